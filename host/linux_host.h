@@ -1,0 +1,34 @@
+#pragma once
+// The host program's answers on the host channel, on a Linux desktop. Methods
+// that are not built yet answer "not implemented", which the application treats
+// like a missing host.
+
+#include "platform/method_channel.h"
+
+#include <QObject>
+#include <QStringList>
+
+class QMainWindow;
+
+namespace zorva::host {
+
+class LinuxHost : public QObject {
+    Q_OBJECT
+public:
+    LinuxHost(MethodChannelEnd& channel, QMainWindow& window, const QStringList& arguments, QObject* parent = nullptr);
+
+    // The secret-store entry that holds the sealing key.
+    static constexpr const char* kKeychainService = "Zorva Duvirirar";
+    static constexpr const char* kKeychainKey = "sealing-key";
+
+private:
+    void handle(const QString& method, const QVariant& argument, MethodChannelEnd::Responder reply);
+    void answerProtectionKey(MethodChannelEnd::Responder reply);
+    QVariantMap launchState() const;
+
+    MethodChannelEnd& m_channel;
+    QMainWindow& m_window;
+    bool m_launchedAtLogin = false;
+};
+
+} // namespace zorva::host

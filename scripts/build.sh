@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Configures and builds everything into build/ (or $ZORVA_BUILD_DIR).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${ZORVA_BUILD_DIR:-$root/build}"
+type="${ZORVA_BUILD_TYPE:-RelWithDebInfo}"
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
+fi
+jobs="${ZORVA_JOBS:-$(nproc)}"
+cmake --build "$build" --parallel "$jobs"

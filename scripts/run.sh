@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Sets the machine up, builds everything and starts the application.
+# Without a display it starts under a virtual X server (Xvfb).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh"
+build="${ZORVA_BUILD_DIR:-$root/build}"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$build/host/zorva_host" "$@"
+fi
+exec "$build/host/zorva_host" "$@"

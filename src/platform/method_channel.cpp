@@ -1,0 +1,140 @@
+#include "platform/method_channel.h"
+
+#include <QCoroSignal>
+#include <QMetaObject>
+
+namespace zorva {
+
+namespace {
+
+QString detailsText(const QVariant& details)
+{
+    return details.isValid() ? details.toString() : QStringLiteral("null");
+}
+
+// The state of one call in flight. Its signal wakes the awaiting coroutine.
+class PendingCall : public QObject {
+    Q_OBJECT
+public:
+    bool done = false;
+    ChannelReply reply;
+
+    void finish(ChannelReply value)
+    {
+        if (done)
+            return;
+        done = true;
+        reply = std::move(value);
+        emit finished();
+    }
+
+signals:
+    void finished();
+};
+
+// Answers the call with an error if the handler drops every copy of its responder
+// without replying, so that no caller waits forever.
+struct ReplyGuard {
+    QPointer<PendingCall> call;
+    bool replied = false;
+    ~ReplyGuard()
+    {
+        if (!replied && call) {
+            QPointer<PendingCall> target = call;
+            QMetaObject::invokeMethod(target.data(), [target] {
+                if (target)
+                    target->finish(ChannelError{QStringLiteral("no-reply"), QStringLiteral("the call was never answered"), {}});
+            }, Qt::QueuedConnection);
+        }
+    }
+};
+
+} // namespace
+
+MissingPluginException::MissingPluginException(const QString& method, const QString& channel)
+    : std::runtime_error(QStringLiteral("MissingPluginException(No implementation found for method %1 on channel %2)")
+                             .arg(method, channel)
+                             .toStdString())
+{
+}
+
+PlatformException::PlatformException(ChannelError error)
+    : std::runtime_error(QStringLiteral("PlatformException(%1, %2, %3)")
+                             .arg(error.code, error.message, detailsText(error.details))
+                             .toStdString())
+    , m_error(std::move(error))
+{
+}
+
+MethodChannelEnd::MethodChannelEnd(MethodChannel& channel, QObject* parent)
+    : QObject(parent), m_channel(channel)
+{
+}
+
+QString MethodChannelEnd::channelName() const
+{
+    return m_channel.name();
+}
+
+void MethodChannelEnd::receive(const QString& method, const QVariant& argument, Responder reply)
+{
+    if (!m_handler) {
+        reply(ChannelNotImplemented{});
+        return;
+    }
+    m_handler(method, argument, std::move(reply));
+}
+
+QCoro::Task<ChannelReply> MethodChannelEnd::invoke(QString method, QVariant argument)
+{
+    auto call = std::make_shared<PendingCall>();
+    auto guard = std::make_shared<ReplyGuard>();
+    guard->call = call.get();
+    QPointer<PendingCall> target = call.get();
+    Responder responder = [guard, target](ChannelReply reply) {
+        if (guard->replied)
+            return;
+        guard->replied = true;
+        QMetaObject::invokeMethod(target.data(), [target, reply = std::move(reply)]() mutable {
+            if (target)
+                target->finish(std::move(reply));
+        }, Qt::QueuedConnection);
+    };
+    QPointer<MethodChannelEnd> peer = m_peer;
+    QMetaObject::invokeMethod(this, [peer, method, argument, responder]() mutable {
+        if (peer)
+            peer->receive(method, argument, std::move(responder));
+        else
+            responder(ChannelNotImplemented{});
+    }, Qt::QueuedConnection);
+
+    if (!call->done)
+        co_await qCoro(call.get(), &PendingCall::finished);
+    co_return std::move(call->reply);
+}
+
+QCoro::Task<QVariant> MethodChannelEnd::invokeMethod(QString method, QVariant argument)
+{
+    ChannelReply reply = co_await invoke(method, std::move(argument));
+    if (auto* error = std::get_if<ChannelError>(&reply))
+        throw PlatformException(*error);
+    if (std::holds_alternative<ChannelNotImplemented>(reply))
+        throw MissingPluginException(method, channelName());
+    co_return std::get<QVariant>(std::move(reply));
+}
+
+MethodChannel::MethodChannel(QString name, QObject* parent)
+    : QObject(parent)
+    , m_name(std::move(name))
+    , m_app(new MethodChannelEnd(*this, this))
+    , m_host(new MethodChannelEnd(*this, this))
+{
+    m_app->m_peer = m_host;
+    m_host->m_peer = m_app;
+}
+
+MethodChannel::~MethodChannel() = default;
+
+} // namespace zorva
+
+#include "method_channel.moc"

@@ -1,0 +1,18 @@
+#pragma once
+// Helpers for coroutines that nobody awaits.
+
+#include <QCoroTask>
+#include <QString>
+#include <exception>
+
+namespace zorva {
+
+// The text form of an error caught as an exception_ptr: what() for exceptions,
+// the text itself when a plain text was thrown.
+QString errorText(const std::exception_ptr& error);
+
+// Starts a task that nobody awaits and logs "<what>: <error>" if it fails, so a
+// background failure is never silent.
+void fireAndForget(QCoro::Task<> task, const QString& what);
+
+} // namespace zorva

@@ -1,0 +1,35 @@
+#pragma once
+// The one source of "now" for every service, so tests can set and move time.
+
+#include <QDateTime>
+#include <QObject>
+#include <QCoroTask>
+#include <chrono>
+
+namespace zorva {
+
+class Clock : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~Clock() override = default;
+
+    virtual QDateTime now() const = 0;
+    qint64 nowMs() const { return now().toMSecsSinceEpoch(); }
+
+    // Completes once the clock has moved on by at least `duration`.
+    virtual QCoro::Task<> sleep(std::chrono::milliseconds duration) = 0;
+
+    // The wall clock of the machine, shared process-wide.
+    static Clock& system();
+};
+
+class SystemClock final : public Clock {
+    Q_OBJECT
+public:
+    using Clock::Clock;
+    QDateTime now() const override;
+    QCoro::Task<> sleep(std::chrono::milliseconds duration) override;
+};
+
+} // namespace zorva

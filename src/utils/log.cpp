@@ -1,0 +1,12 @@
+#include "utils/log.h"
+
+#include <QDebug>
+
+namespace zorva {
+
+void logLine(const QString& line)
+{
+    qDebug().noquote() << line;
+}
+
+} // namespace zorva

@@ -1,0 +1,32 @@
+#pragma once
+// A clock that stands still until the test moves it. Sleeps end when the clock
+// is advanced past their deadline.
+
+#include "utils/clock.h"
+
+namespace zorva::test {
+
+class FakeClock : public Clock {
+    Q_OBJECT
+public:
+    explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC), QObject* parent = nullptr)
+        : Clock(parent), m_now(std::move(start)) {}
+
+    QDateTime now() const override { return m_now; }
+    QCoro::Task<> sleep(std::chrono::milliseconds duration) override;
+
+    void setNow(const QDateTime& now);
+    void advance(std::chrono::milliseconds duration) { setNow(m_now.addMSecs(duration.count())); }
+    // How many sleeps are waiting now.
+    int sleepers() const { return m_sleepers; }
+
+signals:
+    void moved();
+    void sleepStarted();
+
+private:
+    QDateTime m_now;
+    int m_sleepers = 0;
+};
+
+} // namespace zorva::test

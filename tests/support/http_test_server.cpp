@@ -1,0 +1,142 @@
+#include "support/http_test_server.h"
+
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace zorva::test {
+
+namespace {
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 206: return "Partial Content";
+    case 304: return "Not Modified";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 416: return "Range Not Satisfiable";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
+
+// Incremental request parsing state for one connection.
+struct Connection : QObject {
+    QByteArray buffer;
+};
+} // namespace
+
+HttpResponse HttpResponse::text(int status, const QByteArray& body, const QByteArray& type)
+{
+    HttpResponse response;
+    response.status = status;
+    response.body = body;
+    response.headers.append({"Content-Type", type});
+    return response;
+}
+
+HttpResponse HttpResponse::json(const QByteArray& body, int status)
+{
+    return text(status, body, "application/json");
+}
+
+HttpTestServer::HttpTestServer(QObject* parent) : QObject(parent)
+{
+    m_fallback = [](const HttpRequest&) { return HttpResponse::text(404, "not found"); };
+    connect(&m_server, &QTcpServer::newConnection, this, &HttpTestServer::onConnection);
+    const bool listening = m_server.listen(QHostAddress::LocalHost, 0);
+    EXPECT_TRUE(listening) << "the test HTTP server cannot listen on 127.0.0.1";
+}
+
+QUrl HttpTestServer::url(const QString& path) const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path));
+}
+
+void HttpTestServer::route(const QByteArray& path, Handler handler)
+{
+    m_routes.insert(path, std::move(handler));
+}
+
+int HttpTestServer::requestCount(const QByteArray& path) const
+{
+    int count = 0;
+    for (const HttpRequest& request : m_requests)
+        count += request.path == path ? 1 : 0;
+    return count;
+}
+
+void HttpTestServer::onConnection()
+{
+    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        auto* state = new Connection;
+        state->setParent(socket);
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, state] {
+            state->buffer.append(socket->readAll());
+            const qsizetype headerEnd = state->buffer.indexOf("\r\n\r\n");
+            if (headerEnd < 0)
+                return;
+            const QList<QByteArray> lines = state->buffer.left(headerEnd).split('\n');
+            HttpRequest request;
+            const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+            request.method = first.value(0);
+            const QByteArray target = first.value(1);
+            const qsizetype question = target.indexOf('?');
+            request.path = question < 0 ? target : target.left(question);
+            request.query = question < 0 ? QByteArray() : target.mid(question + 1);
+            for (qsizetype i = 1; i < lines.size(); ++i) {
+                const QByteArray line = lines[i].trimmed();
+                const qsizetype colon = line.indexOf(':');
+                if (colon > 0)
+                    request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+            }
+            const qint64 length = request.header("content-length").toLongLong();
+            if (state->buffer.size() - (headerEnd + 4) < length)
+                return;
+            request.body = state->buffer.mid(headerEnd + 4, length);
+            state->buffer.clear();
+            m_requests.append(request);
+            emit requestReceived();
+            serve(socket, request);
+        });
+    }
+}
+
+void HttpTestServer::serve(QTcpSocket* socket, const HttpRequest& request)
+{
+    const Handler& handler = m_routes.contains(request.path) ? m_routes[request.path] : m_fallback;
+    const HttpResponse response = handler(request);
+    QPointer<QTcpSocket> guard = socket;
+    auto send = [guard, response] {
+        if (!guard)
+            return;
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
+        bool hasLength = false;
+        for (const auto& [name, value] : response.headers) {
+            head += name + ": " + value + "\r\n";
+            hasLength = hasLength || name.toLower() == "content-length";
+        }
+        if (!hasLength)
+            head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+        head += "Connection: close\r\n\r\n";
+        guard->write(head);
+        if (response.cutAfter >= 0)
+            guard->write(response.body.left(response.cutAfter));
+        else
+            guard->write(response.body);
+        guard->flush();
+        guard->disconnectFromHost();
+    };
+    if (response.delayMs > 0)
+        QTimer::singleShot(response.delayMs, socket, send);
+    else
+        send();
+}
+
+} // namespace zorva::test

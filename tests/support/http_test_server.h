@@ -1,0 +1,73 @@
+#pragma once
+// A real HTTP/1.1 server on 127.0.0.1 for network tests, on a free port. Each
+// route answers with a scripted response; every request is recorded. Responses
+// can be cut short to act out broken connections.
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QTcpServer>
+#include <QUrl>
+
+#include <functional>
+
+namespace zorva::test {
+
+struct HttpRequest {
+    QByteArray method;
+    QByteArray path;   // without the query
+    QByteArray query;  // without the "?"
+    QMap<QByteArray, QByteArray> headers; // names in lower case
+    QByteArray body;
+
+    QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
+};
+
+struct HttpResponse {
+    int status = 200;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    // When >= 0, only this many body bytes are sent before the connection closes
+    // (Content-Length still announces the whole body).
+    qint64 cutAfter = -1;
+    // Delay before the response is sent, in milliseconds.
+    int delayMs = 0;
+
+    static HttpResponse text(int status, const QByteArray& body, const QByteArray& type = "text/plain");
+    static HttpResponse json(const QByteArray& body, int status = 200);
+};
+
+class HttpTestServer : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<HttpResponse(const HttpRequest&)>;
+
+    explicit HttpTestServer(QObject* parent = nullptr);
+
+    quint16 port() const { return m_server.serverPort(); }
+    QUrl url(const QString& path = QStringLiteral("/")) const;
+
+    // Exact path match; a later route for the same path replaces the earlier one.
+    void route(const QByteArray& path, Handler handler);
+    // Answers paths without a route (404 by default).
+    void setFallback(Handler handler) { m_fallback = std::move(handler); }
+
+    QList<HttpRequest> requests() const { return m_requests; }
+    int requestCount(const QByteArray& path) const;
+
+signals:
+    void requestReceived();
+
+private:
+    void onConnection();
+    void serve(class QTcpSocket* socket, const HttpRequest& request);
+
+    QTcpServer m_server;
+    QMap<QByteArray, Handler> m_routes;
+    Handler m_fallback;
+    QList<HttpRequest> m_requests;
+};
+
+} // namespace zorva::test

@@ -1,0 +1,40 @@
+#pragma once
+// A temporary folder removed after the test, with path helpers.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace zorva::test {
+
+class TempDir {
+public:
+    TempDir() { EXPECT_TRUE(m_dir.isValid()) << "cannot create a temporary folder"; }
+    QString path() const { return m_dir.path(); }
+    QString path(const QString& relative) const { return QDir(m_dir.path()).filePath(relative); }
+
+    // Writes a file below the folder, creating its parent folders.
+    QString write(const QString& relative, const QByteArray& bytes) const
+    {
+        const QString full = path(relative);
+        QDir().mkpath(QFileInfo(full).absolutePath());
+        QFile file(full);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << full.toStdString();
+        file.write(bytes);
+        return full;
+    }
+
+    QByteArray read(const QString& relative) const
+    {
+        QFile file(path(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    bool exists(const QString& relative) const { return QFileInfo::exists(path(relative)); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace zorva::test

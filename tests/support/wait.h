@@ -1,0 +1,84 @@
+#pragma once
+// Runs the event loop until a task ends and yields its result, rethrowing what it
+// threw. (QCoro::waitFor never returns when the awaited task throws.) A task that
+// does not end within the limit throws TimedOut instead of hanging the test.
+
+#include <QCoroTask>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <exception>
+#include <optional>
+#include <stdexcept>
+
+namespace zorva::test {
+
+class TimedOut : public std::runtime_error {
+public:
+    TimedOut() : std::runtime_error("the task did not finish in time") {}
+};
+
+namespace detail {
+struct WaitState {
+    QEventLoop loop;
+    bool done = false;
+    std::exception_ptr error;
+
+    void finish()
+    {
+        done = true;
+        loop.quit();
+    }
+    void run(int timeoutMs)
+    {
+        if (!done) {
+            QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        if (!done)
+            throw TimedOut();
+        if (error)
+            std::rethrow_exception(error);
+    }
+};
+
+template <typename T>
+QCoro::Task<> capture(QCoro::Task<T> task, std::optional<T>& result, WaitState& state)
+{
+    try {
+        result.emplace(co_await std::move(task));
+    } catch (...) {
+        state.error = std::current_exception();
+    }
+    state.finish();
+}
+
+inline QCoro::Task<> capture(QCoro::Task<> task, WaitState& state)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        state.error = std::current_exception();
+    }
+    state.finish();
+}
+} // namespace detail
+
+template <typename T>
+T wait(QCoro::Task<T> task, int timeoutMs = 20000)
+{
+    detail::WaitState state;
+    std::optional<T> result;
+    detail::capture(std::move(task), result, state);
+    state.run(timeoutMs);
+    return std::move(*result);
+}
+
+inline void wait(QCoro::Task<> task, int timeoutMs = 20000)
+{
+    detail::WaitState state;
+    detail::capture(std::move(task), state);
+    state.run(timeoutMs);
+}
+
+} // namespace zorva::test
