@@ -1,7 +1,11 @@
 #include "app/app_main.h"
 
+#include "app/content_startup.h"
 #include "app/startup.h"
+#include "app/startup_context.h"
 #include "app/startup_report.h"
+#include "content/content_key.h"
+#include "content/content_paths.h"
 #include "platform/app_shell.h"
 #include "platform/data_protection.h"
 #include "platform/method_channel.h"
@@ -60,6 +64,10 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
     co_await runStartupStep(report, QStringLiteral("shell"), [shell] { return shell->prepare(); });
     co_await runStartupStep(report, QStringLiteral("data protection"),
                             [] { return DataProtection::instance().prepare(); });
+
+    // Not a guarded step: without its folders the application cannot hold content.
+    const ContentPaths contentPaths = co_await ContentPaths::resolve();
+    co_await startContent(report, StartupContext::instance(), contentPaths, contentVerificationKey());
 
     // Taken now, so that a launch state reported by the host in step "shell" counts.
     const bool showWindow = !shell->launchedAtLogin();
