@@ -67,7 +67,8 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
 
     // Not a guarded step: without its folders the application cannot hold content.
     const ContentPaths contentPaths = co_await ContentPaths::resolve();
-    co_await startContent(report, StartupContext::instance(), contentPaths, contentVerificationKey());
+    QCoro::Task<> content = startContent(report, StartupContext::instance(), contentPaths, contentVerificationKey());
+    co_await std::move(content);
 
     // Taken now, so that a launch state reported by the host in step "shell" counts.
     const bool showWindow = !shell->launchedAtLogin();

@@ -14,7 +14,9 @@ QCoro::Task<> startContent(StartupReport& report, StartupContext& context, Conte
     context.contentRegistry = std::make_unique<ContentRegistry>(paths);
     ContentRegistry* registry = context.contentRegistry.get();
     // A failed scan leaves whatever the registry holds; start-up goes on.
-    co_await runStartupStep(report, QStringLiteral("content registry"), [registry] { return registry->scan(); });
+    QCoro::Task<> scanning =
+        runStartupStep(report, QStringLiteral("content registry"), [registry] { return registry->scan(); });
+    co_await std::move(scanning);
     context.contentRoot = std::make_unique<ContentRoot>(paths, *registry, verificationKey);
 }
 

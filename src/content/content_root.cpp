@@ -178,13 +178,18 @@ QCoro::Task<PackInstallResult> ContentRoot::installPack(QString file, QString ap
                                                         PackInstallProgressCallback onProgress)
 {
     PackInstaller installer(m_paths, m_registry, m_verificationKey);
-    co_return co_await installer.install(std::move(file), std::move(appVersion), force, std::move(onProgress));
+    QCoro::Task<PackInstallResult> installing =
+        installer.install(std::move(file), std::move(appVersion), force, std::move(onProgress));
+    PackInstallResult result = co_await std::move(installing);
+    co_return result;
 }
 
 QCoro::Task<PackInstallResult> ContentRoot::uninstallPack(QString packId)
 {
     PackInstaller installer(m_paths, m_registry, m_verificationKey);
-    co_return co_await installer.uninstall(std::move(packId));
+    QCoro::Task<PackInstallResult> removing = installer.uninstall(std::move(packId));
+    PackInstallResult result = co_await std::move(removing);
+    co_return result;
 }
 
 } // namespace zorva

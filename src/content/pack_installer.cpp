@@ -166,7 +166,8 @@ QCoro::Task<PackInstallResult> PackInstaller::install(QString file, QString appV
     std::optional<PackHeader> header;
     QString refusal;
     try {
-        header = co_await PackFormat::readHeader(file, m_verificationKey);
+        QCoro::Task<PackHeader> reading = PackFormat::readHeader(file, m_verificationKey);
+        header = co_await std::move(reading);
     } catch (const PackManifestException& error) {
         refusal = error.message();
     } catch (const FileSystemError& error) {
@@ -180,8 +181,12 @@ QCoro::Task<PackInstallResult> PackInstaller::install(QString file, QString appV
                                     + QStringLiteral("» needs Zorva ") + manifest.minAppVersion
                                     + QStringLiteral(" or newer — this machine has ") + appVersion + u'.'};
 
-    AsyncMutex::Guard packGuard = co_await m_registry.lockPack(manifest.id);
-    co_return co_await installLocked(manifest, header->dataOffset, file, force, std::move(onProgress));
+    QCoro::Task<AsyncMutex::Guard> locking = m_registry.lockPack(manifest.id);
+    AsyncMutex::Guard packGuard = co_await std::move(locking);
+    QCoro::Task<PackInstallResult> installing =
+        installLocked(manifest, header->dataOffset, file, force, std::move(onProgress));
+    PackInstallResult result = co_await std::move(installing);
+    co_return result;
 }
 
 QCoro::Task<PackInstallResult> PackInstaller::installLocked(PackManifest manifest, qint64 dataOffset, QString file,
@@ -196,7 +201,8 @@ QCoro::Task<PackInstallResult> PackInstaller::installLocked(PackManifest manifes
     if (!QDir().mkpath(staging))
         co_return PackInstallFailed{QStringLiteral("could not write the pack: cannot create ") + staging};
 
-    const int resumeAt = co_await readResumeIndex(staging, manifest);
+    QCoro::Task<int> resuming = readResumeIndex(staging, manifest);
+    const int resumeAt = co_await std::move(resuming);
     const qint64 total = manifest.totalBytes();
     qint64 done = 0;
     qint64 offset = dataOffset;
@@ -226,8 +232,9 @@ QCoro::Task<PackInstallResult> PackInstaller::installLocked(PackManifest manifes
             onProgress(PackInstallProgress{done, total});
     }
 
-    if (const std::optional<QString> failure = co_await commit(manifest, staging))
-        co_return PackInstallFailed{QStringLiteral("the pack verified but could not be moved into place: ") + *failure};
+    const std::optional<QString> commitFailure = co_await commit(manifest, staging);
+    if (commitFailure)
+        co_return PackInstallFailed{QStringLiteral("the pack verified but could not be moved into place: ") + *commitFailure};
     co_await m_registry.scan();
     co_return PackInstalled{manifest};
 }
@@ -283,7 +290,8 @@ QCoro::Task<int> PackInstaller::readResumeIndex(QString stagingFolder, PackManif
 
 QCoro::Task<PackInstallResult> PackInstaller::uninstall(QString packId)
 {
-    AsyncMutex::Guard packGuard = co_await m_registry.lockPack(packId);
+    QCoro::Task<AsyncMutex::Guard> locking = m_registry.lockPack(packId);
+    AsyncMutex::Guard packGuard = co_await std::move(locking);
     const std::optional<InstalledPack> pack = m_registry.packById(packId);
     if (!pack)
         co_return PackInstallFailed{QStringLiteral("that pack is not installed")};

@@ -295,8 +295,14 @@ TEST_F(PackInstallerTest, InstallsOfTheSamePackAndScansNeverOverlap)
     std::optional<PackInstallResult> first, second;
     int scans = 0;
     auto both = [&]() -> QCoro::Task<> {
-        auto a = [&]() -> QCoro::Task<> { first = co_await root.installPack(file, QStringLiteral("2.0")); };
-        auto b = [&]() -> QCoro::Task<> { second = co_await root.installPack(file, QStringLiteral("2.0")); };
+        auto a = [&]() -> QCoro::Task<> {
+            QCoro::Task<PackInstallResult> installing = root.installPack(file, QStringLiteral("2.0"));
+            first = co_await std::move(installing);
+        };
+        auto b = [&]() -> QCoro::Task<> {
+            QCoro::Task<PackInstallResult> installing = root.installPack(file, QStringLiteral("2.0"));
+            second = co_await std::move(installing);
+        };
         auto c = [&]() -> QCoro::Task<> {
             co_await registry.scan();
             ++scans;

@@ -210,12 +210,14 @@ QCoro::Task<> waitForHead(QNetworkReply* reply, ReplyWait& wait)
 {
     QDeadlineTimer connectDeadline(kConnectTimeout);
     while (!wait.requestSent() && !hasHead(reply) && !reply->isFinished()) {
-        if (!co_await wait.wait(remainingOf(connectDeadline)))
+        const bool woke = co_await wait.wait(remainingOf(connectDeadline));
+        if (!woke)
             throw NetworkFailure(NetworkKind::timeout, QStringLiteral("timed out"));
     }
     QDeadlineTimer headDeadline(kIdleTimeout);
     while (!hasHead(reply) && !reply->isFinished()) {
-        if (!co_await wait.wait(remainingOf(headDeadline)))
+        const bool woke = co_await wait.wait(remainingOf(headDeadline));
+        if (!woke)
             throw NetworkFailure(NetworkKind::timeout, QStringLiteral("timed out"));
     }
     if (!hasHead(reply))
@@ -232,7 +234,8 @@ QCoro::Task<> readBody(QNetworkReply* reply, ReplyWait& wait, std::function<void
         }
         if (reply->isFinished())
             break;
-        if (!co_await wait.wait(kIdleTimeout))
+        const bool woke = co_await wait.wait(kIdleTimeout);
+        if (!woke)
             throw NetworkFailure(NetworkKind::timeout, QStringLiteral("timed out"));
     }
     if (reply->error() != QNetworkReply::NoError)
@@ -308,8 +311,8 @@ QCoro::Task<> catchUp(RunningHash& running, QString partial, qint64 length)
     if (running.hashedBytes == length)
         co_return;
     auto fresh = std::make_shared<QCryptographicHash>(QCryptographicHash::Sha256);
-    const std::optional<QString> failure =
-        co_await QtConcurrent::run([fresh, partial, length] { return hashPrefix(partial, length, fresh.get()); });
+    QFuture<std::optional<QString>> work = QtConcurrent::run(hashPrefix, partial, length, fresh.get());
+    const std::optional<QString> failure = co_await work;
     if (failure)
         throw FileSystemError(*failure);
     running.hash = fresh;
@@ -319,8 +322,8 @@ QCoro::Task<> catchUp(RunningHash& running, QString partial, qint64 length)
 QCoro::Task<QString> sha256OfFile(QString path)
 {
     auto hash = std::make_shared<QCryptographicHash>(QCryptographicHash::Sha256);
-    const std::optional<QString> failure = co_await QtConcurrent::run(
-        [hash, path] { return hashPrefix(path, QFileInfo(path).size(), hash.get()); });
+    QFuture<std::optional<QString>> work = QtConcurrent::run(hashPrefix, path, QFileInfo(path).size(), hash.get());
+    const std::optional<QString> failure = co_await work;
     if (failure)
         throw FileSystemError(*failure);
     co_return QString::fromLatin1(hash->result().toHex());
@@ -428,12 +431,13 @@ QCoro::Task<QByteArray> ContentDownloader::Shared::fetchSmall(QUrl address, qint
         if (status != 200)
             throw DownloadException(DownloadFailure::server,
                                     QStringLiteral("HTTP %1 for %2").arg(status).arg(address.toString()));
-        co_await readBody(reply, wait, [&](const QByteArray& chunk) {
+        QCoro::Task<> reading = readBody(reply, wait, [&](const QByteArray& chunk) {
             body += chunk;
             if (body.size() > maxBytes)
                 throw DownloadException(DownloadFailure::server,
                                         QStringLiteral("%1 exceeds %2 bytes").arg(address.toString()).arg(maxBytes));
         });
+        co_await std::move(reading);
     } catch (const NetworkFailure& error) {
         failure = error;
     }
@@ -521,12 +525,13 @@ QCoro::Task<> ContentDownloader::Shared::transfer(DownloadTarget target, QString
 
     // A 200 answer carries the whole file, whatever was asked for.
     const qint64 start = status == 206 ? offset : 0;
-    co_await catchUp(running, partial, start);
+    QCoro::Task<> catchingUp = catchUp(running, partial, start);
+    co_await std::move(catchingUp);
     PartialFileWriter file(partial, status == 206);
     if (progress)
         progress(start, target.bytes);
     qint64 count = start;
-    co_await readBody(reply, wait, [&](const QByteArray& chunk) {
+    QCoro::Task<> reading = readBody(reply, wait, [&](const QByteArray& chunk) {
         count += chunk.size();
         if (count > target.bytes)
             throw DownloadException(DownloadFailure::integrity, target.fileName + QStringLiteral(" is larger than the catalog says"));
@@ -535,6 +540,7 @@ QCoro::Task<> ContentDownloader::Shared::transfer(DownloadTarget target, QString
         if (progress)
             progress(count, target.bytes);
     });
+    co_await std::move(reading);
     file.close();
     if (count < target.bytes)
         throw RetryAttempt(QStringLiteral("connection closed at %1 of %2 bytes").arg(count).arg(target.bytes), false);
@@ -547,7 +553,8 @@ QCoro::Task<bool> keepFinished(QString finished, DownloadTarget target)
     if (!QFileInfo(finished).isFile())
         co_return false;
     if (QFileInfo(finished).size() == target.bytes) {
-        const QString digest = co_await sha256OfFile(finished);
+        QCoro::Task<QString> hashing = sha256OfFile(finished);
+        const QString digest = co_await std::move(hashing);
         if (digest == target.sha256)
             co_return true;
     }
@@ -560,7 +567,8 @@ QCoro::Task<bool> keepFinished(QString finished, DownloadTarget target)
 QCoro::Task<bool> completeAndIntact(RunningHash& running, QString partial, DownloadTarget target)
 {
     const qint64 length = lengthOf(partial);
-    co_await catchUp(running, partial, length);
+    QCoro::Task<> catchingUp = catchUp(running, partial, length);
+    co_await std::move(catchingUp);
     if (length == target.bytes && running.digest() == target.sha256)
         co_return true;
     removeFile(partial);
@@ -600,7 +608,8 @@ QCoro::Task<QString> ContentDownloader::fetchTarget(DownloadTarget target, Downl
     try {
         if (!QDir().mkpath(d->folder))
             throw FileSystemError(d->folder + QStringLiteral(": cannot create the folder"));
-        haveFinished = co_await keepFinished(finished, target);
+        QCoro::Task<bool> checking = keepFinished(finished, target);
+        haveFinished = co_await std::move(checking);
     } catch (const FileSystemError& error) {
         setupError = error;
     }
@@ -617,7 +626,8 @@ QCoro::Task<QString> ContentDownloader::fetchTarget(DownloadTarget target, Downl
     for (int attempt = 1; !token.isCancelled(); ++attempt) {
         AttemptOutcome outcome;
         try {
-            co_await d->transfer(target, partial, running, token, progress);
+            QCoro::Task<> attemptTask = d->transfer(target, partial, running, token, progress);
+            co_await std::move(attemptTask);
         } catch (const RetryAttempt& error) {
             outcome.retry = error;
         } catch (const NetworkFailure& error) {
@@ -629,7 +639,8 @@ QCoro::Task<QString> ContentDownloader::fetchTarget(DownloadTarget target, Downl
         if (!outcome.failed()) {
             bool intact = false;
             try {
-                intact = co_await completeAndIntact(running, partial, target);
+                QCoro::Task<bool> checking = completeAndIntact(running, partial, target);
+                intact = co_await std::move(checking);
                 if (intact)
                     moveIntoPlace(partial, finished);
             } catch (const FileSystemError& error) {

@@ -150,7 +150,8 @@ QCoro::Task<> ContentDownloads::pump()
         auto token = std::make_shared<DownloadCancelToken>();
         m_activeId = pack.id;
         m_activeToken = token;
-        co_await run(pack, token);
+        QCoro::Task<> running = run(pack, token);
+        co_await std::move(running);
         if (!self)
             co_return;
         m_activeId.reset();
@@ -171,10 +172,12 @@ QCoro::Task<> ContentDownloads::run(CatalogPack pack, std::shared_ptr<DownloadCa
     std::optional<DownloadException> downloadError;
     std::exception_ptr unexpected;
     try {
-        file = co_await downloader.fetchPack(pack, *token, [self, id = pack.id](qint64 received, qint64 total) {
-            if (self)
-                self->progress(id, PackDownloadPhase::downloading, received, total);
-        });
+        QCoro::Task<QString> fetching =
+            downloader.fetchPack(pack, *token, [self, id = pack.id](qint64 received, qint64 total) {
+                if (self)
+                    self->progress(id, PackDownloadPhase::downloading, received, total);
+            });
+        file = co_await std::move(fetching);
     } catch (const DownloadCancelled&) {
         cancelled = true;
     } catch (const DownloadException& error) {
@@ -205,10 +208,12 @@ QCoro::Task<> ContentDownloads::run(CatalogPack pack, std::shared_ptr<DownloadCa
     std::optional<PackInstallResult> result;
     try {
         const QString version = m_appVersion();
-        result = co_await root.installPack(*file, version, false, [self, id = pack.id](const PackInstallProgress& p) {
-            if (self)
-                self->progress(id, PackDownloadPhase::installing, p.done, p.total);
-        });
+        QCoro::Task<PackInstallResult> installing =
+            root.installPack(*file, version, false, [self, id = pack.id](const PackInstallProgress& p) {
+                if (self)
+                    self->progress(id, PackDownloadPhase::installing, p.done, p.total);
+            });
+        result = co_await std::move(installing);
     } catch (...) {
         unexpected = std::current_exception();
     }
