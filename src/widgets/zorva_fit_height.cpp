@@ -51,6 +51,10 @@ ZorvaFitHeight::Choice ZorvaFitHeight::chooseScale(const std::function<double(do
 ZorvaFitHeight::ZorvaFitHeight(double maxHeight, QWidget* parent)
     : QWidget(parent), m_stage(new ZorvaScaledStage(this)), m_maxHeight(maxHeight)
 {
+    connect(m_stage, &ZorvaScaledStage::childLayoutRequested, this, [this] {
+        updateGeometry();
+        relayout(false);
+    });
 }
 
 void ZorvaFitHeight::setChild(QWidget* child)
@@ -62,7 +66,6 @@ void ZorvaFitHeight::setChild(QWidget* child)
     m_child = child;
     if (child) {
         m_stage->addChild(child);
-        child->installEventFilter(this);
     }
     updateGeometry();
     relayout(true);
@@ -136,13 +139,5 @@ void ZorvaFitHeight::changeEvent(QEvent* event)
         relayout(true);
 }
 
-bool ZorvaFitHeight::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_child && event->type() == QEvent::LayoutRequest) {
-        updateGeometry();
-        relayout(false);
-    }
-    return QWidget::eventFilter(watched, event);
-}
 
 } // namespace zorva

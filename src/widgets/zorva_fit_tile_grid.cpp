@@ -91,12 +91,16 @@ ZorvaFitTileGrid::ZorvaFitTileGrid(double tileWidth, QWidget* parent)
     : QWidget(parent), m_stage(new ZorvaScaledStage(this)), m_tileWidth(tileWidth)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // A tile whose content changed may need another height.
+    connect(m_stage, &ZorvaScaledStage::childLayoutRequested, this, [this] {
+        updateGeometry();
+        relayout();
+    });
 }
 
 void ZorvaFitTileGrid::addTile(QWidget* tile)
 {
     m_stage->addChild(tile);
-    tile->installEventFilter(this);
     updateGeometry();
     relayout();
 }
@@ -202,14 +206,5 @@ void ZorvaFitTileGrid::changeEvent(QEvent* event)
         relayout();
 }
 
-bool ZorvaFitTileGrid::eventFilter(QObject* watched, QEvent* event)
-{
-    // A tile whose content changed may need another height.
-    if (event->type() == QEvent::LayoutRequest) {
-        updateGeometry();
-        relayout();
-    }
-    return QWidget::eventFilter(watched, event);
-}
 
 } // namespace zorva

@@ -1,5 +1,6 @@
 #include "widgets/zorva_scaled_stage.h"
 
+#include <QEvent>
 #include <QGraphicsProxyWidget>
 
 namespace zorva {
@@ -27,9 +28,14 @@ void ZorvaScaledStage::addChild(QWidget* widget)
         return;
     // The proxy takes the widget as its own top-level; it keeps the stage's
     // direction, font and palette as if it were an ordinary child.
-    widget->setParent(nullptr);
-    widget->setLayoutDirection(parentWidget() ? parentWidget()->layoutDirection() : layoutDirection());
-    QGraphicsProxyWidget* proxy = m_scene.addWidget(widget);
+    auto* holder = new QWidget;
+    holder->setAttribute(Qt::WA_TranslucentBackground);
+    holder->setLayoutDirection(parentWidget() ? parentWidget()->layoutDirection() : layoutDirection());
+    widget->setParent(holder);
+    widget->show();
+    holder->installEventFilter(this);
+    QGraphicsProxyWidget* proxy = m_scene.addWidget(holder);
+    m_holders.insert(widget, holder);
     m_proxies.insert(widget, proxy);
     m_order.append(widget);
 }
@@ -40,9 +46,10 @@ void ZorvaScaledStage::removeChild(QWidget* widget)
     if (!proxy)
         return;
     m_order.removeAll(widget);
-    proxy->setWidget(nullptr);
+    m_holders.remove(widget);
+    widget->setParent(nullptr);
     m_scene.removeItem(proxy);
-    delete proxy;
+    delete proxy; // deletes the holder with it
 }
 
 void ZorvaScaledStage::place(QWidget* widget, const QRectF& unscaled, bool visible)
@@ -71,6 +78,19 @@ QTransform ZorvaScaledStage::childTransform(QWidget* widget) const
     if (!proxy || m_scale <= 0)
         return {};
     return QTransform::fromTranslate(proxy->pos().x(), proxy->pos().y()) * QTransform::fromScale(m_scale, m_scale);
+}
+
+bool ZorvaScaledStage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest) {
+        emit childLayoutRequested();
+    } else if (event->type() == QEvent::Resize) {
+        // The child fills its holder exactly, whatever its own size policy.
+        auto* holder = static_cast<QWidget*>(watched);
+        for (QWidget* child : holder->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            child->setGeometry(holder->rect());
+    }
+    return QGraphicsView::eventFilter(watched, event);
 }
 
 void ZorvaScaledStage::resizeEvent(QResizeEvent* event)

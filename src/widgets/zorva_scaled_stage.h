@@ -28,13 +28,21 @@ public:
     // The transform from a child's coordinates to the stage's (widget) coordinates.
     QTransform childTransform(QWidget* widget) const;
 
+signals:
+    // A child's size hint changed: the owning layout measures again.
+    void childLayoutRequested();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void updateSceneRect();
 
     QGraphicsScene m_scene;
+    // Each child sits in a transparent holder, the proxy's top-level widget, so
+    // the child paints as an ordinary child (rounded corners show what is behind).
+    QHash<QWidget*, QWidget*> m_holders;
     QHash<QWidget*, QGraphicsProxyWidget*> m_proxies;
     QList<QWidget*> m_order;
     double m_scale = 1;
