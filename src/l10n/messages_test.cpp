@@ -4,6 +4,8 @@
 #include "l10n/app_localizations.h"
 #include "utils/arabic_digits.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 #include <array>
