@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRawFont>
 #include <QSet>
+#include <QStyle>
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
