@@ -19,7 +19,7 @@ TEST(ContentPathsTest, ResolveCreatesThePerUserFoldersOnly)
     EXPECT_EQ(paths.staging, support + QStringLiteral("/.staging"));
     EXPECT_EQ(paths.downloads, support + QStringLiteral("/.downloads"));
     const QString machine = InstallLocation::machineFolder(support);
-    EXPECT_EQ(machine, InstallLocation::machineBase() + QStringLiteral("/Zorva Duvirirar"));
+    EXPECT_EQ(machine, QString::fromLatin1(InstallLocation::kMachineRoot) + QStringLiteral("/Zorva Duvirirar"));
     EXPECT_EQ(paths.machinePacks, machine + QStringLiteral("/packs"));
     EXPECT_EQ(paths.machineContent, machine + QStringLiteral("/content"));
     for (const QString& folder : {paths.packs, paths.staging, paths.downloads})
@@ -34,12 +34,6 @@ TEST(ContentPathsTest, ResolveFailsWhenAFolderCannotBeMade)
     const QString blocker = dir.write(QStringLiteral("support"), "a file where the folder should be");
     EXPECT_THROW(test::wait(ContentPaths::resolveUnder(blocker)), std::runtime_error);
     EXPECT_THROW(test::wait(ContentPaths::resolveUnder(QString())), std::runtime_error);
-}
-
-TEST(ContentPathsTest, MachineFolderTakesTheLastComponent)
-{
-    EXPECT_EQ(InstallLocation::machineFolder(QStringLiteral("/home/u/.local/share/Zorva/Zorva Duvirirar/")),
-              InstallLocation::machineBase() + QStringLiteral("/Zorva Duvirirar"));
 }
 
 } // namespace

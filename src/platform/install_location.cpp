@@ -1,25 +1,14 @@
 #include "platform/install_location.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace zorva {
 
-QString InstallLocation::machineBase()
-{
-#if defined(Q_OS_MACOS)
-    return QStringLiteral("/Library/Application Support");
-#else
-    // The folder a system package or an administrator fills for every user.
-    return QStringLiteral("/usr/share");
-#endif
-}
-
 QString InstallLocation::machineFolder(const QString& supportFolder)
 {
-    QString folder = supportFolder;
-    while (folder.size() > 1 && folder.endsWith(u'/'))
-        folder.chop(1);
-    return machineBase() + u'/' + QFileInfo(folder).fileName();
+    const QString last = QFileInfo(QDir::cleanPath(supportFolder)).fileName();
+    return QString::fromLatin1(kMachineRoot) + QLatin1Char('/') + last;
 }
 
 } // namespace zorva

@@ -1,6 +1,5 @@
 #pragma once
-// Where content deployed for every user of the computer lives. The folder is
-// only ever read; whoever deploys the application fills it.
+// The machine-wide data folder that sits beside every user's own one.
 
 #include <QString>
 
@@ -8,14 +7,9 @@ namespace zorva {
 
 class InstallLocation {
 public:
-    InstallLocation() = delete;
-
-    // The machine-wide base folder joined with the last component of the
-    // per-user support folder. No existence test and no creation.
+    static constexpr const char* kMachineRoot = "/Library/Application Support";
+    // The machine root joined with the last component of the user's support folder.
     static QString machineFolder(const QString& supportFolder);
-
-    // The machine-wide base: the system's shared application-data folder.
-    static QString machineBase();
 };
 
 } // namespace zorva
