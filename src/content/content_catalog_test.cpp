@@ -101,7 +101,7 @@ TEST(ContentCatalogTest, EveryRefusal)
          "pack \"mushaf.shamarly\" has an unsafe file name: Mushaf.zorvapack"},
         {"file two dots", [](Json& p) { p["file"] = "mushaf..v1.zorvapack"; },
          "pack \"mushaf.shamarly\" has an unsafe file name: mushaf..v1.zorvapack"},
-        {"file 129 characters", [](Json& p) { p["file"] = std::string(129, 'a') + ".zorvapack"; },
+        {"file 129 characters", [](Json& p) { p["file"] = std::string(129, 'a').append(".zorvapack"); },
          "pack \"mushaf.shamarly\" has an unsafe file name: " + QString(129, u'a') + ".zorvapack"},
         {"file other extension", [](Json& p) { p["file"] = "mushaf.zip"; },
          "pack \"mushaf.shamarly\" has an unsafe file name: mushaf.zip"},

@@ -310,9 +310,11 @@ TEST_F(ContentDownloaderTest, ADroppedConnectionResumesWhereItStopped)
         return response;
     });
     EXPECT_EQ(fetch(), finishedPath());
-    ASSERT_EQ(calls, 2);
-    const QByteArray range = server.requests()[1].header("range");
-    ASSERT_TRUE(range.startsWith("bytes="));
+    // The HTTP client may send the cut request once more on its own before it
+    // reports the broken connection; either way the next attempt asks for the rest.
+    ASSERT_GE(calls, 2);
+    const QByteArray range = server.requests().last().header("range");
+    ASSERT_TRUE(range.startsWith("bytes=")) << range.toStdString();
     EXPECT_GT(range.mid(6).chopped(1).toLongLong(), 0);
     EXPECT_EQ(clock.pauses, QList<qint64>{2000});
     EXPECT_EQ(dir.read(QStringLiteral("downloads/p.zorvapack")), body);

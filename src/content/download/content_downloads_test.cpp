@@ -196,8 +196,9 @@ TEST_F(ContentDownloadsTest, DownloadsAndInstallsOnePackAtATime)
     // b waited in the queue until a was done.
     bool bStarted = false;
     for (const auto& [phaseA, phaseB] : seen) {
-        if (phaseA == QStringLiteral("downloading") || phaseA == QStringLiteral("installing"))
+        if (phaseA == QStringLiteral("downloading") || phaseA == QStringLiteral("installing")) {
             EXPECT_TRUE(phaseB == QStringLiteral("queued") || phaseB == QStringLiteral("-")) << phaseB.toStdString();
+        }
         if (phaseB == QStringLiteral("downloading") && !bStarted) {
             bStarted = true;
             EXPECT_EQ(phaseA, QStringLiteral("-"));
