@@ -178,10 +178,22 @@ void seedBackup(const QString& path, Outcome& outcome)
     }
 }
 
-Outcome writeWork(const QString& path, const QByteArray& bytes, bool knownSound, const QString& stamp)
+// Runs file work on the worker and keeps whatever it throws for the UI thread.
+template <typename Work>
+Outcome captured(Work work)
 {
     Outcome outcome;
     try {
+        work(outcome);
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    return outcome;
+}
+
+Outcome writeWork(const QString& path, const QByteArray& bytes, bool knownSound, const QString& stamp)
+{
+    return captured([&](Outcome& outcome) {
         if (!QDir().mkpath(QFileInfo(path).absolutePath()))
             throw FileSystemError(path, QStringLiteral("cannot create the folder"));
         stage(stagingOf(path), bytes);
@@ -195,45 +207,35 @@ Outcome writeWork(const QString& path, const QByteArray& bytes, bool knownSound,
         }
         renameOver(stagingOf(path), path);
         outcome.nowSound = true;
-    } catch (...) {
-        outcome.error = std::current_exception();
-    }
-    return outcome;
+    });
 }
 
 Outcome fastReadWork(const QString& path)
 {
-    Outcome outcome;
-    try {
+    return captured([&](Outcome& outcome) {
         Decoded main = decode(path);
-        if (main.kind == Decoded::Parsed) {
-            outcome.value = std::move(main.value);
-            outcome.nowSound = true;
-            outcome.backupMissing = !QFileInfo::exists(backupOf(path));
-        }
-    } catch (...) {
-        outcome.error = std::current_exception();
-    }
-    return outcome;
+        if (main.kind != Decoded::Parsed)
+            return;
+        outcome.value = std::move(main.value);
+        outcome.nowSound = true;
+        outcome.backupMissing = !QFileInfo::exists(backupOf(path));
+    });
 }
 
 Outcome seedWork(const QString& path)
 {
-    Outcome outcome;
-    seedBackup(path, outcome);
-    return outcome;
+    return captured([&](Outcome& outcome) { seedBackup(path, outcome); });
 }
 
 Outcome queuedReadWork(const QString& path, const QString& stamp)
 {
-    Outcome outcome;
-    try {
+    return captured([&](Outcome& outcome) {
         Decoded main = decode(path);
         if (main.kind == Decoded::Parsed) {
             outcome.value = std::move(main.value);
             outcome.nowSound = true;
             seedBackup(path, outcome);
-            return outcome;
+            return;
         }
         if (main.kind == Decoded::Damaged) {
             outcome.logLines << path + QStringLiteral(": unreadable, set aside: ") + main.error;
@@ -245,33 +247,26 @@ Outcome queuedReadWork(const QString& path, const QString& stamp)
         if (saved.kind == Decoded::Damaged) {
             outcome.logLines << backup + QStringLiteral(": unreadable, set aside: ") + saved.error;
             setAsideWithStamp(backup, stamp);
-            return outcome;
+            return;
         }
         if (saved.kind == Decoded::Missing)
-            return outcome;
+            return;
         stage(stagingOf(path), saved.bytes);
         renameOver(stagingOf(path), path);
         outcome.nowSound = true;
         outcome.nowUnsound = false;
         outcome.logLines << path + QStringLiteral(": restored from its backup");
         outcome.value = std::move(saved.value);
-    } catch (...) {
-        outcome.error = std::current_exception();
-    }
-    return outcome;
+    });
 }
 
 Outcome removeWork(const QString& path)
 {
-    Outcome outcome;
-    try {
+    return captured([&](Outcome& outcome) {
         for (const QString& file : {path, backupOf(path), stagingOf(path), backupStagingOf(path), seedOf(path)})
             removeIfExists(file);
         outcome.nowUnsound = true;
-    } catch (...) {
-        outcome.error = std::current_exception();
-    }
-    return outcome;
+    });
 }
 
 // Back on the UI thread: log, update the known-good set, and pass on the failure.
