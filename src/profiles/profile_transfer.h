@@ -1,0 +1,53 @@
+#pragma once
+// Saving a profile with all its tool data to a ".zorvaprofile" file, and bringing
+// such a file in as a new profile. The screens that start these actions give
+// them their dialogs and their short-message bar.
+
+#include "profiles/profile_model.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace zorva {
+
+class ProfileManager;
+
+namespace ProfileFileType {
+inline const QString kExtension = QStringLiteral("zorvaprofile");
+// The file type's label in the save and open dialogs.
+QString label(bool english);
+} // namespace ProfileFileType
+
+// What an export or import needs from the screen that starts it.
+struct ProfileFileUi {
+    bool english = false;
+    // The save dialog for the profile file type, offering `suggestedName`;
+    // nothing when the user cancels.
+    std::function<std::optional<QString>(const QString& suggestedName)> chooseSavePath;
+    // The open dialog for the profile file type; nothing when the user cancels.
+    std::function<std::optional<QString>()> chooseOpenPath;
+    // A short message at the bottom of the window.
+    std::function<void(const QString& text)> showMessage;
+    // Whether the screen that started the action is still shown.
+    std::function<bool()> stillShown;
+};
+
+namespace ProfileTransferText {
+QString saved(bool english);
+QString notSaved(bool english);
+QString imported(bool english, const QString& profileName);
+QString notAProfile(bool english);
+} // namespace ProfileTransferText
+
+// Asks where to save (suggesting the display name + ".zorvaprofile"), writes the
+// document and says whether it was saved.
+QCoro::Task<> exportProfile(ProfileManager& manager, ProfileModel profile, ProfileFileUi ui);
+
+// Asks for a file and imports it; every failure is reported with one message.
+// Returns the new profile, or nothing when cancelled or failed.
+QCoro::Task<std::optional<ProfileModel>> importProfile(ProfileManager& manager, ProfileFileUi ui);
+
+} // namespace zorva

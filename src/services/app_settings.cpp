@@ -1,0 +1,223 @@
+#include "services/app_settings.h"
+
+#include "services/settings_store.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace zorva {
+
+namespace {
+
+const QString kZorva = QStringLiteral("zorva");
+const QString kZain = QStringLiteral("zain");
+const QString kArabic = QStringLiteral("ar");
+const QString kEnglish = QStringLiteral("en");
+
+AppSettings::ThemePublisher& themePublisher()
+{
+    static AppSettings::ThemePublisher publisher;
+    return publisher;
+}
+
+QString knownOr(const std::optional<QString>& name, const QStringList& known, const QString& fallback)
+{
+    return name && known.contains(*name) ? *name : fallback;
+}
+
+void requireKnown(const QString& name, const QStringList& known, const char* what)
+{
+    if (!known.contains(name))
+        throw std::invalid_argument(std::string("unknown ") + what + ": " + name.toStdString());
+}
+
+} // namespace
+
+const QStringList& AppSettings::paletteNames()
+{
+    static const QStringList names{QStringLiteral("zorva"), QStringLiteral("classic"), QStringLiteral("green"),
+                                   QStringLiteral("blue"),  QStringLiteral("light"),   QStringLiteral("warm"),
+                                   QStringLiteral("dark")};
+    return names;
+}
+
+const QStringList& AppSettings::fontNames()
+{
+    static const QStringList names{QStringLiteral("zain"), QStringLiteral("almarai"), QStringLiteral("thmanyah")};
+    return names;
+}
+
+void AppSettings::setThemePublisher(ThemePublisher publisher)
+{
+    themePublisher() = std::move(publisher);
+}
+
+AppSettings::AppSettings(SettingsStore& store, std::function<QString()> systemLocaleName, QObject* parent)
+    : Observable(parent), m_store(store), m_systemLocaleName(std::move(systemLocaleName))
+{
+    if (!m_systemLocaleName)
+        m_systemLocaleName = [] { return QLocale::system().name(); };
+}
+
+AppSettings& AppSettings::instance()
+{
+    static AppSettings settings(SettingsStore::instance());
+    return settings;
+}
+
+QString AppSettings::supportedLanguageCode(const QString& localeName)
+{
+    // Only the language subtag counts; QLocale reads deprecated codes ("iw") as
+    // their current ones.
+    const QString subtag = localeName.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0);
+    const QLocale::Language language = QLocale::codeToLanguage(subtag);
+    return QLocale::languageToCode(language) == kEnglish ? kEnglish : kArabic;
+}
+
+QCoro::Task<> AppSettings::load()
+{
+    co_await m_store.ensureLoaded();
+
+    // One-time return to the house palette after the redesign.
+    if (!m_store.readBool(kRedesignResetKey)) {
+        co_await m_store.writeString(kPaletteKey, kZorva);
+        co_await m_store.writeString(kLightPaletteKey, kZorva);
+        co_await m_store.writeBool(kRedesignResetKey, true);
+    }
+
+    m_palette = knownOr(m_store.readString(kPaletteKey), paletteNames(), kZorva);
+    m_lightPalette = knownOr(m_store.readString(kLightPaletteKey), paletteNames(), kZorva);
+    if (isLightPalette(m_palette))
+        m_lightPalette = m_palette;
+    else if (!isLightPalette(m_lightPalette))
+        m_lightPalette = kZorva;
+
+    m_font = knownOr(m_store.readString(kFontKey), fontNames(), kZain);
+
+    const std::optional<QString> storedLocale = m_store.readString(kLocaleKey);
+    m_languageCode = supportedLanguageCode(storedLocale ? *storedLocale : m_systemLocaleName());
+
+    m_showWordMistakes = m_store.readBool(kShowWordMistakesKey, true);
+    m_readTeacherOn = !m_store.readBool(kReadTeacherOffKey);
+    m_taskbarPrayerClock = m_store.readBool(kTaskbarPrayerClockKey);
+    m_termsAccepted = m_store.readString(kTermsAcceptedKey);
+    m_languageChosen =
+        m_store.readBool(kLanguageChosenKey) || m_store.has(kLocaleKey) || m_store.has(kTermsAcceptedKey);
+
+    publishToTheme();
+}
+
+void AppSettings::publishToTheme() const
+{
+    if (const ThemePublisher& publisher = themePublisher())
+        publisher(m_languageCode, m_font);
+}
+
+// Writes one value whose field was already changed in memory. When the store
+// fails, the field goes back to `previous` (unless another change came since)
+// and the error is rethrown.
+template <typename T>
+QCoro::Task<> AppSettings::persist(T* field, T previous, QString key, QVariant stored)
+{
+    const T current = *field;
+    std::exception_ptr failure;
+    try {
+        co_await m_store.writeValue(key, stored);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    if (*field == current)
+        *field = previous;
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<> AppSettings::setPalette(QString palette)
+{
+    requireKnown(palette, paletteNames(), "palette");
+    if (palette == m_palette)
+        co_return;
+    co_await persist(&m_palette, std::exchange(m_palette, palette), kPaletteKey, QVariant(palette));
+    if (isLightPalette(palette)) {
+        std::exception_ptr failure;
+        try {
+            co_await persist(&m_lightPalette, std::exchange(m_lightPalette, palette), kLightPaletteKey,
+                             QVariant(palette));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            // The palette itself was stored: listeners must follow it.
+            notifyChanged();
+            std::rethrow_exception(failure);
+        }
+    }
+    notifyChanged();
+}
+
+QCoro::Task<> AppSettings::setFont(QString font)
+{
+    requireKnown(font, fontNames(), "font");
+    if (font == m_font)
+        co_return;
+    co_await persist(&m_font, std::exchange(m_font, font), kFontKey, QVariant(font));
+    publishToTheme();
+    notifyChanged();
+}
+
+QCoro::Task<> AppSettings::setLocale(QLocale locale)
+{
+    const QString code = supportedLanguageCode(locale.name());
+    if (code == m_languageCode)
+        co_return;
+    co_await persist(&m_languageCode, std::exchange(m_languageCode, code), kLocaleKey, QVariant(code));
+    publishToTheme();
+    notifyChanged();
+}
+
+QCoro::Task<> AppSettings::confirmLanguage()
+{
+    co_await m_store.writeString(kLocaleKey, m_languageCode);
+    if (m_languageChosen)
+        co_return;
+    co_await persist(&m_languageChosen, std::exchange(m_languageChosen, true), kLanguageChosenKey, QVariant(true));
+    notifyChanged();
+}
+
+QCoro::Task<> AppSettings::acceptTerms()
+{
+    if (m_termsAccepted == kTermsVersion)
+        co_return;
+    co_await persist(&m_termsAccepted, std::exchange(m_termsAccepted, kTermsVersion), kTermsAcceptedKey,
+                     QVariant(kTermsVersion));
+    notifyChanged();
+}
+
+QCoro::Task<> AppSettings::setShowWordMistakes(bool show)
+{
+    if (show == m_showWordMistakes)
+        co_return;
+    co_await persist(&m_showWordMistakes, std::exchange(m_showWordMistakes, show), kShowWordMistakesKey,
+                     QVariant(show));
+    notifyChanged();
+}
+
+QCoro::Task<> AppSettings::setReadTeacherOn(bool on)
+{
+    if (on == m_readTeacherOn)
+        co_return;
+    co_await persist(&m_readTeacherOn, std::exchange(m_readTeacherOn, on), kReadTeacherOffKey, QVariant(!on));
+    notifyChanged();
+}
+
+QCoro::Task<> AppSettings::setTaskbarPrayerClock(bool on)
+{
+    if (on == m_taskbarPrayerClock)
+        co_return;
+    co_await persist(&m_taskbarPrayerClock, std::exchange(m_taskbarPrayerClock, on), kTaskbarPrayerClockKey,
+                     QVariant(on));
+    notifyChanged();
+}
+
+} // namespace zorva
