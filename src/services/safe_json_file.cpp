@@ -334,6 +334,12 @@ void safe_json::setAside(const QString& path, const QDateTime& now)
     setAsideWithStamp(path, stampOf(now));
 }
 
+void safe_json::publish(const QByteArray& bytes, const QString& staging, const QString& target)
+{
+    stage(staging, bytes);
+    renameOver(staging, target);
+}
+
 SafeJsonFile::SafeJsonFile(QString path, Clock& clock)
     : m_path(QDir::cleanPath(QFileInfo(path).absoluteFilePath()))
     , m_canonical(m_path)

@@ -48,6 +48,9 @@ std::optional<QString> formatError(const QByteArray& bytes, Json* value = nullpt
 // Renames the file to <path>.unreadable-<UTC stamp of now>, or that + "-n" for the
 // first free n. Throws FileSystemError.
 void setAside(const QString& path, const QDateTime& now);
+// Writes the bytes to `staging`, flushes them to the disk and renames the file
+// over `target`, so `target` only ever holds complete content. Throws FileSystemError.
+void publish(const QByteArray& bytes, const QString& staging, const QString& target);
 } // namespace safe_json
 
 class SafeJsonFile {
