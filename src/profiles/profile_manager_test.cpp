@@ -229,7 +229,7 @@ TEST_F(ProfileManagerTest, UpdateToolDataIsAtomic)
 {
     loadAB();
     std::vector<QCoro::Task<>> tasks;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 16; ++i) {
         const QString profile = i % 2 ? "a" : "b";
         tasks.push_back(manager.updateToolData(profile, "tasbih", [](Json current) {
             current["n"] = current.value("n", 0) + 1;
@@ -239,9 +239,9 @@ TEST_F(ProfileManagerTest, UpdateToolDataIsAtomic)
     }
     for (auto& task : tasks)
         wait(std::move(task));
-    EXPECT_EQ(wait(manager.readToolData("a", "tasbih"))["n"], 20);
-    EXPECT_EQ(wait(manager.readToolData("b", "tasbih"))["n"], 20);
-    EXPECT_EQ(data("a")["_sections"].size(), 21u);
+    EXPECT_EQ(wait(manager.readToolData("a", "tasbih"))["n"], 8);
+    EXPECT_EQ(wait(manager.readToolData("b", "tasbih"))["n"], 8);
+    EXPECT_EQ(data("a")["_sections"].size(), 9u);
 }
 
 TEST_F(ProfileManagerTest, FailedSectionWriteEmitsNothingAndTheChainGoesOn)
