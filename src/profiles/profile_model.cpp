@@ -1,5 +1,7 @@
 #include "profiles/profile_model.h"
 
+#include "l10n/app_localizations.h"
+
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -112,11 +114,9 @@ QString ProfileModel::avatarAsset() const
     return QStringLiteral("assets/icons/roles/%1_%2.png").arg(toName(gender), toName(role));
 }
 
-QString ProfileDisplayName::displayName(const ProfileModel& profile, bool englishInterface)
+QString ProfileDisplayName::displayName(const ProfileModel& profile, const AppLocalizations& localizations)
 {
-    if (englishInterface && profile.name == kFirstProfileName)
-        return QStringLiteral("First profile");
-    return profile.name;
+    return profile.name == kFirstProfileName ? localizations.profileFirstName() : profile.name;
 }
 
 } // namespace zorva

@@ -13,6 +13,8 @@
 
 namespace zorva {
 
+class AppLocalizations;
+
 enum class ProfileRole { Student, Teacher };
 enum class ProfileGender { Male, Female };
 
@@ -55,8 +57,8 @@ inline const QString kFirstProfileName = QStringLiteral("الملف الأول")
 
 namespace ProfileDisplayName {
 // How screens show a profile's name: the first profile's stored Arabic name reads
-// "First profile" in the English interface.
-QString displayName(const ProfileModel& profile, bool englishInterface);
+// "First profile" under the English catalogue.
+QString displayName(const ProfileModel& profile, const AppLocalizations& localizations);
 } // namespace ProfileDisplayName
 
 // Local ISO 8601 text of a moment, with milliseconds and no zone designator.

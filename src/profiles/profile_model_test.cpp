@@ -1,5 +1,7 @@
 #include "profiles/profile_model.h"
 
+#include "l10n/app_localizations.h"
+
 #include <gtest/gtest.h>
 
 namespace zorva {
@@ -86,11 +88,13 @@ TEST(ProfileModelTest, AvatarAndDisplayName)
     EXPECT_EQ(sample().avatarAsset(), "assets/icons/roles/female_teacher.png");
     ProfileModel first = sample();
     first.name = kFirstProfileName;
-    EXPECT_EQ(ProfileDisplayName::displayName(first, true), "First profile");
-    EXPECT_EQ(ProfileDisplayName::displayName(first, false), "الملف الأول");
+    const AppLocalizationsEn english;
+    const AppLocalizationsAr arabic;
+    EXPECT_EQ(ProfileDisplayName::displayName(first, english), "First profile");
+    EXPECT_EQ(ProfileDisplayName::displayName(first, arabic), "الملف الأول");
     first.name = "First profile";
-    EXPECT_EQ(ProfileDisplayName::displayName(first, true), "First profile");
-    EXPECT_EQ(ProfileDisplayName::displayName(first, false), "First profile");
+    EXPECT_EQ(ProfileDisplayName::displayName(first, english), "First profile");
+    EXPECT_EQ(ProfileDisplayName::displayName(first, arabic), "First profile");
 }
 
 } // namespace

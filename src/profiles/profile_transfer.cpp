@@ -1,5 +1,7 @@
 #include "profiles/profile_transfer.h"
 
+#include "l10n/app_localizations.h"
+
 #include "profiles/profile_manager.h"
 #include "utils/async.h"
 #include "utils/atomic_file.h"
@@ -10,34 +12,17 @@
 
 namespace zorva {
 
-QString ProfileFileType::label(bool english)
+QString profileImportedMessage(const AppLocalizations& localizations, const QString& profileName)
 {
-    return english ? QStringLiteral("Zorva files") : QStringLiteral("ملفات زورفا");
-}
-
-QString ProfileTransferText::saved(bool english)
-{
-    return english ? QStringLiteral("File saved.") : QStringLiteral("تم حفظ الملف.");
-}
-
-QString ProfileTransferText::notSaved(bool english)
-{
-    return english ? QStringLiteral("The file could not be saved.") : QStringLiteral("تعذّر حفظ الملف.");
-}
-
-QString ProfileTransferText::imported(bool english, const QString& profileName)
-{
-    const QString quoted = QLatin1Char('"') + profileName + QStringLiteral("\".");
-    return (english ? QStringLiteral("Imported ") : QStringLiteral("تم استيراد الملف ")) + quoted;
-}
-
-QString ProfileTransferText::notAProfile(bool english)
-{
-    return english ? QStringLiteral("That file isn't a valid Zorva profile.")
-                   : QStringLiteral("هذا الملف ليس ملفَّ ملفٍّ صالحًا لزورفا.");
+    return localizations.profileImportedPrefix() + QStringLiteral(" \"") + profileName + QStringLiteral("\".");
 }
 
 namespace {
+const AppLocalizations& catalogueOf(const ProfileFileUi& ui)
+{
+    return ui.localizations ? *ui.localizations : AppLocalizations::of();
+}
+
 void tell(const ProfileFileUi& ui, const QString& text)
 {
     if (ui.showMessage && (!ui.stillShown || ui.stillShown()))
@@ -48,7 +33,7 @@ void tell(const ProfileFileUi& ui, const QString& text)
 QCoro::Task<> exportProfile(ProfileManager& manager, ProfileModel profile, ProfileFileUi ui)
 {
     const QString suggested =
-        ProfileDisplayName::displayName(profile, ui.english) + QLatin1Char('.') + ProfileFileType::kExtension;
+        ProfileDisplayName::displayName(profile, catalogueOf(ui)) + QLatin1Char('.') + kProfileFileExtension;
     const std::optional<QString> path = ui.chooseSavePath(suggested);
     if (!path)
         co_return;
@@ -62,10 +47,10 @@ QCoro::Task<> exportProfile(ProfileManager& manager, ProfileModel profile, Profi
     if (failure) {
         // The user chose a file and must not believe it holds the profile.
         logLine(QStringLiteral("profiles: export failed: ") + errorText(failure));
-        tell(ui, ProfileTransferText::notSaved(ui.english));
+        tell(ui, catalogueOf(ui).profileFileNotSaved());
         co_return;
     }
-    tell(ui, ProfileTransferText::saved(ui.english));
+    tell(ui, catalogueOf(ui).profileFileSaved());
 }
 
 QCoro::Task<std::optional<ProfileModel>> importProfile(ProfileManager& manager, ProfileFileUi ui)
@@ -82,8 +67,8 @@ QCoro::Task<std::optional<ProfileModel>> importProfile(ProfileManager& manager, 
     } catch (...) {
         logLine(QStringLiteral("profiles: import failed: ") + errorText(std::current_exception()));
     }
-    tell(ui, profile ? ProfileTransferText::imported(ui.english, profile->name)
-                     : ProfileTransferText::notAProfile(ui.english));
+    tell(ui, profile ? profileImportedMessage(catalogueOf(ui), profile->name)
+                     : catalogueOf(ui).profileImportInvalid());
     co_return profile;
 }
 

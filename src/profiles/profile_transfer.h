@@ -13,17 +13,16 @@
 
 namespace zorva {
 
+class AppLocalizations;
 class ProfileManager;
 
-namespace ProfileFileType {
-inline const QString kExtension = QStringLiteral("zorvaprofile");
-// The file type's label in the save and open dialogs.
-QString label(bool english);
-} // namespace ProfileFileType
+// The dialogs offer this extension under the label AppLocalizations::profileFileTypeLabel().
+inline const QString kProfileFileExtension = QStringLiteral("zorvaprofile");
 
 // What an export or import needs from the screen that starts it.
 struct ProfileFileUi {
-    bool english = false;
+    // The catalogue of the messages; the one in effect when none is given.
+    const AppLocalizations* localizations = nullptr;
     // The save dialog for the profile file type, offering `suggestedName`;
     // nothing when the user cancels.
     std::function<std::optional<QString>(const QString& suggestedName)> chooseSavePath;
@@ -35,12 +34,8 @@ struct ProfileFileUi {
     std::function<bool()> stillShown;
 };
 
-namespace ProfileTransferText {
-QString saved(bool english);
-QString notSaved(bool english);
-QString imported(bool english, const QString& profileName);
-QString notAProfile(bool english);
-} // namespace ProfileTransferText
+// "Imported "<name>"." in the catalogue's language.
+QString profileImportedMessage(const AppLocalizations& localizations, const QString& profileName);
 
 // Asks where to save (suggesting the display name + ".zorvaprofile"), writes the
 // document and says whether it was saved.

@@ -1,5 +1,7 @@
 #include "profiles/profile_transfer.h"
 
+#include "l10n/app_localizations.h"
+
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
 #include "support/fake_clock.h"
@@ -26,7 +28,7 @@ protected:
     ProfileFileUi ui(bool english, std::optional<QString> path)
     {
         ProfileFileUi result;
-        result.english = english;
+        result.localizations = english ? static_cast<const AppLocalizations*>(&englishTexts) : &arabicTexts;
         result.chooseSavePath = [this, path](const QString& suggested) {
             suggestions << suggested;
             return path;
@@ -37,6 +39,8 @@ protected:
         return result;
     }
 
+    const AppLocalizationsEn englishTexts;
+    const AppLocalizationsAr arabicTexts;
     test::TempDir dir;
     test::TempDir chosen;
     test::FakeClock clock;

@@ -19,13 +19,6 @@
 
 namespace zorva {
 
-FileSystemError::FileSystemError(const QString& path, const QString& message)
-    : std::runtime_error(QStringLiteral("FileSystemError: %1: %2").arg(message, path).toStdString())
-    , m_path(path)
-    , m_message(message)
-{
-}
-
 namespace safe_json {
 
 std::optional<QString> formatError(const QByteArray& bytes, Json* value)
@@ -174,7 +167,7 @@ void seedBackup(const QString& path, Outcome& outcome)
         stage(seedOf(path), *bytes);
         renameOver(seedOf(path), backupOf(path));
     } catch (const FileSystemError& error) {
-        outcome.logLines << path + QStringLiteral(": backup not made: ") + error.message();
+        outcome.logLines << path + QStringLiteral(": backup not made: ") + error.reason();
     }
 }
 

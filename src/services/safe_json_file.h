@@ -15,6 +15,7 @@
 // any number of SafeJsonFile values for one path may exist at once. The file work
 // itself runs on a worker thread; callers stay on the UI thread.
 
+#include "utils/file_system_error.h"
 #include "utils/json.h"
 
 #include <QCoroTask>
@@ -22,23 +23,10 @@
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 
 namespace zorva {
 
 class Clock;
-
-// The file system refused an operation (other than a file being absent).
-class FileSystemError : public std::runtime_error {
-public:
-    FileSystemError(const QString& path, const QString& message);
-    QString path() const { return m_path; }
-    QString message() const { return m_message; }
-
-private:
-    QString m_path;
-    QString m_message;
-};
 
 // Shared with other files that keep the same rules for damaged content.
 namespace safe_json {

@@ -1,5 +1,6 @@
 #include "features/profile/quran_stats/quran_stats_calc.h"
 
+#include "utils/arabic_digits.h"
 #include "utils/day_key.h"
 
 #include <algorithm>
@@ -183,17 +184,7 @@ QString statsRate(bool arabic, double value)
     }
     if (!arabic)
         return text;
-    QString shaped;
-    shaped.reserve(text.size());
-    for (const QChar c : std::as_const(text)) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            shaped.append(QChar(0x0660 + (c.unicode() - '0')));
-        else if (c == QLatin1Char('.'))
-            shaped.append(QChar(0x066B));
-        else
-            shaped.append(c);
-    }
-    return shaped;
+    return shapeArabicDigits(text).replace(QLatin1Char('.'), QChar(0x066B));
 }
 
 } // namespace zorva
