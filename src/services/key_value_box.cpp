@@ -42,22 +42,23 @@ QCoro::Task<> KeyValueBox::save()
 {
     if (!m_open)
         throw std::logic_error("the box is not open");
-    // The bytes are taken now; the file's queue keeps the writes in order.
-    return SafeJsonFile(m_filePath, m_clock).write(m_values);
+    // The document is encoded before the first suspension; the file's queue
+    // keeps the writes in order.
+    co_await SafeJsonFile(m_filePath, m_clock).write(m_values);
 }
 
 QCoro::Task<> KeyValueBox::put(QString key, Json value)
 {
     if (m_open)
         m_values[toStd(key)] = std::move(value);
-    return save();
+    co_await save();
 }
 
 QCoro::Task<> KeyValueBox::remove(QString key)
 {
     if (m_open)
         m_values.erase(toStd(key));
-    return save();
+    co_await save();
 }
 
 } // namespace zorva

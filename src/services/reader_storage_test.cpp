@@ -110,6 +110,16 @@ TEST_F(ReaderStorageTest, LegacyCandidatesTable)
     }
 }
 
+TEST_F(ReaderStorageTest, ABoxWritesNothingBeforeItIsOpen)
+{
+    KeyValueBox box(appData.path("reader"), ReaderStorage::kBoxFile, clock);
+    EXPECT_THROW(wait(box.put("lastPage", 1)), std::logic_error);
+    EXPECT_FALSE(appData.exists("reader/quran_reader.json"));
+    wait(box.open());
+    wait(box.put("lastPage", 1));
+    EXPECT_EQ(appData.read("reader/quran_reader.json"), R"({"lastPage":1})");
+}
+
 TEST_F(ReaderStorageTest, AnExistingBoxIgnoresNewerLegacyFiles)
 {
     appData.write("reader/quran_reader.json", R"({"lastPage":10})");
