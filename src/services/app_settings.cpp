@@ -1,55 +1,27 @@
 #include "services/app_settings.h"
 
 #include "services/settings_store.h"
+#include "theme/zorva_edu_theme.h"
 
-#include <stdexcept>
 #include <utility>
 
 namespace zorva {
 
 namespace {
 
-const QString kZorva = QStringLiteral("zorva");
-const QString kZain = QStringLiteral("zain");
 const QString kArabic = QStringLiteral("ar");
 const QString kEnglish = QStringLiteral("en");
 
-AppSettings::ThemePublisher& themePublisher()
-{
-    static AppSettings::ThemePublisher publisher;
-    return publisher;
-}
-
-QString knownOr(const std::optional<QString>& name, const QStringList& known, const QString& fallback)
-{
-    return name && known.contains(*name) ? *name : fallback;
-}
-
-void requireKnown(const QString& name, const QStringList& known, const char* what)
-{
-    if (!known.contains(name))
-        throw std::invalid_argument(std::string("unknown ") + what + ": " + name.toStdString());
-}
-
 } // namespace
 
-const QStringList& AppSettings::paletteNames()
+bool AppSettings::isLightPalette(ZorvaPalette palette)
 {
-    static const QStringList names{QStringLiteral("zorva"), QStringLiteral("classic"), QStringLiteral("green"),
-                                   QStringLiteral("blue"),  QStringLiteral("light"),   QStringLiteral("warm"),
-                                   QStringLiteral("dark")};
-    return names;
+    return !ZorvaEduTheme::specFor(palette).dark;
 }
 
-const QStringList& AppSettings::fontNames()
+ZorvaThemeData AppSettings::themeData() const
 {
-    static const QStringList names{QStringLiteral("zain"), QStringLiteral("almarai"), QStringLiteral("thmanyah")};
-    return names;
-}
-
-void AppSettings::setThemePublisher(ThemePublisher publisher)
-{
-    themePublisher() = std::move(publisher);
+    return ZorvaEduTheme::themeDataFor(m_palette);
 }
 
 AppSettings::AppSettings(SettingsStore& store, std::function<QString()> systemLocaleName, QObject* parent)
@@ -80,19 +52,20 @@ QCoro::Task<> AppSettings::load()
 
     // One-time return to the house palette after the redesign.
     if (!m_store.readBool(kRedesignResetKey)) {
-        co_await m_store.writeString(kPaletteKey, kZorva);
-        co_await m_store.writeString(kLightPaletteKey, kZorva);
+        co_await m_store.writeString(kPaletteKey, toName(ZorvaPalette::Zorva));
+        co_await m_store.writeString(kLightPaletteKey, toName(ZorvaPalette::Zorva));
         co_await m_store.writeBool(kRedesignResetKey, true);
     }
 
-    m_palette = knownOr(m_store.readString(kPaletteKey), paletteNames(), kZorva);
-    m_lightPalette = knownOr(m_store.readString(kLightPaletteKey), paletteNames(), kZorva);
+    m_palette = ZorvaEduTheme::paletteFromName(m_store.readString(kPaletteKey));
+    m_lightPalette = ZorvaEduTheme::paletteFromName(m_store.readString(kLightPaletteKey));
     if (isLightPalette(m_palette))
         m_lightPalette = m_palette;
     else if (!isLightPalette(m_lightPalette))
-        m_lightPalette = kZorva;
+        m_lightPalette = ZorvaPalette::Zorva;
 
-    m_font = knownOr(m_store.readString(kFontKey), fontNames(), kZain);
+    const std::optional<QString> fontName = m_store.readString(kFontKey);
+    m_font = fontName ? appFontFromName(*fontName).value_or(AppFont::Zain) : AppFont::Zain;
 
     const std::optional<QString> storedLocale = m_store.readString(kLocaleKey);
     m_languageCode = supportedLanguageCode(storedLocale ? *storedLocale : m_systemLocaleName());
@@ -109,8 +82,8 @@ QCoro::Task<> AppSettings::load()
 
 void AppSettings::publishToTheme() const
 {
-    if (const ThemePublisher& publisher = themePublisher())
-        publisher(m_languageCode, m_font);
+    ZorvaEduTheme::setLanguage(m_languageCode);
+    ZorvaEduTheme::setUiFont(m_font);
 }
 
 // Writes one value whose field was already changed in memory. When the store
@@ -133,17 +106,16 @@ QCoro::Task<> AppSettings::persist(T* field, T previous, QString key, QVariant s
     std::rethrow_exception(failure);
 }
 
-QCoro::Task<> AppSettings::setPalette(QString palette)
+QCoro::Task<> AppSettings::setPalette(ZorvaPalette palette)
 {
-    requireKnown(palette, paletteNames(), "palette");
     if (palette == m_palette)
         co_return;
-    co_await persist(&m_palette, std::exchange(m_palette, palette), kPaletteKey, QVariant(palette));
+    co_await persist(&m_palette, std::exchange(m_palette, palette), kPaletteKey, QVariant(toName(palette)));
     if (isLightPalette(palette)) {
         std::exception_ptr failure;
         try {
             co_await persist(&m_lightPalette, std::exchange(m_lightPalette, palette), kLightPaletteKey,
-                             QVariant(palette));
+                             QVariant(toName(palette)));
         } catch (...) {
             failure = std::current_exception();
         }
@@ -156,12 +128,11 @@ QCoro::Task<> AppSettings::setPalette(QString palette)
     notifyChanged();
 }
 
-QCoro::Task<> AppSettings::setFont(QString font)
+QCoro::Task<> AppSettings::setFont(AppFont font)
 {
-    requireKnown(font, fontNames(), "font");
     if (font == m_font)
         co_return;
-    co_await persist(&m_font, std::exchange(m_font, font), kFontKey, QVariant(font));
+    co_await persist(&m_font, std::exchange(m_font, font), kFontKey, QVariant(toName(font)));
     publishToTheme();
     notifyChanged();
 }

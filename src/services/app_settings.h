@@ -2,18 +2,18 @@
 // The application-wide choices every screen depends on: palette, font,
 // interface language, a few switches and the first-run answers. Read once from
 // the settings store at start-up, kept in memory, written back on each change;
-// listeners hear changed() after a change reached the store.
-//
-// Palettes and fonts are held by their stored names, so this class does not need
-// the theme; the theme registers a publisher that receives the language code and
-// the font name at load and before every notice of a font or language change.
+// listeners hear changed() after a change reached the store. The interface
+// language and font are published to the theme (ZorvaEduTheme::setLanguage,
+// setUiFont) at load and before every notice of their change.
 
+#include "theme/app_font.h"
+#include "theme/zorva_palette.h"
+#include "theme/zorva_theme_data.h"
 #include "utils/observable.h"
 
 #include <QCoroTask>
 #include <QLocale>
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -38,15 +38,8 @@ public:
     static inline const QString kRedesignResetKey = QStringLiteral("app.redesignReset");
     static inline const QString kReadTeacherOffKey = QStringLiteral("readTeacher.offOnMachine");
 
-    // The palette names in their order; only "dark" is a dark palette.
-    static const QStringList& paletteNames();
-    // The interface font names: "zain", "almarai", "thmanyah".
-    static const QStringList& fontNames();
-    static bool isLightPalette(const QString& palette) { return palette != QStringLiteral("dark"); }
-
-    // Receives (language code, font name). Set by the theme; may stay empty.
-    using ThemePublisher = std::function<void(const QString& languageCode, const QString& fontName)>;
-    static void setThemePublisher(ThemePublisher publisher);
+    // A palette is light when its spec is not dark.
+    static bool isLightPalette(ZorvaPalette palette);
 
     // `systemLocaleName` gives the operating system's locale name ("en_US"); by
     // default QLocale::system().
@@ -58,9 +51,11 @@ public:
     // Start-up step "settings". Does not notify: no listener exists yet.
     QCoro::Task<> load();
 
-    QString palette() const { return m_palette; }
-    QString lightPalette() const { return m_lightPalette; }
-    QString font() const { return m_font; }
+    ZorvaPalette palette() const { return m_palette; }
+    // The last light palette chosen, to return to from a dark one.
+    ZorvaPalette lightPalette() const { return m_lightPalette; }
+    AppFont font() const { return m_font; }
+    ZorvaThemeData themeData() const;
     // "ar" or "en".
     QString languageCode() const { return m_languageCode; }
     QLocale locale() const { return QLocale(m_languageCode); }
@@ -76,10 +71,9 @@ public:
 
     // Each setter changes memory, awaits the store and then notifies. When the
     // store fails, memory goes back to what the store still holds and the error
-    // reaches the caller. An unknown palette or font name is refused with
-    // std::invalid_argument.
-    QCoro::Task<> setPalette(QString palette);
-    QCoro::Task<> setFont(QString font);
+    // reaches the caller.
+    QCoro::Task<> setPalette(ZorvaPalette palette);
+    QCoro::Task<> setFont(AppFont font);
     // Any language but English selects Arabic.
     QCoro::Task<> setLocale(QLocale locale);
     QCoro::Task<> confirmLanguage();
@@ -100,9 +94,9 @@ private:
     SettingsStore& m_store;
     std::function<QString()> m_systemLocaleName;
 
-    QString m_palette = QStringLiteral("zorva");
-    QString m_lightPalette = QStringLiteral("zorva");
-    QString m_font = QStringLiteral("zain");
+    ZorvaPalette m_palette = ZorvaPalette::Zorva;
+    ZorvaPalette m_lightPalette = ZorvaPalette::Zorva;
+    AppFont m_font = AppFont::Zain;
     QString m_languageCode = QStringLiteral("ar");
     bool m_showWordMistakes = true;
     bool m_readTeacherOn = true;

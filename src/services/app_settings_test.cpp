@@ -4,6 +4,7 @@
 #include "support/fake_clock.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
+#include "theme/zorva_edu_theme.h"
 #include "utils/json.h"
 
 #include <QSignalSpy>
@@ -16,7 +17,19 @@ using test::wait;
 
 class AppSettingsTest : public ::testing::Test {
 protected:
-    ~AppSettingsTest() override { AppSettings::setThemePublisher({}); }
+    AppSettingsTest()
+    {
+        QObject::connect(&ZorvaEduTheme::published(), &Observable::changed, &watcher, [this] {
+            events << "theme " + ZorvaEduTheme::language() + "/" + toName(ZorvaEduTheme::uiFont());
+        });
+    }
+    // The theme's published values are process-wide: later tests start from the defaults.
+    ~AppSettingsTest() override
+    {
+        QObject::disconnect(&ZorvaEduTheme::published(), nullptr, &watcher, nullptr);
+        ZorvaEduTheme::setLanguage("ar");
+        ZorvaEduTheme::setUiFont(AppFont::Zain);
+    }
 
     // Prepares the stored preferences, then loads fresh settings over them.
     void store(const char* json) { dir.write(SettingsStore::kFileName, json); }
@@ -38,57 +51,58 @@ protected:
     test::FakeClock clock;
     std::unique_ptr<SettingsStore> preferences = std::make_unique<SettingsStore>(dir.path(), clock);
     std::unique_ptr<AppSettings> settings;
+    QObject watcher;
+    // What the theme received and when listeners heard, in order.
+    QStringList events;
 };
 
 TEST_F(AppSettingsTest, FirstRunOnAnEnglishSystem)
 {
-    QStringList published;
-    AppSettings::setThemePublisher([&](const QString& language, const QString& font) {
-        published << language + "/" + font;
-    });
     AppSettings& s = load("en_GB");
     EXPECT_EQ(s.languageCode(), "en");
     EXPECT_FALSE(s.isArabic());
     EXPECT_FALSE(s.languageChosen());
     EXPECT_TRUE(s.welcomeDue());
-    EXPECT_EQ(s.palette(), "zorva");
-    EXPECT_EQ(s.lightPalette(), "zorva");
-    EXPECT_EQ(s.font(), "zain");
+    EXPECT_EQ(s.palette(), ZorvaPalette::Zorva);
+    EXPECT_EQ(s.lightPalette(), ZorvaPalette::Zorva);
+    EXPECT_EQ(s.font(), AppFont::Zain);
+    EXPECT_EQ(s.themeData().spec, ZorvaEduTheme::specFor(ZorvaPalette::Zorva));
     EXPECT_TRUE(s.showWordMistakes());
     EXPECT_TRUE(s.readTeacherOn());
     EXPECT_FALSE(s.taskbarPrayerClock());
     EXPECT_EQ(s.termsAccepted(), std::nullopt);
     EXPECT_EQ(stored(), Json::parse(R"({"app.palette":"zorva","app.lightPalette":"zorva","app.redesignReset":true})"));
-    EXPECT_EQ(published, QStringList{"en/zain"});
+    EXPECT_EQ(events, QStringList{"theme en/zain"});
+    EXPECT_EQ(ZorvaEduTheme::language(), "en");
 }
 
 TEST_F(AppSettingsTest, LoadTable)
 {
     struct Case {
         const char* stored;
-        QString palette;
-        QString lightPalette;
-        QString font;
+        ZorvaPalette palette;
+        ZorvaPalette lightPalette;
+        AppFont font;
         QString language;
         bool languageChosen;
     };
     const Case cases[] = {
         // A dark light palette falls back to the house palette.
-        {R"({"app.redesignReset":true,"app.palette":"dark","app.lightPalette":"dark"})", "dark", "zorva", "zain", "ar",
-         false},
+        {R"({"app.redesignReset":true,"app.palette":"dark","app.lightPalette":"dark"})", ZorvaPalette::Dark, ZorvaPalette::Zorva, AppFont::Zain, "ar", false},
         // A light palette is its own light palette, whatever was stored.
-        {R"({"app.redesignReset":true,"app.palette":"green","app.lightPalette":"blue"})", "green", "green", "zain",
+        {R"({"app.redesignReset":true,"app.palette":"green","app.lightPalette":"blue"})", ZorvaPalette::Green, ZorvaPalette::Green,
+         AppFont::Zain, "ar", false},
+        {R"({"app.redesignReset":true,"app.palette":"dark","app.lightPalette":"warm"})", ZorvaPalette::Dark, ZorvaPalette::Warm, AppFont::Zain,
          "ar", false},
-        {R"({"app.redesignReset":true,"app.palette":"dark","app.lightPalette":"warm"})", "dark", "warm", "zain", "ar",
-         false},
         // Without the reset mark any stored palette goes back to the house palette.
-        {R"({"app.palette":"green","app.lightPalette":"blue"})", "zorva", "zorva", "zain", "ar", false},
-        {R"({"app.redesignReset":true,"app.palette":"purple","app.font":"almarai"})", "zorva", "zorva", "almarai", "ar",
+        {R"({"app.palette":"green","app.lightPalette":"blue"})", ZorvaPalette::Zorva, ZorvaPalette::Zorva, AppFont::Zain, "ar",
          false},
-        {R"({"app.font":"comic","app.locale":"en"})", "zorva", "zorva", "zain", "en", true},
-        {R"({"app.locale":"fr"})", "zorva", "zorva", "zain", "ar", true},
-        {R"({"app.termsAccepted":"2020-01-01"})", "zorva", "zorva", "zain", "ar", true},
-        {R"({"app.languageChosen":true})", "zorva", "zorva", "zain", "ar", true},
+        {R"({"app.redesignReset":true,"app.palette":"purple","app.font":"almarai"})", ZorvaPalette::Zorva, ZorvaPalette::Zorva,
+         AppFont::Almarai, "ar", false},
+        {R"({"app.font":"comic","app.locale":"en"})", ZorvaPalette::Zorva, ZorvaPalette::Zorva, AppFont::Zain, "en", true},
+        {R"({"app.locale":"fr"})", ZorvaPalette::Zorva, ZorvaPalette::Zorva, AppFont::Zain, "ar", true},
+        {R"({"app.termsAccepted":"2020-01-01"})", ZorvaPalette::Zorva, ZorvaPalette::Zorva, AppFont::Zain, "ar", true},
+        {R"({"app.languageChosen":true})", ZorvaPalette::Zorva, ZorvaPalette::Zorva, AppFont::Zain, "ar", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -133,26 +147,23 @@ TEST_F(AppSettingsTest, SetPaletteKeepsTheLastLightPalette)
     store(R"({"app.redesignReset":true})");
     AppSettings& s = load();
     QSignalSpy changed(&s, &AppSettings::changed);
-    wait(s.setPalette("green"));
+    wait(s.setPalette(ZorvaPalette::Green));
     EXPECT_EQ(stored()["app.palette"], "green");
     EXPECT_EQ(stored()["app.lightPalette"], "green");
-    wait(s.setPalette("dark"));
-    EXPECT_EQ(s.palette(), "dark");
-    EXPECT_EQ(s.lightPalette(), "green");
+    wait(s.setPalette(ZorvaPalette::Dark));
+    EXPECT_EQ(s.palette(), ZorvaPalette::Dark);
+    EXPECT_EQ(s.lightPalette(), ZorvaPalette::Green);
     EXPECT_EQ(stored()["app.palette"], "dark");
     EXPECT_EQ(stored()["app.lightPalette"], "green");
-    wait(s.setPalette("dark"));
+    wait(s.setPalette(ZorvaPalette::Dark));
     EXPECT_EQ(changed.count(), 2);
-    EXPECT_THROW(wait(s.setPalette("purple")), std::invalid_argument);
 }
 
 TEST_F(AppSettingsTest, LocaleAndFontArePublishedBeforeListenersHear)
 {
     store(R"({"app.redesignReset":true})");
-    QStringList events;
-    AppSettings::setThemePublisher([&](const QString& language, const QString& font) {
-        events << "theme " + language + "/" + font;
-    });
+    ZorvaEduTheme::setLanguage("en");  // so that the load's publication shows
+    events.clear();
     AppSettings& s = load();
     QObject::connect(&s, &AppSettings::changed, [&] { events << "changed"; });
     QSignalSpy writes(preferences.get(), &SettingsStore::machineWrites);
@@ -161,7 +172,7 @@ TEST_F(AppSettingsTest, LocaleAndFontArePublishedBeforeListenersHear)
     EXPECT_EQ(writes.count(), 0);
     wait(s.setLocale(QLocale(QLocale::English, QLocale::UnitedStates)));
     EXPECT_EQ(stored()["app.locale"], "en");
-    wait(s.setFont("almarai"));
+    wait(s.setFont(AppFont::Almarai));
     EXPECT_EQ(stored()["app.font"], "almarai");
     EXPECT_EQ(events, (QStringList{"theme ar/zain", "theme en/zain", "changed", "theme en/almarai", "changed"}));
 }
@@ -204,24 +215,25 @@ TEST_F(AppSettingsTest, SwitchesAreStoredAsBooleansAndReadTeacherInverted)
 TEST_F(AppSettingsTest, FailedWriteKeepsMemoryAndDiskTheSame)
 {
     store(R"({"app.redesignReset":true})");
-    int published = 0;
-    AppSettings::setThemePublisher([&](const QString&, const QString&) { ++published; });
     AppSettings& s = load();
+    events.clear();
     QSignalSpy changed(&s, &AppSettings::changed);
     breakTheFile();
 
-    EXPECT_THROW(wait(s.setFont("almarai")), PreferenceStateError);
-    EXPECT_EQ(s.font(), "zain");
+    EXPECT_THROW(wait(s.setFont(AppFont::Almarai)), PreferenceStateError);
+    EXPECT_EQ(s.font(), AppFont::Zain);
     EXPECT_THROW(wait(s.setLocale(QLocale(QLocale::English))), PreferenceStateError);
     EXPECT_EQ(s.languageCode(), "ar");
-    EXPECT_THROW(wait(s.setPalette("dark")), PreferenceStateError);
-    EXPECT_EQ(s.palette(), "zorva");
+    EXPECT_THROW(wait(s.setPalette(ZorvaPalette::Dark)), PreferenceStateError);
+    EXPECT_EQ(s.palette(), ZorvaPalette::Zorva);
     EXPECT_THROW(wait(s.setReadTeacherOn(false)), PreferenceStateError);
     EXPECT_TRUE(s.readTeacherOn());
     EXPECT_THROW(wait(s.acceptTerms()), PreferenceStateError);
     EXPECT_EQ(s.termsAccepted(), std::nullopt);
     EXPECT_EQ(changed.count(), 0);
-    EXPECT_EQ(published, 1);
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(ZorvaEduTheme::uiFont(), AppFont::Zain);
+    EXPECT_EQ(ZorvaEduTheme::language(), "ar");
 }
 
 TEST_F(AppSettingsTest, FailedLoadKeepsTheDefaults)
@@ -229,7 +241,7 @@ TEST_F(AppSettingsTest, FailedLoadKeepsTheDefaults)
     breakTheFile();
     settings = std::make_unique<AppSettings>(*preferences, [] { return QStringLiteral("en"); });
     EXPECT_THROW(wait(settings->load()), std::exception);
-    EXPECT_EQ(settings->palette(), "zorva");
+    EXPECT_EQ(settings->palette(), ZorvaPalette::Zorva);
     EXPECT_EQ(settings->languageCode(), "ar");
 }
 
