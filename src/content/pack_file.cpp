@@ -1,6 +1,6 @@
 #include "content/pack_file.h"
 
-#include "content/file_system_error.h"
+#include "utils/file_system_error.h"
 #include "content/pack_signature.h"
 
 #include <QFile>
@@ -68,7 +68,7 @@ QCoro::Task<PackHeader> PackFormat::readHeader(QString file, QString verificatio
 {
     const QFileInfo info(file);
     if (!info.exists())
-        throw FileSystemError(QStringLiteral("%1: no such file").arg(file));
+        throw FileSystemError(file, QStringLiteral("no such file"));
     // A length below the header is refused before the file is opened at all.
     if (info.size() < kHeaderLength) {
         QFile empty;
@@ -76,7 +76,7 @@ QCoro::Task<PackHeader> PackFormat::readHeader(QString file, QString verificatio
     }
     QFile device(file);
     if (!device.open(QIODevice::ReadOnly))
-        throw FileSystemError(QStringLiteral("%1: %2").arg(file, device.errorString()));
+        throw FileSystemError(file, device.errorString());
     co_return readHeader(device, device.size(), verificationKey);
 }
 

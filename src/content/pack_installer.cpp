@@ -1,7 +1,7 @@
 #include "content/pack_installer.h"
 
 #include "content/content_id.h"
-#include "content/file_system_error.h"
+#include "utils/file_system_error.h"
 #include "content/pack_file.h"
 #include "content/versions.h"
 #include "utils/atomic_file.h"
@@ -146,11 +146,11 @@ void removeUnlisted(const QString& stagingFolder, const PackManifest& manifest)
         }
     }
     if (error)
-        throw FileSystemError(QString::fromStdString(error.message()));
+        throw FileSystemError(stagingFolder, QString::fromStdString(error.message()), error.value());
     for (const fs::path& path : doomed) {
         fs::remove_all(path, error);
         if (error)
-            throw FileSystemError(QString::fromStdString(error.message()));
+            throw FileSystemError(QString::fromStdString(path.string()), QString::fromStdString(error.message()), error.value());
     }
 }
 } // namespace
@@ -171,7 +171,7 @@ QCoro::Task<PackInstallResult> PackInstaller::install(QString file, QString appV
     } catch (const PackManifestException& error) {
         refusal = error.message();
     } catch (const FileSystemError& error) {
-        refusal = QStringLiteral("could not read the pack file: ") + error.message();
+        refusal = QStringLiteral("could not read the pack file: ") + QString::fromUtf8(error.what());
     }
     if (!header)
         co_return PackInstallFailed{refusal};
@@ -245,22 +245,23 @@ QCoro::Task<std::optional<QString>> PackInstaller::commit(const PackManifest& ma
     const QString packFolder = m_paths.packDir(manifest.id);
     try {
         std::error_code error;
-        fs::remove(toPath(QDir(stagingFolder).filePath(QLatin1String(kProgressFile))), error);
-        if (error)
-            throw FileSystemError(QString::fromStdString(error.message()));
+        const auto check = [&error](const QString& path) {
+            if (error)
+                throw FileSystemError(path, QString::fromStdString(error.message()), error.value());
+        };
+        const QString progressFile = QDir(stagingFolder).filePath(QLatin1String(kProgressFile));
+        fs::remove(toPath(progressFile), error);
+        check(progressFile);
         removeUnlisted(stagingFolder, manifest);
         fs::remove_all(toPath(packFolder), error);
-        if (error)
-            throw FileSystemError(QString::fromStdString(error.message()));
+        check(packFolder);
         fs::create_directories(toPath(m_paths.packs), error);
-        if (error)
-            throw FileSystemError(QString::fromStdString(error.message()));
+        check(m_paths.packs);
         fs::rename(toPath(stagingFolder), toPath(packFolder), error);
-        if (error)
-            throw FileSystemError(QString::fromStdString(error.message()));
+        check(packFolder);
         ContentRegistry::markInstalled(packFolder, manifest);
     } catch (const FileSystemError& error) {
-        co_return error.message();
+        co_return QString::fromUtf8(error.what());
     } catch (const FileWriteError& error) {
         co_return QString::fromUtf8(error.what());
     }

@@ -1,7 +1,7 @@
 #include "content/download/content_downloader.h"
 
 #include "content/content_catalog.h"
-#include "content/file_system_error.h"
+#include "utils/file_system_error.h"
 
 #include <QCoroFuture>
 #include <QCoroSignal>
@@ -143,7 +143,7 @@ private:
     [[noreturn]] void fail()
     {
         const int code = errno;
-        throw FileSystemError(m_path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code)), code);
+        throw FileSystemError(m_path, QString::fromLocal8Bit(std::strerror(code)), code);
     }
     QString m_path;
     int m_fd = -1;
@@ -291,13 +291,12 @@ std::optional<QString> hashPrefix(const QString& path, qint64 length, QCryptogra
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return path + QStringLiteral(": ") + file.errorString();
+        return file.errorString();
     qint64 left = length;
     while (left > 0) {
         const QByteArray chunk = file.read(std::min(left, kHashChunk));
         if (chunk.isEmpty())
-            return path + QStringLiteral(": ") + (file.error() != QFileDevice::NoError ? file.errorString()
-                                                                                       : QStringLiteral("ended early"));
+            return file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("ended early");
         hash->addData(chunk);
         left -= chunk.size();
     }
@@ -314,7 +313,7 @@ QCoro::Task<> catchUp(RunningHash& running, QString partial, qint64 length)
     QFuture<std::optional<QString>> work = QtConcurrent::run(hashPrefix, partial, length, fresh.get());
     const std::optional<QString> failure = co_await work;
     if (failure)
-        throw FileSystemError(*failure);
+        throw FileSystemError(partial, *failure);
     running.hash = fresh;
     running.hashedBytes = length;
 }
@@ -325,7 +324,7 @@ QCoro::Task<QString> sha256OfFile(QString path)
     QFuture<std::optional<QString>> work = QtConcurrent::run(hashPrefix, path, QFileInfo(path).size(), hash.get());
     const std::optional<QString> failure = co_await work;
     if (failure)
-        throw FileSystemError(*failure);
+        throw FileSystemError(path, *failure);
     co_return QString::fromLatin1(hash->result().toHex());
 }
 
@@ -340,7 +339,7 @@ void removeFile(const QString& path)
     if (QFileInfo(path).isSymLink() || QFileInfo::exists(path)) {
         QFile file(path);
         if (!file.remove())
-            throw FileSystemError(path + QStringLiteral(": ") + file.errorString());
+            throw FileSystemError(path, file.errorString());
     }
 }
 } // namespace
@@ -580,12 +579,12 @@ void moveIntoPlace(const QString& partial, const QString& finished)
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(partial).toStdString(), QFile::encodeName(finished).toStdString(), error);
     if (error)
-        throw FileSystemError(finished + QStringLiteral(": ") + QString::fromStdString(error.message()), error.value());
+        throw FileSystemError(finished, QString::fromStdString(error.message()), error.value());
 }
 
 DownloadException storageFailure(const FileSystemError& error)
 {
-    return DownloadException(ContentDownloader::failureForOsError(error.osError()), error.message());
+    return DownloadException(ContentDownloader::failureForOsError(error.osError()), QString::fromUtf8(error.what()));
 }
 
 // How one failed attempt ends the fetch, if it does.
@@ -607,7 +606,7 @@ QCoro::Task<QString> ContentDownloader::fetchTarget(DownloadTarget target, Downl
     bool haveFinished = false;
     try {
         if (!QDir().mkpath(d->folder))
-            throw FileSystemError(d->folder + QStringLiteral(": cannot create the folder"));
+            throw FileSystemError(d->folder, QStringLiteral("cannot create the folder"));
         QCoro::Task<bool> checking = keepFinished(finished, target);
         haveFinished = co_await std::move(checking);
     } catch (const FileSystemError& error) {
