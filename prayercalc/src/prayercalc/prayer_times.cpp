@@ -168,11 +168,20 @@ SunnahTimes::SunnahTimes(const PrayerTimes& prayerTimes)
         = CalendarUtil::resolveTimeByDateComponents(prayerTimes.dateComponents()).addSecs(86400);
     const PrayerTimes tomorrowPrayerTimes(prayerTimes.coordinates(), tomorrow, prayerTimes.calculationParameters(),
                                           prayerTimes.zone());
-    const qint64 nightSeconds = prayerTimes.maghrib().msecsTo(tomorrowPrayerTimes.fajr()) / 1000;
-    m_middleOfTheNight
-        = CalendarUtil::roundedMinute(prayerTimes.maghrib().addSecs(nightSeconds / 2));
-    m_lastThirdOfTheNight = CalendarUtil::roundedMinute(
-        prayerTimes.maghrib().addSecs(nightSeconds * 2 / 3));
+    m_middleOfTheNight = middleOf(prayerTimes.maghrib(), tomorrowPrayerTimes.fajr());
+    m_lastThirdOfTheNight = lastThirdOf(prayerTimes.maghrib(), tomorrowPrayerTimes.fajr());
+}
+
+QDateTime SunnahTimes::middleOf(const QDateTime& maghrib, const QDateTime& nextFajr)
+{
+    const qint64 nightSeconds = maghrib.msecsTo(nextFajr) / 1000;
+    return CalendarUtil::roundedMinute(maghrib.addSecs(nightSeconds / 2));
+}
+
+QDateTime SunnahTimes::lastThirdOf(const QDateTime& maghrib, const QDateTime& nextFajr)
+{
+    const qint64 nightSeconds = maghrib.msecsTo(nextFajr) / 1000;
+    return CalendarUtil::roundedMinute(maghrib.addSecs(nightSeconds * 2 / 3));
 }
 
 } // namespace prayercalc

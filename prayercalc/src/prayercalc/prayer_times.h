@@ -60,6 +60,10 @@ public:
     // Computes the next day with the very same parameters; throws like PrayerTimes.
     explicit SunnahTimes(const PrayerTimes& prayerTimes);
 
+    // The night's marks from a maghrib and the next day's fajr, on whole minutes.
+    static QDateTime middleOf(const QDateTime& maghrib, const QDateTime& nextFajr);
+    static QDateTime lastThirdOf(const QDateTime& maghrib, const QDateTime& nextFajr);
+
     const QDateTime& middleOfTheNight() const { return m_middleOfTheNight; }
     const QDateTime& lastThirdOfTheNight() const { return m_lastThirdOfTheNight; }
 
