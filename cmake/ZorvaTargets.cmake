@@ -1,10 +1,21 @@
 # Shared helpers for the project's targets.
 
 # Precompiled headers used by every library and test binary that links Qt.
+# Only the headers nearly every file includes: a precompiled umbrella header
+# (QtWidgets) grows to hundreds of megabytes and slows every compile down.
 set(ZORVA_QT_PCH
-  <QtCore/QtCore>
-  <QtGui/QtGui>
-  <QtWidgets/QtWidgets>
+  <QObject>
+  <QString>
+  <QStringList>
+  <QByteArray>
+  <QVariant>
+  <QList>
+  <QMap>
+  <QHash>
+  <QDateTime>
+  <QWidget>
+  <QPainter>
+  <QCoroTask>
   <nlohmann/json.hpp>
   <string>
   <vector>
