@@ -1,0 +1,189 @@
+#include "l10n/app_localizations.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace zorva;
+
+namespace {
+
+std::string s(const QString& text) { return text.toStdString(); }
+
+bool hasArabicLetter(QStringView text)
+{
+    for (QChar c : text) {
+        if (c.unicode() >= 0x0620 && c.unicode() <= 0x064A)
+            return true;
+    }
+    return false;
+}
+
+// Puts the Arabic catalogue back after a test that switched languages.
+class InstalledLocale : public ::testing::Test {
+protected:
+    void TearDown() override { installAppLocalizations(QLocale(QLocale::Arabic)); }
+};
+
+// Counts the language changes that reach a widget.
+class LanguageWatcher : public QWidget {
+public:
+    int changes = 0;
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::LanguageChange)
+            ++changes;
+        QWidget::changeEvent(event);
+    }
+};
+
+} // namespace
+
+TEST(LookupAppLocalizations, PicksTheCatalogueByLanguageOnly)
+{
+    const auto egypt = lookupAppLocalizations(QLocale(QLocale::Arabic, QLocale::Egypt));
+    EXPECT_EQ(s(egypt->localeName()), "ar");
+    EXPECT_FALSE(egypt->isEnglish());
+    EXPECT_NE(dynamic_cast<const AppLocalizationsAr*>(egypt.get()), nullptr);
+
+    const auto us = lookupAppLocalizations(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(s(us->localeName()), "en");
+    EXPECT_TRUE(us->isEnglish());
+    EXPECT_NE(dynamic_cast<const AppLocalizationsEn*>(us.get()), nullptr);
+
+    EXPECT_EQ(s(lookupAppLocalizations(QLocale(QStringLiteral("ar_Latn_MA")))->localeName()), "ar");
+    EXPECT_EQ(s(lookupAppLocalizations(QLocale(QStringLiteral("en_GB")))->localeName()), "en");
+}
+
+TEST(LookupAppLocalizations, RefusesOtherLanguages)
+{
+    try {
+        lookupAppLocalizations(QLocale(QLocale::French, QLocale::France));
+        FAIL() << "French was accepted";
+    } catch (const UnsupportedLocaleError& error) {
+        const std::string message = error.what();
+        EXPECT_EQ(message.rfind("AppLocalizations.delegate failed to load unsupported locale \"fr_FR\".", 0), 0u)
+            << message;
+        EXPECT_NE(message.find("generation tool"), std::string::npos) << message;
+    }
+    EXPECT_THROW(lookupAppLocalizations(QLocale(QStringLiteral("iw"))), UnsupportedLocaleError);
+}
+
+TEST(AppLocalizationsDelegate, SupportsArabicAndEnglishOfAnyCountry)
+{
+    const AppLocalizationsDelegate& delegate = AppLocalizations::delegate();
+    EXPECT_EQ(&delegate, &AppLocalizations::delegate());
+    EXPECT_TRUE(delegate.isSupported(QLocale(QLocale::Arabic, QLocale::SaudiArabia)));
+    EXPECT_TRUE(delegate.isSupported(QLocale(QLocale::Arabic, QLocale::Egypt)));
+    EXPECT_TRUE(delegate.isSupported(QLocale(QLocale::English, QLocale::UnitedStates)));
+    EXPECT_TRUE(delegate.isSupported(QLocale(QLocale::English, QLocale::India)));
+    EXPECT_FALSE(delegate.isSupported(QLocale(QLocale::French)));
+    EXPECT_FALSE(delegate.isSupported(QLocale(QLocale::Urdu)));
+    EXPECT_FALSE(delegate.isSupported(QLocale::c()));
+    EXPECT_FALSE(delegate.shouldReload(delegate));
+
+    const auto loaded = delegate.load(QLocale(QLocale::English, QLocale::Canada));
+    EXPECT_TRUE(loaded->isEnglish());
+    EXPECT_THROW(delegate.load(QLocale(QLocale::German)), UnsupportedLocaleError);
+}
+
+TEST(AppLocalizations, SupportedLocalesAreArabicThenEnglish)
+{
+    const QList<QLocale> locales = AppLocalizations::supportedLocales();
+    ASSERT_EQ(locales.size(), 2);
+    EXPECT_EQ(locales[0].language(), QLocale::Arabic);
+    EXPECT_EQ(locales[1].language(), QLocale::English);
+    EXPECT_EQ(resolveAppLocale(QLocale(QLocale::French)).language(), QLocale::Arabic);
+    EXPECT_EQ(resolveAppLocale(QLocale(QLocale::English, QLocale::Australia)).territory(), QLocale::Australia);
+}
+
+TEST_F(InstalledLocale, InstallSwitchesCatalogueDirectionAndToolkitTexts)
+{
+    LanguageWatcher watcher;
+
+    EXPECT_EQ(installAppLocalizations(QLocale(QLocale::English, QLocale::UnitedStates)).language(), QLocale::English);
+    EXPECT_TRUE(AppLocalizations::of().isEnglish());
+    EXPECT_EQ(s(AppLocalizations::of().localeName()), "en");
+    EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(s(QCoreApplication::translate("QPlatformTheme", "Cancel")), "Cancel");
+    QCoreApplication::sendPostedEvents();
+    const int afterEnglish = watcher.changes;
+
+    const AppLocalizations& english = AppLocalizations::of();
+    installAppLocalizations(QLocale(QLocale::Arabic, QLocale::Egypt));
+    QCoreApplication::sendPostedEvents(); // widgets hear of it through posted events
+    EXPECT_FALSE(AppLocalizations::of().isEnglish());
+    EXPECT_EQ(s(AppLocalizations::of().localeName()), "ar");
+    EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(s(QCoreApplication::translate("QPlatformTheme", "Cancel")), s(QStringLiteral(u"ألغِ")));
+    EXPECT_EQ(watcher.changes, afterEnglish + 1) << "one language change per switch";
+    // A catalogue obtained before the switch stays usable.
+    EXPECT_EQ(s(english.prayerName(u"fajr")), "Fajr");
+
+    // The same language again changes nothing.
+    installAppLocalizations(QLocale(QLocale::Arabic, QLocale::SaudiArabia));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(watcher.changes, afterEnglish + 1);
+
+    // A language without a catalogue falls back to Arabic.
+    installAppLocalizations(QLocale(QLocale::English));
+    EXPECT_EQ(installAppLocalizations(QLocale(QLocale::French)).language(), QLocale::Arabic);
+    EXPECT_FALSE(AppLocalizations::of().isEnglish());
+}
+
+TEST(PlainTexts, EveryLineHasBothLanguagesInItsPlace)
+{
+    struct Line {
+        const char* name;
+        QString (AppLocalizations::*accessor)() const;
+        QStringView en;
+        QStringView ar;
+    };
+    const Line lines[] = {
+#define ZORVA_TEXT(name, en, ar) {#name, &AppLocalizations::name, u"" en, u"" ar},
+#include "l10n/all_texts.inc"
+#undef ZORVA_TEXT
+    };
+    const AppLocalizationsEn english;
+    const AppLocalizationsAr arabic;
+    ASSERT_GT(std::size(lines), 0u);
+    for (const Line& line : lines) {
+        EXPECT_FALSE(line.en.isEmpty()) << line.name;
+        EXPECT_FALSE(line.ar.isEmpty()) << line.name;
+        EXPECT_EQ((english.*line.accessor)(), line.en.toString()) << line.name;
+        EXPECT_EQ((arabic.*line.accessor)(), line.ar.toString()) << line.name;
+        // Catches a line written Arabic first; a text that is the same in both
+        // languages (a language's own name) is fine.
+        if (line.en != line.ar) {
+            EXPECT_FALSE(hasArabicLetter(line.en)) << line.name << " has Arabic in its English text";
+            EXPECT_TRUE(hasArabicLetter(line.ar)) << line.name << " has no Arabic in its Arabic text";
+        }
+    }
+}
+
+TEST(AppLocalizations, ComposedPluralsAndSelects)
+{
+    const AppLocalizationsEn en;
+    const AppLocalizationsAr ar;
+    const PluralForms enForms{.one = u"1 plan", .other = u"{count} plans by {who}"};
+    const PluralForms arForms{.one = u"خطة واحدة", .two = u"خطتان", .few = u"{count} خطط",
+                              .other = u"{count} خطة من {who}"};
+    const QString who = QStringLiteral("Sara");
+    EXPECT_EQ(s(en.plural(1, enForms, arForms, {{u"who", who}})), "1 plan");
+    EXPECT_EQ(s(en.plural(4, enForms, arForms, {{u"who", who}})), "4 plans by Sara");
+    EXPECT_EQ(s(ar.plural(2, enForms, arForms, {{u"who", who}})), s(QStringLiteral(u"خطتان")));
+    EXPECT_EQ(s(ar.plural(5, enForms, arForms, {{u"who", who}})), s(QStringLiteral(u"5 خطط")));
+    EXPECT_EQ(s(ar.plural(20, enForms, arForms, {{u"who", who}})), s(QStringLiteral(u"20 خطة من Sara")));
+    // The caller may give {count} its own text, such as digits already shaped.
+    EXPECT_EQ(s(ar.plural(5, enForms, arForms, {{u"count", QStringLiteral(u"٥")}})), s(QStringLiteral(u"٥ خطط")));
+
+    EXPECT_EQ(s(ar.select(u"Kind.b", {{u"a", u"A", u"أ"}, {u"b", u"B {x}", u"ب {x}"}, {u"other", u"", u""}},
+                          {{u"x", QStringLiteral("1")}})),
+              s(QStringLiteral(u"ب 1")));
+    EXPECT_EQ(s(en.select(u"zzz", {{u"a", u"A", u"أ"}, {u"other", u"", u""}})), "");
+    EXPECT_EQ(s(en.select(u"zzz", {{u"a", u"A", u"أ"}})), "");
+}

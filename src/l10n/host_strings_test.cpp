@@ -1,0 +1,52 @@
+#include "l10n/app_localizations.h"
+
+#include <gtest/gtest.h>
+
+using namespace zorva;
+
+namespace {
+std::string s(const QString& text) { return text.toStdString(); }
+}
+
+TEST(HostStrings, EachCatalogueGivesItsOwnLanguage)
+{
+    const AppLocalizationsEn en;
+    const AppLocalizationsAr ar;
+    EXPECT_EQ(s(en.notifStartupForHost()), "Open at login");
+    EXPECT_EQ(s(ar.notifStartupForHost()), s(QStringLiteral(u"الفتح عند تسجيل الدخول")));
+    // The system's name stays in Latin letters inside the Arabic text.
+    EXPECT_EQ(s(ar.readTeacherMicTitleForHost()), s(QStringLiteral(u"macOS يمنع الميكروفون")));
+    EXPECT_EQ(s(ar.prayerMushafMicDefaultForHost()), s(QStringLiteral(u"الافتراضي في macOS")));
+    EXPECT_EQ(s(en.readTeacherMicUserForHost()),
+              "Turn on \"Zorva Desktop\" in: System Settings → Privacy & Security → Microphone.");
+    EXPECT_EQ(s(en.settingsTaskbarPrayerClockForHost()), "Next prayer in the menu bar");
+    EXPECT_EQ(s(ar.settingsTaskbarPrayerClockHintForHost()),
+              s(QStringLiteral(u"اسم الصلاة القادمة والعدّ التنازلي في شريط القوائم، ظاهران دائمًا")));
+}
+
+TEST(HostStrings, FirewallNoteEndsWithThePort)
+{
+    const AppLocalizationsEn en;
+    const AppLocalizationsAr ar;
+    EXPECT_EQ(s(en.liveClassFirewallNoteForHost(QStringLiteral("47611"))),
+              "If students cannot reach you, allow incoming connections for Zorva in: System Settings → Network → "
+              "Firewall → Options (port 47611).");
+    EXPECT_EQ(s(ar.liveClassFirewallNoteForHost(QStringLiteral("47611"))),
+              s(QStringLiteral(u"إن لم يصل الطلاب فاسمح لزورفا بالاتصالات الواردة من: إعدادات النظام ← الشبكة ← "
+                               u"جدار الحماية ← الخيارات (المنفذ 47611).")));
+}
+
+TEST(HostStrings, NotificationsBlockedCard)
+{
+    const auto en = AppLocalizationsEn().notifBlockedForHost();
+    const auto ar = AppLocalizationsAr().notifBlockedForHost();
+    ASSERT_TRUE(en && ar);
+    EXPECT_EQ(s(en->title), "Zorva's notifications are turned off in the Mac's settings");
+    EXPECT_EQ(s(en->body), "Prayer alerts and reminders can't reach you while the window is closed. Turn on Allow "
+                           "notifications in: System Settings → Notifications → Zorva Desktop.");
+    EXPECT_EQ(s(en->button), "Open Settings");
+    EXPECT_EQ(s(ar->title), s(QStringLiteral(u"إشعارات زورفا مقفلة في إعدادات ماك")));
+    EXPECT_EQ(s(ar->body), s(QStringLiteral(u"لن تصلك تنبيهات الصلاة والتذكيرات والنافذة مغلقة. فعّل «السماح "
+                                            u"بالإشعارات» من: إعدادات النظام ← الإشعارات ← زورفا الحاسوب.")));
+    EXPECT_EQ(s(ar->button), s(QStringLiteral(u"افتح الإعدادات")));
+}

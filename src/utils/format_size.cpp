@@ -1,0 +1,42 @@
+#include "utils/format_size.h"
+
+#include "l10n/app_localizations.h"
+#include "utils/arabic_digits.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr qint64 kMebibyte = qint64(1) << 20;
+constexpr qint64 kGibibyte = qint64(1) << 30;
+
+// value / unit rounded to the nearer whole number, the larger one on a tie; exact
+// integer arithmetic, so a tie is never lost to floating point.
+qint64 roundedQuotient(__int128 value, __int128 unit)
+{
+    const __int128 twice = 2 * value + unit;
+    const __int128 divisor = 2 * unit;
+    __int128 q = twice / divisor;
+    if (twice % divisor != 0 && twice < 0)
+        --q; // floor for negative values
+    return qint64(q);
+}
+
+} // namespace
+
+QString formatContentSize(const AppLocalizations& catalogue, bool arabic, qint64 bytes)
+{
+    QString number;
+    QString unit;
+    if (bytes < kGibibyte) {
+        number = QString::number(roundedQuotient(bytes, kMebibyte));
+        unit = catalogue.isEnglish() ? QStringLiteral(" MB") : QStringLiteral(" ميغابايت");
+    } else {
+        const qint64 tenths = roundedQuotient(__int128(bytes) * 10, kGibibyte);
+        number = QString::number(tenths / 10) + QLatin1Char('.') + QString::number(tenths % 10);
+        unit = catalogue.isEnglish() ? QStringLiteral(" GB") : QStringLiteral(" غيغابايت");
+    }
+    return arabicDigits(number, arabic) + unit;
+}
+
+} // namespace zorva
