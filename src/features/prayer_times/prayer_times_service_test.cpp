@@ -166,6 +166,17 @@ TEST_F(ServiceTest, StationOffsetsSeasonalTermsAndDayTable)
     EXPECT_TRUE(service.paramsAt(QDate(2026, 1, 1), {51.5, -0.12})->secondAdjustments.isZero());
 }
 
+TEST_F(ServiceTest, PackagedStationOfKuwait)
+{
+    use(PrayerCalcMethod::kuwait);
+    const PrayerTimesService service(settings, prayercalc::MethodTables::builtIn(), kRiyadh);
+    const QDate date(2026, 1, 1);
+    // Offsets -6/-7/-7/0/-7/-9 plus the seasonal terms a1 + a2 of 1 January.
+    const prayercalc::PrayerSecondAdjustments expected{-6 - 2, -7 + 2, -7 - 3, 0 - 1, -7 - 4, -9 - 10};
+    EXPECT_EQ(service.paramsAt(date, {29.37, 47.97})->secondAdjustments, expected);
+    EXPECT_TRUE(service.paramsAt(date, {29.2, 47.97})->secondAdjustments.isZero()); // 18 km away, radius 10
+}
+
 TEST_F(ServiceTest, TimetableDays)
 {
     const QTimeZone london("Europe/London");
