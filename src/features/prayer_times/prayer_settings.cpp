@@ -1,5 +1,6 @@
 #include "features/prayer_times/prayer_settings.h"
 
+#include "services/settings_store.h"
 #include "utils/log.h"
 
 #include <algorithm>
@@ -9,6 +10,39 @@ namespace zorva {
 
 using prayercalc::AsrMadhab;
 using prayercalc::PrayerCalcMethod;
+
+// Plain forwarding functions: the store's own tasks are returned as they are.
+QCoro::Task<> SettingsStorePrayerStorage::ensureLoaded()
+{
+    return m_store.ensureLoaded();
+}
+
+std::optional<QString> SettingsStorePrayerStorage::readString(const QString& key) const
+{
+    return m_store.readString(key);
+}
+
+QCoro::Task<> SettingsStorePrayerStorage::writeString(QString key, QString value)
+{
+    return m_store.writeString(std::move(key), std::move(value));
+}
+
+QCoro::Task<> SettingsStorePrayerStorage::remove(QString key)
+{
+    return m_store.remove(std::move(key));
+}
+
+QCoro::Task<> SettingsStorePrayerStorage::removeAll(QStringList keys)
+{
+    return m_store.removeAll(std::move(keys));
+}
+
+PrayerSettings& PrayerSettings::instance()
+{
+    static SettingsStorePrayerStorage storage(SettingsStore::instance());
+    static PrayerSettings settings(storage);
+    return settings;
+}
 
 PrayerSettings::PrayerSettings(PrayerSettingsStorage& storage, QObject* parent)
     : Observable(parent), m_storage(storage)

@@ -32,6 +32,22 @@ public:
     virtual QCoro::Task<> removeAll(QStringList keys) = 0;
 };
 
+class SettingsStore;
+
+// The prayer settings' keys in the application's settings store.
+class SettingsStorePrayerStorage : public PrayerSettingsStorage {
+public:
+    explicit SettingsStorePrayerStorage(SettingsStore& store) : m_store(store) {}
+    QCoro::Task<> ensureLoaded() override;
+    std::optional<QString> readString(const QString& key) const override;
+    QCoro::Task<> writeString(QString key, QString value) override;
+    QCoro::Task<> remove(QString key) override;
+    QCoro::Task<> removeAll(QStringList keys) override;
+
+private:
+    SettingsStore& m_store;
+};
+
 class PrayerSettings : public Observable {
     Q_OBJECT
 public:

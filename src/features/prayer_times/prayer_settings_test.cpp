@@ -1,7 +1,11 @@
 #include "features/prayer_times/prayer_settings.h"
 
+#include "services/settings_store.h"
+
+#include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
 #include "support/log_capture.h"
+#include "support/temp_dir.h"
 #include "support/wait.h"
 
 #include <QSignalSpy>
@@ -220,6 +224,59 @@ TEST_F(PrayerSettingsTest, AFailedActivationRestoresTheStoredTimetable)
     // A failed removal keeps the timetable.
     EXPECT_THROW(wait(settings.removeTimetable()), std::runtime_error);
     EXPECT_EQ(settings.timetable(), old);
+}
+
+} // namespace
+} // namespace zorva
+
+namespace zorva {
+namespace {
+
+// The prayer settings in the application's real settings store, loaded.
+struct StoredSettings {
+    StoredSettings(const QString& folder, Clock& clock) : store(folder, clock) { wait(settings.load()); }
+    SettingsStore store;
+    SettingsStorePrayerStorage storage{store};
+    PrayerSettings settings{storage};
+};
+
+TEST(PrayerSettingsInTheSettingsStore, ValuesSurviveAReload)
+{
+    test::TempDir folder;
+    test::FakeClock clock;
+    {
+        StoredSettings first(folder.path(), clock);
+        wait(first.settings.setPlace(makkah()));
+        wait(first.settings.setMethod(PrayerCalcMethod::dubai));
+        wait(first.settings.setHijriOffset(1));
+        wait(first.settings.activateTimetable(*PrayerTimetable::decode(kTimetableText)));
+        EXPECT_EQ(first.store.readString(PrayerSettings::kHijriOffsetKey), QStringLiteral("1"));
+    }
+    StoredSettings again(folder.path(), clock);
+    const PrayerSettings& settings = again.settings;
+    EXPECT_EQ(settings.place(), makkah());
+    EXPECT_EQ(settings.method(), PrayerCalcMethod::dubai);
+    EXPECT_EQ(settings.hijriOffset(), 1);
+    EXPECT_EQ(settings.timesSource(), PrayerTimesSource::timetable);
+    EXPECT_EQ(settings.timetable(), PrayerTimetable::decode(kTimetableText));
+
+    wait(again.settings.removeTimetable());
+    EXPECT_FALSE(again.store.has(PrayerSettings::kTimetableKey));
+    EXPECT_FALSE(again.store.has(PrayerSettings::kTimesSourceKey));
+}
+
+TEST(PrayerSettingsInTheSettingsStore, AFailedStoreWriteKeepsMemoryAsOnDisk)
+{
+    test::TempDir folder;
+    test::FakeClock clock;
+    StoredSettings stored(folder.path(), clock);
+    QSignalSpy changes(&stored.settings, &Observable::changed);
+    // A folder where the preferences file belongs makes every write fail.
+    QFile::remove(folder.path(SettingsStore::kFileName));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(SettingsStore::kFileName));
+    EXPECT_ANY_THROW(wait(stored.settings.setHijriOffset(2)));
+    EXPECT_EQ(stored.settings.hijriOffset(), 0);
+    EXPECT_EQ(changes.count(), 0);
 }
 
 } // namespace
