@@ -97,6 +97,7 @@ TEST(PrayerCalcMethod, ParametersAreIndependentSets)
     CalculationParameters first = parameters(PrayerCalcMethod::indonesia);
     first.fajrAngle = 1;
     first.methodAdjustments.fajr = 99;
+    EXPECT_NE(first, parameters(PrayerCalcMethod::indonesia));
     const CalculationParameters second = parameters(PrayerCalcMethod::indonesia);
     EXPECT_EQ(second.fajrAngle, 20);
     EXPECT_EQ(second.methodAdjustments, (PrayerAdjustments{2, -3, 3, 2, 3, 2}));

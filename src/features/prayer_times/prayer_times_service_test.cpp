@@ -57,9 +57,10 @@ TEST_F(ServiceTest, LoadGivesTheDayTheNextFajrAndTheEndOfMaghrib)
     ASSERT_EQ(data->times.size(), 8u);
     QDateTime previous;
     for (const auto& [event, time] : data->times) {
-        EXPECT_EQ(time.date() >= QDate(2026, 3, 1), true);
-        if (previous.isValid())
+        EXPECT_GE(time.date(), QDate(2026, 3, 1));
+        if (previous.isValid()) {
             EXPECT_LT(previous, time) << toName(event).toStdString();
+        }
         previous = time;
     }
     EXPECT_EQ(data->times.at(E::dhuhr).date(), QDate(2026, 3, 1));
