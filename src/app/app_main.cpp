@@ -6,6 +6,7 @@
 #include "app/startup_report.h"
 #include "content/content_key.h"
 #include "content/content_paths.h"
+#include "features/prayer_times/prayer_settings.h"
 #include "platform/app_shell.h"
 #include "platform/data_protection.h"
 #include "platform/method_channel.h"
@@ -73,6 +74,8 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
     SettingsStore::instance();
     AppSettings::instance();
     co_await runStartupStep(report, QStringLiteral("settings"), [] { return AppSettings::instance().load(); });
+    PrayerSettings::instance();
+    co_await runStartupStep(report, QStringLiteral("prayer times"), [] { return PrayerSettings::instance().load(); });
 
     // Not a guarded step: without its folders the application cannot hold content.
     const ContentPaths contentPaths = co_await ContentPaths::resolve();
