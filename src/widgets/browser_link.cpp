@@ -128,15 +128,8 @@ protected:
 private:
     void copy()
     {
-        QPointer<OpenFailedWindow> self(this);
-        try {
-            SystemClipboard::write(m_uri);
-        } catch (const std::exception&) {
-            // Nothing to tell the user beyond the log: the window stays as it was.
-            logLine(QStringLiteral("[copy] clipboard refused the text: ") + errorText(std::current_exception()));
-            return;
-        }
-        if (!self || !isVisible())
+        // A failed copy leaves the window as it was.
+        if (!SystemClipboard::writeOrLog(m_uri) || !isVisible())
             return;
         m_copied = true;
         restyle();

@@ -141,6 +141,27 @@ TEST_P(BrowserLinkTest, CopyingTheLinkKeepsTheCopiedLabelWhileTheWindowIsOpen)
     test::wait(std::move(opening));
 }
 
+TEST_P(BrowserLinkTest, ARefusedCopyLeavesTheWindowAsItWas)
+{
+    auto screen = showWindow(QSize(900, 700));
+    BrowserLink::opener() = [](const QString&) -> QCoro::Task<bool> { co_return false; };
+    const SystemClipboard::Writer previous = SystemClipboard::writer();
+    SystemClipboard::writer() = [](const QString&) { throw ClipboardRefused("no owner"); };
+    test::LogCapture log;
+    QCoro::Task<> opening = start(screen.get(), QStringLiteral("https://example.org/x"));
+    ZorvaDialog* window = openWindow(screen.get());
+    ASSERT_NE(window, nullptr);
+    auto* copy = window->findChild<QPushButton*>(QStringLiteral("copyLinkButton"));
+    QTest::mouseClick(copy, Qt::LeftButton);
+    SystemClipboard::writer() = previous;
+    EXPECT_EQ(copy->text(), rtl() ? QStringLiteral("نسخ الرابط") : QStringLiteral("Copy link"));
+    EXPECT_FALSE(window->isClosed());
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("[copy]")),
+              QStringList{QStringLiteral("[copy] clipboard refused the text: no owner")});
+    window->dismiss();
+    test::wait(std::move(opening));
+}
+
 TEST_P(BrowserLinkTest, AScreenThatIsGoneGetsNoWindow)
 {
     auto screen = showWindow(QSize(900, 700));

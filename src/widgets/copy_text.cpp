@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "theme/zorva_icons.h"
+#include "utils/async.h"
 #include "utils/log.h"
 #include "widgets/notice_host.h"
 #include "widgets/zorva_style.h"
@@ -34,6 +35,19 @@ void SystemClipboard::writeToApplicationClipboard(const QString& text)
     // The clipboard reports no failure of its own: a text it did not keep was refused.
     if (clipboard->text(QClipboard::Clipboard) != text)
         throw ClipboardRefused("the clipboard did not keep the text");
+}
+
+bool SystemClipboard::writeOrLog(const QString& text)
+{
+    try {
+        write(text);
+        return true;
+    } catch (const ClipboardRefused& refused) {
+        logLine(QStringLiteral("[copy] clipboard refused the text: ") + QString::fromUtf8(refused.what()));
+    } catch (...) {
+        logLine(QStringLiteral("[copy] could not copy: ") + errorText(std::current_exception()));
+    }
+    return false;
 }
 
 QString referencedClipboardText(const QString& text, const QList<std::optional<QString>>& references)
@@ -73,7 +87,14 @@ CopyTextButton::CopyTextButton(QString text, std::optional<QColor> color, std::o
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
     setIconSize(QSize(m_iconSize, m_iconSize));
-    connect(this, &QToolButton::clicked, this, [this] { copyTextWithNotice(this, m_text); });
+    connect(this, &QToolButton::clicked, this, [this] {
+        // A click has nobody to pass an error to: it ends here, in the log.
+        try {
+            copyTextWithNotice(this, m_text);
+        } catch (...) {
+            logLine(QStringLiteral("[copy] could not copy: ") + errorText(std::current_exception()));
+        }
+    });
     restyle();
 }
 

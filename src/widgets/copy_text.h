@@ -30,6 +30,9 @@ public:
     static Writer& writer();
     // The application's clipboard, which must hold the text afterwards.
     static void writeToApplicationClipboard(const QString& text);
+    // write() for a click handler, which has nobody to pass an error to: a failure
+    // is logged and answered with false.
+    static bool writeOrLog(const QString& text);
 };
 
 // The text trimmed, then each reference that is present and not blank, trimmed,

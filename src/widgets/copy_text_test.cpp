@@ -129,6 +129,26 @@ TEST_P(CopyTextTest, CopyButtonCopiesItsTextAndSaysWhatItDoes)
     EXPECT_EQ(plain.iconColor(), plain.palette().color(QPalette::WindowText));
 }
 
+TEST_P(CopyTextTest, ACopyButtonKeepsAnyFailureInTheLog)
+{
+    FakeNoticeWindow window;
+    auto* button = new CopyTextButton(QStringLiteral("text"), std::nullopt, std::nullopt, &window);
+    window.show();
+    test::LogCapture log;
+    {
+        ClipboardWriterScope failing([](const QString&) { throw std::logic_error("broken"); });
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    {
+        ClipboardWriterScope refusing([](const QString&) { throw ClipboardRefused("no owner"); });
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("[copy]")),
+              (QStringList{QStringLiteral("[copy] could not copy: broken"),
+                           QStringLiteral("[copy] clipboard refused the text: no owner")}));
+    EXPECT_EQ(window.calls.size(), 2) << "only the refusal is told";
+}
+
 ZORVA_IN_BOTH_DIRECTIONS(CopyTextTest);
 
 } // namespace

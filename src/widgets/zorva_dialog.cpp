@@ -70,22 +70,22 @@ ZorvaDialog* ZorvaDialog::open(QWidget* context, const Builder& builder, const Z
     QWidget* window = context ? context->window() : QApplication::activeWindow();
     if (!window)
         throw std::logic_error("a dialog needs a window to show over");
-    auto* dialog = new ZorvaDialog(window, options);
+    auto dialog = std::unique_ptr<ZorvaDialog>(new ZorvaDialog(window, options));
     dialog->m_focusBefore = QApplication::focusWidget();
+    // A builder that throws leaves nothing behind.
     QWidget* content = builder(*dialog);
-    if (!content) {
-        delete dialog;
+    if (!content)
         throw std::logic_error("the dialog builder made no content");
-    }
     dialog->m_content = content;
     dialog->m_surface->layout()->addWidget(content);
-    content->installEventFilter(dialog);
-    dialog->m_surface->installEventFilter(dialog);
+    content->installEventFilter(dialog.get());
+    dialog->m_surface->installEventFilter(dialog.get());
     dialog->layoutSurface();
     dialog->show();
     dialog->raise();
     dialog->focusInside();
-    return dialog;
+    // From here on the window owns it.
+    return dialog.release();
 }
 
 ZorvaDialog* ZorvaDialog::of(const QWidget* widget)

@@ -162,6 +162,15 @@ TEST_P(ZorvaDialogTest, AWindowThatGoesAwayEndsTheWaitWithoutAResult)
     EXPECT_EQ(test::wait(std::move(shown)), std::nullopt);
 }
 
+TEST_P(ZorvaDialogTest, ABuilderThatFailsLeavesNoDialog)
+{
+    auto window = showWindow(QSize(800, 600));
+    EXPECT_THROW(ZorvaDialog::open(window.get(), [](ZorvaDialog&) -> QWidget* { throw std::runtime_error("no"); }),
+                 std::runtime_error);
+    EXPECT_THROW(ZorvaDialog::open(window.get(), [](ZorvaDialog&) -> QWidget* { return nullptr; }), std::logic_error);
+    EXPECT_TRUE(window->findChildren<ZorvaDialog*>().isEmpty());
+}
+
 ZORVA_IN_BOTH_DIRECTIONS(ZorvaDialogTest);
 
 } // namespace

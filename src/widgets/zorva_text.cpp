@@ -64,6 +64,7 @@ ZorvaText::ZorvaText(const QString& text, const ZorvaTextStyle& style, QWidget* 
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    setAccessibleName(text);
 }
 
 ZorvaText::~ZorvaText() = default;
@@ -86,6 +87,8 @@ void ZorvaText::setSpans(const QList<ZorvaTextSpan>& spans)
     if (spans == m_spans)
         return;
     m_spans = spans;
+    // Drawn by hand, so readers get the text through its name.
+    setAccessibleName(text());
     invalidate();
 }
 
