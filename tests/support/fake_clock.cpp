@@ -1,5 +1,7 @@
 #include "support/fake_clock.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QCoroSignal>
 
 namespace zorva::test {
@@ -18,6 +20,22 @@ void FakeClock::setNow(const QDateTime& now)
 {
     m_now = now;
     emit moved();
+}
+
+void FakeClock::advanceAndSettle(std::chrono::milliseconds duration)
+{
+    advance(duration);
+    settle();
+}
+
+void settle()
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    for (int round = 0; round < 500; ++round) {
+        QCoreApplication::sendPostedEvents();
+        if (!dispatcher || !dispatcher->processEvents(QEventLoop::AllEvents))
+            break;
+    }
 }
 
 } // namespace zorva::test

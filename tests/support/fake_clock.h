@@ -17,6 +17,8 @@ public:
 
     void setNow(const QDateTime& now);
     void advance(std::chrono::milliseconds duration) { setNow(m_now.addMSecs(duration.count())); }
+    // Advances, then lets what that woke run: sleeps end through queued signals.
+    void advanceAndSettle(std::chrono::milliseconds duration);
     // How many sleeps are waiting now.
     int sleepers() const { return m_sleepers; }
 
@@ -28,5 +30,9 @@ private:
     QDateTime m_now;
     int m_sleepers = 0;
 };
+
+// Runs the posted events until none is left (at most a few hundred rounds), so the
+// coroutines that queued signals resume have run.
+void settle();
 
 } // namespace zorva::test
