@@ -1,5 +1,6 @@
 #include "services/alert_audio_focus.h"
 
+#include "support/print_qt.h"
 #include "support/fake_clock.h"
 #include "support/log_capture.h"
 #include "support/wait.h"

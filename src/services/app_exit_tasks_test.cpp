@@ -1,5 +1,6 @@
 #include "services/app_exit_tasks.h"
 
+#include "support/print_qt.h"
 #include "support/fake_clock.h"
 #include "support/log_capture.h"
 #include "support/wait.h"

@@ -1,5 +1,6 @@
 #include "services/sleep_timer.h"
 
+#include "support/print_qt.h"
 #include "support/fake_clock.h"
 #include "support/log_capture.h"
 #include "utils/argument_error.h"

@@ -1,5 +1,6 @@
 #include "utils/clock_timer.h"
 
+#include "support/print_qt.h"
 #include "support/fake_clock.h"
 #include "support/wait.h"
 #include "utils/completion.h"
