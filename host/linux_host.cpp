@@ -1,12 +1,37 @@
 #include "linux_host.h"
 
+#include "platform/system_browser.h"
 #include "utils/crypto.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDesktopServices>
 #include <QMainWindow>
+#include <QUrl>
+#include <QWindow>
 #include <qt6keychain/keychain.h>
 
 namespace zorva::host {
+
+namespace {
+// Desktop notifications: the freedesktop.org notification service on the session bus.
+const QString kNotifyService = QStringLiteral("org.freedesktop.Notifications");
+const QString kNotifyPath = QStringLiteral("/org/freedesktop/Notifications");
+
+bool notificationServiceAvailable()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface())
+        return false;
+    QDBusConnectionInterface* daemon = bus.interface();
+    return daemon->isServiceRegistered(kNotifyService).value()
+        || daemon->activatableServiceNames().value().contains(kNotifyService);
+}
+} // namespace
 
 LinuxHost::LinuxHost(MethodChannelEnd& channel, QMainWindow& window, const QStringList& arguments, QObject* parent)
     : QObject(parent), m_channel(channel), m_window(window), m_launchedAtLogin(arguments.contains(QStringLiteral("--startup")))
@@ -27,7 +52,6 @@ QVariantMap LinuxHost::launchState() const
 
 void LinuxHost::handle(const QString& method, const QVariant& argument, MethodChannelEnd::Responder reply)
 {
-    Q_UNUSED(argument);
     if (method == QLatin1String("launchState")) {
         reply(QVariant(launchState()));
     } else if (method == QLatin1String("takeLink")) {
@@ -36,9 +60,95 @@ void LinuxHost::handle(const QString& method, const QVariant& argument, MethodCh
         reply(QVariant());
     } else if (method == QLatin1String("protectionKey")) {
         answerProtectionKey(std::move(reply));
+    } else if (method == QLatin1String("openUrl")) {
+        answerOpenUrl(argument, std::move(reply));
+    } else if (method == QLatin1String("notify")) {
+        answerNotify(argument, std::move(reply));
+    } else if (method == QLatin1String("clearNotification")) {
+        answerClearNotification(std::move(reply));
+    } else if (method == QLatin1String("notificationStatus") || method == QLatin1String("requestNotifications")) {
+        // The desktop asks no permission: notifications are allowed wherever a
+        // notification service runs.
+        if (notificationServiceAvailable())
+            reply(QVariant(QStringLiteral("authorized")));
+        else
+            reply(ChannelNotImplemented{});
+    } else if (method == QLatin1String("requestAttention")) {
+        QApplication::alert(&m_window, 0);
+        reply(QVariant());
+    } else if (method == QLatin1String("cancelAttention")) {
+        answerCancelAttention(std::move(reply));
     } else {
         reply(ChannelNotImplemented{});
     }
+}
+
+void LinuxHost::answerOpenUrl(const QVariant& argument, MethodChannelEnd::Responder reply)
+{
+    // The same check as the application's: nothing but https pages reach the desktop's opener.
+    const QString address = argument.toMap().value(QStringLiteral("url")).toString();
+    if (!SystemBrowser::accepts(address)) {
+        reply(QVariant(false));
+        return;
+    }
+    reply(QVariant(QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode))));
+}
+
+void LinuxHost::answerNotify(const QVariant& argument, MethodChannelEnd::Responder reply)
+{
+    if (!notificationServiceAvailable()) {
+        reply(ChannelNotImplemented{});
+        return;
+    }
+    const QVariantMap map = argument.toMap();
+    QDBusMessage call = QDBusMessage::createMethodCall(kNotifyService, kNotifyPath, kNotifyService,
+                                                       QStringLiteral("Notify"));
+    call << QApplication::applicationName() << m_notificationId << QString()
+         << map.value(QStringLiteral("title")).toString() << map.value(QStringLiteral("body")).toString()
+         << QStringList() << QVariantMap() << -1;
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, reply](QDBusPendingCallWatcher* finished) {
+        finished->deleteLater();
+        QDBusPendingReply<uint> answer = *finished;
+        if (answer.isError()) {
+            reply(ChannelError{QStringLiteral("notifications"), answer.error().message(), {}});
+            return;
+        }
+        m_notificationId = answer.value();
+        reply(QVariant());
+    });
+}
+
+void LinuxHost::answerClearNotification(MethodChannelEnd::Responder reply)
+{
+    if (m_notificationId == 0) {
+        reply(QVariant());
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(kNotifyService, kNotifyPath, kNotifyService,
+                                                       QStringLiteral("CloseNotification"));
+    call << m_notificationId;
+    m_notificationId = 0;
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [reply](QDBusPendingCallWatcher* finished) {
+        finished->deleteLater();
+        if (finished->isError())
+            reply(ChannelError{QStringLiteral("notifications"), finished->error().message(), {}});
+        else
+            reply(QVariant());
+    });
+}
+
+void LinuxHost::answerCancelAttention(MethodChannelEnd::Responder reply)
+{
+    // Qt ends an alert by itself once the window is activated and offers no
+    // public call to end it sooner; the window's own clearing slot does it.
+    QWindow* window = m_window.windowHandle();
+    if (window && !QMetaObject::invokeMethod(window, "_q_clearAlert")) {
+        reply(ChannelNotImplemented{});
+        return;
+    }
+    reply(QVariant());
 }
 
 void LinuxHost::answerProtectionKey(MethodChannelEnd::Responder reply)

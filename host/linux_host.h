@@ -1,7 +1,10 @@
 #pragma once
 // The host program's answers on the host channel, on a Linux desktop. Methods
 // that are not built yet answer "not implemented", which the application treats
-// like a missing host.
+// like a missing host. Notifications go to the desktop's notification service
+// over D-Bus; without one they answer "not implemented" too. Keeping the display
+// awake ("holdDisplay") is not answered: the session's inhibit service differs
+// between desktops and is absent under a bare X server.
 
 #include "platform/method_channel.h"
 
@@ -25,10 +28,16 @@ private:
     void handle(const QString& method, const QVariant& argument, MethodChannelEnd::Responder reply);
     void answerProtectionKey(MethodChannelEnd::Responder reply);
     QVariantMap launchState() const;
+    void answerOpenUrl(const QVariant& argument, MethodChannelEnd::Responder reply);
+    void answerNotify(const QVariant& argument, MethodChannelEnd::Responder reply);
+    void answerClearNotification(MethodChannelEnd::Responder reply);
+    void answerCancelAttention(MethodChannelEnd::Responder reply);
 
     MethodChannelEnd& m_channel;
     QMainWindow& m_window;
     bool m_launchedAtLogin = false;
+    // The desktop notification on screen, replaced by the next and closed by clearNotification.
+    uint m_notificationId = 0;
 };
 
 } // namespace zorva::host

@@ -1,0 +1,59 @@
+#include "theme/zorva_fonts.h"
+
+#include "utils/log.h"
+
+#include <QDirIterator>
+#include <QFont>
+#include <QFontDatabase>
+#include <QSet>
+
+namespace zorva {
+
+namespace {
+// Whole-font packages: one file per weight covering Arabic and Latin together.
+const char* const kFontPackages[] = {"zain", "almarai", "reem-kufi", "cairo"};
+} // namespace
+
+QString ZorvaFonts::defaultNpmDir()
+{
+    return QStringLiteral(ZORVA_NPM_DIR);
+}
+
+QStringList ZorvaFonts::packagedFamilies()
+{
+    return {QStringLiteral("Zain"),        QStringLiteral("Almarai"),
+            QStringLiteral("Reem Kufi"),   QStringLiteral("Cairo"),
+            QStringLiteral("Amiri"),       QString::fromLatin1(kThmanyahDisplay),
+            QString::fromLatin1(kThmanyahText)};
+}
+
+QStringList ZorvaFonts::registerPackaged(const QString& npmDir)
+{
+    static QSet<QString> registeredDirs;
+    static QStringList families;
+    if (registeredDirs.contains(npmDir))
+        return families;
+    registeredDirs.insert(npmDir);
+
+    int files = 0;
+    for (const char* package : kFontPackages) {
+        const QString folder = npmDir + QStringLiteral("/node_modules/@expo-google-fonts/") + QLatin1String(package);
+        QDirIterator it(folder, {QStringLiteral("*.ttf")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const int id = QFontDatabase::addApplicationFont(it.next());
+            if (id < 0)
+                continue;
+            ++files;
+            for (const QString& family : QFontDatabase::applicationFontFamilies(id))
+                if (!families.contains(family))
+                    families.append(family);
+        }
+    }
+    if (files == 0)
+        logLine(QStringLiteral("fonts: no packaged font files under ") + npmDir);
+    for (const char* name : {kThmanyahDisplay, kThmanyahText})
+        QFont::insertSubstitution(QString::fromLatin1(name), QString::fromLatin1(kThmanyahStandIn));
+    return families;
+}
+
+} // namespace zorva

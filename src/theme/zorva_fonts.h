@@ -1,0 +1,27 @@
+#pragma once
+// The packaged font families: registered from the font files that set-up puts
+// into the build tree's npm folder (Zain, Almarai, Reem Kufi, Cairo), Amiri
+// from the system's font packages, and the two Thmanyah families, which no
+// package provides, drawn with the closest serif Naskh family available.
+
+#include <QString>
+#include <QStringList>
+
+namespace zorva {
+
+class ZorvaFonts {
+public:
+    static constexpr const char* kThmanyahDisplay = "Thmanyah Serif Display";
+    static constexpr const char* kThmanyahText = "Thmanyah Serif Text";
+    static constexpr const char* kThmanyahStandIn = "Noto Naskh Arabic";
+
+    // The npm folder of the build tree this library was built in.
+    static QString defaultNpmDir();
+    // Every family the interface asks for by name.
+    static QStringList packagedFamilies();
+    // Registers the font files found below `npmDir` once per process and maps
+    // the Thmanyah names to their stand-in; yields the families registered.
+    static QStringList registerPackaged(const QString& npmDir = defaultNpmDir());
+};
+
+} // namespace zorva
