@@ -226,7 +226,8 @@ bool DesktopWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window && event->type() == QEvent::Close && m_preventClose) {
         event->ignore();
-        emit closeRequested();
+        // Told after the close event has ended: the answer may well be to close.
+        QMetaObject::invokeMethod(this, &DesktopWindow::closeRequested, Qt::QueuedConnection);
         return true;
     }
     return QObject::eventFilter(watched, event);

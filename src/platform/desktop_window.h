@@ -91,6 +91,7 @@ public:
     bool onSomeDisplay(const QRect& rect) const;
 
 signals:
+    // The close button was pressed while closing is prevented; sent from the event loop.
     void closeRequested();
 
 protected:

@@ -209,7 +209,7 @@ TEST_F(DesktopWindowTest, WhilePreventedTheCloseButtonOnlyReportsTheRequest)
     desktop.setPreventClose(true);
     EXPECT_FALSE(window.close());
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(requests.count(), 1);
+    EXPECT_TRUE(requests.wait(1000));
     desktop.close();
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(desktop.preventsClose());
