@@ -36,13 +36,14 @@ signals:
 // without replying, so that no caller waits forever.
 struct ReplyGuard {
     QPointer<PendingCall> call;
+    std::shared_ptr<bool> callerAlive;
     bool replied = false;
     ~ReplyGuard()
     {
         if (!replied && call) {
             QPointer<PendingCall> target = call;
-            QMetaObject::invokeMethod(target.data(), [target] {
-                if (target)
+            QMetaObject::invokeMethod(target.data(), [target, alive = callerAlive] {
+                if (target && *alive)
                     target->finish(ChannelError{QStringLiteral("no-reply"), QStringLiteral("the call was never answered"), {}});
             }, Qt::QueuedConnection);
         }
@@ -88,20 +89,26 @@ void MethodChannelEnd::receive(const QString& method, const QVariant& argument, 
 QCoro::Task<ChannelReply> MethodChannelEnd::invoke(QString method, QVariant argument)
 {
     auto call = std::make_shared<PendingCall>();
-    auto guard = std::make_shared<ReplyGuard>();
-    guard->call = call.get();
-    QPointer<PendingCall> target = call.get();
-    Responder responder = [guard, target](ChannelReply reply) {
-        if (guard->replied)
-            return;
-        guard->replied = true;
-        QMetaObject::invokeMethod(target.data(), [target, reply = std::move(reply)]() mutable {
-            if (target)
-                target->finish(std::move(reply));
-        }, Qt::QueuedConnection);
-    };
+    // Only the responder may own the guard, so that dropping every copy of it answers the call.
+    Responder responder = [this, &call] {
+        auto guard = std::make_shared<ReplyGuard>();
+        guard->call = call.get();
+        guard->callerAlive = m_alive;
+        QPointer<PendingCall> target = call.get();
+        return Responder([guard, target](ChannelReply reply) {
+            if (guard->replied)
+                return;
+            guard->replied = true;
+            QMetaObject::invokeMethod(target.data(), [target, alive = guard->callerAlive, reply = std::move(reply)]() mutable {
+                // A caller whose channel end is gone is never resumed: whatever it would
+                // touch next (the end, the service that called) may be gone with it.
+                if (target && *alive)
+                    target->finish(std::move(reply));
+            }, Qt::QueuedConnection);
+        });
+    }();
     QPointer<MethodChannelEnd> peer = m_peer;
-    QMetaObject::invokeMethod(this, [peer, method, argument, responder]() mutable {
+    QMetaObject::invokeMethod(this, [peer, method, argument, responder = std::move(responder)]() mutable {
         if (peer)
             peer->receive(method, argument, std::move(responder));
         else
@@ -111,6 +118,11 @@ QCoro::Task<ChannelReply> MethodChannelEnd::invoke(QString method, QVariant argu
     if (!call->done)
         co_await qCoro(call.get(), &PendingCall::finished);
     co_return std::move(call->reply);
+}
+
+MethodChannelEnd::~MethodChannelEnd()
+{
+    *m_alive = false;
 }
 
 QCoro::Task<QVariant> MethodChannelEnd::invokeMethod(QString method, QVariant argument)

@@ -53,6 +53,7 @@ public:
     using Responder = std::function<void(ChannelReply)>;
     using Handler = std::function<void(const QString& method, const QVariant& argument, Responder reply)>;
 
+    ~MethodChannelEnd() override;
     QString channelName() const;
 
     // Installs (or, with an empty handler, removes) the handler for calls from the other end.
@@ -73,6 +74,7 @@ private:
     MethodChannel& m_channel;
     MethodChannelEnd* m_peer = nullptr;
     Handler m_handler;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 class MethodChannel : public QObject {

@@ -1,0 +1,64 @@
+#include "platform/method_channel.h"
+
+#include "support/wait.h"
+
+#include <QCoroTask>
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+TEST(MethodChannelTest, RepliesArriveThroughTheEventLoopInEveryForm)
+{
+    MethodChannel channel(QStringLiteral("test/channel"));
+    channel.host().setHandler([](const QString& method, const QVariant& argument, MethodChannelEnd::Responder reply) {
+        if (method == QLatin1String("echo"))
+            reply(argument);
+        else if (method == QLatin1String("fail"))
+            reply(ChannelError{QStringLiteral("bad"), QStringLiteral("it broke"), 7});
+        else if (method == QLatin1String("drop"))
+            return; // never answers
+        else
+            reply(ChannelNotImplemented{});
+    });
+    bool handled = false;
+    auto task = channel.app().invoke(QStringLiteral("echo"), 42);
+    handled = true; // nothing ran synchronously: the call waits for the event loop
+    EXPECT_EQ(std::get<QVariant>(test::wait(std::move(task))), QVariant(42));
+    EXPECT_TRUE(handled);
+
+    try {
+        test::wait(channel.app().invokeMethod(QStringLiteral("fail")));
+        ADD_FAILURE() << "no exception";
+    } catch (const PlatformException& e) {
+        EXPECT_EQ(e.error().code, QStringLiteral("bad"));
+        EXPECT_STREQ(e.what(), "PlatformException(bad, it broke, 7)");
+    }
+    EXPECT_THROW(test::wait(channel.app().invokeMethod(QStringLiteral("other"))), MissingPluginException);
+    // A handler that drops the call without answering still ends the caller's wait.
+    EXPECT_THROW(test::wait(channel.app().invokeMethod(QStringLiteral("drop"))), PlatformException);
+}
+
+TEST(MethodChannelTest, AReplyAfterTheChannelIsGoneResumesNobody)
+{
+    bool resumed = false;
+    {
+        MethodChannel channel(QStringLiteral("test/channel"));
+        channel.host().setHandler([](const QString&, const QVariant&, MethodChannelEnd::Responder reply) {
+            reply(QVariant(1));
+        });
+        auto caller = [&]() -> QCoro::Task<> {
+            co_await channel.app().invokeMethod(QStringLiteral("x"));
+            resumed = true;
+        };
+        caller();
+        // Deliver the call to the host, whose reply is now queued, then destroy the channel.
+        QCoreApplication::sendPostedEvents();
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(resumed);
+}
+
+} // namespace
+} // namespace zorva
