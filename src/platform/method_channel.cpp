@@ -127,14 +127,11 @@ MethodChannelEnd::~MethodChannelEnd()
 
 QCoro::Task<QVariant> MethodChannelEnd::invokeMethod(QString method, QVariant argument)
 {
-    // Taken first: the reply may arrive after this end is gone (a call still in
-    // flight when the channel is torn down).
-    const QString channel = channelName();
     ChannelReply reply = co_await invoke(method, std::move(argument));
     if (auto* error = std::get_if<ChannelError>(&reply))
         throw PlatformException(*error);
     if (std::holds_alternative<ChannelNotImplemented>(reply))
-        throw MissingPluginException(method, channel);
+        throw MissingPluginException(method, channelName());
     co_return std::get<QVariant>(std::move(reply));
 }
 
