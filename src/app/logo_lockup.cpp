@@ -33,7 +33,28 @@ QPainterPath star(const QPointF& centre, double radius)
     path.setFillRule(Qt::WindingFill);
     return path.simplified();
 }
+void drawEmblem(QPainter& painter, const QPointF& centre, double radius, bool dark)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(dark ? kDarkEmblem : kLightEmblem);
+    painter.drawPath(star(centre, radius));
+    painter.setBrush(dark ? kDarkAccent : kLightAccent);
+    painter.drawEllipse(centre, radius * 0.4, radius * 0.4);
+    painter.setBrush(dark ? kDarkEmblem : kLightEmblem);
+    painter.drawPath(star(centre, radius * 0.23));
+}
 } // namespace
+
+void LogoLockup::paintEmblem(QPainter& painter, const QRectF& rect, bool dark)
+{
+    const double side = std::min(rect.width(), rect.height());
+    if (side <= 0)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawEmblem(painter, rect.center(), side / 2, dark);
+    painter.restore();
+}
 
 QRectF LogoLockup::containedIn(const QRectF& box)
 {
@@ -56,14 +77,7 @@ void LogoLockup::paint(QPainter& painter, const QRectF& rect, bool dark)
     painter.setRenderHint(QPainter::TextAntialiasing);
 
     // The emblem in the upper part of the picture.
-    const QPointF centre(rect.center().x(), rect.top() + 400 * unit);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(emblem);
-    painter.drawPath(star(centre, 300 * unit));
-    painter.setBrush(accent);
-    painter.drawEllipse(centre, 120 * unit, 120 * unit);
-    painter.setBrush(emblem);
-    painter.drawPath(star(centre, 70 * unit));
+    drawEmblem(painter, QPointF(rect.center().x(), rect.top() + 400 * unit), 300 * unit, dark);
 
     // The name in Arabic, then in Latin letters.
     painter.setPen(emblem);

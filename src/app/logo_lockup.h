@@ -18,6 +18,8 @@ struct LogoLockup {
     static QRectF containedIn(const QRectF& box);
     // Draws the lockup filling `rect` (which should have the picture's proportions).
     static void paint(QPainter& painter, const QRectF& rect, bool dark);
+    // The emblem alone, filling the square centred in `rect` (icons).
+    static void paintEmblem(QPainter& painter, const QRectF& rect, bool dark);
 };
 
 } // namespace zorva

@@ -9,6 +9,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_host.h"
 #include "support/print_qt.h"
+#include "support/wait.h"
 #include "widgets/zorva_navigator.h"
 
 #include <QMainWindow>

@@ -2,6 +2,7 @@
 
 #include "support/fake_clock.h"
 #include "support/print_qt.h"
+#include "support/wait.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>

@@ -1,7 +1,5 @@
 #include "support/fake_clock.h"
 
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
 #include <QCoroSignal>
 
 namespace zorva::test {
@@ -26,16 +24,6 @@ void FakeClock::advanceAndSettle(std::chrono::milliseconds duration)
 {
     advance(duration);
     settle();
-}
-
-void settle()
-{
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    for (int round = 0; round < 500; ++round) {
-        QCoreApplication::sendPostedEvents();
-        if (!dispatcher || !dispatcher->processEvents(QEventLoop::AllEvents))
-            break;
-    }
 }
 
 } // namespace zorva::test

@@ -2,6 +2,7 @@
 // A clock that stands still until the test moves it. Sleeps end when the clock
 // is advanced past their deadline.
 
+#include "support/wait.h"
 #include "utils/clock.h"
 
 namespace zorva::test {
@@ -30,9 +31,5 @@ private:
     QDateTime m_now;
     int m_sleepers = 0;
 };
-
-// Runs the posted events until none is left (at most a few hundred rounds), so the
-// coroutines that queued signals resume have run.
-void settle();
 
 } // namespace zorva::test

@@ -1,6 +1,7 @@
 #include "app/reminders/in_app_reminders.h"
 
 #include "support/print_qt.h"
+#include "support/wait.h"
 #include "support/fake_clock.h"
 #include "support/log_capture.h"
 #include "utils/observable.h"
