@@ -5,6 +5,10 @@
 #include "platform/app_shell.h"
 #include "platform/data_protection.h"
 #include "platform/method_channel.h"
+#include "profiles/profile_manager.h"
+#include "services/app_settings.h"
+#include "services/reader_storage.h"
+#include "services/settings_store.h"
 #include "utils/async.h"
 #include "utils/log.h"
 
@@ -60,6 +64,15 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
     co_await runStartupStep(report, QStringLiteral("shell"), [shell] { return shell->prepare(); });
     co_await runStartupStep(report, QStringLiteral("data protection"),
                             [] { return DataProtection::instance().prepare(); });
+
+    // Made before the settings step, so a failed load still leaves usable instances.
+    SettingsStore::instance();
+    AppSettings::instance();
+    co_await runStartupStep(report, QStringLiteral("settings"), [] { return AppSettings::instance().load(); });
+
+    co_await runStartupStep(report, QStringLiteral("profiles"), [] { return ProfileManager::instance().load(); });
+
+    co_await runStartupStep(report, QStringLiteral("reader"), [] { return ReaderStorage::instance().initialize(); });
 
     // Taken now, so that a launch state reported by the host in step "shell" counts.
     const bool showWindow = !shell->launchedAtLogin();

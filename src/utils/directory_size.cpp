@@ -9,11 +9,6 @@ namespace zorva {
 
 namespace fs = std::filesystem;
 
-FileSystemError::FileSystemError(const QString& path, const QString& reason)
-    : std::runtime_error(QStringLiteral("%1: %2").arg(path, reason).toStdString()), m_path(path)
-{
-}
-
 namespace {
 QString reasonText(const std::error_code& error)
 {

@@ -2,20 +2,11 @@
 // The disk space taken by a folder, for the content status and the installed
 // reciters. Blocking: run it in a background worker, one per folder.
 
+#include "utils/file_system_error.h"
+
 #include <QString>
 
-#include <stdexcept>
-
 namespace zorva {
-
-class FileSystemError : public std::runtime_error {
-public:
-    FileSystemError(const QString& path, const QString& reason);
-    const QString& path() const { return m_path; }
-
-private:
-    QString m_path;
-};
 
 // The total length in bytes of the regular files below the folder, at any depth.
 // Symbolic links are neither followed nor counted, whatever they point to. A file

@@ -1,0 +1,329 @@
+#include "profiles/profile_manager.h"
+
+#include "profiles/profile_store.h"
+#include "utils/clock.h"
+
+namespace zorva {
+
+namespace {
+
+const std::string kSections = "_sections";
+
+// The valid stamps of a data file: only integer entries count.
+Json validStamps(const Json& data)
+{
+    Json stamps = Json::object();
+    auto found = data.find(kSections);
+    if (found == data.end() || !found->is_object())
+        return stamps;
+    for (auto it = found->begin(); it != found->end(); ++it) {
+        if (it->is_number_integer())
+            stamps[it.key()] = *it;
+    }
+    return stamps;
+}
+
+std::optional<qint64> stampOf(const Json& stamps, const std::string& section)
+{
+    auto it = stamps.find(section);
+    if (it == stamps.end())
+        return std::nullopt;
+    return it->get<qint64>();
+}
+
+void setStamp(Json& data, const std::string& section, qint64 time)
+{
+    Json stamps = validStamps(data);
+    stamps[section] = time;
+    data[kSections] = std::move(stamps);
+}
+
+Json sectionOf(const Json& data, const std::string& section)
+{
+    auto it = data.find(section);
+    return it != data.end() && it->is_object() ? *it : Json::object();
+}
+
+} // namespace
+
+ProfileManager::ProfileManager(Clock& clock, QObject* parent) : Observable(parent), m_clock(clock)
+{
+    qRegisterMetaType<SectionWriteEvent>();
+}
+
+ProfileManager::~ProfileManager() = default;
+
+ProfileManager& ProfileManager::instance()
+{
+    static ProfileManager manager(Clock::system());
+    return manager;
+}
+
+ProfileStore& ProfileManager::store() const
+{
+    if (!m_store)
+        throw ProfileStateError();
+    return *m_store;
+}
+
+int ProfileManager::indexOf(const QString& id) const
+{
+    for (int i = 0; i < m_profiles.size(); ++i) {
+        if (m_profiles[i].id == id)
+            return i;
+    }
+    return -1;
+}
+
+std::optional<ProfileModel> ProfileManager::activeProfile() const
+{
+    const int index = m_activeId ? indexOf(*m_activeId) : -1;
+    if (index < 0)
+        return std::nullopt;
+    return m_profiles[index];
+}
+
+QString ProfileManager::assetDirFor(const QString& profileId) const
+{
+    return store().assetDir(profileId);
+}
+
+QCoro::Task<> ProfileManager::writeIndex()
+{
+    return store().writeIndex(m_profiles, m_activeId);
+}
+
+QCoro::Task<> ProfileManager::load(ProfileStore* given)
+{
+    ProfileStore& chosen = given ? *given : ProfileStore::open();
+    // A failed read ends here: nothing is replaced by a new first profile.
+    const ProfileIndex index = co_await chosen.readIndex();
+    m_store = &chosen;
+    m_profiles = index.profiles;
+    m_activeId = index.activeId;
+    if (m_profiles.isEmpty()) {
+        ProfileModel first{chosen.newProfileId(), kFirstProfileName, ProfileRole::Student, ProfileGender::Male,
+                           m_clock.now().toLocalTime()};
+        m_profiles.append(first);
+        m_activeId = first.id;
+        co_await writeIndex();
+    }
+    notifyChanged();
+}
+
+QCoro::Task<ProfileModel> ProfileManager::createProfile(QString name, ProfileRole role, ProfileGender gender)
+{
+    ProfileModel profile{store().newProfileId(), name, role, gender, m_clock.now().toLocalTime()};
+    m_profiles.append(profile);
+    co_await writeIndex();
+    notifyChanged();
+    co_return profile;
+}
+
+QCoro::Task<> ProfileManager::renameProfile(QString id, QString name)
+{
+    const QString trimmed = name.trimmed();
+    const int index = indexOf(id);
+    if (!m_store || index < 0 || trimmed.isEmpty())
+        co_return;
+    m_profiles[index] = m_profiles[index].copyWith(trimmed);
+    co_await writeIndex();
+    notifyChanged();
+}
+
+QCoro::Task<> ProfileManager::setGender(QString id, ProfileGender gender)
+{
+    const int index = indexOf(id);
+    if (!m_store || index < 0 || m_profiles[index].gender == gender)
+        co_return;
+    m_profiles[index] = m_profiles[index].copyWith(std::nullopt, gender);
+    co_await writeIndex();
+    notifyChanged();
+}
+
+QCoro::Task<> ProfileManager::switchActiveProfile(QString id)
+{
+    if (!m_store || m_activeId == id || indexOf(id) < 0)
+        co_return;
+    m_activeId = id;
+    co_await writeIndex();
+    notifyChanged();
+}
+
+std::function<QCoro::Task<>()> ProfileManager::filesDeletion(QString profileId)
+{
+    return [this, profileId]() -> QCoro::Task<> { co_await store().deleteProfileFiles(profileId); };
+}
+
+QCoro::Task<bool> ProfileManager::deleteProfile(QString id)
+{
+    const int index = indexOf(id);
+    if (!m_store || m_profiles.size() < 2 || index < 0)
+        co_return false;
+    m_profiles.removeAt(index);
+    co_await m_writeChain.run<void>(filesDeletion(id));
+    if (m_activeId == id)
+        m_activeId = m_profiles.first().id;
+    co_await writeIndex();
+    notifyChanged();
+    co_return true;
+}
+
+QCoro::Task<Json> ProfileManager::exportDocument(ProfileModel profile)
+{
+    co_return co_await store().buildExportDocument(profile);
+}
+
+std::function<QCoro::Task<>()> ProfileManager::dataWrite(QString profileId, Json data)
+{
+    return [this, profileId, data]() -> QCoro::Task<> { co_await store().writeData(profileId, data); };
+}
+
+QCoro::Task<ProfileModel> ProfileManager::importDocument(QByteArray text)
+{
+    store();
+    ProfileDocument document = ProfileStore::parseImportDocument(text);
+    ProfileModel profile = document.profile;
+    profile.id = store().newProfileId();
+    co_await m_writeChain.run<void>(dataWrite(profile.id, std::move(document.data)));
+    m_profiles.append(profile);
+    co_await writeIndex();
+    notifyChanged();
+    co_return profile;
+}
+
+void ProfileManager::dispose()
+{
+    disconnect();
+}
+
+QCoro::Task<Json> ProfileManager::readToolData(QString profileId, QString section)
+{
+    const Json data = co_await store().readData(profileId);
+    co_return sectionOf(data, toStd(section));
+}
+
+QCoro::Task<> ProfileManager::writeToolData(QString profileId, QString section, Json value)
+{
+    return updateToolData(std::move(profileId), std::move(section), [value](const Json&) { return value; });
+}
+
+std::function<QCoro::Task<>()> ProfileManager::sectionUpdate(QString profileId, QString section, Transform transform)
+{
+    return [this, profileId, section, transform]() -> QCoro::Task<> {
+        Json data = co_await store().readData(profileId);
+        const std::string name = toStd(section);
+        data[name] = transform(sectionOf(data, name));
+        setStamp(data, name, m_clock.nowMs());
+        co_await store().writeData(profileId, data);
+        emit sectionWrites(SectionWriteEvent{false, profileId, section});
+    };
+}
+
+QCoro::Task<> ProfileManager::updateToolData(QString profileId, QString section, Transform transform)
+{
+    store();
+    co_await m_writeChain.run<void>(sectionUpdate(profileId, section, transform));
+}
+
+QCoro::Task<std::map<QString, SyncedSection>> ProfileManager::sections(QString profileId)
+{
+    const Json data = co_await store().readData(profileId);
+    const std::optional<QDateTime> modified = store().dataModified(profileId);
+    const qint64 fileTime = modified ? modified->toMSecsSinceEpoch() : 0;
+    const Json stamps = validStamps(data);
+    std::map<QString, SyncedSection> result;
+    for (auto it = data.begin(); it != data.end(); ++it) {
+        if (it.key() == kSections)
+            continue;
+        result[fromStd(it.key())] = SyncedSection{stampOf(stamps, it.key()).value_or(fileTime), *it};
+    }
+    co_return result;
+}
+
+void ProfileManager::syncedDataChanged(const QString& profileId)
+{
+    if (m_activeId != profileId)
+        return;
+    ++m_dataRevision;
+    notifyChanged();
+}
+
+std::function<QCoro::Task<QSet<QString>>()> ProfileManager::syncedAdoption(QString profileId,
+                                                                           std::map<QString, SyncedSection> incoming)
+{
+    return [this, profileId, incoming]() -> QCoro::Task<QSet<QString>> {
+        Json data = co_await store().readData(profileId);
+        const std::optional<QDateTime> modified = store().dataModified(profileId);
+        const qint64 fileTime = modified ? modified->toMSecsSinceEpoch() : 0;
+        const Json stamps = validStamps(data);
+        QSet<QString> adopted;
+        for (const auto& [section, synced] : incoming) {
+            const std::string name = toStd(section);
+            if (name == kSections)
+                continue;
+            const qint64 local = stampOf(stamps, name).value_or(data.contains(name) ? fileTime : 0);
+            if (local >= synced.updatedAt)
+                continue;
+            data[name] = synced.value;
+            setStamp(data, name, synced.updatedAt);
+            adopted.insert(section);
+        }
+        if (!adopted.isEmpty())
+            co_await store().writeData(profileId, data);
+        co_return adopted;
+    };
+}
+
+QCoro::Task<QSet<QString>> ProfileManager::applySynced(QString profileId, std::map<QString, SyncedSection> incoming)
+{
+    if (incoming.empty())
+        co_return QSet<QString>();
+    store();
+    const QSet<QString> adopted =
+        co_await m_writeChain.run<QSet<QString>>(syncedAdoption(profileId, std::move(incoming)));
+    if (!adopted.isEmpty())
+        syncedDataChanged(profileId);
+    co_return adopted;
+}
+
+std::function<QCoro::Task<QSet<QString>>()> ProfileManager::accountApplication(
+    QString profileId, std::vector<std::pair<QString, Transform>> transforms)
+{
+    return [this, profileId, transforms]() -> QCoro::Task<QSet<QString>> {
+        Json data = co_await store().readData(profileId);
+        QStringList changed;
+        for (const auto& [section, transform] : transforms) {
+            const std::string name = toStd(section);
+            if (name == kSections)
+                continue;
+            const Json current = sectionOf(data, name);
+            Json next = transform(current);
+            if (jsonBytes(next) == jsonBytes(current))
+                continue;
+            data[name] = std::move(next);
+            setStamp(data, name, m_clock.nowMs());
+            changed << section;
+        }
+        if (!changed.isEmpty())
+            co_await store().writeData(profileId, data);
+        for (const QString& section : std::as_const(changed))
+            emit sectionWrites(SectionWriteEvent{true, profileId, section});
+        co_return QSet<QString>(changed.begin(), changed.end());
+    };
+}
+
+QCoro::Task<QSet<QString>> ProfileManager::applyAccount(QString profileId,
+                                                        std::vector<std::pair<QString, Transform>> transforms)
+{
+    if (transforms.empty())
+        co_return QSet<QString>();
+    store();
+    const QSet<QString> changed =
+        co_await m_writeChain.run<QSet<QString>>(accountApplication(profileId, std::move(transforms)));
+    if (!changed.isEmpty())
+        syncedDataChanged(profileId);
+    co_return changed;
+}
+
+} // namespace zorva

@@ -1,0 +1,139 @@
+#pragma once
+// Owns the local profiles, the active profile and every profile's tool data.
+//
+// A tool's data for one profile is one named section of the profile's data file
+// ("worshipTracker", "khatmahs", "reader" ...). "_sections" maps each section to
+// the time of its last change in whole milliseconds since the epoch; account
+// sync merges sections by these times. Every change of a data file runs on one
+// write chain for all profiles, so concurrent updates never lose each other.
+//
+// Listeners hear changed() after load, after a change of the profile list or the
+// active profile, and when synced data changed the active profile. Tool-data
+// writes are announced on sectionWrites instead.
+
+#include "profiles/profile_model.h"
+#include "utils/json.h"
+#include "utils/observable.h"
+#include "utils/serial_queue.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace zorva {
+
+class Clock;
+class ProfileStore;
+
+struct SectionWriteEvent {
+    bool fromAccount = false;
+    QString profileId;
+    QString section;
+    bool operator==(const SectionWriteEvent&) const = default;
+};
+
+// A section as account sync exchanges it.
+struct SyncedSection {
+    qint64 updatedAt = 0;
+    Json value;
+    bool operator==(const SyncedSection&) const = default;
+};
+
+// An operation that needs the loaded profiles was called before load().
+class ProfileStateError : public std::logic_error {
+public:
+    ProfileStateError() : std::logic_error("ProfileManager.load() must complete before use.") {}
+};
+
+class ProfileManager : public Observable {
+    Q_OBJECT
+public:
+    static inline const QString kSectionsKey = QStringLiteral("_sections");
+
+    // Gets a copy of the current section (an empty object when it is none) and
+    // returns its new value. Runs synchronously on the write chain.
+    using Transform = std::function<Json(Json current)>;
+
+    explicit ProfileManager(Clock& clock, QObject* parent = nullptr);
+    ~ProfileManager() override;
+
+    static ProfileManager& instance();
+
+    // Start-up step "profiles": reads the index (ProfileStore::open() unless a
+    // store is given) and creates the first profile when there is none. When the
+    // index cannot be read, load fails and nothing is written.
+    QCoro::Task<> load(ProfileStore* store = nullptr);
+    bool isLoaded() const { return m_store != nullptr; }
+
+    QList<ProfileModel> profiles() const { return m_profiles; }
+    std::optional<QString> activeId() const { return m_activeId; }
+    std::optional<ProfileModel> activeProfile() const;
+
+    QCoro::Task<ProfileModel> createProfile(QString name, ProfileRole role, ProfileGender gender);
+    QCoro::Task<> renameProfile(QString id, QString name);
+    QCoro::Task<> setGender(QString id, ProfileGender gender);
+    QCoro::Task<> switchActiveProfile(QString id);
+    // False with fewer than two profiles or an unknown id.
+    QCoro::Task<bool> deleteProfile(QString id);
+    QString assetDirFor(const QString& profileId) const;
+
+    // The profile document of a profile (profile_store.h).
+    QCoro::Task<Json> exportDocument(ProfileModel profile);
+    // Adds the document's profile under a new id with its data as exported; the
+    // active profile stays. Throws ProfileFormatError for a document that is not one.
+    QCoro::Task<ProfileModel> importDocument(QByteArray text);
+
+    // Ends sectionWrites and releases every listener.
+    void dispose();
+
+    // A copy of the section when it is an object, else an empty object.
+    QCoro::Task<Json> readToolData(QString profileId, QString section);
+    QCoro::Task<> writeToolData(QString profileId, QString section, Json value);
+    QCoro::Task<> updateToolData(QString profileId, QString section, Transform transform);
+
+    // Account sync: every section with its time (its stamp, else the data file's
+    // modification time, else 0).
+    QCoro::Task<std::map<QString, SyncedSection>> sections(QString profileId);
+    // Newer wins: adopts each incoming section whose time is later than the local
+    // one, keeping the incoming time as its stamp. Returns the adopted names.
+    QCoro::Task<QSet<QString>> applySynced(QString profileId, std::map<QString, SyncedSection> incoming);
+    // Applies sync's merged results; a section changes only when its JSON text
+    // changes. Returns the changed names.
+    QCoro::Task<QSet<QString>> applyAccount(QString profileId, std::vector<std::pair<QString, Transform>> transforms);
+    int dataRevision() const { return m_dataRevision; }
+
+signals:
+    void sectionWrites(const zorva::SectionWriteEvent& event);
+
+private:
+    ProfileStore& store() const;
+    int indexOf(const QString& id) const;
+    QCoro::Task<> writeIndex();
+    void syncedDataChanged(const QString& profileId);
+    std::function<QCoro::Task<>()> sectionUpdate(QString profileId, QString section, Transform transform);
+    std::function<QCoro::Task<QSet<QString>>()> syncedAdoption(QString profileId,
+                                                                std::map<QString, SyncedSection> incoming);
+    std::function<QCoro::Task<QSet<QString>>()> accountApplication(
+        QString profileId, std::vector<std::pair<QString, Transform>> transforms);
+    std::function<QCoro::Task<>()> dataWrite(QString profileId, Json data);
+    std::function<QCoro::Task<>()> filesDeletion(QString profileId);
+
+    Clock& m_clock;
+    ProfileStore* m_store = nullptr;
+    QList<ProfileModel> m_profiles;
+    std::optional<QString> m_activeId;
+    int m_dataRevision = 0;
+    SerialQueue m_writeChain;
+};
+
+} // namespace zorva
+
+Q_DECLARE_METATYPE(zorva::SectionWriteEvent)

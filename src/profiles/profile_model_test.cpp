@@ -1,0 +1,101 @@
+#include "profiles/profile_model.h"
+
+#include "l10n/app_localizations.h"
+
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+ProfileModel sample()
+{
+    return ProfileModel{"abc", "Maryam", ProfileRole::Teacher, ProfileGender::Female,
+                        QDateTime(QDate(2025, 1, 5), QTime(8, 15, 2, 45), Qt::LocalTime)};
+}
+
+TEST(ProfileModelTest, JsonFormHasExactlyTheFiveMembersInOrder)
+{
+    EXPECT_EQ(jsonText(sample().toJson()),
+              R"({"id":"abc","name":"Maryam","role":"teacher","gender":"female","createdAt":"2025-01-05T08:15:02.045"})");
+    EXPECT_EQ(ProfileModel::fromJson(sample().toJson()), sample());
+}
+
+TEST(ProfileModelTest, FromJsonTable)
+{
+    struct Case {
+        const char* json;
+        bool valid;
+        ProfileRole role;
+        ProfileGender gender;
+    };
+    const Case cases[] = {
+        {R"({"id":"a","name":"n","createdAt":"2025-01-05T08:15:02.045123"})", true, ProfileRole::Student,
+         ProfileGender::Male},
+        {R"({"id":"a","name":"n","role":"admin","gender":"other","createdAt":"2025-01-05T08:15:02"})", true,
+         ProfileRole::Student, ProfileGender::Male},
+        {R"({"id":"a","name":"n","role":"teacher","gender":"female","createdAt":"2025-01-05"})", true,
+         ProfileRole::Teacher, ProfileGender::Female},
+        {R"({"id":"a","name":"n","role":7,"createdAt":"2025-01-05T08:15:02Z"})", true, ProfileRole::Student,
+         ProfileGender::Male},
+        {R"({"name":"n","createdAt":"2025-01-05T08:15:02"})", false, {}, {}},
+        {R"({"id":5,"name":"n","createdAt":"2025-01-05T08:15:02"})", false, {}, {}},
+        {R"({"id":"a","createdAt":"2025-01-05T08:15:02"})", false, {}, {}},
+        {R"({"id":"a","name":"n","createdAt":"yesterday"})", false, {}, {}},
+        {R"({"id":"a","name":"n","createdAt":"2025-02-30T08:15:02"})", false, {}, {}},
+        {R"(["a"])", false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const Json json = Json::parse(c.json);
+        if (!c.valid) {
+            EXPECT_THROW(ProfileModel::fromJson(json), ProfileFormatError);
+            continue;
+        }
+        const ProfileModel profile = ProfileModel::fromJson(json);
+        EXPECT_EQ(profile.role, c.role);
+        EXPECT_EQ(profile.gender, c.gender);
+    }
+}
+
+TEST(ProfileModelTest, CreatedAtKeepsMillisecondsAndReadsZonesAsLocalTime)
+{
+    const Json local = Json::parse(R"({"id":"a","name":"n","createdAt":"2025-01-05T08:15:02.045123"})");
+    EXPECT_EQ(ProfileModel::fromJson(local).createdAt,
+              QDateTime(QDate(2025, 1, 5), QTime(8, 15, 2, 45), Qt::LocalTime));
+    const Json utc = Json::parse(R"({"id":"a","name":"n","createdAt":"2025-01-05T08:15:02.5Z"})");
+    EXPECT_EQ(ProfileModel::fromJson(utc).createdAt.toMSecsSinceEpoch(),
+              QDateTime(QDate(2025, 1, 5), QTime(8, 15, 2, 500), Qt::UTC).toMSecsSinceEpoch());
+    const Json offset = Json::parse(R"({"id":"a","name":"n","createdAt":"2025-01-05T08:15:02+03:00"})");
+    EXPECT_EQ(ProfileModel::fromJson(offset).createdAt.toMSecsSinceEpoch(),
+              QDateTime(QDate(2025, 1, 5), QTime(5, 15, 2), Qt::UTC).toMSecsSinceEpoch());
+}
+
+TEST(ProfileModelTest, CopyWithKeepsIdRoleAndCreationTime)
+{
+    const ProfileModel renamed = sample().copyWith(QString("Amina"));
+    EXPECT_EQ(renamed.name, "Amina");
+    EXPECT_EQ(renamed.gender, ProfileGender::Female);
+    const ProfileModel changed = sample().copyWith(std::nullopt, ProfileGender::Male);
+    EXPECT_EQ(changed.name, "Maryam");
+    EXPECT_EQ(changed.gender, ProfileGender::Male);
+    EXPECT_EQ(changed.id, "abc");
+    EXPECT_EQ(changed.role, ProfileRole::Teacher);
+    EXPECT_EQ(changed.createdAt, sample().createdAt);
+}
+
+TEST(ProfileModelTest, AvatarAndDisplayName)
+{
+    EXPECT_EQ(sample().avatarAsset(), "assets/icons/roles/female_teacher.png");
+    ProfileModel first = sample();
+    first.name = kFirstProfileName;
+    const AppLocalizationsEn english;
+    const AppLocalizationsAr arabic;
+    EXPECT_EQ(ProfileDisplayName::displayName(first, english), "First profile");
+    EXPECT_EQ(ProfileDisplayName::displayName(first, arabic), "الملف الأول");
+    first.name = "First profile";
+    EXPECT_EQ(ProfileDisplayName::displayName(first, english), "First profile");
+    EXPECT_EQ(ProfileDisplayName::displayName(first, arabic), "First profile");
+}
+
+} // namespace
+} // namespace zorva

@@ -1,0 +1,82 @@
+#pragma once
+// The profiles folder ("profiles" in the application data folder):
+//   index.json                 {"formatVersion": 1, "profiles": [...], "activeId": id or null}
+//   <id>.data.json             the profile's tool-data sections plus "_sections" stamps
+//   <id>.assets/               the profile's larger files, made by the features that use them
+// Both JSON files are crash-safe files (safe_json_file.h) with their companions.
+//
+// The profile manager is the only writer.
+
+#include "profiles/profile_model.h"
+#include "utils/json.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace zorva {
+
+class Clock;
+
+struct ProfileIndex {
+    std::optional<QString> activeId;
+    QList<ProfileModel> profiles;
+    // Entries that could not be read and were left out.
+    int skippedEntries = 0;
+};
+
+// A profile document read for import: the profile as exported and its data.
+struct ProfileDocument {
+    ProfileModel profile;
+    Json data = Json::object();
+};
+
+class ProfileStore {
+public:
+    static inline const QString kIndexFile = QStringLiteral("index.json");
+    static inline const QString kDocumentKind = QStringLiteral("zorvaDoderudazProfile");
+
+    ProfileStore(QString folder, Clock& clock);
+
+    // The process-wide store; the first call creates the folder.
+    static ProfileStore& open();
+
+    QString folder() const { return m_folder; }
+
+    // The index. An entry that cannot be read is left out alone; a damaged index
+    // that cannot be restored reads as empty. Throws FileSystemError when the
+    // index cannot be read at all, so a passing read error never looks like "no
+    // profiles".
+    QCoro::Task<ProfileIndex> readIndex();
+    QCoro::Task<> writeIndex(QList<ProfileModel> profiles, std::optional<QString> activeId);
+
+    // The profile's data object; no usable file or a value that is not an object
+    // gives an empty object. Throws FileSystemError when the file cannot be read,
+    // so a writer never replaces data it could not see.
+    QCoro::Task<Json> readData(QString profileId);
+    QCoro::Task<> writeData(QString profileId, Json data);
+
+    QString dataFile(const QString& profileId) const;
+    QString assetDir(const QString& profileId) const;
+    std::optional<QDateTime> dataModified(const QString& profileId) const;
+    QString newProfileId() const;
+    // The data file with its companions, then the assets folder; set-aside files stay.
+    QCoro::Task<> deleteProfileFiles(QString profileId);
+
+    // {"formatVersion": 1, "kind": "zorvaDoderudazProfile", "profile": ..., "data": ...}
+    QCoro::Task<Json> buildExportDocument(ProfileModel profile);
+    // Throws ProfileFormatError ("Not a زورفا profile file." for anything but a
+    // profile document).
+    static ProfileDocument parseImportDocument(const QByteArray& text);
+
+private:
+    QString inFolder(const QString& profileId, const QString& suffix) const;
+
+    QString m_folder;
+    Clock& m_clock;
+};
+
+} // namespace zorva

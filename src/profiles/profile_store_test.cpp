@@ -1,0 +1,181 @@
+#include "profiles/profile_store.h"
+
+#include "services/safe_json_file.h"
+#include "support/fake_clock.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+using test::wait;
+
+class ProfileStoreTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    test::FakeClock clock;
+    ProfileStore store{dir.path(), clock};
+    test::LogCapture log;
+};
+
+const char* kEntryA = R"({"id":"a","name":"A","role":"teacher","gender":"female","createdAt":"2025-01-05T08:15:02.045"})";
+const char* kEntryB = R"({"id":"b","name":"B","role":"admin","createdAt":"2025-01-06T08:15:02.045"})";
+
+TEST_F(ProfileStoreTest, IndexRoundTripsInOrderWithItsFormat)
+{
+    const ProfileModel a = ProfileModel::fromJson(Json::parse(kEntryA));
+    const ProfileModel b = ProfileModel::fromJson(Json::parse(kEntryB));
+    wait(store.writeIndex({b, a}, QString("a")));
+    EXPECT_EQ(parseJson(dir.read("index.json")),
+              Json::parse(QStringLiteral(R"({"formatVersion":1,"profiles":[%1,%2],"activeId":"a"})")
+                              .arg(QString::fromUtf8(jsonBytes(b.toJson())), QString::fromUtf8(kEntryA))
+                              .toStdString()));
+    const ProfileIndex index = wait(store.readIndex());
+    EXPECT_EQ(index.profiles, (QList<ProfileModel>{b, a}));
+    EXPECT_EQ(index.activeId, QString("a"));
+    wait(store.writeIndex({a}, std::nullopt));
+    EXPECT_EQ(parseJson(dir.read("index.json"))["activeId"], nullptr);
+}
+
+TEST_F(ProfileStoreTest, ReadIndexTable)
+{
+    struct Case {
+        QByteArray index;  // empty: no file
+        QStringList ids;
+        std::optional<QString> activeId;
+        int skipped;
+    };
+    const Case cases[] = {
+        {{}, {}, std::nullopt, 0},
+        {R"({"formatVersion":1,"activeId":"b"})", {}, QString("b"), 0},
+        {R"({"profiles":"many","activeId":"a"})", {}, QString("a"), 0},
+        {QByteArray("{\"profiles\":[") + kEntryA + "," + kEntryB + "],\"activeId\":\"z\"}", {"a", "b"}, QString("z"), 0},
+        // One damaged entry is left out alone.
+        {QByteArray("{\"profiles\":[") + kEntryA + R"(,{"id":"x","name":"X"},7,)" + kEntryB + "]}",
+         {"a", "b"},
+         std::nullopt,
+         2},
+        {"[1,2]", {}, std::nullopt, 0},
+        {"{broken", {}, std::nullopt, 0},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(row);
+        ProfileStore rowStore(dir.path(QString::number(row++)), clock);
+        if (!c.index.isEmpty())
+            dir.write(QString::number(row - 1) + "/index.json", c.index);
+        const ProfileIndex index = wait(rowStore.readIndex());
+        QStringList ids;
+        for (const ProfileModel& profile : index.profiles)
+            ids << profile.id;
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(index.activeId, c.activeId);
+        EXPECT_EQ(index.skippedEntries, c.skipped);
+    }
+    EXPECT_EQ(log.linesStartingWith("profiles: index entry left out: ").size(), 2);
+}
+
+TEST_F(ProfileStoreTest, UnreadableIndexOrDataFailsInsteadOfReadingAsEmpty)
+{
+    QDir(dir.path()).mkpath("index.json");
+    EXPECT_THROW(wait(store.readIndex()), FileSystemError);
+    QDir(dir.path()).mkpath("p.data.json");
+    EXPECT_THROW(wait(store.readData("p")), FileSystemError);
+}
+
+TEST_F(ProfileStoreTest, DataThatIsNoObjectReadsAsEmpty)
+{
+    dir.write("p.data.json", "[1,2,3]");
+    EXPECT_EQ(wait(store.readData("p")), Json::object());
+    EXPECT_EQ(wait(store.readData("missing")), Json::object());
+    wait(store.writeData("p", Json{{"tasbih", {{"n", 1}}}}));
+    EXPECT_EQ(wait(store.readData("p")), (Json{{"tasbih", {{"n", 1}}}}));
+    EXPECT_TRUE(store.dataModified("p").has_value());
+    EXPECT_FALSE(store.dataModified("missing").has_value());
+}
+
+TEST_F(ProfileStoreTest, IdsThatCouldLeaveTheFolderAreRefused)
+{
+    for (const char* id : {"", "../x", "a/b", ".hidden", "..", "a\\b"})
+        EXPECT_THROW(store.dataFile(id), std::invalid_argument) << id;
+    EXPECT_THROW(wait(store.readData("../../etc/x")), std::invalid_argument);
+    EXPECT_EQ(store.assetDir("p"), dir.path("p.assets"));
+}
+
+TEST_F(ProfileStoreTest, NewIdsAreBase36TimeAndRandomPart)
+{
+    const QString prefix = QString::number(clock.nowMs() * 1000, 36);
+    const QString first = store.newProfileId();
+    const QString second = store.newProfileId();
+    EXPECT_TRUE(first.startsWith(prefix));
+    EXPECT_TRUE(QRegularExpression("^[0-9a-z]+$").match(first).hasMatch());
+    EXPECT_LE(first.size() - prefix.size(), 7);  // 2^32 - 1 is "1z141z3" in base 36
+    EXPECT_NE(first, second);
+}
+
+TEST_F(ProfileStoreTest, DeleteProfileFilesKeepsSetAsideFilesAndOtherProfiles)
+{
+    for (const char* name : {"p.data.json", "p.data.json.bak", "p.data.json.unreadable-x", "q.data.json"})
+        dir.write(name, "{}");
+    wait(store.deleteProfileFiles("p"));
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"p.data.json.unreadable-x", "q.data.json"}));
+
+    dir.write("q.assets/recordings/one.m4a", "x");
+    wait(store.deleteProfileFiles("q"));
+    left = QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_EQ(left, QStringList{"p.data.json.unreadable-x"});
+}
+
+TEST_F(ProfileStoreTest, ParseImportDocumentTable)
+{
+    const QString notAProfile = QStringLiteral("Not a زورفا profile file.");
+    struct Case {
+        QByteArray text;
+        std::optional<QString> error;  // nothing: parses
+        Json data;
+    };
+    const QByteArray profile = kEntryA;
+    const Case cases[] = {
+        {R"({"kind":"zorvaDoderudazProfile","profile":)" + profile + R"(,"data":{"x":{"a":1},"_sections":{"x":5}}})",
+         std::nullopt, Json::parse(R"({"x":{"a":1},"_sections":{"x":5}})")},
+        {R"({"kind":"zorvaDoderudazProfile","profile":)" + profile + "}", std::nullopt, Json::object()},
+        {R"({"kind":"zorvaDoderudazProfile","profile":)" + profile + R"(,"data":[1]})", std::nullopt, Json::object()},
+        {R"({"kind":"other","profile":)" + profile + "}", notAProfile, {}},
+        {R"({"profile":)" + profile + "}", notAProfile, {}},
+        {R"({"kind":"zorvaDoderudazProfile","profile":"a"})", notAProfile, {}},
+        {"[" + profile + "]", notAProfile, {}},
+        {"not json", notAProfile, {}},
+        {R"({"kind":"zorvaDoderudazProfile","profile":{"id":"a","name":"n"}})",
+         QString("a profile needs the texts id, name and createdAt"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        try {
+            const ProfileDocument document = ProfileStore::parseImportDocument(c.text);
+            EXPECT_FALSE(c.error.has_value());
+            EXPECT_EQ(document.profile.id, "a");
+            EXPECT_EQ(document.data, c.data);
+        } catch (const ProfileFormatError& error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()), c.error.value_or("<no error expected>"));
+        }
+    }
+}
+
+TEST_F(ProfileStoreTest, ExportDocumentHoldsTheWholeDataFile)
+{
+    const ProfileModel a = ProfileModel::fromJson(Json::parse(kEntryA));
+    dir.write("a.data.json", R"({"tasbih":{"n":3},"_sections":{"tasbih":12}})");
+    const Json document = wait(store.buildExportDocument(a));
+    EXPECT_EQ(jsonText(document), QStringLiteral(R"({"formatVersion":1,"kind":"zorvaDoderudazProfile","profile":)") +
+                                      QString::fromUtf8(kEntryA) +
+                                      R"(,"data":{"tasbih":{"n":3},"_sections":{"tasbih":12}}})");
+}
+
+} // namespace
+} // namespace zorva

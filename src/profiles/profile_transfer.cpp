@@ -1,0 +1,75 @@
+#include "profiles/profile_transfer.h"
+
+#include "l10n/app_localizations.h"
+
+#include "profiles/profile_manager.h"
+#include "utils/async.h"
+#include "utils/atomic_file.h"
+#include "utils/json.h"
+#include "utils/log.h"
+
+#include <QFile>
+
+namespace zorva {
+
+QString profileImportedMessage(const AppLocalizations& localizations, const QString& profileName)
+{
+    return localizations.profileImportedPrefix() + QStringLiteral(" \"") + profileName + QStringLiteral("\".");
+}
+
+namespace {
+const AppLocalizations& catalogueOf(const ProfileFileUi& ui)
+{
+    return ui.localizations ? *ui.localizations : AppLocalizations::of();
+}
+
+void tell(const ProfileFileUi& ui, const QString& text)
+{
+    if (ui.showMessage && (!ui.stillShown || ui.stillShown()))
+        ui.showMessage(text);
+}
+} // namespace
+
+QCoro::Task<> exportProfile(ProfileManager& manager, ProfileModel profile, ProfileFileUi ui)
+{
+    const QString suggested =
+        ProfileDisplayName::displayName(profile, catalogueOf(ui)) + QLatin1Char('.') + kProfileFileExtension;
+    const std::optional<QString> path = ui.chooseSavePath(suggested);
+    if (!path)
+        co_return;
+    std::exception_ptr failure;
+    try {
+        const Json document = co_await manager.exportDocument(profile);
+        writeFileAtomic(*path, jsonBytes(document));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // The user chose a file and must not believe it holds the profile.
+        logLine(QStringLiteral("profiles: export failed: ") + errorText(failure));
+        tell(ui, catalogueOf(ui).profileFileNotSaved());
+        co_return;
+    }
+    tell(ui, catalogueOf(ui).profileFileSaved());
+}
+
+QCoro::Task<std::optional<ProfileModel>> importProfile(ProfileManager& manager, ProfileFileUi ui)
+{
+    const std::optional<QString> path = ui.chooseOpenPath();
+    if (!path)
+        co_return std::nullopt;
+    std::optional<ProfileModel> profile;
+    try {
+        const std::optional<QByteArray> text = readWholeFile(*path);
+        if (!text)
+            throw std::runtime_error("the file cannot be read");
+        profile = co_await manager.importDocument(*text);
+    } catch (...) {
+        logLine(QStringLiteral("profiles: import failed: ") + errorText(std::current_exception()));
+    }
+    tell(ui, profile ? profileImportedMessage(catalogueOf(ui), profile->name)
+                     : catalogueOf(ui).profileImportInvalid());
+    co_return profile;
+}
+
+} // namespace zorva

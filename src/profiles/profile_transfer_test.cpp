@@ -1,0 +1,120 @@
+#include "profiles/profile_transfer.h"
+
+#include "l10n/app_localizations.h"
+
+#include "profiles/profile_manager.h"
+#include "profiles/profile_store.h"
+#include "support/fake_clock.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
+
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+using test::wait;
+
+class ProfileTransferTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        wait(manager.load(&store));
+        wait(manager.writeToolData(first().id, "tasbih", Json{{"n", 7}}));
+    }
+    ProfileModel first() const { return manager.profiles().first(); }
+
+    // A screen stand-in: records suggested names and messages, answers dialogs.
+    ProfileFileUi ui(bool english, std::optional<QString> path)
+    {
+        ProfileFileUi result;
+        result.localizations = english ? static_cast<const AppLocalizations*>(&englishTexts) : &arabicTexts;
+        result.chooseSavePath = [this, path](const QString& suggested) {
+            suggestions << suggested;
+            return path;
+        };
+        result.chooseOpenPath = [path] { return path; };
+        result.showMessage = [this](const QString& text) { messages << text; };
+        result.stillShown = [this] { return shown; };
+        return result;
+    }
+
+    const AppLocalizationsEn englishTexts;
+    const AppLocalizationsAr arabicTexts;
+    test::TempDir dir;
+    test::TempDir chosen;
+    test::FakeClock clock;
+    ProfileStore store{dir.path(), clock};
+    ProfileManager manager{clock};
+    QStringList suggestions;
+    QStringList messages;
+    bool shown = true;
+};
+
+TEST_F(ProfileTransferTest, ExportSuggestsTheDisplayNameAndSaysSaved)
+{
+    wait(exportProfile(manager, first(), ui(true, chosen.path("out.zorvaprofile"))));
+    EXPECT_EQ(suggestions, QStringList{"First profile.zorvaprofile"});
+    EXPECT_EQ(messages, QStringList{"File saved."});
+    const Json document = parseJson(chosen.read("out.zorvaprofile"));
+    EXPECT_EQ(document["kind"], "zorvaDoderudazProfile");
+    EXPECT_EQ(document["data"]["tasbih"], (Json{{"n", 7}}));
+    EXPECT_FALSE(chosen.read("out.zorvaprofile").contains('\n'));
+
+    wait(exportProfile(manager, first(), ui(false, chosen.path("out.zorvaprofile"))));
+    EXPECT_EQ(suggestions.last(), "الملف الأول.zorvaprofile");
+    EXPECT_EQ(messages.last(), "تم حفظ الملف.");
+}
+
+TEST_F(ProfileTransferTest, CancelledExportDoesNothing)
+{
+    wait(exportProfile(manager, first(), ui(true, std::nullopt)));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// The user is told when the chosen file could not be written.
+TEST_F(ProfileTransferTest, FailedExportIsReported)
+{
+    chosen.write("taken", "a file where a folder is needed");
+    wait(exportProfile(manager, first(), ui(true, chosen.path("taken/out.zorvaprofile"))));
+    EXPECT_EQ(messages, QStringList{"The file could not be saved."});
+    wait(exportProfile(manager, first(), ui(false, chosen.path("taken/out.zorvaprofile"))));
+    EXPECT_EQ(messages.last(), "تعذّر حفظ الملف.");
+    shown = false;
+    wait(exportProfile(manager, first(), ui(true, chosen.path("taken/out.zorvaprofile"))));
+    EXPECT_EQ(messages.size(), 2);
+}
+
+TEST_F(ProfileTransferTest, ImportAddsTheProfileAndNamesIt)
+{
+    wait(exportProfile(manager, first(), ui(true, chosen.path("out.zorvaprofile"))));
+    messages.clear();
+    const std::optional<ProfileModel> imported = wait(importProfile(manager, ui(true, chosen.path("out.zorvaprofile"))));
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(messages, QStringList{"Imported \"الملف الأول\"."});
+    EXPECT_EQ(manager.profiles().size(), 2);
+    EXPECT_EQ(wait(manager.readToolData(imported->id, "tasbih")), (Json{{"n", 7}}));
+
+    wait(importProfile(manager, ui(false, chosen.path("out.zorvaprofile"))));
+    EXPECT_EQ(messages.last(), "تم استيراد الملف \"الملف الأول\".");
+}
+
+TEST_F(ProfileTransferTest, EveryImportFailureGetsTheOneMessage)
+{
+    chosen.write("array.zorvaprofile", "[1]");
+    chosen.write("text.zorvaprofile", "hello");
+    for (const QString& name : {"array.zorvaprofile", "text.zorvaprofile", "missing.zorvaprofile"}) {
+        messages.clear();
+        EXPECT_EQ(wait(importProfile(manager, ui(true, chosen.path(name)))), std::nullopt);
+        EXPECT_EQ(messages, QStringList{"That file isn't a valid Zorva profile."}) << name.toStdString();
+    }
+    wait(importProfile(manager, ui(false, chosen.path("text.zorvaprofile"))));
+    EXPECT_EQ(messages.last(), "هذا الملف ليس ملفَّ ملفٍّ صالحًا لزورفا.");
+    EXPECT_EQ(manager.profiles().size(), 1);
+    messages.clear();
+    wait(importProfile(manager, ui(true, std::nullopt)));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+} // namespace
+} // namespace zorva

@@ -1,0 +1,45 @@
+#pragma once
+// A persistent map of string keys to JSON values, kept in memory and stored whole
+// as one crash-safe JSON file (with its ".bak" backup, see safe_json_file.h).
+
+#include "utils/json.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace zorva {
+
+class Clock;
+
+class KeyValueBox {
+public:
+    // The box's file is `folder`/`fileName`; `clock` must outlive the box.
+    KeyValueBox(QString folder, QString fileName, Clock& clock);
+
+    QString filePath() const { return m_filePath; }
+
+    // Loads the file once; no file, or content that is not an object, opens empty.
+    QCoro::Task<> open();
+    bool isOpen() const { return m_open; }
+
+    std::optional<Json> get(const QString& key) const;
+    bool contains(const QString& key) const { return m_values.contains(toStd(key)); }
+    QStringList keys() const;
+
+    // Change memory at once and complete when the file holds the change.
+    QCoro::Task<> put(QString key, Json value);
+    QCoro::Task<> remove(QString key);
+
+private:
+    QCoro::Task<> save();
+
+    QString m_filePath;
+    Clock& m_clock;
+    Json m_values = Json::object();
+    bool m_open = false;
+};
+
+} // namespace zorva

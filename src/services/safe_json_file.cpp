@@ -1,0 +1,362 @@
+#include "services/safe_json_file.h"
+
+#include "utils/clock.h"
+#include "utils/log.h"
+#include "utils/serial_queue.h"
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QStringDecoder>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace zorva {
+
+namespace safe_json {
+
+std::optional<QString> formatError(const QByteArray& bytes, Json* value)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    (void)utf8.decode(bytes);
+    if (utf8.hasError())
+        return QStringLiteral("invalid UTF-8");
+    try {
+        Json parsed = parseJson(bytes);
+        if (value)
+            *value = std::move(parsed);
+        return std::nullopt;
+    } catch (const Json::parse_error& error) {
+        return QString::fromUtf8(error.what());
+    }
+}
+
+} // namespace safe_json
+
+namespace {
+
+// Process-wide state, touched only on the UI thread.
+KeyedSerialQueues& queues()
+{
+    static KeyedSerialQueues instance;
+    return instance;
+}
+
+// Paths whose main file is known to hold a good document.
+QSet<QString>& soundPaths()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
+QString stagingOf(const QString& path) { return path + QStringLiteral(".tmp"); }
+QString backupOf(const QString& path) { return path + QStringLiteral(".bak"); }
+QString backupStagingOf(const QString& path) { return backupOf(path) + QStringLiteral(".tmp"); }
+QString seedOf(const QString& path) { return backupOf(path) + QStringLiteral(".seed"); }
+
+QString stampOf(const QDateTime& now)
+{
+    return now.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz'Z'"));
+}
+
+QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// The file's bytes, or nothing when it does not exist.
+std::optional<QByteArray> readIfExists(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (!file.exists())
+            return std::nullopt;
+        throw FileSystemError(path, file.errorString());
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileSystemError(path, file.errorString());
+    return bytes;
+}
+
+bool parses(const QByteArray& bytes) { return !safe_json::formatError(bytes).has_value(); }
+
+struct Decoded {
+    enum Kind { Missing, Damaged, Parsed } kind = Missing;
+    QString error;
+    Json value;
+    QByteArray bytes;
+};
+
+Decoded decode(const QString& path)
+{
+    Decoded decoded;
+    std::optional<QByteArray> bytes = readIfExists(path);
+    if (!bytes)
+        return decoded;
+    if (std::optional<QString> error = safe_json::formatError(*bytes, &decoded.value)) {
+        decoded.kind = Decoded::Damaged;
+        decoded.error = *error;
+        return decoded;
+    }
+    decoded.kind = Decoded::Parsed;
+    decoded.bytes = std::move(*bytes);
+    return decoded;
+}
+
+void renameOver(const QString& from, const QString& to)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        throw FileSystemError(to, QStringLiteral("cannot rename %1: %2").arg(from, systemError()));
+}
+
+// Writes the whole file and flushes it to the disk, so the rename that follows
+// never publishes a partial file.
+void stage(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw FileSystemError(path, file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        throw FileSystemError(path, file.errorString());
+    if (::fsync(file.handle()) != 0)
+        throw FileSystemError(path, systemError());
+    file.close();
+}
+
+void removeIfExists(const QString& path)
+{
+    QFile file(path);
+    if (file.exists() && !file.remove())
+        throw FileSystemError(path, file.errorString());
+}
+
+void setAsideWithStamp(const QString& path, const QString& stamp)
+{
+    const QString base = path + QStringLiteral(".unreadable-") + stamp;
+    QString target = base;
+    for (int n = 1; QFileInfo::exists(target); ++n)
+        target = base + QLatin1Char('-') + QString::number(n);
+    renameOver(path, target);
+}
+
+// What a piece of file work reports back to the UI thread.
+struct Outcome {
+    std::exception_ptr error;
+    std::optional<Json> value;
+    QStringList logLines;
+    bool nowSound = false;
+    bool nowUnsound = false;
+    bool backupMissing = false;
+};
+
+void seedBackup(const QString& path, Outcome& outcome)
+{
+    try {
+        if (QFileInfo::exists(backupOf(path)))
+            return;
+        // Checked again here, on the queue: a write or delete may have come first.
+        std::optional<QByteArray> bytes = readIfExists(path);
+        if (!bytes || !parses(*bytes))
+            return;
+        stage(seedOf(path), *bytes);
+        renameOver(seedOf(path), backupOf(path));
+    } catch (const FileSystemError& error) {
+        outcome.logLines << path + QStringLiteral(": backup not made: ") + error.reason();
+    }
+}
+
+// Runs file work on the worker and keeps whatever it throws for the UI thread.
+template <typename Work>
+Outcome captured(Work work)
+{
+    Outcome outcome;
+    try {
+        work(outcome);
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    return outcome;
+}
+
+Outcome writeWork(const QString& path, const QByteArray& bytes, bool knownSound, const QString& stamp)
+{
+    return captured([&](Outcome& outcome) {
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+            throw FileSystemError(path, QStringLiteral("cannot create the folder"));
+        stage(stagingOf(path), bytes);
+        if (std::optional<QByteArray> previous = readIfExists(path)) {
+            if (knownSound || parses(*previous)) {
+                stage(backupStagingOf(path), *previous);
+                renameOver(backupStagingOf(path), backupOf(path));
+            } else {
+                setAsideWithStamp(path, stamp);
+            }
+        }
+        renameOver(stagingOf(path), path);
+        outcome.nowSound = true;
+    });
+}
+
+Outcome fastReadWork(const QString& path)
+{
+    return captured([&](Outcome& outcome) {
+        Decoded main = decode(path);
+        if (main.kind != Decoded::Parsed)
+            return;
+        outcome.value = std::move(main.value);
+        outcome.nowSound = true;
+        outcome.backupMissing = !QFileInfo::exists(backupOf(path));
+    });
+}
+
+Outcome seedWork(const QString& path)
+{
+    return captured([&](Outcome& outcome) { seedBackup(path, outcome); });
+}
+
+Outcome queuedReadWork(const QString& path, const QString& stamp)
+{
+    return captured([&](Outcome& outcome) {
+        Decoded main = decode(path);
+        if (main.kind == Decoded::Parsed) {
+            outcome.value = std::move(main.value);
+            outcome.nowSound = true;
+            seedBackup(path, outcome);
+            return;
+        }
+        if (main.kind == Decoded::Damaged) {
+            outcome.logLines << path + QStringLiteral(": unreadable, set aside: ") + main.error;
+            setAsideWithStamp(path, stamp);
+            outcome.nowUnsound = true;
+        }
+        const QString backup = backupOf(path);
+        Decoded saved = decode(backup);
+        if (saved.kind == Decoded::Damaged) {
+            outcome.logLines << backup + QStringLiteral(": unreadable, set aside: ") + saved.error;
+            setAsideWithStamp(backup, stamp);
+            return;
+        }
+        if (saved.kind == Decoded::Missing)
+            return;
+        stage(stagingOf(path), saved.bytes);
+        renameOver(stagingOf(path), path);
+        outcome.nowSound = true;
+        outcome.nowUnsound = false;
+        outcome.logLines << path + QStringLiteral(": restored from its backup");
+        outcome.value = std::move(saved.value);
+    });
+}
+
+Outcome removeWork(const QString& path)
+{
+    return captured([&](Outcome& outcome) {
+        for (const QString& file : {path, backupOf(path), stagingOf(path), backupStagingOf(path), seedOf(path)})
+            removeIfExists(file);
+        outcome.nowUnsound = true;
+    });
+}
+
+// Back on the UI thread: log, update the known-good set, and pass on the failure.
+std::optional<Json> settle(Outcome outcome, const QString& canonical)
+{
+    for (const QString& line : std::as_const(outcome.logLines))
+        logLine(line);
+    if (outcome.nowUnsound)
+        soundPaths().remove(canonical);
+    if (outcome.nowSound)
+        soundPaths().insert(canonical);
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+    return std::move(outcome.value);
+}
+
+// The queued actions are built outside any coroutine: GCC 12 mishandles lambdas
+// that copy a coroutine's parameters.
+std::function<QCoro::Task<>()> writeAction(QString path, QString canonical, Clock* clock, QByteArray bytes)
+{
+    return [path, canonical, clock, bytes]() -> QCoro::Task<> {
+        const bool knownSound = soundPaths().contains(canonical);
+        const QString stamp = stampOf(clock->now());
+        settle(co_await QtConcurrent::run(writeWork, path, bytes, knownSound, stamp), canonical);
+    };
+}
+
+std::function<QCoro::Task<>()> seedAction(QString path, QString canonical)
+{
+    return [path, canonical]() -> QCoro::Task<> { settle(co_await QtConcurrent::run(seedWork, path), canonical); };
+}
+
+std::function<QCoro::Task<std::optional<Json>>()> queuedReadAction(QString path, QString canonical, Clock* clock)
+{
+    return [path, canonical, clock]() -> QCoro::Task<std::optional<Json>> {
+        const QString stamp = stampOf(clock->now());
+        co_return settle(co_await QtConcurrent::run(queuedReadWork, path, stamp), canonical);
+    };
+}
+
+std::function<QCoro::Task<>()> removeAction(QString path, QString canonical)
+{
+    return [path, canonical]() -> QCoro::Task<> { settle(co_await QtConcurrent::run(removeWork, path), canonical); };
+}
+
+QCoro::Task<std::optional<Json>> readAt(QString path, QString canonical, Clock* clock)
+{
+    // Not queued: every change of the main file is a rename of a complete file,
+    // so this sees the old or the new document, never a mixture.
+    Outcome fast = co_await QtConcurrent::run(fastReadWork, path);
+    const bool seed = fast.backupMissing;
+    std::optional<Json> value = settle(std::move(fast), canonical);
+    if (value) {
+        if (seed)
+            co_await queues().run<void>(canonical, seedAction(path, canonical));
+        co_return value;
+    }
+    co_return co_await queues().run<std::optional<Json>>(canonical, queuedReadAction(path, canonical, clock));
+}
+
+} // namespace
+
+void safe_json::setAside(const QString& path, const QDateTime& now)
+{
+    setAsideWithStamp(path, stampOf(now));
+}
+
+void safe_json::publish(const QByteArray& bytes, const QString& staging, const QString& target)
+{
+    stage(staging, bytes);
+    renameOver(staging, target);
+}
+
+SafeJsonFile::SafeJsonFile(QString path, Clock& clock)
+    : m_path(QDir::cleanPath(QFileInfo(path).absoluteFilePath()))
+    , m_canonical(m_path)
+    , m_clock(clock)
+{
+}
+
+SafeJsonFile::SafeJsonFile(QString path) : SafeJsonFile(std::move(path), Clock::system()) {}
+
+// The operations copy what they need before the first suspension, so a
+// temporary SafeJsonFile may end before its work does.
+QCoro::Task<> SafeJsonFile::write(const Json& document)
+{
+    return queues().run<void>(m_canonical, writeAction(m_path, m_canonical, &m_clock, jsonBytes(document)));
+}
+
+QCoro::Task<std::optional<Json>> SafeJsonFile::read()
+{
+    return readAt(m_path, m_canonical, &m_clock);
+}
+
+QCoro::Task<> SafeJsonFile::remove()
+{
+    return queues().run<void>(m_canonical, removeAction(m_path, m_canonical));
+}
+
+} // namespace zorva

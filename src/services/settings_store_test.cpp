@@ -1,0 +1,256 @@
+#include "services/settings_store.h"
+
+#include "support/fake_clock.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
+#include "utils/json.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+using test::wait;
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    Json fileContent() const { return parseJson(dir.read(SettingsStore::kFileName)); }
+
+    test::TempDir dir;
+    test::FakeClock clock;
+    SettingsStore store{dir.path(), clock};
+};
+
+TEST(SettingsKeySchemeTest, ScopedKeysUseBase64UrlOfTheScopeWithPadding)
+{
+    struct Case {
+        QString scope;
+        QString key;
+        QString physical;
+    };
+    const Case cases[] = {
+        {"user:u1", "prayer.method", "accountSettings.dXNlcjp1MQ==.prayer.method"},
+        {"guest:abc", "notifications.startup", "accountSettings.Z3Vlc3Q6YWJj.notifications.startup"},
+        {"user:ab", "prayer.place", "accountSettings.dXNlcjphYg==.prayer.place"},
+        {"user:abcd", "x", "accountSettings.dXNlcjphYmNk.x"},
+        // '?' and '>' bytes show the url-safe alphabet: '_' and '-' instead of '/' and '+'.
+        {"user:??>", "k", "accountSettings.dXNlcjo_Pz4=.k"},
+        {"guest:ملف", "k", "accountSettings.Z3Vlc3Q62YXZhNmB.k"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SettingsStore::scopedKey(c.scope, c.key), c.physical) << c.scope.toStdString();
+}
+
+TEST_F(SettingsStoreTest, PhysicalKeyIsScopedOnlyForBoundKeysWithAScope)
+{
+    EXPECT_EQ(store.physicalKey("prayer.method", QString("user:u1")), "prayer.method");
+    store.bindAccountSettings({"prayer.method"}, QString("user:u1"));
+    EXPECT_EQ(store.physicalKey("prayer.method", QString("user:u1")), "accountSettings.dXNlcjp1MQ==.prayer.method");
+    EXPECT_EQ(store.physicalKey("prayer.method", std::nullopt), "prayer.method");
+    EXPECT_EQ(store.physicalKey("app.locale", QString("user:u1")), "app.locale");
+}
+
+TEST_F(SettingsStoreTest, UnboundWriteStoresPlainKeyAndAnnouncesIt)
+{
+    QSignalSpy writes(&store, &SettingsStore::machineWrites);
+    wait(store.writeString("prayer.method", "x"));
+    ASSERT_EQ(writes.count(), 1);
+    EXPECT_EQ(writes.at(0).at(0).toString(), "prayer.method");
+    EXPECT_EQ(fileContent(), Json::parse(R"({"prayer.method":"x"})"));
+    EXPECT_EQ(store.readString("prayer.method"), QString("x"));
+}
+
+TEST_F(SettingsStoreTest, ScopedWriteGoesToTheScopeCallsTheHookAndLeavesThePlainValue)
+{
+    wait(store.writeString("prayer.method", "plain"));
+    QStringList hookCalls;
+    store.setAccountWriteHook([&](const QString& scope, const QString& key) -> QCoro::Task<> {
+        hookCalls << scope + "|" + key;
+        co_return;
+    });
+    store.bindAccountSettings({"prayer.method"}, QString("user:u1"));
+    QSignalSpy writes(&store, &SettingsStore::machineWrites);
+
+    wait(store.writeString("prayer.method", "scoped"));
+
+    EXPECT_EQ(writes.count(), 0);
+    EXPECT_EQ(hookCalls, QStringList{"user:u1|prayer.method"});
+    EXPECT_EQ(store.readString("prayer.method"), QString("scoped"));
+    EXPECT_EQ(fileContent(),
+              Json::parse(R"({"prayer.method":"plain","accountSettings.dXNlcjp1MQ==.prayer.method":"scoped"})"));
+
+    store.bindAccountSettings({}, std::nullopt);
+    EXPECT_EQ(store.readString("prayer.method"), QString("plain"));
+    EXPECT_EQ(store.accountRevision(), 2);
+}
+
+TEST_F(SettingsStoreTest, TypesSurviveExactlyOnDiskAndAcrossReload)
+{
+    wait(store.writeString("a.text", "true"));
+    wait(store.writeBool("a.flag", true));
+    wait(store.writeDouble("a.width", 800.0));
+    wait(store.writeDouble("a.scale", 1.25));
+    const Json content = fileContent();
+    EXPECT_TRUE(content["a.text"].is_string());
+    EXPECT_TRUE(content["a.flag"].is_boolean());
+    EXPECT_TRUE(content["a.width"].is_number_float());
+    EXPECT_EQ(jsonText(content), R"({"a.text":"true","a.flag":true,"a.width":800.0,"a.scale":1.25})");
+
+    SettingsStore again(dir.path(), clock);
+    wait(again.ensureLoaded());
+    EXPECT_EQ(again.readString("a.text"), QString("true"));
+    EXPECT_TRUE(again.readBool("a.flag"));
+    EXPECT_EQ(again.readDouble("a.width"), 800.0);
+    EXPECT_EQ(again.readDouble("a.scale"), 1.25);
+    // A value of another type is not converted.
+    EXPECT_FALSE(again.readBool("a.text"));
+    EXPECT_EQ(again.readString("a.flag"), std::nullopt);
+    EXPECT_EQ(again.readDouble("a.text"), std::nullopt);
+}
+
+TEST_F(SettingsStoreTest, UnsupportedTypeIsRefusedAndAnnouncesNothing)
+{
+    QSignalSpy writes(&store, &SettingsStore::machineWrites);
+    try {
+        wait(store.writeValue("prayer.hijriOffset", QVariant(5)));
+        FAIL() << "an integer was stored";
+    } catch (const PreferenceArgumentError& error) {
+        EXPECT_EQ(error.name(), "prayer.hijriOffset");
+        EXPECT_EQ(error.value(), QVariant(5));
+        EXPECT_NE(std::string(error.what()).find("Unsupported preference type"), std::string::npos);
+    }
+    EXPECT_EQ(writes.count(), 0);
+    EXPECT_FALSE(store.has("prayer.hijriOffset"));
+}
+
+TEST_F(SettingsStoreTest, FailedPersistIsAStateErrorAndChangesNothing)
+{
+    wait(store.writeString("a", "1"));
+    // A folder where the file's staging copy would go makes every write fail.
+    QFile::remove(dir.path(SettingsStore::kFileName));
+    QDir(dir.path()).mkpath(SettingsStore::kFileName);
+    QSignalSpy writes(&store, &SettingsStore::machineWrites);
+    EXPECT_THROW(
+        {
+            try {
+                wait(store.writeString("a", "2"));
+            } catch (const PreferenceStateError& error) {
+                EXPECT_STREQ(error.what(), "Could not persist preference: a");
+                throw;
+            }
+        },
+        PreferenceStateError);
+    EXPECT_EQ(writes.count(), 0);
+    EXPECT_EQ(store.readString("a"), QString("1"));
+}
+
+TEST_F(SettingsStoreTest, ReadsBeforeLoadAnswerNothing)
+{
+    dir.write(SettingsStore::kFileName, R"({"a":"x","flag":false})");
+    EXPECT_EQ(store.readString("a"), std::nullopt);
+    EXPECT_TRUE(store.readBool("flag", true));
+    EXPECT_FALSE(store.has("a"));
+    EXPECT_FALSE(store.storedInAnyScope("a"));
+    EXPECT_TRUE(store.accountValues({"a"}, std::nullopt).isEmpty());
+    wait(store.ensureLoaded());
+    EXPECT_EQ(store.readString("a"), QString("x"));
+    EXPECT_FALSE(store.readBool("flag", true));
+    EXPECT_TRUE(store.readBool("absent", true));
+}
+
+TEST_F(SettingsStoreTest, FirstWriteLoadsTheStoredValuesFirst)
+{
+    dir.write(SettingsStore::kFileName, R"({"kept":"yes"})");
+    wait(store.writeBool("new", true));
+    EXPECT_EQ(fileContent(), Json::parse(R"({"kept":"yes","new":true})"));
+}
+
+TEST_F(SettingsStoreTest, RemoveAnnouncesButRemoveAllDoesNot)
+{
+    wait(store.writeString("a", "1"));
+    wait(store.writeString("b", "2"));
+    QSignalSpy writes(&store, &SettingsStore::machineWrites);
+    wait(store.removeAll({"a"}));
+    EXPECT_EQ(writes.count(), 0);
+    EXPECT_FALSE(store.has("a"));
+    wait(store.remove("b"));
+    ASSERT_EQ(writes.count(), 1);
+    EXPECT_EQ(writes.at(0).at(0).toString(), "b");
+    EXPECT_EQ(fileContent(), Json::object());
+}
+
+TEST_F(SettingsStoreTest, RemoveAllCallsTheHookForScopedKeys)
+{
+    store.bindAccountSettings({"s"}, QString("guest:abc"));
+    wait(store.writeString("s", "v"));
+    wait(store.writeString("m", "v"));
+    QStringList hookCalls;
+    store.setAccountWriteHook([&](const QString& scope, const QString& key) -> QCoro::Task<> {
+        hookCalls << scope + "|" + key;
+        co_return;
+    });
+    wait(store.removeAll({"m", "s"}));
+    EXPECT_EQ(hookCalls, QStringList{"guest:abc|s"});
+    EXPECT_EQ(fileContent(), Json::object());
+}
+
+TEST_F(SettingsStoreTest, ApplyAccountValuesIsTheLocalHalfOfAThreeWayMerge)
+{
+    const QSet<QString> keys{"p.same", "p.changed", "p.gone", "p.new"};
+    store.bindAccountSettings(keys, QString("user:u1"));
+    wait(store.writeString("p.same", "base"));
+    wait(store.writeString("p.changed", "local"));
+    wait(store.writeString("p.gone", "base"));
+    QSignalSpy writes(&store, &SettingsStore::machineWrites);
+    int hookCalls = 0;
+    store.setAccountWriteHook([&](const QString&, const QString&) -> QCoro::Task<> {
+        ++hookCalls;
+        co_return;
+    });
+
+    const QVariantMap base{{"p.same", "base"}, {"p.changed", "base"}, {"p.gone", "base"}};
+    const QVariantMap incoming{{"p.same", "remote"}, {"p.changed", "remote"}, {"p.new", true}};
+    wait(store.applyAccountValues(keys, QString("user:u1"), incoming, base));
+
+    EXPECT_EQ(store.readString("p.same"), QString("remote"));
+    EXPECT_EQ(store.readString("p.changed"), QString("local"));
+    EXPECT_FALSE(store.has("p.gone"));
+    EXPECT_TRUE(store.readBool("p.new"));
+    EXPECT_EQ(writes.count(), 0);
+    EXPECT_EQ(hookCalls, 0);
+
+    const QVariantMap values = store.accountValues(keys, QString("user:u1"));
+    EXPECT_EQ(values, (QVariantMap{{"p.same", "remote"}, {"p.changed", "local"}, {"p.new", true}}));
+}
+
+TEST_F(SettingsStoreTest, ApplyAccountValuesComparesTypesExactly)
+{
+    store.bindAccountSettings({"k"}, QString("user:u1"));
+    wait(store.writeBool("k", true));
+    // A base of 1.0 is not the stored true: the local value stays.
+    wait(store.applyAccountValues({"k"}, QString("user:u1"), {{"k", "remote"}}, {{"k", 1.0}}));
+    EXPECT_TRUE(store.readBool("k"));
+}
+
+TEST_F(SettingsStoreTest, StoredInAnyScopeSeesScopedForms)
+{
+    dir.write(SettingsStore::kFileName, R"({"accountSettings.Z3Vlc3Q6YWJj.notifications.startup":true})");
+    wait(store.ensureLoaded());
+    EXPECT_TRUE(store.storedInAnyScope("notifications.startup"));
+    EXPECT_FALSE(store.storedInAnyScope("notifications.sound"));
+    EXPECT_FALSE(store.has("notifications.startup"));
+}
+
+TEST_F(SettingsStoreTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty)
+{
+    dir.write(SettingsStore::kFileName, "{\"a\": tru");
+    wait(store.ensureLoaded());
+    EXPECT_FALSE(store.has("a"));
+    EXPECT_TRUE(dir.exists(SettingsStore::kFileName + ".unreadable-20260301T120000000Z"));
+    wait(store.writeBool("a", true));
+    EXPECT_EQ(fileContent(), Json::parse(R"({"a":true})"));
+}
+
+} // namespace
+} // namespace zorva

@@ -1,0 +1,10 @@
+#include "utils/file_system_error.h"
+
+namespace zorva {
+
+FileSystemError::FileSystemError(const QString& path, const QString& reason)
+    : std::runtime_error(QStringLiteral("%1: %2").arg(path, reason).toStdString()), m_path(path), m_reason(reason)
+{
+}
+
+} // namespace zorva
