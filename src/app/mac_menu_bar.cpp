@@ -7,6 +7,7 @@
 #include "widgets/zorva_navigator.h"
 
 #include <QEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -23,7 +24,8 @@ MacMenuBar::MacMenuBar(AppShell& shell, DesktopWindow& window, QWidget* parent)
     auto* settings = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), this);
     settings->setContext(Qt::WindowShortcut);
     connect(settings, &QShortcut::activated, this, &MacMenuBar::openSettings);
-    rebuild();
+    build();
+    retranslate();
 }
 
 MacMenuBar* MacMenuBar::wrap(QWidget* child, ZorvaNavigator* navigator, AppShell& shell, DesktopWindow& window)
@@ -43,32 +45,42 @@ void MacMenuBar::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
-        rebuild();
+        retranslate();
 }
 
-void MacMenuBar::rebuild()
+void MacMenuBar::build()
 {
-    const AppLocalizations& l10n = AppLocalizations::of();
     const auto act = [this](MacAppAction action) {
         return [this, action] { fireAndForget(m_shell.performMacAction(action), QStringLiteral("app shell: appAction")); };
     };
-    m_menuBar->clear();
+    m_appMenu = m_menuBar->addMenu(QString());
+    m_items << m_appMenu->addAction(QString(), this, act(MacAppAction::About));
+    m_appMenu->addSeparator();
+    m_items << m_appMenu->addAction(QString(), this, &MacMenuBar::openSettings);
+    m_appMenu->addSeparator();
+    m_items << m_appMenu->addAction(QString(), QKeySequence(Qt::CTRL | Qt::Key_H), this, act(MacAppAction::Hide));
+    m_items << m_appMenu->addAction(QString(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H), this,
+                                    act(MacAppAction::HideOthers));
+    m_items << m_appMenu->addAction(QString(), this, act(MacAppAction::ShowAll));
+    m_appMenu->addSeparator();
+    m_items << m_appMenu->addAction(QString(), QKeySequence(Qt::CTRL | Qt::Key_Q), this, [this] { m_shell.quit(); });
 
-    QMenu* app = m_menuBar->addMenu(l10n.appName());
-    app->addAction(l10n.menuAbout(), this, act(MacAppAction::About));
-    app->addSeparator();
-    app->addAction(l10n.menuSettings(), this, &MacMenuBar::openSettings);
-    app->addSeparator();
-    app->addAction(l10n.menuHide(), QKeySequence(Qt::CTRL | Qt::Key_H), this, act(MacAppAction::Hide));
-    app->addAction(l10n.menuHideOthers(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H), this,
-                   act(MacAppAction::HideOthers));
-    app->addAction(l10n.menuShowAll(), this, act(MacAppAction::ShowAll));
-    app->addSeparator();
-    app->addAction(l10n.menuQuit(), QKeySequence(Qt::CTRL | Qt::Key_Q), this, [this] { m_shell.quit(); });
+    m_windowMenu = m_menuBar->addMenu(QString());
+    m_items << m_windowMenu->addAction(QString(), QKeySequence(Qt::CTRL | Qt::Key_M), this,
+                                       [this] { m_window.minimize(); });
+    m_items << m_windowMenu->addAction(QString(), this, [this] { m_window.toggleZoom(); });
+}
 
-    QMenu* window = m_menuBar->addMenu(l10n.menuWindow());
-    window->addAction(l10n.menuMinimize(), QKeySequence(Qt::CTRL | Qt::Key_M), this, [this] { m_window.minimize(); });
-    window->addAction(l10n.menuZoom(), this, [this] { m_window.toggleZoom(); });
+void MacMenuBar::retranslate()
+{
+    const AppLocalizations& l10n = AppLocalizations::of();
+    m_appMenu->setTitle(l10n.appName());
+    m_windowMenu->setTitle(l10n.menuWindow());
+    const QStringList titles{l10n.menuAbout(),      l10n.menuSettings(), l10n.menuHide(),
+                             l10n.menuHideOthers(), l10n.menuShowAll(),  l10n.menuQuit(),
+                             l10n.menuMinimize(),   l10n.menuZoom()};
+    for (qsizetype i = 0; i < m_items.size(); ++i)
+        m_items[i]->setText(titles[i]);
 }
 
 void MacMenuBar::openSettings()

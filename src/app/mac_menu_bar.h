@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QAction;
 class QMenu;
 class QMenuBar;
 
@@ -41,11 +42,17 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void rebuild();
+    void build();
+    // Puts every title in the interface language.
+    void retranslate();
 
     AppShell& m_shell;
     DesktopWindow& m_window;
     QMenuBar* m_menuBar;
+    QMenu* m_appMenu = nullptr;
+    QMenu* m_windowMenu = nullptr;
+    // The items in menu order, to be titled by retranslate().
+    QList<QAction*> m_items;
     QPointer<ZorvaNavigator> m_navigator;
     SettingsOpener m_settingsOpener;
 };
