@@ -8,6 +8,7 @@
 #include "app/startup_report.h"
 #include "app/window_lifecycle.h"
 #include "app/zorva_edu_app.h"
+#include "features/prayer_times/prayer_settings.h"
 #include "platform/app_shell.h"
 #include "platform/data_protection.h"
 #include "platform/desktop_window.h"
@@ -76,6 +77,8 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
     SettingsStore::instance();
     AppSettings::instance();
     co_await runStartupStep(report, QStringLiteral("settings"), [] { return AppSettings::instance().load(); });
+    PrayerSettings::instance();
+    co_await runStartupStep(report, QStringLiteral("prayer times"), [] { return PrayerSettings::instance().load(); });
 
     co_await runStartupStep(report, QStringLiteral("profiles"), [] { return ProfileManager::instance().load(); });
 

@@ -1,0 +1,58 @@
+#pragma once
+// Date and time helpers of the prayer computation: fractional hours split into
+// a time of day, calendar days as UTC midnights, and minute rounding.
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <stdexcept>
+
+namespace prayercalc {
+
+// How a computed time becomes a whole minute.
+enum class PrayerRounding { nearest = 0, published = 1 };
+
+struct TimeComponents {
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+
+    // Throws std::invalid_argument("value should not be infinite or NaN") for a sun
+    // that never reaches the asked altitude.
+    static TimeComponents fromDouble(double value);
+    // The same calendar day and zone as `date`, with this time of day; hours of 24
+    // or more, or below 0, move into the neighbouring day.
+    QDateTime dateComponents(const QDateTime& date) const;
+};
+
+struct DateComponents {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+
+    static DateComponents from(const QDateTime& date);
+    bool operator==(const DateComponents&) const = default;
+};
+
+namespace CalendarUtil {
+// 00:00:00 UTC of that day.
+QDateTime resolveTime(int year, int month, int day);
+QDateTime resolveTimeByDateComponents(const DateComponents& components);
+bool isLeapYear(int year);
+
+// A time with 30 or more seconds goes up; milliseconds are kept.
+QDateTime roundedMinute(const QDateTime& date);
+QDateTime floorMinute(const QDateTime& date);
+QDateTime ceilMinute(const QDateTime& date);
+// `published` never shows sunrise later, nor the other times earlier, than computed.
+QDateTime minuteFor(const QDateTime& date, PrayerRounding rounding, bool isSunrise);
+
+// Whole days (toward zero) from `from` to `to`.
+qint64 elapsedWholeDays(const QDateTime& from, const QDateTime& to);
+// Local midnight of the date in the zone.
+QDateTime localMidnight(const QDate& date, const QTimeZone& zone);
+// Days from local midnight of 1 January of the date's year to the date, plus 1.
+int dayOfYear(const QDateTime& date, const QTimeZone& zone);
+} // namespace CalendarUtil
+
+} // namespace prayercalc

@@ -1,0 +1,77 @@
+#include "prayercalc/solar_time.h"
+
+#include "prayercalc/astronomical.h"
+
+#include <cmath>
+
+namespace prayercalc {
+
+SolarCoordinates::SolarCoordinates(double julianDay)
+{
+    const double T = (julianDay - 2451545.0) / 36525;
+    const double L0 = Astronomical::meanSolarLongitude(T);
+    const double Lp = Astronomical::meanLunarLongitude(T);
+    const double Omega = Astronomical::ascendingLunarNodeLongitude(T);
+    const double lambda = Astronomical::apparentSolarLongitude(T, L0) * kDegToRad;
+    const double Theta0 = Astronomical::meanSiderealTime(T);
+    const double dPsi = Astronomical::nutationInLongitude(L0, Lp, Omega);
+    const double dEpsilon = Astronomical::nutationInObliquity(L0, Lp, Omega);
+    const double epsilon0 = Astronomical::meanObliquityOfTheEcliptic(T);
+    const double epsilonApparent = Astronomical::apparentObliquityOfTheEcliptic(T, epsilon0) * kDegToRad;
+
+    m_declination = std::asin(std::sin(epsilonApparent) * std::sin(lambda)) * kRadToDeg;
+    m_rightAscension = DoubleUtil::unwindAngle(
+        std::atan2(std::cos(epsilonApparent) * std::sin(lambda), std::cos(lambda)) * kRadToDeg);
+    m_apparentSiderealTime = Theta0 + (dPsi * 3600 * std::cos((epsilon0 + dEpsilon) * kDegToRad)) / 3600;
+}
+
+const ShadowLength ShadowLength::single{1.0};
+const ShadowLength ShadowLength::doubleLength{2.0};
+
+ShadowLength getShadowLength(Madhab madhab)
+{
+    return madhab == Madhab::hanafi ? ShadowLength::doubleLength : ShadowLength::single;
+}
+
+double SolarTime::julianDayByDate(const QDateTime& date)
+{
+    const QDate d = date.date();
+    const QTime t = date.time();
+    return CalendricalHelper::julianDay(d.year(), d.month(), d.day(), t.hour() + t.minute() / 60.0);
+}
+
+SolarTime::SolarTime(const QDateTime& date, const Coordinates& coordinates)
+    : m_observer(coordinates)
+    , m_solar(julianDayByDate(date))
+    , m_prevSolar(julianDayByDate(date.addSecs(-86400)))
+    , m_nextSolar(julianDayByDate(date.addSecs(86400)))
+{
+    m_approximateTransit = Astronomical::approximateTransit(
+        coordinates.longitude, m_solar.apparentSiderealTime(), m_solar.rightAscension());
+    m_transit = Astronomical::correctedTransit(m_approximateTransit, coordinates.longitude,
+                                               m_solar.apparentSiderealTime(), m_solar.rightAscension(),
+                                               m_prevSolar.rightAscension(), m_nextSolar.rightAscension());
+    // -50' of altitude allows for refraction and the sun's radius.
+    const double solarAltitude = -50.0 / 60.0;
+    m_sunrise = hourAngle(solarAltitude, false);
+    m_sunset = hourAngle(solarAltitude, true);
+}
+
+double SolarTime::hourAngle(double angle, bool afterTransit) const
+{
+    return Astronomical::correctedHourAngle(m_approximateTransit, angle, m_observer, afterTransit,
+                                            m_solar.apparentSiderealTime(), m_solar.rightAscension(),
+                                            m_prevSolar.rightAscension(), m_nextSolar.rightAscension(),
+                                            m_solar.declination(), m_prevSolar.declination(),
+                                            m_nextSolar.declination());
+}
+
+double SolarTime::afternoon(ShadowLength shadowLength) const
+{
+    const double tangent = std::fabs(m_observer.latitude - m_solar.declination());
+    const double inverse = shadowLength.value + std::tan(tangent * kDegToRad);
+    const double angle = std::atan(1.0 / inverse) * kRadToDeg;
+    return hourAngle(angle, true);
+}
+
+} // namespace prayercalc

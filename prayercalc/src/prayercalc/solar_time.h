@@ -1,0 +1,69 @@
+#pragma once
+// The sun's coordinates for a Julian day, and the times of one date at one place
+// (fractional hours of Universal Time) at which the sun transits, rises, sets or
+// reaches an altitude.
+
+#include "prayercalc/coordinates.h"
+
+#include <QDateTime>
+
+namespace prayercalc {
+
+class SolarCoordinates {
+public:
+    explicit SolarCoordinates(double julianDay);
+
+    double declination() const { return m_declination; }
+    double rightAscension() const { return m_rightAscension; }
+    double apparentSiderealTime() const { return m_apparentSiderealTime; }
+
+private:
+    double m_declination;
+    double m_rightAscension;
+    double m_apparentSiderealTime;
+};
+
+// Multiple of an object's length that its shadow adds at asr.
+struct ShadowLength {
+    double value;
+    static const ShadowLength single;
+    static const ShadowLength doubleLength;
+};
+
+// The school that decides the afternoon shadow.
+enum class Madhab { shafi = 0, hanafi = 1 };
+ShadowLength getShadowLength(Madhab madhab);
+
+class SolarTime {
+public:
+    // `date` gives the calendar day by its own fields; callers pass a UTC midnight.
+    SolarTime(const QDateTime& date, const Coordinates& coordinates);
+
+    const Coordinates& observer() const { return m_observer; }
+    const SolarCoordinates& solar() const { return m_solar; }
+    double approximateTransit() const { return m_approximateTransit; }
+    // Hours of UT on the date; below 0 or above 24 for a neighbouring day.
+    double transit() const { return m_transit; }
+    // NaN when the sun does not reach the rising altitude on the date.
+    double sunrise() const { return m_sunrise; }
+    double sunset() const { return m_sunset; }
+
+    // Time at which the sun is at `angle` degrees of altitude; NaN when it never is.
+    double hourAngle(double angle, bool afterTransit) const;
+    // Time at which an object's shadow reaches the given length beyond its noon shadow.
+    double afternoon(ShadowLength shadowLength) const;
+
+    static double julianDayByDate(const QDateTime& date);
+
+private:
+    Coordinates m_observer;
+    SolarCoordinates m_solar;
+    SolarCoordinates m_prevSolar;
+    SolarCoordinates m_nextSolar;
+    double m_approximateTransit;
+    double m_transit;
+    double m_sunrise;
+    double m_sunset;
+};
+
+} // namespace prayercalc

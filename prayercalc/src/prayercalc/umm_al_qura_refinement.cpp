@@ -1,0 +1,81 @@
+#include "prayercalc/umm_al_qura_refinement.h"
+
+#include "prayercalc/calendar_util.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace prayercalc {
+
+namespace {
+
+const std::vector<double> kFajrCoefficients = {
+    0.96501,   -5.502724, -36.797209, 8.174797,  4.988074,   -1.832985, -2.263372, 0.592781, 0.325987,
+    -0.179502, -0.053608, -0.295757,  -0.096847, 0.351656,   -3.352485, -17.458358, 1.595443, 2.283641,
+};
+
+const std::vector<double> kAsrCoefficients = {
+    0.912517,  -6.403873, -26.140179, -3.605594, 5.60537,    -0.029469, -1.612509, -0.583024, -0.705223,
+    1.456024,  1.076322,  -0.751762,  0.024136,  0.576669,   -0.078014, 0.245572,  2.757352,  4.925964,
+    -4.689314, -6.673116, 5.29289,    5.948379,  -5.302142,  -4.216758, 2.050486,  1.353511,  0.962886,
+    0.162031,  5.813184,  -5.08803,   -12.785002, 8.140947,  11.272068, -8.400535, -5.864964,
+};
+
+void appendHarmonics(std::vector<double>& out, double factor, int count, double d)
+{
+    for (int k = 1; k <= count; ++k) {
+        out.push_back(factor * std::cos(k * d));
+        out.push_back(factor * std::sin(k * d));
+    }
+}
+
+} // namespace
+
+std::vector<double> UmmAlQuraRefinement::basis(const UmmAlQuraShape& shape, const QDate& date, double latitude,
+                                               const QTimeZone& zone)
+{
+    const QDateTime newYear = CalendarUtil::localMidnight(QDate(date.year(), 1, 1), zone);
+    const double n = double(CalendarUtil::elapsedWholeDays(newYear, CalendarUtil::localMidnight(date, zone)));
+    const double Y = double(CalendarUtil::elapsedWholeDays(
+        newYear, CalendarUtil::localMidnight(QDate(date.year() + 1, 1, 1), zone)));
+    const double d = n * 6.283185307179586 / Y;
+    const double phi = std::clamp(latitude, 16.0, 32.0);
+    const double f = (phi - 24) / 10;
+
+    std::vector<double> out;
+    out.reserve(std::size_t(1 + 2 * shape.harmonics + 1 + 2 * shape.latitudeHarmonics + 1
+                            + 2 * shape.latitudeSquaredHarmonics));
+    out.push_back(1.0);
+    appendHarmonics(out, 1.0, shape.harmonics, d);
+    if (shape.latitudeHarmonics > 0) {
+        out.push_back(f);
+        appendHarmonics(out, f, shape.latitudeHarmonics, d);
+    }
+    if (shape.latitudeSquaredHarmonics > 0) {
+        out.push_back(f * f);
+        appendHarmonics(out, f * f, shape.latitudeSquaredHarmonics, d);
+    }
+    return out;
+}
+
+int UmmAlQuraRefinement::apply(const std::vector<double>& coefficients, const UmmAlQuraShape& shape,
+                               const QDate& date, double latitude, const QTimeZone& zone)
+{
+    const std::vector<double> terms = basis(shape, date, latitude, zone);
+    double sum = 0;
+    for (std::size_t i = 0; i < coefficients.size() && i < terms.size(); ++i)
+        sum += coefficients[i] * terms[i];
+    return int(std::round(sum));
+}
+
+int UmmAlQuraRefinement::fajrSeconds(const QDate& date, double latitude, const QTimeZone& zone)
+{
+    return apply(kFajrCoefficients, kFajrShape, date, latitude, zone);
+}
+
+int UmmAlQuraRefinement::asrSeconds(const QDate& date, double latitude, const QTimeZone& zone)
+{
+    return apply(kAsrCoefficients, kAsrShape, date, latitude, zone);
+}
+
+} // namespace prayercalc

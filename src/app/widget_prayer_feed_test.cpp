@@ -1,0 +1,158 @@
+#include "app/widget_prayer_feed.h"
+
+#include "l10n/app_localizations.h"
+#include "platform/app_shell.h"
+#include "support/fake_clock.h"
+#include "support/fake_host.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+using test::FakeClock;
+using test::FakeHost;
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(WidgetFeedDocument, CompactUtf8InKeyOrder)
+{
+    const QList<WidgetFeedDay> days{
+        {QDate(2026, 3, 6), {{u"صلاة الجمعة"_qs, u"صلاة الجمعة"_qs, u"١٢:٠٥ م"_qs, 1772791500000, true},
+                             {u"الشروق"_qs, u"شروق الشمس"_qs, u"٦:٠١ ص"_qs, 1772766060000, false}}},
+    };
+    const QByteArray text = jsonBytes(widgetFeedDocument(u"/opt/zorva/zorva_host"_qs, AppLocalizationsAr(), u"ar"_qs, days));
+    EXPECT_EQ(QString::fromUtf8(text),
+              u"{\"version\":1,\"language\":\"ar\",\"rtl\":true,\"app\":\"/opt/zorva/zorva_host\","
+              "\"strings\":{\"title\":\"زورفا\",\"next\":\"الصلاة القادمة\",\"left\":\"{prayer} بعد {time}\","
+              "\"open\":\"افتح زورفا الحاسوب لتحديث أوقات الصلاة.\"},"
+              "\"days\":[{\"date\":\"2026-03-06\",\"times\":["
+              "{\"name\":\"صلاة الجمعة\",\"full\":\"صلاة الجمعة\",\"time\":\"١٢:٠٥ م\",\"at\":1772791500000,\"prayer\":true},"
+              "{\"name\":\"الشروق\",\"full\":\"شروق الشمس\",\"time\":\"٦:٠١ ص\",\"at\":1772766060000,\"prayer\":false}]}]}"_qs);
+
+    const Json empty = widgetFeedDocument(u"/app"_qs, AppLocalizationsEn(), u"en"_qs, {});
+    EXPECT_EQ(jsonText(empty),
+              u"{\"version\":1,\"language\":\"en\",\"rtl\":false,\"app\":\"/app\",\"strings\":{\"title\":\"Zorva\","
+              "\"next\":\"Next prayer\",\"left\":\"{prayer} in {time}\",\"open\":\"Open Zorva Desktop to bring the "
+              "prayer times up to date.\"},\"days\":[]}"_qs);
+}
+
+class WidgetFeedTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host.reply(u"widgetFeedFolder"_qs, dir.path());
+        host.reply(u"reloadWidgets"_qs, QVariant());
+    }
+    QString feedPath() const { return QDir(dir.path()).filePath(u"Widgets/prayer.json"_qs); }
+    // Lets the host calls and the writes that are due finish.
+    void settle() { QTest::qWait(20); }
+    // The number of reloads asked for, once it reached `atLeast` or a second passed.
+    int reloads(int atLeast)
+    {
+        QTest::qWaitFor([&] { return host.count(u"reloadWidgets"_qs) >= atLeast; }, 1000);
+        return host.count(u"reloadWidgets"_qs);
+    }
+    void pass(std::chrono::milliseconds ms)
+    {
+        clock.advance(ms);
+        settle();
+    }
+
+    test::TempDir dir;
+    FakeHost host;
+    AppShell shell{host.appEnd()};
+    FakeClock clock{QDateTime(QDate(2026, 3, 2), QTime(23, 58), Qt::LocalTime)};
+    QString language = u"en"_qs;
+    std::unique_ptr<WidgetPrayerFeed> feed = std::make_unique<WidgetPrayerFeed>(shell, clock, [this](const QDateTime& now) {
+        const std::unique_ptr<AppLocalizations> l10n = lookupAppLocalizations(QLocale(language));
+        return widgetFeedDocument(u"/app"_qs, *l10n, language, {{now.date(), {}}});
+    });
+};
+
+TEST_F(WidgetFeedTest, WritesOnceAfterABurstAndOnlyWhenTheTextChanged)
+{
+    feed->schedule();
+    pass(std::chrono::milliseconds(200));
+    feed->schedule();
+    feed->schedule();
+    pass(std::chrono::milliseconds(399));
+    EXPECT_FALSE(QFile::exists(feedPath()));
+    pass(std::chrono::milliseconds(1));
+    EXPECT_EQ(reloads(1), 1);
+    ASSERT_TRUE(QFile::exists(feedPath()));
+    EXPECT_EQ(host.count(u"widgetFeedFolder"_qs), 1);
+    EXPECT_TRUE(readAll(feedPath()).contains("\"date\":\"2026-03-02\""));
+
+    // Same text: nothing written, no reload.
+    feed->schedule();
+    pass(std::chrono::milliseconds(400));
+    EXPECT_EQ(reloads(2), 1);
+
+    language = u"ar"_qs;
+    feed->schedule();
+    pass(std::chrono::milliseconds(400));
+    EXPECT_EQ(reloads(2), 2);
+    EXPECT_TRUE(readAll(feedPath()).startsWith("{\"version\":1,\"language\":\"ar\",\"rtl\":true"));
+    EXPECT_EQ(host.count(u"widgetFeedFolder"_qs), 1) << "the folder is asked for once";
+    EXPECT_FALSE(QFile::exists(feedPath() + u".partial"_qs));
+}
+
+TEST_F(WidgetFeedTest, RewrittenAMinuteAfterMidnight)
+{
+    feed->schedule();
+    pass(std::chrono::milliseconds(400));
+    EXPECT_EQ(reloads(1), 1);
+    // From 23:58:00.4 to 00:01:00, one minute after midnight, then the 400 ms debounce.
+    pass(std::chrono::milliseconds(179'599));
+    EXPECT_EQ(reloads(2), 1);
+    pass(std::chrono::milliseconds(1));
+    pass(std::chrono::milliseconds(400));
+    EXPECT_EQ(reloads(2), 2);
+    EXPECT_TRUE(readAll(feedPath()).contains("\"date\":\"2026-03-03\""));
+}
+
+TEST_F(WidgetFeedTest, NoFolderNamedMeansNothingIsWritten)
+{
+    host.reply(u"widgetFeedFolder"_qs, QVariant());
+    feed->schedule();
+    pass(std::chrono::milliseconds(400));
+    language = u"ar"_qs;
+    feed->schedule();
+    pass(std::chrono::milliseconds(400));
+    EXPECT_EQ(reloads(1), 0);
+    EXPECT_EQ(host.count(u"widgetFeedFolder"_qs), 1);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+TEST_F(WidgetFeedTest, AFailedWriteIsLoggedAndTriedAgain)
+{
+    // A file where the folder should be.
+    QFile blocker(QDir(dir.path()).filePath(u"Widgets"_qs));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    test::LogCapture log;
+    feed->schedule();
+    pass(std::chrono::milliseconds(400));
+    EXPECT_EQ(reloads(1), 0);
+    EXPECT_EQ(log.linesStartingWith(u"[widget] the prayer feed could not be written: "_qs).size(), 1);
+
+    ASSERT_TRUE(QFile::remove(blocker.fileName()));
+    feed->schedule();
+    pass(std::chrono::milliseconds(400));
+    EXPECT_EQ(reloads(1), 1);
+    EXPECT_TRUE(QFile::exists(feedPath()));
+}
+
+} // namespace
+} // namespace zorva

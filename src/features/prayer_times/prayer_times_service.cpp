@@ -1,0 +1,228 @@
+#include "features/prayer_times/prayer_times_service.h"
+
+#include "features/prayer_times/prayer_settings.h"
+
+#include "prayercalc/prayer_times.h"
+#include "prayercalc/umm_al_qura_refinement.h"
+
+namespace zorva {
+
+using prayercalc::CalculationParameters;
+using prayercalc::Coordinates;
+using prayercalc::PrayerCalcMethod;
+
+namespace {
+
+// Thirty seconds or more round up.
+QDateTime roundedMinute(const QDateTime& instant)
+{
+    const qint64 ms = instant.toMSecsSinceEpoch();
+    return QDateTime::fromMSecsSinceEpoch((ms + 30000) / 60000 * 60000, instant.timeZone());
+}
+
+} // namespace
+
+PrayerTimesService::PrayerTimesService(const PrayerSettings& settings, const prayercalc::MethodTables& tables,
+                                       QTimeZone zone)
+    : m_settings(settings), m_tables(tables), m_zone(std::move(zone)), m_calculation(settings), m_hijri(settings)
+{
+}
+
+PrayerTimesService& PrayerTimesService::instance()
+{
+    static PrayerTimesService service(PrayerSettings::instance());
+    return service;
+}
+
+std::optional<PrayerData> PrayerTimesService::load(const PrayerPlace& place, const QDateTime& now) const
+{
+    const Coordinates coordinates{place.lat, place.lng};
+    const auto day = dayAt(coordinates, now);
+    if (!day)
+        return std::nullopt;
+    const auto next = dayAt(coordinates, now.addSecs(24 * 3600));
+    if (!next)
+        return std::nullopt;
+    return PrayerData{day->times, next->times.at(PrayerEvent::fajr), day->times.at(PrayerEvent::lastThird),
+                      day->maghribEnd};
+}
+
+std::optional<bool> PrayerTimesService::isRamadan(const QDate& date) const
+{
+    const auto hijri = m_hijri.fromDate(date);
+    if (!hijri)
+        return std::nullopt;
+    return hijri->month == 9;
+}
+
+std::optional<PrayerTimesService::Day> PrayerTimesService::dayAt(const Coordinates& coordinates,
+                                                                 const QDateTime& instant) const
+{
+    const std::optional<PrayerTimetable>& held = m_settings.timetable();
+    const bool useTimetable = m_settings.timesSource() == PrayerTimesSource::timetable && held;
+    const QDate date = instant.toTimeZone(m_zone).date();
+    const QDate tomorrow = date.addDays(1);
+
+    const auto T = useTimetable ? held->timesOn(date, m_zone) : std::nullopt;
+    std::optional<QDateTime> F;
+    if (useTimetable) {
+        if (const auto next = held->timesOn(tomorrow, m_zone))
+            F = next->at(PrayerEvent::fajr);
+    }
+    const auto C = computedDayAt(coordinates, date);
+    if (!T && !F)
+        return C;
+
+    PrayerTimesMap times;
+    if (T) {
+        times = *T;
+    } else {
+        if (!C)
+            return std::nullopt;
+        for (PrayerEvent event : kPrayerCycle)
+            times[event] = C->times.at(event);
+    }
+    if (!F) {
+        const auto computedTomorrow = computedDayAt(coordinates, tomorrow);
+        if (!computedTomorrow)
+            return std::nullopt;
+        F = computedTomorrow->times.at(PrayerEvent::fajr);
+    }
+
+    const QDateTime maghrib = times.at(PrayerEvent::maghrib);
+    const QDateTime isha = times.at(PrayerEvent::isha);
+    const qint64 night = maghrib.msecsTo(*F);
+    times[PrayerEvent::midnight] = roundedMinute(maghrib.addMSecs(night / 2));
+    times[PrayerEvent::lastThird] = roundedMinute(maghrib.addMSecs(2 * night / 3));
+
+    QDateTime end;
+    if (!T) {
+        end = C->maghribEnd;
+    } else if (C) {
+        // The timetable keeps the computed length of maghrib's time, bounded by its own isha.
+        const QDateTime shifted = maghrib.addMSecs(C->times.at(PrayerEvent::maghrib).msecsTo(C->maghribEnd));
+        end = maghrib < shifted && !(isha < shifted) ? shifted : isha;
+    } else {
+        end = isha; // no computed day to measure maghrib's time by
+    }
+    return Day{std::move(times), end};
+}
+
+std::optional<PrayerTimesService::Day> PrayerTimesService::computedDayAt(const Coordinates& coordinates,
+                                                                         const QDate& date) const
+{
+    const Coordinates place = stationFor(coordinates);
+    const auto parameters = paramsAt(date, coordinates);
+    if (!parameters)
+        return std::nullopt;
+    const QDateTime utcDate = prayercalc::CalendarUtil::resolveTime(date.year(), date.month(), date.day());
+    const auto prayerTimes = prayercalc::PrayerTimes::tryCompute(place, utcDate, *parameters, m_zone);
+    if (!prayerTimes)
+        return std::nullopt;
+    std::optional<prayercalc::SunnahTimes> sunnah;
+    try {
+        sunnah.emplace(*prayerTimes);
+    } catch (const std::invalid_argument&) {
+        return std::nullopt; // the next day has no sunrise or sunset
+    }
+    const auto plain = paramsFor(date, std::nullopt);
+    if (!plain)
+        return std::nullopt;
+
+    Day day;
+    day.times = {
+        {PrayerEvent::fajr, prayerTimes->fajr()},
+        {PrayerEvent::sunrise, prayerTimes->sunrise()},
+        {PrayerEvent::dhuhr, prayerTimes->dhuhr()},
+        {PrayerEvent::asr, prayerTimes->asr()},
+        {PrayerEvent::maghrib, prayerTimes->maghrib()},
+        {PrayerEvent::isha, prayerTimes->isha()},
+        {PrayerEvent::midnight, sunnah->middleOfTheNight()},
+        {PrayerEvent::lastThird, sunnah->lastThirdOfTheNight()},
+    };
+    day.maghribEnd = maghribEnd(*plain, date, prayerTimes->isha(), prayerTimes->maghrib(), place);
+    return day;
+}
+
+QDateTime PrayerTimesService::maghribEnd(const CalculationParameters& p, const QDate& date, const QDateTime& isha,
+                                         const QDateTime& maghrib, const Coordinates& coordinates) const
+{
+    const CalculationParameters twilight(p.fajrAngle, 17.0, 0, p.madhab);
+    const QDateTime utcDate = prayercalc::CalendarUtil::resolveTime(date.year(), date.month(), date.day());
+    const auto times = prayercalc::PrayerTimes::tryCompute(coordinates, utcDate, twilight, m_zone);
+    if (times && maghrib < times->isha() && times->isha() < isha)
+        return times->isha();
+    return isha;
+}
+
+std::optional<CalculationParameters> PrayerTimesService::paramsFor(const QDate& date,
+                                                                   std::optional<double> latitude) const
+{
+    const PrayerCalcMethod method = m_calculation.method();
+    CalculationParameters p = prayercalc::parameters(method);
+    p.madhab = prayercalc::madhabOf(m_calculation.madhab());
+
+    const int ramadanMinutes = prayercalc::ramadanMaghribMinutes(method);
+    const bool ummAlQura = method == PrayerCalcMethod::ummAlQura;
+    bool ramadan = false;
+    if (ramadanMinutes != 0 || ummAlQura) {
+        const auto inRamadan = isRamadan(date);
+        if (!inRamadan)
+            return std::nullopt;
+        ramadan = *inRamadan;
+    }
+    if (ramadanMinutes != 0 && ramadan) {
+        prayercalc::PrayerAdjustments minutes = p.methodAdjustments;
+        minutes.maghrib += ramadanMinutes;
+        if (p.ishaInterval > 0)
+            minutes.isha += ramadanMinutes;
+        p.methodAdjustments = minutes;
+    }
+    if (ummAlQura) {
+        p.ishaInterval = ramadan ? 120 : 90;
+        if (latitude) {
+            prayercalc::PrayerSecondAdjustments seconds;
+            seconds.fajr = prayercalc::UmmAlQuraRefinement::fajrSeconds(date, *latitude, m_zone);
+            if (m_calculation.madhab() == prayercalc::AsrMadhab::shafi)
+                seconds.asr = prayercalc::UmmAlQuraRefinement::asrSeconds(date, *latitude, m_zone);
+            p.secondAdjustments = seconds;
+        }
+    }
+    return p;
+}
+
+std::optional<CalculationParameters> PrayerTimesService::paramsAt(const QDate& date, Coordinates coordinates) const
+{
+    const auto station = stationAt(coordinates);
+    if (station)
+        coordinates = {station->latitude, station->longitude};
+    auto p = paramsFor(date, coordinates.latitude);
+    if (!p || !station)
+        return p;
+
+    const PrayerCalcMethod method = m_calculation.method();
+    const auto seasonal = m_tables.stations(method).seasonalSeconds(date);
+    const auto dayMinutes = m_tables.dayTable(method).minutesOn(date).value_or(prayercalc::PrayerDayTable::Minutes{});
+    const bool shafi = m_calculation.madhab() == prayercalc::AsrMadhab::shafi;
+    auto seconds = p->secondAdjustments.toArray();
+    for (std::size_t e = 0; e < 6; ++e) {
+        if (kPrayerCycle[e] == PrayerEvent::asr && !shafi)
+            continue;
+        seconds[e] += station->offsets[e] + seasonal[e] + dayMinutes[e] * 60;
+    }
+    p->secondAdjustments = prayercalc::PrayerSecondAdjustments::fromArray(seconds);
+    return p;
+}
+
+std::optional<prayercalc::PrayerStation> PrayerTimesService::stationAt(const Coordinates& coordinates) const
+{
+    return m_tables.stations(m_calculation.method()).nearest(coordinates.latitude, coordinates.longitude);
+}
+
+Coordinates PrayerTimesService::stationFor(const Coordinates& coordinates) const
+{
+    const auto station = stationAt(coordinates);
+    return station ? Coordinates{station->latitude, station->longitude} : coordinates;
+}
+
+} // namespace zorva

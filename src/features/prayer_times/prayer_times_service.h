@@ -1,0 +1,70 @@
+#pragma once
+// The one entry point for prayer times: a day's PrayerData for a place, computed
+// with the method in force (Ramadan rules, reference stations, refinements) or
+// taken from the imported timetable. It keeps no state and reads the settings on
+// every call.
+//
+// A day that cannot be computed (no sunrise or sunset at high latitudes, a date
+// outside the Hijri table for a method with Ramadan rules) is an empty result,
+// never an exception.
+
+#include "features/prayer_times/app_hijri.h"
+#include "features/prayer_times/prayer_calculation.h"
+#include "features/prayer_times/prayer_data.h"
+#include "features/prayer_times/prayer_place.h"
+
+#include "prayercalc/calculation_parameters.h"
+#include "prayercalc/coordinates.h"
+#include "prayercalc/method_tables.h"
+
+#include <QTimeZone>
+
+#include <optional>
+
+namespace zorva {
+
+class PrayerSettings;
+
+class PrayerTimesService {
+public:
+    // Local days are days in `zone`.
+    explicit PrayerTimesService(const PrayerSettings& settings,
+                                const prayercalc::MethodTables& tables = prayercalc::MethodTables::builtIn(),
+                                QTimeZone zone = QTimeZone::systemTimeZone());
+
+    static PrayerTimesService& instance();
+
+    std::optional<PrayerData> load(const PrayerPlace& place, const QDateTime& now) const;
+
+    // The parameters of a local calendar day; with a latitude, the Umm al-Qura refinement.
+    std::optional<prayercalc::CalculationParameters> paramsFor(const QDate& date,
+                                                               std::optional<double> latitude) const;
+    // paramsFor at the nearest reference station, with its offsets, seasonal terms and day table.
+    std::optional<prayercalc::CalculationParameters> paramsAt(const QDate& date,
+                                                              prayercalc::Coordinates coordinates) const;
+    // Whether the Hijri month of the day (with the user's offset) is Ramadan.
+    std::optional<bool> isRamadan(const QDate& date) const;
+
+    const QTimeZone& zone() const { return m_zone; }
+
+private:
+    struct Day {
+        PrayerTimesMap times;
+        QDateTime maghribEnd;
+    };
+
+    std::optional<Day> dayAt(const prayercalc::Coordinates& coordinates, const QDateTime& instant) const;
+    std::optional<Day> computedDayAt(const prayercalc::Coordinates& coordinates, const QDate& date) const;
+    QDateTime maghribEnd(const prayercalc::CalculationParameters& p, const QDate& date, const QDateTime& isha,
+                         const QDateTime& maghrib, const prayercalc::Coordinates& coordinates) const;
+    std::optional<prayercalc::PrayerStation> stationAt(const prayercalc::Coordinates& coordinates) const;
+    prayercalc::Coordinates stationFor(const prayercalc::Coordinates& coordinates) const;
+
+    const PrayerSettings& m_settings;
+    const prayercalc::MethodTables& m_tables;
+    QTimeZone m_zone;
+    PrayerCalculation m_calculation;
+    AppHijri m_hijri;
+};
+
+} // namespace zorva

@@ -1,0 +1,290 @@
+#include "features/prayer_times/prayer_day.h"
+#include "features/prayer_times/prayer_settings.h"
+#include "features/prayer_times/prayer_times_service.h"
+
+#include "prayercalc/umm_al_qura_refinement.h"
+
+#include "support/fake_clock.h"
+#include "support/fake_prayer_storage.h"
+#include "support/wait.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+using prayercalc::AsrMadhab;
+using prayercalc::PrayerCalcMethod;
+using test::wait;
+using E = PrayerEvent;
+
+const QTimeZone kRiyadh("Asia/Riyadh");
+
+PrayerPlace placeAt(double lat, double lng, const char* country = "SA")
+{
+    return {QStringLiteral("Place"), QString::fromLatin1(country), lat, lng, std::nullopt, std::nullopt};
+}
+
+QDateTime noon(const QDate& date, const QTimeZone& zone = kRiyadh)
+{
+    return QDateTime(date, QTime(12, 0), zone);
+}
+
+qint64 minutesBetween(const QDateTime& a, const QDateTime& b)
+{
+    return a.secsTo(b) / 60;
+}
+
+struct ServiceTest : ::testing::Test {
+    test::FakePrayerStorage storage;
+    PrayerSettings settings{storage};
+
+    void use(PrayerCalcMethod method, AsrMadhab madhab = AsrMadhab::shafi)
+    {
+        wait(settings.setMethod(method));
+        wait(settings.setMadhab(madhab));
+    }
+};
+
+TEST_F(ServiceTest, LoadGivesTheDayTheNextFajrAndTheEndOfMaghrib)
+{
+    const PrayerTimesService service(settings, prayercalc::MethodTables::builtIn(), kRiyadh);
+    const PrayerPlace makkah = placeAt(21.4225, 39.8262);
+    const auto data = service.load(makkah, noon(QDate(2026, 3, 1)));
+    ASSERT_TRUE(data.has_value());
+    ASSERT_EQ(data->times.size(), 8u);
+    QDateTime previous;
+    for (const auto& [event, time] : data->times) {
+        EXPECT_GE(time.date(), QDate(2026, 3, 1));
+        if (previous.isValid()) {
+            EXPECT_LT(previous, time) << toName(event).toStdString();
+        }
+        previous = time;
+    }
+    EXPECT_EQ(data->times.at(E::dhuhr).date(), QDate(2026, 3, 1));
+    EXPECT_EQ(data->lastThird, data->times.at(E::lastThird));
+    const auto tomorrow = service.load(makkah, noon(QDate(2026, 3, 2)));
+    EXPECT_EQ(data->nextFajr, tomorrow->times.at(E::fajr));
+    EXPECT_LT(data->times.at(E::maghrib), data->maghribEnd);
+    EXPECT_LE(data->maghribEnd, data->times.at(E::isha));
+    // Umm al-Qura rounds the published way: every time on a whole minute.
+    for (const auto& [event, time] : data->times)
+        EXPECT_EQ(time.time().second(), 0);
+}
+
+TEST_F(ServiceTest, UmmAlQuraIshaIs120MinutesInRamadan)
+{
+    use(PrayerCalcMethod::ummAlQura);
+    const PrayerTimesService service(settings, prayercalc::MethodTables::builtIn(), kRiyadh);
+    const PrayerPlace makkah = placeAt(21.4225, 39.8262);
+    const QDate ramadan = *UmmAlQuraCalendar::toGregorian(1447, 9, 10);
+    const QDate eid = *UmmAlQuraCalendar::toGregorian(1447, 10, 1);
+    EXPECT_EQ(service.isRamadan(ramadan), true);
+    EXPECT_EQ(service.isRamadan(eid), false);
+    const auto inRamadan = service.load(makkah, noon(ramadan));
+    const auto afterRamadan = service.load(makkah, noon(eid));
+    EXPECT_EQ(minutesBetween(inRamadan->times.at(E::maghrib), inRamadan->times.at(E::isha)), 120);
+    EXPECT_EQ(minutesBetween(afterRamadan->times.at(E::maghrib), afterRamadan->times.at(E::isha)), 90);
+    EXPECT_EQ(service.paramsFor(ramadan, std::nullopt)->ishaInterval, 120);
+    EXPECT_EQ(service.paramsFor(eid, std::nullopt)->ishaInterval, 90);
+}
+
+TEST_F(ServiceTest, QatarMovesMaghribAndIshaAMinuteInRamadan)
+{
+    use(PrayerCalcMethod::qatar);
+    const PrayerTimesService service(settings, prayercalc::MethodTables::builtIn(), kRiyadh);
+    const PrayerPlace place = placeAt(24.0, 45.0, "QA");
+    const QDate firstOfRamadan = *UmmAlQuraCalendar::toGregorian(1447, 9, 1);
+    const auto ramadan = service.load(place, noon(firstOfRamadan));
+    // The same sun with the Hijri calendar moved back a day: not Ramadan.
+    wait(settings.setHijriOffset(-1));
+    EXPECT_EQ(service.isRamadan(firstOfRamadan), false);
+    const auto ordinary = service.load(place, noon(firstOfRamadan));
+    EXPECT_EQ(minutesBetween(ordinary->times.at(E::maghrib), ramadan->times.at(E::maghrib)), 1);
+    EXPECT_EQ(minutesBetween(ordinary->times.at(E::isha), ramadan->times.at(E::isha)), 1);
+    for (E event : {E::fajr, E::sunrise, E::dhuhr, E::asr})
+        EXPECT_EQ(ordinary->times.at(event), ramadan->times.at(event)) << toName(event).toStdString();
+}
+
+TEST_F(ServiceTest, UmmAlQuraRefinementAndHanafiAsr)
+{
+    use(PrayerCalcMethod::ummAlQura);
+    const PrayerTimesService service(settings, prayercalc::MethodTables::builtIn(), kRiyadh);
+    const QDate date(2026, 7, 1);
+    const auto shafi = service.paramsFor(date, 21.4);
+    EXPECT_EQ(shafi->secondAdjustments.fajr, prayercalc::UmmAlQuraRefinement::fajrSeconds(date, 21.4, kRiyadh));
+    EXPECT_EQ(shafi->secondAdjustments.asr, prayercalc::UmmAlQuraRefinement::asrSeconds(date, 21.4, kRiyadh));
+    EXPECT_EQ(shafi->madhab, prayercalc::Madhab::shafi);
+    EXPECT_TRUE(service.paramsFor(date, std::nullopt)->secondAdjustments.isZero());
+    wait(settings.setMadhab(AsrMadhab::hanafi));
+    const auto hanafi = service.paramsFor(date, 21.4);
+    EXPECT_EQ(hanafi->secondAdjustments.asr, 0);
+    EXPECT_EQ(hanafi->secondAdjustments.fajr, shafi->secondAdjustments.fajr);
+    EXPECT_EQ(hanafi->madhab, prayercalc::Madhab::hanafi);
+}
+
+TEST_F(ServiceTest, ReferenceStationWithinTheRadius)
+{
+    use(PrayerCalcMethod::ummAlQura);
+    const auto tables = prayercalc::MethodTables::fromJson(R"({"version": 1, "stationTables": {
+        "ummAlQura": {"radiusKm": 25, "stations": [[21.4225, 39.8262, 600, 0, 0, 0, 0, 0]], "seasonal": []}}})");
+    const PrayerTimesService service(settings, tables, kRiyadh);
+    const double kmPerDegree = 12742.0 / 2 * M_PI / 180;
+    const PrayerPlace near = placeAt(21.4225 + 24 / kmPerDegree, 39.8262);
+    const PrayerPlace far = placeAt(21.4225 + 26 / kmPerDegree, 39.8262);
+    const QDate date(2026, 3, 1);
+    const auto atStation = service.paramsAt(date, {near.lat, near.lng});
+    const auto own = service.paramsAt(date, {far.lat, far.lng});
+    EXPECT_EQ(atStation->secondAdjustments.fajr,
+              600 + prayercalc::UmmAlQuraRefinement::fajrSeconds(date, 21.4225, kRiyadh));
+    EXPECT_EQ(own->secondAdjustments.fajr, prayercalc::UmmAlQuraRefinement::fajrSeconds(date, far.lat, kRiyadh));
+    // The near place is computed at the station, ten minutes later at fajr.
+    const auto nearDay = service.load(near, noon(date));
+    const auto farDay = service.load(far, noon(date));
+    const auto stationDay = service.load(placeAt(21.4225, 39.8262), noon(date));
+    EXPECT_EQ(nearDay->times, stationDay->times);
+    EXPECT_GE(minutesBetween(farDay->times.at(E::fajr), nearDay->times.at(E::fajr)), 9);
+}
+
+TEST_F(ServiceTest, StationOffsetsSeasonalTermsAndDayTable)
+{
+    use(PrayerCalcMethod::moonsighting);
+    const auto tables = prayercalc::MethodTables::fromJson(R"({"version": 1, "stationTables": {
+        "moonsighting": {"radiusKm": 15, "stations": [[52.473245, -1.862729, 1, 2, 3, 4, 5, 6]],
+                         "seasonal": [[10, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0], [20, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0]]}},
+        "dayTables": {"moonsighting": {"2026-01-01": [0, 1, 0, -1, -2, -19]}}})");
+    const PrayerTimesService service(settings, tables, QTimeZone("Europe/London"));
+    const prayercalc::Coordinates birmingham{52.48, -1.89};
+    // 1 January: the seasonal terms are a1 + a2.
+    EXPECT_EQ(service.paramsAt(QDate(2026, 1, 1), birmingham)->secondAdjustments,
+              (prayercalc::PrayerSecondAdjustments{1 + 10, 2 + 60, 3, 4 + 20 - 60, 5 - 120, 6 - 19 * 60}));
+    EXPECT_EQ(service.paramsAt(QDate(2026, 1, 2), birmingham)->secondAdjustments.isha, 6);
+    wait(settings.setMadhab(AsrMadhab::hanafi));
+    EXPECT_EQ(service.paramsAt(QDate(2026, 1, 1), birmingham)->secondAdjustments.asr, 0);
+    // Away from the station nothing is added.
+    EXPECT_TRUE(service.paramsAt(QDate(2026, 1, 1), {51.5, -0.12})->secondAdjustments.isZero());
+}
+
+TEST_F(ServiceTest, PackagedStationOfKuwait)
+{
+    use(PrayerCalcMethod::kuwait);
+    const PrayerTimesService service(settings, prayercalc::MethodTables::builtIn(), kRiyadh);
+    const QDate date(2026, 1, 1);
+    // Offsets -6/-7/-7/0/-7/-9 plus the seasonal terms a1 + a2 of 1 January.
+    const prayercalc::PrayerSecondAdjustments expected{-6 - 2, -7 + 2, -7 - 3, 0 - 1, -7 - 4, -9 - 10};
+    EXPECT_EQ(service.paramsAt(date, {29.37, 47.97})->secondAdjustments, expected);
+    EXPECT_TRUE(service.paramsAt(date, {29.2, 47.97})->secondAdjustments.isZero()); // 18 km away, radius 10
+}
+
+TEST_F(ServiceTest, TimetableDays)
+{
+    const QTimeZone london("Europe/London");
+    const PrayerTimesService service(settings, prayercalc::MethodTables::builtIn(), london);
+    const PrayerPlace place = placeAt(51.5, -0.12, "GB");
+    const auto computed = service.load(place, noon(QDate(2026, 3, 2), london));
+    const auto computedNextDay = service.load(place, noon(QDate(2026, 3, 3), london));
+
+    // Maghrib 18:00 and isha 18:10: maghrib's time ends at the timetable's isha.
+    const auto timetable = *PrayerTimetable::decode(QStringLiteral(
+        "{\"v\":1,\"days\":{\"2026-03-02\":[300,390,720,930,1080,1090],\"2026-03-03\":[301,391,721,931,1081,1230]}}"));
+    wait(settings.activateTimetable(timetable));
+    const auto day = service.load(place, noon(QDate(2026, 3, 2), london));
+    ASSERT_TRUE(day.has_value());
+    EXPECT_EQ(day->times.at(E::fajr), QDateTime(QDate(2026, 3, 2), QTime(5, 0), london));
+    EXPECT_EQ(day->times.at(E::isha), QDateTime(QDate(2026, 3, 2), QTime(18, 10), london));
+    EXPECT_EQ(day->maghribEnd, day->times.at(E::isha));
+    EXPECT_EQ(day->nextFajr, QDateTime(QDate(2026, 3, 3), QTime(5, 1), london));
+    // Maghrib 18:00 to fajr 05:01: the middle at 23:30:30 rounds up, the last third at 01:20:40 to 01:21.
+    EXPECT_EQ(day->times.at(E::midnight), QDateTime(QDate(2026, 3, 2), QTime(23, 31), london));
+    EXPECT_EQ(day->times.at(E::lastThird), QDateTime(QDate(2026, 3, 3), QTime(1, 21), london));
+
+    // The next day's isha is late enough: maghrib keeps its computed length.
+    const auto next = service.load(place, noon(QDate(2026, 3, 3), london));
+    const qint64 computedLength = computedNextDay->times.at(E::maghrib).msecsTo(computedNextDay->maghribEnd);
+    EXPECT_EQ(next->maghribEnd, QDateTime(QDate(2026, 3, 3), QTime(18, 1), london).addMSecs(computedLength));
+    // Not covered tomorrow: the next fajr is computed.
+    const auto computedNext = service.load(place, noon(QDate(2026, 3, 4), london));
+    EXPECT_EQ(next->nextFajr, computedNext->times.at(E::fajr));
+
+    // Covered tomorrow but not today: today is computed, the night ends at the timetable's fajr.
+    const auto before = service.load(place, noon(QDate(2026, 3, 1), london));
+    EXPECT_EQ(before->nextFajr, QDateTime(QDate(2026, 3, 2), QTime(5, 0), london));
+    const QDateTime beforeMaghrib = before->times.at(E::maghrib);
+    EXPECT_EQ(before->times.at(E::midnight).toSecsSinceEpoch(),
+              (beforeMaghrib.toSecsSinceEpoch() + beforeMaghrib.secsTo(before->nextFajr) / 2 + 30) / 60 * 60);
+
+    // Back to computed times: the timetable is only used while it is the source.
+    wait(settings.setSource(PrayerTimesSource::computed));
+    EXPECT_EQ(service.load(place, noon(QDate(2026, 3, 2), london)), computed);
+}
+
+TEST_F(ServiceTest, ADayThatCannotBeComputedIsMissingNotAnException)
+{
+    const QTimeZone oslo("Europe/Oslo");
+    const PrayerTimesService service(settings, prayercalc::MethodTables::builtIn(), oslo);
+    const PrayerPlace tromso = placeAt(69.65, 18.96, "NO");
+    EXPECT_EQ(service.load(tromso, noon(QDate(2026, 6, 21), oslo)), std::nullopt);
+    EXPECT_EQ(service.load(tromso, noon(QDate(2026, 12, 21), oslo)), std::nullopt);
+    EXPECT_TRUE(service.load(tromso, noon(QDate(2026, 3, 21), oslo)).has_value());
+
+    // A timetable day there still has its times; maghrib's time then ends at isha.
+    wait(settings.activateTimetable(*PrayerTimetable::decode(QStringLiteral(
+        "{\"v\":1,\"days\":{\"2026-06-21\":[60,120,780,1020,1380,1410],\"2026-06-22\":[61,121,781,1021,1381,1411],"
+        "\"2026-06-23\":[62,122,782,1022,1382,1412]}}"))));
+    const auto day = service.load(tromso, noon(QDate(2026, 6, 21), oslo));
+    ASSERT_TRUE(day.has_value());
+    EXPECT_EQ(day->maghribEnd, day->times.at(E::isha));
+    EXPECT_EQ(day->nextFajr, QDateTime(QDate(2026, 6, 22), QTime(1, 1), oslo));
+}
+
+TEST_F(ServiceTest, OutsideTheHijriTableOnlyRamadanMethodsAreMissing)
+{
+    const PrayerTimesService service(settings, prayercalc::MethodTables::builtIn(), kRiyadh);
+    const PrayerPlace makkah = placeAt(21.4225, 39.8262);
+    const QDate late(2078, 1, 10);
+    use(PrayerCalcMethod::ummAlQura);
+    EXPECT_EQ(service.isRamadan(late), std::nullopt);
+    EXPECT_EQ(service.load(makkah, noon(late)), std::nullopt);
+    use(PrayerCalcMethod::qatar);
+    EXPECT_EQ(service.load(makkah, noon(late)), std::nullopt);
+    use(PrayerCalcMethod::muslimWorldLeague);
+    EXPECT_TRUE(service.load(makkah, noon(late)).has_value());
+}
+
+TEST_F(ServiceTest, PrayerDayFollowsTheSettingsAndTheClock)
+{
+    const QTimeZone oslo("Europe/Oslo");
+    const PrayerTimesService service(settings, prayercalc::MethodTables::builtIn(), oslo);
+    test::FakeClock clock(noon(QDate(2026, 3, 10), oslo));
+    PrayerDay day(settings, service, clock);
+    QSignalSpy told(&day, &Observable::changed);
+    EXPECT_EQ(day.data(), std::nullopt); // no place
+
+    wait(settings.setPlace(placeAt(59.91, 10.75, "NO")));
+    EXPECT_EQ(told.count(), 1);
+    ASSERT_TRUE(day.data().has_value());
+    const PrayerData first = *day.data();
+
+    day.refreshIfExpired(first.nextFajr.addSecs(-1));
+    EXPECT_EQ(told.count(), 1);
+    clock.setNow(first.nextFajr);
+    day.refreshIfExpired(first.nextFajr);
+    EXPECT_EQ(told.count(), 2);
+    EXPECT_EQ(day.data()->times.at(E::fajr), first.nextFajr);
+
+    // A place where today cannot be computed: no data, tried again on the next day.
+    clock.setNow(noon(QDate(2026, 5, 30), oslo));
+    wait(settings.setPlace(placeAt(78.22, 15.65, "NO")));
+    EXPECT_EQ(day.data(), std::nullopt);
+    const int before = told.count();
+    day.refreshIfExpired(QDateTime(QDate(2026, 5, 30), QTime(23, 0), oslo));
+    EXPECT_EQ(told.count(), before);
+    clock.setNow(QDateTime(QDate(2026, 5, 31), QTime(0, 1), oslo));
+    day.refreshIfExpired(clock.now());
+    EXPECT_EQ(told.count(), before + 1);
+}
+
+} // namespace
+} // namespace zorva
