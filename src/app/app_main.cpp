@@ -9,6 +9,7 @@
 #include "app/window_lifecycle.h"
 #include "app/zorva_edu_app.h"
 #include "features/prayer_times/prayer_settings.h"
+#include "features/prayer_times/prayer_times_service.h"
 #include "platform/app_shell.h"
 #include "platform/data_protection.h"
 #include "platform/desktop_window.h"
@@ -55,7 +56,9 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
     auto* reminders = new InAppReminders({}, clock, lifecycle);
     lifecycle->setChild(new ZorvaEduApp(ZorvaEduApp::Services{
         AppSettings::instance(), shell, desktop, *background, *keepRunning, *reminders, ReminderPresenters{},
-        [&report] { return new PlaceholderHome(report); }}));
+        PrayerSettings::instance(), clock,
+        [](const PrayerPlace& place, const QDateTime& now) { return PrayerTimesService::instance().load(place, now); },
+        nextAdhanUnshifted, [&report] { return new PlaceholderHome(report); }}));
     return lifecycle;
 }
 

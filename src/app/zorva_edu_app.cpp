@@ -39,9 +39,13 @@ ZorvaEduApp::ZorvaEduApp(Services services, QWidget* parent)
     m_navigator->addObserver(&m_services.background.routeStack());
     auto* titleSync = new WindowTitleSync(m_services.window);
     auto* shellSync = new ShellSync(m_services.shell, m_services.keepRunning);
+    auto* taskbarClock = new TaskbarPrayerClock(m_services.settings, m_services.prayerSettings, m_services.shell,
+                                                m_services.clock, m_services.loadPrayerDay,
+                                                m_services.findNextAdhan);
     auto* reminderHost = new ReminderHost(m_services.reminders, m_services.shell, m_services.reminderPresenters);
     titleSync->setChild(shellSync);
-    shellSync->setChild(reminderHost);
+    shellSync->setChild(taskbarClock);
+    taskbarClock->setChild(reminderHost);
     reminderHost->setChild(m_services.makeHome());
     m_navigator->setHome(titleSync);
 

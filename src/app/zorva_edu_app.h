@@ -4,10 +4,11 @@
 // root chain as its home route, the notice bar, the application menus, and the
 // switch that stops all motion while the window is hidden in the background.
 //
-// The root chain, outermost first: WindowTitleSync, ShellSync, ReminderHost and
-// the home screen. Each link draws nothing and shows the next.
+// The root chain, outermost first: WindowTitleSync, ShellSync, TaskbarPrayerClock,
+// ReminderHost and the home screen. Each link draws nothing and shows the next.
 
 #include "app/reminders/reminder_host.h"
+#include "app/taskbar_prayer_clock.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -19,11 +20,13 @@ namespace zorva {
 class AppSettings;
 class AppShell;
 class BackgroundMode;
+class Clock;
 class DesktopWindow;
 class InAppReminders;
 class KeepRunningChoice;
 class MacMenuBar;
 class NoticeBar;
+class PrayerSettings;
 class ZorvaNavigator;
 
 class ZorvaEduApp : public QWidget {
@@ -37,6 +40,10 @@ public:
         KeepRunningChoice& keepRunning;
         InAppReminders& reminders;
         ReminderPresenters reminderPresenters;
+        PrayerSettings& prayerSettings;
+        Clock& clock;
+        TaskbarPrayerClock::DayLoader loadPrayerDay;
+        TaskbarPrayerClock::NextAdhanFinder findNextAdhan;
         // Makes the home screen, the last link of the chain.
         std::function<QWidget*()> makeHome;
     };

@@ -3,6 +3,7 @@
 #include "app/background_mode.h"
 #include "app/keep_running_choice.h"
 #include "app/reminders/in_app_reminders.h"
+#include "features/prayer_times/prayer_settings.h"
 #include "l10n/app_localizations.h"
 #include "platform/app_shell.h"
 #include "platform/desktop_window.h"
@@ -35,6 +36,7 @@ protected:
             host.reply(QString::fromLatin1(method), QVariant());
         test::wait(settings.load());
         app = new ZorvaEduApp(ZorvaEduApp::Services{settings, shell, desktop, background, keepRunning, reminders, {},
+                                                    prayers, clock, {}, {},
                                                     [] { return new QLabel(QStringLiteral("home")); }});
         window.setCentralWidget(app);
         window.show();
@@ -73,6 +75,8 @@ protected:
     BackgroundMode background{shell, clock};
     KeepRunningChoice keepRunning{[](const QString&) { return std::optional<QString>(); }};
     InAppReminders reminders{{}, clock};
+    SettingsStorePrayerStorage prayerStorage{store};
+    PrayerSettings prayers{prayerStorage};
     ZorvaEduApp* app = nullptr;
 };
 
