@@ -7,6 +7,7 @@
 #include "services/settings_store.h"
 #include "support/fake_clock.h"
 #include "support/fake_host.h"
+#include "support/fake_prayer_storage.h"
 #include "support/print_qt.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -18,33 +19,6 @@ namespace zorva {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Prayer settings kept in memory.
-class MemoryPrayerStorage : public PrayerSettingsStorage {
-public:
-    QCoro::Task<> ensureLoaded() override { co_return; }
-    std::optional<QString> readString(const QString& key) const override
-    {
-        return values.contains(key) ? std::optional<QString>(values.value(key)) : std::nullopt;
-    }
-    QCoro::Task<> writeString(QString key, QString value) override
-    {
-        values.insert(key, value);
-        co_return;
-    }
-    QCoro::Task<> remove(QString key) override
-    {
-        values.remove(key);
-        co_return;
-    }
-    QCoro::Task<> removeAll(QStringList keys) override
-    {
-        for (const QString& key : keys)
-            values.remove(key);
-        co_return;
-    }
-    QHash<QString, QString> values;
-};
 
 QDateTime local(int day, int hour, int minute, int second = 0, int ms = 0)
 {
@@ -107,7 +81,7 @@ protected:
     test::TempDir dir;
     SettingsStore store{dir.path(), clock};
     AppSettings settings{store, [] { return QStringLiteral("en_US"); }};
-    MemoryPrayerStorage storage;
+    test::FakePrayerStorage storage;
     PrayerSettings prayers{storage};
     test::FakeHost host;
     AppShell shell{host.appEnd()};
