@@ -3,11 +3,15 @@
 #include "app/background_mode.h"
 #include "app/keep_running_choice.h"
 #include "app/placeholder_home.h"
+#include "app/content_startup.h"
 #include "app/reminders/in_app_reminders.h"
 #include "app/startup.h"
+#include "app/startup_context.h"
 #include "app/startup_report.h"
 #include "app/window_lifecycle.h"
 #include "app/zorva_edu_app.h"
+#include "content/content_key.h"
+#include "content/content_paths.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
 #include "platform/app_shell.h"
@@ -82,6 +86,11 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
     co_await runStartupStep(report, QStringLiteral("settings"), [] { return AppSettings::instance().load(); });
     PrayerSettings::instance();
     co_await runStartupStep(report, QStringLiteral("prayer times"), [] { return PrayerSettings::instance().load(); });
+
+    // Not a guarded step: without its folders the application cannot hold content.
+    const ContentPaths contentPaths = co_await ContentPaths::resolve();
+    QCoro::Task<> content = startContent(report, StartupContext::instance(), contentPaths, contentVerificationKey());
+    co_await std::move(content);
 
     co_await runStartupStep(report, QStringLiteral("profiles"), [] { return ProfileManager::instance().load(); });
 

@@ -223,14 +223,16 @@ ZorvaThemeData ZorvaEduTheme::themeDataFor(ZorvaPalette palette)
     data.inputFill = dark ? rgb(0x332A23) : spec.background;
     data.tooltipBackground = rgb(dark ? 0x332A23 : 0x1B2420);
     data.tooltipText = rgb(dark ? 0xE8CDA3 : 0xFFFFFF);
-    const QString display = displayFamily();
-    const QString body = bodyFamily();
-    for (int i = 0; i < kTextRoleCount; ++i) {
-        const RoleRow& row = kRoles[i];
-        data.textRoles[size_t(i)] =
-            uiStyle(row.display ? display : body, row.muted ? data.muted : data.ink, row.size, row.weight, row.height);
-    }
+    for (int i = 0; i < kTextRoleCount; ++i)
+        data.textRoles[size_t(i)] = textRole(ZorvaTextRole(i), data.ink, data.muted);
     return data;
+}
+
+ZorvaTextStyle ZorvaEduTheme::textRole(ZorvaTextRole role, const QColor& ink, const QColor& muted)
+{
+    const RoleRow& row = kRoles[int(role)];
+    return uiStyle(row.display ? displayFamily() : bodyFamily(), row.muted ? muted : ink, row.size, row.weight,
+                   row.height);
 }
 
 bool ZorvaEduTheme::isDark(const QPalette& context)

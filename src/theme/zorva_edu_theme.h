@@ -50,6 +50,9 @@ public:
     // Numerals: Reem Kufi in the Arabic interface, the style's family as its only fallback.
     static ZorvaTextStyle digitStyle(const ZorvaTextStyle& style);
     static ZorvaTextStyle quranStyle(const QColor& color, double size);
+    // One role of the type scale in the families in force, drawn in `ink`, or in
+    // `muted` for the roles that use the muted colour.
+    static ZorvaTextStyle textRole(ZorvaTextRole role, const QColor& ink, const QColor& muted);
 
     // --- semantic colours; the context is the palette in effect where they are drawn ---
     static QColor errorOn(const QPalette& context);

@@ -30,3 +30,29 @@ QByteArray aesGcmDecrypt(const QByteArray& key, const QByteArray& nonce, const Q
                          const QByteArray& associatedData);
 
 } // namespace zorva::crypto
+
+namespace zorva::crypto {
+
+// ECDSA over NIST P-256 with SHA-256. Keys and signatures are raw big-endian
+// bytes: a private scalar of 32 bytes, a public point of 65 bytes (0x04, X, Y)
+// and a signature of 64 bytes (r, then s).
+
+// The order n of the P-256 group, 32 bytes big-endian.
+const QByteArray& p256Order();
+
+// The uncompressed public point d·G. Throws CryptoError when d is not in 1..n-1.
+QByteArray p256PublicKey(const QByteArray& privateScalar);
+
+// True when the 65 bytes are an uncompressed point that lies on the curve.
+bool p256IsValidPublicKey(const QByteArray& publicPoint);
+
+// Signs SHA-256(message) with a nonce derived from the key and the digest
+// (RFC 6979, HMAC-SHA-256), so equal input always gives an equal signature; s is
+// always in its low form (s <= n/2). Throws CryptoError when d is not in 1..n-1.
+QByteArray p256Sign(const QByteArray& message, const QByteArray& privateScalar);
+
+// Standard ECDSA verification of r||s over SHA-256(message). Accepts either form
+// of s. Never throws: any malformed input is simply not a valid signature.
+bool p256Verify(const QByteArray& message, const QByteArray& signature, const QByteArray& publicPoint) noexcept;
+
+} // namespace zorva::crypto

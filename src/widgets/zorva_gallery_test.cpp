@@ -2,6 +2,7 @@
 // and dark, to PNG files under <build>/gallery/ for a person to look at, and
 // checks that the Arabic text is drawn with the packaged fonts.
 
+#include "support/drawn_text.h"
 #include "theme/zorva_edu_theme.h"
 #include "theme/zorva_fonts.h"
 #include "theme/zorva_icons.h"
@@ -155,19 +156,10 @@ void build(Gallery& g, const ZorvaThemeData& theme, const Texts& texts)
     column->addLayout(row);
 }
 
-// The families that actually draw `text` in `font`, in lower case (a family
-// reached through a substitution comes back lower-cased).
+// The families that actually draw `text` in `font`, in lower case.
 QStringList familiesDrawing(const QString& text, const QFont& font)
 {
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    QStringList families;
-    for (const QGlyphRun& run : layout.glyphRuns())
-        if (!families.contains(run.rawFont().familyName().toLower()))
-            families.append(run.rawFont().familyName().toLower());
-    return families;
+    return test::drawnText(text, font).families;
 }
 
 class ZorvaGalleryTest : public ::testing::Test {

@@ -1,0 +1,23 @@
+#include "app/content_startup.h"
+
+#include "app/startup.h"
+#include "app/startup_context.h"
+#include "content/content_registry.h"
+#include "content/content_root.h"
+
+namespace zorva {
+
+QCoro::Task<> startContent(StartupReport& report, StartupContext& context, ContentPaths paths,
+                           QString verificationKey)
+{
+    context.contentPaths = paths;
+    context.contentRegistry = std::make_unique<ContentRegistry>(paths);
+    ContentRegistry* registry = context.contentRegistry.get();
+    // A failed scan leaves whatever the registry holds; start-up goes on.
+    QCoro::Task<> scanning =
+        runStartupStep(report, QStringLiteral("content registry"), [registry] { return registry->scan(); });
+    co_await std::move(scanning);
+    context.contentRoot = std::make_unique<ContentRoot>(paths, *registry, verificationKey);
+}
+
+} // namespace zorva

@@ -1,0 +1,177 @@
+// Randomized damage to pack files and the signed documents: every input must
+// either be accepted or refused with the parser's own exception; nothing may
+// crash, read out of bounds (run under AddressSanitizer) or throw anything else.
+
+#include "content/content_catalog.h"
+#include "content/pack_file.h"
+#include "content/pack_signature.h"
+#include "content/update/app_release.h"
+#include "support/pack_builder.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+namespace zorva {
+namespace {
+
+constexpr unsigned kSeed = 20260301;
+
+class Mutator {
+public:
+    explicit Mutator(unsigned seed) : m_random(seed) {}
+
+    int below(int bound) { return bound <= 0 ? 0 : std::uniform_int_distribution<int>(0, bound - 1)(m_random); }
+
+    QByteArray damage(QByteArray bytes, int focusEnd)
+    {
+        const int rounds = 1 + below(4);
+        for (int r = 0; r < rounds; ++r) {
+            const int end = below(3) == 0 ? int(bytes.size()) : std::min<int>(focusEnd, int(bytes.size()));
+            switch (below(6)) {
+            case 0: // truncate
+                bytes.truncate(below(int(bytes.size()) + 1));
+                break;
+            case 1: // flip a bit
+            case 2:
+                if (end > 0) {
+                    const int at = below(end);
+                    bytes[at] = char(bytes[at] ^ (1 << below(8)));
+                }
+                break;
+            case 3: // a random byte
+                if (end > 0)
+                    bytes[below(end)] = char(below(256));
+                break;
+            case 4: // insert bytes
+                bytes.insert(below(int(bytes.size()) + 1), QByteArray(1 + below(8), char(below(256))));
+                break;
+            case 5: // remove a run
+                if (!bytes.isEmpty())
+                    bytes.remove(below(int(bytes.size())), 1 + below(16));
+                break;
+            }
+        }
+        return bytes;
+    }
+
+    // Replaces one value somewhere in the document with a value of another kind.
+    void reshape(Json& value)
+    {
+        if ((value.is_object() || value.is_array()) && !value.empty() && below(3) != 0) {
+            auto it = value.begin();
+            std::advance(it, below(int(value.size())));
+            reshape(*it);
+            return;
+        }
+        static const std::vector<Json> replacements = {
+            Json(), Json(true), Json(-1), Json(0), Json(1.5), Json(18446744073709551615ull), Json(-9223372036854775807LL - 1),
+            Json("x"), Json(""), Json("../../etc/passwd"), Json(std::string(70, 'a')), Json::array(), Json::object(),
+            Json::array({1, "a", nullptr}), Json{{"ar", 1}},
+        };
+        value = replacements[size_t(below(int(replacements.size())))];
+    }
+
+private:
+    std::mt19937 m_random;
+};
+
+// Runs the parser; a refusal of the expected type is fine, anything else fails.
+template <typename Refusal>
+void expectAcceptedOrRefused(const char* what, int round, const std::function<void()>& parse)
+{
+    try {
+        parse();
+    } catch (const Refusal&) {
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << what << " round " << round << " threw " << typeid(error).name() << ": " << error.what();
+    } catch (...) {
+        ADD_FAILURE() << what << " round " << round << " threw something that is not an exception";
+    }
+}
+
+TEST(ContentFuzzTest, DamagedPackFiles)
+{
+    Mutator mutate(kSeed);
+    const test::TestKeyPair key = test::TestKeyPair::generate();
+    const QList<test::TestPackFile> files = {{QStringLiteral("quran/a.txt"), "alpha"},
+                                             {QStringLiteral("quran/deep/b.bin"), QByteArray(300, 'b')},
+                                             {QStringLiteral("quran/c"), ""}};
+    const Json manifest = test::manifestJson(QStringLiteral("quran.fuzz"), QStringLiteral("1.0"), {QStringLiteral("quran")}, files);
+    const QByteArray manifestBytes = jsonBytes(manifest);
+    const QByteArray good = test::signedPack(key, manifest, files);
+    const int headerEnd = 16 + int(manifestBytes.size()) + 64;
+
+    int accepted = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray pack;
+        if (round % 3 == 0) {
+            // A damaged manifest that is signed anyway, so the manifest parser and
+            // the length check see it rather than the signature check.
+            const QByteArray damaged = mutate.damage(manifestBytes, int(manifestBytes.size()));
+            pack = test::packBytes(damaged, PackSignature::sign(damaged, key.privateHex), files);
+            if (mutate.below(2))
+                pack = mutate.damage(pack, 16);
+        } else {
+            pack = mutate.damage(good, headerEnd);
+        }
+        QBuffer buffer(&pack);
+        buffer.open(QIODevice::ReadOnly);
+        expectAcceptedOrRefused<PackManifestException>("pack", round, [&] {
+            const PackHeader header = PackFormat::readHeader(buffer, pack.size(), key.publicHex);
+            EXPECT_EQ(header.dataOffset + header.manifest.totalBytes(), pack.size());
+            ++accepted;
+        });
+        // The declared length may also lie about the bytes that can be read.
+        QBuffer shortRead(&pack);
+        shortRead.open(QIODevice::ReadOnly);
+        expectAcceptedOrRefused<PackManifestException>("short pack", round, [&] {
+            PackFormat::readHeader(shortRead, pack.size() + mutate.below(1 << 20), key.publicHex);
+        });
+    }
+    EXPECT_GT(accepted, 0);
+}
+
+TEST(ContentFuzzTest, DamagedManifestsCatalogsAndNotes)
+{
+    Mutator mutate(kSeed + 1);
+    const QList<test::TestPackFile> files = {{QStringLiteral("quran/a.txt"), "alpha"}};
+    const Json manifest = test::manifestJson(QStringLiteral("quran.fuzz"), QStringLiteral("1.0"), {QStringLiteral("quran")}, files);
+    const Json catalog = Json{{"formatVersion", 1},
+                              {"packs", Json::array({test::catalogEntry(QStringLiteral("a"), QStringLiteral("1"),
+                                                                        QStringLiteral("a.zorvapack"), "pack bytes")})}};
+    const Json file = Json{{"file", "ZorvaDoderudaz-1.4.2.msi"}, {"bytes", 10}, {"sha256", std::string(64, 'a')}};
+    const Json note = Json{{"formatVersion", 1},
+                           {"version", "1.4.2"},
+                           {"notes", Json{{"ar", "x"}}},
+                           {"package", file},
+                           {"setup", Json{{"file", "Setup-1.4.2.exe"}, {"bytes", 10}, {"sha256", std::string(64, 'a')}}},
+                           {"macos", Json{{"version", "1.4.2"},
+                                          {"notes", Json{{"ar", "x"}}},
+                                          {"archive", Json{{"file", "ZorvaDoderudaz-1.4.2-macOS.zip"},
+                                                           {"bytes", 10},
+                                                           {"sha256", std::string(64, 'a')}}}}}};
+
+    for (int round = 0; round < 2000; ++round) {
+        const bool structural = round % 2 == 0;
+        auto variant = [&](const Json& original) {
+            if (!structural)
+                return mutate.damage(jsonBytes(original), int(jsonBytes(original).size()));
+            Json changed = original;
+            for (int i = 0, n = 1 + mutate.below(3); i < n; ++i)
+                mutate.reshape(changed);
+            return jsonBytes(changed);
+        };
+        const QByteArray manifestBytes = variant(manifest);
+        expectAcceptedOrRefused<PackManifestException>("manifest", round, [&] { PackManifest::fromBytes(manifestBytes); });
+        const QByteArray catalogBytes = variant(catalog);
+        expectAcceptedOrRefused<CatalogException>("catalog", round, [&] { ContentCatalog::parse(catalogBytes); });
+        const QByteArray noteBytes = variant(note);
+        expectAcceptedOrRefused<AppReleaseException>("note", round, [&] { AppRelease::parse(noteBytes); });
+    }
+}
+
+} // namespace
+} // namespace zorva

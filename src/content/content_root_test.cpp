@@ -1,0 +1,121 @@
+#include "content/content_root.h"
+
+#include "content/content_id.h"
+#include "content/content_registry.h"
+#include "support/pack_builder.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
+
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+class ContentRootTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    ContentPaths paths = ContentPaths::under(dir.path(QStringLiteral("user")), dir.path(QStringLiteral("machine")));
+    ContentRegistry registry{paths};
+    ContentRoot root{paths, registry, test::TestKeyPair::generate().publicHex, dir.path(QStringLiteral("assets"))};
+
+    // An installed pack folder holding the given files.
+    void placePack(const QString& id, const QStringList& provides, const QList<test::TestPackFile>& files)
+    {
+        const QString folder = paths.packDir(id);
+        for (const test::TestPackFile& file : files)
+            dir.write(QDir(folder).filePath(file.path), file.bytes);
+        ContentRegistry::markInstalled(folder, PackManifest::fromBytes(jsonBytes(test::manifestJson(id, QStringLiteral("1"), provides, files))));
+    }
+};
+
+TEST_F(ContentRootTest, PackagedContentWithNothingInstalled)
+{
+    dir.write(QStringLiteral("assets/packages/mushafcore/assets/jsons/quranV4.json.gz"), "quran bytes");
+    test::wait(registry.scan());
+    EXPECT_EQ(test::wait(root.read(QStringLiteral("quran/data/quran.json.gz"))), QByteArray("quran bytes"));
+    EXPECT_EQ(test::wait(root.read(QStringLiteral("quran/data/other.json"))), std::nullopt);
+    // Ids under the packaged prefix are located without an existence test.
+    EXPECT_TRUE(root.has(QStringLiteral("library/books/x.json")));
+    EXPECT_EQ(std::get<BundledContent>(*root.locate(QStringLiteral("library/books/x.json"))).assetPath,
+              QStringLiteral("assets/content/data/books/x.json"));
+    EXPECT_EQ(test::wait(root.read(QStringLiteral("library/books/x.json"))), std::nullopt);
+    EXPECT_FALSE(root.has(QStringLiteral("library")));
+    EXPECT_EQ(std::get<BundledContent>(*root.locate(QStringLiteral("tafsir/en.json.gz"))).assetPath,
+              QStringLiteral("packages/mushafcore/assets/en.json.gz"));
+}
+
+TEST_F(ContentRootTest, InvalidIdsAreNeverAnError)
+{
+    dir.write(QStringLiteral("user/secret.txt"), "secret");
+    for (const QString& id : {QStringLiteral("../secret.txt"), QStringLiteral("/etc/passwd"), QString(), QStringLiteral("Quran/x")}) {
+        EXPECT_FALSE(root.has(id));
+        EXPECT_EQ(test::wait(root.read(id)), std::nullopt);
+    }
+    EXPECT_FALSE(root.providesPrefix(QStringLiteral("..")));
+    EXPECT_EQ(root.baseDirectoryFor(QStringLiteral("../user")), std::nullopt);
+}
+
+TEST_F(ContentRootTest, SmallestPackIdWinsWhateverItProvides)
+{
+    placePack(QStringLiteral("b.pack"), {QStringLiteral("quran")}, {{QStringLiteral("quran/x.txt"), "from b"}});
+    placePack(QStringLiteral("a.pack"), {QStringLiteral("quran/x.txt")}, {{QStringLiteral("quran/x.txt"), "from a"}});
+    test::wait(registry.scan());
+    EXPECT_EQ(test::wait(root.read(QStringLiteral("quran/x.txt"))), QByteArray("from a"));
+
+    // Deleted behind the registry's back: the next source answers.
+    QDir(paths.packDir(QStringLiteral("a.pack"))).removeRecursively();
+    EXPECT_EQ(test::wait(root.read(QStringLiteral("quran/x.txt"))), QByteArray("from b"));
+    QDir(paths.packDir(QStringLiteral("b.pack"))).removeRecursively();
+    EXPECT_FALSE(root.has(QStringLiteral("quran/x.txt")));
+}
+
+TEST_F(ContentRootTest, ProvidesPrefix)
+{
+    test::wait(registry.scan());
+    EXPECT_TRUE(root.providesPrefix(QStringLiteral("quran")));
+    EXPECT_TRUE(root.providesPrefix(QStringLiteral("quran/data")));
+    EXPECT_TRUE(root.providesPrefix(QStringLiteral("tafsir")));
+    EXPECT_TRUE(root.providesPrefix(QStringLiteral("library")));
+    EXPECT_TRUE(root.providesPrefix(QStringLiteral("library/hadith/bukhari")));
+    EXPECT_FALSE(root.providesPrefix(QStringLiteral("word/info")));
+    EXPECT_FALSE(root.isAvailable(ContentFeature::wordInfo));
+    EXPECT_TRUE(root.isAvailable(ContentFeature::mushafReader));
+    EXPECT_FALSE(root.providesPrefix(QString()));
+
+    placePack(QStringLiteral("word.info"), {QStringLiteral("word/info")}, {});
+    placePack(QStringLiteral("mushaf.madinah1405"), {QStringLiteral("mushaf/madinah1405")}, {});
+    test::wait(registry.scan());
+    EXPECT_TRUE(root.isAvailable(ContentFeature::wordInfo));
+    EXPECT_TRUE(root.isAvailable(ContentFeature::mushafMadinah1405));
+    EXPECT_FALSE(root.providesPrefix(QStringLiteral("mushaf")));
+
+    EXPECT_FALSE(root.isAvailable(ContentFeature::hadith));
+    QDir().mkpath(QDir(paths.machineContent).filePath(QStringLiteral("hadith")));
+    EXPECT_TRUE(root.isAvailable(ContentFeature::hadith));
+}
+
+TEST_F(ContentRootTest, BaseDirectoryForMachineContent)
+{
+    EXPECT_EQ(root.baseDirectoryFor(QStringLiteral("audio/reciter")), std::nullopt);
+    const QString folder = QDir(paths.machineContent).filePath(QStringLiteral("audio/reciter"));
+    QDir().mkpath(folder);
+    EXPECT_EQ(root.baseDirectoryFor(QStringLiteral("audio/reciter")), folder);
+}
+
+TEST_F(ContentRootTest, FeatureTable)
+{
+    EXPECT_EQ(allContentFeatures().size(), 19);
+    int base = 0;
+    for (ContentFeature feature : allContentFeatures()) {
+        EXPECT_TRUE(ContentId::isValid(contentFeaturePrefix(feature))) << int(feature);
+        base += isBaseContentFeature(feature) ? 1 : 0;
+    }
+    EXPECT_EQ(base, 5);
+    EXPECT_EQ(contentFeaturePrefix(ContentFeature::hadithNineBooks), QStringLiteral("hadith/nine-books"));
+    EXPECT_TRUE(contentFeaturePrefix(ContentFeature::audioTafsir).startsWith(QStringLiteral("audio/tafsir/")));
+    for (const auto& [id, asset] : ContentRoot::packagedAssets())
+        EXPECT_TRUE(ContentId::isValid(id)) << id.toStdString();
+}
+
+} // namespace
+} // namespace zorva

@@ -1,0 +1,21 @@
+#pragma once
+// The content server: catalog, packs, feeds and releases all live under one
+// HTTPS root fixed at build time. Every server path is relative to it.
+
+#include <QUrl>
+
+namespace zorva {
+
+class DownloadSource {
+public:
+    DownloadSource() = delete;
+
+    // Ends with a slash, so relative paths resolve below it.
+    static const QUrl& root()
+    {
+        static const QUrl url(QStringLiteral("https://content.zorvaeducation.app/"));
+        return url;
+    }
+};
+
+} // namespace zorva

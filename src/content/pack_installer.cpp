@@ -1,0 +1,313 @@
+#include "content/pack_installer.h"
+
+#include "content/content_id.h"
+#include "utils/file_system_error.h"
+#include "content/pack_file.h"
+#include "content/versions.h"
+#include "utils/atomic_file.h"
+
+#include <QCoroFuture>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QtConcurrent>
+
+#include <filesystem>
+#include <system_error>
+
+namespace zorva {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr qint64 kChunk = 1024 * 1024;
+
+QString quoted(const QString& text)
+{
+    return u'"' + text + u'"';
+}
+
+fs::path toPath(const QString& path)
+{
+    return fs::path(path.toStdString());
+}
+
+QString sha256OfFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return {};
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+// True when the kept file is a regular file of the listed length and digest.
+bool isIntact(const QString& path, const PackFile& entry)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile() || info.size() != entry.bytes)
+        return false;
+    return sha256OfFile(path) == entry.sha256;
+}
+
+// The index of the first of the first `count` kept files that is not intact, or count.
+int firstDamaged(const QString& stagingFolder, const QList<PackFile>& files, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (!isIntact(ContentId::pathIn(stagingFolder, files[i].path), files[i]))
+            return i;
+    }
+    return count;
+}
+
+// Copies one file out of the pack while hashing it. Runs on a worker thread.
+// Nothing when the file was extracted and verified, else the failure message.
+std::optional<QString> extractOne(const PackFile& entry, qint64 offset, const QString& packFile, const QString& target)
+{
+    QFile pack(packFile);
+    if (!pack.open(QIODevice::ReadOnly))
+        return QStringLiteral("could not read the pack file: ") + pack.errorString();
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+        return QStringLiteral("could not write the pack: cannot create the folder of ") + quoted(entry.path);
+    if (!pack.seek(offset))
+        return QStringLiteral("could not read the pack file: ") + pack.errorString();
+    // Whatever an earlier attempt left at this path (even a link) is replaced, never written through.
+    QFile::remove(target);
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QStringLiteral("could not write the pack: ") + out.errorString();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    qint64 remaining = entry.bytes;
+    while (remaining > 0) {
+        const QByteArray chunk = pack.read(std::min(remaining, kChunk));
+        if (chunk.isEmpty()) {
+            out.close();
+            if (pack.error() != QFileDevice::NoError)
+                return QStringLiteral("could not write the pack: ") + pack.errorString();
+            return QStringLiteral("the pack ended early while reading ") + quoted(entry.path)
+                   + QStringLiteral(" — the copy is incomplete");
+        }
+        hash.addData(chunk);
+        if (out.write(chunk) != chunk.size()) {
+            const QString reason = out.errorString();
+            out.close();
+            return QStringLiteral("could not write the pack: ") + reason;
+        }
+        remaining -= chunk.size();
+    }
+    if (!out.flush()) {
+        const QString reason = out.errorString();
+        out.close();
+        return QStringLiteral("could not write the pack: ") + reason;
+    }
+    out.close();
+    if (QString::fromLatin1(hash.result().toHex()) == entry.sha256)
+        return std::nullopt;
+    QFile::remove(target);
+    return QStringLiteral("the file ") + quoted(entry.path)
+           + QStringLiteral(" is damaged — the copy of this pack is not intact. Copy it from the source again.");
+}
+
+// Removes everything in the staging folder that the manifest does not list, so
+// nothing left there by an earlier attempt (or put there by anyone else) can be
+// committed with the pack.
+void removeUnlisted(const QString& stagingFolder, const PackManifest& manifest)
+{
+    QSet<QString> files;
+    QSet<QString> folders;
+    for (const PackFile& file : manifest.files) {
+        files.insert(file.path);
+        QString folder = file.path;
+        for (qsizetype slash = folder.lastIndexOf(u'/'); slash > 0; slash = folder.lastIndexOf(u'/')) {
+            folder.truncate(slash);
+            folders.insert(folder);
+        }
+    }
+    const fs::path root = toPath(stagingFolder);
+    std::vector<fs::path> doomed;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+        const QString relative = QString::fromStdString(it->path().lexically_relative(root).generic_string());
+        bool keep = false;
+        if (it->is_symlink())
+            keep = false;
+        else if (it->is_directory())
+            keep = folders.contains(relative);
+        else if (it->is_regular_file())
+            keep = files.contains(relative);
+        if (!keep) {
+            doomed.push_back(it->path());
+            it.disable_recursion_pending();
+        }
+    }
+    if (error)
+        throw FileSystemError(stagingFolder, QString::fromStdString(error.message()), error.value());
+    for (const fs::path& path : doomed) {
+        fs::remove_all(path, error);
+        if (error)
+            throw FileSystemError(QString::fromStdString(path.string()), QString::fromStdString(error.message()), error.value());
+    }
+}
+} // namespace
+
+PackInstaller::PackInstaller(ContentPaths paths, ContentRegistry& registry, QString verificationKey)
+    : m_paths(std::move(paths)), m_registry(registry), m_verificationKey(std::move(verificationKey))
+{
+}
+
+QCoro::Task<PackInstallResult> PackInstaller::install(QString file, QString appVersion, bool force,
+                                                      PackInstallProgressCallback onProgress)
+{
+    std::optional<PackHeader> header;
+    QString refusal;
+    try {
+        QCoro::Task<PackHeader> reading = PackFormat::readHeader(file, m_verificationKey);
+        header = co_await std::move(reading);
+    } catch (const PackManifestException& error) {
+        refusal = error.message();
+    } catch (const FileSystemError& error) {
+        refusal = QStringLiteral("could not read the pack file: ") + QString::fromUtf8(error.what());
+    }
+    if (!header)
+        co_return PackInstallFailed{refusal};
+    const PackManifest& manifest = header->manifest;
+    if (compareVersions(appVersion, manifest.minAppVersion) < 0)
+        co_return PackInstallFailed{QStringLiteral("«") + manifest.nameFor(QStringLiteral("ar"))
+                                    + QStringLiteral("» needs Zorva ") + manifest.minAppVersion
+                                    + QStringLiteral(" or newer — this machine has ") + appVersion + u'.'};
+
+    QCoro::Task<AsyncMutex::Guard> locking = m_registry.lockPack(manifest.id);
+    AsyncMutex::Guard packGuard = co_await std::move(locking);
+    QCoro::Task<PackInstallResult> installing =
+        installLocked(manifest, header->dataOffset, file, force, std::move(onProgress));
+    PackInstallResult result = co_await std::move(installing);
+    co_return result;
+}
+
+QCoro::Task<PackInstallResult> PackInstaller::installLocked(PackManifest manifest, qint64 dataOffset, QString file,
+                                                            bool force, PackInstallProgressCallback onProgress)
+{
+    // Looked at under the pack's lock, so an install of the same pack that just ended counts.
+    if (const auto existing = m_registry.packById(manifest.id);
+        existing && !force && compareVersions(existing->manifest.version, manifest.version) >= 0)
+        co_return PackAlreadyInstalled{*existing};
+
+    const QString staging = m_paths.stagingDir(manifest.id);
+    if (!QDir().mkpath(staging))
+        co_return PackInstallFailed{QStringLiteral("could not write the pack: cannot create ") + staging};
+
+    QCoro::Task<int> resuming = readResumeIndex(staging, manifest);
+    const int resumeAt = co_await std::move(resuming);
+    const qint64 total = manifest.totalBytes();
+    qint64 done = 0;
+    qint64 offset = dataOffset;
+    for (int i = 0; i < resumeAt; ++i) {
+        done += manifest.files[i].bytes;
+        offset += manifest.files[i].bytes;
+    }
+    const QString progressFile = QDir(staging).filePath(QLatin1String(kProgressFile));
+    for (int i = resumeAt; i < manifest.files.size(); ++i) {
+        const PackFile entry = manifest.files[i];
+        const QString target = ContentId::pathIn(staging, entry.path);
+        QFuture<std::optional<QString>> extraction = QtConcurrent::run(extractOne, entry, offset, file, target);
+        const std::optional<QString> failure = co_await extraction;
+        if (failure)
+            co_return PackInstallFailed{*failure};
+        Json progress = Json::object();
+        progress["version"] = manifest.version.toStdString();
+        progress["completed"] = i + 1;
+        try {
+            writeFileAtomic(progressFile, jsonBytes(progress));
+        } catch (const FileWriteError& error) {
+            co_return PackInstallFailed{QStringLiteral("could not write the pack: ") + QString::fromUtf8(error.what())};
+        }
+        done += entry.bytes;
+        offset += entry.bytes;
+        if (onProgress)
+            onProgress(PackInstallProgress{done, total});
+    }
+
+    const std::optional<QString> commitFailure = co_await commit(manifest, staging);
+    if (commitFailure)
+        co_return PackInstallFailed{QStringLiteral("the pack verified but could not be moved into place: ") + *commitFailure};
+    co_await m_registry.scan();
+    co_return PackInstalled{manifest};
+}
+
+QCoro::Task<std::optional<QString>> PackInstaller::commit(const PackManifest& manifest, const QString& stagingFolder)
+{
+    AsyncMutex::Guard folders = co_await m_registry.lockFolders();
+    const QString packFolder = m_paths.packDir(manifest.id);
+    try {
+        std::error_code error;
+        const auto check = [&error](const QString& path) {
+            if (error)
+                throw FileSystemError(path, QString::fromStdString(error.message()), error.value());
+        };
+        const QString progressFile = QDir(stagingFolder).filePath(QLatin1String(kProgressFile));
+        fs::remove(toPath(progressFile), error);
+        check(progressFile);
+        removeUnlisted(stagingFolder, manifest);
+        fs::remove_all(toPath(packFolder), error);
+        check(packFolder);
+        fs::create_directories(toPath(m_paths.packs), error);
+        check(m_paths.packs);
+        fs::rename(toPath(stagingFolder), toPath(packFolder), error);
+        check(packFolder);
+        ContentRegistry::markInstalled(packFolder, manifest);
+    } catch (const FileSystemError& error) {
+        co_return QString::fromUtf8(error.what());
+    } catch (const FileWriteError& error) {
+        co_return QString::fromUtf8(error.what());
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<int> PackInstaller::readResumeIndex(QString stagingFolder, PackManifest manifest)
+{
+    const std::optional<QByteArray> bytes = readWholeFile(QDir(stagingFolder).filePath(QLatin1String(kProgressFile)));
+    if (!bytes)
+        co_return 0;
+    const std::optional<Json> progress = tryParseJson(*bytes);
+    if (!progress || !progress->is_object())
+        co_return 0;
+    if (jsonString(*progress, "version") != manifest.version)
+        co_return 0;
+    const std::optional<qint64> completed = jsonInt(*progress, "completed");
+    if (!completed || *completed < 0)
+        co_return 0;
+    const int count = int(std::min<qint64>(*completed, manifest.files.size()));
+    // Kept files are checked in full, not by length alone: a file changed or
+    // replaced since it was extracted is extracted again.
+    QFuture<int> check = QtConcurrent::run(firstDamaged, stagingFolder, manifest.files, count);
+    const int resumeAt = co_await check;
+    co_return resumeAt;
+}
+
+QCoro::Task<PackInstallResult> PackInstaller::uninstall(QString packId)
+{
+    QCoro::Task<AsyncMutex::Guard> locking = m_registry.lockPack(packId);
+    AsyncMutex::Guard packGuard = co_await std::move(locking);
+    const std::optional<InstalledPack> pack = m_registry.packById(packId);
+    if (!pack)
+        co_return PackInstallFailed{QStringLiteral("that pack is not installed")};
+    if (pack->machineWide)
+        co_return PackInstallFailed{QStringLiteral("this pack was installed for every user of this computer and can "
+                                                   "only be removed by the person who deployed it")};
+    std::error_code error;
+    {
+        AsyncMutex::Guard folders = co_await m_registry.lockFolders();
+        fs::remove_all(toPath(pack->directory), error);
+    }
+    if (error)
+        co_return PackInstallFailed{QStringLiteral("could not remove the pack: ") + QString::fromStdString(error.message())};
+    co_await m_registry.scan();
+    co_return PackInstalled{pack->manifest};
+}
+
+} // namespace zorva

@@ -1,0 +1,66 @@
+#pragma once
+// Turns a pack file into an installed pack folder, and removes installed packs.
+// Every file is verified (signed manifest, exact length, SHA-256 of each file);
+// an interrupted installation resumes with the first file that is not complete
+// and intact; the finished pack is moved into place by one folder rename, so the
+// registry never sees a half-installed pack. Installs and removals of one pack
+// never overlap, and pack folders never change while a scan runs.
+
+#include "content/content_paths.h"
+#include "content/content_registry.h"
+#include "content/pack_manifest.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <variant>
+
+namespace zorva {
+
+struct PackInstalled {
+    PackManifest manifest; // the new manifest, or the removed pack's
+    bool operator==(const PackInstalled&) const = default;
+};
+struct PackAlreadyInstalled {
+    InstalledPack existing;
+    bool operator==(const PackAlreadyInstalled&) const = default;
+};
+struct PackInstallFailed {
+    QString message; // English; shown unchanged
+    bool operator==(const PackInstallFailed&) const = default;
+};
+using PackInstallResult = std::variant<PackInstalled, PackAlreadyInstalled, PackInstallFailed>;
+
+struct PackInstallProgress {
+    qint64 done = 0;  // bytes of the files completed so far, kept ones included
+    qint64 total = 0; // the manifest's total
+    bool operator==(const PackInstallProgress&) const = default;
+};
+using PackInstallProgressCallback = std::function<void(const PackInstallProgress&)>;
+
+class PackInstaller {
+public:
+    static constexpr const char* kProgressFile = ".progress.json";
+
+    PackInstaller(ContentPaths paths, ContentRegistry& registry, QString verificationKey);
+
+    // Refuses packs the running version may not install; gives
+    // PackAlreadyInstalled when the same or a newer version is installed, unless forced.
+    QCoro::Task<PackInstallResult> install(QString file, QString appVersion, bool force = false,
+                                           PackInstallProgressCallback onProgress = {});
+    QCoro::Task<PackInstallResult> uninstall(QString packId);
+
+private:
+    QCoro::Task<PackInstallResult> installLocked(PackManifest manifest, qint64 dataOffset, QString file, bool force,
+                                                 PackInstallProgressCallback onProgress);
+    QCoro::Task<int> readResumeIndex(QString stagingFolder, PackManifest manifest);
+    QCoro::Task<std::optional<QString>> commit(const PackManifest& manifest, const QString& stagingFolder);
+
+    ContentPaths m_paths;
+    ContentRegistry& m_registry;
+    QString m_verificationKey;
+};
+
+} // namespace zorva

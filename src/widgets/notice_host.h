@@ -1,0 +1,33 @@
+#pragma once
+// Where a screen's short notices go: the notice bar at the foot of the window.
+// Components reach it through NoticeHost::of(widget); the window that owns the
+// bar provides it, either by being a NoticeHost itself (any ancestor of the
+// widget may be one) or through the locator it installs.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace zorva {
+
+class NoticeHost {
+public:
+    using Locator = std::function<NoticeHost*(const QWidget* context)>;
+
+    virtual ~NoticeHost() = default;
+
+    // Hides the notice on show, if any.
+    virtual void hideCurrentNotice() = 0;
+    // Shows a notice that goes away by itself after the usual time.
+    virtual void showNotice(const QString& text) = 0;
+
+    // The host nearest to `context`: the locator's answer when one is installed
+    // and answers, else the nearest ancestor (or the widget) that is a host.
+    static NoticeHost* of(const QWidget* context);
+    // Installs the locator; an empty one removes it.
+    static void setLocator(Locator locator);
+};
+
+} // namespace zorva

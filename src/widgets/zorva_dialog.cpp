@@ -1,0 +1,248 @@
+#include "widgets/zorva_dialog.h"
+
+#include "widgets/zorva_rounded_box.h"
+#include "widgets/zorva_style.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCoroSignal>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace zorva {
+
+namespace {
+
+// The rounded sheet the content draws on; the content leaves its corners alone.
+class Surface : public ZorvaRoundedBox {
+public:
+    explicit Surface(QWidget* parent)
+        : ZorvaRoundedBox(ZorvaDialog::kRadius, [](const QPalette& context) { return ZorvaScheme(context).surface; },
+                          parent)
+    {
+    }
+
+protected:
+    // Clicks on the surface never reach the barrier.
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+};
+
+QCoro::Task<std::optional<QVariant>> awaitOutcome(std::shared_ptr<ZorvaDialogOutcome> outcome)
+{
+    if (!outcome->isSettled())
+        co_await qCoro(outcome.get(), &ZorvaDialogOutcome::settled);
+    co_return outcome->value();
+}
+
+} // namespace
+
+ZorvaDialog::ZorvaDialog(QWidget* window, const ZorvaDialogOptions& options)
+    : QWidget(window), m_options(options), m_surface(new Surface(this)),
+      m_outcome(std::make_shared<ZorvaDialogOutcome>())
+{
+    setObjectName(QStringLiteral("zorvaDialog"));
+    setFocusPolicy(Qt::StrongFocus);
+    m_surface->setObjectName(QStringLiteral("zorvaDialogSurface"));
+    auto* layout = new QVBoxLayout(m_surface);
+    layout->setContentsMargins(0, 0, 0, 0);
+    window->installEventFilter(this);
+    setGeometry(window->rect());
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        // Keyboard focus stays inside the top dialog while it is open.
+        if (m_closed || !now || now->window() != this->window() || now == this || isAncestorOf(now))
+            return;
+        const QList<ZorvaDialog*> open = openOver(this->window());
+        if (!open.isEmpty() && open.last() == this)
+            focusInside();
+    });
+}
+
+ZorvaDialog::~ZorvaDialog()
+{
+    finish(std::nullopt, true);
+}
+
+ZorvaDialog* ZorvaDialog::open(QWidget* context, const Builder& builder, const ZorvaDialogOptions& options)
+{
+    QWidget* window = context ? context->window() : QApplication::activeWindow();
+    if (!window)
+        throw std::logic_error("a dialog needs a window to show over");
+    auto dialog = std::unique_ptr<ZorvaDialog>(new ZorvaDialog(window, options));
+    dialog->m_focusBefore = QApplication::focusWidget();
+    // A builder that throws leaves nothing behind.
+    QWidget* content = builder(*dialog);
+    if (!content)
+        throw std::logic_error("the dialog builder made no content");
+    dialog->m_content = content;
+    dialog->m_surface->layout()->addWidget(content);
+    content->installEventFilter(dialog.get());
+    dialog->m_surface->installEventFilter(dialog.get());
+    dialog->layoutSurface();
+    dialog->show();
+    dialog->raise();
+    dialog->focusInside();
+    // From here on the window owns it.
+    return dialog.release();
+}
+
+ZorvaDialog* ZorvaDialog::of(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* dialog = qobject_cast<ZorvaDialog*>(const_cast<QWidget*>(w)))
+            return dialog;
+    return nullptr;
+}
+
+QList<ZorvaDialog*> ZorvaDialog::openOver(const QWidget* window)
+{
+    QList<ZorvaDialog*> dialogs;
+    if (!window)
+        return dialogs;
+    // Children are kept in stacking order, the top one last.
+    for (QObject* child : window->children())
+        if (auto* dialog = qobject_cast<ZorvaDialog*>(child); dialog && !dialog->isClosed())
+            dialogs.append(dialog);
+    return dialogs;
+}
+
+QSize ZorvaDialog::contentLimits(const QSize& window, const ZorvaDialogOptions& options)
+{
+    const double width = std::min(options.maxWidth, double(window.width() - 2 * kInsetH));
+    const double height = std::min(options.maxHeightFactor * window.height(), double(window.height() - 2 * kInsetV));
+    return QSize(std::max(0, int(std::floor(width))), std::max(0, int(std::floor(height))));
+}
+
+void ZorvaDialog::layoutSurface()
+{
+    if (!m_content)
+        return;
+    // Style sheets change fonts and spacing when they are applied: measure after that.
+    m_content->ensurePolished();
+    const QSize limits = contentLimits(size(), m_options);
+    const QSizePolicy policy = m_content->sizePolicy();
+    const QSize hint = m_content->sizeHint().expandedTo(m_content->minimumSizeHint());
+    int w = limits.width();
+    if (!(policy.horizontalPolicy() & QSizePolicy::ExpandFlag))
+        w = std::clamp(hint.width(), std::min(kMinWidth, limits.width()), limits.width());
+    int h = limits.height();
+    if (!(policy.verticalPolicy() & QSizePolicy::ExpandFlag)) {
+        const int wanted = m_content->hasHeightForWidth() ? m_content->heightForWidth(w) : hint.height();
+        h = std::clamp(wanted, 0, limits.height());
+    }
+    m_surface->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
+    update();
+}
+
+void ZorvaDialog::setInitialFocus(QWidget* widget)
+{
+    m_initialFocus = widget;
+    if (isVisible())
+        focusInside();
+}
+
+void ZorvaDialog::focusInside()
+{
+    if (m_initialFocus && isAncestorOf(m_initialFocus) && m_initialFocus->isVisible()) {
+        m_initialFocus->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The dialog itself takes the focus: Escape works, and Tab goes into the content.
+    setFocus(Qt::OtherFocusReason);
+}
+
+void ZorvaDialog::done(const QVariant& result)
+{
+    finish(result, false);
+}
+
+void ZorvaDialog::dismiss()
+{
+    finish(std::nullopt, false);
+}
+
+void ZorvaDialog::finish(std::optional<QVariant> result, bool destroying)
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_outcome->m_value = std::move(result);
+    // Waiters resume from the event loop, never inside a click handler or a destructor.
+    QMetaObject::invokeMethod(
+        m_outcome.get(),
+        [outcome = m_outcome] {
+            outcome->m_settled = true;
+            emit outcome->settled();
+        },
+        Qt::QueuedConnection);
+    if (destroying)
+        return;
+    hide();
+    if (m_focusBefore && m_focusBefore->isVisible())
+        m_focusBefore->setFocus(Qt::OtherFocusReason);
+    emit closed();
+    deleteLater();
+}
+
+QCoro::Task<std::optional<QVariant>> ZorvaDialog::result() const
+{
+    return awaitOutcome(m_outcome);
+}
+
+void ZorvaDialog::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), kBarrierColor);
+    // A soft shadow under the surface, as of a raised sheet.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QRectF surface(m_surface->geometry());
+    for (int i = 8; i >= 1; --i) {
+        painter.setBrush(QColor(0, 0, 0, 10));
+        painter.drawRoundedRect(surface.adjusted(-i, -i + 3, i, i + 3), kRadius + i, kRadius + i);
+    }
+}
+
+void ZorvaDialog::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (m_options.barrierDismissible && !m_surface->geometry().contains(event->position().toPoint()))
+        dismiss();
+}
+
+void ZorvaDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        if (m_options.barrierDismissible)
+            dismiss();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ZorvaDialog::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutSurface();
+}
+
+bool ZorvaDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    // The content asks for another size: the surface follows.
+    if ((watched == m_content || watched == m_surface) && event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, &ZorvaDialog::layoutSurface, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+QCoro::Task<std::optional<QVariant>> showZorvaDialog(QWidget* context, ZorvaDialog::Builder builder,
+                                                     ZorvaDialogOptions options)
+{
+    return ZorvaDialog::open(context, builder, options)->result();
+}
+
+} // namespace zorva

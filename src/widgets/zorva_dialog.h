@@ -1,0 +1,110 @@
+#pragma once
+// The application dialog: every window over the current screen opens through
+// showZorvaDialog. It is drawn inside the main window, over a dimming barrier
+// that blocks the screen below, on a rounded surface kept clear of the window's
+// edges and limited to a maximum width and a share of the window's height.
+// The content closes it with a result through ZorvaDialog::of(widget)->done().
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zorva {
+
+struct ZorvaDialogOptions {
+    // A click on the barrier (or Escape) closes the dialog without a result.
+    bool barrierDismissible = true;
+    double maxHeightFactor = 0.86;
+    double maxWidth = 560;
+};
+
+// The result of a dialog, kept apart from the dialog so that a waiter can read
+// it after the dialog is gone.
+class ZorvaDialogOutcome : public QObject {
+    Q_OBJECT
+public:
+    bool isSettled() const { return m_settled; }
+    const std::optional<QVariant>& value() const { return m_value; }
+
+signals:
+    void settled();
+
+private:
+    friend class ZorvaDialog;
+    bool m_settled = false;
+    std::optional<QVariant> m_value;
+};
+
+class ZorvaDialog : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kInsetH = 16;
+    static constexpr int kInsetV = 24;
+    static constexpr int kRadius = 16;
+    // The narrowest a dialog gets while the window leaves room for it.
+    static constexpr int kMinWidth = 280;
+    static inline const QColor kBarrierColor{0, 0, 0, 138};
+
+    using Builder = std::function<QWidget*(ZorvaDialog& dialog)>;
+
+    // Builds the content and shows it over the window that shows `context`.
+    static ZorvaDialog* open(QWidget* context, const Builder& builder, const ZorvaDialogOptions& options = {});
+    // The dialog that `widget` is shown in, if any.
+    static ZorvaDialog* of(const QWidget* widget);
+    // The dialogs open over a window, the top one last.
+    static QList<ZorvaDialog*> openOver(const QWidget* window);
+    // The largest content a window of that size allows.
+    static QSize contentLimits(const QSize& window, const ZorvaDialogOptions& options);
+
+    ~ZorvaDialog() override;
+
+    QWidget* content() const { return m_content; }
+    QWidget* surface() const { return m_surface; }
+    const ZorvaDialogOptions& options() const { return m_options; }
+    bool isClosed() const { return m_closed; }
+
+    // Closes it with a result; closing again does nothing.
+    void done(const QVariant& result);
+    // Closes it without a result.
+    void dismiss();
+    // Gives `widget` (inside the content) the keyboard focus when the dialog shows.
+    void setInitialFocus(QWidget* widget);
+    // Completes once it has closed: the result, absent when it was dismissed or
+    // its window went away.
+    QCoro::Task<std::optional<QVariant>> result() const;
+
+signals:
+    void closed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ZorvaDialog(QWidget* window, const ZorvaDialogOptions& options);
+    void layoutSurface();
+    void focusInside();
+    void finish(std::optional<QVariant> result, bool destroying);
+
+    ZorvaDialogOptions m_options;
+    QWidget* m_surface;
+    QWidget* m_content = nullptr;
+    QPointer<QWidget> m_initialFocus;
+    QPointer<QWidget> m_focusBefore;
+    std::shared_ptr<ZorvaDialogOutcome> m_outcome;
+    bool m_closed = false;
+};
+
+// Shows a dialog and completes with the value it was closed with (absent when dismissed).
+QCoro::Task<std::optional<QVariant>> showZorvaDialog(QWidget* context, ZorvaDialog::Builder builder,
+                                                     ZorvaDialogOptions options = {});
+
+} // namespace zorva

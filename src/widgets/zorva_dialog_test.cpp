@@ -1,0 +1,177 @@
+#include "widgets/zorva_dialog.h"
+
+#include "support/screen_test.h"
+#include "support/wait.h"
+#include "widgets/zorva_style.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+using test::ScreenTest;
+
+// Content that takes all the room the dialog allows.
+QWidget* expanding()
+{
+    auto* content = new QWidget;
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    return content;
+}
+
+// Content with a button that closes the dialog with "saved".
+QWidget* withSaveButton(ZorvaDialog& dialog)
+{
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->addWidget(new QLabel(QStringLiteral("Save the plan?")));
+    auto* save = new QPushButton(QStringLiteral("Save"));
+    save->setObjectName(QStringLiteral("save"));
+    QObject::connect(save, &QPushButton::clicked, &dialog, [&dialog] { dialog.done(QStringLiteral("saved")); });
+    layout->addWidget(save);
+    return content;
+}
+
+class ZorvaDialogTest : public ScreenTest {};
+
+TEST(ZorvaDialogLimits, ContentIsLimitedByWidthHeightShareAndInsets)
+{
+    const ZorvaDialogOptions defaults;
+    EXPECT_EQ(ZorvaDialog::contentLimits(QSize(1200, 800), defaults), QSize(560, 688));
+    // Narrow or short windows keep 16 at the sides and 24 above and below.
+    EXPECT_EQ(ZorvaDialog::contentLimits(QSize(500, 800), defaults), QSize(468, 688));
+    EXPECT_EQ(ZorvaDialog::contentLimits(QSize(1200, 100), ZorvaDialogOptions{.maxHeightFactor = 1}), QSize(560, 52));
+    EXPECT_EQ(ZorvaDialog::contentLimits(QSize(1200, 800), ZorvaDialogOptions{.maxWidth = 480}), QSize(480, 688));
+    EXPECT_EQ(ZorvaDialog::contentLimits(QSize(20, 20), defaults), QSize(0, 0));
+}
+
+TEST_P(ZorvaDialogTest, AnExpandingContentGetsTheLimitsCentredOverTheWindow)
+{
+    auto window = showWindow(QSize(1200, 800));
+    ZorvaDialog* dialog = ZorvaDialog::open(window.get(), [](ZorvaDialog&) { return expanding(); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog->geometry(), window->rect());
+    EXPECT_EQ(dialog->surface()->geometry(), QRect(320, 56, 560, 688));
+    EXPECT_EQ(dialog->content()->size(), QSize(560, 688));
+
+    // It follows the window.
+    window->resize(600, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog->surface()->geometry(), QRect(20, 28, 560, 344));
+    dialog->dismiss();
+}
+
+TEST_P(ZorvaDialogTest, ASmallContentKeepsItsOwnSizeAndTheSurfaceIsRoundedOverTheBarrier)
+{
+    auto window = showWindow(QSize(800, 600));
+    ZorvaDialog* dialog = ZorvaDialog::open(window.get(), withSaveButton);
+    QCoreApplication::processEvents();
+    const QRect surface = dialog->surface()->geometry();
+    EXPECT_GE(surface.width(), ZorvaDialog::kMinWidth);
+    EXPECT_LT(surface.width(), 560);
+    EXPECT_EQ(surface.height(), dialog->content()->sizeHint().height());
+    EXPECT_EQ(surface.center().x(), window->rect().center().x());
+
+    const QImage image = window->grab().toImage();
+    const QColor surfaceColour = ZorvaScheme::of(*dialog).surface;
+    EXPECT_EQ(image.pixelColor(surface.left() + 20, surface.top() + 2).rgb(), surfaceColour.rgb());
+    // The corner is cut round: the barrier shows through there.
+    EXPECT_NE(image.pixelColor(surface.topLeft()).rgb(), surfaceColour.rgb());
+    const QColor barrier = image.pixelColor(5, 5);
+    const QColor window_ = ZorvaScheme::of(*window).context.color(QPalette::Window);
+    EXPECT_LT(barrier.lightness(), window_.lightness() / 2 + 10) << "the screen below is dimmed";
+    dialog->dismiss();
+}
+
+TEST_P(ZorvaDialogTest, CompletesWithTheValueTheContentClosesWith)
+{
+    auto window = showWindow(QSize(800, 600));
+    QCoro::Task<std::optional<QVariant>> shown = showZorvaDialog(window.get(), withSaveButton);
+    QList<ZorvaDialog*> open = ZorvaDialog::openOver(window.get());
+    ASSERT_EQ(open.size(), 1);
+    auto* save = open.first()->findChild<QPushButton*>(QStringLiteral("save"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    const std::optional<QVariant> result = test::wait(std::move(shown));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->toString(), QStringLiteral("saved"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ZorvaDialog::openOver(window.get()).isEmpty());
+}
+
+TEST_P(ZorvaDialogTest, TheBarrierAndEscapeDismissOnlyWhenAllowed)
+{
+    auto window = showWindow(QSize(800, 600));
+    for (const bool dismissible : {true, false}) {
+        QCoro::Task<std::optional<QVariant>> shown =
+            showZorvaDialog(window.get(), withSaveButton, ZorvaDialogOptions{.barrierDismissible = dismissible});
+        ZorvaDialog* dialog = ZorvaDialog::openOver(window.get()).last();
+        // A click on the surface never closes it.
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, dialog->surface()->geometry().center());
+        EXPECT_FALSE(dialog->isClosed());
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(4, 4));
+        EXPECT_EQ(dialog->isClosed(), dismissible);
+        if (!dismissible) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            EXPECT_FALSE(dialog->isClosed()) << "the welcome window stays until it is answered";
+            dialog->dismiss();
+        }
+        EXPECT_EQ(test::wait(std::move(shown)), std::nullopt);
+    }
+    QCoro::Task<std::optional<QVariant>> shown = showZorvaDialog(window.get(), withSaveButton);
+    QTest::keyClick(ZorvaDialog::openOver(window.get()).last(), Qt::Key_Escape);
+    EXPECT_EQ(test::wait(std::move(shown)), std::nullopt);
+}
+
+TEST_P(ZorvaDialogTest, KeyboardFocusStaysInsideAndReturnsAfterwards)
+{
+    auto window = showWindow(QSize(800, 600));
+    auto* field = new QLineEdit(window.get());
+    field->show();
+    QApplication::setActiveWindow(window.get());
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+
+    QLineEdit* inner = nullptr;
+    ZorvaDialog* dialog = ZorvaDialog::open(window.get(), [&inner](ZorvaDialog& d) {
+        auto* content = new QWidget;
+        auto* layout = new QVBoxLayout(content);
+        inner = new QLineEdit;
+        layout->addWidget(inner);
+        d.setInitialFocus(inner);
+        return content;
+    });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(inner->hasFocus());
+    field->setFocus();
+    EXPECT_FALSE(field->hasFocus()) << "the screen under the dialog cannot take the focus";
+    EXPECT_TRUE(dialog->isAncestorOf(QApplication::focusWidget()));
+    dialog->dismiss();
+    EXPECT_TRUE(field->hasFocus());
+}
+
+TEST_P(ZorvaDialogTest, AWindowThatGoesAwayEndsTheWaitWithoutAResult)
+{
+    auto window = showWindow(QSize(800, 600));
+    QCoro::Task<std::optional<QVariant>> shown = showZorvaDialog(window.get(), withSaveButton);
+    window.reset();
+    EXPECT_EQ(test::wait(std::move(shown)), std::nullopt);
+}
+
+TEST_P(ZorvaDialogTest, ABuilderThatFailsLeavesNoDialog)
+{
+    auto window = showWindow(QSize(800, 600));
+    EXPECT_THROW(ZorvaDialog::open(window.get(), [](ZorvaDialog&) -> QWidget* { throw std::runtime_error("no"); }),
+                 std::runtime_error);
+    EXPECT_THROW(ZorvaDialog::open(window.get(), [](ZorvaDialog&) -> QWidget* { return nullptr; }), std::logic_error);
+    EXPECT_TRUE(window->findChildren<ZorvaDialog*>().isEmpty());
+}
+
+ZORVA_IN_BOTH_DIRECTIONS(ZorvaDialogTest);
+
+} // namespace
+} // namespace zorva

@@ -1,0 +1,139 @@
+#include "widgets/zorva_selectable_text.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace zorva {
+
+namespace {
+QTextCharFormat formatOf(const ZorvaTextStyle& style)
+{
+    QTextCharFormat format;
+    format.setFont(style.font(), QTextCharFormat::FontPropertiesAll);
+    if (style.color.isValid())
+        format.setForeground(style.color);
+    return format;
+}
+} // namespace
+
+ZorvaSelectableText::ZorvaSelectableText(QWidget* parent) : QTextEdit(parent)
+{
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document()->setDocumentMargin(0);
+    // Plain text on whatever is behind it, not an input box (the theme styles text edits as inputs).
+    setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; padding: 0; margin: 0; }"));
+    viewport()->setAutoFillBackground(false);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void ZorvaSelectableText::setContent(const QList<ZorvaTextSpan>& spans, const ZorvaTextStyle& style)
+{
+    m_spans = spans;
+    m_style = style;
+    rebuild();
+}
+
+void ZorvaSelectableText::setText(const QString& text, const ZorvaTextStyle& style)
+{
+    setContent({ZorvaTextSpan{text, std::nullopt}}, style);
+}
+
+void ZorvaSelectableText::setMaxLines(int lines)
+{
+    m_maxLines = std::max(0, lines);
+    m_heights.clear();
+    updateGeometry();
+}
+
+void ZorvaSelectableText::setTextDirection(std::optional<Qt::LayoutDirection> direction)
+{
+    m_direction = direction;
+    rebuild();
+}
+
+void ZorvaSelectableText::rebuild()
+{
+    const Qt::LayoutDirection direction = m_direction.value_or(layoutDirection());
+    QTextOption option = document()->defaultTextOption();
+    option.setTextDirection(direction);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document()->setDefaultTextOption(option);
+    document()->setDefaultFont(m_style.font());
+    document()->clear();
+    QTextCursor cursor(document());
+    QTextBlockFormat block;
+    block.setLayoutDirection(direction);
+    if (m_style.height)
+        block.setLineHeight(m_style.size * *m_style.height, QTextBlockFormat::MinimumHeight);
+    cursor.setBlockFormat(block);
+    for (const ZorvaTextSpan& span : m_spans) {
+        ZorvaTextStyle style = span.style.value_or(m_style);
+        if (!style.color.isValid())
+            style.color = m_style.color.isValid() ? m_style.color : palette().color(QPalette::Text);
+        cursor.insertText(span.text, formatOf(style));
+    }
+    m_heights.clear();
+    updateGeometry();
+}
+
+int ZorvaSelectableText::heightForWidth(int width) const
+{
+    const auto cached = m_heights.constFind(width);
+    if (cached != m_heights.constEnd())
+        return *cached;
+    std::unique_ptr<QTextDocument> measure(document()->clone());
+    measure->setTextWidth(std::max(1, width));
+    measure->documentLayout();
+    double bottom = 0;
+    int lines = 0;
+    for (QTextBlock block = measure->begin(); block.isValid(); block = block.next()) {
+        const QRectF area = measure->documentLayout()->blockBoundingRect(block);
+        QTextLayout* layout = block.layout();
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            if (m_maxLines > 0 && lines == m_maxLines)
+                break;
+            const QRectF line = layout->lineAt(i).rect();
+            bottom = std::max(bottom, area.top() + line.bottom());
+            ++lines;
+        }
+    }
+    const int height = int(std::ceil(bottom));
+    m_heights.insert(width, height);
+    return height;
+}
+
+QSize ZorvaSelectableText::sizeHint() const
+{
+    std::unique_ptr<QTextDocument> measure(document()->clone());
+    measure->setTextWidth(-1);
+    const int width = int(std::ceil(measure->idealWidth()));
+    return QSize(width, heightForWidth(width));
+}
+
+QSize ZorvaSelectableText::minimumSizeHint() const
+{
+    return QSize(0, heightForWidth(sizeHint().width()));
+}
+
+void ZorvaSelectableText::changeEvent(QEvent* event)
+{
+    QTextEdit::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange && !m_direction)
+        rebuild();
+}
+
+} // namespace zorva

@@ -1,0 +1,44 @@
+#pragma once
+// The theme as a component reads it where it is drawn: the colours of the palette
+// the widget inherits (the theme data put them on the application, and a subtree
+// may carry another palette) and the text roles in the fonts in force.
+
+#include "theme/zorva_text_style.h"
+#include "theme/zorva_theme_data.h"
+
+#include <QPalette>
+#include <QWidget>
+
+class QLabel;
+
+namespace zorva {
+
+struct ZorvaScheme {
+    explicit ZorvaScheme(const QPalette& context);
+    static ZorvaScheme of(const QWidget& widget) { return ZorvaScheme(widget.palette()); }
+
+    QPalette context;
+    bool dark = false;
+    QColor primary;
+    QColor onPrimary;
+    QColor secondary;
+    QColor onSecondary;
+    QColor surface;
+    // Text on surfaces (the scheme's on-surface colour).
+    QColor ink;
+    // Hints, captions and the trailing chevrons of rows.
+    QColor hint;
+    QColor divider;
+    QColor error;
+    // State overlays: the primary colour at a scheme-dependent opacity.
+    QColor hoverOverlay;
+    QColor focusOverlay;
+    QColor splashOverlay;
+
+    ZorvaTextStyle text(ZorvaTextRole role) const;
+};
+
+// `color` with its opacity set to `opacity`.
+QColor withOpacity(QColor color, double opacity);
+
+} // namespace zorva

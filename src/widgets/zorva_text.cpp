@@ -1,0 +1,355 @@
+#include "widgets/zorva_text.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QStyle>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zorva {
+
+namespace {
+
+constexpr double kUnbounded = 1e6;
+const QChar kEllipsis(0x2026);
+
+// Where a style's glyphs sit in a line box of its line height: the ascent and
+// descent grown by the leading, split evenly or in proportion to them.
+struct Extent {
+    double ascent = 0;
+    double descent = 0;
+};
+
+Extent extentOf(const ZorvaTextStyle& style)
+{
+    const QFontMetricsF metrics(style.font());
+    const double a = metrics.ascent();
+    const double d = metrics.descent();
+    if (!style.height || a + d <= 0)
+        return {a, d};
+    const double box = style.size * *style.height;
+    if (style.evenLeading) {
+        const double leading = (box - (a + d)) / 2;
+        return {a + leading, d + leading};
+    }
+    return {a * box / (a + d), d * box / (a + d)};
+}
+
+struct Run {
+    int start = 0;
+    int end = 0;
+    ZorvaTextStyle style;
+};
+
+} // namespace
+
+struct ZorvaText::Laid {
+    int width = -1;
+    QString text;
+    QList<Run> runs;
+    std::unique_ptr<QTextLayout> body;
+    int bodyLines = 0;
+    // The cut last line, ending in an ellipsis.
+    std::unique_ptr<QTextLayout> last;
+    double height = 0;
+    bool cut = false;
+};
+
+ZorvaText::ZorvaText(const QString& text, const ZorvaTextStyle& style, QWidget* parent)
+    : QWidget(parent), m_spans{ZorvaTextSpan{text, std::nullopt}}, m_style(style)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setAccessibleName(text);
+}
+
+ZorvaText::~ZorvaText() = default;
+
+QString ZorvaText::text() const
+{
+    QString text;
+    for (const ZorvaTextSpan& span : m_spans)
+        text += span.text;
+    return text;
+}
+
+void ZorvaText::setText(const QString& text)
+{
+    setSpans({ZorvaTextSpan{text, std::nullopt}});
+}
+
+void ZorvaText::setSpans(const QList<ZorvaTextSpan>& spans)
+{
+    if (spans == m_spans)
+        return;
+    m_spans = spans;
+    // Drawn by hand, so readers get the text through its name.
+    setAccessibleName(text());
+    invalidate();
+}
+
+void ZorvaText::setTextStyle(const ZorvaTextStyle& style)
+{
+    if (style == m_style)
+        return;
+    m_style = style;
+    invalidate();
+}
+
+void ZorvaText::setMaxLines(int lines)
+{
+    if (lines == m_maxLines)
+        return;
+    m_maxLines = std::max(0, lines);
+    invalidate();
+}
+
+void ZorvaText::setOverflow(ZorvaTextOverflow overflow)
+{
+    if (overflow == m_overflow)
+        return;
+    m_overflow = overflow;
+    invalidate();
+}
+
+void ZorvaText::setAlignment(Qt::Alignment alignment)
+{
+    if (alignment == m_alignment)
+        return;
+    m_alignment = alignment;
+    invalidate();
+}
+
+void ZorvaText::setStrikeOut(bool strike)
+{
+    if (strike == m_strikeOut)
+        return;
+    m_strikeOut = strike;
+    invalidate();
+}
+
+void ZorvaText::setTextDirection(std::optional<Qt::LayoutDirection> direction)
+{
+    if (direction == m_direction)
+        return;
+    m_direction = direction;
+    invalidate();
+}
+
+Qt::LayoutDirection ZorvaText::direction() const
+{
+    return m_direction.value_or(layoutDirection());
+}
+
+void ZorvaText::invalidate()
+{
+    m_laid.reset();
+    m_heights.clear();
+    m_naturalWidth = -1;
+    updateGeometry();
+    update();
+}
+
+void ZorvaText::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::PaletteChange)
+        invalidate();
+    QWidget::changeEvent(event);
+}
+
+const ZorvaText::Laid& ZorvaText::laidOut(int width) const
+{
+    if (m_laid && m_laid->width == width)
+        return *m_laid;
+    auto laid = std::make_unique<Laid>();
+    laid->width = width;
+
+    ZorvaTextStyle base = m_style;
+    if (!base.color.isValid())
+        base.color = palette().color(QPalette::WindowText);
+    for (const ZorvaTextSpan& span : m_spans) {
+        if (span.text.isEmpty())
+            continue;
+        Run run{int(laid->text.size()), int(laid->text.size() + span.text.size()), span.style.value_or(base)};
+        if (!run.style.height)
+            run.style.height = base.height;
+        if (!run.style.color.isValid())
+            run.style.color = base.color;
+        laid->text += span.text;
+        laid->runs.append(run);
+    }
+    auto formatOf = [this](const ZorvaTextStyle& style) {
+        QTextCharFormat format;
+        format.setFont(style.font(), QTextCharFormat::FontPropertiesAll);
+        format.setForeground(style.color);
+        format.setFontStrikeOut(m_strikeOut);
+        return format;
+    };
+    // The runs of text [from, to) shifted to start at 0.
+    auto formatsFor = [&](int from, int to) {
+        QList<QTextLayout::FormatRange> formats;
+        for (const Run& run : laid->runs) {
+            const int start = std::max(run.start, from);
+            const int end = std::min(run.end, to);
+            if (start < end)
+                formats.append({start - from, end - start, formatOf(run.style)});
+        }
+        return formats;
+    };
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(direction());
+    // QTextLayout aligns visually: leading and trailing are resolved here.
+    option.setAlignment(QStyle::visualAlignment(direction(), m_alignment) & Qt::AlignHorizontal_Mask);
+    const double lineWidth = width < 0 ? kUnbounded : std::max(1, width);
+
+    // The line box of the text [from, to): the largest ascent and descent of the runs in it.
+    auto extentFor = [&](int from, int to) {
+        Extent line;
+        bool any = false;
+        for (const Run& run : laid->runs) {
+            if (run.start >= to || run.end <= from)
+                continue;
+            const Extent e = extentOf(run.style);
+            line.ascent = std::max(line.ascent, e.ascent);
+            line.descent = std::max(line.descent, e.descent);
+            any = true;
+        }
+        return any ? line : extentOf(base);
+    };
+
+    laid->body = std::make_unique<QTextLayout>(laid->text, base.font());
+    laid->body->setTextOption(option);
+    laid->body->setFormats(formatsFor(0, int(laid->text.size())));
+    laid->body->beginLayout();
+    double y = 0;
+    int lines = 0;
+    int cutAt = -1;
+    for (;;) {
+        QTextLine line = laid->body->createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(lineWidth);
+        if (m_maxLines > 0 && lines == m_maxLines) {
+            // More text than lines: the text is cut after the last shown line.
+            laid->cut = true;
+            break;
+        }
+        const Extent e = extentFor(line.textStart(), line.textStart() + std::max(1, line.textLength()));
+        line.setPosition(QPointF(0, y + e.ascent - line.ascent()));
+        y += e.ascent + e.descent;
+        ++lines;
+        cutAt = line.textStart();
+    }
+    laid->body->endLayout();
+    laid->bodyLines = lines;
+    if (lines == 0)
+        y = extentOf(base).ascent + extentOf(base).descent;
+
+    if (laid->cut && m_overflow == ZorvaTextOverflow::Ellipsis && cutAt >= 0) {
+        // The last shown line gives way to the rest of the text, cut to fit with an ellipsis.
+        const QTextLine shown = laid->body->lineAt(lines - 1);
+        QString rest = laid->text.mid(cutAt);
+        for (QChar& c : rest)
+            if (c == QLatin1Char('\n') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+                c = QLatin1Char(' ');
+        const QFontMetricsF metrics(base.font());
+        const QString elided = metrics.elidedText(rest, Qt::ElideRight, lineWidth);
+        int keep = elided.endsWith(kEllipsis) ? int(elided.size()) - 1 : shown.textLength();
+        keep = std::clamp(keep, 0, int(rest.size()));
+        for (;;) {
+            auto last = std::make_unique<QTextLayout>(rest.left(keep) + kEllipsis, base.font());
+            last->setTextOption(option);
+            QList<QTextLayout::FormatRange> formats = formatsFor(cutAt, cutAt + keep);
+            const int ellipsisRun = keep > 0 ? cutAt + keep - 1 : cutAt;
+            for (const Run& run : laid->runs)
+                if (run.start <= ellipsisRun && ellipsisRun < run.end)
+                    formats.append({keep, 1, formatOf(run.style)});
+            last->setFormats(formats);
+            last->beginLayout();
+            QTextLine line = last->createLine();
+            line.setLineWidth(lineWidth);
+            const bool fits = line.textLength() >= keep + 1 && line.naturalTextWidth() <= lineWidth;
+            last->endLayout();
+            if (fits || keep == 0) {
+                last->lineAt(0).setPosition(shown.position());
+                laid->last = std::move(last);
+                break;
+            }
+            --keep;
+        }
+    }
+    laid->height = y;
+    m_laid = std::move(laid);
+    return *m_laid;
+}
+
+int ZorvaText::lineCountAt(int width) const
+{
+    return laidOut(width).bodyLines;
+}
+
+bool ZorvaText::isCutAt(int width) const
+{
+    return laidOut(width).cut;
+}
+
+QStringList ZorvaText::shownLinesAt(int width) const
+{
+    const Laid& laid = laidOut(width);
+    QStringList lines;
+    for (int i = 0; i < laid.bodyLines; ++i) {
+        const QTextLine line = laid.body->lineAt(i);
+        lines.append(laid.text.mid(line.textStart(), line.textLength()));
+    }
+    if (laid.last && !lines.isEmpty())
+        lines.last() = laid.last->text();
+    return lines;
+}
+
+int ZorvaText::heightForWidth(int width) const
+{
+    const auto cached = m_heights.constFind(width);
+    if (cached != m_heights.constEnd())
+        return *cached;
+    const int height = int(std::ceil(laidOut(width).height - 0.01));
+    m_heights.insert(width, height);
+    return height;
+}
+
+QSize ZorvaText::sizeHint() const
+{
+    if (m_naturalWidth < 0) {
+        const Laid& laid = laidOut(-1);
+        double widest = 0;
+        for (int i = 0; i < laid.body->lineCount(); ++i)
+            widest = std::max(widest, laid.body->lineAt(i).naturalTextWidth());
+        m_naturalWidth = widest;
+    }
+    const int width = int(std::ceil(m_naturalWidth));
+    return QSize(width, heightForWidth(width));
+}
+
+QSize ZorvaText::minimumSizeHint() const
+{
+    // Narrower than the text is fine: it wraps, or is cut.
+    return QSize(0, heightForWidth(sizeHint().width()));
+}
+
+void ZorvaText::paintEvent(QPaintEvent*)
+{
+    const Laid& laid = laidOut(width());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const int shown = laid.last ? laid.bodyLines - 1 : laid.bodyLines;
+    for (int i = 0; i < shown; ++i)
+        laid.body->lineAt(i).draw(&painter, QPointF(0, 0));
+    if (laid.last)
+        laid.last->lineAt(0).draw(&painter, QPointF(0, 0));
+}
+
+} // namespace zorva

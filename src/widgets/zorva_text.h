@@ -1,0 +1,91 @@
+#pragma once
+// A paragraph drawn in a ZorvaTextStyle: line height with even or proportional
+// leading, a limit on the lines with the last one cut by an ellipsis, strike-
+// through, start/centre alignment that follows the text direction, and spans in
+// styles of their own. QLabel has none of the line rules, so every component of
+// this folder draws its texts with it.
+
+#include "theme/zorva_text_style.h"
+
+#include <QHash>
+#include <QList>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QTextLayout;
+
+namespace zorva {
+
+enum class ZorvaTextOverflow { Clip, Ellipsis };
+
+struct ZorvaTextSpan {
+    QString text;
+    // Absent: the paragraph's own style. A span without a line height takes the paragraph's.
+    std::optional<ZorvaTextStyle> style;
+    bool operator==(const ZorvaTextSpan&) const = default;
+};
+
+class ZorvaText : public QWidget {
+    Q_OBJECT
+public:
+    explicit ZorvaText(const QString& text = QString(), const ZorvaTextStyle& style = ZorvaTextStyle(),
+                       QWidget* parent = nullptr);
+    ~ZorvaText() override;
+
+    QString text() const;
+    void setText(const QString& text);
+    const QList<ZorvaTextSpan>& spans() const { return m_spans; }
+    void setSpans(const QList<ZorvaTextSpan>& spans);
+    const ZorvaTextStyle& textStyle() const { return m_style; }
+    void setTextStyle(const ZorvaTextStyle& style);
+    // 0: as many lines as the text needs.
+    int maxLines() const { return m_maxLines; }
+    void setMaxLines(int lines);
+    ZorvaTextOverflow overflow() const { return m_overflow; }
+    void setOverflow(ZorvaTextOverflow overflow);
+    // Qt::AlignLeading (the default), Qt::AlignHCenter or Qt::AlignTrailing.
+    Qt::Alignment alignment() const { return m_alignment; }
+    void setAlignment(Qt::Alignment alignment);
+    bool strikeOut() const { return m_strikeOut; }
+    void setStrikeOut(bool strike);
+    // Absent: the widget's layout direction.
+    std::optional<Qt::LayoutDirection> textDirection() const { return m_direction; }
+    void setTextDirection(std::optional<Qt::LayoutDirection> direction);
+
+    // The lines shown at a width, whether the text was cut there, and the text of
+    // each shown line (the last with its ellipsis).
+    int lineCountAt(int width) const;
+    bool isCutAt(int width) const;
+    QStringList shownLinesAt(int width) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Laid;
+    const Laid& laidOut(int width) const;
+    void invalidate();
+    Qt::LayoutDirection direction() const;
+
+    QList<ZorvaTextSpan> m_spans;
+    ZorvaTextStyle m_style;
+    int m_maxLines = 0;
+    ZorvaTextOverflow m_overflow = ZorvaTextOverflow::Clip;
+    Qt::Alignment m_alignment = Qt::AlignLeading;
+    bool m_strikeOut = false;
+    std::optional<Qt::LayoutDirection> m_direction;
+
+    mutable std::unique_ptr<Laid> m_laid;
+    mutable QHash<int, int> m_heights;
+    mutable double m_naturalWidth = -1;
+};
+
+} // namespace zorva

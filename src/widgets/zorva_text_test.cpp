@@ -1,0 +1,118 @@
+#include "widgets/zorva_text.h"
+
+#include "support/screen_test.h"
+#include "theme/zorva_edu_theme.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace zorva {
+namespace {
+
+using test::ScreenTest;
+
+const QString kLong = QStringLiteral("Prayer times for the whole month are shown here with the nearest mosque and "
+                                     "the direction of the qibla for every city in the list");
+
+ZorvaTextStyle bodyLarge()
+{
+    return ZorvaEduTheme::textRole(ZorvaTextRole::BodyLarge, Qt::black, Qt::gray);
+}
+
+// The first and last columns with ink (text darker than the white background).
+std::pair<int, int> inkedColumns(const QImage& image)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 128) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+class ZorvaTextTest : public ScreenTest {};
+
+TEST_P(ZorvaTextTest, LinesAreAsTallAsTheLineHeightSays)
+{
+    ZorvaText text(QStringLiteral("Qibla"), bodyLarge());
+    const double line = bodyLarge().size * 1.6;
+    EXPECT_EQ(text.lineCountAt(400), 1);
+    EXPECT_EQ(text.heightForWidth(400), int(std::ceil(line)));
+    text.setText(kLong);
+    const int lines = text.lineCountAt(200);
+    EXPECT_GT(lines, 3);
+    EXPECT_EQ(text.heightForWidth(200), int(std::ceil(lines * line - 0.01)));
+
+    // Without a line height of its own, a line is as tall as the font's ascent and descent.
+    ZorvaTextStyle amiri = ZorvaEduTheme::quranStyle(Qt::black, 20);
+    amiri.height.reset();
+    ZorvaText plain(QStringLiteral("Qibla"), amiri);
+    const QFontMetricsF metrics(amiri.font());
+    EXPECT_EQ(plain.heightForWidth(400), int(std::ceil(metrics.ascent() + metrics.descent() - 0.01)));
+}
+
+TEST_P(ZorvaTextTest, ALimitCutsTheLastLineWithAnEllipsisOrClipsIt)
+{
+    ZorvaText text(kLong, bodyLarge());
+    text.setMaxLines(2);
+    EXPECT_EQ(text.lineCountAt(200), 2);
+    EXPECT_TRUE(text.isCutAt(200));
+    EXPECT_FALSE(text.shownLinesAt(200).last().endsWith(QChar(0x2026))) << "clipped, no ellipsis";
+    EXPECT_EQ(text.heightForWidth(200), int(std::ceil(2 * bodyLarge().size * 1.6 - 0.01)));
+
+    text.setOverflow(ZorvaTextOverflow::Ellipsis);
+    const QStringList lines = text.shownLinesAt(200);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.last().toStdString();
+    EXPECT_TRUE(kLong.startsWith(lines.first()));
+
+    // A single line cut inside a word still ends in the ellipsis.
+    text.setMaxLines(1);
+    text.setText(QStringLiteral("Supercalifragilisticexpialidocious"));
+    EXPECT_TRUE(text.isCutAt(60));
+    EXPECT_TRUE(text.shownLinesAt(60).first().endsWith(QChar(0x2026)));
+    EXPECT_FALSE(text.isCutAt(1000));
+    EXPECT_EQ(text.shownLinesAt(1000), QStringList{QStringLiteral("Supercalifragilisticexpialidocious")});
+}
+
+TEST_P(ZorvaTextTest, ALargerSpanMakesItsLineTaller)
+{
+    ZorvaText text(QString(), bodyLarge());
+    ZorvaTextStyle big = ZorvaEduTheme::quranStyle(Qt::black, 30);
+    text.setSpans({{QStringLiteral("a "), std::nullopt}, {QStringLiteral("b"), big}});
+    EXPECT_EQ(text.heightForWidth(400), int(std::ceil(30 * 1.9 - 0.01)));
+    EXPECT_EQ(text.text(), QStringLiteral("a b"));
+}
+
+TEST_P(ZorvaTextTest, StartAndCentreFollowTheDirection)
+{
+    auto window = showWindow(QSize(300, 40));
+    auto* text = new ZorvaText(QStringLiteral("Mushaf"), bodyLarge(), window.get());
+    text->setGeometry(0, 0, 300, 40);
+    text->show();
+    auto [first, last] = inkedColumns(text->grab().toImage());
+    ASSERT_GE(first, 0);
+    if (rtl())
+        EXPECT_GT(first, 200) << "starts at the right edge";
+    else
+        EXPECT_LT(last, 100) << "starts at the left edge";
+
+    text->setAlignment(Qt::AlignHCenter);
+    std::tie(first, last) = inkedColumns(text->grab().toImage());
+    EXPECT_NEAR((first + last) / 2.0, 150, 6);
+
+    text->setStrikeOut(true);
+    EXPECT_TRUE(text->strikeOut());
+}
+
+ZORVA_IN_BOTH_DIRECTIONS(ZorvaTextTest);
+
+} // namespace
+} // namespace zorva
