@@ -3,22 +3,21 @@
 #include "app/logo_lockup.h"
 #include "theme/zorva_edu_theme.h"
 #include "widgets/motion.h"
+#include "widgets/zorva_animation.h"
 
 #include <QEvent>
 #include <QPainter>
-#include <QVariantAnimation>
 
 namespace zorva {
 
 namespace {
-// One animation cycle runs 0 → 1 → 0; the controller's value at time t of it.
-double valueAt(int msInCycle)
+// The controller runs through one full cycle, 0 → 1 → 0 of the picture's value.
+double valueAt(double cycle)
 {
-    const double t = double(msInCycle) / FloatingLockup::kHalfCycleMs;
-    return t <= 1 ? t : 2 - t;
+    return cycle <= 0.5 ? 2 * cycle : 2 - 2 * cycle;
 }
-// The cycle time at which the value is 0.5 on its way up.
-constexpr int kMiddleMs = FloatingLockup::kHalfCycleMs / 2;
+// Where in the cycle the value is 0.5 on its way up: the resting middle.
+constexpr double kMiddle = 0.25;
 } // namespace
 
 FloatingLockup::FloatingLockup(QWidget* parent) : QWidget(parent), m_curve(QEasingCurve::BezierSpline)
@@ -29,29 +28,21 @@ FloatingLockup::FloatingLockup(QWidget* parent) : QWidget(parent), m_curve(QEasi
     connect(&Motion::instance(), &Observable::changed, this, &FloatingLockup::updateMotion);
 }
 
-FloatingLockup::~FloatingLockup()
-{
-    if (m_controller)
-        m_controller->stop();
-}
+FloatingLockup::~FloatingLockup() = default;
 
-QVariantAnimation& FloatingLockup::controller()
+ZorvaAnimationController& FloatingLockup::controller()
 {
     if (!m_controller) {
-        m_controller = std::make_unique<QVariantAnimation>();
-        m_controller->setStartValue(0);
-        m_controller->setEndValue(2 * kHalfCycleMs);
-        m_controller->setDuration(2 * kHalfCycleMs);
-        m_controller->setLoopCount(-1);
-        m_controller->setCurrentTime(kMiddleMs);
-        connect(m_controller.get(), &QVariantAnimation::valueChanged, this, [this] { update(); });
+        m_controller = std::make_unique<ZorvaAnimationController>(2 * kHalfCycleMs);
+        m_controller->setValue(kMiddle);
+        connect(m_controller.get(), &ZorvaAnimationController::valueChanged, this, [this] { update(); });
     }
     return *m_controller;
 }
 
 double FloatingLockup::controllerValue() const
 {
-    return m_controller ? valueAt(m_controller->currentLoopTime()) : 0.5;
+    return m_controller ? valueAt(m_controller->value()) : 0.5;
 }
 
 double FloatingLockup::drift() const
@@ -61,7 +52,7 @@ double FloatingLockup::drift() const
 
 bool FloatingLockup::isMoving() const
 {
-    return m_controller && m_controller->state() == QAbstractAnimation::Running;
+    return m_controller && m_controller->isAnimating();
 }
 
 bool FloatingLockup::drawsDarkVariant() const
@@ -72,21 +63,17 @@ bool FloatingLockup::drawsDarkVariant() const
 void FloatingLockup::updateMotion()
 {
     const Motion& motion = Motion::instance();
-    QVariantAnimation& animation = controller();
+    ZorvaAnimationController& animation = controller();
     if (motion.reduceMotion()) {
         // At rest in the middle.
         animation.stop();
-        animation.setCurrentTime(kMiddleMs);
+        animation.setValue(kMiddle);
         update();
     } else if (!motion.tickersEnabled() || !isVisible()) {
-        // Nothing moves where nobody can see it.
-        if (animation.state() == QAbstractAnimation::Running)
-            animation.pause();
-    } else if (animation.state() == QAbstractAnimation::Paused) {
-        animation.resume();
-    } else if (animation.state() == QAbstractAnimation::Stopped) {
-        animation.start();
-        animation.setCurrentTime(kMiddleMs);
+        // Nothing moves where nobody can see it; it carries on from here later.
+        animation.stop();
+    } else if (!animation.isAnimating()) {
+        animation.repeat();
     }
 }
 

@@ -8,9 +8,10 @@
 
 #include <memory>
 
-class QVariantAnimation;
 
 namespace zorva {
+
+class ZorvaAnimationController;
 
 class FloatingLockup : public QWidget {
     Q_OBJECT
@@ -37,10 +38,10 @@ protected:
 
 private:
     void updateMotion();
-    QVariantAnimation& controller();
+    ZorvaAnimationController& controller();
 
-    // Created on first use.
-    std::unique_ptr<QVariantAnimation> m_controller;
+    // Created on first use; one run is a full cycle, up and back down.
+    std::unique_ptr<ZorvaAnimationController> m_controller;
     QEasingCurve m_curve;
 };
 

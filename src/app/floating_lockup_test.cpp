@@ -2,9 +2,8 @@
 
 #include "theme/zorva_edu_theme.h"
 #include "widgets/motion.h"
+#include "widgets/zorva_animation.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -15,6 +14,7 @@ class FloatingLockupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ZorvaAnimationController::setManualClock(true);
         Motion::instance().setReduceMotion(false);
         Motion::instance().setTickersEnabled(true);
         lockup.resize(200, 317);
@@ -23,30 +23,36 @@ protected:
     {
         Motion::instance().setReduceMotion(false);
         Motion::instance().setTickersEnabled(true);
+        ZorvaAnimationController::setManualClock(false);
     }
-
-    // Lets the animation run until the drawing has moved, for at most 3 s.
-    bool movesWithin3s()
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 3000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            if (lockup.drift() != 0)
-                return true;
-        }
-        return false;
-    }
+    static void pass(int ms) { ZorvaAnimationController::advanceClock(ms); }
 
     FloatingLockup lockup;
 };
+
+TEST_F(FloatingLockupTest, ItDriftsThreePixelsEachWayOverEightSeconds)
+{
+    lockup.show();
+    EXPECT_TRUE(lockup.isMoving());
+    EXPECT_NEAR(lockup.controllerValue(), 0.5, 1e-9) << "starts in the middle";
+    EXPECT_NEAR(lockup.drift(), 0, 1e-9);
+    pass(2000);
+    EXPECT_NEAR(lockup.controllerValue(), 1, 0.01);
+    EXPECT_NEAR(lockup.drift(), 3, 0.05);
+    pass(4000);
+    EXPECT_NEAR(lockup.controllerValue(), 0, 0.01);
+    EXPECT_NEAR(lockup.drift(), -3, 0.05);
+    pass(1000);
+    EXPECT_GT(lockup.drift(), -3);
+    EXPECT_LT(lockup.drift(), -1.5) << "easing: slow near the ends";
+}
 
 TEST_F(FloatingLockupTest, WithReducedMotionAtStartItNeverMoves)
 {
     Motion::instance().setReduceMotion(true);
     lockup.show();
+    pass(3000);
     EXPECT_FALSE(lockup.isMoving());
-    EXPECT_EQ(lockup.controllerValue(), 0.5);
     EXPECT_EQ(lockup.drift(), 0);
     Motion::instance().setTickersEnabled(false);
     Motion::instance().setTickersEnabled(true);
@@ -56,32 +62,29 @@ TEST_F(FloatingLockupTest, WithReducedMotionAtStartItNeverMoves)
 TEST_F(FloatingLockupTest, ReducingMotionStopsItInTheMiddleAndAllowingItRestartsFromThere)
 {
     lockup.show();
-    EXPECT_TRUE(lockup.isMoving());
-    ASSERT_TRUE(movesWithin3s());
-    const double drift = lockup.drift();
-    EXPECT_LE(std::abs(drift), FloatingLockup::kDrift);
-
+    pass(1500);
+    EXPECT_NE(lockup.drift(), 0);
     Motion::instance().setReduceMotion(true);
     EXPECT_FALSE(lockup.isMoving());
-    EXPECT_EQ(lockup.controllerValue(), 0.5);
     EXPECT_EQ(lockup.drift(), 0);
-
     Motion::instance().setReduceMotion(false);
     EXPECT_TRUE(lockup.isMoving());
-    EXPECT_NEAR(lockup.controllerValue(), 0.5, 0.01) << "restarts from the middle";
+    EXPECT_NEAR(lockup.controllerValue(), 0.5, 1e-9) << "restarts from the middle";
 }
 
 TEST_F(FloatingLockupTest, TickersOffOrHiddenPauseItWhereItIs)
 {
     lockup.show();
-    ASSERT_TRUE(movesWithin3s());
+    pass(1000);
     Motion::instance().setTickersEnabled(false);
     EXPECT_FALSE(lockup.isMoving());
     const double paused = lockup.controllerValue();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    pass(1000);
     EXPECT_EQ(lockup.controllerValue(), paused);
     Motion::instance().setTickersEnabled(true);
     EXPECT_TRUE(lockup.isMoving());
+    pass(500);
+    EXPECT_NE(lockup.controllerValue(), paused) << "carries on from where it paused";
     lockup.hide();
     EXPECT_FALSE(lockup.isMoving());
 }

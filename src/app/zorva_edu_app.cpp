@@ -59,10 +59,13 @@ ZorvaEduApp::ZorvaEduApp(Services services, QWidget* parent)
 
     g_navigator = m_navigator;
     g_messenger = m_noticeBar;
+    // The application has one window: every screen and dialog of it notices there.
+    NoticeHost::setLocator([](const QWidget*) -> NoticeHost* { return g_messenger.data(); });
 }
 
 ZorvaEduApp::~ZorvaEduApp()
 {
+    NoticeHost::setLocator({});
     m_navigator->removeObserver(&m_services.background.routeStack());
 }
 

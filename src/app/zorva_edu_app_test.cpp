@@ -130,12 +130,14 @@ TEST_F(ZorvaEduAppTest, TheNoticeBarShowsAtTheFootOfTheWindow)
 {
     NoticeBar* bar = ZorvaEduApp::messenger();
     ASSERT_TRUE(bar);
-    EXPECT_EQ(NoticeBar::of(ZorvaEduApp::navigator()), bar);
+    EXPECT_EQ(NoticeHost::of(ZorvaEduApp::navigator()), bar);
+    QWidget elsewhere;
+    EXPECT_EQ(NoticeHost::of(&elsewhere), bar) << "dialogs of the application too";
     window.resize(1200, 800);
     bar->showNotice(QStringLiteral("Text copied"));
     EXPECT_EQ(bar->currentText(), QStringLiteral("Text copied"));
     EXPECT_GT(bar->geometry().top(), app->height() / 2);
-    bar->hideCurrent();
+    bar->hideCurrentNotice();
     EXPECT_FALSE(bar->isShowingNotice());
 }
 

@@ -18,18 +18,8 @@ NoticeBar::NoticeBar(QWidget* parent) : QWidget(parent), m_label(new QLabel(this
     layout->addWidget(m_label);
     m_dismiss.setSingleShot(true);
     m_dismiss.setInterval(kDurationMs);
-    connect(&m_dismiss, &QTimer::timeout, this, &NoticeBar::hideCurrent);
+    connect(&m_dismiss, &QTimer::timeout, this, &NoticeBar::hideCurrentNotice);
     hide();
-}
-
-NoticeBar* NoticeBar::of(const QWidget* context)
-{
-    if (!context)
-        return nullptr;
-    QWidget* window = context->window();
-    if (auto* bar = qobject_cast<NoticeBar*>(window))
-        return bar;
-    return window->findChild<NoticeBar*>();
 }
 
 void NoticeBar::showNotice(const QString& text)
@@ -40,7 +30,7 @@ void NoticeBar::showNotice(const QString& text)
     m_dismiss.start();
 }
 
-void NoticeBar::hideCurrent()
+void NoticeBar::hideCurrentNotice()
 {
     m_dismiss.stop();
     m_label->clear();

@@ -2,6 +2,8 @@
 // The notice bar at the foot of the window: one short message at a time, which
 // dismisses itself after kDuration. Showing a notice replaces the one on screen.
 
+#include "widgets/notice_host.h"
+
 #include <QTimer>
 #include <QWidget>
 
@@ -9,18 +11,15 @@ class QLabel;
 
 namespace zorva {
 
-class NoticeBar : public QWidget {
+class NoticeBar : public QWidget, public NoticeHost {
     Q_OBJECT
 public:
     static constexpr int kDurationMs = 4000;
 
     explicit NoticeBar(QWidget* parent = nullptr);
 
-    // The notice bar of the window that shows `context`, or none.
-    static NoticeBar* of(const QWidget* context);
-
-    void showNotice(const QString& text);
-    void hideCurrent();
+    void showNotice(const QString& text) override;
+    void hideCurrentNotice() override;
     bool isShowingNotice() const;
     QString currentText() const;
 
