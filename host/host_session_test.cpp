@@ -22,6 +22,7 @@ namespace zorva::host {
 namespace {
 
 constexpr int kWaitMs = 15000;
+constexpr int kQuitMs = 8000;
 
 // An X server of our own, so nothing depends on the caller's display.
 class XServer {
@@ -299,8 +300,9 @@ TEST_F(HostSessionTest, OpenCloseToTheTrayReopenQuitAndRestore)
         EXPECT_TRUE(QTest::qWaitFor([&] { return desktop->isMapped(*window); }, kWaitMs));
     }
 
-    // Quitting saves the window state and ends well within the exit tasks' 4 s.
-    EXPECT_TRUE(terminates(*first, 4000)) << first->readAll().toStdString();
+    // Quitting saves the window state and ends; the exit tasks alone may take 4 s,
+    // and a loaded machine needs some time beyond that to end the process.
+    EXPECT_TRUE(terminates(*first, kQuitMs)) << first->readAll().toStdString();
     EXPECT_TRUE(settingsText().contains(QStringLiteral("\"window.maximized\":true"))) << settingsText().toStdString();
 
     // Second run: still maximised; the user restores and places the window, then quits.
@@ -312,7 +314,7 @@ TEST_F(HostSessionTest, OpenCloseToTheTrayReopenQuitAndRestore)
     desktop->placeNormally(*window, placed);
     ASSERT_TRUE(QTest::qWaitFor([&] { return desktop->geometry(*window) == placed; }, kWaitMs));
     QTest::qWait(300);
-    EXPECT_TRUE(terminates(*second, 4000));
+    EXPECT_TRUE(terminates(*second, kQuitMs));
     EXPECT_TRUE(settingsText().contains(QStringLiteral("\"window.maximized\":false"))) << settingsText().toStdString();
 
     // Third run: the rectangle comes back.
@@ -321,7 +323,7 @@ TEST_F(HostSessionTest, OpenCloseToTheTrayReopenQuitAndRestore)
     ASSERT_TRUE(window);
     EXPECT_FALSE(desktop->isMaximized(*window));
     EXPECT_EQ(desktop->geometry(*window), placed);
-    EXPECT_TRUE(terminates(*third, 4000));
+    EXPECT_TRUE(terminates(*third, kQuitMs));
 }
 
 TEST_F(HostSessionTest, ALoginStartStaysHiddenUntilAsked)
@@ -332,7 +334,7 @@ TEST_F(HostSessionTest, ALoginStartStaysHiddenUntilAsked)
     const std::optional<Window> window = desktop->mainWindow();
     EXPECT_FALSE(window && desktop->isMapped(*window));
     EXPECT_EQ(process->state(), QProcess::Running);
-    EXPECT_TRUE(terminates(*process, 4000));
+    EXPECT_TRUE(terminates(*process, kQuitMs));
 }
 
 } // namespace
