@@ -97,7 +97,7 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
     co_await runStartupStep(report, QStringLiteral("reader"), [] { return ReaderStorage::instance().initialize(); });
 
     SettingsStore& store = SettingsStore::instance();
-    auto* desktop = new DesktopWindow(window, DesktopWindow::systemDisplays(), &window);
+    auto* desktop = new DesktopWindow(window, DesktopWindow::systemDisplays(), DesktopWindow::systemTrayAvailable, &window);
     DesktopWindow::installInstance(desktop);
     // Taken now, so that a launch state reported by the host in step "shell" counts.
     const bool showWindow = !shell->launchedAtLogin();

@@ -15,6 +15,8 @@ WindowLifecycle::WindowLifecycle(Services services, QWidget* parent)
 {
     DesktopWindow& window = m_services.window;
     m_closeConnection = connect(&window, &DesktopWindow::closeRequested, this, &WindowLifecycle::onWindowClose);
+    // Without a tray the background window waits minimised; taking it back from the task bar is an "open".
+    m_restoreConnection = connect(&window, &DesktopWindow::restoredByUser, this, &WindowLifecycle::reveal);
     window.setPreventClose(true);
     m_services.shell.setOnOpen([this] { reveal(); });
     m_services.shell.setOnQuit([this] { fireAndForget(quit(), QStringLiteral("app exit")); });
@@ -25,6 +27,7 @@ WindowLifecycle::WindowLifecycle(Services services, QWidget* parent)
 WindowLifecycle::~WindowLifecycle()
 {
     disconnect(m_closeConnection);
+    disconnect(m_restoreConnection);
     m_services.shell.setOnOpen({});
     m_services.shell.setOnQuit({});
 }

@@ -48,6 +48,7 @@ private:
 
     Services m_services;
     QMetaObject::Connection m_closeConnection;
+    QMetaObject::Connection m_restoreConnection;
     bool m_quitting = false;
 };
 

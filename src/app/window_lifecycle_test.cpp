@@ -76,9 +76,11 @@ protected:
         return stored.value(key).toString();
     }};
     QMainWindow window;
-    DesktopWindow desktop{window, {[] { return QList<QRect>{QRect(0, 0, 1920, 1080)}; },
-                                   [] { return QRect(0, 0, 1920, 1080); },
-                                   []() -> std::optional<QRect> { return std::nullopt; }}};
+    bool trayAvailable = true;
+    DesktopWindow desktop{window,
+                          {[] { return QList<QRect>{QRect(0, 0, 1920, 1080)}; }, [] { return QRect(0, 0, 1920, 1080); },
+                           []() -> std::optional<QRect> { return std::nullopt; }},
+                          [this] { return trayAvailable; }};
     QVariantMap settings;
     QStringList written;
     bool failWrites = false;
@@ -172,6 +174,19 @@ TEST_F(WindowLifecycleTest, ALoginLaunchStartsHiddenInTheBackground)
     shell.open();
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(background.isConcealed());
+}
+
+TEST_F(WindowLifecycleTest, WithoutATrayTheWindowWaitsMinimisedAndComesBackFromTheTaskBar)
+{
+    trayAvailable = false;
+    start();
+    pressClose();
+    EXPECT_TRUE(window.isMinimized()) << "nothing else could bring a hidden window back";
+    EXPECT_TRUE(background.isConcealed());
+    window.showNormal(); // the task bar
+    test::settle();
+    EXPECT_FALSE(background.isConcealed());
+    EXPECT_FALSE(window.isMinimized());
 }
 
 TEST_F(WindowLifecycleTest, DisposingRemovesTheHandlers)

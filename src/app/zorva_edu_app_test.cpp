@@ -71,7 +71,7 @@ protected:
     test::FakeHost host;
     AppShell shell{host.appEnd()};
     QMainWindow window;
-    DesktopWindow desktop{window};
+    DesktopWindow desktop{window, DesktopWindow::systemDisplays(), [] { return true; }};
     BackgroundMode background{shell, clock};
     KeepRunningChoice keepRunning{[](const QString&) { return std::optional<QString>(); }};
     InAppReminders reminders{{}, clock};

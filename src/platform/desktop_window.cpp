@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QWidget>
 
 #include <cmath>
@@ -45,8 +46,17 @@ DesktopWindow::Displays DesktopWindow::systemDisplays()
     return displays;
 }
 
-DesktopWindow::DesktopWindow(QWidget& window, Displays displays, QObject* parent)
-    : QObject(parent), m_window(&window), m_displays(std::move(displays))
+bool DesktopWindow::systemTrayAvailable()
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+DesktopWindow::DesktopWindow(QWidget& window, Displays displays, BackgroundReachable backgroundReachable,
+                             QObject* parent)
+    : QObject(parent),
+      m_window(&window),
+      m_displays(std::move(displays)),
+      m_backgroundReachable(std::move(backgroundReachable))
 {
     window.installEventFilter(this);
 }
@@ -112,11 +122,14 @@ void DesktopWindow::initialize(const ReadBool& readBool, const ReadDouble& readD
         window.activateWindow();
     } else {
         m_maximizeOnReveal = maximise;
+        if (!m_backgroundReachable())
+            conceal();
     }
 }
 
 void DesktopWindow::reveal()
 {
+    m_minimizedForBackground = false;
     QWidget& window = *m_window;
     if (window.isMinimized())
         window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
@@ -135,7 +148,12 @@ void DesktopWindow::reveal()
 
 void DesktopWindow::conceal()
 {
-    m_window->hide();
+    if (m_backgroundReachable()) {
+        m_window->hide();
+        return;
+    }
+    m_minimizedForBackground = true;
+    m_window->showMinimized();
 }
 
 bool DesktopWindow::isVisible() const
@@ -224,6 +242,11 @@ void DesktopWindow::centreOn(const QRect& area)
 
 bool DesktopWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_window && event->type() == QEvent::WindowStateChange && m_minimizedForBackground
+        && !m_window->isMinimized()) {
+        m_minimizedForBackground = false;
+        QMetaObject::invokeMethod(this, &DesktopWindow::restoredByUser, Qt::QueuedConnection);
+    }
     if (watched == m_window && event->type() == QEvent::Close && m_preventClose) {
         event->ignore();
         // Told after the close event has ended: the answer may well be to close.

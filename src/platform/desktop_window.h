@@ -52,7 +52,13 @@ public:
     using WriteBool = std::function<QCoro::Task<>(QString key, bool value)>;
     using WriteDouble = std::function<QCoro::Task<>(QString key, double value)>;
 
-    explicit DesktopWindow(QWidget& window, Displays displays = systemDisplays(), QObject* parent = nullptr);
+    // Whether a window hidden in the background can be brought back: on this
+    // desktop, through the system tray. By default, whether a tray is there.
+    using BackgroundReachable = std::function<bool()>;
+    static bool systemTrayAvailable();
+
+    explicit DesktopWindow(QWidget& window, Displays displays = systemDisplays(),
+                           BackgroundReachable backgroundReachable = systemTrayAvailable, QObject* parent = nullptr);
     ~DesktopWindow() override;
 
     // The main window of the process, bound once by the entry point.
@@ -68,7 +74,10 @@ public:
     void initialize(const ReadBool& readBool, const ReadDouble& readDouble, bool show);
     // Brings the window back: out of the minimised state, onto a display, shown and focused.
     void reveal();
+    // Hides the window; where nothing could bring a hidden window back (no system
+    // tray), it is minimised instead, so the task bar still holds it.
     void conceal();
+    bool isMinimizedForBackground() const { return m_minimizedForBackground; }
     bool isVisible() const;
     void setTitle(const QString& title);
     void setFullScreen(bool on);
@@ -93,6 +102,8 @@ public:
 signals:
     // The close button was pressed while closing is prevented; sent from the event loop.
     void closeRequested();
+    // The user brought back a window that conceal() had minimised (from the task bar).
+    void restoredByUser();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -102,7 +113,9 @@ private:
 
     QPointer<QWidget> m_window;
     Displays m_displays;
+    BackgroundReachable m_backgroundReachable;
     bool m_maximizeOnReveal = false;
+    bool m_minimizedForBackground = false;
     bool m_preventClose = false;
 };
 

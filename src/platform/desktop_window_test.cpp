@@ -73,7 +73,8 @@ class DesktopWindowTest : public ::testing::Test {
 protected:
     QMainWindow window;
     FakeDisplays displays;
-    DesktopWindow desktop{window, displays.facility()};
+    bool trayAvailable = true;
+    DesktopWindow desktop{window, displays.facility(), [this] { return trayAvailable; }};
     Settings settings;
 
     void start(bool show = true) { desktop.initialize(settings.readBool(), settings.readDouble(), show); }
@@ -153,6 +154,23 @@ TEST_F(DesktopWindowTest, RevealBringsAWindowBackOntoTheDisplayUnderThePointer)
     const QPoint offCentre = window.geometry().center() - displays.pointer->center();
     EXPECT_LE(offCentre.manhattanLength(), 2) << "centred on the pointer's display";
     EXPECT_EQ(window.size(), QSize(1100, 750));
+}
+
+TEST_F(DesktopWindowTest, WithoutATrayConcealMinimisesAndReportsTheUsersRestore)
+{
+    trayAvailable = false;
+    start(false);
+    EXPECT_TRUE(window.isMinimized()) << "a login start waits in the task bar";
+    QSignalSpy restored(&desktop, &DesktopWindow::restoredByUser);
+    window.showNormal();
+    EXPECT_TRUE(restored.wait(1000));
+    desktop.conceal();
+    EXPECT_TRUE(desktop.isMinimizedForBackground());
+    desktop.reveal();
+    EXPECT_FALSE(desktop.isMinimizedForBackground());
+    EXPECT_FALSE(window.isMinimized());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(restored.count(), 1) << "the application's own reveal is no user restore";
 }
 
 TEST_F(DesktopWindowTest, PersistBoundsWritesTheRectangleOnlyWhenNotMaximised)
