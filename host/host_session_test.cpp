@@ -328,6 +328,7 @@ TEST_F(HostSessionTest, OpenCloseToTheTrayReopenQuitAndRestore)
 
 TEST_F(HostSessionTest, ALoginStartStaysHiddenUntilAsked)
 {
+    desktop->becomeSystemTray(); // where the hidden application stays reachable
     auto process = launch({QStringLiteral("--startup")});
     // Long enough for start-up to have finished.
     QTest::qWait(2500);
