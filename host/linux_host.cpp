@@ -1,5 +1,7 @@
 #include "linux_host.h"
 
+#include "tray_item.h"
+
 #include "platform/system_browser.h"
 #include "utils/crypto.h"
 
@@ -10,10 +12,14 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QUrl>
 #include <QWindow>
 #include <qt6keychain/keychain.h>
+
+#include <malloc.h>
 
 namespace zorva::host {
 
@@ -39,6 +45,68 @@ LinuxHost::LinuxHost(MethodChannelEnd& channel, QMainWindow& window, const QStri
     m_channel.setHandler([this](const QString& method, const QVariant& argument, MethodChannelEnd::Responder reply) {
         handle(method, argument, std::move(reply));
     });
+    m_tray = new TrayItem(this);
+    connect(m_tray, &TrayItem::openRequested, this, [this] { callApp(QStringLiteral("open")); });
+    connect(m_tray, &TrayItem::quitRequested, this, [this] { callApp(QStringLiteral("quit")); });
+    m_window.installEventFilter(this);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &LinuxHost::reportFront);
+}
+
+LinuxHost::~LinuxHost() = default;
+
+void LinuxHost::callApp(const QString& method)
+{
+    // The reply carries nothing the host needs; the call runs on by itself.
+    m_channel.invoke(method);
+}
+
+void LinuxHost::reportFront()
+{
+    const bool front = m_window.isVisible() && !m_window.isMinimized() && m_window.isActiveWindow();
+    if (m_frontSent == front)
+        return;
+    m_frontSent = front;
+    m_channel.invoke(QStringLiteral("state"), QVariantMap{{QStringLiteral("front"), front}});
+}
+
+bool LinuxHost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &m_window) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::WindowStateChange:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+            // After the change has taken effect.
+            QMetaObject::invokeMethod(this, &LinuxHost::reportFront, Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void LinuxHost::performAppAction(const QVariant& argument)
+{
+    const QString action = argument.toMap().value(QStringLiteral("action")).toString();
+    if (action == QLatin1String("about")) {
+        m_window.activateWindow();
+        auto* about = new QMessageBox(QMessageBox::Information, QApplication::applicationName(),
+                                      QStringLiteral("%1 %2").arg(QApplication::applicationName(),
+                                                                  QApplication::applicationVersion()),
+                                      QMessageBox::Ok, &m_window);
+        about->setAttribute(Qt::WA_DeleteOnClose);
+        about->open();
+    } else if (action == QLatin1String("hide")) {
+        // The desktop has no hidden applications; minimising keeps it one click away.
+        m_window.showMinimized();
+    } else if (action == QLatin1String("showAll")) {
+        if (m_window.isMinimized())
+            m_window.setWindowState(m_window.windowState() & ~Qt::WindowMinimized);
+    }
+    // "hideOthers": a program cannot hide the others' windows on this desktop.
 }
 
 QVariantMap LinuxHost::launchState() const
@@ -78,6 +146,25 @@ void LinuxHost::handle(const QString& method, const QVariant& argument, MethodCh
         reply(QVariant());
     } else if (method == QLatin1String("cancelAttention")) {
         answerCancelAttention(std::move(reply));
+    } else if (method == QLatin1String("configure")) {
+        m_tray->configure(TrayItem::labelsFrom(argument));
+        reply(QVariant());
+    } else if (method == QLatin1String("menuBarClock")) {
+        m_tray->setClock(argument.toMap().value(QStringLiteral("title")).toString());
+        reply(QVariant());
+    } else if (method == QLatin1String("hideMenuBarClock")) {
+        m_tray->clearClock();
+        reply(QVariant());
+    } else if (method == QLatin1String("trimMemory")) {
+        // Hands the allocator's free pages back to the system.
+        malloc_trim(0);
+        reply(QVariant(true));
+    } else if (method == QLatin1String("beginBackgroundActivity")
+               || method == QLatin1String("endBackgroundActivity")) {
+        reply(QVariant());
+    } else if (method == QLatin1String("appAction")) {
+        reply(QVariant());
+        performAppAction(argument);
     } else {
         reply(ChannelNotImplemented{});
     }

@@ -1,7 +1,9 @@
 #pragma once
 // The host program's answers on the host channel, on a Linux desktop. Methods
 // that are not built yet answer "not implemented", which the application treats
-// like a missing host. Notifications go to the desktop's notification service
+// like a missing host. The status item is a tray icon (see tray_item.h); the
+// background activity hold needs nothing here, since a desktop session does not
+// suspend a running program. Notifications go to the desktop's notification service
 // over D-Bus; without one they answer "not implemented" too. Keeping the display
 // awake ("holdDisplay") is not answered: the session's inhibit service differs
 // between desktops and is absent under a bare X server.
@@ -11,14 +13,22 @@
 #include <QObject>
 #include <QStringList>
 
+#include <optional>
+
 class QMainWindow;
 
 namespace zorva::host {
+
+class TrayItem;
 
 class LinuxHost : public QObject {
     Q_OBJECT
 public:
     LinuxHost(MethodChannelEnd& channel, QMainWindow& window, const QStringList& arguments, QObject* parent = nullptr);
+
+    ~LinuxHost() override;
+
+    TrayItem& tray() { return *m_tray; }
 
     // The secret-store entry that holds the sealing key.
     static constexpr const char* kKeychainService = "Zorva Duvirirar";
@@ -32,12 +42,20 @@ private:
     void answerNotify(const QVariant& argument, MethodChannelEnd::Responder reply);
     void answerClearNotification(MethodChannelEnd::Responder reply);
     void answerCancelAttention(MethodChannelEnd::Responder reply);
+    void performAppAction(const QVariant& argument);
+    // Calls the application ("open", "quit"); a missing handler there changes nothing.
+    void callApp(const QString& method);
+    // Tells the application when "front" changed: shown, not minimised and active.
+    void reportFront();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     MethodChannelEnd& m_channel;
     QMainWindow& m_window;
     bool m_launchedAtLogin = false;
     // The desktop notification on screen, replaced by the next and closed by clearNotification.
     uint m_notificationId = 0;
+    TrayItem* m_tray;
+    std::optional<bool> m_frontSent;
 };
 
 } // namespace zorva::host

@@ -2,11 +2,13 @@
 // the application library.
 
 #include "app/app_main.h"
+#include "host_window.h"
 #include "linux_host.h"
 #include "platform/method_channel.h"
+#include "terminate_handshake.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QSessionManager>
 
 int main(int argc, char* argv[])
 {
@@ -14,18 +16,28 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Zorva Duvirirar"));
     QApplication::setOrganizationName(QStringLiteral("Zorva"));
     QApplication::setApplicationVersion(QStringLiteral(ZORVA_VERSION));
-    // The window closing does not end the program: the application decides when to quit.
+    // Hiding the window does not end the program: the application decides when to
+    // quit, and the program ends when the window has really closed.
     QApplication::setQuitOnLastWindowClosed(false);
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Zorva Duvirirar"));
-    window.resize(1280, 800);
+    zorva::host::HostWindow window;
+    QObject::connect(&window, &zorva::host::HostWindow::closed, &application, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
 
     zorva::HostChannel channel;
     zorva::host::LinuxHost host(channel.host(), window, arguments);
+
+    zorva::host::TerminateHandshake handshake(channel.host());
+    handshake.watchSignals();
+    QObject::connect(&handshake, &zorva::host::TerminateHandshake::terminateNow, &application,
+                     &QCoreApplication::quit, Qt::QueuedConnection);
+    // Logging out: the application saves its state through its own orderly quit.
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &handshake,
+                     [&handshake](QSessionManager&) { handshake.request(); });
+
     zorva::startApp(arguments, channel, window);
     return application.exec();
 }

@@ -1,59 +1,69 @@
 #include "app/app_main.h"
 
+#include "app/background_mode.h"
+#include "app/keep_running_choice.h"
+#include "app/placeholder_home.h"
 #include "app/content_startup.h"
+#include "app/reminders/in_app_reminders.h"
 #include "app/startup.h"
 #include "app/startup_context.h"
 #include "app/startup_report.h"
+#include "app/window_lifecycle.h"
+#include "app/zorva_edu_app.h"
 #include "content/content_key.h"
 #include "content/content_paths.h"
 #include "features/prayer_times/prayer_settings.h"
+#include "features/prayer_times/prayer_times_service.h"
 #include "platform/app_shell.h"
 #include "platform/data_protection.h"
+#include "platform/desktop_window.h"
 #include "platform/method_channel.h"
 #include "profiles/profile_manager.h"
+#include "services/app_exit_tasks.h"
 #include "services/app_settings.h"
 #include "services/reader_storage.h"
 #include "services/settings_store.h"
 #include "utils/async.h"
+#include "utils/clock.h"
 #include "utils/log.h"
+#include "widgets/motion.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QVBoxLayout>
 
 namespace zorva {
 
 namespace {
 
-// What the window shows until the home screen takes its place: the name, and
-// which start-up steps failed, so a degraded start is never silent.
-QWidget* makeRootView(const StartupReport& report)
+// The root component: the window lifecycle around the application component,
+// with the process-wide services it hands down.
+QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store, const StartupReport& report)
 {
-    auto* root = new QWidget;
-    auto* layout = new QVBoxLayout(root);
-    auto* title = new QLabel(QStringLiteral("Zorva Duvirirar"), root);
-    QFont font = title->font();
-    font.setPointSize(font.pointSize() * 2);
-    title->setFont(font);
-    title->setAlignment(Qt::AlignCenter);
-    layout->addStretch();
-    layout->addWidget(title);
-    if (!report.isHealthy()) {
-        QStringList steps;
-        for (const StartupFailure& failure : report.failures())
-            steps << failure.step;
-        auto* banner = new QLabel(root);
-        banner->setObjectName(QStringLiteral("startupBanner"));
-        banner->setAlignment(Qt::AlignCenter);
-        banner->setWordWrap(true);
-        banner->setText(QStringLiteral("لم تكتمل بعض خطوات التشغيل: %1\nSome start-up steps did not complete: %1")
-                            .arg(steps.join(QStringLiteral(", "))));
-        layout->addWidget(banner);
-    }
-    layout->addStretch();
-    return root;
+    Clock& clock = Clock::system();
+    Motion::readDesktopSetting();
+    auto* background = new BackgroundMode(shell, clock, &shell);
+    BackgroundMode::installInstance(background);
+
+    auto* keepRunning = new KeepRunningChoice([&store](const QString& key) { return store.readString(key); }, &shell);
+    QObject::connect(&store, &SettingsStore::machineWrites, keepRunning, [keepRunning](const QString& key) {
+        if (key == KeepRunningChoice::kKey)
+            keepRunning->refresh();
+    });
+
+    auto* lifecycle = new WindowLifecycle(WindowLifecycle::Services{
+        desktop, shell, AppExitTasks::instance(), *background, *keepRunning,
+        [&store](QString key, bool value) { return store.writeBool(std::move(key), value); },
+        [&store](QString key, double value) { return store.writeDouble(std::move(key), value); }});
+
+    // The journal and the appointments feed the reminders once their stores exist.
+    auto* reminders = new InAppReminders({}, clock, lifecycle);
+    lifecycle->setChild(new ZorvaEduApp(ZorvaEduApp::Services{
+        AppSettings::instance(), shell, desktop, *background, *keepRunning, *reminders, ReminderPresenters{},
+        PrayerSettings::instance(), clock,
+        [](const PrayerPlace& place, const QDateTime& now) { return PrayerTimesService::instance().load(place, now); },
+        nextAdhanUnshifted, [&report] { return new PlaceholderHome(report); }}));
+    return lifecycle;
 }
 
 } // namespace
@@ -86,12 +96,18 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
 
     co_await runStartupStep(report, QStringLiteral("reader"), [] { return ReaderStorage::instance().initialize(); });
 
+    SettingsStore& store = SettingsStore::instance();
+    auto* desktop = new DesktopWindow(window, DesktopWindow::systemDisplays(), DesktopWindow::systemTrayAvailable, &window);
+    DesktopWindow::installInstance(desktop);
     // Taken now, so that a launch state reported by the host in step "shell" counts.
     const bool showWindow = !shell->launchedAtLogin();
+    co_await runStartupStep(report, QStringLiteral("window"), [desktop, &store, showWindow]() -> QCoro::Task<> {
+        desktop->initialize([&store](const QString& key) { return store.readBool(key); },
+                            [&store](const QString& key) { return store.readDouble(key); }, showWindow);
+        co_return;
+    });
 
-    window.setCentralWidget(makeRootView(report));
-    if (showWindow)
-        window.show();
+    window.setCentralWidget(buildRoot(*shell, *desktop, store, report));
 }
 
 void startApp(const QStringList& arguments, HostChannel& channel, QMainWindow& window)

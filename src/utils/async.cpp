@@ -2,7 +2,11 @@
 
 #include "utils/log.h"
 
+#include <cxxabi.h>
+#include <cstdlib>
+#include <memory>
 #include <stdexcept>
+#include <typeinfo>
 
 namespace zorva {
 
@@ -23,6 +27,28 @@ QString errorText(const std::exception_ptr& error)
     } catch (...) {
         return QStringLiteral("unknown error");
     }
+}
+
+QString errorTypeName(const std::exception_ptr& error)
+{
+    if (!error)
+        return QStringLiteral("unknown");
+    try {
+        std::rethrow_exception(error);
+    } catch (...) {
+        const std::type_info* type = abi::__cxa_current_exception_type();
+        if (!type)
+            return QStringLiteral("unknown");
+        int status = 0;
+        std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type->name(), nullptr, nullptr, &status),
+                                                    std::free);
+        return QString::fromUtf8(status == 0 && name ? name.get() : type->name());
+    }
+}
+
+void logThrownType(const QString& label, const std::exception_ptr& error)
+{
+    logLine(label + QStringLiteral(": thrown as ") + errorTypeName(error));
 }
 
 namespace {

@@ -11,6 +11,13 @@ namespace zorva {
 // the text itself when a plain text was thrown.
 QString errorText(const std::exception_ptr& error);
 
+// The thrown value's type name, demangled: the nearest thing to a stack trace
+// that C++ keeps. "unknown" when there is none.
+QString errorTypeName(const std::exception_ptr& error);
+
+// Logs "<label>: thrown as <type>", the trace line that follows a failure's own line.
+void logThrownType(const QString& label, const std::exception_ptr& error);
+
 // Starts a task that nobody awaits and logs "<what>: <error>" if it fails, so a
 // background failure is never silent.
 void fireAndForget(QCoro::Task<> task, const QString& what);

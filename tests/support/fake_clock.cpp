@@ -20,4 +20,10 @@ void FakeClock::setNow(const QDateTime& now)
     emit moved();
 }
 
+void FakeClock::advanceAndSettle(std::chrono::milliseconds duration)
+{
+    advance(duration);
+    settle();
+}
+
 } // namespace zorva::test

@@ -2,6 +2,7 @@
 // A clock that stands still until the test moves it. Sleeps end when the clock
 // is advanced past their deadline.
 
+#include "support/wait.h"
 #include "utils/clock.h"
 
 namespace zorva::test {
@@ -17,6 +18,8 @@ public:
 
     void setNow(const QDateTime& now);
     void advance(std::chrono::milliseconds duration) { setNow(m_now.addMSecs(duration.count())); }
+    // Advances, then lets what that woke run: sleeps end through queued signals.
+    void advanceAndSettle(std::chrono::milliseconds duration);
     // How many sleeps are waiting now.
     int sleepers() const { return m_sleepers; }
 

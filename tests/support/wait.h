@@ -3,6 +3,8 @@
 // threw. (QCoro::waitFor never returns when the awaited task throws.) A task that
 // does not end within the limit throws TimedOut instead of hanging the test.
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QEventLoop>
 #include <QTimer>
@@ -63,6 +65,18 @@ inline QCoro::Task<> capture(QCoro::Task<> task, WaitState& state)
     state.finish();
 }
 } // namespace detail
+
+// Runs the posted events until none is left (at most a few hundred rounds), so the
+// coroutines that queued signals and replies resume have run.
+inline void settle()
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    for (int round = 0; round < 500; ++round) {
+        QCoreApplication::sendPostedEvents();
+        if (!dispatcher || !dispatcher->processEvents(QEventLoop::AllEvents))
+            break;
+    }
+}
 
 template <typename T>
 T wait(QCoro::Task<T> task, int timeoutMs = 20000)

@@ -1,0 +1,342 @@
+// The host program as the desktop sees it: started on its own X server, driven
+// through X11 like a window manager and a system tray would drive it.
+
+#include "support/print_qt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <csignal>
+#include <optional>
+
+namespace zorva::host {
+namespace {
+
+constexpr int kWaitMs = 15000;
+constexpr int kQuitMs = 8000;
+
+// An X server of our own, so nothing depends on the caller's display.
+class XServer {
+public:
+    bool start()
+    {
+        m_process.setProgram(QStringLiteral("Xvfb"));
+        m_process.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
+                                QStringLiteral("tcp")});
+        m_process.start();
+        if (!m_process.waitForStarted(5000))
+            return false;
+        QByteArray number;
+        while (!number.contains('\n') && m_process.waitForReadyRead(10000))
+            number += m_process.readAllStandardOutput();
+        m_name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        return !number.trimmed().isEmpty();
+    }
+    ~XServer()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+    }
+    QString name() const { return m_name; }
+
+private:
+    QProcess m_process;
+    QString m_name;
+};
+
+// The test's own connection: finds the program's window, acts as the window
+// manager would, and owns the system tray selection like a tray would.
+class Desktop {
+public:
+    explicit Desktop(const QString& name) : m_display(XOpenDisplay(name.toLatin1().constData())) {}
+    ~Desktop()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    bool isOpen() const { return m_display != nullptr; }
+    Atom atom(const char* name) { return XInternAtom(m_display, name, False); }
+
+    void becomeSystemTray()
+    {
+        Window root = DefaultRootWindow(m_display);
+        m_tray = XCreateSimpleWindow(m_display, root, 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(m_display, atom("_NET_SYSTEM_TRAY_S0"), m_tray, CurrentTime);
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = root;
+        event.xclient.message_type = atom("MANAGER");
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = CurrentTime;
+        event.xclient.data.l[1] = long(atom("_NET_SYSTEM_TRAY_S0"));
+        event.xclient.data.l[2] = long(m_tray);
+        XSendEvent(m_display, root, False, StructureNotifyMask, &event);
+        XFlush(m_display);
+    }
+
+    // The window that asked the tray to dock it, once one has.
+    std::optional<Window> dockedIcon()
+    {
+        while (XPending(m_display)) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == ClientMessage && event.xclient.message_type == atom("_NET_SYSTEM_TRAY_OPCODE")
+                && event.xclient.data.l[1] == 0)
+                m_icon = Window(event.xclient.data.l[2]);
+        }
+        return m_icon;
+    }
+
+    // The program's main window: the top-level window titled with the app's name.
+    std::optional<Window> mainWindow()
+    {
+        Window root = DefaultRootWindow(m_display), parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        std::optional<Window> found;
+        if (!XQueryTree(m_display, root, &root, &parent, &children, &count))
+            return found;
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            const QString title = text(children[i], "_NET_WM_NAME");
+            if (title == QStringLiteral("زورفا") || title == QStringLiteral("Zorva"))
+                found = children[i];
+        }
+        XFree(children);
+        return found;
+    }
+
+    bool isMapped(Window window)
+    {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable;
+    }
+
+    QRect geometry(Window window)
+    {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(m_display, window, &attributes);
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
+        return QRect(x, y, attributes.width, attributes.height);
+    }
+
+    QList<Atom> states(Window window)
+    {
+        QList<Atom> found;
+        Atom type;
+        int format;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_display, window, atom("_NET_WM_STATE"), 0, 64, False, XA_ATOM, &type, &format,
+                               &count, &after, &data) == Success && data) {
+            for (unsigned long i = 0; i < count; ++i)
+                found << reinterpret_cast<Atom*>(data)[i];
+            XFree(data);
+        }
+        return found;
+    }
+    bool isMaximized(Window window)
+    {
+        const QList<Atom> all = states(window);
+        return all.contains(atom("_NET_WM_STATE_MAXIMIZED_VERT")) && all.contains(atom("_NET_WM_STATE_MAXIMIZED_HORZ"));
+    }
+
+    // What a window manager does when the user un-maximises and then moves and
+    // resizes the window.
+    void placeNormally(Window window, const QRect& rect)
+    {
+        XChangeProperty(m_display, window, atom("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace, nullptr, 0);
+        XMoveResizeWindow(m_display, window, rect.x(), rect.y(), unsigned(rect.width()), unsigned(rect.height()));
+        XFlush(m_display);
+    }
+
+    // The window manager's close button.
+    void pressClose(Window window)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = atom("WM_PROTOCOLS");
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(atom("WM_DELETE_WINDOW"));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_display, window, False, NoEventMask, &event);
+        XFlush(m_display);
+    }
+
+    // A left click on the tray icon.
+    void click(Window window)
+    {
+        for (int type : {ButtonPress, ButtonRelease}) {
+            XEvent event{};
+            event.xbutton.type = type;
+            event.xbutton.window = window;
+            event.xbutton.root = DefaultRootWindow(m_display);
+            event.xbutton.subwindow = None;
+            event.xbutton.time = CurrentTime;
+            event.xbutton.x = 4;
+            event.xbutton.y = 4;
+            event.xbutton.same_screen = True;
+            event.xbutton.button = Button1;
+            event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+            XSendEvent(m_display, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+        }
+        XFlush(m_display);
+    }
+
+private:
+    QString text(Window window, const char* property)
+    {
+        Atom type;
+        int format;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        QString value;
+        if (XGetWindowProperty(m_display, window, atom(property), 0, 256, False, atom("UTF8_STRING"), &type, &format,
+                               &count, &after, &data) == Success && data) {
+            value = QString::fromUtf8(reinterpret_cast<const char*>(data), int(count));
+            XFree(data);
+        }
+        return value;
+    }
+
+    Display* m_display;
+    Window m_tray = 0;
+    std::optional<Window> m_icon;
+};
+
+class HostSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            GTEST_SKIP() << "no Xvfb on this machine";
+        program = QDir(qEnvironmentVariable("ZORVA_TEST_BUILD_DIR")).filePath(QStringLiteral("host/zorva_host"));
+        if (!QFile::exists(program))
+            GTEST_SKIP() << "zorva_host is not built";
+        ASSERT_TRUE(server.start());
+        desktop.emplace(server.name());
+        ASSERT_TRUE(desktop->isOpen());
+    }
+
+    std::unique_ptr<QProcess> launch(const QStringList& arguments = {})
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), server.name());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->start(program, arguments);
+        EXPECT_TRUE(process->waitForStarted(5000));
+        return process;
+    }
+
+    QString settingsText() const
+    {
+        QFile file(home.filePath(QStringLiteral("data/Zorva/Zorva Duvirirar/settings.json")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    // Asks the program to end the way the session does, and waits for it.
+    bool terminates(QProcess& process, int withinMs)
+    {
+        ::kill(pid_t(process.processId()), SIGTERM);
+        return process.waitForFinished(withinMs) && process.exitStatus() == QProcess::NormalExit;
+    }
+
+    // The main window once it is on screen.
+    std::optional<Window> waitForShownWindow()
+    {
+        std::optional<Window> window;
+        QTest::qWaitFor([&] { return (window = desktop->mainWindow()) && desktop->isMapped(*window); }, kWaitMs);
+        return window;
+    }
+
+    QString program;
+    XServer server;
+    std::optional<Desktop> desktop;
+    QTemporaryDir home;
+};
+
+TEST_F(HostSessionTest, OpenCloseToTheTrayReopenQuitAndRestore)
+{
+    desktop->becomeSystemTray();
+
+    // First run: the window opens maximised, and the status item docks in the tray.
+    auto first = launch();
+    std::optional<Window> window = waitForShownWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(desktop->isMaximized(*window));
+    std::optional<Window> icon;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (icon = desktop->dockedIcon()).has_value(); }, kWaitMs))
+        << "the status item asked the tray to dock it";
+
+    // The close button hides the window; the program keeps running.
+    desktop->pressClose(*window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop->isMapped(*window); }, kWaitMs));
+    QTest::qWait(500);
+    EXPECT_EQ(first->state(), QProcess::Running);
+
+    // A click on the status item brings it back.
+    if (icon) {
+        desktop->click(*icon);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return desktop->isMapped(*window); }, kWaitMs));
+    }
+
+    // Quitting saves the window state and ends; the exit tasks alone may take 4 s,
+    // and a loaded machine needs some time beyond that to end the process.
+    EXPECT_TRUE(terminates(*first, kQuitMs)) << first->readAll().toStdString();
+    EXPECT_TRUE(settingsText().contains(QStringLiteral("\"window.maximized\":true"))) << settingsText().toStdString();
+
+    // Second run: still maximised; the user restores and places the window, then quits.
+    auto second = launch();
+    window = waitForShownWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(desktop->isMaximized(*window));
+    const QRect placed(150, 90, 1100, 760);
+    desktop->placeNormally(*window, placed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop->geometry(*window) == placed; }, kWaitMs));
+    QTest::qWait(300);
+    EXPECT_TRUE(terminates(*second, kQuitMs));
+    EXPECT_TRUE(settingsText().contains(QStringLiteral("\"window.maximized\":false"))) << settingsText().toStdString();
+
+    // Third run: the rectangle comes back.
+    auto third = launch();
+    window = waitForShownWindow();
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(desktop->isMaximized(*window));
+    EXPECT_EQ(desktop->geometry(*window), placed);
+    EXPECT_TRUE(terminates(*third, kQuitMs));
+}
+
+TEST_F(HostSessionTest, ALoginStartStaysHiddenUntilAsked)
+{
+    desktop->becomeSystemTray(); // where the hidden application stays reachable
+    auto process = launch({QStringLiteral("--startup")});
+    // Long enough for start-up to have finished.
+    QTest::qWait(2500);
+    const std::optional<Window> window = desktop->mainWindow();
+    EXPECT_FALSE(window && desktop->isMapped(*window));
+    EXPECT_EQ(process->state(), QProcess::Running);
+    EXPECT_TRUE(terminates(*process, kQuitMs));
+}
+
+} // namespace
+} // namespace zorva::host

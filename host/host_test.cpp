@@ -1,0 +1,174 @@
+#include "host_window.h"
+#include "linux_host.h"
+#include "terminate_handshake.h"
+#include "tray_item.h"
+
+#include "support/fake_clock.h"
+#include "support/print_qt.h"
+#include "support/wait.h"
+
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace zorva::host {
+namespace {
+
+struct Fixture {
+    HostWindow window;
+    HostChannel channel;
+    LinuxHost host{channel.host(), window, {}};
+    QStringList appCalls;
+
+    Fixture()
+    {
+        channel.app().setHandler([this](const QString& method, const QVariant&, MethodChannelEnd::Responder reply) {
+            appCalls << method;
+            reply(QVariant());
+        });
+    }
+    ChannelReply call(const QString& method, const QVariant& argument = {})
+    {
+        return test::wait(channel.app().invoke(method, argument));
+    }
+    QStringList menuTexts()
+    {
+        QStringList texts;
+        for (QAction* action : host.tray().menu()->actions())
+            if (!action->isSeparator())
+                texts << action->text();
+        return texts;
+    }
+};
+
+TEST(TrayItemTest, ConfigureReadsItsMapWithTheDocumentedFallbacks)
+{
+    const TrayItem::Labels empty = TrayItem::labelsFrom(QVariant());
+    EXPECT_FALSE(empty.tray);
+    EXPECT_TRUE(empty.rtl);
+    const TrayItem::Labels mistyped = TrayItem::labelsFrom(
+        QVariantMap{{QStringLiteral("tray"), QStringLiteral("yes")}, {QStringLiteral("rtl"), 0},
+                    {QStringLiteral("open"), QStringLiteral("Open Zorva")}});
+    EXPECT_FALSE(mistyped.tray);
+    EXPECT_TRUE(mistyped.rtl);
+    EXPECT_EQ(mistyped.open, QStringLiteral("Open Zorva"));
+}
+
+TEST(LinuxHostTrayTest, TheMenuCarriesTheConfiguredLabelsAndCallsTheApplication)
+{
+    Fixture f;
+    const QVariantMap configure{{QStringLiteral("tray"), true},
+                                {QStringLiteral("tooltip"), QStringLiteral("زورفا")},
+                                {QStringLiteral("open"), QStringLiteral("فتح زورفا")},
+                                {QStringLiteral("quit"), QStringLiteral("خروج")},
+                                {QStringLiteral("rtl"), true}};
+    EXPECT_EQ(std::get<QVariant>(f.call(QStringLiteral("configure"), configure)), QVariant());
+    EXPECT_EQ(f.menuTexts(), (QStringList{QStringLiteral("فتح زورفا"), QStringLiteral("خروج")}));
+    EXPECT_EQ(f.host.tray().menu()->layoutDirection(), Qt::RightToLeft);
+    // An icon is shown only where the desktop has a system tray.
+    EXPECT_EQ(f.host.tray().isShown(), QSystemTrayIcon::isSystemTrayAvailable());
+
+    f.host.tray().menu()->actions().first()->trigger();
+    f.host.tray().menu()->actions().last()->trigger();
+    test::settle();
+    EXPECT_EQ(f.appCalls, (QStringList{QStringLiteral("open"), QStringLiteral("quit")}));
+}
+
+TEST(LinuxHostTrayTest, TheMenuBarClockShowsInTheTooltipUntilHidden)
+{
+    Fixture f;
+    f.call(QStringLiteral("configure"), QVariantMap{{QStringLiteral("tooltip"), QStringLiteral("Zorva")}});
+    f.call(QStringLiteral("menuBarClock"), QVariantMap{{QStringLiteral("title"), QStringLiteral("Asr 01:23:45")}});
+    EXPECT_EQ(f.host.tray().tooltip(), QStringLiteral("Zorva\nAsr 01:23:45"));
+    f.call(QStringLiteral("menuBarClock"), QVariantMap{{QStringLiteral("title"), QString()}});
+    EXPECT_EQ(f.host.tray().clock(), std::nullopt) << "an empty text counts as none";
+    f.call(QStringLiteral("menuBarClock"), QVariantMap{{QStringLiteral("title"), QStringLiteral("Asr 01:23:44")}});
+    f.call(QStringLiteral("hideMenuBarClock"));
+    EXPECT_EQ(f.host.tray().tooltip(), QStringLiteral("Zorva"));
+}
+
+TEST(LinuxHostTrayTest, MemoryTrimBackgroundHoldAndAppActionsAreAnswered)
+{
+    Fixture f;
+    EXPECT_EQ(std::get<QVariant>(f.call(QStringLiteral("trimMemory"))), QVariant(true));
+    EXPECT_EQ(std::get<QVariant>(f.call(QStringLiteral("beginBackgroundActivity"))), QVariant());
+    EXPECT_EQ(std::get<QVariant>(f.call(QStringLiteral("endBackgroundActivity"))), QVariant());
+    f.window.show();
+    f.call(QStringLiteral("appAction"), QVariantMap{{QStringLiteral("action"), QStringLiteral("hide")}});
+    EXPECT_TRUE(f.window.isMinimized());
+    f.call(QStringLiteral("appAction"), QVariantMap{{QStringLiteral("action"), QStringLiteral("showAll")}});
+    EXPECT_FALSE(f.window.isMinimized());
+    EXPECT_TRUE(std::holds_alternative<QVariant>(
+        f.call(QStringLiteral("appAction"), QVariantMap{{QStringLiteral("action"), QStringLiteral("nonsense")}})));
+}
+
+TEST(LinuxHostTrayTest, TheApplicationHearsWhenTheWindowComesToTheFrontOrLeaves)
+{
+    Fixture f;
+    QVariantList states;
+    f.channel.app().setHandler([&](const QString& method, const QVariant& argument, MethodChannelEnd::Responder reply) {
+        if (method == QLatin1String("state"))
+            states << argument;
+        reply(QVariant());
+    });
+    f.window.show();
+    f.window.activateWindow();
+    test::settle();
+    f.window.hide();
+    test::settle();
+    ASSERT_FALSE(states.isEmpty());
+    EXPECT_EQ(states.last(), QVariant(QVariantMap{{QStringLiteral("front"), false}}));
+}
+
+TEST(TerminateHandshakeTest, TheApplicationIsAskedFirstAndASecondRequestEndsAtOnce)
+{
+    HostChannel channel;
+    QStringList asked;
+    channel.app().setHandler([&](const QString& method, const QVariant&, MethodChannelEnd::Responder reply) {
+        asked << method;
+        reply(QVariant());
+    });
+    TerminateHandshake handshake(channel.host());
+    QSignalSpy now(&handshake, &TerminateHandshake::terminateNow);
+    handshake.request();
+    test::settle();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("quit")});
+    EXPECT_EQ(now.count(), 0) << "the host waits for the window to close";
+    handshake.request();
+    EXPECT_EQ(now.count(), 1);
+}
+
+TEST(TerminateHandshakeTest, AQuitTheApplicationCannotTakeEndsAtOnce)
+{
+    HostChannel channel; // no handler on the application's side
+    TerminateHandshake handshake(channel.host());
+    QSignalSpy now(&handshake, &TerminateHandshake::terminateNow);
+    handshake.request();
+    EXPECT_TRUE(now.wait(2000));
+}
+
+TEST(HostWindowTest, ClosedIsReportedOnlyWhenTheCloseWasNotRefused)
+{
+    HostWindow window;
+    QSignalSpy closed(&window, &HostWindow::closed);
+    struct Refuse : QObject {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() != QEvent::Close)
+                return false;
+            event->ignore();
+            return true;
+        }
+    } refuse;
+    window.show();
+    window.installEventFilter(&refuse);
+    window.close();
+    EXPECT_EQ(closed.count(), 0);
+    window.removeEventFilter(&refuse);
+    window.close();
+    EXPECT_EQ(closed.count(), 1);
+}
+
+} // namespace
+} // namespace zorva::host

@@ -1,0 +1,63 @@
+#pragma once
+// The status item on this desktop: a tray icon whose menu opens the window or
+// quits, with the labels, tooltip and direction the application configures. The
+// menu-bar clock of other desktops is shown in its tooltip. Without a system tray
+// nothing is shown, and the window stays reachable from the task bar.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace zorva::host {
+
+class TrayItem : public QObject {
+    Q_OBJECT
+public:
+    struct Labels {
+        bool tray = false;
+        QString tooltip;
+        QString open;
+        QString quit;
+        bool rtl = true;
+    };
+
+    explicit TrayItem(QObject* parent = nullptr);
+    ~TrayItem() override;
+
+    // From the "configure" call's map: a missing or mistyped "tray" counts as false,
+    // a missing or mistyped "rtl" as true.
+    static Labels labelsFrom(const QVariant& argument);
+
+    void configure(const Labels& labels);
+    // An empty text counts as none.
+    void setClock(const QString& title);
+    void clearClock();
+
+    const Labels& labels() const { return m_labels; }
+    std::optional<QString> clock() const { return m_clock; }
+    // The tooltip shown: the configured one, then the clock's text.
+    QString tooltip() const;
+    // Whether an icon is on the system tray now.
+    bool isShown() const;
+    QMenu* menu() const { return m_menu.get(); }
+
+signals:
+    void openRequested();
+    void quitRequested();
+
+private:
+    void rebuild();
+
+    Labels m_labels;
+    std::optional<QString> m_clock;
+    std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<QSystemTrayIcon> m_icon;
+};
+
+} // namespace zorva::host

@@ -1,0 +1,123 @@
+#include "app/background_mode.h"
+
+#include "platform/app_shell.h"
+#include "utils/async.h"
+#include "utils/clock.h"
+#include "utils/clock_timer.h"
+
+#include <QPixmapCache>
+
+namespace zorva {
+
+namespace {
+BackgroundMode* g_instance = nullptr;
+}
+
+BackgroundMode::BackgroundMode(AppShell& shell, Clock& clock, QObject* parent)
+    : QObject(parent), m_shell(shell), m_clock(clock), m_trimTimer(std::make_unique<ClockTimer>())
+{
+}
+
+BackgroundMode::~BackgroundMode()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+BackgroundMode& BackgroundMode::instance()
+{
+    Q_ASSERT_X(g_instance, "BackgroundMode::instance", "the entry point creates it first");
+    return *g_instance;
+}
+
+void BackgroundMode::installInstance(BackgroundMode* mode)
+{
+    g_instance = mode;
+}
+
+bool BackgroundMode::hasInstance()
+{
+    return g_instance != nullptr;
+}
+
+void BackgroundMode::RouteStack::didPush(ZorvaNavigator& navigator, QWidget* page)
+{
+    routes.append({&navigator, page});
+}
+
+void BackgroundMode::RouteStack::didRemove(ZorvaNavigator& navigator, QWidget* page)
+{
+    for (qsizetype i = routes.size() - 1; i >= 0; --i) {
+        if (routes[i].first == &navigator && (routes[i].second == page || routes[i].second.isNull())) {
+            routes.removeAt(i);
+            return;
+        }
+    }
+}
+
+void BackgroundMode::RouteStack::closeAllButFirst()
+{
+    const auto above = routes.mid(1);
+    for (qsizetype i = above.size() - 1; i >= 0; --i) {
+        const auto& [navigator, page] = above[i];
+        if (navigator && page)
+            navigator->removeRoute(page);
+    }
+}
+
+bool BackgroundMode::isTrimScheduled() const
+{
+    return m_trimTimer->isActive();
+}
+
+void BackgroundMode::conceal()
+{
+    m_concealed.setValue(true);
+    m_routeStack.closeAllButFirst();
+    // After the next frame, so the screens just closed are gone before their caches.
+    QPointer<BackgroundMode> self(this);
+    QMetaObject::invokeMethod(
+        this, [self] { if (self) self->release(); }, Qt::QueuedConnection);
+    m_trimTimer->start(m_clock, kFirstTrim, [this] {
+        trimMemory();
+        m_trimTimer->startPeriodic(m_clock, kTrimPeriod, [this] { trimMemory(); });
+    });
+    syncHold();
+}
+
+void BackgroundMode::reveal()
+{
+    m_trimTimer->stop();
+    m_concealed.setValue(false);
+    syncHold();
+}
+
+void BackgroundMode::holdForAlerts(bool hold)
+{
+    m_alertsHold = hold;
+    syncHold();
+}
+
+void BackgroundMode::release()
+{
+    if (!isConcealed())
+        return;
+    // The decoded pictures of every screen; their owners decode them again on next use.
+    QPixmapCache::clear();
+}
+
+void BackgroundMode::trimMemory()
+{
+    fireAndForget(m_shell.trimMemory(), QStringLiteral("app shell: trimMemory"));
+}
+
+void BackgroundMode::syncHold()
+{
+    const bool wanted = isConcealed() || m_alertsHold;
+    if (wanted == m_holdSent)
+        return;
+    m_holdSent = wanted;
+    fireAndForget(m_shell.holdMacBackground(wanted), QStringLiteral("app shell: background hold"));
+}
+
+} // namespace zorva

@@ -1,0 +1,122 @@
+#include "app/background_mode.h"
+
+#include "platform/app_shell.h"
+#include "support/fake_clock.h"
+#include "support/fake_host.h"
+#include "support/print_qt.h"
+#include "support/wait.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+using namespace std::chrono_literals;
+
+class BackgroundModeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* method : {"trimMemory", "beginBackgroundActivity", "endBackgroundActivity"})
+            host.reply(QString::fromLatin1(method), QVariant());
+        navigator.addObserver(&mode.routeStack());
+        navigator.setHome(named(QStringLiteral("home")));
+    }
+    QWidget* named(const QString& name)
+    {
+        auto* page = new QLabel(name);
+        page->setObjectName(name);
+        return page;
+    }
+
+    test::FakeClock clock;
+    test::FakeHost host;
+    AppShell shell{host.appEnd()};
+    BackgroundMode mode{shell, clock};
+    ZorvaNavigator navigator;
+};
+
+struct RemovalOrder : NavigatorObserver {
+    QStringList removed;
+    void didPush(ZorvaNavigator&, QWidget*) override {}
+    void didRemove(ZorvaNavigator&, QWidget* page) override { removed << page->objectName(); }
+};
+
+TEST_F(BackgroundModeTest, ConcealingLeavesOnlyTheHomeScreenRemovingTheTopFirst)
+{
+    RemovalOrder order;
+    navigator.addObserver(&order);
+    for (const char* name : {"one", "two", "three"})
+        navigator.push(named(QString::fromLatin1(name)), QString::fromLatin1(name));
+    EXPECT_EQ(mode.trackedRoutes(), 4);
+    mode.conceal();
+    EXPECT_TRUE(mode.isConcealed());
+    EXPECT_EQ(navigator.depth(), 1);
+    EXPECT_EQ(order.removed, (QStringList{QStringLiteral("three"), QStringLiteral("two"), QStringLiteral("one")}));
+    EXPECT_EQ(mode.trackedRoutes(), 1);
+}
+
+TEST_F(BackgroundModeTest, CachesAreDroppedAfterTheFrameUnlessRevealedFirst)
+{
+    QPixmap picture(8, 8);
+    QPixmapCache::insert(QStringLiteral("card"), picture);
+    mode.conceal();
+    mode.reveal();
+    test::settle();
+    QPixmap found;
+    EXPECT_TRUE(QPixmapCache::find(QStringLiteral("card"), &found)) << "revealed within the same frame";
+
+    mode.conceal();
+    test::settle();
+    EXPECT_FALSE(QPixmapCache::find(QStringLiteral("card"), &found));
+}
+
+TEST_F(BackgroundModeTest, MemoryIsTrimmedFiveSecondsAfterHidingThenEveryFifteenMinutes)
+{
+    mode.conceal();
+    clock.advanceAndSettle(4s);
+    mode.conceal(); // concealing again starts the trims over
+    clock.advanceAndSettle(4s);
+    EXPECT_EQ(host.count(QStringLiteral("trimMemory")), 0);
+    clock.advanceAndSettle(1s);
+    EXPECT_EQ(host.count(QStringLiteral("trimMemory")), 1);
+    clock.advanceAndSettle(899s);
+    EXPECT_EQ(host.count(QStringLiteral("trimMemory")), 1);
+    clock.advanceAndSettle(1s);
+    EXPECT_EQ(host.count(QStringLiteral("trimMemory")), 2);
+    clock.advanceAndSettle(900s);
+    EXPECT_EQ(host.count(QStringLiteral("trimMemory")), 3);
+    mode.reveal();
+    EXPECT_FALSE(mode.isTrimScheduled());
+    clock.advanceAndSettle(1h);
+    EXPECT_EQ(host.count(QStringLiteral("trimMemory")), 3);
+}
+
+TEST_F(BackgroundModeTest, TheBackgroundHoldFollowsConcealedOrAlerts)
+{
+    const auto holds = [this] {
+        test::settle();
+        QStringList sent;
+        for (const QString& method : host.methods())
+            if (method.endsWith(QStringLiteral("BackgroundActivity")))
+                sent << method;
+        return sent;
+    };
+    mode.holdForAlerts(true);
+    EXPECT_EQ(holds(), QStringList{QStringLiteral("beginBackgroundActivity")});
+    mode.conceal();
+    mode.reveal();
+    EXPECT_EQ(holds().size(), 1) << "an alert still holds";
+    mode.holdForAlerts(false);
+    EXPECT_EQ(holds(), (QStringList{QStringLiteral("beginBackgroundActivity"), QStringLiteral("endBackgroundActivity")}));
+    mode.conceal();
+    EXPECT_EQ(holds().size(), 3);
+    mode.reveal();
+    EXPECT_EQ(holds().last(), QStringLiteral("endBackgroundActivity"));
+}
+
+} // namespace
+} // namespace zorva

@@ -1,0 +1,106 @@
+#include "app/floating_lockup.h"
+
+#include "app/logo_lockup.h"
+#include "theme/zorva_edu_theme.h"
+#include "widgets/motion.h"
+#include "widgets/zorva_animation.h"
+
+#include <QEvent>
+#include <QPainter>
+
+namespace zorva {
+
+namespace {
+// The controller runs through one full cycle, 0 → 1 → 0 of the picture's value.
+double valueAt(double cycle)
+{
+    return cycle <= 0.5 ? 2 * cycle : 2 - 2 * cycle;
+}
+// Where in the cycle the value is 0.5 on its way up: the resting middle.
+constexpr double kMiddle = 0.25;
+} // namespace
+
+FloatingLockup::FloatingLockup(QWidget* parent) : QWidget(parent), m_curve(QEasingCurve::BezierSpline)
+{
+    // The standard ease-in-out: cubic Bézier (0.42, 0) (0.58, 1).
+    m_curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
+    setAttribute(Qt::WA_TranslucentBackground);
+    connect(&Motion::instance(), &Observable::changed, this, &FloatingLockup::updateMotion);
+}
+
+FloatingLockup::~FloatingLockup() = default;
+
+ZorvaAnimationController& FloatingLockup::controller()
+{
+    if (!m_controller) {
+        m_controller = std::make_unique<ZorvaAnimationController>(2 * kHalfCycleMs);
+        m_controller->setValue(kMiddle);
+        connect(m_controller.get(), &ZorvaAnimationController::valueChanged, this, [this] { update(); });
+    }
+    return *m_controller;
+}
+
+double FloatingLockup::controllerValue() const
+{
+    return m_controller ? valueAt(m_controller->value()) : 0.5;
+}
+
+double FloatingLockup::drift() const
+{
+    return -kDrift + 2 * kDrift * m_curve.valueForProgress(controllerValue());
+}
+
+bool FloatingLockup::isMoving() const
+{
+    return m_controller && m_controller->isAnimating();
+}
+
+bool FloatingLockup::drawsDarkVariant() const
+{
+    return ZorvaEduTheme::isDark(palette());
+}
+
+void FloatingLockup::updateMotion()
+{
+    const Motion& motion = Motion::instance();
+    ZorvaAnimationController& animation = controller();
+    if (motion.reduceMotion()) {
+        // At rest in the middle.
+        animation.stop();
+        animation.setValue(kMiddle);
+        update();
+    } else if (!motion.tickersEnabled() || !isVisible()) {
+        // Nothing moves where nobody can see it; it carries on from here later.
+        animation.stop();
+    } else if (!animation.isAnimating()) {
+        animation.repeat();
+    }
+}
+
+void FloatingLockup::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    updateMotion();
+}
+
+void FloatingLockup::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    updateMotion();
+}
+
+void FloatingLockup::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        update();
+}
+
+void FloatingLockup::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRectF picture = LogoLockup::containedIn(QRectF(rect())).translated(0, drift());
+    LogoLockup::paint(painter, picture, drawsDarkVariant());
+}
+
+} // namespace zorva

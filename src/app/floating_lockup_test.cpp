@@ -1,0 +1,105 @@
+#include "app/floating_lockup.h"
+
+#include "theme/zorva_edu_theme.h"
+#include "widgets/motion.h"
+#include "widgets/zorva_animation.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+class FloatingLockupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZorvaAnimationController::setManualClock(true);
+        Motion::instance().setReduceMotion(false);
+        Motion::instance().setTickersEnabled(true);
+        lockup.resize(200, 317);
+    }
+    void TearDown() override
+    {
+        Motion::instance().setReduceMotion(false);
+        Motion::instance().setTickersEnabled(true);
+        ZorvaAnimationController::setManualClock(false);
+    }
+    static void pass(int ms) { ZorvaAnimationController::advanceClock(ms); }
+
+    FloatingLockup lockup;
+};
+
+TEST_F(FloatingLockupTest, ItDriftsThreePixelsEachWayOverEightSeconds)
+{
+    lockup.show();
+    EXPECT_TRUE(lockup.isMoving());
+    EXPECT_NEAR(lockup.controllerValue(), 0.5, 1e-9) << "starts in the middle";
+    EXPECT_NEAR(lockup.drift(), 0, 1e-9);
+    pass(2000);
+    EXPECT_NEAR(lockup.controllerValue(), 1, 0.01);
+    EXPECT_NEAR(lockup.drift(), 3, 0.05);
+    pass(4000);
+    EXPECT_NEAR(lockup.controllerValue(), 0, 0.01);
+    EXPECT_NEAR(lockup.drift(), -3, 0.05);
+    pass(1000);
+    EXPECT_GT(lockup.drift(), -3);
+    EXPECT_LT(lockup.drift(), -1.5) << "easing: slow near the ends";
+}
+
+TEST_F(FloatingLockupTest, WithReducedMotionAtStartItNeverMoves)
+{
+    Motion::instance().setReduceMotion(true);
+    lockup.show();
+    pass(3000);
+    EXPECT_FALSE(lockup.isMoving());
+    EXPECT_EQ(lockup.drift(), 0);
+    Motion::instance().setTickersEnabled(false);
+    Motion::instance().setTickersEnabled(true);
+    EXPECT_FALSE(lockup.isMoving());
+}
+
+TEST_F(FloatingLockupTest, ReducingMotionStopsItInTheMiddleAndAllowingItRestartsFromThere)
+{
+    lockup.show();
+    pass(1500);
+    EXPECT_NE(lockup.drift(), 0);
+    Motion::instance().setReduceMotion(true);
+    EXPECT_FALSE(lockup.isMoving());
+    EXPECT_EQ(lockup.drift(), 0);
+    Motion::instance().setReduceMotion(false);
+    EXPECT_TRUE(lockup.isMoving());
+    EXPECT_NEAR(lockup.controllerValue(), 0.5, 1e-9) << "restarts from the middle";
+}
+
+TEST_F(FloatingLockupTest, TickersOffOrHiddenPauseItWhereItIs)
+{
+    lockup.show();
+    pass(1000);
+    Motion::instance().setTickersEnabled(false);
+    EXPECT_FALSE(lockup.isMoving());
+    const double paused = lockup.controllerValue();
+    pass(1000);
+    EXPECT_EQ(lockup.controllerValue(), paused);
+    Motion::instance().setTickersEnabled(true);
+    EXPECT_TRUE(lockup.isMoving());
+    pass(500);
+    EXPECT_NE(lockup.controllerValue(), paused) << "carries on from where it paused";
+    lockup.hide();
+    EXPECT_FALSE(lockup.isMoving());
+}
+
+TEST_F(FloatingLockupTest, TheDarkSchemeDrawsTheDarkVariant)
+{
+    Motion::instance().setReduceMotion(true);
+    lockup.setPalette(ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).palette());
+    EXPECT_FALSE(lockup.drawsDarkVariant());
+    const QImage light = lockup.grab().toImage();
+    lockup.setPalette(ZorvaEduTheme::themeDataFor(ZorvaPalette::Dark).palette());
+    EXPECT_TRUE(lockup.drawsDarkVariant());
+    const QImage dark = lockup.grab().toImage();
+    EXPECT_NE(light, dark);
+}
+
+} // namespace
+} // namespace zorva

@@ -1,0 +1,118 @@
+#include "app/zorva_edu_app.h"
+
+#include "app/background_mode.h"
+#include "app/mac_menu_bar.h"
+#include "app/shell_sync.h"
+#include "app/window_title_sync.h"
+#include "l10n/app_localizations.h"
+#include "services/app_settings.h"
+#include "widgets/motion.h"
+#include "widgets/notice_bar.h"
+#include "widgets/zorva_navigator.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QVBoxLayout>
+
+namespace zorva {
+
+namespace {
+QPointer<ZorvaNavigator> g_navigator;
+QPointer<NoticeBar> g_messenger;
+constexpr int kNoticeMargin = 16;
+constexpr int kNoticeMaxWidth = 560;
+} // namespace
+
+ZorvaEduApp::ZorvaEduApp(Services services, QWidget* parent)
+    : QWidget(parent), m_services(std::move(services)), m_navigator(new ZorvaNavigator)
+{
+    setObjectName(QStringLiteral("zorvaEduApp"));
+    applySettings();
+    connect(&m_services.settings, &Observable::changed, this, &ZorvaEduApp::applySettings);
+
+    // Nothing moves while the window is hidden.
+    const auto followConcealed = [this] { Motion::instance().setTickersEnabled(!m_services.background.isConcealed()); };
+    connect(&m_services.background.concealed(), &Observable::changed, this, followConcealed);
+    followConcealed();
+
+    // The background mode follows every route from the home route on.
+    m_navigator->addObserver(&m_services.background.routeStack());
+    auto* titleSync = new WindowTitleSync(m_services.window);
+    auto* shellSync = new ShellSync(m_services.shell, m_services.keepRunning);
+    auto* taskbarClock = new TaskbarPrayerClock(m_services.settings, m_services.prayerSettings, m_services.shell,
+                                                m_services.clock, m_services.loadPrayerDay,
+                                                m_services.findNextAdhan);
+    auto* reminderHost = new ReminderHost(m_services.reminders, m_services.shell, m_services.reminderPresenters);
+    titleSync->setChild(shellSync);
+    shellSync->setChild(taskbarClock);
+    taskbarClock->setChild(reminderHost);
+    reminderHost->setChild(m_services.makeHome());
+    m_navigator->setHome(titleSync);
+
+    m_menuBar = MacMenuBar::wrap(m_navigator, m_navigator, m_services.shell, m_services.window);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_menuBar);
+
+    m_noticeBar = new NoticeBar(this);
+    m_noticeBar->installEventFilter(this);
+
+    g_navigator = m_navigator;
+    g_messenger = m_noticeBar;
+    // The application has one window: every screen and dialog of it notices there.
+    NoticeHost::setLocator([](const QWidget*) -> NoticeHost* { return g_messenger.data(); });
+}
+
+ZorvaEduApp::~ZorvaEduApp()
+{
+    NoticeHost::setLocator({});
+    m_navigator->removeObserver(&m_services.background.routeStack());
+}
+
+ZorvaNavigator* ZorvaEduApp::navigator()
+{
+    return g_navigator.data();
+}
+
+NoticeBar* ZorvaEduApp::messenger()
+{
+    return g_messenger.data();
+}
+
+void ZorvaEduApp::applySettings()
+{
+    const AppSettings& settings = m_services.settings;
+    installAppLocalizations(settings.locale());
+    // Rebuilding the look restyles every widget: only when something it depends on changed.
+    const QString themeKey = QStringLiteral("%1|%2|%3")
+                                 .arg(toName(settings.palette()), toName(settings.font()), settings.languageCode());
+    if (themeKey != m_themeKey) {
+        m_themeKey = themeKey;
+        if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+            settings.themeData().applyTo(*application);
+    }
+}
+
+void ZorvaEduApp::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeNoticeBar();
+}
+
+bool ZorvaEduApp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_noticeBar && (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest))
+        placeNoticeBar();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ZorvaEduApp::placeNoticeBar()
+{
+    // Floats over the foot of the screen, centred.
+    const int width = std::min(kNoticeMaxWidth, this->width() - 2 * kNoticeMargin);
+    const int height = m_noticeBar->heightForWidth(width) > 0 ? m_noticeBar->heightForWidth(width)
+                                                               : m_noticeBar->sizeHint().height();
+    m_noticeBar->setGeometry((this->width() - width) / 2, this->height() - height - kNoticeMargin, width, height);
+}
+
+} // namespace zorva

@@ -1,0 +1,77 @@
+#pragma once
+// The application component: theme and language from the app settings (rebuilt
+// whenever they change, right to left for Arabic), the root navigator with the
+// root chain as its home route, the notice bar, the application menus, and the
+// switch that stops all motion while the window is hidden in the background.
+//
+// The root chain, outermost first: WindowTitleSync, ShellSync, TaskbarPrayerClock,
+// ReminderHost and the home screen. Each link draws nothing and shows the next.
+
+#include "app/reminders/reminder_host.h"
+#include "app/taskbar_prayer_clock.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace zorva {
+
+class AppSettings;
+class AppShell;
+class BackgroundMode;
+class Clock;
+class DesktopWindow;
+class InAppReminders;
+class KeepRunningChoice;
+class MacMenuBar;
+class NoticeBar;
+class PrayerSettings;
+class ZorvaNavigator;
+
+class ZorvaEduApp : public QWidget {
+    Q_OBJECT
+public:
+    struct Services {
+        AppSettings& settings;
+        AppShell& shell;
+        DesktopWindow& window;
+        BackgroundMode& background;
+        KeepRunningChoice& keepRunning;
+        InAppReminders& reminders;
+        ReminderPresenters reminderPresenters;
+        PrayerSettings& prayerSettings;
+        Clock& clock;
+        TaskbarPrayerClock::DayLoader loadPrayerDay;
+        TaskbarPrayerClock::NextAdhanFinder findNextAdhan;
+        // Makes the home screen, the last link of the chain.
+        std::function<QWidget*()> makeHome;
+    };
+
+    explicit ZorvaEduApp(Services services, QWidget* parent = nullptr);
+    ~ZorvaEduApp() override;
+
+    // The application-wide navigator and notice bar, while the application exists:
+    // services open screens and show notices through them.
+    static ZorvaNavigator* navigator();
+    static NoticeBar* messenger();
+
+    MacMenuBar& menuBar() const { return *m_menuBar; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void applySettings();
+    void placeNoticeBar();
+
+    Services m_services;
+    ZorvaNavigator* m_navigator;
+    NoticeBar* m_noticeBar;
+    MacMenuBar* m_menuBar;
+    // What the theme was last built for.
+    QString m_themeKey;
+};
+
+} // namespace zorva

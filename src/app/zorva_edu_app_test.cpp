@@ -1,0 +1,145 @@
+#include "app/zorva_edu_app.h"
+
+#include "app/background_mode.h"
+#include "app/keep_running_choice.h"
+#include "app/reminders/in_app_reminders.h"
+#include "features/prayer_times/prayer_settings.h"
+#include "l10n/app_localizations.h"
+#include "platform/app_shell.h"
+#include "platform/desktop_window.h"
+#include "services/app_settings.h"
+#include "services/settings_store.h"
+#include "support/fake_clock.h"
+#include "support/fake_host.h"
+#include "support/print_qt.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
+#include "theme/zorva_edu_theme.h"
+#include "widgets/motion.h"
+#include "widgets/notice_bar.h"
+#include "widgets/zorva_navigator.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+class ZorvaEduAppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* method : {"configure", "trimMemory", "beginBackgroundActivity", "endBackgroundActivity"})
+            host.reply(QString::fromLatin1(method), QVariant());
+        test::wait(settings.load());
+        app = new ZorvaEduApp(ZorvaEduApp::Services{settings, shell, desktop, background, keepRunning, reminders, {},
+                                                    prayers, clock, {}, {},
+                                                    [] { return new QLabel(QStringLiteral("home")); }});
+        window.setCentralWidget(app);
+        window.show();
+    }
+    void TearDown() override
+    {
+        delete window.takeCentralWidget();
+        installAppLocalizations(QLocale(QStringLiteral("ar")));
+        ZorvaEduTheme::setLanguage(QStringLiteral("ar"));
+        Motion::instance().setTickersEnabled(true);
+    }
+
+    // Every widget the window shows, the window itself included.
+    QList<QWidget*> everyWidget()
+    {
+        QList<QWidget*> widgets = window.findChildren<QWidget*>();
+        widgets.prepend(&window);
+        return widgets;
+    }
+    int widgetsIn(Qt::LayoutDirection direction)
+    {
+        int count = 0;
+        for (QWidget* widget : everyWidget())
+            count += widget->layoutDirection() == direction;
+        return count;
+    }
+
+    test::TempDir dir;
+    test::FakeClock clock;
+    SettingsStore store{dir.path(), clock};
+    AppSettings settings{store, [] { return QStringLiteral("ar_SA"); }};
+    test::FakeHost host;
+    AppShell shell{host.appEnd()};
+    QMainWindow window;
+    DesktopWindow desktop{window, DesktopWindow::systemDisplays(), [] { return true; }};
+    BackgroundMode background{shell, clock};
+    KeepRunningChoice keepRunning{[](const QString&) { return std::optional<QString>(); }};
+    InAppReminders reminders{{}, clock};
+    SettingsStorePrayerStorage prayerStorage{store};
+    PrayerSettings prayers{prayerStorage};
+    ZorvaEduApp* app = nullptr;
+};
+
+TEST_F(ZorvaEduAppTest, SwitchingTheLanguageFlipsEveryOpenScreenAtOnce)
+{
+    ZorvaNavigator* navigator = ZorvaEduApp::navigator();
+    ASSERT_TRUE(navigator);
+    EXPECT_EQ(navigator->routeNames(), QStringList{QStringLiteral("/")});
+    auto* quran = new QWidget;
+    new QLineEdit(quran);
+    navigator->push(quran, QStringLiteral("quran"));
+    navigator->push(new QLabel(QStringLiteral("mushaf")), QStringLiteral("mushaf"));
+    // Every widget, not one left behind in the other direction.
+    const auto total = [this] { return int(everyWidget().size()); };
+    EXPECT_EQ(widgetsIn(Qt::RightToLeft), total()) << "Arabic by default";
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("زورفا"));
+
+    test::wait(settings.setLocale(QLocale(QStringLiteral("en"))));
+    EXPECT_EQ(widgetsIn(Qt::LeftToRight), total()) << "every screen at once";
+    EXPECT_TRUE(AppLocalizations::of().isEnglish());
+    test::settle();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Zorva"));
+    EXPECT_EQ(host.calls(QStringLiteral("configure")).last().argument.toMap().value(QStringLiteral("open")),
+              QVariant(QStringLiteral("Open Zorva")));
+
+    test::wait(settings.setLocale(QLocale(QStringLiteral("ar"))));
+    EXPECT_EQ(widgetsIn(Qt::RightToLeft), total());
+
+    EXPECT_EQ(navigator->depth(), 3) << "the open screens stay open";
+}
+
+TEST_F(ZorvaEduAppTest, APaletteChangeRestylesTheApplication)
+{
+    test::wait(settings.setPalette(ZorvaPalette::Dark));
+    EXPECT_TRUE(ZorvaEduTheme::isDark(QApplication::palette()));
+    test::wait(settings.setPalette(ZorvaPalette::Zorva));
+    EXPECT_FALSE(ZorvaEduTheme::isDark(QApplication::palette()));
+}
+
+TEST_F(ZorvaEduAppTest, NothingMovesWhileHiddenAndHidingReturnsToTheHomeScreen)
+{
+    ZorvaEduApp::navigator()->push(new QLabel(QStringLiteral("settings")), QStringLiteral("settings"));
+    background.conceal();
+    EXPECT_FALSE(Motion::instance().tickersEnabled());
+    EXPECT_EQ(ZorvaEduApp::navigator()->depth(), 1);
+    background.reveal();
+    EXPECT_TRUE(Motion::instance().tickersEnabled());
+}
+
+TEST_F(ZorvaEduAppTest, TheNoticeBarShowsAtTheFootOfTheWindow)
+{
+    NoticeBar* bar = ZorvaEduApp::messenger();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(NoticeHost::of(ZorvaEduApp::navigator()), bar);
+    QWidget elsewhere;
+    EXPECT_EQ(NoticeHost::of(&elsewhere), bar) << "dialogs of the application too";
+    window.resize(1200, 800);
+    bar->showNotice(QStringLiteral("Text copied"));
+    EXPECT_EQ(bar->currentText(), QStringLiteral("Text copied"));
+    EXPECT_GT(bar->geometry().top(), app->height() / 2);
+    bar->hideCurrentNotice();
+    EXPECT_FALSE(bar->isShowingNotice());
+}
+
+} // namespace
+} // namespace zorva

@@ -1,0 +1,95 @@
+#include "utils/clock_timer.h"
+
+#include "support/print_qt.h"
+#include "support/fake_clock.h"
+#include "support/wait.h"
+#include "utils/completion.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace zorva {
+namespace {
+
+using namespace std::chrono_literals;
+using test::FakeClock;
+
+TEST(ClockTimerTest, OneShotFiresOnceAtItsTimeAndStopsWhenAsked)
+{
+    FakeClock clock;
+    ClockTimer timer;
+    int fired = 0;
+    timer.start(clock, 800ms, [&] { ++fired; });
+    clock.advanceAndSettle(799ms);
+    EXPECT_EQ(fired, 0);
+    EXPECT_TRUE(timer.isActive());
+    clock.advanceAndSettle(1ms);
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(timer.isActive());
+    clock.advanceAndSettle(10s);
+    EXPECT_EQ(fired, 1);
+
+    timer.start(clock, 1s, [&] { ++fired; });
+    timer.stop();
+    clock.advanceAndSettle(2s);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST(ClockTimerTest, RestartReplacesThePendingRunAndPeriodicRepeats)
+{
+    FakeClock clock;
+    ClockTimer timer;
+    QStringList runs;
+    timer.start(clock, 1s, [&] { runs << QStringLiteral("first"); });
+    timer.start(clock, 2s, [&] { runs << QStringLiteral("second"); });
+    clock.advanceAndSettle(1s);
+    clock.advanceAndSettle(1s);
+    EXPECT_EQ(runs, QStringList{QStringLiteral("second")});
+
+    int ticks = 0;
+    timer.startPeriodic(clock, 1s, [&] { ++ticks; });
+    for (int i = 0; i < 3; ++i)
+        clock.advanceAndSettle(1s);
+    EXPECT_EQ(ticks, 3);
+    {
+        ClockTimer scoped;
+        scoped.startPeriodic(clock, 1s, [&] { ticks += 100; });
+    }
+    clock.advanceAndSettle(1s);
+    EXPECT_EQ(ticks, 4) << "a destroyed timer never runs";
+}
+
+TEST(ClockTimerTest, RunWithinLimitTellsFinishedFailedAndTimedOut)
+{
+    FakeClock clock;
+    EXPECT_EQ(test::wait(runWithinLimit(clock, 2s, [] { return waitFor(Completion::done()); })).outcome,
+              LimitOutcome::Finished);
+
+    const LimitResult thrownAtOnce =
+        test::wait(runWithinLimit(clock, 2s, []() -> QCoro::Task<> { throw std::runtime_error("at once"); }));
+    EXPECT_EQ(thrownAtOnce.outcome, LimitOutcome::Failed);
+
+    auto never = std::make_shared<Completion>();
+    std::optional<LimitResult> result;
+    // Named, so its captures outlive the suspended coroutine.
+    auto body = [&]() -> QCoro::Task<> {
+        result = co_await runWithinLimit(clock, 2s, [never] { return waitFor(never); });
+    };
+    body();
+    clock.advanceAndSettle(1999ms);
+    EXPECT_FALSE(result);
+    clock.advanceAndSettle(1ms);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->outcome, LimitOutcome::TimedOut);
+}
+
+TEST(ClockTimerTest, LimitTextWritesHoursMinutesSecondsAndMicroseconds)
+{
+    EXPECT_EQ(limitText(4s), QStringLiteral("0:00:04.000000"));
+    EXPECT_EQ(limitText(2s), QStringLiteral("0:00:02.000000"));
+    EXPECT_EQ(limitText(std::chrono::microseconds(3'723'456'789LL)), QStringLiteral("1:02:03.456789"));
+}
+
+} // namespace
+} // namespace zorva
