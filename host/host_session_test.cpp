@@ -265,8 +265,9 @@ protected:
     std::optional<Window> waitForShownWindow()
     {
         std::optional<Window> window;
-        QTest::qWaitFor([&] { return (window = desktop->mainWindow()) && desktop->isMapped(*window); }, kWaitMs);
-        return window;
+        const bool shown = QTest::qWaitFor(
+            [&] { return (window = desktop->mainWindow()) && desktop->isMapped(*window); }, kWaitMs);
+        return shown ? window : std::nullopt;
     }
 
     QString program;
