@@ -12,6 +12,7 @@
 #include "app/zorva_edu_app.h"
 #include "content/content_key.h"
 #include "content/content_paths.h"
+#include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
 #include "platform/app_shell.h"
@@ -86,6 +87,8 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
     co_await runStartupStep(report, QStringLiteral("settings"), [] { return AppSettings::instance().load(); });
     PrayerSettings::instance();
     co_await runStartupStep(report, QStringLiteral("prayer times"), [] { return PrayerSettings::instance().load(); });
+    PrayerAlertSettings::instance();
+    co_await runStartupStep(report, QStringLiteral("prayer alerts"), [] { return PrayerAlertSettings::instance().load(); });
 
     // Not a guarded step: without its folders the application cannot hold content.
     const ContentPaths contentPaths = co_await ContentPaths::resolve();
