@@ -1,0 +1,23 @@
+#pragma once
+// The pictures packaged with the application, found by their asset path
+// ("assets/images/sky/fajr.webp"). A file in the assets folder wins; for the
+// pictures the application does not ship yet, a stand-in is drawn here at the
+// picture's own size. An unknown path gives a null image, which every caller
+// replaces with its plain fill.
+
+#include <QImage>
+#include <QString>
+
+namespace zorva {
+
+class AppPictures {
+public:
+    // The packaged picture, decoded once and kept for the life of the process.
+    static QImage picture(const QString& assetPath);
+    // True when `assetPath` is answered by a drawn stand-in rather than a file.
+    static bool isStandIn(const QString& assetPath);
+    // The folder holding the packaged asset files (the "assets" folder of the source tree).
+    static QString assetsDir();
+};
+
+} // namespace zorva
