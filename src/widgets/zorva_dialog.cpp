@@ -1,6 +1,7 @@
 #include "widgets/zorva_dialog.h"
 
 #include "widgets/zorva_rounded_box.h"
+#include "widgets/zorva_scaled_stage.h"
 #include "widgets/zorva_style.h"
 
 #include <QApplication>
@@ -67,7 +68,7 @@ ZorvaDialog::~ZorvaDialog()
 
 ZorvaDialog* ZorvaDialog::open(QWidget* context, const Builder& builder, const ZorvaDialogOptions& options)
 {
-    QWidget* window = context ? context->window() : QApplication::activeWindow();
+    QWidget* window = context ? shownInWindow(context) : QApplication::activeWindow();
     if (!window)
         throw std::logic_error("a dialog needs a window to show over");
     auto dialog = std::unique_ptr<ZorvaDialog>(new ZorvaDialog(window, options));
@@ -90,7 +91,7 @@ ZorvaDialog* ZorvaDialog::open(QWidget* context, const Builder& builder, const Z
 
 ZorvaDialog* ZorvaDialog::of(const QWidget* widget)
 {
-    for (const QWidget* w = widget; w; w = w->parentWidget())
+    for (const QWidget* w = widget; w; w = shownIn(w))
         if (auto* dialog = qobject_cast<ZorvaDialog*>(const_cast<QWidget*>(w)))
             return dialog;
     return nullptr;

@@ -24,6 +24,12 @@ ZorvaInkWell::ZorvaInkWell(double radius, QWidget* parent)
     connect(this, &QAbstractButton::released, this, qOverload<>(&QWidget::update));
 }
 
+void ZorvaInkWell::setRadius(double radius)
+{
+    m_radius = radius;
+    update();
+}
+
 bool ZorvaInkWell::isShowingRipple() const
 {
     return isDown() || m_ripple->isAnimating();

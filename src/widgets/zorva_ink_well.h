@@ -19,6 +19,8 @@ public:
     explicit ZorvaInkWell(double radius, QWidget* parent = nullptr);
 
     double radius() const { return m_radius; }
+    // For tap areas whose corners follow their size (a stadium's half height).
+    void setRadius(double radius);
     // How far the ripple has spread, 0 to 1; 0 while none is shown.
     double rippleProgress() const;
     bool isShowingRipple() const;

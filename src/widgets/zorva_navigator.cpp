@@ -1,5 +1,7 @@
 #include "widgets/zorva_navigator.h"
 
+#include "widgets/zorva_scaled_stage.h"
+
 #include "utils/completion.h"
 
 #include <QStackedLayout>
@@ -24,7 +26,7 @@ ZorvaNavigator::~ZorvaNavigator()
 
 ZorvaNavigator* ZorvaNavigator::of(const QWidget* context)
 {
-    for (QWidget* widget = context ? context->parentWidget() : nullptr; widget; widget = widget->parentWidget())
+    for (QWidget* widget = shownIn(context); widget; widget = shownIn(widget))
         if (auto* navigator = qobject_cast<ZorvaNavigator*>(widget))
             return navigator;
     return nullptr;

@@ -1,0 +1,575 @@
+#include "app/home/home_shell.h"
+
+#include "app/floating_lockup.h"
+#include "app/home/home_corner_buttons.h"
+#include "app/home/home_metrics.h"
+#include "app/home/home_section_title.h"
+#include "app/home/patterned_card.h"
+#include "app/home/service_card.h"
+#include "app/home/service_categories.h"
+#include "app/startup_context.h"
+#include "app/startup_report.h"
+#include "content/content_registry.h"
+#include "content/content_root.h"
+#include "features/prayer_times/prayer_day.h"
+#include "features/prayer_times/prayer_settings.h"
+#include "features/prayer_times/prayer_times_service.h"
+#include "l10n/app_localizations.h"
+#include "profiles/profile_manager.h"
+#include "services/app_settings.h"
+#include "theme/app_pictures.h"
+#include "theme/zorva_edu_theme.h"
+#include "utils/async.h"
+#include "utils/clock.h"
+#include "widgets/motion.h"
+#include "widgets/zorva_fit_height.h"
+#include "widgets/zorva_fit_tile_grid.h"
+#include "widgets/zorva_icon_view.h"
+#include "widgets/zorva_layout_support.h"
+#include "widgets/zorva_style.h"
+#include "widgets/zorva_text.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+
+#include <cmath>
+
+namespace zorva {
+
+namespace {
+
+// The prayer card at flex 2 beside the calendar and moment cards in one row
+// when the band is wide enough; otherwise the prayer card alone above the other two.
+class TopBand : public QWidget {
+public:
+    TopBand(QList<PatternedCard*> cards, double textScale, QWidget* parent)
+        : QWidget(parent), m_cards(std::move(cards)), m_scale(textScale)
+    {
+        for (PatternedCard* card : m_cards)
+            card->setParent(this);
+        // Its height comes from its width; a fixed policy would hold it to the size hint's.
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const home::TopBand band = home::topBand(width, m_scale);
+        return int(std::ceil(band.oneRow ? band.height : 2 * band.height + home::kBandGap));
+    }
+    QSize sizeHint() const override
+    {
+        constexpr int kWidth = 900;
+        return QSize(kWidth, heightForWidth(kWidth));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        if (m_cards.size() != 3)
+            return;
+        const double w = width();
+        const home::TopBand band = home::topBand(w, m_scale);
+        const double h = band.height;
+        const double gap = home::kBandGap;
+        QList<QRectF> places;
+        if (band.oneRow) {
+            const double unit = (w - 2 * gap) / 4;
+            places = {QRectF(0, 0, 2 * unit, h), QRectF(2 * unit + gap, 0, unit, h),
+                      QRectF(3 * unit + 2 * gap, 0, unit, h)};
+        } else {
+            const double half = (w - gap) / 2;
+            places = {QRectF(0, 0, w, h), QRectF(0, h + gap, half, h), QRectF(half + gap, h + gap, half, h)};
+        }
+        for (int i = 0; i < 3; ++i)
+            m_cards[i]->setGeometry(
+                QStyle::visualRect(layoutDirection(), rect(), places[i].toAlignedRect()));
+    }
+
+private:
+    QList<PatternedCard*> m_cards;
+    double m_scale;
+};
+
+// The service cards in the columns the width allows: the grid gets the tile
+// width, and the box the height of all its rows, so the grid never scales.
+class ServiceGridBox : public QWidget {
+public:
+    ServiceGridBox(double textScale, QWidget* parent) : QWidget(parent), m_scale(textScale)
+    {
+        // Its height comes from its width; a fixed policy would hold it to the size hint's.
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    ZorvaFitTileGrid* replaceGrid()
+    {
+        delete m_grid;
+        m_grid = new ZorvaFitTileGrid(home::serviceGrid(std::max(1, width()), m_scale).tileWidth, this);
+        m_grid->setGeometry(rect());
+        m_grid->show();
+        return m_grid;
+    }
+    void tilesChanged()
+    {
+        updateGeometry();
+        placeGrid();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const int n = m_grid ? int(m_grid->tiles().size()) : 0;
+        if (n == 0)
+            return 0;
+        const home::ServiceGrid grid = home::serviceGrid(width, m_scale);
+        const int rows = ceilDiv(n, std::min(grid.columns, n));
+        const int tileHeight = ServiceCard::heightFor(int(std::lround(grid.tileWidth)), m_scale);
+        return rows * tileHeight + (rows - 1) * int(home::kGridSpacing);
+    }
+    QSize sizeHint() const override
+    {
+        constexpr int kWidth = 1200;
+        return QSize(kWidth, heightForWidth(kWidth));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { placeGrid(); }
+
+private:
+    void placeGrid()
+    {
+        if (!m_grid)
+            return;
+        m_grid->setTileWidth(home::serviceGrid(width(), m_scale).tileWidth);
+        m_grid->setGeometry(rect());
+    }
+
+    double m_scale;
+    ZorvaFitTileGrid* m_grid = nullptr;
+};
+
+QStringList keyOf(const std::vector<ResolvedCategory>& categories)
+{
+    QStringList key{AppLocalizations::of().localeName()};
+    for (const ResolvedCategory& entry : categories) {
+        QStringList ids;
+        for (const AppFeature& feature : entry.features)
+            ids << feature.id;
+        key << entry.category->id + QLatin1Char(':') + ids.join(QLatin1Char(','));
+    }
+    return key;
+}
+
+QImage tintedTile(const QImage& picture, const QColor& color)
+{
+    if (picture.isNull())
+        return {};
+    QImage tile = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&tile);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(tile.rect(), color);
+    return tile;
+}
+
+} // namespace
+
+// --- the banner of a degraded start ---
+
+DegradedStartupBanner::DegradedStartupBanner(const QList<StartupFailure>& failures, QWidget* parent)
+    : ZorvaThemedWidget(parent),
+      m_icon(new ZorvaIconView(QStringLiteral("warning_amber"), kIconSize, this)),
+      m_title(new ZorvaText(QString(), {}, this)),
+      m_body(new ZorvaText(QString(), {}, this))
+{
+    setMaximumWidth(kMaxWidth);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setSpacing(0);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addWidget(m_icon, 0, Qt::AlignVCenter);
+    row->addSpacing(kGap);
+    row->addWidget(m_title, 1, Qt::AlignVCenter);
+    column->addLayout(row);
+    column->addSpacing(kGap);
+    column->addWidget(m_body);
+    column->addSpacing(kGap);
+    for (int i = 0; i < failures.size(); ++i) {
+        if (i > 0)
+            column->addSpacing(kLineGap);
+        // Step names and error texts are technical English: always left to right.
+        auto* line = new ZorvaText(failures[i].step + QStringLiteral(" — ") + failures[i].error, {}, this);
+        line->setTextDirection(Qt::LeftToRight);
+        line->setLayoutDirection(Qt::LeftToRight);
+        line->setAlignment(Qt::AlignLeft);
+        column->addWidget(line);
+        m_lines.append(line);
+    }
+    restyle();
+}
+
+void DegradedStartupBanner::restyle()
+{
+    const AppLocalizations& l10n = AppLocalizations::of();
+    const ZorvaScheme scheme = ZorvaScheme::of(*this);
+    const QColor amber = ZorvaEduTheme::amberOn(palette());
+    m_title->setText(l10n.homeDegradedTitle());
+    m_body->setText(l10n.homeDegradedBody());
+    setAccessibleName(l10n.homeDegradedLabel());
+    static_cast<ZorvaIconView*>(m_icon)->setColor(amber);
+    ZorvaTextStyle title = scheme.text(ZorvaTextRole::TitleSmall);
+    title.color = amber;
+    m_title->setTextStyle(title);
+    m_body->setTextStyle(scheme.text(ZorvaTextRole::BodySmall));
+    ZorvaTextStyle line = scheme.text(ZorvaTextRole::BodySmall);
+    line.color = scheme.ink;
+    for (ZorvaText* text : std::as_const(m_lines))
+        text->setTextStyle(line);
+    update();
+}
+
+void DegradedStartupBanner::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor amber = ZorvaEduTheme::amberOn(palette());
+    painter.setPen(QPen(withOpacity(amber, kBorderOpacity), 1));
+    painter.setBrush(withOpacity(amber, kFillOpacity));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+}
+
+// --- the home screen ---
+
+HomeShell::HomeShell(Services services, QWidget* parent)
+    : ZorvaThemedWidget(parent),
+      m_services(std::move(services)),
+      m_prayerDay(new PrayerDay(m_services.prayerSettings, m_services.prayerService, m_services.clock, this)),
+      m_now(m_services.clock.now().toLocalTime())
+{
+    m_services.textScale = std::max(1.0, m_services.textScale);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto* page = new QWidget;
+    page->setAutoFillBackground(false);
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(int(home::kOuterPadding), int(home::kOuterPadding), int(home::kOuterPadding),
+                                   int(home::kOuterPadding));
+    m_fit = new ZorvaFitHeight(home::fitTargetHeight(600, textScale()), page);
+    m_fit->setChild(buildColumn());
+    pageLayout->addWidget(m_fit, 0, Qt::AlignHCenter | Qt::AlignTop);
+    pageLayout->addStretch(1);
+    m_scroll->setWidget(page);
+
+    buildCorners();
+
+    connect(m_prayerDay, &Observable::changed, this, &HomeShell::showMomentOnCards);
+    connect(&Motion::instance(), &Observable::changed, this, &HomeShell::dependenciesChanged);
+    for (Observable* source : std::as_const(m_services.availabilitySources))
+        if (source)
+            connect(source, &Observable::changed, this, &HomeShell::refreshCategories);
+    if (m_services.profiles)
+        connect(m_services.profiles, &Observable::changed, this, &HomeShell::refreshProfileButton);
+    restyle();
+    dependenciesChanged();
+}
+
+HomeShell::~HomeShell() = default;
+
+QWidget* HomeShell::buildColumn()
+{
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_lockupBox = new QWidget(column);
+    m_lockup = new FloatingLockup(m_lockupBox);
+    m_lockupBox->setAccessibleName(AppLocalizations::of().homeLogoLabel());
+    layout->addWidget(m_lockupBox, 0, Qt::AlignHCenter);
+    layout->addSpacing(kLockupGap);
+
+    const std::function<HomeBandCard*()> makers[3] = {m_services.cards.prayer, m_services.cards.calendar,
+                                                      m_services.cards.moment};
+    for (const auto& make : makers) {
+        HomeBandCard* content = make ? make() : nullptr;
+        QWidget* child = content ? static_cast<QWidget*>(content) : new QWidget;
+        if (content)
+            m_bandContent.append(content);
+        m_bandCards.append(new PatternedCard(child));
+    }
+    m_band = new TopBand(m_bandCards, textScale(), column);
+    layout->addWidget(m_band);
+    layout->addSpacing(kTitleGap);
+
+    m_servicesTitle = new HomeSectionTitle(AppLocalizations::of().homeOurServices(), column);
+    layout->addWidget(m_servicesTitle, 0, Qt::AlignLeading);
+    layout->addSpacing(kGridGap);
+
+    m_gridBox = new ServiceGridBox(textScale(), column);
+    layout->addWidget(m_gridBox);
+
+    if (!m_services.report.isHealthy()) {
+        layout->addSpacing(kBannerGap);
+        m_banner = new DegradedStartupBanner(m_services.report.failures(), column);
+        layout->addWidget(m_banner, 0, Qt::AlignHCenter);
+    }
+    return column;
+}
+
+HomeCornerButton* HomeShell::makeButton(const QString& name, const QString& icon, bool outlined,
+                                        const QString& label, const QString& tooltip,
+                                        const QString& accessibleLabel, FeatureOpener HomeOpeners::*opener)
+{
+    const QString title = label.isEmpty() ? tooltip : label;
+    auto* button = new HomeCornerButton(
+        HomeCornerButton::Props{icon, outlined ? ZorvaIconStyle::Outlined : ZorvaIconStyle::Rounded, label, tooltip,
+                                accessibleLabel, [this, opener, title] { openWith(opener, title); }});
+    button->setObjectName(name);
+    m_buttons.insert(name, button);
+    return button;
+}
+
+void HomeShell::openWith(FeatureOpener HomeOpeners::*opener, const QString& title)
+{
+    const FeatureOpener& open = m_services.openers.*opener;
+    fireAndForget(open ? open(this) : showFeatureUnavailable(this, title), QStringLiteral("home button"));
+}
+
+void HomeShell::buildCorners()
+{
+    delete m_startCorner;
+    delete m_endCorner;
+    m_buttons.clear();
+    const AppLocalizations& l10n = AppLocalizations::of();
+
+    m_endCorner = new QWidget(this);
+    auto* end = new QHBoxLayout(m_endCorner);
+    end->setContentsMargins(0, 0, 0, 0);
+    // Between shown buttons only: a button that takes no space leaves no gap.
+    end->setSpacing(kCornerGap);
+    end->addWidget(makeButton(QStringLiteral("schools"), QStringLiteral("school"), false, l10n.homeSchools(), {},
+                              l10n.homeSchoolsLabel(), &HomeOpeners::schools));
+    end->addWidget(makeButton(QStringLiteral("notificationCenter"), QStringLiteral("notifications"), true,
+                              l10n.homeNotificationCenter(), {}, {}, &HomeOpeners::notificationCenter));
+    end->addWidget(makeButton(QStringLiteral("search"), QStringLiteral("search"), false, {}, l10n.homeSearch(),
+                              l10n.homeSearchLabel(), &HomeOpeners::search));
+
+    m_startCorner = new QWidget(this);
+    auto* start = new QHBoxLayout(m_startCorner);
+    start->setContentsMargins(0, 0, 0, 0);
+    start->setSpacing(kCornerGap);
+    auto* profile = HomeCornerButton::avatar([this] { openWith(&HomeOpeners::profiles, AppLocalizations::of().homeProfilesLabel()); });
+    profile->setObjectName(QStringLiteral("profile"));
+    profile->setAccessibleName(l10n.homeProfilesLabel());
+    m_buttons.insert(QStringLiteral("profile"), profile);
+    start->addWidget(profile);
+    start->addWidget(makeButton(QStringLiteral("settings"), QStringLiteral("settings"), true, {}, l10n.homeSettings(),
+                                l10n.homeSettingsLabel(), &HomeOpeners::settings));
+    start->addWidget(makeButton(QStringLiteral("contentStatus"), QStringLiteral("inventory_2"), true, {},
+                                l10n.homeInstalledContent(), l10n.homeInstalledContentLabel(),
+                                &HomeOpeners::contentStatus));
+    start->addWidget(makeButton(QStringLiteral("downloads"), QStringLiteral("cloud_download"), true, {},
+                                l10n.homeDownloads(), l10n.homeDownloadsLabel(), &HomeOpeners::downloads));
+    refreshProfileButton();
+    m_startCorner->show();
+    m_endCorner->show();
+    layoutParts();
+}
+
+HomeCornerButton* HomeShell::cornerButton(const QString& name) const
+{
+    return m_buttons.value(name);
+}
+
+void HomeShell::refreshProfileButton()
+{
+    HomeCornerButton* button = m_buttons.value(QStringLiteral("profile"));
+    if (!button)
+        return;
+    const std::optional<ProfileModel> active =
+        m_services.profiles ? m_services.profiles->activeProfile() : std::nullopt;
+    // Without an active profile the button takes no space.
+    button->setVisible(active.has_value());
+    if (active) {
+        const AppLocalizations& l10n = AppLocalizations::of();
+        button->setToolTip(l10n.homeProfilePrefix() + ProfileDisplayName::displayName(*active, l10n));
+        button->setAvatar(AppPictures::picture(active->avatarAsset()));
+    }
+    if (m_startCorner) {
+        m_startCorner->adjustSize();
+        layoutParts();
+    }
+}
+
+void HomeShell::dependenciesChanged()
+{
+    if (Motion::instance().tickersEnabled()) {
+        if (!m_timer) {
+            m_timer = new QTimer(this);
+            m_timer->setInterval(kTickMs);
+            connect(m_timer, &QTimer::timeout, this, &HomeShell::tick);
+            m_timer->start();
+        }
+        tick();
+    } else {
+        // A hidden window does no per-second work.
+        delete m_timer;
+        m_timer = nullptr;
+    }
+}
+
+void HomeShell::tick()
+{
+    const QDateTime now = m_services.clock.now().toLocalTime();
+    m_prayerDay->refreshIfExpired(now);
+    m_now = now;
+    refreshCategories();
+    showMomentOnCards();
+}
+
+void HomeShell::showMomentOnCards()
+{
+    for (HomeBandCard* card : std::as_const(m_bandContent))
+        card->showMoment(m_prayerDay->data(), m_now);
+}
+
+void HomeShell::refreshCategories()
+{
+    const FeatureAvailability availability =
+        m_services.availability ? m_services.availability() : FeatureAvailability{};
+    std::vector<ResolvedCategory> categories =
+        resolveCategories(availableFeatures(availability, AppLocalizations::of()));
+    const QStringList key = keyOf(categories);
+    if (key == m_shownKey)
+        return;
+    auto* box = static_cast<ServiceGridBox*>(m_gridBox);
+    const bool sameCategories = [&] {
+        if (m_shownKey.isEmpty() || categories.size() != size_t(m_cards.size()) || key.first() != m_shownKey.first())
+            return false;
+        for (size_t i = 0; i < categories.size(); ++i)
+            if (&m_cards[int(i)]->category() != categories[i].category)
+                return false;
+        return true;
+    }();
+    m_shownKey = key;
+    if (sameCategories) {
+        // The same cards, some with other features: they keep their state.
+        for (size_t i = 0; i < categories.size(); ++i)
+            m_cards[int(i)]->setFeatures(std::move(categories[i].features));
+        return;
+    }
+    m_grid = box->replaceGrid();
+    m_cards.clear();
+    for (const ResolvedCategory& entry : categories) {
+        auto* card = new ServiceCard(entry, textScale());
+        m_grid->addTile(card);
+        m_cards.append(card);
+    }
+    box->tilesChanged();
+}
+
+void HomeShell::restyle()
+{
+    const ZorvaScheme scheme = ZorvaScheme::of(*this);
+    const double opacity = scheme.dark ? kPatternOpacityDark : kPatternOpacityLight;
+    m_pattern = tintedTile(AppPictures::picture(kPatternAsset), withOpacity(scheme.ink, opacity));
+    update();
+}
+
+void HomeShell::changeEvent(QEvent* event)
+{
+    ZorvaThemedWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        // Texts made in the interface language are made again.
+        m_servicesTitle->setTitle(AppLocalizations::of().homeOurServices());
+        m_lockupBox->setAccessibleName(AppLocalizations::of().homeLogoLabel());
+        buildCorners();
+        refreshCategories();
+    }
+}
+
+void HomeShell::resizeEvent(QResizeEvent* event)
+{
+    ZorvaThemedWidget::resizeEvent(event);
+    layoutParts();
+}
+
+void HomeShell::layoutParts()
+{
+    if (!m_scroll)
+        return;
+    const double s = textScale();
+    const int top = int(std::lround(home::kCornerRoom * s));
+    m_scroll->setGeometry(0, top, width(), std::max(0, height() - top));
+    const int contentWidth = std::max(0, int(std::floor(home::contentWidth(width()))));
+    m_fit->setFixedWidth(contentWidth);
+    m_fit->setMaxHeight(home::fitTargetHeight(height(), s));
+    const double lockup = home::lockupHeight(height());
+    m_lockupBox->setFixedSize(int(std::lround(lockup * home::kLockupAspect)), int(std::lround(lockup)));
+    m_lockup->setGeometry(m_lockupBox->rect());
+
+    for (QWidget* corner : {m_startCorner, m_endCorner}) {
+        if (!corner)
+            continue;
+        const QSize size = corner->sizeHint();
+        // The start corner sits at the start edge, the end corner at the end edge.
+        const int x = corner == m_startCorner ? kCornerInset : width() - kCornerInset - size.width();
+        corner->setGeometry(QStyle::visualRect(layoutDirection(), rect(), QRect(QPoint(x, kCornerInset), size)));
+        corner->raise();
+    }
+}
+
+void HomeShell::paintEvent(QPaintEvent*)
+{
+    if (m_pattern.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawTiledPixmap(rect(), QPixmap::fromImage(m_pattern));
+}
+
+// --- wiring ---
+
+HomeShell* makeHomeShell(HomeBandCards cards, FeatureOpener openSchools)
+{
+    StartupContext& context = StartupContext::instance();
+    QList<Observable*> sources{&AppSettings::instance()};
+    if (context.contentRegistry)
+        sources.append(context.contentRegistry.get());
+    HomeOpeners openers;
+    openers.schools = std::move(openSchools);
+    return new HomeShell(HomeShell::Services{
+        .prayerSettings = PrayerSettings::instance(),
+        .prayerService = PrayerTimesService::instance(),
+        .clock = Clock::system(),
+        .availability = [] {
+            FeatureAvailability availability;
+            availability.providesPrefix = [](const QString& prefix) {
+                const ContentRoot* root = StartupContext::instance().contentRoot.get();
+                return root && root->providesPrefix(prefix);
+            };
+            availability.readTeacherOn = AppSettings::instance().readTeacherOn();
+            return availability;
+        },
+        .availabilitySources = sources,
+        .profiles = &ProfileManager::instance(),
+        .report = StartupReport::instance(),
+        .openers = std::move(openers),
+        .cards = std::move(cards),
+        .textScale = 1,
+    });
+}
+
+} // namespace zorva

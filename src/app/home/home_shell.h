@@ -1,0 +1,194 @@
+#pragma once
+// The home screen: the logo lockup, the top band of the prayer, calendar and
+// moment cards, the service cards of the available categories and, after a
+// degraded start, a banner naming the failed steps; buttons in both top corners.
+//
+// It keeps the current time, taken once a second while tickers run (never while
+// the window is hidden), and with each tick asks today's prayer day to compute
+// again once it has run out, lists the available features again and shows the
+// cards the new moment.
+
+#include "app/home/app_feature.h"
+#include "app/home/feature_registry.h"
+#include "app/home/home_band_card.h"
+#include "widgets/zorva_themed_widget.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QScrollArea;
+class QTimer;
+
+namespace zorva {
+
+class Clock;
+class FloatingLockup;
+class HomeCornerButton;
+class HomeSectionTitle;
+class Observable;
+class PatternedCard;
+class PrayerDay;
+class PrayerSettings;
+class PrayerTimesService;
+class ProfileManager;
+class ServiceCard;
+class StartupReport;
+class ZorvaFitHeight;
+class ZorvaFitTileGrid;
+class ZorvaText;
+struct StartupFailure;
+
+// Makers of the three cards of the top band.
+struct HomeBandCards {
+    std::function<HomeBandCard*()> prayer;
+    std::function<HomeBandCard*()> calendar;
+    std::function<HomeBandCard*()> moment;
+};
+
+// What the corner buttons open. An empty opener tells the user the screen is not
+// available in this version.
+struct HomeOpeners {
+    FeatureOpener schools;
+    FeatureOpener notificationCenter;
+    FeatureOpener search;
+    FeatureOpener profiles;
+    FeatureOpener settings;
+    FeatureOpener contentStatus;
+    FeatureOpener downloads;
+};
+
+// The banner of a degraded start: a title, an explanation and one line per
+// failed step ("step — error"), the lines always left to right.
+class DegradedStartupBanner : public ZorvaThemedWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMaxWidth = 560;
+    static constexpr int kPadding = 16;
+    static constexpr int kRadius = 16;
+    static constexpr double kFillOpacity = 0.08;
+    static constexpr double kBorderOpacity = 0.35;
+    static constexpr int kIconSize = 20;
+    static constexpr int kGap = 8;
+    static constexpr int kLineGap = 4;
+
+    explicit DegradedStartupBanner(const QList<StartupFailure>& failures, QWidget* parent = nullptr);
+
+    QList<ZorvaText*> lines() const { return m_lines; }
+    ZorvaText* titleText() const { return m_title; }
+
+protected:
+    void restyle() override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* m_icon;
+    ZorvaText* m_title;
+    ZorvaText* m_body;
+    QList<ZorvaText*> m_lines;
+};
+
+class HomeShell : public ZorvaThemedWidget {
+    Q_OBJECT
+public:
+    static constexpr int kTickMs = 1000;
+    static constexpr int kCornerInset = 16;
+    static constexpr int kCornerGap = 8;
+    static constexpr int kLockupGap = 16;
+    static constexpr int kTitleGap = 24;
+    static constexpr int kGridGap = 8;
+    static constexpr int kBannerGap = 24;
+    static constexpr double kPatternOpacityDark = 0.03;
+    static constexpr double kPatternOpacityLight = 0.05;
+    static inline const QString kPatternAsset = QStringLiteral("assets/images/pattern.webp");
+
+    struct Services {
+        PrayerSettings& prayerSettings;
+        const PrayerTimesService& prayerService;
+        const Clock& clock;
+        // What decides which features are listed, asked on every tick.
+        std::function<FeatureAvailability()> availability;
+        // Stores whose change lists the features again at once (packs, switches).
+        QList<Observable*> availabilitySources;
+        // The active profile for the profile button; none: no profile button.
+        ProfileManager* profiles = nullptr;
+        const StartupReport& report;
+        HomeOpeners openers;
+        HomeBandCards cards;
+        // The interface's text scale, at least 1.
+        double textScale = 1;
+    };
+
+    explicit HomeShell(Services services, QWidget* parent = nullptr);
+    ~HomeShell() override;
+
+    // The time of the last tick, local.
+    QDateTime now() const { return m_now; }
+    bool isTicking() const { return m_timer != nullptr; }
+    PrayerDay& prayerDay() const { return *m_prayerDay; }
+    QList<ServiceCard*> serviceCards() const { return m_cards; }
+    ZorvaFitTileGrid* serviceGrid() const { return m_grid; }
+    ZorvaFitHeight* fitHeight() const { return m_fit; }
+    QWidget* topBand() const { return m_band; }
+    QList<PatternedCard*> bandCards() const { return m_bandCards; }
+    DegradedStartupBanner* degradedBanner() const { return m_banner; }
+    // The corner buttons, by name: "schools", "notificationCenter", "search",
+    // "profile", "settings", "contentStatus", "downloads".
+    HomeCornerButton* cornerButton(const QString& name) const;
+    double textScale() const { return m_services.textScale; }
+
+protected:
+    void restyle() override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildCorners();
+    QWidget* buildColumn();
+    HomeCornerButton* makeButton(const QString& name, const QString& icon, bool outlined, const QString& label,
+                                 const QString& tooltip, const QString& accessibleLabel, FeatureOpener HomeOpeners::*opener);
+    void openWith(FeatureOpener HomeOpeners::*opener, const QString& title);
+    void dependenciesChanged();
+    void tick();
+    void refreshCategories();
+    void showMomentOnCards();
+    void refreshProfileButton();
+    void layoutParts();
+
+    Services m_services;
+    PrayerDay* m_prayerDay;
+    QDateTime m_now;
+    QTimer* m_timer = nullptr;
+
+    QScrollArea* m_scroll = nullptr;
+    ZorvaFitHeight* m_fit = nullptr;
+    QWidget* m_lockupBox = nullptr;
+    FloatingLockup* m_lockup = nullptr;
+    QWidget* m_band = nullptr;
+    QList<HomeBandCard*> m_bandContent;
+    QList<PatternedCard*> m_bandCards;
+    HomeSectionTitle* m_servicesTitle = nullptr;
+    QWidget* m_gridBox = nullptr;
+    ZorvaFitTileGrid* m_grid = nullptr;
+    QList<ServiceCard*> m_cards;
+    // What the cards show: the language, and each category with its feature ids.
+    QStringList m_shownKey;
+    DegradedStartupBanner* m_banner = nullptr;
+    QWidget* m_startCorner = nullptr;
+    QWidget* m_endCorner = nullptr;
+    QHash<QString, HomeCornerButton*> m_buttons;
+    QImage m_pattern;
+};
+
+// The home screen over the process-wide instances: today's prayer settings and
+// times, the content and the app settings for the features, the profiles and
+// the start-up report. `openSchools` opens the schools hub.
+HomeShell* makeHomeShell(HomeBandCards cards, FeatureOpener openSchools = {});
+
+} // namespace zorva

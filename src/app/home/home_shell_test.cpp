@@ -1,0 +1,307 @@
+#include "app/home/home_shell.h"
+
+#include "app/home/category_window.h"
+#include "app/home/home_corner_buttons.h"
+#include "app/home/patterned_card.h"
+#include "app/home/service_card.h"
+#include "app/home/service_categories.h"
+#include "app/startup_report.h"
+#include "features/prayer_times/prayer_day.h"
+#include "features/prayer_times/prayer_settings.h"
+#include "features/prayer_times/prayer_times_service.h"
+#include "profiles/profile_manager.h"
+#include "profiles/profile_store.h"
+#include "support/fake_clock.h"
+#include "support/fake_prayer_storage.h"
+#include "support/screen_test.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
+#include "widgets/zorva_dialog.h"
+#include "widgets/zorva_fit_height.h"
+#include "widgets/zorva_fit_tile_grid.h"
+#include "widgets/zorva_text.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+using test::wait;
+
+const QTimeZone kRiyadh("Asia/Riyadh");
+
+// A band card that notes what it was shown.
+class RecordingCard : public HomeBandCard {
+public:
+    void showMoment(const std::optional<PrayerData>& day, const QDateTime& now) override
+    {
+        ++shown;
+        lastDay = day;
+        lastNow = now;
+    }
+    int shown = 0;
+    std::optional<PrayerData> lastDay;
+    QDateTime lastNow;
+};
+
+class HomeShellTest : public test::ScreenTest {
+protected:
+    void TearDown() override
+    {
+        shell.reset();
+        window.reset();
+        Motion::instance().setTickersEnabled(true);
+        test::ScreenTest::TearDown();
+    }
+
+    HomeShell& build(QSize size = QSize(1200, 4000), ProfileManager* profiles = nullptr)
+    {
+        shell.reset();
+        window = showWindow(size);
+        shell.reset(new HomeShell(
+            HomeShell::Services{
+                .prayerSettings = settings,
+                .prayerService = service,
+                .clock = clock,
+                .availability = [this] { return availability; },
+                .availabilitySources = {&sources},
+                .profiles = profiles,
+                .report = report,
+                .openers = {},
+                .cards = {[this] { return prayerCard = new RecordingCard; },
+                          [this] { return calendarCard = new RecordingCard; },
+                          [this] { return momentCard = new RecordingCard; }},
+                .textScale = 1,
+            },
+            window.get()));
+        shell->setGeometry(QRect(QPoint(0, 0), size));
+        shell->show();
+        test::settle();
+        return *shell;
+    }
+
+    // Turns tickers off and on again, as hiding and showing the window does.
+    void hideAndShow()
+    {
+        Motion::instance().setTickersEnabled(false);
+        Motion::instance().setTickersEnabled(true);
+    }
+
+    QRect inShell(QWidget* widget) const { return QRect(widget->mapTo(shell.get(), QPoint(0, 0)), widget->size()); }
+
+    test::FakePrayerStorage storage;
+    PrayerSettings settings{storage};
+    PrayerTimesService service{settings, prayercalc::MethodTables::builtIn(), kRiyadh};
+    test::FakeClock clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0), kRiyadh)};
+    FeatureAvailability availability{[](const QString&) { return true; }, true, true};
+    Observable sources;
+    StartupReport report;
+    RecordingCard* prayerCard = nullptr;
+    RecordingCard* calendarCard = nullptr;
+    RecordingCard* momentCard = nullptr;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<HomeShell> shell;
+};
+
+TEST_P(HomeShellTest, TicksOnlyWhileTickersRunAndAtOnceWhenTheyRunAgain)
+{
+    HomeShell& home = build();
+    EXPECT_TRUE(home.isTicking());
+    EXPECT_EQ(home.now(), clock.now().toLocalTime());
+    ASSERT_NE(prayerCard, nullptr);
+    EXPECT_EQ(prayerCard->lastNow, clock.now().toLocalTime());
+    // Each card is framed by a patterned card.
+    ASSERT_EQ(home.bandCards().size(), 3);
+    EXPECT_EQ(home.bandCards().at(0)->child(), prayerCard);
+    EXPECT_EQ(home.bandCards().at(2)->child(), momentCard);
+
+    const QDateTime before = home.now();
+    Motion::instance().setTickersEnabled(false);
+    EXPECT_FALSE(home.isTicking());
+    const int shown = prayerCard->shown;
+    clock.advance(std::chrono::minutes(5));
+    QTest::qWait(1200);
+    EXPECT_EQ(prayerCard->shown, shown);
+    EXPECT_EQ(home.now(), before);
+
+    Motion::instance().setTickersEnabled(true);
+    EXPECT_TRUE(home.isTicking());
+    EXPECT_EQ(home.now(), clock.now().toLocalTime());
+    EXPECT_EQ(calendarCard->lastNow, clock.now().toLocalTime());
+    EXPECT_EQ(momentCard->lastNow, clock.now().toLocalTime());
+
+    // And then once a second.
+    clock.advance(std::chrono::seconds(1));
+    const int ticked = momentCard->shown;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return momentCard->shown > ticked; }, 3000));
+    EXPECT_EQ(home.now(), clock.now().toLocalTime());
+}
+
+TEST_P(HomeShellTest, PassingTheNextFajrComputesTheDayAgain)
+{
+    wait(settings.setPlace(PrayerPlace{QStringLiteral("Makkah"), QStringLiteral("SA"), 21.4225, 39.8262,
+                                       std::nullopt, std::nullopt}));
+    HomeShell& home = build();
+    ASSERT_TRUE(home.prayerDay().data().has_value());
+    const PrayerData first = *home.prayerDay().data();
+    EXPECT_EQ(prayerCard->lastDay, first);
+
+    clock.setNow(first.nextFajr.addSecs(-1));
+    hideAndShow();
+    EXPECT_EQ(home.prayerDay().data(), first);
+
+    clock.setNow(first.nextFajr);
+    hideAndShow();
+    ASSERT_TRUE(home.prayerDay().data().has_value());
+    EXPECT_EQ(home.prayerDay().data()->times.at(PrayerEvent::fajr), first.nextFajr);
+    EXPECT_EQ(prayerCard->lastDay, home.prayerDay().data());
+}
+
+struct GridCase {
+    int windowWidth;
+    int columnWidth;
+    int columns;
+    double tileWidth;
+};
+
+TEST_P(HomeShellTest, ServiceGridColumnsFollowTheWidth)
+{
+    for (const GridCase& c : {GridCase{1200, 1152, 4, 276}, GridCase{1900, 1800, 7, (1800 - 6 * 16) / 7.0}}) {
+        HomeShell& home = build(QSize(c.windowWidth, 4000));
+        SCOPED_TRACE(c.windowWidth);
+        EXPECT_EQ(home.fitHeight()->width(), c.columnWidth);
+        EXPECT_DOUBLE_EQ(home.fitHeight()->currentScale(), 1);
+        ZorvaFitTileGrid* grid = home.serviceGrid();
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(home.serviceCards().size(), 15);
+        EXPECT_EQ(grid->currentColumns(), c.columns);
+        EXPECT_NEAR(grid->tileWidth(), c.tileWidth, 1e-9);
+        EXPECT_NEAR(grid->currentScale(), 1, 1e-6);
+        // The cards of one row stand side by side, the first at the start edge.
+        const QRectF first = grid->tileRect(0);
+        const QRectF second = grid->tileRect(1);
+        EXPECT_NEAR(std::abs(second.center().x() - first.center().x()), c.tileWidth + 16, 1);
+        EXPECT_NEAR(rtl() ? grid->width() - first.right() : first.left(), 0, 1);
+        EXPECT_NEAR(grid->tileRect(c.columns).top(), first.bottom() + 16, 1);
+    }
+}
+
+TEST_P(HomeShellTest, WithoutAProfileTheOtherCornerButtonsKeepTheirOrder)
+{
+    HomeShell& home = build();
+    EXPECT_FALSE(home.cornerButton("profile")->isVisible());
+    const auto expectOrder = [&](const QStringList& names) {
+        for (int i = 1; i < names.size(); ++i) {
+            const QRect before = inShell(home.cornerButton(names[i - 1]));
+            const QRect after = inShell(home.cornerButton(names[i]));
+            if (rtl())
+                EXPECT_EQ(before.left() - 8, after.right() + 1) << names[i].toStdString();
+            else
+                EXPECT_EQ(before.right() + 1 + 8, after.left()) << names[i].toStdString();
+        }
+    };
+    expectOrder({"settings", "contentStatus", "downloads"});
+    expectOrder({"schools", "notificationCenter", "search"});
+    EXPECT_EQ(fromStart(inShell(home.cornerButton("settings")), home.rect()), 16);
+    const QRect search = inShell(home.cornerButton("search"));
+    EXPECT_EQ(rtl() ? search.left() : home.width() - search.right() - 1, 16);
+    EXPECT_EQ(search.top(), 16);
+    EXPECT_TRUE(home.cornerButton("schools")->isPill());
+    EXPECT_EQ(home.cornerButton("schools")->accessibleName(), AppLocalizations::of().homeSchoolsLabel());
+    EXPECT_EQ(home.cornerButton("search")->toolTip(), AppLocalizations::of().homeSearch());
+}
+
+TEST_P(HomeShellTest, TheActiveProfileShowsItsButtonFirst)
+{
+    test::TempDir dir;
+    ProfileStore store(dir.path(), clock);
+    ProfileManager profiles(clock);
+    wait(profiles.load(&store));
+    HomeShell& home = build(QSize(1200, 4000), &profiles);
+    HomeCornerButton* profile = home.cornerButton("profile");
+    ASSERT_TRUE(profile->isVisible());
+    EXPECT_EQ(fromStart(inShell(profile), home.rect()), 16);
+    EXPECT_EQ(profile->toolTip(), AppLocalizations::of().homeProfilePrefix() +
+                                      ProfileDisplayName::displayName(*profiles.activeProfile(), AppLocalizations::of()));
+    EXPECT_EQ(fromStart(inShell(home.cornerButton("settings")), home.rect()), 16 + profile->width() + 8);
+}
+
+TEST_P(HomeShellTest, DegradedStartListsTheFailedStepsInOrderLeftToRight)
+{
+    report.record(QStringLiteral("settings"), QStringLiteral("the settings file could not be read"));
+    report.record(QStringLiteral("announcements"), QStringLiteral("bad feed"));
+    HomeShell& home = build();
+    DegradedStartupBanner* banner = home.degradedBanner();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->accessibleName(), AppLocalizations::of().homeDegradedLabel());
+    ASSERT_EQ(banner->lines().size(), 2);
+    EXPECT_EQ(banner->lines().at(0)->text(), "settings — the settings file could not be read");
+    EXPECT_EQ(banner->lines().at(1)->text(), "announcements — bad feed");
+    for (ZorvaText* line : banner->lines()) {
+        EXPECT_EQ(line->textDirection(), Qt::LeftToRight);
+        EXPECT_EQ(line->alignment(), Qt::AlignLeft);
+        EXPECT_EQ(line->x(), DegradedStartupBanner::kPadding);
+    }
+    EXPECT_EQ(banner->lines().at(1)->y(), banner->lines().at(0)->geometry().bottom() + 1 + 4);
+    EXPECT_LE(banner->width(), DegradedStartupBanner::kMaxWidth);
+    // The banner closes the column, under the service cards.
+    EXPECT_GT(banner->mapTo(banner->window(), QPoint(0, 0)).y(),
+              home.serviceGrid()->mapTo(home.serviceGrid()->window(), QPoint(0, 0)).y());
+}
+
+TEST_P(HomeShellTest, HealthyStartShowsNoBanner)
+{
+    EXPECT_EQ(build().degradedBanner(), nullptr);
+}
+
+ServiceCard* cardOf(HomeShell& home, const QString& id)
+{
+    for (ServiceCard* card : home.serviceCards())
+        if (card->category().id == id)
+            return card;
+    return nullptr;
+}
+
+TEST_P(HomeShellTest, CardsInTheScaledGridOpenTheirWindowOverTheScreen)
+{
+    HomeShell& home = build();
+    ServiceCard* quran = cardOf(home, "quran");
+    ASSERT_NE(quran, nullptr);
+    quran->tapArea()->click();
+    test::settle();
+    const QList<ZorvaDialog*> open = ZorvaDialog::openOver(window.get());
+    ASSERT_EQ(open.size(), 1);
+    auto* categoryWindow = qobject_cast<CategoryWindow*>(open.first()->content());
+    ASSERT_NE(categoryWindow, nullptr);
+    QStringList ids;
+    for (ToolTile* tile : categoryWindow->tiles())
+        ids << tile->feature().id;
+    EXPECT_EQ(ids, serviceCategories().front().featureIds);
+    EXPECT_EQ(ids.value(1), "prayer_mushaf");
+    open.first()->dismiss();
+    test::settle();
+}
+
+TEST_P(HomeShellTest, AvailabilityChangesReplaceTheCards)
+{
+    HomeShell& home = build();
+    EXPECT_NE(cardOf(home, "library"), nullptr);
+    QPointer<ServiceCard> quran = cardOf(home, "quran");
+    availability.providesPrefix = [](const QString&) { return false; };
+    emit sources.changed();
+    EXPECT_EQ(cardOf(home, "library"), nullptr);
+    // Without the Quran pack the category keeps only its features that need none.
+    ASSERT_NE(cardOf(home, "quran"), nullptr);
+    EXPECT_EQ(quran, nullptr);
+    for (const AppFeature& feature : cardOf(home, "quran")->features())
+        EXPECT_EQ(featureCondition(feature.id), FeatureCondition::always) << feature.id.toStdString();
+}
+
+ZORVA_IN_BOTH_DIRECTIONS(HomeShellTest);
+
+} // namespace
+} // namespace zorva

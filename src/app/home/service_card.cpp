@@ -1,0 +1,236 @@
+#include "app/home/service_card.h"
+
+#include "app/home/category_window.h"
+#include "app/home/home_metrics.h"
+#include "app/home/service_categories.h"
+#include "l10n/app_localizations.h"
+#include "theme/app_pictures.h"
+#include "theme/zorva_edu_theme.h"
+#include "utils/async.h"
+#include "widgets/motion.h"
+#include "widgets/zorva_animation.h"
+#include "widgets/zorva_dialog.h"
+#include "widgets/zorva_icon_view.h"
+#include "widgets/zorva_ink_well.h"
+#include "widgets/zorva_text.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+#include <cmath>
+
+namespace zorva {
+
+namespace {
+
+// The border over the card's content, drawn in the look the card asks for.
+class CardFrame : public QWidget {
+public:
+    explicit CardFrame(ServiceCard* card) : QWidget(card), m_card(card)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double w = m_card->borderWidth();
+        QColor gold = ServiceCard::kGold;
+        gold.setAlphaF(float(m_card->borderOpacity()));
+        painter.setPen(QPen(gold, w));
+        painter.setBrush(Qt::NoBrush);
+        const double inset = w / 2;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), ServiceCard::kRadius - inset,
+                                ServiceCard::kRadius - inset);
+    }
+
+private:
+    ServiceCard* m_card;
+};
+
+QGraphicsDropShadowEffect* shadow(QObject* parent, const QColor& color, double blur)
+{
+    auto* effect = new QGraphicsDropShadowEffect(parent);
+    effect->setOffset(0, 0);
+    effect->setBlurRadius(blur);
+    effect->setColor(color);
+    return effect;
+}
+
+} // namespace
+
+ServiceCard::ServiceCard(const ResolvedCategory& category, double textScale, QWidget* parent)
+    : ZorvaThemedWidget(parent),
+      m_category(category.category),
+      m_features(category.features),
+      m_textScale(std::max(1.0, textScale)),
+      m_picture(AppPictures::picture(category.category->image())),
+      m_border(new ZorvaAnimationController(kBorderMs, this)),
+      m_tapArea(new ZorvaInkWell(kRadius, this)),
+      m_title(new ZorvaText(QString(), {}, m_tapArea)),
+      m_icon(new ZorvaIconView(category.category->icon, kIconSize, m_tapArea)),
+      m_frame(new CardFrame(this))
+{
+    const QString title = AppLocalizations::of().dailyAppCategory(m_category->id);
+    m_title->setText(title);
+    m_title->setMaxLines(kTitleLines);
+    m_title->setOverflow(ZorvaTextOverflow::Ellipsis);
+    m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_title->setGraphicsEffect(shadow(m_title, Qt::black, kTitleShadowBlur));
+    m_icon->setColor(kGold);
+    m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QColor iconShadow = Qt::black;
+    iconShadow.setAlphaF(float(kIconShadowOpacity));
+    m_icon->setGraphicsEffect(shadow(m_icon, iconShadow, kIconShadowBlur));
+    // One button for screen readers: "Open <title>".
+    m_tapArea->setAccessibleName(AppLocalizations::of().homeOpenPrefix() + title);
+    connect(m_tapArea, &QAbstractButton::clicked, this,
+            [this] { fireAndForget(open(), QStringLiteral("service card")); });
+    connect(m_border, &ZorvaAnimationController::valueChanged, m_frame, qOverload<>(&QWidget::update));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    restyle();
+}
+
+void ServiceCard::setFeatures(std::vector<AppFeature> features)
+{
+    m_features = std::move(features);
+}
+
+int ServiceCard::heightFor(int width, double textScale)
+{
+    return int(std::lround(home::serviceCardHeight(width, std::max(1.0, textScale))));
+}
+
+QSize ServiceCard::sizeHint() const
+{
+    constexpr int kWidth = 300;
+    return QSize(kWidth, heightFor(kWidth, m_textScale));
+}
+
+int ServiceCard::heightForWidth(int width) const
+{
+    return heightFor(width, m_textScale);
+}
+
+double ServiceCard::hoverLook() const
+{
+    return m_lookFrom + (m_lookTo - m_lookFrom) * m_border->value();
+}
+
+double ServiceCard::borderOpacity() const
+{
+    return kRestBorderOpacity + (1 - kRestBorderOpacity) * hoverLook();
+}
+
+double ServiceCard::borderWidth() const
+{
+    return kRestBorderWidth + (kHoverBorderWidth - kRestBorderWidth) * hoverLook();
+}
+
+void ServiceCard::setHovered(bool hovered)
+{
+    if (hovered == m_hovered)
+        return;
+    m_hovered = hovered;
+    m_lookFrom = hoverLook();
+    m_lookTo = hovered ? 1 : 0;
+    m_border->reset();
+    if (Motion::instance().reduceMotion())
+        m_border->setValue(1);
+    else
+        m_border->forward();
+    m_frame->update();
+}
+
+void ServiceCard::enterEvent(QEnterEvent* event)
+{
+    ZorvaThemedWidget::enterEvent(event);
+    setHovered(true);
+}
+
+void ServiceCard::leaveEvent(QEvent* event)
+{
+    ZorvaThemedWidget::leaveEvent(event);
+    setHovered(false);
+}
+
+QCoro::Task<> ServiceCard::open()
+{
+    QPointer<ServiceCard> self(this);
+    // Copies: the card may change or go while the window is open.
+    const std::vector<AppFeature> features = m_features;
+    const ServiceCategory* category = m_category;
+    std::optional<AppFeature> chosen;
+    if (features.size() == 1) {
+        chosen = features.front();
+    } else if (!features.empty()) {
+        ZorvaDialogOptions options;
+        options.maxWidth = kDialogMaxWidth;
+        // Named first: a capturing temporary inside co_await is destroyed twice by GCC 12.
+        ZorvaDialog::Builder builder = [category, features](ZorvaDialog&) {
+            return new CategoryWindow(*category, features);
+        };
+        QCoro::Task<std::optional<QVariant>> shown = showZorvaDialog(this, std::move(builder), options);
+        const std::optional<QVariant> result = co_await std::move(shown);
+        bool ok = false;
+        const int index = result ? result->toInt(&ok) : -1;
+        if (ok && index >= 0 && index < int(features.size()))
+            chosen = features[size_t(index)];
+    }
+    // Opened from the card, after the window has gone, and only while the card is still shown.
+    if (chosen && self && chosen->open)
+        co_await chosen->open(self.data());
+}
+
+void ServiceCard::restyle()
+{
+    ZorvaTextStyle style = ZorvaEduTheme::uiStyle(ZorvaEduTheme::displayFamily(), Qt::white, kTitleSize, kTitleWeight);
+    m_title->setTextStyle(style);
+    update();
+}
+
+void ServiceCard::resizeEvent(QResizeEvent* event)
+{
+    ZorvaThemedWidget::resizeEvent(event);
+    m_tapArea->setGeometry(rect());
+    m_frame->setGeometry(rect());
+    m_frame->raise();
+    const int titleWidth = std::max(0, width() - 2 * kTitleInset);
+    const int titleHeight = m_title->heightForWidth(titleWidth);
+    m_title->setGeometry(kTitleInset, height() - kTitleInset - titleHeight, titleWidth, titleHeight);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const int iconX = rtl ? kIconInset : width() - kIconInset - kIconSize;
+    m_icon->setGeometry(iconX, kIconInset, kIconSize, kIconSize);
+}
+
+void ServiceCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+    painter.setClipPath(clip);
+    if (!m_picture.isNull()) {
+        // Covers the card, centred.
+        const QSizeF picture = m_picture.size();
+        const double scale = std::max(width() / picture.width(), height() / picture.height());
+        const QSizeF drawn = picture * scale;
+        painter.drawImage(QRectF((width() - drawn.width()) / 2, (height() - drawn.height()) / 2, drawn.width(),
+                                 drawn.height()),
+                          m_picture);
+    } else {
+        painter.fillRect(rect(), ZorvaEduTheme::brandFillDeepOn(palette()));
+    }
+    QLinearGradient shade(0, 0, 0, height());
+    shade.setColorAt(0, Qt::transparent);
+    shade.setColorAt(1, kShade);
+    painter.fillRect(rect(), shade);
+}
+
+} // namespace zorva

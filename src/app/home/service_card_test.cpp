@@ -1,0 +1,197 @@
+#include "app/home/service_card.h"
+
+#include "app/home/category_window.h"
+#include "app/home/service_categories.h"
+#include "l10n/app_localizations.h"
+#include "support/screen_test.h"
+#include "support/wait.h"
+#include "theme/zorva_edu_theme.h"
+#include "widgets/zorva_animation.h"
+#include "widgets/zorva_dialog.h"
+#include "widgets/zorva_ink_well.h"
+#include "widgets/zorva_text.h"
+
+#include <QEnterEvent>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+// Features that note who opened them, from which widget.
+struct OpenLog {
+    QStringList ids;
+    QList<QPointer<QWidget>> contexts;
+};
+
+AppFeature feature(const QString& id, OpenLog& log)
+{
+    AppFeature f;
+    f.id = id;
+    f.icon = QStringLiteral("star");
+    f.title = id;
+    f.subtitle = id + QStringLiteral(" subtitle");
+    f.openLabel = QStringLiteral("Open ") + id;
+    f.open = [id, &log](QWidget* context) -> QCoro::Task<void> {
+        log.ids << id;
+        log.contexts << context;
+        co_return;
+    };
+    return f;
+}
+
+// The category `id` resolved over the given features, listed in this order.
+ResolvedCategory resolved(const QString& id, const std::vector<AppFeature>& features)
+{
+    for (ResolvedCategory& entry : resolveCategories(features))
+        if (entry.category->id == id)
+            return entry;
+    return {};
+}
+
+class ServiceCardTest : public test::ScreenTest {
+protected:
+    ServiceCard* showCard(const ResolvedCategory& category)
+    {
+        window = showWindow(QSize(900, 700));
+        auto* card = new ServiceCard(category, 1, window.get());
+        card->setGeometry(20, 20, 300, ServiceCard::heightFor(300, 1));
+        card->show();
+        QCoreApplication::processEvents();
+        return card;
+    }
+    // Shows the quran card over the given features, taps it, and returns the window it opened.
+    CategoryWindow* tapQuranCard(const QStringList& ids)
+    {
+        std::vector<AppFeature> features;
+        for (const QString& id : ids)
+            features.push_back(feature(id, log));
+        card = showCard(resolved(QStringLiteral("quran"), features));
+        card->tapArea()->click();
+        test::settle();
+        ZorvaDialog* dialog = openDialog();
+        return dialog ? qobject_cast<CategoryWindow*>(dialog->content()) : nullptr;
+    }
+    ZorvaDialog* openDialog() const
+    {
+        const QList<ZorvaDialog*> open = ZorvaDialog::openOver(window.get());
+        return open.isEmpty() ? nullptr : open.last();
+    }
+
+    std::unique_ptr<QWidget> window;
+    OpenLog log;
+    ServiceCard* card = nullptr;
+};
+
+TEST(ServiceCardSize, LargerTextMakesTheCardTaller)
+{
+    struct Case {
+        int width;
+        double scale;
+        int height;
+    };
+    for (const Case& c : {Case{300, 1, 170}, Case{300, 1.5, 255}, Case{600, 1, 340}, Case{300, 0.8, 170}})
+        EXPECT_EQ(ServiceCard::heightFor(c.width, c.scale), c.height) << c.width << " at " << c.scale;
+}
+
+TEST_P(ServiceCardTest, ShowsTheTitleAndIsOneButtonNamedAfterIt)
+{
+    card = showCard(resolved(QStringLiteral("media"), {feature(QStringLiteral("media"), log)}));
+    const QString title = AppLocalizations::of().dailyAppCategory(u"media");
+    EXPECT_EQ(card->titleText()->text(), title);
+    EXPECT_EQ(card->tapArea()->accessibleName(), AppLocalizations::of().homeOpenPrefix() + title);
+    EXPECT_EQ(card->heightForWidth(300), 170);
+    // No category pictures are packaged: the deep brand fill shows under the gradient.
+    EXPECT_FALSE(card->showsPicture());
+    const QImage drawn = card->grab().toImage();
+    // Just inside the border, where the gradient has barely begun.
+    const QColor top = drawn.pixelColor(150, 3);
+    const QColor fill = ZorvaEduTheme::brandFillDeepOn(card->palette());
+    EXPECT_NEAR(top.red(), fill.red(), 4);
+    EXPECT_NEAR(top.green(), fill.green(), 4);
+    EXPECT_NEAR(top.blue(), fill.blue(), 4);
+    // And darkens toward the foot, where the title sits.
+    EXPECT_LT(drawn.pixelColor(150, 160).lightness(), top.lightness() - 30);
+}
+
+TEST_P(ServiceCardTest, HoverStrengthensTheBorderOverItsDuration)
+{
+    card = showCard(resolved(QStringLiteral("media"), {feature(QStringLiteral("media"), log)}));
+    EXPECT_DOUBLE_EQ(card->borderOpacity(), 0.5);
+    EXPECT_DOUBLE_EQ(card->borderWidth(), 1);
+
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QCoreApplication::sendEvent(card, &enter);
+    EXPECT_TRUE(card->isHovered());
+    ZorvaAnimationController::advanceClock(60);
+    EXPECT_GT(card->borderWidth(), 1.2);
+    EXPECT_LT(card->borderWidth(), 1.8);
+    ZorvaAnimationController::advanceClock(60);
+    EXPECT_DOUBLE_EQ(card->borderOpacity(), 1);
+    EXPECT_DOUBLE_EQ(card->borderWidth(), 2);
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(card, &leave);
+    EXPECT_FALSE(card->isHovered());
+    ZorvaAnimationController::advanceClock(ServiceCard::kBorderMs);
+    EXPECT_DOUBLE_EQ(card->borderOpacity(), 0.5);
+    EXPECT_DOUBLE_EQ(card->borderWidth(), 1);
+}
+
+TEST_P(ServiceCardTest, OneFeatureOpensDirectlyFromTheCard)
+{
+    card = showCard(resolved(QStringLiteral("media"), {feature(QStringLiteral("media"), log)}));
+    card->tapArea()->click();
+    test::settle();
+    EXPECT_EQ(openDialog(), nullptr);
+    EXPECT_EQ(log.ids, QStringList{"media"});
+    EXPECT_EQ(log.contexts.value(0), card);
+}
+
+TEST_P(ServiceCardTest, WindowListsTheCategoryOrderAndOpensTheChosenFeatureAfterClosing)
+{
+    // Listed in another order than the category's: the window follows the category.
+    CategoryWindow* window = tapQuranCard({"quran", "listening", "prayer_mushaf"});
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(openDialog()->options().maxWidth, ServiceCard::kDialogMaxWidth);
+    QStringList order;
+    for (ToolTile* tile : window->tiles())
+        order << tile->feature().id;
+    EXPECT_EQ(order, (QStringList{"quran", "prayer_mushaf", "listening"}));
+    EXPECT_EQ(window->tiles().at(1)->tapArea()->accessibleName(), "Open prayer_mushaf");
+    EXPECT_EQ(window->tiles().at(1)->toolTip(), "prayer_mushaf subtitle");
+    EXPECT_TRUE(log.ids.isEmpty());
+
+    window->tiles().at(1)->tapArea()->click();
+    test::settle();
+    EXPECT_EQ(openDialog(), nullptr);
+    EXPECT_EQ(log.ids, QStringList{"prayer_mushaf"});
+    EXPECT_EQ(log.contexts.value(0), card);
+}
+
+TEST_P(ServiceCardTest, ClosingTheWindowOpensNothing)
+{
+    CategoryWindow* window = tapQuranCard({"quran", "listening"});
+    ASSERT_NE(window, nullptr);
+    qobject_cast<QAbstractButton*>(window->closeButton())->click();
+    test::settle();
+    EXPECT_EQ(openDialog(), nullptr);
+    EXPECT_TRUE(log.ids.isEmpty());
+}
+
+TEST_P(ServiceCardTest, CardGoneWhileItsWindowWasOpenOpensNothing)
+{
+    CategoryWindow* window = tapQuranCard({"quran", "listening"});
+    ASSERT_NE(window, nullptr);
+    delete card;
+    window->tiles().at(0)->tapArea()->click();
+    test::settle();
+    EXPECT_EQ(openDialog(), nullptr);
+    EXPECT_TRUE(log.ids.isEmpty());
+}
+
+ZORVA_IN_BOTH_DIRECTIONS(ServiceCardTest);
+
+} // namespace
+} // namespace zorva
