@@ -301,6 +301,38 @@ TEST_P(HomeShellTest, AvailabilityChangesReplaceTheCards)
         EXPECT_EQ(featureCondition(feature.id), FeatureCondition::always) << feature.id.toStdString();
 }
 
+TEST_P(HomeShellTest, TopBandIsOneRowWhenWideAndTwoRowsOtherwise)
+{
+    struct Case {
+        int windowWidth;
+        bool oneRow;
+    };
+    for (const Case& c : {Case{1200, true}, Case{800, false}}) {
+        HomeShell& home = build(QSize(c.windowWidth, 4000));
+        SCOPED_TRACE(c.windowWidth);
+        const int w = home.topBand()->width();
+        const int h = int(std::clamp(0.25 * w, 300.0, 420.0));
+        const QList<PatternedCard*> cards = home.bandCards();
+        const QRect prayer = cards[0]->geometry();
+        const QRect calendar = cards[1]->geometry();
+        const QRect moment = cards[2]->geometry();
+        EXPECT_EQ(fromStart(prayer, home.topBand()->rect()), 0);
+        if (c.oneRow) {
+            EXPECT_EQ(home.topBand()->height(), h);
+            EXPECT_NEAR(prayer.width(), (w - 32) / 2.0, 1);
+            EXPECT_NEAR(calendar.width(), (w - 32) / 4.0, 1);
+            EXPECT_EQ(calendar.top(), 0);
+            EXPECT_EQ(fromStart(moment, home.topBand()->rect()) + moment.width(), w);
+        } else {
+            EXPECT_EQ(home.topBand()->height(), 2 * h + 16);
+            EXPECT_EQ(prayer.width(), w);
+            EXPECT_EQ(calendar.top(), h + 16);
+            EXPECT_EQ(fromStart(calendar, home.topBand()->rect()), 0);
+            EXPECT_NEAR(moment.width(), (w - 16) / 2.0, 1);
+        }
+    }
+}
+
 ZORVA_IN_BOTH_DIRECTIONS(HomeShellTest);
 
 } // namespace

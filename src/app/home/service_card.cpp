@@ -14,13 +14,14 @@
 #include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_text.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace zorva {
 
@@ -53,16 +54,81 @@ private:
     ServiceCard* m_card;
 };
 
-QGraphicsDropShadowEffect* shadow(QObject* parent, const QColor& color, double blur)
+// Blurs the alpha of an image in place: three box passes each way, close to a
+// Gaussian of the given blur radius.
+void blurAlpha(QImage& image, double blurRadius)
 {
-    auto* effect = new QGraphicsDropShadowEffect(parent);
-    effect->setOffset(0, 0);
-    effect->setBlurRadius(blur);
-    effect->setColor(color);
-    return effect;
+    const int radius = std::max(1, int(std::lround(blurRadius * 0.57735 + 0.5)));
+    const int w = image.width();
+    const int h = image.height();
+    std::vector<int> alpha(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            alpha[size_t(y) * w + x] = qAlpha(image.pixel(x, y));
+    std::vector<int> line;
+    const auto pass = [&](int count, int length, auto at) {
+        line.resize(size_t(length));
+        for (int i = 0; i < count; ++i) {
+            for (int j = 0; j < length; ++j)
+                line[size_t(j)] = at(i, j);
+            int sum = 0;
+            for (int j = -radius; j <= radius; ++j)
+                sum += line[size_t(std::clamp(j, 0, length - 1))];
+            for (int j = 0; j < length; ++j) {
+                at(i, j) = sum / (2 * radius + 1);
+                sum += line[size_t(std::min(j + radius + 1, length - 1))] - line[size_t(std::max(j - radius, 0))];
+            }
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        pass(h, w, [&](int y, int x) -> int& { return alpha[size_t(y) * w + x]; });
+        pass(w, h, [&](int x, int y) -> int& { return alpha[size_t(y) * w + x]; });
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgba(0, 0, 0, alpha[size_t(y) * w + x]));
 }
 
 } // namespace
+
+// The soft shadow of a child (its drawn shape in `color`, blurred), placed
+// where the child is; drawn by the card under its content. Graphics effects
+// are not used: the card is often drawn through a scaling stage, where they fail.
+ServiceCard::Shadow ServiceCard::shadowOf(QWidget* child, const QColor& color, double blur) const
+{
+    const int pad = int(std::ceil(blur * 2));
+    if (child->width() <= 0 || child->height() <= 0)
+        return {};
+    QImage image(child->size() + QSize(2 * pad, 2 * pad), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    child->render(&image, QPoint(pad, pad), QRegion(), QWidget::DrawChildren);
+    QPainter tint(&image);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(image.rect(), color);
+    tint.end();
+    blurAlpha(image, blur);
+    return {image, child->mapTo(this, QPoint(-pad, -pad))};
+}
+
+void ServiceCard::updateShadows()
+{
+    // Made once the events in hand are handled: drawing the children for their
+    // shadow lays them out, which must not happen inside their own resize.
+    if (m_shadowsPending)
+        return;
+    m_shadowsPending = true;
+    QMetaObject::invokeMethod(this, &ServiceCard::makeShadows, Qt::QueuedConnection);
+}
+
+void ServiceCard::makeShadows()
+{
+    m_shadowsPending = false;
+    QColor iconShadow = Qt::black;
+    iconShadow.setAlphaF(float(kIconShadowOpacity));
+    m_titleShadow = shadowOf(m_title, Qt::black, kTitleShadowBlur);
+    m_iconShadow = shadowOf(m_icon, iconShadow, kIconShadowBlur);
+    update();
+}
 
 ServiceCard::ServiceCard(const ResolvedCategory& category, double textScale, QWidget* parent)
     : ZorvaThemedWidget(parent),
@@ -81,12 +147,8 @@ ServiceCard::ServiceCard(const ResolvedCategory& category, double textScale, QWi
     m_title->setMaxLines(kTitleLines);
     m_title->setOverflow(ZorvaTextOverflow::Ellipsis);
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_title->setGraphicsEffect(shadow(m_title, Qt::black, kTitleShadowBlur));
     m_icon->setColor(kGold);
     m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QColor iconShadow = Qt::black;
-    iconShadow.setAlphaF(float(kIconShadowOpacity));
-    m_icon->setGraphicsEffect(shadow(m_icon, iconShadow, kIconShadowBlur));
     // One button for screen readers: "Open <title>".
     m_tapArea->setAccessibleName(AppLocalizations::of().homeOpenPrefix() + title);
     connect(m_tapArea, &QAbstractButton::clicked, this,
@@ -191,7 +253,7 @@ void ServiceCard::restyle()
 {
     ZorvaTextStyle style = ZorvaEduTheme::uiStyle(ZorvaEduTheme::displayFamily(), Qt::white, kTitleSize, kTitleWeight);
     m_title->setTextStyle(style);
-    update();
+    updateShadows();
 }
 
 void ServiceCard::resizeEvent(QResizeEvent* event)
@@ -206,6 +268,7 @@ void ServiceCard::resizeEvent(QResizeEvent* event)
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const int iconX = rtl ? kIconInset : width() - kIconInset - kIconSize;
     m_icon->setGeometry(iconX, kIconInset, kIconSize, kIconSize);
+    updateShadows();
 }
 
 void ServiceCard::paintEvent(QPaintEvent*)
@@ -231,6 +294,9 @@ void ServiceCard::paintEvent(QPaintEvent*)
     shade.setColorAt(0, Qt::transparent);
     shade.setColorAt(1, kShade);
     painter.fillRect(rect(), shade);
+    for (const Shadow* shadow : {&m_titleShadow, &m_iconShadow})
+        if (!shadow->image.isNull())
+            painter.drawImage(shadow->at, shadow->image);
 }
 
 } // namespace zorva

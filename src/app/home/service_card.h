@@ -78,6 +78,13 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    struct Shadow {
+        QImage image;
+        QPoint at;
+    };
+    Shadow shadowOf(QWidget* child, const QColor& color, double blur) const;
+    void updateShadows();
+    void makeShadows();
     void setHovered(bool hovered);
     // 0 at rest, 1 hovered; between while the border animates.
     double hoverLook() const;
@@ -94,6 +101,9 @@ private:
     ZorvaText* m_title;
     ZorvaIconView* m_icon;
     QWidget* m_frame;
+    Shadow m_titleShadow;
+    Shadow m_iconShadow;
+    bool m_shadowsPending = false;
 };
 
 } // namespace zorva
