@@ -361,6 +361,24 @@ TEST_F(TrayCountdownWiringTest, TheAlertSettingsShiftMovesLineAndCountdownAndOth
     EXPECT_EQ(titlesSent().last(), u"٣٥د");
 }
 
+TEST_F(TrayCountdownWiringTest, FiftyMillisecondsAfterTheAdhanItCountsToTheNextPrayer)
+{
+    clock.setNow(onFriday(15, 29, 1));
+    auto tray = make();
+    settle();
+    EXPECT_EQ(titlesSent(), QStringList{u"1m"_qs});
+    clock.advance(std::chrono::milliseconds(59'049));
+    settle();
+    EXPECT_EQ(titlesSent().size(), 1);
+    clock.advance(std::chrono::milliseconds(1)); // 15:30:00.050
+    settle();
+    EXPECT_EQ(titlesSent(), (QStringList{u"1m"_qs, u"3h"_qs}));
+    EXPECT_EQ(lastSent().value(u"tooltip"_qs).toString(), u"Zorva\nMaghrib Prayer in 2:35");
+    const QVariantList times = lastSent().value(u"times"_qs).toList();
+    EXPECT_FALSE(times[3].toMap().value(u"next"_qs).toBool());
+    EXPECT_TRUE(times[4].toMap().value(u"next"_qs).toBool());
+}
+
 TEST_F(TrayCountdownWiringTest, RemovingThePlaceClearsOnceAndChoosingOneShowsAgain)
 {
     auto tray = make();
