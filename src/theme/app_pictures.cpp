@@ -136,7 +136,7 @@ constexpr SkyLook kSkies[] = {
     {"asr", 0x3D73B0, 0x86AFD6, 0xF0D6A2, false, 0.30, 0.40},
     {"maghrib", 0x2A2150, 0x8A4A6A, 0xEC7B4B, false, 0.26, 0.74},
     {"isha", 0x0A1024, 0x16214A, 0x2E3A66, true, 0.28, 0.24},
-    {"lastThird", 0x04060E, 0x0D1330, 0x1D2648, true, 0.70, 0.18},
+    {"last_third", 0x04060E, 0x0D1330, 0x1D2648, true, 0.70, 0.18},
 };
 
 enum class Kind { category, pattern, cardsBackground, sky, icon };
@@ -293,14 +293,14 @@ QImage drawCardsBackground()
 QPainterPath skyline(double width, double height)
 {
     const double ground = height;
-    const double base = height * 0.86;
+    const double base = height * 0.93;
     QPainterPath path;
     path.moveTo(0, ground);
     path.lineTo(0, base);
     struct Dome {
         double x, radius;
     };
-    const Dome domes[] = {{0.16, 0.07}, {0.40, 0.11}, {0.62, 0.06}, {0.86, 0.09}};
+    const Dome domes[] = {{0.16, 0.05}, {0.40, 0.08}, {0.62, 0.045}, {0.86, 0.065}};
     const double minarets[] = {0.08, 0.29, 0.52, 0.73, 0.95};
     double x = 0;
     for (const Dome& dome : domes) {
@@ -316,12 +316,12 @@ QPainterPath skyline(double width, double height)
     path.closeSubpath();
     for (double fraction : minarets) {
         const double cx = fraction * width;
-        const double w = width * 0.012;
-        const double top = base - height * 0.22;
+        const double w = width * 0.008;
+        const double top = base - height * 0.13;
         QPainterPath tower;
         tower.moveTo(cx - w, ground);
         tower.lineTo(cx - w, top);
-        tower.lineTo(cx, top - height * 0.05);
+        tower.lineTo(cx, top - height * 0.03);
         tower.lineTo(cx + w, top);
         tower.lineTo(cx + w, ground);
         tower.closeSubpath();

@@ -42,7 +42,7 @@ void expectWhiteSilhouette(const QString& path)
             ASSERT_EQ(c.rgb() & 0xFFFFFF, 0xFFFFFFu) << path.toStdString() << " at " << x << "," << y;
         }
     }
-    EXPECT_GT(drawn, image.width() * image.height() / 20) << path.toStdString();
+    EXPECT_GT(drawn, image.width() * image.height() / 50) << path.toStdString();
     EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << path.toStdString();
 }
 

@@ -170,10 +170,8 @@ void CalendarCard::paintEvent(QPaintEvent*)
     weekday.color = scheme.secondary;
     weekday.height = kWeekdayLineHeight;
 
-    ZorvaTextStyle day = ZorvaEduTheme::digitStyle(scheme.text(ZorvaTextRole::DisplaySmall));
-    day.color = emerald;
-    day.weight = 800;
-    day.height = 1.0;
+    const ZorvaTextStyle day =
+        ZorvaEduTheme::digitStyle(ZorvaEduTheme::uiStyle(ZorvaEduTheme::displayFamily(), emerald, kDaySize, 800, 1.0));
 
     ZorvaTextStyle month = scheme.text(ZorvaTextRole::TitleSmall);
     month.color = emerald;

@@ -31,6 +31,7 @@ class CalendarCard : public HomeBandCard {
 public:
     static constexpr double kWeekdaySize = 48;
     static constexpr double kWeekdayLineHeight = 1.15;
+    static constexpr double kDaySize = 44;
 
     // `canOpen` tells whether content provides the library; it is asked on every build.
     CalendarCard(PrayerSettings& settings, std::function<bool()> canOpen, QWidget* parent = nullptr);

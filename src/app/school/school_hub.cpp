@@ -92,7 +92,7 @@ SchoolHubScreen::SchoolHubScreen(ProfileManager& profiles, QWidget* parent)
                                     .onTap = [this] { open(AppLocalizations::of().schoolHubMyWorkTitle()); },
                                     .semanticLabel = l10n.schoolHubMyWorkLabel()},
                                    body);
-    if (auto* icon = m_myWork->findChild<ZorvaIconView*>())
+    if (auto* icon = m_myWork->startElement()->findChild<ZorvaIconView*>())
         icon->setIconStyle(ZorvaIconStyle::Outlined);
     column->addWidget(m_myWork);
 

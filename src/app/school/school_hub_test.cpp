@@ -62,6 +62,32 @@ TEST_P(SchoolHubTest, TheClassroomFollowsTheActiveProfilesRole)
     EXPECT_TRUE(showsClassroom(hub));
 }
 
+TEST_P(SchoolHubTest, TheClassroomOpensOnlyForATeacherAtTheTimeOfTheTap)
+{
+    test::wait(profiles.load(&store));
+    const QString student = profiles.activeId().value();
+    const ProfileModel teacher =
+        test::wait(profiles.createProfile(u"Teacher"_qs, ProfileRole::Teacher, ProfileGender::Male));
+    test::wait(profiles.switchActiveProfile(teacher.id));
+    SchoolHubScreen hub(profiles);
+
+    hub.classroomTile()->tapArea()->click();
+    QMessageBox* notice = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        notice = hub.findChild<QMessageBox*>(u"featureUnavailableNotice"_qs);
+        return notice != nullptr;
+    }));
+    EXPECT_EQ(notice->windowTitle(), en("Classroom", "الفصل"));
+    notice->accept();
+    test::settle();
+
+    // A tap that lands after a switch to a student opens nothing.
+    test::wait(profiles.switchActiveProfile(student));
+    hub.classroomTile()->tapArea()->click();
+    test::settle();
+    EXPECT_EQ(hub.findChild<QMessageBox*>(), nullptr);
+}
+
 TEST_P(SchoolHubTest, ListsTheThreeSectionsInOrder)
 {
     SchoolHubScreen hub(profiles);
