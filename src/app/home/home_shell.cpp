@@ -7,6 +7,7 @@
 #include "app/home/patterned_card.h"
 #include "app/home/service_card.h"
 #include "app/home/service_categories.h"
+#include "app/school/school_hub.h"
 #include "app/startup_context.h"
 #include "app/startup_report.h"
 #include "content/content_registry.h"
@@ -542,14 +543,14 @@ void HomeShell::paintEvent(QPaintEvent*)
 
 // --- wiring ---
 
-HomeShell* makeHomeShell(HomeBandCards cards, FeatureOpener openSchools)
+HomeShell* makeHomeShell(HomeBandCards cards)
 {
     StartupContext& context = StartupContext::instance();
     QList<Observable*> sources{&AppSettings::instance()};
     if (context.contentRegistry)
         sources.append(context.contentRegistry.get());
     HomeOpeners openers;
-    openers.schools = std::move(openSchools);
+    openers.schools = [](QWidget* context) { return openSchoolHub(context); };
     return new HomeShell(HomeShell::Services{
         .prayerSettings = PrayerSettings::instance(),
         .prayerService = PrayerTimesService::instance(),

@@ -187,8 +187,8 @@ private:
 };
 
 // The home screen over the process-wide instances: today's prayer settings and
-// times, the content and the app settings for the features, the profiles and
-// the start-up report. `openSchools` opens the schools hub.
-HomeShell* makeHomeShell(HomeBandCards cards, FeatureOpener openSchools = {});
+// times, the content and the app settings for the features, the profiles, the
+// start-up report and the schools hub.
+HomeShell* makeHomeShell(HomeBandCards cards);
 
 } // namespace zorva

@@ -71,7 +71,7 @@ protected:
                 .availabilitySources = {&sources},
                 .profiles = profiles,
                 .report = report,
-                .openers = {},
+                .openers = openers,
                 .cards = {[this] { return prayerCard = new RecordingCard; },
                           [this] { return calendarCard = new RecordingCard; },
                           [this] { return momentCard = new RecordingCard; }},
@@ -100,6 +100,7 @@ protected:
     FeatureAvailability availability{[](const QString&) { return true; }, true, true};
     Observable sources;
     StartupReport report;
+    HomeOpeners openers;
     RecordingCard* prayerCard = nullptr;
     RecordingCard* calendarCard = nullptr;
     RecordingCard* momentCard = nullptr;
@@ -213,6 +214,28 @@ TEST_P(HomeShellTest, WithoutAProfileTheOtherCornerButtonsKeepTheirOrder)
     EXPECT_TRUE(home.cornerButton("schools")->isPill());
     EXPECT_EQ(home.cornerButton("schools")->accessibleName(), AppLocalizations::of().homeSchoolsLabel());
     EXPECT_EQ(home.cornerButton("search")->toolTip(), AppLocalizations::of().homeSearch());
+}
+
+TEST_P(HomeShellTest, CornerButtonsRunTheirOpenersOrSayTheScreenIsMissing)
+{
+    QList<QWidget*> schoolsOpenedFrom;
+    openers.schools = [&](QWidget* context) -> QCoro::Task<void> {
+        schoolsOpenedFrom << context;
+        co_return;
+    };
+    HomeShell& home = build();
+    home.cornerButton("schools")->click();
+    test::settle();
+    EXPECT_EQ(schoolsOpenedFrom, QList<QWidget*>{&home});
+
+    // No search screen in this version: the user is told so.
+    home.cornerButton("search")->click();
+    test::settle();
+    auto* notice = home.findChild<QMessageBox*>(QStringLiteral("featureUnavailableNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->windowTitle(), AppLocalizations::of().homeSearch());
+    notice->accept();
+    test::settle();
 }
 
 TEST_P(HomeShellTest, TheActiveProfileShowsItsButtonFirst)

@@ -4,6 +4,7 @@
 #include "app/home/service_categories.h"
 #include "l10n/app_localizations.h"
 #include "support/screen_test.h"
+#include "theme/app_pictures.h"
 #include "support/wait.h"
 #include "theme/zorva_edu_theme.h"
 #include "widgets/zorva_animation.h"
@@ -102,8 +103,17 @@ TEST_P(ServiceCardTest, ShowsTheTitleAndIsOneButtonNamedAfterIt)
     EXPECT_EQ(card->titleText()->text(), title);
     EXPECT_EQ(card->tapArea()->accessibleName(), AppLocalizations::of().homeOpenPrefix() + title);
     EXPECT_EQ(card->heightForWidth(300), 170);
-    // No category pictures are packaged: the deep brand fill shows under the gradient.
+    EXPECT_EQ(card->showsPicture(), !AppPictures::picture(card->category().image()).isNull());
+}
+
+TEST_P(ServiceCardTest, WithoutItsPictureTheCardShowsTheDeepBrandFill)
+{
+    // A category outside the table: no picture and no title.
+    static const ServiceCategory unknown{QStringLiteral("no_such_category"), QStringLiteral("star"),
+                                         {QStringLiteral("media")}};
+    card = showCard(ResolvedCategory{&unknown, {feature(QStringLiteral("media"), log)}});
     EXPECT_FALSE(card->showsPicture());
+    EXPECT_TRUE(card->titleText()->text().isEmpty());
     const QImage drawn = card->grab().toImage();
     // Just inside the border, where the gradient has barely begun.
     const QColor top = drawn.pixelColor(150, 3);
