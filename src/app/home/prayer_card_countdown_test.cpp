@@ -2,6 +2,8 @@
 
 #include "l10n/app_localizations.h"
 
+#include "support/prayer_test_day.h"
+
 #include <gtest/gtest.h>
 
 namespace zorva {
@@ -12,25 +14,13 @@ using E = PrayerEvent;
 using P = PrayerPhase;
 using A = CountdownAccent;
 
-// 2026-03-04 is a Wednesday; 2026-03-06 a Friday.
-const QDate kWednesday(2026, 3, 4);
-const QDate kFriday(2026, 3, 6);
+const QDate kWednesday = test::kPrayerWednesday;
+const QDate kFriday = test::kPrayerFriday;
+using test::prayerDayOn;
 
 QDateTime at(const QDate& date, int h, int m, int dayOffset = 0)
 {
-    return QDateTime(date.addDays(dayOffset), QTime(h, m), Qt::UTC);
-}
-
-PrayerData dayOn(const QDate& date)
-{
-    PrayerData d;
-    d.times = {{E::fajr, at(date, 5, 0)},     {E::sunrise, at(date, 6, 20)}, {E::dhuhr, at(date, 12, 0)},
-               {E::asr, at(date, 15, 30)},    {E::maghrib, at(date, 18, 0)}, {E::isha, at(date, 19, 30)},
-               {E::midnight, at(date, 23, 30)}, {E::lastThird, at(date, 1, 20, 1)}};
-    d.nextFajr = at(date, 5, 1, 1);
-    d.lastThird = at(date, 1, 20, 1);
-    d.maghribEnd = at(date, 19, 20);
-    return d;
+    return test::prayerAt(date, h, m, dayOffset);
 }
 
 struct Case {
@@ -105,7 +95,7 @@ TEST(PrayerCardCountdown, EveryPhaseInEnglish)
          A::secondary, 10min, 0.5, "Asr in 03:20:00", "Jumu'ah", "12:00 PM", "Iqamah", "12:20 PM"},
     };
     for (const Case& c : cases) {
-        const PrayerData data = dayOn(c.date);
+        const PrayerData data = prayerDayOn(c.date);
         expectCase(c, resolvePrayerCardCountdown({}, data, en, QStringLiteral("en"), at(c.date, c.h, c.m)));
     }
 }
@@ -113,7 +103,7 @@ TEST(PrayerCardCountdown, EveryPhaseInEnglish)
 TEST(PrayerCardCountdown, ArabicWordingAndDigits)
 {
     const AppLocalizationsAr ar;
-    const PrayerData data = dayOn(kFriday);
+    const PrayerData data = prayerDayOn(kFriday);
     expectCase({"Arabic iqamah", kFriday, 12, 10, P::untilIqamah, "باقي على إقامة صلاة الجمعة", A::secondary,
                 10min, 0.5, "العصر بعد ٠٣:٢٠:٠٠", "صلاة الجمعة", "١٢:٠٠ م", "الإقامة", "١٢:٢٠ م"},
                resolvePrayerCardCountdown({}, data, ar, QStringLiteral("ar"), at(kFriday, 12, 10)));
@@ -125,7 +115,7 @@ TEST(PrayerCardCountdown, ArabicWordingAndDigits)
 TEST(PrayerCardCountdown, EndCountdownOffGoesStraightToTheNextAdhan)
 {
     const AppLocalizationsEn en;
-    const PrayerData data = dayOn(kWednesday);
+    const PrayerData data = prayerDayOn(kWednesday);
     const PrayerCountdownConfigs ishaEndOff = {{E::isha, {0, -1, true, false}}};
     // With the end countdown on, 20:30 is inside isha's window.
     EXPECT_EQ(resolvePrayerCardCountdown({}, data, en, QStringLiteral("en"), at(kWednesday, 20, 30)).phase,
@@ -142,14 +132,14 @@ TEST(PrayerCardCountdown, PastTargetAndEmptySpan)
 {
     const AppLocalizationsEn en;
     // Data not yet refreshed after the next day's fajr: the target lies behind.
-    const PrayerData stale = dayOn(kWednesday);
+    const PrayerData stale = prayerDayOn(kWednesday);
     const PrayerCardCountdown past =
         resolvePrayerCardCountdown({}, stale, en, QStringLiteral("en"), at(kWednesday, 5, 30, 1));
     EXPECT_EQ(past.counter, 0ms);
     EXPECT_EQ(past.progress, 1.0);
 
     // A day whose next fajr falls on the end of isha's window: the span is empty.
-    PrayerData degenerate = dayOn(kWednesday);
+    PrayerData degenerate = prayerDayOn(kWednesday);
     degenerate.nextFajr = at(kWednesday, 23, 30);
     const PrayerCardCountdown empty =
         resolvePrayerCardCountdown({}, degenerate, en, QStringLiteral("en"), at(kWednesday, 23, 30));
