@@ -21,7 +21,10 @@
 #include "widgets/zorva_text.h"
 
 #include <QBoxLayout>
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -91,6 +94,7 @@ public:
         m_stage->addChild(child);
         connect(m_stage, &ZorvaScaledStage::childLayoutRequested, this, [this] { relayout(); });
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        m_stage->viewport()->installEventFilter(this);
     }
 
     void relayout()
@@ -117,10 +121,43 @@ protected:
         QWidget::changeEvent(event);
     }
 
+    // A press on the child's plain parts (texts, gaps) goes on to whatever holds
+    // this box, as it would from an ordinary child; buttons inside keep theirs.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched != m_stage->viewport() ||
+            (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+             type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove))
+            return false;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+            m_passing = !buttonAt(mouse->position().toPoint());
+        if (!m_passing)
+            return false;
+        if (type == QEvent::MouseButtonRelease)
+            m_passing = false;
+        const QPointF local = m_stage->viewport()->mapTo(this, mouse->position().toPoint());
+        QMouseEvent passed(type, local, mouse->globalPosition(), mouse->button(), mouse->buttons(),
+                           mouse->modifiers());
+        QCoreApplication::sendEvent(this, &passed);
+        return true;
+    }
+
 private:
+    bool buttonAt(const QPoint& viewportPos) const
+    {
+        const QPointF childPos = m_stage->childTransform(m_child).inverted().map(QPointF(viewportPos));
+        for (QWidget* w = m_child->childAt(childPos.toPoint()); w && w != m_child; w = w->parentWidget())
+            if (qobject_cast<QAbstractButton*>(w))
+                return true;
+        return false;
+    }
+
     ZorvaScaledStage* m_stage;
     QWidget* m_child;
     int m_naturalWidth;
+    bool m_passing = false;
 };
 
 // Draws the packaged prayer picture tinted, or the matching Material icon while there is none.

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace zorva {
@@ -204,6 +205,33 @@ TEST_P(PrayerCardTest, NecessityWindowNamesTheStartAndItsSources)
     EXPECT_EQ(dialog->findChildren<ZorvaText*>(QStringLiteral("infoParagraph")).size(), 2);
     dialog->dismiss();
     test::settle();
+}
+
+TEST_P(PrayerCardTest, PointerTapsOnThePanelAndTheTilesOpenTheAlerts)
+{
+    test::wait(settings.setPlace(mecca()));
+    card->showMoment(prayerDayOn(kWednesday), at(kWednesday, 9, 0));
+    test::settle();
+    QAbstractButton* panel = card->countdownPanel();
+    // On the title (drawn scaled inside the panel), on the panel's edge, and on a tile's texts.
+    const std::pair<QWidget*, QPoint> taps[] = {
+        {panel, QPoint(panel->width() / 2, 22)},
+        {panel, QPoint(4, panel->height() / 2)},
+        {card->tileButton(3), card->tileButton(3)->rect().center()},
+    };
+    for (const auto& [widget, point] : taps) {
+        const QPoint inWindow = widget->mapTo(window.get(), point);
+        QWidget* target = window->childAt(inWindow);
+        ASSERT_NE(target, nullptr);
+        ASSERT_EQ(card->findChild<QMessageBox*>(QStringLiteral("featureUnavailableNotice")), nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window.get(), inWindow));
+        test::settle();
+        auto* notice = card->findChild<QMessageBox*>(QStringLiteral("featureUnavailableNotice"));
+        ASSERT_NE(notice, nullptr) << point.x() << "," << point.y();
+        EXPECT_EQ(notice->windowTitle(), en("Prayer alerts", "تنبيهات الصلاة"));
+        notice->done(0);
+        test::settle();
+    }
 }
 
 TEST_P(PrayerCardTest, ChangingTheCityStoresOnlyAChosenPlace)
