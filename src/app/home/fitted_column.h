@@ -1,0 +1,46 @@
+#pragma once
+// A centred column of one-line texts and drawn boxes, painted at its natural
+// size or scaled down as a whole to fit its area: the face of the top band's
+// small cards, which are rebuilt every second and so are painted, not laid out.
+
+#include "theme/zorva_text_style.h"
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+
+class QPainter;
+
+namespace zorva {
+
+struct ColumnItem {
+    double gapAbove = 0;
+    // A text line, unless `box` is set.
+    QString text;
+    ZorvaTextStyle style;
+    QSizeF box;
+    std::function<void(QPainter&, const QRectF&)> paintBox;
+
+    static ColumnItem line(const QString& text, const ZorvaTextStyle& style, double gapAbove = 0)
+    {
+        return ColumnItem{gapAbove, text, style, {}, {}};
+    }
+    static ColumnItem drawn(const QSizeF& size, std::function<void(QPainter&, const QRectF&)> paint,
+                            double gapAbove = 0)
+    {
+        return ColumnItem{gapAbove, {}, {}, size, std::move(paint)};
+    }
+};
+
+namespace FittedColumn {
+// The column's unscaled size: the widest item by the sum of heights and gaps.
+QSizeF naturalSize(const QList<ColumnItem>& items);
+// The scale that fits the column into `area`: at most 1.
+double scaleFor(const QList<ColumnItem>& items, const QSizeF& area);
+// Paints the column centred in `area`; texts run in `direction`.
+void paint(QPainter& painter, const QRectF& area, const QList<ColumnItem>& items, Qt::LayoutDirection direction);
+} // namespace FittedColumn
+
+} // namespace zorva

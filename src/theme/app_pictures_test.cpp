@@ -1,0 +1,174 @@
+#include "theme/app_pictures.h"
+
+#include "app/home/feature_registry.h"
+#include "app/home/service_categories.h"
+#include "features/prayer_times/daily_moment.h"
+#include "l10n/app_localizations.h"
+#include "profiles/profile_model.h"
+#include "support/temp_dir.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// Restores the packaged assets folder whatever a test did with it.
+class AppPicturesTest : public ::testing::Test {
+protected:
+    void TearDown() override { AppPictures::setAssetsDirForTesting(QString()); }
+};
+
+double ratio(const QImage& image)
+{
+    return double(image.width()) / double(image.height());
+}
+
+// White where drawn, transparent elsewhere: nothing of any other colour.
+void expectWhiteSilhouette(const QString& path)
+{
+    const QImage image = AppPictures::picture(path).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(image.isNull()) << path.toStdString();
+    EXPECT_EQ(image.width(), image.height()) << path.toStdString();
+    int drawn = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() == 0)
+                continue;
+            ++drawn;
+            ASSERT_EQ(c.rgb() & 0xFFFFFF, 0xFFFFFFu) << path.toStdString() << " at " << x << "," << y;
+        }
+    }
+    EXPECT_GT(drawn, image.width() * image.height() / 50) << path.toStdString();
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << path.toStdString();
+}
+
+TEST_F(AppPicturesTest, EveryCategoryHasALandscapeCardPictureOfItsOwnColour)
+{
+    QSet<QRgb> middles;
+    for (const ServiceCategory& category : serviceCategories()) {
+        const QImage image = AppPictures::picture(category.image());
+        ASSERT_FALSE(image.isNull()) << category.id.toStdString();
+        EXPECT_TRUE(AppPictures::isStandIn(category.image()));
+        EXPECT_NEAR(ratio(image), 600.0 / 340.0, 0.01);
+        EXPECT_FALSE(image.hasAlphaChannel());
+        middles.insert(image.pixel(40, 40));
+    }
+    EXPECT_EQ(middles.size(), int(serviceCategories().size())) << "two categories share a colour";
+}
+
+TEST_F(AppPicturesTest, SkyScenesKeepThePackagedProportions)
+{
+    QSet<QRgb> tops;
+    for (int s = 0; s <= int(SkyScene::lastThird); ++s) {
+        const QString path = skySceneAsset(SkyScene(s));
+        const QImage image = AppPictures::picture(path);
+        ASSERT_FALSE(image.isNull()) << path.toStdString();
+        EXPECT_NEAR(ratio(image), 2.0217176702862782, 0.005) << path.toStdString();
+        tops.insert(image.pixel(4, 4));
+    }
+    EXPECT_EQ(tops.size(), 8);
+}
+
+TEST_F(AppPicturesTest, PatternTileIsDarkLinesOnTransparentAndThePanelIsBlackOnWhite)
+{
+    const QImage tile = AppPictures::picture(u"assets/images/pattern.webp"_s).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(tile.isNull());
+    EXPECT_EQ(tile.width(), tile.height());
+    int transparent = 0;
+    int dark = 0;
+    for (int y = 0; y < tile.height(); ++y)
+        for (int x = 0; x < tile.width(); ++x) {
+            const QColor c = tile.pixelColor(x, y);
+            if (c.alpha() == 0)
+                ++transparent;
+            else if (c.alpha() > 200 && c.lightness() < 40)
+                ++dark;
+        }
+    EXPECT_GT(transparent, tile.width() * tile.height() / 2);
+    EXPECT_GT(dark, 0);
+
+    const QImage panel = AppPictures::picture(u"assets/images/cardsbg.webp"_s);
+    ASSERT_FALSE(panel.isNull());
+    EXPECT_GT(panel.width(), tile.width());
+    bool black = false;
+    bool white = false;
+    for (int x = 0; x < panel.width(); ++x) {
+        const QRgb p = panel.pixel(x, panel.height() / 3);
+        black = black || qGray(p) < 30;
+        white = white || qGray(p) > 250;
+    }
+    EXPECT_TRUE(black);
+    EXPECT_TRUE(white);
+}
+
+TEST_F(AppPicturesTest, EveryIconNamedByTheAppIsAWhiteSilhouette)
+{
+    QStringList paths;
+    FeatureAvailability everything;
+    everything.providesPrefix = [](const QString&) { return true; };
+    for (const AppFeature& feature : availableFeatures(everything, AppLocalizations::of()))
+        if (!feature.iconAsset.isEmpty())
+            paths << feature.iconAsset;
+    ASSERT_GT(paths.size(), 50);
+    // The moment card's pictures.
+    for (const char* icon : {"supplications_after_prayer", "morning_prayers", "evening_prayers", "night_prayers",
+                             "sleep_supplication", "quran", "prophet_supplication", "rosary", "complete_khatmah"})
+        paths << u"assets/icons/features/"_s + QLatin1String(icon) + u".png"_s;
+    for (const char* icon : {"sunrise", "duhr", "asr", "maghrib", "isha", "midnight"})
+        paths << u"assets/icons/prayers/"_s + QLatin1String(icon) + u".png"_s;
+    for (ProfileRole role : {ProfileRole::Student, ProfileRole::Teacher})
+        for (ProfileGender gender : {ProfileGender::Male, ProfileGender::Female}) {
+            ProfileModel profile;
+            profile.role = role;
+            profile.gender = gender;
+            paths << profile.avatarAsset();
+        }
+    for (const QString& path : paths)
+        expectWhiteSilhouette(path);
+}
+
+TEST_F(AppPicturesTest, UnknownOrEscapingPathsGiveNothing)
+{
+    for (const QString& path : {u"assets/images/categories/nothing.jpg"_s, u"assets/images/categories/quran.png"_s,
+                                u"assets/images/sky/noon.webp"_s, u"assets/icons/features/quran.svg"_s,
+                                u"assets/icons/features/../roles/male_student.png"_s,
+                                u"assets/icons/roles/../../images/pattern.webp"_s, u"/etc/passwd"_s,
+                                u"images/pattern.webp"_s, u"assets/icons/prayers/Fajr.png"_s, QString()}) {
+        EXPECT_TRUE(AppPictures::picture(path).isNull()) << path.toStdString();
+        EXPECT_FALSE(AppPictures::isStandIn(path)) << path.toStdString();
+    }
+}
+
+TEST_F(AppPicturesTest, AFileInTheAssetsFolderWinsOverTheStandIn)
+{
+    test::TempDir dir;
+    QImage red(10, 10, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(red.save(&buffer, "PNG"));
+    dir.write(u"icons/features/quran.png"_s, png);
+    dir.write(u"icons/features/rosary.png"_s, "not a picture");
+
+    // A picture loaded before the switch is not kept from the other folder.
+    EXPECT_EQ(AppPictures::picture(u"assets/icons/features/quran.png"_s).width(), 96);
+    AppPictures::setAssetsDirForTesting(dir.path());
+
+    const QImage file = AppPictures::picture(u"assets/icons/features/quran.png"_s);
+    EXPECT_EQ(file.size(), QSize(10, 10));
+    EXPECT_EQ(file.pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_FALSE(AppPictures::isStandIn(u"assets/icons/features/quran.png"_s));
+    // Files that are not there, or cannot be read, leave the stand-in in place.
+    EXPECT_TRUE(AppPictures::isStandIn(u"assets/icons/features/tajweed.png"_s));
+    EXPECT_EQ(AppPictures::picture(u"assets/icons/features/tajweed.png"_s).width(), 96);
+    EXPECT_EQ(AppPictures::picture(u"assets/icons/features/rosary.png"_s).width(), 96);
+    EXPECT_TRUE(AppPictures::isStandIn(u"assets/icons/features/rosary.png"_s));
+}
+
+} // namespace
+} // namespace zorva
