@@ -97,11 +97,16 @@ TEST_F(SkyBackdropTest, CrossFadeLeavesTheBackdropBetweenThePictures)
     ASSERT_EQ(backdrop.layers().size(), 1);
     EXPECT_EQ(backdrop.layers()[0].scene, SkyScene::asr);
 
-    // The shaded box is pinned to the top at the pictures' proportions; below it only the backdrop.
-    EXPECT_NEAR(backdrop.pictureRect().height(), 400 * 1013.0 / 2048.0, 1e-9);
+    // The box is pinned to the top at the pictures' proportions: its top shows the
+    // (darkened) sky, its lower edge melts into the backdrop, and below it is only the backdrop.
+    const QRectF box = backdrop.pictureRect();
+    EXPECT_NEAR(box.height(), 400 * 1013.0 / 2048.0, 1e-9);
     const QImage frame = backdrop.grab().toImage();
-    const QColor top = frame.pixelColor(200, 1);
-    EXPECT_LT(top.red(), SkyBackdrop::kBackdropColor.red());
+    EXPECT_NE(frame.pixelColor(200, 1), SkyBackdrop::kBackdropColor);
+    const QColor edge = frame.pixelColor(200, int(box.bottom()) - 1);
+    EXPECT_NEAR(edge.red(), SkyBackdrop::kBackdropColor.red(), 3);
+    EXPECT_NEAR(edge.green(), SkyBackdrop::kBackdropColor.green(), 3);
+    EXPECT_NEAR(edge.blue(), SkyBackdrop::kBackdropColor.blue(), 3);
     EXPECT_EQ(frame.pixelColor(200, 250), SkyBackdrop::kBackdropColor);
 }
 
