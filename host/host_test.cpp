@@ -7,7 +7,10 @@
 #include "support/print_qt.h"
 #include "support/wait.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -86,6 +89,65 @@ TEST(LinuxHostTrayTest, TheMenuBarClockShowsInTheTooltipUntilHidden)
     f.call(QStringLiteral("menuBarClock"), QVariantMap{{QStringLiteral("title"), QStringLiteral("Asr 01:23:44")}});
     f.call(QStringLiteral("hideMenuBarClock"));
     EXPECT_EQ(f.host.tray().tooltip(), QStringLiteral("Zorva"));
+}
+
+TEST(LinuxHostTrayTest, ThePrayerStatusTitlesTheIconAndListsTheTimesUntilCleared)
+{
+    Fixture f;
+    f.call(QStringLiteral("configure"), QVariantMap{{QStringLiteral("tray"), true},
+                                                    {QStringLiteral("tooltip"), QStringLiteral("Zorva")},
+                                                    {QStringLiteral("open"), QStringLiteral("Open Zorva")},
+                                                    {QStringLiteral("quit"), QStringLiteral("Quit")},
+                                                    {QStringLiteral("rtl"), false}});
+    const QVariantList times{
+        QVariantMap{{QStringLiteral("text"), QStringLiteral("Fajr\t5:00 AM")}, {QStringLiteral("next"), false}},
+        QVariantMap{{QStringLiteral("text"), QStringLiteral("Asr\t3:30 PM")}, {QStringLiteral("next"), true}},
+        QStringLiteral("not a map"),
+        QVariantMap{{QStringLiteral("next"), true}},                  // no text
+        QVariantMap{{QStringLiteral("text"), 7}},                     // not a text
+        QVariantMap{{QStringLiteral("text"), QStringLiteral("Isha\t7:35 PM")}}, // no flag: not next
+    };
+    const ChannelReply reply = f.call(QStringLiteral("prayerStatus"),
+                                      QVariantMap{{QStringLiteral("title"), QStringLiteral("12m")},
+                                                  {QStringLiteral("tooltip"), QStringLiteral("Zorva\nAsr Prayer in 0:12")},
+                                                  {QStringLiteral("times"), times}});
+    EXPECT_EQ(std::get<QVariant>(reply), QVariant());
+    const TrayItem& tray = f.host.tray();
+    ASSERT_TRUE(tray.prayerStatus());
+    EXPECT_EQ(tray.prayerStatus()->title, QStringLiteral("12m"));
+    EXPECT_EQ(tray.tooltip(), QStringLiteral("Zorva\nAsr Prayer in 0:12"));
+    EXPECT_EQ(f.menuTexts(), (QStringList{QStringLiteral("Fajr\t5:00 AM"), QStringLiteral("Asr\t3:30 PM"),
+                                          QStringLiteral("Isha\t7:35 PM"), QStringLiteral("Open Zorva"),
+                                          QStringLiteral("Quit")}));
+    const QList<QAction*> rows = tray.menu()->actions();
+    EXPECT_EQ((QList<bool>{rows[0]->isChecked(), rows[1]->isChecked(), rows[2]->isChecked()}),
+              (QList<bool>{false, true, false}));
+    EXPECT_TRUE(rows[1]->font().bold());
+    rows[0]->trigger();
+    EXPECT_FALSE(rows[0]->isChecked()) << "a row is for reading only";
+    EXPECT_NE(tray.icon().pixmap(32).toImage(), TrayItem().icon().pixmap(32).toImage()) << "the title is drawn";
+
+    // An empty title counts as none; the emblem comes back.
+    f.call(QStringLiteral("prayerStatus"), QVariantMap{{QStringLiteral("title"), QString()}});
+    EXPECT_EQ(tray.prayerStatus()->title, std::nullopt);
+    EXPECT_EQ(tray.icon().pixmap(32).toImage(), TrayItem().icon().pixmap(32).toImage());
+
+    f.call(QStringLiteral("clearPrayerStatus"));
+    EXPECT_FALSE(tray.prayerStatus());
+    EXPECT_EQ(tray.tooltip(), QStringLiteral("Zorva"));
+    EXPECT_EQ(f.menuTexts(), (QStringList{QStringLiteral("Open Zorva"), QStringLiteral("Quit")}));
+}
+
+TEST(LinuxHostTrayTest, TheWidgetFeedFolderIsMadeInTheDataFolderAndReloadIsAccepted)
+{
+    Fixture f;
+    const ChannelReply reply = f.call(QStringLiteral("widgetFeedFolder"));
+    ASSERT_TRUE(std::holds_alternative<QVariant>(reply));
+    const QString folder = std::get<QVariant>(reply).toString();
+    EXPECT_EQ(folder, QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                          .filePath(QStringLiteral("group")));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(std::get<QVariant>(f.call(QStringLiteral("reloadWidgets"))), QVariant());
 }
 
 TEST(LinuxHostTrayTest, MemoryTrimBackgroundHoldAndAppActionsAreAnswered)

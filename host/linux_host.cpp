@@ -12,6 +12,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDesktopServices>
+#include <QDir>
+#include <QStandardPaths>
 #include <QEvent>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -155,6 +157,19 @@ void LinuxHost::handle(const QString& method, const QVariant& argument, MethodCh
     } else if (method == QLatin1String("hideMenuBarClock")) {
         m_tray->clearClock();
         reply(QVariant());
+    } else if (method == QLatin1String("prayerStatus")) {
+        m_tray->setPrayerStatus(TrayItem::prayerStatusFrom(argument));
+        reply(QVariant());
+    } else if (method == QLatin1String("clearPrayerStatus")) {
+        m_tray->clearPrayerStatus();
+        reply(QVariant());
+    } else if (method == QLatin1String("widgetFeedFolder")) {
+        const std::optional<QString> folder = widgetFeedFolder();
+        reply(folder ? QVariant(*folder) : QVariant());
+    } else if (method == QLatin1String("reloadWidgets")) {
+        // No desktop widget program runs on this desktop yet; when one does, it
+        // watches the feed file itself.
+        reply(QVariant());
     } else if (method == QLatin1String("trimMemory")) {
         // Hands the allocator's free pages back to the system.
         malloc_trim(0);
@@ -168,6 +183,17 @@ void LinuxHost::handle(const QString& method, const QVariant& argument, MethodCh
     } else {
         reply(ChannelNotImplemented{});
     }
+}
+
+std::optional<QString> LinuxHost::widgetFeedFolder()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (data.isEmpty())
+        return std::nullopt;
+    const QString folder = QDir(data).filePath(QStringLiteral("group"));
+    if (!QDir().mkpath(folder))
+        return std::nullopt;
+    return folder;
 }
 
 void LinuxHost::answerOpenUrl(const QVariant& argument, MethodChannelEnd::Responder reply)

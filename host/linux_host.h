@@ -30,6 +30,10 @@ public:
 
     TrayItem& tray() { return *m_tray; }
 
+    // The folder shared with the desktop widget: "group" in the user's data
+    // folder, made when first asked for; nothing when it cannot be made.
+    static std::optional<QString> widgetFeedFolder();
+
     // The secret-store entry that holds the sealing key.
     static constexpr const char* kKeychainService = "Zorva Duvirirar";
     static constexpr const char* kKeychainKey = "sealing-key";

@@ -1,9 +1,14 @@
 #pragma once
 // The status item on this desktop: a tray icon whose menu opens the window or
 // quits, with the labels, tooltip and direction the application configures. The
-// menu-bar clock of other desktops is shown in its tooltip. Without a system tray
-// nothing is shown, and the window stays reachable from the task bar.
+// menu-bar clock of other desktops is shown in its tooltip. The prayer status puts
+// its title on the icon itself (a tray icon has no text of its own), its tooltip
+// in place of the configured one, and the day's times at the top of the menu.
+// Without a system tray nothing is shown, and the window stays reachable from the
+// task bar.
 
+#include <QIcon>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -27,6 +32,17 @@ public:
         bool rtl = true;
     };
 
+    struct PrayerTime {
+        QString text;
+        bool next = false;
+        bool operator==(const PrayerTime&) const = default;
+    };
+    struct PrayerStatus {
+        std::optional<QString> title; // an empty title counts as none
+        QString tooltip;
+        QList<PrayerTime> times;
+    };
+
     explicit TrayItem(QObject* parent = nullptr);
     ~TrayItem() override;
 
@@ -34,15 +50,24 @@ public:
     // a missing or mistyped "rtl" as true.
     static Labels labelsFrom(const QVariant& argument);
 
+    // From the "prayerStatus" call's map: entries of "times" that are not maps
+    // with a text are skipped.
+    static PrayerStatus prayerStatusFrom(const QVariant& argument);
+
     void configure(const Labels& labels);
+    void setPrayerStatus(const PrayerStatus& status);
+    void clearPrayerStatus();
     // An empty text counts as none.
     void setClock(const QString& title);
     void clearClock();
 
     const Labels& labels() const { return m_labels; }
     std::optional<QString> clock() const { return m_clock; }
-    // The tooltip shown: the configured one, then the clock's text.
+    const std::optional<PrayerStatus>& prayerStatus() const { return m_prayer; }
+    // The tooltip shown: the prayer status's (else the configured one), then the clock's text.
     QString tooltip() const;
+    // The icon shown: the prayer title drawn as text, else the emblem.
+    QIcon icon() const;
     // Whether an icon is on the system tray now.
     bool isShown() const;
     QMenu* menu() const { return m_menu.get(); }
@@ -56,6 +81,7 @@ private:
 
     Labels m_labels;
     std::optional<QString> m_clock;
+    std::optional<PrayerStatus> m_prayer;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_icon;
 };

@@ -61,9 +61,12 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
     auto* reminders = new InAppReminders({}, clock, lifecycle);
     lifecycle->setChild(new ZorvaEduApp(ZorvaEduApp::Services{
         AppSettings::instance(), shell, desktop, *background, *keepRunning, *reminders, ReminderPresenters{},
-        PrayerSettings::instance(), clock,
-        [](const PrayerPlace& place, const QDateTime& now) { return PrayerTimesService::instance().load(place, now); },
-        nextAdhanUnshifted, [&report] { return new PlaceholderHome(report); }}));
+        PrayerSources{PrayerSettings::instance(), PrayerAlertSettings::instance(),
+                      [](const PrayerPlace& place, const QDateTime& now) {
+                          return PrayerTimesService::instance().load(place, now);
+                      },
+                      PrayerTimesService::instance().zone()},
+        clock, QCoreApplication::applicationFilePath(), [&report] { return new PlaceholderHome(report); }}));
     return lifecycle;
 }
 

@@ -1,5 +1,7 @@
 #include "app/taskbar_prayer_clock.h"
 
+#include "app/tray_prayer_countdown.h"
+#include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/prayer_format.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "l10n/app_localizations.h"
@@ -14,43 +16,36 @@
 
 namespace zorva {
 
-TaskbarPrayerLine taskbarPrayerLines(const NextAdhan& next, const AppLocalizations& l10n,
-                                     const QString& languageCode, const QDateTime& now)
+std::optional<TaskbarPrayerLine> taskbarPrayerLines(const PrayerCountdownConfigs& configs, const PrayerData& data,
+                                                    const AppLocalizations& l10n, const QString& languageCode,
+                                                    const QDateTime& now)
 {
-    const qint64 leftMs = now.msecsTo(next.adhan);
+    const std::optional<NextPrayerAdhan> next = nextPrayerAdhan(configs, data, now);
+    if (!next)
+        return std::nullopt;
+    const qint64 leftMs = now.msecsTo(next->adhan);
     // Rounded up, so the last second before the adhan still reads 00:00:01.
     const qint64 seconds = leftMs > 0 ? (leftMs + 999) / 1000 : 0;
-    return {formatCountdown(std::chrono::seconds(seconds), languageCode == QStringLiteral("ar")),
-            l10n.prayerName(next.nameKey)};
+    return TaskbarPrayerLine{formatCountdown(std::chrono::seconds(seconds), languageCode == QStringLiteral("ar")),
+                             l10n.prayerName(prayerNameKey(next->event, next->adhan))};
 }
 
-std::optional<NextAdhan> nextAdhanUnshifted(const PrayerData& day, const QDateTime& now)
-{
-    for (PrayerEvent event : kFivePrayers) {
-        const std::optional<QDateTime> at = timeOf(day.times, event);
-        if (at && now < *at) {
-            const bool friday = event == PrayerEvent::dhuhr && at->date().dayOfWeek() == Qt::Friday;
-            return NextAdhan{friday ? QStringLiteral("jumua") : toName(event), *at};
-        }
-    }
-    if (!day.nextFajr.isValid())
-        return std::nullopt;
-    return NextAdhan{toName(PrayerEvent::fajr), day.nextFajr};
-}
-
-TaskbarPrayerClock::TaskbarPrayerClock(AppSettings& settings, PrayerSettings& prayerSettings, AppShell& shell,
-                                       Clock& clock, DayLoader loadDay, NextAdhanFinder findNext, QWidget* parent)
+TaskbarPrayerClock::TaskbarPrayerClock(AppSettings& settings, PrayerSettings& prayerSettings,
+                                       PrayerAlertSettings& alertSettings, AppShell& shell, Clock& clock,
+                                       DayLoader loadDay, QWidget* parent)
     : RootChainLink(parent),
       m_settings(settings),
       m_prayerSettings(prayerSettings),
+      m_alertSettings(alertSettings),
       m_shell(shell),
       m_clock(clock),
       m_loadDay(std::move(loadDay)),
-      m_findNext(std::move(findNext)),
       m_tickTimer(std::make_unique<ClockTimer>())
 {
     watch(m_settings);
     watch(m_prayerSettings);
+    // The adhan shifts move the countdown.
+    watch(m_alertSettings);
     restart();
 }
 
@@ -68,7 +63,7 @@ void TaskbarPrayerClock::watch(Observable& settings)
 
 bool TaskbarPrayerClock::isWanted() const
 {
-    return m_settings.taskbarPrayerClock() && m_prayerSettings.place().has_value() && m_findNext && m_loadDay;
+    return m_settings.taskbarPrayerClock() && m_prayerSettings.place().has_value() && m_loadDay;
 }
 
 void TaskbarPrayerClock::changeEvent(QEvent* event)
@@ -136,15 +131,17 @@ QCoro::Task<> TaskbarPrayerClock::write(PrayerPlace place)
 {
     const QDateTime now = m_clock.now().toLocalTime();
     const std::optional<PrayerData> day = dayAt(place, now);
-    const std::optional<NextAdhan> next = day ? m_findNext(*day, now) : std::nullopt;
-    if (!next) {
+    const std::optional<TaskbarPrayerLine> line =
+        day ? taskbarPrayerLines(m_alertSettings.countdownConfigs(), *day, AppLocalizations::of(),
+                                 m_settings.languageCode(), now)
+            : std::nullopt;
+    if (!line) {
         // A day that cannot be computed has no countdown to show.
         hide();
         co_return;
     }
-    const TaskbarPrayerLine line = taskbarPrayerLines(*next, AppLocalizations::of(), m_settings.languageCode(), now);
     m_shown = true;
-    co_await m_shell.showMenuBarClock(line.name + QLatin1Char(' ') + line.countdown);
+    co_await m_shell.showMenuBarClock(line->name + QLatin1Char(' ') + line->countdown);
 }
 
 std::optional<PrayerData> TaskbarPrayerClock::dayAt(const PrayerPlace& place, const QDateTime& now)

@@ -5,9 +5,9 @@
 // host shows it with its status item. The day's prayer times are computed once
 // per local day, and again after every settings change.
 
+#include "app/prayer_sources.h"
 #include "app/root_chain_link.h"
-#include "features/prayer_times/prayer_data.h"
-#include "features/prayer_times/prayer_place.h"
+#include "features/prayer_times/prayer_countdown.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -24,13 +24,8 @@ class AppShell;
 class Clock;
 class ClockTimer;
 class Observable;
+class PrayerAlertSettings;
 class PrayerSettings;
-
-// The next prayer: its name key ("asr", "jumua" ...) and the adhan time shown.
-struct NextAdhan {
-    QString nameKey;
-    QDateTime adhan;
-};
 
 struct TaskbarPrayerLine {
     QString countdown;
@@ -38,35 +33,26 @@ struct TaskbarPrayerLine {
     bool operator==(const TaskbarPrayerLine&) const = default;
 };
 
-// The countdown to the adhan (the time left in whole milliseconds, rounded up to
-// whole seconds, as HH:MM:SS) and the prayer's name.
-TaskbarPrayerLine taskbarPrayerLines(const NextAdhan& next, const AppLocalizations& l10n,
-                                     const QString& languageCode, const QDateTime& now);
-
-// The next of the five prayers after `now`, or the next day's fajr after isha;
-// a Friday's dhuhr is named "jumua". Adhan times are taken as computed: the
-// per-prayer shifts belong to the prayer alert settings.
-std::optional<NextAdhan> nextAdhanUnshifted(const PrayerData& day, const QDateTime& now);
+// The countdown to the next adhan (shifted as shown; the time left in whole
+// milliseconds, rounded up to whole seconds, as HH:MM:SS) and the prayer's name.
+// Nothing for a day without a next adhan.
+std::optional<TaskbarPrayerLine> taskbarPrayerLines(const PrayerCountdownConfigs& configs, const PrayerData& data,
+                                                    const AppLocalizations& l10n, const QString& languageCode,
+                                                    const QDateTime& now);
 
 class TaskbarPrayerClock : public RootChainLink {
     Q_OBJECT
 public:
-    using DayLoader = std::function<std::optional<PrayerData>(const PrayerPlace& place, const QDateTime& now)>;
-    // The next adhan after `now` in a day's data.
-    using NextAdhanFinder = std::function<std::optional<NextAdhan>(const PrayerData& day, const QDateTime& now)>;
+    using DayLoader = PrayerDayLoader;
 
     static constexpr int kTickOffsetMs = 20;
 
-    TaskbarPrayerClock(AppSettings& settings, PrayerSettings& prayerSettings, AppShell& shell, Clock& clock,
-                       DayLoader loadDay, NextAdhanFinder findNext, QWidget* parent = nullptr);
+    TaskbarPrayerClock(AppSettings& settings, PrayerSettings& prayerSettings, PrayerAlertSettings& alertSettings,
+                       AppShell& shell, Clock& clock, DayLoader loadDay, QWidget* parent = nullptr);
     ~TaskbarPrayerClock() override;
 
-    // Another settings object whose every change restarts the clock (the alert
-    // settings, whose adhan shifts move the countdown).
-    void watch(Observable& settings);
-
     bool isShown() const { return m_shown; }
-    // Switched on, a place chosen and the next-adhan lookup available.
+    // Switched on, a place chosen and the day's times available.
     bool isWanted() const;
 
 protected:
@@ -79,13 +65,14 @@ private:
     QCoro::Task<> write(PrayerPlace place);
     std::optional<PrayerData> dayAt(const PrayerPlace& place, const QDateTime& now);
     void hide();
+    void watch(Observable& settings);
 
     AppSettings& m_settings;
     PrayerSettings& m_prayerSettings;
+    PrayerAlertSettings& m_alertSettings;
     AppShell& m_shell;
     Clock& m_clock;
     DayLoader m_loadDay;
-    NextAdhanFinder m_findNext;
     std::unique_ptr<ClockTimer> m_tickTimer;
     struct DayCache {
         PrayerPlace place;

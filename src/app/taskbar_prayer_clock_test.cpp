@@ -1,5 +1,7 @@
 #include "app/taskbar_prayer_clock.h"
 
+#include "app/tray_prayer_countdown.h"
+#include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "l10n/app_localizations.h"
 #include "platform/app_shell.h"
@@ -42,22 +44,24 @@ protected:
         ZorvaEduTheme::setLanguage(QStringLiteral("ar"));
     }
 
+    // A day with asr at 15:30 and the next day's fajr at 05:00.
     std::unique_ptr<TaskbarPrayerClock> makeClock()
     {
         return std::make_unique<TaskbarPrayerClock>(
-            settings, prayers, shell, clock,
+            settings, prayers, alerts, shell, clock,
             [this](const PrayerPlace&, const QDateTime& now) -> std::optional<PrayerData> {
                 loads << now.date();
                 PrayerData day;
+                day.times[PrayerEvent::asr] = QDateTime(now.date(), QTime(15, 30), Qt::LocalTime);
                 day.nextFajr = QDateTime(now.date().addDays(1), QTime(5, 0), Qt::LocalTime);
                 return day;
-            },
-            [this](const PrayerData& day, const QDateTime& now) -> std::optional<NextAdhan> {
-                const QDateTime asr(day.nextFajr.date().addDays(-1), QTime(15, 30), Qt::LocalTime);
-                if (now < asr)
-                    return NextAdhan{QStringLiteral("asr"), asr};
-                return NextAdhan{QStringLiteral("fajr"), day.nextFajr};
             });
+    }
+    void shiftAsr(int minutes)
+    {
+        storage.values.insert(PrayerAlertSettings::kConfigsKey,
+                              QStringLiteral("{\"asr\":{\"offset\":%1}}").arg(minutes));
+        test::wait(alerts.load());
     }
     void choosePlace() { test::wait(prayers.setPlace(PrayerPlace{QStringLiteral("Makkah"), QStringLiteral("SA"), 21.4, 39.8})); }
     void removePlace()
@@ -83,53 +87,37 @@ protected:
     AppSettings settings{store, [] { return QStringLiteral("en_US"); }};
     test::FakePrayerStorage storage;
     PrayerSettings prayers{storage};
+    PrayerAlertSettings alerts{storage};
     test::FakeHost host;
     AppShell shell{host.appEnd()};
     QList<QDate> loads;
 };
 
-TEST(TaskbarPrayerLinesTest, TheCountdownRoundsUpToWholeSeconds)
-{
-    installAppLocalizations(QLocale(QStringLiteral("en")));
-    const QDateTime adhan(QDate(2026, 3, 1), QTime(15, 30));
-    const auto& l10n = AppLocalizations::of();
-    EXPECT_EQ(taskbarPrayerLines({QStringLiteral("asr"), adhan}, l10n, QStringLiteral("en"), adhan.addMSecs(-1500)),
-              (TaskbarPrayerLine{QStringLiteral("00:00:02"), QStringLiteral("Asr")}));
-    EXPECT_EQ(taskbarPrayerLines({QStringLiteral("jumua"), adhan}, l10n, QStringLiteral("en"), adhan.addSecs(-5025)),
-              (TaskbarPrayerLine{QStringLiteral("01:23:45"), QStringLiteral("Jumu'ah")}));
-    EXPECT_EQ(taskbarPrayerLines({QStringLiteral("asr"), adhan}, l10n, QStringLiteral("en"), adhan).countdown,
-              QStringLiteral("00:00:00"));
-    installAppLocalizations(QLocale(QStringLiteral("ar")));
-    const TaskbarPrayerLine arabic =
-        taskbarPrayerLines({QStringLiteral("asr"), adhan}, AppLocalizations::of(), QStringLiteral("ar"),
-                           adhan.addSecs(-5025));
-    EXPECT_EQ(arabic, (TaskbarPrayerLine{QStringLiteral("٠١:٢٣:٤٥"), QStringLiteral("العصر")}));
-}
-
-TEST(NextAdhanTest, TheNextOfTheFivePrayersWithFridaysDhuhrAsJumuah)
+TEST(TaskbarPrayerLinesTest, TheCountdownRoundsUpToWholeSecondsAndNamesThePrayer)
 {
     const QDate friday(2026, 3, 6);
     PrayerData day;
-    const auto at = [&](int hour, int minute) { return QDateTime(friday, QTime(hour, minute)); };
-    day.times = {{PrayerEvent::fajr, at(5, 0)},  {PrayerEvent::sunrise, at(6, 20)}, {PrayerEvent::dhuhr, at(12, 10)},
-                 {PrayerEvent::asr, at(15, 30)}, {PrayerEvent::maghrib, at(18, 5)}, {PrayerEvent::isha, at(19, 35)}};
+    day.times = {{PrayerEvent::dhuhr, QDateTime(friday, QTime(12, 10))}, {PrayerEvent::asr, QDateTime(friday, QTime(15, 30))}};
     day.nextFajr = QDateTime(friday.addDays(1), QTime(4, 59));
-    struct Case {
-        QDateTime now;
-        QString key;
-        QDateTime adhan;
-    };
-    for (const Case& c : {Case{at(6, 0), QStringLiteral("jumua"), at(12, 10)},
-                          Case{at(12, 10), QStringLiteral("asr"), at(15, 30)},
-                          Case{at(20, 0), QStringLiteral("fajr"), day.nextFajr}}) {
-        const std::optional<NextAdhan> next = nextAdhanUnshifted(day, c.now);
-        ASSERT_TRUE(next);
-        EXPECT_EQ(next->nameKey, c.key);
-        EXPECT_EQ(next->adhan, c.adhan);
-    }
-    day.times.erase(PrayerEvent::dhuhr);
-    EXPECT_EQ(nextAdhanUnshifted(day, at(6, 0))->nameKey, QStringLiteral("asr")) << "a missing time is skipped";
-    EXPECT_FALSE(nextAdhanUnshifted(PrayerData{}, at(6, 0))) << "a day that could not be computed";
+    const QDateTime asr = day.times[PrayerEvent::asr];
+    const PrayerCountdownConfigs none;
+    const AppLocalizationsEn en;
+    EXPECT_EQ(taskbarPrayerLines(none, day, en, QStringLiteral("en"), asr.addMSecs(-1500)),
+              (TaskbarPrayerLine{QStringLiteral("00:00:02"), QStringLiteral("Asr")}));
+    EXPECT_EQ(taskbarPrayerLines(none, day, en, QStringLiteral("en"), asr.addSecs(-5025)),
+              (TaskbarPrayerLine{QStringLiteral("01:23:45"), QStringLiteral("Asr")}));
+    EXPECT_EQ(taskbarPrayerLines(none, day, en, QStringLiteral("en"), QDateTime(friday, QTime(11, 0))),
+              (TaskbarPrayerLine{QStringLiteral("01:10:00"), QStringLiteral("Jumu'ah")}));
+    // At the adhan the clock moves on to the next day's fajr.
+    EXPECT_EQ(taskbarPrayerLines(none, day, en, QStringLiteral("en"), asr),
+              (TaskbarPrayerLine{QStringLiteral("13:29:00"), QStringLiteral("Fajr")}));
+    // After isha the next day's fajr carries fajr's shift.
+    const PrayerCountdownConfigs fajrLater{{PrayerEvent::fajr, {.offset = 3}}};
+    EXPECT_EQ(taskbarPrayerLines(fajrLater, day, en, QStringLiteral("en"), asr).value().countdown,
+              QStringLiteral("13:32:00"));
+    EXPECT_EQ(taskbarPrayerLines(none, day, AppLocalizationsAr(), QStringLiteral("ar"), asr.addSecs(-5025)),
+              (TaskbarPrayerLine{QStringLiteral("٠١:٢٣:٤٥"), QStringLiteral("العصر")}));
+    EXPECT_FALSE(taskbarPrayerLines(none, PrayerData{}, en, QStringLiteral("en"), asr)) << "no day, no countdown";
 }
 
 TEST_F(TaskbarPrayerClockTest, OffNothingIsSentAndSwitchingOffHidesOnce)
@@ -196,6 +184,17 @@ TEST_F(TaskbarPrayerClockTest, ATickWhileTheHostHasNotAnsweredSendsNothingMore)
     QEvent change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(taskbar.get(), &change); // restarts while the write waits
     EXPECT_EQ(sent().size(), 1);
+}
+
+TEST_F(TaskbarPrayerClockTest, AnAdhanShiftRestartsTheClockWithTheShiftedTime)
+{
+    choosePlace();
+    test::wait(settings.setTaskbarPrayerClock(true));
+    auto taskbar = makeClock();
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("Asr 01:23:20")});
+    shiftAsr(5);
+    EXPECT_EQ(sent(), (QStringList{QStringLiteral("Asr 01:23:20"), QStringLiteral("Asr 01:28:20")}));
+    EXPECT_EQ(loads.size(), 2) << "a settings change computes the day again";
 }
 
 } // namespace

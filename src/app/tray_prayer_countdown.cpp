@@ -1,10 +1,14 @@
 #include "app/tray_prayer_countdown.h"
 
+#include "features/prayer_alerts/prayer_alert_settings.h"
+#include "features/prayer_times/prayer_format.h"
+#include "features/prayer_times/prayer_settings.h"
 #include "l10n/app_localizations.h"
 #include "utils/arabic_digits.h"
 #include "utils/async.h"
 #include "utils/clock.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QTimer>
 
@@ -16,6 +20,53 @@ namespace {
 constexpr qint64 kWakeMarginMs = 50;
 constexpr qint64 kLongestWaitMs = 60'000;
 } // namespace
+
+QString prayerNameKey(PrayerEvent event, const QDateTime& time)
+{
+    if (event == PrayerEvent::dhuhr && time.date().dayOfWeek() == Qt::Friday)
+        return QStringLiteral("jumua");
+    return toName(event);
+}
+
+std::optional<NextPrayerAdhan> nextPrayerAdhan(const PrayerCountdownConfigs& configs, const PrayerData& data,
+                                               const QDateTime& now)
+{
+    for (const PrayerEvent event : kFivePrayers) {
+        const std::optional<QDateTime> adhan = displayedAdhan(event, data.times, configs);
+        if (adhan && now < *adhan)
+            return NextPrayerAdhan{*adhan, event, true};
+    }
+    if (!data.nextFajr.isValid())
+        return std::nullopt;
+    // The next day's fajr is shown with the same shift as today's.
+    const std::optional<QDateTime> fajr =
+        displayedAdhan(PrayerEvent::fajr, {{PrayerEvent::fajr, data.nextFajr}}, configs);
+    return NextPrayerAdhan{*fajr, PrayerEvent::fajr, false};
+}
+
+std::optional<TrayPrayerStatus> trayPrayerStatus(const PrayerCountdownConfigs& configs, const PrayerData& data,
+                                                 const AppLocalizations& l10n, const QString& languageCode,
+                                                 const QDateTime& now)
+{
+    const std::optional<NextPrayerAdhan> next = nextPrayerAdhan(configs, data, now);
+    if (!next)
+        return std::nullopt;
+    const int minutes = trayMinutesLeft(now, next->adhan);
+    TrayPrayerStatus status;
+    status.title = trayTitle(minutes, l10n, languageCode);
+    status.tooltip =
+        trayTooltip(l10n.prayerFullName(prayerNameKey(next->event, next->adhan)), minutes, l10n, languageCode);
+    for (const PrayerEvent event : kPrayerCycle) {
+        const std::optional<QDateTime> time = displayedAdhan(event, data.times, configs);
+        if (!time)
+            continue;
+        status.times.append({next->today && event == next->event,
+                             l10n.prayerName(prayerNameKey(event, *time)) + QLatin1Char('\t')
+                                 + formatClock(time, languageCode)});
+    }
+    status.nextChange = trayNextChange(next->adhan, minutes);
+    return status;
+}
 
 int trayMinutesLeft(const QDateTime& now, const QDateTime& adhan)
 {
@@ -54,12 +105,42 @@ QString trayStatusKey(const TrayPrayerStatus& status)
     return parts.join(QLatin1Char('\n'));
 }
 
-TrayPrayerCountdown::TrayPrayerCountdown(AppShell& shell, Clock& clock, StatusSource source, QObject* parent)
-    : QObject(parent), m_shell(shell), m_clock(clock), m_source(std::move(source))
+TrayPrayerCountdown::TrayPrayerCountdown(AppShell& shell, Clock& clock, StatusSource source, QWidget* parent)
+    : RootChainLink(parent), m_shell(shell), m_clock(clock), m_source(std::move(source))
 {
 }
 
+TrayPrayerCountdown::TrayPrayerCountdown(AppShell& shell, Clock& clock, PrayerSources sources, QWidget* parent)
+    : TrayPrayerCountdown(shell, clock, {}, parent)
+{
+    m_source = [sources](const QDateTime& now) -> std::optional<TrayPrayerStatus> {
+        const std::optional<PrayerPlace>& place = sources.prayerSettings.place();
+        if (!place || !sources.loadDay)
+            return std::nullopt;
+        const std::optional<PrayerData> day = sources.loadDay(*place, now);
+        if (!day)
+            return std::nullopt;
+        const AppLocalizations& l10n = AppLocalizations::of();
+        return trayPrayerStatus(sources.alertSettings.countdownConfigs(), *day, l10n, l10n.localeName(), now);
+    };
+    watch(sources.prayerSettings);
+    watch(sources.alertSettings);
+    refresh();
+}
+
 TrayPrayerCountdown::~TrayPrayerCountdown() = default;
+
+void TrayPrayerCountdown::watch(Observable& settings)
+{
+    connect(&settings, &Observable::changed, this, &TrayPrayerCountdown::refresh);
+}
+
+void TrayPrayerCountdown::changeEvent(QEvent* event)
+{
+    RootChainLink::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        refresh();
+}
 
 void TrayPrayerCountdown::refresh()
 {

@@ -1,5 +1,9 @@
 #include "app/widget_prayer_feed.h"
 
+#include "app/tray_prayer_countdown.h"
+#include "features/prayer_alerts/prayer_alert_settings.h"
+#include "features/prayer_times/prayer_format.h"
+#include "features/prayer_times/prayer_settings.h"
 #include "l10n/app_localizations.h"
 #include "platform/app_shell.h"
 #include "utils/async.h"
@@ -9,6 +13,7 @@
 #include "utils/log.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QTimeZone>
 #include <QPointer>
 
@@ -49,9 +54,69 @@ Json widgetFeedDocument(const QString& appPath, const AppLocalizations& l10n, co
     return doc;
 }
 
-WidgetPrayerFeed::WidgetPrayerFeed(AppShell& shell, Clock& clock, FeedSource source, QObject* parent)
-    : QObject(parent), m_shell(shell), m_clock(clock), m_source(std::move(source))
+WidgetFeedDay widgetFeedDay(const QDate& date, const PrayerData& data, const PrayerCountdownConfigs& configs,
+                            const AppLocalizations& l10n, const QString& languageCode)
 {
+    WidgetFeedDay day{date, {}};
+    for (const PrayerEvent event : kPrayerCycle) {
+        const std::optional<QDateTime> time = displayedAdhan(event, data.times, configs);
+        if (!time)
+            continue;
+        const QString key = prayerNameKey(event, *time);
+        day.times.append({l10n.prayerName(key), l10n.prayerFullName(key), formatClock(time, languageCode),
+                          time->toMSecsSinceEpoch(), event != PrayerEvent::sunrise});
+    }
+    return day;
+}
+
+Json widgetPrayerFeed(const QString& appPath, const PrayerCountdownConfigs& configs, const QDateTime& now,
+                      const AppLocalizations& l10n, const QString& languageCode,
+                      const std::optional<PrayerPlace>& place, const PrayerDayLoader& loadDay,
+                      const QTimeZone& zone)
+{
+    constexpr int kDays = 30;
+    QList<WidgetFeedDay> days;
+    if (place && loadDay) {
+        const QDate today = now.toTimeZone(zone).date();
+        for (int n = 0; n < kDays; ++n) {
+            const QDate date = today.addDays(n);
+            if (const std::optional<PrayerData> data = loadDay(*place, QDateTime(date, QTime(12, 0), zone)))
+                days.append(widgetFeedDay(date, *data, configs, l10n, languageCode));
+        }
+    }
+    return widgetFeedDocument(appPath, l10n, languageCode, days);
+}
+
+WidgetPrayerFeed::WidgetPrayerFeed(AppShell& shell, Clock& clock, FeedSource source, QWidget* parent)
+    : RootChainLink(parent), m_shell(shell), m_clock(clock), m_source(std::move(source))
+{
+}
+
+WidgetPrayerFeed::WidgetPrayerFeed(AppShell& shell, Clock& clock, PrayerSources sources, QString appPath,
+                                   QWidget* parent)
+    : WidgetPrayerFeed(shell, clock, {}, parent)
+{
+    m_source = [sources, appPath](const QDateTime& now) {
+        const AppLocalizations& l10n = AppLocalizations::of();
+        return widgetPrayerFeed(appPath, sources.alertSettings.countdownConfigs(), now, l10n, l10n.localeName(),
+                                sources.prayerSettings.place(), sources.loadDay, sources.zone);
+    };
+    m_zone = sources.zone;
+    watch(sources.prayerSettings);
+    watch(sources.alertSettings);
+    schedule();
+}
+
+void WidgetPrayerFeed::watch(Observable& settings)
+{
+    connect(&settings, &Observable::changed, this, &WidgetPrayerFeed::schedule);
+}
+
+void WidgetPrayerFeed::changeEvent(QEvent* event)
+{
+    RootChainLink::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        schedule();
 }
 
 WidgetPrayerFeed::~WidgetPrayerFeed() = default;
@@ -103,7 +168,7 @@ QCoro::Task<> WidgetPrayerFeed::write()
     do {
         m_writeAgain = false;
         const QDateTime now = m_clock.now();
-        const QDateTime nextMidnight(now.date().addDays(1), QTime(0, 0), now.timeZone());
+        const QDateTime nextMidnight(now.toTimeZone(m_zone).date().addDays(1), QTime(0, 0), m_zone);
         fireAndForget(daily(std::chrono::milliseconds(now.msecsTo(nextMidnight) + 60'000), ++m_dailyTicket),
                       QStringLiteral("[widget]"));
 

@@ -1,11 +1,16 @@
 #include "app/widget_prayer_feed.h"
 
+#include "features/prayer_alerts/prayer_alert_settings.h"
+#include "features/prayer_times/prayer_settings.h"
+#include "features/prayer_times/prayer_times_service.h"
 #include "l10n/app_localizations.h"
 #include "platform/app_shell.h"
 #include "support/fake_clock.h"
 #include "support/fake_host.h"
+#include "support/fake_prayer_storage.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,6 +157,92 @@ TEST_F(WidgetFeedTest, AFailedWriteIsLoggedAndTriedAgain)
     pass(std::chrono::milliseconds(400));
     EXPECT_EQ(reloads(1), 1);
     EXPECT_TRUE(QFile::exists(feedPath()));
+}
+
+// The feed over the real prayer times: Makkah with Umm al-Qura, maghrib shown three
+// minutes late, from Friday 1 May 2026 in Riyadh's time zone, whatever the
+// machine's own zone is.
+class WidgetFeedGoldenTest : public WidgetFeedTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        WidgetFeedTest::SetUp();
+        test::wait(prayers.setPlace(PrayerPlace{u"Makkah"_qs, u"SA"_qs, 21.4225, 39.8262}));
+        test::wait(prayers.setMethod(prayercalc::PrayerCalcMethod::ummAlQura));
+        storage.values.insert(PrayerAlertSettings::kConfigsKey, u"{\"maghrib\":{\"offset\":3}}"_qs);
+        test::wait(alerts.load());
+        clock.setNow(QDateTime(QDate(2026, 5, 1), QTime(9, 0), kRiyadh));
+    }
+    void TearDown() override { installAppLocalizations(QLocale(u"ar"_qs)); }
+
+    std::unique_ptr<WidgetPrayerFeed> makeRealFeed()
+    {
+        const PrayerDayLoader loadDay = [this](const PrayerPlace& place, const QDateTime& now) {
+            return service.load(place, now);
+        };
+        return std::make_unique<WidgetPrayerFeed>(shell, clock, PrayerSources{prayers, alerts, loadDay, kRiyadh},
+                                                  u"/opt/zorva/zorva_host"_qs);
+    }
+
+    const QTimeZone kRiyadh{"Asia/Riyadh"};
+    test::FakePrayerStorage storage;
+    PrayerSettings prayers{storage};
+    PrayerAlertSettings alerts{storage};
+    PrayerTimesService service{prayers, prayercalc::MethodTables::builtIn(), kRiyadh};
+};
+
+TEST_P(WidgetFeedGoldenTest, ThirtyDaysOfShownTimesInTheInterfaceLanguage)
+{
+    const QString language = QString::fromLatin1(GetParam());
+    installAppLocalizations(QLocale(language));
+    feed = makeRealFeed();
+    pass(std::chrono::milliseconds(WidgetPrayerFeed::kDebounceMs));
+    ASSERT_EQ(reloads(1), 1);
+    const QByteArray written = readAll(feedPath());
+
+    const QString golden = QStringLiteral(ZORVA_APP_SOURCE_DIR "/app/testdata/prayer_%1.json").arg(language);
+    if (qEnvironmentVariableIsSet("ZORVA_WRITE_GOLDEN")) {
+        QFile out(golden);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(written);
+    }
+    EXPECT_EQ(QString::fromUtf8(written), QString::fromUtf8(readAll(golden))) << golden.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, WidgetFeedGoldenTest, ::testing::Values("ar", "en"));
+
+TEST_F(WidgetFeedGoldenTest, AnAdhanShiftRewritesTheFileOnceAndNoPlaceLeavesNoDays)
+{
+    installAppLocalizations(QLocale(u"en"_qs));
+    feed = makeRealFeed();
+    pass(std::chrono::milliseconds(WidgetPrayerFeed::kDebounceMs));
+    ASSERT_EQ(reloads(1), 1);
+    const Json first = parseJson(readAll(feedPath()));
+    EXPECT_EQ(first["days"].size(), 30u);
+
+    // A burst: two shifts and an iqamah change, 100 ms apart.
+    for (const char* configs : {R"({"maghrib":{"offset":5}})", R"({"maghrib":{"offset":6}})",
+                                R"({"maghrib":{"offset":6,"iqama":15}})"}) {
+        storage.values.insert(PrayerAlertSettings::kConfigsKey, QString::fromUtf8(configs));
+        test::wait(alerts.load());
+        pass(std::chrono::milliseconds(100));
+    }
+    pass(std::chrono::milliseconds(299));
+    EXPECT_EQ(reloads(2), 1);
+    pass(std::chrono::milliseconds(1));
+    EXPECT_EQ(reloads(2), 2);
+    const Json shifted = parseJson(readAll(feedPath()));
+    const auto maghribAt = [](const Json& doc) { return doc["days"][0]["times"][4]["at"].get<qint64>(); };
+    EXPECT_EQ(shifted["days"][0]["times"][4]["name"], "Maghrib");
+    EXPECT_EQ(maghribAt(shifted) - maghribAt(first), 3 * 60'000);
+
+    storage.values.remove(PrayerSettings::kPlaceKey);
+    test::wait(prayers.load(true));
+    pass(std::chrono::milliseconds(WidgetPrayerFeed::kDebounceMs));
+    EXPECT_EQ(reloads(3), 3);
+    const Json empty = parseJson(readAll(feedPath()));
+    EXPECT_EQ(empty["days"], Json::array());
+    EXPECT_EQ(empty["strings"]["title"], "Zorva");
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "app/background_mode.h"
 #include "app/mac_menu_bar.h"
 #include "app/shell_sync.h"
+#include "app/taskbar_prayer_clock.h"
+#include "app/tray_prayer_countdown.h"
+#include "app/widget_prayer_feed.h"
 #include "app/window_title_sync.h"
 #include "l10n/app_localizations.h"
 #include "services/app_settings.h"
@@ -39,12 +42,16 @@ ZorvaEduApp::ZorvaEduApp(Services services, QWidget* parent)
     m_navigator->addObserver(&m_services.background.routeStack());
     auto* titleSync = new WindowTitleSync(m_services.window);
     auto* shellSync = new ShellSync(m_services.shell, m_services.keepRunning);
-    auto* taskbarClock = new TaskbarPrayerClock(m_services.settings, m_services.prayerSettings, m_services.shell,
-                                                m_services.clock, m_services.loadPrayerDay,
-                                                m_services.findNextAdhan);
+    auto* trayCountdown = new TrayPrayerCountdown(m_services.shell, m_services.clock, m_services.prayer);
+    auto* widgetFeed = new WidgetPrayerFeed(m_services.shell, m_services.clock, m_services.prayer, m_services.appPath);
+    auto* taskbarClock = new TaskbarPrayerClock(m_services.settings, m_services.prayer.prayerSettings,
+                                                m_services.prayer.alertSettings, m_services.shell, m_services.clock,
+                                                m_services.prayer.loadDay);
     auto* reminderHost = new ReminderHost(m_services.reminders, m_services.shell, m_services.reminderPresenters);
     titleSync->setChild(shellSync);
-    shellSync->setChild(taskbarClock);
+    shellSync->setChild(trayCountdown);
+    trayCountdown->setChild(widgetFeed);
+    widgetFeed->setChild(taskbarClock);
     taskbarClock->setChild(reminderHost);
     reminderHost->setChild(m_services.makeHome());
     m_navigator->setHome(titleSync);

@@ -4,11 +4,12 @@
 // root chain as its home route, the notice bar, the application menus, and the
 // switch that stops all motion while the window is hidden in the background.
 //
-// The root chain, outermost first: WindowTitleSync, ShellSync, TaskbarPrayerClock,
-// ReminderHost and the home screen. Each link draws nothing and shows the next.
+// The root chain, outermost first: WindowTitleSync, ShellSync, TrayPrayerCountdown,
+// WidgetPrayerFeed, TaskbarPrayerClock, ReminderHost and the home screen. Each link
+// draws nothing and shows the next.
 
+#include "app/prayer_sources.h"
 #include "app/reminders/reminder_host.h"
-#include "app/taskbar_prayer_clock.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -26,7 +27,6 @@ class InAppReminders;
 class KeepRunningChoice;
 class MacMenuBar;
 class NoticeBar;
-class PrayerSettings;
 class ZorvaNavigator;
 
 class ZorvaEduApp : public QWidget {
@@ -40,10 +40,12 @@ public:
         KeepRunningChoice& keepRunning;
         InAppReminders& reminders;
         ReminderPresenters reminderPresenters;
-        PrayerSettings& prayerSettings;
+        // The place, the adhan shifts and the day's times for the status item,
+        // the widget feed and the menu-bar clock.
+        PrayerSources prayer;
         Clock& clock;
-        TaskbarPrayerClock::DayLoader loadPrayerDay;
-        TaskbarPrayerClock::NextAdhanFinder findNextAdhan;
+        // The running program, named in the widget feed.
+        QString appPath;
         // Makes the home screen, the last link of the chain.
         std::function<QWidget*()> makeHome;
     };

@@ -3,6 +3,13 @@
 #include "app/background_mode.h"
 #include "app/keep_running_choice.h"
 #include "app/reminders/in_app_reminders.h"
+#include "app/reminders/reminder_host.h"
+#include "app/shell_sync.h"
+#include "app/taskbar_prayer_clock.h"
+#include "app/tray_prayer_countdown.h"
+#include "app/widget_prayer_feed.h"
+#include "app/window_title_sync.h"
+#include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "l10n/app_localizations.h"
 #include "platform/app_shell.h"
@@ -36,7 +43,7 @@ protected:
             host.reply(QString::fromLatin1(method), QVariant());
         test::wait(settings.load());
         app = new ZorvaEduApp(ZorvaEduApp::Services{settings, shell, desktop, background, keepRunning, reminders, {},
-                                                    prayers, clock, {}, {},
+                                                    PrayerSources{prayers, alerts, {}}, clock, QStringLiteral("/app"),
                                                     [] { return new QLabel(QStringLiteral("home")); }});
         window.setCentralWidget(app);
         window.show();
@@ -77,6 +84,7 @@ protected:
     InAppReminders reminders{{}, clock};
     SettingsStorePrayerStorage prayerStorage{store};
     PrayerSettings prayers{prayerStorage};
+    PrayerAlertSettings alerts{prayerStorage};
     ZorvaEduApp* app = nullptr;
 };
 
@@ -106,6 +114,22 @@ TEST_F(ZorvaEduAppTest, SwitchingTheLanguageFlipsEveryOpenScreenAtOnce)
     EXPECT_EQ(widgetsIn(Qt::RightToLeft), total());
 
     EXPECT_EQ(navigator->depth(), 3) << "the open screens stay open";
+}
+
+TEST_F(ZorvaEduAppTest, TheRootChainWrapsTheHomeScreenInItsOrder)
+{
+    QStringList links;
+    QWidget* link = ZorvaEduApp::navigator()->top(); // only the home route is open
+    while (auto* chainLink = qobject_cast<RootChainLink*>(link)) {
+        links << QString::fromLatin1(chainLink->metaObject()->className());
+        link = chainLink->child();
+    }
+    EXPECT_EQ(links, (QStringList{u"zorva::WindowTitleSync"_qs, u"zorva::ShellSync"_qs, u"zorva::TrayPrayerCountdown"_qs,
+                                  u"zorva::WidgetPrayerFeed"_qs, u"zorva::TaskbarPrayerClock"_qs,
+                                  u"zorva::ReminderHost"_qs}));
+    auto* home = qobject_cast<QLabel*>(link);
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->text(), QStringLiteral("home"));
 }
 
 TEST_F(ZorvaEduAppTest, APaletteChangeRestylesTheApplication)
