@@ -1,0 +1,273 @@
+#include "app/home/prayer_card.h"
+
+#include "features/prayer_alerts/prayer_alert_settings.h"
+#include "features/prayer_times/prayer_settings.h"
+#include "features/prayer_times/sky_backdrop.h"
+#include "widgets/zorva_dialog.h"
+#include "widgets/zorva_style.h"
+#include "widgets/zorva_text.h"
+
+#include "support/fake_prayer_storage.h"
+#include "support/prayer_test_day.h"
+#include "support/screen_test.h"
+#include "support/wait.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace zorva {
+namespace {
+
+using E = PrayerEvent;
+using H = PrayerCard::TileHighlight;
+
+const QDate kWednesday = test::kPrayerWednesday;
+const QDate kFriday = test::kPrayerFriday;
+using test::prayerDayOn;
+
+QDateTime at(const QDate& date, int h, int m, int dayOffset = 0)
+{
+    return test::prayerAt(date, h, m, dayOffset);
+}
+
+PrayerPlace mecca()
+{
+    return {QStringLiteral("Makkah"), QStringLiteral("SA"), 21.4225, 39.8262, QStringLiteral("مكة المكرمة"),
+            QStringLiteral("ar")};
+}
+
+class PrayerCardTest : public test::ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        test::wait(alerts.load());
+        window = showWindow(QSize(900, 420));
+        auto* layout = new QVBoxLayout(window.get());
+        card = new PrayerCard(settings, alerts, window.get());
+        layout->addWidget(card);
+        test::settle();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ScreenTest::TearDown();
+    }
+
+    QString en(const char* english, const char* arabic) const
+    {
+        return QString::fromUtf8(rtl() ? arabic : english);
+    }
+    // Hidden by the card itself, whatever the window shows.
+    static bool hidden(const QWidget* widget) { return widget->isHidden(); }
+
+    test::FakePrayerStorage storage;
+    PrayerSettings settings{storage};
+    PrayerAlertSettings alerts{storage};
+    std::unique_ptr<QWidget> window;
+    PrayerCard* card = nullptr;
+};
+
+TEST_P(PrayerCardTest, WithoutAPlaceOnlyTheSettingsAndTheChooseCityPanelShow)
+{
+    card->showMoment(std::nullopt, at(kWednesday, 9, 0));
+    EXPECT_FALSE(hidden(card->monthButton()));
+    EXPECT_TRUE(hidden(card->placeButton()));
+    EXPECT_TRUE(hidden(card->saveImageButton()));
+    EXPECT_FALSE(hidden(card->settingsButton()));
+    EXPECT_EQ(card->settingsButton()->toolTip(), en("Prayer time settings", "إعدادات أوقات الصلاة"));
+    EXPECT_TRUE(card->showsChooseCity());
+    EXPECT_EQ(card->countdown(), std::nullopt);
+
+    const QStringList names = rtl() ? QStringList{"الفجر", "الشروق", "الظهر", "العصر", "المغرب", "العشاء"}
+                                    : QStringList{"Fajr", "Sunrise", "Dhuhr", "Asr", "Maghrib", "Isha"};
+    const auto tiles = card->tiles();
+    ASSERT_EQ(tiles.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(tiles[i].event, kPrayerCycle[std::size_t(i)]);
+        EXPECT_EQ(tiles[i].name, names[i]);
+        EXPECT_EQ(tiles[i].time, "--:--");
+        EXPECT_EQ(tiles[i].highlight, H::none);
+    }
+
+    // The choose-city button opens the prayer settings (today: the unavailable notice).
+    card->chooseCityButton()->click();
+    auto* notice = card->findChild<QMessageBox*>(QStringLiteral("featureUnavailableNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->windowTitle(), en("Prayer time settings", "إعدادات أوقات الصلاة"));
+    notice->done(0);
+    test::settle();
+}
+
+TEST_P(PrayerCardTest, TilesTitlesAndFlagsFollowTheClock)
+{
+    test::wait(settings.setPlace(mecca()));
+    struct Case {
+        const char* what;
+        QDate date;
+        int h, m;
+        E current, next;
+        const char* dhuhrName[2]; // English, Arabic
+        const char* title[2];
+        bool darura;
+        std::optional<QColor> nahy; // the flag's colour when shown
+        std::optional<SkyScene> scene;
+    };
+    const QColor wide = withOpacity(ZorvaScheme(PrayerCard::skyPalette()).ink, 0.75);
+    const Case cases[] = {
+        {"forenoon", kWednesday, 9, 0, E::sunrise, E::dhuhr, {"Dhuhr", "الظهر"},
+         {"Time until Dhuhr", "باقي على الظهر"}, false, std::nullopt, SkyScene::duha},
+        {"Friday forenoon", kFriday, 9, 0, E::sunrise, E::dhuhr, {"Jumu'ah", "صلاة الجمعة"},
+         {"Time until Jumu'ah", "باقي على صلاة الجمعة"}, false, std::nullopt, SkyScene::duha},
+        {"afternoon, wide forbidden time", kWednesday, 17, 0, E::asr, E::maghrib, {"Dhuhr", "الظهر"},
+         {"Time until Maghrib", "باقي على المغرب"}, false, wide, SkyScene::asr},
+        {"time of necessity", kWednesday, 17, 40, E::asr, E::maghrib, {"Dhuhr", "الظهر"},
+         {"Time until Maghrib", "باقي على المغرب"}, true, wide, SkyScene::asr},
+        {"last minutes before maghrib: strict", kWednesday, 17, 55, E::asr, E::maghrib, {"Dhuhr", "الظهر"},
+         {"Time until Maghrib", "باقي على المغرب"}, true, PrayerCard::kRed, SkyScene::asr},
+        {"before fajr: yesterday's isha is current", kWednesday, 3, 0, E::isha, E::fajr, {"Dhuhr", "الظهر"},
+         {"Time until Fajr", "باقي على الفجر"}, false, std::nullopt, SkyScene::lastThird},
+    };
+    QAbstractButton* const firstTile = card->tileButton(0);
+    QAbstractButton* const panel = card->countdownPanel();
+    const int widgets = int(card->findChildren<QWidget*>().size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        card->showMoment(prayerDayOn(c.date), at(c.date, c.h, c.m));
+        test::settle();
+        EXPECT_FALSE(card->showsChooseCity());
+        EXPECT_FALSE(hidden(card->placeButton()));
+        EXPECT_FALSE(hidden(card->saveImageButton()));
+        EXPECT_EQ(card->placeText(), rtl() ? "مكة المكرمة" : "Makkah");
+
+        const auto tiles = card->tiles();
+        for (const auto& tile : tiles) {
+            const H expected = tile.event == c.current ? H::current : tile.event == c.next ? H::next : H::none;
+            EXPECT_EQ(tile.highlight, expected) << toName(tile.event).toStdString();
+        }
+        EXPECT_EQ(tiles[2].name, QString::fromUtf8(c.dhuhrName[rtl()]));
+        EXPECT_EQ(tiles[0].time, rtl() ? "٥:٠٠ ص" : "5:00 AM");
+        EXPECT_EQ(tiles[4].time, rtl() ? "٦:٠٠ م" : "6:00 PM");
+
+        ASSERT_TRUE(card->countdown());
+        EXPECT_EQ(card->countdown()->title, QString::fromUtf8(c.title[rtl()]));
+        EXPECT_EQ(hidden(card->daruraFlag()), !c.darura);
+        EXPECT_EQ(hidden(card->nahyFlag()), !c.nahy.has_value());
+        if (c.nahy) {
+            EXPECT_EQ(card->nahyFlagColor(), *c.nahy);
+        }
+        EXPECT_EQ(card->sky()->scene(), c.scene);
+        EXPECT_EQ(panel->accessibleName(), card->countdown()->title + ": " + card->counterText());
+    }
+    // Ticks change texts in place: the same widgets, none added.
+    EXPECT_EQ(card->tileButton(0), firstTile);
+    EXPECT_EQ(card->countdownPanel(), panel);
+    EXPECT_EQ(int(card->findChildren<QWidget*>().size()), widgets);
+}
+
+TEST_P(PrayerCardTest, CounterDigitsFollowTheLanguage)
+{
+    test::wait(settings.setPlace(mecca()));
+    card->showMoment(prayerDayOn(kWednesday), at(kWednesday, 9, 0));
+    EXPECT_EQ(card->counterText(), rtl() ? "٠٣:٠٠:٠٠" : "03:00:00");
+    // An adhan shift moves the tile's time at once, without waiting for a tick.
+    storage.values.insert(PrayerAlertSettings::kConfigsKey, R"({"dhuhr":{"offset":5}})");
+    test::wait(alerts.load());
+    EXPECT_EQ(card->tiles()[2].time, rtl() ? "١٢:٠٥ م" : "12:05 PM");
+}
+
+TEST_P(PrayerCardTest, NecessityWindowNamesTheStartAndItsSources)
+{
+    test::wait(settings.setPlace(mecca()));
+    card->showMoment(prayerDayOn(kWednesday), at(kWednesday, 17, 40));
+    card->daruraFlag()->click();
+    test::settle();
+    ZorvaDialog* dialog = ZorvaDialog::openOver(window.get()).value(0);
+    ASSERT_NE(dialog, nullptr);
+    auto* lead = dialog->findChild<ZorvaText*>(QStringLiteral("infoLead"));
+    ASSERT_NE(lead, nullptr);
+    EXPECT_EQ(lead->text(), rtl() ? "يبدأ وقت الضرورة للعصر نحو ٥:٣٠ م، والعبرة باصفرار الشمس."
+                                  : "Asr's time of necessity begins around 5:30 PM; what counts is the sun turning yellow.");
+    EXPECT_EQ(dialog->findChildren<ZorvaText*>(QStringLiteral("infoParagraph")).size(), 3);
+    auto* close = dialog->findChild<QAbstractButton*>(QStringLiteral("infoClose"));
+    ASSERT_NE(close, nullptr);
+    close->click();
+    test::settle();
+    EXPECT_TRUE(ZorvaDialog::openOver(window.get()).isEmpty());
+
+    card->nahyFlag()->click();
+    test::settle();
+    dialog = ZorvaDialog::openOver(window.get()).value(0);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<ZorvaText*>(QStringLiteral("infoLead")), nullptr);
+    EXPECT_EQ(dialog->findChildren<ZorvaText*>(QStringLiteral("infoParagraph")).size(), 2);
+    dialog->dismiss();
+    test::settle();
+}
+
+TEST_P(PrayerCardTest, PointerTapsOnThePanelAndTheTilesOpenTheAlerts)
+{
+    test::wait(settings.setPlace(mecca()));
+    card->showMoment(prayerDayOn(kWednesday), at(kWednesday, 9, 0));
+    test::settle();
+    QAbstractButton* panel = card->countdownPanel();
+    // On the title (drawn scaled inside the panel), on the panel's edge, and on a tile's texts.
+    const std::pair<QWidget*, QPoint> taps[] = {
+        {panel, QPoint(panel->width() / 2, 22)},
+        {panel, QPoint(4, panel->height() / 2)},
+        {card->tileButton(3), card->tileButton(3)->rect().center()},
+    };
+    for (const auto& [widget, point] : taps) {
+        const QPoint inWindow = widget->mapTo(window.get(), point);
+        QWidget* target = window->childAt(inWindow);
+        ASSERT_NE(target, nullptr);
+        ASSERT_EQ(card->findChild<QMessageBox*>(QStringLiteral("featureUnavailableNotice")), nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window.get(), inWindow));
+        test::settle();
+        auto* notice = card->findChild<QMessageBox*>(QStringLiteral("featureUnavailableNotice"));
+        ASSERT_NE(notice, nullptr) << point.x() << "," << point.y();
+        EXPECT_EQ(notice->windowTitle(), en("Prayer alerts", "تنبيهات الصلاة"));
+        notice->done(0);
+        test::settle();
+    }
+}
+
+TEST_P(PrayerCardTest, ChangingTheCityStoresOnlyAChosenPlace)
+{
+    std::optional<PrayerPlace> answer;
+    int asked = 0;
+    card->setCityPicker([&](QWidget* context) -> QCoro::Task<std::optional<PrayerPlace>> {
+        EXPECT_EQ(context, card);
+        ++asked;
+        co_return answer;
+    });
+    test::wait(card->changeCity());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(settings.place(), std::nullopt);
+    EXPECT_FALSE(storage.values.contains(PrayerSettings::kPlaceKey));
+
+    answer = mecca();
+    test::wait(card->changeCity());
+    EXPECT_EQ(settings.place(), mecca());
+    EXPECT_TRUE(storage.values.contains(PrayerSettings::kPlaceKey));
+    // The header shows the new place at once.
+    EXPECT_FALSE(hidden(card->placeButton()));
+    EXPECT_EQ(card->placeText(), rtl() ? "مكة المكرمة" : "Makkah");
+}
+
+ZORVA_IN_BOTH_DIRECTIONS(PrayerCardTest);
+
+TEST(PrayerTileIcon, NamesThePicture)
+{
+    const std::pair<E, const char*> cases[] = {
+        {E::fajr, "midnight"}, {E::sunrise, "sunrise"}, {E::dhuhr, "duhr"},         {E::asr, "asr"},
+        {E::maghrib, "maghrib"}, {E::isha, "isha"},     {E::midnight, "midnight"}, {E::lastThird, "midnight"},
+    };
+    for (const auto& [event, name] : cases)
+        EXPECT_EQ(prayerTileIcon(event), name) << toName(event).toStdString();
+}
+
+} // namespace
+} // namespace zorva
