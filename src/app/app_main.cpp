@@ -2,7 +2,10 @@
 
 #include "app/background_mode.h"
 #include "app/keep_running_choice.h"
-#include "app/placeholder_home.h"
+#include "app/home/calendar_card.h"
+#include "app/home/home_shell.h"
+#include "app/home/moment_card.h"
+#include "app/home/prayer_card.h"
 #include "app/content_startup.h"
 #include "app/reminders/in_app_reminders.h"
 #include "app/startup.h"
@@ -11,6 +14,7 @@
 #include "app/window_lifecycle.h"
 #include "app/zorva_edu_app.h"
 #include "content/content_key.h"
+#include "content/content_root.h"
 #include "content/content_paths.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/prayer_settings.h"
@@ -39,7 +43,23 @@ namespace {
 
 // The root component: the window lifecycle around the application component,
 // with the process-wide services it hands down.
-QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store, const StartupReport& report)
+// The top band's cards over the process-wide settings and content.
+HomeBandCards homeBandCards()
+{
+    return HomeBandCards{
+        .prayer = [] { return new PrayerCard(PrayerSettings::instance(), PrayerAlertSettings::instance()); },
+        .calendar =
+            [] {
+                return new CalendarCard(PrayerSettings::instance(), [] {
+                    const ContentRoot* root = StartupContext::instance().contentRoot.get();
+                    return root && root->providesPrefix(QStringLiteral("library"));
+                });
+            },
+        .moment = [] { return new MomentCard; },
+    };
+}
+
+QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store)
 {
     Clock& clock = Clock::system();
     Motion::readDesktopSetting();
@@ -66,7 +86,7 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
                           return PrayerTimesService::instance().load(place, now);
                       },
                       PrayerTimesService::instance().zone()},
-        clock, QCoreApplication::applicationFilePath(), [&report] { return new PlaceholderHome(report); }}));
+        clock, QCoreApplication::applicationFilePath(), [] { return makeHomeShell(homeBandCards()); }}));
     return lifecycle;
 }
 
@@ -113,7 +133,7 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
         co_return;
     });
 
-    window.setCentralWidget(buildRoot(*shell, *desktop, store, report));
+    window.setCentralWidget(buildRoot(*shell, *desktop, store));
 }
 
 void startApp(const QStringList& arguments, HostChannel& channel, QMainWindow& window)
