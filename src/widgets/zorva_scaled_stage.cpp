@@ -36,7 +36,6 @@ void ZorvaScaledStage::addChild(QWidget* widget)
     widget->show();
     holder->installEventFilter(this);
     QGraphicsProxyWidget* proxy = m_scene.addWidget(holder);
-    m_holders.insert(widget, holder);
     m_proxies.insert(widget, proxy);
     m_order.append(widget);
 }
@@ -47,7 +46,6 @@ void ZorvaScaledStage::removeChild(QWidget* widget)
     if (!proxy)
         return;
     m_order.removeAll(widget);
-    m_holders.remove(widget);
     widget->setParent(nullptr);
     m_scene.removeItem(proxy);
     delete proxy; // deletes the holder with it

@@ -42,7 +42,6 @@ private:
     QGraphicsScene m_scene;
     // Each child sits in a transparent holder, the proxy's top-level widget, so
     // the child paints as an ordinary child (rounded corners show what is behind).
-    QHash<QWidget*, QWidget*> m_holders;
     QHash<QWidget*, QGraphicsProxyWidget*> m_proxies;
     QList<QWidget*> m_order;
     double m_scale = 1;
