@@ -4,23 +4,12 @@
 #include "utils/clock.h"
 #include "utils/clock_timer.h"
 
+#include <QScopedValueRollback>
 #include <QSet>
 
 #include <algorithm>
 
 namespace zorva {
-
-namespace {
-// Cleared on every way out of a check, also when an error escapes.
-class BusyGuard {
-public:
-    explicit BusyGuard(bool& busy) : m_busy(busy) { m_busy = true; }
-    ~BusyGuard() { m_busy = false; }
-
-private:
-    bool& m_busy;
-};
-} // namespace
 
 InAppReminders::InAppReminders(QList<InAppReminderSource*> sources, Clock& clock, QObject* parent)
     : Observable(parent), m_sources(std::move(sources)), m_clock(clock), m_timer(std::make_unique<ClockTimer>())
@@ -77,7 +66,8 @@ void InAppReminders::check()
     // A source that notifies while it is being read must not start a second check.
     if (m_busy)
         return;
-    BusyGuard guard(m_busy);
+    // Cleared on every way out of the check, also when an error escapes.
+    const QScopedValueRollback busy(m_busy, true);
 
     m_timer->stop();
     const QDateTime now = m_clock.now();
