@@ -1,5 +1,6 @@
 #include "app/tray_prayer_countdown.h"
 
+#include "app/home/prayer_card_countdown.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/prayer_format.h"
 #include "features/prayer_times/prayer_settings.h"
@@ -23,9 +24,7 @@ constexpr qint64 kLongestWaitMs = 60'000;
 
 QString prayerNameKey(PrayerEvent event, const QDateTime& time)
 {
-    if (event == PrayerEvent::dhuhr && time.date().dayOfWeek() == Qt::Friday)
-        return QStringLiteral("jumua");
-    return toName(event);
+    return prayerEventKey(event, time.date().dayOfWeek() == Qt::Friday);
 }
 
 std::optional<NextPrayerAdhan> nextPrayerAdhan(const PrayerCountdownConfigs& configs, const PrayerData& data,
