@@ -41,8 +41,6 @@ namespace zorva {
 
 namespace {
 
-// The root component: the window lifecycle around the application component,
-// with the process-wide services it hands down.
 // The top band's cards over the process-wide settings and content.
 HomeBandCards homeBandCards()
 {
@@ -59,6 +57,8 @@ HomeBandCards homeBandCards()
     };
 }
 
+// The root component: the window lifecycle around the application component,
+// with the process-wide services it hands down.
 QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store)
 {
     Clock& clock = Clock::system();
