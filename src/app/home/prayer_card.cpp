@@ -2,6 +2,7 @@
 
 #include "app/home/feature_registry.h"
 #include "app/home/home_section_title.h"
+#include "app/tray_prayer_countdown.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/prayer_format.h"
 #include "features/prayer_times/prayer_settings.h"
@@ -692,7 +693,6 @@ void PrayerCard::refresh()
         m_countdown.reset();
     }
 
-    const bool friday = m_now.isValid() && m_now.date().dayOfWeek() == Qt::Friday;
     const std::optional<PrayerData::CycleMoment> current =
         m_day ? std::optional(m_day->cycleCurrent(m_now)) : std::nullopt;
     const std::optional<PrayerData::CycleMoment> next = m_day ? std::optional(m_day->cycleNext(m_now)) : std::nullopt;
@@ -703,7 +703,7 @@ void PrayerCard::refresh()
         const TileHighlight highlight = current && current->event == event ? TileHighlight::current
                                         : next && next->event == event     ? TileHighlight::next
                                                                            : TileHighlight::none;
-        tile->set(l10n.prayerName(prayerEventKey(event, friday)), formatClock(time, language), highlight);
+        tile->set(l10n.prayerName(prayerNameKey(event, m_now)), formatClock(time, language), highlight);
     }
 }
 
