@@ -388,18 +388,25 @@ public:
 
     void set(const QString& name, const QString& time, TileHighlight highlight)
     {
-        m_highlight = highlight;
         const QPalette context = palette();
         const QColor ink = ZorvaScheme(context).ink;
         const QColor mark = highlight == TileHighlight::current ? ZorvaEduTheme::emeraldOn(context)
                             : highlight == TileHighlight::next  ? ZorvaEduTheme::goldOn(context)
                                                                 : QColor();
         const QColor soft = mark.isValid() ? mark : withOpacity(ink, kMutedText);
+        const ZorvaTextStyle nameStyle =
+            styled(context, ZorvaTextRole::LabelMedium, soft, mark.isValid() ? kBold : kMedium);
+        const ZorvaTextStyle timeStyle =
+            ZorvaEduTheme::digitStyle(styled(context, ZorvaTextRole::LabelLarge, mark.isValid() ? mark : ink, kBold));
+        // Most ticks change nothing here: the tile is then neither laid out nor drawn again.
+        if (name == m_name->text() && time == m_time->text() && highlight == m_highlight && mark == m_mark &&
+            nameStyle == m_name->textStyle() && timeStyle == m_time->textStyle())
+            return;
+        m_highlight = highlight;
         m_icon->set(prayerTileIcon(m_event), soft);
-        m_name->setTextStyle(styled(context, ZorvaTextRole::LabelMedium, soft, mark.isValid() ? kBold : kMedium));
+        m_name->setTextStyle(nameStyle);
         m_name->setText(name);
-        m_time->setTextStyle(ZorvaEduTheme::digitStyle(
-            styled(context, ZorvaTextRole::LabelLarge, mark.isValid() ? mark : ink, kBold)));
+        m_time->setTextStyle(timeStyle);
         m_time->setText(time);
         m_mark = mark;
         setAccessibleName(name + QStringLiteral(" ") + time);
@@ -492,7 +499,13 @@ PrayerCard::PrayerCard(PrayerSettings& settings, PrayerAlertSettings& alertSetti
     // The place's name and the shifted times follow the settings at once, between ticks.
     connect(&m_settings, &Observable::changed, this, [this] { refresh(); });
     connect(&m_alertSettings, &Observable::changed, this, [this] { refresh(); });
+    // So does a newly published interface font.
+    connect(&ZorvaEduTheme::published(), &Observable::changed, this, [this] {
+        restyleHeader();
+        refresh();
+    });
     retranslate();
+    restyleHeader();
     refresh();
 }
 
@@ -667,23 +680,26 @@ void PrayerCard::showMoment(const std::optional<PrayerData>& day, const QDateTim
     refresh();
 }
 
-void PrayerCard::refresh()
+// The header's looks change with the palette and the language, never with the clock.
+void PrayerCard::restyleHeader()
 {
     const QPalette context = palette();
     const ZorvaScheme scheme(context);
+    m_placeName->setTextStyle(styled(context, ZorvaTextRole::LabelLarge, scheme.ink, kMedium));
+    static_cast<QToolButton*>(m_saveButton)->setIcon(ZorvaIcons::icon(QStringLiteral("image"), scheme.ink, 22));
+    static_cast<QToolButton*>(m_settingsButton)->setIcon(ZorvaIcons::icon(QStringLiteral("settings"), scheme.ink, 22));
+    m_chooseCityText->setTextStyle(styled(skyPalette(), ZorvaTextRole::TitleSmall, ZorvaScheme(skyPalette()).ink));
+}
+
+void PrayerCard::refresh()
+{
     const QString language = languageCode();
     const AppLocalizations& l10n = AppLocalizations::of();
 
     const std::optional<PrayerPlace>& place = m_settings.place();
     m_placeButton->setVisible(place.has_value());
-    m_placeName->setTextStyle(styled(context, ZorvaTextRole::LabelLarge, scheme.ink, kMedium));
     m_placeName->setText(place ? place->displayName(language) : QString());
     m_saveButton->setVisible(place.has_value() && m_day.has_value());
-    static_cast<QToolButton*>(m_saveButton)->setIcon(ZorvaIcons::icon(QStringLiteral("image"), scheme.ink, 22));
-    static_cast<QToolButton*>(m_settingsButton)->setIcon(ZorvaIcons::icon(QStringLiteral("settings"), scheme.ink, 22));
-
-    const ZorvaScheme sky(skyPalette());
-    m_chooseCityText->setTextStyle(styled(skyPalette(), ZorvaTextRole::TitleSmall, sky.ink));
 
     if (m_day) {
         m_body->setCurrentWidget(m_panel);
@@ -851,8 +867,10 @@ void PrayerCard::changeEvent(QEvent* event)
     HomeBandCard::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) {
         retranslate();
+        restyleHeader();
         refresh();
     } else if (event->type() == QEvent::PaletteChange) {
+        restyleHeader();
         refresh();
     }
 }
