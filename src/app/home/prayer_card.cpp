@@ -2,6 +2,7 @@
 
 #include "app/home/feature_registry.h"
 #include "app/home/home_section_title.h"
+#include "app/home/tinted_picture.h"
 #include "app/tray_prayer_countdown.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/prayer_format.h"
@@ -174,6 +175,7 @@ public:
             return;
         m_name = name;
         m_tint = tint;
+        m_tintedDpr = 0;
         update();
     }
 
@@ -182,18 +184,17 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QImage picture = AppPictures::picture(QStringLiteral("assets/icons/prayers/") + m_name + ".png");
-        if (picture.isNull()) {
+        // Tinted once for the name, colour and screen, not on every paint.
+        if (m_tintedDpr != devicePixelRatioF()) {
+            m_tintedDpr = devicePixelRatioF();
+            m_tinted = tintedPicture(AppPictures::picture(QStringLiteral("assets/icons/prayers/") + m_name + ".png"),
+                                     m_tint, size() * m_tintedDpr);
+        }
+        if (m_tinted.isNull()) {
             ZorvaIcons::paint(painter, rect(), materialFor(m_name), m_tint);
             return;
         }
-        QImage tinted = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                            .scaled(size() * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        QPainter tint(&tinted);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(tinted.rect(), m_tint);
-        tint.end();
-        painter.drawImage(rect(), tinted);
+        painter.drawImage(rect(), m_tinted);
     }
 
 private:
@@ -214,6 +215,8 @@ private:
 
     QString m_name;
     QColor m_tint;
+    QImage m_tinted;
+    qreal m_tintedDpr = 0;
 };
 
 // The ink well of a tappable row with the given content.
