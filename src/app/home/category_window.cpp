@@ -1,6 +1,7 @@
 #include "app/home/category_window.h"
 
 #include "app/home/service_categories.h"
+#include "app/home/tinted_picture.h"
 #include "l10n/app_localizations.h"
 #include "theme/app_pictures.h"
 #include "theme/zorva_edu_theme.h"
@@ -42,15 +43,8 @@ protected:
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QColor gold = ZorvaEduTheme::goldOn(palette());
         if (!m_picture.isNull()) {
-            QImage silhouette(size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+            QImage silhouette = tintedPicture(m_picture, gold, size() * devicePixelRatioF());
             silhouette.setDevicePixelRatio(devicePixelRatioF());
-            silhouette.fill(Qt::transparent);
-            QPainter mask(&silhouette);
-            mask.setRenderHint(QPainter::SmoothPixmapTransform);
-            mask.drawImage(QRectF(rect()), m_picture);
-            mask.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            mask.fillRect(rect(), gold);
-            mask.end();
             painter.drawImage(QPointF(0, 0), silhouette);
         } else if (!m_icon.isEmpty()) {
             ZorvaIcons::paint(painter, QRectF(rect()), m_icon, gold);

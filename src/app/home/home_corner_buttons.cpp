@@ -1,5 +1,7 @@
 #include "app/home/home_corner_buttons.h"
 
+#include "app/home/tinted_picture.h"
+
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
@@ -55,18 +57,10 @@ protected:
             ZorvaIcons::paint(painter, target, QStringLiteral("person"), scheme.ink);
             return;
         }
-        QImage tinted(target.size().toSize(), QImage::Format_ARGB32_Premultiplied);
-        tinted.fill(Qt::transparent);
-        QPainter tint(&tinted);
-        tint.setRenderHint(QPainter::SmoothPixmapTransform);
-        tint.drawImage(QRectF(QPointF(0, 0), target.size()), m_picture);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(tinted.rect(), scheme.ink);
-        tint.end();
         QPainterPath round;
         round.addEllipse(target);
         painter.setClipPath(round);
-        painter.drawImage(target, tinted);
+        painter.drawImage(target, tintedPicture(m_picture, scheme.ink, target.size().toSize()));
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "app/home/patterned_card.h"
 #include "app/home/service_card.h"
 #include "app/home/service_categories.h"
+#include "app/home/tinted_picture.h"
 #include "app/school/school_hub.h"
 #include "app/startup_context.h"
 #include "app/startup_report.h"
@@ -166,17 +167,6 @@ QStringList keyOf(const std::vector<ResolvedCategory>& categories)
         key << entry.category->id + QLatin1Char(':') + ids.join(QLatin1Char(','));
     }
     return key;
-}
-
-QImage tintedTile(const QImage& picture, const QColor& color)
-{
-    if (picture.isNull())
-        return {};
-    QImage tile = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&tile);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(tile.rect(), color);
-    return tile;
 }
 
 } // namespace
@@ -486,7 +476,7 @@ void HomeShell::restyle()
 {
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
     const double opacity = scheme.dark ? kPatternOpacityDark : kPatternOpacityLight;
-    m_pattern = tintedTile(AppPictures::picture(kPatternAsset), withOpacity(scheme.ink, opacity));
+    m_pattern = tintedPicture(AppPictures::picture(kPatternAsset), withOpacity(scheme.ink, opacity));
     update();
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/home/feature_registry.h"
 #include "app/home/home_section_title.h"
+#include "app/home/tinted_picture.h"
+#include "app/tray_prayer_countdown.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/prayer_format.h"
 #include "features/prayer_times/prayer_settings.h"
@@ -173,6 +175,7 @@ public:
             return;
         m_name = name;
         m_tint = tint;
+        m_tintedDpr = 0;
         update();
     }
 
@@ -181,18 +184,17 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QImage picture = AppPictures::picture(QStringLiteral("assets/icons/prayers/") + m_name + ".png");
-        if (picture.isNull()) {
+        // Tinted once for the name, colour and screen, not on every paint.
+        if (m_tintedDpr != devicePixelRatioF()) {
+            m_tintedDpr = devicePixelRatioF();
+            m_tinted = tintedPicture(AppPictures::picture(QStringLiteral("assets/icons/prayers/") + m_name + ".png"),
+                                     m_tint, size() * m_tintedDpr);
+        }
+        if (m_tinted.isNull()) {
             ZorvaIcons::paint(painter, rect(), materialFor(m_name), m_tint);
             return;
         }
-        QImage tinted = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                            .scaled(size() * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        QPainter tint(&tinted);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(tinted.rect(), m_tint);
-        tint.end();
-        painter.drawImage(rect(), tinted);
+        painter.drawImage(rect(), m_tinted);
     }
 
 private:
@@ -213,6 +215,8 @@ private:
 
     QString m_name;
     QColor m_tint;
+    QImage m_tinted;
+    qreal m_tintedDpr = 0;
 };
 
 // The ink well of a tappable row with the given content.
@@ -387,18 +391,25 @@ public:
 
     void set(const QString& name, const QString& time, TileHighlight highlight)
     {
-        m_highlight = highlight;
         const QPalette context = palette();
         const QColor ink = ZorvaScheme(context).ink;
         const QColor mark = highlight == TileHighlight::current ? ZorvaEduTheme::emeraldOn(context)
                             : highlight == TileHighlight::next  ? ZorvaEduTheme::goldOn(context)
                                                                 : QColor();
         const QColor soft = mark.isValid() ? mark : withOpacity(ink, kMutedText);
+        const ZorvaTextStyle nameStyle =
+            styled(context, ZorvaTextRole::LabelMedium, soft, mark.isValid() ? kBold : kMedium);
+        const ZorvaTextStyle timeStyle =
+            ZorvaEduTheme::digitStyle(styled(context, ZorvaTextRole::LabelLarge, mark.isValid() ? mark : ink, kBold));
+        // Most ticks change nothing here: the tile is then neither laid out nor drawn again.
+        if (name == m_name->text() && time == m_time->text() && highlight == m_highlight && mark == m_mark &&
+            nameStyle == m_name->textStyle() && timeStyle == m_time->textStyle())
+            return;
+        m_highlight = highlight;
         m_icon->set(prayerTileIcon(m_event), soft);
-        m_name->setTextStyle(styled(context, ZorvaTextRole::LabelMedium, soft, mark.isValid() ? kBold : kMedium));
+        m_name->setTextStyle(nameStyle);
         m_name->setText(name);
-        m_time->setTextStyle(ZorvaEduTheme::digitStyle(
-            styled(context, ZorvaTextRole::LabelLarge, mark.isValid() ? mark : ink, kBold)));
+        m_time->setTextStyle(timeStyle);
         m_time->setText(time);
         m_mark = mark;
         setAccessibleName(name + QStringLiteral(" ") + time);
@@ -491,7 +502,13 @@ PrayerCard::PrayerCard(PrayerSettings& settings, PrayerAlertSettings& alertSetti
     // The place's name and the shifted times follow the settings at once, between ticks.
     connect(&m_settings, &Observable::changed, this, [this] { refresh(); });
     connect(&m_alertSettings, &Observable::changed, this, [this] { refresh(); });
+    // So does a newly published interface font.
+    connect(&ZorvaEduTheme::published(), &Observable::changed, this, [this] {
+        restyleHeader();
+        refresh();
+    });
     retranslate();
+    restyleHeader();
     refresh();
 }
 
@@ -666,23 +683,26 @@ void PrayerCard::showMoment(const std::optional<PrayerData>& day, const QDateTim
     refresh();
 }
 
-void PrayerCard::refresh()
+// The header's looks change with the palette and the language, never with the clock.
+void PrayerCard::restyleHeader()
 {
     const QPalette context = palette();
     const ZorvaScheme scheme(context);
+    m_placeName->setTextStyle(styled(context, ZorvaTextRole::LabelLarge, scheme.ink, kMedium));
+    static_cast<QToolButton*>(m_saveButton)->setIcon(ZorvaIcons::icon(QStringLiteral("image"), scheme.ink, 22));
+    static_cast<QToolButton*>(m_settingsButton)->setIcon(ZorvaIcons::icon(QStringLiteral("settings"), scheme.ink, 22));
+    m_chooseCityText->setTextStyle(styled(skyPalette(), ZorvaTextRole::TitleSmall, ZorvaScheme(skyPalette()).ink));
+}
+
+void PrayerCard::refresh()
+{
     const QString language = languageCode();
     const AppLocalizations& l10n = AppLocalizations::of();
 
     const std::optional<PrayerPlace>& place = m_settings.place();
     m_placeButton->setVisible(place.has_value());
-    m_placeName->setTextStyle(styled(context, ZorvaTextRole::LabelLarge, scheme.ink, kMedium));
     m_placeName->setText(place ? place->displayName(language) : QString());
     m_saveButton->setVisible(place.has_value() && m_day.has_value());
-    static_cast<QToolButton*>(m_saveButton)->setIcon(ZorvaIcons::icon(QStringLiteral("image"), scheme.ink, 22));
-    static_cast<QToolButton*>(m_settingsButton)->setIcon(ZorvaIcons::icon(QStringLiteral("settings"), scheme.ink, 22));
-
-    const ZorvaScheme sky(skyPalette());
-    m_chooseCityText->setTextStyle(styled(skyPalette(), ZorvaTextRole::TitleSmall, sky.ink));
 
     if (m_day) {
         m_body->setCurrentWidget(m_panel);
@@ -692,7 +712,6 @@ void PrayerCard::refresh()
         m_countdown.reset();
     }
 
-    const bool friday = m_now.isValid() && m_now.date().dayOfWeek() == Qt::Friday;
     const std::optional<PrayerData::CycleMoment> current =
         m_day ? std::optional(m_day->cycleCurrent(m_now)) : std::nullopt;
     const std::optional<PrayerData::CycleMoment> next = m_day ? std::optional(m_day->cycleNext(m_now)) : std::nullopt;
@@ -703,7 +722,7 @@ void PrayerCard::refresh()
         const TileHighlight highlight = current && current->event == event ? TileHighlight::current
                                         : next && next->event == event     ? TileHighlight::next
                                                                            : TileHighlight::none;
-        tile->set(l10n.prayerName(prayerEventKey(event, friday)), formatClock(time, language), highlight);
+        tile->set(l10n.prayerName(prayerNameKey(event, m_now)), formatClock(time, language), highlight);
     }
 }
 
@@ -851,8 +870,10 @@ void PrayerCard::changeEvent(QEvent* event)
     HomeBandCard::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) {
         retranslate();
+        restyleHeader();
         refresh();
     } else if (event->type() == QEvent::PaletteChange) {
+        restyleHeader();
         refresh();
     }
 }

@@ -103,6 +103,7 @@ private:
     QWidget* buildChooseCity();
     QWidget* buildPanel();
     void retranslate();
+    void restyleHeader();
     void refresh();
     void refreshPanel(const PrayerData& day);
     void showNahyInfo();

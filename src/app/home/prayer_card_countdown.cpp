@@ -1,5 +1,7 @@
 #include "app/home/prayer_card_countdown.h"
 
+#include "app/tray_prayer_countdown.h"
+
 #include "features/prayer_times/prayer_format.h"
 #include "l10n/app_localizations.h"
 #include "l10n/plural.h"
@@ -26,21 +28,13 @@ std::chrono::milliseconds nonNegative(qint64 ms)
 
 } // namespace
 
-QString prayerEventKey(PrayerEvent event, bool friday)
-{
-    if (friday && event == PrayerEvent::dhuhr)
-        return QStringLiteral("jumua");
-    return toName(event);
-}
-
 PrayerCardCountdown resolvePrayerCardCountdown(const PrayerCountdownConfigs& configs, const PrayerData& data,
                                                const AppLocalizations& l10n, const QString& languageCode,
                                                const QDateTime& now)
 {
     const PrayerCountdownState state = resolvePrayerCountdown(configs, data, now);
     const PrayerData::CycleMoment current = data.cycleCurrent(now);
-    const bool friday = now.date().dayOfWeek() == Qt::Friday;
-    const auto nameOf = [&](PrayerEvent event) { return l10n.prayerName(prayerEventKey(event, friday)); };
+    const auto nameOf = [&](PrayerEvent event) { return l10n.prayerName(prayerNameKey(event, now)); };
     const auto clock = [&](const std::optional<QDateTime>& t) { return formatClock(t, languageCode); };
     const QString name = nameOf(state.event);
 

@@ -34,10 +34,6 @@ struct PrayerCardCountdown {
     bool operator==(const PrayerCardCountdown&) const = default;
 };
 
-// The message key of an event's short name: "jumua" for dhuhr on a Friday, else
-// the event's own name.
-QString prayerEventKey(PrayerEvent event, bool friday);
-
 // `languageCode` picks the digits and clock suffixes of the times and counters.
 PrayerCardCountdown resolvePrayerCardCountdown(const PrayerCountdownConfigs& configs, const PrayerData& data,
                                                const AppLocalizations& l10n, const QString& languageCode,

@@ -148,13 +148,5 @@ TEST(PrayerCardCountdown, PastTargetAndEmptySpan)
     EXPECT_EQ(empty.progress, 1.0);
 }
 
-TEST(PrayerCardCountdown, EventKeys)
-{
-    EXPECT_EQ(prayerEventKey(E::dhuhr, true), "jumua");
-    EXPECT_EQ(prayerEventKey(E::dhuhr, false), "dhuhr");
-    EXPECT_EQ(prayerEventKey(E::asr, true), "asr");
-    EXPECT_EQ(prayerEventKey(E::lastThird, false), "lastThird");
-}
-
 } // namespace
 } // namespace zorva
