@@ -1,6 +1,5 @@
 #include "app/tray_prayer_countdown.h"
 
-#include "app/home/prayer_card_countdown.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/prayer_format.h"
 #include "features/prayer_times/prayer_settings.h"
@@ -24,7 +23,9 @@ constexpr qint64 kLongestWaitMs = 60'000;
 
 QString prayerNameKey(PrayerEvent event, const QDateTime& time)
 {
-    return prayerEventKey(event, time.date().dayOfWeek() == Qt::Friday);
+    if (event == PrayerEvent::dhuhr && time.date().dayOfWeek() == Qt::Friday)
+        return QStringLiteral("jumua");
+    return toName(event);
 }
 
 std::optional<NextPrayerAdhan> nextPrayerAdhan(const PrayerCountdownConfigs& configs, const PrayerData& data,
