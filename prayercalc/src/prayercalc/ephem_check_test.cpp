@@ -12,6 +12,7 @@
 #include "prayercalc/calendar_util.h"
 #include "prayercalc/prayer_times.h"
 #include "prayercalc/solar_time.h"
+#include "support/test_paths.h"
 
 #include <QFile>
 #include <QProcess>
@@ -110,7 +111,7 @@ std::map<int, double> askEphem(const std::vector<Request>& requests)
 
     std::map<int, double> answers;
     QProcess python;
-    python.start(pythonWithEphem(), {QStringLiteral(PRAYERCALC_TESTDATA_DIR "/ephem_times.py")});
+    python.start(pythonWithEphem(), {test::sourceDir() + QStringLiteral("/prayercalc/testdata/ephem_times.py")});
     if (!python.waitForStarted(20000)) {
         ADD_FAILURE() << "python3 did not start";
         return answers;
