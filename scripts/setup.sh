@@ -30,4 +30,5 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 if [ -x "$here/setup-npm.sh" ]; then "$here/setup-npm.sh"; fi
+"$here/setup-quran-assets.sh"
 echo "setup: ready"
