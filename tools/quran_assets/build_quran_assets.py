@@ -193,25 +193,43 @@ def main():
 
     src = sources.load(npm)
     coloured = fonts.AmiriGlyphs(fonts.AMIRI_COLOURED)
+    texts = [sources.for_amiri(a.text) for a in src.ayahs]
+    # Workers start with the parsed Amiri font rather than parse it again each.
+    page_fonts._amiri = coloured
+    pool = multiprocessing.Pool(args.jobs)
+    try:
+        return make_assets(args, src, coloured, texts, pool, out, stamp, stamp_path, started)
+    finally:
+        pool.close()
+        pool.join()
+
+
+def shape_words(task):
+    """Shapes a share of the ayahs and cuts each into its words."""
+    texts, space_gid, space = task
+    result = []
+    for text, glyph_records in zip(texts, shaping.shape_lines(fonts.AMIRI_COLOURED, texts, "rtl")):
+        if any(g["g"] == 0 for g in glyph_records):
+            raise RuntimeError(f"Amiri Quran has no glyph for a character of: {text}")
+        result.append(shaping.cut_words(text, glyph_records, space_gid, space))
+    return result
+
+
+def make_assets(args, src, coloured, texts, pool, out, stamp, stamp_path, started):
     space_gid = coloured.gid(coloured.cmap[0x20])
     space = coloured.hmtx[coloured.cmap[0x20]][0]
-
-    texts = [sources.for_amiri(a.text) for a in src.ayahs]
-    shaped = shaping.shape_lines(fonts.AMIRI_COLOURED, texts, "rtl")
-    for glyph_records in shaped:
-        if any(g["g"] == 0 for g in glyph_records):
-            raise RuntimeError("Amiri Quran has no glyph for a character of the text")
+    share = -(-len(texts) // (4 * args.jobs))
+    shaping_words = pool.map_async(shape_words, [(texts[i:i + share], space_gid, space)
+                                                 for i in range(0, len(texts), share)])
     # HarfBuzz places the digits after U+06DD a frame's width off in right-to-left
     # runs; the mark reads the same left to right, where it places them right.
     numbers = shaping.shape_lines(fonts.AMIRI_COLOURED,
                                   ["\u06DD" + sources.arabic_digits(n) for n in range(1, glyph_fonts.MARK_MAX + 1)],
                                   "ltr")
-    words = []
-    for a, text, glyph_records in zip(src.ayahs, texts, shaped):
-        runs = shaping.cut_words(text, glyph_records, space_gid, space)
+    words = [runs for part in shaping_words.get() for runs in part]
+    for a, runs in zip(src.ayahs, words):
         if len(runs) != len(a.words):
             raise RuntimeError(f"ayah {a.surah}:{a.ayah}: {len(a.words)} words, {len(runs)} shaped")
-        words.append(runs)
     log(f"shaped {len(src.ayahs)} ayahs, {sum(len(w) for w in words)} words "
         f"({time.monotonic() - started:.1f} s)")
 
@@ -230,102 +248,101 @@ def main():
         mark_em = mark_units * (font_size(page) + MARK_SIZE_EXTRA) / font_size(page)
         tasks.append((page, groups, mark_em, 0.0))
 
-    with multiprocessing.Pool(args.jobs) as pool:
-        plans = {page: (upem, lines) for page, upem, lines in pool.map(plan_page, tasks, chunksize=8)}
-        floor = SMALLEST_SCALE_OF_MEDIAN * statistics.median(upem for upem, _ in plans.values())
-        sparse = [t[:3] + (floor,) for t in tasks if plans[t[0]][0] < floor]
-        for page, upem, lines in pool.map(plan_page, sparse, chunksize=4):
-            plans[page] = (upem, lines)
-        log(f"laid out 604 pages, glyph scales {min(u for u, _ in plans.values())}.."
-            f"{max(u for u, _ in plans.values())} units per em ({time.monotonic() - started:.1f} s)")
+    plans = {page: (upem, lines) for page, upem, lines in pool.map(plan_page, tasks, chunksize=8)}
+    floor = SMALLEST_SCALE_OF_MEDIAN * statistics.median(upem for upem, _ in plans.values())
+    sparse = [t[:3] + (floor,) for t in tasks if plans[t[0]][0] < floor]
+    for page, upem, lines in pool.map(plan_page, sparse, chunksize=4):
+        plans[page] = (upem, lines)
+    log(f"laid out 604 pages, glyph scales {min(u for u, _ in plans.values())}.."
+        f"{max(u for u, _ in plans.values())} units per em ({time.monotonic() - started:.1f} s)")
 
-        code_points = page_fonts.word_code_points()
-        printed = []
-        line_rows = []
-        jobs = []
-        next_id = 1
-        for page, ayahs in enumerate(by_page, start=1):
-            upem, lines = plans[page]
-            page_words, page_marks = [], []
-            word_ids = []         # the page's words in order, each with the id of what ends its line
-            used = 0
-            for a in ayahs:
-                runs = words[a.uq - 1]
-                for n, r in enumerate(runs, start=1):
-                    cp = code_points[used]
-                    used += 1
-                    printed.append((next_id, a.surah, a.ayah, n, chr(cp)))
-                    page_words.append((cp, r.glyphs, r.gap / 2, r.width + r.gap))
-                    word_ids.append(next_id)
-                    next_id += 1
+    code_points = page_fonts.word_code_points()
+    printed = []
+    line_rows = []
+    jobs = []
+    next_id = 1
+    for page, ayahs in enumerate(by_page, start=1):
+        upem, lines = plans[page]
+        page_words, page_marks = [], []
+        word_ids = []         # the page's words in order, each with the id of what ends its line
+        used = 0
+        for a in ayahs:
+            runs = words[a.uq - 1]
+            for n, r in enumerate(runs, start=1):
                 cp = code_points[used]
                 used += 1
-                mark = numbers[a.ayah - 1]
-                frame = [(g["g"], 0, 0) for g in mark[:1]]
-                run = shaping.runs(mark)
-                page_marks.append((cp, frame, run.glyphs[1:], space / 2, run.width + space))
-                printed.append((next_id, a.surah, a.ayah, len(runs) + 1, chr(cp)))
-                # The end glyph stands on the line of the ayah's last word.
-                word_ids[-1] = (word_ids[-1], next_id)
+                printed.append((next_id, a.surah, a.ayah, n, chr(cp)))
+                page_words.append((cp, r.glyphs, r.gap / 2, r.width + r.gap))
+                word_ids.append(next_id)
                 next_id += 1
-            for number, (kind, what, _, centred) in enumerate(lines, start=1):
-                row = {"page_number": page, "line_number": number, "line_type": kind,
-                       "is_centered": 1 if centred else 0, "first_word_id": None, "last_word_id": None,
-                       "surah_number": None}
-                if kind == "ayah":
-                    first, last = word_ids[what[0]], word_ids[what[1]]
-                    row["first_word_id"] = first[0] if isinstance(first, tuple) else first
-                    row["last_word_id"] = last[1] if isinstance(last, tuple) else last
-                elif kind == "surah_name":
-                    row["surah_number"] = what
-                line_rows.append(row)
-            jobs.append({"page": page, "upem": upem, "space": space, "words": page_words, "marks": page_marks,
-                         "out": os.path.join(out, PAGE_FONTS, page_fonts.page_font_file(page))})
-        pending = pool.imap_unordered(page_fonts.build_page_font, jobs, chunksize=4)
+            cp = code_points[used]
+            used += 1
+            mark = numbers[a.ayah - 1]
+            frame = [(g["g"], 0, 0) for g in mark[:1]]
+            run = shaping.runs(mark)
+            page_marks.append((cp, frame, run.glyphs[1:], space / 2, run.width + space))
+            printed.append((next_id, a.surah, a.ayah, len(runs) + 1, chr(cp)))
+            # The end glyph stands on the line of the ayah's last word.
+            word_ids[-1] = (word_ids[-1], next_id)
+            next_id += 1
+        for number, (kind, what, _, centred) in enumerate(lines, start=1):
+            row = {"page_number": page, "line_number": number, "line_type": kind,
+                   "is_centered": 1 if centred else 0, "first_word_id": None, "last_word_id": None,
+                   "surah_number": None}
+            if kind == "ayah":
+                first, last = word_ids[what[0]], word_ids[what[1]]
+                row["first_word_id"] = first[0] if isinstance(first, tuple) else first
+                row["last_word_id"] = last[1] if isinstance(last, tuple) else last
+            elif kind == "surah_name":
+                row["surah_number"] = what
+            line_rows.append(row)
+        jobs.append({"page": page, "upem": upem, "space": space, "words": page_words, "marks": page_marks,
+                     "out": os.path.join(out, PAGE_FONTS, page_fonts.page_font_file(page))})
+    pending = pool.imap_unordered(page_fonts.build_page_font, jobs, chunksize=4)
 
-        plain = fonts.AmiriGlyphs(fonts.AMIRI_PLAIN)
-        plain_space_gid = plain.gid(plain.cmap[0x20])
-        plain_space = plain.hmtx[plain.cmap[0x20]][0]
+    plain = fonts.AmiriGlyphs(fonts.AMIRI_PLAIN)
+    plain_space_gid = plain.gid(plain.cmap[0x20])
+    plain_space = plain.hmtx[plain.cmap[0x20]][0]
 
-        def single_runs(texts):
-            shaped_texts = shaping.shape_lines(fonts.AMIRI_PLAIN, [sources.for_amiri(t) for t in texts], "rtl")
-            result = []
-            for text, records in zip(texts, shaped_texts):
-                run = shaping.runs(records)
-                run.gap = plain_space
-                result.append(run)
-            return result
+    def single_runs(texts):
+        shaped_texts = shaping.shape_lines(fonts.AMIRI_PLAIN, [sources.for_amiri(t) for t in texts], "rtl")
+        result = []
+        for text, records in zip(texts, shaped_texts):
+            run = shaping.runs(records)
+            run.gap = plain_space
+            result.append(run)
+        return result
 
-        names = single_runs(["سورة " + s.name for s in src.surahs])
-        juz = single_runs([glyph_fonts.juz_name(n) for n in range(1, 31)])
-        basmalah_text = sources.for_amiri(src.ayahs[0].text)
-        basmalah = shaping.cut_words(basmalah_text, shaping.shape_lines(fonts.AMIRI_PLAIN, [basmalah_text], "rtl")[0],
-                                     plain_space_gid, plain_space)
-        by_code_point = {cp: basmalah[i] for i, cps in enumerate(glyph_fonts.BASMALAH_CODE_POINTS) for cp in cps}
-        font_dir = os.path.join(out, FONTS)
-        glyph_tasks = [
-            ("ayahNumber", (numbers,), os.path.join(font_dir, "ayahNumber.ttf")),
-            ("names", ("Zorva Surah Name", names, [str(n) for n in range(1, 115)]),
-             os.path.join(font_dir, "surahName.ttf")),
-            ("names", ("Zorva Surah Heading", names, [f"surah{n:03d}" for n in range(1, 115)]),
-             os.path.join(font_dir, "surah-name-v4.ttf")),
-            ("codepoints", ("Zorva Juz Name", {0xE000 + n: run for n, run in enumerate(juz, start=1)}),
-             os.path.join(font_dir, "juzName.ttf")),
-            ("codepoints", ("Zorva Basmalah", by_code_point), os.path.join(font_dir, "bismillah.ttf")),
-            ("hafs", (), os.path.join(font_dir, "hafs.ttf")),
-        ]
-        glyph_done = pool.map_async(build_glyph_font, glyph_tasks)
+    names = single_runs(["سورة " + s.name for s in src.surahs])
+    juz = single_runs([glyph_fonts.juz_name(n) for n in range(1, 31)])
+    basmalah_text = sources.for_amiri(src.ayahs[0].text)
+    basmalah = shaping.cut_words(basmalah_text, shaping.shape_lines(fonts.AMIRI_PLAIN, [basmalah_text], "rtl")[0],
+                                 plain_space_gid, plain_space)
+    by_code_point = {cp: basmalah[i] for i, cps in enumerate(glyph_fonts.BASMALAH_CODE_POINTS) for cp in cps}
+    font_dir = os.path.join(out, FONTS)
+    glyph_tasks = [
+        ("ayahNumber", (numbers,), os.path.join(font_dir, "ayahNumber.ttf")),
+        ("names", ("Zorva Surah Name", names, [str(n) for n in range(1, 115)]),
+         os.path.join(font_dir, "surahName.ttf")),
+        ("names", ("Zorva Surah Heading", names, [f"surah{n:03d}" for n in range(1, 115)]),
+         os.path.join(font_dir, "surah-name-v4.ttf")),
+        ("codepoints", ("Zorva Juz Name", {0xE000 + n: run for n, run in enumerate(juz, start=1)}),
+         os.path.join(font_dir, "juzName.ttf")),
+        ("codepoints", ("Zorva Basmalah", by_code_point), os.path.join(font_dir, "bismillah.ttf")),
+        ("hafs", (), os.path.join(font_dir, "hafs.ttf")),
+    ]
+    glyph_done = pool.map_async(build_glyph_font, glyph_tasks)
 
-        text_assets.write_gzip_json(os.path.join(out, JSONS, "quranV4.json.gz"), text_assets.quran_text(src))
-        text_assets.write_gzip_json(os.path.join(out, JSONS, "surahs_name.json.gz"), text_assets.surah_names(src))
-        text_assets.write_gzip_json(os.path.join(out, READER, "en.json.gz"), text_assets.english(src))
-        text_assets.write_gzip_json(os.path.join(out, JSONS, "qpc-v4.json.gz"), text_assets.printed_words(printed))
-        text_assets.write_gzip_json(os.path.join(out, JSONS, "qpc_v4_ayah_info.json.gz"), line_rows)
-        text_assets.write_gzip_json(os.path.join(out, JSONS, "qpc-hafs-word-by-word.json.gz"),
-                                    text_assets.word_by_word(src))
+    text_assets.write_gzip_json(os.path.join(out, JSONS, "quranV4.json.gz"), text_assets.quran_text(src))
+    text_assets.write_gzip_json(os.path.join(out, JSONS, "surahs_name.json.gz"), text_assets.surah_names(src))
+    text_assets.write_gzip_json(os.path.join(out, READER, "en.json.gz"), text_assets.english(src))
+    text_assets.write_gzip_json(os.path.join(out, JSONS, "qpc-v4.json.gz"), text_assets.printed_words(printed))
+    text_assets.write_gzip_json(os.path.join(out, JSONS, "qpc_v4_ayah_info.json.gz"), line_rows)
+    text_assets.write_gzip_json(os.path.join(out, JSONS, "qpc-hafs-word-by-word.json.gz"),
+                                text_assets.word_by_word(src))
 
-        built = sum(1 for _ in pending)
-        glyph_done.get()
+    built = sum(1 for _ in pending)
+    glyph_done.get()
     log(f"built {built} page fonts and {len(glyph_tasks)} glyph fonts ({time.monotonic() - started:.1f} s)")
 
     missing = [f for f in expected_outputs(out) if not os.path.exists(f)]
