@@ -6,9 +6,9 @@
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "utils/build_info.h"
-#include "utils/json.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <zlib.h>
 
 namespace zorva {
@@ -86,7 +86,9 @@ TEST(ContentRootPackagedAssets, ReaderDataOfThisBuild)
                               Expected{"quran/data/words.json.gz", false, 83664}, Expected{"tafsir/en.json.gz", false, 6236}}) {
         const std::optional<QByteArray> bytes = test::wait(root.read(QString::fromLatin1(e.id)));
         ASSERT_TRUE(bytes) << e.id << ": run scripts/setup.sh to generate the assets";
-        const Json value = parseJson(gunzip(*bytes));
+        // Only counted here: the plain (unordered) parser reads the large files quickly.
+        const QByteArray text = gunzip(*bytes);
+        const nlohmann::json value = nlohmann::json::parse(text.constData(), text.constData() + text.size());
         EXPECT_EQ(value.is_array(), e.list) << e.id;
         EXPECT_EQ(value.size(), e.entries) << e.id;
     }

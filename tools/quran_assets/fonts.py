@@ -196,6 +196,7 @@ class FontSpec:
         metrics = {}
         xmin = ymin = 0
         xmax = ymax = 0
+        lsbs, rsbs, extents = [], [], []
         for name in self.order:
             g = self.glyphs[name]
             b = glyph_bounds(g, glyf)
@@ -203,8 +204,14 @@ class FontSpec:
             if b:
                 xmin, ymin = min(xmin, b[0]), min(ymin, b[1])
                 xmax, ymax = max(xmax, b[2]), max(ymax, b[3])
+                lsbs.append(b[0])
+                rsbs.append(self.advances[name] - b[2])
+                extents.append(b[2])
         fb.setupHorizontalMetrics(metrics)
-        fb.setupHorizontalHeader(ascent=ascent, descent=-descent)
+        # Without bounds recalculation on save these are not filled in for us.
+        fb.setupHorizontalHeader(ascent=ascent, descent=-descent,
+                                 advanceWidthMax=max(self.advances.values()), minLeftSideBearing=min(lsbs, default=0),
+                                 minRightSideBearing=min(rsbs, default=0), xMaxExtent=max(extents, default=0))
         fb.setupNameTable({
             "copyright": COPYRIGHT,
             "familyName": self.family,

@@ -10,7 +10,7 @@ import gzip
 import os
 import unicodedata
 
-from fonts import AmiriGlyphs, FontSpec, composite
+from fonts import DOT_LAYER, FOREGROUND, AmiriGlyphs, FontSpec, composite, empty_glyph
 
 # Palette of the page fonts. Black is the letters' colour; the others are Amiri's
 # own colours for vowels, ayah frames and digits, hamza and pause marks. 0x040000
@@ -41,7 +41,6 @@ def page_font_file(page):
 
 
 def colour_of(layer_name, amiri_index):
-    from fonts import DOT_LAYER, FOREGROUND
     if amiri_index == FOREGROUND or DOT_LAYER.match(layer_name):
         return INK
     return AMIRI_PALETTE[amiri_index]
@@ -64,7 +63,6 @@ def build_page_font(job):
     a = amiri()
     spec = FontSpec(f"Zorva Mushaf Page {job['page']:03d}", job["upem"], a)
     spec.palettes = [[(r / 255, g / 255, b / 255, 1.0) for r, g, b in PALETTE_RGB]]
-    from fonts import empty_glyph
     spec.add("z.space", empty_glyph(), job["space"])
     spec.cmap[0x20] = "z.space"
     # The reader puts U+202F after the first glyph of a page; it must not move it.
