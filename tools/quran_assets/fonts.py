@@ -8,6 +8,7 @@ colour) is what a renderer without colour support draws.
 """
 
 import re
+import struct
 
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.recordingPen import DecomposingRecordingPen
@@ -53,6 +54,9 @@ class AmiriGlyphs:
                 self.layers[base] = [(r.name, r.colorID) for r in records]
         self._bounds = {}
         self._closure = {}
+        self._simple = {}
+        # Compiled bytes of every glyph, taken before anything expands them.
+        self._raw = {n: getattr(self.glyf.glyphs[n], "data", None) for n in self.order}
 
     def name(self, gid):
         return self.order[gid]
@@ -64,6 +68,29 @@ class AmiriGlyphs:
         g = self.glyf[name]
         g.expand(self.glyf)
         return g
+
+    def copy_of(self, name):
+        """The glyph for another font: a simple glyph keeps its compiled bytes,
+        which a font saved without bounds recalculation writes as they are, so its
+        outline is not compiled again for every font; a composite is recompiled
+        there, its components being other glyph ids in that font."""
+        if name not in self._simple:
+            data = self._raw[name]
+            if data and struct.unpack(">h", data[:2])[0] > 0:
+                g = Glyph(data)
+                contours, g.xMin, g.yMin, g.xMax, g.yMax = struct.unpack(">hhhhh", data[:10])
+                g.numberOfContours = contours
+                points = struct.unpack(">H", data[10 + 2 * (contours - 1):12 + 2 * (contours - 1)])[0] + 1
+                self._simple[name] = (g, points)
+            else:
+                self._simple[name] = None
+        cached = self._simple[name]
+        return cached[0] if cached else self.glyph(name)
+
+    def simple_points(self, name):
+        """Points and contours of a simple glyph handed out by copy_of, or None."""
+        cached = self._simple.get(name)
+        return (cached[1], cached[0].numberOfContours) if cached else None
 
     def bounds(self, name):
         """(xMin, yMin, xMax, yMax), or None for a glyph without outline."""
@@ -182,7 +209,7 @@ class FontSpec:
         for n in sorted(self.amiri.closure(name)):
             if n not in self._copied:
                 self._copied.add(n)
-                self.add(n, self.amiri.glyph(n), self.amiri.hmtx[n][0])
+                self.add(n, self.amiri.copy_of(n), self.amiri.hmtx[n][0])
 
     def build(self, ascent, descent):
         fb = FontBuilder(self.upem, isTTF=True)
@@ -248,7 +275,10 @@ class FontSpec:
             # (points, contours, depth) of the glyph with its components resolved
             if name not in memo:
                 g = self.glyphs[name]
-                if g.isComposite():
+                simple = self.amiri.simple_points(name) if name in self._copied else None
+                if simple:
+                    memo[name] = simple + (0,)
+                elif g.isComposite():
                     parts = [stats(c.glyphName) for c in g.components]
                     memo[name] = (sum(p[0] for p in parts), sum(p[1] for p in parts), 1 + max(p[2] for p in parts))
                 elif g.numberOfContours > 0:
