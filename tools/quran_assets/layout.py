@@ -20,7 +20,6 @@ class Line:
     kind: str                 # "surah_name", "basmallah" or "ayah"
     surah: int = 0            # the surah of a heading line
     words: tuple = ()         # (first, last) index into the page's words, inclusive
-    width: float = 0.0
 
 
 def lines_on_page(page):
@@ -136,9 +135,7 @@ def break_page(page, groups):
         cuts = _even_partition(widths, k, limit * (1 + 1e-9))
         if cuts is None:
             raise RuntimeError(f"page {page}: no split of surah {surah} fits its own widest line")
-        prefix = _prefix(widths)
         for first, last in cuts:
-            lines.append(Line(kind="ayah", words=(offset + first, offset + last),
-                              width=prefix[last + 1] - prefix[first]))
+            lines.append(Line(kind="ayah", words=(offset + first, offset + last)))
         offset += len(widths)
     return lines

@@ -63,7 +63,6 @@ class Sources:
     surahs: list
     ayahs: list
     page_first: list     # page index -> unique number of its first ayah
-    versions: dict
 
 
 def package_version(npm_dir, name):
@@ -112,8 +111,4 @@ def load(npm_dir):
     for i, first in enumerate(page_first):
         if ayahs[first - 1].page != i + 1:
             raise ValueError(f"page {i + 1} starts with an ayah quran-meta places elsewhere")
-    versions = {
-        "quran-json": package_version(npm_dir, "quran-json"),
-        "quran-meta": package_version(npm_dir, "quran-meta"),
-    }
-    return Sources(surahs=surahs, ayahs=ayahs, page_first=page_first, versions=versions)
+    return Sources(surahs=surahs, ayahs=ayahs, page_first=page_first)
