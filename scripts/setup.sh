@@ -43,4 +43,5 @@ if ! command -v npm >/dev/null 2>&1; then
 fi
 
 if [ -x "$here/setup-npm.sh" ]; then "$here/setup-npm.sh"; fi
+"$here/setup-quran-assets.sh"
 echo "setup: ready"

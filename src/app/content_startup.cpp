@@ -4,6 +4,7 @@
 #include "app/startup_context.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
+#include "utils/build_info.h"
 
 namespace zorva {
 
@@ -17,7 +18,8 @@ QCoro::Task<> startContent(StartupReport& report, StartupContext& context, Conte
     QCoro::Task<> scanning =
         runStartupStep(report, QStringLiteral("content registry"), [registry] { return registry->scan(); });
     co_await std::move(scanning);
-    context.contentRoot = std::make_unique<ContentRoot>(paths, *registry, verificationKey);
+    context.contentRoot = std::make_unique<ContentRoot>(paths, *registry, verificationKey,
+                                                        QString::fromUtf8(buildinfo::packagedAssetsDir()));
 }
 
 } // namespace zorva
