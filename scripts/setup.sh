@@ -43,5 +43,7 @@ if ! command -v npm >/dev/null 2>&1; then
 fi
 
 if [ -x "$here/setup-npm.sh" ]; then "$here/setup-npm.sh"; fi
-"$here/setup-quran-assets.sh"
+# ZORVA_SETUP_ASSETS=0 leaves the reader's generated Quran assets out (the set-up's
+# own test runs it on a stand-in machine that has no Python).
+if [ "${ZORVA_SETUP_ASSETS:-1}" != 0 ]; then "$here/setup-quran-assets.sh"; fi
 echo "setup: ready"

@@ -38,7 +38,7 @@ EOF
 
 run_setup() {
   local dir="$1"
-  PATH="$dir/bin" ZORVA_BUILD_DIR="$dir/build" "$dir/bin/bash" "$root/scripts/setup.sh" > "$dir/out.log" 2>&1
+  PATH="$dir/bin" ZORVA_BUILD_DIR="$dir/build" ZORVA_SETUP_ASSETS=0 "$dir/bin/bash" "$root/scripts/setup.sh" > "$dir/out.log" 2>&1
 }
 
 # Plain Debian 12: nodejs without npm.
