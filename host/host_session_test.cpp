@@ -61,9 +61,9 @@ class Desktop {
 public:
     explicit Desktop(const QString& name) : m_display(XOpenDisplay(name.toLatin1().constData()))
     {
-        // The program answers pings through the root window.
+        // The program answers pings to the root window, for those who watch its structure.
         if (m_display)
-            XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+            XSelectInput(m_display, DefaultRootWindow(m_display), StructureNotifyMask);
     }
     ~Desktop()
     {
