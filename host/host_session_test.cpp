@@ -61,9 +61,9 @@ class Desktop {
 public:
     explicit Desktop(const QString& name) : m_display(XOpenDisplay(name.toLatin1().constData()))
     {
-        // The program answers pings through the root window.
+        // The program answers pings to the root window, for those who watch its structure.
         if (m_display)
-            XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+            XSelectInput(m_display, DefaultRootWindow(m_display), StructureNotifyMask);
     }
     ~Desktop()
     {
@@ -102,16 +102,7 @@ public:
     bool roundTrip(Window window)
     {
         const long stamp = ++m_pings;
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = atom("WM_PROTOCOLS");
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = long(atom("_NET_WM_PING"));
-        event.xclient.data.l[1] = stamp;
-        event.xclient.data.l[2] = long(window);
-        XSendEvent(m_display, window, False, NoEventMask, &event);
-        XFlush(m_display);
+        sendProtocol(window, "_NET_WM_PING", stamp);
         return QTest::qWaitFor(
             [&] {
                 pump();
@@ -184,18 +175,7 @@ public:
     }
 
     // The window manager's close button.
-    void pressClose(Window window)
-    {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = atom("WM_PROTOCOLS");
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = long(atom("WM_DELETE_WINDOW"));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(m_display, window, False, NoEventMask, &event);
-        XFlush(m_display);
-    }
+    void pressClose(Window window) { sendProtocol(window, "WM_DELETE_WINDOW", CurrentTime); }
 
     // A left click on the tray icon.
     void click(Window window)
@@ -218,6 +198,21 @@ public:
     }
 
 private:
+    // A window manager's message of one of the protocols a window takes part in.
+    void sendProtocol(Window window, const char* protocol, long time)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = atom("WM_PROTOCOLS");
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(atom(protocol));
+        event.xclient.data.l[1] = time;
+        event.xclient.data.l[2] = long(window);
+        XSendEvent(m_display, window, False, NoEventMask, &event);
+        XFlush(m_display);
+    }
+
     void pump()
     {
         while (XPending(m_display)) {

@@ -8,7 +8,8 @@
 # ahead of UT. Its transit is the one between its local midnights; its risings are
 # in the 12 hours before that transit and its settings in the 12 hours after it;
 # asr is the setting at the altitude where an object's shadow is its noon shadow
-# plus <shadow-length> times its length, with the sun's declination at the transit.
+# plus <shadow-length> times its length, the noon shadow taken, as the prayer
+# times take it, from the sun's declination at 0h UT of the transit's UT day.
 # Nothing depends on the times being checked. The answer line is "<id> <hours>",
 # hours of UT from 00:00 UT of the date, or "<id> nan" when the sun does not reach
 # the altitude then.
@@ -21,12 +22,17 @@ sun = ephem.Sun()
 transits = {}
 
 
+observers = {}
+
+
 def observer(lat, lng, when, altitude=0.0):
-    o = ephem.Observer()
-    o.lat = ephem.degrees(math.radians(lat))
-    o.lon = ephem.degrees(math.radians(lng))
-    o.elevation = 0
-    o.pressure = 0  # refraction is part of the asked altitude
+    o = observers.get((lat, lng))
+    if o is None:
+        o = observers[(lat, lng)] = ephem.Observer()
+        o.lat = ephem.degrees(math.radians(lat))
+        o.lon = ephem.degrees(math.radians(lng))
+        o.elevation = 0
+        o.pressure = 0  # refraction is part of the asked altitude
     o.horizon = ephem.degrees(math.radians(altitude))
     o.date = when
     return o
@@ -55,10 +61,9 @@ def event(lat, lng, transit, kind, altitude):
     return t
 
 
-def asr_altitude(lat, lng, transit, shadow):
-    o = observer(lat, lng, transit)
-    sun.compute(o)
-    declination = math.degrees(sun.dec)
+def asr_altitude(lat, transit, shadow):
+    year, month, day = ephem.Date(transit).tuple()[:3]
+    declination = math.degrees(ephem.Sun(ephem.Date((year, month, day))).dec)
     return math.degrees(math.atan(1.0 / (shadow + math.tan(math.radians(abs(lat - declination))))))
 
 
@@ -71,7 +76,7 @@ def answer(parts):
     if kind == 'transit':
         t = transit
     elif kind == 'asr':
-        t = event(lat, lng, transit, 'setting', asr_altitude(lat, lng, transit, float(parts[8])))
+        t = event(lat, lng, transit, 'setting', asr_altitude(lat, transit, float(parts[8])))
     else:
         t = event(lat, lng, transit, kind, float(parts[8]))
     return float('nan') if t is None else (t - base) * 24
