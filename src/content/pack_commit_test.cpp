@@ -9,9 +9,9 @@
 #include "content/pack_installer.h"
 #include "support/pack_builder.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "support/wait.h"
 
-#include <QCoreApplication>
 #include <QDirIterator>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -69,7 +69,7 @@ struct HelperRun {
 HelperRun runHelper(const QStringList& arguments)
 {
     QProcess helper;
-    helper.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zorva_pack_committer"), arguments);
+    helper.start(::test::buildDir() + QStringLiteral("/tests/pack_committer/zorva_pack_committer"), arguments);
     EXPECT_TRUE(helper.waitForFinished(60000)) << helper.errorString().toStdString();
     HelperRun run;
     run.killed = helper.exitStatus() == QProcess::CrashExit;

@@ -1,0 +1,20 @@
+#pragma once
+
+// Facts of this build that CMake writes into one generated source file.
+namespace zorva::buildinfo {
+
+// Where set-up put the npm packages (fonts, icons, data) of this build tree.
+const char* npmDir();
+// The packaged pictures shipped beside the sources.
+const char* assetsDir();
+// The project version, such as "1.0.0".
+const char* appVersion();
+// The build number given at configure time.
+const char* buildNumber();
+// The content server's base address, ending with "/" (build option ZORVA_CONTENT_SERVER).
+const char* contentServer();
+// The content verification key, 130 lowercase hexadecimal digits (build option
+// ZORVA_CONTENT_VERIFICATION_KEY).
+const char* contentVerificationKey();
+
+} // namespace zorva::buildinfo
