@@ -100,7 +100,7 @@ void PackCommit::removeTree(const QString& path) const
     if (!existsAsIs(path))
         return;
     std::error_code error;
-    std::vector<fs::path> entries;
+    std::vector<fs::path> entries{root};
     if (fs::is_directory(fs::symlink_status(root, error))) {
         // Listed parents first, so deleting in reverse empties every folder before it goes.
         for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::recursive_directory_iterator();
@@ -109,7 +109,6 @@ void PackCommit::removeTree(const QString& path) const
         if (error)
             failAt(path, error);
     }
-    entries.push_back(root);
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         step();
         fs::remove(*it, error);

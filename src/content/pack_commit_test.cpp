@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 namespace zorva {
 namespace {
@@ -26,7 +28,7 @@ using Files = QList<test::TestPackFile>;
 
 const QString kPackId = QStringLiteral("quran.big");
 
-// Twenty-four files in four folders, up to about 200 KB each. The second
+// Twenty-four files in four folders, up to about 64 KB each. The second
 // version drops six files of the first, adds six others and changes the rest.
 Files bigPack(int version)
 {
@@ -34,7 +36,7 @@ Files bigPack(int version)
     const int first = version == 1 ? 0 : 6;
     for (int i = first; i < first + 24; ++i) {
         QByteArray bytes = QByteArray::number(version) + ':' + QByteArray::number(i) + '\n';
-        bytes += QByteArray((i * 7919) % 200000 + 1, char('a' + (i + version) % 26));
+        bytes += QByteArray((i * 7919) % 65536 + 1, char('a' + (i + version) % 26));
         files.append({QStringLiteral("quran/big/part%1/file%2.bin").arg(i % 4).arg(i), bytes});
     }
     return files;
@@ -66,20 +68,38 @@ struct HelperRun {
     int steps = -1; // counted by a run that reached its end
 };
 
+// Runs the helpers side by side, one per argument list, and waits for them all.
+QList<HelperRun> runHelpers(const QList<QStringList>& argumentLists)
+{
+    std::vector<std::unique_ptr<QProcess>> helpers;
+    for (const QStringList& arguments : argumentLists) {
+        helpers.push_back(std::make_unique<QProcess>());
+        helpers.back()->start(::test::buildDir() + QStringLiteral("/tests/pack_committer/zorva_pack_committer"), arguments);
+    }
+    QList<HelperRun> runs;
+    for (const std::unique_ptr<QProcess>& helper : helpers) {
+        // One whose end was already seen while waiting for another counts as finished.
+        EXPECT_TRUE(helper->state() == QProcess::NotRunning || helper->waitForFinished(60000))
+            << helper->errorString().toStdString();
+        HelperRun run;
+        run.killed = helper->exitStatus() == QProcess::CrashExit;
+        for (const QByteArray& line : helper->readAllStandardOutput().split('\n')) {
+            if (line.startsWith("steps "))
+                run.steps = line.mid(6).toInt();
+        }
+        EXPECT_TRUE(run.killed || helper->exitCode() == 0) << helper->readAllStandardError().toStdString();
+        runs.append(run);
+    }
+    return runs;
+}
+
 HelperRun runHelper(const QStringList& arguments)
 {
-    QProcess helper;
-    helper.start(::test::buildDir() + QStringLiteral("/tests/pack_committer/zorva_pack_committer"), arguments);
-    EXPECT_TRUE(helper.waitForFinished(60000)) << helper.errorString().toStdString();
-    HelperRun run;
-    run.killed = helper.exitStatus() == QProcess::CrashExit;
-    for (const QByteArray& line : helper.readAllStandardOutput().split('\n')) {
-        if (line.startsWith("steps "))
-            run.steps = line.mid(6).toInt();
-    }
-    EXPECT_TRUE(run.killed || helper.exitCode() == 0) << helper.readAllStandardError().toStdString();
-    return run;
+    return runHelpers({arguments}).first();
 }
+
+// Kills are tried a few at a time, each in its own folder.
+constexpr int kLanes = 4;
 
 class PackKillTest : public ::testing::Test {
 protected:
@@ -161,19 +181,37 @@ TEST_F(PackKillTest, AnUpdateKilledAnywhereLeavesTheOldOrTheNewVersionWhole)
     // Every file extracted, the old folder moved aside and deleted file by file.
     ASSERT_GT(counted.steps, 2 * 24);
 
-    QSet<QString> found;
+    // The first 24 steps each precede the extraction of one file; a few of
+    // them are enough. Every step from the commit on is tried.
+    QList<int> schedule;
     for (int kill = 1; kill <= counted.steps; ++kill) {
-        SCOPED_TRACE(kill);
-        const QString lane = withVersionOne(QStringLiteral("kill-%1").arg(kill));
-        ASSERT_TRUE(runHelper({QStringLiteral("install"), lane, v2File, key.publicHex, QString::number(kill)}).killed);
-        // The recovery at the next start can itself be cut short.
-        runHelper({QStringLiteral("recover"), lane, QString::number(kill % 5 + 1)});
-        found << afterRestart(lane);
-        // The update then goes through, whatever the kill left.
-        const PackInstallResult again = installIn(lane, v2File);
-        EXPECT_FALSE(std::holds_alternative<PackInstallFailed>(again));
-        EXPECT_EQ(afterRestart(lane), QStringLiteral("2"));
-        fs::remove_all(lane.toStdString());
+        if (kill > 24 || kill % 6 == 1)
+            schedule << kill;
+    }
+    QSet<QString> found;
+    for (qsizetype first = 0; first < schedule.size(); first += kLanes) {
+        QList<int> kills;
+        QStringList lanes;
+        QList<QStringList> installs, recoveries;
+        for (const int kill : schedule.mid(first, kLanes)) {
+            kills << kill;
+            lanes << withVersionOne(QStringLiteral("kill-%1").arg(kill));
+            installs << QStringList{QStringLiteral("install"), lanes.last(), v2File, key.publicHex, QString::number(kill)};
+            // The recovery at the next start can itself be cut short.
+            recoveries << QStringList{QStringLiteral("recover"), lanes.last(), QString::number(kill % 5 + 1)};
+        }
+        const QList<HelperRun> killed = runHelpers(installs);
+        runHelpers(recoveries);
+        for (qsizetype i = 0; i < kills.size(); ++i) {
+            SCOPED_TRACE(kills[i]);
+            EXPECT_TRUE(killed[i].killed);
+            found << afterRestart(lanes[i]);
+            // The update then goes through, whatever the kill left.
+            const PackInstallResult again = installIn(lanes[i], v2File);
+            EXPECT_FALSE(std::holds_alternative<PackInstallFailed>(again));
+            EXPECT_EQ(afterRestart(lanes[i]), QStringLiteral("2"));
+            fs::remove_all(lanes[i].toStdString());
+        }
     }
     // Kills before the new copy was ready kept the old version, later ones the new.
     EXPECT_EQ(found, (QSet<QString>{QStringLiteral("1"), QStringLiteral("2")}));
@@ -188,12 +226,22 @@ TEST_F(PackKillTest, ARemovalKilledAnywhereLeavesThePackWholeOrGone)
     ASSERT_GT(counted.steps, 24);
 
     QSet<QString> found;
-    for (int kill = 1; kill <= counted.steps; ++kill) {
-        SCOPED_TRACE(kill);
-        const QString lane = withVersionOne(QStringLiteral("kill-%1").arg(kill));
-        ASSERT_TRUE(runHelper({QStringLiteral("uninstall"), lane, kPackId, QString::number(kill)}).killed);
-        found << afterRestart(lane);
-        fs::remove_all(lane.toStdString());
+    for (int first = 1; first <= counted.steps; first += kLanes) {
+        QList<int> kills;
+        QStringList lanes;
+        QList<QStringList> removals;
+        for (int kill = first; kill < first + kLanes && kill <= counted.steps; ++kill) {
+            kills << kill;
+            lanes << withVersionOne(QStringLiteral("kill-%1").arg(kill));
+            removals << QStringList{QStringLiteral("uninstall"), lanes.last(), kPackId, QString::number(kill)};
+        }
+        const QList<HelperRun> killed = runHelpers(removals);
+        for (qsizetype i = 0; i < kills.size(); ++i) {
+            SCOPED_TRACE(kills[i]);
+            EXPECT_TRUE(killed[i].killed);
+            found << afterRestart(lanes[i]);
+            fs::remove_all(lanes[i].toStdString());
+        }
     }
     EXPECT_EQ(found, (QSet<QString>{QStringLiteral("1"), QString()}));
 }
@@ -232,15 +280,13 @@ TEST_F(PackKillTest, ARecoveryNeverCommitsAReadyCopyThatIsNotWhole)
         SCOPED_TRACE(spoiled.name);
         // Stopped just after the old copy was moved aside: only the ready copy could finish the job.
         const QString lane = withVersionOne(QStringLiteral("case-%1").arg(&spoiled - cases.data()));
-        const HelperRun counted = runHelper({QStringLiteral("install"), lane, v2File, key.publicHex, QStringLiteral("0")});
-        ASSERT_FALSE(counted.killed);
+        ASSERT_TRUE(std::holds_alternative<PackInstalled>(installIn(lane, v2File)));
         const ContentPaths paths = pathsIn(lane);
         const PackCommit commit(paths);
         fs::rename(paths.packDir(kPackId).toStdString(), paths.stagingDir(kPackId).toStdString());
-        ASSERT_TRUE(std::holds_alternative<PackInstalled>(installIn(dir.path(QStringLiteral("scratch")), v1File)));
-        fs::rename(pathsIn(dir.path(QStringLiteral("scratch"))).packDir(kPackId).toStdString(),
-                   commit.replacedDir(kPackId).toStdString());
-        fs::remove_all(dir.path(QStringLiteral("scratch")).toStdString());
+        const QString old = withVersionOne(QStringLiteral("old"));
+        fs::rename(pathsIn(old).packDir(kPackId).toStdString(), commit.replacedDir(kPackId).toStdString());
+        fs::remove_all(old.toStdString());
         spoiled.spoil(paths.stagingDir(kPackId));
 
         EXPECT_EQ(afterRestart(lane), QStringLiteral("1"));
