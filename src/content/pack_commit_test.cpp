@@ -12,7 +12,6 @@
 #include "support/test_paths.h"
 #include "support/wait.h"
 
-#include <QDirIterator>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -45,16 +44,6 @@ Files bigPack(int version)
 ContentPaths pathsIn(const QString& folder)
 {
     return ContentPaths::under(QDir(folder).filePath(QStringLiteral("user")), QDir(folder).filePath(QStringLiteral("machine")));
-}
-
-QStringList filesUnder(const QString& folder)
-{
-    QStringList found;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << QDir(folder).relativeFilePath(it.next());
-    found.sort();
-    return found;
 }
 
 QByteArray contentOf(const QString& path)
@@ -161,7 +150,7 @@ protected:
         for (const test::TestPackFile& file : files)
             expected << file.path;
         expected.sort();
-        EXPECT_EQ(filesUnder(pack->directory), expected);
+        EXPECT_EQ(test::filesUnder(pack->directory), expected);
         for (const test::TestPackFile& file : files)
             EXPECT_TRUE(contentOf(QDir(pack->directory).filePath(file.path)) == file.bytes) << file.path.toStdString();
         return version;

@@ -7,7 +7,6 @@
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
-#include <QDirIterator>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -62,17 +61,6 @@ protected:
             return failed->message;
         return QStringLiteral("<not failed>");
     }
-
-    // Every file below a folder, relative and sorted.
-    static QStringList filesUnder(const QString& folder)
-    {
-        QStringList found;
-        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            found << QDir(folder).relativeFilePath(it.next());
-        found.sort();
-        return found;
-    }
 };
 
 TEST_F(PackInstallerTest, FreshInstall)
@@ -91,7 +79,7 @@ TEST_F(PackInstallerTest, FreshInstall)
     for (const test::TestPackFile& file : files)
         expected << file.path;
     expected.sort();
-    EXPECT_EQ(filesUnder(paths.packDir(QStringLiteral("quran.extra"))), expected);
+    EXPECT_EQ(test::filesUnder(paths.packDir(QStringLiteral("quran.extra"))), expected);
     EXPECT_FALSE(QFileInfo::exists(paths.stagingDir(QStringLiteral("quran.extra"))));
 
     // Already rescanned when install returns.
@@ -230,7 +218,7 @@ TEST_F(PackInstallerTest, FilesPlantedInStagingAreNeverCommittedOrServed)
     for (const test::TestPackFile& file : files)
         expected << file.path;
     expected.sort();
-    EXPECT_EQ(filesUnder(paths.packDir(QStringLiteral("quran.extra"))), expected);
+    EXPECT_EQ(test::filesUnder(paths.packDir(QStringLiteral("quran.extra"))), expected);
     EXPECT_FALSE(root.has(QStringLiteral("quran/extra/planted.txt")));
     EXPECT_FALSE(root.has(QStringLiteral("quran/other/evil.json")));
     EXPECT_FALSE(root.has(QStringLiteral("quran/extra/link.txt")));
@@ -277,7 +265,7 @@ TEST_F(PackInstallerTest, LinksInStagingAreNeverFollowed)
                     plant();
             }));
         ASSERT_TRUE(std::holds_alternative<PackInstalled>(result)) << failureOf(result).toStdString();
-        EXPECT_EQ(filesUnder(outside), QStringList{QStringLiteral("five.txt")});
+        EXPECT_EQ(test::filesUnder(outside), QStringList{QStringLiteral("five.txt")});
         EXPECT_EQ(dir.read(QStringLiteral("outside/five.txt")), QByteArray("decoy"));
         for (const test::TestPackFile& f : files)
             EXPECT_EQ(dir.read(packFile(QStringLiteral("quran.extra"), f.path)), f.bytes) << f.path.toStdString();
@@ -374,7 +362,7 @@ TEST_F(PackInstallerTest, PackWithoutFiles)
         test::wait(root.installPack(file, QStringLiteral("1.0.0"), false, [&calls](const PackInstallProgress&) { ++calls; }));
     ASSERT_TRUE(std::holds_alternative<PackInstalled>(result));
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(filesUnder(paths.packDir(QStringLiteral("empty"))),
+    EXPECT_EQ(test::filesUnder(paths.packDir(QStringLiteral("empty"))),
               (QStringList{QStringLiteral(".installed"), QStringLiteral(".manifest.json")}));
 }
 
