@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,7 +59,12 @@ private:
 // manager would, and owns the system tray selection like a tray would.
 class Desktop {
 public:
-    explicit Desktop(const QString& name) : m_display(XOpenDisplay(name.toLatin1().constData())) {}
+    explicit Desktop(const QString& name) : m_display(XOpenDisplay(name.toLatin1().constData()))
+    {
+        // The program answers pings through the root window.
+        if (m_display)
+            XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+    }
     ~Desktop()
     {
         if (m_display)
@@ -87,14 +93,31 @@ public:
     // The window that asked the tray to dock it, once one has.
     std::optional<Window> dockedIcon()
     {
-        while (XPending(m_display)) {
-            XEvent event;
-            XNextEvent(m_display, &event);
-            if (event.type == ClientMessage && event.xclient.message_type == atom("_NET_SYSTEM_TRAY_OPCODE")
-                && event.xclient.data.l[1] == 0)
-                m_icon = Window(event.xclient.data.l[2]);
-        }
+        pump();
         return m_icon;
+    }
+
+    // Completes once the program has handled every X event sent to it before: a
+    // window manager's ping, which Qt answers at once through the root window.
+    bool roundTrip(Window window)
+    {
+        const long stamp = ++m_pings;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = atom("WM_PROTOCOLS");
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(atom("_NET_WM_PING"));
+        event.xclient.data.l[1] = stamp;
+        event.xclient.data.l[2] = long(window);
+        XSendEvent(m_display, window, False, NoEventMask, &event);
+        XFlush(m_display);
+        return QTest::qWaitFor(
+            [&] {
+                pump();
+                return m_pongs.contains(stamp);
+            },
+            kWaitMs);
     }
 
     // The program's main window: the top-level window titled with the app's name.
@@ -195,6 +218,21 @@ public:
     }
 
 private:
+    void pump()
+    {
+        while (XPending(m_display)) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type != ClientMessage)
+                continue;
+            if (event.xclient.message_type == atom("_NET_SYSTEM_TRAY_OPCODE") && event.xclient.data.l[1] == 0)
+                m_icon = Window(event.xclient.data.l[2]);
+            if (event.xclient.message_type == atom("WM_PROTOCOLS")
+                && Atom(event.xclient.data.l[0]) == atom("_NET_WM_PING"))
+                m_pongs.insert(event.xclient.data.l[1]);
+        }
+    }
+
     QString text(Window window, const char* property)
     {
         Atom type;
@@ -213,6 +251,8 @@ private:
     Display* m_display;
     Window m_tray = 0;
     std::optional<Window> m_icon;
+    long m_pings = 0;
+    QSet<long> m_pongs;
 };
 
 class HostSessionTest : public ::testing::Test {
@@ -286,20 +326,16 @@ TEST_F(HostSessionTest, OpenCloseToTheTrayReopenQuitAndRestore)
     ASSERT_TRUE(window);
     EXPECT_TRUE(desktop->isMaximized(*window));
     std::optional<Window> icon;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return (icon = desktop->dockedIcon()).has_value(); }, kWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (icon = desktop->dockedIcon()).has_value(); }, kWaitMs))
         << "the status item asked the tray to dock it";
 
-    // The close button hides the window; the program keeps running.
+    // The close button hides the window; the program keeps running, so a click on
+    // the status item brings it back.
     desktop->pressClose(*window);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop->isMapped(*window); }, kWaitMs));
-    QTest::qWait(500);
+    desktop->click(*icon);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desktop->isMapped(*window); }, kWaitMs));
     EXPECT_EQ(first->state(), QProcess::Running);
-
-    // A click on the status item brings it back.
-    if (icon) {
-        desktop->click(*icon);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return desktop->isMapped(*window); }, kWaitMs));
-    }
 
     // Quitting saves the window state and ends; the exit tasks alone may take 4 s,
     // and a loaded machine needs some time beyond that to end the process.
@@ -314,7 +350,8 @@ TEST_F(HostSessionTest, OpenCloseToTheTrayReopenQuitAndRestore)
     const QRect placed(150, 90, 1100, 760);
     desktop->placeNormally(*window, placed);
     ASSERT_TRUE(QTest::qWaitFor([&] { return desktop->geometry(*window) == placed; }, kWaitMs));
-    QTest::qWait(300);
+    // The program has seen the new state before it is asked to quit.
+    ASSERT_TRUE(desktop->roundTrip(*window));
     EXPECT_TRUE(terminates(*second, kQuitMs));
     EXPECT_TRUE(settingsText().contains(QStringLiteral("\"window.maximized\":false"))) << settingsText().toStdString();
 
@@ -331,11 +368,18 @@ TEST_F(HostSessionTest, ALoginStartStaysHiddenUntilAsked)
 {
     desktop->becomeSystemTray(); // where the hidden application stays reachable
     auto process = launch({QStringLiteral("--startup")});
-    // Long enough for start-up to have finished.
-    QTest::qWait(2500);
-    const std::optional<Window> window = desktop->mainWindow();
-    EXPECT_FALSE(window && desktop->isMapped(*window));
-    EXPECT_EQ(process->state(), QProcess::Running);
+    // The status item docks once start-up, its window step included, has run.
+    std::optional<Window> icon;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (icon = desktop->dockedIcon()).has_value(); }, kWaitMs))
+        << process->readAll().toStdString();
+    ASSERT_TRUE(desktop->roundTrip(*icon));
+    std::optional<Window> window = desktop->mainWindow();
+    EXPECT_FALSE(window && desktop->isMapped(*window)) << "a login start showed the window";
+
+    // Asked through the status item, the window opens.
+    desktop->click(*icon);
+    window = waitForShownWindow();
+    EXPECT_TRUE(window) << "the status item did not open the window";
     EXPECT_TRUE(terminates(*process, kQuitMs));
 }
 

@@ -6,6 +6,7 @@
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "content/pack_commit.h"
+#include "utils/build_info.h"
 
 namespace zorva {
 
@@ -23,7 +24,8 @@ QCoro::Task<> startContent(StartupReport& report, StartupContext& context, Conte
         runStartupStep(report, QStringLiteral("content registry"), [registry] { return registry->scan(); });
     co_await std::move(scanning);
     removeContentLeftovers(paths, *registry, verificationKey);
-    context.contentRoot = std::make_unique<ContentRoot>(paths, *registry, verificationKey);
+    context.contentRoot = std::make_unique<ContentRoot>(paths, *registry, verificationKey,
+                                                        QString::fromUtf8(buildinfo::packagedAssetsDir()));
 }
 
 } // namespace zorva

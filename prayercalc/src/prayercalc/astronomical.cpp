@@ -108,11 +108,15 @@ double Astronomical::altitudeOfCelestialBody(double phi, double delta, double H)
     return std::asin(term1 + term2) * kRadToDeg;
 }
 
-double Astronomical::approximateTransit(double L, double Theta0, double alpha2)
+double Astronomical::approximateTransit(double L, double Theta0, double alpha2, double localNoon)
 {
     const double Lw = -L;
     const double m0 = (alpha2 + Lw - Theta0) / 360.0;
-    return m0 - std::floor(m0);
+    // Keeping only the fraction of m0 would give the transit of the UT day, which
+    // east of about 176 E or west of about 176.5 W is often the neighbouring local
+    // day's. Wherever the clocks are within 12 hours of the sun, this equals that
+    // fraction.
+    return m0 - std::round(m0 - localNoon);
 }
 
 double Astronomical::correctedTransit(double m0, double L, double Theta0, double alpha2, double alpha1, double alpha3)

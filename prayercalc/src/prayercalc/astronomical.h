@@ -36,7 +36,11 @@ double nutationInLongitude(double L0, double Lp, double Omega);
 double nutationInObliquity(double L0, double Lp, double Omega);
 
 double altitudeOfCelestialBody(double phi, double delta, double H);
-double approximateTransit(double L, double Theta0, double alpha2);
+// The transit as a fraction of the UT day of the date, taken as the one nearest to
+// `localNoon` (the fraction of that UT day at which the observer's clocks show
+// 12:00; below 0 or above 1 far from Greenwich), so that it falls on the
+// observer's local day. Near the 180th meridian that day and the UT day differ.
+double approximateTransit(double L, double Theta0, double alpha2, double localNoon);
 double correctedTransit(double m0, double L, double Theta0, double alpha2, double alpha1, double alpha3);
 double correctedHourAngle(double m0, double h0, const Coordinates& coordinates, bool afterTransit, double Theta0,
                           double alpha2, double alpha1, double alpha3, double delta2, double delta1, double delta3);

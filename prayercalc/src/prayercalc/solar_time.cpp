@@ -40,14 +40,16 @@ double SolarTime::julianDayByDate(const QDateTime& date)
     return CalendricalHelper::julianDay(d.year(), d.month(), d.day(), t.hour() + t.minute() / 60.0);
 }
 
-SolarTime::SolarTime(const QDateTime& date, const Coordinates& coordinates)
+SolarTime::SolarTime(const QDateTime& date, const Coordinates& coordinates, std::optional<int> utcOffsetSeconds)
     : m_observer(coordinates)
     , m_solar(julianDayByDate(date))
     , m_prevSolar(julianDayByDate(date.addSecs(-86400)))
     , m_nextSolar(julianDayByDate(date.addSecs(86400)))
 {
+    const double offsetHours = utcOffsetSeconds ? *utcOffsetSeconds / 3600.0 : coordinates.longitude / 15.0;
+    const double localNoon = (12.0 - offsetHours) / 24.0;
     m_approximateTransit = Astronomical::approximateTransit(
-        coordinates.longitude, m_solar.apparentSiderealTime(), m_solar.rightAscension());
+        coordinates.longitude, m_solar.apparentSiderealTime(), m_solar.rightAscension(), localNoon);
     m_transit = Astronomical::correctedTransit(m_approximateTransit, coordinates.longitude,
                                                m_solar.apparentSiderealTime(), m_solar.rightAscension(),
                                                m_prevSolar.rightAscension(), m_nextSolar.rightAscension());

@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+#include <optional>
+
 namespace prayercalc {
 
 class SolarCoordinates {
@@ -37,12 +39,17 @@ ShadowLength getShadowLength(Madhab madhab);
 class SolarTime {
 public:
     // `date` gives the calendar day by its own fields; callers pass a UTC midnight.
-    SolarTime(const QDateTime& date, const Coordinates& coordinates);
+    // The times are those of that day on the observer's clocks, `utcOffsetSeconds`
+    // ahead of UT (absent: the mean solar time of the observer's longitude), so the
+    // transit lies within 12 hours of 12:00 there, even where that is the UT day
+    // before or after.
+    SolarTime(const QDateTime& date, const Coordinates& coordinates,
+              std::optional<int> utcOffsetSeconds = std::nullopt);
 
     const Coordinates& observer() const { return m_observer; }
     const SolarCoordinates& solar() const { return m_solar; }
     double approximateTransit() const { return m_approximateTransit; }
-    // Hours of UT on the date; below 0 or above 24 for a neighbouring day.
+    // Hours of UT on the date; below 0 or above 24 for a neighbouring UT day.
     double transit() const { return m_transit; }
     // NaN when the sun does not reach the rising altitude on the date.
     double sunrise() const { return m_sunrise; }
