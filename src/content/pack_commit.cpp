@@ -18,17 +18,17 @@ namespace zorva {
 namespace fs = std::filesystem;
 
 namespace {
-fs::path toPath(const QString& path)
+fs::path nativePath(const QString& path)
 {
     return fs::path(QFile::encodeName(path).toStdString());
 }
 
-QString fromPath(const fs::path& path)
+QString fromNativePath(const fs::path& path)
 {
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
 }
 
-[[noreturn]] void failAt(const QString& path, const std::error_code& error)
+[[noreturn]] void failCommitAt(const QString& path, const std::error_code& error)
 {
     throw FileSystemError(path, QString::fromLocal8Bit(error.message()), error.value());
 }
@@ -37,13 +37,13 @@ QString fromPath(const fs::path& path)
 bool existsAsIs(const QString& path)
 {
     std::error_code error;
-    const fs::file_status status = fs::symlink_status(toPath(path), error);
+    const fs::file_status status = fs::symlink_status(nativePath(path), error);
     if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory)
-        failAt(path, error);
+        failCommitAt(path, error);
     return fs::exists(status);
 }
 
-void log(const QString& text)
+void logCommit(const QString& text)
 {
     logLine(QStringLiteral("Zorva downloads: ") + text);
 }
@@ -74,7 +74,7 @@ bool PackCommit::isReady(const QString& stagingFolder)
 
 QStringList PackCommit::linksIn(const QString& folder)
 {
-    const fs::path root = toPath(folder);
+    const fs::path root = nativePath(folder);
     std::error_code error;
     const fs::file_status status = fs::symlink_status(root, error);
     if (fs::is_symlink(status))
@@ -85,18 +85,18 @@ QStringList PackCommit::linksIn(const QString& folder)
     for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::recursive_directory_iterator();
          it.increment(error)) {
         if (it->is_symlink(error))
-            links << fromPath(it->path().lexically_relative(root).generic_string());
+            links << fromNativePath(it->path().lexically_relative(root).generic_string());
         if (error)
             break;
     }
     if (error)
-        failAt(folder, error);
+        failCommitAt(folder, error);
     return links;
 }
 
 void PackCommit::removeTree(const QString& path) const
 {
-    const fs::path root = toPath(path);
+    const fs::path root = nativePath(path);
     if (!existsAsIs(path))
         return;
     std::error_code error;
@@ -107,13 +107,13 @@ void PackCommit::removeTree(const QString& path) const
              it.increment(error))
             entries.push_back(it->path());
         if (error)
-            failAt(path, error);
+            failCommitAt(path, error);
     }
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         step();
         fs::remove(*it, error);
         if (error)
-            failAt(fromPath(*it), error);
+            failCommitAt(fromNativePath(*it), error);
     }
 }
 
@@ -121,9 +121,9 @@ void PackCommit::rename(const QString& from, const QString& to) const
 {
     step();
     std::error_code error;
-    fs::rename(toPath(from), toPath(to), error);
+    fs::rename(nativePath(from), nativePath(to), error);
     if (error)
-        failAt(to, error);
+        failCommitAt(to, error);
 }
 
 void PackCommit::unready(const QString& stagingFolder) const
@@ -135,9 +135,9 @@ void PackCommit::unready(const QString& stagingFolder) const
             continue;
         step();
         std::error_code error;
-        fs::remove(toPath(file), error);
+        fs::remove(nativePath(file), error);
         if (error)
-            failAt(file, error);
+            failCommitAt(file, error);
     }
 }
 
@@ -166,14 +166,14 @@ void PackCommit::commit(const QString& packId) const
             if (existsAsIs(replaced) && !existsAsIs(installed))
                 rename(replaced, installed);
         } catch (const FileSystemError& error) {
-            log(QStringLiteral("could not put back %1 — %2").arg(packId, QString::fromUtf8(error.what())));
+            logCommit(QStringLiteral("could not put back %1 — %2").arg(packId, QString::fromUtf8(error.what())));
         }
         throw;
     }
     try {
         removeTree(replaced);
     } catch (const FileSystemError& error) {
-        log(QStringLiteral("could not delete the replaced copy of %1 — %2").arg(packId, QString::fromUtf8(error.what())));
+        logCommit(QStringLiteral("could not delete the replaced copy of %1 — %2").arg(packId, QString::fromUtf8(error.what())));
     }
 }
 
@@ -185,7 +185,7 @@ void PackCommit::remove(const QString& packId) const
     try {
         removeTree(removed);
     } catch (const FileSystemError& error) {
-        log(QStringLiteral("could not delete the removed pack %1 — %2").arg(packId, QString::fromUtf8(error.what())));
+        logCommit(QStringLiteral("could not delete the removed pack %1 — %2").arg(packId, QString::fromUtf8(error.what())));
     }
 }
 
@@ -212,7 +212,7 @@ std::optional<QString> PackCommit::stagedCopyProblem(const QString& stagingFolde
         return QStringLiteral("the staged copy of this pack holds a link at \"%1\", and links are refused").arg(links.first());
     for (const PackFile& file : manifest.files) {
         std::error_code error;
-        const fs::path path = toPath(ContentId::pathIn(stagingFolder, file.path));
+        const fs::path path = nativePath(ContentId::pathIn(stagingFolder, file.path));
         const fs::file_status status = fs::symlink_status(path, error);
         if (error || !fs::is_regular_file(status) || qint64(fs::file_size(path, error)) != file.bytes || error)
             return QStringLiteral("the staged copy of \"%1\" is missing or has changed").arg(file.path);
@@ -228,7 +228,7 @@ void PackCommit::recoverPack(const QString& packId) const
     if (isReady(staged)) {
         if (canCommit(packId)) {
             commit(packId);
-            log(QStringLiteral("finished the interrupted installation of ") + packId);
+            logCommit(QStringLiteral("finished the interrupted installation of ") + packId);
             return;
         }
         // Ready but not whole or not what it claims: it never replaces anything.
@@ -237,7 +237,7 @@ void PackCommit::recoverPack(const QString& packId) const
     if (existsAsIs(replaced)) {
         if (!existsAsIs(installed)) {
             rename(replaced, installed);
-            log(QStringLiteral("put back %1 after an interrupted installation").arg(packId));
+            logCommit(QStringLiteral("put back %1 after an interrupted installation").arg(packId));
         } else {
             removeTree(replaced);
         }
@@ -267,7 +267,7 @@ void PackCommit::recover() const
                 packIds << name;
             }
         } catch (const std::exception& error) {
-            log(QStringLiteral("could not tidy %1 — %2").arg(path, QString::fromUtf8(error.what())));
+            logCommit(QStringLiteral("could not tidy %1 — %2").arg(path, QString::fromUtf8(error.what())));
         }
     }
     packIds.removeDuplicates();
@@ -275,7 +275,7 @@ void PackCommit::recover() const
         try {
             recoverPack(id);
         } catch (const std::exception& error) {
-            log(QStringLiteral("could not finish the interrupted installation of %1 — %2")
+            logCommit(QStringLiteral("could not finish the interrupted installation of %1 — %2")
                     .arg(id, QString::fromUtf8(error.what())));
         }
     }

@@ -14,14 +14,14 @@
 namespace zorva {
 
 namespace {
-QString systemMessage(int error)
+QString writerSystemMessage(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-[[noreturn]] void failAt(const QString& path, int error)
+[[noreturn]] void failWriterAt(const QString& path, int error)
 {
-    throw FileSystemError(path, systemMessage(error), error);
+    throw FileSystemError(path, writerSystemMessage(error), error);
 }
 
 // Closes a folder handle on every way out of the walk below.
@@ -61,15 +61,15 @@ int enterFolder(int parent, const QByteArray& name, const QString& shownPath)
         return fd;
     if (errno == ELOOP || errno == ENOTDIR) {
         if (::unlinkat(parent, name.constData(), 0) != 0 && errno != ENOENT)
-            failAt(shownPath, errno);
+            failWriterAt(shownPath, errno);
     } else if (errno != ENOENT) {
-        failAt(shownPath, errno);
+        failWriterAt(shownPath, errno);
     }
     if (::mkdirat(parent, name.constData(), 0755) != 0 && errno != EEXIST)
-        failAt(shownPath, errno);
+        failWriterAt(shownPath, errno);
     fd = openFolderNoFollow(parent, name);
     if (fd < 0)
-        failAt(shownPath, errno);
+        failWriterAt(shownPath, errno);
     return fd;
 }
 } // namespace
@@ -113,7 +113,7 @@ FileWriter FileWriter::createBelow(const QString& folder, const QString& relativ
     }
     FolderHandle dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (dir.get() < 0)
-        failAt(folder, errno);
+        failWriterAt(folder, errno);
     for (qsizetype i = 0; i + 1 < parts.size(); ++i)
         dir.reset(enterFolder(dir.get(), QFile::encodeName(parts[i]), shownPath));
 
@@ -121,10 +121,10 @@ FileWriter FileWriter::createBelow(const QString& folder, const QString& relativ
     // must not carry the bytes out of the folder.
     const QByteArray name = QFile::encodeName(parts.last());
     if (::unlinkat(dir.get(), name.constData(), 0) != 0 && errno != ENOENT)
-        failAt(shownPath, errno);
+        failWriterAt(shownPath, errno);
     const int fd = ::openat(dir.get(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
-        failAt(shownPath, errno);
+        failWriterAt(shownPath, errno);
     return FileWriter(fd, shownPath, std::move(writeCall));
 }
 
@@ -160,7 +160,7 @@ void FileWriter::close(bool sync)
 
 void FileWriter::fail(int error) const
 {
-    failAt(m_path, error);
+    failWriterAt(m_path, error);
 }
 
 } // namespace zorva
