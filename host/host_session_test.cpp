@@ -339,5 +339,43 @@ TEST_F(HostSessionTest, ALoginStartStaysHiddenUntilAsked)
     EXPECT_TRUE(terminates(*process, kQuitMs));
 }
 
+// A second start hands its link to the copy that runs, which shows its window
+// again, and ends at once without a window of its own.
+TEST_F(HostSessionTest, ASecondStartHandsOverToTheRunningCopyAndEnds)
+{
+    desktop->becomeSystemTray();
+    auto first = launch();
+    const std::optional<Window> window = waitForShownWindow();
+    ASSERT_TRUE(window);
+    desktop->pressClose(*window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop->isMapped(*window); }, kWaitMs));
+
+    auto second = launch({QStringLiteral("zorvaeducation://open")});
+    EXPECT_TRUE(second->waitForFinished(kWaitMs)) << "the second copy ended";
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0) << second->readAll().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desktop->isMapped(*window); }, kWaitMs)) << "the first copy showed its window";
+    EXPECT_EQ(desktop->mainWindow(), window) << "one main window only";
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_TRUE(terminates(*first, kQuitMs));
+}
+
+// Two starts at the same moment: one runs, the other hands over and ends.
+TEST_F(HostSessionTest, TwoStartsAtOnceLeaveOneCopyRunning)
+{
+    desktop->becomeSystemTray();
+    auto a = launch();
+    auto b = launch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return a->state() == QProcess::NotRunning || b->state() == QProcess::NotRunning; },
+                                kWaitMs));
+    QProcess& ended = a->state() == QProcess::NotRunning ? *a : *b;
+    QProcess& running = &ended == a.get() ? *b : *a;
+    EXPECT_EQ(ended.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(ended.exitCode(), 0) << ended.readAll().toStdString();
+    EXPECT_TRUE(waitForShownWindow().has_value());
+    EXPECT_EQ(running.state(), QProcess::Running);
+    EXPECT_TRUE(terminates(running, kQuitMs));
+}
+
 } // namespace
 } // namespace zorva::host
