@@ -290,7 +290,7 @@ TEST_F(JsonFilesFuzzTest, ProfileFiles)
                 EXPECT_EQ(wait(store.readData("a"))["fuzz"], (Json{{"backup", true}})) << round;
             wait(manager.sections("a"));
             wait(manager.updateToolData("a", "tasbih", [](Json current) {
-                current["n"] = current.value("n", Json(0)).is_number_integer() ? current["n"].get<qint64>() + 1 : 1;
+                current["touched"] = true;
                 return current;
             }));
             wait(manager.applySynced("a", {{QStringLiteral("khatmah"), SyncedSection{99, Json{{"plans", 1}}}}}));
