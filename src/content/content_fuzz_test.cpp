@@ -12,7 +12,9 @@
 #include <QBuffer>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <utility>
 
 namespace zorva {
 namespace {
@@ -21,19 +23,7 @@ constexpr unsigned kSeed = 20260301;
 
 using Mutator = test::JsonMutator;
 
-// Runs the parser; a refusal of the expected type is fine, anything else fails.
-template <typename Refusal>
-void expectAcceptedOrRefused(const char* what, int round, const std::function<void()>& parse)
-{
-    try {
-        parse();
-    } catch (const Refusal&) {
-    } catch (const std::exception& error) {
-        ADD_FAILURE() << what << " round " << round << " threw " << typeid(error).name() << ": " << error.what();
-    } catch (...) {
-        ADD_FAILURE() << what << " round " << round << " threw something that is not an exception";
-    }
-}
+using test::acceptedOrRefused;
 
 TEST(ContentFuzzTest, DamagedPackFiles)
 {
@@ -62,7 +52,7 @@ TEST(ContentFuzzTest, DamagedPackFiles)
         }
         QBuffer buffer(&pack);
         buffer.open(QIODevice::ReadOnly);
-        expectAcceptedOrRefused<PackManifestException>("pack", round, [&] {
+        acceptedOrRefused<PackManifestException>("pack", round, [&] {
             const PackHeader header = PackFormat::readHeader(buffer, pack.size(), key.publicHex);
             EXPECT_EQ(header.dataOffset + header.manifest.totalBytes(), pack.size());
             ++accepted;
@@ -70,7 +60,7 @@ TEST(ContentFuzzTest, DamagedPackFiles)
         // The declared length may also lie about the bytes that can be read.
         QBuffer shortRead(&pack);
         shortRead.open(QIODevice::ReadOnly);
-        expectAcceptedOrRefused<PackManifestException>("short pack", round, [&] {
+        acceptedOrRefused<PackManifestException>("short pack", round, [&] {
             PackFormat::readHeader(shortRead, pack.size() + mutate.below(1 << 20), key.publicHex);
         });
     }
@@ -97,7 +87,9 @@ TEST(ContentFuzzTest, DamagedManifestsCatalogsAndNotes)
                                                            {"bytes", 10},
                                                            {"sha256", std::string(64, 'a')}}}}}};
 
-    for (int round = 0; round < 2000; ++round) {
+    constexpr int kRounds = 2000;
+    int manifests = 0, catalogs = 0, notes = 0;
+    for (int round = 0; round < kRounds; ++round) {
         const bool structural = round % 2 == 0;
         auto variant = [&](const Json& original) {
             if (!structural)
@@ -108,21 +100,29 @@ TEST(ContentFuzzTest, DamagedManifestsCatalogsAndNotes)
             return jsonBytes(changed);
         };
         const QByteArray manifestBytes = variant(manifest);
-        expectAcceptedOrRefused<PackManifestException>("manifest", round, [&] { PackManifest::fromBytes(manifestBytes); });
+        manifests += acceptedOrRefused<PackManifestException>(
+            "manifest", round, [&] { PackManifest::fromBytes(manifestBytes); });
         const QByteArray catalogBytes = variant(catalog);
-        expectAcceptedOrRefused<CatalogException>("catalog", round, [&] { ContentCatalog::parse(catalogBytes); });
+        catalogs += acceptedOrRefused<CatalogException>("catalog", round, [&] { ContentCatalog::parse(catalogBytes); });
         const QByteArray noteBytes = variant(note);
-        expectAcceptedOrRefused<AppReleaseException>("note", round, [&] { AppRelease::parse(noteBytes); });
+        notes += acceptedOrRefused<AppReleaseException>("note", round, [&] { AppRelease::parse(noteBytes); });
 
         // The forms that once escaped as library exceptions or overflowed the stack.
         const QByteArray hostileManifest = mutate.hostile(jsonBytes(manifest));
-        expectAcceptedOrRefused<PackManifestException>("hostile manifest", round,
-                                                       [&] { PackManifest::fromBytes(hostileManifest); });
+        manifests += acceptedOrRefused<PackManifestException>(
+            "hostile manifest", round, [&] { PackManifest::fromBytes(hostileManifest); });
         const QByteArray hostileCatalog = mutate.hostile(jsonBytes(catalog));
-        expectAcceptedOrRefused<CatalogException>("hostile catalog", round, [&] { ContentCatalog::parse(hostileCatalog); });
+        catalogs += acceptedOrRefused<CatalogException>("hostile catalog", round,
+                                                              [&] { ContentCatalog::parse(hostileCatalog); });
         const QByteArray hostileNote = mutate.hostile(jsonBytes(note));
-        expectAcceptedOrRefused<AppReleaseException>("hostile note", round, [&] { AppRelease::parse(hostileNote); });
+        notes += acceptedOrRefused<AppReleaseException>("hostile note", round,
+                                                              [&] { AppRelease::parse(hostileNote); });
     }
+    for (const auto& [reader, accepted] : {std::pair{"pack manifest", manifests}, std::pair{"catalog", catalogs},
+                                           std::pair{"release note", notes}})
+        std::printf("[fuzz] %s: %d inputs, %d accepted, %d refused\n", reader, 2 * kRounds, accepted,
+                    2 * kRounds - accepted);
+    std::fflush(stdout);
 }
 
 } // namespace

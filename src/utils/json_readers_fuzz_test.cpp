@@ -7,11 +7,10 @@
 // good backups whenever the damaged copy is set aside.
 //
 // Each test prints how many inputs it tried and how many of them were accepted.
+// The signed content documents (manifest, catalog, release note) are fuzzed the
+// same way in content_fuzz_test.cpp.
 
-#include "content/content_catalog.h"
 #include "content/content_registry.h"
-#include "content/pack_manifest.h"
-#include "content/update/app_release.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/prayer_place.h"
 #include "features/prayer_times/prayer_settings.h"
@@ -40,28 +39,12 @@
 namespace zorva {
 namespace {
 
+using test::acceptedOrRefused;
 using test::wait;
 
 constexpr unsigned kSeed = 20260313;
 constexpr int kParserRounds = 3000;
 constexpr int kFileRounds = 2000;
-
-// Runs one input; a refusal of the reader's own type counts as refused, anything
-// else that escapes fails the test.
-template <typename Refusal>
-bool acceptedOrRefused(const char* what, int round, const std::function<void()>& read)
-{
-    try {
-        read();
-        return true;
-    } catch (const Refusal&) {
-    } catch (const std::exception& error) {
-        ADD_FAILURE() << what << " round " << round << " threw " << typeid(error).name() << ": " << error.what();
-    } catch (...) {
-        ADD_FAILURE() << what << " round " << round << " threw something that is not an exception";
-    }
-    return false;
-}
 
 // Never refuses: anything thrown fails the test.
 struct NoRefusal {};
@@ -107,26 +90,12 @@ TEST(JsonReadersFuzzTest, DocumentParsers)
     test::JsonMutator mutate(kSeed);
     const Json manifest = test::manifestJson(QStringLiteral("quran.fuzz"), QStringLiteral("1.0"), {QStringLiteral("quran")},
                                              {{QStringLiteral("quran/a.txt"), "alpha"}});
-    const Json catalog = Json{{"formatVersion", 1},
-                              {"packs", Json::array({test::catalogEntry(QStringLiteral("a"), QStringLiteral("1"),
-                                                                        QStringLiteral("a.zorvapack"), "pack bytes")})}};
-    const Json file = Json{{"file", "ZorvaDoderudaz-1.4.2.msi"}, {"bytes", 10}, {"sha256", std::string(64, 'a')}};
-    const Json note = Json{{"formatVersion", 1},
-                           {"version", "1.4.2"},
-                           {"notes", Json{{"ar", "x"}}},
-                           {"package", file},
-                           {"setup", Json{{"file", "Setup-1.4.2.exe"}, {"bytes", 10}, {"sha256", std::string(64, 'a')}}},
-                           {"macos", Json{{"version", "1.4.2"},
-                                          {"notes", Json{{"ar", "x"}}},
-                                          {"archive", Json{{"file", "ZorvaDoderudaz-1.4.2-macOS.zip"},
-                                                           {"bytes", 10},
-                                                           {"sha256", std::string(64, 'a')}}}}}};
     const Json profileDocument = Json{{"formatVersion", 1},
                                       {"kind", "zorvaDoderudazProfile"},
                                       {"profile", kProfile},
                                       {"data", Json{{"tasbih", {{"n", 3}}}, {"_sections", {{"tasbih", 12}}}}}};
 
-    int helper = 0, manifests = 0, catalogs = 0, notes = 0, imports = 0, timetables = 0, values = 0;
+    int helper = 0, imports = 0, timetables = 0, values = 0;
     for (int round = 0; round < kParserRounds; ++round) {
         // The helper itself: whatever it accepts is within the depth limit and
         // comes back the same through a write and a read.
@@ -141,13 +110,6 @@ TEST(JsonReadersFuzzTest, DocumentParsers)
             EXPECT_THROW(parseJson(bytes), JsonDecodeError) << round;
         }
 
-        const QByteArray manifestBytes = mutate.variant(manifest);
-        manifests += acceptedOrRefused<PackManifestException>("manifest", round,
-                                                              [&] { PackManifest::fromBytes(manifestBytes); });
-        const QByteArray catalogBytes = mutate.variant(catalog);
-        catalogs += acceptedOrRefused<CatalogException>("catalog", round, [&] { ContentCatalog::parse(catalogBytes); });
-        const QByteArray noteBytes = mutate.variant(note);
-        notes += acceptedOrRefused<AppReleaseException>("note", round, [&] { AppRelease::parse(noteBytes); });
         const QByteArray importBytes = mutate.variant(profileDocument);
         imports += acceptedOrRefused<ProfileFormatError>("profile document", round,
                                                          [&] { ProfileStore::parseImportDocument(importBytes); });
@@ -168,16 +130,10 @@ TEST(JsonReadersFuzzTest, DocumentParsers)
         }
     }
     report("json helper", kParserRounds, helper);
-    report("pack manifest", kParserRounds, manifests);
-    report("catalog", kParserRounds, catalogs);
-    report("release note", kParserRounds, notes);
     report("profile document", kParserRounds, imports);
     report("prayer timetable", kParserRounds, timetables);
     report("place, alert config and profile entry", kParserRounds, values);
     EXPECT_GT(helper, 0);
-    EXPECT_GT(manifests, 0);
-    EXPECT_GT(catalogs, 0);
-    EXPECT_GT(notes, 0);
     EXPECT_GT(imports, 0);
 }
 

@@ -3,13 +3,17 @@
 // damage, values replaced by values of another kind, and the hostile forms that
 // once broke readers (deep nesting, numbers beyond a double, NUL bytes, a
 // byte-order mark, a second value, malformed UTF-8). The same seed always gives
-// the same inputs.
+// the same inputs. acceptedOrRefused runs one input through a reader.
 
 #include "utils/json.h"
 
 #include <QByteArray>
+#include <gtest/gtest.h>
 
 #include <algorithm>
+#include <exception>
+#include <functional>
+#include <typeinfo>
 #include <iterator>
 #include <random>
 #include <vector>
@@ -153,5 +157,23 @@ private:
 
     std::mt19937 m_random;
 };
+
+// Runs one fuzz input through a reader: true when it was accepted, false when
+// the reader refused it with its own exception type; anything else that escapes
+// fails the test.
+template <typename Refusal>
+bool acceptedOrRefused(const char* what, int round, const std::function<void()>& read)
+{
+    try {
+        read();
+        return true;
+    } catch (const Refusal&) {
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << what << " round " << round << " threw " << typeid(error).name() << ": " << error.what();
+    } catch (...) {
+        ADD_FAILURE() << what << " round " << round << " threw something that is not an exception";
+    }
+    return false;
+}
 
 } // namespace zorva::test
