@@ -182,8 +182,9 @@ TEST_F(ProfileStoreTest, ExportDocumentHoldsTheWholeDataFile)
 }
 
 // A damaged index, whether it does not decode or has the wrong shape, comes back
-// from its backup instead of reading as "no profiles".
-TEST_F(ProfileStoreTest, DamagedOrWrongShapedIndexIsRestoredFromItsBackup)
+// from its backup instead of reading as "no profiles"; a damaged data file comes
+// back from its backup instead of reading as empty.
+TEST_F(ProfileStoreTest, DamagedOrWrongShapedIndexAndDataAreRestoredFromTheirBackups)
 {
     const QByteArray good = QByteArray("{\"formatVersion\":1,\"profiles\":[") + kEntryA + "],\"activeId\":\"a\"}";
     QList<test::HostileDocument> damaged = test::hostileDocuments(good);
@@ -204,6 +205,18 @@ TEST_F(ProfileStoreTest, DamagedOrWrongShapedIndexIsRestoredFromItsBackup)
         EXPECT_EQ(index.activeId, QString("a"));
         EXPECT_EQ(dir.read(folder + "/index.json"), good);
         EXPECT_EQ(dir.read(folder + "/index.json.unreadable-20260301T120000000Z"), document.bytes);
+    }
+
+    QList<test::HostileDocument> damagedData = test::hostileDocuments(R"({"tasbih":{"n":5}})");
+    damagedData << test::HostileDocument{"an array", "[]"};
+    for (const test::HostileDocument& document : damagedData) {
+        SCOPED_TRACE(document.name);
+        const QString folder = QString::number(row++);
+        dir.write(folder + "/a.data.json", document.bytes);
+        dir.write(folder + "/a.data.json.bak", R"({"tasbih":{"n":4}})");
+        ProfileStore rowStore(dir.path(folder), clock);
+        EXPECT_EQ(wait(rowStore.readData("a")), (Json{{"tasbih", {{"n", 4}}}}));
+        EXPECT_EQ(dir.read(folder + "/a.data.json.unreadable-20260301T120000000Z"), document.bytes);
     }
 }
 
