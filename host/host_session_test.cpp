@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -283,6 +285,37 @@ protected:
         return process;
     }
 
+    QString dataPath(const QString& relative) const
+    {
+        return home.filePath(QStringLiteral("data/Zorva/Zorva Duvirirar/") + relative);
+    }
+    void plant(const QString& relative, const QByteArray& bytes) const
+    {
+        QDir().mkpath(QFileInfo(dataPath(relative)).absolutePath());
+        QFile file(dataPath(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    QByteArray planted(const QString& relative) const
+    {
+        QFile file(dataPath(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The start-up steps the program reported as failed, in order. "data
+    // protection" fails wherever no secret service runs, as on a bare X server.
+    static QStringList failedSteps(const QString& output)
+    {
+        static const QRegularExpression line(QStringLiteral("Zorva startup: \"([^\"]+)\" failed and was skipped"));
+        QStringList steps;
+        for (auto it = line.globalMatch(output); it.hasNext();) {
+            const QString step = it.next().captured(1);
+            if (step != QStringLiteral("data protection"))
+                steps << step;
+        }
+        return steps;
+    }
+
     QString settingsText() const
     {
         QFile file(home.filePath(QStringLiteral("data/Zorva/Zorva Duvirirar/settings.json")));
@@ -376,6 +409,88 @@ TEST_F(HostSessionTest, ALoginStartStaysHiddenUntilAsked)
     window = waitForShownWindow();
     EXPECT_TRUE(window) << "the status item did not open the window";
     EXPECT_TRUE(terminates(*process, kQuitMs));
+}
+
+// A second start hands its link to the copy that runs, which shows its window
+// again, and ends at once without a window of its own.
+TEST_F(HostSessionTest, ASecondStartHandsOverToTheRunningCopyAndEnds)
+{
+    desktop->becomeSystemTray();
+    auto first = launch();
+    const std::optional<Window> window = waitForShownWindow();
+    ASSERT_TRUE(window);
+    desktop->pressClose(*window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop->isMapped(*window); }, kWaitMs));
+
+    auto second = launch({QStringLiteral("zorvaeducation://open")});
+    EXPECT_TRUE(second->waitForFinished(kWaitMs)) << "the second copy ended";
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0) << second->readAll().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desktop->isMapped(*window); }, kWaitMs)) << "the first copy showed its window";
+    EXPECT_EQ(desktop->mainWindow(), window) << "one main window only";
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_TRUE(terminates(*first, kQuitMs));
+}
+
+// Two starts at the same moment: one runs, the other hands over and ends.
+TEST_F(HostSessionTest, TwoStartsAtOnceLeaveOneCopyRunning)
+{
+    desktop->becomeSystemTray();
+    auto a = launch();
+    auto b = launch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return a->state() == QProcess::NotRunning || b->state() == QProcess::NotRunning; },
+                                kWaitMs));
+    QProcess& ended = a->state() == QProcess::NotRunning ? *a : *b;
+    QProcess& running = &ended == a.get() ? *b : *a;
+    EXPECT_EQ(ended.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(ended.exitCode(), 0) << ended.readAll().toStdString();
+    EXPECT_TRUE(waitForShownWindow().has_value());
+    EXPECT_EQ(running.state(), QProcess::Running);
+    EXPECT_TRUE(terminates(running, kQuitMs));
+}
+
+// Damaged and hostile files in every stored place: the program starts, every
+// file comes back from its backup, and only what could not be restored is
+// reported (as a failed start-up step, which the home screen lists).
+TEST_F(HostSessionTest, HostileStoredFilesAreRestoredAndTheProgramStarts)
+{
+    const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
+    const QByteArray settings = R"({"app.redesignReset":true,"app.locale":"en","app.languageChosen":true,)"
+                                R"("app.termsAccepted":"2026-10-05","prayer.method":"egyptian"})";
+    const QByteArray index = R"({"formatVersion":1,"profiles":[{"id":"p1","name":"Kept","role":"student",)"
+                             R"("gender":"male","createdAt":"2025-01-05T08:15:02.045"}],"activeId":"p1"})";
+    plant(QStringLiteral("settings.json"), deep);
+    plant(QStringLiteral("settings.json.bak"), settings);
+    plant(QStringLiteral("settings.json.Ab12Cd"), "{\"app.");
+    plant(QStringLiteral("profiles/index.json"), R"({"profiles":{}})");
+    plant(QStringLiteral("profiles/index.json.bak"), index);
+    plant(QStringLiteral("reader/quran_reader.json"), "\xEF\xBB\xBF{\"lastPage\":1}");
+    plant(QStringLiteral("reader/quran_reader.json.bak"), R"({"lastPage":9})");
+    plant(QStringLiteral("packs/quran.bad/.installed"), "{}");
+    plant(QStringLiteral("packs/quran.bad/.manifest.json"), R"({"formatVersion":1e400})");
+
+    auto first = launch();
+    EXPECT_TRUE(waitForShownWindow().has_value());
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_TRUE(terminates(*first, kQuitMs));
+    const QString output = QString::fromUtf8(first->readAll());
+    EXPECT_EQ(failedSteps(output), QStringList{}) << output.toStdString();
+    EXPECT_TRUE(settingsText().contains(QStringLiteral("\"prayer.method\":\"egyptian\""))) << settingsText().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dataPath(QStringLiteral("settings.json.Ab12Cd"))));
+    EXPECT_TRUE(planted(QStringLiteral("profiles/index.json")).contains("\"Kept\""));
+    EXPECT_EQ(planted(QStringLiteral("reader/quran_reader.json")), R"({"lastPage":9})");
+    EXPECT_EQ(QDir(dataPath(QString())).entryList({QStringLiteral("settings.json.unreadable-*")}, QDir::Files).size(), 1);
+
+    // Settings with no good copy left: the program still starts, and says so.
+    plant(QStringLiteral("settings.json"), "{\"app.locale\":\"en\"}" + QByteArray(1, '\0') + "garbage");
+    QFile::remove(dataPath(QStringLiteral("settings.json.bak")));
+    auto second = launch();
+    EXPECT_TRUE(waitForShownWindow().has_value());
+    EXPECT_TRUE(terminates(*second, kQuitMs));
+    const QString secondOutput = QString::fromUtf8(second->readAll());
+    EXPECT_EQ(failedSteps(secondOutput), QStringList{QStringLiteral("settings")}) << secondOutput.toStdString();
+    EXPECT_TRUE(secondOutput.contains(QStringLiteral("Zorva startup: \"settings\" failed and was skipped — the "
+                                                     "settings file was damaged and no good copy of it was left")));
 }
 
 } // namespace
