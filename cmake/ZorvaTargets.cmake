@@ -48,6 +48,6 @@ function(zorva_add_test_binary name)
   target_precompile_headers(${name} PRIVATE ${ZORVA_QT_PCH} <gtest/gtest.h> <gmock/gmock.h>)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZORVA_TEST_BUILD_DIR=${CMAKE_BINARY_DIR}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZORVA_TEST_BUILD_DIR=${CMAKE_BINARY_DIR};ZORVA_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     TIMEOUT 900)
 endfunction()

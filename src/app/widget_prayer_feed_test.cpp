@@ -10,6 +10,7 @@
 #include "support/fake_prayer_storage.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "support/wait.h"
 
 #include <QDir>
@@ -200,7 +201,7 @@ TEST_P(WidgetFeedGoldenTest, ThirtyDaysOfShownTimesInTheInterfaceLanguage)
     ASSERT_EQ(reloads(1), 1);
     const QByteArray written = readAll(feedPath());
 
-    const QString golden = QStringLiteral(ZORVA_APP_SOURCE_DIR "/app/testdata/prayer_%1.json").arg(language);
+    const QString golden = ::test::sourceDir() + QStringLiteral("/src/app/testdata/prayer_%1.json").arg(language);
     if (qEnvironmentVariableIsSet("ZORVA_WRITE_GOLDEN")) {
         QFile out(golden);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));

@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QtConcurrent>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <filesystem>
 #include <system_error>

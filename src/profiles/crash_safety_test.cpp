@@ -7,6 +7,7 @@
 #include "services/settings_store.h"
 #include "support/fake_clock.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "support/wait.h"
 
 #include <QDirIterator>
@@ -95,7 +96,7 @@ TEST(CrashSafetyTest, KilledWritersLeaveWholeProfileAndSettingsFiles)
         SCOPED_TRACE(round);
         for (Lane& lane : lanes) {
             lane.writer = std::make_unique<QProcess>();
-            lane.writer->start(QStringLiteral(ZORVA_CRASH_WRITER), {lane.dir.path()});
+            lane.writer->start(::test::buildDir() + QStringLiteral("/tests/crash_writer/zorva_crash_writer"), {lane.dir.path()});
         }
         for (Lane& lane : lanes) {
             ASSERT_TRUE(lane.writer->waitForReadyRead(20000)) << lane.writer->readAllStandardError().toStdString();

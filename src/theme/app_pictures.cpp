@@ -1,4 +1,5 @@
 #include "theme/app_pictures.h"
+#include "utils/build_info.h"
 
 #include "theme/zorva_icons.h"
 
@@ -441,7 +442,7 @@ QString fileOf(const QString& assetPath)
 QString AppPictures::assetsDir()
 {
     const QString& dir = assetsDirOverride();
-    return dir.isEmpty() ? QStringLiteral(ZORVA_ASSETS_DIR) : dir;
+    return dir.isEmpty() ? QString::fromUtf8(buildinfo::assetsDir()) : dir;
 }
 
 void AppPictures::setAssetsDirForTesting(const QString& dir)

@@ -1,4 +1,5 @@
 #include "theme/zorva_fonts.h"
+#include "utils/build_info.h"
 
 #include "utils/log.h"
 
@@ -16,7 +17,7 @@ const char* const kFontPackages[] = {"zain", "almarai", "reem-kufi", "cairo"};
 
 QString ZorvaFonts::defaultNpmDir()
 {
-    return QStringLiteral(ZORVA_NPM_DIR);
+    return QString::fromUtf8(buildinfo::npmDir());
 }
 
 QStringList ZorvaFonts::packagedFamilies()

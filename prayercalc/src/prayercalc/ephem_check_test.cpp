@@ -9,6 +9,7 @@
 #include "prayercalc/astronomical.h"
 #include "prayercalc/calendar_util.h"
 #include "prayercalc/solar_time.h"
+#include "support/test_paths.h"
 
 #include <QFile>
 #include <QProcess>
@@ -114,7 +115,7 @@ TEST(EphemCheck, SolarEventsAgreeWithPyEphemWithinOneMinute)
     }
 
     QProcess python;
-    python.start(pythonWithEphem(), {QStringLiteral(PRAYERCALC_TESTDATA_DIR "/ephem_times.py")});
+    python.start(pythonWithEphem(), {test::sourceDir() + QStringLiteral("/prayercalc/testdata/ephem_times.py")});
     ASSERT_TRUE(python.waitForStarted(20000)) << "python3 did not start";
     python.write(input);
     python.closeWriteChannel();
