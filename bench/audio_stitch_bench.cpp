@@ -15,7 +15,7 @@
 namespace {
 
 using namespace mushafcore;
-using namespace mushafcore::test;
+using namespace mushafcore::fixtures;
 
 // Al-Baqarah: 286 ayahs, clips of 4 to 40 s at 128 kbit/s with tags and a header frame.
 constexpr int kAyahs = 286;

@@ -6,7 +6,7 @@
 
 #include <array>
 
-namespace mushafcore::test {
+namespace mushafcore::fixtures {
 
 enum class MpegVersion { mpeg1, mpeg2, mpeg25 };
 
@@ -95,4 +95,4 @@ inline QByteArray id3v1Tag()
     return tag;
 }
 
-} // namespace mushafcore::test
+} // namespace mushafcore::fixtures

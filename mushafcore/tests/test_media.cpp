@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-namespace mushafcore::test {
+namespace mushafcore::fixtures {
 
 ToolRun runTool(const QString& program, const QStringList& arguments)
 {
@@ -119,7 +119,8 @@ QStringList mp3valProblems(const QString& path)
     const ToolRun run = runTool(QStringLiteral("mp3val"), {path});
     QStringList problems;
     for (const QByteArray& line : (run.out + run.err).split('\n')) {
-        if (line.startsWith("WARNING") || line.startsWith("ERROR"))
+        // A clip without tags is well formed; mp3val only remarks on it.
+        if ((line.startsWith("WARNING") || line.startsWith("ERROR")) && !line.contains("No supported tags"))
             problems.append(QString::fromUtf8(line));
     }
     return problems;
@@ -140,4 +141,4 @@ QString writeFile(const QString& name, const QByteArray& bytes)
     return path;
 }
 
-} // namespace mushafcore::test
+} // namespace mushafcore::fixtures

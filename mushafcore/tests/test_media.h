@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace mushafcore::test {
+namespace mushafcore::fixtures {
 
 struct ToolRun {
     bool ok = false; // started and exited with 0
@@ -48,10 +48,11 @@ Probe ffprobe(const QString& path);
 QByteArray mpg123Pcm(const QString& path);
 // Samples per channel that mpg123 decodes.
 qint64 mpg123Samples(const QString& path, int channels);
-// mp3val's complaints about a file (its WARNING and ERROR lines); empty for a clean file.
+// mp3val's complaints about a file (its WARNING and ERROR lines, but for a missing
+// tag); empty for a well-formed file.
 QStringList mp3valProblems(const QString& path);
 
 QByteArray readFile(const QString& path);
 QString writeFile(const QString& name, const QByteArray& bytes);
 
-} // namespace mushafcore::test
+} // namespace mushafcore::fixtures

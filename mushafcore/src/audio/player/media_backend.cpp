@@ -9,10 +9,11 @@ namespace mushafcore {
 
 namespace {
 
-// How far a position read may run ahead of the engine's last report: engines
-// report many times a second while they play, so a longer silence means they
-// stalled without saying so yet.
-constexpr Micros kMaxExtrapolation = std::chrono::milliseconds(500);
+// How far a position read may run ahead of the engine's last report. Engines
+// report many times a second while they play (libmpv goes quiet only while the
+// end of the last item plays out), so a longer silence means they stalled
+// without saying so yet.
+constexpr Micros kMaxExtrapolation = std::chrono::milliseconds(1000);
 
 const QString kInterrupted = QStringLiteral("loading interrupted");
 
@@ -103,6 +104,9 @@ void MediaBackend::play()
 {
     if (m_playing)
         return;
+    // The engine takes a moment to start sounding: the position moves on from its
+    // next report, not from now.
+    m_awaitingMotion = true;
     m_reportedAt = m_clock.now();
     setPlaying(true);
     engineSetPaused(enginePaused());
@@ -180,7 +184,7 @@ void MediaBackend::setVolume(int volume)
 
 Micros MediaBackend::position() const
 {
-    if (m_state != ProcessingState::ready || !m_playing)
+    if (m_state != ProcessingState::ready || !m_playing || m_awaitingMotion)
         return m_position;
     const Micros elapsed = std::min(m_clock.now() - m_reportedAt, kMaxExtrapolation);
     Micros moved = m_position + Micros(std::llround(double(elapsed.count()) * m_speed));
@@ -193,6 +197,7 @@ void MediaBackend::reportPosition(Micros position)
 {
     m_position = std::max(position, Micros::zero());
     m_reportedAt = m_clock.now();
+    m_awaitingMotion = false;
     emit positionChanged(m_position);
 }
 

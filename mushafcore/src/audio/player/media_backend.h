@@ -125,6 +125,7 @@ private:
     ProcessingState m_state = ProcessingState::idle;
     Micros m_position{};   // as last reported or frozen
     Micros m_reportedAt{}; // clock time of m_position
+    bool m_awaitingMotion = false; // played, but the engine has not reported since
     std::optional<Micros> m_duration;
     int m_index = -1;
     int m_count = 0;

@@ -47,7 +47,7 @@ public:
     FakeRig()
     {
         for (int i = 0; i < 4; ++i)
-            m_backend.script(clip(i), FakeMedia{kClipLength});
+            m_backend.script(clip(i), FakeMedia{kClipLength, {}, {}});
     }
     MediaBackend& backend() override { return m_backend; }
     QUrl clip(int index) override { return QUrl(QStringLiteral("https://media.test/clip%1.mp3").arg(index)); }
@@ -75,8 +75,8 @@ private:
 class MpvRig : public Rig {
 public:
     MediaBackend& backend() override { return m_backend; }
-    QUrl clip(int) override { return QUrl::fromLocalFile(test::threeSecondClip()); }
-    QUrl missing() override { return QUrl::fromLocalFile(test::mediaFolder() + QStringLiteral("/missing.mp3")); }
+    QUrl clip(int) override { return QUrl::fromLocalFile(fixtures::threeSecondClip()); }
+    QUrl missing() override { return QUrl::fromLocalFile(fixtures::mediaFolder() + QStringLiteral("/missing.mp3")); }
     Micros now() override { return PlaybackClock::steady().now(); }
     bool runUntil(const std::function<bool()>& done, Micros limit) override
     {
@@ -105,7 +105,7 @@ class MpvHttpRig final : public MpvRig {
 public:
     MpvHttpRig()
     {
-        const QByteArray body = test::readFile(test::threeSecondClip());
+        const QByteArray body = fixtures::readFile(fixtures::threeSecondClip());
         m_server.setFallback([body](const zorva::test::HttpRequest& request) {
             if (!request.path.startsWith("/clip"))
                 return zorva::test::HttpResponse::text(404, "not found");
@@ -186,7 +186,10 @@ protected:
                     if (!origin && position > initial)
                         origin.emplace(now, position);
                     if (origin) {
-                        const Micros expected = Micros(std::llround(double((now - origin->first).count()) * speed));
+                        // Nothing plays past the end.
+                        const Micros expected =
+                            std::min(Micros(std::llround(double((now - origin->first).count()) * speed)),
+                                     *backend().duration() - origin->second);
                         const Micros moved = position - origin->second;
                         worstDrift = std::max(worstDrift, Micros(std::abs((moved - expected).count())));
                     }
@@ -347,17 +350,20 @@ TEST_P(MediaBackendContract, OnlyFilesAndWebAddressesAreOpened)
     EXPECT_THROW(zorva::test::wait(backend().open({rig().clip(0)}, 1)), MediaError);
 }
 
+QCoro::Task<> openCatching(MediaBackend& backend, QUrl address, std::optional<QString>& error)
+{
+    const QList<QUrl> items{address};
+    try {
+        co_await backend.open(items);
+    } catch (const MediaError& thrown) {
+        error = thrown.message();
+    }
+}
+
 TEST_P(MediaBackendContract, ANewLoadReplacesOneInProgress)
 {
     std::optional<QString> firstError;
-    auto first = [&]() -> QCoro::Task<> {
-        try {
-            co_await backend().open({rig().clip(0)});
-        } catch (const MediaError& error) {
-            firstError = error.message();
-        }
-    };
-    QCoro::Task<> pending = first();
+    QCoro::Task<> pending = openCatching(backend(), rig().clip(0), firstError);
     zorva::test::wait(backend().open({rig().clip(1)}, 0, 1s));
     zorva::test::settle();
     EXPECT_EQ(firstError, QStringLiteral("loading interrupted"));

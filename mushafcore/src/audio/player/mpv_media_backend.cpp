@@ -11,7 +11,12 @@ namespace mushafcore {
 
 namespace {
 
-enum Observed : quint64 { kTimePos = 1, kDuration, kPausedForCache, kEofReached, kIdleActive };
+enum Observed : quint64 { kTimePos = 1, kDuration, kPausedForCache, kEofReached, kIdleActive, kPause };
+
+// After the last sample is decoded, what the audio output still holds plays out;
+// libmpv pauses at the true end. Should it not, this long after the expected end
+// the item counts as played.
+constexpr Micros kDrainGrace = std::chrono::milliseconds(250);
 
 constexpr double kMicrosPerSecond = 1e6;
 
@@ -49,8 +54,8 @@ const QList<std::pair<const char*, const char*>> kHardening = {
     // What libavformat may open, for an address and for whatever a stream or
     // playlist refers to: http and https (over tcp and tls). Local files are read
     // by libmpv itself, so a web playlist cannot name one.
-    {"stream-lavf-o-append", "protocol_whitelist=http,https,tcp,tls"},
-    {"demuxer-lavf-o-append", "protocol_whitelist=http,https,tcp,tls"},
+    {"stream-lavf-o", "protocol_whitelist=[http,https,tcp,tls]"},
+    {"demuxer-lavf-o", "protocol_whitelist=[http,https,tcp,tls]"},
     {"user-agent", "ZorvaDoderudaz"},
     {"vid", "no"},
     {"vo", "null"},
@@ -60,6 +65,8 @@ const QList<std::pair<const char*, const char*>> kHardening = {
     {"keep-open", "yes"},
     {"hr-seek", "yes"},
     {"gapless-audio", "weak"},
+    // The next item is opened while one plays, so the two follow without a gap.
+    {"prefetch-playlist", "yes"},
     {"pause", "yes"},
 };
 
@@ -103,6 +110,9 @@ MpvMediaBackend::MpvMediaBackend(Options options, PlaybackClock& clock, QObject*
     mpv_observe_property(m_mpv.get(), kPausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
     mpv_observe_property(m_mpv.get(), kEofReached, "eof-reached", MPV_FORMAT_FLAG);
     mpv_observe_property(m_mpv.get(), kIdleActive, "idle-active", MPV_FORMAT_FLAG);
+    mpv_observe_property(m_mpv.get(), kPause, "pause", MPV_FORMAT_FLAG);
+    m_drainTimer.setSingleShot(true);
+    connect(&m_drainTimer, &QTimer::timeout, this, &MpvMediaBackend::finishDrain);
     mpv_set_wakeup_callback(m_mpv.get(), &MpvMediaBackend::wakeUp, this);
 }
 
@@ -144,7 +154,11 @@ void MpvMediaBackend::forgetPlaylist()
     m_started = false;
     m_awaitingRestart = false;
     m_lastEndedAtEof = false;
+    m_restarted = false;
     m_pendingSeek.reset();
+    m_advance.reset();
+    m_draining = false;
+    m_drainTimer.stop();
 }
 
 void MpvMediaBackend::setStart(Micros position)
@@ -193,7 +207,14 @@ void MpvMediaBackend::engineStop()
 
 void MpvMediaBackend::engineSeek(Micros position, std::optional<int> index)
 {
+    // Within an item whose sound has not yet given way to the next one's.
+    if (!index && m_advance)
+        index = currentIndex();
+    m_advance.reset();
+    m_draining = false;
+    m_drainTimer.stop();
     m_awaitingRestart = true;
+    m_restarted = false;
     if (index) {
         m_fileLoaded = false;
         m_pendingSeek.reset();
@@ -211,6 +232,8 @@ void MpvMediaBackend::engineSetPaused(bool paused)
 {
     int flag = paused ? 1 : 0;
     mpv_set_property(m_mpv.get(), "pause", MPV_FORMAT_FLAG, &flag);
+    if (m_draining)
+        armDrainTimer();
 }
 
 void MpvMediaBackend::engineSetSpeed(double speed)
@@ -235,11 +258,11 @@ void MpvMediaBackend::handle(const mpv_event& event)
         m_started = true;
         m_currentEntry = start->playlist_entry_id;
         m_fileLoaded = false;
+        m_restarted = false;
         if (*entry != currentIndex()) {
-            // The previous item played to its end and this one follows it.
-            reportIndex(*entry);
-            reportDuration(std::nullopt);
-            reportPosition(Micros::zero());
+            // The previous item was decoded to its end and this one follows it; the
+            // previous one is heard until this one's position reaches zero.
+            m_advance = Advance{*entry, std::nullopt};
         }
         return;
     }
@@ -249,7 +272,7 @@ void MpvMediaBackend::handle(const mpv_event& event)
         m_fileLoaded = true;
         double seconds = 0;
         if (mpv_get_property(m_mpv.get(), "duration", MPV_FORMAT_DOUBLE, &seconds) >= 0)
-            reportDuration(fromSeconds(seconds));
+            takeDuration(fromSeconds(seconds));
         if (m_pendingSeek) {
             command({"seek", secondsText(*m_pendingSeek), "absolute+exact"});
             m_pendingSeek.reset();
@@ -260,10 +283,14 @@ void MpvMediaBackend::handle(const mpv_event& event)
         if (!m_fileLoaded || m_pendingSeek)
             return;
         m_awaitingRestart = false;
+        m_restarted = true;
         setStart(Micros::zero());
+        // After an item followed the previous one, the position says when its sound begins.
+        if (m_advance)
+            return;
         double seconds = 0;
         if (mpv_get_property(m_mpv.get(), "time-pos", MPV_FORMAT_DOUBLE, &seconds) >= 0)
-            reportPosition(fromSeconds(seconds));
+            reportPosition(std::max(fromSeconds(seconds), Micros::zero()));
         if (processingState() != ProcessingState::completed)
             reportState(ProcessingState::ready);
         return;
@@ -318,12 +345,14 @@ void MpvMediaBackend::onPropertyChange(const mpv_event& event)
     const bool flag = isFlag && *static_cast<const int*>(property->data) != 0;
     switch (event.reply_userdata) {
     case kTimePos:
-        if (isDouble && m_fileLoaded && !m_awaitingRestart && processingState() == ProcessingState::ready)
-            reportPosition(fromSeconds(number));
+        // While the end plays out, libmpv already reports the end: the clock carries on.
+        if (isDouble && m_fileLoaded && m_restarted && !m_draining && processingState() == ProcessingState::ready
+            && !flagNow("eof-reached"))
+            takePosition(fromSeconds(number));
         return;
     case kDuration:
         if (isDouble && m_fileLoaded)
-            reportDuration(fromSeconds(number));
+            takeDuration(fromSeconds(number));
         return;
     case kPausedForCache:
         if (!isFlag || !m_fileLoaded || m_awaitingRestart)
@@ -334,8 +363,19 @@ void MpvMediaBackend::onPropertyChange(const mpv_event& event)
             reportState(ProcessingState::ready);
         return;
     case kEofReached:
-        if (flag && m_fileLoaded && processingState() != ProcessingState::idle)
-            reportCompleted();
+        if (!isFlag || !m_fileLoaded || processingState() == ProcessingState::idle
+            || processingState() == ProcessingState::completed)
+            return;
+        m_draining = flag;
+        if (flag)
+            armDrainTimer();
+        else
+            m_drainTimer.stop();
+        return;
+    case kPause:
+        // libmpv pauses by itself once the last item has been heard to its end.
+        if (flag && m_draining && !enginePaused() && flagNow("pause") && flagNow("eof-reached"))
+            finishDrain();
         return;
     case kIdleActive:
         if (flag)
@@ -344,6 +384,56 @@ void MpvMediaBackend::onPropertyChange(const mpv_event& event)
     default:
         return;
     }
+}
+
+bool MpvMediaBackend::flagNow(const char* name)
+{
+    int flag = 0;
+    return mpv_get_property(m_mpv.get(), name, MPV_FORMAT_FLAG, &flag) >= 0 && flag != 0;
+}
+
+void MpvMediaBackend::takePosition(Micros position)
+{
+    if (!m_advance) {
+        reportPosition(std::max(position, Micros::zero()));
+        return;
+    }
+    if (position <= Micros::zero()) {
+        // The previous item's end is still playing.
+        if (const std::optional<Micros> previous = duration())
+            reportPosition(std::max(*previous + position, Micros::zero()));
+        return;
+    }
+    const Advance advance = *m_advance;
+    m_advance.reset();
+    reportIndex(advance.index);
+    reportDuration(advance.duration);
+    reportPosition(position);
+}
+
+void MpvMediaBackend::takeDuration(Micros duration)
+{
+    if (m_advance)
+        m_advance->duration = duration;
+    else
+        reportDuration(duration);
+}
+
+void MpvMediaBackend::armDrainTimer()
+{
+    m_drainTimer.stop();
+    if (enginePaused() || !duration())
+        return;
+    const double left = double((*duration() - position()).count()) / speed();
+    m_drainTimer.start(std::chrono::duration_cast<std::chrono::milliseconds>(
+        Micros(std::llround(std::max(left, 0.0))) + kDrainGrace));
+}
+
+void MpvMediaBackend::finishDrain()
+{
+    m_draining = false;
+    m_drainTimer.stop();
+    reportCompleted();
 }
 
 void MpvMediaBackend::onIdle()

@@ -7,6 +7,7 @@
 #include "audio/player/media_backend.h"
 
 #include <QHash>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
@@ -47,6 +48,12 @@ private:
     void onEndFile(const mpv_event& event);
     void onPropertyChange(const mpv_event& event);
     void onIdle();
+    // A position of the file libmpv plays, which may still be the previous item's sound.
+    void takePosition(Micros position);
+    void takeDuration(Micros duration);
+    void armDrainTimer();
+    void finishDrain();
+    bool flagNow(const char* name);
     void setStart(Micros position);
     void forgetPlaylist();
     bool command(std::initializer_list<QByteArray> arguments);
@@ -63,6 +70,15 @@ private:
     bool m_startOptionSet = false;   // the start position option waits to be cleared
     bool m_lastEndedAtEof = false;   // the last entry to end reached its end
     std::optional<Micros> m_pendingSeek; // asked before the file was loaded
+    bool m_restarted = false;        // playback of the current file has begun
+    // The next item is decoded while the previous one's end still plays.
+    struct Advance {
+        int index;
+        std::optional<Micros> duration;
+    };
+    std::optional<Advance> m_advance;
+    bool m_draining = false; // the last item is decoded; its end still plays
+    QTimer m_drainTimer;
 };
 
 } // namespace mushafcore

@@ -59,7 +59,7 @@ class MpvHardening : public ::testing::Test {
 protected:
     MpvHardening()
     {
-        const QByteArray clip = test::readFile(test::threeSecondClip());
+        const QByteArray clip = fixtures::readFile(fixtures::threeSecondClip());
         m_server.route("/clip.mp3", [clip](const HttpRequest&) { return HttpResponse::text(200, clip, "audio/mpeg"); });
     }
     // Opens `address` and plays for a while; true when any of it was played.
@@ -79,7 +79,7 @@ protected:
     }
 
     HttpTestServer m_server;
-    const QString m_local = test::threeSecondClip();
+    const QString m_local = fixtures::threeSecondClip();
 };
 
 TEST_F(MpvHardening, UserConfigurationAndScriptsAreNotRead)

@@ -77,6 +77,15 @@ struct WorkerResult {
     std::exception_ptr error;
 };
 
+WorkerResult stitchInWorker(const QString& outPath, const QList<StitchSource>& sources)
+{
+    try {
+        return {AyahStitcher::stitchInto(outPath, sources).toJson().dump(), nullptr};
+    } catch (...) {
+        return {{}, std::current_exception()};
+    }
+}
+
 } // namespace
 
 QString AyahStitcher::fingerprintOf(const QList<StitchSource>& sources, const QList<Mp3Scan>& scans)
@@ -189,13 +198,8 @@ StitchedClip AyahStitcher::stitchInto(const QString& outPath, const QList<Stitch
 QCoro::Task<StitchedClip> AyahStitcher::stitch(QString outPath, QList<StitchSource> sources)
 {
     // Only copies cross into the worker, and only the clip's JSON text comes back.
-    const WorkerResult result = co_await QtConcurrent::run([outPath, sources]() -> WorkerResult {
-        try {
-            return {stitchInto(outPath, sources).toJson().dump(), nullptr};
-        } catch (...) {
-            return {{}, std::current_exception()};
-        }
-    });
+    QFuture<WorkerResult> work = QtConcurrent::run(&stitchInWorker, outPath, sources);
+    const WorkerResult result = co_await work;
     if (result.error)
         std::rethrow_exception(result.error);
     std::optional<StitchedClip> clip =

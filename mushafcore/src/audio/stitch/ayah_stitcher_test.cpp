@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace mushafcore;
-using namespace mushafcore::test;
+using namespace mushafcore::fixtures;
 using zorva::test::TempDir;
 using zorva::test::wait;
 
@@ -221,8 +221,9 @@ TEST(AyahStitcher, FailuresLeaveNoFiles)
             ADD_FAILURE() << c.what << ": no error";
         } catch (const StitchException& error) {
             EXPECT_EQ(error.failure(), c.failure) << c.what << ": " << error.what();
-            if (c.message)
+            if (c.message) {
                 EXPECT_EQ(error.message(), c.message) << c.what;
+            }
         }
         EXPECT_FALSE(exists(c.outPath)) << c.what;
         EXPECT_FALSE(exists(c.outPath + QStringLiteral(".part"))) << c.what;

@@ -31,7 +31,7 @@ TEST(AyahTimeline, PositionsMapToTheRowThatStartsAtOrBeforeThem)
         {999977us, 0},     // sample 44099
         {1000000us, 10},   // the exact first sample of ayah 10
         {999989us, 10},    // 44099.5 rounds up to 44100
-        {2499999us, 11},
+        {2499980us, 11},   // sample 110249
         {2500000us, 12},   // 110250 exactly
         {3500000us, 12},   // the end
         {60s, 12},         // past the end: the last row

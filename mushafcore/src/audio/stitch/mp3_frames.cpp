@@ -186,7 +186,8 @@ std::optional<Mp3Scan> Mp3Frames::scanFile(const QString& path)
 
 QCoro::Task<std::optional<Mp3Scan>> Mp3Frames::scanPath(QString path)
 {
-    co_return co_await QtConcurrent::run([path] { return scanFile(path); });
+    QFuture<std::optional<Mp3Scan>> scanned = QtConcurrent::run(&Mp3Frames::scanFile, path);
+    co_return co_await scanned;
 }
 
 } // namespace mushafcore

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace mushafcore;
-using namespace mushafcore::test;
+using namespace mushafcore::fixtures;
 
 namespace {
 
@@ -23,7 +23,7 @@ struct MediaCase {
     int channels;
     const char* synth; // sox synth arguments; empty: espeak-ng speech
     QStringList lame;  // empty: made by ffmpeg
-    bool headerFrame;
+    bool headerFrame;  // lame writes none when a frame is too small to hold it
     bool id3v2;
     bool id3v1;
     Cut cut = Cut::none;
@@ -106,18 +106,18 @@ INSTANTIATE_TEST_SUITE_P(
         MediaCase{"mpeg1_48000_mono_no_header", 48000, 1, "sine 300-3000", {"-t", "-b", "64"}, false, false, false},
         MediaCase{"mpeg1_32000_stereo_vbr", 32000, 2, "pinknoise", {"-V", "4"}, true, false, false},
         MediaCase{"mpeg2_22050_mono_speech_id3v2", 22050, 1, "", QStringList{"-b", "32", "--id3v2-only"} + kTitle,
-                  true, true, false},
+                  false, true, false},
         MediaCase{"mpeg2_24000_stereo_id3v1", 24000, 2, "sine 500", QStringList{"-b", "48", "--id3v1-only"} + kTitle,
-                  true, false, true},
+                  false, false, true},
         MediaCase{"mpeg2_16000_mono_both_tags", 16000, 1, "sine 200-900",
                   QStringList{"-t", "-b", "24", "--add-id3v2"} + kTitle, false, true, true},
         MediaCase{"mpeg25_11025_stereo", 11025, 2, "sine 250", {"-b", "32"}, true, false, false},
-        MediaCase{"mpeg25_12000_mono", 12000, 1, "sine 250-2000", {"-b", "16"}, true, false, false},
-        MediaCase{"mpeg25_8000_mono", 8000, 1, "sine 440", {"-b", "8"}, true, false, false},
+        MediaCase{"mpeg25_12000_mono", 12000, 1, "sine 250-2000", {"-b", "16"}, false, false, false},
+        MediaCase{"mpeg25_8000_mono", 8000, 1, "sine 440", {"-b", "8"}, false, false, false},
         MediaCase{"ffmpeg_48000_stereo", 48000, 2, "", {}, true, true, false},
         MediaCase{"mpeg1_44100_cut", 44100, 2, "sine 440", {"-b", "128"}, true, false, false, Cut::lastFrame},
         MediaCase{"mpeg2_24000_cut_id3v1", 24000, 2, "sine 500", QStringList{"-b", "48", "--id3v1-only"} + kTitle,
-                  true, false, true, Cut::lastFrameBeforeId3v1}),
+                  false, false, true, Cut::lastFrameBeforeId3v1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Mp3FramesMedia, UnreadableFilesGiveNothing)

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace mushafcore;
-using namespace mushafcore::test;
+using namespace mushafcore::fixtures;
 
 namespace {
 
