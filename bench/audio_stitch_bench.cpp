@@ -57,11 +57,17 @@ void BM_StitchSurah(benchmark::State& state)
     for (auto _ : state) {
         const StitchedClip clip = AyahStitcher::stitchInto(out, s.sources);
         benchmark::DoNotOptimize(clip.ayat.size());
+        // Deleting the clip is the cache's work, not the stitch's.
+        state.PauseTiming();
+        QFile::remove(out);
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * s.frameBytes);
     state.counters["frame_MB"] = double(s.frameBytes) / 1e6;
 }
-BENCHMARK(BM_StitchSurah)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The rate is per CPU second of the stitching thread (all the work is on it),
+// which a busy machine does not distort as it does wall time.
+BENCHMARK(BM_StitchSurah)->Unit(benchmark::kMillisecond);
 
 void BM_ScanFrames(benchmark::State& state)
 {

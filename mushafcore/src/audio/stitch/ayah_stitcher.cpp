@@ -6,9 +6,15 @@
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mushafcore {
 
@@ -47,28 +53,129 @@ bool readWhole(const QString& path, QByteArray& buffer)
     return file.read(1).isEmpty(); // a file that grew since it was sized is not the one scanned
 }
 
+// A file descriptor that closes itself.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { close(); }
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    bool close()
+    {
+        const bool ok = m_fd < 0 || ::close(m_fd) == 0;
+        m_fd = -1;
+        return ok;
+    }
+
+private:
+    int m_fd;
+};
+
+QString errnoText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+[[noreturn]] void writeFailed(const QString& what)
+{
+    throw StitchException(StitchFailure::writeFailed, what + QStringLiteral(": ") + errnoText());
+}
+
+// The ".part" file being written; removed unless kept.
 class TempFile {
 public:
-    explicit TempFile(QString path) : m_file(std::move(path)) {}
+    explicit TempFile(QString path)
+        : m_path(std::move(path)),
+          m_fd(::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644))
+    {
+        if (!m_fd.valid())
+            writeFailed(m_path);
+    }
     ~TempFile()
     {
         if (!m_kept) {
-            m_file.close();
-            QFile::remove(m_file.fileName());
+            m_fd.close();
+            ::unlink(QFile::encodeName(m_path).constData());
         }
     }
-    QFile& file() { return m_file; }
+    int fd() const { return m_fd.get(); }
+    void close()
+    {
+        if (!m_fd.close())
+            writeFailed(m_path);
+    }
     void keep() { m_kept = true; }
 
 private:
-    QFile m_file;
+    QString m_path;
+    Fd m_fd;
     bool m_kept = false;
 };
 
-void writeAll(QFile& file, const char* data, qint64 size)
+void writeAll(int fd, const char* data, qint64 size)
 {
-    if (size > 0 && file.write(data, size) != size)
-        throw StitchException(StitchFailure::writeFailed, file.errorString());
+    while (size > 0) {
+        const ssize_t done = ::write(fd, data, std::size_t(size));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            writeFailed(QStringLiteral("write"));
+        data += done;
+        size -= done;
+    }
+}
+
+bool readAt(int fd, char* data, qint64 size, qint64 offset)
+{
+    while (size > 0) {
+        const ssize_t done = ::pread(fd, data, std::size_t(size), offset);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        data += done;
+        size -= done;
+        offset += done;
+    }
+    return true;
+}
+
+// Appends `length` bytes of `in` from `offset`. The kernel copies them between the
+// files where it can, so the frames never pass through this process.
+void copyRange(int in, qint64 offset, int out, qint64 length, const QString& sourcePath)
+{
+#ifdef __linux__
+    while (length > 0) {
+        loff_t from = offset;
+        const ssize_t done = ::copy_file_range(in, &from, out, nullptr, std::size_t(length), 0);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            break; // not between these files: copied below
+        offset += done;
+        length -= done;
+    }
+#endif
+    constexpr qint64 kChunk = 1 << 20;
+    QByteArray buffer(int(std::min(length, kChunk)), Qt::Uninitialized);
+    while (length > 0) {
+        const qint64 chunk = std::min(length, kChunk);
+        if (!readAt(in, buffer.data(), chunk, offset))
+            throw StitchException(StitchFailure::unreadable, sourcePath);
+        writeAll(out, buffer.constData(), chunk);
+        offset += chunk;
+        length -= chunk;
+    }
+}
+
+QByteArray bytesAt(int fd, qint64 offset, qint64 size, const QString& sourcePath)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    if (!readAt(fd, bytes.data(), size, offset))
+        throw StitchException(StitchFailure::unreadable, sourcePath);
+    return bytes;
 }
 
 // The stitch in the worker: the clip's JSON text, or the error it threw.
@@ -142,41 +249,40 @@ StitchedClip AyahStitcher::stitchInto(const QString& outPath, const QList<Stitch
         if (QFileInfo::exists(tempPath) && !QFile::remove(tempPath))
             throw StitchException(StitchFailure::writeFailed, QStringLiteral("cannot remove ") + tempPath);
         TempFile temp(tempPath);
-        if (!temp.file().open(QIODevice::WriteOnly))
-            throw StitchException(StitchFailure::writeFailed, temp.file().errorString());
 
         qint64 sum = 0;
         QByteArray carry; // the first half of a frame cut at the end of the previous clip
         for (qsizetype j = 0; j < sources.size(); ++j) {
             const Mp3Scan& scan = scanned[j].scan;
+            const QString& path = sources[j].path;
             // The offsets were found in the bytes read for the scan; a file that
             // changed since then cannot be copied by them.
-            if (!readWhole(sources[j].path, bytes) || bytes.size() != scanned[j].fileSize)
-                throw StitchException(StitchFailure::unreadable, sources[j].path);
+            const Fd source(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+            struct stat status {};
+            if (!source.valid() || ::fstat(source.get(), &status) != 0 || status.st_size != scanned[j].fileSize)
+                throw StitchException(StitchFailure::unreadable, path);
 
             if (!carry.isEmpty() && !scan.headerFrame && scan.dataStart < scan.firstFrame) {
-                const QByteArrayView head(bytes.constData() + scan.dataStart, scan.firstFrame - scan.dataStart);
+                const QByteArray head = bytesAt(source.get(), scan.dataStart, scan.firstFrame - scan.dataStart, path);
                 if (const std::optional<int> joined = Mp3Frames::joinedFrameSamples(carry, head, scan)) {
-                    writeAll(temp.file(), carry.constData(), carry.size());
-                    writeAll(temp.file(), head.data(), head.size());
+                    writeAll(temp.fd(), carry.constData(), carry.size());
+                    writeAll(temp.fd(), head.constData(), head.size());
                     rows.last().e += *joined; // the rebuilt frame belongs to the ayah before the join
                     sum += *joined;
                 }
             }
 
-            writeAll(temp.file(), bytes.constData() + scan.audioStart, scan.audioEnd - scan.audioStart);
+            copyRange(source.get(), scan.audioStart, temp.fd(), scan.audioEnd - scan.audioStart, path);
             rows.append(StitchedAyah{sources[j].uq, sum, sum + scan.samples, rate});
             sum += scan.samples;
 
             if (scan.dataEnd > scan.audioEnd)
-                carry = QByteArray(bytes.constData() + scan.audioEnd, scan.dataEnd - scan.audioEnd);
+                carry = bytesAt(source.get(), scan.audioEnd, scan.dataEnd - scan.audioEnd, path);
             else
                 carry.clear();
         }
 
-        if (!temp.file().flush())
-            throw StitchException(StitchFailure::writeFailed, temp.file().errorString());
-        temp.file().close();
+        temp.close();
         std::error_code error;
         std::filesystem::rename(QFile::encodeName(tempPath).toStdString(), QFile::encodeName(outPath).toStdString(), error);
         if (error)
