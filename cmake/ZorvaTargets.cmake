@@ -74,7 +74,8 @@ set(ZORVA_UNITY_SKIP
   src/theme/zorva_edu_theme.cpp
   src/theme/zorva_theme_data.cpp
   src/utils/arabic_digits_test.cpp
-  src/utils/arabic_text_test.cpp)
+  src/utils/arabic_text_test.cpp
+  src/widgets/zorva_shared_gallery_test.cpp)
 set(ZORVA_UNITY_BATCH 8 CACHE STRING "Sources in one unity batch")
 
 function(zorva_unity target)
