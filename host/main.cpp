@@ -31,11 +31,13 @@ int main(int argc, char* argv[])
     if (!instance.claim())
         return instance.forward(arguments) ? 0 : 1;
 
+    // The channel owns the application's shell, which the widgets inside the window
+    // use until they are gone: it is made first so that it is destroyed last.
+    zorva::HostChannel channel;
     zorva::host::HostWindow window;
     QObject::connect(&window, &zorva::host::HostWindow::closed, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
 
-    zorva::HostChannel channel;
     zorva::host::LinuxHost host(channel.host(), window, arguments);
     QObject::connect(&instance, &zorva::host::SingleInstance::argumentsReceived, &host,
                      &zorva::host::LinuxHost::acceptForwarded);
