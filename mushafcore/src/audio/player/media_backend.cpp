@@ -125,6 +125,11 @@ void MediaBackend::stop()
 {
     if (m_loadPending)
         settleLoad(kInterrupted);
+    unload();
+}
+
+void MediaBackend::unload()
+{
     engineStop();
     setPlaying(false);
     m_position = Micros::zero();
@@ -245,14 +250,7 @@ void MediaBackend::reportCompleted()
 void MediaBackend::reportError(const QString& message)
 {
     emit errorOccurred(message);
-    engineStop();
-    setPlaying(false);
-    m_position = Micros::zero();
-    m_reportedAt = m_clock.now();
-    reportDuration(std::nullopt);
-    m_count = 0;
-    reportIndex(-1);
-    reportState(ProcessingState::idle);
+    unload();
     if (m_loadPending)
         settleLoad(message);
 }

@@ -117,6 +117,8 @@ protected:
 
 private:
     void settleLoad(const QString& error);
+    // Nothing loaded: idle, not playing, position zero.
+    void unload();
     void setPlaying(bool playing);
     void freezePosition();
 

@@ -116,7 +116,11 @@ MpvMediaBackend::MpvMediaBackend(Options options, PlaybackClock& clock, QObject*
     mpv_set_wakeup_callback(m_mpv.get(), &MpvMediaBackend::wakeUp, this);
 }
 
-MpvMediaBackend::~MpvMediaBackend() = default;
+MpvMediaBackend::~MpvMediaBackend()
+{
+    // First of all: no libmpv thread may call back into a half-destroyed object.
+    m_mpv.reset();
+}
 
 void MpvMediaBackend::wakeUp(void* self)
 {
