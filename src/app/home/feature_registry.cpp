@@ -1,12 +1,11 @@
 #include "app/home/feature_registry.h"
 
 #include "l10n/app_localizations.h"
+#include "utils/completion.h"
 
-#include <QCoroSignal>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 
 #include <array>
 
@@ -195,11 +194,10 @@ QCoro::Task<void> showFeatureUnavailable(QWidget* context, QString title)
     QObject::connect(box.data(), &QDialog::finished, box.data(), &QObject::deleteLater);
     box->open();
     // Closing deletes the notice, and so does closing the screen under it: either
-    // ends the wait, relayed through a timer that this task owns.
-    QTimer relay;
-    relay.setSingleShot(true);
-    QObject::connect(box.data(), &QObject::destroyed, &relay, [&relay] { relay.start(0); });
-    co_await qCoro(&relay, &QTimer::timeout);
+    // ends the wait.
+    auto closed = std::make_shared<Completion>();
+    QObject::connect(box.data(), &QObject::destroyed, closed.get(), [closed = closed.get()] { closed->complete(); });
+    co_await waitFor(closed);
 }
 
 } // namespace zorva
