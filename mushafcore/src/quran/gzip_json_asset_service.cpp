@@ -117,9 +117,9 @@ InnerLoad innerLoad(QString root, QString assetPath, std::optional<QString> fall
     }
 }
 
-nlohmann::ordered_json parseText(const QString& text)
+AssetJson parseText(const QString& text)
 {
-    return nlohmann::ordered_json::parse(text.toStdString());
+    return AssetJson::parse(text.toStdString());
 }
 
 } // namespace
@@ -169,7 +169,7 @@ QCoro::Task<QString> GzipJsonAssetService::loadText(QString assetPath, std::opti
     co_return result.text;
 }
 
-QCoro::Task<nlohmann::ordered_json> GzipJsonAssetService::loadJsonDynamic(QString assetPath) const
+QCoro::Task<AssetJson> GzipJsonAssetService::loadJsonDynamic(QString assetPath) const
 {
     const QString text = co_await loadText(assetPath);
     try {
@@ -198,9 +198,9 @@ QCoro::Task<nlohmann::ordered_json> GzipJsonAssetService::loadJsonDynamic(QStrin
     }
 }
 
-QCoro::Task<nlohmann::ordered_json> GzipJsonAssetService::loadJsonMap(QString assetPath) const
+QCoro::Task<AssetJson> GzipJsonAssetService::loadJsonMap(QString assetPath) const
 {
-    nlohmann::ordered_json value = co_await loadJsonDynamic(assetPath);
+    AssetJson value = co_await loadJsonDynamic(assetPath);
     if (!value.is_object())
         throw FormatError(QStringLiteral("Expected JSON Map in ") + assetPath);
     co_return value;

@@ -15,6 +15,10 @@
 
 namespace mushafcore {
 
+// Decoded asset documents. Key order does not matter in them, and the plain
+// type keeps lookups in large objects (the word table) logarithmic.
+using AssetJson = nlohmann::json;
+
 // Wrong top-level kind, a bad value in a data file, an unknown enumeration text.
 class FormatError : public std::runtime_error {
 public:
@@ -32,9 +36,9 @@ struct GzipJsonAssetService {
     QString cacheFolderName = QStringLiteral("mushafcore_json_cache");
 
     QCoro::Task<QString> loadText(QString assetPath, std::optional<QString> fallbackPlainAssetPath = std::nullopt) const;
-    QCoro::Task<nlohmann::ordered_json> loadJsonDynamic(QString assetPath) const;
+    QCoro::Task<AssetJson> loadJsonDynamic(QString assetPath) const;
     // Throws FormatError "Expected JSON Map in <path>" for any other value.
-    QCoro::Task<nlohmann::ordered_json> loadJsonMap(QString assetPath) const;
+    QCoro::Task<AssetJson> loadJsonMap(QString assetPath) const;
 
     // Gunzip, then strict UTF-8. Throws on either failure.
     static QString decodeGzipBytesToString(const QByteArray& bytes);

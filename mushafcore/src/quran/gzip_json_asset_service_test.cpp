@@ -80,7 +80,7 @@ TEST_F(GzipJsonAssets, LaterRunsReadTheCopyAndADamagedCopyIsReplacedFromTheAsset
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(c.copyBytes);
         out.close();
-        const nlohmann::ordered_json value = wait(m_service.loadJsonMap(QStringLiteral("q.json.gz")));
+        const AssetJson value = wait(m_service.loadJsonMap(QStringLiteral("q.json.gz")));
         EXPECT_EQ(value["surahs"].size(), 3u);
         QFile in(copy);
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));

@@ -8,7 +8,7 @@ namespace mushafcore {
 
 namespace {
 
-using LJson = nlohmann::ordered_json;
+using LJson = AssetJson;
 
 [[noreturn]] void layoutError(const QString& what) { throw FormatError(QStringLiteral("mushaf layout: ") + what); }
 

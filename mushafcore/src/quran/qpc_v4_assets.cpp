@@ -9,7 +9,7 @@ namespace mushafcore {
 
 namespace {
 
-using QJson = nlohmann::ordered_json;
+using QJson = AssetJson;
 
 // Text form of a JSON value, as the layout rules read it.
 QString qpcTextForm(const QJson& value)

@@ -20,7 +20,7 @@ enum class QpcV4LineType { surahName, basmallah, ayah };
 
 struct QpcV4LineTypeJson {
     // Throws FormatError "Unsupported line_type: <text>".
-    static QpcV4LineType fromJson(const nlohmann::ordered_json& value);
+    static QpcV4LineType fromJson(const nlohmann::json& value);
     static QString toString(QpcV4LineType type);
 };
 
@@ -31,7 +31,7 @@ struct QpcV4Word {
     int word = 0;
     QString text;
 
-    static QpcV4Word fromJson(const nlohmann::ordered_json& object);
+    static QpcV4Word fromJson(const nlohmann::json& object);
     bool operator==(const QpcV4Word&) const = default;
 };
 
@@ -45,7 +45,7 @@ struct QpcV4AyahInfoLine {
     std::optional<int> lastWordId;
     double lineEm = 0.0;
 
-    static QpcV4AyahInfoLine fromJson(const nlohmann::ordered_json& object);
+    static QpcV4AyahInfoLine fromJson(const nlohmann::json& object);
     bool operator==(const QpcV4AyahInfoLine&) const = default;
 };
 
@@ -57,7 +57,7 @@ struct QpcV4AssetsStore {
 };
 
 // The tolerant optional-integer rule of the layout file.
-std::optional<int> qpcTryParseOptionalInt(const nlohmann::ordered_json& value);
+std::optional<int> qpcTryParseOptionalInt(const nlohmann::json& value);
 
 class QpcV4AssetsLoader {
 public:
@@ -66,7 +66,7 @@ public:
 
     static QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>> load();
     // The store from the two decoded documents; throws FormatError.
-    static QpcV4AssetsStore build(const nlohmann::ordered_json& lines, const nlohmann::ordered_json& words);
+    static QpcV4AssetsStore build(const nlohmann::json& lines, const nlohmann::json& words);
 };
 
 } // namespace mushafcore

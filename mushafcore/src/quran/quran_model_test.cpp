@@ -15,7 +15,8 @@ namespace mushafcore {
 namespace {
 
 using zorva::test::wait;
-using Json = nlohmann::ordered_json;
+using Json = AssetJson;
+using StoredJson = nlohmann::ordered_json;
 
 // The generated Quran text, loaded once for every test here.
 const QuranGetters& generatedQuran()
@@ -209,7 +210,7 @@ protected:
 
 TEST_F(ReaderState, OneUnreadableBookmarkCostsNeitherTheOthersNorItself)
 {
-    const Json stored = Json::parse(R"([
+    const StoredJson stored = StoredJson::parse(R"([
         {"id":1,"color":4294901760,"ayahId":262,"ayahNumber":255,"page":42,"name":"Kursi"},
         "{\"id\":2,\"color\":4278190335,\"label\":\"  review  \"}",
         7,
@@ -232,19 +233,19 @@ TEST_F(ReaderState, OneUnreadableBookmarkCostsNeitherTheOthersNorItself)
     std::vector<BookmarkModel> changed = bookmarks;
     changed.erase(changed.begin());
     m_repository.saveBookmarks(changed);
-    const Json saved = *m_box.get(QStringLiteral("bookmarks"));
+    const StoredJson saved = *m_box.get(QStringLiteral("bookmarks"));
     ASSERT_EQ(saved.size(), 4u) << saved.dump();
-    EXPECT_EQ(Json::parse(saved[0].get<std::string>())["id"], 2);
+    EXPECT_EQ(StoredJson::parse(saved[0].get<std::string>())["id"], 2);
     EXPECT_EQ(saved[1], 7);
     EXPECT_EQ(saved[2], stored[3]);
     EXPECT_EQ(saved[3], stored[4]);
-    EXPECT_EQ(Json::parse(reported.toStdString()), saved);
+    EXPECT_EQ(StoredJson::parse(reported.toStdString()), saved);
     EXPECT_EQ(m_repository.getBookmarks(), std::vector<BookmarkModel>{bookmarks[1]});
 }
 
 TEST_F(ReaderState, StopMarksAndLastPage)
 {
-    m_box.put(QStringLiteral("STOPPED_AYAHS"), Json::parse(R"([12, "x", 40.0, null, 7.9])"));
+    m_box.put(QStringLiteral("STOPPED_AYAHS"), StoredJson::parse(R"([12, "x", 40.0, null, 7.9])"));
     EXPECT_EQ(m_repository.getStoppedAyahs(), (std::vector<int>{12, 40, 7}));
     m_box.put(QStringLiteral("STOPPED_AYAHS"), "12");
     EXPECT_TRUE(m_repository.getStoppedAyahs().empty());
@@ -254,7 +255,7 @@ TEST_F(ReaderState, StopMarksAndLastPage)
     m_repository.saveStoppedAyahs({3, 1});
     ReaderStateHooks::applyingAccountState() = true;
     m_repository.saveStoppedAyahs({5});
-    EXPECT_EQ(*m_box.get(QStringLiteral("STOPPED_AYAHS")), Json::parse("[5]")) << "the box is written all the same";
+    EXPECT_EQ(*m_box.get(QStringLiteral("STOPPED_AYAHS")), StoredJson::parse("[5]")) << "the box is written all the same";
     EXPECT_EQ(reports, std::vector<QString>{QStringLiteral("[3,1]")}) << "an applied account state is not reported back";
 
     EXPECT_EQ(m_repository.getLastPage(), std::nullopt);

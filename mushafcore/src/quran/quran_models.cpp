@@ -7,31 +7,34 @@ namespace mushafcore {
 
 namespace {
 
-const QuranJson& member(const QuranJson& object, const char* key)
+template <typename J>
+const J& member(const J& object, const char* key)
 {
     if (!object.is_object() || !object.contains(key))
         throw FormatError(QStringLiteral("missing member \"%1\"").arg(QLatin1String(key)));
     return object.at(key);
 }
 
-int requiredInt(const QuranJson& object, const char* key)
+template <typename J>
+int requiredInt(const J& object, const char* key)
 {
-    const QuranJson& value = member(object, key);
+    const J& value = member(object, key);
     if (!value.is_number_integer())
         throw FormatError(QStringLiteral("\"%1\" is not an integer").arg(QLatin1String(key)));
-    return value.get<int>();
+    return value.template get<int>();
 }
 
-QString requiredString(const QuranJson& object, const char* key)
+template <typename J>
+QString requiredString(const J& object, const char* key)
 {
-    const QuranJson& value = member(object, key);
+    const J& value = member(object, key);
     if (!value.is_string())
         throw FormatError(QStringLiteral("\"%1\" is not a string").arg(QLatin1String(key)));
-    return QString::fromStdString(value.get<std::string>());
+    return QString::fromStdString(value.template get<std::string>());
 }
 
 // Absent or null gives ""; any other non-string is a failure.
-QString optionalString(const QuranJson& object, const char* key)
+QString optionalString(const AssetJson& object, const char* key)
 {
     if (!object.contains(key) || object.at(key).is_null())
         return {};
@@ -51,7 +54,7 @@ bool AyahModel::hasSajda() const
     return sajda == true;
 }
 
-AyahModel AyahModel::fromDownloadedFontsJson(const QuranJson& object, const QString& surahArabicName,
+AyahModel AyahModel::fromDownloadedFontsJson(const AssetJson& object, const QString& surahArabicName,
                                              const QString& surahEnglishName, int surahNumber)
 {
     AyahModel ayah;
@@ -69,14 +72,14 @@ AyahModel AyahModel::fromDownloadedFontsJson(const QuranJson& object, const QStr
         ayah.juz = 4;
         ayah.hizbQuarter = 25;
     }
-    ayah.sajda = object.contains("sajda") ? object.at("sajda") : QuranJson();
+    ayah.sajda = object.contains("sajda") ? object.at("sajda") : AssetJson();
     ayah.surahNumber = surahNumber;
     ayah.surahArabicName = surahArabicName;
     ayah.surahEnglishName = surahEnglishName;
     return ayah;
 }
 
-SurahModel SurahModel::fromDownloadedFontsJson(const QuranJson& object)
+SurahModel SurahModel::fromDownloadedFontsJson(const AssetJson& object)
 {
     SurahModel surah;
     surah.number = requiredInt(object, "number");
@@ -85,16 +88,16 @@ SurahModel SurahModel::fromDownloadedFontsJson(const QuranJson& object)
     if (object.contains("revelationType") && !object.at("revelationType").is_null()
         && !object.at("revelationType").is_string())
         throw FormatError(QStringLiteral("\"revelationType\" is not a string"));
-    const QuranJson& ayahs = member(object, "ayahs");
+    const AssetJson& ayahs = member(object, "ayahs");
     if (!ayahs.is_array())
         throw FormatError(QStringLiteral("\"ayahs\" is not a list"));
     surah.ayahs.reserve(ayahs.size());
-    for (const QuranJson& ayah : ayahs)
+    for (const AssetJson& ayah : ayahs)
         surah.ayahs.push_back(AyahModel::fromDownloadedFontsJson(ayah, surah.name, surah.englishName, surah.number));
     return surah;
 }
 
-SurahNamesModel SurahNamesModel::fromJson(const QuranJson& object)
+SurahNamesModel SurahNamesModel::fromJson(const AssetJson& object)
 {
     return SurahNamesModel{requiredInt(object, "number"),
                            requiredString(object, "name"),
@@ -114,7 +117,7 @@ BookmarkModel BookmarkModel::fromJson(const QuranJson& object)
         throw FormatError(QStringLiteral("bookmark is not an object"));
     BookmarkModel bookmark;
     bookmark.id = requiredInt(object, "id");
-    const QuranJson& color = member(object, "color");
+    const QuranJson& color = member<QuranJson>(object, "color");
     if (!color.is_number_integer())
         throw FormatError(QStringLiteral("\"color\" is not an integer"));
     bookmark.color = static_cast<quint32>(color.get<qint64>());

@@ -3,6 +3,8 @@
 // 1..6236 in mushaf order), the surah metadata for lists, and the user's
 // bookmarks as the reader stores them.
 
+#include "quran/gzip_json_asset_service.h"
+
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -27,14 +29,14 @@ struct AyahModel {
     QString surahEnglishName;
     QString surahArabicName;
     // As read: false/absent, true, or {"recommended", "obligatory"}; null for the placeholder.
-    QuranJson sajda;
+    AssetJson sajda;
 
     // The page in the print on screen (the print manager's answer).
     int page() const;
     bool hasSajda() const;
 
     static AyahModel empty() { return {}; }
-    static AyahModel fromDownloadedFontsJson(const QuranJson& object, const QString& surahArabicName,
+    static AyahModel fromDownloadedFontsJson(const AssetJson& object, const QString& surahArabicName,
                                              const QString& surahEnglishName, int surahNumber);
     bool operator==(const AyahModel&) const = default;
 };
@@ -45,7 +47,7 @@ struct SurahModel {
     QString englishName;
     std::vector<AyahModel> ayahs;
 
-    static SurahModel fromDownloadedFontsJson(const QuranJson& object);
+    static SurahModel fromDownloadedFontsJson(const AssetJson& object);
     bool operator==(const SurahModel&) const = default;
 };
 
@@ -61,7 +63,7 @@ struct SurahNamesModel {
     QString surahNames;
     QString surahNamesFromBook;
 
-    static SurahNamesModel fromJson(const QuranJson& object);
+    static SurahNamesModel fromJson(const AssetJson& object);
     bool operator==(const SurahNamesModel&) const = default;
 };
 

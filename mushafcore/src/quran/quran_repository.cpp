@@ -21,7 +21,7 @@ BookmarkModel readStoredBookmark(const QuranJson& element)
     throw FormatError(QStringLiteral("Unexpected bookmark type: ") + QString::fromUtf8(element.type_name()));
 }
 
-const QuranJson& requireMember(const QuranJson& object, const char* key)
+const AssetJson& requireMember(const AssetJson& object, const char* key)
 {
     if (!object.is_object() || !object.contains(key))
         throw FormatError(QStringLiteral("missing member \"%1\"").arg(QLatin1String(key)));
@@ -54,29 +54,29 @@ bool& ReaderStateHooks::applyingAccountState()
     return applying;
 }
 
-QCoro::Task<QuranJson> QuranRepository::getQuranDataV3() const
+QCoro::Task<AssetJson> QuranRepository::getQuranDataV3() const
 {
-    const QuranJson document = co_await m_assets.loadJsonMap(kQuranAsset);
-    const QuranJson& data = requireMember(document, "data");
+    const AssetJson document = co_await m_assets.loadJsonMap(kQuranAsset);
+    const AssetJson& data = requireMember(document, "data");
     if (!data.is_object())
         throw FormatError(QStringLiteral("\"data\" is not an object"));
-    const QuranJson& surahs = requireMember(data, "surahs");
+    const AssetJson& surahs = requireMember(data, "surahs");
     if (!surahs.is_array())
         throw FormatError(QStringLiteral("\"surahs\" is not a list"));
     co_return surahs;
 }
 
-QCoro::Task<QuranJson> QuranRepository::getSurahs() const
+QCoro::Task<AssetJson> QuranRepository::getSurahs() const
 {
     co_return co_await m_assets.loadJsonMap(kSurahNamesAsset);
 }
 
 QCoro::Task<std::vector<SurahModel>> QuranRepository::loadSurahModels() const
 {
-    const QuranJson list = co_await getQuranDataV3();
+    const AssetJson list = co_await getQuranDataV3();
     std::vector<SurahModel> surahs;
     surahs.reserve(list.size());
-    for (const QuranJson& surah : list)
+    for (const AssetJson& surah : list)
         surahs.push_back(SurahModel::fromDownloadedFontsJson(surah));
     co_return surahs;
 }

@@ -31,9 +31,9 @@ public:
     static inline const QString kSurahNamesAsset = QStringLiteral("packages/mushafcore/assets/jsons/surahs_name.json.gz");
 
     // "data"."surahs" of the Quran text.
-    QCoro::Task<QuranJson> getQuranDataV3() const;
+    QCoro::Task<AssetJson> getQuranDataV3() const;
     // The whole surah metadata document.
-    QCoro::Task<QuranJson> getSurahs() const;
+    QCoro::Task<AssetJson> getSurahs() const;
     // All 114 surahs, read.
     QCoro::Task<std::vector<SurahModel>> loadSurahModels() const;
 
