@@ -16,6 +16,7 @@
 #include "content/content_key.h"
 #include "content/content_root.h"
 #include "content/content_paths.h"
+#include "content/content_registry.h"
 #include "content/quran_content_adapter.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/prayer_settings.h"
@@ -25,6 +26,7 @@
 #include "platform/desktop_window.h"
 #include "platform/method_channel.h"
 #include "profiles/profile_manager.h"
+#include "quran/mushaf_print_manager.h"
 #include "quran/packaged_assets.h"
 #include "services/app_exit_tasks.h"
 #include "services/app_settings.h"
@@ -148,6 +150,15 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
             context.readerBox = std::make_unique<ReaderBoxAdapter>(*box);
             mushafcore::ReaderBox::setCurrent(context.readerBox.get());
         }
+        // Marks the installed pack prints and restores the stored choice; the
+        // switch it may start is not awaited.
+        mushafcore::Mushaf1405& prints = mushafcore::Mushaf1405::instance();
+        prints.load();
+        if (context.contentRegistry) {
+            QObject::connect(context.contentRegistry.get(), &ContentRegistry::changed, &prints,
+                             [&prints] { prints.contentChanged(); });
+        }
+        co_return;
     };
     co_await runStartupStep(report, QStringLiteral("reader"), std::move(openReader));
 
