@@ -1,5 +1,7 @@
 #include "tests/quran_fixture.h"
 
+#include "quran/mushaf_print_layout.h"
+
 #include <zlib.h>
 
 namespace mushafcore::test {
@@ -17,6 +19,25 @@ QByteArray gzipBytes(const QByteArray& plain)
     out.resize(static_cast<qsizetype>(stream.total_out));
     deflateEnd(&stream);
     return out;
+}
+
+nlohmann::json packLayoutJson()
+{
+    using Json = nlohmann::json;
+    Json words = Json::array();
+    for (int i = 0; i < kQuranAyahCount; ++i)
+        words.push_back(Json::array({i / 60 + 1, i % 60 + 1, 1, "w"}));
+    Json lines = Json::array();
+    for (int p = 1; p <= 604; ++p) {
+        const int first = (p - 1) * kQuranAyahCount / 604 + 1;
+        const int last = p * kQuranAyahCount / 604;
+        lines.push_back(Json::array({p, 2, 0, 0, 0, first, last, 15.0}));
+        lines.push_back(Json::array({p, 1, 1, 1, p, 0, 0, 3.0}));
+    }
+    Json widths = Json::array();
+    for (int p = 0; p < 604; ++p)
+        widths.push_back(16.0);
+    return Json{{"version", 1}, {"words", words}, {"lines", lines}, {"line_em", widths}};
 }
 
 } // namespace mushafcore::test

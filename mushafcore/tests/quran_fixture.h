@@ -12,12 +12,18 @@
 #include <QByteArray>
 #include <QDir>
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 namespace mushafcore::test {
 
 // Gzip bytes made with zlib (an independent writer: the reader under test only inflates).
 QByteArray gzipBytes(const QByteArray& plain);
+
+// A valid pack print layout: 6236 one-word ayahs spread over the 604 pages, each
+// page an ayah line (line 2) under a centred surah-name line (line 1), 16 em wide.
+nlohmann::json packLayoutJson();
 
 // The generated assets of the build tree.
 inline QString generatedAssets() { return QDir(::test::buildDir()).filePath(QStringLiteral("assets")); }

@@ -109,24 +109,7 @@ TEST_F(QpcV4Generated, TheBuiltInPrintHasEveryPageAndWord)
     EXPECT_EQ(store->words.value(1).surah, 1);
 }
 
-// A valid pack layout: one ayah of one word each, spread over the 604 pages.
-Json validPackLayout()
-{
-    Json words = Json::array();
-    for (int i = 0; i < kQuranAyahCount; ++i)
-        words.push_back(Json::array({i / 60 + 1, i % 60 + 1, 1, "w"}));
-    Json lines = Json::array();
-    for (int p = 1; p <= 604; ++p) {
-        const int first = (p - 1) * kQuranAyahCount / 604 + 1;
-        const int last = p * kQuranAyahCount / 604;
-        lines.push_back(Json::array({p, 2, 0, 0, 0, first, last, 15.0}));
-        lines.push_back(Json::array({p, 1, 1, 1, p, 0, 0, 3.0}));
-    }
-    Json widths = Json::array();
-    for (int p = 0; p < 604; ++p)
-        widths.push_back(16.0);
-    return Json{{"version", 1}, {"words", words}, {"lines", lines}, {"line_em", widths}};
-}
+Json validPackLayout() { return test::packLayoutJson(); }
 
 QString layoutError(const Json& layout)
 {
