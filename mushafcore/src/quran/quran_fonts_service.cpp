@@ -27,6 +27,9 @@ void fontsLog(const QString& line) { readerLog(kFontsLog, QStringLiteral("QuranF
 struct FontsState {
     QSet<int> loaded;
     QSet<int> failed;
+    QSet<QString> tintedReady;
+    QSet<QString> tintedTried;
+    std::optional<bool> hiddenAyahNumber;
     bool cacheOpened = false;
     std::optional<QString> cacheFolder;
 };
@@ -243,6 +246,71 @@ QMap<int, QColor> QuranFontsService::ayahNumberMarkColours(const QColor& mark, c
             {11, lerpColour(mark, background, 0.45)},
             {12, lerpColour(background, mark, 0.12)},
             {13, lerpColour(mark, text, 0.6)}};
+}
+
+namespace {
+
+std::optional<QByteArray> ayahNumberBytes()
+{
+    try {
+        const QByteArray bytes = PackagedAssets::read(QuranFontsService::kAyahNumberAsset);
+        if (!ColourFontRegistry::instance().contains(QuranFontsService::kAyahNumberFamily))
+            ColourFontRegistry::instance().registerFont(QuranFontsService::kAyahNumberFamily, bytes);
+        return bytes;
+    } catch (const std::exception& error) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QString QuranFontsService::ayahNumberFamilyFor(const QColor& mark, const QColor& text, const QColor& background)
+{
+    FontsState& state = fontsState();
+    const QString name = ayahNumberTintedName(mark, text, background);
+    if (state.tintedReady.contains(name))
+        return name;
+    if (state.tintedTried.contains(name))
+        return kAyahNumberFamily;
+    state.tintedTried.insert(name);
+    std::optional<QByteArray> bytes = ayahNumberBytes();
+    if (!bytes) {
+        fontsLog(QStringLiteral("tinted ayah-number font failed: ") + kAyahNumberAsset + QStringLiteral(" unreadable"));
+        return kAyahNumberFamily;
+    }
+    if (!CpalPalette::setCpalEntries(*bytes, ayahNumberMarkColours(mark, text, background))) {
+        fontsLog(QStringLiteral("ayah-number CPAL untouched — mark keeps its own colours"));
+        return kAyahNumberFamily;
+    }
+    if (!ColourFontRegistry::instance().registerFont(name, *bytes)) {
+        fontsLog(QStringLiteral("tinted ayah-number font failed: the font could not be registered"));
+        return kAyahNumberFamily;
+    }
+    state.tintedReady.insert(name);
+    return name;
+}
+
+int QuranFontsService::ayahNumberTintRevision() { return static_cast<int>(fontsState().tintedReady.size()); }
+
+bool QuranFontsService::ensureHiddenAyahNumberLoaded()
+{
+    FontsState& state = fontsState();
+    if (state.hiddenAyahNumber)
+        return *state.hiddenAyahNumber;
+    state.hiddenAyahNumber = false;
+    std::optional<QByteArray> bytes = ayahNumberBytes();
+    if (!bytes) {
+        fontsLog(QStringLiteral("hidden ayah-number font failed: ") + kAyahNumberAsset + QStringLiteral(" unreadable"));
+        return false;
+    }
+    const QByteArray original = *bytes;
+    CpalPalette::modifyCpalAllColors(*bytes, QColor(0, 0, 0, 0));
+    if (*bytes == original) {
+        fontsLog(QStringLiteral("ayah-number CPAL untouched — mark stays off"));
+        return false;
+    }
+    state.hiddenAyahNumber = ColourFontRegistry::instance().registerFont(kHiddenAyahNumberFamily, *bytes);
+    return *state.hiddenAyahNumber;
 }
 
 void QuranFontsService::resetForTests()

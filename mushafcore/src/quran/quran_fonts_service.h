@@ -43,6 +43,19 @@ public:
 
     static void reportDamaged(const DamagedPageFont& damaged);
 
+    static inline const QString kAyahNumberAsset = QStringLiteral("packages/mushafcore/assets/fonts/ayahNumber.ttf");
+    static inline const QString kAyahNumberFamily = QStringLiteral("ayahNumber");
+    static inline const QString kHiddenAyahNumberFamily = QStringLiteral("ayahNumberH");
+
+    // The ayah-number mark family in these colours: registered on first ask. The
+    // plain "ayahNumber" family (its own colours) when the font's palette cannot
+    // take them or the font cannot be read.
+    static QString ayahNumberFamilyFor(const QColor& mark, const QColor& text, const QColor& background);
+    // How many tinted families exist; drawing code keys its caches on it.
+    static int ayahNumberTintRevision();
+    // "ayahNumberH", every colour transparent; false when the palette could not be cleared.
+    static bool ensureHiddenAyahNumberLoaded();
+
     // The tinted ayah-number family's name and palette for a colour triple.
     static QString ayahNumberTintedName(const QColor& mark, const QColor& text, const QColor& background);
     static QMap<int, QColor> ayahNumberMarkColours(const QColor& mark, const QColor& text, const QColor& background);

@@ -198,6 +198,34 @@ TEST(PagePalettes, TintedAyahNumberName)
     EXPECT_EQ(colours[0], colours[13]);
 }
 
+TEST_F(PageFonts, AyahNumberMarksInTheReadersColours)
+{
+    const QColor mark(0xFF8A5A1Eu), text(0xFF2B1D0Eu), background(0xFFF2E2C4u);
+    EXPECT_EQ(QuranFontsService::ayahNumberTintRevision(), 0);
+    const QString family = QuranFontsService::ayahNumberFamilyFor(mark, text, background);
+    EXPECT_EQ(family, QStringLiteral("ayahNumberTff8a5a1efff2e2c4ff2b1d0e"));
+    EXPECT_EQ(QuranFontsService::ayahNumberTintRevision(), 1);
+    EXPECT_EQ(QuranFontsService::ayahNumberFamilyFor(mark, text, background), family);
+    EXPECT_EQ(QuranFontsService::ayahNumberTintRevision(), 1);
+    const auto tinted = ColourFontRegistry::instance().font(family);
+    ASSERT_TRUE(tinted);
+    // Some glyph of the mark font has a layer in the mark colour (entry 10).
+    bool markLayer = false;
+    for (const auto& layers : tinted->layers) {
+        for (const ColourFontLayer& layer : layers)
+            markLayer = markLayer || layer.colour == mark;
+    }
+    EXPECT_TRUE(markLayer);
+    EXPECT_TRUE(QuranFontsService::ensureHiddenAyahNumberLoaded());
+    EXPECT_TRUE(ColourFontRegistry::instance().contains(QStringLiteral("ayahNumberH")));
+
+    // Without the font the plain family stays in use.
+    QuranFontsService::resetForTests();
+    PackagedAssets::setRoot(m_assets.path());
+    EXPECT_EQ(QuranFontsService::ayahNumberFamilyFor(Qt::red, Qt::black, Qt::white), QStringLiteral("ayahNumber"));
+    EXPECT_FALSE(QuranFontsService::ensureHiddenAyahNumberLoaded());
+}
+
 // Paints the fixture's colour glyph "A" (layers: square and ring in the
 // annotation colour, an empty and a composite layer, a red disc on top) and
 // reads pixels back.
