@@ -3,7 +3,7 @@
 #include "quran/mushaf_print_manager.h"
 #include "quran/quran_content.h"
 #include "quran/reader_box.h"
-#include "support/screen_test.h"
+#include "features/mushaf/print_screen_test.h"
 #include "support/wait.h"
 
 #include <QDir>
@@ -24,32 +24,15 @@ public:
     QCoro::Task<std::optional<QByteArray>> read(QString) const override { co_return std::nullopt; }
 };
 
-class MushafPrintControlTest : public test::ScreenTest {
+class MushafPrintControlTest : public test::PrintScreenTest {
 protected:
-    void SetUp() override
-    {
-        ScreenTest::SetUp();
-        mushafcore::Mushaf1405::instance().resetForTests();
-        mushafcore::QuranContent::setSource(&m_content);
-        mushafcore::ReaderBox::setCurrent(&m_box);
-    }
+    mushafcore::QuranContentSource& content() override { return m_content; }
     void TearDown() override
     {
         MushafPrintControl::downloadControl() = nullptr;
-        mushafcore::Mushaf1405::instance().resetForTests();
-        mushafcore::QuranContent::setSource(nullptr);
-        mushafcore::ReaderBox::setCurrent(nullptr);
-        ScreenTest::TearDown();
+        PrintScreenTest::TearDown();
     }
-    void save(QWidget& widget, const QString& name) const
-    {
-        const QString folder = qEnvironmentVariable("ZORVA_SHOTS");
-        if (!folder.isEmpty())
-            widget.grab().save(QDir(folder).filePath(name + (rtl() ? QStringLiteral("-ar.png") : QStringLiteral("-en.png"))));
-    }
-
     PrefixContent m_content;
-    mushafcore::MemoryReaderBox m_box;
 };
 
 TEST_P(MushafPrintControlTest, ListsThePrintsAndOffersWhatCanBeHad)

@@ -3,7 +3,7 @@
 #include "quran/mushaf_print_manager.h"
 #include "quran/quran_content.h"
 #include "quran/reader_box.h"
-#include "support/screen_test.h"
+#include "features/mushaf/print_screen_test.h"
 #include "support/wait.h"
 
 #include <QCoroSignal>
@@ -33,31 +33,10 @@ signals:
     void released();
 };
 
-class MushafPrintVeilTest : public test::ScreenTest {
+class MushafPrintVeilTest : public test::PrintScreenTest {
 protected:
-    void SetUp() override
-    {
-        ScreenTest::SetUp();
-        mushafcore::Mushaf1405::instance().resetForTests();
-        mushafcore::QuranContent::setSource(&m_content);
-        mushafcore::ReaderBox::setCurrent(&m_box);
-    }
-    void TearDown() override
-    {
-        mushafcore::Mushaf1405::instance().resetForTests();
-        mushafcore::QuranContent::setSource(nullptr);
-        mushafcore::ReaderBox::setCurrent(nullptr);
-        ScreenTest::TearDown();
-    }
-    void save(QWidget& widget, const QString& name) const
-    {
-        const QString folder = qEnvironmentVariable("ZORVA_SHOTS");
-        if (!folder.isEmpty())
-            widget.grab().save(QDir(folder).filePath(name + (rtl() ? QStringLiteral("-ar.png") : QStringLiteral("-en.png"))));
-    }
-
+    mushafcore::QuranContentSource& content() override { return m_content; }
     HeldPrintContent m_content;
-    mushafcore::MemoryReaderBox m_box;
 };
 
 TEST_P(MushafPrintVeilTest, CoversTheReaderDuringASwitchThenAnnouncesItsFailure)
