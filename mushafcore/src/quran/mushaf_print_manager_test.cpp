@@ -2,6 +2,7 @@
 
 #include "quran/colour_font_registry.h"
 #include "quran/quran_content.h"
+#include "quran/quran_fonts_service.h"
 #include "quran/reader_box.h"
 #include "tests/fixture_fonts.h"
 #include "tests/quran_fixture.h"
@@ -154,6 +155,11 @@ TEST_F(PrintManager, SelectingAnInstalledPackPrintShowsItAndStoresTheChoice)
     EXPECT_NEAR(m_prints.lineEm(1), 15.0 + 9 * 0.18, 1e-9);
     EXPECT_EQ(m_prints.hizbMarkWords().size(), 199);
     ASSERT_NE(m_prints.store(), nullptr);
+    // The page font service hands its page questions to the pack print.
+    EXPECT_TRUE(QuranFontsService::isPageReady(3));
+    EXPECT_FALSE(QuranFontsService::isPageReady(7));
+    EXPECT_EQ(QuranFontsService::fontPath(2, true, true), QStringLiteral("mushaf1421_p3"));
+    EXPECT_EQ(QuranFontsService::redFontPath(2), QStringLiteral("mushaf1421_p3"));
 
     // The print already shown: stored again, true, the veil never raised.
     busy.clear();
