@@ -16,6 +16,8 @@
 #include "content/content_key.h"
 #include "content/content_root.h"
 #include "content/content_paths.h"
+#include "content/content_registry.h"
+#include "content/quran_content_adapter.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
@@ -24,9 +26,13 @@
 #include "platform/desktop_window.h"
 #include "platform/method_channel.h"
 #include "profiles/profile_manager.h"
+#include "quran/mushaf_print_manager.h"
+#include "quran/packaged_assets.h"
 #include "services/app_exit_tasks.h"
 #include "services/app_settings.h"
+#include "services/key_value_box.h"
 #include "services/reader_storage.h"
+#include "utils/build_info.h"
 #include "services/settings_store.h"
 #include "utils/async.h"
 #include "utils/clock.h"
@@ -129,7 +135,31 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
     Step loadProfiles = [] { return ProfileManager::instance().load(); };
     co_await runStartupStep(report, QStringLiteral("profiles"), std::move(loadProfiles));
 
-    Step openReader = [] { return ReaderStorage::instance().initialize(); };
+    // From here on the reader reads its assets and packs through the content root.
+    mushafcore::PackagedAssets::setRoot(QString::fromUtf8(buildinfo::packagedAssetsDir()));
+    if (StartupContext& context = StartupContext::instance(); context.contentRoot) {
+        context.quranContent = std::make_unique<QuranContentAdapter>(*context.contentRoot);
+        mushafcore::QuranContent::setSource(context.quranContent.get());
+    }
+
+    Step openReader = []() -> QCoro::Task<> {
+        QCoro::Task<> initializing = ReaderStorage::instance().initialize();
+        co_await std::move(initializing);
+        StartupContext& context = StartupContext::instance();
+        if (KeyValueBox* box = ReaderStorage::instance().box()) {
+            context.readerBox = std::make_unique<ReaderBoxAdapter>(*box);
+            mushafcore::ReaderBox::setCurrent(context.readerBox.get());
+        }
+        // Marks the installed pack prints and restores the stored choice; the
+        // switch it may start is not awaited.
+        mushafcore::Mushaf1405& prints = mushafcore::Mushaf1405::instance();
+        prints.load();
+        if (context.contentRegistry) {
+            QObject::connect(context.contentRegistry.get(), &ContentRegistry::changed, &prints,
+                             [&prints] { prints.contentChanged(); });
+        }
+        co_return;
+    };
     co_await runStartupStep(report, QStringLiteral("reader"), std::move(openReader));
 
     SettingsStore& store = SettingsStore::instance();

@@ -12,6 +12,8 @@ namespace zorva {
 
 class ContentRegistry;
 class ContentRoot;
+class QuranContentAdapter;
+class ReaderBoxAdapter;
 
 struct StartupContext {
     StartupContext();
@@ -22,6 +24,9 @@ struct StartupContext {
     std::optional<ContentPaths> contentPaths;
     std::unique_ptr<ContentRegistry> contentRegistry;
     std::unique_ptr<ContentRoot> contentRoot;
+    // The reader package's bridges to the content root and to the reader's box.
+    std::unique_ptr<QuranContentAdapter> quranContent;
+    std::unique_ptr<ReaderBoxAdapter> readerBox;
 
     static StartupContext& instance();
 };

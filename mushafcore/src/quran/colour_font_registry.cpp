@@ -1,0 +1,84 @@
+#include "quran/colour_font_registry.h"
+
+#include "quran/colr_frame_layers.h"
+#include "quran/cpal_palette.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace mushafcore {
+
+ColourFontRegistry& ColourFontRegistry::instance()
+{
+    static ColourFontRegistry registry;
+    return registry;
+}
+
+bool ColourFontRegistry::registerFont(const QString& family, const QByteArray& bytes)
+{
+    auto font = std::make_shared<ColourFont>();
+    font->raw = QRawFont(bytes, 100);
+    if (!font->raw.isValid())
+        return false;
+    if (const std::optional<ColrFrameLayers> colr = ColrFrameLayers::parse(bytes)) {
+        const std::vector<QRgb> palette = CpalPalette::palette0(bytes);
+        try {
+            for (const ColrLayer& layer : colr->layers()) {
+                QColor colour;
+                if (layer.paletteIndex != 0xFFFF) {
+                    const auto index = static_cast<size_t>(layer.paletteIndex);
+                    colour = index < palette.size() ? QColor::fromRgba(palette[index]) : QColor(Qt::transparent);
+                }
+                font->layers[quint32(layer.baseGid)].push_back(ColourFontLayer{quint32(layer.layerGid), colour});
+            }
+        } catch (const std::exception&) {
+            // A COLR table that reads past the font: the glyphs draw flat.
+            font->layers.clear();
+        }
+    }
+    m_fonts.insert(family, std::move(font));
+    return true;
+}
+
+std::shared_ptr<const ColourFont> ColourFontRegistry::font(const QString& family) const { return m_fonts.value(family); }
+
+qreal ColourGlyphPainter::advance(const ColourFont& font, const QString& text, qreal pixelSize)
+{
+    QRawFont raw = font.raw;
+    raw.setPixelSize(pixelSize);
+    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+    qreal total = 0;
+    for (const QPointF& step : raw.advancesForGlyphIndexes(glyphs))
+        total += step.x();
+    return total;
+}
+
+qreal ColourGlyphPainter::drawText(QPainter& painter, const ColourFont& font, const QString& text, QPointF origin,
+                                   qreal pixelSize, const QColor& ink)
+{
+    QRawFont raw = font.raw;
+    raw.setPixelSize(pixelSize);
+    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+    QPointF pen = origin;
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        const auto found = font.layers.constFind(glyphs[i]);
+        if (found == font.layers.constEnd()) {
+            painter.fillPath(raw.pathForGlyph(glyphs[i]).translated(pen), ink);
+        } else {
+            for (const ColourFontLayer& layer : *found) {
+                const QColor colour = layer.colour.isValid() ? layer.colour : ink;
+                if (colour.alpha() == 0)
+                    continue;
+                painter.fillPath(raw.pathForGlyph(layer.glyph).translated(pen), colour);
+            }
+        }
+        pen += advances.value(i);
+    }
+    painter.restore();
+    return pen.x() - origin.x();
+}
+
+} // namespace mushafcore

@@ -1,0 +1,58 @@
+#pragma once
+// Colour fonts registered under family names of our choosing, and their
+// painting. Qt 6.4 draws a COLR font's glyphs in one flat colour, so the reader
+// paints COLR v0 glyphs itself: each layer's outline from the font, filled in its
+// palette colour. A family is one font's bytes with one palette; the page fonts'
+// colour variants are the same font registered with rewritten palettes.
+
+#include <QByteArray>
+#include <QColor>
+#include <QHash>
+#include <QPointF>
+#include <QRawFont>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+namespace mushafcore {
+
+struct ColourFontLayer {
+    quint32 glyph = 0;
+    // Palette 0 colour; invalid means the text's own colour (palette index 0xFFFF).
+    QColor colour;
+};
+
+struct ColourFont {
+    QRawFont raw;
+    // Base glyph to its layers, bottom first; a glyph without an entry draws flat.
+    QHash<quint32, std::vector<ColourFontLayer>> layers;
+};
+
+class ColourFontRegistry {
+public:
+    static ColourFontRegistry& instance();
+
+    // False when the bytes are not a font Qt can read.
+    bool registerFont(const QString& family, const QByteArray& bytes);
+    std::shared_ptr<const ColourFont> font(const QString& family) const;
+    bool contains(const QString& family) const { return m_fonts.contains(family); }
+    int count() const { return static_cast<int>(m_fonts.size()); }
+
+private:
+    QHash<QString, std::shared_ptr<const ColourFont>> m_fonts;
+};
+
+class ColourGlyphPainter {
+public:
+    // Draws the text's glyphs left to right from the baseline origin at the pixel
+    // size; gives the advance drawn. `ink` colours layers without a palette colour
+    // and glyphs without layers.
+    static qreal drawText(QPainter& painter, const ColourFont& font, const QString& text, QPointF origin,
+                          qreal pixelSize, const QColor& ink);
+    static qreal advance(const ColourFont& font, const QString& text, qreal pixelSize);
+};
+
+} // namespace mushafcore

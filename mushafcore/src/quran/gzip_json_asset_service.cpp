@@ -1,0 +1,217 @@
+#include "quran/gzip_json_asset_service.h"
+
+#include "quran/gzip.h"
+#include "quran/packaged_assets.h"
+#include "quran/reader_directories.h"
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFuture>
+#include <QHash>
+#include <QSaveFile>
+#include <QSet>
+#include <QStringDecoder>
+#include <QtConcurrent>
+
+#include <atomic>
+
+namespace mushafcore {
+
+namespace {
+
+struct InnerLoad {
+    QString text;
+    QString error;
+    bool fromDisk = false;
+};
+
+struct AssetTables {
+    QHash<QString, QString> cache;
+    QHash<QString, QFuture<InnerLoad>> inflight;
+    // Keys whose text came from a disk copy rather than from the asset.
+    QSet<QString> fromDisk;
+};
+
+AssetTables& assetTables()
+{
+    static AssetTables tables;
+    return tables;
+}
+
+std::atomic<int> innerLoads{0};
+
+QString cacheKeyOf(const QString& assetPath) { return assetPath + QStringLiteral("::text"); }
+
+std::optional<QString> decodeUtf8Strict(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> tryReadDiskCopy(const std::optional<QString>& path)
+{
+    if (!path)
+        return std::nullopt;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        return std::nullopt;
+    return decodeUtf8Strict(bytes);
+}
+
+// Silent on failure: the text is still served from memory for the run.
+void writeDiskCopy(const std::optional<QString>& path, const QString& text)
+{
+    if (!path)
+        return;
+    if (!QDir().mkpath(QFileInfo(*path).absolutePath()))
+        return;
+    QSaveFile file(*path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(text.toUtf8());
+    file.commit();
+}
+
+QString decodeAsset(const QString& root, const QString& assetPath)
+{
+    const QByteArray bytes = PackagedAssets::readFrom(root, assetPath);
+    if (assetPath.endsWith(QStringLiteral(".gz")))
+        return GzipJsonAssetService::decodeGzipBytesToString(bytes);
+    const std::optional<QString> text = decodeUtf8Strict(bytes);
+    if (!text)
+        throw FormatError(QStringLiteral("Invalid UTF-8 in ") + assetPath);
+    return *text;
+}
+
+// Runs in a worker on copied inputs.
+InnerLoad innerLoad(QString root, QString assetPath, std::optional<QString> fallback, std::optional<QString> diskPath)
+{
+    ++innerLoads;
+    if (std::optional<QString> copy = tryReadDiskCopy(diskPath))
+        return {*copy, {}, true};
+    try {
+        QString text = decodeAsset(root, assetPath);
+        writeDiskCopy(diskPath, text);
+        return {text, {}, false};
+    } catch (const std::exception& error) {
+        if (!fallback)
+            return {{}, QString::fromUtf8(error.what()), false};
+    }
+    if (std::optional<QString> copy = tryReadDiskCopy(diskPath))
+        return {*copy, {}, true};
+    try {
+        QString text = decodeAsset(root, *fallback);
+        // Under the disk name of the first asset, so the next run finds it there.
+        writeDiskCopy(diskPath, text);
+        return {text, {}, false};
+    } catch (const std::exception& error) {
+        return {{}, QString::fromUtf8(error.what()), false};
+    }
+}
+
+AssetJson parseText(const QString& text)
+{
+    return AssetJson::parse(text.toStdString());
+}
+
+} // namespace
+
+QString GzipJsonAssetService::decodeGzipBytesToString(const QByteArray& bytes)
+{
+    const std::optional<QString> text = decodeUtf8Strict(gunzip(bytes));
+    if (!text)
+        throw FormatError(QStringLiteral("Invalid UTF-8 in decompressed asset"));
+    return *text;
+}
+
+std::optional<QString> GzipJsonAssetService::diskCopyPath(const QString& assetPath) const
+{
+    QString folder;
+    try {
+        folder = ReaderDirectories::folder(cacheFolderName);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    const QByteArray safeName =
+        assetPath.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::KeepTrailingEquals);
+    return QDir(folder).filePath(cacheVersion + u'/' + QString::fromLatin1(safeName) + QStringLiteral(".json"));
+}
+
+QCoro::Task<QString> GzipJsonAssetService::loadText(QString assetPath, std::optional<QString> fallbackPlainAssetPath) const
+{
+    AssetTables& tables = assetTables();
+    const QString key = cacheKeyOf(assetPath);
+    if (const auto found = tables.cache.constFind(key); found != tables.cache.constEnd())
+        co_return *found;
+    QFuture<InnerLoad> pending;
+    if (const auto found = tables.inflight.constFind(key); found != tables.inflight.constEnd()) {
+        pending = *found;
+    } else {
+        const std::optional<QString> diskPath = useDiskCache ? diskCopyPath(assetPath) : std::nullopt;
+        pending = QtConcurrent::run(innerLoad, PackagedAssets::root(), assetPath, fallbackPlainAssetPath, diskPath);
+        tables.inflight.insert(key, pending);
+    }
+    const InnerLoad result = co_await pending;
+    tables.inflight.remove(key);
+    if (!result.error.isEmpty())
+        throw AssetLoadError(result.error);
+    tables.cache.insert(key, result.text);
+    if (result.fromDisk)
+        tables.fromDisk.insert(key);
+    co_return result.text;
+}
+
+QCoro::Task<AssetJson> GzipJsonAssetService::loadJsonDynamic(QString assetPath) const
+{
+    const QString text = co_await loadText(assetPath);
+    try {
+        co_return parseText(text);
+    } catch (const nlohmann::json::exception& error) {
+        AssetTables& tables = assetTables();
+        const QString key = cacheKeyOf(assetPath);
+        if (!tables.fromDisk.contains(key))
+            throw FormatError(QStringLiteral("Invalid JSON in ") + assetPath + QStringLiteral(": ")
+                              + QString::fromUtf8(error.what()));
+    }
+    // A disk copy that does not decode (cut short, overwritten) is thrown away and
+    // the asset decoded again, which also rewrites the copy.
+    AssetTables& tables = assetTables();
+    const QString key = cacheKeyOf(assetPath);
+    tables.cache.remove(key);
+    tables.fromDisk.remove(key);
+    if (const std::optional<QString> path = useDiskCache ? diskCopyPath(assetPath) : std::nullopt)
+        QFile::remove(*path);
+    const QString fresh = co_await loadText(assetPath);
+    try {
+        co_return parseText(fresh);
+    } catch (const nlohmann::json::exception& error) {
+        throw FormatError(QStringLiteral("Invalid JSON in ") + assetPath + QStringLiteral(": ")
+                          + QString::fromUtf8(error.what()));
+    }
+}
+
+QCoro::Task<AssetJson> GzipJsonAssetService::loadJsonMap(QString assetPath) const
+{
+    AssetJson value = co_await loadJsonDynamic(assetPath);
+    if (!value.is_object())
+        throw FormatError(QStringLiteral("Expected JSON Map in ") + assetPath);
+    co_return value;
+}
+
+void GzipJsonAssetService::clearMemory()
+{
+    assetTables().cache.clear();
+    assetTables().fromDisk.clear();
+}
+
+int GzipJsonAssetService::innerLoadCount() { return innerLoads.load(); }
+
+} // namespace mushafcore

@@ -1,0 +1,55 @@
+#pragma once
+// Gzip-compressed JSON among the packaged assets, decoded once per run (shared
+// between callers that ask at the same time) and kept uncompressed in a disk
+// cache, so that later runs skip the decompression. A disk copy is written
+// atomically; a copy that does not decode as JSON is thrown away and the asset
+// decoded again, so a damaged copy never outlives one start.
+
+#include <QCoroTask>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <stdexcept>
+
+namespace mushafcore {
+
+// Decoded asset documents. Key order does not matter in them, and the plain
+// type keeps lookups in large objects (the word table) logarithmic.
+using AssetJson = nlohmann::json;
+
+// Wrong top-level kind, a bad value in a data file, an unknown enumeration text.
+class FormatError : public std::runtime_error {
+public:
+    explicit FormatError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+class AssetLoadError : public std::runtime_error {
+public:
+    explicit AssetLoadError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+struct GzipJsonAssetService {
+    bool useDiskCache = true;
+    QString cacheVersion = QStringLiteral("v1");
+    QString cacheFolderName = QStringLiteral("mushafcore_json_cache");
+
+    QCoro::Task<QString> loadText(QString assetPath, std::optional<QString> fallbackPlainAssetPath = std::nullopt) const;
+    QCoro::Task<AssetJson> loadJsonDynamic(QString assetPath) const;
+    // Throws FormatError "Expected JSON Map in <path>" for any other value.
+    QCoro::Task<AssetJson> loadJsonMap(QString assetPath) const;
+
+    // Gunzip, then strict UTF-8. Throws on either failure.
+    static QString decodeGzipBytesToString(const QByteArray& bytes);
+
+    // The disk copy of an asset; nothing when the cache folder cannot be had.
+    std::optional<QString> diskCopyPath(const QString& assetPath) const;
+
+    // Forgets every text kept in memory (tests; the program never evicts).
+    static void clearMemory();
+    // How many inner loads have run since start (tests count shared loads).
+    static int innerLoadCount();
+};
+
+} // namespace mushafcore

@@ -1,0 +1,236 @@
+#include "quran/mushaf_print_layout.h"
+#include "quran/qpc_v4_assets.h"
+
+#include "tests/quran_fixture.h"
+
+#include "support/wait.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace mushafcore {
+namespace {
+
+using Json = AssetJson;
+
+QpcV4AyahInfoLine lineFrom(const char* json) { return QpcV4AyahInfoLine::fromJson(Json::parse(json)); }
+
+TEST(QpcV4Layout, LineAndWordValueRules)
+{
+    EXPECT_TRUE(lineFrom(R"({"page_number":1,"line_number":2,"line_type":"ayah","is_centered":1.0})").isCentered);
+    EXPECT_FALSE(lineFrom(R"({"page_number":1,"line_number":2,"line_type":"ayah","is_centered":2})").isCentered);
+    EXPECT_FALSE(lineFrom(R"({"page_number":1,"line_number":2,"line_type":"ayah","is_centered":null})").isCentered);
+    EXPECT_EQ(lineFrom(R"({"page_number":3.9,"line_number":2,"line_type":"ayah"})").pageNumber, 3);
+
+    const QpcV4AyahInfoLine tolerant = lineFrom(
+        R"({"page_number":1,"line_number":1,"line_type":"surah_name","surah_number":" 12 ","first_word_id":"x","last_word_id":""})");
+    EXPECT_EQ(tolerant.surahNumber, 12);
+    EXPECT_EQ(tolerant.firstWordId, std::nullopt);
+    EXPECT_EQ(tolerant.lastWordId, std::nullopt);
+    EXPECT_EQ(tolerant.lineType, QpcV4LineType::surahName);
+    EXPECT_EQ(lineFrom(R"({"page_number":1,"line_number":1,"line_type":"basmallah","first_word_id":7})").firstWordId, 7);
+    EXPECT_EQ(QpcV4LineTypeJson::toString(QpcV4LineType::basmallah), QStringLiteral("QpcV4LineType.basmallah"));
+
+    struct Failing {
+        const char* json;
+        const char* message;
+    };
+    const Failing failing[] = {
+        {R"({"page_number":1,"line_number":1,"line_type":"Ayah"})", "Unsupported line_type: Ayah"},
+        {R"({"page_number":1,"line_number":1})", "Unsupported line_type: "},
+        {R"({"page_number":1,"line_number":1,"line_type":"ayah","is_centered":"1"})", nullptr},
+        {R"({"page_number":"1","line_number":1,"line_type":"ayah"})", nullptr},
+    };
+    for (const Failing& f : failing) {
+        try {
+            lineFrom(f.json);
+            ADD_FAILURE() << "accepted " << f.json;
+        } catch (const FormatError& error) {
+            if (f.message)
+                EXPECT_STREQ(error.what(), f.message);
+        }
+    }
+
+    EXPECT_EQ(QpcV4Word::fromJson(Json::parse(R"({"id":5,"surah":"2","ayah":3,"word":"3","text":"ab"})")),
+              (QpcV4Word{5, 2, 3, 3, QStringLiteral("ab")}));
+    EXPECT_EQ(QpcV4Word::fromJson(Json::parse(R"({"id":5,"surah":2,"ayah":3,"word":3})")).text, QString());
+    for (const char* bad : {R"({"id":5,"surah":2,"ayah":3,"word":3.0})", R"({"id":5,"surah":2,"ayah":3})",
+                            R"({"id":5,"surah":2,"ayah":"three","word":1})", R"({"surah":2,"ayah":3,"word":1})"}) {
+        EXPECT_THROW(QpcV4Word::fromJson(Json::parse(bad)), FormatError) << bad;
+    }
+}
+
+TEST(QpcV4Layout, StoreSortsLinesAndIndexesWordsByTheirId)
+{
+    const Json lines = Json::parse(R"([{"page_number":2,"line_number":3,"line_type":"ayah"},
+        7, {"page_number":2,"line_number":1,"line_type":"surah_name"}, {"page_number":2,"line_number":2,"line_type":"basmallah"}])");
+    const Json words = Json::parse(R"({"1":{"id":9,"surah":1,"ayah":1,"word":1,"text":"a"},"x":"skip"})");
+    const QpcV4AssetsStore store = QpcV4AssetsLoader::build(lines, words);
+    ASSERT_EQ(store.lines.value(2).size(), 3u);
+    EXPECT_EQ(store.lines.value(2)[0].lineNumber, 1);
+    EXPECT_EQ(store.lines.value(2)[2].lineNumber, 3);
+    EXPECT_TRUE(store.words.contains(9));
+    EXPECT_FALSE(store.words.contains(1));
+
+    try {
+        QpcV4AssetsLoader::build(Json::object(), words);
+        ADD_FAILURE();
+    } catch (const FormatError& error) {
+        EXPECT_STREQ(error.what(), "qpc_v4_ayah_info.json must be a JSON List");
+    }
+    try {
+        QpcV4AssetsLoader::build(lines, Json::array());
+        ADD_FAILURE();
+    } catch (const FormatError& error) {
+        EXPECT_STREQ(error.what(), "qpc-v4.json must be a JSON Map");
+    }
+}
+
+class QpcV4Generated : public test::ReaderFoldersFixture {};
+
+TEST_F(QpcV4Generated, TheBuiltInPrintHasEveryPageAndWord)
+{
+    PackagedAssets::setRoot(test::generatedAssets());
+    const auto store = zorva::test::wait(QpcV4AssetsLoader::load());
+    EXPECT_EQ(store->lines.size(), 604);
+    EXPECT_EQ(store->lines.firstKey(), 1);
+    EXPECT_EQ(store->lines.lastKey(), 604);
+    // Every word that an ayah line names is in the word table, and the lines run 1, 2, 3 ... on each page.
+    for (auto it = store->lines.constBegin(); it != store->lines.constEnd(); ++it) {
+        for (size_t i = 0; i < it->size(); ++i) {
+            const QpcV4AyahInfoLine& line = (*it)[i];
+            ASSERT_EQ(line.lineNumber, static_cast<int>(i) + 1) << "page " << it.key();
+            if (line.lineType == QpcV4LineType::ayah) {
+                ASSERT_TRUE(store->words.contains(*line.firstWordId) && store->words.contains(*line.lastWordId));
+            }
+        }
+    }
+    EXPECT_EQ(store->words.value(1).surah, 1);
+}
+
+Json validPackLayout() { return test::packLayoutJson(); }
+
+QString layoutError(const Json& layout)
+{
+    try {
+        Mushaf1405Layout::parse(QByteArray::fromStdString(layout.dump()));
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return QStringLiteral("(valid)");
+}
+
+TEST(PackLayout, ValidFileGivesPagesOfAyahsAndWidths)
+{
+    Json layout = validPackLayout();
+    const Mushaf1405Layout parsed = Mushaf1405Layout::parse(QByteArray::fromStdString(layout.dump()));
+    ASSERT_EQ(parsed.ayahPages.size(), 6236u);
+    EXPECT_EQ(parsed.ayahPages.front(), 1);
+    EXPECT_EQ(parsed.ayahPages.back(), 604);
+    EXPECT_EQ(parsed.ayahPages[10], 2) << "ayah 11 opens page 2 when each page holds 10 or 11 words";
+    EXPECT_EQ(parsed.lineEm.size(), 604u);
+    EXPECT_FALSE(parsed.markCentres);
+    EXPECT_EQ(parsed.store->lines.value(5).front().lineType, QpcV4LineType::surahName) << "sorted by line number";
+    EXPECT_TRUE(parsed.store->lines.value(5).front().isCentered);
+    EXPECT_EQ(parsed.store->lines.value(5).back().lineEm, 15.0);
+
+    layout["version"] = 1.0;
+    Json marks = Json::array();
+    for (int i = 0; i < kQuranAyahCount; ++i)
+        marks.push_back(Json::array({0.5 * i, 2.0}));
+    layout["mark_centres"] = marks;
+    const Mushaf1405Layout marked = Mushaf1405Layout::parse(QByteArray::fromStdString(layout.dump()));
+    ASSERT_TRUE(marked.markCentres);
+    EXPECT_EQ((*marked.markCentres)[4], QPointF(2.0, 2.0));
+}
+
+TEST(PackLayout, ErrorMessages)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Json&)> damage;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"version as a string", [](Json& l) { l["version"] = "1"; }, "mushaf layout: version"},
+        {"version 2", [](Json& l) { l["version"] = 2; }, "mushaf layout: version"},
+        {"top level a list", [](Json& l) { l = Json::array(); }, "mushaf layout: version"},
+        {"words not a list", [](Json& l) { l["words"] = Json::object(); }, "mushaf layout: shape"},
+        {"marks an object", [](Json& l) { l["mark_centres"] = Json::object(); }, "mushaf layout: shape"},
+        {"603 widths", [](Json& l) { l["line_em"].erase(l["line_em"].begin()); }, "mushaf layout: page widths"},
+        {"603 widths and a bad word", [](Json& l) { l["line_em"].erase(l["line_em"].begin()); l["words"][0] = 1; },
+         "mushaf layout: page widths"},
+        {"word 10 an object", [](Json& l) { l["words"][9] = Json::object(); }, "mushaf layout: word 10"},
+        {"word of 3", [](Json& l) { l["words"][0] = Json::array({1, 1, 1}); }, "mushaf layout: word 1"},
+        {"line of 7", [](Json& l) { l["lines"][0].erase(7); }, "mushaf layout: line"},
+        {"line kind 3", [](Json& l) { l["lines"][0][2] = 3; }, "mushaf layout: line kind"},
+        {"first word 0", [](Json& l) { l["lines"][0][5] = 0; }, "mushaf layout: word range"},
+        {"last word past the end", [](Json& l) { l["lines"][0][6] = 6237; }, "mushaf layout: word range"},
+        {"first after last", [](Json& l) { l["lines"][2][5] = 30; l["lines"][2][6] = 20; }, "mushaf layout: word range"},
+        {"603 pages", [](Json& l) { l["lines"][0][0] = 2; l["lines"][1][0] = 2; }, "mushaf layout: pages"},
+        {"605 pages", [](Json& l) { l["lines"].push_back(Json::array({605, 1, 1, 0, 0, 0, 0, 1.0})); }, "mushaf layout: pages"},
+        {"an ayah on no line", [](Json& l) { l["lines"][2][5] = 12; }, "mushaf layout: 1:11 on no line"},
+        {"6235 ayat", [](Json& l) { l["words"][1][1] = 1; }, "mushaf layout: ayat"},
+        {"6235 marks", [](Json& l) { l["mark_centres"] = Json::array({Json::array({1, 1})}); }, "mushaf layout: marks"},
+        {"a mark of one number", [](Json& l) {
+             Json marks = Json::array();
+             for (int i = 0; i < kQuranAyahCount; ++i)
+                 marks.push_back(Json::array({1.0, 1.0}));
+             marks[3] = Json::array({0.5});
+             l["mark_centres"] = marks;
+         }, "mushaf layout: mark"},
+    };
+    for (const Case& c : cases) {
+        Json layout = validPackLayout();
+        c.damage(layout);
+        EXPECT_EQ(layoutError(layout), QString::fromUtf8(c.message)) << c.name;
+    }
+    // The same word ids that fail an ayah line pass on a surah-name or basmalah line.
+    Json layout = validPackLayout();
+    layout["lines"][1][5] = 0;
+    layout["lines"][1][6] = 99999;
+    layout["lines"][3][2] = 2;
+    layout["lines"][3][5] = 50;
+    layout["lines"][3][6] = 40;
+    EXPECT_EQ(layoutError(layout), QStringLiteral("(valid)"));
+    EXPECT_EQ(layoutError(Json{{"version", 1}}), QStringLiteral("mushaf layout: shape"));
+}
+
+TEST(PackLayout, WordGapsWidenPagesOnThe1421Print)
+{
+    Json layout = validPackLayout();
+    // Page 37: a line of natural width 15.2 em over words 390..400, which take in the hizb mark on 393.
+    layout["lines"].push_back(Json::array({37, 3, 0, 0, 0, 390, 400, 15.2}));
+    layout["lines"].push_back(Json::array({38, 3, 0, 1, 0, 390, 400, 15.9}));
+    const Mushaf1405Layout parsed = Mushaf1405Layout::parse(QByteArray::fromStdString(layout.dump()));
+    const std::vector<double> widened = MushafFontArchive::madinah1421().spacedLineEm(parsed);
+    EXPECT_NEAR(widened[36], 15.2 + 11 * 0.18, 1e-9);
+    EXPECT_LT(widened[37], 15.9 + 11 * 0.18 - 0.5) << "a centred line never widens its page";
+    // Page 1's line: 15 + 9 gaps (10 words) * 0.18 = 16.62.
+    EXPECT_NEAR(widened[0], 15.0 + 9 * 0.18, 1e-9);
+    EXPECT_EQ(MushafFontArchive::madinah1405().spacedLineEm(parsed), parsed.lineEm);
+
+    // Page 604's lines moved to page 700: still 604 distinct pages, so the file parses.
+    layout["lines"][1206][0] = 700;
+    layout["lines"][1207][0] = 700;
+    const Mushaf1405Layout outside = Mushaf1405Layout::parse(QByteArray::fromStdString(layout.dump()));
+    EXPECT_THROW(MushafFontArchive::madinah1421().spacedLineEm(outside), std::out_of_range);
+}
+
+TEST(PackLayout, ArchiveNames)
+{
+    const MushafFontArchive& a1405 = MushafFontArchive::madinah1405();
+    EXPECT_EQ(a1405.fontId(7), QStringLiteral("mushaf/madinah1405/fonts/007.ttf"));
+    EXPECT_EQ(a1405.fontFamily(7), QStringLiteral("mushaf1405_p7"));
+    EXPECT_EQ(a1405.layoutId(), QStringLiteral("mushaf/madinah1405/layout.json"));
+    EXPECT_EQ(MushafFontArchive::madinah1421().packId(), QStringLiteral("mushaf.madinah1421"));
+    EXPECT_EQ(MushafFontArchive::madinah1421().hizbMarkWords.size(), 199);
+    EXPECT_EQ(MushafPrintNames::fromStorage(QStringLiteral("1421")), MushafPrint::madinah1441);
+    EXPECT_EQ(MushafPrintNames::fromStorage(QStringLiteral("madinah1421")), MushafPrint::madinah1421);
+    EXPECT_EQ(MushafPrintNames::fromStorage(QStringLiteral("1441")), std::nullopt);
+    EXPECT_EQ(MushafPrintNames::fromStorage(std::nullopt), std::nullopt);
+}
+
+} // namespace
+} // namespace mushafcore

@@ -1,0 +1,321 @@
+#include "quran/quran_fonts_service.h"
+
+#include "quran/colour_font_registry.h"
+#include "quran/colr_frame_layers.h"
+#include "quran/cpal_palette.h"
+#include "quran/gzip.h"
+#include "quran/mushaf_print_manager.h"
+#include "quran/packaged_assets.h"
+#include "quran/reader_directories.h"
+#include "quran/reader_log.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace mushafcore {
+
+namespace {
+
+const QString kFontsLog = QStringLiteral("QuranFontsService");
+
+void fontsLog(const QString& line) { readerLog(kFontsLog, QStringLiteral("QuranFontsService: ") + line); }
+
+struct FontsState {
+    QSet<int> loaded;
+    QSet<int> failed;
+    QSet<QString> tintedReady;
+    QSet<QString> tintedTried;
+    std::optional<bool> hiddenAyahNumber;
+    bool cacheOpened = false;
+    std::optional<QString> cacheFolder;
+};
+
+FontsState& fontsState()
+{
+    static FontsState state;
+    return state;
+}
+
+QString pageFamily(int pageIndex, const char* suffix)
+{
+    return QStringLiteral("page") + QString::number(pageIndex + 1) + QLatin1String(suffix);
+}
+
+void deleteQuietly(const QString& path)
+{
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        fontsLog(QStringLiteral("could not delete ") + path + QStringLiteral(": removal refused"));
+}
+
+void writeAtomically(const QString& path, const QByteArray& bytes)
+{
+    const QString temporary = path + QStringLiteral(".tmp");
+    QFile file(temporary);
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (ok) {
+        QFile::remove(path);
+        ok = QFile::rename(temporary, path);
+    }
+    if (!ok) {
+        fontsLog(QStringLiteral("cache write failed for ") + path + QStringLiteral(": ") + file.errorString());
+        QFile::remove(temporary);
+    }
+}
+
+QByteArray assetBytes(int page)
+{
+    QByteArray bytes;
+    try {
+        bytes = gunzip(PackagedAssets::read(QuranFontsService::assetPath(page)));
+    } catch (const GzipError&) {
+        bytes.clear();
+    }
+    if (!FontFileCheck::isIntact(bytes)) {
+        const DamagedPageFont damaged(QStringLiteral("1421"), page, QStringLiteral("asset"));
+        QuranFontsService::reportDamaged(damaged);
+        throw damaged;
+    }
+    return bytes;
+}
+
+QColor lerpColour(const QColor& a, const QColor& b, double t)
+{
+    const auto mix = [t](int x, int y) { return static_cast<int>(std::lround(x + (y - x) * t)); };
+    return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()), mix(a.alpha(), b.alpha()));
+}
+
+} // namespace
+
+QString QuranFontsService::assetPath(int page)
+{
+    return QStringLiteral("packages/mushafcore/assets/fonts/quran_fonts_qfc4/QCF4%1_COLOR-Regular.ttf.gz")
+        .arg(page, 3, 10, QChar(u'0'));
+}
+
+std::optional<QString> QuranFontsService::cacheFolder()
+{
+    FontsState& state = fontsState();
+    if (state.cacheOpened)
+        return state.cacheFolder;
+    state.cacheOpened = true;
+    try {
+        const QString folder = ReaderDirectories::folder(QStringLiteral("quran_fonts_cache"));
+        // What an interrupted write left behind.
+        QDirIterator leftovers(folder, {QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden);
+        while (leftovers.hasNext())
+            deleteQuietly(leftovers.next());
+        state.cacheFolder = folder;
+    } catch (const std::exception& error) {
+        fontsLog(QStringLiteral("failed to create cache dir: ") + QString::fromUtf8(error.what()));
+    }
+    return state.cacheFolder;
+}
+
+QByteArray QuranFontsService::baseBytes(int page)
+{
+    const std::optional<QString> folder = cacheFolder();
+    if (!folder)
+        return assetBytes(page);
+    const QString cached = QDir(*folder).filePath(QStringLiteral("page%1.ttf").arg(page));
+    if (QFileInfo::exists(cached)) {
+        QFile file(cached);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        file.close();
+        if (FontFileCheck::isIntact(bytes))
+            return bytes;
+        reportDamaged(DamagedPageFont(QStringLiteral("1421"), page, QStringLiteral("cache")));
+        deleteQuietly(cached);
+    }
+    const QByteArray bytes = assetBytes(page);
+    writeAtomically(cached, bytes);
+    return bytes;
+}
+
+QByteArray QuranFontsService::restoreSolidFrameLayers(const QByteArray& base)
+{
+    std::optional<ColrFrameLayers> layers = ColrFrameLayers::parse(base);
+    if (!layers)
+        return base;
+    try {
+        layers->restoreSolidFrameLayers();
+    } catch (const std::exception& error) {
+        fontsLog(QStringLiteral("frame layers left as shipped: ") + QString::fromUtf8(error.what()));
+        return base;
+    }
+    return layers->bytes();
+}
+
+void QuranFontsService::loadSinglePage(int page)
+{
+    FontsState& state = fontsState();
+    try {
+        const QByteArray restored = restoreSolidFrameLayers(baseBytes(page));
+        const int index = page - 1;
+        struct Variant {
+            QString family;
+            std::function<void(QByteArray&)> rewrite;
+        };
+        const Variant variants[] = {
+            {getFontFamily(index), [](QByteArray& f) { CpalPalette::clearAnnotationFrames(f); }},
+            {getDarkFontFamily(index), [](QByteArray& f) { CpalPalette::modifyCpalBaseColor(f); }},
+            {getNoTajweedFontFamily(index), [](QByteArray& f) { CpalPalette::modifyCpalAllColors(f, QColor(0xFF000000u)); }},
+            {getNoTajweedDarkFontFamily(index), [](QByteArray& f) { CpalPalette::modifyCpalAllColors(f, QColor(0xFFFFFFFFu)); }},
+            {getRedFontFamily(index), [](QByteArray& f) { CpalPalette::modifyCpalAllColors(f, QColor(0xFFFF0000u)); }},
+            {getHiddenFontFamily(index), [](QByteArray& f) { CpalPalette::modifyCpalAllColors(f, QColor(0, 0, 0, 0)); }},
+            {getCorrectFontFamily(index), [](QByteArray& f) { CpalPalette::modifyCpalAllColors(f, QColor(0xFF1B8A4Bu)); }},
+        };
+        for (const Variant& variant : variants) {
+            QByteArray bytes = restored;
+            variant.rewrite(bytes);
+            if (!ColourFontRegistry::instance().registerFont(variant.family, bytes))
+                throw std::runtime_error(("the text engine refused " + variant.family).toStdString());
+        }
+        state.loaded.insert(page);
+    } catch (const std::exception& error) {
+        state.failed.insert(page);
+        fontsLog(QStringLiteral("failed to load font page %1: ").arg(page) + QString::fromUtf8(error.what()));
+    }
+}
+
+QCoro::Task<> QuranFontsService::ensurePagesLoaded(int centre, int radius)
+{
+    if (Mushaf1405::instance().isActive()) {
+        co_await Mushaf1405::instance().ensureFontsLoaded(centre, radius);
+        co_return;
+    }
+    cacheFolder();
+    const int from = std::clamp(centre - radius, 1, 604);
+    const int to = std::clamp(centre + radius, 1, 604);
+    FontsState& state = fontsState();
+    for (int page = from; page <= to; ++page) {
+        if (!state.loaded.contains(page) && !state.failed.contains(page))
+            loadSinglePage(page);
+    }
+}
+
+bool QuranFontsService::isPageReady(int page)
+{
+    if (Mushaf1405::instance().isActive())
+        return Mushaf1405::instance().isFontReady(page);
+    return fontsState().loaded.contains(page);
+}
+
+bool QuranFontsService::hasPageFailed(int page) { return fontsState().failed.contains(page); }
+
+QString QuranFontsService::getFontFamily(int pageIndex) { return pageFamily(pageIndex, ""); }
+QString QuranFontsService::getDarkFontFamily(int pageIndex) { return pageFamily(pageIndex, "d"); }
+QString QuranFontsService::getNoTajweedFontFamily(int pageIndex) { return pageFamily(pageIndex, "n"); }
+QString QuranFontsService::getNoTajweedDarkFontFamily(int pageIndex) { return pageFamily(pageIndex, "nd"); }
+QString QuranFontsService::getRedFontFamily(int pageIndex) { return pageFamily(pageIndex, "nr"); }
+QString QuranFontsService::getHiddenFontFamily(int pageIndex) { return pageFamily(pageIndex, "h"); }
+QString QuranFontsService::getCorrectFontFamily(int pageIndex) { return pageFamily(pageIndex, "g"); }
+
+QString QuranFontsService::fontPath(int pageIndex, bool tajweed, bool isDark)
+{
+    if (Mushaf1405::instance().isActive())
+        return Mushaf1405::instance().fontFamily(pageIndex + 1);
+    if (tajweed)
+        return isDark ? getDarkFontFamily(pageIndex) : getFontFamily(pageIndex);
+    return isDark ? getNoTajweedDarkFontFamily(pageIndex) : getNoTajweedFontFamily(pageIndex);
+}
+
+QString QuranFontsService::redFontPath(int pageIndex)
+{
+    if (Mushaf1405::instance().isActive())
+        return Mushaf1405::instance().fontFamily(pageIndex + 1);
+    return getRedFontFamily(pageIndex);
+}
+
+void QuranFontsService::reportDamaged(const DamagedPageFont& damaged) { fontsLog(damaged.text()); }
+
+QString QuranFontsService::ayahNumberTintedName(const QColor& mark, const QColor& text, const QColor& background)
+{
+    const auto hex = [](const QColor& c) { return QStringLiteral("%1").arg(c.rgba(), 8, 16, QChar(u'0')); };
+    return QStringLiteral("ayahNumberT") + hex(mark) + hex(background) + hex(text);
+}
+
+QMap<int, QColor> QuranFontsService::ayahNumberMarkColours(const QColor& mark, const QColor& text, const QColor& background)
+{
+    return {{0, lerpColour(mark, text, 0.6)},
+            {10, mark},
+            {11, lerpColour(mark, background, 0.45)},
+            {12, lerpColour(background, mark, 0.12)},
+            {13, lerpColour(mark, text, 0.6)}};
+}
+
+namespace {
+
+std::optional<QByteArray> ayahNumberBytes()
+{
+    try {
+        const QByteArray bytes = PackagedAssets::read(QuranFontsService::kAyahNumberAsset);
+        if (!ColourFontRegistry::instance().contains(QuranFontsService::kAyahNumberFamily))
+            ColourFontRegistry::instance().registerFont(QuranFontsService::kAyahNumberFamily, bytes);
+        return bytes;
+    } catch (const std::exception& error) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QString QuranFontsService::ayahNumberFamilyFor(const QColor& mark, const QColor& text, const QColor& background)
+{
+    FontsState& state = fontsState();
+    const QString name = ayahNumberTintedName(mark, text, background);
+    if (state.tintedReady.contains(name))
+        return name;
+    if (state.tintedTried.contains(name))
+        return kAyahNumberFamily;
+    state.tintedTried.insert(name);
+    std::optional<QByteArray> bytes = ayahNumberBytes();
+    if (!bytes) {
+        fontsLog(QStringLiteral("tinted ayah-number font failed: ") + kAyahNumberAsset + QStringLiteral(" unreadable"));
+        return kAyahNumberFamily;
+    }
+    if (!CpalPalette::setCpalEntries(*bytes, ayahNumberMarkColours(mark, text, background))) {
+        fontsLog(QStringLiteral("ayah-number CPAL untouched — mark keeps its own colours"));
+        return kAyahNumberFamily;
+    }
+    if (!ColourFontRegistry::instance().registerFont(name, *bytes)) {
+        fontsLog(QStringLiteral("tinted ayah-number font failed: the font could not be registered"));
+        return kAyahNumberFamily;
+    }
+    state.tintedReady.insert(name);
+    return name;
+}
+
+int QuranFontsService::ayahNumberTintRevision() { return static_cast<int>(fontsState().tintedReady.size()); }
+
+bool QuranFontsService::ensureHiddenAyahNumberLoaded()
+{
+    FontsState& state = fontsState();
+    if (state.hiddenAyahNumber)
+        return *state.hiddenAyahNumber;
+    state.hiddenAyahNumber = false;
+    std::optional<QByteArray> bytes = ayahNumberBytes();
+    if (!bytes) {
+        fontsLog(QStringLiteral("hidden ayah-number font failed: ") + kAyahNumberAsset + QStringLiteral(" unreadable"));
+        return false;
+    }
+    const QByteArray original = *bytes;
+    CpalPalette::modifyCpalAllColors(*bytes, QColor(0, 0, 0, 0));
+    if (*bytes == original) {
+        fontsLog(QStringLiteral("ayah-number CPAL untouched — mark stays off"));
+        return false;
+    }
+    state.hiddenAyahNumber = ColourFontRegistry::instance().registerFont(kHiddenAyahNumberFamily, *bytes);
+    return *state.hiddenAyahNumber;
+}
+
+void QuranFontsService::resetForTests()
+{
+    fontsState() = FontsState{};
+}
+
+} // namespace mushafcore

@@ -1,0 +1,267 @@
+#include "quran/quran_fonts_service.h"
+
+#include "quran/colour_font_registry.h"
+#include "quran/cpal_palette.h"
+#include "quran/gzip.h"
+#include "quran/mushaf_print_manager.h"
+#include "tests/fixture_fonts.h"
+#include "tests/quran_fixture.h"
+
+#include "support/log_capture.h"
+#include "support/wait.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace mushafcore {
+namespace {
+
+using zorva::test::wait;
+
+class PageFonts : public test::ReaderFoldersFixture {
+protected:
+    void SetUp() override
+    {
+        ReaderFoldersFixture::SetUp();
+        QuranFontsService::resetForTests();
+        Mushaf1405::instance().resetForTests();
+        PackagedAssets::setRoot(test::generatedAssets());
+    }
+    void TearDown() override
+    {
+        QuranFontsService::resetForTests();
+        ReaderFoldersFixture::TearDown();
+    }
+    QString cacheFile(int page) const
+    {
+        return m_home.path(QStringLiteral("support/mushafcore/quran_fonts_cache/page%1.ttf").arg(page));
+    }
+    // A packaged-asset folder holding only the given page fonts.
+    void useAssets(const QMap<int, QByteArray>& fonts)
+    {
+        for (auto it = fonts.constBegin(); it != fonts.constEnd(); ++it)
+            m_assets.write(QuranFontsService::assetPath(it.key()), test::gzipBytes(it.value()));
+        PackagedAssets::setRoot(m_assets.path());
+    }
+    std::vector<int> readyPages() const
+    {
+        std::vector<int> pages;
+        for (int page = 1; page <= 604; ++page) {
+            if (QuranFontsService::isPageReady(page))
+                pages.push_back(page);
+        }
+        return pages;
+    }
+
+    zorva::test::TempDir m_assets;
+};
+
+std::vector<int> range(int from, int to)
+{
+    std::vector<int> pages;
+    for (int p = from; p <= to; ++p)
+        pages.push_back(p);
+    return pages;
+}
+
+TEST_F(PageFonts, LoadsTheRequestedPagesWithinTheBookAndRegistersSevenFamilies)
+{
+    wait(QuranFontsService::ensurePagesLoaded(1, 10));
+    EXPECT_EQ(readyPages(), range(1, 11));
+    wait(QuranFontsService::ensurePagesLoaded(604, 10));
+    wait(QuranFontsService::ensurePagesLoaded(700, 0));
+    std::vector<int> expected = range(1, 11);
+    const std::vector<int> tail = range(594, 604);
+    expected.insert(expected.end(), tail.begin(), tail.end());
+    EXPECT_EQ(readyPages(), expected);
+
+    for (const char* family : {"page12", "page1", "page1d", "page1n", "page1nd", "page1nr", "page1h", "page1g"}) {
+        EXPECT_EQ(ColourFontRegistry::instance().contains(QString::fromLatin1(family)), QByteArray(family) != "page12") << family;
+    }
+    EXPECT_EQ(QuranFontsService::fontPath(0, true, false), QStringLiteral("page1"));
+    EXPECT_EQ(QuranFontsService::fontPath(0, true, true), QStringLiteral("page1d"));
+    EXPECT_EQ(QuranFontsService::fontPath(0, false, false), QStringLiteral("page1n"));
+    EXPECT_EQ(QuranFontsService::fontPath(0, false, true), QStringLiteral("page1nd"));
+    EXPECT_EQ(QuranFontsService::redFontPath(11), QStringLiteral("page12nr"));
+    EXPECT_EQ(QuranFontsService::getHiddenFontFamily(11), QStringLiteral("page12h"));
+    EXPECT_EQ(QuranFontsService::getCorrectFontFamily(11), QStringLiteral("page12g"));
+
+    // The decompressed page sits in the cache exactly as the asset holds it.
+    QFile cached(cacheFile(5));
+    ASSERT_TRUE(cached.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cached.readAll(), test::generatedPageFont(5));
+}
+
+TEST_F(PageFonts, ADamagedCacheFileIsReplacedAndLeftoversAreCleared)
+{
+    m_home.write(QStringLiteral("support/mushafcore/quran_fonts_cache/page12.ttf"), test::generatedPageFont(12).left(4000));
+    m_home.write(QStringLiteral("support/mushafcore/quran_fonts_cache/page13.ttf.tmp"), "half a font");
+    zorva::test::LogCapture log;
+    wait(QuranFontsService::ensurePagesLoaded(12, 0));
+    EXPECT_TRUE(QuranFontsService::isPageReady(12));
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("[QuranFontsService] QuranFontsService: DamagedPageFont: 1421 page 12 (cache)")).size(), 1);
+    QFile cached(cacheFile(12));
+    ASSERT_TRUE(cached.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cached.readAll(), test::generatedPageFont(12));
+    EXPECT_FALSE(QFileInfo::exists(m_home.path(QStringLiteral("support/mushafcore/quran_fonts_cache/page13.ttf.tmp"))));
+}
+
+TEST_F(PageFonts, ADamagedPackagedFontFailsOnlyItsPage)
+{
+    QByteArray broken = test::generatedPageFont(5);
+    broken[broken.size() / 2] = char(broken[broken.size() / 2] ^ 0x40);
+    useAssets({{4, test::generatedPageFont(4)}, {5, broken}, {6, test::generatedPageFont(6)}});
+    zorva::test::LogCapture log;
+    wait(QuranFontsService::ensurePagesLoaded(5, 1));
+    EXPECT_EQ(readyPages(), (std::vector<int>{4, 6}));
+    EXPECT_TRUE(QuranFontsService::hasPageFailed(5));
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("[QuranFontsService] QuranFontsService: DamagedPageFont: 1421 page 5 (asset)")).size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(cacheFile(5))) << "a damaged asset is never cached";
+
+    // Not tried again in this run, even once the asset is mended.
+    useAssets({{5, test::generatedPageFont(5)}});
+    wait(QuranFontsService::ensurePagesLoaded(5, 0));
+    EXPECT_FALSE(QuranFontsService::isPageReady(5));
+}
+
+TEST_F(PageFonts, AFontWithoutAPaletteIsRegisteredUnchanged)
+{
+    useAssets({{7, test::FixtureFonts::instance().bytes(QStringLiteral("cff.otf"))}});
+    wait(QuranFontsService::ensurePagesLoaded(7, 0));
+    EXPECT_TRUE(QuranFontsService::isPageReady(7));
+    for (const char* suffix : {"", "d", "n", "nd", "nr", "h", "g"})
+        EXPECT_TRUE(ColourFontRegistry::instance().contains(QStringLiteral("page7") + QLatin1String(suffix))) << suffix;
+}
+
+TEST(PagePalettes, VariantRulesOnEachColourRecord)
+{
+    QByteArray font = test::FixtureFonts::instance().bytes(QStringLiteral("colour.ttf"));
+    // Fixture palette: 0 black, 1 (204,51,51), 2 annotation 0x040000, 3 teal 0x2CA4AB.
+    const std::vector<QRgb> original = CpalPalette::palette0(font);
+    ASSERT_EQ(original.size(), 4u);
+    EXPECT_EQ(original[1], qRgba(204, 51, 51, 255));
+
+    QByteArray light = font;
+    CpalPalette::clearAnnotationFrames(light);
+    EXPECT_EQ(CpalPalette::palette0(light), (std::vector<QRgb>{qRgba(0, 0, 0, 255), qRgba(204, 51, 51, 255), qRgba(4, 0, 0, 0), original[3]}));
+
+    struct DarkCase {
+        QColor in;
+        QRgb out;
+    };
+    const DarkCase dark[] = {
+        {QColor(20, 20, 20, 255), qRgba(255, 255, 255, 255)},
+        {QColor(165, 165, 165, 255), qRgba(165, 165, 165, 255)},
+        {QColor(40, 10, 10, 255), qRgba(40, 10, 10, 255)},
+        {QColor(10, 10, 10, 100), qRgba(10, 10, 10, 100)},
+        {QColor(0xD8, 0xE9, 0xD8, 255), qRgba(0xD8, 0xE9, 0xD8, 0)},
+    };
+    for (const DarkCase& c : dark) {
+        QByteArray bytes = font;
+        ASSERT_TRUE(CpalPalette::setCpalEntries(bytes, {{1, c.in}}));
+        CpalPalette::modifyCpalBaseColor(bytes);
+        const std::vector<QRgb> palette = CpalPalette::palette0(bytes);
+        EXPECT_EQ(palette[1], c.out) << qPrintable(c.in.name(QColor::HexArgb));
+        EXPECT_EQ(palette[2], qRgba(4, 0, 0, 0));
+        EXPECT_EQ(palette[0], qRgba(255, 255, 255, 255));
+    }
+
+    QByteArray red = font;
+    CpalPalette::modifyCpalAllColors(red, QColor(0xFFFF0000u));
+    EXPECT_EQ(CpalPalette::palette0(red),
+              (std::vector<QRgb>{qRgba(255, 0, 0, 255), qRgba(255, 0, 0, 255), qRgba(4, 0, 0, 0), qRgba(0x2C, 0xA4, 0xAB, 0)}));
+    QByteArray hidden = font;
+    CpalPalette::modifyCpalAllColors(hidden, QColor(0, 0, 0, 0));
+    EXPECT_EQ(CpalPalette::palette0(hidden)[1], qRgba(0, 0, 0, 0));
+
+    EXPECT_FALSE(CpalPalette::setCpalEntries(font, {{4, Qt::red}})) << "an entry past the palette is skipped";
+    QByteArray noPalette = test::FixtureFonts::instance().bytes(QStringLiteral("cff.otf"));
+    const QByteArray before = noPalette;
+    CpalPalette::modifyCpalAllColors(noPalette, Qt::red);
+    EXPECT_EQ(noPalette, before);
+    EXPECT_FALSE(CpalPalette::setCpalEntries(noPalette, {{0, Qt::red}}));
+}
+
+TEST(PagePalettes, TintedAyahNumberName)
+{
+    const QColor mark(0xFF8A5A1Eu), text(0xFF2B1D0Eu), background(0xFFF2E2C4u);
+    EXPECT_EQ(QuranFontsService::ayahNumberTintedName(mark, text, background),
+              QStringLiteral("ayahNumberTff8a5a1efff2e2c4ff2b1d0e"));
+    const QMap<int, QColor> colours = QuranFontsService::ayahNumberMarkColours(mark, text, background);
+    EXPECT_EQ(colours.keys(), (QList<int>{0, 10, 11, 12, 13}));
+    EXPECT_EQ(colours[10], mark);
+    // 0.6 of the way from mark to text: 0x8A + (0x2B - 0x8A) * 0.6 = 81.0.
+    EXPECT_EQ(colours[0].red(), 81);
+    EXPECT_EQ(colours[0], colours[13]);
+}
+
+TEST_F(PageFonts, AyahNumberMarksInTheReadersColours)
+{
+    const QColor mark(0xFF8A5A1Eu), text(0xFF2B1D0Eu), background(0xFFF2E2C4u);
+    EXPECT_EQ(QuranFontsService::ayahNumberTintRevision(), 0);
+    const QString family = QuranFontsService::ayahNumberFamilyFor(mark, text, background);
+    EXPECT_EQ(family, QStringLiteral("ayahNumberTff8a5a1efff2e2c4ff2b1d0e"));
+    EXPECT_EQ(QuranFontsService::ayahNumberTintRevision(), 1);
+    EXPECT_EQ(QuranFontsService::ayahNumberFamilyFor(mark, text, background), family);
+    EXPECT_EQ(QuranFontsService::ayahNumberTintRevision(), 1);
+    const auto tinted = ColourFontRegistry::instance().font(family);
+    ASSERT_TRUE(tinted);
+    // Some glyph of the mark font has a layer in the mark colour (entry 10).
+    bool markLayer = false;
+    for (const auto& layers : tinted->layers) {
+        for (const ColourFontLayer& layer : layers)
+            markLayer = markLayer || layer.colour == mark;
+    }
+    EXPECT_TRUE(markLayer);
+    EXPECT_TRUE(QuranFontsService::ensureHiddenAyahNumberLoaded());
+    EXPECT_TRUE(ColourFontRegistry::instance().contains(QStringLiteral("ayahNumberH")));
+
+    // Without the font the plain family stays in use.
+    QuranFontsService::resetForTests();
+    PackagedAssets::setRoot(m_assets.path());
+    EXPECT_EQ(QuranFontsService::ayahNumberFamilyFor(Qt::red, Qt::black, Qt::white), QStringLiteral("ayahNumber"));
+    EXPECT_FALSE(QuranFontsService::ensureHiddenAyahNumberLoaded());
+}
+
+// Paints the fixture's colour glyph "A" (layers: square and ring in the
+// annotation colour, an empty and a composite layer, a red disc on top) and
+// reads pixels back.
+TEST(ColourGlyphPainting, LayersArePaintedInTheirPaletteColours)
+{
+    const QByteArray font = test::FixtureFonts::instance().bytes(QStringLiteral("colour.ttf"));
+    const QByteArray restored = QuranFontsService::restoreSolidFrameLayers(font);
+    struct Variant {
+        const char* family;
+        std::function<void(QByteArray&)> rewrite;
+        QRgb corner;
+        QRgb centre;
+    };
+    const Variant variants[] = {
+        {"fixtureLight", [](QByteArray& f) { CpalPalette::clearAnnotationFrames(f); }, qRgb(0, 0, 0), qRgb(204, 51, 51)},
+        {"fixtureRed", [](QByteArray& f) { CpalPalette::modifyCpalAllColors(f, QColor(0xFFFF0000u)); }, qRgb(255, 0, 0), qRgb(255, 0, 0)},
+        {"fixtureHidden", [](QByteArray& f) { CpalPalette::modifyCpalAllColors(f, QColor(0, 0, 0, 0)); }, qRgb(255, 255, 255), qRgb(255, 255, 255)},
+    };
+    for (const Variant& v : variants) {
+        QByteArray bytes = restored;
+        v.rewrite(bytes);
+        ASSERT_TRUE(ColourFontRegistry::instance().registerFont(QString::fromLatin1(v.family), bytes));
+        QImage image(120, 120, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const auto colourFont = ColourFontRegistry::instance().font(QString::fromLatin1(v.family));
+        // 100 px per em: the glyph's square covers x 10..110 and y 10..110 above a baseline at 110.
+        const qreal advance = ColourGlyphPainter::drawText(painter, *colourFont, QStringLiteral("A"), QPointF(10, 110), 100, Qt::blue);
+        painter.end();
+        EXPECT_NEAR(advance, 100.0, 0.05) << "advances come in 1/64 px";
+        EXPECT_EQ(image.pixel(14, 106), v.corner) << v.family << " corner: the solid square re-pointed at black";
+        EXPECT_EQ(image.pixel(60, 60), v.centre) << v.family << " centre: the disc on top";
+        EXPECT_EQ(image.pixel(5, 60), qRgb(255, 255, 255)) << v.family;
+    }
+}
+
+} // namespace
+} // namespace mushafcore

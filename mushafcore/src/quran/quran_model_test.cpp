@@ -1,0 +1,273 @@
+#include "quran/quran_getters.h"
+#include "quran/quran_repository.h"
+#include "quran/reader_box.h"
+
+#include "tests/quran_fixture.h"
+
+#include "support/log_capture.h"
+#include "support/wait.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace mushafcore {
+namespace {
+
+using zorva::test::wait;
+using Json = AssetJson;
+using StoredJson = nlohmann::ordered_json;
+
+// The generated Quran text, loaded once for every test here.
+const QuranGetters& generatedQuran()
+{
+    static const QuranGetters* quran = [] {
+        PackagedAssets::setRoot(test::generatedAssets());
+        GzipJsonAssetService noDisk;
+        noDisk.useDiskCache = false;
+        const Json document = wait(noDisk.loadJsonMap(QuranRepository::kQuranAsset));
+        std::vector<SurahModel> surahs;
+        for (const Json& surah : document["data"]["surahs"])
+            surahs.push_back(SurahModel::fromDownloadedFontsJson(surah));
+        return new QuranGetters(std::move(surahs));
+    }();
+    return *quran;
+}
+
+class QuranModelAssets : public test::ReaderFoldersFixture {};
+
+TEST_F(QuranModelAssets, TheRepositoryLoadsEverySurahAndAyahOfTheGeneratedText)
+{
+    PackagedAssets::setRoot(test::generatedAssets());
+    const std::vector<SurahModel> surahs = wait(QuranRepository().loadSurahModels());
+    ASSERT_EQ(surahs.size(), 114u);
+    const size_t ayahs = std::accumulate(surahs.begin(), surahs.end(), size_t{0},
+                                         [](size_t sum, const SurahModel& s) { return sum + s.ayahs.size(); });
+    EXPECT_EQ(ayahs, 6236u);
+    // Well-known counts and places of the Madinah print.
+    EXPECT_EQ(surahs[1].ayahs.size(), 286u);
+    EXPECT_EQ(surahs[113].ayahs.size(), 6u);
+    EXPECT_EQ(surahs[0].ayahs[0].storedPage, 1);
+    EXPECT_EQ(surahs[113].ayahs.back().storedPage, 604);
+    EXPECT_EQ(surahs[113].ayahs.back().number, 6236);
+    EXPECT_EQ(surahs[2].ayahs[91].number, 385);
+    EXPECT_EQ(surahs[2].ayahs[91].juz, 4);
+    EXPECT_EQ(surahs[2].ayahs[91].hizbQuarter, 25);
+    EXPECT_EQ(surahs[1].ayahs[0].surahEnglishName, QStringLiteral("Al-Baqarah"));
+
+    const Json names = wait(QuranRepository().getSurahs());
+    ASSERT_EQ(names["data"]["surahs"].size(), 114u);
+    const SurahNamesModel baqarah = SurahNamesModel::fromJson(names["data"]["surahs"][1]);
+    EXPECT_EQ(baqarah.ayahsNumber, 286);
+    EXPECT_EQ(baqarah.revelationType, QStringLiteral("Medinan"));
+}
+
+TEST(QuranModelReading, AyahFieldsAndTheirCorrections)
+{
+    const Json full = Json::parse(R"({"number":385,"numberInSurah":92,"juz":3,"page":62,"hizbQuarter":24,
+                                      "sajda":{"recommended":false,"obligatory":true}})");
+    const AyahModel ayah = AyahModel::fromDownloadedFontsJson(full, QStringLiteral("آل عمران"), QStringLiteral("Ali 'Imran"), 3);
+    EXPECT_EQ(ayah.juz, 4);
+    EXPECT_EQ(ayah.hizbQuarter, 25);
+    EXPECT_EQ(ayah.text, QString()) << "an ayah without text reads as empty text";
+    EXPECT_TRUE(ayah.hasSajda());
+    EXPECT_EQ(ayah.surahNumber, 3);
+
+    struct SajdaCase {
+        const char* sajda;
+        bool expected;
+    };
+    for (const SajdaCase& c : {SajdaCase{"false", false}, {"true", true}, {"null", false},
+                               {R"({"recommended":true})", true}, {R"({"recommended":false,"obligatory":false})", false}}) {
+        Json object = Json::parse(R"({"number":1,"numberInSurah":1,"juz":1,"page":1,"hizbQuarter":1})");
+        object["sajda"] = Json::parse(c.sajda);
+        EXPECT_EQ(AyahModel::fromDownloadedFontsJson(object, {}, {}, 1).hasSajda(), c.expected) << c.sajda;
+    }
+
+    for (const char* bad : {R"({"numberInSurah":1,"juz":1,"page":1,"hizbQuarter":1})",
+                            R"({"number":"1","numberInSurah":1,"juz":1,"page":1,"hizbQuarter":1})",
+                            R"({"number":1,"numberInSurah":1,"juz":1,"page":1,"hizbQuarter":1,"text":7})",
+                            R"({"number":1,"numberInSurah":1,"juz":1,"page":1,"hizbQuarter":1,"singleAyahTextColor":"red"})"}) {
+        EXPECT_THROW(AyahModel::fromDownloadedFontsJson(Json::parse(bad), {}, {}, 1), FormatError) << bad;
+    }
+    EXPECT_EQ(AyahModel::empty().page(), 0);
+}
+
+TEST(QuranLookups, AnswersOnTheGeneratedText)
+{
+    const QuranGetters& quran = generatedQuran();
+    EXPECT_EQ(quran.getAyahUnqNumberBySurahAndAyahNumber(2, 255), 262);
+    EXPECT_THROW(quran.getAyahUnqNumberBySurahAndAyahNumber(1, 8), NoSuchElement);
+    EXPECT_EQ(quran.getSurahDataByAyahUQ(262).number, 2);
+    EXPECT_THROW(quran.getSurahDataByAyahUQ(6237), NoSuchElement);
+    EXPECT_EQ(quran.getSurahDataByAyah(AyahModel::empty()).number, 1) << "nothing found gives the first surah";
+
+    // Page of an ayah: juz 2 opens at 2:142 on page 22 and juz 30 at 78:1 on page 582.
+    struct PageCase {
+        int ayah, surah, page;
+    };
+    for (const PageCase& c : {PageCase{142, 2, 22}, {1, 78, 582}, {1, 1, 1}, {6, 114, 604}, {1, 0, 1}, {300, 2, 1}, {1, -3, 1}}) {
+        EXPECT_EQ(quran.getPageNumberByAyahAndSurahNumber(c.ayah, c.surah), c.page) << c.surah << ":" << c.ayah;
+    }
+    EXPECT_EQ(quran.getPageNumberByAyahUqNumber(6236), 604);
+    EXPECT_EQ(quran.getPageNumberByAyahUqNumber(99999), 1);
+    EXPECT_EQ(quran.getSingleAyahByAyahAndSurahNumber(300, 2), AyahModel::empty());
+    EXPECT_EQ(quran.getSingleAyahByAyahAndSurahNumber(255, 2).number, 262);
+    EXPECT_EQ(quran.getJuzStartPage(2).storedPage, 22);
+    EXPECT_EQ(quran.getJuzStartPage(31), AyahModel::empty());
+    EXPECT_EQ(quran.getHizbStartPage(25).number, 385);
+    EXPECT_EQ(quran.getJuzByPage(581).juz, 30);
+
+    std::vector<int> lastPageSurahs;
+    for (const SurahModel& surah : quran.getSurahsByPageNumber(604))
+        lastPageSurahs.push_back(surah.number);
+    EXPECT_EQ(lastPageSurahs, (std::vector<int>{112, 113, 114}));
+    EXPECT_EQ(quran.getCurrentSurahByPageNumber(604).number, 112);
+
+    const auto runs = quran.getCurrentPageAyahsSeparatedForBasmalah(603);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[2].size(), 6u);
+    EXPECT_EQ(runs[2].front().surahNumber, 114);
+
+    // Al-A'raf 206, the Quran's first prostration, is on page 176.
+    EXPECT_TRUE(quran.isThereAnySajdaInPage(175));
+    EXPECT_FALSE(quran.isThereAnySajdaInPage(0));
+    EXPECT_FALSE(quran.isThereAnySajdaInPage(604));
+    EXPECT_FALSE(quran.isThereAnySajdaInPage(-1));
+}
+
+// A small hand-made model: one ayah per listed (page, quarter).
+QuranGetters handMade(const std::vector<std::pair<int, int>>& pageQuarters)
+{
+    SurahModel surah{1, QStringLiteral("x"), QStringLiteral("x"), {}};
+    int number = 0;
+    for (const auto& [page, quarter] : pageQuarters) {
+        ++number;
+        surah.ayahs.push_back(AyahModel{number, number, {}, {}, 1, page, 1, quarter, {}, {}, false});
+    }
+    return QuranGetters({surah});
+}
+
+TEST(QuranLookups, HizbQuarterLabels)
+{
+    const QuranGetters quran = handMade({{1, 1}, {2, 1}, {3, 2}, {4, 6}, {5, 7}, {6, 8}, {7, 8}, {8, 9}, {9, 240}});
+    struct LabelCase {
+        int page;
+        std::optional<int> quarter;
+        const char* label;
+    };
+    const LabelCase cases[] = {
+        {1, 1, "الحزب 1"},      {2, std::nullopt, ""},  {3, 2, "١/٤ الحزب 1"}, {4, 6, "١/٤ الحزب 2"},
+        {5, 7, "١/٢ الحزب 2"},  {6, 8, "٣/٤ الحزب 2"}, {7, std::nullopt, ""},  {8, 9, "الحزب 3"},
+        {9, 240, "٣/٤ الحزب 60"}, {10, std::nullopt, ""},
+    };
+    for (const LabelCase& c : cases) {
+        EXPECT_EQ(quran.hizbQuarterOpenedByPage(c.page), c.quarter) << "page " << c.page;
+        EXPECT_EQ(quran.getHizbQuarterDisplayByPage(c.page), QString::fromUtf8(c.label)) << "page " << c.page;
+    }
+    // On the generated text: page 1 opens quarter 1; page 2 (2:1-5) stays in it.
+    EXPECT_EQ(generatedQuran().getHizbQuarterDisplayByPage(1), QStringLiteral("الحزب 1"));
+    EXPECT_EQ(generatedQuran().getHizbQuarterDisplayByPage(2), QString());
+}
+
+TEST(QuranLookups, SplitBetweenRuns)
+{
+    const std::function<bool(const int&, const int&)> descends = [](const int& a, const int& b) { return b < a; };
+    EXPECT_TRUE(splitBetween<int>({}, descends).empty());
+    EXPECT_EQ(splitBetween<int>({5}, descends), (std::vector<std::vector<int>>{{5}}));
+    EXPECT_EQ(splitBetween<int>({4, 5, 1, 2, 1}, descends), (std::vector<std::vector<int>>{{4, 5}, {1, 2}, {1}}));
+}
+
+TEST(DigitConversion, AsciiAndArabicIndic)
+{
+    struct Case {
+        const char* in;
+        const char* mushaf;
+    };
+    for (const Case& c : {Case{"12 abc", "١٢ abc"}, {"page 604", "page ٦٠٤"}, {"", ""}, {"٣x9", "٣x٩"}}) {
+        EXPECT_EQ(convertMushafNumbers(QString::fromUtf8(c.in)), QString::fromUtf8(c.mushaf)) << c.in;
+        EXPECT_EQ(convertEnglishNumbersToArabic(QString::fromUtf8(c.in)), QString::fromUtf8(c.mushaf)) << c.in;
+        EXPECT_EQ(convertNumbersAccordingToLang(QString::fromUtf8(c.in), QStringLiteral("ar")), QString::fromUtf8(c.mushaf));
+        EXPECT_EQ(convertNumbersAccordingToLang(QString::fromUtf8(c.in), QStringLiteral("en")), QString::fromUtf8(c.in));
+    }
+    EXPECT_EQ(convertArabicNumbersToEnglish(QStringLiteral("٠١٢٣٤٥٦٧٨٩ ص")), QStringLiteral("0123456789 ص"));
+}
+
+class ReaderState : public ::testing::Test {
+protected:
+    void SetUp() override { ReaderBox::setCurrent(&m_box); }
+    void TearDown() override
+    {
+        ReaderBox::setCurrent(nullptr);
+        ReaderStateHooks::bookmarks() = nullptr;
+        ReaderStateHooks::stoppedAyahs() = nullptr;
+        ReaderStateHooks::lastPage() = nullptr;
+        ReaderStateHooks::applyingAccountState() = false;
+    }
+    MemoryReaderBox m_box;
+    QuranRepository m_repository;
+};
+
+TEST_F(ReaderState, OneUnreadableBookmarkCostsNeitherTheOthersNorItself)
+{
+    const StoredJson stored = StoredJson::parse(R"([
+        {"id":1,"color":4294901760,"ayahId":262,"ayahNumber":255,"page":42,"name":"Kursi"},
+        "{\"id\":2,\"color\":4278190335,\"label\":\"  review  \"}",
+        7,
+        "{\"id\":\"three\",\"color\":1}",
+        "not json"
+    ])");
+    m_box.put(QStringLiteral("bookmarks"), stored);
+    zorva::test::LogCapture log;
+    const std::vector<BookmarkModel> bookmarks = m_repository.getBookmarks();
+    ASSERT_EQ(bookmarks.size(), 2u);
+    EXPECT_EQ(bookmarks[0].name, QStringLiteral("Kursi"));
+    EXPECT_EQ(bookmarks[0].color, 0xFFFF0000u);
+    EXPECT_EQ(bookmarks[1].name, QStringLiteral("Unnamed Bookmark"));
+    EXPECT_EQ(bookmarks[1].ayahId, -1);
+    EXPECT_EQ(bookmarks[1].label, QStringLiteral("review"));
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("[QuranRepository] Error parsing bookmarks: ")).size(), 3);
+
+    QString reported;
+    ReaderStateHooks::bookmarks() = [&reported](const QString& json) { reported = json; };
+    std::vector<BookmarkModel> changed = bookmarks;
+    changed.erase(changed.begin());
+    m_repository.saveBookmarks(changed);
+    const StoredJson saved = *m_box.get(QStringLiteral("bookmarks"));
+    ASSERT_EQ(saved.size(), 4u) << saved.dump();
+    EXPECT_EQ(StoredJson::parse(saved[0].get<std::string>())["id"], 2);
+    EXPECT_EQ(saved[1], 7);
+    EXPECT_EQ(saved[2], stored[3]);
+    EXPECT_EQ(saved[3], stored[4]);
+    EXPECT_EQ(StoredJson::parse(reported.toStdString()), saved);
+    EXPECT_EQ(m_repository.getBookmarks(), std::vector<BookmarkModel>{bookmarks[1]});
+}
+
+TEST_F(ReaderState, StopMarksAndLastPage)
+{
+    m_box.put(QStringLiteral("STOPPED_AYAHS"), StoredJson::parse(R"([12, "x", 40.0, null, 7.9])"));
+    EXPECT_EQ(m_repository.getStoppedAyahs(), (std::vector<int>{12, 40, 7}));
+    m_box.put(QStringLiteral("STOPPED_AYAHS"), "12");
+    EXPECT_TRUE(m_repository.getStoppedAyahs().empty());
+
+    std::vector<QString> reports;
+    ReaderStateHooks::stoppedAyahs() = [&reports](const QString& json) { reports.push_back(json); };
+    m_repository.saveStoppedAyahs({3, 1});
+    ReaderStateHooks::applyingAccountState() = true;
+    m_repository.saveStoppedAyahs({5});
+    EXPECT_EQ(*m_box.get(QStringLiteral("STOPPED_AYAHS")), StoredJson::parse("[5]")) << "the box is written all the same";
+    EXPECT_EQ(reports, std::vector<QString>{QStringLiteral("[3,1]")}) << "an applied account state is not reported back";
+
+    EXPECT_EQ(m_repository.getLastPage(), std::nullopt);
+    int reportedPage = 0;
+    ReaderStateHooks::applyingAccountState() = false;
+    ReaderStateHooks::lastPage() = [&reportedPage](int page) { reportedPage = page; };
+    m_repository.saveLastPage(77);
+    EXPECT_EQ(m_repository.getLastPage(), 77);
+    EXPECT_EQ(reportedPage, 77);
+    m_box.put(QStringLiteral("last_page"), "seven");
+    EXPECT_THROW(m_repository.getLastPage(), FormatError);
+}
+
+} // namespace
+} // namespace mushafcore

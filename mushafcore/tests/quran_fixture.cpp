@@ -1,0 +1,43 @@
+#include "tests/quran_fixture.h"
+
+#include "quran/mushaf_print_layout.h"
+
+#include <zlib.h>
+
+namespace mushafcore::test {
+
+QByteArray gzipBytes(const QByteArray& plain)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(plain.size()))) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.constData()));
+    stream.avail_in = static_cast<uInt>(plain.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(static_cast<qsizetype>(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+nlohmann::json packLayoutJson()
+{
+    using Json = nlohmann::json;
+    Json words = Json::array();
+    for (int i = 0; i < kQuranAyahCount; ++i)
+        words.push_back(Json::array({i / 60 + 1, i % 60 + 1, 1, "w"}));
+    Json lines = Json::array();
+    for (int p = 1; p <= 604; ++p) {
+        const int first = (p - 1) * kQuranAyahCount / 604 + 1;
+        const int last = p * kQuranAyahCount / 604;
+        lines.push_back(Json::array({p, 2, 0, 0, 0, first, last, 15.0}));
+        lines.push_back(Json::array({p, 1, 1, 1, p, 0, 0, 3.0}));
+    }
+    Json widths = Json::array();
+    for (int p = 0; p < 604; ++p)
+        widths.push_back(16.0);
+    return Json{{"version", 1}, {"words", words}, {"lines", lines}, {"line_em", widths}};
+}
+
+} // namespace mushafcore::test

@@ -1,0 +1,54 @@
+#pragma once
+// Shared set-up of the Quran data tests: packaged assets from a folder, the
+// reader's folders in a temporary folder, and an empty memory cache.
+
+#include "quran/gzip_json_asset_service.h"
+#include "quran/packaged_assets.h"
+#include "quran/reader_directories.h"
+
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+
+#include <QByteArray>
+#include <QDir>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+namespace mushafcore::test {
+
+// Gzip bytes made with zlib (an independent writer: the reader under test only inflates).
+QByteArray gzipBytes(const QByteArray& plain);
+
+// A valid pack print layout: 6236 one-word ayahs spread over the 604 pages, each
+// page an ayah line (line 2) under a centred surah-name line (line 1), 16 em wide.
+nlohmann::json packLayoutJson();
+
+// The generated assets of the build tree.
+inline QString generatedAssets() { return QDir(::test::buildDir()).filePath(QStringLiteral("assets")); }
+
+class ReaderFoldersFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString support = m_home.path(QStringLiteral("support"));
+        const QString documents = m_home.path(QStringLiteral("documents"));
+        QDir().mkpath(support);
+        QDir().mkpath(documents);
+        ReaderDirectories::setStandardFolders({[support] { return support; }, [documents] { return documents; }});
+        GzipJsonAssetService::clearMemory();
+        m_previousAssetRoot = PackagedAssets::root();
+    }
+    void TearDown() override
+    {
+        GzipJsonAssetService::clearMemory();
+        ReaderDirectories::reset();
+        PackagedAssets::setRoot(m_previousAssetRoot);
+    }
+
+    zorva::test::TempDir m_home;
+    QString m_previousAssetRoot;
+};
+
+} // namespace mushafcore::test
