@@ -1,12 +1,7 @@
 #include "app/home/feature_registry.h"
 
 #include "l10n/app_localizations.h"
-
-#include <QCoroSignal>
-#include <QMessageBox>
-#include <QPointer>
-#include <QPushButton>
-#include <QTimer>
+#include "widgets/zorva_notice.h"
 
 #include <array>
 
@@ -185,21 +180,9 @@ std::optional<FeatureCondition> featureCondition(const QString& id)
 
 QCoro::Task<void> showFeatureUnavailable(QWidget* context, QString title)
 {
-    const auto& l10n = AppLocalizations::of();
-    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Information, title, l10n.featNotInThisVersion(),
-                                                QMessageBox::NoButton, context);
-    box->setObjectName(QStringLiteral("featureUnavailableNotice"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->addButton(l10n.featNoticeClose(), QMessageBox::AcceptRole);
-    // Deleted however it closes, so that the wait below always ends.
-    QObject::connect(box.data(), &QDialog::finished, box.data(), &QObject::deleteLater);
-    box->open();
-    // Closing deletes the notice, and so does closing the screen under it: either
-    // ends the wait, relayed through a timer that this task owns.
-    QTimer relay;
-    relay.setSingleShot(true);
-    QObject::connect(box.data(), &QObject::destroyed, &relay, [&relay] { relay.start(0); });
-    co_await qCoro(&relay, &QTimer::timeout);
+    // Over the main window whatever asked for it: a card drawn in a scaled scene included.
+    QCoro::Task<void> shown = showZorvaNotice(context, std::move(title), AppLocalizations::of().featNotInThisVersion());
+    co_await std::move(shown);
 }
 
 } // namespace zorva
