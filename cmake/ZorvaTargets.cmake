@@ -39,15 +39,106 @@ function(zorva_test_sources out dir)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# Unity builds: a batch of sources compiled as one translation unit saves most of
+# the cost of parsing the same Qt, QCoro and JSON headers again for every file.
+# ZORVA_UNITY_BUILD=OFF compiles file by file (a quicker edit-compile loop when one
+# file changes often). Files whose file-local helpers share a name with another
+# file's are listed in ZORVA_UNITY_SKIP and compile on their own; new code keeps
+# file-local names distinct instead of growing that list.
+option(ZORVA_UNITY_BUILD "Compile sources in batches" ON)
+set(ZORVA_UNITY_SKIP
+  host/host_session_test.cpp
+  prayercalc/src/prayercalc/astronomical_test.cpp
+  prayercalc/src/prayercalc/prayer_times_test.cpp
+  src/app/home/moment_card_test.cpp
+  src/app/home/prayer_card_countdown_test.cpp
+  src/app/home/prayer_card_test.cpp
+  src/app/reminders/in_app_reminders_test.cpp
+  src/app/reminders/reminder_host_test.cpp
+  src/app/school/school_hub_test.cpp
+  src/content/download/content_downloader.cpp
+  src/content/pack_file.cpp
+  src/content/pack_installer.cpp
+  src/content/pack_manifest.cpp
+  src/content/pack_manifest_test.cpp
+  src/content/update/app_release_test.cpp
+  src/features/prayer_times/daily_moment_test.cpp
+  src/features/prayer_times/prayer_countdown.cpp
+  src/features/prayer_times/prayer_countdown_test.cpp
+  src/l10n/app_localizations_test.cpp
+  src/l10n/host_strings_test.cpp
+  src/l10n/messages_test.cpp
+  src/platform/desktop_window.cpp
+  src/profiles/profile_manager_test.cpp
+  src/profiles/profile_store_test.cpp
+  src/theme/zorva_edu_theme.cpp
+  src/theme/zorva_theme_data.cpp
+  src/utils/arabic_digits_test.cpp
+  src/utils/arabic_text_test.cpp
+  src/widgets/zorva_shared_gallery_test.cpp)
+set(ZORVA_UNITY_BATCH 8 CACHE STRING "Sources in one unity batch")
+
+function(zorva_unity target)
+  if(NOT ZORVA_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZORVA_UNITY_BATCH})
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  foreach(source IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} OUTPUT_VARIABLE full)
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${full})
+    if(relative IN_LIST ZORVA_UNITY_SKIP)
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
+# The suites of a test binary's sources, by their TEST/TEST_F/TEST_P/TYPED_TEST
+# macros. The sources are configure dependencies, so a new suite is registered
+# without a manual re-run of CMake.
+function(zorva_test_suites out)
+  set(suites)
+  foreach(source IN LISTS ARGN)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    file(STRINGS ${source} lines REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\([ \t]*[A-Za-z_0-9]+")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*[A-Z_]+\\([ \t]*([A-Za-z_0-9]+).*" "\\1" suite "${line}")
+      list(APPEND suites ${suite})
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES suites)
+  list(SORT suites)
+  set(${out} ${suites} PARENT_SCOPE)
+endfunction()
+
 # zorva_add_test_binary(<name> SOURCES ... LIBS ...): one GoogleTest binary for a
-# library, run by CTest as a whole so a library's tests share one process start.
+# library. CTest runs each suite as a test of its own, so `ctest -j` spreads the
+# suites over the cores; a last test runs whatever the scan did not name.
 function(zorva_add_test_binary name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE zorva_test_support ${ARG_LIBS})
   target_precompile_headers(${name} PRIVATE ${ZORVA_QT_PCH} <gtest/gtest.h> <gmock/gmock.h>)
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZORVA_TEST_BUILD_DIR=${CMAKE_BINARY_DIR};ZORVA_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-    TIMEOUT 900)
+  # Test code runs briefly: optimising it costs more build time than it saves.
+  target_compile_options(${name} PRIVATE -O0)
+  zorva_unity(${name})
+
+  set(environment
+    "QT_QPA_PLATFORM=offscreen;ZORVA_TEST_BUILD_DIR=${CMAKE_BINARY_DIR};ZORVA_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  zorva_test_suites(suites ${ARG_SOURCES})
+  set(named)
+  foreach(suite IN LISTS suites)
+    # Plain, fixture, typed (Suite/N.Test) and parameterised (Prefix/Suite.Test/N) forms.
+    set(filter "${suite}.*:${suite}/*:*/${suite}.*")
+    add_test(NAME ${name}.${suite} COMMAND ${name} --gtest_brief=1 --gtest_filter=${filter})
+    set_tests_properties(${name}.${suite} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900)
+    string(APPEND named ":${filter}")
+  endforeach()
+  string(SUBSTRING "${named}" 1 -1 named)
+  add_test(NAME ${name}.others COMMAND ${name} --gtest_brief=1 --gtest_filter=-${named})
+  set_tests_properties(${name}.others PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900)
 endfunction()

@@ -5,7 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,7 +61,12 @@ private:
 // manager would, and owns the system tray selection like a tray would.
 class Desktop {
 public:
-    explicit Desktop(const QString& name) : m_display(XOpenDisplay(name.toLatin1().constData())) {}
+    explicit Desktop(const QString& name) : m_display(XOpenDisplay(name.toLatin1().constData()))
+    {
+        // The program answers pings to the root window, for those who watch its structure.
+        if (m_display)
+            XSelectInput(m_display, DefaultRootWindow(m_display), StructureNotifyMask);
+    }
     ~Desktop()
     {
         if (m_display)
@@ -87,14 +95,22 @@ public:
     // The window that asked the tray to dock it, once one has.
     std::optional<Window> dockedIcon()
     {
-        while (XPending(m_display)) {
-            XEvent event;
-            XNextEvent(m_display, &event);
-            if (event.type == ClientMessage && event.xclient.message_type == atom("_NET_SYSTEM_TRAY_OPCODE")
-                && event.xclient.data.l[1] == 0)
-                m_icon = Window(event.xclient.data.l[2]);
-        }
+        pump();
         return m_icon;
+    }
+
+    // Completes once the program has handled every X event sent to it before: a
+    // window manager's ping, which Qt answers at once through the root window.
+    bool roundTrip(Window window)
+    {
+        const long stamp = ++m_pings;
+        sendProtocol(window, "_NET_WM_PING", stamp);
+        return QTest::qWaitFor(
+            [&] {
+                pump();
+                return m_pongs.contains(stamp);
+            },
+            kWaitMs);
     }
 
     // The program's main window: the top-level window titled with the app's name.
@@ -161,18 +177,7 @@ public:
     }
 
     // The window manager's close button.
-    void pressClose(Window window)
-    {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = atom("WM_PROTOCOLS");
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = long(atom("WM_DELETE_WINDOW"));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(m_display, window, False, NoEventMask, &event);
-        XFlush(m_display);
-    }
+    void pressClose(Window window) { sendProtocol(window, "WM_DELETE_WINDOW", CurrentTime); }
 
     // A left click on the tray icon.
     void click(Window window)
@@ -195,6 +200,36 @@ public:
     }
 
 private:
+    // A window manager's message of one of the protocols a window takes part in.
+    void sendProtocol(Window window, const char* protocol, long time)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = atom("WM_PROTOCOLS");
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(atom(protocol));
+        event.xclient.data.l[1] = time;
+        event.xclient.data.l[2] = long(window);
+        XSendEvent(m_display, window, False, NoEventMask, &event);
+        XFlush(m_display);
+    }
+
+    void pump()
+    {
+        while (XPending(m_display)) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type != ClientMessage)
+                continue;
+            if (event.xclient.message_type == atom("_NET_SYSTEM_TRAY_OPCODE") && event.xclient.data.l[1] == 0)
+                m_icon = Window(event.xclient.data.l[2]);
+            if (event.xclient.message_type == atom("WM_PROTOCOLS")
+                && Atom(event.xclient.data.l[0]) == atom("_NET_WM_PING"))
+                m_pongs.insert(event.xclient.data.l[1]);
+        }
+    }
+
     QString text(Window window, const char* property)
     {
         Atom type;
@@ -213,6 +248,8 @@ private:
     Display* m_display;
     Window m_tray = 0;
     std::optional<Window> m_icon;
+    long m_pings = 0;
+    QSet<long> m_pongs;
 };
 
 class HostSessionTest : public ::testing::Test {
@@ -246,6 +283,37 @@ protected:
         process->start(program, arguments);
         EXPECT_TRUE(process->waitForStarted(5000));
         return process;
+    }
+
+    QString dataPath(const QString& relative) const
+    {
+        return home.filePath(QStringLiteral("data/Zorva/Zorva Duvirirar/") + relative);
+    }
+    void plant(const QString& relative, const QByteArray& bytes) const
+    {
+        QDir().mkpath(QFileInfo(dataPath(relative)).absolutePath());
+        QFile file(dataPath(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    QByteArray planted(const QString& relative) const
+    {
+        QFile file(dataPath(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The start-up steps the program reported as failed, in order. "data
+    // protection" fails wherever no secret service runs, as on a bare X server.
+    static QStringList failedSteps(const QString& output)
+    {
+        static const QRegularExpression line(QStringLiteral("Zorva startup: \"([^\"]+)\" failed and was skipped"));
+        QStringList steps;
+        for (auto it = line.globalMatch(output); it.hasNext();) {
+            const QString step = it.next().captured(1);
+            if (step != QStringLiteral("data protection"))
+                steps << step;
+        }
+        return steps;
     }
 
     QString settingsText() const
@@ -286,20 +354,16 @@ TEST_F(HostSessionTest, OpenCloseToTheTrayReopenQuitAndRestore)
     ASSERT_TRUE(window);
     EXPECT_TRUE(desktop->isMaximized(*window));
     std::optional<Window> icon;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return (icon = desktop->dockedIcon()).has_value(); }, kWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (icon = desktop->dockedIcon()).has_value(); }, kWaitMs))
         << "the status item asked the tray to dock it";
 
-    // The close button hides the window; the program keeps running.
+    // The close button hides the window; the program keeps running, so a click on
+    // the status item brings it back.
     desktop->pressClose(*window);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop->isMapped(*window); }, kWaitMs));
-    QTest::qWait(500);
+    desktop->click(*icon);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desktop->isMapped(*window); }, kWaitMs));
     EXPECT_EQ(first->state(), QProcess::Running);
-
-    // A click on the status item brings it back.
-    if (icon) {
-        desktop->click(*icon);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return desktop->isMapped(*window); }, kWaitMs));
-    }
 
     // Quitting saves the window state and ends; the exit tasks alone may take 4 s,
     // and a loaded machine needs some time beyond that to end the process.
@@ -314,7 +378,8 @@ TEST_F(HostSessionTest, OpenCloseToTheTrayReopenQuitAndRestore)
     const QRect placed(150, 90, 1100, 760);
     desktop->placeNormally(*window, placed);
     ASSERT_TRUE(QTest::qWaitFor([&] { return desktop->geometry(*window) == placed; }, kWaitMs));
-    QTest::qWait(300);
+    // The program has seen the new state before it is asked to quit.
+    ASSERT_TRUE(desktop->roundTrip(*window));
     EXPECT_TRUE(terminates(*second, kQuitMs));
     EXPECT_TRUE(settingsText().contains(QStringLiteral("\"window.maximized\":false"))) << settingsText().toStdString();
 
@@ -331,12 +396,101 @@ TEST_F(HostSessionTest, ALoginStartStaysHiddenUntilAsked)
 {
     desktop->becomeSystemTray(); // where the hidden application stays reachable
     auto process = launch({QStringLiteral("--startup")});
-    // Long enough for start-up to have finished.
-    QTest::qWait(2500);
-    const std::optional<Window> window = desktop->mainWindow();
-    EXPECT_FALSE(window && desktop->isMapped(*window));
-    EXPECT_EQ(process->state(), QProcess::Running);
+    // The status item docks once start-up, its window step included, has run.
+    std::optional<Window> icon;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (icon = desktop->dockedIcon()).has_value(); }, kWaitMs))
+        << process->readAll().toStdString();
+    ASSERT_TRUE(desktop->roundTrip(*icon));
+    std::optional<Window> window = desktop->mainWindow();
+    EXPECT_FALSE(window && desktop->isMapped(*window)) << "a login start showed the window";
+
+    // Asked through the status item, the window opens.
+    desktop->click(*icon);
+    window = waitForShownWindow();
+    EXPECT_TRUE(window) << "the status item did not open the window";
     EXPECT_TRUE(terminates(*process, kQuitMs));
+}
+
+// A second start hands its link to the copy that runs, which shows its window
+// again, and ends at once without a window of its own.
+TEST_F(HostSessionTest, ASecondStartHandsOverToTheRunningCopyAndEnds)
+{
+    desktop->becomeSystemTray();
+    auto first = launch();
+    const std::optional<Window> window = waitForShownWindow();
+    ASSERT_TRUE(window);
+    desktop->pressClose(*window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop->isMapped(*window); }, kWaitMs));
+
+    auto second = launch({QStringLiteral("zorvaeducation://open")});
+    EXPECT_TRUE(second->waitForFinished(kWaitMs)) << "the second copy ended";
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0) << second->readAll().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desktop->isMapped(*window); }, kWaitMs)) << "the first copy showed its window";
+    EXPECT_EQ(desktop->mainWindow(), window) << "one main window only";
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_TRUE(terminates(*first, kQuitMs));
+}
+
+// Two starts at the same moment: one runs, the other hands over and ends.
+TEST_F(HostSessionTest, TwoStartsAtOnceLeaveOneCopyRunning)
+{
+    desktop->becomeSystemTray();
+    auto a = launch();
+    auto b = launch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return a->state() == QProcess::NotRunning || b->state() == QProcess::NotRunning; },
+                                kWaitMs));
+    QProcess& ended = a->state() == QProcess::NotRunning ? *a : *b;
+    QProcess& running = &ended == a.get() ? *b : *a;
+    EXPECT_EQ(ended.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(ended.exitCode(), 0) << ended.readAll().toStdString();
+    EXPECT_TRUE(waitForShownWindow().has_value());
+    EXPECT_EQ(running.state(), QProcess::Running);
+    EXPECT_TRUE(terminates(running, kQuitMs));
+}
+
+// Damaged and hostile files in every stored place: the program starts, every
+// file comes back from its backup, and only what could not be restored is
+// reported (as a failed start-up step, which the home screen lists).
+TEST_F(HostSessionTest, HostileStoredFilesAreRestoredAndTheProgramStarts)
+{
+    const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
+    const QByteArray settings = R"({"app.redesignReset":true,"app.locale":"en","app.languageChosen":true,)"
+                                R"("app.termsAccepted":"2026-10-05","prayer.method":"egyptian"})";
+    const QByteArray index = R"({"formatVersion":1,"profiles":[{"id":"p1","name":"Kept","role":"student",)"
+                             R"("gender":"male","createdAt":"2025-01-05T08:15:02.045"}],"activeId":"p1"})";
+    plant(QStringLiteral("settings.json"), deep);
+    plant(QStringLiteral("settings.json.bak"), settings);
+    plant(QStringLiteral("settings.json.Ab12Cd"), "{\"app.");
+    plant(QStringLiteral("profiles/index.json"), R"({"profiles":{}})");
+    plant(QStringLiteral("profiles/index.json.bak"), index);
+    plant(QStringLiteral("reader/quran_reader.json"), "\xEF\xBB\xBF{\"lastPage\":1}");
+    plant(QStringLiteral("reader/quran_reader.json.bak"), R"({"lastPage":9})");
+    plant(QStringLiteral("packs/quran.bad/.installed"), "{}");
+    plant(QStringLiteral("packs/quran.bad/.manifest.json"), R"({"formatVersion":1e400})");
+
+    auto first = launch();
+    EXPECT_TRUE(waitForShownWindow().has_value());
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_TRUE(terminates(*first, kQuitMs));
+    const QString output = QString::fromUtf8(first->readAll());
+    EXPECT_EQ(failedSteps(output), QStringList{}) << output.toStdString();
+    EXPECT_TRUE(settingsText().contains(QStringLiteral("\"prayer.method\":\"egyptian\""))) << settingsText().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dataPath(QStringLiteral("settings.json.Ab12Cd"))));
+    EXPECT_TRUE(planted(QStringLiteral("profiles/index.json")).contains("\"Kept\""));
+    EXPECT_EQ(planted(QStringLiteral("reader/quran_reader.json")), R"({"lastPage":9})");
+    EXPECT_EQ(QDir(dataPath(QString())).entryList({QStringLiteral("settings.json.unreadable-*")}, QDir::Files).size(), 1);
+
+    // Settings with no good copy left: the program still starts, and says so.
+    plant(QStringLiteral("settings.json"), "{\"app.locale\":\"en\"}" + QByteArray(1, '\0') + "garbage");
+    QFile::remove(dataPath(QStringLiteral("settings.json.bak")));
+    auto second = launch();
+    EXPECT_TRUE(waitForShownWindow().has_value());
+    EXPECT_TRUE(terminates(*second, kQuitMs));
+    const QString secondOutput = QString::fromUtf8(second->readAll());
+    EXPECT_EQ(failedSteps(secondOutput), QStringList{QStringLiteral("settings")}) << secondOutput.toStdString();
+    EXPECT_TRUE(secondOutput.contains(QStringLiteral("Zorva startup: \"settings\" failed and was skipped — the "
+                                                     "settings file was damaged and no good copy of it was left")));
 }
 
 } // namespace

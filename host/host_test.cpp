@@ -1,5 +1,6 @@
 #include "host_window.h"
 #include "linux_host.h"
+#include "single_instance.h"
 #include "terminate_handshake.h"
 #include "tray_item.h"
 
@@ -12,8 +13,15 @@
 #include <QMenu>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace zorva::host {
 namespace {
@@ -230,6 +238,99 @@ TEST(HostWindowTest, ClosedIsReportedOnlyWhenTheCloseWasNotRefused)
     window.removeEventFilter(&refuse);
     window.close();
     EXPECT_EQ(closed.count(), 1);
+}
+
+// A later start's link waits in the host until the application takes it, once;
+// the window is shown unless the start was a login start without a link.
+TEST(LinuxHostLinkTest, ForwardedArgumentsHandTheLinkOverAndShowTheWindow)
+{
+    Fixture f;
+    f.host.acceptForwarded({QStringLiteral("--startup"), QStringLiteral("  ZorvaEducation://race/join?g=7 "),
+                            QStringLiteral("zorvaeducation://second")});
+    test::settle();
+    EXPECT_EQ(f.appCalls, (QStringList{QStringLiteral("link"), QStringLiteral("open")}));
+    EXPECT_EQ(std::get<QVariant>(f.call(QStringLiteral("takeLink"))),
+              QVariant(QStringLiteral("ZorvaEducation://race/join?g=7")));
+    EXPECT_EQ(std::get<QVariant>(f.call(QStringLiteral("takeLink"))), QVariant());
+
+    f.appCalls.clear();
+    f.host.acceptForwarded({QStringLiteral("https://example.org"), QStringLiteral("not a link")});
+    test::settle();
+    EXPECT_EQ(f.appCalls, QStringList{QStringLiteral("open")});
+    EXPECT_EQ(std::get<QVariant>(f.call(QStringLiteral("takeLink"))), QVariant());
+
+    f.appCalls.clear();
+    f.host.acceptForwarded({QStringLiteral("--startup")});
+    test::settle();
+    EXPECT_TRUE(f.appCalls.isEmpty());
+}
+
+// The second copy runs on its own thread here, as it would in its own process:
+// it blocks until the first has taken its arguments.
+TEST(SingleInstanceTest, ASecondCopyHandsItsArgumentsToTheFirstAndDoesNotRun)
+{
+    QTemporaryDir data;
+    SingleInstance first(data.path());
+    ASSERT_TRUE(first.claim());
+    QSignalSpy received(&first, &SingleInstance::argumentsReceived);
+
+    std::atomic<int> outcome{-1};
+    const QStringList arguments{QStringLiteral("zorvaeducation://open"), QStringLiteral("مرحبا"), QString()};
+    std::thread second([&] {
+        SingleInstance later(data.path());
+        outcome = later.claim() ? 0 : later.forward(arguments, 10000) ? 1 : 2;
+    });
+    EXPECT_TRUE(received.wait(10000));
+    second.join();
+    EXPECT_EQ(outcome, 1);
+    ASSERT_EQ(received.count(), 1);
+    EXPECT_EQ(received.at(0).at(0).toStringList(), arguments);
+}
+
+// A copy killed without closing leaves its lock and socket behind; the next start
+// is the copy that runs, not a second one.
+TEST(SingleInstanceTest, WhatADeadCopyLeftDoesNotStopTheNextStart)
+{
+    QTemporaryDir data;
+    QString socketPath;
+    {
+        SingleInstance dead(data.path());
+        socketPath = dead.socketPath();
+    }
+    // A lock file whose owner no longer runs, and a socket file nobody listens on.
+    QFile lock(QDir(data.path()).filePath(QString::fromLatin1(SingleInstance::kLockFile)));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write("999999\nzorva_host\n\n");
+    lock.close();
+    {
+        QLocalServer stale;
+        ASSERT_TRUE(stale.listen(socketPath));
+    }
+    SingleInstance next(data.path());
+    EXPECT_TRUE(next.claim());
+    QLocalSocket client;
+    client.connectToServer(socketPath);
+    EXPECT_TRUE(client.waitForConnected(5000));
+}
+
+TEST(SingleInstanceTest, OversizedOrNoCopyAtAllIsRefused)
+{
+    QTemporaryDir data;
+    SingleInstance nobody(data.path());
+    // Nobody holds the lock: forwarding finds no copy and gives up in time.
+    EXPECT_FALSE(nobody.forward({QStringLiteral("x")}, 300));
+
+    SingleInstance first(data.path());
+    ASSERT_TRUE(first.claim());
+    QSignalSpy received(&first, &SingleInstance::argumentsReceived);
+    QLocalSocket raw;
+    raw.connectToServer(first.socketPath());
+    ASSERT_TRUE(raw.waitForConnected(5000));
+    // A length beyond the limit: the connection is dropped unread.
+    raw.write(QByteArray::fromHex("7fffffff") + "xyz");
+    raw.flush();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return raw.state() == QLocalSocket::UnconnectedState; }, 5000));
+    EXPECT_EQ(received.count(), 0);
 }
 
 } // namespace

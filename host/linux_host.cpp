@@ -2,6 +2,7 @@
 
 #include "tray_item.h"
 
+#include "platform/app_shell.h"
 #include "platform/system_browser.h"
 #include "utils/crypto.h"
 
@@ -22,6 +23,8 @@
 #include <qt6keychain/keychain.h>
 
 #include <malloc.h>
+
+#include <utility>
 
 namespace zorva::host {
 
@@ -60,6 +63,24 @@ void LinuxHost::callApp(const QString& method)
 {
     // The reply carries nothing the host needs; the call runs on by itself.
     m_channel.invoke(method);
+}
+
+void LinuxHost::acceptForwarded(const QStringList& arguments)
+{
+    std::optional<QString> link;
+    for (const QString& argument : arguments) {
+        if (AppShell::appLink(argument)) {
+            link = argument.trimmed();
+            break;
+        }
+    }
+    if (link) {
+        // A newer link replaces one the application has not taken yet.
+        m_pendingLink = link;
+        callApp(QStringLiteral("link"));
+    }
+    if (link || !arguments.contains(QStringLiteral("--startup")))
+        callApp(QStringLiteral("open"));
 }
 
 void LinuxHost::reportFront()
@@ -125,9 +146,9 @@ void LinuxHost::handle(const QString& method, const QVariant& argument, MethodCh
     if (method == QLatin1String("launchState")) {
         reply(QVariant(launchState()));
     } else if (method == QLatin1String("takeLink")) {
-        // Links forwarded by a second instance arrive here once that is built;
-        // the first instance's own link comes through its arguments.
-        reply(QVariant());
+        // Links forwarded by later starts; the running copy's own link came
+        // through its arguments.
+        reply(m_pendingLink ? QVariant(*std::exchange(m_pendingLink, std::nullopt)) : QVariant());
     } else if (method == QLatin1String("protectionKey")) {
         answerProtectionKey(std::move(reply));
     } else if (method == QLatin1String("openUrl")) {

@@ -30,6 +30,12 @@ public:
 
     TrayItem& tray() { return *m_tray; }
 
+    // The arguments of a later start of the program (single_instance.h): its app
+    // link, if any, becomes the pending link that "takeLink" hands over, and the
+    // application is asked to take it and to show its window. A login start
+    // ("--startup") without a link leaves the window as it is.
+    void acceptForwarded(const QStringList& arguments);
+
     // The folder shared with the desktop widget: "group" in the user's data
     // folder, made when first asked for; nothing when it cannot be made.
     static std::optional<QString> widgetFeedFolder();
@@ -60,6 +66,8 @@ private:
     uint m_notificationId = 0;
     TrayItem* m_tray;
     std::optional<bool> m_frontSent;
+    // A link forwarded by a later start, until the application takes it.
+    std::optional<QString> m_pendingLink;
 };
 
 } // namespace zorva::host

@@ -5,10 +5,12 @@
 #include "host_window.h"
 #include "linux_host.h"
 #include "platform/method_channel.h"
+#include "single_instance.h"
 #include "terminate_handshake.h"
 
 #include <QApplication>
 #include <QSessionManager>
+#include <QStandardPaths>
 
 int main(int argc, char* argv[])
 {
@@ -23,12 +25,22 @@ int main(int argc, char* argv[])
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
 
+    // A second start hands its arguments (and so its link) to the copy that runs
+    // and ends, before it touches any file.
+    zorva::host::SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    if (!instance.claim())
+        return instance.forward(arguments) ? 0 : 1;
+
+    // The channel owns the application's shell, which the widgets inside the window
+    // use until they are gone: it is made first so that it is destroyed last.
+    zorva::HostChannel channel;
     zorva::host::HostWindow window;
     QObject::connect(&window, &zorva::host::HostWindow::closed, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
 
-    zorva::HostChannel channel;
     zorva::host::LinuxHost host(channel.host(), window, arguments);
+    QObject::connect(&instance, &zorva::host::SingleInstance::argumentsReceived, &host,
+                     &zorva::host::LinuxHost::acceptForwarded);
 
     zorva::host::TerminateHandshake handshake(channel.host());
     handshake.watchSignals();

@@ -19,15 +19,31 @@ for p in "${wanted[@]}"; do
   [ "$status" = "install ok installed" ] || missing+=("$p")
 done
 
-if [ "${#missing[@]}" -gt 0 ]; then
-  echo "setup: installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  # Refresh the package lists when they are older than a day, or absent.
+export DEBIAN_FRONTEND=noninteractive
+# Refreshes the package lists when they are older than a day, or absent.
+refresh_lists() {
   if [ -z "$(find /var/lib/apt/lists -maxdepth 1 -name '*Packages*' -mtime -1 2>/dev/null | head -n 1)" ]; then
     "${sudo_cmd[@]}" apt-get update -qq
   fi
+}
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  refresh_lists
   "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
+# Debian's nodejs comes without npm, which is its own package there; a Node.js that
+# bundles npm (NodeSource's) conflicts with that package. So npm is installed only
+# when the command is missing, and never at the cost of removing anything.
+if ! command -v npm >/dev/null 2>&1; then
+  echo "setup: installing npm"
+  refresh_lists
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-remove npm >/dev/null
+fi
+
 if [ -x "$here/setup-npm.sh" ]; then "$here/setup-npm.sh"; fi
+# ZORVA_SETUP_ASSETS=0 leaves the reader's generated Quran assets out (the set-up's
+# own test runs it on a stand-in machine that has no Python).
+if [ "${ZORVA_SETUP_ASSETS:-1}" != 0 ]; then "$here/setup-quran-assets.sh"; fi
 echo "setup: ready"

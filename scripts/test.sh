@@ -1,9 +1,30 @@
 #!/usr/bin/env bash
 # Sets the machine up, builds everything and runs every test through CTest.
+# With ZORVA_SANITIZE=1 it builds a second tree (build-asan) under AddressSanitizer
+# and UBSan and runs every test there instead.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+if [ "${ZORVA_SANITIZE:-0}" = "1" ]; then
+  export ZORVA_BUILD_DIR="${ZORVA_BUILD_DIR:-$root/build-asan}"
+  export ZORVA_BUILD_TYPE=Debug
+  # The npm packages and the generated Quran assets are the same for every build tree.
+  for shared in npm assets; do
+    if [ ! -e "$ZORVA_BUILD_DIR/$shared" ] && [ -d "$root/build/$shared" ]; then
+      mkdir -p "$ZORVA_BUILD_DIR" && ln -s "$root/build/$shared" "$ZORVA_BUILD_DIR/$shared"
+    fi
+  done
+  "$root/scripts/setup.sh" >/dev/null
+  flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+  "$root/scripts/build.sh" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
+  # Leaks inside the toolkit's and the font stack's caches are not ours to mend.
+  export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+else
+  "$root/scripts/build.sh"
+fi
 build="${ZORVA_BUILD_DIR:-$root/build}"
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" "$@"

@@ -38,6 +38,8 @@
 #include <QMainWindow>
 #include <QMessageBox>
 
+#include <functional>
+
 namespace zorva {
 
 namespace {
@@ -102,27 +104,35 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
     AppShell::installInstance(shell);
     shell->initialize(arguments);
 
-    co_await runStartupStep(report, QStringLiteral("shell"), [shell] { return shell->prepare(); });
-    co_await runStartupStep(report, QStringLiteral("data protection"),
-                            [] { return DataProtection::instance().prepare(); });
+    // Each step's action is named before its co_await (see utils/async.h).
+    using Step = std::function<QCoro::Task<>()>;
+    Step prepareShell = [shell] { return shell->prepare(); };
+    co_await runStartupStep(report, QStringLiteral("shell"), std::move(prepareShell));
+    Step prepareProtection = [] { return DataProtection::instance().prepare(); };
+    co_await runStartupStep(report, QStringLiteral("data protection"), std::move(prepareProtection));
 
     // Made before the settings step, so a failed load still leaves usable instances.
     SettingsStore::instance();
     AppSettings::instance();
-    co_await runStartupStep(report, QStringLiteral("settings"), [] { return AppSettings::instance().load(); });
+    Step loadSettings = [] { return AppSettings::instance().load(); };
+    co_await runStartupStep(report, QStringLiteral("settings"), std::move(loadSettings));
     PrayerSettings::instance();
-    co_await runStartupStep(report, QStringLiteral("prayer times"), [] { return PrayerSettings::instance().load(); });
+    Step loadPrayerSettings = [] { return PrayerSettings::instance().load(); };
+    co_await runStartupStep(report, QStringLiteral("prayer times"), std::move(loadPrayerSettings));
     PrayerAlertSettings::instance();
-    co_await runStartupStep(report, QStringLiteral("prayer alerts"), [] { return PrayerAlertSettings::instance().load(); });
+    Step loadAlertSettings = [] { return PrayerAlertSettings::instance().load(); };
+    co_await runStartupStep(report, QStringLiteral("prayer alerts"), std::move(loadAlertSettings));
 
     // Not a guarded step: without its folders the application cannot hold content.
     const ContentPaths contentPaths = co_await ContentPaths::resolve();
     QCoro::Task<> content = startContent(report, StartupContext::instance(), contentPaths, contentVerificationKey());
     co_await std::move(content);
 
-    co_await runStartupStep(report, QStringLiteral("profiles"), [] { return ProfileManager::instance().load(); });
+    Step loadProfiles = [] { return ProfileManager::instance().load(); };
+    co_await runStartupStep(report, QStringLiteral("profiles"), std::move(loadProfiles));
 
-    co_await runStartupStep(report, QStringLiteral("reader"), [] { return ReaderStorage::instance().initialize(); });
+    Step openReader = [] { return ReaderStorage::instance().initialize(); };
+    co_await runStartupStep(report, QStringLiteral("reader"), std::move(openReader));
 
     SettingsStore& store = SettingsStore::instance();
     auto* desktop = new DesktopWindow(window, DesktopWindow::systemDisplays(), DesktopWindow::systemTrayAvailable, &window);
@@ -133,11 +143,12 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
 
     // Taken now, so that a launch state reported by the host in step "shell" counts.
     const bool showWindow = !shell->launchedAtLogin();
-    co_await runStartupStep(report, QStringLiteral("window"), [desktop, &store, showWindow]() -> QCoro::Task<> {
+    Step placeWindow = [desktop, &store, showWindow]() -> QCoro::Task<> {
         desktop->initialize([&store](const QString& key) { return store.readBool(key); },
                             [&store](const QString& key) { return store.readDouble(key); }, showWindow);
         co_return;
-    });
+    };
+    co_await runStartupStep(report, QStringLiteral("window"), std::move(placeWindow));
 }
 
 void startApp(const QStringList& arguments, HostChannel& channel, QMainWindow& window)

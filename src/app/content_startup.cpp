@@ -2,8 +2,11 @@
 
 #include "app/startup.h"
 #include "app/startup_context.h"
+#include "content/content_leftovers.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
+#include "content/pack_commit.h"
+#include "utils/build_info.h"
 
 namespace zorva {
 
@@ -13,11 +16,16 @@ QCoro::Task<> startContent(StartupReport& report, StartupContext& context, Conte
     context.contentPaths = paths;
     context.contentRegistry = std::make_unique<ContentRegistry>(paths);
     ContentRegistry* registry = context.contentRegistry.get();
+    // An installation cut short by the end of the last run is finished or rolled
+    // back before the first scan, so the scan only ever sees whole packs.
+    PackCommit(paths).recover();
     // A failed scan leaves whatever the registry holds; start-up goes on.
     QCoro::Task<> scanning =
         runStartupStep(report, QStringLiteral("content registry"), [registry] { return registry->scan(); });
     co_await std::move(scanning);
-    context.contentRoot = std::make_unique<ContentRoot>(paths, *registry, verificationKey);
+    removeContentLeftovers(paths, *registry, verificationKey);
+    context.contentRoot = std::make_unique<ContentRoot>(paths, *registry, verificationKey,
+                                                        QString::fromUtf8(buildinfo::packagedAssetsDir()));
 }
 
 } // namespace zorva

@@ -1,7 +1,8 @@
 #pragma once
-// The content part of start-up: the registry over the resolved content paths,
-// its guarded scan (step "content registry"), then the content root over paths,
-// registry and the verification key.
+// The content part of start-up: interrupted pack installations finished or
+// rolled back, the registry over the resolved content paths, its guarded scan
+// (step "content registry"), the leftovers of past installs and downloads
+// removed, then the content root over paths, registry and the verification key.
 
 #include <QCoroTask>
 #include <QString>

@@ -8,7 +8,10 @@
 #include <QCoroTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace zorva {
 namespace {
@@ -42,12 +45,17 @@ TEST(StartupTest, FailedStepsAreRecordedInOrderAndStartUpGoesOn)
     StartupReport report;
     QStringList ran;
     test::LogCapture log;
+    // The steps are named outside the co_await expressions (see utils/async.h).
+    const std::vector<std::pair<QString, std::function<QCoro::Task<>()>>> steps{
+        {QStringLiteral("shell"), [&] { return succeed(ran, QStringLiteral("shell")); }},
+        {QStringLiteral("settings"), [&] { return failAfterAwait(ran, QStringLiteral("settings")); }},
+        {QStringLiteral("profiles"), [&] { return succeed(ran, QStringLiteral("profiles")); }},
+        {QStringLiteral("announcements"), [&] { return throwText(ran); }},
+        {QStringLiteral("window"), [&] { return succeed(ran, QStringLiteral("window")); }},
+    };
     auto sequence = [&]() -> QCoro::Task<> {
-        co_await runStartupStep(report, QStringLiteral("shell"), [&] { return succeed(ran, QStringLiteral("shell")); });
-        co_await runStartupStep(report, QStringLiteral("settings"), [&] { return failAfterAwait(ran, QStringLiteral("settings")); });
-        co_await runStartupStep(report, QStringLiteral("profiles"), [&] { return succeed(ran, QStringLiteral("profiles")); });
-        co_await runStartupStep(report, QStringLiteral("announcements"), [&] { return throwText(ran); });
-        co_await runStartupStep(report, QStringLiteral("window"), [&] { return succeed(ran, QStringLiteral("window")); });
+        for (const auto& [name, action] : steps)
+            co_await runStartupStep(report, name, action);
     };
     test::wait(sequence());
 

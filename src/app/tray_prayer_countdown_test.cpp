@@ -9,7 +9,6 @@
 #include "support/wait.h"
 
 #include <QCoreApplication>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -195,7 +194,8 @@ protected:
             titles << call.argument.toMap().value(u"title"_qs).toString();
         return titles;
     }
-    void settle() { QTest::qWait(5); }
+    // Runs what is queued: the countdown's own steps and the host calls.
+    void settle() { test::settle(); }
 
     FakeHost host;
     AppShell shell{host.appEnd()};

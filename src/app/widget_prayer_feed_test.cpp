@@ -15,7 +15,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -62,11 +61,11 @@ protected:
     }
     QString feedPath() const { return QDir(dir.path()).filePath(u"Widgets/prayer.json"_qs); }
     // Lets the host calls and the writes that are due finish.
-    void settle() { QTest::qWait(20); }
-    // The number of reloads asked for, once it reached `atLeast` or a second passed.
-    int reloads(int atLeast)
+    void settle() { test::settle(); }
+    // The number of reloads asked for by now.
+    int reloads()
     {
-        QTest::qWaitFor([&] { return host.count(u"reloadWidgets"_qs) >= atLeast; }, 1000);
+        settle();
         return host.count(u"reloadWidgets"_qs);
     }
     void pass(std::chrono::milliseconds ms)
@@ -95,7 +94,7 @@ TEST_F(WidgetFeedTest, WritesOnceAfterABurstAndOnlyWhenTheTextChanged)
     pass(std::chrono::milliseconds(399));
     EXPECT_FALSE(QFile::exists(feedPath()));
     pass(std::chrono::milliseconds(1));
-    EXPECT_EQ(reloads(1), 1);
+    EXPECT_EQ(reloads(), 1);
     ASSERT_TRUE(QFile::exists(feedPath()));
     EXPECT_EQ(host.count(u"widgetFeedFolder"_qs), 1);
     EXPECT_TRUE(readAll(feedPath()).contains("\"date\":\"2026-03-02\""));
@@ -103,12 +102,12 @@ TEST_F(WidgetFeedTest, WritesOnceAfterABurstAndOnlyWhenTheTextChanged)
     // Same text: nothing written, no reload.
     feed->schedule();
     pass(std::chrono::milliseconds(400));
-    EXPECT_EQ(reloads(2), 1);
+    EXPECT_EQ(reloads(), 1);
 
     language = u"ar"_qs;
     feed->schedule();
     pass(std::chrono::milliseconds(400));
-    EXPECT_EQ(reloads(2), 2);
+    EXPECT_EQ(reloads(), 2);
     EXPECT_TRUE(readAll(feedPath()).startsWith("{\"version\":1,\"language\":\"ar\",\"rtl\":true"));
     EXPECT_EQ(host.count(u"widgetFeedFolder"_qs), 1) << "the folder is asked for once";
     EXPECT_FALSE(QFile::exists(feedPath() + u".partial"_qs));
@@ -118,13 +117,13 @@ TEST_F(WidgetFeedTest, RewrittenAMinuteAfterMidnight)
 {
     feed->schedule();
     pass(std::chrono::milliseconds(400));
-    EXPECT_EQ(reloads(1), 1);
+    EXPECT_EQ(reloads(), 1);
     // From 23:58:00.4 to 00:01:00, one minute after midnight, then the 400 ms debounce.
     pass(std::chrono::milliseconds(179'599));
-    EXPECT_EQ(reloads(2), 1);
+    EXPECT_EQ(reloads(), 1);
     pass(std::chrono::milliseconds(1));
     pass(std::chrono::milliseconds(400));
-    EXPECT_EQ(reloads(2), 2);
+    EXPECT_EQ(reloads(), 2);
     EXPECT_TRUE(readAll(feedPath()).contains("\"date\":\"2026-03-03\""));
 }
 
@@ -136,7 +135,7 @@ TEST_F(WidgetFeedTest, NoFolderNamedMeansNothingIsWritten)
     language = u"ar"_qs;
     feed->schedule();
     pass(std::chrono::milliseconds(400));
-    EXPECT_EQ(reloads(1), 0);
+    EXPECT_EQ(reloads(), 0);
     EXPECT_EQ(host.count(u"widgetFeedFolder"_qs), 1);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
@@ -150,13 +149,13 @@ TEST_F(WidgetFeedTest, AFailedWriteIsLoggedAndTriedAgain)
     test::LogCapture log;
     feed->schedule();
     pass(std::chrono::milliseconds(400));
-    EXPECT_EQ(reloads(1), 0);
+    EXPECT_EQ(reloads(), 0);
     EXPECT_EQ(log.linesStartingWith(u"[widget] the prayer feed could not be written: "_qs).size(), 1);
 
     ASSERT_TRUE(QFile::remove(blocker.fileName()));
     feed->schedule();
     pass(std::chrono::milliseconds(400));
-    EXPECT_EQ(reloads(1), 1);
+    EXPECT_EQ(reloads(), 1);
     EXPECT_TRUE(QFile::exists(feedPath()));
 }
 
@@ -198,7 +197,7 @@ TEST_P(WidgetFeedGoldenTest, ThirtyDaysOfShownTimesInTheInterfaceLanguage)
     installAppLocalizations(QLocale(language));
     feed = makeRealFeed();
     pass(std::chrono::milliseconds(WidgetPrayerFeed::kDebounceMs));
-    ASSERT_EQ(reloads(1), 1);
+    ASSERT_EQ(reloads(), 1);
     const QByteArray written = readAll(feedPath());
 
     const QString golden = ::test::sourceDir() + QStringLiteral("/src/app/testdata/prayer_%1.json").arg(language);
@@ -217,7 +216,7 @@ TEST_F(WidgetFeedGoldenTest, AnAdhanShiftRewritesTheFileOnceAndNoPlaceLeavesNoDa
     installAppLocalizations(QLocale(u"en"_qs));
     feed = makeRealFeed();
     pass(std::chrono::milliseconds(WidgetPrayerFeed::kDebounceMs));
-    ASSERT_EQ(reloads(1), 1);
+    ASSERT_EQ(reloads(), 1);
     const Json first = parseJson(readAll(feedPath()));
     EXPECT_EQ(first["days"].size(), 30u);
 
@@ -229,9 +228,9 @@ TEST_F(WidgetFeedGoldenTest, AnAdhanShiftRewritesTheFileOnceAndNoPlaceLeavesNoDa
         pass(std::chrono::milliseconds(100));
     }
     pass(std::chrono::milliseconds(299));
-    EXPECT_EQ(reloads(2), 1);
+    EXPECT_EQ(reloads(), 1);
     pass(std::chrono::milliseconds(1));
-    EXPECT_EQ(reloads(2), 2);
+    EXPECT_EQ(reloads(), 2);
     const Json shifted = parseJson(readAll(feedPath()));
     const auto maghribAt = [](const Json& doc) { return doc["days"][0]["times"][4]["at"].get<qint64>(); };
     EXPECT_EQ(shifted["days"][0]["times"][4]["name"], "Maghrib");
@@ -240,7 +239,7 @@ TEST_F(WidgetFeedGoldenTest, AnAdhanShiftRewritesTheFileOnceAndNoPlaceLeavesNoDa
     storage.values.remove(PrayerSettings::kPlaceKey);
     test::wait(prayers.load(true));
     pass(std::chrono::milliseconds(WidgetPrayerFeed::kDebounceMs));
-    EXPECT_EQ(reloads(3), 3);
+    EXPECT_EQ(reloads(), 3);
     const Json empty = parseJson(readAll(feedPath()));
     EXPECT_EQ(empty["days"], Json::array());
     EXPECT_EQ(empty["strings"]["title"], "Zorva");

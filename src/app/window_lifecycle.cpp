@@ -11,7 +11,7 @@
 namespace zorva {
 
 WindowLifecycle::WindowLifecycle(Services services, QWidget* parent)
-    : RootChainLink(parent), m_services(std::move(services))
+    : RootChainLink(parent), m_services(std::move(services)), m_shellAlive(&m_services.shell)
 {
     DesktopWindow& window = m_services.window;
     m_closeConnection = connect(&window, &DesktopWindow::closeRequested, this, &WindowLifecycle::onWindowClose);
@@ -28,8 +28,10 @@ WindowLifecycle::~WindowLifecycle()
 {
     disconnect(m_closeConnection);
     disconnect(m_restoreConnection);
-    m_services.shell.setOnOpen({});
-    m_services.shell.setOnQuit({});
+    if (m_shellAlive) {
+        m_services.shell.setOnOpen({});
+        m_services.shell.setOnQuit({});
+    }
 }
 
 void WindowLifecycle::onWindowClose()

@@ -10,6 +10,7 @@
 
 #include <QCoroTask>
 #include <QMetaObject>
+#include <QPointer>
 
 namespace zorva {
 
@@ -47,6 +48,9 @@ private:
     QCoro::Task<> persistBounds();
 
     Services m_services;
+    // The host may end the shell before the window that holds this link: the
+    // shell's callbacks are only cleared while it still exists.
+    QPointer<AppShell> m_shellAlive;
     QMetaObject::Connection m_closeConnection;
     QMetaObject::Connection m_restoreConnection;
     bool m_quitting = false;

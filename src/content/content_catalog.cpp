@@ -121,7 +121,7 @@ ContentCatalog ContentCatalog::verify(const QByteArray& catalog, const QByteArra
 ContentCatalog ContentCatalog::parse(const QByteArray& catalog)
 {
     QString decodeError;
-    const std::optional<Json> document = decodeDocument(catalog, decodeError);
+    const std::optional<Json> document = tryParseJson(catalog, &decodeError);
     if (!document)
         refuse(QStringLiteral("the catalog is not valid UTF-8 JSON: ") + decodeError);
     const Json& root = *document;

@@ -6,91 +6,24 @@
 #include "content/pack_file.h"
 #include "content/pack_signature.h"
 #include "content/update/app_release.h"
+#include "support/json_mutator.h"
 #include "support/pack_builder.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
-#include <random>
+#include <utility>
 
 namespace zorva {
 namespace {
 
 constexpr unsigned kSeed = 20260301;
 
-class Mutator {
-public:
-    explicit Mutator(unsigned seed) : m_random(seed) {}
+using Mutator = test::JsonMutator;
 
-    int below(int bound) { return bound <= 0 ? 0 : std::uniform_int_distribution<int>(0, bound - 1)(m_random); }
-
-    QByteArray damage(QByteArray bytes, int focusEnd)
-    {
-        const int rounds = 1 + below(4);
-        for (int r = 0; r < rounds; ++r) {
-            const int end = below(3) == 0 ? int(bytes.size()) : std::min<int>(focusEnd, int(bytes.size()));
-            switch (below(6)) {
-            case 0: // truncate
-                bytes.truncate(below(int(bytes.size()) + 1));
-                break;
-            case 1: // flip a bit
-            case 2:
-                if (end > 0) {
-                    const int at = below(end);
-                    bytes[at] = char(bytes[at] ^ (1 << below(8)));
-                }
-                break;
-            case 3: // a random byte
-                if (end > 0)
-                    bytes[below(end)] = char(below(256));
-                break;
-            case 4: // insert bytes
-                bytes.insert(below(int(bytes.size()) + 1), QByteArray(1 + below(8), char(below(256))));
-                break;
-            case 5: // remove a run
-                if (!bytes.isEmpty())
-                    bytes.remove(below(int(bytes.size())), 1 + below(16));
-                break;
-            }
-        }
-        return bytes;
-    }
-
-    // Replaces one value somewhere in the document with a value of another kind.
-    void reshape(Json& value)
-    {
-        if ((value.is_object() || value.is_array()) && !value.empty() && below(3) != 0) {
-            auto it = value.begin();
-            std::advance(it, below(int(value.size())));
-            reshape(*it);
-            return;
-        }
-        static const std::vector<Json> replacements = {
-            Json(), Json(true), Json(-1), Json(0), Json(1.5), Json(18446744073709551615ull), Json(-9223372036854775807LL - 1),
-            Json("x"), Json(""), Json("../../etc/passwd"), Json(std::string(70, 'a')), Json::array(), Json::object(),
-            Json::array({1, "a", nullptr}), Json{{"ar", 1}},
-        };
-        value = replacements[size_t(below(int(replacements.size())))];
-    }
-
-private:
-    std::mt19937 m_random;
-};
-
-// Runs the parser; a refusal of the expected type is fine, anything else fails.
-template <typename Refusal>
-void expectAcceptedOrRefused(const char* what, int round, const std::function<void()>& parse)
-{
-    try {
-        parse();
-    } catch (const Refusal&) {
-    } catch (const std::exception& error) {
-        ADD_FAILURE() << what << " round " << round << " threw " << typeid(error).name() << ": " << error.what();
-    } catch (...) {
-        ADD_FAILURE() << what << " round " << round << " threw something that is not an exception";
-    }
-}
+using test::acceptedOrRefused;
 
 TEST(ContentFuzzTest, DamagedPackFiles)
 {
@@ -119,7 +52,7 @@ TEST(ContentFuzzTest, DamagedPackFiles)
         }
         QBuffer buffer(&pack);
         buffer.open(QIODevice::ReadOnly);
-        expectAcceptedOrRefused<PackManifestException>("pack", round, [&] {
+        acceptedOrRefused<PackManifestException>("pack", round, [&] {
             const PackHeader header = PackFormat::readHeader(buffer, pack.size(), key.publicHex);
             EXPECT_EQ(header.dataOffset + header.manifest.totalBytes(), pack.size());
             ++accepted;
@@ -127,7 +60,7 @@ TEST(ContentFuzzTest, DamagedPackFiles)
         // The declared length may also lie about the bytes that can be read.
         QBuffer shortRead(&pack);
         shortRead.open(QIODevice::ReadOnly);
-        expectAcceptedOrRefused<PackManifestException>("short pack", round, [&] {
+        acceptedOrRefused<PackManifestException>("short pack", round, [&] {
             PackFormat::readHeader(shortRead, pack.size() + mutate.below(1 << 20), key.publicHex);
         });
     }
@@ -154,7 +87,9 @@ TEST(ContentFuzzTest, DamagedManifestsCatalogsAndNotes)
                                                            {"bytes", 10},
                                                            {"sha256", std::string(64, 'a')}}}}}};
 
-    for (int round = 0; round < 2000; ++round) {
+    constexpr int kRounds = 2000;
+    int manifests = 0, catalogs = 0, notes = 0;
+    for (int round = 0; round < kRounds; ++round) {
         const bool structural = round % 2 == 0;
         auto variant = [&](const Json& original) {
             if (!structural)
@@ -165,12 +100,29 @@ TEST(ContentFuzzTest, DamagedManifestsCatalogsAndNotes)
             return jsonBytes(changed);
         };
         const QByteArray manifestBytes = variant(manifest);
-        expectAcceptedOrRefused<PackManifestException>("manifest", round, [&] { PackManifest::fromBytes(manifestBytes); });
+        manifests += acceptedOrRefused<PackManifestException>(
+            "manifest", round, [&] { PackManifest::fromBytes(manifestBytes); });
         const QByteArray catalogBytes = variant(catalog);
-        expectAcceptedOrRefused<CatalogException>("catalog", round, [&] { ContentCatalog::parse(catalogBytes); });
+        catalogs += acceptedOrRefused<CatalogException>("catalog", round, [&] { ContentCatalog::parse(catalogBytes); });
         const QByteArray noteBytes = variant(note);
-        expectAcceptedOrRefused<AppReleaseException>("note", round, [&] { AppRelease::parse(noteBytes); });
+        notes += acceptedOrRefused<AppReleaseException>("note", round, [&] { AppRelease::parse(noteBytes); });
+
+        // The forms that once escaped as library exceptions or overflowed the stack.
+        const QByteArray hostileManifest = mutate.hostile(jsonBytes(manifest));
+        manifests += acceptedOrRefused<PackManifestException>(
+            "hostile manifest", round, [&] { PackManifest::fromBytes(hostileManifest); });
+        const QByteArray hostileCatalog = mutate.hostile(jsonBytes(catalog));
+        catalogs += acceptedOrRefused<CatalogException>("hostile catalog", round,
+                                                              [&] { ContentCatalog::parse(hostileCatalog); });
+        const QByteArray hostileNote = mutate.hostile(jsonBytes(note));
+        notes += acceptedOrRefused<AppReleaseException>("hostile note", round,
+                                                              [&] { AppRelease::parse(hostileNote); });
     }
+    for (const auto& [reader, accepted] : {std::pair{"pack manifest", manifests}, std::pair{"catalog", catalogs},
+                                           std::pair{"release note", notes}})
+        std::printf("[fuzz] %s: %d inputs, %d accepted, %d refused\n", reader, 2 * kRounds, accepted,
+                    2 * kRounds - accepted);
+    std::fflush(stdout);
 }
 
 } // namespace

@@ -56,16 +56,6 @@ Json jsonField(const Json& object, const char* key)
     return object.is_object() && object.contains(key) ? object[key] : Json();
 }
 
-std::optional<Json> decodeDocument(const QByteArray& bytes, QString& error)
-{
-    try {
-        return parseJson(bytes);
-    } catch (const Json::parse_error& failure) {
-        error = QString::fromUtf8(failure.what());
-        return std::nullopt;
-    }
-}
-
 bool isIntegerAbove(const Json& value, qint64 limit)
 {
     if (value.is_number_unsigned())

@@ -34,10 +34,6 @@ Json textsToJson(const LanguageTexts& texts);
 // The value under a key, or null when the key is absent.
 Json jsonField(const Json& object, const char* key);
 
-// Decodes UTF-8 JSON; nothing (and the decoder's message in `error`) when the
-// bytes are not valid UTF-8 or not valid JSON.
-std::optional<Json> decodeDocument(const QByteArray& bytes, QString& error);
-
 // True for a JSON integer greater than the limit (a format version too new to read).
 bool isIntegerAbove(const Json& value, qint64 limit);
 

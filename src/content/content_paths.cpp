@@ -32,7 +32,7 @@ QCoro::Task<ContentPaths> ContentPaths::resolveUnder(QString supportFolder)
 {
     if (supportFolder.isEmpty())
         throw std::runtime_error("content paths: the platform gives no application-support folder");
-    const ContentPaths paths = under(supportFolder, InstallLocation::machineFolder(supportFolder));
+    const ContentPaths paths = under(supportFolder, InstallLocation::machineFolderFor(supportFolder));
     for (const QString& folder : {paths.packs, paths.staging, paths.downloads}) {
         if (!QDir().mkpath(folder))
             throw std::runtime_error(("content paths: cannot create " + folder).toStdString());

@@ -16,9 +16,10 @@ struct ContentPaths {
     // The folders under a per-user support folder and a machine-wide folder; nothing is created.
     static ContentPaths under(const QString& supportFolder, const QString& machineFolder);
 
-    // Takes the per-user application-support folder, derives the machine folder
-    // from it and creates the three per-user folders. Throws when there is no
-    // support folder or a folder cannot be created.
+    // Takes the per-user application-support folder and this platform's machine
+    // folder beside it (InstallLocation::machineFolderFor) and creates the three
+    // per-user folders. Throws when there is no support folder or a folder cannot
+    // be created.
     static QCoro::Task<ContentPaths> resolve();
     // The same over a given support folder.
     static QCoro::Task<ContentPaths> resolveUnder(QString supportFolder);

@@ -5,8 +5,11 @@
 #include "support/pack_builder.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
+#include "utils/build_info.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <zlib.h>
 
 namespace zorva {
 namespace {
@@ -42,6 +45,53 @@ TEST_F(ContentRootTest, PackagedContentWithNothingInstalled)
     EXPECT_FALSE(root.has(QStringLiteral("library")));
     EXPECT_EQ(std::get<BundledContent>(*root.locate(QStringLiteral("tafsir/en.json.gz"))).assetPath,
               QStringLiteral("packages/mushafcore/assets/en.json.gz"));
+}
+
+// The reader's packaged content ids reach the assets set-up generated in this build.
+TEST(ContentRootPackagedAssets, ReaderDataOfThisBuild)
+{
+    test::TempDir dir;
+    ContentPaths paths = ContentPaths::under(dir.path(QStringLiteral("user")), dir.path(QStringLiteral("machine")));
+    ContentRegistry registry{paths};
+    ContentRoot root{paths, registry, test::TestKeyPair::generate().publicHex,
+                     QString::fromUtf8(buildinfo::packagedAssetsDir())};
+    test::wait(registry.scan());
+
+    const auto gunzip = [](const QByteArray& in) {
+        z_stream z{};
+        QByteArray out;
+        if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
+            return out;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+        z.avail_in = uInt(in.size());
+        char buffer[1 << 16];
+        int status = Z_OK;
+        while (status == Z_OK) {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            status = inflate(&z, Z_NO_FLUSH);
+            out.append(buffer, int(sizeof buffer - z.avail_out));
+        }
+        inflateEnd(&z);
+        return status == Z_STREAM_END ? out : QByteArray();
+    };
+    struct Expected {
+        const char* id;
+        bool list;
+        size_t entries;
+    };
+    for (const Expected& e : {Expected{"quran/data/quran.json.gz", false, 3}, Expected{"quran/data/surah-names.json.gz", false, 3},
+                              Expected{"quran/data/pages.json.gz", false, 83664},
+                              Expected{"quran/data/ayah-info.json.gz", true, 2 * 8 + 602 * 15},
+                              Expected{"quran/data/words.json.gz", false, 83664}, Expected{"tafsir/en.json.gz", false, 6236}}) {
+        const std::optional<QByteArray> bytes = test::wait(root.read(QString::fromLatin1(e.id)));
+        ASSERT_TRUE(bytes) << e.id << ": run scripts/setup.sh to generate the assets";
+        // Only counted here: the plain (unordered) parser reads the large files quickly.
+        const QByteArray text = gunzip(*bytes);
+        const nlohmann::json value = nlohmann::json::parse(text.constData(), text.constData() + text.size());
+        EXPECT_EQ(value.is_array(), e.list) << e.id;
+        EXPECT_EQ(value.size(), e.entries) << e.id;
+    }
 }
 
 TEST_F(ContentRootTest, InvalidIdsAreNeverAnError)

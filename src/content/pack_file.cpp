@@ -23,7 +23,7 @@ quint32 littleEndian32(const QByteArray& bytes, int at)
 }
 } // namespace
 
-PackHeader PackFormat::readHeader(QIODevice& device, qint64 length, const QString& verificationKey)
+PackHeader PackFormat::readSignedStart(QIODevice& device, qint64 length, const QString& verificationKey)
 {
     if (length < kHeaderLength)
         refuse(QStringLiteral("file is too small to be a pack — the copy is truncated"));
@@ -53,15 +53,20 @@ PackHeader PackFormat::readHeader(QIODevice& device, qint64 length, const QStrin
     if (!PackSignature::verify(manifestBytes, signature, verificationKey))
         refuse(QStringLiteral("this pack is not signed by Zorva, or it has been modified"));
 
-    PackManifest manifest = PackManifest::fromBytes(manifestBytes);
+    return PackHeader{PackManifest::fromBytes(manifestBytes), dataOffset};
+}
+
+PackHeader PackFormat::readHeader(QIODevice& device, qint64 length, const QString& verificationKey)
+{
+    PackHeader header = readSignedStart(device, length, verificationKey);
     qint64 expected = 0;
-    if (__builtin_add_overflow(dataOffset, manifest.totalBytes(), &expected))
+    if (__builtin_add_overflow(header.dataOffset, header.manifest.totalBytes(), &expected))
         expected = std::numeric_limits<qint64>::max();
     if (length != expected)
         refuse(QStringLiteral("the pack should be %1 bytes but is %2 — the copy is incomplete or damaged")
                    .arg(expected)
                    .arg(length));
-    return PackHeader{std::move(manifest), dataOffset};
+    return header;
 }
 
 QCoro::Task<PackHeader> PackFormat::readHeader(QString file, QString verificationKey)

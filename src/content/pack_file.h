@@ -36,6 +36,11 @@ public:
 
     // The same checks over an open device whose total length is given.
     static PackHeader readHeader(QIODevice& device, qint64 length, const QString& verificationKey);
+
+    // The signed manifest at the start of a pack file that may still be
+    // incomplete (a partial download): every check of readHeader but the
+    // file's total length.
+    static PackHeader readSignedStart(QIODevice& device, qint64 length, const QString& verificationKey);
 };
 
 } // namespace zorva

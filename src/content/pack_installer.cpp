@@ -1,10 +1,12 @@
 #include "content/pack_installer.h"
 
 #include "content/content_id.h"
-#include "utils/file_system_error.h"
 #include "content/pack_file.h"
 #include "content/versions.h"
+#include "l10n/app_localizations.h"
 #include "utils/atomic_file.h"
+#include "utils/file_system_error.h"
+#include "utils/log.h"
 
 #include <QCoroFuture>
 #include <QCryptographicHash>
@@ -64,52 +66,61 @@ int firstDamaged(const QString& stagingFolder, const QList<PackFile>& files, int
     return count;
 }
 
-// Copies one file out of the pack while hashing it. Runs on a worker thread.
-// Nothing when the file was extracted and verified, else the failure message.
-std::optional<QString> extractOne(const PackFile& entry, qint64 offset, const QString& packFile, const QString& target)
+// Why one file could not be extracted; noSpace when the disk was full.
+struct ExtractFailure {
+    QString message;
+    bool noSpace = false;
+};
+
+// Copies one file out of the pack into the staging folder while hashing it.
+// Runs on a worker thread. Nothing when the file was extracted and verified.
+std::optional<ExtractFailure> extractOne(const PackFile& entry, qint64 offset, const QString& packFile,
+                                         const QString& stagingFolder, const FileWriter::WriteCall& writeCall)
 {
     QFile pack(packFile);
-    if (!pack.open(QIODevice::ReadOnly))
-        return QStringLiteral("could not read the pack file: ") + pack.errorString();
-    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
-        return QStringLiteral("could not write the pack: cannot create the folder of ") + quoted(entry.path);
-    if (!pack.seek(offset))
-        return QStringLiteral("could not read the pack file: ") + pack.errorString();
-    // Whatever an earlier attempt left at this path (even a link) is replaced, never written through.
-    QFile::remove(target);
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QStringLiteral("could not write the pack: ") + out.errorString();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    qint64 remaining = entry.bytes;
-    while (remaining > 0) {
-        const QByteArray chunk = pack.read(std::min(remaining, kChunk));
-        if (chunk.isEmpty()) {
-            out.close();
-            if (pack.error() != QFileDevice::NoError)
-                return QStringLiteral("could not write the pack: ") + pack.errorString();
-            return QStringLiteral("the pack ended early while reading ") + quoted(entry.path)
-                   + QStringLiteral(" — the copy is incomplete");
+    if (!pack.open(QIODevice::ReadOnly) || !pack.seek(offset))
+        return ExtractFailure{QStringLiteral("could not read the pack file: ") + pack.errorString()};
+    const QString target = ContentId::pathIn(stagingFolder, entry.path);
+    try {
+        // Made without following any link, so nothing lands outside the staging folder.
+        FileWriter out = FileWriter::createBelow(stagingFolder, entry.path, writeCall);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        qint64 remaining = entry.bytes;
+        while (remaining > 0) {
+            const QByteArray chunk = pack.read(std::min(remaining, kChunk));
+            if (chunk.isEmpty()) {
+                if (pack.error() != QFileDevice::NoError)
+                    return ExtractFailure{QStringLiteral("could not write the pack: ") + pack.errorString()};
+                return ExtractFailure{QStringLiteral("the pack ended early while reading ") + quoted(entry.path)
+                                      + QStringLiteral(" — the copy is incomplete")};
+            }
+            hash.addData(chunk);
+            out.write(chunk);
+            remaining -= chunk.size();
         }
-        hash.addData(chunk);
-        if (out.write(chunk) != chunk.size()) {
-            const QString reason = out.errorString();
-            out.close();
-            return QStringLiteral("could not write the pack: ") + reason;
-        }
-        remaining -= chunk.size();
+        // On the disk before the pack can be marked ready.
+        out.close(true);
+        if (QString::fromLatin1(hash.result().toHex()) == entry.sha256)
+            return std::nullopt;
+    } catch (const FileSystemError& error) {
+        // The incomplete copy would only hold the room that was missing.
+        QFile::remove(target);
+        return ExtractFailure{QStringLiteral("could not write the pack: ") + QString::fromUtf8(error.what()),
+                              isNoSpaceError(error.osError())};
     }
-    if (!out.flush()) {
-        const QString reason = out.errorString();
-        out.close();
-        return QStringLiteral("could not write the pack: ") + reason;
-    }
-    out.close();
-    if (QString::fromLatin1(hash.result().toHex()) == entry.sha256)
-        return std::nullopt;
     QFile::remove(target);
-    return QStringLiteral("the file ") + quoted(entry.path)
-           + QStringLiteral(" is damaged — the copy of this pack is not intact. Copy it from the source again.");
+    return ExtractFailure{QStringLiteral("the file ") + quoted(entry.path)
+                          + QStringLiteral(" is damaged — the copy of this pack is not intact. Copy it from the source again.")};
+}
+
+QString noSpaceMessage()
+{
+    return AppLocalizations::of().packInstallNoSpace();
+}
+
+void log(const QString& text)
+{
+    logLine(QStringLiteral("Zorva downloads: ") + text);
 }
 
 // Removes everything in the staging folder that the manifest does not list, so
@@ -155,8 +166,14 @@ void removeUnlisted(const QString& stagingFolder, const PackManifest& manifest)
 }
 } // namespace
 
-PackInstaller::PackInstaller(ContentPaths paths, ContentRegistry& registry, QString verificationKey)
-    : m_paths(std::move(paths)), m_registry(registry), m_verificationKey(std::move(verificationKey))
+PackInstaller::PackInstaller(ContentPaths paths, ContentRegistry& registry, QString verificationKey,
+                             FileWriter::WriteCall writeCall, PackCommit::StepProbe probe)
+    : m_paths(std::move(paths))
+    , m_registry(registry)
+    , m_verificationKey(std::move(verificationKey))
+    , m_writeCall(std::move(writeCall))
+    , m_probe(probe)
+    , m_commit(m_paths, std::move(probe))
 {
 }
 
@@ -189,6 +206,24 @@ QCoro::Task<PackInstallResult> PackInstaller::install(QString file, QString appV
     co_return result;
 }
 
+void PackInstaller::prepareStaging(const QString& packId, const QString& stagingFolder) const
+{
+    // A link or a file in the staging folder's place is taken away, never followed.
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(toPath(stagingFolder), error);
+    if (fs::exists(status) && !fs::is_directory(status))
+        m_commit.removeTree(stagingFolder);
+    fs::create_directories(toPath(stagingFolder), error);
+    if (error)
+        throw FileSystemError(stagingFolder, QString::fromLocal8Bit(error.message()), error.value());
+    m_commit.unready(stagingFolder);
+    // Links left below it (by anyone) are taken away too; what they stood for is extracted again.
+    for (const QString& link : PackCommit::linksIn(stagingFolder)) {
+        m_commit.removeTree(QDir(stagingFolder).filePath(link));
+        log(QStringLiteral("removed the link \"%1\" from the staging folder of %2").arg(link, packId));
+    }
+}
+
 QCoro::Task<PackInstallResult> PackInstaller::installLocked(PackManifest manifest, qint64 dataOffset, QString file,
                                                             bool force, PackInstallProgressCallback onProgress)
 {
@@ -198,8 +233,13 @@ QCoro::Task<PackInstallResult> PackInstaller::installLocked(PackManifest manifes
         co_return PackAlreadyInstalled{*existing};
 
     const QString staging = m_paths.stagingDir(manifest.id);
-    if (!QDir().mkpath(staging))
-        co_return PackInstallFailed{QStringLiteral("could not write the pack: cannot create ") + staging};
+    try {
+        prepareStaging(manifest.id, staging);
+    } catch (const FileSystemError& error) {
+        co_return PackInstallFailed{isNoSpaceError(error.osError())
+                                        ? noSpaceMessage()
+                                        : QStringLiteral("could not write the pack: ") + QString::fromUtf8(error.what())};
+    }
 
     QCoro::Task<int> resuming = readResumeIndex(staging, manifest);
     const int resumeAt = co_await std::move(resuming);
@@ -213,18 +253,22 @@ QCoro::Task<PackInstallResult> PackInstaller::installLocked(PackManifest manifes
     const QString progressFile = QDir(staging).filePath(QLatin1String(kProgressFile));
     for (int i = resumeAt; i < manifest.files.size(); ++i) {
         const PackFile entry = manifest.files[i];
-        const QString target = ContentId::pathIn(staging, entry.path);
-        QFuture<std::optional<QString>> extraction = QtConcurrent::run(extractOne, entry, offset, file, target);
-        const std::optional<QString> failure = co_await extraction;
+        if (m_probe)
+            m_probe();
+        QFuture<std::optional<ExtractFailure>> extraction =
+            QtConcurrent::run(extractOne, entry, offset, file, staging, m_writeCall);
+        const std::optional<ExtractFailure> failure = co_await extraction;
         if (failure)
-            co_return PackInstallFailed{*failure};
+            co_return PackInstallFailed{failure->noSpace ? noSpaceMessage() : failure->message};
         Json progress = Json::object();
         progress["version"] = manifest.version.toStdString();
         progress["completed"] = i + 1;
         try {
             writeFileAtomic(progressFile, jsonBytes(progress));
         } catch (const FileWriteError& error) {
-            co_return PackInstallFailed{QStringLiteral("could not write the pack: ") + QString::fromUtf8(error.what())};
+            co_return PackInstallFailed{error.noSpace() ? noSpaceMessage()
+                                                        : QStringLiteral("could not write the pack: ")
+                                                              + QString::fromUtf8(error.what())};
         }
         done += entry.bytes;
         offset += entry.bytes;
@@ -232,38 +276,45 @@ QCoro::Task<PackInstallResult> PackInstaller::installLocked(PackManifest manifes
             onProgress(PackInstallProgress{done, total});
     }
 
-    const std::optional<QString> commitFailure = co_await commit(manifest, staging);
-    if (commitFailure)
-        co_return PackInstallFailed{QStringLiteral("the pack verified but could not be moved into place: ") + *commitFailure};
+    QCoro::Task<std::optional<QString>> committing = commit(manifest, staging);
+    const std::optional<QString> commitFailure = co_await std::move(committing);
+    // Rescanned either way: a failed commit may still have changed what is on disk.
     co_await m_registry.scan();
+    if (commitFailure)
+        co_return PackInstallFailed{*commitFailure};
     co_return PackInstalled{manifest};
 }
 
 QCoro::Task<std::optional<QString>> PackInstaller::commit(const PackManifest& manifest, const QString& stagingFolder)
 {
     AsyncMutex::Guard folders = co_await m_registry.lockFolders();
-    const QString packFolder = m_paths.packDir(manifest.id);
+    const QString moveFailure = QStringLiteral("the pack verified but could not be moved into place: ");
     try {
-        std::error_code error;
-        const auto check = [&error](const QString& path) {
-            if (error)
-                throw FileSystemError(path, QString::fromStdString(error.message()), error.value());
-        };
+        // Whatever a link in the staged tree stands for was never checked here:
+        // the link is refused, and taken away so that the next attempt extracts
+        // those files again.
+        const QStringList links = PackCommit::linksIn(stagingFolder);
+        if (!links.isEmpty()) {
+            for (const QString& link : links)
+                m_commit.removeTree(QDir(stagingFolder).filePath(link));
+            co_return QStringLiteral("the staged copy of this pack held a link at \"%1\", and links are refused — "
+                                     "install the pack again")
+                .arg(links.first());
+        }
         const QString progressFile = QDir(stagingFolder).filePath(QLatin1String(kProgressFile));
+        std::error_code error;
         fs::remove(toPath(progressFile), error);
-        check(progressFile);
+        if (error)
+            throw FileSystemError(progressFile, QString::fromLocal8Bit(error.message()), error.value());
         removeUnlisted(stagingFolder, manifest);
-        fs::remove_all(toPath(packFolder), error);
-        check(packFolder);
-        fs::create_directories(toPath(m_paths.packs), error);
-        check(m_paths.packs);
-        fs::rename(toPath(stagingFolder), toPath(packFolder), error);
-        check(packFolder);
-        ContentRegistry::markInstalled(packFolder, manifest);
+        if (const std::optional<QString> problem = PackCommit::stagedCopyProblem(stagingFolder, manifest))
+            co_return *problem + QStringLiteral(" — install the pack again");
+        m_commit.markReady(stagingFolder, manifest);
+        m_commit.commit(manifest.id);
     } catch (const FileSystemError& error) {
-        co_return QString::fromUtf8(error.what());
+        co_return isNoSpaceError(error.osError()) ? noSpaceMessage() : moveFailure + QString::fromUtf8(error.what());
     } catch (const FileWriteError& error) {
-        co_return QString::fromUtf8(error.what());
+        co_return error.noSpace() ? noSpaceMessage() : moveFailure + QString::fromUtf8(error.what());
     }
     co_return std::nullopt;
 }
@@ -299,13 +350,17 @@ QCoro::Task<PackInstallResult> PackInstaller::uninstall(QString packId)
     if (pack->machineWide)
         co_return PackInstallFailed{QStringLiteral("this pack was installed for every user of this computer and can "
                                                    "only be removed by the person who deployed it")};
-    std::error_code error;
+    std::optional<QString> failure;
     {
         AsyncMutex::Guard folders = co_await m_registry.lockFolders();
-        fs::remove_all(toPath(pack->directory), error);
+        try {
+            m_commit.remove(packId);
+        } catch (const FileSystemError& error) {
+            failure = QStringLiteral("could not remove the pack: ") + QString::fromUtf8(error.what());
+        }
     }
-    if (error)
-        co_return PackInstallFailed{QStringLiteral("could not remove the pack: ") + QString::fromStdString(error.message())};
+    if (failure)
+        co_return PackInstallFailed{*failure};
     co_await m_registry.scan();
     co_return PackInstalled{pack->manifest};
 }

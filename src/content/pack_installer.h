@@ -2,13 +2,17 @@
 // Turns a pack file into an installed pack folder, and removes installed packs.
 // Every file is verified (signed manifest, exact length, SHA-256 of each file);
 // an interrupted installation resumes with the first file that is not complete
-// and intact; the finished pack is moved into place by one folder rename, so the
-// registry never sees a half-installed pack. Installs and removals of one pack
-// never overlap, and pack folders never change while a scan runs.
+// and intact. Files are extracted into the pack's staging folder without ever
+// following a link, the whole staged tree is checked, and the finished pack is
+// moved into place by renames that keep a registered pack whole even when the
+// process dies part-way (PackCommit). Installs and removals of one pack never
+// overlap, and pack folders never change while a scan runs.
 
 #include "content/content_paths.h"
 #include "content/content_registry.h"
+#include "content/pack_commit.h"
 #include "content/pack_manifest.h"
+#include "utils/file_writer.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -44,7 +48,10 @@ class PackInstaller {
 public:
     static constexpr const char* kProgressFile = ".progress.json";
 
-    PackInstaller(ContentPaths paths, ContentRegistry& registry, QString verificationKey);
+    // writeCall and probe are for tests: a write that fails as a full disk does,
+    // and a call before every change on disk of a commit or removal.
+    PackInstaller(ContentPaths paths, ContentRegistry& registry, QString verificationKey,
+                  FileWriter::WriteCall writeCall = {}, PackCommit::StepProbe probe = {});
 
     // Refuses packs the running version may not install; gives
     // PackAlreadyInstalled when the same or a newer version is installed, unless forced.
@@ -56,11 +63,15 @@ private:
     QCoro::Task<PackInstallResult> installLocked(PackManifest manifest, qint64 dataOffset, QString file, bool force,
                                                  PackInstallProgressCallback onProgress);
     QCoro::Task<int> readResumeIndex(QString stagingFolder, PackManifest manifest);
+    void prepareStaging(const QString& packId, const QString& stagingFolder) const;
     QCoro::Task<std::optional<QString>> commit(const PackManifest& manifest, const QString& stagingFolder);
 
     ContentPaths m_paths;
     ContentRegistry& m_registry;
     QString m_verificationKey;
+    FileWriter::WriteCall m_writeCall;
+    PackCommit::StepProbe m_probe;
+    PackCommit m_commit;
 };
 
 } // namespace zorva

@@ -1,12 +1,17 @@
 #include "content/pack_installer.h"
 
 #include "content/content_root.h"
+#include "content/pack_commit.h"
+#include "l10n/app_localizations.h"
 #include "support/pack_builder.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
-#include <QDirIterator>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <unistd.h>
 
 namespace zorva {
 namespace {
@@ -56,17 +61,6 @@ protected:
             return failed->message;
         return QStringLiteral("<not failed>");
     }
-
-    // Every file below a folder, relative and sorted.
-    static QStringList filesUnder(const QString& folder)
-    {
-        QStringList found;
-        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            found << QDir(folder).relativeFilePath(it.next());
-        found.sort();
-        return found;
-    }
 };
 
 TEST_F(PackInstallerTest, FreshInstall)
@@ -85,7 +79,7 @@ TEST_F(PackInstallerTest, FreshInstall)
     for (const test::TestPackFile& file : files)
         expected << file.path;
     expected.sort();
-    EXPECT_EQ(filesUnder(paths.packDir(QStringLiteral("quran.extra"))), expected);
+    EXPECT_EQ(test::filesUnder(paths.packDir(QStringLiteral("quran.extra"))), expected);
     EXPECT_FALSE(QFileInfo::exists(paths.stagingDir(QStringLiteral("quran.extra"))));
 
     // Already rescanned when install returns.
@@ -224,11 +218,139 @@ TEST_F(PackInstallerTest, FilesPlantedInStagingAreNeverCommittedOrServed)
     for (const test::TestPackFile& file : files)
         expected << file.path;
     expected.sort();
-    EXPECT_EQ(filesUnder(paths.packDir(QStringLiteral("quran.extra"))), expected);
+    EXPECT_EQ(test::filesUnder(paths.packDir(QStringLiteral("quran.extra"))), expected);
     EXPECT_FALSE(root.has(QStringLiteral("quran/extra/planted.txt")));
     EXPECT_FALSE(root.has(QStringLiteral("quran/other/evil.json")));
     EXPECT_FALSE(root.has(QStringLiteral("quran/extra/link.txt")));
     EXPECT_EQ(dir.read(QStringLiteral("outside.txt")), QByteArray("outside"));
+}
+
+// Links planted in the staging folder, before the installation or while it
+// runs, are never followed: nothing is written outside the user's folders, and
+// a pack is only ever committed whole.
+TEST_F(PackInstallerTest, LinksInStagingAreNeverFollowed)
+{
+    const Files files = fivePaths();
+    const QString file = writePack(QStringLiteral("p.zorvapack"), QStringLiteral("quran.extra"), QStringLiteral("1.0"), files);
+    const QString staging = paths.stagingDir(QStringLiteral("quran.extra"));
+    const QString outside = dir.path(QStringLiteral("outside"));
+    struct Case {
+        const char* name;
+        int afterFiles; // planted before the installation, or once this many files are in
+        QString link;   // relative to the staging folder
+    };
+    const QList<Case> cases = {
+        {"the staging folder itself", -1, QString()},
+        {"a folder of the pack", -1, QStringLiteral("quran")},
+        {"a folder not made yet", 2, QStringLiteral("quran/extra/deep")},
+        {"the place of a file still to come", 3, QStringLiteral("quran/extra/five.txt")},
+    };
+    for (const Case& planted : cases) {
+        SCOPED_TRACE(planted.name);
+        QDir(outside).removeRecursively();
+        const QString decoy = dir.write(QStringLiteral("outside/five.txt"), "decoy");
+        const QString at = planted.link.isEmpty() ? staging : QDir(staging).filePath(planted.link);
+        const auto plant = [&] {
+            QDir().mkpath(QFileInfo(at).absolutePath());
+            ASSERT_TRUE(QFile::link(planted.link.endsWith(QLatin1String(".txt")) ? decoy : outside, at));
+        };
+        qint64 plantAt = 0;
+        for (int i = 0; i < planted.afterFiles; ++i)
+            plantAt += files[i].bytes.size();
+        if (planted.afterFiles < 0)
+            plant();
+        const PackInstallResult result =
+            test::wait(root.installPack(file, QStringLiteral("2.0"), true, [&](const PackInstallProgress& p) {
+                if (p.done == plantAt)
+                    plant();
+            }));
+        ASSERT_TRUE(std::holds_alternative<PackInstalled>(result)) << failureOf(result).toStdString();
+        EXPECT_EQ(test::filesUnder(outside), QStringList{QStringLiteral("five.txt")});
+        EXPECT_EQ(dir.read(QStringLiteral("outside/five.txt")), QByteArray("decoy"));
+        for (const test::TestPackFile& f : files)
+            EXPECT_EQ(dir.read(packFile(QStringLiteral("quran.extra"), f.path)), f.bytes) << f.path.toStdString();
+        EXPECT_TRUE(PackCommit::linksIn(paths.packDir(QStringLiteral("quran.extra"))).isEmpty());
+    }
+}
+
+// The whole staged tree is looked at just before the commit: a link that took
+// the place of files already extracted is refused (and taken away), and the
+// next installation extracts those files again.
+TEST_F(PackInstallerTest, ALinkInTheStagedTreeIsRefusedAtTheCommit)
+{
+    const Files files = fivePaths();
+    const QString file = writePack(QStringLiteral("p.zorvapack"), QStringLiteral("quran.extra"), QStringLiteral("1.0"), files);
+    const QString staging = paths.stagingDir(QStringLiteral("quran.extra"));
+    // A copy of the files elsewhere, so that the link would look complete.
+    const QString outside = dir.path(QStringLiteral("outside/extra"));
+    for (const test::TestPackFile& f : files)
+        dir.write(QDir(dir.path(QStringLiteral("outside"))).filePath(f.path.mid(6)), f.bytes);
+    const PackInstallResult refused =
+        test::wait(root.installPack(file, QStringLiteral("2.0"), false, [&](const PackInstallProgress& p) {
+            if (p.done < p.total)
+                return;
+            const QString folder = QDir(staging).filePath(QStringLiteral("quran/extra"));
+            QDir(folder).removeRecursively();
+            ASSERT_TRUE(QFile::link(outside, folder));
+        }));
+    EXPECT_EQ(failureOf(refused), QStringLiteral("the staged copy of this pack held a link at \"quran/extra\", and links "
+                                                 "are refused — install the pack again"));
+    EXPECT_FALSE(registry.packById(QStringLiteral("quran.extra")));
+    EXPECT_FALSE(QFileInfo::exists(paths.packDir(QStringLiteral("quran.extra"))));
+    EXPECT_TRUE(QFileInfo(outside).isDir());
+
+    const PackInstallResult again = install(file);
+    ASSERT_TRUE(std::holds_alternative<PackInstalled>(again)) << failureOf(again).toStdString();
+    for (const test::TestPackFile& f : files)
+        EXPECT_EQ(dir.read(packFile(QStringLiteral("quran.extra"), f.path)), f.bytes) << f.path.toStdString();
+}
+
+// A disk that fills up part-way through a file: the installer says so in the
+// interface language, keeps the files completed before, drops the partial one,
+// and a later attempt resumes there.
+TEST_F(PackInstallerTest, AFullDiskSaysThereIsNotEnoughSpace)
+{
+    const Files files = fivePaths();
+    const QString file = writePack(QStringLiteral("p.zorvapack"), QStringLiteral("quran.extra"), QStringLiteral("1.0"), files);
+    // Room for the first two files and part of the third, as a filling disk leaves it.
+    const qint64 room = files[0].bytes.size() + files[1].bytes.size() + 1000;
+    const auto fillingDisk = [room](std::atomic<qint64>& used) {
+        return [room, &used](int fd, const void* data, size_t size) -> ssize_t {
+            const qint64 left = room - used;
+            if (left <= 0) {
+                errno = ENOSPC;
+                return -1;
+            }
+            const ssize_t written = ::write(fd, data, std::min<size_t>(size, size_t(left)));
+            if (written > 0)
+                used += written;
+            return written;
+        };
+    };
+    const QString staging = paths.stagingDir(QStringLiteral("quran.extra"));
+    for (const auto& [language, message] :
+         {std::pair{"en", QStringLiteral("There is not enough free space on this computer to install the pack. Free some "
+                                         "space and try again.")},
+          std::pair{"ar", QStringLiteral("لا توجد مساحة كافية على هذا الحاسوب لتثبيت الحزمة. أفرغ بعض المساحة ثم أعد "
+                                         "المحاولة.")}}) {
+        SCOPED_TRACE(language);
+        installAppLocalizations(QLocale(QString::fromLatin1(language)));
+        QDir(staging).removeRecursively();
+        std::atomic<qint64> used = 0;
+        PackInstaller installer(paths, registry, key.publicHex, fillingDisk(used));
+        EXPECT_EQ(failureOf(test::wait(installer.install(file, QStringLiteral("2.0")))), message);
+    }
+    installAppLocalizations(QLocale(QStringLiteral("ar")));
+    EXPECT_EQ(parseJson(dir.read(QDir(staging).filePath(QStringLiteral(".progress.json")))),
+              (Json{{"version", "1.0"}, {"completed", 2}}));
+    EXPECT_FALSE(QFileInfo::exists(QDir(staging).filePath(files[2].path)));
+    EXPECT_FALSE(registry.packById(QStringLiteral("quran.extra")));
+
+    QList<PackInstallProgress> progress;
+    ASSERT_TRUE(std::holds_alternative<PackInstalled>(install(file, false, &progress)));
+    ASSERT_EQ(progress.size(), 3);
+    for (const test::TestPackFile& f : files)
+        EXPECT_EQ(dir.read(packFile(QStringLiteral("quran.extra"), f.path)), f.bytes) << f.path.toStdString();
 }
 
 TEST_F(PackInstallerTest, PackWithoutFiles)
@@ -240,7 +362,7 @@ TEST_F(PackInstallerTest, PackWithoutFiles)
         test::wait(root.installPack(file, QStringLiteral("1.0.0"), false, [&calls](const PackInstallProgress&) { ++calls; }));
     ASSERT_TRUE(std::holds_alternative<PackInstalled>(result));
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(filesUnder(paths.packDir(QStringLiteral("empty"))),
+    EXPECT_EQ(test::filesUnder(paths.packDir(QStringLiteral("empty"))),
               (QStringList{QStringLiteral(".installed"), QStringLiteral(".manifest.json")}));
 }
 

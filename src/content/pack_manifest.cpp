@@ -75,7 +75,7 @@ Json PackFile::toJson() const
 PackManifest PackManifest::fromBytes(const QByteArray& bytes)
 {
     QString decodeError;
-    const std::optional<Json> document = decodeDocument(bytes, decodeError);
+    const std::optional<Json> document = tryParseJson(bytes, &decodeError);
     if (!document)
         refuse(QStringLiteral("manifest is not valid UTF-8 JSON: ") + decodeError);
     const Json& root = *document;

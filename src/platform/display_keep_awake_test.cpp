@@ -2,6 +2,7 @@
 
 #include "platform/app_shell.h"
 #include "support/fake_host.h"
+#include "support/wait.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -25,8 +26,8 @@ TEST(DisplayKeepAwakeTest, HoldTwiceReleaseOnceSendsOnePairWithOneToken)
     keep.release();
     keep.release();
     EXPECT_FALSE(keep.isHeld());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return host.count(QStringLiteral("releaseDisplay")) == 1; }));
-    QTest::qWait(10);
+    // Every queued call has reached the host once the event queue is empty.
+    test::settle();
     EXPECT_EQ(host.methods(), (QStringList{QStringLiteral("holdDisplay"), QStringLiteral("releaseDisplay")}));
     const QVariantMap held = host.calls(QStringLiteral("holdDisplay")).first().argument.toMap();
     EXPECT_EQ(held.value(QStringLiteral("token")).toLongLong(), token);

@@ -11,7 +11,10 @@ namespace {
 TEST(MethodChannelTest, RepliesArriveThroughTheEventLoopInEveryForm)
 {
     MethodChannel channel(QStringLiteral("test/channel"));
-    channel.host().setHandler([](const QString& method, const QVariant& argument, MethodChannelEnd::Responder reply) {
+    int handled = 0;
+    channel.host().setHandler([&handled](const QString& method, const QVariant& argument,
+                                         MethodChannelEnd::Responder reply) {
+        ++handled;
         if (method == QLatin1String("echo"))
             reply(argument);
         else if (method == QLatin1String("fail"))
@@ -21,11 +24,10 @@ TEST(MethodChannelTest, RepliesArriveThroughTheEventLoopInEveryForm)
         else
             reply(ChannelNotImplemented{});
     });
-    bool handled = false;
     auto task = channel.app().invoke(QStringLiteral("echo"), 42);
-    handled = true; // nothing ran synchronously: the call waits for the event loop
+    EXPECT_EQ(handled, 0) << "the call reached the other end before the event loop ran";
     EXPECT_EQ(std::get<QVariant>(test::wait(std::move(task))), QVariant(42));
-    EXPECT_TRUE(handled);
+    EXPECT_EQ(handled, 1);
 
     try {
         test::wait(channel.app().invokeMethod(QStringLiteral("fail")));

@@ -4,7 +4,6 @@
 #include "support/fake_host.h"
 #include "support/wait.h"
 
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace zorva {
@@ -28,8 +27,8 @@ TEST(MicrophonePrivacyTest, UndeterminedAsksTheHostOnceAndAllows)
     EXPECT_EQ(privacy.check(), MicrophoneAccess::Allowed);
     EXPECT_EQ(privacy.check(), MicrophoneAccess::Allowed);
     EXPECT_TRUE(privacy.asked());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return host.count(QStringLiteral("requestMicrophone")) > 0; }));
-    QTest::qWait(20);
+    // Every queued call has reached the host once the event queue is empty.
+    test::settle();
     EXPECT_EQ(host.count(QStringLiteral("requestMicrophone")), 1);
 }
 
@@ -52,7 +51,7 @@ TEST(MicrophonePrivacyTest, ReportedStatesMapToAccess)
         reportMicrophone(host, QString::fromLatin1(c.state));
         MicrophonePrivacy privacy(shell);
         EXPECT_EQ(privacy.check(), c.access) << c.state;
-        QTest::qWait(10);
+        test::settle();
         EXPECT_EQ(host.count(QStringLiteral("requestMicrophone")), 0) << "only an undecided state prompts";
     }
 }

@@ -3,25 +3,14 @@
 // are ever handed over, so no other scheme (file:, javascript:, app links)
 // can be launched through it.
 
+#include "utils/argument_error.h"
+
 #include <QCoroTask>
 #include <QString>
-
-#include <stdexcept>
 
 namespace zorva {
 
 class AppShell;
-
-// A call was given an argument it cannot take; what() is the message.
-class ArgumentError : public std::invalid_argument {
-public:
-    ArgumentError(QString name, const QString& message)
-        : std::invalid_argument(message.toStdString()), m_name(std::move(name)) {}
-    const QString& name() const { return m_name; }
-
-private:
-    QString m_name;
-};
 
 class SystemBrowser {
 public:

@@ -3,6 +3,7 @@
 #include "platform/app_shell.h"
 #include "support/fake_host.h"
 #include "support/wait.h"
+#include "utils/argument_error.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,10 @@ TEST(SystemBrowserTest, OpenRefusesOtherAddressesWithoutCallingTheHost)
             test::wait(browser.open(QString::fromLatin1(address)));
             ADD_FAILURE() << "accepted " << address;
         } catch (const ArgumentError& error) {
+            // The one argument error of the code base, thrown without a value.
             EXPECT_EQ(error.name(), QStringLiteral("address"));
             EXPECT_STREQ(error.what(), "not an https address");
+            EXPECT_TRUE(error.value().isEmpty());
         }
     }
     EXPECT_TRUE(host.methods().isEmpty());

@@ -1,7 +1,9 @@
 // A writer process is killed at random moments while it changes a profile
 // section and the settings; after every kill each file must load with a whole
-// document, the old one or the new one.
+// document, the old one or the new one, and what the killed writes left beside
+// the files is cleared by the next start instead of piling up.
 
+#include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
 #include "services/safe_json_file.h"
 #include "services/settings_store.h"
@@ -36,6 +38,20 @@ Json decodeDirectly(const QString& path)
     const std::optional<Json> value = tryParseJson(file.readAll());
     EXPECT_TRUE(value.has_value()) << path.toStdString() << " is torn";
     return value.value_or(Json());
+}
+
+// What killed writes left in the folder: staging, backup staging and seed files,
+// and the temporary files of atomic writes.
+QStringList leftovers(const QString& folder)
+{
+    QStringList found;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (safe_json::leftoverOf(QFileInfo(path).fileName()))
+            found << path;
+    }
+    return found;
 }
 
 // One writer's folder and what the rounds before saw in it.
@@ -116,8 +132,21 @@ TEST(CrashSafetyTest, KilledWritersLeaveWholeProfileAndSettingsFiles)
             // A writer whose end was already seen while waiting for another counts as finished.
             ASSERT_TRUE(lane.writer->state() == QProcess::NotRunning || lane.writer->waitForFinished(20000));
             ASSERT_EQ(lane.writer->exitStatus(), QProcess::CrashExit);
+            // Each start clears what the kill before it left: at most the few
+            // files of the writes that one kill interrupted are ever there.
+            EXPECT_LE(leftovers(lane.dir.path()).size(), 4) << leftovers(lane.dir.path()).join(' ').toStdString();
             checkFiles(lane, clock);
         }
+    }
+
+    // A start after the last kill leaves nothing behind.
+    for (Lane& lane : lanes) {
+        ProfileStore store(lane.dir.path("profiles"), clock);
+        ProfileManager manager(clock);
+        wait(manager.load(&store));
+        SettingsStore settings(lane.dir.path(), clock);
+        wait(settings.ensureLoaded());
+        EXPECT_EQ(leftovers(lane.dir.path()), QStringList{});
     }
 
     // The writers made progress, and nothing was ever found damaged.

@@ -96,6 +96,8 @@ QCoro::Task<> ProfileManager::writeIndex()
 QCoro::Task<> ProfileManager::load(ProfileStore* given)
 {
     ProfileStore& chosen = given ? *given : ProfileStore::open();
+    // Nothing has written the profiles yet in this process.
+    co_await chosen.removeLeftovers();
     // A failed read ends here: nothing is replaced by a new first profile.
     const ProfileIndex index = co_await chosen.readIndex();
     m_store = &chosen;

@@ -67,8 +67,9 @@ public:
 
     static ProfileManager& instance();
 
-    // Start-up step "profiles": reads the index (ProfileStore::open() unless a
-    // store is given) and creates the first profile when there is none. When the
+    // Start-up step "profiles": clears what killed writes left in the profiles
+    // folder, reads the index (ProfileStore::open() unless a store is given) and
+    // creates the first profile when there is none. When the
     // index cannot be read, load fails and nothing is written.
     QCoro::Task<> load(ProfileStore* store = nullptr);
     bool isLoaded() const { return m_store != nullptr; }

@@ -81,11 +81,13 @@ TEST_F(ProfileManagerTest, LoadTakesTheIndexAsStored)
     EXPECT_EQ(dir.read("index.json"), before);
 }
 
-// A damaged entry loses that entry only: no new first profile, and the index is
-// not rewritten by the load.
-TEST_F(ProfileManagerTest, DamagedIndexEntryLosesOnlyThatEntry)
+// A damaged entry is left out of the list only: no new first profile, the index
+// is not rewritten by the load, and later writes keep the entry as it stands.
+TEST_F(ProfileManagerTest, DamagedIndexEntryIsLeftOutButKept)
 {
-    writeIndex(QByteArray(kEntryA) + R"(,{"id":"x","name":"X","createdAt":"not a date"},)" + kEntryB);
+    const QByteArray damaged = R"({"id":"x","name":"X","createdAt":"not a date"})";
+    writeIndex(QByteArray(kEntryA) + "," + damaged + "," + kEntryB);
+    dir.write("x.data.json", R"({"tasbih":{"n":9}})");
     const QByteArray before = dir.read("index.json");
     test::LogCapture log;
     wait(manager.load(&store));
@@ -93,10 +95,53 @@ TEST_F(ProfileManagerTest, DamagedIndexEntryLosesOnlyThatEntry)
     EXPECT_EQ(manager.activeId(), QString("a"));
     EXPECT_EQ(dir.read("index.json"), before);
     wait(manager.switchActiveProfile("b"));
+    wait(manager.createProfile("C", ProfileRole::Student, ProfileGender::Male));
     const Json index = parseJson(dir.read("index.json"));
-    EXPECT_EQ(index["profiles"].size(), 2u);
-    EXPECT_EQ(index["profiles"][1]["id"], "b");
+    ASSERT_EQ(index["profiles"].size(), 4u);
+    EXPECT_EQ(jsonBytes(index["profiles"][1]), damaged);
+    EXPECT_EQ(index["profiles"][2]["id"], "b");
     EXPECT_EQ(index["activeId"], "b");
+    EXPECT_EQ(dir.read("x.data.json"), R"({"tasbih":{"n":9}})");
+}
+
+// An index of the wrong shape is damage: the profiles come back from the backup,
+// and the backup is never replaced by the damaged document.
+TEST_F(ProfileManagerTest, WrongShapedIndexComesBackFromItsBackup)
+{
+    writeIndex(QByteArray(kEntryA) + "," + kEntryB, "b");
+    const QByteArray good = dir.read("index.json");
+    dir.write("index.json.bak", good);
+    dir.write("index.json", R"({"profiles":{}})");
+    wait(manager.load(&store));
+    EXPECT_EQ(ids(), (QStringList{"a", "b"}));
+    EXPECT_EQ(manager.activeId(), QString("b"));
+    wait(manager.renameProfile("a", "Renamed"));
+    EXPECT_EQ(dir.read("index.json.bak"), good);
+    EXPECT_EQ(parseJson(dir.read("index.json"))["profiles"][0]["name"], "Renamed");
+}
+
+// With no good copy left the application still starts with a first profile; the
+// damaged index stays on disk, set aside, for whoever can mend it.
+TEST_F(ProfileManagerTest, WrongShapedIndexWithoutABackupIsSetAside)
+{
+    dir.write("index.json", R"({"profiles":{"a":{}}})");
+    wait(manager.load(&store));
+    ASSERT_EQ(manager.profiles().size(), 1);
+    EXPECT_EQ(manager.profiles().first().name, kFirstProfileName);
+    EXPECT_EQ(dir.read("index.json.unreadable-20260301T120000000Z"), R"({"profiles":{"a":{}}})");
+    EXPECT_FALSE(dir.exists("index.json.bak"));
+}
+
+TEST_F(ProfileManagerTest, LoadClearsLeftoversOfKilledWrites)
+{
+    loadAB();
+    dir.write("index.json.tmp", "{\"formatVersion\":1,\"prof");
+    dir.write("a.data.json.bak.tmp", "{");
+    ProfileManager later(clock);
+    wait(later.load(&store));
+    EXPECT_FALSE(dir.exists("index.json.tmp"));
+    EXPECT_FALSE(dir.exists("a.data.json.bak.tmp"));
+    EXPECT_EQ(later.profiles().size(), 2);
 }
 
 // A passing read error must not look like "no profiles": load fails, nothing is

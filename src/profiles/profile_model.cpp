@@ -37,12 +37,15 @@ std::optional<ProfileGender> profileGenderFromName(const QString& name)
 
 ProfileFormatError::ProfileFormatError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
-QString localIsoText(const QDateTime& time)
+QString localIsoText(const QDateTime& time, int micros)
 {
-    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
+    const QString text = time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
+    if (micros <= 0 || micros > 999)
+        return text;
+    return text + QStringLiteral("%1").arg(micros, 3, 10, QLatin1Char('0'));
 }
 
-std::optional<QDateTime> parseIsoDateTime(const QString& text)
+std::optional<QDateTime> parseIsoDateTime(const QString& text, int* micros)
 {
     static const QRegularExpression pattern(QStringLiteral(
         R"(^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d{1,9}))?)?)?\s*(Z|z|[+-]\d{2}(?::?\d{2})?)?$)"));
@@ -52,6 +55,8 @@ std::optional<QDateTime> parseIsoDateTime(const QString& text)
     const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
     const QString fraction = match.captured(7);
     const int millis = fraction.isEmpty() ? 0 : fraction.left(3).leftJustified(3, QLatin1Char('0')).toInt();
+    if (micros)
+        *micros = fraction.size() <= 3 ? 0 : fraction.mid(3, 3).leftJustified(3, QLatin1Char('0')).toInt();
     const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(), millis);
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
@@ -75,7 +80,7 @@ Json ProfileModel::toJson() const
     json["name"] = name;
     json["role"] = toName(role);
     json["gender"] = toName(gender);
-    json["createdAt"] = localIsoText(createdAt);
+    json["createdAt"] = localIsoText(createdAt, createdAtMicros);
     return json;
 }
 
@@ -86,7 +91,8 @@ ProfileModel ProfileModel::fromJson(const Json& json)
     const std::optional<QString> created = jsonString(json, "createdAt");
     if (!id || !name || !created)
         throw ProfileFormatError(QStringLiteral("a profile needs the texts id, name and createdAt"));
-    const std::optional<QDateTime> createdAt = parseIsoDateTime(*created);
+    int micros = 0;
+    const std::optional<QDateTime> createdAt = parseIsoDateTime(*created, &micros);
     if (!createdAt)
         throw ProfileFormatError(QStringLiteral("invalid createdAt: ") + *created);
     ProfileModel profile;
@@ -96,6 +102,7 @@ ProfileModel ProfileModel::fromJson(const Json& json)
     profile.gender =
         profileGenderFromName(jsonString(json, "gender").value_or(QString())).value_or(ProfileGender::Male);
     profile.createdAt = *createdAt;
+    profile.createdAtMicros = micros;
     return profile;
 }
 

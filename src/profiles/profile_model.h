@@ -36,11 +36,15 @@ struct ProfileModel {
     ProfileRole role = ProfileRole::Student;
     ProfileGender gender = ProfileGender::Male;
     QDateTime createdAt;  // local time
+    // The microseconds past createdAt's millisecond (0-999), which QDateTime
+    // cannot hold: an imported creation time keeps them.
+    int createdAtMicros = 0;
 
     bool operator==(const ProfileModel&) const = default;
 
     // {"id", "name", "role", "gender", "createdAt"}; createdAt is local ISO 8601
-    // without a zone, with milliseconds (2025-01-05T08:15:02.045).
+    // without a zone, with milliseconds and, when not zero, microseconds
+    // (2025-01-05T08:15:02.045 or 2025-01-05T08:15:02.045123).
     Json toJson() const;
     // Requires string "id", "name" and an ISO 8601 "createdAt"; throws
     // ProfileFormatError otherwise. An unknown role or gender reads as student / male.
@@ -61,10 +65,12 @@ namespace ProfileDisplayName {
 QString displayName(const ProfileModel& profile, const AppLocalizations& localizations);
 } // namespace ProfileDisplayName
 
-// Local ISO 8601 text of a moment, with milliseconds and no zone designator.
-QString localIsoText(const QDateTime& time);
+// Local ISO 8601 text of a moment, with milliseconds, then `micros` (the
+// microseconds past the millisecond) when not zero, and no zone designator.
+QString localIsoText(const QDateTime& time, int micros = 0);
 // Reads ISO 8601 date-times ("2025-01-05", "2025-01-05T08:15", "...:02.045123",
 // with or without "Z" or an offset) as local time; nothing when it does not parse.
-std::optional<QDateTime> parseIsoDateTime(const QString& text);
+// The microseconds past the millisecond go to `micros` when given.
+std::optional<QDateTime> parseIsoDateTime(const QString& text, int* micros = nullptr);
 
 } // namespace zorva

@@ -70,6 +70,31 @@ TEST(ProfileModelTest, CreatedAtKeepsMillisecondsAndReadsZonesAsLocalTime)
               QDateTime(QDate(2025, 1, 5), QTime(5, 15, 2), Qt::UTC).toMSecsSinceEpoch());
 }
 
+// QDateTime stops at milliseconds; the microseconds a document carries come back
+// out unchanged, and zero microseconds are not written.
+TEST(ProfileModelTest, CreatedAtKeepsMicrosecondsWhenNotZero)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"2025-01-05T08:15:02.045123", "2025-01-05T08:15:02.045123"},
+        {"2025-01-05T08:15:02.000001", "2025-01-05T08:15:02.000001"},
+        {"2025-01-05T08:15:02.045000", "2025-01-05T08:15:02.045"},
+        {"2025-01-05T08:15:02.045", "2025-01-05T08:15:02.045"},
+        {"2025-01-05T08:15:02.0451", "2025-01-05T08:15:02.045100"},
+        {"2025-01-05T08:15:02.123456789", "2025-01-05T08:15:02.123456"},
+        {"2025-01-05T08:15:02", "2025-01-05T08:15:02.000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        const ProfileModel profile = ProfileModel::fromJson(Json{{"id", "a"}, {"name", "n"}, {"createdAt", c.in}});
+        EXPECT_EQ(profile.toJson()["createdAt"], c.out);
+        EXPECT_EQ(profile.copyWith(QString("m")).toJson()["createdAt"], c.out);
+        EXPECT_EQ(ProfileModel::fromJson(profile.toJson()), profile);
+    }
+}
+
 TEST(ProfileModelTest, CopyWithKeepsIdRoleAndCreationTime)
 {
     const ProfileModel renamed = sample().copyWith(QString("Amina"));

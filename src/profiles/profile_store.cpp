@@ -7,11 +7,31 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <stdexcept>
 
 namespace zorva {
+
+namespace {
+
+// The index's own rules: the shape that readIndex understands. Anything else is
+// a damaged index, never a reason to start over with no profiles.
+std::optional<QString> indexShape(const Json& value)
+{
+    if (!value.is_object())
+        return QStringLiteral("not a JSON object");
+    const auto profiles = value.find("profiles");
+    if (profiles != value.end() && !profiles->is_array())
+        return QStringLiteral("\"profiles\" is not an array");
+    const auto active = value.find("activeId");
+    if (active != value.end() && !active->is_string() && !active->is_null())
+        return QStringLiteral("\"activeId\" is neither a text nor null");
+    return std::nullopt;
+}
+
+} // namespace
 
 ProfileStore::ProfileStore(QString folder, Clock& clock) : m_folder(std::move(folder)), m_clock(clock) {}
 
@@ -45,50 +65,80 @@ QString ProfileStore::assetDir(const QString& profileId) const
     return inFolder(profileId, QStringLiteral(".assets"));
 }
 
+QString ProfileStore::indexFile() const
+{
+    return QDir(m_folder).filePath(kIndexFile);
+}
+
 QCoro::Task<ProfileIndex> ProfileStore::readIndex()
 {
-    const std::optional<Json> document = co_await SafeJsonFile(QDir(m_folder).filePath(kIndexFile), m_clock).read();
+    const std::optional<Json> document = co_await SafeJsonFile(indexFile(), m_clock, indexShape).read();
     ProfileIndex index;
-    if (!document || !document->is_object())
+    m_keptEntries.clear();
+    if (!document)
         co_return index;
     index.activeId = jsonString(*document, "activeId");
     auto entries = document->find("profiles");
-    if (entries == document->end() || !entries->is_array())
+    if (entries == document->end())
         co_return index;
+    std::optional<QString> previous;
     for (const Json& entry : *entries) {
         try {
             index.profiles.append(ProfileModel::fromJson(entry));
+            previous = index.profiles.last().id;
         } catch (const ProfileFormatError& error) {
             ++index.skippedEntries;
+            m_keptEntries.append({previous, entry});
             logLine(QStringLiteral("profiles: index entry left out: ") + QString::fromUtf8(error.what()));
         }
     }
     co_return index;
 }
 
+Json ProfileStore::indexEntries(const QList<ProfileModel>& profiles) const
+{
+    Json list = Json::array();
+    QList<KeptEntry> unplaced = m_keptEntries;
+    const auto placeAfter = [&](const std::optional<QString>& id) {
+        for (auto it = unplaced.begin(); it != unplaced.end();) {
+            if (it->after == id) {
+                list.push_back(it->entry);
+                it = unplaced.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    placeAfter(std::nullopt);
+    for (const ProfileModel& profile : profiles) {
+        list.push_back(profile.toJson());
+        placeAfter(profile.id);
+    }
+    // Those whose neighbour is gone go last.
+    for (const KeptEntry& kept : std::as_const(unplaced))
+        list.push_back(kept.entry);
+    return list;
+}
+
 QCoro::Task<> ProfileStore::writeIndex(QList<ProfileModel> profiles, std::optional<QString> activeId)
 {
     Json document = Json::object();
     document["formatVersion"] = 1;
-    Json list = Json::array();
-    for (const ProfileModel& profile : std::as_const(profiles))
-        list.push_back(profile.toJson());
-    document["profiles"] = std::move(list);
+    document["profiles"] = indexEntries(profiles);
     document["activeId"] = activeId ? Json(*activeId) : Json(nullptr);
-    co_await SafeJsonFile(QDir(m_folder).filePath(kIndexFile), m_clock).write(document);
+    co_await SafeJsonFile(indexFile(), m_clock, indexShape).write(document);
 }
 
 QCoro::Task<Json> ProfileStore::readData(QString profileId)
 {
-    const std::optional<Json> data = co_await SafeJsonFile(dataFile(profileId), m_clock).read();
-    if (!data || !data->is_object())
-        co_return Json::object();
-    co_return *data;
+    const std::optional<Json> data =
+        co_await SafeJsonFile(dataFile(profileId), m_clock, safe_json::requireObject).read();
+    co_return data.value_or(Json::object());
 }
 
 QCoro::Task<> ProfileStore::writeData(QString profileId, Json data)
 {
-    co_await SafeJsonFile(dataFile(profileId), m_clock).write(data);
+    co_await SafeJsonFile(dataFile(profileId), m_clock, safe_json::requireObject).write(data);
 }
 
 std::optional<QDateTime> ProfileStore::dataModified(const QString& profileId) const
@@ -112,6 +162,19 @@ QCoro::Task<> ProfileStore::deleteProfileFiles(QString profileId)
     QDir assets(assetDir(profileId));
     if (assets.exists() && !assets.removeRecursively())
         throw FileSystemError(assets.path(), QStringLiteral("cannot delete the folder"));
+}
+
+QCoro::Task<> ProfileStore::removeLeftovers()
+{
+    QSet<QString> documents;
+    const QStringList names = QDir(m_folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const std::optional<QString> document = safe_json::leftoverOf(name);
+        if (document && document->endsWith(QStringLiteral(".json")))
+            documents.insert(*document);
+    }
+    for (const QString& document : std::as_const(documents))
+        co_await SafeJsonFile(QDir(m_folder).filePath(document), m_clock).removeLeftovers();
 }
 
 QCoro::Task<Json> ProfileStore::buildExportDocument(ProfileModel profile)

@@ -24,7 +24,8 @@ class Clock;
 struct ProfileIndex {
     std::optional<QString> activeId;
     QList<ProfileModel> profiles;
-    // Entries that could not be read and were left out.
+    // Entries that could not be read and were left out of `profiles`; the store
+    // keeps them and writes them back unchanged.
     int skippedEntries = 0;
 };
 
@@ -46,15 +47,20 @@ public:
 
     QString folder() const { return m_folder; }
 
-    // The index. An entry that cannot be read is left out alone; a damaged index
-    // that cannot be restored reads as empty. Throws FileSystemError when the
-    // index cannot be read at all, so a passing read error never looks like "no
-    // profiles".
+    // The index. An entry that cannot be read is left out of the list, and kept
+    // as it stands by every later writeIndex, so its profile and data file are
+    // never dropped. A damaged index (one that does not decode, or whose root,
+    // "profiles" or "activeId" has the wrong type) is set aside and its backup
+    // restored; one that cannot be restored reads as empty. Throws
+    // FileSystemError when the index cannot be read at all, so a passing read
+    // error never looks like "no profiles".
     QCoro::Task<ProfileIndex> readIndex();
+    // Writes the listed profiles, with the unreadable entries of the last
+    // readIndex in their places.
     QCoro::Task<> writeIndex(QList<ProfileModel> profiles, std::optional<QString> activeId);
 
-    // The profile's data object; no usable file or a value that is not an object
-    // gives an empty object. Throws FileSystemError when the file cannot be read,
+    // The profile's data object; a file whose value is not an object is damaged
+    // (set aside, the backup restored), and no usable file gives an empty object. Throws FileSystemError when the file cannot be read,
     // so a writer never replaces data it could not see.
     QCoro::Task<Json> readData(QString profileId);
     QCoro::Task<> writeData(QString profileId, Json data);
@@ -65,6 +71,9 @@ public:
     QString newProfileId() const;
     // The data file with its companions, then the assets folder; set-aside files stay.
     QCoro::Task<> deleteProfileFiles(QString profileId);
+    // Deletes what killed writes left beside the folder's files (staging, backup
+    // staging and seed files). Meant for start-up, before anything is written.
+    QCoro::Task<> removeLeftovers();
 
     // {"formatVersion": 1, "kind": "zorvaDoderudazProfile", "profile": ..., "data": ...}
     QCoro::Task<Json> buildExportDocument(ProfileModel profile);
@@ -73,10 +82,21 @@ public:
     static ProfileDocument parseImportDocument(const QByteArray& text);
 
 private:
+    // An index entry that could not be read, and the id of the readable profile
+    // it followed (none: it came first).
+    struct KeptEntry {
+        std::optional<QString> after;
+        Json entry;
+    };
+
     QString inFolder(const QString& profileId, const QString& suffix) const;
+    QString indexFile() const;
+    // The profiles' JSON forms with the kept unreadable entries in their places.
+    Json indexEntries(const QList<ProfileModel>& profiles) const;
 
     QString m_folder;
     Clock& m_clock;
+    QList<KeptEntry> m_keptEntries;
 };
 
 } // namespace zorva

@@ -2,6 +2,7 @@
 
 #include "services/safe_json_file.h"
 #include "support/fake_clock.h"
+#include "support/hostile_json.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -52,7 +53,10 @@ TEST_F(ProfileStoreTest, ReadIndexTable)
     const Case cases[] = {
         {{}, {}, std::nullopt, 0},
         {R"({"formatVersion":1,"activeId":"b"})", {}, QString("b"), 0},
-        {R"({"profiles":"many","activeId":"a"})", {}, QString("a"), 0},
+        // A wrong shape is damage: set aside, and with no backup nothing is left.
+        {R"({"profiles":"many","activeId":"a"})", {}, std::nullopt, 0},
+        {R"({"profiles":{},"activeId":"a"})", {}, std::nullopt, 0},
+        {QByteArray("{\"profiles\":[") + kEntryA + "],\"activeId\":7}", {}, std::nullopt, 0},
         {QByteArray("{\"profiles\":[") + kEntryA + "," + kEntryB + "],\"activeId\":\"z\"}", {"a", "b"}, QString("z"), 0},
         // One damaged entry is left out alone.
         {QByteArray("{\"profiles\":[") + kEntryA + R"(,{"id":"x","name":"X"},7,)" + kEntryB + "]}",
@@ -175,6 +179,89 @@ TEST_F(ProfileStoreTest, ExportDocumentHoldsTheWholeDataFile)
     EXPECT_EQ(jsonText(document), QStringLiteral(R"({"formatVersion":1,"kind":"zorvaDoderudazProfile","profile":)") +
                                       QString::fromUtf8(kEntryA) +
                                       R"(,"data":{"tasbih":{"n":3},"_sections":{"tasbih":12}}})");
+}
+
+// A damaged index, whether it does not decode or has the wrong shape, comes back
+// from its backup instead of reading as "no profiles"; a damaged data file comes
+// back from its backup instead of reading as empty.
+TEST_F(ProfileStoreTest, DamagedOrWrongShapedIndexAndDataAreRestoredFromTheirBackups)
+{
+    const QByteArray good = QByteArray("{\"formatVersion\":1,\"profiles\":[") + kEntryA + "],\"activeId\":\"a\"}";
+    QList<test::HostileDocument> damaged = test::hostileDocuments(good);
+    damaged << test::HostileDocument{"profiles as an object", R"({"profiles":{},"activeId":null})"}
+            << test::HostileDocument{"profiles as a text", R"({"profiles":"a"})"}
+            << test::HostileDocument{"an active id of another type", R"({"profiles":[],"activeId":[]})"}
+            << test::HostileDocument{"an array", "[]"};
+    int row = 0;
+    for (const test::HostileDocument& document : damaged) {
+        SCOPED_TRACE(document.name);
+        const QString folder = QString::number(row++);
+        dir.write(folder + "/index.json", document.bytes);
+        dir.write(folder + "/index.json.bak", good);
+        ProfileStore rowStore(dir.path(folder), clock);
+        const ProfileIndex index = wait(rowStore.readIndex());
+        ASSERT_EQ(index.profiles.size(), 1);
+        EXPECT_EQ(index.profiles[0].id, "a");
+        EXPECT_EQ(index.activeId, QString("a"));
+        EXPECT_EQ(dir.read(folder + "/index.json"), good);
+        EXPECT_EQ(dir.read(folder + "/index.json.unreadable-20260301T120000000Z"), document.bytes);
+    }
+
+    QList<test::HostileDocument> damagedData = test::hostileDocuments(R"({"tasbih":{"n":5}})");
+    damagedData << test::HostileDocument{"an array", "[]"};
+    for (const test::HostileDocument& document : damagedData) {
+        SCOPED_TRACE(document.name);
+        const QString folder = QString::number(row++);
+        dir.write(folder + "/a.data.json", document.bytes);
+        dir.write(folder + "/a.data.json.bak", R"({"tasbih":{"n":4}})");
+        ProfileStore rowStore(dir.path(folder), clock);
+        EXPECT_EQ(wait(rowStore.readData("a")), (Json{{"tasbih", {{"n", 4}}}}));
+        EXPECT_EQ(dir.read(folder + "/a.data.json.unreadable-20260301T120000000Z"), document.bytes);
+    }
+}
+
+// An entry this version cannot read stays in the index, where it stood, through
+// every rewrite: its profile and data file are never orphaned.
+TEST_F(ProfileStoreTest, UnreadableEntriesAreKeptVerbatimOnEveryRewrite)
+{
+    const QByteArray future = R"({"id":"x","name":"X","createdAt":"in the year 3000","extra":{"z":1,"a":[true]}})";
+    dir.write("index.json", QByteArray("{\"formatVersion\":1,\"profiles\":[") + kEntryA + "," + future + "," + kEntryB +
+                                ",7],\"activeId\":\"a\"}");
+    const ProfileIndex index = wait(store.readIndex());
+    ASSERT_EQ(index.profiles.size(), 2);
+    EXPECT_EQ(index.skippedEntries, 2);
+    const ProfileModel c{"c", "C", ProfileRole::Student, ProfileGender::Male, clock.now()};
+
+    wait(store.writeIndex({index.profiles[0], index.profiles[1], c}, QString("c")));
+    Json profiles = parseJson(dir.read("index.json"))["profiles"];
+    ASSERT_EQ(profiles.size(), 5u);
+    EXPECT_EQ(profiles[0]["id"], "a");
+    EXPECT_EQ(jsonBytes(profiles[1]), future);
+    EXPECT_EQ(profiles[2]["id"], "b");
+    EXPECT_EQ(profiles[3], 7);
+    EXPECT_EQ(profiles[4]["id"], "c");
+
+    // The profile an entry followed is gone: the entry is still kept, at the end.
+    wait(store.writeIndex({index.profiles[1], c}, QString("c")));
+    profiles = parseJson(dir.read("index.json"))["profiles"];
+    ASSERT_EQ(profiles.size(), 4u);
+    EXPECT_EQ(profiles[0]["id"], "b");
+    EXPECT_EQ(profiles[1], 7);
+    EXPECT_EQ(profiles[2]["id"], "c");
+    EXPECT_EQ(jsonBytes(profiles[3]), future);
+}
+
+TEST_F(ProfileStoreTest, LeftoversOfKilledWritesAreRemovedFromTheFolder)
+{
+    for (const char* name : {"index.json", "index.json.tmp", "index.json.bak.seed", "p.data.json", "p.data.json.tmp",
+                             "p.data.json.bak.tmp", "gone.data.json.tmp", "p.data.json.unreadable-x", "notes.txt.tmp"})
+        dir.write(name, "{}");
+    dir.write("p.assets/take.json.tmp", "{}");
+    wait(store.removeLeftovers());
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"index.json", "notes.txt.tmp", "p.assets", "p.data.json", "p.data.json.unreadable-x"}));
+    EXPECT_TRUE(dir.exists("p.assets/take.json.tmp"));  // the features' own files are theirs
 }
 
 } // namespace

@@ -5,10 +5,12 @@
 #include "profiles/profile_manager.h"
 #include "utils/async.h"
 #include "utils/atomic_file.h"
+#include "utils/file_system_error.h"
 #include "utils/json.h"
 #include "utils/log.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace zorva {
 
@@ -27,6 +29,30 @@ void tell(const ProfileFileUi& ui, const QString& text)
 {
     if (ui.showMessage && (!ui.stillShown || ui.stillShown()))
         ui.showMessage(text);
+}
+
+// The chosen file's bytes; anything that is not a plain file of a sane size is
+// refused before it is read, so a device or a huge file never fills the memory.
+QByteArray readProfileFile(const QString& path)
+{
+    const QString tooLarge = QStringLiteral("the file is larger than %1 bytes").arg(kMaxProfileFileBytes);
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw FileSystemError(path, QStringLiteral("no such file"));
+    if (!info.isFile())
+        throw FileSystemError(path, QStringLiteral("not a plain file"));
+    if (info.size() > kMaxProfileFileBytes)
+        throw FileSystemError(path, tooLarge);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileSystemError(path, file.errorString());
+    // It may have grown since it was looked at.
+    QByteArray bytes = file.read(kMaxProfileFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw FileSystemError(path, file.errorString());
+    if (bytes.size() > kMaxProfileFileBytes)
+        throw FileSystemError(path, tooLarge);
+    return bytes;
 }
 } // namespace
 
@@ -60,10 +86,8 @@ QCoro::Task<std::optional<ProfileModel>> importProfile(ProfileManager& manager, 
         co_return std::nullopt;
     std::optional<ProfileModel> profile;
     try {
-        const std::optional<QByteArray> text = readWholeFile(*path);
-        if (!text)
-            throw std::runtime_error("the file cannot be read");
-        profile = co_await manager.importDocument(*text);
+        const QByteArray text = readProfileFile(*path);
+        profile = co_await manager.importDocument(text);
     } catch (...) {
         logLine(QStringLiteral("profiles: import failed: ") + errorText(std::current_exception()));
     }

@@ -19,6 +19,10 @@ class ProfileManager;
 // The dialogs offer this extension under the label AppLocalizations::profileFileTypeLabel().
 inline const QString kProfileFileExtension = QStringLiteral("zorvaprofile");
 
+// The largest profile file an import reads: far above any real profile's tool
+// data, far below what would strain the memory.
+inline constexpr qint64 kMaxProfileFileBytes = 64 * 1024 * 1024;
+
 // What an export or import needs from the screen that starts it.
 struct ProfileFileUi {
     // The catalogue of the messages; the one in effect when none is given.
@@ -42,6 +46,7 @@ QString profileImportedMessage(const AppLocalizations& localizations, const QStr
 QCoro::Task<> exportProfile(ProfileManager& manager, ProfileModel profile, ProfileFileUi ui);
 
 // Asks for a file and imports it; every failure is reported with one message.
+// Only a plain file of at most kMaxProfileFileBytes is read.
 // Returns the new profile, or nothing when cancelled or failed.
 QCoro::Task<std::optional<ProfileModel>> importProfile(ProfileManager& manager, ProfileFileUi ui);
 

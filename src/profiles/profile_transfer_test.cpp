@@ -5,10 +5,14 @@
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
 #include "support/fake_clock.h"
+#include "support/hostile_json.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace zorva {
 namespace {
@@ -114,6 +118,49 @@ TEST_F(ProfileTransferTest, EveryImportFailureGetsTheOneMessage)
     messages.clear();
     wait(importProfile(manager, ui(true, std::nullopt)));
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(ProfileTransferTest, HostileFilesAreRefusedAndAddNothing)
+{
+    wait(exportProfile(manager, first(), ui(true, chosen.path("good.zorvaprofile"))));
+    const QByteArray good = chosen.read("good.zorvaprofile");
+    int row = 0;
+    for (const test::HostileDocument& document : test::hostileDocuments(good)) {
+        SCOPED_TRACE(document.name);
+        const QString name = QStringLiteral("hostile%1.zorvaprofile").arg(row++);
+        chosen.write(name, document.bytes);
+        messages.clear();
+        EXPECT_EQ(wait(importProfile(manager, ui(true, chosen.path(name)))), std::nullopt);
+        EXPECT_EQ(messages, QStringList{"That file isn't a valid Zorva profile."});
+    }
+    EXPECT_EQ(manager.profiles().size(), 1);
+}
+
+// What is not a plain file of a sane size is refused before a byte is read: a
+// pipe would block the import for ever, a huge file would fill the memory.
+TEST_F(ProfileTransferTest, ImportRefusesPipesAndHugeFilesBeforeReading)
+{
+    test::LogCapture log;
+    QFile huge(chosen.path("huge.zorvaprofile"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(kMaxProfileFileBytes + 1));  // sparse: no disk space taken
+    huge.close();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(chosen.path("pipe.zorvaprofile")).constData(), 0600), 0);
+
+    for (const char* name : {"huge.zorvaprofile", "pipe.zorvaprofile"}) {
+        SCOPED_TRACE(name);
+        messages.clear();
+        log.clear();
+        EXPECT_EQ(wait(importProfile(manager, ui(true, chosen.path(name)))), std::nullopt);
+        EXPECT_EQ(messages, QStringList{"That file isn't a valid Zorva profile."});
+        const QStringList lines = log.linesStartingWith("profiles: import failed: " + chosen.path(name) + ": ");
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].endsWith(QString(name) == "pipe.zorvaprofile"
+                                          ? QStringLiteral("not a plain file")
+                                          : QStringLiteral("the file is larger than 67108864 bytes")))
+            << lines[0].toStdString();
+    }
+    EXPECT_EQ(manager.profiles().size(), 1);
 }
 
 } // namespace

@@ -119,7 +119,8 @@ QCoro::Task<> AlertAudioFocus::yieldAll()
             continue;
         if (!m_yielded.contains(target))
             m_yielded.append(target);
-        co_await callPlayer([target] { return target->yieldToAlert(); }, QStringLiteral("step aside"));
+        std::function<QCoro::Task<>()> stepAside = [target] { return target->yieldToAlert(); };
+        co_await callPlayer(std::move(stepAside), QStringLiteral("step aside"));
     }
 }
 
@@ -132,7 +133,8 @@ QCoro::Task<> AlertAudioFocus::resumeAll()
         // A player unregistered during an earlier resume is not resumed (and may be gone).
         if (!m_registered.contains(target))
             continue;
-        co_await callPlayer([target] { return target->resumeAfterAlert(); }, QStringLiteral("carry on"));
+        std::function<QCoro::Task<>()> carryOn = [target] { return target->resumeAfterAlert(); };
+        co_await callPlayer(std::move(carryOn), QStringLiteral("carry on"));
     }
 }
 

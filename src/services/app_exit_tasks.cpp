@@ -105,8 +105,9 @@ QCoro::Task<> AppExitTasks::run()
             pending->oneEnded();
         }
     }
-    const LimitResult result =
-        co_await runWithinLimit(m_clock, kLimit, [pending] { return waitFor(pending->allEnded); });
+    // A named callable, never a lambda inside the co_await (see utils/async.h).
+    std::function<QCoro::Task<>()> allEnded = [pending] { return waitFor(pending->allEnded); };
+    const LimitResult result = co_await runWithinLimit(m_clock, kLimit, std::move(allEnded));
     if (result.outcome == LimitOutcome::TimedOut)
         logLine(QStringLiteral("app exit: gave up after ") + limitText(kLimit));
 }

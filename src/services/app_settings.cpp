@@ -78,6 +78,9 @@ QCoro::Task<> AppSettings::load()
         m_store.readBool(kLanguageChosenKey) || m_store.has(kLocaleKey) || m_store.has(kTermsAcceptedKey);
 
     publishToTheme();
+    // Everything above stands (the defaults); the failed step shows the user what was lost.
+    if (m_store.lostOnLoad())
+        throw SettingsLostError();
 }
 
 void AppSettings::publishToTheme() const

@@ -48,7 +48,9 @@ public:
 
     static AppSettings& instance();
 
-    // Start-up step "settings". Does not notify: no listener exists yet.
+    // Start-up step "settings". Does not notify: no listener exists yet. Throws
+    // SettingsLostError, after loading the defaults, when the settings file was
+    // damaged beyond repair.
     QCoro::Task<> load();
 
     ZorvaPalette palette() const { return m_palette; }

@@ -245,5 +245,26 @@ TEST_F(AppSettingsTest, FailedLoadKeepsTheDefaults)
     EXPECT_EQ(settings->languageCode(), "ar");
 }
 
+// Settings that could not be restored from any copy are reported by the step,
+// after the defaults were loaded and published like on any other start.
+TEST_F(AppSettingsTest, LostSettingsFailTheStepOnlyAfterLoadingTheDefaults)
+{
+    store("{\"app.palette\":\"green\",\"app.locale\":");
+    settings = std::make_unique<AppSettings>(*preferences, [] { return QStringLiteral("en_GB"); });
+    EXPECT_THROW(wait(settings->load()), SettingsLostError);
+    EXPECT_EQ(settings->palette(), ZorvaPalette::Zorva);
+    EXPECT_EQ(settings->languageCode(), "en");
+    EXPECT_EQ(ZorvaEduTheme::language(), "en");
+    EXPECT_EQ(stored()["app.redesignReset"], true);
+
+    // Restored from the backup: no failure, the backup's values.
+    preferences = std::make_unique<SettingsStore>(dir.path(), clock);
+    dir.write(SettingsStore::kFileName + ".bak",
+              R"({"app.redesignReset":true,"app.palette":"green","app.locale":"ar"})");
+    store("\xEF\xBB\xBF{}");
+    EXPECT_EQ(load("en_GB").palette(), ZorvaPalette::Green);
+    EXPECT_EQ(settings->languageCode(), "ar");
+}
+
 } // namespace
 } // namespace zorva

@@ -17,8 +17,11 @@ QCoro::Task<> KeyValueBox::open()
 {
     if (m_open)
         co_return;
-    const std::optional<Json> stored = co_await SafeJsonFile(m_filePath, m_clock).read();
-    m_values = stored && stored->is_object() ? *stored : Json::object();
+    SafeJsonFile file(m_filePath, m_clock, safe_json::requireObject);
+    // Opened once per process, before anything writes the box.
+    co_await file.removeLeftovers();
+    const std::optional<Json> stored = co_await file.read();
+    m_values = stored ? *stored : Json::object();
     m_open = true;
 }
 
@@ -44,7 +47,7 @@ QCoro::Task<> KeyValueBox::save()
         throw std::logic_error("the box is not open");
     // The document is encoded before the first suspension; the file's queue
     // keeps the writes in order.
-    co_await SafeJsonFile(m_filePath, m_clock).write(m_values);
+    co_await SafeJsonFile(m_filePath, m_clock, safe_json::requireObject).write(m_values);
 }
 
 QCoro::Task<> KeyValueBox::put(QString key, Json value)

@@ -21,7 +21,9 @@ public:
 
     QString filePath() const { return m_filePath; }
 
-    // Loads the file once; no file, or content that is not an object, opens empty.
+    // Clears what killed writes left beside the file and loads it once. Content
+    // that is not an object is damage, like content that does not decode: it is
+    // set aside and the backup restored; with no usable copy the box opens empty.
     QCoro::Task<> open();
     bool isOpen() const { return m_open; }
 

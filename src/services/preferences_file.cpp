@@ -1,11 +1,8 @@
 #include "services/preferences_file.h"
 
 #include "services/safe_json_file.h"
-#include "utils/atomic_file.h"
 #include "utils/clock.h"
 #include "utils/log.h"
-
-#include <QFile>
 
 namespace zorva {
 
@@ -14,24 +11,16 @@ PreferencesFile::PreferencesFile(QString filePath, Clock& clock) : m_filePath(st
 void PreferencesFile::load()
 {
     m_values = Json::object();
-    QFile file(m_filePath);
-    if (!file.exists())
+    m_sound = false;
+    // Only this process writes the file (one copy runs at a time), so nothing
+    // beside it is still being written.
+    safe_json::removeLeftovers(m_filePath);
+    safe_json::ReadResult read = safe_json::readNow(m_filePath, m_clock.now(), safe_json::requireObject);
+    m_lostOnLoad = read.lost;
+    if (!read.value)
         return;
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileSystemError(m_filePath, file.errorString());
-    const QByteArray bytes = file.readAll();
-    file.close();
-    Json decoded;
-    std::optional<QString> error = safe_json::formatError(bytes, &decoded);
-    if (!error && !decoded.is_object())
-        error = QStringLiteral("not a JSON object");
-    if (error) {
-        // Kept for inspection rather than overwritten by the next change.
-        logLine(m_filePath + QStringLiteral(": unreadable, set aside: ") + *error);
-        safe_json::setAside(m_filePath, m_clock.now());
-        return;
-    }
-    m_values = std::move(decoded);
+    m_values = std::move(*read.value);
+    m_sound = true;
 }
 
 QVariant PreferencesFile::value(const QString& key) const
@@ -107,9 +96,10 @@ bool PreferencesFile::remove(const QString& key)
 bool PreferencesFile::persist(const Json& values)
 {
     try {
-        writeFileAtomic(m_filePath, jsonBytes(values));
+        safe_json::writeNow(m_filePath, jsonBytes(values), m_sound, m_clock.now(), safe_json::requireObject);
+        m_sound = true;
         return true;
-    } catch (const FileWriteError& error) {
+    } catch (const FileSystemError& error) {
         logLine(m_filePath + QStringLiteral(": not written: ") + QString::fromUtf8(error.what()));
         return false;
     }

@@ -3,10 +3,12 @@
 // and rewritten whole on every change. Strings, booleans and doubles keep their
 // exact type on disk (a boolean is never turned into text).
 //
-// Every change writes the new file beside the old one, flushes it and renames it
-// over the old one, so a crash leaves either the old or the new preferences.
-// A file that does not decode is renamed to <file>.unreadable-<UTC stamp> and the
-// preferences start empty.
+// The file is kept like a crash-safe JSON file (safe_json_file.h): every change
+// writes the new file beside the old one, flushes it and renames it over the old
+// one, and the previous good content stays as <file>.bak. A file that does not
+// decode (or is not an object) is renamed to <file>.unreadable-<UTC stamp> and
+// the backup takes its place; only when no good copy is left do the preferences
+// start empty, and lostOnLoad() then says so.
 
 #include "utils/json.h"
 
@@ -23,8 +25,11 @@ public:
     // `clock` names a set-aside file; it must outlive this object.
     PreferencesFile(QString filePath, Clock& clock);
 
-    // Reads the file. Throws FileSystemError when it exists but cannot be read.
+    // Removes what killed writes left beside the file, then reads it. Throws
+    // FileSystemError when it exists but cannot be read.
     void load();
+    // The last load found damaged preferences and no good copy of them.
+    bool lostOnLoad() const { return m_lostOnLoad; }
 
     QString filePath() const { return m_filePath; }
 
@@ -46,6 +51,9 @@ private:
     QString m_filePath;
     Clock& m_clock;
     Json m_values = Json::object();
+    // The file on disk is known to hold m_values (read or written here).
+    bool m_sound = false;
+    bool m_lostOnLoad = false;
 };
 
 } // namespace zorva

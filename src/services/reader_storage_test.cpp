@@ -2,6 +2,7 @@
 
 #include "services/key_value_box.h"
 #include "support/fake_clock.h"
+#include "support/hostile_json.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -152,6 +153,45 @@ TEST_F(ReaderStorageTest, FolderThatCannotBeMadeFailsTheCall)
     ReaderStorage storage = make();
     EXPECT_THROW(wait(storage.initialize()), std::exception);
     EXPECT_EQ(storage.box(), nullptr);
+}
+
+// A hostile legacy main file is passed over for the good legacy backup; a
+// hostile box is set aside for its own backup. Neither stops the reader's step.
+TEST_F(ReaderStorageTest, HostileLegacyFilesAndBoxesTakeTheirDamagedFilePaths)
+{
+    QList<test::HostileDocument> boxDamage = test::hostileDocuments(R"({"lastPage":7})");
+    boxDamage << test::HostileDocument{"an array", "[7]"};
+    for (const test::HostileDocument& document : boxDamage) {
+        SCOPED_TRACE(document.name);
+        test::TempDir rowData;
+        test::TempDir rowDocuments;
+        rowDocuments.write("quran_reader.json", document.bytes);
+        rowDocuments.write("quran_reader.json.bak", R"({"lastPage":5})");
+        ReaderStorage legacy(rowData.path(), [&] { return rowDocuments.path(); }, clock);
+        EXPECT_NO_THROW(wait(legacy.initialize()));
+        EXPECT_EQ(legacy.box()->get("lastPage"), Json(5));
+
+        test::TempDir boxData;
+        boxData.write("reader/quran_reader.json", document.bytes);
+        boxData.write("reader/quran_reader.json.bak", R"({"lastPage":6})");
+        ReaderStorage box(boxData.path(), [&] { return rowDocuments.path(); }, clock);
+        EXPECT_NO_THROW(wait(box.initialize()));
+        EXPECT_EQ(box.box()->get("lastPage"), Json(6));
+        EXPECT_EQ(boxData.read("reader/quran_reader.json.unreadable-20260301T120000000Z"), document.bytes);
+        // The next write keeps the good copy as the backup, never the damaged one.
+        wait(box.box()->put("lastPage", 8));
+        EXPECT_EQ(boxData.read("reader/quran_reader.json.bak"), R"({"lastPage":6})");
+    }
+}
+
+TEST_F(ReaderStorageTest, OpeningTheBoxClearsLeftoversOfKilledWrites)
+{
+    appData.write("reader/quran_reader.json", R"({"lastPage":10})");
+    appData.write("reader/quran_reader.json.tmp", R"({"lastPage":1)");
+    appData.write("reader/quran_reader.json.bak.seed", R"({)");
+    ReaderStorage storage = make();
+    wait(storage.initialize());
+    EXPECT_EQ(boxFolderFiles(), (QStringList{"quran_reader.json", "quran_reader.json.bak"}));
 }
 
 } // namespace

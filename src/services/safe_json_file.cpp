@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
@@ -15,26 +16,37 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace zorva {
 
 namespace safe_json {
 
-std::optional<QString> formatError(const QByteArray& bytes, Json* value)
+std::optional<QString> requireObject(const Json& value)
+{
+    if (value.is_object())
+        return std::nullopt;
+    return QStringLiteral("not a JSON object");
+}
+
+std::optional<QString> formatError(const QByteArray& bytes, Json* value, ShapeCheck check)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     (void)utf8.decode(bytes);
     if (utf8.hasError())
         return QStringLiteral("invalid UTF-8");
-    try {
-        Json parsed = parseJson(bytes);
-        if (value)
-            *value = std::move(parsed);
-        return std::nullopt;
-    } catch (const Json::parse_error& error) {
-        return QString::fromUtf8(error.what());
+    QString error;
+    std::optional<Json> parsed = tryParseJson(bytes, &error);
+    if (!parsed)
+        return error;
+    if (check) {
+        if (std::optional<QString> refused = check(*parsed))
+            return refused;
     }
+    if (value)
+        *value = std::move(*parsed);
+    return std::nullopt;
 }
 
 } // namespace safe_json
@@ -84,7 +96,10 @@ std::optional<QByteArray> readIfExists(const QString& path)
     return bytes;
 }
 
-bool parses(const QByteArray& bytes) { return !safe_json::formatError(bytes).has_value(); }
+bool parses(const QByteArray& bytes, safe_json::ShapeCheck check)
+{
+    return !safe_json::formatError(bytes, nullptr, check).has_value();
+}
 
 struct Decoded {
     enum Kind { Missing, Damaged, Parsed } kind = Missing;
@@ -93,13 +108,13 @@ struct Decoded {
     QByteArray bytes;
 };
 
-Decoded decode(const QString& path)
+Decoded decode(const QString& path, safe_json::ShapeCheck check)
 {
     Decoded decoded;
     std::optional<QByteArray> bytes = readIfExists(path);
     if (!bytes)
         return decoded;
-    if (std::optional<QString> error = safe_json::formatError(*bytes, &decoded.value)) {
+    if (std::optional<QString> error = safe_json::formatError(*bytes, &decoded.value, check)) {
         decoded.kind = Decoded::Damaged;
         decoded.error = *error;
         return decoded;
@@ -153,16 +168,17 @@ struct Outcome {
     bool nowSound = false;
     bool nowUnsound = false;
     bool backupMissing = false;
+    bool setAside = false;
 };
 
-void seedBackup(const QString& path, Outcome& outcome)
+void seedBackup(const QString& path, safe_json::ShapeCheck check, Outcome& outcome)
 {
     try {
         if (QFileInfo::exists(backupOf(path)))
             return;
         // Checked again here, on the queue: a write or delete may have come first.
         std::optional<QByteArray> bytes = readIfExists(path);
-        if (!bytes || !parses(*bytes))
+        if (!bytes || !parses(*bytes, check))
             return;
         stage(seedOf(path), *bytes);
         renameOver(seedOf(path), backupOf(path));
@@ -184,29 +200,36 @@ Outcome captured(Work work)
     return outcome;
 }
 
-Outcome writeWork(const QString& path, const QByteArray& bytes, bool knownSound, const QString& stamp)
+void writeSequence(const QString& path, const QByteArray& bytes, bool knownSound, const QString& stamp,
+                   safe_json::ShapeCheck check)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        throw FileSystemError(path, QStringLiteral("cannot create the folder"));
+    stage(stagingOf(path), bytes);
+    if (std::optional<QByteArray> previous = readIfExists(path)) {
+        if (knownSound || parses(*previous, check)) {
+            stage(backupStagingOf(path), *previous);
+            renameOver(backupStagingOf(path), backupOf(path));
+        } else {
+            setAsideWithStamp(path, stamp);
+        }
+    }
+    renameOver(stagingOf(path), path);
+}
+
+Outcome writeWork(const QString& path, const QByteArray& bytes, bool knownSound, const QString& stamp,
+                  safe_json::ShapeCheck check)
 {
     return captured([&](Outcome& outcome) {
-        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-            throw FileSystemError(path, QStringLiteral("cannot create the folder"));
-        stage(stagingOf(path), bytes);
-        if (std::optional<QByteArray> previous = readIfExists(path)) {
-            if (knownSound || parses(*previous)) {
-                stage(backupStagingOf(path), *previous);
-                renameOver(backupStagingOf(path), backupOf(path));
-            } else {
-                setAsideWithStamp(path, stamp);
-            }
-        }
-        renameOver(stagingOf(path), path);
+        writeSequence(path, bytes, knownSound, stamp, check);
         outcome.nowSound = true;
     });
 }
 
-Outcome fastReadWork(const QString& path)
+Outcome fastReadWork(const QString& path, safe_json::ShapeCheck check)
 {
     return captured([&](Outcome& outcome) {
-        Decoded main = decode(path);
+        Decoded main = decode(path, check);
         if (main.kind != Decoded::Parsed)
             return;
         outcome.value = std::move(main.value);
@@ -215,42 +238,47 @@ Outcome fastReadWork(const QString& path)
     });
 }
 
-Outcome seedWork(const QString& path)
+Outcome seedWork(const QString& path, safe_json::ShapeCheck check)
 {
-    return captured([&](Outcome& outcome) { seedBackup(path, outcome); });
+    return captured([&](Outcome& outcome) { seedBackup(path, check, outcome); });
 }
 
-Outcome queuedReadWork(const QString& path, const QString& stamp)
+void readSequence(const QString& path, const QString& stamp, safe_json::ShapeCheck check, Outcome& outcome)
 {
-    return captured([&](Outcome& outcome) {
-        Decoded main = decode(path);
-        if (main.kind == Decoded::Parsed) {
-            outcome.value = std::move(main.value);
-            outcome.nowSound = true;
-            seedBackup(path, outcome);
-            return;
-        }
-        if (main.kind == Decoded::Damaged) {
-            outcome.logLines << path + QStringLiteral(": unreadable, set aside: ") + main.error;
-            setAsideWithStamp(path, stamp);
-            outcome.nowUnsound = true;
-        }
-        const QString backup = backupOf(path);
-        Decoded saved = decode(backup);
-        if (saved.kind == Decoded::Damaged) {
-            outcome.logLines << backup + QStringLiteral(": unreadable, set aside: ") + saved.error;
-            setAsideWithStamp(backup, stamp);
-            return;
-        }
-        if (saved.kind == Decoded::Missing)
-            return;
-        stage(stagingOf(path), saved.bytes);
-        renameOver(stagingOf(path), path);
+    Decoded main = decode(path, check);
+    if (main.kind == Decoded::Parsed) {
+        outcome.value = std::move(main.value);
         outcome.nowSound = true;
-        outcome.nowUnsound = false;
-        outcome.logLines << path + QStringLiteral(": restored from its backup");
-        outcome.value = std::move(saved.value);
-    });
+        seedBackup(path, check, outcome);
+        return;
+    }
+    if (main.kind == Decoded::Damaged) {
+        outcome.logLines << path + QStringLiteral(": unreadable, set aside: ") + main.error;
+        setAsideWithStamp(path, stamp);
+        outcome.nowUnsound = true;
+        outcome.setAside = true;
+    }
+    const QString backup = backupOf(path);
+    Decoded saved = decode(backup, check);
+    if (saved.kind == Decoded::Damaged) {
+        outcome.logLines << backup + QStringLiteral(": unreadable, set aside: ") + saved.error;
+        setAsideWithStamp(backup, stamp);
+        outcome.setAside = true;
+        return;
+    }
+    if (saved.kind == Decoded::Missing)
+        return;
+    stage(stagingOf(path), saved.bytes);
+    renameOver(stagingOf(path), path);
+    outcome.nowSound = true;
+    outcome.nowUnsound = false;
+    outcome.logLines << path + QStringLiteral(": restored from its backup");
+    outcome.value = std::move(saved.value);
+}
+
+Outcome queuedReadWork(const QString& path, const QString& stamp, safe_json::ShapeCheck check)
+{
+    return captured([&](Outcome& outcome) { readSequence(path, stamp, check, outcome); });
 }
 
 Outcome removeWork(const QString& path)
@@ -260,6 +288,11 @@ Outcome removeWork(const QString& path)
             removeIfExists(file);
         outcome.nowUnsound = true;
     });
+}
+
+Outcome leftoversWork(const QString& path)
+{
+    return captured([&](Outcome&) { safe_json::removeLeftovers(path); });
 }
 
 // Back on the UI thread: log, update the known-good set, and pass on the failure.
@@ -278,25 +311,33 @@ std::optional<Json> settle(Outcome outcome, const QString& canonical)
 
 // The queued actions are built outside any coroutine: GCC 12 mishandles lambdas
 // that copy a coroutine's parameters.
-std::function<QCoro::Task<>()> writeAction(QString path, QString canonical, Clock* clock, QByteArray bytes)
+// `refusal` is set when the document may not be written; the action then fails
+// in turn, like any other failed write.
+std::function<QCoro::Task<>()> writeAction(QString path, QString canonical, Clock* clock, QByteArray bytes,
+                                           safe_json::ShapeCheck check, std::optional<QString> refusal)
 {
-    return [path, canonical, clock, bytes]() -> QCoro::Task<> {
+    return [path, canonical, clock, bytes, check, refusal]() -> QCoro::Task<> {
+        if (refusal)
+            throw std::invalid_argument((path + QStringLiteral(": not written: ") + *refusal).toStdString());
         const bool knownSound = soundPaths().contains(canonical);
         const QString stamp = stampOf(clock->now());
-        settle(co_await QtConcurrent::run(writeWork, path, bytes, knownSound, stamp), canonical);
+        settle(co_await QtConcurrent::run(writeWork, path, bytes, knownSound, stamp, check), canonical);
     };
 }
 
-std::function<QCoro::Task<>()> seedAction(QString path, QString canonical)
+std::function<QCoro::Task<>()> seedAction(QString path, QString canonical, safe_json::ShapeCheck check)
 {
-    return [path, canonical]() -> QCoro::Task<> { settle(co_await QtConcurrent::run(seedWork, path), canonical); };
+    return [path, canonical, check]() -> QCoro::Task<> {
+        settle(co_await QtConcurrent::run(seedWork, path, check), canonical);
+    };
 }
 
-std::function<QCoro::Task<std::optional<Json>>()> queuedReadAction(QString path, QString canonical, Clock* clock)
+std::function<QCoro::Task<std::optional<Json>>()> queuedReadAction(QString path, QString canonical, Clock* clock,
+                                                                   safe_json::ShapeCheck check)
 {
-    return [path, canonical, clock]() -> QCoro::Task<std::optional<Json>> {
+    return [path, canonical, clock, check]() -> QCoro::Task<std::optional<Json>> {
         const QString stamp = stampOf(clock->now());
-        co_return settle(co_await QtConcurrent::run(queuedReadWork, path, stamp), canonical);
+        co_return settle(co_await QtConcurrent::run(queuedReadWork, path, stamp, check), canonical);
     };
 }
 
@@ -305,19 +346,26 @@ std::function<QCoro::Task<>()> removeAction(QString path, QString canonical)
     return [path, canonical]() -> QCoro::Task<> { settle(co_await QtConcurrent::run(removeWork, path), canonical); };
 }
 
-QCoro::Task<std::optional<Json>> readAt(QString path, QString canonical, Clock* clock)
+std::function<QCoro::Task<>()> leftoversAction(QString path, QString canonical)
+{
+    return [path, canonical]() -> QCoro::Task<> {
+        settle(co_await QtConcurrent::run(leftoversWork, path), canonical);
+    };
+}
+
+QCoro::Task<std::optional<Json>> readAt(QString path, QString canonical, Clock* clock, safe_json::ShapeCheck check)
 {
     // Not queued: every change of the main file is a rename of a complete file,
     // so this sees the old or the new document, never a mixture.
-    Outcome fast = co_await QtConcurrent::run(fastReadWork, path);
+    Outcome fast = co_await QtConcurrent::run(fastReadWork, path, check);
     const bool seed = fast.backupMissing;
     std::optional<Json> value = settle(std::move(fast), canonical);
     if (value) {
         if (seed)
-            co_await queues().run<void>(canonical, seedAction(path, canonical));
+            co_await queues().run<void>(canonical, seedAction(path, canonical, check));
         co_return value;
     }
-    co_return co_await queues().run<std::optional<Json>>(canonical, queuedReadAction(path, canonical, clock));
+    co_return co_await queues().run<std::optional<Json>>(canonical, queuedReadAction(path, canonical, clock, check));
 }
 
 } // namespace
@@ -333,10 +381,52 @@ void safe_json::publish(const QByteArray& bytes, const QString& staging, const Q
     renameOver(staging, target);
 }
 
-SafeJsonFile::SafeJsonFile(QString path, Clock& clock)
+safe_json::ReadResult safe_json::readNow(const QString& path, const QDateTime& now, ShapeCheck check)
+{
+    Outcome outcome;
+    readSequence(path, stampOf(now), check, outcome);
+    for (const QString& line : std::as_const(outcome.logLines))
+        logLine(line);
+    return ReadResult{std::move(outcome.value), outcome.setAside && !outcome.value};
+}
+
+void safe_json::writeNow(const QString& path, const QByteArray& bytes, bool knownSound, const QDateTime& now,
+                         ShapeCheck check)
+{
+    writeSequence(path, bytes, knownSound, stampOf(now), check);
+}
+
+std::optional<QString> safe_json::leftoverOf(const QString& fileName)
+{
+    // QSaveFile names its temporary file after the target plus six random letters and digits.
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^(.+?)(?:\.tmp|\.bak\.tmp|\.bak\.seed|\.[A-Za-z0-9]{6})$)"));
+    const QRegularExpressionMatch match = pattern.match(fileName);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1);
+}
+
+void safe_json::removeLeftovers(const QString& path)
+{
+    const QFileInfo document(path);
+    const QDir folder = document.absoluteDir();
+    if (!folder.exists())
+        return;
+    const QString prefix = document.fileName() + QLatin1Char('.');
+    const QStringList candidates =
+        folder.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : candidates) {
+        if (leftoverOf(name) == document.fileName())
+            removeIfExists(folder.filePath(name));
+    }
+}
+
+SafeJsonFile::SafeJsonFile(QString path, Clock& clock, safe_json::ShapeCheck check)
     : m_path(QDir::cleanPath(QFileInfo(path).absoluteFilePath()))
     , m_canonical(m_path)
     , m_clock(clock)
+    , m_check(check)
 {
 }
 
@@ -346,17 +436,29 @@ SafeJsonFile::SafeJsonFile(QString path) : SafeJsonFile(std::move(path), Clock::
 // temporary SafeJsonFile may end before its work does.
 QCoro::Task<> SafeJsonFile::write(const Json& document)
 {
-    return queues().run<void>(m_canonical, writeAction(m_path, m_canonical, &m_clock, jsonBytes(document)));
+    // What a read would refuse is never written: it could only be set aside later.
+    std::optional<QString> refusal;
+    if (jsonDepth(document) > kMaxJsonDepth)
+        refusal = QStringLiteral("nested deeper than %1 levels").arg(kMaxJsonDepth);
+    else if (m_check)
+        refusal = m_check(document);
+    return queues().run<void>(m_canonical,
+                              writeAction(m_path, m_canonical, &m_clock, jsonBytes(document), m_check, refusal));
 }
 
 QCoro::Task<std::optional<Json>> SafeJsonFile::read()
 {
-    return readAt(m_path, m_canonical, &m_clock);
+    return readAt(m_path, m_canonical, &m_clock, m_check);
 }
 
 QCoro::Task<> SafeJsonFile::remove()
 {
     return queues().run<void>(m_canonical, removeAction(m_path, m_canonical));
+}
+
+QCoro::Task<> SafeJsonFile::removeLeftovers()
+{
+    return queues().run<void>(m_canonical, leftoversAction(m_path, m_canonical));
 }
 
 } // namespace zorva

@@ -11,6 +11,9 @@
 //   P.unreadable-<stamp>[-n]  a damaged P or P.bak, renamed out of the way (never deleted);
 //                             stamp = UTC yyyyMMddTHHmmsszzzZ
 //
+// Damaged means: not strict UTF-8, not one JSON document (see parseJson), or
+// refused by the document's shape check.
+//
 // All operations on one path run one after another on a process-wide queue, so
 // any number of SafeJsonFile values for one path may exist at once. The file work
 // itself runs on a worker thread; callers stay on the UI thread.
@@ -30,27 +33,61 @@ class Clock;
 
 // Shared with other files that keep the same rules for damaged content.
 namespace safe_json {
-// Why the bytes are no document (not strict UTF-8, or not JSON); nothing when
-// they decode, and the value then goes to `value` when given.
-std::optional<QString> formatError(const QByteArray& bytes, Json* value = nullptr);
+// A document's own rules beyond being JSON (its shape): why it is refused, or
+// nothing. A document that breaks them counts as damaged, like one that does not
+// decode: it is set aside rather than kept as a backup. Runs on worker threads.
+using ShapeCheck = std::optional<QString> (*)(const Json& value);
+// The shape of most stored documents: a JSON object.
+std::optional<QString> requireObject(const Json& value);
+
+// Why the bytes are no document (not strict UTF-8, not JSON under parseJson's
+// rules, or refused by `check`); nothing when they decode, and the value then
+// goes to `value` when given.
+std::optional<QString> formatError(const QByteArray& bytes, Json* value = nullptr, ShapeCheck check = nullptr);
 // Renames the file to <path>.unreadable-<UTC stamp of now>, or that + "-n" for the
 // first free n. Throws FileSystemError.
 void setAside(const QString& path, const QDateTime& now);
 // Writes the bytes to `staging`, flushes them to the disk and renames the file
 // over `target`, so `target` only ever holds complete content. Throws FileSystemError.
 void publish(const QByteArray& bytes, const QString& staging, const QString& target);
+
+// The read and write sequences of SafeJsonFile run at once on the calling
+// thread, for a document that one object owns (the settings file). They log as
+// SafeJsonFile does and throw FileSystemError.
+struct ReadResult {
+    // The main file's document, or the backup's when the main file was missing or
+    // damaged (the backup is then copied to the main file).
+    std::optional<Json> value;
+    // A damaged copy was set aside and no usable one was left.
+    bool lost = false;
+};
+ReadResult readNow(const QString& path, const QDateTime& now, ShapeCheck check);
+// `knownSound`: the main file is known to hold a good document (it was read or
+// written by the caller), so it becomes the backup without being decoded again.
+void writeNow(const QString& path, const QByteArray& bytes, bool knownSound, const QDateTime& now,
+              ShapeCheck check);
+
+// The name of the document whose leftover `fileName` is: what a killed write
+// leaves beside it (<doc>.tmp, <doc>.bak.tmp, <doc>.bak.seed, or an atomic
+// write's <doc>.XXXXXX). Nothing for any other file.
+std::optional<QString> leftoverOf(const QString& fileName);
+// Deletes the document's leftovers, if any. Throws FileSystemError.
+void removeLeftovers(const QString& path);
 } // namespace safe_json
 
 class SafeJsonFile {
 public:
-    // `clock` names the set-aside files; it must outlive the operations.
-    explicit SafeJsonFile(QString path, Clock& clock);
+    // `clock` names the set-aside files; it must outlive the operations. `check`
+    // is the document's shape (see safe_json::ShapeCheck); none accepts any JSON.
+    explicit SafeJsonFile(QString path, Clock& clock, safe_json::ShapeCheck check = nullptr);
     explicit SafeJsonFile(QString path);
 
     QString path() const { return m_path; }
     QString backup() const { return m_path + QStringLiteral(".bak"); }
 
-    // Encodes `document` now; later changes to the caller's value do not reach the file.
+    // Encodes `document` now; later changes to the caller's value do not reach the
+    // file. A document that a read would refuse (too deep, or breaking the shape)
+    // fails with std::invalid_argument and is not written.
     QCoro::Task<> write(const Json& document);
     // The document, restored from the backup when the main file is missing or
     // damaged; nothing when no usable copy exists.
@@ -58,11 +95,14 @@ public:
     // Deletes the main, backup, staging, backup staging and seed files; set-aside
     // files stay.
     QCoro::Task<> remove();
+    // Deletes what killed writes left beside the file (safe_json::leftoverOf).
+    QCoro::Task<> removeLeftovers();
 
 private:
     QString m_path;
     QString m_canonical;
     Clock& m_clock;
+    safe_json::ShapeCheck m_check;
 };
 
 } // namespace zorva

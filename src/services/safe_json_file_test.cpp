@@ -1,6 +1,7 @@
 #include "services/safe_json_file.h"
 
 #include "support/fake_clock.h"
+#include "support/hostile_json.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -244,6 +245,94 @@ TEST_F(SafeJsonFileTest, SeedBackupRunsOnTheQueueAndCannotOutliveADelete)
         if (value)
             EXPECT_EQ(*value, (Json{{"v", 1}}));
     }
+}
+
+// A hostile main file takes the damaged-file path like any other: set aside,
+// and the backup restored.
+TEST_F(SafeJsonFileTest, HostileMainFilesAreSetAsideAndTheBackupRestored)
+{
+    int row = 0;
+    for (const test::HostileDocument& hostile : test::hostileDocuments(R"({"v":"main"})")) {
+        SCOPED_TRACE(hostile.name);
+        const QString folder = QStringLiteral("hostile%1").arg(row++);
+        dir.write(folder + "/doc.json", hostile.bytes);
+        dir.write(folder + "/doc.json.bak", R"({"v":"backup"})");
+        log.clear();
+        EXPECT_EQ(wait(SafeJsonFile(dir.path(folder + "/doc.json"), clock).read()), (Json{{"v", "backup"}}));
+        EXPECT_EQ(dir.read(folder + "/doc.json.unreadable-" + kStamp), hostile.bytes);
+        EXPECT_EQ(dir.read(folder + "/doc.json"), R"({"v":"backup"})");
+        EXPECT_EQ(log.linesStartingWith(dir.path(folder + "/doc.json: unreadable, set aside: ")).size(), 1);
+    }
+}
+
+// A document that breaks its shape is damage too: it never becomes the backup.
+TEST_F(SafeJsonFileTest, ADocumentOfTheWrongShapeIsDamage)
+{
+    dir.write("doc.json", "[1,2]");
+    dir.write("doc.json.bak", R"({"v":0})");
+    SafeJsonFile file(dir.path("doc.json"), clock, safe_json::requireObject);
+    EXPECT_EQ(wait(file.read()), (Json{{"v", 0}}));
+    EXPECT_EQ(dir.read("doc.json.unreadable-" + kStamp), "[1,2]");
+    EXPECT_EQ(log.linesStartingWith(dir.path("doc.json: unreadable, set aside: not a JSON object")).size(), 1);
+
+    // Written over without a read first: the wrong-shaped main is set aside, the good backup stays.
+    dir.write("other.json", "\"text\"");
+    dir.write("other.json.bak", R"({"v":1})");
+    wait(SafeJsonFile(dir.path("other.json"), clock, safe_json::requireObject).write(Json{{"v", 2}}));
+    EXPECT_EQ(dir.read("other.json.bak"), R"({"v":1})");
+    EXPECT_EQ(dir.read("other.json.unreadable-" + kStamp), "\"text\"");
+}
+
+// What a read would refuse is never written, so it can never replace a good file.
+TEST_F(SafeJsonFileTest, WritesThatAReadWouldRefuseFailAndChangeNothing)
+{
+    SafeJsonFile file(dir.path("doc.json"), clock, safe_json::requireObject);
+    wait(file.write(Json{{"v", 1}}));
+    EXPECT_THROW(wait(file.write(Json::array({1}))), std::invalid_argument);
+    Json deep = Json::object();
+    for (int i = 0; i < kMaxJsonDepth; ++i)
+        deep = Json{{"a", std::move(deep)}};
+    EXPECT_THROW(wait(file.write(deep)), std::invalid_argument);
+    EXPECT_EQ(dir.read("doc.json"), R"({"v":1})");
+    EXPECT_FALSE(dir.exists("doc.json.bak"));
+    // The deepest document a read takes is written.
+    Json deepest = Json::object();
+    for (int i = 0; i < kMaxJsonDepth - 1; ++i)
+        deepest = Json{{"a", std::move(deepest)}};
+    wait(file.write(deepest));
+    EXPECT_EQ(wait(file.read()), deepest);
+}
+
+TEST_F(SafeJsonFileTest, LeftoversOfKilledWritesAreRecognisedByName)
+{
+    struct Case {
+        const char* name;
+        std::optional<QString> document;
+    };
+    const Case cases[] = {
+        {"doc.json.tmp", QString("doc.json")},
+        {"doc.json.bak.tmp", QString("doc.json")},
+        {"doc.json.bak.seed", QString("doc.json")},
+        {"settings.json.a1B2c3", QString("settings.json")},
+        {"x.data.json.bak.tmp", QString("x.data.json")},
+        {"doc.json", std::nullopt},
+        {"doc.json.bak", std::nullopt},
+        {"doc.json.unreadable-20260301T120000000Z", std::nullopt},
+        {"settings.json.a1B2c", std::nullopt},
+        {"settings.json.a1-2c3", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(safe_json::leftoverOf(c.name), c.document) << c.name;
+}
+
+TEST_F(SafeJsonFileTest, RemoveLeftoversTouchesOnlyThisDocumentsLeftovers)
+{
+    for (const char* name : {"doc.json", "doc.json.bak", "doc.json.tmp", "doc.json.bak.tmp", "doc.json.bak.seed",
+                             "doc.json.Xy12z9", "doc.json.unreadable-x", "other.json.tmp", "doc.jsonAb12Cd"})
+        dir.write(name, "{}");
+    wait(SafeJsonFile(dir.path("doc.json"), clock).removeLeftovers());
+    EXPECT_EQ(files(), (QStringList{"doc.json", "doc.json.bak", "doc.json.unreadable-x", "doc.jsonAb12Cd",
+                                    "other.json.tmp"}));
 }
 
 } // namespace

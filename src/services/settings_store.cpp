@@ -41,6 +41,12 @@ PreferenceStateError::PreferenceStateError(const QString& physicalKey)
 {
 }
 
+SettingsLostError::SettingsLostError()
+    : std::runtime_error("the settings file was damaged and no good copy of it was left; every setting is back to its "
+                         "default")
+{
+}
+
 SettingsStore::SettingsStore(QString folder, Clock& clock, QObject* parent)
     : QObject(parent), m_folder(std::move(folder)), m_clock(clock)
 {
@@ -61,6 +67,11 @@ QCoro::Task<> SettingsStore::ensureLoaded()
     auto preferences = std::make_unique<PreferencesFile>(QDir(m_folder).filePath(kFileName), m_clock);
     preferences->load();
     m_preferences = std::move(preferences);
+}
+
+bool SettingsStore::lostOnLoad() const
+{
+    return m_preferences && m_preferences->lostOnLoad();
 }
 
 QString SettingsStore::scopedKey(const QString& scopeId, const QString& key)

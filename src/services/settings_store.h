@@ -49,6 +49,14 @@ public:
     explicit PreferenceStateError(const QString& physicalKey);
 };
 
+// The settings file was damaged and no good copy of it was left, so every setting
+// is back to its default. Raised by the start-up step that loads the settings, so
+// the user learns of it.
+class SettingsLostError : public std::runtime_error {
+public:
+    SettingsLostError();
+};
+
 class SettingsStore : public QObject {
     Q_OBJECT
 public:
@@ -63,9 +71,12 @@ public:
     // The process-wide store in the application data folder.
     static SettingsStore& instance();
 
-    // Reads the preferences once; later calls return at once.
+    // Reads the preferences once; later calls return at once. A damaged file is
+    // set aside and its last good copy restored (see preferences_file.h).
     QCoro::Task<> ensureLoaded();
     bool isLoaded() const { return m_preferences != nullptr; }
+    // The load found the file damaged and no good copy: every setting is at its default.
+    bool lostOnLoad() const;
 
     // Reads use the bound scope; before load they answer nothing, the fallback or false.
     std::optional<QString> readString(const QString& key) const;

@@ -1,6 +1,7 @@
 #include "services/settings_store.h"
 
 #include "support/fake_clock.h"
+#include "support/hostile_json.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "utils/json.h"
@@ -250,6 +251,101 @@ TEST_F(SettingsStoreTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty)
     EXPECT_TRUE(dir.exists(SettingsStore::kFileName + ".unreadable-20260301T120000000Z"));
     wait(store.writeBool("a", true));
     EXPECT_EQ(fileContent(), Json::parse(R"({"a":true})"));
+}
+
+TEST_F(SettingsStoreTest, EachWriteKeepsThePreviousSettingsAsTheBackup)
+{
+    wait(store.writeString("a", "1"));
+    EXPECT_FALSE(dir.exists(SettingsStore::kFileName + ".bak"));
+    wait(store.writeString("b", "2"));
+    EXPECT_EQ(parseJson(dir.read(SettingsStore::kFileName + ".bak")), Json::parse(R"({"a":"1"})"));
+    EXPECT_EQ(fileContent(), Json::parse(R"({"a":"1","b":"2"})"));
+    // A load of good settings with no backup seeds one.
+    QFile::remove(dir.path(SettingsStore::kFileName + ".bak"));
+    SettingsStore later(dir.path(), clock);
+    wait(later.ensureLoaded());
+    EXPECT_EQ(dir.read(SettingsStore::kFileName + ".bak"), dir.read(SettingsStore::kFileName));
+}
+
+// Damaged or hostile settings come back from their last good copy, and the user
+// is not troubled.
+TEST_F(SettingsStoreTest, DamagedSettingsAreRestoredFromTheirLastGoodCopy)
+{
+    QList<test::HostileDocument> damaged = test::hostileDocuments(R"({"a":"1","b":"2"})");
+    damaged << test::HostileDocument{"an array", "[1]"} << test::HostileDocument{"a text", "\"a\""}
+            << test::HostileDocument{"null", "null"} << test::HostileDocument{"invalid UTF-8", "{\"a\":\"\xff\"}"};
+    int row = 0;
+    for (const test::HostileDocument& document : damaged) {
+        SCOPED_TRACE(document.name);
+        const QString folder = dir.path(QString::number(row++));
+        {
+            SettingsStore writer(folder, clock);
+            wait(writer.writeString("a", "1"));
+            wait(writer.writeString("b", "2"));
+        }
+        QFile file(QDir(folder).filePath(SettingsStore::kFileName));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(document.bytes);
+        file.close();
+
+        SettingsStore reader(folder, clock);
+        EXPECT_NO_THROW(wait(reader.ensureLoaded()));
+        EXPECT_EQ(reader.readString("a"), QString("1"));
+        EXPECT_FALSE(reader.has("b"));  // written after the backup was taken
+        EXPECT_FALSE(reader.lostOnLoad());
+        EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(SettingsStore::kFileName + ".unreadable-20260301T120000000Z")));
+        EXPECT_EQ(parseJson(dir.read(QString::number(row - 1) + "/" + SettingsStore::kFileName)),
+                  Json::parse(R"({"a":"1"})"));
+    }
+}
+
+TEST_F(SettingsStoreTest, OnlySettingsThatCouldNotBeRestoredCountAsLost)
+{
+    struct Case {
+        QByteArray main;    // empty: none
+        QByteArray backup;  // empty: none
+        bool lost;
+    };
+    const Case cases[] = {
+        {R"({"a":"1"})", {}, false},
+        {{}, {}, false},
+        {"{bad", R"({"a":"1"})", false},
+        {{}, R"({"a":"1"})", false},
+        {"{bad", {}, true},
+        {"{bad", "[]", true},
+        {{}, "{bad", true},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(row);
+        const QString folder = QString::number(row++);
+        QDir(dir.path()).mkpath(folder);
+        if (!c.main.isEmpty())
+            dir.write(folder + "/" + SettingsStore::kFileName, c.main);
+        if (!c.backup.isEmpty())
+            dir.write(folder + "/" + SettingsStore::kFileName + ".bak", c.backup);
+        SettingsStore reader(dir.path(folder), clock);
+        EXPECT_FALSE(reader.lostOnLoad());
+        wait(reader.ensureLoaded());
+        EXPECT_EQ(reader.lostOnLoad(), c.lost);
+    }
+}
+
+TEST_F(SettingsStoreTest, LeftoversOfKilledWritesAreRemovedAtLoad)
+{
+    dir.write(SettingsStore::kFileName, R"({"a":"1"})");
+    for (const QString& name : {SettingsStore::kFileName + ".Ab12Cd", SettingsStore::kFileName + ".x9Y8z7",
+                                SettingsStore::kFileName + ".tmp", SettingsStore::kFileName + ".bak.tmp",
+                                SettingsStore::kFileName + ".bak.seed"})
+        dir.write(name, "{\"partial");
+    dir.write(SettingsStore::kFileName + ".unreadable-20250101T000000000Z", "kept");
+    dir.write("other.json.Ab12Cd", "not ours");
+    wait(store.ensureLoaded());
+    QStringList names = QDir(dir.path()).entryList(QDir::Files);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"other.json.Ab12Cd", SettingsStore::kFileName, SettingsStore::kFileName + ".bak",
+                                  SettingsStore::kFileName + ".unreadable-20250101T000000000Z"}));
+    EXPECT_EQ(store.readString("a"), QString("1"));
 }
 
 } // namespace

@@ -1,5 +1,13 @@
 #pragma once
 // Helpers for coroutines that nobody awaits.
+//
+// A rule for every coroutine (GCC 12 miscompiles the other form): a temporary made
+// by aggregate initialisation inside a co_await expression, above all a lambda
+// with captures, is destroyed twice, freeing what it holds twice. Name it first and
+// let the co_await only move or copy it:
+//     std::function<QCoro::Task<>()> operation = [state] { return waitFor(state->done); };
+//     co_await runWithinLimit(clock, limit, std::move(operation));
+// never  co_await runWithinLimit(clock, limit, [state] { ... });
 
 #include <QCoroTask>
 #include <QString>

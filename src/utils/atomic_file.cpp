@@ -7,9 +7,10 @@
 
 namespace zorva {
 
-FileWriteError::FileWriteError(const QString& path, const QString& reason)
+FileWriteError::FileWriteError(const QString& path, const QString& reason, bool noSpace)
     : std::runtime_error(QStringLiteral("FileWriteError: %1: %2").arg(path, reason).toStdString())
     , m_path(path)
+    , m_noSpace(noSpace)
 {
 }
 
@@ -23,11 +24,12 @@ void writeFileAtomic(const QString& path, const QByteArray& bytes)
         throw FileWriteError(path, file.errorString());
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
+        const bool noSpace = file.error() == QFileDevice::ResourceError;
         file.cancelWriting();
-        throw FileWriteError(path, reason);
+        throw FileWriteError(path, reason, noSpace);
     }
     if (!file.commit())
-        throw FileWriteError(path, file.errorString());
+        throw FileWriteError(path, file.errorString(), file.error() == QFileDevice::ResourceError);
 }
 
 std::optional<QByteArray> readWholeFile(const QString& path)

@@ -11,11 +11,14 @@ namespace zorva {
 
 class FileWriteError : public std::runtime_error {
 public:
-    FileWriteError(const QString& path, const QString& reason);
+    FileWriteError(const QString& path, const QString& reason, bool noSpace = false);
     QString path() const { return m_path; }
+    // The volume was full (Qt reports no error code, only this kind).
+    bool noSpace() const { return m_noSpace; }
 
 private:
     QString m_path;
+    bool m_noSpace = false;
 };
 
 // Creates the parent folder when needed. Throws FileWriteError on failure.

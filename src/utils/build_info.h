@@ -7,9 +7,17 @@ namespace zorva::buildinfo {
 const char* npmDir();
 // The packaged pictures shipped beside the sources.
 const char* assetsDir();
+// Where set-up built the packaged assets made from registry data (the reader's Quran
+// text, printed lines and page fonts), at their asset paths ("packages/mushafcore/...").
+const char* packagedAssetsDir();
 // The project version, such as "1.0.0".
 const char* appVersion();
 // The build number given at configure time.
 const char* buildNumber();
+// The content server's base address, ending with "/" (build option ZORVA_CONTENT_SERVER).
+const char* contentServer();
+// The content verification key, 130 lowercase hexadecimal digits (build option
+// ZORVA_CONTENT_VERIFICATION_KEY).
+const char* contentVerificationKey();
 
 } // namespace zorva::buildinfo

@@ -74,7 +74,8 @@ TEST(ClockTimerTest, RunWithinLimitTellsFinishedFailedAndTimedOut)
     std::optional<LimitResult> result;
     // Named, so its captures outlive the suspended coroutine.
     auto body = [&]() -> QCoro::Task<> {
-        result = co_await runWithinLimit(clock, 2s, [never] { return waitFor(never); });
+        std::function<QCoro::Task<>()> operation = [never] { return waitFor(never); };
+        result = co_await runWithinLimit(clock, 2s, std::move(operation));
     };
     body();
     clock.advanceAndSettle(1999ms);

@@ -2,11 +2,17 @@
 // Ordered JSON for every stored or exchanged document: key order and the
 // difference between 1 and 1.0 survive a round trip, which signatures over JSON
 // text and sync comparisons rely on.
+//
+// parseJson and tryParseJson are the only way into a Json value from bytes that
+// came from a file or from outside: they are stricter than the library alone
+// (see below), and every way a document can fail to decode ends in the one
+// JsonDecodeError, so a caller's damaged-file path sees every failure.
 
 #include <QByteArray>
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 
 namespace zorva {
 
@@ -15,10 +21,29 @@ using Json = nlohmann::ordered_json;
 inline std::string toStd(const QString& text) { return text.toStdString(); }
 inline QString fromStd(const std::string& text) { return QString::fromStdString(text); }
 
-// Parses UTF-8 JSON text; throws nlohmann::json::parse_error on malformed input.
+// The most arrays and objects a decoded document may nest. Copying, comparing
+// and writing a value recurse once per level, so a deeper document (a few
+// hundred kilobytes of brackets) would exhaust the stack of whoever handles it.
+inline constexpr int kMaxJsonDepth = 256;
+
+// Bytes that are not one JSON document; what() says why.
+class JsonDecodeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Decodes one JSON document from its UTF-8 bytes. Refused: malformed UTF-8 or
+// JSON, a leading byte-order mark, any NUL byte (the library would take it for
+// the end of the input), anything after the value, a number beyond the range of
+// a double (1e400), and nesting deeper than kMaxJsonDepth. Throws JsonDecodeError.
 Json parseJson(const QByteArray& bytes);
-// The same, yielding nothing instead of throwing.
-std::optional<Json> tryParseJson(const QByteArray& bytes);
+// The same, yielding nothing instead of throwing; the reason goes to `error`
+// when given.
+std::optional<Json> tryParseJson(const QByteArray& bytes, QString* error = nullptr);
+
+// How many arrays and objects nest at the deepest point of the value (0 for a
+// scalar). Walks the value without recursion.
+int jsonDepth(const Json& value);
 
 // Compact text when indent < 0, pretty-printed otherwise. Invalid UTF-8 in
 // strings is replaced rather than thrown on, so a stray byte never loses a file.

@@ -51,7 +51,7 @@ ZorvaDialog::ZorvaDialog(QWidget* window, const ZorvaDialogOptions& options)
     layout->setContentsMargins(0, 0, 0, 0);
     window->installEventFilter(this);
     setGeometry(window->rect());
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         // Keyboard focus stays inside the top dialog while it is open.
         if (m_closed || !now || now->window() != this->window() || now == this || isAncestorOf(now))
             return;
@@ -63,6 +63,9 @@ ZorvaDialog::ZorvaDialog(QWidget* window, const ZorvaDialogOptions& options)
 
 ZorvaDialog::~ZorvaDialog()
 {
+    // QObject would only disconnect after ~QWidget, whose deletion of the content
+    // moves the focus and would call the handler on a half-destroyed dialog.
+    disconnect(m_focusWatch);
     finish(std::nullopt, true);
 }
 

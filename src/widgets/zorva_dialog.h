@@ -100,6 +100,7 @@ private:
     QPointer<QWidget> m_initialFocus;
     QPointer<QWidget> m_focusBefore;
     std::shared_ptr<ZorvaDialogOutcome> m_outcome;
+    QMetaObject::Connection m_focusWatch;
     bool m_closed = false;
 };
 

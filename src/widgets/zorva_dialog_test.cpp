@@ -155,6 +155,29 @@ TEST_P(ZorvaDialogTest, KeyboardFocusStaysInsideAndReturnsAfterwards)
     EXPECT_TRUE(field->hasFocus());
 }
 
+TEST_P(ZorvaDialogTest, DestroyingADialogWhoseContentHoldsTheFocusLeavesTheFocusAlone)
+{
+    auto window = showWindow(QSize(800, 600));
+    auto* field = new QLineEdit(window.get());
+    field->show();
+    QApplication::setActiveWindow(window.get());
+    QLineEdit* inner = nullptr;
+    ZorvaDialog* dialog = ZorvaDialog::open(window.get(), [&inner](ZorvaDialog& d) {
+        inner = new QLineEdit;
+        d.setInitialFocus(inner);
+        return inner;
+    });
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(inner->hasFocus());
+    QCoro::Task<std::optional<QVariant>> shown = dialog->result();
+    // Deleting the content moves the focus while the dialog is being destroyed; its
+    // focus watch must be gone by then (the sanitizer build catches a late call).
+    delete dialog;
+    EXPECT_EQ(test::wait(std::move(shown)), std::nullopt);
+    field->setFocus();
+    EXPECT_TRUE(field->hasFocus());
+}
+
 TEST_P(ZorvaDialogTest, AWindowThatGoesAwayEndsTheWaitWithoutAResult)
 {
     auto window = showWindow(QSize(800, 600));

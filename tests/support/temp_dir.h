@@ -2,6 +2,7 @@
 // A temporary folder removed after the test, with path helpers.
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -36,5 +37,16 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// Every file below a folder (hidden ones too), relative to it and sorted.
+inline QStringList filesUnder(const QString& folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(folder).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
 
 } // namespace zorva::test

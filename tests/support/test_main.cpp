@@ -2,7 +2,9 @@
 // folders, then GoogleTest.
 
 #include <QApplication>
+#include <QDir>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +12,16 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // CTest runs the suites of one binary side by side: each process gets its
+    // own home, data, config and cache folders so that no two write the same file.
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zorva-test-XXXXXX"));
+    if (home.isValid()) {
+        for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+            const QString folder = home.path() + QLatin1Char('/') + QString::fromLatin1(variable).toLower();
+            QDir().mkpath(folder);
+            qputenv(variable, QFile::encodeName(folder));
+        }
+    }
     QStandardPaths::setTestModeEnabled(true);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorva Duvirirar Tests"));

@@ -30,6 +30,15 @@ double piecewiseTwilight(double a, double b, double c, double d, int dyy)
     return b + (a - b) / 91.0 * (dyy - 275);
 }
 
+// How far the zone's clocks are ahead of UT on that calendar day, at its noon: the
+// day whose times are asked for is the zone's, not the UT day.
+int noonOffsetSeconds(const QDate& day, const QTimeZone& zone)
+{
+    const QDateTime noon(day, QTime(12, 0), zone);
+    // A day the zone skipped altogether has no noon: take the offset at that UT noon.
+    return noon.isValid() ? noon.offsetFromUtc() : zone.offsetFromUtc(QDateTime(day, QTime(12, 0), Qt::UTC));
+}
+
 QDateTime finish(const QDateTime& time, int minutes, int methodMinutes, int seconds, const QTimeZone& zone,
                  PrayerRounding rounding, bool isSunrise)
 {
@@ -84,13 +93,13 @@ PrayerTimes::PrayerTimes(const Coordinates& coordinates, const QDateTime& inputD
     const int year = date.date().year();
     const int dayOfYear = CalendarUtil::dayOfYear(date, zone);
 
-    const SolarTime solarTime(date, coordinates);
+    const SolarTime solarTime(date, coordinates, noonOffsetSeconds(date.date(), zone));
     const QDateTime transit = TimeComponents::fromDouble(solarTime.transit()).dateComponents(date);
     const QDateTime sunrise = TimeComponents::fromDouble(solarTime.sunrise()).dateComponents(date);
     const QDateTime sunset = TimeComponents::fromDouble(solarTime.sunset()).dateComponents(date);
 
     const QDateTime tomorrow = date.addSecs(86400);
-    const SolarTime tomorrowSolarTime(tomorrow, coordinates);
+    const SolarTime tomorrowSolarTime(tomorrow, coordinates, noonOffsetSeconds(tomorrow.date(), zone));
     const QDateTime tomorrowSunrise
         = TimeComponents::fromDouble(tomorrowSolarTime.sunrise()).dateComponents(tomorrow);
 

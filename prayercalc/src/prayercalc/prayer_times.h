@@ -14,8 +14,8 @@ namespace prayercalc {
 
 class PrayerTimes {
 public:
-    // Computes the date's UTC calendar day; the results are date-times in `zone`, on
-    // whole minutes. Throws std::invalid_argument when the sun does not reach the
+    // Computes the calendar day that the date carries in UTC, as that day is lived in
+    // `zone`; the results are date-times in `zone`, on whole minutes. Throws std::invalid_argument when the sun does not reach the
     // rising altitude, the asr shadow altitude or a set maghrib angle on that date.
     PrayerTimes(const Coordinates& coordinates, const QDateTime& date, const CalculationParameters& parameters,
                 const QTimeZone& zone = QTimeZone::systemTimeZone());

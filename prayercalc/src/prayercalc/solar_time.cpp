@@ -40,17 +40,54 @@ double SolarTime::julianDayByDate(const QDateTime& date)
     return CalendricalHelper::julianDay(d.year(), d.month(), d.day(), t.hour() + t.minute() / 60.0);
 }
 
-SolarTime::SolarTime(const QDateTime& date, const Coordinates& coordinates)
-    : m_observer(coordinates)
-    , m_solar(julianDayByDate(date))
-    , m_prevSolar(julianDayByDate(date.addSecs(-86400)))
-    , m_nextSolar(julianDayByDate(date.addSecs(86400)))
+namespace {
+
+// 12:00 on the observer's clocks, as a fraction of the UT day of `date`.
+double localNoon(const Coordinates& coordinates, std::optional<int> utcOffsetSeconds)
 {
-    m_approximateTransit = Astronomical::approximateTransit(
-        coordinates.longitude, m_solar.apparentSiderealTime(), m_solar.rightAscension());
-    m_transit = Astronomical::correctedTransit(m_approximateTransit, coordinates.longitude,
-                                               m_solar.apparentSiderealTime(), m_solar.rightAscension(),
-                                               m_prevSolar.rightAscension(), m_nextSolar.rightAscension());
+    const double offsetHours = utcOffsetSeconds ? *utcOffsetSeconds / 3600.0 : coordinates.longitude / 15.0;
+    return (12.0 - offsetHours) / 24.0;
+}
+
+// The approximate transit of the UT day whose sun is given, taken as the one
+// nearest to `noon` (a fraction of that day). Its fraction of the day alone is the
+// transit of the UT day, which east of about 176 E and west of about 176.5 W is for
+// weeks a year the neighbouring local day's.
+double transitNear(const SolarCoordinates& solar, const Coordinates& coordinates, double noon)
+{
+    const double m0 = Astronomical::approximateTransit(coordinates.longitude, solar.apparentSiderealTime(),
+                                                       solar.rightAscension());
+    return m0 - DoubleUtil::roundHalfAway(m0 - noon);
+}
+
+// The UT day, counted from `date`, on which the transit of the observer's local
+// day falls, so that the sun's coordinates are taken where it happens.
+int transitDay(const QDateTime& date, const Coordinates& coordinates, std::optional<int> utcOffsetSeconds)
+{
+    const SolarCoordinates solar(SolarTime::julianDayByDate(date));
+    return int(std::floor(transitNear(solar, coordinates, localNoon(coordinates, utcOffsetSeconds))));
+}
+
+} // namespace
+
+SolarTime::SolarTime(const QDateTime& date, const Coordinates& coordinates, std::optional<int> utcOffsetSeconds)
+    : SolarTime(coordinates, date, transitDay(date, coordinates, utcOffsetSeconds),
+                localNoon(coordinates, utcOffsetSeconds))
+{
+}
+
+SolarTime::SolarTime(const Coordinates& coordinates, const QDateTime& date, int dayShift, double noon)
+    : m_observer(coordinates)
+    , m_solar(julianDayByDate(date.addSecs(86400LL * dayShift)))
+    , m_prevSolar(julianDayByDate(date.addSecs(86400LL * (dayShift - 1))))
+    , m_nextSolar(julianDayByDate(date.addSecs(86400LL * (dayShift + 1))))
+    , m_dayHours(24.0 * dayShift)
+{
+    m_approximateTransit = transitNear(m_solar, coordinates, noon - dayShift);
+    m_transit = m_dayHours
+        + Astronomical::correctedTransit(m_approximateTransit, coordinates.longitude, m_solar.apparentSiderealTime(),
+                                         m_solar.rightAscension(), m_prevSolar.rightAscension(),
+                                         m_nextSolar.rightAscension());
     // -50' of altitude allows for refraction and the sun's radius.
     const double solarAltitude = -50.0 / 60.0;
     m_sunrise = hourAngle(solarAltitude, false);
@@ -59,11 +96,12 @@ SolarTime::SolarTime(const QDateTime& date, const Coordinates& coordinates)
 
 double SolarTime::hourAngle(double angle, bool afterTransit) const
 {
-    return Astronomical::correctedHourAngle(m_approximateTransit, angle, m_observer, afterTransit,
-                                            m_solar.apparentSiderealTime(), m_solar.rightAscension(),
-                                            m_prevSolar.rightAscension(), m_nextSolar.rightAscension(),
-                                            m_solar.declination(), m_prevSolar.declination(),
-                                            m_nextSolar.declination());
+    return m_dayHours
+        + Astronomical::correctedHourAngle(m_approximateTransit, angle, m_observer, afterTransit,
+                                           m_solar.apparentSiderealTime(), m_solar.rightAscension(),
+                                           m_prevSolar.rightAscension(), m_nextSolar.rightAscension(),
+                                           m_solar.declination(), m_prevSolar.declination(),
+                                           m_nextSolar.declination());
 }
 
 double SolarTime::afternoon(ShadowLength shadowLength) const

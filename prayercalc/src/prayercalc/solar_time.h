@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+#include <optional>
+
 namespace prayercalc {
 
 class SolarCoordinates {
@@ -37,12 +39,21 @@ ShadowLength getShadowLength(Madhab madhab);
 class SolarTime {
 public:
     // `date` gives the calendar day by its own fields; callers pass a UTC midnight.
-    SolarTime(const QDateTime& date, const Coordinates& coordinates);
+    // The times are those of that day on the observer's clocks, `utcOffsetSeconds`
+    // ahead of UT (absent: the mean solar time of the observer's longitude): its
+    // transit is the one within 12 hours of 12:00 there. Near the 180th meridian
+    // that transit falls on the UT day before or after `date`, and the sun's
+    // coordinates are then those of that UT day.
+    SolarTime(const QDateTime& date, const Coordinates& coordinates,
+              std::optional<int> utcOffsetSeconds = std::nullopt);
 
     const Coordinates& observer() const { return m_observer; }
+    // The sun at 0h UT of the UT day on which the transit falls.
     const SolarCoordinates& solar() const { return m_solar; }
+    // The transit as a fraction of that UT day (just outside 0..1 where the sun
+    // transits twice within it).
     double approximateTransit() const { return m_approximateTransit; }
-    // Hours of UT on the date; below 0 or above 24 for a neighbouring day.
+    // Hours of UT from 0h UT of `date`; below 0 or above 24 on a neighbouring UT day.
     double transit() const { return m_transit; }
     // NaN when the sun does not reach the rising altitude on the date.
     double sunrise() const { return m_sunrise; }
@@ -56,10 +67,16 @@ public:
     static double julianDayByDate(const QDateTime& date);
 
 private:
+    // `date` moved by `dayShift` UT days is the transit's UT day; `noon` is 12:00 on
+    // the observer's clocks as a fraction of the UT day of `date`.
+    SolarTime(const Coordinates& coordinates, const QDateTime& date, int dayShift, double noon);
+
     Coordinates m_observer;
     SolarCoordinates m_solar;
     SolarCoordinates m_prevSolar;
     SolarCoordinates m_nextSolar;
+    // Hours from 0h UT of `date` to 0h UT of the transit's UT day.
+    double m_dayHours;
     double m_approximateTransit;
     double m_transit;
     double m_sunrise;

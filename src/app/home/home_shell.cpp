@@ -37,7 +37,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QStyle>
-#include <QTimer>
 
 #include <cmath>
 
@@ -410,17 +409,12 @@ void HomeShell::refreshProfileButton()
 void HomeShell::dependenciesChanged()
 {
     if (Motion::instance().tickersEnabled()) {
-        if (!m_timer) {
-            m_timer = new QTimer(this);
-            m_timer->setInterval(kTickMs);
-            connect(m_timer, &QTimer::timeout, this, &HomeShell::tick);
-            m_timer->start();
-        }
+        if (!m_ticker.isActive())
+            m_ticker.startPeriodic(m_services.clock, std::chrono::milliseconds(kTickMs), [this] { tick(); });
         tick();
     } else {
         // A hidden window does no per-second work.
-        delete m_timer;
-        m_timer = nullptr;
+        m_ticker.stop();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "app/home/app_feature.h"
 #include "app/home/feature_registry.h"
 #include "app/home/home_band_card.h"
+#include "utils/clock_timer.h"
 #include "widgets/zorva_themed_widget.h"
 
 #include <QDateTime>
@@ -23,7 +24,6 @@
 #include <vector>
 
 class QScrollArea;
-class QTimer;
 
 namespace zorva {
 
@@ -110,7 +110,8 @@ public:
     struct Services {
         PrayerSettings& prayerSettings;
         const PrayerTimesService& prayerService;
-        const Clock& clock;
+        // Reads the time and drives the once-a-second tick.
+        Clock& clock;
         // What decides which features are listed, asked on every tick.
         std::function<FeatureAvailability()> availability;
         // Stores whose change lists the features again at once (packs, switches).
@@ -129,7 +130,7 @@ public:
 
     // The time of the last tick, local.
     QDateTime now() const { return m_now; }
-    bool isTicking() const { return m_timer != nullptr; }
+    bool isTicking() const { return m_ticker.isActive(); }
     PrayerDay& prayerDay() const { return *m_prayerDay; }
     QList<ServiceCard*> serviceCards() const { return m_cards; }
     ZorvaFitTileGrid* serviceGrid() const { return m_grid; }
@@ -165,7 +166,7 @@ private:
     Services m_services;
     PrayerDay* m_prayerDay;
     QDateTime m_now;
-    QTimer* m_timer = nullptr;
+    ClockTimer m_ticker;
 
     QScrollArea* m_scroll = nullptr;
     ZorvaFitHeight* m_fit = nullptr;

@@ -27,6 +27,7 @@
 #include "widgets/zorva_scaled_stage.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPaintEvent>
 #include <QTest>
 
@@ -129,8 +130,7 @@ TEST_P(HomeShellTest, TicksOnlyWhileTickersRunAndAtOnceWhenTheyRunAgain)
     Motion::instance().setTickersEnabled(false);
     EXPECT_FALSE(home.isTicking());
     const int shown = prayerCard->shown;
-    clock.advance(std::chrono::minutes(5));
-    QTest::qWait(1200);
+    clock.advanceAndSettle(std::chrono::minutes(5));
     EXPECT_EQ(prayerCard->shown, shown);
     EXPECT_EQ(home.now(), before);
 
@@ -140,11 +140,15 @@ TEST_P(HomeShellTest, TicksOnlyWhileTickersRunAndAtOnceWhenTheyRunAgain)
     EXPECT_EQ(calendarCard->lastNow, clock.now().toLocalTime());
     EXPECT_EQ(momentCard->lastNow, clock.now().toLocalTime());
 
-    // And then once a second.
-    clock.advance(std::chrono::seconds(1));
+    // And then once a second, on the clock.
     const int ticked = momentCard->shown;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return momentCard->shown > ticked; }, 3000));
+    clock.advanceAndSettle(std::chrono::milliseconds(999));
+    EXPECT_EQ(momentCard->shown, ticked);
+    clock.advanceAndSettle(std::chrono::milliseconds(1));
+    EXPECT_EQ(momentCard->shown, ticked + 1);
     EXPECT_EQ(home.now(), clock.now().toLocalTime());
+    clock.advanceAndSettle(std::chrono::seconds(1));
+    EXPECT_EQ(momentCard->shown, ticked + 2);
 }
 
 TEST_P(HomeShellTest, PassingTheNextFajrComputesTheDayAgain)

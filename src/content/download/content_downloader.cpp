@@ -2,6 +2,7 @@
 
 #include "content/content_catalog.h"
 #include "utils/file_system_error.h"
+#include "utils/file_writer.h"
 
 #include <QCoroFuture>
 #include <QCoroSignal>
@@ -17,11 +18,7 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <unistd.h>
 
 namespace zorva {
 
@@ -97,57 +94,6 @@ QNetworkRequest requestFor(const QUrl& url)
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     return request;
 }
-
-// The exact file bytes of a large fetch. Plain POSIX calls, so a failed write
-// keeps the operating system's error code (a full disk is told from others).
-class PartialFileWriter {
-public:
-    PartialFileWriter(const QString& path, bool append) : m_path(path)
-    {
-        const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-        m_fd = ::open(QFile::encodeName(path).constData(), flags, 0644);
-        if (m_fd < 0)
-            fail();
-    }
-    ~PartialFileWriter()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    PartialFileWriter(const PartialFileWriter&) = delete;
-    PartialFileWriter& operator=(const PartialFileWriter&) = delete;
-
-    void write(const QByteArray& bytes)
-    {
-        const char* data = bytes.constData();
-        qsizetype left = bytes.size();
-        while (left > 0) {
-            const ssize_t written = ::write(m_fd, data, size_t(left));
-            if (written < 0) {
-                if (errno == EINTR)
-                    continue;
-                fail();
-            }
-            data += written;
-            left -= written;
-        }
-    }
-    void close()
-    {
-        const int fd = std::exchange(m_fd, -1);
-        if (::close(fd) != 0)
-            fail();
-    }
-
-private:
-    [[noreturn]] void fail()
-    {
-        const int code = errno;
-        throw FileSystemError(m_path, QString::fromLocal8Bit(std::strerror(code)), code);
-    }
-    QString m_path;
-    int m_fd = -1;
-};
 
 // Wakes a waiting coroutine once per wait when the reply moves on or the time is up.
 class ReplyWait : public QObject {
@@ -411,7 +357,7 @@ ContentDownloader::ClientFactory ContentDownloader::standardClientFactory()
 DownloadFailure ContentDownloader::failureForOsError(int code)
 {
     // A full volume and an exhausted quota both mean there is no room left.
-    if (code == ENOSPC || code == EDQUOT)
+    if (isNoSpaceError(code))
         return DownloadFailure::insufficientSpace;
     return DownloadFailure::storage;
 }
@@ -526,7 +472,7 @@ QCoro::Task<> ContentDownloader::Shared::transfer(DownloadTarget target, QString
     const qint64 start = status == 206 ? offset : 0;
     QCoro::Task<> catchingUp = catchUp(running, partial, start);
     co_await std::move(catchingUp);
-    PartialFileWriter file(partial, status == 206);
+    FileWriter file(partial, status == 206 ? FileWriter::Mode::append : FileWriter::Mode::truncate);
     if (progress)
         progress(start, target.bytes);
     qint64 count = start;

@@ -1,6 +1,10 @@
 #pragma once
 // The content server: catalog, packs, feeds and releases all live under one
-// HTTPS root fixed at build time. Every server path is relative to it.
+// HTTPS root fixed at build time (the build option ZORVA_CONTENT_SERVER, a
+// placeholder unless a build passes the makers' address). Every server path is
+// relative to it.
+
+#include "utils/build_info.h"
 
 #include <QUrl>
 
@@ -13,7 +17,7 @@ public:
     // Ends with a slash, so relative paths resolve below it.
     static const QUrl& root()
     {
-        static const QUrl url(QStringLiteral("https://content.zorvaeducation.app/"));
+        static const QUrl url(QString::fromLatin1(buildinfo::contentServer()));
         return url;
     }
 };

@@ -106,7 +106,7 @@ AppRelease AppRelease::verify(const QByteArray& note, const QByteArray& signatur
 AppRelease AppRelease::parse(const QByteArray& note)
 {
     QString decodeError;
-    const std::optional<Json> document = decodeDocument(note, decodeError);
+    const std::optional<Json> document = tryParseJson(note, &decodeError);
     if (!document)
         refuse(QStringLiteral("the note is not valid UTF-8 JSON: ") + decodeError);
     const Json& root = *document;

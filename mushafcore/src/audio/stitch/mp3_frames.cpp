@@ -1,0 +1,193 @@
+#include "audio/stitch/mp3_frames.h"
+
+#include <QFile>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoroFuture>
+
+#include <array>
+
+namespace mushafcore {
+
+namespace {
+
+// Layer III bit rates in kbit/s by index; 0 marks free format (index 0) and the
+// forbidden index 15.
+constexpr std::array<int, 16> kMpeg1Kbps = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+constexpr std::array<int, 16> kMpeg2Kbps = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
+
+// Sample rates by version bits (0: MPEG-2.5, 1: reserved, 2: MPEG-2, 3: MPEG-1) and index.
+constexpr std::array<std::array<int, 3>, 4> kSampleRates = {{
+    {11025, 12000, 8000},
+    {0, 0, 0},
+    {22050, 24000, 16000},
+    {44100, 48000, 32000},
+}};
+
+inline const uchar* bytesOf(QByteArrayView view)
+{
+    return reinterpret_cast<const uchar*>(view.data());
+}
+
+} // namespace
+
+QString Mp3Scan::toString() const
+{
+    const qint64 durationMs = sampleRate > 0 ? samples * 1000000 / sampleRate / 1000 : 0;
+    return QStringLiteral("Mp3Scan(frames: %1, samples: %2, %3Hz, %4ch, %5ms, cbr: %6, headerFrame: %7)")
+        .arg(frames)
+        .arg(samples)
+        .arg(sampleRate)
+        .arg(channels)
+        .arg(durationMs)
+        .arg(isConstantBitrate() ? QStringLiteral("true") : QStringLiteral("false"))
+        .arg(headerFrame ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+qint64 Mp3Frames::id3v2Length(QByteArrayView bytes)
+{
+    const uchar* b = bytesOf(bytes);
+    if (bytes.size() < 10 || b[0] != 'I' || b[1] != 'D' || b[2] != '3')
+        return 0;
+    // The size is sync-safe; its bytes are taken as stored, so a damaged size byte
+    // gives a length past the end and no tag.
+    const qint64 size = (qint64(b[6]) << 21) | (qint64(b[7]) << 14) | (qint64(b[8]) << 7) | qint64(b[9]);
+    qint64 length = size + 10;
+    if (b[5] & 0x10)
+        length += 10; // footer
+    return length > bytes.size() ? 0 : length;
+}
+
+qint64 Mp3Frames::id3v1Length(QByteArrayView bytes)
+{
+    if (bytes.size() < 128)
+        return 0;
+    const uchar* tag = bytesOf(bytes) + bytes.size() - 128;
+    return tag[0] == 'T' && tag[1] == 'A' && tag[2] == 'G' ? 128 : 0;
+}
+
+std::optional<Mp3Frame> Mp3Frames::frameAt(QByteArrayView bytes, qint64 pos, qint64 limit)
+{
+    if (pos < 0 || pos + 4 > limit)
+        return std::nullopt;
+    const uchar* h = bytesOf(bytes) + pos;
+    if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0)
+        return std::nullopt;
+    const int version = (h[1] >> 3) & 3;
+    if (version == 1)
+        return std::nullopt;
+    if (((h[1] >> 1) & 3) != 1) // Layer III only
+        return std::nullopt;
+    const int bitrateIndex = h[2] >> 4;
+    const int rateIndex = (h[2] >> 2) & 3;
+    if (rateIndex == 3)
+        return std::nullopt;
+    const int padding = (h[2] >> 1) & 1;
+    const int channels = (h[3] >> 6) == 3 ? 1 : 2;
+    const bool mpeg1 = version == 3;
+    const int kbps = mpeg1 ? kMpeg1Kbps[bitrateIndex] : kMpeg2Kbps[bitrateIndex];
+    if (kbps == 0)
+        return std::nullopt;
+    const int bitrate = kbps * 1000;
+    const int sampleRate = kSampleRates[version][rateIndex];
+    const int samples = mpeg1 ? 1152 : 576;
+    const int length = (samples / 8) * bitrate / sampleRate + padding;
+    if (length < 4 || pos + length > limit)
+        return std::nullopt;
+    return Mp3Frame{pos, length, samples, bitrate, sampleRate, channels};
+}
+
+bool Mp3Frames::isHeaderFrame(QByteArrayView bytes, const Mp3Frame& frame)
+{
+    const uchar* b = bytesOf(bytes);
+    const qint64 last = frame.offset + frame.length - 4;
+    for (qint64 i = frame.offset + 4; i <= last; ++i) {
+        if ((b[i] == 'X' && b[i + 1] == 'i' && b[i + 2] == 'n' && b[i + 3] == 'g')
+            || (b[i] == 'I' && b[i + 1] == 'n' && b[i + 2] == 'f' && b[i + 3] == 'o'))
+            return true;
+    }
+    return false;
+}
+
+std::optional<Mp3Scan> Mp3Frames::scan(QByteArrayView bytes)
+{
+    const qint64 start = id3v2Length(bytes);
+    const qint64 end = bytes.size() - id3v1Length(bytes);
+
+    // The first frame is one that another frame follows, or that ends the data:
+    // a lone 0xFFE pattern inside a tag or in garbage is not taken for a frame.
+    std::optional<Mp3Frame> first;
+    for (qint64 i = start; i < end; ++i) {
+        const std::optional<Mp3Frame> candidate = frameAt(bytes, i, end);
+        if (!candidate)
+            continue;
+        const qint64 next = i + candidate->length;
+        if (next >= end || frameAt(bytes, next, end)) {
+            first = candidate;
+            break;
+        }
+    }
+    if (!first)
+        return std::nullopt;
+
+    Mp3Scan result;
+    result.dataStart = start;
+    result.dataEnd = end;
+    result.firstFrame = first->offset;
+    result.headerFrame = isHeaderFrame(bytes, *first);
+    result.audioStart = result.headerFrame ? first->offset + first->length : first->offset;
+
+    qint64 cursor = result.audioStart;
+    int lastBitrate = -1;
+    while (cursor < end) {
+        const std::optional<Mp3Frame> frame = frameAt(bytes, cursor, end);
+        if (!frame)
+            break; // no resynchronisation: a damaged frame ends the audio
+        if (frame->bitrate != lastBitrate) {
+            result.bitrates.insert(frame->bitrate);
+            lastBitrate = frame->bitrate;
+        }
+        result.samples += frame->samples;
+        ++result.frames;
+        result.sampleRate = frame->sampleRate;
+        result.channels = frame->channels;
+        cursor += frame->length;
+    }
+    if (result.frames == 0)
+        return std::nullopt;
+    result.audioEnd = cursor;
+    return result;
+}
+
+std::optional<int> Mp3Frames::joinedFrameSamples(QByteArrayView tail, QByteArrayView head, const Mp3Scan& scan)
+{
+    if (tail.isEmpty() || head.isEmpty())
+        return std::nullopt;
+    QByteArray joined;
+    joined.reserve(tail.size() + head.size());
+    joined.append(tail.data(), tail.size());
+    joined.append(head.data(), head.size());
+    const std::optional<Mp3Frame> frame = frameAt(joined, 0, joined.size());
+    if (!frame || frame->length != joined.size() || frame->sampleRate != scan.sampleRate
+        || frame->channels != scan.channels)
+        return std::nullopt;
+    return frame->samples;
+}
+
+std::optional<Mp3Scan> Mp3Frames::scanFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return scan(bytes);
+}
+
+QCoro::Task<std::optional<Mp3Scan>> Mp3Frames::scanPath(QString path)
+{
+    QFuture<std::optional<Mp3Scan>> scanned = QtConcurrent::run(&Mp3Frames::scanFile, path);
+    co_return co_await scanned;
+}
+
+} // namespace mushafcore

@@ -1,0 +1,64 @@
+#pragma once
+// Finds the MPEG audio (Layer III) frames of an MP3 file without decoding them:
+// where the audio starts and ends, how many frames and samples it holds, its rate
+// and channels. The stitcher copies frames by these offsets; the video maker reads
+// a voice clip's length from it.
+
+#include <QByteArrayView>
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+#include <set>
+
+namespace mushafcore {
+
+struct Mp3Scan {
+    qint64 audioStart = 0;  // first counted frame (after a Xing/Info header frame)
+    qint64 audioEnd = 0;    // just after the last whole frame counted
+    int frames = 0;
+    qint64 samples = 0;     // per channel
+    int sampleRate = 0;     // of the last frame counted
+    int channels = 0;       // of the last frame counted
+    std::set<int> bitrates; // bits per second
+    bool headerFrame = false;
+    qint64 dataStart = 0;   // length of a leading ID3v2 tag
+    qint64 firstFrame = 0;  // the header frame when there is one
+    qint64 dataEnd = 0;     // file length minus a trailing ID3v1 tag
+
+    bool isConstantBitrate() const { return bitrates.size() == 1; }
+    QString toString() const;
+    bool operator==(const Mp3Scan&) const = default;
+};
+
+// One frame found at an offset.
+struct Mp3Frame {
+    qint64 offset = 0;
+    int length = 0;
+    int samples = 0;
+    int bitrate = 0;
+    int sampleRate = 0;
+    int channels = 0;
+};
+
+class Mp3Frames {
+public:
+    // Reads the file on a worker thread; none when it cannot be read or holds no frames.
+    static QCoro::Task<std::optional<Mp3Scan>> scanPath(QString path);
+    // The same, on the calling thread.
+    static std::optional<Mp3Scan> scanFile(const QString& path);
+    static std::optional<Mp3Scan> scan(QByteArrayView bytes);
+    static qint64 id3v2Length(QByteArrayView bytes);
+    static qint64 id3v1Length(QByteArrayView bytes);
+    // Samples of the one frame made of `tail` followed by `head` (the halves of a
+    // frame cut in two), when they make exactly one frame of the scan's format.
+    static std::optional<int> joinedFrameSamples(QByteArrayView tail, QByteArrayView head, const Mp3Scan& scan);
+
+private:
+    // The Layer III frame whose header starts at `offset` and which ends at or before `limit`.
+    static std::optional<Mp3Frame> frameAt(QByteArrayView bytes, qint64 offset, qint64 limit);
+    // The frame holds the tag of a Xing or Info header frame.
+    static bool isHeaderFrame(QByteArrayView bytes, const Mp3Frame& frame);
+};
+
+} // namespace mushafcore
