@@ -38,7 +38,7 @@ namespace {
 
 using test::wait;
 
-const QTimeZone kRiyadh("Asia/Riyadh");
+const QTimeZone kNoticesZone("Asia/Riyadh");
 
 // Pixels of `a` and `b` (same size) that differ by more than a little in any channel.
 int differingPixels(const QImage& a, const QImage& b)
@@ -170,8 +170,8 @@ protected:
     test::FakePrayerStorage storage;
     PrayerSettings settings{storage};
     PrayerAlertSettings alertSettings{storage};
-    PrayerTimesService service{settings, prayercalc::MethodTables::builtIn(), kRiyadh};
-    test::FakeClock clock{QDateTime(QDate(2026, 12, 16), QTime(14, 30), kRiyadh)};
+    PrayerTimesService service{settings, prayercalc::MethodTables::builtIn(), kNoticesZone};
+    test::FakeClock clock{QDateTime(QDate(2026, 12, 16), QTime(14, 30), kNoticesZone)};
     StartupReport report;
     PrayerCard* prayerCard = nullptr;
     CalendarCard* calendarCard = nullptr;

@@ -38,7 +38,7 @@ namespace {
 
 using test::wait;
 
-const QTimeZone kRiyadh("Asia/Riyadh");
+const QTimeZone kShellZone("Asia/Riyadh");
 
 // A band card that notes what it was shown.
 class RecordingCard : public HomeBandCard {
@@ -101,8 +101,8 @@ protected:
 
     test::FakePrayerStorage storage;
     PrayerSettings settings{storage};
-    PrayerTimesService service{settings, prayercalc::MethodTables::builtIn(), kRiyadh};
-    test::FakeClock clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0), kRiyadh)};
+    PrayerTimesService service{settings, prayercalc::MethodTables::builtIn(), kShellZone};
+    test::FakeClock clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0), kShellZone)};
     FeatureAvailability availability{[](const QString&) { return true; }, true, true};
     Observable sources;
     StartupReport report;

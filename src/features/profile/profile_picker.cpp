@@ -34,7 +34,7 @@ constexpr int kIconButton = 36;
 constexpr int kIconButtonGlyph = 20;
 constexpr double kActiveTint = 0.10;
 
-ZorvaText* label(const QString& text, const ZorvaTextStyle& style, QWidget* parent, int maxLines = 1)
+ZorvaText* pickerLabel(const QString& text, const ZorvaTextStyle& style, QWidget* parent, int maxLines = 1)
 {
     auto* view = new ZorvaText(text, style, parent);
     view->setMaxLines(maxLines);
@@ -315,9 +315,9 @@ QWidget* ProfilePickerDialog::buildRow(const ProfileModel& profile, bool active,
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     ZorvaTextStyle nameStyle = scheme.text(ZorvaTextRole::TitleSmall);
-    row.name = label(ProfileDisplayName::displayName(profile, l10n), nameStyle, background);
+    row.name = pickerLabel(ProfileDisplayName::displayName(profile, l10n), nameStyle, background);
     row.name->setObjectName(QStringLiteral("profileName"));
-    row.role = label(roleName(profile.role), scheme.text(ZorvaTextRole::BodySmall), background);
+    row.role = pickerLabel(roleName(profile.role), scheme.text(ZorvaTextRole::BodySmall), background);
     texts->addWidget(row.name);
     texts->addWidget(row.role);
     layout->addLayout(texts, 1);
@@ -368,7 +368,7 @@ ProfileFormDialog::ProfileFormDialog(ProfileManager& manager, std::optional<Prof
     const AppLocalizations& l10n = AppLocalizations::of();
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
     const bool create = !m_profile;
-    auto* title = label(create ? l10n.profileFormCreateTitle() : l10n.profileFormRenameTitle(), titleStyle(*this), this, 2);
+    auto* title = pickerLabel(create ? l10n.profileFormCreateTitle() : l10n.profileFormRenameTitle(), titleStyle(*this), this, 2);
     title->setObjectName(QStringLiteral("formTitle"));
 
     m_name->setObjectName(QStringLiteral("nameField"));
@@ -383,7 +383,7 @@ ProfileFormDialog::ProfileFormDialog(ProfileManager& manager, std::optional<Prof
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(16);
     column->addWidget(title);
-    auto* nameLabel = label(l10n.profileFormName(), scheme.text(ZorvaTextRole::LabelMedium), this);
+    auto* nameLabel = pickerLabel(l10n.profileFormName(), scheme.text(ZorvaTextRole::LabelMedium), this);
     auto* nameColumn = new QVBoxLayout;
     nameColumn->setSpacing(6);
     nameColumn->addWidget(nameLabel);
@@ -560,8 +560,8 @@ QCoro::Task<bool> confirmDeleteProfile(QWidget* context, ProfileManager& manager
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(24, 24, 24, 20);
         column->setSpacing(16);
-        column->addWidget(label(l10n.profileDeleteTitle(), titleStyle(*content), content, 2));
-        auto* text = label(l10n.profileDeleteText(), scheme.text(ZorvaTextRole::BodyMedium), content, 0);
+        column->addWidget(pickerLabel(l10n.profileDeleteTitle(), titleStyle(*content), content, 2));
+        auto* text = pickerLabel(l10n.profileDeleteText(), scheme.text(ZorvaTextRole::BodyMedium), content, 0);
         column->addWidget(text);
         auto* cancel = new ZorvaButton(ZorvaButton::Kind::Text, l10n.commonCancel(), QString(), content);
         cancel->setObjectName(QStringLiteral("cancel"));

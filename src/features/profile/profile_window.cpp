@@ -31,12 +31,7 @@ namespace {
 
 constexpr QChar kPending(0x2026); // "…" while a figure is being read
 
-bool arabicUi()
-{
-    return ZorvaEduTheme::language() == QLatin1String("ar");
-}
-
-ZorvaText* label(const QString& text, const ZorvaTextStyle& style, QWidget* parent, const char* name = nullptr)
+ZorvaText* windowLabel(const QString& text, const ZorvaTextStyle& style, QWidget* parent, const char* name = nullptr)
 {
     auto* view = new ZorvaText(text, style, parent);
     if (name)
@@ -180,12 +175,12 @@ void ProfileWindow::showCounts()
     const AppLocalizations& l10n = AppLocalizations::of();
     const QString pending(kPending);
     const auto count = [&](qint64 ProfileCounts::*field) {
-        return m_counts ? arabicDigits((*m_counts).*field, arabicUi()) : pending;
+        return m_counts ? arabicDigits((*m_counts).*field, ZorvaEduTheme::isArabicUi()) : pending;
     };
     const QColor gold = ZorvaEduTheme::goldOn(palette());
     const QColor emerald = ZorvaEduTheme::emeraldOn(palette());
     const QString mushafs =
-        m_totalPages ? statsRate(arabicUi(), double(*m_totalPages) / kMushafPages) : pending;
+        m_totalPages ? statsRate(ZorvaEduTheme::isArabicUi(), double(*m_totalPages) / kMushafPages) : pending;
     const QList<ZorvaStat> stats{{count(&ProfileCounts::khatmahs), l10n.profileWindowKhatmahs(), gold},
                                  {mushafs, l10n.profileWindowMushafs(), gold},
                                  {count(&ProfileCounts::tasbih), l10n.profileWindowTasbih(), emerald},
@@ -257,7 +252,7 @@ void ProfileWindow::build()
     const ZorvaTextStyle hint = scheme.text(ZorvaTextRole::BodySmall);
     const auto heading = [&](const QString& text) {
         column->addSpacing(kHeadingAbove);
-        auto* view = label(text, headingStyle, content, "heading");
+        auto* view = windowLabel(text, headingStyle, content, "heading");
         view->setAccessibleDescription(QStringLiteral("heading"));
         column->addWidget(view);
         column->addSpacing(kHeadingBelow);
@@ -276,7 +271,7 @@ void ProfileWindow::build()
     nameRow->addWidget(m_save);
     column->addLayout(nameRow);
     column->addSpacing(4);
-    column->addWidget(label(l10n.profileWindowNameHint(), hint, content));
+    column->addWidget(windowLabel(l10n.profileWindowNameHint(), hint, content));
     refreshSaveButton();
 
     heading(l10n.profileWindowGender());
@@ -290,11 +285,11 @@ void ProfileWindow::build()
     });
     column->addWidget(m_gender, 0, Qt::AlignLeading);
     column->addSpacing(4);
-    column->addWidget(label(l10n.profileWindowGenderHint(), hint, content));
+    column->addWidget(windowLabel(l10n.profileWindowGenderHint(), hint, content));
 
     // No contest has been taken part in on this computer: the contests come with their own screens.
     heading(l10n.profileWindowBadges());
-    column->addWidget(label(l10n.profileWindowNoBadges(), hint, content, "noBadges"));
+    column->addWidget(windowLabel(l10n.profileWindowNoBadges(), hint, content, "noBadges"));
 
     heading(l10n.profileWindowStats());
     m_stripHolder = new QWidget(content);
@@ -303,7 +298,7 @@ void ProfileWindow::build()
     column->addWidget(m_stripHolder);
     showCounts();
     column->addSpacing(4);
-    column->addWidget(label(l10n.profileWindowCountsHint(), hint, content));
+    column->addWidget(windowLabel(l10n.profileWindowCountsHint(), hint, content));
     heading(l10n.profileWindowReading());
     if (m_section) {
         m_section->setParent(content);

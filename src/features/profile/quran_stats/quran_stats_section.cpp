@@ -27,19 +27,14 @@ constexpr int kPagesInMushaf = 604;
 constexpr int kPaceColumns = 4;
 constexpr int kBadgeColumns = 3;
 
-bool arabicUi()
-{
-    return ZorvaEduTheme::language() == QLatin1String("ar");
-}
-
 QString digits(qint64 n)
 {
-    return arabicDigits(n, arabicUi());
+    return arabicDigits(n, ZorvaEduTheme::isArabicUi());
 }
 
 QString shaped(const QString& text)
 {
-    return arabicDigits(text, arabicUi());
+    return arabicDigits(text, ZorvaEduTheme::isArabicUi());
 }
 
 QString filled(QString text, std::initializer_list<std::pair<const char*, QString>> values)
@@ -284,11 +279,11 @@ QWidget* QuranStatsSection::paceCard(const ReadingStats& stats, const QDateTime&
     const QColor gold = ZorvaEduTheme::goldOn(palette());
     const QColor emerald = ZorvaEduTheme::emeraldOn(palette());
     auto* tiles = new StatsTiles(
-        {new StatTile(QStringLiteral("auto_stories"), statsRate(arabicUi(), w.pagesPerDay()), l10n.statsPagesADay(), gold),
-         new StatTile(QStringLiteral("timer"), statsRate(arabicUi(), w.minutesPerDay()), l10n.statsMinutesADay(),
+        {new StatTile(QStringLiteral("auto_stories"), statsRate(ZorvaEduTheme::isArabicUi(), w.pagesPerDay()), l10n.statsPagesADay(), gold),
+         new StatTile(QStringLiteral("timer"), statsRate(ZorvaEduTheme::isArabicUi(), w.minutesPerDay()), l10n.statsMinutesADay(),
                       emerald),
          new StatTile(QStringLiteral("menu_book"), digits(w.pages), l10n.statsPagesRead(), std::nullopt),
-         new StatTile(QStringLiteral("schedule"), duration(w.seconds, arabicUi()), l10n.statsTimeReading(),
+         new StatTile(QStringLiteral("schedule"), duration(w.seconds, ZorvaEduTheme::isArabicUi()), l10n.statsTimeReading(),
                       std::nullopt)},
         kPaceColumns);
     tiles->setObjectName(QStringLiteral("paceTiles"));
@@ -450,7 +445,7 @@ QWidget* QuranStatsSection::calendarCard(const ReadingStats& stats, const QDateT
 QWidget* QuranStatsSection::activityCard(const QString& title, const QString& icon, const QString& rateLabel,
                                          const QString& runLabel, double average, int run)
 {
-    auto* tiles = new StatsTiles({new StatTile(icon, statsRate(arabicUi(), average), rateLabel,
+    auto* tiles = new StatsTiles({new StatTile(icon, statsRate(ZorvaEduTheme::isArabicUi(), average), rateLabel,
                                                ZorvaEduTheme::emeraldOn(palette())),
                                   new StatTile(QStringLiteral("local_fire_department"), digits(run), runLabel,
                                                std::nullopt)},

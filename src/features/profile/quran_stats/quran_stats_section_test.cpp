@@ -18,7 +18,7 @@
 namespace zorva {
 namespace {
 
-const QDateTime kNow(QDate(2024, 3, 13), QTime(15, 0));
+const QDateTime kSectionNow(QDate(2024, 3, 13), QTime(15, 0));
 
 class QuranStatsSectionTest : public test::ScreenTest {
 protected:
@@ -56,7 +56,7 @@ protected:
         return found;
     }
 
-    test::FakeClock clock{kNow};
+    test::FakeClock clock{kSectionNow};
     std::unique_ptr<QWidget> window;
     QuranStatsSection* section = nullptr;
     int retries = 0;
@@ -86,9 +86,9 @@ TEST_P(QuranStatsSectionTest, NeverReadButCountedTasbihAndAdhkar)
 TEST_P(QuranStatsSectionTest, OnePageReadTodayOnly)
 {
     QuranStatsRecord record;
-    record.stats.days[dayKey(kNow.date())] = DayReading{1, 0};
+    record.stats.days[dayKey(kSectionNow.date())] = DayReading{1, 0};
     record.stats.totalPages = 1;
-    record.stats.firstDay = kNow.date();
+    record.stats.firstDay = kSectionNow.date();
     show(record);
     EXPECT_EQ(section->cardTitles().mid(0, 5),
               (QStringList{en("Reading pace", "وتيرة القراءة"), en("Streak", "المواظبة"),
@@ -111,9 +111,9 @@ TEST_P(QuranStatsSectionTest, OnePageReadTodayOnly)
 TEST_P(QuranStatsSectionTest, ReadingTimeWithoutAPage)
 {
     QuranStatsRecord record;
-    record.stats.days[dayKey(kNow.date())] = DayReading{0, 90};
+    record.stats.days[dayKey(kSectionNow.date())] = DayReading{0, 90};
     record.stats.totalSeconds = 90;
-    record.stats.firstDay = kNow.date();
+    record.stats.firstDay = kSectionNow.date();
     show(record);
     EXPECT_EQ(tile(en("Minutes a day", "دقائق في اليوم")), en("1.5", "١٫٥"));
     EXPECT_EQ(tile(en("Current streak (days)", "المواظبة الحالية (أيام)")), en("0", "٠"));

@@ -22,11 +22,6 @@ namespace zorva {
 
 namespace {
 
-bool arabicUi()
-{
-    return ZorvaEduTheme::language() == QLatin1String("ar");
-}
-
 ZorvaText* textView(QWidget* parent)
 {
     auto* view = new ZorvaText(QString(), {}, parent);
@@ -207,7 +202,7 @@ void StatsMonthGrid::paintEvent(QPaintEvent*)
             ZorvaTextStyle number = scheme.text(ZorvaTextRole::BodySmall);
             number.color = reading ? scheme.surface : scheme.ink;
             number.weight = reading ? 800 : 500;
-            const QString text = arabicDigits(day, arabicUi());
+            const QString text = arabicDigits(day, ZorvaEduTheme::isArabicUi());
             QFont font = number.font();
             const QRectF room = circle.adjusted(kCellPadding, kCellPadding, -kCellPadding, -kCellPadding);
             // Scaled down to fit a small cell.
@@ -307,7 +302,7 @@ void StatsDayPartBars::restyle()
         style.weight = i == m_highlighted ? 800 : 500;
         m_labels[i]->setTextStyle(style);
         m_shares[i]->setTextStyle(style);
-        m_shares[i]->setText(arabicPercent(percent[size_t(i)], arabicUi()));
+        m_shares[i]->setText(arabicPercent(percent[size_t(i)], ZorvaEduTheme::isArabicUi()));
     }
 }
 
