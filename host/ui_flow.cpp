@@ -242,23 +242,17 @@ void answerFileDialog(const QString& path)
     QObject::connect(poll, &QTimer::timeout, poll, [poll, path] {
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
-                say(QStringLiteral("file dialog answered with ") + path);
                 poll->deleteLater();
-                // As a person does: the folder first, then the name once it is listed.
-                dialog->setDirectory(QFileInfo(path).absolutePath());
-                QTimer::singleShot(500, dialog, [dialog, path] {
-                    dialog->selectFile(QFileInfo(path).fileName());
-                    dialog->grab().save(QStringLiteral("/tmp/filedialog-before.png"));
-                    static_cast<QDialog*>(dialog)->accept();
-                    say(QStringLiteral("after accept visible=%1 files=%2").arg(dialog->isVisible()).arg(dialog->selectedFiles().join(u',')));
-                    QTimer::singleShot(300, [] {
-                        for (QWidget* w : QApplication::topLevelWidgets())
-                            if (w->isVisible() && !qobject_cast<host::HostWindow*>(w)) {
-                                say(QStringLiteral("visible top level: ") + w->metaObject()->className() + u' ' + w->windowTitle());
-                                w->grab().save(QStringLiteral("/tmp/toplevel-%1.png").arg(w->metaObject()->className()));
-                            }
-                    });
-                });
+                // As a person does: the whole path typed into the name field, then Enter.
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                check(name != nullptr, QStringLiteral("the file dialog has a name field"));
+                if (!name) {
+                    dialog->reject();
+                    return;
+                }
+                name->setText(path);
+                QTest::keyClick(name, Qt::Key_Return);
+                say(QStringLiteral("file dialog answered with ") + path);
                 return;
             }
     });
