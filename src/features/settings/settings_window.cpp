@@ -12,6 +12,7 @@
 #include "profiles/profile_manager.h"
 #include "services/app_settings.h"
 #include "theme/zorva_edu_theme.h"
+#include "theme/zorva_icons.h"
 #include "utils/arabic_digits.h"
 #include "utils/async.h"
 #include "utils/clock.h"
@@ -32,7 +33,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
-#include "theme/zorva_icons.h"
 #include <cmath>
 
 namespace zorva {
@@ -43,6 +43,22 @@ constexpr int kTitleIcon = 24;
 constexpr int kSwatchLabelGap = 6;
 constexpr int kSwatchBorder = 3;
 constexpr int kSwatchCheck = 22;
+
+SettingsPlaceOpener& placeOpener()
+{
+    static SettingsPlaceOpener opener;
+    return opener;
+}
+
+QCoro::Task<void> openPlace(QWidget* context)
+{
+    // A copy, kept in this frame: the opener may be replaced while it runs.
+    const SettingsPlaceOpener opener = placeOpener();
+    if (opener)
+        co_await opener(context);
+    else
+        co_await showFeatureUnavailable(context, AppLocalizations::of().settingsPrayerPlace());
+}
 
 ZorvaText* textLine(const QString& value, const ZorvaTextStyle& style, QWidget* parent, int maxLines = 0)
 {
@@ -358,9 +374,7 @@ void SettingsWindow::build()
     auto* placeRow = new SettingsRow(QStringLiteral("mosque"), l10n.settingsPrayerPlace(), place, nullptr);
     placeRow->setObjectName(QStringLiteral("placeRow"));
     m_placeSubtitle = placeRow->subtitle();
-    // The prayer settings window is not in this version: its notice until it is.
-    connect(placeRow, &QAbstractButton::clicked, this,
-            [this] { open(showFeatureUnavailable(this, AppLocalizations::of().settingsPrayerPlace()), u"place"_qs); });
+    connect(placeRow, &QAbstractButton::clicked, this, [this] { open(openPlace(this), u"place"_qs); });
     m_placeRow = placeRow;
 
     m_clock = new ZorvaSwitch(m_settings.taskbarPrayerClock());
@@ -559,6 +573,11 @@ QWidget* SettingsWindow::buildCredit()
     line->setAlignment(Qt::AlignHCenter);
     column->addWidget(line);
     return credit;
+}
+
+void setSettingsPlaceOpener(SettingsPlaceOpener opener)
+{
+    placeOpener() = std::move(opener);
 }
 
 QCoro::Task<void> openSettings(QWidget* context)

@@ -12,6 +12,8 @@
 #include <QCoroTask>
 #include <QPointer>
 
+#include <functional>
+
 class QAbstractButton;
 
 namespace zorva {
@@ -103,6 +105,12 @@ private:
 // Opens the settings window over the window that shows `context` (once: a second
 // request while it is open does nothing); ends when it closes.
 QCoro::Task<void> openSettings(QWidget* context);
+
+// What the prayer place row opens, given the settings window as its context. It
+// shows the "not available" notice until the wiring code points it at the prayer
+// place dialog; an empty opener brings the notice back.
+using SettingsPlaceOpener = std::function<QCoro::Task<void>(QWidget* context)>;
+void setSettingsPlaceOpener(SettingsPlaceOpener opener);
 
 // The label of a palette in the interface language.
 QString paletteLabel(ZorvaPalette palette);

@@ -167,6 +167,30 @@ TEST_P(SettingsWindowTest, RowsOpenTheirWindowsOverTheMainWindow)
     }
 }
 
+TEST_P(SettingsWindowTest, ThePlaceRowOpensWhatTheWiringPointsItAt)
+{
+    SettingsWindow& settings = open();
+    QWidget* asked = nullptr;
+    setSettingsPlaceOpener([&asked](QWidget* context) -> QCoro::Task<void> {
+        asked = context;
+        co_return;
+    });
+    settings.placeRow()->click();
+    test::settle();
+    EXPECT_EQ(asked, &settings);
+    EXPECT_EQ(ZorvaDialog::openOver(window.get()).size(), 1) << "no notice over the settings";
+
+    // Unset, the row falls back to the notice.
+    setSettingsPlaceOpener({});
+    asked = nullptr;
+    shown().placeRow()->click();
+    test::settle();
+    EXPECT_EQ(asked, nullptr);
+    const QList<ZorvaDialog*> open = ZorvaDialog::openOver(window.get());
+    ASSERT_EQ(open.size(), 2);
+    EXPECT_NE(qobject_cast<ZorvaNotice*>(open.last()->content()), nullptr);
+}
+
 TEST_P(SettingsWindowTest, TheMenuAndItsShortcutOpenTheWindowOnce)
 {
     test::FakeHost host;
