@@ -37,6 +37,7 @@ ZorvaAnimationController& FloatingLockup::controller()
     if (!m_controller) {
         m_controller = std::make_unique<ZorvaAnimationController>(2 * kHalfCycleMs);
         m_controller->setValue(kMiddle);
+        m_controller->setFrameInterval(kFrameMs);
         connect(m_controller.get(), &ZorvaAnimationController::valueChanged, this, &FloatingLockup::onFrame);
     }
     return *m_controller;

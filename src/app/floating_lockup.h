@@ -3,7 +3,7 @@
 // every 8 s, easing at both ends. It rests in the middle while motion is reduced
 // and pauses while tickers are off. Only the drawing moves, never the layout, and
 // only the lockup's own box is painted again, and only when the drawing has
-// moved by a visible step (a quarter of a device pixel): an idle home screen
+// moved by a visible step (half a device pixel): an idle home screen
 // repaints a few times a second, not at every animation frame.
 
 #include <QEasingCurve>
@@ -22,7 +22,10 @@ public:
     static constexpr int kHalfCycleMs = 4000;
     static constexpr double kDrift = 3.0;
     // The smallest move that is painted, in device pixels.
-    static constexpr double kPaintStep = 0.25;
+    static constexpr double kPaintStep = 0.5;
+    // At its fastest the drawing moves under 2.5 px a second: a frame every 120 ms
+    // keeps each step within the paint step and wakes the application far less.
+    static constexpr int kFrameMs = 120;
 
     explicit FloatingLockup(QWidget* parent = nullptr);
     ~FloatingLockup() override;

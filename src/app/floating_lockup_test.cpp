@@ -62,10 +62,10 @@ TEST_F(FloatingLockupTest, OnlyAVisibleStepIsPaintedAgain)
         // What is painted never lags the drift by a visible step.
         EXPECT_LE(std::abs(lockup.paintedDrift() - lockup.drift()), FloatingLockup::kPaintStep) << ms;
     }
-    // 12 px travelled in quarter-pixel steps: about 48 paints, where every frame used to paint.
+    // 12 px travelled in half-pixel steps: about 24 paints, where every frame used to paint.
     const int requests = lockup.repaintRequests() - before;
-    EXPECT_GE(requests, 40);
-    EXPECT_LE(requests, 52);
+    EXPECT_GE(requests, 20);
+    EXPECT_LE(requests, 26);
 }
 
 TEST_F(FloatingLockupTest, WithReducedMotionAtStartItNeverMoves)
