@@ -14,6 +14,8 @@
 #include "app/home/home_corner_buttons.h"
 #include "app/home/home_shell.h"
 #include "features/profile/profile_picker.h"
+#include "features/profile/profile_window.h"
+#include "features/settings/legal_document.h"
 #include "features/settings/settings_window.h"
 #include "features/welcome/welcome_window.h"
 #include "host_window.h"
@@ -34,6 +36,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
@@ -167,12 +170,29 @@ void waitForHome()
     settle(1500);
 }
 
-void firstRun()
+// Scrolls the settings down to a legal row and opens its document; Escape closes it.
+void showLegalDocumentFrom(SettingsWindow* settings, QAbstractButton* row, const QString& name)
+{
+    if (auto* scroll = settings->findChild<QScrollArea*>())
+        scroll->ensureWidgetVisible(row);
+    settle();
+    picture(QStringLiteral("settings-about-") + AppSettings::instance().languageCode());
+    click(row, name);
+    if (!waitShown<LegalDocumentWindow>(QStringLiteral("the legal document")))
+        return;
+    settle(600);
+    picture(name);
+    closeTopDialog();
+    check(shown<LegalDocumentWindow>() == nullptr, QStringLiteral("Escape closes the legal document"));
+}
+
+// Through the welcome pages in Arabic, to the home screen.
+bool welcome()
 {
     waitForHome();
     auto* welcome = waitShown<WelcomeWindow>(QStringLiteral("the welcome"));
     if (!welcome)
-        return;
+        return false;
     check(welcome->step() == WelcomeWindow::Step::Language, QStringLiteral("the welcome starts at the language page"));
     picture(QStringLiteral("welcome-language-ar"));
     click(welcome->continueButton(), QStringLiteral("Continue (language)"));
@@ -190,6 +210,13 @@ void firstRun()
     click(welcome->guestButton(), QStringLiteral("Continue as guest"));
     check(waitFor([] { return topDialog() == nullptr; }), QStringLiteral("the welcome closed"));
     picture(QStringLiteral("home-ar"));
+    return true;
+}
+
+void firstRun()
+{
+    if (!welcome())
+        return;
 
     // The settings window from the application menu's shortcut.
     pressSettingsShortcut();
@@ -197,6 +224,8 @@ void firstRun()
     if (!settings)
         return;
     picture(QStringLiteral("settings-ar"));
+    showLegalDocumentFrom(settings, settings->termsRow(), QStringLiteral("terms-ar"));
+    settings = shown<SettingsWindow>();
     click(settings->fontSelector()->segment(1), QStringLiteral("the Almarai font"));
     check(AppSettings::instance().font() == AppFont::Almarai, QStringLiteral("the font is Almarai"));
     picture(QStringLiteral("settings-ar-almarai"));
@@ -216,6 +245,7 @@ void firstRun()
     settle(600);
     check(AppSettings::instance().palette() == ZorvaPalette::Dark, QStringLiteral("the palette is dark"));
     picture(QStringLiteral("settings-en-dark"));
+    showLegalDocumentFrom(settings, settings->privacyRow(), QStringLiteral("privacy-en-dark"));
     closeTopDialog();
     picture(QStringLiteral("home-en-dark"));
     quitFromTheMenu();
@@ -269,16 +299,27 @@ void profiles()
         return;
     check(picker->rows().size() == 1 && picker->rows()[0].deleteButton == nullptr,
           QStringLiteral("one profile, which cannot be deleted"));
-    picture(QStringLiteral("profiles-one"));
+    picture(QStringLiteral("profiles-one-") + AppSettings::instance().languageCode());
+
+    // The profile window with its statistics, from the picker's footer.
+    click(picker->yourProfileButton(), QStringLiteral("Your profile"));
+    if (waitShown<ProfileWindow>(QStringLiteral("the profile window"))) {
+        settle(800);
+        picture(QStringLiteral("profiles-window-") + AppSettings::instance().languageCode());
+        closeTopDialog();
+    }
+    picker = waitShown<ProfilePickerDialog>(QStringLiteral("the picker after the profile window"));
+    if (!picker)
+        return;
 
     click(picker->newProfileButton(), QStringLiteral("New profile"));
     auto* form = waitShown<ProfileFormDialog>(QStringLiteral("the new profile form"));
     QTest::keyClicks(form->nameField(), QStringLiteral("Sara"));
     click(form->femaleChip(), QStringLiteral("Female"));
-    picture(QStringLiteral("profiles-create-form"));
+    picture(QStringLiteral("profiles-create-form-") + AppSettings::instance().languageCode());
     click(form->submitButton(), QStringLiteral("Create"));
     auto* signIn = waitShown<ProfileSignInDialog>(QStringLiteral("the sign-in dialog"));
-    picture(QStringLiteral("profiles-sign-in"));
+    picture(QStringLiteral("profiles-sign-in-") + AppSettings::instance().languageCode());
     click(signIn->noAccountButton(), QStringLiteral("No account"));
     picker = waitShown<ProfilePickerDialog>(QStringLiteral("the picker again"));
     check(manager.profiles().size() == 2, QStringLiteral("two profiles"));
@@ -295,7 +336,7 @@ void profiles()
     click(picker->rows()[1].row, QStringLiteral("the row of Sara K"));
     check(manager.activeProfile() && manager.activeProfile()->name == QLatin1String("Sara K"),
           QStringLiteral("Sara K is active"));
-    picture(QStringLiteral("profiles-switched"));
+    picture(QStringLiteral("profiles-switched-") + AppSettings::instance().languageCode());
 
     const QString file = QDir(g_pictures).filePath(QStringLiteral("sara.zorvaprofile"));
     QFile::remove(file);
@@ -311,7 +352,7 @@ void profiles()
     check(waitFor([&] { return manager.profiles().size() == 3; }, 10000), QStringLiteral("imported as a third profile"));
     check(manager.profiles().value(2).name == QLatin1String("Sara K"), QStringLiteral("the imported profile is Sara K"));
     settle();
-    picture(QStringLiteral("profiles-imported"));
+    picture(QStringLiteral("profiles-imported-") + AppSettings::instance().languageCode());
 
     for (int round = 0; round < 2; ++round) {
         picker = waitShown<ProfilePickerDialog>(QStringLiteral("the picker before deleting"));
@@ -321,7 +362,7 @@ void profiles()
         ZorvaDialog* confirmation = topDialog();
         QPushButton* remove = confirmation ? confirmation->findChild<QPushButton*>(QStringLiteral("confirmDelete")) : nullptr;
         if (round == 0)
-            picture(QStringLiteral("profiles-delete-confirmation"));
+            picture(QStringLiteral("profiles-delete-confirmation-") + AppSettings::instance().languageCode());
         click(remove, QStringLiteral("Delete (confirmed)"));
         check(waitFor([&] { return int(manager.profiles().size()) == rows - 1; }, 10000),
               QStringLiteral("a profile was deleted"));
@@ -329,7 +370,7 @@ void profiles()
     picker = waitShown<ProfilePickerDialog>(QStringLiteral("the picker with one profile"));
     check(picker->rows().size() == 1 && picker->rows()[0].deleteButton == nullptr,
           QStringLiteral("the last profile cannot be deleted"));
-    picture(QStringLiteral("profiles-last-one"));
+    picture(QStringLiteral("profiles-last-one-") + AppSettings::instance().languageCode());
     closeTopDialog();
     quitFromTheMenu();
 }
@@ -346,7 +387,7 @@ int main(int argc, char* argv[])
 
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() < 3) {
-        std::fprintf(stderr, "usage: zorva_ui_flow first-run|restart|profiles <pictures folder>\n");
+        std::fprintf(stderr, "usage: zorva_ui_flow first-run|welcome|restart|profiles <pictures folder>\n");
         return 2;
     }
     const QString mode = arguments[1];
@@ -368,6 +409,10 @@ int main(int argc, char* argv[])
             firstRun();
         else if (mode == QLatin1String("restart"))
             restart();
+        else if (mode == QLatin1String("welcome")) {
+            if (welcome() && g_failures == 0)
+                quitFromTheMenu();
+        }
         else if (mode == QLatin1String("profiles"))
             profiles();
         else

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the scripted user flows of zorva_ui_flow on a virtual X server, each with a
 # fresh home folder: the first run (welcome, settings), a restart that must keep
-# the choices, and the profile flow. Pictures of every step go to the folder given.
+# the choices, and the profile flow in Arabic (after the welcome alone) and in
+# English with the dark palette (after the first run). Pictures of every step go
+# to the folder given.
 #   scripts/ui-flow.sh <path to zorva_ui_flow> <pictures folder>
 set -euo pipefail
 program="$1"
@@ -21,6 +23,7 @@ run() {
 
 run "$home/first" first-run "$pictures/first-run"
 run "$home/first" restart "$pictures/restart"
-run "$home/profiles" first-run "$pictures/profiles-setup" >/dev/null
-run "$home/profiles" profiles "$pictures/profiles"
+run "$home/profiles" welcome "$pictures/profiles-setup" >/dev/null
+run "$home/profiles" profiles "$pictures/profiles-ar"
+run "$home/first" profiles "$pictures/profiles-en"
 echo "ui flow: all flows passed; pictures in $pictures"

@@ -273,13 +273,7 @@ void ProfilePickerDialog::restyle()
 
 void ProfilePickerDialog::scheduleBuild()
 {
-    if (m_buildPending)
-        return;
-    m_buildPending = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_buildPending = false;
-        build();
-    }, Qt::QueuedConnection);
+    m_rebuild.request();
 }
 
 void ProfilePickerDialog::build()

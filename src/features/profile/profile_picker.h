@@ -7,6 +7,7 @@
 
 #include "profiles/profile_model.h"
 #include "profiles/profile_transfer.h"
+#include "utils/queued_once.h"
 #include "widgets/zorva_themed_widget.h"
 
 #include <QCoroTask>
@@ -82,7 +83,7 @@ private:
     QPushButton* m_yourProfile;
     QPushButton* m_import;
     QPushButton* m_new;
-    bool m_buildPending = false;
+    QueuedOnce m_rebuild{this, [this] { build(); }};
 };
 
 // Create mode without a profile, rename mode with one.

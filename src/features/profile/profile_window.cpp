@@ -200,13 +200,7 @@ void ProfileWindow::restyle()
 
 void ProfileWindow::scheduleBuild()
 {
-    if (m_buildPending)
-        return;
-    m_buildPending = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_buildPending = false;
-        build();
-    }, Qt::QueuedConnection);
+    m_rebuild.request();
 }
 
 void ProfileWindow::build()

@@ -6,6 +6,7 @@
 
 #include "features/profile/profile_picker.h"
 #include "features/profile/profile_stats.h"
+#include "utils/queued_once.h"
 #include "widgets/zorva_themed_widget.h"
 
 #include <QCoroTask>
@@ -81,7 +82,7 @@ private:
     std::optional<ProfileCounts> m_counts;
     std::optional<qint64> m_totalPages;
     bool m_saving = false;
-    bool m_buildPending = false;
+    QueuedOnce m_rebuild{this, [this] { build(); }};
 
     ProfileAvatar* m_avatar;
     ZorvaText* m_yourProfile;

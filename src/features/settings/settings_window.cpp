@@ -291,13 +291,7 @@ void SettingsWindow::restyle()
 
 void SettingsWindow::scheduleBuild()
 {
-    if (m_buildPending)
-        return;
-    m_buildPending = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_buildPending = false;
-        build();
-    }, Qt::QueuedConnection);
+    m_rebuild.request();
 }
 
 void SettingsWindow::open(QCoro::Task<void> task, const QString& what)

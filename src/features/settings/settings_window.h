@@ -7,6 +7,7 @@
 // shows at once here and everywhere else.
 
 #include "theme/zorva_palette.h"
+#include "utils/queued_once.h"
 #include "widgets/zorva_themed_widget.h"
 
 #include <QCoroTask>
@@ -83,7 +84,7 @@ private:
     ZorvaText* m_title;
     QWidget* m_bodyHolder;
     ZorvaScrollArea* m_scroll = nullptr;
-    bool m_buildPending = false;
+    QueuedOnce m_rebuild{this, [this] { build(); }};
     int m_builds = 0;
 
     QList<QAbstractButton*> m_swatches;

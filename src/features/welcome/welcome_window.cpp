@@ -180,13 +180,7 @@ void WelcomeWindow::restyle()
 
 void WelcomeWindow::scheduleBuild()
 {
-    if (m_buildPending)
-        return;
-    m_buildPending = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_buildPending = false;
-        build();
-    }, Qt::QueuedConnection);
+    m_rebuild.request();
 }
 
 void WelcomeWindow::goTo(Step step)

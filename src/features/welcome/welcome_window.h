@@ -7,6 +7,7 @@
 // terms version.
 
 #include "profiles/profile_model.h"
+#include "utils/queued_once.h"
 #include "widgets/zorva_themed_widget.h"
 
 #include <QCoroTask>
@@ -71,7 +72,7 @@ private:
     Step m_step;
     bool m_agreed = false;
     bool m_finishing = false;
-    bool m_buildPending = false;
+    QueuedOnce m_rebuild{this, [this] { build(); }};
     QWidget* m_page = nullptr;
     QString m_announcement;
 

@@ -133,13 +133,7 @@ void QuranStatsSection::restyle()
 
 void QuranStatsSection::scheduleBuild()
 {
-    if (m_buildPending)
-        return;
-    m_buildPending = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_buildPending = false;
-        build();
-    }, Qt::QueuedConnection);
+    m_rebuild.request();
 }
 
 bool QuranStatsSection::earned(Badge badge, const ReadingStats& stats, qint64 khatmahs)

@@ -7,6 +7,7 @@
 // chart unit, the calendar month) and computes every figure with QuranStatsCalc.
 
 #include "features/profile/quran_stats/quran_stats_record.h"
+#include "utils/queued_once.h"
 #include "widgets/zorva_themed_widget.h"
 
 #include <QDate>
@@ -92,7 +93,7 @@ private:
     Range m_range = Range::Month;
     Unit m_unit = Unit::Pages;
     QDate m_month;
-    bool m_buildPending = false;
+    QueuedOnce m_rebuild{this, [this] { build(); }};
 
     QList<QAbstractButton*> m_rangeChips;
     QList<QAbstractButton*> m_unitChips;
