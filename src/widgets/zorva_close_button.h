@@ -25,4 +25,9 @@ private:
     ZorvaIconView* m_icon;
 };
 
+// Lays `window` out as a titled window: a header row (the icon, the title taking
+// the width, a close button), a thin rule under it, then `body` with the rest of
+// the height, its own layout without margins. `padding` insets the header.
+void layOutTitledWindow(QWidget* window, QWidget* icon, QWidget* title, QWidget* body, int padding);
+
 } // namespace zorva

@@ -154,21 +154,7 @@ LegalDocumentWindow::LegalDocumentWindow(LegalDocumentKind kind, QWidget* parent
     setObjectName(QStringLiteral("legalDocumentWindow"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_title->setObjectName(QStringLiteral("legalTitle"));
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(kPadding, 12, kPadding - 8, 12);
-    header->setSpacing(12);
-    header->addWidget(m_icon, 0, Qt::AlignVCenter);
-    header->addWidget(m_title, 1, Qt::AlignVCenter);
-    header->addWidget(new ZorvaCloseButton(this), 0, Qt::AlignVCenter);
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addLayout(header);
-    column->addWidget(ZorvaRule::horizontal(1, 1, this));
-    auto* holder = new QVBoxLayout(m_bodyHolder);
-    holder->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_bodyHolder, 1);
+    layOutTitledWindow(this, m_icon, m_title, m_bodyHolder, kPadding);
 
     showBody();
     restyle();

@@ -256,21 +256,7 @@ SettingsWindow::SettingsWindow(AppSettings& settings, ProfileManager* profiles, 
     auto* icon = new ZorvaIconView(QStringLiteral("settings"), kTitleIcon, this);
     icon->setColorRole(QPalette::Highlight);
     m_title->setObjectName(QStringLiteral("settingsTitle"));
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(kPadding, 12, kPadding - 8, 12);
-    header->setSpacing(12);
-    header->addWidget(icon, 0, Qt::AlignVCenter);
-    header->addWidget(m_title, 1, Qt::AlignVCenter);
-    header->addWidget(new ZorvaCloseButton(this), 0, Qt::AlignVCenter);
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addLayout(header);
-    column->addWidget(ZorvaRule::horizontal(1, 1, this));
-    auto* holder = new QVBoxLayout(m_bodyHolder);
-    holder->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_bodyHolder, 1);
+    layOutTitledWindow(this, icon, m_title, m_bodyHolder, kPadding);
 
     connect(&m_settings, &Observable::changed, this, &SettingsWindow::scheduleBuild);
     connect(&m_prayer, &Observable::changed, this, &SettingsWindow::scheduleBuild);
