@@ -299,6 +299,8 @@ void ProfileWindow::build()
         m_section->show();
         column->addWidget(m_section);
     }
+    // While the statistics load the page is shorter than the window: it keeps to the top.
+    column->addStretch(1);
 
     auto* actions = new QHBoxLayout;
     actions->setContentsMargins(kPadding, 12, kPadding, kPadding);
