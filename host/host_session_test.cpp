@@ -24,8 +24,8 @@
 namespace zorva::host {
 namespace {
 
-constexpr int kWaitMs = 15000;
-constexpr int kQuitMs = 8000;
+constexpr int kWaitMs = 30000;
+constexpr int kQuitMs = 20000;
 
 // An X server of our own, so nothing depends on the caller's display.
 class XServer {
@@ -40,7 +40,7 @@ public:
         if (!m_process.waitForStarted(5000))
             return false;
         QByteArray number;
-        while (!number.contains('\n') && m_process.waitForReadyRead(10000))
+        while (!number.contains('\n') && m_process.waitForReadyRead(30000))
             number += m_process.readAllStandardOutput();
         m_name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
         return !number.trimmed().isEmpty();

@@ -1,4 +1,5 @@
 #include "app/widget_prayer_feed.h"
+#include "utils/json.h"
 
 #include "app/tray_prayer_countdown.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"

@@ -9,7 +9,7 @@
 #include "app/prayer_sources.h"
 #include "app/root_chain_link.h"
 #include "features/prayer_times/prayer_countdown.h"
-#include "utils/json.h"
+#include "utils/json_fwd.h"
 
 #include <QDate>
 #include <QList>

@@ -1,4 +1,5 @@
 #include "content/content_catalog.h"
+#include "utils/json.h"
 
 #include "content/content_id.h"
 #include "content/pack_manifest.h"

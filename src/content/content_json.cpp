@@ -1,4 +1,5 @@
 #include "content/content_json.h"
+#include "utils/json.h"
 
 #include <limits>
 

@@ -2,7 +2,7 @@
 // Small JSON helpers shared by the signed documents of the content subsystem
 // (manifest, catalog, release note).
 
-#include "utils/json.h"
+#include "utils/json_fwd.h"
 
 #include <QString>
 

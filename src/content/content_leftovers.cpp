@@ -1,4 +1,5 @@
 #include "content/content_leftovers.h"
+#include "utils/json.h"
 
 #include "content/content_paths.h"
 #include "content/content_registry.h"

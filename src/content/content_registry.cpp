@@ -1,4 +1,5 @@
 #include "content/content_registry.h"
+#include "utils/json.h"
 
 #include "utils/atomic_file.h"
 

@@ -1,4 +1,5 @@
 #include "content/pack_installer.h"
+#include "utils/json.h"
 
 #include "content/content_id.h"
 #include "content/pack_file.h"

@@ -1,4 +1,5 @@
 #include "content/pack_manifest.h"
+#include "utils/json.h"
 
 #include "content/content_id.h"
 

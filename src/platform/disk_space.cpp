@@ -1,7 +1,8 @@
 #include "platform/disk_space.h"
 
+#include "utils/completion.h"
+
 #include <QCoroSignal>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -60,15 +61,20 @@ QCoro::Task<std::optional<qint64>> DiskSpace::freeBytes(QString folder) const
     // absolute, so it can never be read as an option.
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    // Waits for the end rather than on "started": a program that cannot be started
+    // never emits that, but always ends in NotRunning. The wait is on a signal of our
+    // own: a queued private signal of Qt's reaches an awaiting coroutine as a null
+    // argument.
+    Completion ended;
+    QObject::connect(&process, &QProcess::stateChanged, &ended, [&process, &ended] {
+        if (process.state() == QProcess::NotRunning)
+            ended.complete();
+    });
     const QStringList arguments{QStringLiteral("-P"), QStringLiteral("-k"), *path};
     process.start(m_program, arguments, QIODevice::ReadOnly);
-    // Waits on state changes rather than on "started": a program that cannot
-    // be started never emits that, but always ends in NotRunning.
-    const QDeadlineTimer deadline(kDfTimeoutMs);
-    while (process.state() != QProcess::NotRunning) {
-        const auto changed = co_await qCoro(&process, &QProcess::stateChanged,
-                                            std::chrono::milliseconds(deadline.remainingTime()));
-        if (!changed && process.state() != QProcess::NotRunning) {
+    if (process.state() != QProcess::NotRunning) {
+        const auto done = co_await qCoro(&ended, &Completion::completed, std::chrono::milliseconds(kDfTimeoutMs));
+        if (!done && process.state() != QProcess::NotRunning) {
             process.kill();
             process.waitForFinished(1000);
             co_return std::nullopt;

@@ -1,4 +1,5 @@
 #include "profiles/profile_model.h"
+#include "utils/json.h"
 
 #include "l10n/app_localizations.h"
 

@@ -3,7 +3,7 @@
 // tool data lives in its data file (profile_store.h); its link to an online
 // account is its account session, kept in the profile's assets folder.
 
-#include "utils/json.h"
+#include "utils/json_fwd.h"
 
 #include <QDateTime>
 #include <QString>

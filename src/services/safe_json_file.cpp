@@ -1,4 +1,5 @@
 #include "services/safe_json_file.h"
+#include "utils/json.h"
 
 #include "utils/clock.h"
 #include "utils/log.h"

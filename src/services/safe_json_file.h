@@ -19,7 +19,7 @@
 // itself runs on a worker thread; callers stay on the UI thread.
 
 #include "utils/file_system_error.h"
-#include "utils/json.h"
+#include "utils/json_fwd.h"
 
 #include <QCoroTask>
 #include <QDateTime>

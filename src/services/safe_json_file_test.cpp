@@ -1,4 +1,5 @@
 #include "services/safe_json_file.h"
+#include "utils/json.h"
 
 #include "support/fake_clock.h"
 #include "support/hostile_json.h"

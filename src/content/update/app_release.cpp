@@ -1,4 +1,5 @@
 #include "content/update/app_release.h"
+#include "utils/json.h"
 
 #include "content/pack_signature.h"
 

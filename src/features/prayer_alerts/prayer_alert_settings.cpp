@@ -1,4 +1,5 @@
 #include "features/prayer_alerts/prayer_alert_settings.h"
+#include "utils/json.h"
 
 #include "features/prayer_times/prayer_settings.h"
 #include "services/settings_store.h"

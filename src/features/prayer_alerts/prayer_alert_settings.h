@@ -5,7 +5,7 @@
 // loading fail, they fall back field by field to their defaults or bounds.
 
 #include "features/prayer_times/prayer_countdown.h"
-#include "utils/json.h"
+#include "utils/json_fwd.h"
 #include "utils/observable.h"
 
 #include <QCoroTask>

@@ -1,4 +1,5 @@
 #include "features/prayer_alerts/prayer_alert_settings.h"
+#include "utils/json.h"
 
 #include "support/fake_prayer_storage.h"
 #include "support/wait.h"

@@ -1,4 +1,5 @@
 #include "features/prayer_times/prayer_place.h"
+#include "utils/json.h"
 
 #include <cmath>
 

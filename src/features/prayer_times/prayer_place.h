@@ -1,7 +1,7 @@
 #pragma once
 // The place whose prayer times are shown, and its stored JSON form.
 
-#include "utils/json.h"
+#include "utils/json_fwd.h"
 
 #include <QString>
 

@@ -1,4 +1,5 @@
 #include "features/prayer_times/prayer_settings.h"
+#include "utils/json.h"
 
 #include "services/settings_store.h"
 #include "utils/log.h"

@@ -119,6 +119,8 @@ MpvMediaBackend::MpvMediaBackend(Options options, PlaybackClock& clock, QObject*
 MpvMediaBackend::~MpvMediaBackend()
 {
     // First of all: no libmpv thread may call back into a half-destroyed object.
+    if (m_mpv)
+        mpv_set_wakeup_callback(m_mpv.get(), nullptr, nullptr);
     m_mpv.reset();
 }
 
