@@ -24,6 +24,7 @@
 #include "platform/app_shell.h"
 #include "platform/data_protection.h"
 #include "platform/desktop_window.h"
+#include "platform/mac_notification_access.h"
 #include "platform/method_channel.h"
 #include "profiles/profile_manager.h"
 #include "quran/mushaf_print_manager.h"
@@ -94,7 +95,8 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
                           return PrayerTimesService::instance().load(place, now);
                       },
                       PrayerTimesService::instance().zone()},
-        clock, QCoreApplication::applicationFilePath(), [] { return makeHomeShell(homeBandCards()); }}));
+        clock, QCoreApplication::applicationFilePath(), [] { return makeHomeShell(homeBandCards()); },
+        &ProfileManager::instance(), [] { return MacNotificationAccess::instance().askIfUndetermined(); }}));
     return lifecycle;
 }
 
@@ -165,6 +167,10 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
     SettingsStore& store = SettingsStore::instance();
     auto* desktop = new DesktopWindow(window, DesktopWindow::systemDisplays(), DesktopWindow::systemTrayAvailable, &window);
     DesktopWindow::installInstance(desktop);
+    // The window is shown once it has something to show: the root is built first,
+    // so the first frame is the home screen, not an empty window.
+    window.setCentralWidget(buildRoot(*shell, *desktop, store));
+
     // Taken now, so that a launch state reported by the host in step "shell" counts.
     const bool showWindow = !shell->launchedAtLogin();
     Step placeWindow = [desktop, &store, showWindow]() -> QCoro::Task<> {
@@ -173,8 +179,6 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
         co_return;
     };
     co_await runStartupStep(report, QStringLiteral("window"), std::move(placeWindow));
-
-    window.setCentralWidget(buildRoot(*shell, *desktop, store));
 }
 
 void startApp(const QStringList& arguments, HostChannel& channel, QMainWindow& window)

@@ -8,6 +8,8 @@
 #include <QEvent>
 #include <QPainter>
 
+#include <cmath>
+
 namespace zorva {
 
 namespace {
@@ -35,7 +37,8 @@ ZorvaAnimationController& FloatingLockup::controller()
     if (!m_controller) {
         m_controller = std::make_unique<ZorvaAnimationController>(2 * kHalfCycleMs);
         m_controller->setValue(kMiddle);
-        connect(m_controller.get(), &ZorvaAnimationController::valueChanged, this, [this] { update(); });
+        m_controller->setFrameInterval(kFrameMs);
+        connect(m_controller.get(), &ZorvaAnimationController::valueChanged, this, &FloatingLockup::onFrame);
     }
     return *m_controller;
 }
@@ -48,6 +51,21 @@ double FloatingLockup::controllerValue() const
 double FloatingLockup::drift() const
 {
     return -kDrift + 2 * kDrift * m_curve.valueForProgress(controllerValue());
+}
+
+double FloatingLockup::steppedDrift() const
+{
+    const double step = kPaintStep / std::max(1.0, devicePixelRatioF());
+    return std::round(drift() / step) * step;
+}
+
+void FloatingLockup::onFrame()
+{
+    // Most frames move the drawing by less than a pixel's fraction: nothing to paint.
+    if (steppedDrift() == m_painted)
+        return;
+    ++m_repaints;
+    update();
 }
 
 bool FloatingLockup::isMoving() const
@@ -68,7 +86,7 @@ void FloatingLockup::updateMotion()
         // At rest in the middle.
         animation.stop();
         animation.setValue(kMiddle);
-        update();
+        onFrame();
     } else if (!motion.tickersEnabled() || !isVisible()) {
         // Nothing moves where nobody can see it; it carries on from here later.
         animation.stop();
@@ -99,7 +117,8 @@ void FloatingLockup::changeEvent(QEvent* event)
 void FloatingLockup::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QRectF picture = LogoLockup::containedIn(QRectF(rect())).translated(0, drift());
+    m_painted = steppedDrift();
+    const QRectF picture = LogoLockup::containedIn(QRectF(rect())).translated(0, m_painted);
     LogoLockup::paint(painter, picture, drawsDarkVariant());
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // The logo lockup drifting gently up and down: 3 px either way, a full cycle
 // every 8 s, easing at both ends. It rests in the middle while motion is reduced
-// and pauses while tickers are off. Only the drawing moves, never the layout.
+// and pauses while tickers are off. Only the drawing moves, never the layout, and
+// only the lockup's own box is painted again, and only when the drawing has
+// moved by a visible step (half a device pixel): an idle home screen
+// repaints a few times a second, not at every animation frame.
 
 #include <QEasingCurve>
 #include <QWidget>
@@ -18,6 +21,11 @@ class FloatingLockup : public QWidget {
 public:
     static constexpr int kHalfCycleMs = 4000;
     static constexpr double kDrift = 3.0;
+    // The smallest move that is painted, in device pixels.
+    static constexpr double kPaintStep = 0.5;
+    // At its fastest the drawing moves under 2.5 px a second: a frame every 120 ms
+    // keeps each step within the paint step and wakes the application far less.
+    static constexpr int kFrameMs = 120;
 
     explicit FloatingLockup(QWidget* parent = nullptr);
     ~FloatingLockup() override;
@@ -26,6 +34,10 @@ public:
     double controllerValue() const;
     // The vertical offset of the drawing now.
     double drift() const;
+    // The offset the last paint drew, on the paint step.
+    double paintedDrift() const { return m_painted; }
+    // How many times it asked to be painted again since it was made.
+    int repaintRequests() const { return m_repaints; }
     bool isMoving() const;
     // The dark variant is drawn in a dark scheme.
     bool drawsDarkVariant() const;
@@ -38,11 +50,16 @@ protected:
 
 private:
     void updateMotion();
+    void onFrame();
+    // The drift rounded to the paint step of this screen.
+    double steppedDrift() const;
     ZorvaAnimationController& controller();
 
     // Created on first use; one run is a full cycle, up and back down.
     std::unique_ptr<ZorvaAnimationController> m_controller;
     QEasingCurve m_curve;
+    double m_painted = 0;
+    int m_repaints = 0;
 };
 
 } // namespace zorva

@@ -4,7 +4,10 @@
 #include "widgets/motion.h"
 #include "widgets/zorva_animation.h"
 
+#include <QCoreApplication>
 #include <QImage>
+
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace zorva {
@@ -45,6 +48,24 @@ TEST_F(FloatingLockupTest, ItDriftsThreePixelsEachWayOverEightSeconds)
     pass(1000);
     EXPECT_GT(lockup.drift(), -3);
     EXPECT_LT(lockup.drift(), -1.5) << "easing: slow near the ends";
+}
+
+TEST_F(FloatingLockupTest, OnlyAVisibleStepIsPaintedAgain)
+{
+    lockup.show();
+    QCoreApplication::processEvents();
+    const int before = lockup.repaintRequests();
+    // A whole cycle at the animation's frame rate: 500 frames.
+    for (int ms = 0; ms < 2 * FloatingLockup::kHalfCycleMs; ms += ZorvaAnimationController::kFrameMs) {
+        pass(ZorvaAnimationController::kFrameMs);
+        QCoreApplication::processEvents();
+        // What is painted never lags the drift by a visible step.
+        EXPECT_LE(std::abs(lockup.paintedDrift() - lockup.drift()), FloatingLockup::kPaintStep) << ms;
+    }
+    // 12 px travelled in half-pixel steps: about 24 paints, where every frame used to paint.
+    const int requests = lockup.repaintRequests() - before;
+    EXPECT_GE(requests, 20);
+    EXPECT_LE(requests, 26);
 }
 
 TEST_F(FloatingLockupTest, WithReducedMotionAtStartItNeverMoves)

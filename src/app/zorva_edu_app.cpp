@@ -7,6 +7,10 @@
 #include "app/tray_prayer_countdown.h"
 #include "app/widget_prayer_feed.h"
 #include "app/window_title_sync.h"
+#include "features/settings/settings_window.h"
+#include "features/welcome/welcome_window.h"
+#include "utils/async.h"
+#include "widgets/zorva_cross_fade.h"
 #include "l10n/app_localizations.h"
 #include "services/app_settings.h"
 #include "widgets/motion.h"
@@ -24,6 +28,7 @@ QPointer<ZorvaNavigator> g_navigator;
 QPointer<NoticeBar> g_messenger;
 constexpr int kNoticeMargin = 16;
 constexpr int kNoticeMaxWidth = 560;
+constexpr int kThemeFadeMs = 200;
 } // namespace
 
 ZorvaEduApp::ZorvaEduApp(Services services, QWidget* parent)
@@ -53,10 +58,18 @@ ZorvaEduApp::ZorvaEduApp(Services services, QWidget* parent)
     trayCountdown->setChild(widgetFeed);
     widgetFeed->setChild(taskbarClock);
     taskbarClock->setChild(reminderHost);
-    reminderHost->setChild(m_services.makeHome());
+    if (m_services.profiles) {
+        auto* welcome = new WelcomeGate(m_services.settings, *m_services.profiles, m_services.askNotifications);
+        reminderHost->setChild(welcome);
+        welcome->setChild(m_services.makeHome());
+    } else {
+        reminderHost->setChild(m_services.makeHome());
+    }
     m_navigator->setHome(titleSync);
 
     m_menuBar = MacMenuBar::wrap(m_navigator, m_navigator, m_services.shell, m_services.window);
+    m_menuBar->setSettingsOpener(
+        [](ZorvaNavigator& navigator) { fireAndForget(openSettings(&navigator), QStringLiteral("settings")); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_menuBar);
@@ -89,10 +102,13 @@ NoticeBar* ZorvaEduApp::messenger()
 void ZorvaEduApp::applySettings()
 {
     const AppSettings& settings = m_services.settings;
-    installAppLocalizations(settings.locale());
     // Rebuilding the look restyles every widget: only when something it depends on changed.
     const QString themeKey = QStringLiteral("%1|%2|%3")
                                  .arg(toName(settings.palette()), toName(settings.font()), settings.languageCode());
+    // The old look fades out over the new one, taken before anything changes.
+    if (themeKey != m_themeKey && !m_themeKey.isEmpty() && isVisible())
+        crossFadeFrom(window(), kThemeFadeMs);
+    installAppLocalizations(settings.locale());
     if (themeKey != m_themeKey) {
         m_themeKey = themeKey;
         if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))

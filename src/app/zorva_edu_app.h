@@ -5,12 +5,14 @@
 // switch that stops all motion while the window is hidden in the background.
 //
 // The root chain, outermost first: WindowTitleSync, ShellSync, TrayPrayerCountdown,
-// WidgetPrayerFeed, TaskbarPrayerClock, ReminderHost and the home screen. Each link
-// draws nothing and shows the next.
+// WidgetPrayerFeed, TaskbarPrayerClock, ReminderHost, WelcomeGate and the home
+// screen. Each link draws nothing and shows the next. A change of palette, font or
+// language cross-fades from the old look to the new one.
 
 #include "app/prayer_sources.h"
 #include "app/reminders/reminder_host.h"
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
@@ -27,6 +29,7 @@ class InAppReminders;
 class KeepRunningChoice;
 class MacMenuBar;
 class NoticeBar;
+class ProfileManager;
 class ZorvaNavigator;
 
 class ZorvaEduApp : public QWidget {
@@ -48,6 +51,10 @@ public:
         QString appPath;
         // Makes the home screen, the last link of the chain.
         std::function<QWidget*()> makeHome;
+        // The profiles the welcome greets; none: no welcome.
+        ProfileManager* profiles = nullptr;
+        // Asks the host for notification permission after the welcome.
+        std::function<QCoro::Task<>()> askNotifications;
     };
 
     explicit ZorvaEduApp(Services services, QWidget* parent = nullptr);

@@ -44,7 +44,7 @@ protected:
         test::wait(settings.load());
         app = new ZorvaEduApp(ZorvaEduApp::Services{settings, shell, desktop, background, keepRunning, reminders, {},
                                                     PrayerSources{prayers, alerts, {}}, clock, QStringLiteral("/app"),
-                                                    [] { return new QLabel(QStringLiteral("home")); }});
+                                                    [] { return new QLabel(QStringLiteral("home")); }, nullptr, {}});
         window.setCentralWidget(app);
         window.show();
     }

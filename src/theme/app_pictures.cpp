@@ -445,6 +445,11 @@ QString AppPictures::assetsDir()
     return dir.isEmpty() ? QString::fromUtf8(buildinfo::assetsDir()) : dir;
 }
 
+QString AppPictures::assetFile(const QString& assetPath)
+{
+    return fileOf(assetPath);
+}
+
 void AppPictures::setAssetsDirForTesting(const QString& dir)
 {
     assetsDirOverride() = dir;

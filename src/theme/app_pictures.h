@@ -18,6 +18,9 @@ public:
     static bool isStandIn(const QString& assetPath);
     // The folder holding the packaged asset files (the "assets" folder of the source tree).
     static QString assetsDir();
+    // The file of a packaged asset ("assets/legal/terms.json"); empty for a path
+    // that is not one.
+    static QString assetFile(const QString& assetPath);
     // Points the loader at another assets folder and forgets every picture it
     // kept; an empty folder returns to the packaged one. For tests.
     static void setAssetsDirForTesting(const QString& dir);

@@ -81,8 +81,9 @@ public:
     // Sets the application's layout direction from the published language.
     static void applyLayoutDirection();
 
-private:
     static bool isArabicUi();
+
+private:
     static bool isZain();
 };
 

@@ -116,6 +116,10 @@ QString ZorvaThemeData::styleSheet() const
              .arg(css(withOpacity(ink, 0.12)), css(withOpacity(ink, 0.38)));
     s += QStringLiteral("QPushButton[zorvaRole=\"outlined\"] { background: transparent; color: %1; border: 1px solid %2; }\n")
              .arg(css(primary), css(divider));
+    s += QStringLiteral("QPushButton[zorvaRole=\"tonal\"] { background: %1; color: %2; border: none; }\n")
+             .arg(css(overlaid(surface, withOpacity(primary, 0.12))), css(primary));
+    s += QStringLiteral("QPushButton[zorvaRole=\"tonal\"]:hover { background: %1; }\n")
+             .arg(css(overlaid(surface, withOpacity(primary, 0.18))));
     s += QStringLiteral("QPushButton[zorvaRole=\"text\"] { background: transparent; color: %1; border: none; padding: 8px 12px; }\n")
              .arg(css(primary));
     s += QStringLiteral("QPushButton[zorvaRole=\"outlined\"]:hover, QPushButton[zorvaRole=\"text\"]:hover { background: %1; }\n")

@@ -88,7 +88,7 @@ struct ZorvaThemeData {
     // semantic colours.
     QPalette palette() const;
     // Cards (frames with the property zorvaRole="card"), buttons (filled by
-    // default, zorvaRole "outlined" or "text"), inputs, tooltips, scroll bars, dividers.
+    // default, zorvaRole "tonal", "outlined" or "text"), inputs, tooltips, scroll bars, dividers.
     QString styleSheet() const;
     // Puts palette, style sheet and body font on the whole application.
     void applyTo(QApplication& application) const;

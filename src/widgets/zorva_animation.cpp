@@ -34,6 +34,7 @@ public:
         updateTimer();
     }
     bool manual() const { return m_manual; }
+    int interval() const { return m_timer.isActive() ? m_timer.interval() : 0; }
 
     void advance(int ms)
     {
@@ -73,14 +74,24 @@ private:
                 controller->frame(time);
     }
 
+public:
     void updateTimer()
     {
         const bool wanted = !m_manual && !m_running.isEmpty();
-        if (wanted && !m_timer.isActive())
-            m_timer.start();
-        else if (!wanted && m_timer.isActive())
+        if (!wanted) {
             m_timer.stop();
+            return;
+        }
+        int interval = m_running.first()->m_frameMs;
+        for (const ZorvaAnimationController* controller : std::as_const(m_running))
+            interval = std::min(interval, controller->m_frameMs);
+        if (interval != m_timer.interval())
+            m_timer.setInterval(interval); // restarts an active timer
+        if (!m_timer.isActive())
+            m_timer.start();
     }
+
+private:
 
     QElapsedTimer m_elapsed;
     QTimer m_timer;
@@ -143,6 +154,13 @@ void ZorvaAnimationController::setValue(double value)
     }
 }
 
+void ZorvaAnimationController::setFrameInterval(int ms)
+{
+    m_frameMs = std::max(1, ms);
+    if (isAnimating())
+        AnimationClock::instance().updateTimer();
+}
+
 void ZorvaAnimationController::frame(qint64 now)
 {
     const double run = m_startValue + double(now - m_startTime) / m_durationMs;
@@ -180,6 +198,11 @@ bool ZorvaAnimationController::manualClock()
 void ZorvaAnimationController::advanceClock(int ms)
 {
     AnimationClock::instance().advance(ms);
+}
+
+int ZorvaAnimationController::clockInterval()
+{
+    return AnimationClock::instance().interval();
 }
 
 qint64 ZorvaAnimationController::clockNow()

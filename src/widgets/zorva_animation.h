@@ -33,6 +33,11 @@ public:
     void reset();
     // Jumps to a value in [0, 1] (a running controller carries on from there).
     void setValue(double value);
+    // How often it needs a frame, kFrameMs unless set: a slow drift asks for
+    // fewer, so an idle screen wakes up less. The clock ticks as often as the
+    // most demanding running controller asks.
+    void setFrameInterval(int ms);
+    int frameInterval() const { return m_frameMs; }
 
     // --- the shared clock ---
     // Manual: time moves only through advanceClock, and nothing ticks by itself.
@@ -42,6 +47,8 @@ public:
     static void advanceClock(int ms);
     // Milliseconds on the clock in use.
     static qint64 clockNow();
+    // How often the real clock ticks now; 0 while it does not tick.
+    static int clockInterval();
 
 signals:
     void valueChanged(double value);
@@ -56,6 +63,7 @@ private:
     void changeValue(double value);
 
     int m_durationMs;
+    int m_frameMs = kFrameMs;
     double m_value = 0;
     Mode m_mode = Mode::Stopped;
     // Where the current run started: the clock's time and the value then.

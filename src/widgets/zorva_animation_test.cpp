@@ -79,5 +79,27 @@ TEST(ZorvaAnimationClock, TheRealClockDrivesFramesThroughTheEventLoop)
     EXPECT_DOUBLE_EQ(controller.value(), 1);
 }
 
+TEST(ZorvaAnimationClock, TicksAsOftenAsTheMostDemandingRunningController)
+{
+    ASSERT_FALSE(ZorvaAnimationController::manualClock());
+    ASSERT_EQ(ZorvaAnimationController::clockInterval(), 0);
+    ZorvaAnimationController slow(8000);
+    slow.setFrameInterval(80);
+    slow.repeat();
+    EXPECT_EQ(ZorvaAnimationController::clockInterval(), 80);
+
+    ZorvaAnimationController quick(200);
+    quick.forward();
+    EXPECT_EQ(ZorvaAnimationController::clockInterval(), ZorvaAnimationController::kFrameMs);
+    quick.stop();
+    EXPECT_EQ(ZorvaAnimationController::clockInterval(), 80);
+
+    // A running controller that changes its mind is heard at once.
+    slow.setFrameInterval(40);
+    EXPECT_EQ(ZorvaAnimationController::clockInterval(), 40);
+    slow.stop();
+    EXPECT_EQ(ZorvaAnimationController::clockInterval(), 0);
+}
+
 } // namespace
 } // namespace zorva

@@ -2,6 +2,7 @@
 
 #include "support/screen_test.h"
 #include "support/wait.h"
+#include "widgets/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
 
 #include <QLabel>
@@ -192,6 +193,33 @@ TEST_P(ZorvaDialogTest, ABuilderThatFailsLeavesNoDialog)
                  std::runtime_error);
     EXPECT_THROW(ZorvaDialog::open(window.get(), [](ZorvaDialog&) -> QWidget* { return nullptr; }), std::logic_error);
     EXPECT_TRUE(window->findChildren<ZorvaDialog*>().isEmpty());
+}
+
+TEST_P(ZorvaDialogTest, ScrollingContentThatGrowsAfterShowingGrowsTheSurface)
+{
+    auto window = showWindow(QSize(1000, 900));
+    QLabel* text = nullptr;
+    ZorvaDialog* dialog = ZorvaDialog::open(window.get(), [&text](ZorvaDialog&) {
+        auto* page = new QWidget;
+        auto* column = new QVBoxLayout(page);
+        text = new QLabel(QStringLiteral("One line."));
+        text->setWordWrap(true);
+        column->addWidget(text);
+        auto* content = new QWidget;
+        auto* layout = new QVBoxLayout(content);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new ZorvaScrollArea(page));
+        return content;
+    });
+    QCoreApplication::processEvents();
+    const int before = dialog->surface()->height();
+    // Many more lines once shown, as a text does when its font arrives.
+    text->setText(QString(QStringLiteral("A line that wraps again and again. ")).repeated(60));
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_GT(dialog->surface()->height(), before + 100);
+    EXPECT_EQ(dialog->surface()->height(), dialog->content()->heightForWidth(dialog->surface()->width()));
+    dialog->dismiss();
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(ZorvaDialogTest);

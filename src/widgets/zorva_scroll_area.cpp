@@ -43,6 +43,14 @@ bool ZorvaScrollArea::event(QEvent* event)
     return QScrollArea::event(event);
 }
 
+bool ZorvaScrollArea::viewportEvent(QEvent* event)
+{
+    // The content is the viewport's child: its new size hint is announced there.
+    if (event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QScrollArea::viewportEvent(event);
+}
+
 int ZorvaScrollArea::heightForWidth(int width) const
 {
     if (!widget())

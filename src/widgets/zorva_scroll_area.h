@@ -19,6 +19,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 };
 
 } // namespace zorva

@@ -13,6 +13,8 @@ namespace zorva {
 ZorvaStatStrip::ZorvaStatStrip(QList<ZorvaStat> stats, std::optional<QColor> background, QWidget* parent)
     : ZorvaThemedWidget(parent), m_stats(std::move(stats)), m_background(background)
 {
+    // As tall as its figures: a taller column gives the room to what follows.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(kPaddingH, kPaddingV, kPaddingH, kPaddingV);
     row->setSpacing(0);

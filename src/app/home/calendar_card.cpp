@@ -194,8 +194,9 @@ void CalendarCard::paintEvent(QPaintEvent*)
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // The date block is fitted to the card: it grows with the card as well as shrinking.
     FittedColumn::paint(painter, QRectF(rect()).adjusted(kPadding, kPadding, -kPadding, -kPadding), column,
-                        layoutDirection());
+                        layoutDirection(), FittedColumn::Fit::Contain);
 }
 
 } // namespace zorva

@@ -1,14 +1,16 @@
 #include "app/home/calendar_card.h"
 
+#include "app/home/fitted_column.h"
+
 #include "support/fake_prayer_storage.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "platform/umm_al_qura_calendar.h"
+#include "support/dialogs.h"
 #include "support/screen_test.h"
 #include "utils/arabic_digits.h"
 #include "support/wait.h"
 
 #include <QAccessible>
-#include <QMessageBox>
 #include <QTest>
 
 namespace zorva {
@@ -41,6 +43,45 @@ TEST_P(CalendarCardTest, ShowsWeekdayHijriAndGregorianDates)
     EXPECT_EQ(texts.monthLine, month(9) + digits(u" (9) 1446"_qs) + (rtl() ? u" هـ"_qs : QString()));
     EXPECT_FALSE(texts.sacredMonth);
     EXPECT_EQ(texts.gregorian, digits(u"15 "_qs) + en("March", "مارس") + digits(u" 2025"_qs));
+}
+
+// The drawn date block's box: where the pixels that differ from the ground are.
+QRect inkedBox(const QImage& image, const QColor& ground)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - ground.red()) + std::abs(pixel.green() - ground.green()) +
+                    std::abs(pixel.blue() - ground.blue()) > 60)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+TEST_P(CalendarCardTest, TheDateBlockIsFittedToTheCardBothWays)
+{
+    card.showMoment(std::nullopt, kRamadan15);
+    // A card as large as the top band gives it at 1600 px, and a small one: the block fills it.
+    for (const QSize size : {QSize(380, 388), QSize(150, 160)}) {
+        card.resize(size);
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        card.render(&image);
+        const QColor ground = image.pixelColor(2, 2);
+        const QRect box = inkedBox(image, ground);
+        const QSize inner = size - QSize(24, 24);
+        // Contained: as wide or as high as the card's inside, within neither beyond it.
+        EXPECT_TRUE(box.width() >= inner.width() * 0.9 || box.height() >= inner.height() * 0.85)
+            << size.width() << ": " << box.width() << "x" << box.height();
+        EXPECT_LE(box.width(), inner.width() + 2) << size.width();
+        EXPECT_LE(box.height(), inner.height() + 2) << size.width();
+    }
+    // The scale of a column twice as large as its area, and of one half as large.
+    const QList<ColumnItem> column{ColumnItem::drawn(QSizeF(100, 50), nullptr)};
+    EXPECT_DOUBLE_EQ(FittedColumn::scaleFor(column, QSizeF(200, 200), FittedColumn::Fit::Contain), 2.0);
+    EXPECT_DOUBLE_EQ(FittedColumn::scaleFor(column, QSizeF(200, 200), FittedColumn::Fit::ScaleDown), 1.0);
+    EXPECT_DOUBLE_EQ(FittedColumn::scaleFor(column, QSizeF(50, 200), FittedColumn::Fit::Contain), 0.5);
 }
 
 TEST_P(CalendarCardTest, SacredMonthsCarryTheirLine)
@@ -121,18 +162,15 @@ TEST_P(CalendarCardTest, ATapOpensTheCalendarOrDoesNothing)
     shown->showMoment(std::nullopt, kRamadan15);
     QTest::mouseClick(shown, Qt::LeftButton);
     test::settle();
-    EXPECT_EQ(window->findChild<QMessageBox*>(), nullptr);
+    EXPECT_EQ(test::topDialog(window.get()), nullptr);
 
     library = true;
     shown->showMoment(std::nullopt, kRamadan15);
     QTest::mouseClick(shown, Qt::LeftButton);
-    QMessageBox* notice = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        notice = window->findChild<QMessageBox*>(u"featureUnavailableNotice"_qs);
-        return notice != nullptr;
-    }));
-    EXPECT_EQ(notice->windowTitle(), en("Calendar", "التقويم"));
-    notice->accept();
+    ZorvaNotice* notice = test::waitForNotice(window.get());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->titleText()->text(), en("Calendar", "التقويم"));
+    notice->closeButton()->click();
     test::settle();
 }
 

@@ -1,11 +1,7 @@
 #include "app/home/feature_registry.h"
 
 #include "l10n/app_localizations.h"
-#include "utils/completion.h"
-
-#include <QMessageBox>
-#include <QPointer>
-#include <QPushButton>
+#include "widgets/zorva_notice.h"
 
 #include <array>
 
@@ -184,20 +180,9 @@ std::optional<FeatureCondition> featureCondition(const QString& id)
 
 QCoro::Task<void> showFeatureUnavailable(QWidget* context, QString title)
 {
-    const auto& l10n = AppLocalizations::of();
-    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Information, title, l10n.featNotInThisVersion(),
-                                                QMessageBox::NoButton, context);
-    box->setObjectName(QStringLiteral("featureUnavailableNotice"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->addButton(l10n.featNoticeClose(), QMessageBox::AcceptRole);
-    // Deleted however it closes, so that the wait below always ends.
-    QObject::connect(box.data(), &QDialog::finished, box.data(), &QObject::deleteLater);
-    box->open();
-    // Closing deletes the notice, and so does closing the screen under it: either
-    // ends the wait.
-    auto closed = std::make_shared<Completion>();
-    QObject::connect(box.data(), &QObject::destroyed, closed.get(), [closed = closed.get()] { closed->complete(); });
-    co_await waitFor(closed);
+    // Over the main window whatever asked for it: a card drawn in a scaled scene included.
+    QCoro::Task<void> shown = showZorvaNotice(context, std::move(title), AppLocalizations::of().featNotInThisVersion());
+    co_await std::move(shown);
 }
 
 } // namespace zorva

@@ -1,10 +1,10 @@
 #include "app/home/feature_registry.h"
 
 #include "l10n/app_localizations.h"
+#include "support/dialogs.h"
 #include "support/wait.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
@@ -297,11 +297,11 @@ TEST(FeatureRegistry, OpenerTellsTheFeatureIsNotInThisVersion)
     QString shownTitle;
     QString shownText;
     QTimer::singleShot(0, [&] {
-        auto* box = screen.findChild<QMessageBox*>(u"featureUnavailableNotice"_qs);
-        ASSERT_NE(box, nullptr);
-        shownTitle = box->windowTitle();
-        shownText = box->text();
-        box->accept();
+        ZorvaNotice* notice = test::waitForNotice(&screen);
+        ASSERT_NE(notice, nullptr);
+        shownTitle = notice->titleText()->text();
+        shownText = notice->messageText()->text();
+        notice->closeButton()->click();
     });
     test::wait(quiz.open(&screen));
     EXPECT_EQ(shownTitle, u"Quran Quiz");

@@ -30,19 +30,20 @@ QSizeF FittedColumn::naturalSize(const QList<ColumnItem>& items)
     return size;
 }
 
-double FittedColumn::scaleFor(const QList<ColumnItem>& items, const QSizeF& area)
+double FittedColumn::scaleFor(const QList<ColumnItem>& items, const QSizeF& area, Fit fit)
 {
     const QSizeF natural = naturalSize(items);
     if (natural.width() <= 0 || natural.height() <= 0)
         return 1;
-    return std::clamp(std::min(area.width() / natural.width(), area.height() / natural.height()), 0.0, 1.0);
+    const double contain = std::max(0.0, std::min(area.width() / natural.width(), area.height() / natural.height()));
+    return fit == Fit::Contain ? contain : std::min(contain, 1.0);
 }
 
 void FittedColumn::paint(QPainter& painter, const QRectF& area, const QList<ColumnItem>& items,
-                         Qt::LayoutDirection direction)
+                         Qt::LayoutDirection direction, Fit fit)
 {
     const QSizeF natural = naturalSize(items);
-    const double scale = scaleFor(items, area.size());
+    const double scale = scaleFor(items, area.size(), fit);
     if (scale <= 0)
         return;
     painter.save();

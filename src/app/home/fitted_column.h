@@ -1,7 +1,8 @@
 #pragma once
-// A centred column of one-line texts and drawn boxes, painted at its natural
-// size or scaled down as a whole to fit its area: the face of the top band's
-// small cards, which are rebuilt every second and so are painted, not laid out.
+// A centred column of one-line texts and drawn boxes, scaled as a whole to fit
+// its area: down only (the moment card), or up and down so that it fills the
+// area's width or height (the calendar card). The face of the top band's small
+// cards, which are rebuilt every second and so are painted, not laid out.
 
 #include "theme/zorva_text_style.h"
 
@@ -37,10 +38,12 @@ struct ColumnItem {
 namespace FittedColumn {
 // The column's unscaled size: the widest item by the sum of heights and gaps.
 QSizeF naturalSize(const QList<ColumnItem>& items);
-// The scale that fits the column into `area`: at most 1.
-double scaleFor(const QList<ColumnItem>& items, const QSizeF& area);
+enum class Fit { ScaleDown, Contain };
+// The scale that fits the column into `area`; at most 1 with ScaleDown.
+double scaleFor(const QList<ColumnItem>& items, const QSizeF& area, Fit fit = Fit::ScaleDown);
 // Paints the column centred in `area`; texts run in `direction`.
-void paint(QPainter& painter, const QRectF& area, const QList<ColumnItem>& items, Qt::LayoutDirection direction);
+void paint(QPainter& painter, const QRectF& area, const QList<ColumnItem>& items, Qt::LayoutDirection direction,
+           Fit fit = Fit::ScaleDown);
 } // namespace FittedColumn
 
 } // namespace zorva

@@ -1,7 +1,6 @@
 #include "app/home/home_corner_buttons.h"
 
-#include "app/home/tinted_picture.h"
-
+#include "features/profile/profile_avatar.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
@@ -10,7 +9,6 @@
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace zorva {
 
@@ -25,47 +23,6 @@ void elevate(QWidget* widget)
     shadow->setColor(QColor(0, 0, 0, 77));
     widget->setGraphicsEffect(shadow);
 }
-
-// The active profile's avatar: a circle in the highest surface tone with the
-// picture cropped round and tinted in the on-surface colour.
-class AvatarView : public QWidget {
-public:
-    explicit AvatarView(QWidget* parent) : QWidget(parent)
-    {
-        setFixedSize(2 * HomeCornerButton::kAvatarRadius, 2 * HomeCornerButton::kAvatarRadius);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    void setPicture(const QImage& picture)
-    {
-        m_picture = picture;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const ZorvaScheme scheme = ZorvaScheme::of(*this);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(scheme.surface);
-        painter.drawEllipse(QRectF(rect()));
-        const double side = HomeCornerButton::kAvatarPicture;
-        const QRectF target((width() - side) / 2, (height() - side) / 2, side, side);
-        if (m_picture.isNull()) {
-            ZorvaIcons::paint(painter, target, QStringLiteral("person"), scheme.ink);
-            return;
-        }
-        QPainterPath round;
-        round.addEllipse(target);
-        painter.setClipPath(round);
-        painter.drawImage(target, tintedPicture(m_picture, scheme.ink, target.size().toSize()));
-    }
-
-private:
-    QImage m_picture;
-};
 
 } // namespace
 
@@ -106,7 +63,9 @@ HomeCornerButton::HomeCornerButton(Props props, QWidget* parent) : ZorvaInkWell(
 HomeCornerButton* HomeCornerButton::avatar(std::function<void()> onTap, QWidget* parent)
 {
     auto* button = new HomeCornerButton(Props{.icon = {}, .onTap = std::move(onTap)}, parent);
-    button->m_avatar = new AvatarView(button);
+    auto* avatar = new ProfileAvatar(kAvatarRadius, kAvatarPicture, button);
+    avatar->setOnSurface(false);
+    button->m_avatar = avatar;
     button->layout()->addWidget(button->m_avatar);
     return button;
 }
@@ -114,7 +73,7 @@ HomeCornerButton* HomeCornerButton::avatar(std::function<void()> onTap, QWidget*
 void HomeCornerButton::setAvatar(const QImage& picture)
 {
     if (m_avatar)
-        static_cast<AvatarView*>(m_avatar)->setPicture(picture);
+        static_cast<ProfileAvatar*>(m_avatar)->setPicture(picture);
 }
 
 QSize HomeCornerButton::sizeHint() const

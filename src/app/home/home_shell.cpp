@@ -14,6 +14,8 @@
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "features/prayer_times/prayer_day.h"
+#include "features/profile/profile_picker.h"
+#include "features/settings/settings_window.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
 #include "l10n/app_localizations.h"
@@ -535,6 +537,8 @@ HomeShell* makeHomeShell(HomeBandCards cards)
         sources.append(context.contentRegistry.get());
     HomeOpeners openers;
     openers.schools = [](QWidget* context) { return openSchoolHub(context); };
+    openers.settings = [](QWidget* context) { return openSettings(context); };
+    openers.profiles = [](QWidget* context) { return showProfilePicker(context); };
     return new HomeShell(HomeShell::Services{
         .prayerSettings = PrayerSettings::instance(),
         .prayerService = PrayerTimesService::instance(),

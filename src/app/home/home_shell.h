@@ -135,6 +135,7 @@ public:
     QList<ServiceCard*> serviceCards() const { return m_cards; }
     ZorvaFitTileGrid* serviceGrid() const { return m_grid; }
     ZorvaFitHeight* fitHeight() const { return m_fit; }
+    FloatingLockup* lockup() const { return m_lockup; }
     QWidget* topBand() const { return m_band; }
     QList<PatternedCard*> bandCards() const { return m_bandCards; }
     DegradedStartupBanner* degradedBanner() const { return m_banner; }

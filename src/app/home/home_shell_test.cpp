@@ -13,6 +13,7 @@
 #include "profiles/profile_store.h"
 #include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
+#include "support/dialogs.h"
 #include "support/screen_test.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -21,8 +22,14 @@
 #include "widgets/zorva_fit_tile_grid.h"
 #include "widgets/zorva_text.h"
 
+#include "app/floating_lockup.h"
+#include "widgets/zorva_animation.h"
+#include "widgets/zorva_scaled_stage.h"
+
 #include <QApplication>
 #include <QMessageBox>
+#include <QPaintEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -31,7 +38,7 @@ namespace {
 
 using test::wait;
 
-const QTimeZone kRiyadh("Asia/Riyadh");
+const QTimeZone kShellZone("Asia/Riyadh");
 
 // A band card that notes what it was shown.
 class RecordingCard : public HomeBandCard {
@@ -94,8 +101,8 @@ protected:
 
     test::FakePrayerStorage storage;
     PrayerSettings settings{storage};
-    PrayerTimesService service{settings, prayercalc::MethodTables::builtIn(), kRiyadh};
-    test::FakeClock clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0), kRiyadh)};
+    PrayerTimesService service{settings, prayercalc::MethodTables::builtIn(), kShellZone};
+    test::FakeClock clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0), kShellZone)};
     FeatureAvailability availability{[](const QString&) { return true; }, true, true};
     Observable sources;
     StartupReport report;
@@ -233,11 +240,70 @@ TEST_P(HomeShellTest, CornerButtonsRunTheirOpenersOrSayTheScreenIsMissing)
     // No search screen in this version: the user is told so.
     home.cornerButton("search")->click();
     test::settle();
-    auto* notice = home.findChild<QMessageBox*>(QStringLiteral("featureUnavailableNotice"));
+    ZorvaNotice* notice = test::waitForNotice(window.get());
     ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->windowTitle(), AppLocalizations::of().homeSearch());
-    notice->accept();
+    EXPECT_EQ(notice->titleText()->text(), AppLocalizations::of().homeSearch());
+    notice->closeButton()->click();
     test::settle();
+}
+
+// Paints that reach the window, and what each covered.
+class PaintRecorder : public QObject {
+public:
+    struct Paint {
+        QWidget* widget;
+        QRect region;
+    };
+    QList<Paint> paints;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            if (auto* widget = qobject_cast<QWidget*>(watched))
+                paints.append({widget, static_cast<QPaintEvent*>(event)->region().boundingRect()});
+        return false;
+    }
+};
+
+TEST_P(HomeShellTest, AnIdleHomeScreenRepaintsOnlyTheDriftingLockup)
+{
+    HomeShell& home = build(QSize(1600, 1000));
+    ASSERT_NE(home.lockup(), nullptr);
+    test::settle();
+    PaintRecorder recorder;
+    qApp->installEventFilter(&recorder);
+    for (int ms = 0; ms < 2000; ms += ZorvaAnimationController::kFrameMs) {
+        ZorvaAnimationController::advanceClock(ZorvaAnimationController::kFrameMs);
+        test::settle();
+    }
+    qApp->removeEventFilter(&recorder);
+    ASSERT_FALSE(recorder.paints.isEmpty()) << "the lockup moved";
+
+    // Where the lockup is on the screen: its box through the scaled stage.
+    QWidget* lockup = home.lockup();
+    ZorvaScaledStage* stage = home.fitHeight()->findChild<ZorvaScaledStage*>();
+    ASSERT_NE(stage, nullptr);
+    QWidget* column = home.fitHeight()->child();
+    const QRectF inColumn(lockup->mapTo(column, QPoint(0, 0)), lockup->size());
+    const QRect onStage = stage->childTransform(column).mapRect(inColumn).toAlignedRect().adjusted(-2, -2, 2, 2);
+    const QRect inWindow(stage->viewport()->mapTo(window.get(), onStage.topLeft()), onStage.size());
+    int lockupPaints = 0;
+    for (const PaintRecorder::Paint& paint : recorder.paints) {
+        if (paint.widget == lockup) {
+            ++lockupPaints;
+            continue;
+        }
+        if (paint.widget->isAncestorOf(lockup))
+            continue;
+        // A widget of the window itself: only the lockup's place on screen is painted.
+        ASSERT_TRUE(paint.widget->window() == window.get()) << paint.widget->metaObject()->className();
+        const QRect painted(paint.widget->mapTo(window.get(), paint.region.topLeft()), paint.region.size());
+        EXPECT_TRUE(inWindow.contains(painted)) << paint.widget->metaObject()->className();
+    }
+    // Far fewer paints than the 125 frames that passed.
+    EXPECT_GT(lockupPaints, 0);
+    EXPECT_LT(lockupPaints, 30);
 }
 
 TEST_P(HomeShellTest, TheActiveProfileShowsItsButtonFirst)

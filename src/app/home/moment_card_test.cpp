@@ -1,10 +1,10 @@
 #include "app/home/moment_card.h"
 
+#include "support/dialogs.h"
 #include "support/screen_test.h"
 #include "support/wait.h"
 
 #include <QAccessible>
-#include <QMessageBox>
 #include <QTest>
 
 namespace zorva {
@@ -129,13 +129,10 @@ TEST_P(MomentCardTest, TappingAHalfWhoseScreenIsMissingSaysSo)
     card->show();
     card->showMoment(dayOf(kThursday), QDateTime(kThursday, QTime(16, 0)));
     QTest::mouseClick(card->momentHalf(), Qt::LeftButton);
-    QMessageBox* notice = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        notice = window->findChild<QMessageBox*>(u"featureUnavailableNotice"_qs);
-        return notice != nullptr;
-    }));
-    EXPECT_EQ(notice->windowTitle(), en("Evening Adhkar", "أذكار المساء"));
-    notice->accept();
+    ZorvaNotice* notice = test::waitForNotice(window.get());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->titleText()->text(), en("Evening Adhkar", "أذكار المساء"));
+    notice->closeButton()->click();
     test::settle();
 }
 

@@ -14,6 +14,7 @@
 #include "theme/zorva_edu_theme.h"
 #include "theme/zorva_icons.h"
 #include "utils/async.h"
+#include "widgets/zorva_close_button.h"
 #include "widgets/zorva_dialog.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_ink_well.h"
@@ -49,6 +50,7 @@ constexpr double kTrackOpacity = 0.18;
 constexpr double kTileFill = 0.14;
 constexpr double kTileOutline = 0.45;
 constexpr double kInfoLineHeight = 1.7;
+constexpr int kInfoPadding = 24;
 constexpr int kBold = 700;
 constexpr int kMedium = 500;
 
@@ -234,23 +236,17 @@ void showInfoWindow(QWidget* context, const QString& title, const QString& lead,
     auto builder = [title, lead, paragraphs](ZorvaDialog& dialog) -> QWidget* {
         auto* content = new QWidget;
         auto* column = new QVBoxLayout(content);
-        column->setContentsMargins(0, 0, 0, 0);
+        // The surface clips to its rounded corners: the text keeps clear of its edges.
+        column->setContentsMargins(kInfoPadding, kInfoPadding - 8, kInfoPadding, kInfoPadding);
         const QPalette palette = dialog.palette();
         const ZorvaScheme scheme(palette);
 
         auto* header = new QHBoxLayout;
         auto* heading = new ZorvaText(title, styled(palette, ZorvaTextRole::TitleMedium, scheme.ink, kBold));
         heading->setObjectName(QStringLiteral("infoTitle"));
-        header->addWidget(heading, 1);
-        auto* close = iconButton(QStringLiteral("close"), content);
+        header->addWidget(heading, 1, Qt::AlignVCenter);
+        auto* close = new ZorvaCloseButton(content);
         close->setObjectName(QStringLiteral("infoClose"));
-        close->setIcon(ZorvaIcons::icon(QStringLiteral("close"), scheme.ink, 22));
-        close->setToolTip(AppLocalizations::of().commonClose());
-        close->setAccessibleName(AppLocalizations::of().commonClose());
-        QObject::connect(close, &QToolButton::clicked, close, [close] {
-            if (ZorvaDialog* open = ZorvaDialog::of(close))
-                open->dismiss();
-        });
         header->addWidget(close, 0, Qt::AlignTop);
         column->addLayout(header);
 

@@ -9,11 +9,11 @@
 
 #include "support/fake_prayer_storage.h"
 #include "support/prayer_test_day.h"
+#include "support/dialogs.h"
 #include "support/screen_test.h"
 #include "support/wait.h"
 
 #include <QAbstractButton>
-#include <QMessageBox>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -94,10 +94,10 @@ TEST_P(PrayerCardTest, WithoutAPlaceOnlyTheSettingsAndTheChooseCityPanelShow)
 
     // The choose-city button opens the prayer settings (today: the unavailable notice).
     card->chooseCityButton()->click();
-    auto* notice = card->findChild<QMessageBox*>(QStringLiteral("featureUnavailableNotice"));
+    ZorvaNotice* notice = test::waitForNotice(window.get());
     ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->windowTitle(), en("Prayer time settings", "إعدادات أوقات الصلاة"));
-    notice->done(0);
+    EXPECT_EQ(notice->titleText()->text(), en("Prayer time settings", "إعدادات أوقات الصلاة"));
+    notice->closeButton()->click();
     test::settle();
 }
 
@@ -191,6 +191,15 @@ TEST_P(PrayerCardTest, NecessityWindowNamesTheStartAndItsSources)
     EXPECT_EQ(lead->text(), rtl() ? "يبدأ وقت الضرورة للعصر نحو ٥:٣٠ م، والعبرة باصفرار الشمس."
                                   : "Asr's time of necessity begins around 5:30 PM; what counts is the sun turning yellow.");
     EXPECT_EQ(dialog->findChildren<ZorvaText*>(QStringLiteral("infoParagraph")).size(), 3);
+    // No line starts or ends at the surface's rounded, clipped edge: each keeps the padding.
+    test::settle();
+    const QRect surface = dialog->surface()->rect();
+    for (const ZorvaText* text : dialog->findChildren<ZorvaText*>()) {
+        const QRect shown(text->mapTo(dialog->surface(), QPoint(0, 0)), text->size());
+        EXPECT_GE(shown.left(), surface.left() + 16) << text->text().toStdString();
+        EXPECT_LE(shown.right(), surface.right() - 16) << text->text().toStdString();
+        EXPECT_FALSE(text->isCutAt(text->width())) << text->text().toStdString();
+    }
     auto* close = dialog->findChild<QAbstractButton*>(QStringLiteral("infoClose"));
     ASSERT_NE(close, nullptr);
     close->click();
@@ -223,13 +232,13 @@ TEST_P(PrayerCardTest, PointerTapsOnThePanelAndTheTilesOpenTheAlerts)
         const QPoint inWindow = widget->mapTo(window.get(), point);
         QWidget* target = window->childAt(inWindow);
         ASSERT_NE(target, nullptr);
-        ASSERT_EQ(card->findChild<QMessageBox*>(QStringLiteral("featureUnavailableNotice")), nullptr);
+        ASSERT_EQ(test::topDialog(window.get()), nullptr);
         QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window.get(), inWindow));
         test::settle();
-        auto* notice = card->findChild<QMessageBox*>(QStringLiteral("featureUnavailableNotice"));
+        ZorvaNotice* notice = test::waitForNotice(window.get());
         ASSERT_NE(notice, nullptr) << point.x() << "," << point.y();
-        EXPECT_EQ(notice->windowTitle(), en("Prayer alerts", "تنبيهات الصلاة"));
-        notice->done(0);
+        EXPECT_EQ(notice->titleText()->text(), en("Prayer alerts", "تنبيهات الصلاة"));
+        notice->closeButton()->click();
         test::settle();
     }
 }

@@ -3,6 +3,7 @@
 #include "support/fake_clock.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
+#include "support/dialogs.h"
 #include "support/screen_test.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -11,7 +12,6 @@
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_text.h"
 
-#include <QMessageBox>
 #include <QTest>
 
 namespace zorva {
@@ -72,20 +72,17 @@ TEST_P(SchoolHubTest, TheClassroomOpensOnlyForATeacherAtTheTimeOfTheTap)
     SchoolHubScreen hub(profiles);
 
     hub.classroomTile()->tapArea()->click();
-    QMessageBox* notice = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        notice = hub.findChild<QMessageBox*>(u"featureUnavailableNotice"_qs);
-        return notice != nullptr;
-    }));
-    EXPECT_EQ(notice->windowTitle(), en("Classroom", "الفصل"));
-    notice->accept();
+    ZorvaNotice* notice = test::waitForNotice(&hub);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->titleText()->text(), en("Classroom", "الفصل"));
+    notice->closeButton()->click();
     test::settle();
 
     // A tap that lands after a switch to a student opens nothing.
     test::wait(profiles.switchActiveProfile(student));
     hub.classroomTile()->tapArea()->click();
     test::settle();
-    EXPECT_EQ(hub.findChild<QMessageBox*>(), nullptr);
+    EXPECT_EQ(test::topDialog(&hub), nullptr);
 }
 
 TEST_P(SchoolHubTest, ListsTheThreeSectionsInOrder)
@@ -139,13 +136,10 @@ TEST_P(SchoolHubTest, OpensOverTheNavigatorAndTheEntriesSayTheyAreMissing)
     EXPECT_EQ(navigator->routeName(hub), QString());
 
     hub->publishTile()->tapArea()->click();
-    QMessageBox* notice = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        notice = window->findChild<QMessageBox*>(u"featureUnavailableNotice"_qs);
-        return notice != nullptr;
-    }));
-    EXPECT_EQ(notice->windowTitle(), en("Publish over LAN", "نشر عبر الشبكة المحلية"));
-    notice->accept();
+    ZorvaNotice* notice = test::waitForNotice(window.get());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->titleText()->text(), en("Publish over LAN", "نشر عبر الشبكة المحلية"));
+    notice->closeButton()->click();
     test::settle();
 
     hub->findChild<ZorvaInkWell*>(u"schoolHubBack"_qs)->click();

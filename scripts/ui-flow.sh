@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs the scripted user flows of zorva_ui_flow on a virtual X server, each with a
+# fresh home folder: the first run (welcome, settings), a restart that must keep
+# the choices, and the profile flow in Arabic (after the welcome alone) and in
+# English with the dark palette (after the first run). Pictures of every step go
+# to the folder given.
+#   scripts/ui-flow.sh <path to zorva_ui_flow> <pictures folder>
+set -euo pipefail
+program="$1"
+pictures="$2"
+rm -rf "$pictures"
+mkdir -p "$pictures"
+home="$(mktemp -d)"
+trap 'rm -rf "$home"' EXIT
+
+run() {
+  local folder="$1"; shift
+  env -u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY \
+    HOME="$folder" XDG_CONFIG_HOME="$folder/config" XDG_DATA_HOME="$folder/data" XDG_CACHE_HOME="$folder/cache" \
+    LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb \
+    xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" "$program" "$@"
+}
+
+run "$home/first" first-run "$pictures/first-run"
+run "$home/first" restart "$pictures/restart"
+run "$home/profiles" welcome "$pictures/profiles-setup" >/dev/null
+run "$home/profiles" profiles "$pictures/profiles-ar"
+run "$home/first" profiles "$pictures/profiles-en"
+echo "ui flow: all flows passed; pictures in $pictures"

@@ -1,0 +1,30 @@
+#pragma once
+// The number of completed khatmahs in a profile's "khatmahs" tool data, as the
+// profile statistics read it for any profile: the archived rounds of deleted
+// khatmahs plus, for each khatmah, its completed rounds and 1 when it is done.
+
+#include "utils/json.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <stdexcept>
+
+namespace zorva {
+
+class ProfileManager;
+
+// A khatmah section with a value of the wrong type: the whole read fails.
+class KhatmahFormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws KhatmahFormatError when a khatmah object holds a present, non-null value
+// of a type its key does not accept.
+qint64 khatmahCompletedCount(const Json& section);
+
+// The count of a profile's section, read from its tool data.
+QCoro::Task<qint64> khatmahsCompletedOf(ProfileManager& manager, QString profileId);
+
+} // namespace zorva

@@ -1,0 +1,119 @@
+#pragma once
+// The settings window: the profile and its account, the appearance (palette,
+// language, font), the prayer place and the menu-bar clock, the notification
+// centre, the legal documents, the version, and the maker's credit. It keeps no
+// data of its own: each control reads a long-lived object and writes through it,
+// and the window builds itself again whenever one of them changes, so a change
+// shows at once here and everywhere else.
+
+#include "theme/zorva_palette.h"
+#include "utils/queued_once.h"
+#include "widgets/zorva_themed_widget.h"
+
+#include <QCoroTask>
+#include <QPointer>
+
+#include <functional>
+
+class QAbstractButton;
+
+namespace zorva {
+
+class AppSettings;
+class PrayerSettings;
+class ProfileManager;
+class ZorvaScrollArea;
+class ZorvaSegmented;
+class ZorvaSwitch;
+class ZorvaText;
+
+class SettingsWindow : public ZorvaThemedWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMaxWidth = 640;
+    static constexpr int kPadding = 24;
+    static constexpr int kSectionGap = 20;
+    static constexpr int kHeadingGap = 8;
+    static constexpr int kCardRadius = 16;
+    static constexpr int kRowPaddingH = 16;
+    static constexpr int kRowPaddingV = 12;
+    static constexpr int kRowIcon = 24;
+    static constexpr int kSwatchSize = 44;
+    static constexpr int kSwatchWidth = 64;
+    static constexpr int kAvatarRadius = 24;
+    static constexpr int kLogoSize = 72;
+
+    // `profiles` may be null: the account card is then left out.
+    SettingsWindow(AppSettings& settings, ProfileManager* profiles, PrayerSettings& prayer, QWidget* parent = nullptr);
+
+    // Parts, for tests; each is remade on every build.
+    QList<QAbstractButton*> swatches() const { return m_swatches; }
+    ZorvaSegmented* languageSelector() const { return m_language; }
+    // Null while the interface is not Arabic.
+    ZorvaSegmented* fontSelector() const { return m_font; }
+    ZorvaSwitch* clockSwitch() const { return m_clock; }
+    QAbstractButton* placeRow() const { return m_placeRow; }
+    QAbstractButton* notificationRow() const { return m_notificationRow; }
+    QAbstractButton* termsRow() const { return m_termsRow; }
+    QAbstractButton* privacyRow() const { return m_privacyRow; }
+    QAbstractButton* profileButton() const { return m_profileButton; }
+    QAbstractButton* signInButton() const { return m_signInButton; }
+    QAbstractButton* checkUpdatesButton() const { return m_checkButton; }
+    ZorvaText* titleText() const { return m_title; }
+    ZorvaText* placeSubtitle() const { return m_placeSubtitle; }
+    ZorvaText* versionText() const { return m_version; }
+    ZorvaText* profileName() const { return m_profileName; }
+    // How many times the body was built.
+    int builds() const { return m_builds; }
+
+protected:
+    void restyle() override;
+
+private:
+    void scheduleBuild();
+    void build();
+    QWidget* buildAccountCard();
+    QWidget* buildSection(const QString& title, const QList<QWidget*>& rows);
+    QWidget* buildThemeRow();
+    QWidget* buildCredit();
+    void open(QCoro::Task<void> task, const QString& what);
+
+    AppSettings& m_settings;
+    QPointer<ProfileManager> m_profiles;
+    PrayerSettings& m_prayer;
+    ZorvaText* m_title;
+    QWidget* m_bodyHolder;
+    ZorvaScrollArea* m_scroll = nullptr;
+    QueuedOnce m_rebuild{this, [this] { build(); }};
+    int m_builds = 0;
+
+    QList<QAbstractButton*> m_swatches;
+    ZorvaSegmented* m_language = nullptr;
+    ZorvaSegmented* m_font = nullptr;
+    ZorvaSwitch* m_clock = nullptr;
+    QAbstractButton* m_placeRow = nullptr;
+    QAbstractButton* m_notificationRow = nullptr;
+    QAbstractButton* m_termsRow = nullptr;
+    QAbstractButton* m_privacyRow = nullptr;
+    QAbstractButton* m_profileButton = nullptr;
+    QAbstractButton* m_signInButton = nullptr;
+    QAbstractButton* m_checkButton = nullptr;
+    ZorvaText* m_placeSubtitle = nullptr;
+    ZorvaText* m_version = nullptr;
+    ZorvaText* m_profileName = nullptr;
+};
+
+// Opens the settings window over the window that shows `context` (once: a second
+// request while it is open does nothing); ends when it closes.
+QCoro::Task<void> openSettings(QWidget* context);
+
+// What the prayer place row opens, given the settings window as its context. It
+// shows the "not available" notice until the wiring code points it at the prayer
+// place dialog; an empty opener brings the notice back.
+using SettingsPlaceOpener = std::function<QCoro::Task<void>(QWidget* context)>;
+void setSettingsPlaceOpener(SettingsPlaceOpener opener);
+
+// The label of a palette in the interface language.
+QString paletteLabel(ZorvaPalette palette);
+
+} // namespace zorva
