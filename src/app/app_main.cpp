@@ -17,6 +17,7 @@
 #include "content/content_root.h"
 #include "content/content_paths.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
+#include "features/prayer_times/city_picker.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
 #include "platform/app_shell.h"
@@ -47,7 +48,12 @@ namespace {
 HomeBandCards homeBandCards()
 {
     return HomeBandCards{
-        .prayer = [] { return new PrayerCard(PrayerSettings::instance(), PrayerAlertSettings::instance()); },
+        .prayer =
+            [] {
+                auto* card = new PrayerCard(PrayerSettings::instance(), PrayerAlertSettings::instance());
+                card->setCityPicker([](QWidget* context) { return showCityPicker(context); });
+                return card;
+            },
         .calendar =
             [] {
                 return new CalendarCard(PrayerSettings::instance(), [] {

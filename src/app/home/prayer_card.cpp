@@ -554,7 +554,7 @@ QHBoxLayout* PrayerCard::buildHeader()
     header->addWidget(save);
 
     auto* settingsButton = iconButton(QStringLiteral("settings"), this);
-    connect(settingsButton, &QToolButton::clicked, this, [this] { open(AppLocalizations::of().homePrayerSettings()); });
+    connect(settingsButton, &QToolButton::clicked, this, [this] { openSettings(false); });
     m_settingsButton = settingsButton;
     header->addWidget(settingsButton);
 
@@ -576,7 +576,7 @@ QWidget* PrayerCard::buildChooseCity()
     column->addWidget(m_chooseCityText);
     auto* button = new QPushButton(content);
     button->setCursor(Qt::PointingHandCursor);
-    connect(button, &QPushButton::clicked, this, [this] { open(AppLocalizations::of().homePrayerSettings()); });
+    connect(button, &QPushButton::clicked, this, [this] { openSettings(true); });
     m_chooseCityButton = button;
     column->addWidget(button, 0, Qt::AlignHCenter);
 
@@ -838,6 +838,20 @@ QCoro::Task<> PrayerCard::changeCity()
     const std::optional<PrayerPlace> chosen = co_await m_cityPicker(this);
     if (chosen)
         co_await m_settings.setPlace(*chosen);
+}
+
+void PrayerCard::openSettings(bool orCityPicker)
+{
+    if (m_settingsOpener) {
+        m_settingsOpener(this);
+        return;
+    }
+    // Without the settings window the choice that matters first is the city.
+    if (orCityPicker && m_cityPicker) {
+        fireAndForget(changeCity(), QStringLiteral("change city"));
+        return;
+    }
+    open(AppLocalizations::of().homePrayerSettings());
 }
 
 void PrayerCard::open(QString title)

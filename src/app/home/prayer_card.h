@@ -56,6 +56,9 @@ public:
     void showMoment(const std::optional<PrayerData>& day, const QDateTime& now) override;
 
     void setCityPicker(CityPicker picker) { m_cityPicker = std::move(picker); }
+    // Opens the prayer settings window over the card's window.
+    using SettingsOpener = std::function<void(QWidget* context)>;
+    void setSettingsOpener(SettingsOpener opener) { m_settingsOpener = std::move(opener); }
     // Asks for a city and stores the chosen one; a dismissed picker changes nothing.
     QCoro::Task<> changeCity();
 
@@ -109,10 +112,13 @@ private:
     void showNahyInfo();
     void showDaruraInfo();
     void open(QString title);
+    // Without a settings window, orCityPicker opens the city picker instead.
+    void openSettings(bool orCityPicker);
 
     PrayerSettings& m_settings;
     PrayerAlertSettings& m_alertSettings;
     CityPicker m_cityPicker;
+    SettingsOpener m_settingsOpener;
     std::optional<PrayerData> m_day;
     QDateTime m_now;
     std::optional<PrayerCardCountdown> m_countdown;
