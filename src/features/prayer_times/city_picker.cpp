@@ -189,8 +189,9 @@ CityPicker::CityPicker(const ContentRoot* root, QWidget* parent) : QWidget(paren
     m_language = pickerEnglish() ? QStringLiteral("en") : QStringLiteral("ar");
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(kPadding, kPadding - 4, kPadding, kPadding - 4);
     column->setSpacing(12);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     auto* header = new QHBoxLayout;
     m_title = new ZorvaText;
@@ -212,24 +213,18 @@ CityPicker::CityPicker(const ContentRoot* root, QWidget* parent) : QWidget(paren
     m_field->setObjectName(QStringLiteral("cityPickerSearch"));
     m_field->setMinimumHeight(44);
     m_field->addAction(new QAction(m_field), QLineEdit::LeadingPosition);
-    m_clear = new QToolButton(m_field);
+    m_clear = new QAction(m_field);
     m_clear->setObjectName(QStringLiteral("cityPickerClear"));
-    m_clear->setAutoRaise(true);
-    m_clear->setCursor(Qt::PointingHandCursor);
-    m_clear->setIconSize(QSize(20, 20));
-    m_clear->hide();
-    connect(m_clear, &QToolButton::clicked, m_field, &QLineEdit::clear);
+    m_clear->setVisible(false);
+    m_field->addAction(m_clear, QLineEdit::TrailingPosition);
+    connect(m_clear, &QAction::triggered, m_field, &QLineEdit::clear);
     connect(m_field, &QLineEdit::textChanged, this, [this] { refresh(); });
     // Enter takes the first city listed.
     connect(m_field, &QLineEdit::returnPressed, this, [this] {
         if (m_shown == Shown::results && m_model->rowCount({}) > 0)
             choose(0);
     });
-    auto* fieldRow = new QHBoxLayout;
-    fieldRow->setSpacing(0);
-    fieldRow->addWidget(m_field, 1);
-    fieldRow->addWidget(m_clear);
-    column->addLayout(fieldRow);
+    column->addWidget(m_field);
 
     auto* area = new QWidget;
     m_area = new QStackedLayout(area);
@@ -365,7 +360,7 @@ void CityPicker::restyle()
     m_field->setFont(pickerStyle(pal, ZorvaTextRole::BodyLarge, scheme.ink).font());
     m_clear->setIcon(ZorvaIcons::icon(QStringLiteral("close"), scheme.hint, 20));
     m_clear->setToolTip(inLanguage("Clear", "مسح"));
-    m_clear->setAccessibleName(m_clear->toolTip());
+
     m_messageIcon->setColor(scheme.secondary);
     m_messageTitle->setTextStyle(pickerStyle(pal, ZorvaTextRole::TitleMedium, scheme.ink));
     m_messageBody->setTextStyle(pickerStyle(pal, ZorvaTextRole::BodyMedium, scheme.ink));

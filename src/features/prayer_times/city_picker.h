@@ -12,6 +12,7 @@
 
 #include <optional>
 
+class QAction;
 class QLineEdit;
 class QListView;
 class QStackedLayout;
@@ -38,6 +39,7 @@ public:
     static constexpr int kMessageIconSize = 40;
     static constexpr int kRowHeight = 60;
     static constexpr int kRowIconSize = 24;
+    static constexpr int kPadding = 24;
 
     enum class Shown { loading, results, noMatch, failed };
 
@@ -46,7 +48,8 @@ public:
 
     QLineEdit* searchField() const { return m_field; }
     QToolButton* closeButton() const { return m_close; }
-    QToolButton* clearButton() const { return m_clear; }
+    // Shown inside the field while it holds text.
+    QAction* clearAction() const { return m_clear; }
     QListView* list() const { return m_list; }
     Shown shown() const { return m_shown; }
     QString captionText() const;
@@ -79,7 +82,7 @@ private:
     ZorvaText* m_title = nullptr;
     QToolButton* m_close = nullptr;
     QLineEdit* m_field = nullptr;
-    QToolButton* m_clear = nullptr;
+    QAction* m_clear = nullptr;
     QStackedLayout* m_area = nullptr;
     QWidget* m_messagePage = nullptr;
     ZorvaIconView* m_messageIcon = nullptr;
