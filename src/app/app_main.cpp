@@ -18,6 +18,7 @@
 #include "content/content_paths.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/city_picker.h"
+#include "features/prayer_times/prayer_settings_window.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
 #include "platform/app_shell.h"
@@ -52,6 +53,9 @@ HomeBandCards homeBandCards()
             [] {
                 auto* card = new PrayerCard(PrayerSettings::instance(), PrayerAlertSettings::instance());
                 card->setCityPicker([](QWidget* context) { return showCityPicker(context); });
+                card->setSettingsOpener([](QWidget* context) {
+                    fireAndForget(showPrayerSettings(context), QStringLiteral("prayer settings window"));
+                });
                 return card;
             },
         .calendar =
