@@ -18,6 +18,7 @@
 #include "content/content_paths.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/city_picker.h"
+#include "features/prayer_times/monthly_prayer_times_screen.h"
 #include "features/prayer_times/prayer_settings_window.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
@@ -53,6 +54,9 @@ HomeBandCards homeBandCards()
             [] {
                 auto* card = new PrayerCard(PrayerSettings::instance(), PrayerAlertSettings::instance());
                 card->setCityPicker([](QWidget* context) { return showCityPicker(context); });
+                card->setMonthlyOpener([](QWidget* context) {
+                    fireAndForget(openMonthlyPrayerTimes(context), QStringLiteral("monthly prayer times"));
+                });
                 card->setSettingsOpener([](QWidget* context) {
                     fireAndForget(showPrayerSettings(context), QStringLiteral("prayer settings window"));
                 });

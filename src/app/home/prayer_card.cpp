@@ -529,7 +529,12 @@ QHBoxLayout* PrayerCard::buildHeader()
     chevron->setMirroredInRightToLeft(true);
     monthRow->addWidget(chevron);
     month->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    connect(month, &QAbstractButton::clicked, this, [this] { open(AppLocalizations::of().homePrayerMonthlyScreen()); });
+    connect(month, &QAbstractButton::clicked, this, [this] {
+        if (m_monthlyOpener)
+            m_monthlyOpener(this);
+        else
+            open(AppLocalizations::of().homePrayerMonthlyScreen());
+    });
     m_monthButton = month;
     header->addWidget(month);
     header->addStretch(1);

@@ -59,6 +59,8 @@ public:
     // Opens the prayer settings window over the card's window.
     using SettingsOpener = std::function<void(QWidget* context)>;
     void setSettingsOpener(SettingsOpener opener) { m_settingsOpener = std::move(opener); }
+    // Opens the monthly table; without one the month action says it is not available.
+    void setMonthlyOpener(SettingsOpener opener) { m_monthlyOpener = std::move(opener); }
     // Asks for a city and stores the chosen one; a dismissed picker changes nothing.
     QCoro::Task<> changeCity();
 
@@ -119,6 +121,7 @@ private:
     PrayerAlertSettings& m_alertSettings;
     CityPicker m_cityPicker;
     SettingsOpener m_settingsOpener;
+    SettingsOpener m_monthlyOpener;
     std::optional<PrayerData> m_day;
     QDateTime m_now;
     std::optional<PrayerCardCountdown> m_countdown;
