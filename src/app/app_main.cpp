@@ -18,6 +18,7 @@
 #include "content/content_paths.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/city_picker.h"
+#include "features/prayer_times/prayer_times_image_window.h"
 #include "features/prayer_times/monthly_prayer_times_screen.h"
 #include "features/prayer_times/prayer_settings_window.h"
 #include "features/prayer_times/prayer_settings.h"
@@ -56,6 +57,9 @@ HomeBandCards homeBandCards()
                 card->setCityPicker([](QWidget* context) { return showCityPicker(context); });
                 card->setMonthlyOpener([](QWidget* context) {
                     fireAndForget(openMonthlyPrayerTimes(context), QStringLiteral("monthly prayer times"));
+                });
+                card->setImageOpener([](QWidget* context, const PrayerData& day, const PrayerPlace& place, QDate date) {
+                    fireAndForget(showPrayerTimesImage(context, day, place, date), QStringLiteral("prayer times image"));
                 });
                 card->setSettingsOpener([](QWidget* context) {
                     fireAndForget(showPrayerSettings(context), QStringLiteral("prayer settings window"));

@@ -554,7 +554,12 @@ QHBoxLayout* PrayerCard::buildHeader()
     header->addWidget(place, 0);
 
     auto* save = iconButton(QStringLiteral("image"), this);
-    connect(save, &QToolButton::clicked, this, [this] { open(AppLocalizations::of().homePrayerImageScreen()); });
+    connect(save, &QToolButton::clicked, this, [this] {
+        if (m_imageOpener && m_day && m_settings.place())
+            m_imageOpener(this, *m_day, *m_settings.place(), m_now.date());
+        else
+            open(AppLocalizations::of().homePrayerImageScreen());
+    });
     m_saveButton = save;
     header->addWidget(save);
 

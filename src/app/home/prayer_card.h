@@ -61,6 +61,9 @@ public:
     void setSettingsOpener(SettingsOpener opener) { m_settingsOpener = std::move(opener); }
     // Opens the monthly table; without one the month action says it is not available.
     void setMonthlyOpener(SettingsOpener opener) { m_monthlyOpener = std::move(opener); }
+    // Opens today's times as an image.
+    using ImageOpener = std::function<void(QWidget* context, const PrayerData& day, const PrayerPlace& place, QDate date)>;
+    void setImageOpener(ImageOpener opener) { m_imageOpener = std::move(opener); }
     // Asks for a city and stores the chosen one; a dismissed picker changes nothing.
     QCoro::Task<> changeCity();
 
@@ -122,6 +125,7 @@ private:
     CityPicker m_cityPicker;
     SettingsOpener m_settingsOpener;
     SettingsOpener m_monthlyOpener;
+    ImageOpener m_imageOpener;
     std::optional<PrayerData> m_day;
     QDateTime m_now;
     std::optional<PrayerCardCountdown> m_countdown;
