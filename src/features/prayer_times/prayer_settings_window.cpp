@@ -4,6 +4,8 @@
 #include "features/prayer_times/prayer_calc_method_labels.h"
 #include "features/prayer_times/prayer_calculation.h"
 #include "features/prayer_times/prayer_settings.h"
+#include "features/prayer_times/prayer_times_source_section.h"
+#include "utils/clock.h"
 #include "l10n/app_localizations.h"
 #include "theme/zorva_icons.h"
 #include "utils/arabic_digits.h"
@@ -489,7 +491,12 @@ QCoro::Task<> showPrayerSettings(QWidget* context, PrayerSettings& settings, Cit
 QCoro::Task<> showPrayerSettings(QWidget* context)
 {
     CityPickerOpener picker = [](QWidget* c) { return showCityPicker(c); };
-    return showPrayerSettings(context, PrayerSettings::instance(), std::move(picker));
+    TimesSourceSectionFactory timesSource = [](PrayerSettings& settings) -> QWidget* {
+        return new PrayerTimesSourceSection(
+            settings, [](QWidget* c, bool save) { return chooseTimetableFile(c, save); },
+            Clock::system().now().date());
+    };
+    return showPrayerSettings(context, PrayerSettings::instance(), std::move(picker), std::move(timesSource));
 }
 
 QCoro::Task<> showCalcMethodPicker(QWidget* context, PrayerSettings& settings)

@@ -2,6 +2,7 @@
 
 #include "features/prayer_times/prayer_calc_method_labels.h"
 #include "features/prayer_times/prayer_settings.h"
+#include "features/prayer_times/prayer_times_source_section.h"
 #include "support/fake_prayer_storage.h"
 #include "support/screen_test.h"
 #include "support/wait.h"
@@ -104,7 +105,11 @@ protected:
 
 TEST_P(PrayerSettingsWindowTest, EveryControlWritesAtOnceAndTheWindowFollows)
 {
-    QCoro::Task<> shown = showPrayerSettings(window.get(), settings, picker);
+    TimesSourceSectionFactory timesSource = [](PrayerSettings& s) -> QWidget* {
+        return new PrayerTimesSourceSection(
+            s, [](QWidget*, bool) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }, QDate(2026, 12, 16));
+    };
+    QCoro::Task<> shown = showPrayerSettings(window.get(), settings, picker, timesSource);
     auto* view = top<PrayerSettingsWindow>();
     ASSERT_NE(view, nullptr);
     const QString language = rtl() ? QStringLiteral("ar") : QStringLiteral("en");

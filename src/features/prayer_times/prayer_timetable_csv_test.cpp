@@ -12,11 +12,11 @@ using Line = PrayerTimetableLineError;
 using File = PrayerTimetableFileError;
 using R = PrayerTimetableRejection;
 
-const QByteArray kHeader = "Date,Fajr,Sunrise,Dhuhr,Asr,Maghrib,Isha\n";
+const QByteArray kCsvHeader = "Date,Fajr,Sunrise,Dhuhr,Asr,Maghrib,Isha\n";
 
 QByteArray manyDays(int count, const QByteArray& extra = {})
 {
-    QByteArray out = kHeader;
+    QByteArray out = kCsvHeader;
     QDate day(2025, 1, 1);
     for (int i = 0; i < count; ++i) {
         out += day.toString(Qt::ISODate).toLatin1() + ",05:00,06:30,12:00,15:30,18:00,19:30\n";
@@ -69,7 +69,7 @@ TEST(PrayerTimetableCsv, EdgeCasesOfRealFiles)
              .toUtf8(),
          std::nullopt, {}, {}, 2, {{"2025-01-05", plain}, {"2025-01-06", {10, 390, 720, 930, 1080, 1170}}}},
         {"bad lines refused one by one",
-         kHeader + "2025-01-01,05:00,06:30,12:00,15:30,18:00,19:30\n"      // 2 kept
+         kCsvHeader + "2025-01-01,05:00,06:30,12:00,15:30,18:00,19:30\n"      // 2 kept
                    "\n"                                                    // 3 blank
                    ",,,,,,\n"                                              // 4 separators only
                    "2025-02-29,05:00,06:30,12:00,15:30,18:00,19:30\n"      // 5 no such date
@@ -87,7 +87,7 @@ TEST(PrayerTimetableCsv, EdgeCasesOfRealFiles)
           {9, Line::order, {}}, {10, Line::order, {}}, {11, Line::columnCount, {}}, {12, Line::date, {}},
           {13, Line::time, Col::fajr}},
          2, {{"2025-01-01", plain}, {"2025-01-13", plain}}},
-        {"no usable line", kHeader + "2025-02-30,05:00,06:30,12:00,15:30,18:00,19:30\n", File::noDays, {},
+        {"no usable line", kCsvHeader + "2025-02-30,05:00,06:30,12:00,15:30,18:00,19:30\n", File::noDays, {},
          {{2, Line::date, {}}}, 0},
         {"3,660 days with a duplicate", manyDays(3660, "2025-01-01,05:00,06:30,12:00,15:30,18:00,19:30\n"),
          std::nullopt, {}, {{3, Line::duplicate, {}}}, 3660},
