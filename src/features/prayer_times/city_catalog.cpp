@@ -7,6 +7,7 @@
 
 #include <QCoroFuture>
 #include <QCoroSignal>
+#include <QFutureWatcher>
 #include <QStringMatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -196,8 +197,14 @@ QCoro::Task<> CityCatalog::load(const ContentRoot& root, QString language)
 
     const std::optional<QByteArray> base = co_await root.read(kBaseId);
     const std::optional<QByteArray> local = co_await root.read(languageFileId(language));
-    // Decompressing and parsing some megabytes of JSON would stall the window.
-    Contents contents = co_await QtConcurrent::run(&CityCatalog::decode, base, local);
+    // Decompressing and parsing some megabytes of JSON would stall the window. The
+    // watcher reports even a job that is already done through the event loop, so a
+    // load is always seen in flight by whoever started it, however small the files.
+    QFutureWatcher<Contents> watcher;
+    const QFuture<Contents> decoding = QtConcurrent::run(&CityCatalog::decode, base, local);
+    watcher.setFuture(decoding);
+    co_await qCoro(&watcher, &QFutureWatcher<Contents>::finished);
+    Contents contents = decoding.result();
 
     if (m_pending == generation)
         m_pending.reset();

@@ -1,5 +1,6 @@
 #include "features/prayer_times/city_picker.h"
 
+#include "features/prayer_times/prayer_ui_text.h"
 #include "app/startup_context.h"
 #include "content/content_root.h"
 #include "l10n/app_localizations.h"
@@ -34,30 +35,10 @@ constexpr int kPickerBold = 700;
 constexpr int kSpinnerSize = 36;
 constexpr int kSpinnerStepMs = 40;
 
-bool pickerEnglish()
-{
-    return AppLocalizations::of().isEnglish();
-}
-
-QString inLanguage(const char* english, const char* arabic)
-{
-    return QString::fromUtf8(pickerEnglish() ? english : arabic);
-}
-
-ZorvaTextStyle pickerStyle(const QPalette& palette, ZorvaTextRole role, const QColor& color,
-                           std::optional<int> weight = std::nullopt)
-{
-    ZorvaTextStyle style = ZorvaScheme(palette).text(role);
-    style.color = color;
-    if (weight)
-        style.weight = weight;
-    return style;
-}
-
 // The count of results by the plural rules of the interface language, with ASCII digits.
 QString resultCount(int n)
 {
-    if (pickerEnglish())
+    if (prayerUiEnglish())
         return n == 1 ? QStringLiteral("1 result") : QString::number(n) + QStringLiteral(" results");
     if (n == 1)
         return QStringLiteral("نتيجة واحدة");
@@ -163,8 +144,8 @@ public:
         const QRect texts = rtl ? row.adjusted(pad, 8, -textStart, -8) : row.adjusted(textStart, 8, -pad, -8);
         const Qt::Alignment align = Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
 
-        const ZorvaTextStyle title = pickerStyle(option.palette, ZorvaTextRole::BodyLarge, scheme.ink);
-        const ZorvaTextStyle subtitle = pickerStyle(option.palette, ZorvaTextRole::BodyMedium, scheme.hint);
+        const ZorvaTextStyle title = prayerUiStyle(option.palette, ZorvaTextRole::BodyLarge, scheme.ink);
+        const ZorvaTextStyle subtitle = prayerUiStyle(option.palette, ZorvaTextRole::BodyMedium, scheme.hint);
         const QFont titleFont = title.font();
         const QFont subtitleFont = subtitle.font();
         const int titleHeight = QFontMetrics(titleFont).height();
@@ -186,7 +167,7 @@ public:
 CityPicker::CityPicker(const ContentRoot* root, QWidget* parent) : QWidget(parent), m_root(root)
 {
     setObjectName(QStringLiteral("cityPicker"));
-    m_language = pickerEnglish() ? QStringLiteral("en") : QStringLiteral("ar");
+    m_language = prayerUiEnglish() ? QStringLiteral("en") : QStringLiteral("ar");
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kPadding, kPadding - 4, kPadding, kPadding - 4);
@@ -282,7 +263,17 @@ CityPicker::CityPicker(const ContentRoot* root, QWidget* parent) : QWidget(paren
 
 CityPicker::~CityPicker()
 {
-    // No city data stays in memory once the picker is gone.
+    releaseCatalogue();
+}
+
+void CityPicker::releaseCatalogue()
+{
+    // No city data stays in memory once the picker has closed. Released once, when
+    // the dialog closes: the widget itself is deleted later, when another picker
+    // may already have loaded the catalogue again.
+    if (m_released)
+        return;
+    m_released = true;
     CityCatalog::instance().release();
 }
 
@@ -303,13 +294,13 @@ void CityPicker::refresh()
     m_clear->setVisible(!m_field->text().isEmpty());
     CityCatalog& catalog = CityCatalog::instance();
     if (!m_loaded) {
-        showMessage(Shown::loading, QString(), inLanguage("Loading cities", "جارٍ تحميل المدن"), QString());
+        showMessage(Shown::loading, QString(), prayerUiText("Loading cities", "جارٍ تحميل المدن"), QString());
         return;
     }
     if (!catalog.isLoadedFor(m_language) || catalog.search(QString()).isEmpty()) {
         showMessage(Shown::failed, QStringLiteral("error_outline"),
-                    inLanguage("The city list could not be opened", "تعذّر فتح قائمة المدن"),
-                    inLanguage("Close this window and try again.", "أغلق هذه النافذة وحاول مرة أخرى."));
+                    prayerUiText("The city list could not be opened", "تعذّر فتح قائمة المدن"),
+                    prayerUiText("Close this window and try again.", "أغلق هذه النافذة وحاول مرة أخرى."));
         return;
     }
     const QString text = m_field->text();
@@ -317,15 +308,15 @@ void CityPicker::refresh()
     if (found.isEmpty()) {
         m_model->setCities({});
         showMessage(Shown::noMatch, QStringLiteral("location_off"),
-                    inLanguage("No city by that name", "لا توجد مدينة بهذا الاسم"),
-                    inLanguage("Try another spelling, or the nearest larger city — prayer times barely differ over "
+                    prayerUiText("No city by that name", "لا توجد مدينة بهذا الاسم"),
+                    prayerUiText("Try another spelling, or the nearest larger city — prayer times barely differ over "
                                "a few kilometres.",
                                "جرّب كتابة الاسم بطريقة أخرى، أو اختر أقرب مدينة كبيرة، فأوقات الصلاة لا تكاد تختلف "
                                "في بضعة كيلومترات."));
         return;
     }
     m_caption->setText(text.trimmed().isEmpty()
-                           ? inLanguage("Search for your city, or pick one below", "ابحث عن مدينتك، أو اختر من القائمة")
+                           ? prayerUiText("Search for your city, or pick one below", "ابحث عن مدينتك، أو اختر من القائمة")
                            : resultCount(int(found.size())));
     m_model->setCities(std::move(found));
     m_list->scrollToTop();
@@ -350,21 +341,21 @@ void CityPicker::restyle()
 {
     const QPalette pal = palette();
     const ZorvaScheme scheme(pal);
-    m_title->setText(inLanguage("Choose your city", "اختر مدينتك"));
-    m_title->setTextStyle(pickerStyle(pal, ZorvaTextRole::TitleLarge, scheme.ink, kPickerBold));
+    m_title->setText(prayerUiText("Choose your city", "اختر مدينتك"));
+    m_title->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::TitleLarge, scheme.ink, kPickerBold));
     m_close->setIcon(ZorvaIcons::icon(QStringLiteral("close"), scheme.ink, 22));
-    m_close->setToolTip(inLanguage("Close", "إغلاق"));
+    m_close->setToolTip(prayerUiText("Close", "إغلاق"));
     m_close->setAccessibleName(m_close->toolTip());
-    m_field->setPlaceholderText(inLanguage("Search for your city…", "ابحث عن مدينتك…"));
+    m_field->setPlaceholderText(prayerUiText("Search for your city…", "ابحث عن مدينتك…"));
     m_field->actions().constFirst()->setIcon(ZorvaIcons::icon(QStringLiteral("search"), scheme.hint, 22));
-    m_field->setFont(pickerStyle(pal, ZorvaTextRole::BodyLarge, scheme.ink).font());
+    m_field->setFont(prayerUiStyle(pal, ZorvaTextRole::BodyLarge, scheme.ink).font());
     m_clear->setIcon(ZorvaIcons::icon(QStringLiteral("close"), scheme.hint, 20));
-    m_clear->setToolTip(inLanguage("Clear", "مسح"));
+    m_clear->setToolTip(prayerUiText("Clear", "مسح"));
 
     m_messageIcon->setColor(scheme.secondary);
-    m_messageTitle->setTextStyle(pickerStyle(pal, ZorvaTextRole::TitleMedium, scheme.ink));
-    m_messageBody->setTextStyle(pickerStyle(pal, ZorvaTextRole::BodyMedium, scheme.ink));
-    m_caption->setTextStyle(pickerStyle(pal, ZorvaTextRole::LabelLarge, scheme.secondary));
+    m_messageTitle->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::TitleMedium, scheme.ink));
+    m_messageBody->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::BodyMedium, scheme.ink));
+    m_caption->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::LabelLarge, scheme.secondary));
 }
 
 void CityPicker::changeEvent(QEvent* event)
@@ -423,6 +414,7 @@ QCoro::Task<std::optional<PrayerPlace>> showCityPicker(QWidget* context, const C
     ZorvaDialog::Builder builder = [root](ZorvaDialog& dialog) -> QWidget* {
         auto* picker = new CityPicker(root);
         dialog.setInitialFocus(picker->searchField());
+        QObject::connect(&dialog, &ZorvaDialog::closed, picker, [picker] { picker->releaseCatalogue(); });
         return picker;
     };
     const std::optional<QVariant> result = co_await showZorvaDialog(context, std::move(builder), options);

@@ -59,6 +59,8 @@ public:
     QList<QPair<QString, QString>> rows() const;
     // Closes the dialog with the place of the row at `index`.
     void choose(int index);
+    // Lets the catalogue go (once); the dialog does it when it closes.
+    void releaseCatalogue();
     // The place a city becomes.
     static PrayerPlace placeOf(const City& city, const QString& language);
 
@@ -77,6 +79,7 @@ private:
     const ContentRoot* m_root;
     QString m_language;
     bool m_loaded = false;
+    bool m_released = false;
     Shown m_shown = Shown::loading;
 
     ZorvaText* m_title = nullptr;

@@ -1,5 +1,6 @@
 #include "features/prayer_times/monthly_prayer_times_screen.h"
 
+#include "features/prayer_times/prayer_ui_text.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/app_hijri.h"
 #include "features/prayer_times/city_picker.h"
@@ -49,29 +50,9 @@ constexpr int kMonthBold = 700;
 constexpr double kTodayFill = 0.10;
 constexpr std::array<double, 9> kColumnWeights = {1.1, 1.4, 1.2, 1, 1, 1, 1, 1, 1};
 
-bool monthEnglish()
-{
-    return AppLocalizations::of().isEnglish();
-}
-
-QString monthTexts(const char* english, const char* arabic)
-{
-    return QString::fromUtf8(monthEnglish() ? english : arabic);
-}
-
 QString monthLanguage()
 {
-    return monthEnglish() ? QStringLiteral("en") : QStringLiteral("ar");
-}
-
-ZorvaTextStyle monthStyle(const QPalette& palette, ZorvaTextRole role, const QColor& color,
-                          std::optional<int> weight = std::nullopt)
-{
-    ZorvaTextStyle style = ZorvaScheme(palette).text(role);
-    style.color = color;
-    if (weight)
-        style.weight = weight;
-    return style;
+    return prayerUiEnglish() ? QStringLiteral("en") : QStringLiteral("ar");
 }
 
 QToolButton* barButton(const QString& name)
@@ -119,8 +100,8 @@ bool saveCardImage(QWidget* card, const QString& chosen)
         break;
     }
     if (NoticeHost* host = NoticeHost::of(card)) {
-        host->showNotice(saved ? monthTexts("The card was saved as an image", "حُفظت البطاقة صورةً")
-                               : monthTexts("The image could not be saved. Choose another place and try again.",
+        host->showNotice(saved ? prayerUiText("The card was saved as an image", "حُفظت البطاقة صورةً")
+                               : prayerUiText("The image could not be saved. Choose another place and try again.",
                                             "تعذّر حفظ الصورة. اختر مكانًا آخر وحاول مرة أخرى."));
     }
     return saved;
@@ -168,13 +149,13 @@ protected:
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const QRect inner = rect().adjusted(kCardPadding, kCardPadding, -kCardPadding, -kCardPadding);
         int y = inner.top();
-        const ZorvaTextStyle title = monthStyle(pal, ZorvaTextRole::TitleMedium, scheme.ink, kMonthBold);
+        const ZorvaTextStyle title = prayerUiStyle(pal, ZorvaTextRole::TitleMedium, scheme.ink, kMonthBold);
         painter.setFont(title.font());
         painter.setPen(title.color);
         painter.drawText(QRect(inner.left(), y, inner.width(), titleHeight()), Qt::AlignCenter, m_title);
         y += titleHeight();
         if (!m_note.isEmpty()) {
-            const ZorvaTextStyle note = monthStyle(pal, ZorvaTextRole::BodySmall, scheme.ink);
+            const ZorvaTextStyle note = prayerUiStyle(pal, ZorvaTextRole::BodySmall, scheme.ink);
             painter.setFont(note.font());
             painter.setPen(note.color);
             painter.drawText(QRect(inner.left(), y, inner.width(), noteHeight()), Qt::AlignCenter | Qt::TextWordWrap, m_note);
@@ -197,15 +178,15 @@ protected:
             return QRect(columns[column].left(), top, columns[column].width(), height);
         };
 
-        const ZorvaTextStyle header = monthStyle(pal, ZorvaTextRole::LabelLarge, scheme.primary, kHeavy);
+        const ZorvaTextStyle header = prayerUiStyle(pal, ZorvaTextRole::LabelLarge, scheme.primary, kHeavy);
         painter.setFont(header.font());
         painter.setPen(header.color);
         for (std::size_t i = 0; i < columns.size() && i < std::size_t(m_headers.size()); ++i)
             painter.drawText(cell(i, y, kMonthHeaderHeight), Qt::AlignCenter, m_headers[qsizetype(i)]);
         y += kMonthHeaderHeight;
 
-        const ZorvaTextStyle body = monthStyle(pal, ZorvaTextRole::BodyMedium, scheme.ink);
-        const ZorvaTextStyle today = monthStyle(pal, ZorvaTextRole::BodyMedium, scheme.primary, kHeavy);
+        const ZorvaTextStyle body = prayerUiStyle(pal, ZorvaTextRole::BodyMedium, scheme.ink);
+        const ZorvaTextStyle today = prayerUiStyle(pal, ZorvaTextRole::BodyMedium, scheme.primary, kHeavy);
         for (const Row& row : m_rows) {
             painter.setPen(QPen(scheme.divider, 1));
             painter.drawLine(inner.left(), y, inner.right(), y);
@@ -352,7 +333,7 @@ void MonthlyPrayerTimesScreen::showCalendar(bool hijri)
 
 void MonthlyPrayerTimesScreen::refresh()
 {
-    const bool english = monthEnglish();
+    const bool english = prayerUiEnglish();
     const QString language = monthLanguage();
     const AppLocalizations& l10n = AppLocalizations::of();
     m_save->setEnabled(!m_saving);
@@ -382,12 +363,12 @@ void MonthlyPrayerTimesScreen::refresh()
     QString note;
     if (timetable) {
         if (covered == days.size())
-            note = monthTexts("The times are from your mosque's timetable.", "الأوقات من جدول مسجدك.");
+            note = prayerUiText("The times are from your mosque's timetable.", "الأوقات من جدول مسجدك.");
         else if (covered > 0)
-            note = monthTexts("The times are from your mosque's timetable; days marked * are outside it and computed.",
+            note = prayerUiText("The times are from your mosque's timetable; days marked * are outside it and computed.",
                               "الأوقات من جدول مسجدك، والأيام المعلَّمة بـ * خارجه فأوقاتها محسوبة.");
         else
-            note = monthTexts("This month is outside your mosque's timetable, so its times are computed.",
+            note = prayerUiText("This month is outside your mosque's timetable, so its times are computed.",
                               "هذا الشهر خارج جدول مسجدك، فأوقاته محسوبة.");
     }
 
@@ -413,7 +394,7 @@ void MonthlyPrayerTimesScreen::refresh()
         }
         m_rows.append(row);
     }
-    QStringList headers = {monthTexts("Day", "اليوم"), monthTexts("Hijri", "الهجري"), monthTexts("Gregorian", "الميلادي")};
+    QStringList headers = {prayerUiText("Day", "اليوم"), prayerUiText("Hijri", "الهجري"), prayerUiText("Gregorian", "الميلادي")};
     for (const PrayerEvent event : kPrayerCycle)
         headers.append(l10n.prayerName(toName(event)));
     m_note = note;
@@ -424,27 +405,27 @@ void MonthlyPrayerTimesScreen::restyle()
 {
     const QPalette pal = palette();
     const ZorvaScheme scheme(pal);
-    m_barTitle->setText(monthTexts("Prayer times for the month", "مواقيت الصلاة للشهر"));
-    m_barTitle->setTextStyle(monthStyle(pal, ZorvaTextRole::TitleLarge, scheme.ink, kMonthBold));
+    m_barTitle->setText(prayerUiText("Prayer times for the month", "مواقيت الصلاة للشهر"));
+    m_barTitle->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::TitleLarge, scheme.ink, kMonthBold));
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     m_back->setIcon(ZorvaIcons::icon(rtl ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), scheme.ink, 24));
     m_alerts->setIcon(ZorvaIcons::icon(QStringLiteral("notifications_active"), scheme.ink, 24));
-    m_alerts->setToolTip(monthTexts("Settings & Alerts", "الضبط والتنبيهات"));
+    m_alerts->setToolTip(prayerUiText("Settings & Alerts", "الضبط والتنبيهات"));
     m_save->setIcon(ZorvaIcons::icon(QStringLiteral("save_alt"), scheme.ink, 24));
-    m_save->setToolTip(monthTexts("Save as image", "حفظ كصورة") + QStringLiteral(" (")
+    m_save->setToolTip(prayerUiText("Save as image", "حفظ كصورة") + QStringLiteral(" (")
                        + QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText) + u')');
-    m_noPlaceText->setText(monthTexts("Choose this computer's city to see the prayer times",
+    m_noPlaceText->setText(prayerUiText("Choose this computer's city to see the prayer times",
                                       "اختر مدينة هذا الجهاز لتظهر أوقات الصلاة"));
-    m_noPlaceText->setTextStyle(monthStyle(pal, ZorvaTextRole::TitleSmall, scheme.ink));
-    m_chooseCity->setText(monthTexts("Choose the city", "اختر المدينة"));
+    m_noPlaceText->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::TitleSmall, scheme.ink));
+    m_chooseCity->setText(prayerUiText("Choose the city", "اختر المدينة"));
     m_previous->setIcon(ZorvaIcons::icon(rtl ? QStringLiteral("chevron_right") : QStringLiteral("chevron_left"), scheme.ink, 24));
-    m_previous->setToolTip(monthTexts("Previous month", "الشهر السابق"));
+    m_previous->setToolTip(prayerUiText("Previous month", "الشهر السابق"));
     m_next->setIcon(ZorvaIcons::icon(rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), scheme.ink, 24));
-    m_next->setToolTip(monthTexts("Next month", "الشهر التالي"));
-    m_monthTitle->setTextStyle(monthStyle(pal, ZorvaTextRole::TitleLarge, scheme.ink, kMonthBold));
-    m_thisMonth->setText(monthTexts("This month", "هذا الشهر"));
-    m_gregorian->setText(monthTexts("Gregorian", "ميلادي"));
-    m_hijri->setText(monthTexts("Hijri", "هجري"));
+    m_next->setToolTip(prayerUiText("Next month", "الشهر التالي"));
+    m_monthTitle->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::TitleLarge, scheme.ink, kMonthBold));
+    m_thisMonth->setText(prayerUiText("This month", "هذا الشهر"));
+    m_gregorian->setText(prayerUiText("Gregorian", "ميلادي"));
+    m_hijri->setText(prayerUiText("Hijri", "هجري"));
 }
 
 void MonthlyPrayerTimesScreen::changeEvent(QEvent* event)

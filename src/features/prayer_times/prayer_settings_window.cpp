@@ -1,5 +1,6 @@
 #include "features/prayer_times/prayer_settings_window.h"
 
+#include "features/prayer_times/prayer_ui_text.h"
 #include "features/prayer_times/city_picker.h"
 #include "features/prayer_times/prayer_calc_method_labels.h"
 #include "features/prayer_times/prayer_calculation.h"
@@ -38,29 +39,9 @@ constexpr int kSectionGap = 18;
 constexpr int kWindowPadding = 24;
 constexpr int kCheckSize = 22;
 
-bool settingsEnglish()
-{
-    return AppLocalizations::of().isEnglish();
-}
-
-QString texts(const char* english, const char* arabic)
-{
-    return QString::fromUtf8(settingsEnglish() ? english : arabic);
-}
-
-ZorvaTextStyle settingsStyle(const QPalette& palette, ZorvaTextRole role, const QColor& color,
-                             std::optional<int> weight = std::nullopt)
-{
-    ZorvaTextStyle style = ZorvaScheme(palette).text(role);
-    style.color = color;
-    if (weight)
-        style.weight = weight;
-    return style;
-}
-
 QString automaticText()
 {
-    return texts("Automatic — the city's own national authority", "تلقائي — حسب الجهة المعتمدة في بلد المدينة");
+    return prayerUiText("Automatic — the city's own national authority", "تلقائي — حسب الجهة المعتمدة في بلد المدينة");
 }
 
 // A row of an icon and a column of texts beside it.
@@ -90,7 +71,7 @@ QToolButton* closeButtonFor(QWidget* owner)
     close->setCursor(Qt::PointingHandCursor);
     close->setIconSize(QSize(22, 22));
     close->setIcon(ZorvaIcons::icon(QStringLiteral("close"), ZorvaScheme(owner->palette()).ink, 22));
-    close->setToolTip(texts("Close", "إغلاق"));
+    close->setToolTip(prayerUiText("Close", "إغلاق"));
     close->setAccessibleName(close->toolTip());
     QObject::connect(close, &QToolButton::clicked, owner, [owner] {
         if (ZorvaDialog* dialog = ZorvaDialog::of(owner))
@@ -256,18 +237,18 @@ QString PrayerSettingsWindow::offsetLabel(int offset, bool english, bool arabicD
 
 void PrayerSettingsWindow::refresh()
 {
-    const bool english = settingsEnglish();
+    const bool english = prayerUiEnglish();
     const QString language = english ? QStringLiteral("en") : QStringLiteral("ar");
     const std::optional<PrayerPlace>& place = m_settings.place();
     m_place->setText(place ? place->displayName(language)
-                           : texts("Choose this computer's city to see the prayer times",
+                           : prayerUiText("Choose this computer's city to see the prayer times",
                                    "اختر مدينة هذا الجهاز لتظهر أوقات الصلاة"));
-    m_city->setText(place ? texts("Change city", "تغيير المدينة") : texts("Choose the city", "اختر المدينة"));
+    m_city->setText(place ? prayerUiText("Change city", "تغيير المدينة") : prayerUiText("Choose the city", "اختر المدينة"));
 
     const PrayerCalculation calculation(m_settings);
     const prayercalc::PrayerCalcMethod method = calculation.method();
     m_method->setText(PrayerCalcMethodLabels::label(method, english));
-    const QString basis = m_settings.method() ? texts("Chosen for this machine.", "اختيرت لهذا الجهاز.") : automaticText();
+    const QString basis = m_settings.method() ? prayerUiText("Chosen for this machine.", "اختيرت لهذا الجهاز.") : automaticText();
     m_methodDetail->setText(basis + QStringLiteral(" · ") + PrayerCalcMethodLabels::paramsLabel(method, english, !english));
 
     m_shafi->setChecked(m_settings.madhab() == prayercalc::AsrMadhab::shafi);
@@ -283,29 +264,29 @@ void PrayerSettingsWindow::restyle()
 {
     const QPalette pal = palette();
     const ZorvaScheme scheme(pal);
-    m_title->setText(texts("Prayer time settings", "إعدادات أوقات الصلاة"));
-    m_title->setTextStyle(settingsStyle(pal, ZorvaTextRole::TitleLarge, scheme.ink, kSettingsBold));
-    const QStringList headings = {texts("City", "المدينة"), texts("Calculation method", "طريقة الحساب"),
-                                  texts("Asr time", "وقت العصر"), texts("Hijri date correction", "تصحيح التاريخ الهجري")};
+    m_title->setText(prayerUiText("Prayer time settings", "إعدادات أوقات الصلاة"));
+    m_title->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::TitleLarge, scheme.ink, kSettingsBold));
+    const QStringList headings = {prayerUiText("City", "المدينة"), prayerUiText("Calculation method", "طريقة الحساب"),
+                                  prayerUiText("Asr time", "وقت العصر"), prayerUiText("Hijri date correction", "تصحيح التاريخ الهجري")};
     for (int i = 0; i < m_headings.size(); ++i) {
         m_headings[i]->setText(headings.value(i));
-        m_headings[i]->setTextStyle(settingsStyle(pal, ZorvaTextRole::TitleSmall, scheme.primary, kSettingsBold));
+        m_headings[i]->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::TitleSmall, scheme.primary, kSettingsBold));
     }
-    m_place->setTextStyle(settingsStyle(pal, ZorvaTextRole::BodyLarge, scheme.ink));
-    m_method->setTextStyle(settingsStyle(pal, ZorvaTextRole::BodyLarge, scheme.ink));
-    m_methodDetail->setTextStyle(settingsStyle(pal, ZorvaTextRole::BodySmall, scheme.hint));
-    m_changeMethod->setText(texts("Change method", "تغيير الطريقة"));
-    m_shafi->setText(texts("Majority", "الجمهور"));
-    m_hanafi->setText(texts("Hanafi", "الحنفي"));
-    m_shafiNote->setText(texts("Asr begins when a shadow equals the object — Shafi'i, Maliki, Hanbali",
+    m_place->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::BodyLarge, scheme.ink));
+    m_method->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::BodyLarge, scheme.ink));
+    m_methodDetail->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::BodySmall, scheme.hint));
+    m_changeMethod->setText(prayerUiText("Change method", "تغيير الطريقة"));
+    m_shafi->setText(prayerUiText("Majority", "الجمهور"));
+    m_hanafi->setText(prayerUiText("Hanafi", "الحنفي"));
+    m_shafiNote->setText(prayerUiText("Asr begins when a shadow equals the object — Shafi'i, Maliki, Hanbali",
                                "يدخل العصر إذا صار ظل الشيء مثله — الشافعي والمالكي والحنبلي"));
-    m_hanafiNote->setText(texts("Asr begins when a shadow is twice the object", "يدخل العصر إذا صار ظل الشيء مثليه"));
+    m_hanafiNote->setText(prayerUiText("Asr begins when a shadow is twice the object", "يدخل العصر إذا صار ظل الشيء مثليه"));
     for (ZorvaText* note : {m_shafiNote, m_hanafiNote, m_hijriNote})
-        note->setTextStyle(settingsStyle(pal, ZorvaTextRole::BodySmall, scheme.hint));
-    m_hijriNote->setText(texts("If the month in your country was announced a day before or after the calendar.",
+        note->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::BodySmall, scheme.hint));
+    m_hijriNote->setText(prayerUiText("If the month in your country was announced a day before or after the calendar.",
                                "إذا أُعلن الشهر في بلدك قبل التقويم أو بعده بيوم."));
-    m_offset->setTextStyle(settingsStyle(pal, ZorvaTextRole::TitleMedium, scheme.ink));
-    m_done->setText(texts("Done", "تمّ"));
+    m_offset->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::TitleMedium, scheme.ink));
+    m_done->setText(prayerUiText("Done", "تمّ"));
 }
 
 void PrayerSettingsWindow::changeEvent(QEvent* event)
@@ -361,9 +342,9 @@ public:
     {
         const ZorvaScheme scheme(palette());
         m_title->setText(title);
-        m_title->setTextStyle(settingsStyle(palette(), ZorvaTextRole::TitleSmall, scheme.ink, kSettingsBold));
+        m_title->setTextStyle(prayerUiStyle(palette(), ZorvaTextRole::TitleSmall, scheme.ink, kSettingsBold));
         m_detail->setText(detail);
-        m_detail->setTextStyle(settingsStyle(palette(), ZorvaTextRole::BodySmall, scheme.hint));
+        m_detail->setTextStyle(prayerUiStyle(palette(), ZorvaTextRole::BodySmall, scheme.hint));
         m_selected = selected;
         setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
         update();
@@ -408,8 +389,8 @@ CalcMethodPicker::CalcMethodPicker(PrayerSettings& settings, QWidget* parent) : 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(kWindowPadding - 8, kWindowPadding - 4, kWindowPadding - 8, kWindowPadding - 4);
     auto* header = new QHBoxLayout;
-    auto* title = new ZorvaText(texts("Calculation method", "طريقة الحساب"),
-                                settingsStyle(palette(), ZorvaTextRole::TitleLarge, ZorvaScheme(palette()).ink, kSettingsBold));
+    auto* title = new ZorvaText(prayerUiText("Calculation method", "طريقة الحساب"),
+                                prayerUiStyle(palette(), ZorvaTextRole::TitleLarge, ZorvaScheme(palette()).ink, kSettingsBold));
     header->addWidget(title, 1, Qt::AlignVCenter);
     auto* close = closeButtonFor(this);
     close->setObjectName(QStringLiteral("calcMethodPickerClose"));
@@ -448,11 +429,11 @@ CalcMethodPicker::CalcMethodPicker(PrayerSettings& settings, QWidget* parent) : 
 
 void CalcMethodPicker::refresh()
 {
-    const bool english = settingsEnglish();
+    const bool english = prayerUiEnglish();
     const PrayerCalculation calculation(m_settings);
     const std::optional<prayercalc::PrayerCalcMethod> stored = m_settings.method();
     m_rowWidgets[0]->set(automaticText(),
-                         texts("Now: ", "الآن: ") + PrayerCalcMethodLabels::label(calculation.suggestedMethod(), english),
+                         prayerUiText("Now: ", "الآن: ") + PrayerCalcMethodLabels::label(calculation.suggestedMethod(), english),
                          !stored.has_value());
     const auto& methods = prayercalc::allPrayerCalcMethods();
     for (std::size_t i = 0; i < methods.size(); ++i) {

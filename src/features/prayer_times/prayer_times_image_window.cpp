@@ -1,5 +1,6 @@
 #include "features/prayer_times/prayer_times_image_window.h"
 
+#include "features/prayer_times/prayer_ui_text.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/app_hijri.h"
 #include "features/prayer_times/prayer_countdown.h"
@@ -35,26 +36,6 @@ constexpr double kImageBorderWidth = 1.5;
 constexpr double kImageBorderOpacity = 0.6;
 constexpr int kImageHeavy = 800;
 
-bool imageEnglish()
-{
-    return AppLocalizations::of().isEnglish();
-}
-
-QString imageTexts(const char* english, const char* arabic)
-{
-    return QString::fromUtf8(imageEnglish() ? english : arabic);
-}
-
-ZorvaTextStyle imageStyle(const QPalette& palette, ZorvaTextRole role, const QColor& color,
-                          std::optional<int> weight = std::nullopt)
-{
-    ZorvaTextStyle style = ZorvaScheme(palette).text(role);
-    style.color = color;
-    if (weight)
-        style.weight = weight;
-    return style;
-}
-
 } // namespace
 
 // The framed card: heading, place, both dates, the six times and the app's name.
@@ -63,7 +44,7 @@ public:
     Card(const PrayerPlace& place, const PrayerData& data, const QDate& date, const PrayerSettings& settings,
          const PrayerAlertSettings& alertSettings)
     {
-        const bool english = imageEnglish();
+        const bool english = prayerUiEnglish();
         const QString language = english ? QStringLiteral("en") : QStringLiteral("ar");
         const QLocale locale(english ? QLocale::English : QLocale::Arabic);
         const AppLocalizations& l10n = AppLocalizations::of();
@@ -79,24 +60,24 @@ public:
             column->addWidget(label);
             m_lines.append(text);
         };
-        centred(imageTexts("Prayer Times", "أوقات الصلاة"),
-                imageStyle(pal, ZorvaTextRole::HeadlineSmall, scheme.primary, kImageHeavy));
-        centred(place.displayName(language), imageStyle(pal, ZorvaTextRole::TitleMedium, scheme.ink));
+        centred(prayerUiText("Prayer Times", "أوقات الصلاة"),
+                prayerUiStyle(pal, ZorvaTextRole::HeadlineSmall, scheme.primary, kImageHeavy));
+        centred(place.displayName(language), prayerUiStyle(pal, ZorvaTextRole::TitleMedium, scheme.ink));
         const bool arabic = !english;
         centred(locale.dayName(date.dayOfWeek(), QLocale::LongFormat) + (arabic ? QStringLiteral("،") : QStringLiteral(","))
                     + u' ' + arabicDigits(date.day(), arabic) + u' '
                     + locale.standaloneMonthName(date.month(), QLocale::LongFormat) + u' ' + arabicDigits(date.year(), arabic),
-                imageStyle(pal, ZorvaTextRole::BodyMedium, scheme.ink));
+                prayerUiStyle(pal, ZorvaTextRole::BodyMedium, scheme.ink));
         QString hijri;
         if (const std::optional<HijriDate> h = AppHijri(settings).fromDate(date)) {
             hijri = arabicDigits(h->day, arabic) + u' ' + UmmAlQuraCalendar::monthName(h->month, language) + u' '
                     + arabicDigits(h->year, arabic);
         }
-        centred(hijri, imageStyle(pal, ZorvaTextRole::BodyMedium, ZorvaEduTheme::goldOn(pal)));
+        centred(hijri, prayerUiStyle(pal, ZorvaTextRole::BodyMedium, ZorvaEduTheme::goldOn(pal)));
         column->addSpacing(10);
 
-        const ZorvaTextStyle nameStyle = imageStyle(pal, ZorvaTextRole::TitleMedium, scheme.ink);
-        const ZorvaTextStyle timeStyle = imageStyle(pal, ZorvaTextRole::TitleMedium, scheme.primary, kImageHeavy);
+        const ZorvaTextStyle nameStyle = prayerUiStyle(pal, ZorvaTextRole::TitleMedium, scheme.ink);
+        const ZorvaTextStyle timeStyle = prayerUiStyle(pal, ZorvaTextRole::TitleMedium, scheme.primary, kImageHeavy);
         for (const PrayerEvent event : kPrayerCycle) {
             const QString key = event == PrayerEvent::dhuhr && date.dayOfWeek() == Qt::Friday ? QStringLiteral("jumua")
                                                                                               : toName(event);
@@ -109,7 +90,7 @@ public:
             m_lines.append(name + u'\t' + time);
         }
         column->addSpacing(10);
-        auto* footer = new ZorvaText(imageTexts("Zorva", "زورفا"), imageStyle(pal, ZorvaTextRole::BodySmall, scheme.hint));
+        auto* footer = new ZorvaText(prayerUiText("Zorva", "زورفا"), prayerUiStyle(pal, ZorvaTextRole::BodySmall, scheme.hint));
         footer->setAlignment(Qt::AlignHCenter);
         column->addWidget(footer);
     }
@@ -149,8 +130,8 @@ PrayerTimesImageWindow::PrayerTimesImageWindow(PrayerPlace place, PrayerData dat
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    column->addWidget(new ZorvaText(imageTexts("Today's times as an image", "أوقات اليوم صورةً"),
-                                    imageStyle(palette(), ZorvaTextRole::TitleLarge, scheme.ink, 700)));
+    column->addWidget(new ZorvaText(prayerUiText("Today's times as an image", "أوقات اليوم صورةً"),
+                                    prayerUiStyle(palette(), ZorvaTextRole::TitleLarge, scheme.ink, 700)));
     m_card = new Card(place, data, date, settings, alertSettings);
     column->addWidget(m_card);
     column->addStretch();
@@ -158,14 +139,14 @@ PrayerTimesImageWindow::PrayerTimesImageWindow(PrayerPlace place, PrayerData dat
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_close = new QPushButton(imageTexts("Close", "إغلاق"));
+    m_close = new QPushButton(prayerUiText("Close", "إغلاق"));
     m_close->setObjectName(QStringLiteral("prayerImageClose"));
     m_close->setProperty("zorvaVariant", QStringLiteral("text"));
     connect(m_close, &QPushButton::clicked, this, [this] {
         if (ZorvaDialog* dialog = ZorvaDialog::of(this))
             dialog->dismiss();
     });
-    m_save = new QPushButton(imageTexts("Save as image", "حفظ كصورة"));
+    m_save = new QPushButton(prayerUiText("Save as image", "حفظ كصورة"));
     m_save->setObjectName(QStringLiteral("prayerImageSave"));
     m_save->setIcon(ZorvaIcons::icon(QStringLiteral("save_alt"), scheme.onPrimary, 20));
     m_save->setToolTip(QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText));

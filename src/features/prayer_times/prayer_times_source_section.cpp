@@ -1,5 +1,6 @@
 #include "features/prayer_times/prayer_times_source_section.h"
 
+#include "features/prayer_times/prayer_ui_text.h"
 #include "features/prayer_times/prayer_format.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "l10n/app_localizations.h"
@@ -36,29 +37,9 @@ namespace {
 
 constexpr int kShownRejections = 20;
 
-bool sourceEnglish()
-{
-    return AppLocalizations::of().isEnglish();
-}
-
-QString sourceTexts(const char* english, const char* arabic)
-{
-    return QString::fromUtf8(sourceEnglish() ? english : arabic);
-}
-
 QString say(bool english, const char* e, const char* a)
 {
     return QString::fromUtf8(english ? e : a);
-}
-
-ZorvaTextStyle sourceStyle(const QPalette& palette, ZorvaTextRole role, const QColor& color,
-                           std::optional<int> weight = std::nullopt)
-{
-    ZorvaTextStyle style = ZorvaScheme(palette).text(role);
-    style.color = color;
-    if (weight)
-        style.weight = weight;
-    return style;
 }
 
 QString columnName(PrayerTimetableColumn column, bool english)
@@ -71,14 +52,14 @@ QString columnName(PrayerTimetableColumn column, bool english)
 
 QString shortDate(const QDate& date)
 {
-    const bool english = sourceEnglish();
+    const bool english = prayerUiEnglish();
     const QLocale locale(english ? QLocale::English : QLocale::Arabic);
     return arabicDigits(locale.toString(date, QStringLiteral("d MMM yyyy")), !english);
 }
 
 QString rangeLabel(const PrayerTimetable& timetable)
 {
-    const bool english = sourceEnglish();
+    const bool english = prayerUiEnglish();
     const QString count = arabicDigits(timetable.dayCount(), !english);
     return english ? QStringLiteral("Days: ") + count + QStringLiteral(" · from ") + shortDate(timetable.first())
                          + QStringLiteral(" to ") + shortDate(timetable.last())
@@ -113,12 +94,12 @@ QWidget* windowFrame(const QString& icon, std::optional<QColor> color, const QSt
     else
         iconView->setColorRole(QPalette::Highlight);
     header->addWidget(iconView);
-    auto* heading = new ZorvaText(title, sourceStyle(pal, ZorvaTextRole::TitleLarge, scheme.ink, 700));
+    auto* heading = new ZorvaText(title, prayerUiStyle(pal, ZorvaTextRole::TitleLarge, scheme.ink, 700));
     heading->setObjectName(QStringLiteral("windowTitle"));
     header->addWidget(heading, 1);
     column->addLayout(header);
     if (subtitle)
-        column->addWidget(new ZorvaText(*subtitle, sourceStyle(pal, ZorvaTextRole::BodySmall, scheme.hint)));
+        column->addWidget(new ZorvaText(*subtitle, prayerUiStyle(pal, ZorvaTextRole::BodySmall, scheme.hint)));
     auto* content = new QWidget;
     auto* contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(0, 0, 0, 0);
@@ -145,13 +126,13 @@ QWidget* windowFrame(const QString& icon, std::optional<QColor> color, const QSt
 ZorvaText* lineText(const QString& text, ZorvaTextRole role, const QColor& color, std::optional<int> weight = {})
 {
     auto* label = new ZorvaText(text);
-    label->setTextStyle(sourceStyle(label->palette(), role, color, weight));
+    label->setTextStyle(prayerUiStyle(label->palette(), role, color, weight));
     return label;
 }
 
 QList<QWidget*> rejectedLines(const QList<PrayerTimetableRejection>& rejected)
 {
-    const bool english = sourceEnglish();
+    const bool english = prayerUiEnglish();
     QList<QWidget*> out;
     const QString count = arabicDigits(qsizetype(rejected.size()), !english);
     out.append(lineText(say(english, "Refused lines: ", "الأسطر المرفوضة: ") + count, ZorvaTextRole::BodyMedium,
@@ -176,9 +157,9 @@ QCoro::Task<bool> showImportError(QWidget* context, QString message, QList<Praye
         if (!rejected.isEmpty())
             body += rejectedLines(rejected);
         return windowFrame(QStringLiteral("error"), ZorvaScheme(QApplication::palette()).error,
-                           sourceTexts("The file could not be imported", "تعذّر استيراد الملف"), std::nullopt, body,
-                           {{sourceTexts("Cancel", "إلغاء"), false},
-                            {sourceTexts("Import another file", "استيراد ملف آخر"), true}},
+                           prayerUiText("The file could not be imported", "تعذّر استيراد الملف"), std::nullopt, body,
+                           {{prayerUiText("Cancel", "إلغاء"), false},
+                            {prayerUiText("Import another file", "استيراد ملف آخر"), true}},
                            QStringLiteral("timetableImportError"));
     };
     const std::optional<QVariant> result = co_await showZorvaDialog(context, std::move(builder));
@@ -188,7 +169,7 @@ QCoro::Task<bool> showImportError(QWidget* context, QString message, QList<Praye
 QCoro::Task<bool> showPreview(QWidget* context, PrayerTimetableImport result)
 {
     ZorvaDialog::Builder builder = [result](ZorvaDialog&) -> QWidget* {
-        const bool english = sourceEnglish();
+        const bool english = prayerUiEnglish();
         const QString language = english ? QStringLiteral("en") : QStringLiteral("ar");
         const ZorvaScheme scheme(QApplication::palette());
         const PrayerTimetable& timetable = *result.timetable;
@@ -236,7 +217,7 @@ QCoro::Task<> runSetting(QWidget* context, QCoro::Task<> action, QString done)
     } catch (const std::exception& error) {
         logLine(QStringLiteral("[prayer] the timetable setting was not saved: ") + QString::fromUtf8(error.what()));
         if (guard)
-            brief(guard, sourceTexts("That did not work. Try again.", "لم تتم العملية. حاول مرة أخرى."));
+            brief(guard, prayerUiText("That did not work. Try again.", "لم تتم العملية. حاول مرة أخرى."));
         co_return;
     }
     if (guard && !done.isEmpty())
@@ -289,7 +270,7 @@ QString timetableFileErrorText(const PrayerTimetableImport& result, bool english
 
 QCoro::Task<std::optional<QString>> chooseTimetableFile(QWidget* context, bool save)
 {
-    const QString filter = sourceTexts("CSV timetable", "جدول مواقيت CSV") + QStringLiteral(" (*.csv)");
+    const QString filter = prayerUiText("CSV timetable", "جدول مواقيت CSV") + QStringLiteral(" (*.csv)");
     const QString file = save ? QFileDialog::getSaveFileName(context, QString(), QStringLiteral("prayer_timetable_template.csv"), filter)
                               : QFileDialog::getOpenFileName(context, QString(), QString(), filter);
     co_return file.isEmpty() ? std::nullopt : std::optional(file);
@@ -302,7 +283,7 @@ QCoro::Task<> importPrayerTimetable(QWidget* context, PrayerSettings& settings, 
         const std::optional<QString> file = co_await chooser(context, false);
         if (!file || !guard)
             co_return;
-        const bool english = sourceEnglish();
+        const bool english = prayerUiEnglish();
         QFile in(*file);
         QString failure;
         if (QFileInfo(*file).size() > PrayerTimetableCsv::kMaxBytes) {
@@ -352,16 +333,16 @@ PrayerTimesSourceSection::PrayerTimesSourceSection(PrayerSettings& settings, Tim
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(new ZorvaText(sourceTexts("Times source", "مصدر الأوقات"),
-                                    sourceStyle(pal, ZorvaTextRole::TitleSmall, scheme.primary, 700)));
+    column->addWidget(new ZorvaText(prayerUiText("Times source", "مصدر الأوقات"),
+                                    prayerUiStyle(pal, ZorvaTextRole::TitleSmall, scheme.primary, 700)));
     auto* group = new QButtonGroup(this);
-    m_computed = new QRadioButton(sourceTexts("Calculation", "الحساب"));
-    m_timetable = new QRadioButton(sourceTexts("My mosque's timetable", "جدول مسجدي"));
+    m_computed = new QRadioButton(prayerUiText("Calculation", "الحساب"));
+    m_timetable = new QRadioButton(prayerUiText("My mosque's timetable", "جدول مسجدي"));
     group->addButton(m_computed);
     group->addButton(m_timetable);
-    const ZorvaTextStyle small = sourceStyle(pal, ZorvaTextRole::BodySmall, scheme.hint);
+    const ZorvaTextStyle small = prayerUiStyle(pal, ZorvaTextRole::BodySmall, scheme.hint);
     column->addWidget(m_computed);
-    column->addWidget(new ZorvaText(sourceTexts("Computed by the chosen method at the city.",
+    column->addWidget(new ZorvaText(prayerUiText("Computed by the chosen method at the city.",
                                                 "تُحسب بطريقة الحساب المختارة في المدينة."),
                                     small));
     column->addWidget(m_timetable);
@@ -370,17 +351,17 @@ PrayerTimesSourceSection::PrayerTimesSourceSection(PrayerSettings& settings, Tim
     m_notice = new ZorvaText;
     column->addWidget(m_notice);
     column->addWidget(new ZorvaText(
-        sourceTexts("First line: DATE,FAJR,SUNRISE,DHUHR,ASR,MAGHRIB,ISHA (or the Arabic names). Dates as YYYY-MM-DD, times as HH:MM.",
+        prayerUiText("First line: DATE,FAJR,SUNRISE,DHUHR,ASR,MAGHRIB,ISHA (or the Arabic names). Dates as YYYY-MM-DD, times as HH:MM.",
                     "السطر الأول: DATE,FAJR,SUNRISE,DHUHR,ASR,MAGHRIB,ISHA (أو الأسماء العربية). التاريخ YYYY-MM-DD والوقت HH:MM."),
         small));
     auto* buttons = new QHBoxLayout;
     auto* importButton = new QPushButton;
     importButton->setObjectName(QStringLiteral("timetableImport"));
     importButton->setIcon(ZorvaIcons::icon(QStringLiteral("upload"), scheme.onPrimary, 18));
-    auto* templateButton = new QPushButton(sourceTexts("Save a CSV template", "حفظ نموذج CSV"));
+    auto* templateButton = new QPushButton(prayerUiText("Save a CSV template", "حفظ نموذج CSV"));
     templateButton->setObjectName(QStringLiteral("timetableTemplate"));
     templateButton->setIcon(ZorvaIcons::icon(QStringLiteral("download"), scheme.onPrimary, 18));
-    auto* removeButton = new QPushButton(sourceTexts("Remove the timetable", "حذف الجدول"));
+    auto* removeButton = new QPushButton(prayerUiText("Remove the timetable", "حذف الجدول"));
     removeButton->setObjectName(QStringLiteral("timetableRemove"));
     removeButton->setIcon(ZorvaIcons::icon(QStringLiteral("delete"), scheme.error, 18));
     for (QPushButton* b : {importButton, templateButton, removeButton}) {
@@ -424,7 +405,7 @@ void PrayerTimesSourceSection::refresh()
     m_timetable->setChecked(inUse);
     m_computed->setChecked(!inUse);
     m_timetableLine->setText(stored ? rangeLabel(*stored)
-                                    : sourceTexts("Your mosque's timetable, imported from a CSV file.",
+                                    : prayerUiText("Your mosque's timetable, imported from a CSV file.",
                                                   "جدول مسجدك مستوردًا من ملف CSV."));
     const ZorvaScheme scheme(palette());
     m_notice->setVisible(inUse);
@@ -433,20 +414,20 @@ void PrayerTimesSourceSection::refresh()
         const QString last = shortDate(stored->last());
         if (end) {
             m_notice->setText(*end == PrayerTimetableEnd::soon
-                                  ? sourceTexts("Your timetable ends on ", "ينتهي جدولك في ") + last
-                                        + sourceTexts("; the days after it are computed by the chosen method.",
+                                  ? prayerUiText("Your timetable ends on ", "ينتهي جدولك في ") + last
+                                        + prayerUiText("; the days after it are computed by the chosen method.",
                                                       "، وما بعده يُحسب بالطريقة المختارة.")
-                                  : sourceTexts("Your timetable ended on ", "انتهى جدولك في ") + last
-                                        + sourceTexts("; the times are computed now.", "، والأوقات الآن محسوبة."));
-            m_notice->setTextStyle(sourceStyle(palette(), ZorvaTextRole::BodySmall, ZorvaScheme(palette()).secondary, 700));
+                                  : prayerUiText("Your timetable ended on ", "انتهى جدولك في ") + last
+                                        + prayerUiText("; the times are computed now.", "، والأوقات الآن محسوبة."));
+            m_notice->setTextStyle(prayerUiStyle(palette(), ZorvaTextRole::BodySmall, ZorvaScheme(palette()).secondary, 700));
         } else {
-            m_notice->setText(sourceTexts("Days outside the timetable are computed by the chosen method.",
+            m_notice->setText(prayerUiText("Days outside the timetable are computed by the chosen method.",
                                           "الأيام خارج الجدول تُحسب بطريقة الحساب المختارة."));
-            m_notice->setTextStyle(sourceStyle(palette(), ZorvaTextRole::BodySmall, scheme.hint));
+            m_notice->setTextStyle(prayerUiStyle(palette(), ZorvaTextRole::BodySmall, scheme.hint));
         }
     }
-    m_import->setText(stored ? sourceTexts("Import another file", "استيراد ملف آخر")
-                             : sourceTexts("Import my mosque's timetable", "استيراد جدول مسجدي"));
+    m_import->setText(stored ? prayerUiText("Import another file", "استيراد ملف آخر")
+                             : prayerUiText("Import my mosque's timetable", "استيراد جدول مسجدي"));
     m_remove->setVisible(stored.has_value());
 }
 
@@ -460,10 +441,10 @@ QCoro::Task<> PrayerTimesSourceSection::saveTemplate()
     const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + PrayerTimetableCsv::templateText(m_today.year()).toUtf8();
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
         logLine(QStringLiteral("[prayer] the timetable template was not saved: ") + out.errorString());
-        brief(this, sourceTexts("That did not work. Try again.", "لم تتم العملية. حاول مرة أخرى."));
+        brief(this, prayerUiText("That did not work. Try again.", "لم تتم العملية. حاول مرة أخرى."));
         co_return;
     }
-    brief(this, sourceTexts("Template saved.", "حُفظ النموذج."));
+    brief(this, prayerUiText("Template saved.", "حُفظ النموذج."));
 }
 
 QCoro::Task<> PrayerTimesSourceSection::removeTimetable()
@@ -471,11 +452,11 @@ QCoro::Task<> PrayerTimesSourceSection::removeTimetable()
     QPointer<PrayerTimesSourceSection> self(this);
     ZorvaDialog::Builder builder = [](ZorvaDialog&) -> QWidget* {
         return windowFrame(QStringLiteral("delete"), ZorvaScheme(QApplication::palette()).error,
-                           sourceTexts("Remove the timetable", "حذف الجدول"), std::nullopt,
-                           {lineText(sourceTexts("Remove the imported timetable? The prayer times will be computed again.",
+                           prayerUiText("Remove the timetable", "حذف الجدول"), std::nullopt,
+                           {lineText(prayerUiText("Remove the imported timetable? The prayer times will be computed again.",
                                                  "حذف الجدول المستورد؟ ستعود أوقات الصلاة محسوبة."),
                                      ZorvaTextRole::BodyMedium, ZorvaScheme(QApplication::palette()).ink)},
-                           {{sourceTexts("Cancel", "إلغاء"), false}, {sourceTexts("Remove the timetable", "حذف الجدول"), true}},
+                           {{prayerUiText("Cancel", "إلغاء"), false}, {prayerUiText("Remove the timetable", "حذف الجدول"), true}},
                            QStringLiteral("timetableRemoveWindow"));
     };
     const std::optional<QVariant> chosen = co_await showZorvaDialog(this, std::move(builder));
