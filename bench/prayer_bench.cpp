@@ -96,6 +96,9 @@ std::vector<std::array<int, 6>> astronomyYear()
     const prayercalc::Coordinates makkah{21.4225, 39.8262};
     prayercalc::CalculationParameters params = prayercalc::parameters(prayercalc::PrayerCalcMethod::ummAlQura);
     params.ishaInterval = 90;
+    // adhan rounds every time to the nearest minute; this method's own published
+    // rounding would differ from it by design.
+    params.rounding = prayercalc::PrayerRounding::nearest;
     const QTimeZone utc(QByteArrayLiteral("UTC"));
     std::vector<std::array<int, 6>> minutes;
     minutes.reserve(365);
