@@ -7,7 +7,15 @@
 #include <QCoreApplication>
 #include <QMap>
 
+#include "prayercalc/calendar_util.h"
+#include "prayercalc/prayer_times.h"
+
 #include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -80,11 +88,69 @@ void loadMonth(benchmark::State& state)
 }
 BENCHMARK(loadMonth)->Unit(benchmark::kMillisecond);
 
+// One year of days for Makkah by the astronomy alone, with the parameters npm
+// adhan's UmmAlQura method uses (fajr 18.5°, isha 90 minutes after maghrib), to
+// set beside bench/prayer_year_adhan.mjs, which times the same year on node.
+std::vector<std::array<int, 6>> astronomyYear()
+{
+    const prayercalc::Coordinates makkah{21.4225, 39.8262};
+    prayercalc::CalculationParameters params = prayercalc::parameters(prayercalc::PrayerCalcMethod::ummAlQura);
+    params.ishaInterval = 90;
+    // adhan rounds every time to the nearest minute; this method's own published
+    // rounding would differ from it by design.
+    params.rounding = prayercalc::PrayerRounding::nearest;
+    const QTimeZone utc(QByteArrayLiteral("UTC"));
+    std::vector<std::array<int, 6>> minutes;
+    minutes.reserve(365);
+    const QDate first(2026, 1, 1);
+    for (int d = 0; d < 365; ++d) {
+        const QDate date = first.addDays(d);
+        const auto times = prayercalc::PrayerTimes::tryCompute(
+            makkah, prayercalc::CalendarUtil::resolveTime(date.year(), date.month(), date.day()), params, utc);
+        const QDateTime base(date, QTime(0, 0), utc);
+        std::array<int, 6> day{};
+        if (times) {
+            const QDateTime all[6] = {times->fajr(), times->sunrise(), times->dhuhr(), times->asr(), times->maghrib(), times->isha()};
+            for (int i = 0; i < 6; ++i)
+                day[std::size_t(i)] = int(std::lround(base.msecsTo(all[i]) / 60000.0));
+        }
+        minutes.push_back(day);
+    }
+    return minutes;
+}
+
+void astronomyOneYear(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(astronomyYear());
+}
+BENCHMARK(astronomyOneYear)->Unit(benchmark::kMillisecond);
+
+// A year of the service's days (stations, refinements and the night's parts included).
+void loadYear(benchmark::State& state)
+{
+    Setup setup(prayercalc::PrayerCalcMethod::ummAlQura);
+    const QDate first(2026, 1, 1);
+    for (auto _ : state) {
+        for (int day = 0; day < 365; ++day)
+            benchmark::DoNotOptimize(setup.service.load(setup.place, QDateTime(first.addDays(day), QTime(12, 0), setup.zone)));
+    }
+}
+BENCHMARK(loadYear)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
+    // --print-year: the year's minutes after UTC midnight, one day a line, as the node script prints them.
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--print-year") {
+            for (const auto& day : astronomyYear())
+                std::printf("%d %d %d %d %d %d\n", day[0], day[1], day[2], day[3], day[4], day[5]);
+            return 0;
+        }
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

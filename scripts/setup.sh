@@ -43,7 +43,10 @@ if ! command -v npm >/dev/null 2>&1; then
 fi
 
 if [ -x "$here/setup-npm.sh" ]; then "$here/setup-npm.sh"; fi
-# ZORVA_SETUP_ASSETS=0 leaves the reader's generated Quran assets out (the set-up's
+# ZORVA_SETUP_ASSETS=0 leaves the generated Quran assets and city catalogue out (the set-up's
 # own test runs it on a stand-in machine that has no Python).
-if [ "${ZORVA_SETUP_ASSETS:-1}" != 0 ]; then "$here/setup-quran-assets.sh"; fi
+if [ "${ZORVA_SETUP_ASSETS:-1}" != 0 ]; then
+  "$here/setup-quran-assets.sh"
+  "$here/setup-city-catalogue.sh"
+fi
 echo "setup: ready"

@@ -19,6 +19,11 @@
 #include "content/content_registry.h"
 #include "content/quran_content_adapter.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
+#include "features/prayer_times/city_picker.h"
+#include "features/prayer_times/prayer_times_image_window.h"
+#include "features/prayer_times/monthly_prayer_times_screen.h"
+#include "features/prayer_times/prayer_settings_window.h"
+#include "features/settings/settings_window.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
 #include "platform/app_shell.h"
@@ -50,11 +55,33 @@ namespace zorva {
 
 namespace {
 
+// The settings window's place row: a city chosen there becomes the prayer place.
+QCoro::Task<void> chooseSettingsPlace(QWidget* context)
+{
+    QCoro::Task<std::optional<PrayerPlace>> picking = showCityPicker(context);
+    if (const std::optional<PrayerPlace> place = co_await std::move(picking))
+        co_await PrayerSettings::instance().setPlace(*place);
+}
+
 // The top band's cards over the process-wide settings and content.
 HomeBandCards homeBandCards()
 {
     return HomeBandCards{
-        .prayer = [] { return new PrayerCard(PrayerSettings::instance(), PrayerAlertSettings::instance()); },
+        .prayer =
+            [] {
+                auto* card = new PrayerCard(PrayerSettings::instance(), PrayerAlertSettings::instance());
+                card->setCityPicker([](QWidget* context) { return showCityPicker(context); });
+                card->setMonthlyOpener([](QWidget* context) {
+                    fireAndForget(openMonthlyPrayerTimes(context), QStringLiteral("monthly prayer times"));
+                });
+                card->setImageOpener([](QWidget* context, const PrayerData& day, const PrayerPlace& place, QDate date) {
+                    fireAndForget(showPrayerTimesImage(context, day, place, date), QStringLiteral("prayer times image"));
+                });
+                card->setSettingsOpener([](QWidget* context) {
+                    fireAndForget(showPrayerSettings(context), QStringLiteral("prayer settings window"));
+                });
+                return card;
+            },
         .calendar =
             [] {
                 return new CalendarCard(PrayerSettings::instance(), [] {
@@ -72,6 +99,7 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
 {
     Clock& clock = Clock::system();
     Motion::readDesktopSetting();
+    setSettingsPlaceOpener(&chooseSettingsPlace);
     auto* background = new BackgroundMode(shell, clock, &shell);
     BackgroundMode::installInstance(background);
 

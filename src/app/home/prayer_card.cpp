@@ -525,7 +525,12 @@ QHBoxLayout* PrayerCard::buildHeader()
     chevron->setMirroredInRightToLeft(true);
     monthRow->addWidget(chevron);
     month->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    connect(month, &QAbstractButton::clicked, this, [this] { open(AppLocalizations::of().homePrayerMonthlyScreen()); });
+    connect(month, &QAbstractButton::clicked, this, [this] {
+        if (m_monthlyOpener)
+            m_monthlyOpener(this);
+        else
+            open(AppLocalizations::of().homePrayerMonthlyScreen());
+    });
     m_monthButton = month;
     header->addWidget(month);
     header->addStretch(1);
@@ -545,12 +550,17 @@ QHBoxLayout* PrayerCard::buildHeader()
     header->addWidget(place, 0);
 
     auto* save = iconButton(QStringLiteral("image"), this);
-    connect(save, &QToolButton::clicked, this, [this] { open(AppLocalizations::of().homePrayerImageScreen()); });
+    connect(save, &QToolButton::clicked, this, [this] {
+        if (m_imageOpener && m_day && m_settings.place())
+            m_imageOpener(this, *m_day, *m_settings.place(), m_now.date());
+        else
+            open(AppLocalizations::of().homePrayerImageScreen());
+    });
     m_saveButton = save;
     header->addWidget(save);
 
     auto* settingsButton = iconButton(QStringLiteral("settings"), this);
-    connect(settingsButton, &QToolButton::clicked, this, [this] { open(AppLocalizations::of().homePrayerSettings()); });
+    connect(settingsButton, &QToolButton::clicked, this, [this] { openSettings(false); });
     m_settingsButton = settingsButton;
     header->addWidget(settingsButton);
 
@@ -572,7 +582,7 @@ QWidget* PrayerCard::buildChooseCity()
     column->addWidget(m_chooseCityText);
     auto* button = new QPushButton(content);
     button->setCursor(Qt::PointingHandCursor);
-    connect(button, &QPushButton::clicked, this, [this] { open(AppLocalizations::of().homePrayerSettings()); });
+    connect(button, &QPushButton::clicked, this, [this] { openSettings(true); });
     m_chooseCityButton = button;
     column->addWidget(button, 0, Qt::AlignHCenter);
 
@@ -834,6 +844,20 @@ QCoro::Task<> PrayerCard::changeCity()
     const std::optional<PrayerPlace> chosen = co_await m_cityPicker(this);
     if (chosen)
         co_await m_settings.setPlace(*chosen);
+}
+
+void PrayerCard::openSettings(bool orCityPicker)
+{
+    if (m_settingsOpener) {
+        m_settingsOpener(this);
+        return;
+    }
+    // Without the settings window the choice that matters first is the city.
+    if (orCityPicker && m_cityPicker) {
+        fireAndForget(changeCity(), QStringLiteral("change city"));
+        return;
+    }
+    open(AppLocalizations::of().homePrayerSettings());
 }
 
 void PrayerCard::open(QString title)

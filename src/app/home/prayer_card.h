@@ -56,6 +56,14 @@ public:
     void showMoment(const std::optional<PrayerData>& day, const QDateTime& now) override;
 
     void setCityPicker(CityPicker picker) { m_cityPicker = std::move(picker); }
+    // Opens the prayer settings window over the card's window.
+    using SettingsOpener = std::function<void(QWidget* context)>;
+    void setSettingsOpener(SettingsOpener opener) { m_settingsOpener = std::move(opener); }
+    // Opens the monthly table; without one the month action says it is not available.
+    void setMonthlyOpener(SettingsOpener opener) { m_monthlyOpener = std::move(opener); }
+    // Opens today's times as an image.
+    using ImageOpener = std::function<void(QWidget* context, const PrayerData& day, const PrayerPlace& place, QDate date)>;
+    void setImageOpener(ImageOpener opener) { m_imageOpener = std::move(opener); }
     // Asks for a city and stores the chosen one; a dismissed picker changes nothing.
     QCoro::Task<> changeCity();
 
@@ -109,10 +117,15 @@ private:
     void showNahyInfo();
     void showDaruraInfo();
     void open(QString title);
+    // Without a settings window, orCityPicker opens the city picker instead.
+    void openSettings(bool orCityPicker);
 
     PrayerSettings& m_settings;
     PrayerAlertSettings& m_alertSettings;
     CityPicker m_cityPicker;
+    SettingsOpener m_settingsOpener;
+    SettingsOpener m_monthlyOpener;
+    ImageOpener m_imageOpener;
     std::optional<PrayerData> m_day;
     QDateTime m_now;
     std::optional<PrayerCardCountdown> m_countdown;

@@ -1,0 +1,303 @@
+#include "features/prayer_times/city_catalog.h"
+
+#include "content/content_root.h"
+#include "utils/gzip.h"
+#include "utils/json.h"
+#include "utils/log.h"
+
+#include <QCoroFuture>
+#include <QCoroSignal>
+#include <QFutureWatcher>
+#include <QStringMatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace zorva {
+
+namespace {
+
+// Folds one text through a fold map; see CityCatalog::fold.
+QString foldWith(const QHash<char32_t, QString>& map, const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t c : QStringView(text).toUcs4()) {
+        if (c < 128) {
+            if (c >= 'a' && c <= 'z')
+                out.append(QChar(char16_t(c)));
+            else if (c >= 'A' && c <= 'Z')
+                out.append(QChar(char16_t(c - 'A' + 'a')));
+            else if (c >= '0' && c <= '9')
+                out.append(QChar(char16_t(c)));
+            continue;
+        }
+        if (const auto it = map.constFind(c); it != map.constEnd()) {
+            out.append(*it);
+            continue;
+        }
+        const char32_t lower = QChar::toLower(c);
+        out.append(QString::fromUcs4(&lower, 1));
+    }
+    return out;
+}
+
+// The gzip-compressed JSON object of one content file; nothing on any failure.
+std::optional<Json> decodeCityFile(const std::optional<QByteArray>& bytes)
+{
+    if (!bytes)
+        return std::nullopt;
+    const std::optional<QByteArray> text = gunzip(*bytes);
+    if (!text)
+        return std::nullopt;
+    std::optional<Json> json = tryParseJson(*text);
+    if (!json || !json->is_object())
+        return std::nullopt;
+    return json;
+}
+
+// A member of an object, or null when absent; of the wrong type it throws when used.
+const Json& memberOf(const std::optional<Json>& object, const char* key)
+{
+    static const Json absent;
+    if (!object)
+        return absent;
+    const auto it = object->find(key);
+    return it == object->end() ? absent : *it;
+}
+
+QString textOf(const Json& value)
+{
+    return fromStd(value.get_ref<const std::string&>());
+}
+
+// An object member's entries by key; an absent member counts as empty.
+QHash<QString, QString> textMap(const Json& value)
+{
+    QHash<QString, QString> map;
+    if (value.is_null())
+        return map;
+    if (!value.is_object())
+        throw std::runtime_error("expected an object of texts");
+    map.reserve(qsizetype(value.size()));
+    for (auto it = value.begin(); it != value.end(); ++it)
+        map.insert(fromStd(it.key()), textOf(it.value()));
+    return map;
+}
+
+CityCatalog::Contents buildContents(const std::optional<QByteArray>& baseBytes,
+                                    const std::optional<QByteArray>& localBytes)
+{
+    const std::optional<Json> base = decodeCityFile(baseBytes);
+    const std::optional<Json> local = decodeCityFile(localBytes);
+    CityCatalog::Contents contents;
+
+    const QHash<QString, QString> foldTexts = textMap(memberOf(base, "fold"));
+    for (auto it = foldTexts.constBegin(); it != foldTexts.constEnd(); ++it) {
+        const QString& key = it.key();
+        const QString& replacement = it.value();
+        const QList<uint> ucs4 = key.toUcs4();
+        if (ucs4.size() == 1)
+            contents.fold.insert(char32_t(ucs4.front()), replacement);
+    }
+    QStringList codes;
+    if (const Json& cc = memberOf(base, "cc"); !cc.is_null()) {
+        for (const Json& code : cc)
+            codes.append(textOf(code));
+    }
+    const QHash<QString, QString> names = textMap(memberOf(local, "city"));
+    const QHash<QString, QString> keys = textMap(memberOf(local, "key"));
+
+    if (const Json& rows = memberOf(base, "c"); !rows.is_null()) {
+        if (!rows.is_array())
+            throw std::runtime_error("the cities are not a list");
+        contents.cities.reserve(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const Json& row = rows[i];
+            if (!row.is_array())
+                throw std::runtime_error("city row " + std::to_string(i) + " is not a list");
+            if (row.size() <= 3)
+                continue;
+            const QString name = textOf(row[0]);
+            const double index = std::trunc(row[1].get<double>());
+            if (!(index >= 0 && index < double(codes.size())))
+                continue;
+            QString key = row.size() >= 5 ? textOf(row[4]) : name.toLower();
+            const QString position = QString::number(i);
+            std::optional<QString> localized;
+            if (const auto it = names.constFind(position); it != names.constEnd())
+                localized = *it;
+            std::optional<QString> extra;
+            if (const auto it = keys.constFind(position); it != keys.constEnd())
+                extra = *it;
+            else if (localized)
+                extra = localized->toLower();
+            if (extra)
+                key += *extra;
+            contents.cities.push_back(City{name, codes[qsizetype(index)], row[2].get<double>(),
+                                           row[3].get<double>(), localized, key});
+        }
+    }
+    contents.countries = textMap(memberOf(local, "country"));
+
+    contents.keyStarts.reserve(contents.cities.size() + 1);
+    for (const City& city : contents.cities) {
+        contents.keyStarts.push_back(qsizetype(contents.keys.size()));
+        contents.keys.append(reinterpret_cast<const char16_t*>(city.searchKey.utf16()), std::size_t(city.searchKey.size()));
+        contents.keys.push_back(u'\0');
+    }
+    contents.keyStarts.push_back(qsizetype(contents.keys.size()));
+    return contents;
+}
+
+} // namespace
+
+QString City::fold(const QString& text)
+{
+    return CityCatalog::instance().fold(text);
+}
+
+QString CityCatalog::languageFileId(const QString& language)
+{
+    return QStringLiteral("library/cities.") + language + QStringLiteral(".json.gz");
+}
+
+CityCatalog::CityCatalog(QObject* parent) : QObject(parent) {}
+
+CityCatalog::~CityCatalog() = default;
+
+CityCatalog& CityCatalog::instance()
+{
+    static CityCatalog catalog;
+    return catalog;
+}
+
+CityCatalog::Contents CityCatalog::decode(const std::optional<QByteArray>& base, const std::optional<QByteArray>& local)
+{
+    try {
+        return buildContents(base, local);
+    } catch (const std::exception& error) {
+        logLine(QStringLiteral("[cities] catalogue load failed: ") + QString::fromUtf8(error.what()));
+        return {};
+    }
+}
+
+QCoro::Task<> CityCatalog::load(const ContentRoot& root, QString language)
+{
+    if (isLoadedFor(language))
+        co_return;
+    if (m_pending && m_language == language) {
+        co_await qCoro(this, &CityCatalog::loadFinished);
+        co_return;
+    }
+    m_language = language;
+    const quint64 generation = ++m_generation;
+    m_pending = generation;
+
+    const std::optional<QByteArray> base = co_await root.read(kBaseId);
+    const std::optional<QByteArray> local = co_await root.read(languageFileId(language));
+    // Decompressing and parsing some megabytes of JSON would stall the window. The
+    // watcher reports even a job that is already done through the event loop, so a
+    // load is always seen in flight by whoever started it, however small the files.
+    QFutureWatcher<Contents> watcher;
+    const QFuture<Contents> decoding = QtConcurrent::run(&CityCatalog::decode, base, local);
+    watcher.setFuture(decoding);
+    co_await qCoro(&watcher, &QFutureWatcher<Contents>::finished);
+    Contents contents = decoding.result();
+
+    if (m_pending == generation)
+        m_pending.reset();
+    if (generation == m_generation)
+        apply(std::move(contents));
+    emit loadFinished();
+}
+
+void CityCatalog::apply(Contents contents)
+{
+    m_cities = std::move(contents.cities);
+    m_countries = std::move(contents.countries);
+    m_fold = std::move(contents.fold);
+    m_keys = std::move(contents.keys);
+    m_keyStarts = std::move(contents.keyStarts);
+}
+
+bool CityCatalog::isLoadedFor(const QString& language) const
+{
+    return m_cities.has_value() && m_language == language && !(m_pending && *m_pending == m_generation);
+}
+
+QList<City> CityCatalog::search(const QString& query) const
+{
+    QList<City> result;
+    if (!m_cities || m_cities->empty())
+        return result;
+    const QString q = fold(query);
+    if (q.isEmpty()) {
+        const std::size_t n = std::min<std::size_t>(kBrowseCount, m_cities->size());
+        result.reserve(qsizetype(n));
+        for (std::size_t i = 0; i < n; ++i)
+            result.append((*m_cities)[i]);
+        return result;
+    }
+
+    // One pass of a string matcher over every key at once; each hit is placed in
+    // its city by walking the key starts forward, and the rest of that city's key
+    // is skipped. The folded query holds no NUL, so no hit spans two keys.
+    std::vector<std::size_t> prefix;
+    std::vector<std::size_t> inner;
+    const QStringMatcher matcher(q);
+    const QStringView keys(m_keys.data(), qsizetype(m_keys.size()));
+    std::size_t city = 0;
+    const std::size_t count = m_cities->size();
+    qsizetype from = 0;
+    while (city < count) {
+        const qsizetype hit = matcher.indexIn(keys, from);
+        if (hit < 0)
+            break;
+        while (m_keyStarts[city + 1] <= hit)
+            ++city;
+        if (hit == m_keyStarts[city]) {
+            prefix.push_back(city);
+            if (prefix.size() == std::size_t(kMaxResults))
+                break;
+        } else if (inner.size() < std::size_t(kMaxResults)) {
+            inner.push_back(city);
+        }
+        from = m_keyStarts[city + 1];
+        ++city;
+    }
+
+    result.reserve(kMaxResults);
+    for (const std::size_t i : prefix)
+        result.append((*m_cities)[i]);
+    for (std::size_t k = 0; k < inner.size() && result.size() < kMaxResults; ++k)
+        result.append((*m_cities)[inner[k]]);
+    return result;
+}
+
+QString CityCatalog::countryName(const QString& code) const
+{
+    return m_countries.value(code, code);
+}
+
+void CityCatalog::release()
+{
+    m_cities.reset();
+    m_countries.clear();
+    m_fold.clear();
+    m_keys.clear();
+    m_keys.shrink_to_fit();
+    m_keyStarts.clear();
+    m_keyStarts.shrink_to_fit();
+    m_language.reset();
+    // A load in flight keeps running, but its result is no longer wanted.
+    ++m_generation;
+}
+
+QString CityCatalog::fold(const QString& text) const
+{
+    return foldWith(m_fold, text);
+}
+
+} // namespace zorva

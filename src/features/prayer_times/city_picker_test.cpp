@@ -1,0 +1,343 @@
+#include "features/prayer_times/city_picker.h"
+
+#include "app/home/calendar_card.h"
+#include "app/home/home_shell.h"
+#include "app/home/moment_card.h"
+#include "app/home/prayer_card.h"
+#include "app/startup_report.h"
+#include "content/content_registry.h"
+#include "content/content_root.h"
+#include "features/prayer_alerts/prayer_alert_settings.h"
+#include "features/prayer_times/prayer_settings.h"
+#include "features/prayer_times/prayer_times_service.h"
+#include "support/fake_clock.h"
+#include "support/fake_prayer_storage.h"
+#include "support/gzip_bytes.h"
+#include "support/pack_builder.h"
+#include "support/screen_test.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
+#include "utils/build_info.h"
+#include "utils/json.h"
+#include "widgets/zorva_animation.h"
+#include "widgets/zorva_dialog.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListView>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimeZone>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+using test::wait;
+
+// Types text key by key, as a keyboard in any layout would.
+void typeInto(QWidget* field, const QString& text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(field, &release);
+    }
+}
+
+struct PickerRoot {
+    explicit PickerRoot(const QString& assets) : root(paths, registry, test::TestKeyPair::generate().publicHex, assets) {}
+    test::TempDir dir;
+    ContentPaths paths = ContentPaths::under(dir.path(QStringLiteral("user")), dir.path(QStringLiteral("machine")));
+    ContentRegistry registry{paths};
+    ContentRoot root;
+};
+
+class CityPickerTest : public test::ScreenTest {
+protected:
+    void SetUp() override
+    {
+        test::ScreenTest::SetUp();
+        // 1 "solo", 2 "duo", 3 "trio", 11 "many"; the first has a name in both languages.
+        Json rows = Json::array({{"Solo", 0, 21.5, 39.5}});
+        for (int i = 0; i < 2; ++i)
+            rows.push_back({"Duo " + std::to_string(i), 1, 1.0, 2.0, "duo" + std::to_string(i)});
+        for (int i = 0; i < 3; ++i)
+            rows.push_back({"Trio " + std::to_string(i), 1, 1.0, 2.0, "trio" + std::to_string(i)});
+        for (int i = 0; i < 11; ++i)
+            rows.push_back({"Many " + std::to_string(i), 1, 1.0, 2.0, "many" + std::to_string(i)});
+        const Json base = {{"c", rows}, {"cc", {"SA", "US"}}};
+        write(QStringLiteral("cities.json.gz"), base);
+        write(QStringLiteral("cities.ar.json.gz"), {{"city", {{"0", "منفرد"}}}, {"country", {{"SA", "السعودية"}}}});
+        write(QStringLiteral("cities.en.json.gz"), {{"city", {{"0", "Solo City"}}}, {"country", {{"SA", "Saudi Arabia"}}}});
+    }
+
+    void TearDown() override
+    {
+        for (ZorvaDialog* dialog : ZorvaDialog::openOver(window.get()))
+            dialog->dismiss();
+        test::settle();
+        window.reset();
+        test::ScreenTest::TearDown();
+    }
+
+    void write(const QString& name, const Json& json)
+    {
+        assets.write(QStringLiteral("assets/content/data/") + name, test::gzipBytes(jsonBytes(json)));
+    }
+
+    QString en(const char* english, const char* arabic) const { return QString::fromUtf8(rtl() ? arabic : english); }
+
+    // Opens the picker and waits until the catalogue is in.
+    CityPicker* open(QCoro::Task<std::optional<PrayerPlace>>& shown, const ContentRoot* root)
+    {
+        QSignalSpy loaded(&CityCatalog::instance(), &CityCatalog::loadFinished);
+        shown = showCityPicker(window.get(), root);
+        auto* picker = window->findChild<CityPicker*>();
+        if (!picker)
+            return nullptr;
+        if (root) {
+            EXPECT_EQ(picker->shown(), CityPicker::Shown::loading);
+            EXPECT_EQ(picker->messageTitle(), en("Loading cities", "جارٍ تحميل المدن"));
+            EXPECT_TRUE(loaded.wait(10000));
+        }
+        test::settle();
+        return picker;
+    }
+
+    test::TempDir assets;
+    PickerRoot fixture{assets.path()};
+    std::unique_ptr<QWidget> window = showWindow(QSize(1000, 760));
+};
+
+TEST_P(CityPickerTest, CaptionCountsAndMessagesFollowTheText)
+{
+    QCoro::Task<std::optional<PrayerPlace>> shown = [] () -> QCoro::Task<std::optional<PrayerPlace>> { co_return std::nullopt; }();
+    CityPicker* picker = open(shown, &fixture.root);
+    ASSERT_NE(picker, nullptr);
+
+    // Centred over the window, no wider than 520.
+    ZorvaDialog* dialog = ZorvaDialog::of(picker);
+    ASSERT_NE(dialog, nullptr);
+    const QRect surface = dialog->surface()->geometry();
+    EXPECT_LE(surface.width(), CityPicker::kMaxWidth);
+    EXPECT_NEAR(surface.center().x(), window->width() / 2, 2);
+    EXPECT_TRUE(picker->searchField()->hasFocus());
+    EXPECT_FALSE(picker->clearAction()->isVisible());
+
+    EXPECT_EQ(picker->shown(), CityPicker::Shown::results);
+    EXPECT_EQ(picker->captionText(), en("Search for your city, or pick one below", "ابحث عن مدينتك، أو اختر من القائمة"));
+    ASSERT_EQ(picker->rows().size(), 17);
+    EXPECT_EQ(picker->rows()[0], (QPair<QString, QString>(en("Solo City", "منفرد"), en("Saudi Arabia", "السعودية"))));
+    EXPECT_EQ(picker->rows()[1], (QPair<QString, QString>("Duo 0", "US")));
+
+    struct Case {
+        const char* text;
+        const char* english;
+        const char* arabic;
+    };
+    const Case cases[] = {
+        {"solo", "1 result", "نتيجة واحدة"},
+        {"duo", "2 results", "نتيجتان"},
+        {"TRIO", "3 results", "3 نتائج"},
+        {"many", "11 results", "11 نتيجة"},
+        {"   ", "Search for your city, or pick one below", "ابحث عن مدينتك، أو اختر من القائمة"},
+    };
+    for (const Case& c : cases) {
+        picker->searchField()->clear();
+        typeInto(picker->searchField(), QString::fromUtf8(c.text));
+        EXPECT_EQ(picker->shown(), CityPicker::Shown::results) << c.text;
+        EXPECT_EQ(picker->captionText(), en(c.english, c.arabic)) << c.text;
+    }
+    EXPECT_TRUE(picker->clearAction()->isVisible());
+
+    typeInto(picker->searchField(), QStringLiteral("zzz"));
+    EXPECT_EQ(picker->shown(), CityPicker::Shown::noMatch);
+    EXPECT_EQ(picker->messageTitle(), en("No city by that name", "لا توجد مدينة بهذا الاسم"));
+    EXPECT_EQ(picker->messageBody(),
+              en("Try another spelling, or the nearest larger city — prayer times barely differ over a few kilometres.",
+                 "جرّب كتابة الاسم بطريقة أخرى، أو اختر أقرب مدينة كبيرة، فأوقات الصلاة لا تكاد تختلف في بضعة كيلومترات."));
+    picker->clearAction()->trigger();
+    EXPECT_TRUE(picker->searchField()->text().isEmpty());
+    EXPECT_FALSE(picker->clearAction()->isVisible());
+    EXPECT_EQ(picker->rows().size(), 17);
+
+    // The close button gives nothing and lets the catalogue go.
+    QTest::mouseClick(picker->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(wait(std::move(shown)), std::nullopt);
+    test::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(CityCatalog::instance().cityCount(), 0);
+    EXPECT_FALSE(CityCatalog::instance().language().has_value());
+}
+
+TEST_P(CityPickerTest, ChoosingARowGivesItsPlace)
+{
+    const QString language = rtl() ? QStringLiteral("ar") : QStringLiteral("en");
+    struct Case {
+        const char* query;
+        PrayerPlace place;
+    };
+    const Case cases[] = {
+        {"solo", {"Solo", "SA", 21.5, 39.5, rtl() ? QStringLiteral("منفرد") : QStringLiteral("Solo City"), language}},
+        {"trio 2", {"Trio 2", "US", 1.0, 2.0, std::nullopt, std::nullopt}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        QCoro::Task<std::optional<PrayerPlace>> shown = [] () -> QCoro::Task<std::optional<PrayerPlace>> { co_return std::nullopt; }();
+        // Every opening loads again.
+        CityPicker* picker = open(shown, &fixture.root);
+        ASSERT_NE(picker, nullptr);
+        typeInto(picker->searchField(), QString::fromUtf8(c.query));
+        ASSERT_EQ(picker->rows().size(), 1);
+        const QRect row = picker->list()->visualRect(picker->list()->model()->index(0, 0));
+        QTest::mouseClick(picker->list()->viewport(), Qt::LeftButton, {}, row.center());
+        EXPECT_EQ(wait(std::move(shown)), std::optional(c.place));
+        test::settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(CityCatalog::instance().cityCount(), 0);
+    }
+
+    // A click outside closes it without a place.
+    QCoro::Task<std::optional<PrayerPlace>> shown = [] () -> QCoro::Task<std::optional<PrayerPlace>> { co_return std::nullopt; }();
+    ASSERT_NE(open(shown, &fixture.root), nullptr);
+    QTest::mouseClick(ZorvaDialog::openOver(window.get()).last(), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(wait(std::move(shown)), std::nullopt);
+}
+
+TEST_P(CityPickerTest, AListThatCannotBeReadSaysSo)
+{
+    for (const bool withRoot : {true, false}) {
+        SCOPED_TRACE(withRoot);
+        // A damaged base file, or no content root at all.
+        assets.write(QStringLiteral("assets/content/data/cities.json.gz"), "not gzip");
+        QCoro::Task<std::optional<PrayerPlace>> shown = [] () -> QCoro::Task<std::optional<PrayerPlace>> { co_return std::nullopt; }();
+        CityPicker* picker = open(shown, withRoot ? &fixture.root : nullptr);
+        ASSERT_NE(picker, nullptr);
+        test::settle();
+        EXPECT_EQ(picker->shown(), CityPicker::Shown::failed);
+        EXPECT_EQ(picker->messageTitle(), en("The city list could not be opened", "تعذّر فتح قائمة المدن"));
+        EXPECT_EQ(picker->messageBody(), en("Close this window and try again.", "أغلق هذه النافذة وحاول مرة أخرى."));
+        typeInto(picker->searchField(), QStringLiteral("solo"));
+        EXPECT_EQ(picker->shown(), CityPicker::Shown::failed);
+        QTest::mouseClick(picker->closeButton(), Qt::LeftButton);
+        EXPECT_EQ(wait(std::move(shown)), std::nullopt);
+        test::settle();
+    }
+}
+
+ZORVA_IN_BOTH_DIRECTIONS(CityPickerTest);
+
+// A first-time user on the home screen with the catalogue set-up built: the
+// card asks for a city, the picker finds it from part of its name, and the card
+// then shows today's times and the countdown. Pictures of the picker and of
+// the card go to <build>/screenshots for a person to look at.
+class CityPickerHomeTest : public test::ScreenTest {
+protected:
+    void TearDown() override
+    {
+        shell.reset();
+        window.reset();
+        test::ScreenTest::TearDown();
+    }
+
+    static QString outputDir()
+    {
+        const QString out = qEnvironmentVariable("ZORVA_TEST_BUILD_DIR") + QStringLiteral("/screenshots");
+        QDir().mkpath(out);
+        return out;
+    }
+
+    test::FakePrayerStorage storage;
+    PrayerSettings settings{storage};
+    PrayerAlertSettings alertSettings{storage};
+    QTimeZone zone{"Asia/Riyadh"};
+    PrayerTimesService service{settings, prayercalc::MethodTables::builtIn(), zone};
+    test::FakeClock clock{QDateTime(QDate(2026, 12, 16), QTime(14, 30), zone)};
+    StartupReport report;
+    PrayerCard* card = nullptr;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<HomeShell> shell;
+};
+
+TEST_P(CityPickerHomeTest, AFirstTimeUserChoosesTheCityByPartOfItsName)
+{
+    const QString assetsDir = QString::fromUtf8(buildinfo::packagedAssetsDir());
+    if (!QFileInfo::exists(assetsDir + QStringLiteral("/assets/content/data/cities.json.gz")))
+        GTEST_SKIP() << "set-up has not built the city catalogue";
+    PickerRoot real(assetsDir);
+    const QString language = rtl() ? QStringLiteral("ar") : QStringLiteral("en");
+    wait(alertSettings.load());
+
+    window = showWindow(QSize(1280, 800));
+    shell.reset(new HomeShell(
+        HomeShell::Services{
+            .prayerSettings = settings,
+            .prayerService = service,
+            .clock = clock,
+            .availability = [] { return FeatureAvailability{[](const QString&) { return true; }, true, true}; },
+            .availabilitySources = {},
+            .profiles = nullptr,
+            .report = report,
+            .openers = {},
+            .cards = {[&] {
+                          card = new PrayerCard(settings, alertSettings);
+                          card->setCityPicker([&real](QWidget* context) { return showCityPicker(context, &real.root); });
+                          return card;
+                      },
+                      [&] { return new CalendarCard(settings, [] { return true; }); },
+                      [] { return new MomentCard; }},
+            .textScale = 1,
+        },
+        window.get()));
+    shell->setGeometry(window->rect());
+    shell->show();
+    test::settle();
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->showsChooseCity());
+
+    QSignalSpy loaded(&CityCatalog::instance(), &CityCatalog::loadFinished);
+    card->chooseCityButton()->click();
+    test::settle();
+    auto* picker = window->findChild<CityPicker*>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(loaded.wait(20000));
+    test::settle();
+    EXPECT_GT(CityCatalog::instance().cityCount(), 130000);
+
+    typeInto(picker->searchField(), rtl() ? QStringLiteral("مكة") : QStringLiteral("mecc"));
+    ASSERT_FALSE(picker->rows().isEmpty());
+    EXPECT_EQ(picker->rows()[0].first, rtl() ? QStringLiteral("مكة") : QStringLiteral("Mecca"));
+    EXPECT_EQ(picker->rows()[0].second, rtl() ? QStringLiteral("السعودية") : QStringLiteral("Saudi Arabia"));
+    ZorvaAnimationController::advanceClock(1000);
+    test::settle();
+    ASSERT_TRUE(window->grab().toImage().save(outputDir() + QStringLiteral("/city_picker_%1.png").arg(language)));
+
+    QTest::keyClick(picker->searchField(), Qt::Key_Return);
+    test::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(settings.place().has_value());
+    EXPECT_EQ(settings.place()->name, QStringLiteral("Mecca"));
+    EXPECT_EQ(settings.place()->country, QStringLiteral("SA"));
+    EXPECT_EQ(CityCatalog::instance().cityCount(), 0);
+
+    // The card shows today's six times and the countdown.
+    clock.advanceAndSettle(std::chrono::seconds(1));
+    ZorvaAnimationController::advanceClock(3000);
+    test::settle();
+    EXPECT_FALSE(card->showsChooseCity());
+    ASSERT_TRUE(card->countdown().has_value());
+    for (const PrayerCard::TileView& tile : card->tiles())
+        EXPECT_NE(tile.time, QStringLiteral("--:--"));
+    ASSERT_TRUE(window->grab().toImage().save(outputDir() + QStringLiteral("/home_city_chosen_%1.png").arg(language)));
+}
+
+ZORVA_IN_BOTH_DIRECTIONS(CityPickerHomeTest);
+
+} // namespace
+} // namespace zorva

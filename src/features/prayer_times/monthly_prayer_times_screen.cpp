@@ -1,0 +1,519 @@
+#include "features/prayer_times/monthly_prayer_times_screen.h"
+
+#include "features/prayer_times/prayer_ui_text.h"
+#include "app/home/feature_registry.h"
+#include "features/prayer_alerts/prayer_alert_settings.h"
+#include "features/prayer_times/app_hijri.h"
+#include "features/prayer_times/city_picker.h"
+#include "features/prayer_times/prayer_countdown.h"
+#include "features/prayer_times/prayer_format.h"
+#include "features/prayer_times/prayer_settings.h"
+#include "features/prayer_times/prayer_times_service.h"
+#include "l10n/app_localizations.h"
+#include "platform/umm_al_qura_calendar.h"
+#include "theme/zorva_icons.h"
+#include "utils/arabic_digits.h"
+#include "utils/async.h"
+#include "utils/clock.h"
+#include "widgets/notice_host.h"
+#include "widgets/zorva_icon_view.h"
+#include "widgets/zorva_navigator.h"
+#include "widgets/zorva_scroll_area.h"
+#include "widgets/zorva_style.h"
+#include "widgets/zorva_text.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QImageWriter>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace zorva {
+
+namespace {
+
+constexpr int kCardPadding = 16;
+constexpr int kCardRadius = 16;
+constexpr int kMonthRowHeight = 34;
+constexpr int kMonthHeaderHeight = 40;
+constexpr int kHeavy = 800;
+constexpr int kMonthBold = 700;
+constexpr double kTodayFill = 0.10;
+constexpr std::array<double, 9> kColumnWeights = {1.1, 1.4, 1.2, 1, 1, 1, 1, 1, 1};
+
+QString monthLanguage()
+{
+    return prayerUiEnglish() ? QStringLiteral("en") : QStringLiteral("ar");
+}
+
+QToolButton* barButton(const QString& name)
+{
+    auto* button = new QToolButton;
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIconSize(QSize(24, 24));
+    return button;
+}
+
+QString withPng(const QString& file)
+{
+    return file.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ? file : file + QStringLiteral(".png");
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> choosePngSaveLocation(QWidget* context, QString suggestedName)
+{
+    const QString file = QFileDialog::getSaveFileName(context, QString(), suggestedName, QStringLiteral("PNG (*.png)"));
+    co_return file.isEmpty() ? std::nullopt : std::optional(file);
+}
+
+bool saveCardImage(QWidget* card, const QString& chosen)
+{
+    const QString file = withPng(chosen);
+    bool saved = false;
+    for (const double ratio : {3.0, 2.0, 1.5, 1.0}) {
+        QImage image(card->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull())
+            continue;
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            card->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        }
+        QSaveFile out(file);
+        if (out.open(QIODevice::WriteOnly)) {
+            QImageWriter writer(&out, "png");
+            saved = writer.write(image) && out.commit();
+        }
+        break;
+    }
+    if (NoticeHost* host = NoticeHost::of(card)) {
+        host->showNotice(saved ? prayerUiText("The card was saved as an image", "حُفظت البطاقة صورةً")
+                               : prayerUiText("The image could not be saved. Choose another place and try again.",
+                                            "تعذّر حفظ الصورة. اختر مكانًا آخر وحاول مرة أخرى."));
+    }
+    return saved;
+}
+
+// ---------------------------------------------------------------------------
+
+// The table card: title, timetable note and the nine-column table, drawn in one
+// pass so the exported image is exactly what the screen shows.
+class MonthlyPrayerTimesScreen::TableCard : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    void set(QString title, QString note, QList<Row> rows, QStringList headers)
+    {
+        m_title = std::move(title);
+        m_note = std::move(note);
+        m_rows = std::move(rows);
+        m_headers = std::move(headers);
+        updateGeometry();
+        update();
+    }
+
+    QSize sizeHint() const override { return {900, heightForWidth(900)}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        Q_UNUSED(width);
+        return kCardPadding * 2 + titleHeight() + noteHeight() + kMonthHeaderHeight + int(m_rows.size()) * kMonthRowHeight;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPalette pal = palette();
+        const ZorvaScheme scheme(pal);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
+        painter.fillPath(shape, scheme.surface);
+        painter.setPen(QPen(scheme.divider, 1));
+        painter.drawPath(shape);
+
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const QRect inner = rect().adjusted(kCardPadding, kCardPadding, -kCardPadding, -kCardPadding);
+        int y = inner.top();
+        const ZorvaTextStyle title = prayerUiStyle(pal, ZorvaTextRole::TitleMedium, scheme.ink, kMonthBold);
+        painter.setFont(title.font());
+        painter.setPen(title.color);
+        painter.drawText(QRect(inner.left(), y, inner.width(), titleHeight()), Qt::AlignCenter, m_title);
+        y += titleHeight();
+        if (!m_note.isEmpty()) {
+            const ZorvaTextStyle note = prayerUiStyle(pal, ZorvaTextRole::BodySmall, scheme.ink);
+            painter.setFont(note.font());
+            painter.setPen(note.color);
+            painter.drawText(QRect(inner.left(), y, inner.width(), noteHeight()), Qt::AlignCenter | Qt::TextWordWrap, m_note);
+            y += noteHeight();
+        }
+
+        // Column edges in reading order, mirrored in right to left.
+        double total = 0;
+        for (const double w : kColumnWeights)
+            total += w;
+        std::array<QRect, 9> columns;
+        double x = 0;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const double w = inner.width() * kColumnWeights[i] / total;
+            const int left = rtl ? int(inner.right() + 1 - x - w) : int(inner.left() + x);
+            columns[i] = QRect(left, 0, int(w), 0);
+            x += w;
+        }
+        const auto cell = [&](std::size_t column, int top, int height) {
+            return QRect(columns[column].left(), top, columns[column].width(), height);
+        };
+
+        const ZorvaTextStyle header = prayerUiStyle(pal, ZorvaTextRole::LabelLarge, scheme.primary, kHeavy);
+        painter.setFont(header.font());
+        painter.setPen(header.color);
+        for (std::size_t i = 0; i < columns.size() && i < std::size_t(m_headers.size()); ++i)
+            painter.drawText(cell(i, y, kMonthHeaderHeight), Qt::AlignCenter, m_headers[qsizetype(i)]);
+        y += kMonthHeaderHeight;
+
+        const ZorvaTextStyle body = prayerUiStyle(pal, ZorvaTextRole::BodyMedium, scheme.ink);
+        const ZorvaTextStyle today = prayerUiStyle(pal, ZorvaTextRole::BodyMedium, scheme.primary, kHeavy);
+        for (const Row& row : m_rows) {
+            painter.setPen(QPen(scheme.divider, 1));
+            painter.drawLine(inner.left(), y, inner.right(), y);
+            if (row.today)
+                painter.fillRect(QRect(inner.left(), y + 1, inner.width(), kMonthRowHeight - 1),
+                                 withOpacity(scheme.primary, kTodayFill));
+            const ZorvaTextStyle& style = row.today ? today : body;
+            painter.setFont(style.font());
+            painter.setPen(style.color);
+            const QStringList cells = QStringList{row.weekday, row.hijri, row.gregorian} + row.times;
+            for (std::size_t i = 0; i < columns.size() && i < std::size_t(cells.size()); ++i)
+                painter.drawText(cell(i, y, kMonthRowHeight), Qt::AlignCenter, cells[qsizetype(i)]);
+            y += kMonthRowHeight;
+        }
+    }
+
+private:
+    int titleHeight() const { return 36; }
+    int noteHeight() const { return m_note.isEmpty() ? 0 : 26; }
+
+    QString m_title;
+    QString m_note;
+    QList<Row> m_rows;
+    QStringList m_headers;
+};
+
+// ---------------------------------------------------------------------------
+
+MonthlyPrayerTimesScreen::MonthlyPrayerTimesScreen(Services services, QWidget* parent)
+    : QWidget(parent), m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("monthlyPrayerTimes"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(true);
+    m_month = PrayerMonth::of(m_services.today, false, AppHijri(m_services.settings));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 12, 16, 12);
+    column->setSpacing(8);
+
+    // App bar: back, title, settings & alerts, save.
+    auto* bar = new QHBoxLayout;
+    m_back = barButton(QStringLiteral("monthlyBack"));
+    connect(m_back, &QToolButton::clicked, this, [this] {
+        if (ZorvaNavigator* navigator = ZorvaNavigator::of(this))
+            navigator->removeRoute(this);
+    });
+    bar->addWidget(m_back);
+    m_barTitle = new ZorvaText;
+    bar->addWidget(m_barTitle, 1, Qt::AlignVCenter);
+    m_alerts = barButton(QStringLiteral("monthlyAlerts"));
+    connect(m_alerts, &QToolButton::clicked, this, [this] {
+        if (m_services.openAlerts)
+            m_services.openAlerts(this);
+        else
+            fireAndForget(showFeatureUnavailable(this, prayerUiText("Settings & Alerts", "الضبط والتنبيهات")),
+                          QStringLiteral("prayer alerts notice"));
+    });
+    bar->addWidget(m_alerts);
+    m_save = barButton(QStringLiteral("monthlySave"));
+    connect(m_save, &QToolButton::clicked, this, [this] { fireAndForget(save(), QStringLiteral("monthly table save")); });
+    bar->addWidget(m_save);
+    column->addLayout(bar);
+
+    auto* bodyHolder = new QWidget;
+    m_body = new QStackedLayout(bodyHolder);
+
+    m_noPlace = new QWidget;
+    auto* message = new QVBoxLayout(m_noPlace);
+    message->addStretch();
+    auto* pin = new ZorvaIconView(QStringLiteral("location_on"), 48);
+    pin->setColorRole(QPalette::Highlight);
+    message->addWidget(pin, 0, Qt::AlignHCenter);
+    m_noPlaceText = new ZorvaText;
+    m_noPlaceText->setAlignment(Qt::AlignHCenter);
+    message->addWidget(m_noPlaceText);
+    m_chooseCity = new QPushButton;
+    m_chooseCity->setObjectName(QStringLiteral("monthlyChooseCity"));
+    m_chooseCity->setCursor(Qt::PointingHandCursor);
+    connect(m_chooseCity, &QPushButton::clicked, this,
+            [this] { fireAndForget(chooseCity(), QStringLiteral("monthly table city")); });
+    message->addWidget(m_chooseCity, 0, Qt::AlignHCenter);
+    message->addStretch();
+    m_body->addWidget(m_noPlace);
+
+    m_content = new QWidget;
+    auto* content = new QVBoxLayout(m_content);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(12);
+    auto* monthBar = new QHBoxLayout;
+    m_previous = barButton(QStringLiteral("monthlyPrevious"));
+    m_next = barButton(QStringLiteral("monthlyNext"));
+    m_monthTitle = new ZorvaText;
+    m_monthTitle->setObjectName(QStringLiteral("monthlyMonthTitle"));
+    m_thisMonth = new QPushButton;
+    m_thisMonth->setObjectName(QStringLiteral("monthlyThisMonth"));
+    m_gregorian = new QPushButton;
+    m_gregorian->setObjectName(QStringLiteral("monthlyGregorian"));
+    m_hijri = new QPushButton;
+    m_hijri->setObjectName(QStringLiteral("monthlyHijri"));
+    for (QPushButton* button : {m_thisMonth, m_gregorian, m_hijri}) {
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFocusPolicy(Qt::NoFocus);
+    }
+    m_gregorian->setCheckable(true);
+    m_hijri->setCheckable(true);
+    connect(m_previous, &QToolButton::clicked, this, [this] { go(-1); });
+    connect(m_next, &QToolButton::clicked, this, [this] { go(1); });
+    connect(m_thisMonth, &QPushButton::clicked, this, [this] { showCalendar(m_month.hijri); });
+    connect(m_gregorian, &QPushButton::clicked, this, [this] { showCalendar(false); });
+    connect(m_hijri, &QPushButton::clicked, this, [this] { showCalendar(true); });
+    monthBar->addWidget(m_previous);
+    monthBar->addWidget(m_monthTitle);
+    monthBar->addWidget(m_next);
+    monthBar->addSpacing(12);
+    monthBar->addWidget(m_thisMonth);
+    monthBar->addStretch();
+    monthBar->addWidget(m_gregorian);
+    monthBar->addWidget(m_hijri);
+    content->addLayout(monthBar);
+    m_card = new TableCard;
+    m_card->setObjectName(QStringLiteral("monthlyTableCard"));
+    content->addWidget(m_card);
+    content->addStretch();
+    m_body->addWidget(new ZorvaScrollArea(m_content));
+    column->addWidget(bodyHolder, 1);
+
+    connect(&m_services.settings, &Observable::changed, this, [this] { refresh(); });
+    connect(&m_services.alertSettings, &Observable::changed, this, [this] { refresh(); });
+    restyle();
+    refresh();
+}
+
+void MonthlyPrayerTimesScreen::go(int delta)
+{
+    if (const std::optional<PrayerMonth> next = m_month.shifted(delta)) {
+        m_month = *next;
+        refresh();
+    }
+}
+
+void MonthlyPrayerTimesScreen::showCalendar(bool hijri)
+{
+    m_month = PrayerMonth::of(m_services.today, hijri, AppHijri(m_services.settings));
+    refresh();
+}
+
+void MonthlyPrayerTimesScreen::refresh()
+{
+    const bool english = prayerUiEnglish();
+    const QString language = monthLanguage();
+    const AppLocalizations& l10n = AppLocalizations::of();
+    m_save->setEnabled(!m_saving);
+    const std::optional<PrayerPlace>& place = m_services.settings.place();
+    if (!place) {
+        m_body->setCurrentWidget(m_noPlace);
+        return;
+    }
+    m_body->setCurrentIndex(1);
+
+    m_monthTitle->setText(m_month.title(language));
+    m_previous->setEnabled(m_month.shifted(-1).has_value());
+    m_next->setEnabled(m_month.shifted(1).has_value());
+    m_gregorian->setChecked(!m_month.hijri);
+    m_hijri->setChecked(m_month.hijri);
+
+    const AppHijri calendar(m_services.settings);
+    const QList<QDate> days = m_month.days(calendar);
+    const std::optional<PrayerTimetable>& stored = m_services.settings.timetable();
+    const PrayerTimetable* timetable =
+        m_services.settings.timesSource() == PrayerTimesSource::timetable && stored ? &*stored : nullptr;
+    int covered = 0;
+    if (timetable) {
+        for (const QDate& day : days)
+            covered += timetable->days().covers(day) ? 1 : 0;
+    }
+    QString note;
+    if (timetable) {
+        if (covered == days.size())
+            note = prayerUiText("The times are from your mosque's timetable.", "الأوقات من جدول مسجدك.");
+        else if (covered > 0)
+            note = prayerUiText("The times are from your mosque's timetable; days marked * are outside it and computed.",
+                              "الأوقات من جدول مسجدك، والأيام المعلَّمة بـ * خارجه فأوقاتها محسوبة.");
+        else
+            note = prayerUiText("This month is outside your mosque's timetable, so its times are computed.",
+                              "هذا الشهر خارج جدول مسجدك، فأوقاته محسوبة.");
+    }
+
+    const QLocale locale(english ? QLocale::English : QLocale::Arabic);
+    const bool arabic = !english;
+    m_rows.clear();
+    for (const QDate& day : days) {
+        Row row;
+        row.date = day;
+        row.weekday = locale.dayName(day.dayOfWeek(), QLocale::LongFormat);
+        if (const std::optional<HijriDate> h = UmmAlQuraCalendar::fromGregorian(day))
+            row.hijri = arabicDigits(h->day, arabic) + u' ' + UmmAlQuraCalendar::monthName(h->month, language);
+        row.computed = timetable && covered > 0 && !timetable->days().covers(day);
+        row.gregorian = arabicDigits(day.day(), arabic) + u' ' + locale.standaloneMonthName(day.month(), QLocale::LongFormat)
+                        + (row.computed ? QStringLiteral(" *") : QString());
+        row.today = day == m_services.today;
+        const std::optional<PrayerData> data = m_services.loadDay(*place, day);
+        for (const PrayerEvent event : kPrayerCycle) {
+            std::optional<QDateTime> time;
+            if (data)
+                time = displayedAdhan(event, data->times, m_services.alertSettings.countdownConfigs());
+            row.times.append(formatClock(time, language));
+        }
+        m_rows.append(row);
+    }
+    QStringList headers = {prayerUiText("Day", "اليوم"), prayerUiText("Hijri", "الهجري"), prayerUiText("Gregorian", "الميلادي")};
+    for (const PrayerEvent event : kPrayerCycle)
+        headers.append(l10n.prayerName(toName(event)));
+    m_note = note;
+    m_card->set(place->displayName(language) + QStringLiteral(" · ") + m_month.title(language), note, m_rows, headers);
+}
+
+void MonthlyPrayerTimesScreen::restyle()
+{
+    const QPalette pal = palette();
+    const ZorvaScheme scheme(pal);
+    m_barTitle->setText(prayerUiText("Prayer times for the month", "مواقيت الصلاة للشهر"));
+    m_barTitle->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::TitleLarge, scheme.ink, kMonthBold));
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    m_back->setIcon(ZorvaIcons::icon(rtl ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), scheme.ink, 24));
+    m_alerts->setIcon(ZorvaIcons::icon(QStringLiteral("notifications_active"), scheme.ink, 24));
+    m_alerts->setToolTip(prayerUiText("Settings & Alerts", "الضبط والتنبيهات"));
+    m_save->setIcon(ZorvaIcons::icon(QStringLiteral("save_alt"), scheme.ink, 24));
+    m_save->setToolTip(prayerUiText("Save as image", "حفظ كصورة") + QStringLiteral(" (")
+                       + QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText) + u')');
+    m_noPlaceText->setText(prayerUiText("Choose this computer's city to see the prayer times",
+                                      "اختر مدينة هذا الجهاز لتظهر أوقات الصلاة"));
+    m_noPlaceText->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::TitleSmall, scheme.ink));
+    m_chooseCity->setText(prayerUiText("Choose the city", "اختر المدينة"));
+    m_previous->setIcon(ZorvaIcons::icon(rtl ? QStringLiteral("chevron_right") : QStringLiteral("chevron_left"), scheme.ink, 24));
+    m_previous->setToolTip(prayerUiText("Previous month", "الشهر السابق"));
+    m_next->setIcon(ZorvaIcons::icon(rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), scheme.ink, 24));
+    m_next->setToolTip(prayerUiText("Next month", "الشهر التالي"));
+    m_monthTitle->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::TitleLarge, scheme.ink, kMonthBold));
+    m_thisMonth->setText(prayerUiText("This month", "هذا الشهر"));
+    m_gregorian->setText(prayerUiText("Gregorian", "ميلادي"));
+    m_hijri->setText(prayerUiText("Hijri", "هجري"));
+}
+
+void MonthlyPrayerTimesScreen::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::LayoutDirectionChange) && m_card)
+        restyle();
+}
+
+void MonthlyPrayerTimesScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    setFocus();
+}
+
+void MonthlyPrayerTimesScreen::keyPressEvent(QKeyEvent* event)
+{
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    if (event->matches(QKeySequence::Save)) {
+        fireAndForget(save(), QStringLiteral("monthly table save"));
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_PageUp: go(-1); return;
+    case Qt::Key_PageDown: go(1); return;
+    case Qt::Key_Right: go(rtl ? -1 : 1); return;
+    case Qt::Key_Left: go(rtl ? 1 : -1); return;
+    case Qt::Key_Home: showCalendar(m_month.hijri); return;
+    default: QWidget::keyPressEvent(event);
+    }
+}
+
+QCoro::Task<> MonthlyPrayerTimesScreen::save()
+{
+    if (m_saving || !m_services.settings.place() || !m_services.saveChooser)
+        co_return;
+    m_saving = true;
+    m_save->setEnabled(false);
+    QPointer<MonthlyPrayerTimesScreen> self(this);
+    const std::optional<QString> file = co_await m_services.saveChooser(this, QStringLiteral("zorva-prayer-times.png"));
+    if (self && file)
+        saveCardImage(m_card, *file);
+    if (self) {
+        m_saving = false;
+        m_save->setEnabled(true);
+    }
+}
+
+QCoro::Task<> MonthlyPrayerTimesScreen::chooseCity()
+{
+    if (!m_services.cityPicker)
+        co_return;
+    PrayerSettings& settings = m_services.settings;
+    const std::optional<PrayerPlace> chosen = co_await m_services.cityPicker(this);
+    if (chosen)
+        co_await settings.setPlace(*chosen);
+}
+
+bool MonthlyPrayerTimesScreen::showsChooseCity() const { return m_body->currentWidget() == m_noPlace; }
+QString MonthlyPrayerTimesScreen::titleText() const { return m_monthTitle->text(); }
+QString MonthlyPrayerTimesScreen::noteText() const { return m_note; }
+QAbstractButton* MonthlyPrayerTimesScreen::previousButton() const { return m_previous; }
+QAbstractButton* MonthlyPrayerTimesScreen::nextButton() const { return m_next; }
+QAbstractButton* MonthlyPrayerTimesScreen::thisMonthButton() const { return m_thisMonth; }
+QAbstractButton* MonthlyPrayerTimesScreen::gregorianButton() const { return m_gregorian; }
+QAbstractButton* MonthlyPrayerTimesScreen::hijriButton() const { return m_hijri; }
+QAbstractButton* MonthlyPrayerTimesScreen::saveButton() const { return m_save; }
+QAbstractButton* MonthlyPrayerTimesScreen::chooseCityButton() const { return m_chooseCity; }
+QWidget* MonthlyPrayerTimesScreen::tableCard() const { return m_card; }
+
+QCoro::Task<> openMonthlyPrayerTimes(QWidget* context)
+{
+    ZorvaNavigator* navigator = ZorvaNavigator::of(context);
+    if (!navigator)
+        co_return;
+    PrayerTimesService& service = PrayerTimesService::instance();
+    auto* screen = new MonthlyPrayerTimesScreen(MonthlyPrayerTimesScreen::Services{
+        PrayerSettings::instance(), PrayerAlertSettings::instance(),
+        [&service](const PrayerPlace& place, const QDate& date) {
+            return service.load(place, QDateTime(date, QTime(12, 0), service.zone()));
+        },
+        Clock::system().now().toTimeZone(service.zone()).date(), [](QWidget* c) { return showCityPicker(c); },
+        [](QWidget* c, QString name) { return choosePngSaveLocation(c, std::move(name)); }, {}});
+    co_await navigator->pushAndWait(screen, QStringLiteral("monthly_prayer_times"));
+}
+
+} // namespace zorva

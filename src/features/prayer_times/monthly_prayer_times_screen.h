@@ -1,0 +1,124 @@
+#pragma once
+// The month's prayer times for the chosen place, Gregorian or Hijri, with
+// today's row marked, the days a mosque timetable does not cover starred, and
+// an export of the table card as a PNG image.
+
+#include "features/prayer_times/prayer_data.h"
+#include "features/prayer_times/prayer_month.h"
+#include "features/prayer_times/prayer_place.h"
+#include "features/prayer_times/prayer_settings_window.h"
+
+#include <QCoroTask>
+#include <QDate>
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QAbstractButton;
+class QPushButton;
+class QStackedLayout;
+class QToolButton;
+
+namespace zorva {
+
+class PrayerAlertSettings;
+class PrayerSettings;
+class ZorvaText;
+
+// Asks where to save a PNG (suggested file name given); nothing when cancelled.
+using PngSaveChooser = std::function<QCoro::Task<std::optional<QString>>(QWidget* context, QString suggestedName)>;
+// The platform's save dialog for PNG files.
+QCoro::Task<std::optional<QString>> choosePngSaveLocation(QWidget* context, QString suggestedName);
+// Renders a card at its on-screen size times 3 (falling back to 2, 1.5 and 1
+// when the image cannot be made), writes it as PNG (".png" added when missing)
+// and reports the outcome in the window's notice bar. False when it failed.
+bool saveCardImage(QWidget* card, const QString& file);
+
+class MonthlyPrayerTimesScreen : public QWidget {
+    Q_OBJECT
+public:
+    using DayLoader = std::function<std::optional<PrayerData>(const PrayerPlace& place, const QDate& date)>;
+    struct Services {
+        PrayerSettings& settings;
+        PrayerAlertSettings& alertSettings;
+        DayLoader loadDay;
+        QDate today;
+        CityPickerOpener cityPicker;
+        PngSaveChooser saveChooser;
+        std::function<void(QWidget* context)> openAlerts;
+    };
+
+    struct Row {
+        QDate date;
+        QString weekday;
+        QString hijri;
+        QString gregorian;
+        QStringList times; // fajr .. isha
+        bool today = false;
+        bool computed = false;
+    };
+
+    explicit MonthlyPrayerTimesScreen(Services services, QWidget* parent = nullptr);
+
+    const PrayerMonth& month() const { return m_month; }
+    // Moves by months; nothing beyond the Hijri range.
+    void go(int delta);
+    void showCalendar(bool hijri);
+    QCoro::Task<> save();
+
+    bool showsChooseCity() const;
+    QString titleText() const;
+    QString noteText() const;
+    const QList<Row>& rows() const { return m_rows; }
+    QAbstractButton* previousButton() const;
+    QAbstractButton* nextButton() const;
+    QAbstractButton* thisMonthButton() const;
+    QAbstractButton* gregorianButton() const;
+    QAbstractButton* hijriButton() const;
+    QAbstractButton* saveButton() const;
+    QAbstractButton* chooseCityButton() const;
+    QWidget* tableCard() const;
+    bool isSaving() const { return m_saving; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    class TableCard;
+    void refresh();
+    void restyle();
+    QCoro::Task<> chooseCity();
+
+    Services m_services;
+    PrayerMonth m_month;
+    QList<Row> m_rows;
+    QString m_note;
+    bool m_saving = false;
+
+    ZorvaText* m_barTitle = nullptr;
+    QToolButton* m_back = nullptr;
+    QToolButton* m_alerts = nullptr;
+    QToolButton* m_save = nullptr;
+    QStackedLayout* m_body = nullptr;
+    QWidget* m_noPlace = nullptr;
+    ZorvaText* m_noPlaceText = nullptr;
+    QPushButton* m_chooseCity = nullptr;
+    QWidget* m_content = nullptr;
+    QToolButton* m_previous = nullptr;
+    QToolButton* m_next = nullptr;
+    ZorvaText* m_monthTitle = nullptr;
+    QPushButton* m_thisMonth = nullptr;
+    QPushButton* m_gregorian = nullptr;
+    QPushButton* m_hijri = nullptr;
+    TableCard* m_card = nullptr;
+};
+
+// Pushes the screen over the navigator of `context`, with the process-wide
+// settings and services; completes when it is closed.
+QCoro::Task<> openMonthlyPrayerTimes(QWidget* context);
+
+} // namespace zorva

@@ -1,0 +1,242 @@
+#include "features/prayer_times/monthly_prayer_times_screen.h"
+
+#include "features/prayer_alerts/prayer_alert_settings.h"
+#include "features/prayer_times/app_hijri.h"
+#include "features/prayer_times/prayer_format.h"
+#include "features/prayer_times/prayer_settings.h"
+#include "features/prayer_times/prayer_times_service.h"
+#include "platform/umm_al_qura_calendar.h"
+#include "support/fake_prayer_storage.h"
+#include "support/screen_test.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+#include <QTimeZone>
+#include <QCoroTimer>
+
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+using test::wait;
+
+TEST(PrayerMonth, ShiftingAndDays)
+{
+    test::FakePrayerStorage storage;
+    PrayerSettings settings{storage};
+    const AppHijri calendar(settings);
+    struct Shift {
+        PrayerMonth from;
+        int delta;
+        std::optional<PrayerMonth> to;
+    };
+    const Shift shifts[] = {
+        {{false, 2026, 1}, -1, PrayerMonth{false, 2025, 12}},
+        {{false, 2026, 1}, -13, PrayerMonth{false, 2024, 12}},
+        {{false, 2026, 12}, 1, PrayerMonth{false, 2027, 1}},
+        {{false, 2026, 5}, 20, PrayerMonth{false, 2028, 1}},
+        {{true, 1356, 1}, -1, std::nullopt},
+        {{true, 1356, 2}, -1, PrayerMonth{true, 1356, 1}},
+        {{true, 1500, 12}, 1, std::nullopt},
+        {{true, 1447, 12}, 1, PrayerMonth{true, 1448, 1}},
+    };
+    for (const Shift& s : shifts)
+        EXPECT_EQ(s.from.shifted(s.delta), s.to) << s.from.year << "/" << s.from.month << " " << s.delta;
+
+    const QList<QDate> february = PrayerMonth{false, 2028, 2}.days(calendar);
+    ASSERT_EQ(february.size(), 29);
+    EXPECT_EQ(february.front(), QDate(2028, 2, 1));
+    EXPECT_EQ(february.back(), QDate(2028, 2, 29));
+
+    // Ramadan 1447 by the Umm al-Qura table, then with the user's offset of +1:
+    // the same days fall one Gregorian day earlier.
+    const PrayerMonth ramadan{true, 1447, 9};
+    const QList<QDate> plain = ramadan.days(calendar);
+    ASSERT_EQ(plain.size(), UmmAlQuraCalendar::daysInMonth(1447, 9).value());
+    EXPECT_EQ(plain.front(), UmmAlQuraCalendar::toGregorian(1447, 9, 1).value());
+    wait(settings.setHijriOffset(1));
+    const QList<QDate> moved = ramadan.days(calendar);
+    ASSERT_EQ(moved.size(), plain.size());
+    for (qsizetype i = 0; i < plain.size(); ++i)
+        EXPECT_EQ(moved[i], plain[i].addDays(-1));
+
+    EXPECT_EQ((PrayerMonth{false, 2026, 3}.title(QStringLiteral("en"))), QStringLiteral("March 2026"));
+    EXPECT_EQ((PrayerMonth{true, 1447, 9}.title(QStringLiteral("ar"))),
+              UmmAlQuraCalendar::monthName(9, QStringLiteral("ar")) + QStringLiteral(" ١٤٤٧"));
+}
+
+class MonthlyPrayerTimesTest : public test::ScreenTest {
+protected:
+    void TearDown() override
+    {
+        screen.reset();
+        window.reset();
+        test::ScreenTest::TearDown();
+    }
+
+    QString en(const char* english, const char* arabic) const { return QString::fromUtf8(rtl() ? arabic : english); }
+    QString language() const { return rtl() ? QStringLiteral("ar") : QStringLiteral("en"); }
+
+    MonthlyPrayerTimesScreen& build()
+    {
+        window = showWindow(QSize(1280, 1400));
+        screen = std::make_unique<MonthlyPrayerTimesScreen>(
+            MonthlyPrayerTimesScreen::Services{
+                settings, alertSettings,
+                [this](const PrayerPlace& place, const QDate& date) {
+                    return service.load(place, QDateTime(date, QTime(12, 0), zone));
+                },
+                today, [this](QWidget*) -> QCoro::Task<std::optional<PrayerPlace>> { co_return mecca; },
+                [this](QWidget*, QString name) -> QCoro::Task<std::optional<QString>> {
+                    ++chooserCalls;
+                    suggested = name;
+                    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+                    co_return saveTo;
+                },
+                {}},
+            window.get());
+        screen->setGeometry(window->rect());
+        screen->show();
+        test::settle();
+        return *screen;
+    }
+
+    test::FakePrayerStorage storage;
+    PrayerSettings settings{storage};
+    PrayerAlertSettings alertSettings{storage};
+    QTimeZone zone{"Asia/Riyadh"};
+    PrayerTimesService service{settings, prayercalc::MethodTables::builtIn(), zone};
+    QDate today{2026, 12, 16};
+    PrayerPlace mecca{"Mecca", "SA", 21.42664, 39.82563, QStringLiteral("مكة"), QStringLiteral("ar")};
+    test::TempDir dir;
+    std::optional<QString> saveTo;
+    QString suggested;
+    int chooserCalls = 0;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<MonthlyPrayerTimesScreen> screen;
+};
+
+TEST_P(MonthlyPrayerTimesTest, TheMonthOfTheCityWithTodayMarkedAndSavedAsPng)
+{
+    MonthlyPrayerTimesScreen& view = build();
+    EXPECT_TRUE(view.showsChooseCity());
+    view.chooseCityButton()->click();
+    test::settle();
+    ASSERT_FALSE(view.showsChooseCity());
+    EXPECT_EQ(view.titleText(), en("December 2026", "ديسمبر ٢٠٢٦"));
+    ASSERT_EQ(view.rows().size(), 31);
+    int todays = 0;
+    for (const auto& row : view.rows()) {
+        todays += row.today ? 1 : 0;
+        EXPECT_FALSE(row.computed);
+        // Each cell is the day's time as the service computes it, by formatClock.
+        const std::optional<PrayerData> data = service.load(mecca, QDateTime(row.date, QTime(12, 0), zone));
+        ASSERT_TRUE(data.has_value());
+        EXPECT_EQ(row.times[2], formatClock(data->times.at(PrayerEvent::dhuhr), language()));
+    }
+    EXPECT_EQ(todays, 1);
+    EXPECT_TRUE(view.rows()[15].today);
+    EXPECT_EQ(view.rows()[15].gregorian, en("16 December", "١٦ ديسمبر"));
+    EXPECT_EQ(view.rows()[15].weekday, en("Wednesday", "الأربعاء"));
+    EXPECT_TRUE(view.noteText().isEmpty());
+
+    const QString shots = qEnvironmentVariable("ZORVA_TEST_BUILD_DIR") + QStringLiteral("/screenshots");
+    QDir().mkpath(shots);
+    ASSERT_TRUE(window->grab().toImage().save(shots + QStringLiteral("/monthly_%1.png").arg(language())));
+
+    // Navigation: the keys, the bounds, and the calendar choice going back to today's month.
+    QTest::keyClick(&view, Qt::Key_PageDown);
+    EXPECT_EQ(view.month(), (PrayerMonth{false, 2027, 1}));
+    QTest::keyClick(&view, rtl() ? Qt::Key_Right : Qt::Key_Left);
+    EXPECT_EQ(view.month(), (PrayerMonth{false, 2026, 12}));
+    view.go(3);
+    view.hijriButton()->click();
+    const HijriDate h = *UmmAlQuraCalendar::fromGregorian(today);
+    EXPECT_EQ(view.month(), (PrayerMonth{true, h.year, h.month}));
+    view.go((1500 - h.year) * 12 + (12 - h.month));
+    EXPECT_EQ(view.month(), (PrayerMonth{true, 1500, 12}));
+    EXPECT_FALSE(view.nextButton()->isEnabled());
+    QTest::keyClick(&view, Qt::Key_PageDown);
+    EXPECT_EQ(view.month(), (PrayerMonth{true, 1500, 12}));
+    QTest::keyClick(&view, Qt::Key_Home);
+    EXPECT_EQ(view.month(), (PrayerMonth{true, h.year, h.month}));
+    view.gregorianButton()->click();
+    EXPECT_EQ(view.month(), (PrayerMonth{false, 2026, 12}));
+
+    // An adhan shift of +5 for dhuhr moves every dhuhr cell; sunrise stays.
+    const QStringList dhuhrBefore = [&] {
+        QStringList out;
+        for (const auto& row : view.rows())
+            out << row.times[2] << row.times[1];
+        return out;
+    }();
+    storage.values.insert(QStringLiteral("prayerAlerts.configs"), QStringLiteral(R"({"dhuhr":{"offset":5}})"));
+    wait(alertSettings.load());
+    for (qsizetype i = 0; i < view.rows().size(); ++i) {
+        const auto& row = view.rows()[i];
+        const std::optional<PrayerData> data = service.load(mecca, QDateTime(row.date, QTime(12, 0), zone));
+        EXPECT_EQ(row.times[2], formatClock(data->times.at(PrayerEvent::dhuhr).addSecs(300), language()));
+        EXPECT_EQ(row.times[1], dhuhrBefore[i * 2 + 1]);
+    }
+
+    // Save: one export for two quick requests, a valid PNG with ".png" added.
+    saveTo = dir.path(QStringLiteral("table"));
+    QCoro::Task<> first = view.save();
+    QCoro::Task<> second = view.save();
+    EXPECT_FALSE(view.saveButton()->isEnabled());
+    wait(std::move(second));
+    wait(std::move(first));
+    EXPECT_EQ(chooserCalls, 1);
+    EXPECT_EQ(suggested, QStringLiteral("zorva-prayer-times.png"));
+    EXPECT_TRUE(view.saveButton()->isEnabled());
+    const QString png = dir.path(QStringLiteral("table.png"));
+    ASSERT_TRUE(QFileInfo::exists(png));
+    QProcess check;
+    check.start(QStringLiteral("pngcheck"), {png});
+    ASSERT_TRUE(check.waitForFinished(20000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAll().toStdString();
+    const QImage saved(png);
+    EXPECT_EQ(saved.width(), view.tableCard()->width() * 3);
+}
+
+TEST_P(MonthlyPrayerTimesTest, TimetableDaysAndComputedDays)
+{
+    wait(settings.setPlace(mecca));
+    // A timetable for the 1st to the 10th of December.
+    std::map<int, prayercalc::PrayerDayTable::Minutes> days;
+    for (int d = 1; d <= 10; ++d)
+        days[prayercalc::PrayerDayTable::keyOf(QDate(2026, 12, d))] = {300, 360, 720, 900, 1040, 1130};
+    wait(settings.activateTimetable(PrayerTimetable(prayercalc::PrayerDayTable(days), QStringLiteral("Mosque"))));
+    MonthlyPrayerTimesScreen& view = build();
+    ASSERT_EQ(view.rows().size(), 31);
+    EXPECT_EQ(view.noteText(), en("The times are from your mosque's timetable; days marked * are outside it and computed.",
+                                  "الأوقات من جدول مسجدك، والأيام المعلَّمة بـ * خارجه فأوقاتها محسوبة."));
+    for (const auto& row : view.rows()) {
+        EXPECT_EQ(row.computed, row.date.day() > 10) << row.date.toString().toStdString();
+        EXPECT_EQ(row.gregorian.endsWith(QStringLiteral(" *")), row.date.day() > 10);
+    }
+    EXPECT_EQ(view.rows()[0].times[2], formatClock(QDateTime(QDate(2026, 12, 1), QTime(12, 0), zone), language()));
+
+    view.go(1); // January: outside the timetable
+    EXPECT_EQ(view.noteText(), en("This month is outside your mosque's timetable, so its times are computed.",
+                                  "هذا الشهر خارج جدول مسجدك، فأوقاته محسوبة."));
+    for (const auto& row : view.rows())
+        EXPECT_FALSE(row.computed);
+
+    // The computed source: no note, no stars, even with a timetable stored.
+    view.go(-1);
+    wait(settings.setSource(PrayerTimesSource::computed));
+    EXPECT_TRUE(view.noteText().isEmpty());
+    for (const auto& row : view.rows())
+        EXPECT_FALSE(row.computed);
+}
+
+ZORVA_IN_BOTH_DIRECTIONS(MonthlyPrayerTimesTest);
+
+} // namespace
+} // namespace zorva

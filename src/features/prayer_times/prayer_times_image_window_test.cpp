@@ -1,0 +1,89 @@
+#include "features/prayer_times/prayer_times_image_window.h"
+
+#include "features/prayer_alerts/prayer_alert_settings.h"
+#include "features/prayer_times/prayer_format.h"
+#include "features/prayer_times/prayer_settings.h"
+#include "features/prayer_times/prayer_times_service.h"
+#include "platform/umm_al_qura_calendar.h"
+#include "support/fake_prayer_storage.h"
+#include "support/screen_test.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
+#include "utils/arabic_digits.h"
+
+#include <QCoroTimer>
+#include <QDir>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+using test::wait;
+
+class PrayerTimesImageTest : public test::ScreenTest {
+protected:
+    QString en(const char* english, const char* arabic) const { return QString::fromUtf8(rtl() ? arabic : english); }
+    QString language() const { return rtl() ? QStringLiteral("ar") : QStringLiteral("en"); }
+
+    test::FakePrayerStorage storage;
+    PrayerSettings settings{storage};
+    PrayerAlertSettings alertSettings{storage};
+    QTimeZone zone{"Asia/Riyadh"};
+    PrayerTimesService service{settings, prayercalc::MethodTables::builtIn(), zone};
+    PrayerPlace mecca{"Mecca", "SA", 21.42664, 39.82563, QStringLiteral("مكة"), QStringLiteral("ar")};
+    test::TempDir dir;
+};
+
+TEST_P(PrayerTimesImageTest, FridayCardWithBothDatesSavedAsPng)
+{
+    const QDate friday(2026, 12, 18);
+    wait(settings.setHijriOffset(-1));
+    const PrayerData day = *service.load(mecca, QDateTime(friday, QTime(12, 0), zone));
+    int chooserCalls = 0;
+    PrayerTimesImageWindow window(mecca, day, friday, settings, alertSettings,
+                                  [&](QWidget*, QString) -> QCoro::Task<std::optional<QString>> {
+                                      ++chooserCalls;
+                                      // The save dialog is still open when the second request comes.
+                                      co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+                                      co_return dir.path(QStringLiteral("today"));
+                                  });
+    window.setLayoutDirection(GetParam());
+    window.resize(520, 760);
+    window.show();
+    test::settle();
+
+    const QStringList lines = window.cardLines();
+    ASSERT_EQ(lines.size(), 10);
+    EXPECT_EQ(lines[0], en("Prayer Times", "أوقات الصلاة"));
+    EXPECT_EQ(lines[1], en("Mecca", "مكة"));
+    EXPECT_EQ(lines[2], en("Friday, 18 December 2026", "الجمعة، ١٨ ديسمبر ٢٠٢٦"));
+    // The offset of -1 shows the Hijri date of the day before.
+    const HijriDate h = *UmmAlQuraCalendar::fromGregorian(friday.addDays(-1));
+    EXPECT_EQ(lines[3], arabicDigits(h.day, rtl()) + u' ' + UmmAlQuraCalendar::monthName(h.month, language()) + u' '
+                            + arabicDigits(h.year, rtl()));
+    EXPECT_EQ(lines[6], en("Jumu'ah", "صلاة الجمعة") + u'\t' + formatClock(day.times.at(PrayerEvent::dhuhr), language()));
+    EXPECT_EQ(lines[4].section(u'\t', 0, 0), en("Fajr", "الفجر"));
+
+    const QString shots = qEnvironmentVariable("ZORVA_TEST_BUILD_DIR") + QStringLiteral("/screenshots");
+    QDir().mkpath(shots);
+    ASSERT_TRUE(window.grab().toImage().save(shots + QStringLiteral("/prayer_image_%1.png").arg(language())));
+
+    QCoro::Task<> first = window.save();
+    QCoro::Task<> second = window.save();
+    wait(std::move(first));
+    wait(std::move(second));
+    EXPECT_EQ(chooserCalls, 1);
+    QProcess check;
+    check.start(QStringLiteral("pngcheck"), {dir.path(QStringLiteral("today.png"))});
+    ASSERT_TRUE(check.waitForFinished(20000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAll().toStdString();
+}
+
+ZORVA_IN_BOTH_DIRECTIONS(PrayerTimesImageTest);
+
+} // namespace
+} // namespace zorva

@@ -1,0 +1,475 @@
+#include "features/prayer_times/prayer_times_source_section.h"
+
+#include "features/prayer_times/prayer_ui_text.h"
+#include "features/prayer_times/prayer_format.h"
+#include "features/prayer_times/prayer_settings.h"
+#include "l10n/app_localizations.h"
+#include "theme/zorva_icons.h"
+#include "utils/arabic_digits.h"
+#include "utils/async.h"
+#include "utils/log.h"
+#include "widgets/notice_host.h"
+#include "widgets/zorva_dialog.h"
+#include "widgets/zorva_icon_view.h"
+#include "widgets/zorva_scroll_area.h"
+#include "widgets/zorva_style.h"
+#include "widgets/zorva_text.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QTimeZone>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace zorva {
+
+namespace {
+
+constexpr int kShownRejections = 20;
+
+QString say(bool english, const char* e, const char* a)
+{
+    return QString::fromUtf8(english ? e : a);
+}
+
+QString columnName(PrayerTimetableColumn column, bool english)
+{
+    static const char* const names[] = {"date", "fajr", "sunrise", "dhuhr", "asr", "maghrib", "isha"};
+    if (column == PrayerTimetableColumn::date)
+        return say(english, "Date", "التاريخ");
+    return AppLocalizations::of().prayerName(QString::fromLatin1(names[int(column)]));
+}
+
+QString shortDate(const QDate& date)
+{
+    const bool english = prayerUiEnglish();
+    const QLocale locale(english ? QLocale::English : QLocale::Arabic);
+    return arabicDigits(locale.toString(date, QStringLiteral("d MMM yyyy")), !english);
+}
+
+QString rangeLabel(const PrayerTimetable& timetable)
+{
+    const bool english = prayerUiEnglish();
+    const QString count = arabicDigits(timetable.dayCount(), !english);
+    return english ? QStringLiteral("Days: ") + count + QStringLiteral(" · from ") + shortDate(timetable.first())
+                         + QStringLiteral(" to ") + shortDate(timetable.last())
+                   : QStringLiteral("عدد الأيام: ") + count + QStringLiteral(" · من ") + shortDate(timetable.first())
+                         + QStringLiteral(" إلى ") + shortDate(timetable.last());
+}
+
+void brief(QWidget* context, const QString& text)
+{
+    if (NoticeHost* host = NoticeHost::of(context))
+        host->showNotice(text);
+}
+
+// The frame of the import windows: icon and title, an optional subtitle, a
+// scrolling body and the actions at the end edge, each closing with its value.
+QWidget* windowFrame(const QString& icon, std::optional<QColor> color, const QString& title,
+                     const std::optional<QString>& subtitle, const QList<QWidget*>& body,
+                     const QList<QPair<QString, bool>>& actions, const QString& objectName)
+{
+    auto* frame = new QWidget;
+    frame->setObjectName(objectName);
+    frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    const QPalette pal = frame->palette();
+    const ZorvaScheme scheme(pal);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(24, 20, 24, 20);
+    column->setSpacing(10);
+    auto* header = new QHBoxLayout;
+    auto* iconView = new ZorvaIconView(icon, 28);
+    if (color)
+        iconView->setColor(*color);
+    else
+        iconView->setColorRole(QPalette::Highlight);
+    header->addWidget(iconView);
+    auto* heading = new ZorvaText(title, prayerUiStyle(pal, ZorvaTextRole::TitleLarge, scheme.ink, 700));
+    heading->setObjectName(QStringLiteral("windowTitle"));
+    header->addWidget(heading, 1);
+    column->addLayout(header);
+    if (subtitle)
+        column->addWidget(new ZorvaText(*subtitle, prayerUiStyle(pal, ZorvaTextRole::BodySmall, scheme.hint)));
+    auto* content = new QWidget;
+    auto* contentColumn = new QVBoxLayout(content);
+    contentColumn->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* part : body)
+        contentColumn->addWidget(part);
+    contentColumn->addStretch();
+    column->addWidget(new ZorvaScrollArea(content), 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (const auto& [label, value] : actions) {
+        auto* button = new QPushButton(label);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setProperty("windowValue", value);
+        QObject::connect(button, &QPushButton::clicked, frame, [frame, value] {
+            if (ZorvaDialog* dialog = ZorvaDialog::of(frame))
+                dialog->done(value);
+        });
+        buttons->addWidget(button);
+    }
+    column->addLayout(buttons);
+    return frame;
+}
+
+ZorvaText* lineText(const QString& text, ZorvaTextRole role, const QColor& color, std::optional<int> weight = {})
+{
+    auto* label = new ZorvaText(text);
+    label->setTextStyle(prayerUiStyle(label->palette(), role, color, weight));
+    return label;
+}
+
+QList<QWidget*> rejectedLines(const QList<PrayerTimetableRejection>& rejected)
+{
+    const bool english = prayerUiEnglish();
+    QList<QWidget*> out;
+    const QString count = arabicDigits(qsizetype(rejected.size()), !english);
+    out.append(lineText(say(english, "Refused lines: ", "الأسطر المرفوضة: ") + count, ZorvaTextRole::BodyMedium,
+                        ZorvaScheme(QApplication::palette()).error, 700));
+    for (qsizetype i = 0; i < rejected.size() && i < kShownRejections; ++i) {
+        const QString n = arabicDigits(rejected[i].line, !english);
+        out.append(lineText(say(english, "Line ", "السطر ") + n + QStringLiteral(": ")
+                                + timetableLineReason(rejected[i], english),
+                            ZorvaTextRole::BodySmall, ZorvaScheme(QApplication::palette()).ink));
+    }
+    if (rejected.size() > kShownRejections)
+        out.append(lineText(say(english, "More refused lines: ", "وأسطر مرفوضة أخرى: ")
+                                + arabicDigits(rejected.size() - kShownRejections, !english),
+                            ZorvaTextRole::BodySmall, ZorvaScheme(QApplication::palette()).ink));
+    return out;
+}
+
+QCoro::Task<bool> showImportError(QWidget* context, QString message, QList<PrayerTimetableRejection> rejected)
+{
+    ZorvaDialog::Builder builder = [message, rejected](ZorvaDialog&) -> QWidget* {
+        QList<QWidget*> body{lineText(message, ZorvaTextRole::BodyMedium, ZorvaScheme(QApplication::palette()).ink)};
+        if (!rejected.isEmpty())
+            body += rejectedLines(rejected);
+        return windowFrame(QStringLiteral("error"), ZorvaScheme(QApplication::palette()).error,
+                           prayerUiText("The file could not be imported", "تعذّر استيراد الملف"), std::nullopt, body,
+                           {{prayerUiText("Cancel", "إلغاء"), false},
+                            {prayerUiText("Import another file", "استيراد ملف آخر"), true}},
+                           QStringLiteral("timetableImportError"));
+    };
+    const std::optional<QVariant> result = co_await showZorvaDialog(context, std::move(builder));
+    co_return result && result->toBool();
+}
+
+QCoro::Task<bool> showPreview(QWidget* context, PrayerTimetableImport result)
+{
+    ZorvaDialog::Builder builder = [result](ZorvaDialog&) -> QWidget* {
+        const bool english = prayerUiEnglish();
+        const QString language = english ? QStringLiteral("en") : QStringLiteral("ar");
+        const ZorvaScheme scheme(QApplication::palette());
+        const PrayerTimetable& timetable = *result.timetable;
+        QList<QWidget*> body{lineText(rangeLabel(timetable), ZorvaTextRole::BodyMedium, scheme.ink, 700),
+                             lineText(say(english, "The first days", "أول الأيام"), ZorvaTextRole::TitleSmall, scheme.primary)};
+        const QLocale locale(english ? QLocale::English : QLocale::Arabic);
+        const std::vector<QDate> dates = timetable.days().dates();
+        for (std::size_t i = 0; i < dates.size() && i < 3; ++i) {
+            body.append(lineText(arabicDigits(locale.toString(dates[i], QStringLiteral("ddd, d MMM yyyy")), !english),
+                                 ZorvaTextRole::BodyMedium, scheme.ink, 700));
+            QStringList entries;
+            if (const auto times = timetable.timesOn(dates[i], QTimeZone::systemTimeZone())) {
+                for (const PrayerEvent event : kPrayerCycle) {
+                    const auto it = times->find(event);
+                    entries.append(AppLocalizations::of().prayerName(toName(event)) + u' '
+                                   + formatClock(it == times->end() ? std::nullopt : std::optional(it->second), language));
+                }
+            }
+            body.append(lineText(entries.join(QStringLiteral("   ")), ZorvaTextRole::BodySmall, scheme.ink));
+        }
+        if (!result.rejected.isEmpty())
+            body += rejectedLines(result.rejected);
+        body.append(lineText(say(english, "Days outside the timetable are computed by the chosen method.",
+                                 "الأيام خارج الجدول تُحسب بطريقة الحساب المختارة."),
+                             ZorvaTextRole::BodySmall, scheme.ink));
+        body.append(lineText(say(english,
+                                 "The file's times are used as written; only the adhan shift set in the prayer alerts "
+                                 "is added. Make sure the file is for your city.",
+                                 "تُستعمل أوقات الملف كما هي، ولا يُضاف إليها إلا تقديم الأذان أو تأخيره في تنبيهات "
+                                 "الصلاة. تأكد أن الملف لمدينتك."),
+                             ZorvaTextRole::BodySmall, scheme.ink));
+        return windowFrame(QStringLiteral("table_chart"), std::nullopt, say(english, "Timetable preview", "معاينة الجدول"),
+                           timetable.name(), body, {{say(english, "Cancel", "إلغاء"), false}, {say(english, "Use it", "تفعيل"), true}},
+                           QStringLiteral("timetablePreview"));
+    };
+    const std::optional<QVariant> chosen = co_await showZorvaDialog(context, std::move(builder));
+    co_return chosen && chosen->toBool();
+}
+
+QCoro::Task<> runSetting(QWidget* context, QCoro::Task<> action, QString done)
+{
+    QPointer<QWidget> guard(context);
+    try {
+        co_await std::move(action);
+    } catch (const std::exception& error) {
+        logLine(QStringLiteral("[prayer] the timetable setting was not saved: ") + QString::fromUtf8(error.what()));
+        if (guard)
+            brief(guard, prayerUiText("That did not work. Try again.", "لم تتم العملية. حاول مرة أخرى."));
+        co_return;
+    }
+    if (guard && !done.isEmpty())
+        brief(guard, done);
+}
+
+} // namespace
+
+QString timetableLineReason(const PrayerTimetableRejection& rejection, bool english)
+{
+    switch (rejection.reason) {
+    case PrayerTimetableLineError::columnCount: return say(english, "Missing columns", "أعمدة ناقصة");
+    case PrayerTimetableLineError::date: return say(english, "The date is not YYYY-MM-DD", "التاريخ ليس بصيغة YYYY-MM-DD");
+    case PrayerTimetableLineError::time:
+        return columnName(rejection.column.value_or(PrayerTimetableColumn::date), english)
+               + say(english, " is not a time as HH:MM", " ليس وقتًا بصيغة HH:MM");
+    case PrayerTimetableLineError::order:
+        return say(english, "The times are not in prayer order", "الأوقات ليست على ترتيب الصلوات");
+    case PrayerTimetableLineError::duplicate: return say(english, "Repeated date", "التاريخ مكرر");
+    }
+    return QString();
+}
+
+QString timetableFileErrorText(const PrayerTimetableImport& result, bool english)
+{
+    if (!result.fileError)
+        return say(english, "The file holds no usable day.", "لم يوجد في الملف يوم صالح.");
+    switch (*result.fileError) {
+    case PrayerTimetableFileError::empty: return say(english, "The file is empty.", "الملف فارغ.");
+    case PrayerTimetableFileError::tooLarge:
+        return say(english, "The file is too large to be a prayer timetable.", "الملف أكبر من أن يكون جدول مواقيت.");
+    case PrayerTimetableFileError::encoding:
+        return say(english, "The file is not UTF-8 text. Save it again as “CSV UTF-8”.",
+                   "الملف ليس نصًّا بترميز UTF-8. احفظه مجددًا بصيغة «CSV UTF-8».");
+    case PrayerTimetableFileError::header: {
+        QStringList names;
+        for (const PrayerTimetableColumn column : result.missing)
+            names.append(columnName(column, english));
+        return say(english, "The first line must name the columns. Missing: ", "يجب أن يسمّي السطر الأول الأعمدة. الناقص: ")
+               + names.join(english ? QStringLiteral(", ") : QStringLiteral("، "));
+    }
+    case PrayerTimetableFileError::tooManyDays:
+        return english ? QStringLiteral("The file holds more than 3660 days.")
+                       : QStringLiteral("عدد الأيام في الملف أكثر من ") + arabicDigits(PrayerTimetable::kMaxDays, true)
+                             + QStringLiteral(".");
+    case PrayerTimetableFileError::noDays: break;
+    }
+    return say(english, "The file holds no usable day.", "لم يوجد في الملف يوم صالح.");
+}
+
+QCoro::Task<std::optional<QString>> chooseTimetableFile(QWidget* context, bool save)
+{
+    const QString filter = prayerUiText("CSV timetable", "جدول مواقيت CSV") + QStringLiteral(" (*.csv)");
+    const QString file = save ? QFileDialog::getSaveFileName(context, QString(), QStringLiteral("prayer_timetable_template.csv"), filter)
+                              : QFileDialog::getOpenFileName(context, QString(), QString(), filter);
+    co_return file.isEmpty() ? std::nullopt : std::optional(file);
+}
+
+QCoro::Task<> importPrayerTimetable(QWidget* context, PrayerSettings& settings, TimetableFileChooser chooser)
+{
+    QPointer<QWidget> guard(context);
+    for (;;) {
+        const std::optional<QString> file = co_await chooser(context, false);
+        if (!file || !guard)
+            co_return;
+        const bool english = prayerUiEnglish();
+        QFile in(*file);
+        QString failure;
+        if (QFileInfo(*file).size() > PrayerTimetableCsv::kMaxBytes) {
+            failure = say(english, "The file is too large to be a prayer timetable.", "الملف أكبر من أن يكون جدول مواقيت.");
+        } else if (!in.open(QIODevice::ReadOnly)) {
+            logLine(QStringLiteral("[prayer] the timetable file could not be read: ") + in.errorString());
+            failure = say(english, "The file could not be opened.", "تعذّر فتح الملف.");
+        }
+        if (!failure.isEmpty()) {
+            if (!guard)
+                co_return;
+            const bool again = co_await showImportError(guard, failure, QList<PrayerTimetableRejection>());
+            if (!again || !guard)
+                co_return;
+            continue;
+        }
+        // Read at most one byte past the limit, whatever the file's size said.
+        const QByteArray bytes = in.read(PrayerTimetableCsv::kMaxBytes + 1);
+        const PrayerTimetableImport result = PrayerTimetableCsv::parseBytes(bytes, QFileInfo(*file).fileName());
+        if (!guard)
+            co_return;
+        if (!result.timetable) {
+            const bool again = co_await showImportError(guard, timetableFileErrorText(result, english), result.rejected);
+            if (!again || !guard)
+                co_return;
+            continue;
+        }
+        const bool use = co_await showPreview(guard, result);
+        if (use && guard) {
+            QCoro::Task<> activation = settings.activateTimetable(*result.timetable);
+            co_await runSetting(guard, std::move(activation),
+                                say(english, "Your mosque's timetable is in use.", "فُعِّل جدول مسجدك."));
+        }
+        co_return;
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+PrayerTimesSourceSection::PrayerTimesSourceSection(PrayerSettings& settings, TimetableFileChooser chooser, QDate today,
+                                                   QWidget* parent)
+    : QWidget(parent), m_settings(settings), m_chooser(std::move(chooser)), m_today(today)
+{
+    setObjectName(QStringLiteral("prayerTimesSource"));
+    const QPalette pal = palette();
+    const ZorvaScheme scheme(pal);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(new ZorvaText(prayerUiText("Times source", "مصدر الأوقات"),
+                                    prayerUiStyle(pal, ZorvaTextRole::TitleSmall, scheme.primary, 700)));
+    auto* group = new QButtonGroup(this);
+    m_computed = new QRadioButton(prayerUiText("Calculation", "الحساب"));
+    m_timetable = new QRadioButton(prayerUiText("My mosque's timetable", "جدول مسجدي"));
+    group->addButton(m_computed);
+    group->addButton(m_timetable);
+    const ZorvaTextStyle small = prayerUiStyle(pal, ZorvaTextRole::BodySmall, scheme.hint);
+    column->addWidget(m_computed);
+    column->addWidget(new ZorvaText(prayerUiText("Computed by the chosen method at the city.",
+                                                "تُحسب بطريقة الحساب المختارة في المدينة."),
+                                    small));
+    column->addWidget(m_timetable);
+    m_timetableLine = new ZorvaText(QString(), small);
+    column->addWidget(m_timetableLine);
+    m_notice = new ZorvaText;
+    column->addWidget(m_notice);
+    column->addWidget(new ZorvaText(
+        prayerUiText("First line: DATE,FAJR,SUNRISE,DHUHR,ASR,MAGHRIB,ISHA (or the Arabic names). Dates as YYYY-MM-DD, times as HH:MM.",
+                    "السطر الأول: DATE,FAJR,SUNRISE,DHUHR,ASR,MAGHRIB,ISHA (أو الأسماء العربية). التاريخ YYYY-MM-DD والوقت HH:MM."),
+        small));
+    auto* buttons = new QHBoxLayout;
+    auto* importButton = new QPushButton;
+    importButton->setObjectName(QStringLiteral("timetableImport"));
+    importButton->setIcon(ZorvaIcons::icon(QStringLiteral("upload"), scheme.onPrimary, 18));
+    auto* templateButton = new QPushButton(prayerUiText("Save a CSV template", "حفظ نموذج CSV"));
+    templateButton->setObjectName(QStringLiteral("timetableTemplate"));
+    templateButton->setIcon(ZorvaIcons::icon(QStringLiteral("download"), scheme.onPrimary, 18));
+    auto* removeButton = new QPushButton(prayerUiText("Remove the timetable", "حذف الجدول"));
+    removeButton->setObjectName(QStringLiteral("timetableRemove"));
+    removeButton->setIcon(ZorvaIcons::icon(QStringLiteral("delete"), scheme.error, 18));
+    for (QPushButton* b : {importButton, templateButton, removeButton}) {
+        b->setCursor(Qt::PointingHandCursor);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    column->addLayout(buttons);
+    m_import = importButton;
+    m_template = templateButton;
+    m_remove = removeButton;
+
+    connect(m_computed, &QRadioButton::clicked, this, [this] {
+        fireAndForget(runSetting(this, m_settings.setSource(PrayerTimesSource::computed), QString()),
+                      QStringLiteral("times source"));
+    });
+    connect(m_timetable, &QRadioButton::clicked, this, [this] {
+        if (!m_settings.timetable()) {
+            refresh(); // the choice shows only once a timetable is in use
+            fireAndForget(importPrayerTimetable(this, m_settings, m_chooser), QStringLiteral("timetable import"));
+            return;
+        }
+        fireAndForget(runSetting(this, m_settings.setSource(PrayerTimesSource::timetable), QString()),
+                      QStringLiteral("times source"));
+    });
+    connect(m_import, &QAbstractButton::clicked, this, [this] {
+        fireAndForget(importPrayerTimetable(this, m_settings, m_chooser), QStringLiteral("timetable import"));
+    });
+    connect(m_template, &QAbstractButton::clicked, this,
+            [this] { fireAndForget(saveTemplate(), QStringLiteral("timetable template")); });
+    connect(m_remove, &QAbstractButton::clicked, this,
+            [this] { fireAndForget(removeTimetable(), QStringLiteral("timetable removal")); });
+    connect(&m_settings, &Observable::changed, this, [this] { refresh(); });
+    refresh();
+}
+
+void PrayerTimesSourceSection::refresh()
+{
+    const std::optional<PrayerTimetable>& stored = m_settings.timetable();
+    const bool inUse = stored && m_settings.timesSource() == PrayerTimesSource::timetable;
+    m_timetable->setChecked(inUse);
+    m_computed->setChecked(!inUse);
+    m_timetableLine->setText(stored ? rangeLabel(*stored)
+                                    : prayerUiText("Your mosque's timetable, imported from a CSV file.",
+                                                  "جدول مسجدك مستوردًا من ملف CSV."));
+    const ZorvaScheme scheme(palette());
+    m_notice->setVisible(inUse);
+    if (inUse) {
+        const std::optional<PrayerTimetableEnd> end = stored->endOn(m_today);
+        const QString last = shortDate(stored->last());
+        if (end) {
+            m_notice->setText(*end == PrayerTimetableEnd::soon
+                                  ? prayerUiText("Your timetable ends on ", "ينتهي جدولك في ") + last
+                                        + prayerUiText("; the days after it are computed by the chosen method.",
+                                                      "، وما بعده يُحسب بالطريقة المختارة.")
+                                  : prayerUiText("Your timetable ended on ", "انتهى جدولك في ") + last
+                                        + prayerUiText("; the times are computed now.", "، والأوقات الآن محسوبة."));
+            m_notice->setTextStyle(prayerUiStyle(palette(), ZorvaTextRole::BodySmall, ZorvaScheme(palette()).secondary, 700));
+        } else {
+            m_notice->setText(prayerUiText("Days outside the timetable are computed by the chosen method.",
+                                          "الأيام خارج الجدول تُحسب بطريقة الحساب المختارة."));
+            m_notice->setTextStyle(prayerUiStyle(palette(), ZorvaTextRole::BodySmall, scheme.hint));
+        }
+    }
+    m_import->setText(stored ? prayerUiText("Import another file", "استيراد ملف آخر")
+                             : prayerUiText("Import my mosque's timetable", "استيراد جدول مسجدي"));
+    m_remove->setVisible(stored.has_value());
+}
+
+QCoro::Task<> PrayerTimesSourceSection::saveTemplate()
+{
+    QPointer<PrayerTimesSourceSection> self(this);
+    const std::optional<QString> file = co_await m_chooser(this, true);
+    if (!file || !self)
+        co_return;
+    QSaveFile out(*file);
+    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + PrayerTimetableCsv::templateText(m_today.year()).toUtf8();
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        logLine(QStringLiteral("[prayer] the timetable template was not saved: ") + out.errorString());
+        brief(this, prayerUiText("That did not work. Try again.", "لم تتم العملية. حاول مرة أخرى."));
+        co_return;
+    }
+    brief(this, prayerUiText("Template saved.", "حُفظ النموذج."));
+}
+
+QCoro::Task<> PrayerTimesSourceSection::removeTimetable()
+{
+    QPointer<PrayerTimesSourceSection> self(this);
+    ZorvaDialog::Builder builder = [](ZorvaDialog&) -> QWidget* {
+        return windowFrame(QStringLiteral("delete"), ZorvaScheme(QApplication::palette()).error,
+                           prayerUiText("Remove the timetable", "حذف الجدول"), std::nullopt,
+                           {lineText(prayerUiText("Remove the imported timetable? The prayer times will be computed again.",
+                                                 "حذف الجدول المستورد؟ ستعود أوقات الصلاة محسوبة."),
+                                     ZorvaTextRole::BodyMedium, ZorvaScheme(QApplication::palette()).ink)},
+                           {{prayerUiText("Cancel", "إلغاء"), false}, {prayerUiText("Remove the timetable", "حذف الجدول"), true}},
+                           QStringLiteral("timetableRemoveWindow"));
+    };
+    const std::optional<QVariant> chosen = co_await showZorvaDialog(this, std::move(builder));
+    if (self && chosen && chosen->toBool()) {
+        QCoro::Task<> removal = m_settings.removeTimetable();
+        co_await runSetting(self, std::move(removal), QString());
+    }
+}
+
+QString PrayerTimesSourceSection::timetableLine() const { return m_timetableLine->text(); }
+QString PrayerTimesSourceSection::noticeText() const { return m_notice->isVisibleTo(this) ? m_notice->text() : QString(); }
+QAbstractButton* PrayerTimesSourceSection::importButton() const { return m_import; }
+QAbstractButton* PrayerTimesSourceSection::templateButton() const { return m_template; }
+QAbstractButton* PrayerTimesSourceSection::removeButton() const { return m_remove; }
+
+} // namespace zorva

@@ -1,0 +1,207 @@
+#include "features/prayer_times/prayer_times_source_section.h"
+
+#include "features/prayer_times/prayer_settings.h"
+#include "support/fake_prayer_storage.h"
+#include "support/screen_test.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
+#include "widgets/zorva_dialog.h"
+#include "widgets/zorva_text.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+using test::wait;
+
+class TimesSourceTest : public test::ScreenTest {
+protected:
+    void TearDown() override
+    {
+        for (ZorvaDialog* dialog : ZorvaDialog::openOver(window.get()))
+            dialog->dismiss();
+        test::settle();
+        section = nullptr;
+        window.reset();
+        test::ScreenTest::TearDown();
+    }
+
+    QString en(const char* english, const char* arabic) const { return QString::fromUtf8(rtl() ? arabic : english); }
+
+    PrayerTimesSourceSection& build()
+    {
+        window = showWindow(QSize(1000, 800));
+        section = new PrayerTimesSourceSection(
+            settings,
+            [this](QWidget*, bool save) -> QCoro::Task<std::optional<QString>> {
+                ++chooserCalls;
+                co_return save ? saveTo : files.value(openIndex++);
+            },
+            QDate(2026, 12, 16), window.get());
+        section->resize(900, 400);
+        section->show();
+        test::settle();
+        return *section;
+    }
+
+    QString file(const QString& name, const QByteArray& bytes) { return dir.write(name, bytes); }
+
+    ZorvaDialog* topDialog() const
+    {
+        const QList<ZorvaDialog*> open = ZorvaDialog::openOver(window.get());
+        return open.isEmpty() ? nullptr : open.last();
+    }
+    QStringList dialogTexts() const
+    {
+        QStringList out;
+        if (ZorvaDialog* dialog = topDialog())
+            for (const ZorvaText* text : dialog->findChildren<ZorvaText*>())
+                out.append(text->text());
+        return out;
+    }
+    void press(bool value)
+    {
+        ZorvaDialog* dialog = topDialog();
+        ASSERT_NE(dialog, nullptr);
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (button->property("windowValue").toBool() == value) {
+                button->click();
+                test::settle();
+                return;
+            }
+        }
+        FAIL() << "no button";
+    }
+
+    test::FakePrayerStorage storage;
+    PrayerSettings settings{storage};
+    test::TempDir dir;
+    QList<std::optional<QString>> files;
+    int openIndex = 0;
+    std::optional<QString> saveTo;
+    int chooserCalls = 0;
+    std::unique_ptr<QWidget> window;
+    PrayerTimesSourceSection* section = nullptr;
+};
+
+const QByteArray kSourceCsvHeader = "DATE,FAJR,SUNRISE,DHUHR,ASR,MAGHRIB,ISHA\n";
+
+TEST_P(TimesSourceTest, ImportFlowRefusesPreviewsAndKeepsWhatIsStoredOnCancel)
+{
+    PrayerTimesSourceSection& view = build();
+    EXPECT_TRUE(view.computedOption()->isChecked());
+
+    // Choosing the timetable with none stored opens the file dialog; cancelling keeps computed.
+    files = {std::nullopt};
+    view.timetableOption()->click();
+    test::settle();
+    EXPECT_EQ(chooserCalls, 1);
+    EXPECT_TRUE(view.computedOption()->isChecked());
+    EXPECT_EQ(settings.timesSource(), PrayerTimesSource::computed);
+
+    // A file of refused lines only: the error window lists them and offers another file.
+    QByteArray bad = kSourceCsvHeader;
+    for (int i = 0; i < 25; ++i)
+        bad += "2025-02-30,05:00,06:30,12:00,15:30,18:00,19:30\n";
+    QByteArray good = kSourceCsvHeader + "2026-01-01,05:00,06:30,12:00,15:30,18:00,19:30\n"
+                                "2026-01-02,05:00,06:30,12:00,15:30,18:00,19:30\n";
+    for (int i = 0; i < 25; ++i)
+        good += "x,05:00,06:30,12:00,15:30,18:00,19:30\n";
+    files = {file(QStringLiteral("bad.csv"), bad), file(QStringLiteral("mosque.csv"), good)};
+    openIndex = 0;
+    view.importButton()->click();
+    test::settle();
+    QStringList texts = dialogTexts();
+    EXPECT_TRUE(texts.contains(en("The file could not be imported", "تعذّر استيراد الملف")));
+    EXPECT_TRUE(texts.contains(en("The file holds no usable day.", "لم يوجد في الملف يوم صالح.")));
+    EXPECT_TRUE(texts.contains(en("Refused lines: 25", "الأسطر المرفوضة: ٢٥")));
+    EXPECT_TRUE(texts.contains(en("More refused lines: 5", "وأسطر مرفوضة أخرى: ٥")));
+    EXPECT_TRUE(texts.contains(en("Line 2: The date is not YYYY-MM-DD", "السطر ٢: التاريخ ليس بصيغة YYYY-MM-DD")));
+    press(true); // import another file: the good one, previewed
+    texts = dialogTexts();
+    EXPECT_TRUE(texts.contains(en("Timetable preview", "معاينة الجدول")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("mosque.csv")));
+    EXPECT_TRUE(texts.contains(en("More refused lines: 5", "وأسطر مرفوضة أخرى: ٥")));
+    // Cancel: nothing stored changes.
+    press(false);
+    EXPECT_FALSE(settings.timetable().has_value());
+    EXPECT_EQ(settings.timesSource(), PrayerTimesSource::computed);
+
+    files = {file(QStringLiteral("mosque.csv"), good)};
+    openIndex = 0;
+    view.importButton()->click();
+    test::settle();
+    press(true);
+    ASSERT_TRUE(settings.timetable().has_value());
+    EXPECT_EQ(settings.timetable()->dayCount(), 2);
+    EXPECT_EQ(settings.timesSource(), PrayerTimesSource::timetable);
+    EXPECT_TRUE(view.timetableOption()->isChecked());
+    EXPECT_TRUE(view.removeButton()->isVisible());
+    // The timetable has ended before the section's today.
+    EXPECT_TRUE(view.noticeText().startsWith(en("Your timetable ended on ", "انتهى جدولك في ")));
+
+    // A later import that is refused, or cancelled, keeps the stored timetable.
+    const QString hostile = file(QStringLiteral("cp1256.csv"), QByteArray("\xC7\xE1\xCA\xC7\xD1\xED\xCE\n"));
+    files = {hostile};
+    openIndex = 0;
+    view.importButton()->click();
+    test::settle();
+    EXPECT_TRUE(dialogTexts().contains(en("The file is not UTF-8 text. Save it again as “CSV UTF-8”.",
+                                          "الملف ليس نصًّا بترميز UTF-8. احفظه مجددًا بصيغة «CSV UTF-8».")));
+    press(false);
+    const QString huge = file(QStringLiteral("huge.csv"), QByteArray(PrayerTimetableCsv::kMaxBytes + 1, 'a'));
+    files = {huge};
+    openIndex = 0;
+    view.importButton()->click();
+    test::settle();
+    EXPECT_TRUE(dialogTexts().contains(en("The file is too large to be a prayer timetable.", "الملف أكبر من أن يكون جدول مواقيت.")));
+    press(false);
+    ASSERT_TRUE(settings.timetable().has_value());
+    EXPECT_EQ(settings.timetable()->dayCount(), 2);
+
+    // Switching sources keeps the timetable; the range shows under the option.
+    view.computedOption()->click();
+    test::settle();
+    EXPECT_EQ(settings.timesSource(), PrayerTimesSource::computed);
+    EXPECT_TRUE(view.noticeText().isEmpty());
+    EXPECT_TRUE(view.timetableLine().startsWith(en("Days: 2 · from ", "عدد الأيام: ٢ · من ")));
+    const int calls = chooserCalls;
+    view.timetableOption()->click();
+    test::settle();
+    EXPECT_EQ(chooserCalls, calls);
+    EXPECT_EQ(settings.timesSource(), PrayerTimesSource::timetable);
+
+    // Removal asks first.
+    view.removeButton()->click();
+    test::settle();
+    press(false);
+    EXPECT_TRUE(settings.timetable().has_value());
+    view.removeButton()->click();
+    test::settle();
+    press(true);
+    EXPECT_FALSE(settings.timetable().has_value());
+    EXPECT_EQ(settings.timesSource(), PrayerTimesSource::computed);
+}
+
+TEST_P(TimesSourceTest, TheTemplateIsSavedWithAByteOrderMark)
+{
+    PrayerTimesSourceSection& view = build();
+    saveTo = dir.path(QStringLiteral("template.csv"));
+    view.templateButton()->click();
+    test::settle();
+    QFile saved(*saveTo);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("\xEF\xBB\xBF" "DATE,FAJR,SUNRISE,DHUHR,ASR,MAGHRIB,ISHA\n"
+                                          "2026-01-01,05:00,06:30,12:00,15:30,18:00,19:30\n"));
+}
+
+ZORVA_IN_BOTH_DIRECTIONS(TimesSourceTest);
+
+} // namespace
+} // namespace zorva
