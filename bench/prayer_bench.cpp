@@ -33,6 +33,9 @@ public:
         m_values.insert(key, value);
         co_return;
     }
+    std::optional<bool> readBool(const QString&) const override { return std::nullopt; }
+    QCoro::Task<> writeBool(QString, bool) override { co_return; }
+    bool has(const QString& key) const override { return m_values.contains(key); }
     QCoro::Task<> remove(QString key) override
     {
         m_values.remove(key);

@@ -48,5 +48,6 @@ if [ -x "$here/setup-npm.sh" ]; then "$here/setup-npm.sh"; fi
 if [ "${ZORVA_SETUP_ASSETS:-1}" != 0 ]; then
   "$here/setup-quran-assets.sh"
   "$here/setup-city-catalogue.sh"
+  "$here/setup-alert-sounds.sh"
 fi
 echo "setup: ready"

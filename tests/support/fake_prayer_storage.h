@@ -13,6 +13,7 @@ namespace zorva::test {
 class FakePrayerStorage : public PrayerSettingsStorage {
 public:
     QMap<QString, QString> values;
+    QMap<QString, bool> bools;
     QSet<QString> failingKeys; // writes and removals of these keys throw
     int writes = 0;
 
@@ -29,11 +30,25 @@ public:
         values.insert(key, value);
         co_return;
     }
+    std::optional<bool> readBool(const QString& key) const override
+    {
+        const auto it = bools.constFind(key);
+        return it == bools.constEnd() ? std::nullopt : std::optional(*it);
+    }
+    QCoro::Task<> writeBool(QString key, bool value) override
+    {
+        check(key);
+        ++writes;
+        bools.insert(key, value);
+        co_return;
+    }
+    bool has(const QString& key) const override { return values.contains(key) || bools.contains(key); }
     QCoro::Task<> remove(QString key) override
     {
         check(key);
         ++writes;
         values.remove(key);
+        bools.remove(key);
         co_return;
     }
     QCoro::Task<> removeAll(QStringList keys) override
@@ -41,8 +56,10 @@ public:
         for (const QString& key : keys)
             check(key);
         ++writes;
-        for (const QString& key : keys)
+        for (const QString& key : keys) {
             values.remove(key);
+            bools.remove(key);
+        }
         co_return;
     }
 

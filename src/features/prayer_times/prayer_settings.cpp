@@ -28,6 +28,24 @@ QCoro::Task<> SettingsStorePrayerStorage::writeString(QString key, QString value
     return m_store.writeString(std::move(key), std::move(value));
 }
 
+std::optional<bool> SettingsStorePrayerStorage::readBool(const QString& key) const
+{
+    // readBool answers its fallback for any non-boolean, so two fallbacks tell absent from stored.
+    const bool asFalse = m_store.readBool(key, false);
+    const bool asTrue = m_store.readBool(key, true);
+    return asFalse == asTrue ? std::optional(asFalse) : std::nullopt;
+}
+
+QCoro::Task<> SettingsStorePrayerStorage::writeBool(QString key, bool value)
+{
+    return m_store.writeBool(std::move(key), value);
+}
+
+bool SettingsStorePrayerStorage::has(const QString& key) const
+{
+    return m_store.has(key);
+}
+
 QCoro::Task<> SettingsStorePrayerStorage::remove(QString key)
 {
     return m_store.remove(std::move(key));

@@ -28,6 +28,10 @@ public:
     virtual QCoro::Task<> ensureLoaded() = 0;
     virtual std::optional<QString> readString(const QString& key) const = 0;
     virtual QCoro::Task<> writeString(QString key, QString value) = 0;
+    // Switches are stored as booleans; any other stored type reads as absent.
+    virtual std::optional<bool> readBool(const QString& key) const = 0;
+    virtual QCoro::Task<> writeBool(QString key, bool value) = 0;
+    virtual bool has(const QString& key) const = 0;
     virtual QCoro::Task<> remove(QString key) = 0;
     virtual QCoro::Task<> removeAll(QStringList keys) = 0;
 };
@@ -41,6 +45,9 @@ public:
     QCoro::Task<> ensureLoaded() override;
     std::optional<QString> readString(const QString& key) const override;
     QCoro::Task<> writeString(QString key, QString value) override;
+    std::optional<bool> readBool(const QString& key) const override;
+    QCoro::Task<> writeBool(QString key, bool value) override;
+    bool has(const QString& key) const override;
     QCoro::Task<> remove(QString key) override;
     QCoro::Task<> removeAll(QStringList keys) override;
 

@@ -1,0 +1,77 @@
+#pragma once
+// The user's own alert sounds: up to ten audio files copied into the
+// "prayer_sounds" folder, listed under "prayerAlerts.ownSounds" as
+// {"id": "my:<8 hex>", "name", "file"} in the order they were added.
+
+#include "utils/json_fwd.h"
+#include "utils/observable.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace zorva {
+
+class PrayerSettingsStorage;
+
+struct PrayerOwnSound {
+    QString id;   // "my:" + token
+    QString name; // the imported file's base name, as the user had it
+    QString file; // token + "." + lower-case extension, inside the library's folder
+    bool operator==(const PrayerOwnSound&) const = default;
+
+    Json toJson() const;
+    // None unless "id" starts with "my:", "name" is text and "file" is a bare file name.
+    static std::optional<PrayerOwnSound> fromJson(const Json& value);
+};
+
+enum class PrayerSoundImportProblem { full, unsupported, unreadable, tooLarge };
+
+class PrayerSoundImportException : public std::runtime_error {
+public:
+    explicit PrayerSoundImportException(PrayerSoundImportProblem problem);
+    PrayerSoundImportProblem problem() const { return m_problem; }
+
+private:
+    PrayerSoundImportProblem m_problem;
+};
+
+class PrayerSoundLibrary : public Observable {
+    Q_OBJECT
+public:
+    static inline const QString kOwnSoundsKey = QStringLiteral("prayerAlerts.ownSounds");
+    static constexpr int kMaxSounds = 10;
+    static constexpr qint64 kMaxBytes = 26'214'400;
+
+    explicit PrayerSoundLibrary(PrayerSettingsStorage& storage, QObject* parent = nullptr);
+    static PrayerSoundLibrary& instance();
+    static bool isOwnId(const QString& id) { return id.startsWith(QLatin1String("my:")); }
+
+    // Without a folder: "prayer_sounds" in the application's data folder.
+    QCoro::Task<> load(std::optional<QString> folder = std::nullopt);
+
+    const std::vector<PrayerOwnSound>& sounds() const { return m_sounds; }
+    bool isFull() const { return int(m_sounds.size()) >= kMaxSounds; }
+    std::optional<PrayerOwnSound> sound(const QString& id) const;
+    // The sound's file when the library is loaded, knows the id and the file exists.
+    std::optional<QString> pathOf(const QString& id) const;
+
+    // Copies the file in; throws PrayerSoundImportException.
+    QCoro::Task<PrayerOwnSound> add(QString path);
+    QCoro::Task<> remove(QString id);
+
+private:
+    QCoro::Task<> store(std::vector<PrayerOwnSound> sounds);
+
+    PrayerSettingsStorage& m_storage;
+    std::optional<QString> m_folder;
+    std::vector<PrayerOwnSound> m_sounds;
+};
+
+// An imported sound's file through the library; downloaded sounds are not kept here yet.
+std::optional<QString> fileSoundPath(const QString& id, const PrayerSoundLibrary& library);
+
+} // namespace zorva

@@ -1,0 +1,157 @@
+#include "features/prayer_alerts/prayer_sound_player.h"
+
+#include "features/prayer_alerts/prayer_sound_library.h"
+#include "services/alert_audio_focus.h"
+
+#include "support/fake_clock.h"
+#include "support/fake_prayer_storage.h"
+#include "support/log_capture.h"
+#include "support/wait.h"
+
+#include "testing/fake_media_backend.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+using namespace std::chrono_literals;
+using mushafcore::testing::FakeMedia;
+using mushafcore::testing::FakeMediaBackend;
+using mushafcore::testing::ManualPlaybackClock;
+using test::wait;
+
+const QString kRoot = QStringLiteral("/packaged");
+const QString kAdhanAsset = QStringLiteral("assets/sounds/adhan/makkah.mp3");
+const QString kChimeSound = QStringLiteral("assets/sounds/alarm/chime.mp3");
+
+QUrl packagedFile(const QString& asset)
+{
+    return QUrl::fromLocalFile(kRoot + '/' + asset.mid(7));
+}
+
+struct PlayerRig {
+    test::FakeClock clock;
+    ManualPlaybackClock playbackClock;
+    test::FakePrayerStorage storage;
+    PrayerSoundLibrary library{storage};
+    AlertAudioFocus focus{clock};
+    FakeMediaBackend* backend = nullptr;
+    std::unique_ptr<MediaPrayerSoundPlayer> player;
+    int playingTurnedOn = 0;
+
+    PlayerRig()
+    {
+        player = std::make_unique<MediaPrayerSoundPlayer>(
+            library, focus, clock,
+            [this] {
+                auto made = std::make_unique<FakeMediaBackend>(playbackClock);
+                made->script(packagedFile(kAdhanAsset), FakeMedia{60s});
+                made->script(packagedFile(kChimeSound), FakeMedia{2s});
+                backend = made.get();
+                return std::unique_ptr<mushafcore::MediaBackend>(std::move(made));
+            },
+            kRoot);
+        QObject::connect(&player->playing(), &Observable::changed, [this] {
+            if (player->playing().value())
+                ++playingTurnedOn;
+        });
+    }
+    void playFor(std::chrono::microseconds span)
+    {
+        playbackClock.advance(span);
+        test::settle();
+    }
+};
+
+TEST(MediaPrayerSoundPlayer, AClippedAdhanStopsItselfAndGivesTheFocusBack)
+{
+    struct Case {
+        std::optional<std::chrono::seconds> clip;
+        std::chrono::seconds stillPlayingAt;
+        std::chrono::seconds stoppedBy;
+    };
+    for (const Case& c : {Case{28s, 27s, 29s}, Case{std::nullopt, 59s, 61s}}) {
+        SCOPED_TRACE(c.clip ? "clipped" : "whole");
+        PlayerRig rig;
+        wait(rig.player->play(BundledAlertSound{kAdhanAsset}, 1.0, c.clip));
+        ASSERT_TRUE(rig.player->playing().value());
+        EXPECT_EQ(rig.focus.leaseCount(), 1);
+        EXPECT_EQ(rig.backend->playlist(), QList<QUrl>{packagedFile(kAdhanAsset)});
+        rig.playFor(c.stillPlayingAt);
+        EXPECT_TRUE(rig.player->playing().value());
+        rig.playFor(c.stoppedBy - c.stillPlayingAt);
+        EXPECT_FALSE(rig.player->playing().value());
+        EXPECT_EQ(rig.focus.leaseCount(), 0);
+    }
+}
+
+TEST(MediaPrayerSoundPlayer, TheLaterPlayWinsWithOneLease)
+{
+    PlayerRig rig;
+    QCoro::Task<> first = rig.player->play(BundledAlertSound{kAdhanAsset}, 1.0);
+    wait(rig.player->play(BundledAlertSound{kChimeSound}, 1.0));
+    wait(std::move(first));
+    EXPECT_EQ(rig.backend->playlist(), QList<QUrl>{packagedFile(kChimeSound)});
+    EXPECT_EQ(rig.playingTurnedOn, 1);
+    EXPECT_EQ(rig.focus.leaseCount(), 1);
+    rig.playFor(3s);
+    EXPECT_FALSE(rig.player->playing().value());
+    EXPECT_EQ(rig.focus.leaseCount(), 0);
+}
+
+TEST(MediaPrayerSoundPlayer, ASoundPastItsDeadlineIsNotPlayed)
+{
+    PlayerRig rig;
+    test::LogCapture log;
+    wait(rig.player->play(BundledAlertSound{kAdhanAsset}, 1.0, std::nullopt, rig.clock.now().addSecs(-1)));
+    EXPECT_EQ(rig.playingTurnedOn, 0);
+    EXPECT_EQ(rig.focus.leaseCount(), 0);
+    EXPECT_EQ(log.linesStartingWith("[prayer-sounds]"),
+              QStringList{"[prayer-sounds] held up past its minute; not played"});
+
+    wait(rig.player->play(BundledAlertSound{kAdhanAsset}, 1.0, std::nullopt, rig.clock.now().addSecs(120)));
+    EXPECT_TRUE(rig.player->playing().value());
+}
+
+TEST(MediaPrayerSoundPlayer, VolumeIsClampedAndAMissingFileFallsBack)
+{
+    PlayerRig rig;
+    wait(rig.player->play(BundledAlertSound{kAdhanAsset}, 1.7));
+    EXPECT_EQ(rig.backend->engineVolume(), 100);
+    wait(rig.player->play(BundledAlertSound{kAdhanAsset}, -0.3));
+    EXPECT_EQ(rig.backend->volume(), 0);
+    wait(rig.player->play(OwnAlertSound{QStringLiteral("my:0123abcd"), kChimeSound}, 0.45));
+    EXPECT_EQ(rig.backend->playlist(), QList<QUrl>{packagedFile(kChimeSound)});
+    EXPECT_EQ(rig.backend->volume(), 45);
+    EXPECT_TRUE(rig.player->playing().value());
+}
+
+TEST(MediaPrayerSoundPlayer, FailuresEndIdleAndDisposeLetsGo)
+{
+    PlayerRig rig;
+    test::LogCapture log;
+    wait(rig.player->play(BundledAlertSound{QStringLiteral("assets/sounds/adhan/unknown.mp3")}, 1.0));
+    EXPECT_FALSE(rig.player->playing().value());
+    EXPECT_EQ(rig.focus.leaseCount(), 0);
+    EXPECT_EQ(log.linesStartingWith("[prayer-sounds] playback failed: ").size(), 1);
+
+    wait(rig.player->play(BundledAlertSound{kAdhanAsset}, 1.0));
+    rig.backend->failNow(QStringLiteral("device lost"));
+    test::settle();
+    EXPECT_FALSE(rig.player->playing().value());
+    EXPECT_EQ(rig.focus.leaseCount(), 0);
+    EXPECT_EQ(log.linesStartingWith("[prayer-sounds] playback broke off: ").size(), 1);
+
+    wait(rig.player->play(BundledAlertSound{kAdhanAsset}, 1.0));
+    wait(rig.player->dispose());
+    EXPECT_FALSE(rig.player->playing().value());
+    EXPECT_EQ(rig.focus.leaseCount(), 0);
+    wait(rig.player->play(BundledAlertSound{kAdhanAsset}, 1.0));
+    EXPECT_EQ(rig.focus.leaseCount(), 0) << "a disposed player takes no focus";
+}
+
+} // namespace
+} // namespace zorva
