@@ -447,8 +447,9 @@ QCoro::Task<> PrayerAlertSettings::resetAll()
     m_offsetApplyAll = true;
     m_countdowns = countdownsOf(m_configs);
     notifyChanged();
-    co_await m_storage.removeAll({kEnabledKey, kEventsKey, kConfigsKey, kMarkerTonesKey, kVolumeKey, kFullAdhanKey,
-                                  kSoundApplyAllKey, kOffsetApplyAllKey});
+    QStringList keys = {kEnabledKey,   kEventsKey,    kConfigsKey,       kMarkerTonesKey,
+                        kVolumeKey,    kFullAdhanKey, kSoundApplyAllKey, kOffsetApplyAllKey};
+    co_await m_storage.removeAll(std::move(keys));
 }
 
 QCoro::Task<> PrayerAlertSettings::forgetSound(QString id)

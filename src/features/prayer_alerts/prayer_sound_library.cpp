@@ -141,7 +141,7 @@ QCoro::Task<PrayerOwnSound> PrayerSoundLibrary::add(QString path)
     if (source.size() > kMaxBytes)
         throw PrayerSoundImportException(Problem::tooLarge);
 
-    const QString token = QString::fromLatin1(randomBytes(4).toHex());
+    const QString token = QString::fromLatin1(crypto::randomBytes(4).toHex());
     const QString file = token + QLatin1Char('.') + extension;
     const QString target = QDir(*m_folder).filePath(file);
     if (!QDir().mkpath(*m_folder) || !QFile::copy(path, target)) {

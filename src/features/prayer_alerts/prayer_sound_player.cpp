@@ -108,7 +108,8 @@ QCoro::Task<> MediaPrayerSoundPlayer::play(PrayerAlertSound sound, double volume
         if (g != m_generation)
             co_return;
         const QString source = sourceOf(sound);
-        co_await player.open({QUrl::fromLocalFile(source)});
+        QList<QUrl> items{QUrl::fromLocalFile(source)};
+        co_await player.open(std::move(items));
         player.setVolume(int(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
         if (g != m_generation)
             co_return;
