@@ -29,8 +29,6 @@ public:
     // The widget takes the child over; a previous child is deleted.
     void setChild(QWidget* child);
     QWidget* child() const { return m_child; }
-    // The stage the child is drawn on, laid out in the child's unscaled coordinates.
-    ZorvaScaledStage* stage() const { return m_stage; }
     double maxHeight() const { return m_maxHeight; }
     void setMaxHeight(double maxHeight);
     double currentScale() const { return m_scale; }

@@ -51,12 +51,6 @@ void ZorvaScaledStage::removeChild(QWidget* widget)
     delete proxy; // deletes the holder with it
 }
 
-void ZorvaScaledStage::setCached(QWidget* widget, bool cached)
-{
-    if (QGraphicsProxyWidget* proxy = m_proxies.value(widget))
-        proxy->setCacheMode(cached ? QGraphicsItem::DeviceCoordinateCache : QGraphicsItem::NoCache);
-}
-
 void ZorvaScaledStage::place(QWidget* widget, const QRectF& unscaled, bool visible)
 {
     QGraphicsProxyWidget* proxy = m_proxies.value(widget);

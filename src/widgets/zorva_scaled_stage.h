@@ -18,9 +18,6 @@ public:
 
     void addChild(QWidget* widget);
     void removeChild(QWidget* widget);
-    // Keeps a child's drawing in a pixmap, painted again only where it changed:
-    // a small child moving over it (a drift) then repaints none of its widgets.
-    void setCached(QWidget* widget, bool cached);
     QList<QWidget*> children() const { return m_order; }
 
     // Places a child in the unscaled space; a hidden child is neither drawn nor hit.

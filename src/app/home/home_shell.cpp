@@ -27,7 +27,6 @@
 #include "utils/clock.h"
 #include "widgets/motion.h"
 #include "widgets/zorva_fit_height.h"
-#include "widgets/zorva_scaled_stage.h"
 #include "widgets/zorva_fit_tile_grid.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_layout_support.h"
@@ -262,12 +261,6 @@ HomeShell::HomeShell(Services services, QWidget* parent)
                                    int(home::kOuterPadding));
     m_fit = new ZorvaFitHeight(home::fitTargetHeight(600, textScale()), page);
     m_fit->setChild(buildColumn());
-    // The drifting lockup repaints a few times a second: on its own stage item,
-    // over a column kept in a pixmap, each step paints the lockup alone instead
-    // of every widget of the column under it.
-    m_fit->stage()->addChild(m_lockup);
-    m_fit->stage()->setCached(m_fit->child(), true);
-    m_lockupBox->installEventFilter(this);
     pageLayout->addWidget(m_fit, 0, Qt::AlignHCenter | Qt::AlignTop);
     pageLayout->addStretch(1);
     m_scroll->setWidget(page);
@@ -294,9 +287,8 @@ QWidget* HomeShell::buildColumn()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    // The lockup is drawn over its box on a stage item of its own (see placeLockup).
     m_lockupBox = new QWidget(column);
-    m_lockup = new FloatingLockup;
+    m_lockup = new FloatingLockup(m_lockupBox);
     m_lockupBox->setAccessibleName(AppLocalizations::of().homeLogoLabel());
     layout->addWidget(m_lockupBox, 0, Qt::AlignHCenter);
     layout->addSpacing(kLockupGap);
@@ -502,20 +494,6 @@ void HomeShell::resizeEvent(QResizeEvent* event)
     layoutParts();
 }
 
-bool HomeShell::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_lockupBox && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-        placeLockup();
-    return ZorvaThemedWidget::eventFilter(watched, event);
-}
-
-void HomeShell::placeLockup()
-{
-    // The column lies at the stage's origin, so its coordinates are the stage's.
-    if (m_lockup && m_fit && m_fit->child())
-        m_fit->stage()->place(m_lockup, QRectF(m_lockupBox->mapTo(m_fit->child(), QPoint(0, 0)), m_lockupBox->size()));
-}
-
 void HomeShell::layoutParts()
 {
     if (!m_scroll)
@@ -528,7 +506,7 @@ void HomeShell::layoutParts()
     m_fit->setMaxHeight(home::fitTargetHeight(height(), s));
     const double lockup = home::lockupHeight(height());
     m_lockupBox->setFixedSize(int(std::lround(lockup * home::kLockupAspect)), int(std::lround(lockup)));
-    placeLockup();
+    m_lockup->setGeometry(m_lockupBox->rect());
 
     for (QWidget* corner : {m_startCorner, m_endCorner}) {
         if (!corner)

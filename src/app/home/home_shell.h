@@ -149,11 +149,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildCorners();
-    void placeLockup();
     QWidget* buildColumn();
     HomeCornerButton* makeButton(const QString& name, const QString& icon, bool outlined, const QString& label,
                                  const QString& tooltip, const QString& accessibleLabel, FeatureOpener HomeOpeners::*opener);

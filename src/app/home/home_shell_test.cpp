@@ -5,7 +5,6 @@
 #include "app/home/patterned_card.h"
 #include "app/home/service_card.h"
 #include "app/home/service_categories.h"
-#include "l10n/app_localizations.h"
 #include "app/startup_report.h"
 #include "features/prayer_times/prayer_day.h"
 #include "features/prayer_times/prayer_settings.h"
@@ -281,25 +280,13 @@ TEST_P(HomeShellTest, AnIdleHomeScreenRepaintsOnlyTheDriftingLockup)
     qApp->removeEventFilter(&recorder);
     ASSERT_FALSE(recorder.paints.isEmpty()) << "the lockup moved";
 
-    // Where the lockup is on the screen: its own item on the scaled stage, over
-    // the column's box for it; no widget of the column paints while it drifts.
+    // Where the lockup is on the screen: its box through the scaled stage.
     QWidget* lockup = home.lockup();
-    ZorvaScaledStage* stage = home.fitHeight()->stage();
+    ZorvaScaledStage* stage = home.fitHeight()->findChild<ZorvaScaledStage*>();
+    ASSERT_NE(stage, nullptr);
     QWidget* column = home.fitHeight()->child();
-    QWidget* box = nullptr;
-    for (QWidget* each : column->findChildren<QWidget*>())
-        if (each->accessibleName() == AppLocalizations::of().homeLogoLabel())
-            box = each;
-    ASSERT_NE(box, nullptr);
-    ASSERT_FALSE(column->isAncestorOf(lockup));
-    const QRectF lockupOnStage = stage->childTransform(lockup).mapRect(QRectF(lockup->rect()));
-    const QRectF boxOnStage =
-        stage->childTransform(column).mapRect(QRectF(QRectF(box->mapTo(column, QPoint(0, 0)), box->size())));
-    EXPECT_NEAR(lockupOnStage.left(), boxOnStage.left(), 0.5);
-    EXPECT_NEAR(lockupOnStage.top(), boxOnStage.top(), 0.5);
-    EXPECT_NEAR(lockupOnStage.width(), boxOnStage.width(), 0.5);
-    EXPECT_NEAR(lockupOnStage.height(), boxOnStage.height(), 0.5);
-    const QRect onStage = lockupOnStage.toAlignedRect().adjusted(-2, -2, 2, 2);
+    const QRectF inColumn(lockup->mapTo(column, QPoint(0, 0)), lockup->size());
+    const QRect onStage = stage->childTransform(column).mapRect(inColumn).toAlignedRect().adjusted(-2, -2, 2, 2);
     const QRect inWindow(stage->viewport()->mapTo(window.get(), onStage.topLeft()), onStage.size());
     int lockupPaints = 0;
     for (const PaintRecorder::Paint& paint : recorder.paints) {

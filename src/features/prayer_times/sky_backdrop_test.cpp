@@ -127,7 +127,7 @@ TEST_F(SkyBackdropTest, TheFirstSceneBeforeTheWindowShowsIsInItsFirstFrame)
     // On screen, a scene after none is a change like any other: it loads, then fades in.
     SkyBackdrop shown(std::nullopt);
     shown.resize(400, 300);
-    shown.show();
+    shown.setVisible(true);
     test::settle();
     shown.setScene(SkyScene::fajr);
     EXPECT_EQ(shown.shownScene(), std::nullopt);
