@@ -91,12 +91,15 @@ void loadMonth(benchmark::State& state)
 }
 BENCHMARK(loadMonth)->Unit(benchmark::kMillisecond);
 
-// One year of days for Makkah by the astronomy alone, with the parameters npm
-// adhan's UmmAlQura method uses (fajr 18.5°, isha 90 minutes after maghrib), to
-// set beside bench/prayer_year_adhan.mjs, which times the same year on node.
+// One year of days for one place (Makkah unless --at says) by the astronomy alone,
+// with the parameters npm adhan's UmmAlQura method uses (fajr 18.5°, isha 90
+// minutes after maghrib), to set beside bench/prayer_year_adhan.mjs, which times the
+// same year on node. A day whose sun does not rise or reach the asr shadow is all -1.
+prayercalc::Coordinates yearPlace{21.4225, 39.8262};
+
 std::vector<std::array<int, 6>> astronomyYear()
 {
-    const prayercalc::Coordinates makkah{21.4225, 39.8262};
+    const prayercalc::Coordinates makkah = yearPlace;
     prayercalc::CalculationParameters params = prayercalc::parameters(prayercalc::PrayerCalcMethod::ummAlQura);
     params.ishaInterval = 90;
     // adhan rounds every time to the nearest minute; this method's own published
@@ -111,7 +114,7 @@ std::vector<std::array<int, 6>> astronomyYear()
         const auto times = prayercalc::PrayerTimes::tryCompute(
             makkah, prayercalc::CalendarUtil::resolveTime(date.year(), date.month(), date.day()), params, utc);
         const QDateTime base(date, QTime(0, 0), utc);
-        std::array<int, 6> day{};
+        std::array<int, 6> day{-1, -1, -1, -1, -1, -1};
         if (times) {
             const QDateTime all[6] = {times->fajr(), times->sunrise(), times->dhuhr(), times->asr(), times->maghrib(), times->isha()};
             for (int i = 0; i < 6; ++i)
@@ -146,7 +149,22 @@ BENCHMARK(loadYear)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    // --print-year: the year's minutes after UTC midnight, one day a line, as the node script prints them.
+    // --at LAT,LON: the place of the year benchmark. --print-year: the year's minutes
+    // after UTC midnight, one day a line, as the node script prints them.
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (QByteArray(argv[i]) == "--at") {
+            const QList<QByteArray> parts = QByteArray(argv[i + 1]).split(',');
+            if (parts.size() != 2) {
+                std::fprintf(stderr, "--at wants LAT,LON\n");
+                return 2;
+            }
+            yearPlace = {parts[0].toDouble(), parts[1].toDouble()};
+            for (int j = i; j + 2 < argc; ++j)
+                argv[j] = argv[j + 2];
+            argc -= 2;
+            break;
+        }
+    }
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--print-year") {
             for (const auto& day : astronomyYear())

@@ -1,13 +1,16 @@
 // One year of prayer days for Makkah with npm adhan on node, timed the same way
 // as bench/prayer_bench's year benchmark, and the minutes it gives, to set side by
-// side with the engine. Usage: node bench/prayer_year_adhan.mjs <build>/npm [--print]
+// side with the engine. Usage: TZ=UTC node bench/prayer_year_adhan.mjs <build>/npm [--print] [--at LAT,LON]
+// (adhan takes the calendar day of a date in the process's zone, so run it in UTC.)
 import { createRequire } from 'node:module';
 import path from 'node:path';
 
 const require = createRequire(path.resolve(process.argv[2] ?? 'build/npm', 'package.json'));
 const adhan = require('adhan');
 
-const coordinates = new adhan.Coordinates(21.4225, 39.8262);
+const at = process.argv.indexOf('--at');
+const [latitude, longitude] = at > 0 ? process.argv[at + 1].split(',').map(Number) : [21.4225, 39.8262];
+const coordinates = new adhan.Coordinates(latitude, longitude);
 const params = adhan.CalculationMethod.UmmAlQura();
 
 function year() {
@@ -24,7 +27,9 @@ if (process.argv.includes('--print')) {
   // Minutes after UTC midnight of each day, for comparison with the engine.
   for (const [d, times] of year().entries()) {
     const base = Date.UTC(2026, 0, 1 + d);
-    console.log(times.map((t) => Math.round((t.getTime() - base) / 60000)).join(' '));
+    // A day adhan cannot compute (its dates are invalid) prints as -1 throughout, as the engine's does.
+    const valid = times.every((t) => !Number.isNaN(t.getTime()));
+    console.log(times.map((t) => (valid ? Math.round((t.getTime() - base) / 60000) : -1)).join(' '));
   }
 } else {
   for (let i = 0; i < 20; ++i) year(); // warm up the JIT

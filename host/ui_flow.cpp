@@ -394,9 +394,10 @@ int main(int argc, char* argv[])
     g_pictures = arguments[2];
     QDir().mkpath(g_pictures);
 
+    // The channel outlives the window: the application's widgets reach the shell's services until they are gone.
+    HostChannel channel;
     host::HostWindow window;
     QObject::connect(&window, &host::HostWindow::closed, &application, &QCoreApplication::quit, Qt::QueuedConnection);
-    HostChannel channel;
     host::LinuxHost host(channel.host(), window, {});
     host::TerminateHandshake handshake(channel.host());
     QObject::connect(&handshake, &host::TerminateHandshake::terminateNow, &application, &QCoreApplication::quit,

@@ -92,5 +92,25 @@ TEST(ClockTimerTest, LimitTextWritesHoursMinutesSecondsAndMicroseconds)
     EXPECT_EQ(limitText(std::chrono::microseconds(3'723'456'789LL)), QStringLiteral("1:02:03.456789"));
 }
 
+TEST(ClockTimerTest, AClockMovedSeveralTimesBeforeTheLoopTurnsFiresOnce)
+{
+    // Set back, then forward twice, with no event loop turn between: each move wakes
+    // the pending sleep, and none may reach it after it has ended.
+    FakeClock clock;
+    int fired = 0;
+    ClockTimer timer;
+    timer.start(clock, 10s, [&] { ++fired; });
+    test::settle();
+    clock.setNow(clock.now().addSecs(-60));
+    clock.advance(30s);
+    clock.advance(45s);
+    clock.advance(1s);
+    test::settle();
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(clock.sleepers(), 0);
+    clock.advanceAndSettle(60s);
+    EXPECT_EQ(fired, 1);
+}
+
 } // namespace
 } // namespace zorva

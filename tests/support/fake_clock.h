@@ -5,6 +5,9 @@
 #include "support/wait.h"
 #include "utils/clock.h"
 
+#include <coroutine>
+#include <vector>
+
 namespace zorva::test {
 
 class FakeClock : public Clock {
@@ -22,6 +25,8 @@ public:
     void advanceAndSettle(std::chrono::milliseconds duration);
     // How many sleeps are waiting now.
     int sleepers() const { return m_sleepers; }
+    // Holds a suspended sleep until the clock reaches its deadline.
+    void park(const QDateTime& deadline, std::coroutine_handle<> sleeper);
 
 signals:
     void moved();
@@ -30,6 +35,11 @@ signals:
 private:
     QDateTime m_now;
     int m_sleepers = 0;
+    struct Parked {
+        QDateTime deadline;
+        std::coroutine_handle<> sleeper;
+    };
+    std::vector<Parked> m_parked;
 };
 
 } // namespace zorva::test

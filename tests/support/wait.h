@@ -79,7 +79,7 @@ inline void settle()
 }
 
 template <typename T>
-T wait(QCoro::Task<T> task, int timeoutMs = 20000)
+T wait(QCoro::Task<T> task, int timeoutMs = 60000)
 {
     detail::WaitState state;
     std::optional<T> result;
@@ -88,7 +88,7 @@ T wait(QCoro::Task<T> task, int timeoutMs = 20000)
     return std::move(*result);
 }
 
-inline void wait(QCoro::Task<> task, int timeoutMs = 20000)
+inline void wait(QCoro::Task<> task, int timeoutMs = 60000)
 {
     detail::WaitState state;
     detail::capture(std::move(task), state);

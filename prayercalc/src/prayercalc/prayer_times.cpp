@@ -8,12 +8,34 @@ namespace prayercalc {
 
 namespace {
 
-std::optional<QDateTime> timeOrNone(double hours, const QDateTime& date)
-{
-    if (!std::isfinite(hours))
-        return std::nullopt;
-    return TimeComponents::fromDouble(hours).dateComponents(date);
-}
+// A UTC calendar day's clock in milliseconds since the epoch: fractional hours of
+// UT become instants as TimeComponents and dateComponents make them, the seconds
+// floored and the milliseconds of the day's date-time kept.
+class DayClock {
+public:
+    explicit DayClock(const QDateTime& utcDate)
+        : m_start(utcDate.toMSecsSinceEpoch() - utcDate.time().msecsSinceStartOfDay() + utcDate.time().msec())
+    {
+    }
+
+    // Throws as TimeComponents::fromDouble does for a time that does not exist.
+    qint64 at(double hours) const
+    {
+        const TimeComponents t = TimeComponents::fromDouble(hours);
+        return m_start + (qint64(t.hours) * 3600 + qint64(t.minutes) * 60 + t.seconds) * 1000;
+    }
+    std::optional<qint64> atOrNone(double hours) const
+    {
+        if (!std::isfinite(hours))
+            return std::nullopt;
+        return at(hours);
+    }
+    DayClock nextDay() const { return DayClock(m_start + 86400000); }
+
+private:
+    explicit DayClock(qint64 start) : m_start(start) {}
+    qint64 m_start;
+};
 
 double piecewiseTwilight(double a, double b, double c, double d, int dyy)
 {
@@ -39,11 +61,23 @@ int noonOffsetSeconds(const QDate& day, const QTimeZone& zone)
     return noon.isValid() ? noon.offsetFromUtc() : zone.offsetFromUtc(QDateTime(day, QTime(12, 0), Qt::UTC));
 }
 
-QDateTime finish(const QDateTime& time, int minutes, int methodMinutes, int seconds, const QTimeZone& zone,
+QDateTime finish(qint64 time, int minutes, int methodMinutes, int seconds, const QTimeZone& zone,
                  PrayerRounding rounding, bool isSunrise)
 {
-    const QDateTime adjusted = time.addSecs(qint64(minutes) * 60 + qint64(methodMinutes) * 60 + seconds);
-    return CalendarUtil::minuteFor(adjusted.toTimeZone(zone), rounding, isSunrise);
+    const qint64 adjusted = time + (qint64(minutes) * 60 + qint64(methodMinutes) * 60 + seconds) * 1000;
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(adjusted, zone);
+    // The rounding reads the seconds on the zone's clock, which differ from UT's
+    // where an old local mean time was not a whole number of minutes.
+    const QTime clock = local.time();
+    const qint64 second = clock.second();
+    qint64 shift = 0;
+    if (rounding == PrayerRounding::nearest)
+        shift = second >= 30 ? (60 - second) * 1000 : -second * 1000;
+    else if (isSunrise)
+        shift = -(second * 1000 + clock.msec());
+    else if (second != 0 || clock.msec() != 0)
+        shift = 60000 - (second * 1000 + clock.msec());
+    return shift == 0 ? local : QDateTime::fromMSecsSinceEpoch(adjusted + shift, zone);
 }
 
 } // namespace
@@ -88,64 +122,66 @@ PrayerTimes::PrayerTimes(const Coordinates& coordinates, const QDateTime& inputD
                          const CalculationParameters& p, const QTimeZone& zone)
     : m_coordinates(coordinates), m_parameters(p), m_zone(zone)
 {
+    // The day's times are kept as milliseconds since the epoch and become zone
+    // date-times only at the end: building date-times for every step cost more than
+    // the astronomy.
     const QDateTime date = inputDate.toUTC();
     m_dateComponents = DateComponents::from(date);
     const int year = date.date().year();
-    const int dayOfYear = CalendarUtil::dayOfYear(date, zone);
+    const DayClock today(date);
 
     const SolarTime solarTime(date, coordinates, noonOffsetSeconds(date.date(), zone));
-    const QDateTime transit = TimeComponents::fromDouble(solarTime.transit()).dateComponents(date);
-    const QDateTime sunrise = TimeComponents::fromDouble(solarTime.sunrise()).dateComponents(date);
-    const QDateTime sunset = TimeComponents::fromDouble(solarTime.sunset()).dateComponents(date);
+    const qint64 transit = today.at(solarTime.transit());
+    const qint64 sunrise = today.at(solarTime.sunrise());
+    const qint64 sunset = today.at(solarTime.sunset());
 
     const QDateTime tomorrow = date.addSecs(86400);
     const SolarTime tomorrowSolarTime(tomorrow, coordinates, noonOffsetSeconds(tomorrow.date(), zone));
-    const QDateTime tomorrowSunrise
-        = TimeComponents::fromDouble(tomorrowSolarTime.sunrise()).dateComponents(tomorrow);
+    const qint64 tomorrowSunrise = today.nextDay().at(tomorrowSolarTime.sunrise());
 
-    const QDateTime asr
-        = TimeComponents::fromDouble(solarTime.afternoon(getShadowLength(p.madhab))).dateComponents(date);
-    const qint64 night = sunset.msecsTo(tomorrowSunrise);
+    const qint64 asr = today.at(solarTime.afternoon(getShadowLength(p.madhab)));
+    const qint64 night = tomorrowSunrise - sunset;
     const bool committee = p.method == CalculationMethod::moon_sighting_committee;
 
     // Fajr: the angle time, never earlier than the safe bound.
-    std::optional<QDateTime> fajrTime = timeOrNone(solarTime.hourAngle(-p.fajrAngle, false), date);
+    std::optional<qint64> fajrTime = today.atOrNone(solarTime.hourAngle(-p.fajrAngle, false));
     if (committee && coordinates.latitude >= 55)
-        fajrTime = sunrise.addSecs(-(night / 7000));
-    QDateTime safeFajr;
+        fajrTime = sunrise - (night / 7000) * 1000;
+    qint64 safeFajr;
     if (committee) {
-        const double minutes = seasonAdjustedMorningMinutes(coordinates.latitude, dayOfYear, year);
-        safeFajr = sunrise.addSecs(-qint64(std::round(minutes * 60)));
+        const double minutes
+            = seasonAdjustedMorningMinutes(coordinates.latitude, CalendarUtil::dayOfYear(date, zone), year);
+        safeFajr = sunrise - qint64(std::round(minutes * 60)) * 1000;
     } else {
-        safeFajr = sunrise.addSecs(-qint64(std::trunc(p.nightPortions().fajr * double(night) / 1000)));
+        safeFajr = sunrise - qint64(std::trunc(p.nightPortions().fajr * double(night) / 1000)) * 1000;
     }
     if (!fajrTime || *fajrTime < safeFajr)
         fajrTime = safeFajr;
 
     // Isha: a fixed interval after sunset, or the angle time never later than the safe bound.
-    std::optional<QDateTime> ishaTime;
+    std::optional<qint64> ishaTime;
     if (p.ishaInterval > 0) {
-        ishaTime = sunset.addSecs(qint64(p.ishaInterval) * 60);
+        ishaTime = sunset + qint64(p.ishaInterval) * 60000;
     } else {
         if (p.ishaAngle)
-            ishaTime = timeOrNone(solarTime.hourAngle(-*p.ishaAngle, true), date);
+            ishaTime = today.atOrNone(solarTime.hourAngle(-*p.ishaAngle, true));
         if (committee && coordinates.latitude >= 55)
-            ishaTime = sunset.addSecs(night / 7000);
-        QDateTime safeIsha;
+            ishaTime = sunset + (night / 7000) * 1000;
+        qint64 safeIsha;
         if (committee) {
-            const double minutes = seasonAdjustedEveningMinutes(coordinates.latitude, dayOfYear, year);
-            safeIsha = sunset.addSecs(qint64(std::round(minutes * 60)));
+            const double minutes
+                = seasonAdjustedEveningMinutes(coordinates.latitude, CalendarUtil::dayOfYear(date, zone), year);
+            safeIsha = sunset + qint64(std::round(minutes * 60)) * 1000;
         } else {
-            safeIsha = sunset.addSecs(qint64(std::trunc(p.nightPortions().isha * double(night) / 1000)));
+            safeIsha = sunset + qint64(std::trunc(p.nightPortions().isha * double(night) / 1000)) * 1000;
         }
         if (!ishaTime || *ishaTime > safeIsha)
             ishaTime = safeIsha;
     }
 
-    QDateTime maghrib = sunset;
+    qint64 maghrib = sunset;
     if (p.maghribAngle) {
-        const QDateTime angleBased
-            = TimeComponents::fromDouble(solarTime.hourAngle(-*p.maghribAngle, true)).dateComponents(date);
+        const qint64 angleBased = today.at(solarTime.hourAngle(-*p.maghribAngle, true));
         if (sunset < angleBased && *ishaTime > angleBased)
             maghrib = angleBased;
     }

@@ -42,6 +42,46 @@ double SolarTime::julianDayByDate(const QDateTime& date)
 
 namespace {
 
+// The sun of a Julian day, remembered for the few days a run of consecutive dates
+// asks for again: each day's times read the sun of the day before and after it,
+// and the next day's times read the same three days moved by one.
+const SolarCoordinates& solarOn(double julianDay)
+{
+    struct Entry {
+        double julianDay;
+        SolarCoordinates solar;
+    };
+    constexpr int kSize = 8;
+    thread_local Entry entries[kSize] = {
+        {0.0, SolarCoordinates(0.0)}, {0.0, SolarCoordinates(0.0)}, {0.0, SolarCoordinates(0.0)},
+        {0.0, SolarCoordinates(0.0)}, {0.0, SolarCoordinates(0.0)}, {0.0, SolarCoordinates(0.0)},
+        {0.0, SolarCoordinates(0.0)}, {0.0, SolarCoordinates(0.0)},
+    };
+    thread_local int next = 0;
+    for (const Entry& entry : entries) {
+        if (entry.julianDay == julianDay)
+            return entry.solar;
+    }
+    Entry& entry = entries[next];
+    next = (next + 1) % kSize;
+    entry.solar = SolarCoordinates(julianDay);
+    entry.julianDay = julianDay;
+    return entry.solar;
+}
+
+// The Julian day of `date` moved by whole days. A UTC date keeps its time of day, so
+// only the calendar day moves; a zone date goes through the zone as addSecs does.
+double julianDayShifted(const QDateTime& date, int days)
+{
+    if (days == 0)
+        return SolarTime::julianDayByDate(date);
+    if (date.timeSpec() != Qt::UTC)
+        return SolarTime::julianDayByDate(date.addSecs(86400LL * days));
+    const QDate d = date.date().addDays(days);
+    const QTime t = date.time();
+    return CalendricalHelper::julianDay(d.year(), d.month(), d.day(), t.hour() + t.minute() / 60.0);
+}
+
 // 12:00 on the observer's clocks, as a fraction of the UT day of `date`.
 double localNoon(const Coordinates& coordinates, std::optional<int> utcOffsetSeconds)
 {
@@ -64,7 +104,7 @@ double transitNear(const SolarCoordinates& solar, const Coordinates& coordinates
 // day falls, so that the sun's coordinates are taken where it happens.
 int transitDay(const QDateTime& date, const Coordinates& coordinates, std::optional<int> utcOffsetSeconds)
 {
-    const SolarCoordinates solar(SolarTime::julianDayByDate(date));
+    const SolarCoordinates& solar = solarOn(SolarTime::julianDayByDate(date));
     return int(std::floor(transitNear(solar, coordinates, localNoon(coordinates, utcOffsetSeconds))));
 }
 
@@ -78,9 +118,9 @@ SolarTime::SolarTime(const QDateTime& date, const Coordinates& coordinates, std:
 
 SolarTime::SolarTime(const Coordinates& coordinates, const QDateTime& date, int dayShift, double noon)
     : m_observer(coordinates)
-    , m_solar(julianDayByDate(date.addSecs(86400LL * dayShift)))
-    , m_prevSolar(julianDayByDate(date.addSecs(86400LL * (dayShift - 1))))
-    , m_nextSolar(julianDayByDate(date.addSecs(86400LL * (dayShift + 1))))
+    , m_solar(solarOn(julianDayShifted(date, dayShift)))
+    , m_prevSolar(solarOn(julianDayShifted(date, dayShift - 1)))
+    , m_nextSolar(solarOn(julianDayShifted(date, dayShift + 1)))
     , m_dayHours(24.0 * dayShift)
 {
     m_approximateTransit = transitNear(m_solar, coordinates, noon - dayShift);

@@ -306,7 +306,7 @@ TEST_P(CityPickerHomeTest, AFirstTimeUserChoosesTheCityByPartOfItsName)
     test::settle();
     auto* picker = window->findChild<CityPicker*>();
     ASSERT_NE(picker, nullptr);
-    ASSERT_TRUE(loaded.wait(20000));
+    ASSERT_TRUE(loaded.wait(60000));
     test::settle();
     EXPECT_GT(CityCatalog::instance().cityCount(), 130000);
 

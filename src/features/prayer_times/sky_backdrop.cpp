@@ -3,6 +3,7 @@
 #include "theme/app_pictures.h"
 #include "widgets/motion.h"
 #include "widgets/zorva_animation.h"
+#include "widgets/zorva_scaled_stage.h"
 
 #include <QEasingCurve>
 #include <QLinearGradient>
@@ -108,6 +109,22 @@ void SkyBackdrop::setScene(std::optional<SkyScene> scene)
         return;
     }
     const SkyScene wanted = *scene;
+    const QWidget* window = shownInWindow(this);
+    if (!m_shown && !(window && window->isVisible())) {
+        // A scene coming to a backdrop whose window is not on screen yet is part of
+        // its first frame: decoded now and shown at once, not faded in after the
+        // window appeared. Nothing was seen that a fade would lead from.
+        m_layers.clear();
+        auto layer = std::make_unique<Layer>();
+        layer->scene = wanted;
+        layer->picture = decodedPicture(wanted);
+        layer->loaded = true;
+        m_layers.push_back(std::move(layer));
+        m_shown = wanted;
+        update();
+        emit shownChanged();
+        return;
+    }
     // Through the event loop even when decoded already, so every switch waits for its load alike.
     QTimer::singleShot(0, this, [this, wanted] { load(wanted); });
 }

@@ -110,6 +110,37 @@ TEST_F(SkyBackdropTest, CrossFadeLeavesTheBackdropBetweenThePictures)
     EXPECT_EQ(frame.pixelColor(200, 250), SkyBackdrop::kBackdropColor);
 }
 
+TEST_F(SkyBackdropTest, TheFirstSceneBeforeTheWindowShowsIsInItsFirstFrame)
+{
+    // Not on screen yet: the scene is there at once, fully drawn, nothing left to fade in.
+    SkyBackdrop early(std::nullopt);
+    early.resize(400, 300);
+    early.setScene(SkyScene::fajr);
+    EXPECT_EQ(early.shownScene(), SkyScene::fajr);
+    auto layers = early.layers();
+    ASSERT_EQ(layers.size(), 1);
+    EXPECT_TRUE(layers[0].hasPicture);
+    EXPECT_EQ(layers[0].opacity, 1.0);
+    EXPECT_EQ(layers[0].pictureOpacity, 1.0);
+    EXPECT_NE(early.grab().toImage().pixelColor(200, 1), SkyBackdrop::kBackdropColor);
+
+    // On screen, a scene after none is a change like any other: it loads, then fades in.
+    SkyBackdrop shown(std::nullopt);
+    shown.resize(400, 300);
+    shown.setVisible(true);
+    test::settle();
+    shown.setScene(SkyScene::fajr);
+    EXPECT_EQ(shown.shownScene(), std::nullopt);
+    test::settle();
+    EXPECT_EQ(shown.shownScene(), SkyScene::fajr);
+    layers = shown.layers();
+    ASSERT_FALSE(layers.isEmpty());
+    EXPECT_EQ(layers.back().scene, SkyScene::fajr);
+    EXPECT_EQ(layers.back().opacity, 0.0);
+    ZorvaAnimationController::advanceClock(SkyBackdrop::kSwitchMs);
+    EXPECT_EQ(shown.layers().back().opacity, 1.0);
+}
+
 TEST_F(SkyBackdropTest, ReducedMotionSwitchesWithoutFading)
 {
     Motion::instance().setReduceMotion(true);
