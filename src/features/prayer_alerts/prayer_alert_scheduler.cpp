@@ -83,6 +83,7 @@ const PrayerAlertScheduler::Alerts& PrayerAlertScheduler::alertsOf(const PrayerP
 
 void PrayerAlertScheduler::check()
 {
+    m_timer.stop();
     const QDateTime now = m_clock.now();
     if (now < m_checkedUntil)
         m_checkedUntil = now; // the clock was set back: fired keys keep repeats away
@@ -127,11 +128,7 @@ void PrayerAlertScheduler::check()
     sortByTime(upcoming);
     m_upcoming.setValue(upcoming);
 
-    // A pending tick is left to run (at most a minute away): cancelling a clock
-    // timer from outside its own tick is not safe on the test clock.
-    if (upcoming.empty())
-        m_timer.stop();
-    else if (!m_timer.isActive()) {
+    if (!upcoming.empty()) {
         const qint64 wait = std::min(now.msecsTo(upcoming.front().time), kMaxWaitMs);
         m_timer.start(m_clock, std::chrono::milliseconds(std::max<qint64>(wait, 1)), [this] { check(); });
     }

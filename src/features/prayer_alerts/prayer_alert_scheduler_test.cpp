@@ -153,6 +153,20 @@ TEST(PrayerAlertScheduler, TwoAlertsOfOneMomentComeInOneNotice)
     EXPECT_EQ(fired, (QStringList{"iqamah maghrib 03-04 18:10", "postAdhan maghrib 03-04 18:10"}));
 }
 
+TEST(PrayerAlertScheduler, TheClockSetBackRepeatsNothing)
+{
+    SchedulerWorld w(wedAt(11, 59));
+    w.start();
+    w.runUntil(wedAt(12, 0, 5));
+    ASSERT_EQ(w.fired, QStringList{"adhan dhuhr 03-04 12:00"});
+    w.clock.setNow(wedAt(11, 0));
+    w.scheduler->check(); // the machine's own timer runs within a minute whatever the wall clock says
+    w.runUntil(wedAt(12, 30));
+    EXPECT_EQ(w.fired, (QStringList{"adhan dhuhr 03-04 12:00", "preAdhan dhuhr 03-04 11:50",
+                                    "iqamah dhuhr 03-04 12:20"}))
+        << "only what had not fired before comes due in the repeated hour";
+}
+
 TEST(PrayerAlertScheduler, SettingsChangesKeepFiredKeys)
 {
     SchedulerWorld w(wedAt(11, 59));

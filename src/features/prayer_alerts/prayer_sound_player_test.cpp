@@ -143,7 +143,7 @@ TEST(MediaPrayerSoundPlayer, FailuresEndIdleAndDisposeLetsGo)
     test::settle();
     EXPECT_FALSE(rig.player->playing().value());
     EXPECT_EQ(rig.focus.leaseCount(), 0);
-    EXPECT_GE(log.linesStartingWith("[prayer-sounds] playback broke off: ").size(), 1);
+    EXPECT_EQ(log.linesStartingWith("[prayer-sounds] playback broke off: ").size(), 1);
 
     wait(rig.player->play(BundledAlertSound{kAdhanAsset}, 1.0));
     wait(rig.player->dispose());
