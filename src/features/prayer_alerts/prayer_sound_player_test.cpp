@@ -138,12 +138,14 @@ TEST(MediaPrayerSoundPlayer, FailuresEndIdleAndDisposeLetsGo)
     EXPECT_EQ(rig.focus.leaseCount(), 0);
     EXPECT_EQ(log.linesStartingWith("[prayer-sounds] playback failed: ").size(), 1);
 
+    // The failed open above may already have reported its own error event.
+    const auto brokeOffBefore = log.linesStartingWith("[prayer-sounds] playback broke off: ").size();
     wait(rig.player->play(BundledAlertSound{kAdhanAsset}, 1.0));
     rig.backend->failNow(QStringLiteral("device lost"));
     test::settle();
     EXPECT_FALSE(rig.player->playing().value());
     EXPECT_EQ(rig.focus.leaseCount(), 0);
-    EXPECT_EQ(log.linesStartingWith("[prayer-sounds] playback broke off: ").size(), 1);
+    EXPECT_EQ(log.linesStartingWith("[prayer-sounds] playback broke off: ").size(), brokeOffBefore + 1);
 
     wait(rig.player->play(BundledAlertSound{kAdhanAsset}, 1.0));
     wait(rig.player->dispose());
