@@ -72,7 +72,10 @@ QString ProfileStore::indexFile() const
 
 QCoro::Task<ProfileIndex> ProfileStore::readIndex()
 {
-    const std::optional<Json> document = co_await SafeJsonFile(indexFile(), m_clock, indexShape).read();
+    // The files are named, never temporaries: GCC 12 mishandles a temporary that
+    // lives across a co_await.
+    SafeJsonFile file(indexFile(), m_clock, indexShape);
+    const std::optional<Json> document = co_await file.read();
     ProfileIndex index;
     m_keptEntries.clear();
     if (!document)
@@ -126,19 +129,21 @@ QCoro::Task<> ProfileStore::writeIndex(QList<ProfileModel> profiles, std::option
     document["formatVersion"] = 1;
     document["profiles"] = indexEntries(profiles);
     document["activeId"] = activeId ? Json(*activeId) : Json(nullptr);
-    co_await SafeJsonFile(indexFile(), m_clock, indexShape).write(document);
+    SafeJsonFile file(indexFile(), m_clock, indexShape);
+    co_await file.write(document);
 }
 
 QCoro::Task<Json> ProfileStore::readData(QString profileId)
 {
-    const std::optional<Json> data =
-        co_await SafeJsonFile(dataFile(profileId), m_clock, safe_json::requireObject).read();
+    SafeJsonFile file(dataFile(profileId), m_clock, safe_json::requireObject);
+    const std::optional<Json> data = co_await file.read();
     co_return data.value_or(Json::object());
 }
 
 QCoro::Task<> ProfileStore::writeData(QString profileId, Json data)
 {
-    co_await SafeJsonFile(dataFile(profileId), m_clock, safe_json::requireObject).write(data);
+    SafeJsonFile file(dataFile(profileId), m_clock, safe_json::requireObject);
+    co_await file.write(data);
 }
 
 std::optional<QDateTime> ProfileStore::dataModified(const QString& profileId) const
@@ -158,7 +163,8 @@ QString ProfileStore::newProfileId() const
 
 QCoro::Task<> ProfileStore::deleteProfileFiles(QString profileId)
 {
-    co_await SafeJsonFile(dataFile(profileId), m_clock).remove();
+    SafeJsonFile file(dataFile(profileId), m_clock);
+    co_await file.remove();
     QDir assets(assetDir(profileId));
     if (assets.exists() && !assets.removeRecursively())
         throw FileSystemError(assets.path(), QStringLiteral("cannot delete the folder"));
@@ -173,8 +179,10 @@ QCoro::Task<> ProfileStore::removeLeftovers()
         if (document && document->endsWith(QStringLiteral(".json")))
             documents.insert(*document);
     }
-    for (const QString& document : std::as_const(documents))
-        co_await SafeJsonFile(QDir(m_folder).filePath(document), m_clock).removeLeftovers();
+    for (const QString& document : std::as_const(documents)) {
+        SafeJsonFile file(QDir(m_folder).filePath(document), m_clock);
+        co_await file.removeLeftovers();
+    }
 }
 
 QCoro::Task<Json> ProfileStore::buildExportDocument(ProfileModel profile)

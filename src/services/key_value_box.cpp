@@ -47,7 +47,8 @@ QCoro::Task<> KeyValueBox::save()
         throw std::logic_error("the box is not open");
     // The document is encoded before the first suspension; the file's queue
     // keeps the writes in order.
-    co_await SafeJsonFile(m_filePath, m_clock, safe_json::requireObject).write(m_values);
+    SafeJsonFile file(m_filePath, m_clock, safe_json::requireObject);
+    co_await file.write(m_values);
 }
 
 QCoro::Task<> KeyValueBox::put(QString key, Json value)

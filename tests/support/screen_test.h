@@ -6,6 +6,7 @@
 // and puts everything back afterwards.
 
 #include "l10n/app_localizations.h"
+#include "support/wait.h"
 #include "theme/zorva_edu_theme.h"
 #include "theme/zorva_fonts.h"
 #include "widgets/motion.h"
@@ -37,6 +38,7 @@ protected:
 
     void TearDown() override
     {
+        drain();
         ZorvaAnimationController::setManualClock(false);
         Motion::instance().setReduceMotion(false);
         installAppLocalizations(QLocale(QStringLiteral("ar")));

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QEventLoop>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <exception>
@@ -75,6 +76,23 @@ inline void settle()
         QCoreApplication::sendPostedEvents();
         if (!dispatcher || !dispatcher->processEvents(QEventLoop::AllEvents))
             break;
+    }
+}
+
+// Settles until no worker of the global pool is busy either: file reads and writes
+// resume their coroutines from there, and one still in flight when a fixture goes
+// would resume into the objects the fixture owned.
+inline void drain()
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    for (int round = 0; round < 200; ++round) {
+        settle();
+        if (pool->activeThreadCount() == 0) {
+            settle();
+            if (pool->activeThreadCount() == 0)
+                return;
+        }
+        pool->waitForDone(50);
     }
 }
 
