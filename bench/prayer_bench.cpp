@@ -113,12 +113,11 @@ std::vector<std::array<int, 6>> astronomyYear()
         const QDate date = first.addDays(d);
         const auto times = prayercalc::PrayerTimes::tryCompute(
             makkah, prayercalc::CalendarUtil::resolveTime(date.year(), date.month(), date.day()), params, utc);
-        const QDateTime base(date, QTime(0, 0), utc);
+        const qint64 base = QDateTime(date, QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
         std::array<int, 6> day{-1, -1, -1, -1, -1, -1};
         if (times) {
-            const QDateTime all[6] = {times->fajr(), times->sunrise(), times->dhuhr(), times->asr(), times->maghrib(), times->isha()};
-            for (int i = 0; i < 6; ++i)
-                day[std::size_t(i)] = int(std::lround(base.msecsTo(all[i]) / 60000.0));
+            for (std::size_t i = 0; i < 6; ++i)
+                day[i] = int(std::lround(double(times->msecs()[i] - base) / 60000.0));
         }
         minutes.push_back(day);
     }

@@ -130,10 +130,22 @@ double Astronomical::correctedHourAngle(double m0, double h0, const Coordinates&
                                         double Theta0, double alpha2, double alpha1, double alpha3, double delta2,
                                         double delta1, double delta3)
 {
+    return correctedHourAngle(m0, h0, coordinates, afterTransit, Theta0, alpha2, alpha1, alpha3, delta2, delta1, delta3,
+                              HourAngleSines::of(coordinates.latitude, delta2));
+}
+
+Astronomical::HourAngleSines Astronomical::HourAngleSines::of(double latitude, double delta2)
+{
+    return {sinDeg(latitude), cosDeg(latitude), sinDeg(delta2), cosDeg(delta2)};
+}
+
+double Astronomical::correctedHourAngle(double m0, double h0, const Coordinates& coordinates, bool afterTransit,
+                                        double Theta0, double alpha2, double alpha1, double alpha3, double delta2,
+                                        double delta1, double delta3, const HourAngleSines& sines)
+{
     const double Lw = -coordinates.longitude;
-    const double phi = coordinates.latitude;
-    const double term1 = sinDeg(h0) - sinDeg(phi) * sinDeg(delta2);
-    const double term2 = cosDeg(phi) * cosDeg(delta2);
+    const double term1 = sinDeg(h0) - sines.sinLatitude * sines.sinDelta2;
+    const double term2 = sines.cosLatitude * sines.cosDelta2;
     // A quotient outside -1..1 (the sun never reaches h0) gives NaN, which the callers test.
     const double H0 = std::acos(term1 / term2) * kRadToDeg;
     const double m = afterTransit ? m0 + H0 / 360 : m0 - H0 / 360;
@@ -141,9 +153,11 @@ double Astronomical::correctedHourAngle(double m0, double h0, const Coordinates&
     const double a = DoubleUtil::unwindAngle(interpolateAngles(alpha2, alpha1, alpha3, m));
     const double delta = interpolate(delta2, delta1, delta3, m);
     const double H = Theta - Lw - a;
-    const double h = altitudeOfCelestialBody(phi, delta, H);
+    const double cosDelta = cosDeg(delta);
+    // The altitude of the sun at m, as altitudeOfCelestialBody works it out.
+    const double h = std::asin(sines.sinLatitude * sinDeg(delta) + sines.cosLatitude * cosDelta * cosDeg(H)) * kRadToDeg;
     const double term3 = h - h0;
-    const double term4 = 360 * cosDeg(delta) * cosDeg(phi) * sinDeg(H);
+    const double term4 = 360 * cosDelta * sines.cosLatitude * sinDeg(H);
     const double dm = term3 / term4;
     return (m + dm) * 24;
 }

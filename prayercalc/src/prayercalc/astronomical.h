@@ -40,6 +40,18 @@ double approximateTransit(double L, double Theta0, double alpha2);
 double correctedTransit(double m0, double L, double Theta0, double alpha2, double alpha1, double alpha3);
 double correctedHourAngle(double m0, double h0, const Coordinates& coordinates, bool afterTransit, double Theta0,
                           double alpha2, double alpha1, double alpha3, double delta2, double delta1, double delta3);
+// The sines and cosines that every hour angle of one place on one day shares.
+struct HourAngleSines {
+    double sinLatitude;
+    double cosLatitude;
+    double sinDelta2;
+    double cosDelta2;
+    static HourAngleSines of(double latitude, double delta2);
+};
+// The same, with those worked out once: the result is the same to the last bit.
+double correctedHourAngle(double m0, double h0, const Coordinates& coordinates, bool afterTransit, double Theta0,
+                          double alpha2, double alpha1, double alpha3, double delta2, double delta1, double delta3,
+                          const HourAngleSines& sines);
 // Three-point interpolation of values at -1, 0, +1 for the fraction n.
 double interpolate(double y2, double y1, double y3, double n);
 // The same for angles: the differences are unwound first.

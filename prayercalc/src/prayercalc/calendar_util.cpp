@@ -24,8 +24,9 @@ QDateTime TimeComponents::dateComponents(const QDateTime& date) const
 
 DateComponents DateComponents::from(const QDateTime& date)
 {
-    const QDate d = date.date();
-    return {d.year(), d.month(), d.day()};
+    DateComponents parts{};
+    date.date().getDate(&parts.year, &parts.month, &parts.day);
+    return parts;
 }
 
 QDateTime CalendarUtil::resolveTime(int year, int month, int day)

@@ -273,8 +273,8 @@ TEST(EphemCheck, AYearOfTimesAcrossTheDateLineFallOnTheAskedLocalDay)
                 // What the user sees: the day's times on that day, as the zone's clocks show it.
                 const auto times = PrayerTimes::tryCompute(place, utcDate, p, zone);
                 ASSERT_TRUE(times) << what;
-                for (const QDateTime* t : {&times->sunrise(), &times->dhuhr(), &times->asr(), &times->maghrib()})
-                    EXPECT_EQ(t->toTimeZone(zone).date(), date) << what << ": " << t->toString(Qt::ISODate).toStdString();
+                for (const QDateTime& t : {times->sunrise(), times->dhuhr(), times->asr(), times->maghrib()})
+                    EXPECT_EQ(t.toTimeZone(zone).date(), date) << what << ": " << t.toString(Qt::ISODate).toStdString();
                 // Fajr and isha belong to the nights around the day; where nights are short
                 // they may fall just past a local midnight.
                 EXPECT_LT(times->fajr(), times->sunrise()) << what;

@@ -61,23 +61,29 @@ int noonOffsetSeconds(const QDate& day, const QTimeZone& zone)
     return noon.isValid() ? noon.offsetFromUtc() : zone.offsetFromUtc(QDateTime(day, QTime(12, 0), Qt::UTC));
 }
 
-QDateTime finish(qint64 time, int minutes, int methodMinutes, int seconds, const QTimeZone& zone,
-                 PrayerRounding rounding, bool isSunrise)
+// Since 1973 every zone's offset from UT is a whole number of minutes, so the
+// seconds on the zone's clock are those of UT and no zone lookup is needed; before
+// that an old local mean time may have been a fraction of a minute.
+constexpr qint64 kWholeMinuteZonesSince = 94694400000; // 1973-01-01T00:00:00Z
+
+qint64 finish(qint64 time, int minutes, int methodMinutes, int seconds, const QTimeZone& zone, bool wholeMinutes,
+              PrayerRounding rounding, bool isSunrise)
 {
     const qint64 adjusted = time + (qint64(minutes) * 60 + qint64(methodMinutes) * 60 + seconds) * 1000;
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(adjusted, zone);
-    // The rounding reads the seconds on the zone's clock, which differ from UT's
-    // where an old local mean time was not a whole number of minutes.
-    const QTime clock = local.time();
-    const qint64 second = clock.second();
-    qint64 shift = 0;
+    // The rounding reads the seconds on the zone's clock.
+    qint64 intoMinute; // milliseconds past the zone's whole minute
+    if (wholeMinutes && adjusted >= kWholeMinuteZonesSince) {
+        intoMinute = adjusted % 60000;
+    } else {
+        const QTime clock = QDateTime::fromMSecsSinceEpoch(adjusted, zone).time();
+        intoMinute = qint64(clock.second()) * 1000 + clock.msec();
+    }
+    const qint64 second = intoMinute / 1000;
     if (rounding == PrayerRounding::nearest)
-        shift = second >= 30 ? (60 - second) * 1000 : -second * 1000;
-    else if (isSunrise)
-        shift = -(second * 1000 + clock.msec());
-    else if (second != 0 || clock.msec() != 0)
-        shift = 60000 - (second * 1000 + clock.msec());
-    return shift == 0 ? local : QDateTime::fromMSecsSinceEpoch(adjusted + shift, zone);
+        return adjusted + (second >= 30 ? (60 - second) * 1000 : -second * 1000);
+    if (isSunrise)
+        return adjusted - intoMinute;
+    return intoMinute != 0 ? adjusted + 60000 - intoMinute : adjusted;
 }
 
 } // namespace
@@ -127,10 +133,12 @@ PrayerTimes::PrayerTimes(const Coordinates& coordinates, const QDateTime& inputD
     // the astronomy.
     const QDateTime date = inputDate.toUTC();
     m_dateComponents = DateComponents::from(date);
-    const int year = date.date().year();
+    const int year = m_dateComponents.year;
     const DayClock today(date);
 
-    const SolarTime solarTime(date, coordinates, noonOffsetSeconds(date.date(), zone));
+    const int noonOffset = noonOffsetSeconds(date.date(), zone);
+    const bool wholeMinutes = noonOffset % 60 == 0;
+    const SolarTime solarTime(date, coordinates, noonOffset);
     const qint64 transit = today.at(solarTime.transit());
     const qint64 sunrise = today.at(solarTime.sunrise());
     const qint64 sunset = today.at(solarTime.sunset());
@@ -189,12 +197,12 @@ PrayerTimes::PrayerTimes(const Coordinates& coordinates, const QDateTime& inputD
     const PrayerAdjustments& a = p.adjustments;
     const PrayerAdjustments& m = p.methodAdjustments;
     const PrayerSecondAdjustments& s = p.secondAdjustments;
-    m_fajr = finish(*fajrTime, a.fajr, m.fajr, s.fajr, zone, p.rounding, false);
-    m_sunrise = finish(sunrise, a.sunrise, m.sunrise, s.sunrise, zone, p.rounding, true);
-    m_dhuhr = finish(transit, a.dhuhr, m.dhuhr, s.dhuhr, zone, p.rounding, false);
-    m_asr = finish(asr, a.asr, m.asr, s.asr, zone, p.rounding, false);
-    m_maghrib = finish(maghrib, a.maghrib, m.maghrib, s.maghrib, zone, p.rounding, false);
-    m_isha = finish(*ishaTime, a.isha, m.isha, s.isha, zone, p.rounding, false);
+    m_msecs[0] = finish(*fajrTime, a.fajr, m.fajr, s.fajr, zone, wholeMinutes, p.rounding, false);
+    m_msecs[1] = finish(sunrise, a.sunrise, m.sunrise, s.sunrise, zone, wholeMinutes, p.rounding, true);
+    m_msecs[2] = finish(transit, a.dhuhr, m.dhuhr, s.dhuhr, zone, wholeMinutes, p.rounding, false);
+    m_msecs[3] = finish(asr, a.asr, m.asr, s.asr, zone, wholeMinutes, p.rounding, false);
+    m_msecs[4] = finish(maghrib, a.maghrib, m.maghrib, s.maghrib, zone, wholeMinutes, p.rounding, false);
+    m_msecs[5] = finish(*ishaTime, a.isha, m.isha, s.isha, zone, wholeMinutes, p.rounding, false);
 }
 
 std::optional<PrayerTimes> PrayerTimes::tryCompute(const Coordinates& coordinates, const QDateTime& date,

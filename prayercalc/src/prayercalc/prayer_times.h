@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <array>
 #include <optional>
 
 namespace prayercalc {
@@ -30,12 +31,15 @@ public:
     const DateComponents& dateComponents() const { return m_dateComponents; }
     const QTimeZone& zone() const { return m_zone; }
 
-    const QDateTime& fajr() const { return m_fajr; }
-    const QDateTime& sunrise() const { return m_sunrise; }
-    const QDateTime& dhuhr() const { return m_dhuhr; }
-    const QDateTime& asr() const { return m_asr; }
-    const QDateTime& maghrib() const { return m_maghrib; }
-    const QDateTime& isha() const { return m_isha; }
+    QDateTime fajr() const { return at(0); }
+    QDateTime sunrise() const { return at(1); }
+    QDateTime dhuhr() const { return at(2); }
+    QDateTime asr() const { return at(3); }
+    QDateTime maghrib() const { return at(4); }
+    QDateTime isha() const { return at(5); }
+    // The six times in that order as milliseconds since the epoch: what a run of
+    // many days reads without building a date-time in the zone for each.
+    const std::array<qint64, 6>& msecs() const { return m_msecs; }
 
     // Morning and evening twilight of the moon-sighting committee, in minutes.
     static int daysSinceSolstice(int dayOfYear, int year, double latitude);
@@ -47,12 +51,9 @@ private:
     CalculationParameters m_parameters;
     DateComponents m_dateComponents;
     QTimeZone m_zone;
-    QDateTime m_fajr;
-    QDateTime m_sunrise;
-    QDateTime m_dhuhr;
-    QDateTime m_asr;
-    QDateTime m_maghrib;
-    QDateTime m_isha;
+    std::array<qint64, 6> m_msecs{};
+
+    QDateTime at(int index) const { return QDateTime::fromMSecsSinceEpoch(m_msecs[std::size_t(index)], m_zone); }
 };
 
 class SunnahTimes {

@@ -33,11 +33,21 @@ ShadowLength getShadowLength(Madhab madhab)
     return madhab == Madhab::hanafi ? ShadowLength::doubleLength : ShadowLength::single;
 }
 
+namespace {
+double julianDayOf(const QDate& day, const QTime& time)
+{
+    // One calendar conversion: year(), month() and day() would each make their own.
+    int year = 0;
+    int month = 0;
+    int dayOfMonth = 0;
+    day.getDate(&year, &month, &dayOfMonth);
+    return CalendricalHelper::julianDay(year, month, dayOfMonth, time.hour() + time.minute() / 60.0);
+}
+} // namespace
+
 double SolarTime::julianDayByDate(const QDateTime& date)
 {
-    const QDate d = date.date();
-    const QTime t = date.time();
-    return CalendricalHelper::julianDay(d.year(), d.month(), d.day(), t.hour() + t.minute() / 60.0);
+    return julianDayOf(date.date(), date.time());
 }
 
 namespace {
@@ -70,16 +80,13 @@ const SolarCoordinates& solarOn(double julianDay)
 }
 
 // The Julian day of `date` moved by whole days. A UTC date keeps its time of day, so
-// only the calendar day moves; a zone date goes through the zone as addSecs does.
-double julianDayShifted(const QDateTime& date, int days)
+// only the calendar day moves and the Julian day moves by as many; a zone date goes
+// through the zone as addSecs does.
+double julianDayShifted(const QDateTime& date, double julianDay, int days)
 {
-    if (days == 0)
-        return SolarTime::julianDayByDate(date);
-    if (date.timeSpec() != Qt::UTC)
-        return SolarTime::julianDayByDate(date.addSecs(86400LL * days));
-    const QDate d = date.date().addDays(days);
-    const QTime t = date.time();
-    return CalendricalHelper::julianDay(d.year(), d.month(), d.day(), t.hour() + t.minute() / 60.0);
+    if (days == 0 || date.timeSpec() == Qt::UTC)
+        return julianDay + days;
+    return SolarTime::julianDayByDate(date.addSecs(86400LL * days));
 }
 
 // 12:00 on the observer's clocks, as a fraction of the UT day of `date`.
@@ -102,26 +109,34 @@ double transitNear(const SolarCoordinates& solar, const Coordinates& coordinates
 
 // The UT day, counted from `date`, on which the transit of the observer's local
 // day falls, so that the sun's coordinates are taken where it happens.
-int transitDay(const QDateTime& date, const Coordinates& coordinates, std::optional<int> utcOffsetSeconds)
+int transitDay(double julianDay, const Coordinates& coordinates, std::optional<int> utcOffsetSeconds)
 {
-    const SolarCoordinates& solar = solarOn(SolarTime::julianDayByDate(date));
+    const SolarCoordinates& solar = solarOn(julianDay);
     return int(std::floor(transitNear(solar, coordinates, localNoon(coordinates, utcOffsetSeconds))));
 }
 
 } // namespace
 
 SolarTime::SolarTime(const QDateTime& date, const Coordinates& coordinates, std::optional<int> utcOffsetSeconds)
-    : SolarTime(coordinates, date, transitDay(date, coordinates, utcOffsetSeconds),
+    : SolarTime(coordinates, date, julianDayByDate(date), utcOffsetSeconds)
+{
+}
+
+SolarTime::SolarTime(const Coordinates& coordinates, const QDateTime& date, double julianDay,
+                     std::optional<int> utcOffsetSeconds)
+    : SolarTime(coordinates, date, julianDay, transitDay(julianDay, coordinates, utcOffsetSeconds),
                 localNoon(coordinates, utcOffsetSeconds))
 {
 }
 
-SolarTime::SolarTime(const Coordinates& coordinates, const QDateTime& date, int dayShift, double noon)
+SolarTime::SolarTime(const Coordinates& coordinates, const QDateTime& date, double julianDay, int dayShift,
+                     double noon)
     : m_observer(coordinates)
-    , m_solar(solarOn(julianDayShifted(date, dayShift)))
-    , m_prevSolar(solarOn(julianDayShifted(date, dayShift - 1)))
-    , m_nextSolar(solarOn(julianDayShifted(date, dayShift + 1)))
+    , m_solar(solarOn(julianDayShifted(date, julianDay, dayShift)))
+    , m_prevSolar(solarOn(julianDayShifted(date, julianDay, dayShift - 1)))
+    , m_nextSolar(solarOn(julianDayShifted(date, julianDay, dayShift + 1)))
     , m_dayHours(24.0 * dayShift)
+    , m_sines(Astronomical::HourAngleSines::of(coordinates.latitude, m_solar.declination()))
 {
     m_approximateTransit = transitNear(m_solar, coordinates, noon - dayShift);
     m_transit = m_dayHours
@@ -141,7 +156,7 @@ double SolarTime::hourAngle(double angle, bool afterTransit) const
                                            m_solar.apparentSiderealTime(), m_solar.rightAscension(),
                                            m_prevSolar.rightAscension(), m_nextSolar.rightAscension(),
                                            m_solar.declination(), m_prevSolar.declination(),
-                                           m_nextSolar.declination());
+                                           m_nextSolar.declination(), m_sines);
 }
 
 double SolarTime::afternoon(ShadowLength shadowLength) const

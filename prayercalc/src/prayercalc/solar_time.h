@@ -3,6 +3,7 @@
 // (fractional hours of Universal Time) at which the sun transits, rises, sets or
 // reaches an altitude.
 
+#include "prayercalc/astronomical.h"
 #include "prayercalc/coordinates.h"
 
 #include <QDateTime>
@@ -69,7 +70,10 @@ public:
 private:
     // `date` moved by `dayShift` UT days is the transit's UT day; `noon` is 12:00 on
     // the observer's clocks as a fraction of the UT day of `date`.
-    SolarTime(const Coordinates& coordinates, const QDateTime& date, int dayShift, double noon);
+    SolarTime(const Coordinates& coordinates, const QDateTime& date, double julianDay, int dayShift, double noon);
+    // `julianDay` is that of `date`, worked out once.
+    SolarTime(const Coordinates& coordinates, const QDateTime& date, double julianDay,
+              std::optional<int> utcOffsetSeconds);
 
     Coordinates m_observer;
     SolarCoordinates m_solar;
@@ -77,6 +81,7 @@ private:
     SolarCoordinates m_nextSolar;
     // Hours from 0h UT of `date` to 0h UT of the transit's UT day.
     double m_dayHours;
+    Astronomical::HourAngleSines m_sines;
     double m_approximateTransit;
     double m_transit;
     double m_sunrise;
