@@ -1,5 +1,8 @@
 #include "quran/render/page_blocks.h"
 
+#include "quran/mushaf_print_manager.h"
+#include "quran/quran_getters.h"
+
 #include <QRegularExpression>
 
 namespace mushafcore {
@@ -172,6 +175,33 @@ std::vector<QpcV4RenderBlock> QpcV4PageRenderer::buildPage(int page) const
         }
     }
     return blocks;
+}
+
+std::shared_ptr<QpcV4PageRenderer> QpcV4PageRenderer::forActivePrint(std::shared_ptr<const QpcV4AssetsStore> builtIn,
+                                                                     std::shared_ptr<const QuranGetters> quran)
+{
+    auto renderer = std::make_shared<QpcV4PageRenderer>();
+    const Mushaf1405& print = Mushaf1405::instance();
+    if (print.isActive() && print.store()) {
+        renderer->store = print.store();
+        renderer->keepEndMarkWords = true;
+        renderer->pageLineEm = [](int page) { return Mushaf1405::instance().lineEm(page); };
+        renderer->wordGapEm = print.wordGapEm();
+        renderer->hizbMarkWordIds = print.hizbMarkWords();
+    } else {
+        renderer->store = std::move(builtIn);
+    }
+    auto index = std::make_shared<QHash<int, int>>();
+    for (const AyahModel& ayah : quran->allAyahs())
+        index->insert(ayahKeyOf(ayah.surahNumber, ayah.numberInSurah), ayah.number);
+    renderer->ayahUqOf = [index](int surah, int ayah) { return index->value(ayahKeyOf(surah, ayah), 0); };
+    auto splitter = std::make_shared<PlainWordSplitter>([quran, index](int surah, int ayah) {
+        const int uq = index->value(ayahKeyOf(surah, ayah), 0);
+        return uq >= 1 && uq <= static_cast<int>(quran->allAyahs().size()) ? quran->allAyahs()[static_cast<size_t>(uq - 1)].ayaTextEmlaey
+                                                                           : QString();
+    });
+    renderer->plainTextOf = [splitter](const QpcV4Word& word) { return splitter->word(word.surah, word.ayah, word.word); };
+    return renderer;
 }
 
 PlainWordSplitter::PlainWordSplitter(std::function<QString(int, int)> plainTextOfAyah)

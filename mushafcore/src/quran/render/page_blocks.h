@@ -17,6 +17,8 @@
 
 namespace mushafcore {
 
+class QuranGetters;
+
 // Surah number × 1000 + ayah number.
 inline int ayahKeyOf(int surah, int ayah) { return surah * 1000 + ayah; }
 
@@ -74,6 +76,11 @@ public:
     QSet<int> hizbMarkWordIds;
 
     std::vector<QpcV4RenderBlock> buildPage(int page) const;
+
+    // Filled as the reader fills it: from the active pack print when there is one,
+    // else from the built-in store; ayahs and their plain words from the model.
+    static std::shared_ptr<QpcV4PageRenderer> forActivePrint(std::shared_ptr<const QpcV4AssetsStore> builtIn,
+                                                             std::shared_ptr<const QuranGetters> quran);
 
     AyahEndMaps buildAyahEndMaps(const std::vector<QpcV4AyahInfoLine>& lines) const;
     double wordGapOf(const QpcV4AyahInfoLine& line, const std::vector<QpcV4WordSegment>& segments, int page) const;
