@@ -1,6 +1,7 @@
 #include "quran/reader_box.h"
 #include "quran/render/ayah_marks.h"
 #include "quran/render/page_frames.h"
+#include "quran/render/page_header_footer.h"
 #include "quran/render/surah_banner.h"
 
 #include <QImage>
@@ -181,6 +182,36 @@ TEST(SurahBanners, GeometryAndChoice)
     EXPECT_EQ(box.get(QStringLiteral("SURAH_FRAME_STYLE")), nlohmann::ordered_json("standard"));
     choice.resetForTests();
     ReaderBox::setCurrent(nullptr);
+}
+
+} // namespace
+} // namespace mushafcore
+
+namespace mushafcore {
+namespace {
+
+TEST(PageHeaderFooterNames, DivisionNamesAndWords)
+{
+    EXPECT_EQ(MushafDivisionNames::ordinal(1), QStringLiteral("الأَوَّلُ"));
+    EXPECT_EQ(MushafDivisionNames::ordinal(10), QStringLiteral("العَاشِرُ"));
+    EXPECT_EQ(MushafDivisionNames::ordinal(13), QStringLiteral("الثَّالِثَ عَشَرَ"));
+    EXPECT_EQ(MushafDivisionNames::ordinal(21), QStringLiteral("الحَادِي وَالعِشْرُونَ"));
+    EXPECT_EQ(MushafDivisionNames::ordinal(34), QStringLiteral("الرَّابِعُ وَالثَّلَاثُونَ"));
+    EXPECT_EQ(MushafDivisionNames::hizbQuarter(1), QStringLiteral("الحِزْبُ الأَوَّلُ"));
+    EXPECT_EQ(MushafDivisionNames::hizbQuarter(240), QStringLiteral("٣/٤ الحِزْبُ السِّتُّونَ"));
+    EXPECT_EQ(MushafDivisionNames::hizbQuarter(18), QStringLiteral("١/٤ الحِزْبُ الخَامِسُ"));
+    EXPECT_EQ(MushafDivisionNames::juz(30), QStringLiteral("الجُزْءُ الثَّلَاثُونَ"));
+    EXPECT_EQ(MushafDivisionNames::juzGlyph(2), QString(QChar(0xE002)));
+    EXPECT_THROW(MushafDivisionNames::ordinal(61), std::invalid_argument);
+    EXPECT_THROW(MushafDivisionNames::juz(0), std::invalid_argument);
+    EXPECT_THROW(MushafDivisionNames::hizbQuarter(241), std::invalid_argument);
+    for (const char* code : {"ar", "xx", ""})
+        EXPECT_TRUE(MushafDivisionNames::appliesTo(QString::fromLatin1(code))) << code;
+    for (const char* code : {"en", "ur", "fa", "id", "so", "fil"})
+        EXPECT_FALSE(MushafDivisionNames::appliesTo(QString::fromLatin1(code))) << code;
+    EXPECT_EQ(DivisionWords::juzWord(QStringLiteral("ur")), QStringLiteral("پارہ"));
+    EXPECT_EQ(DivisionWords::sajdaWord(QStringLiteral("de")), QStringLiteral("Sadschda"));
+    EXPECT_EQ(DivisionWords::hizbWord(QStringLiteral("xx")), QStringLiteral("الحزب"));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "quran/reader_box.h"
 #include "quran/render/ayah_selection.h"
 #include "quran/render/page_assembly.h"
+#include "quran/render/page_header_footer.h"
+#include "quran/render/spoken_page_nodes.h"
 #include "quran/render/single_ayah_view.h"
 #include "tests/quran_fixture.h"
 
@@ -368,6 +370,63 @@ TEST_F(PageRender, SingleAyahMessagesFallbackAndGlyphs)
     const auto plain = GetSingleAyah::build(inputs, m_state, *m_quran, *m_cache);
     for (const ParagraphPiece& piece : plain.content->paragraph.pieces())
         EXPECT_NE(piece.role, static_cast<int>(PieceRole::mark));
+}
+
+} // namespace
+} // namespace mushafcore
+
+namespace mushafcore {
+namespace {
+
+TEST_F(PageRender, SpokenNodesOfASurahStartingPage)
+{
+    const std::vector<QpcV4RenderBlock>& blocks = m_cache->blocksFor(50);
+    EXPECT_TRUE(qpcV4PageA11yNodes(blocks, false, *m_quran).empty());
+    const std::vector<SpokenPageNode> nodes = qpcV4PageA11yNodes(blocks, true, *m_quran);
+    ASSERT_GE(nodes.size(), 4u);
+    EXPECT_EQ(nodes[0].label, QStringLiteral("سورة ") + m_quran->surahs()[2].name.trimmed());
+    EXPECT_EQ(nodes[1].label, QStringLiteral("بِسْمِ اللَّهِ الرَّحْمَٰنِ الرَّحِيمِ"));
+    const AyahModel& first = m_quran->getSingleAyahByAyahAndSurahNumber(1, 3);
+    EXPECT_EQ(nodes[2].label, QStringLiteral("سورة ") + first.surahArabicName.trimmed() + QStringLiteral("، ")
+                                  + first.ayaTextEmlaey.trimmed() + QStringLiteral("، آية 1"));
+    // One node per ayah, however many lines it spans; numbered in order.
+    std::set<int> ayahs;
+    for (const QpcV4RenderBlock& block : blocks) {
+        if (const auto* line = std::get_if<QpcV4AyahLineBlock>(&block))
+            for (const QpcV4WordSegment& s : line->segments)
+                ayahs.insert(s.ayahUq);
+    }
+    EXPECT_EQ(nodes.size(), 2 + ayahs.size());
+    for (size_t i = 0; i < nodes.size(); ++i)
+        EXPECT_EQ(nodes[i].sortOrder, static_cast<int>(i));
+    // A banner of a surah the model does not know gives no node; the next takes its number.
+    const std::vector<SpokenPageNode> unknown = qpcV4PageA11yNodes({QpcV4SurahHeaderBlock{200}, QpcV4BasmallahBlock{3}}, true, *m_quran);
+    ASSERT_EQ(unknown.size(), 1u);
+    EXPECT_EQ(unknown[0].sortOrder, 0);
+    EXPECT_EQ(qpcV4AyahA11yLabel(*m_quran, 7000), QString());
+
+    SpokenNodeAccessible accessible(nullptr, nodes[1], [] { return QRect(0, 0, 100, 200); });
+    EXPECT_EQ(accessible.text(QAccessible::Name), nodes[1].label);
+    EXPECT_TRUE(accessible.state().readOnly);
+    EXPECT_EQ(accessible.rect(), QRect(0, 0, 100, 200));
+}
+
+TEST_F(PageRender, HeaderAndFooterTexts)
+{
+    EXPECT_EQ(PageHeaderFooter::hizbLabelOf(*m_quran, 0, QStringLiteral("ar")), QStringLiteral("الحِزْبُ الأَوَّلُ"));
+    const PageHeaderFooter::JuzLabel juz = PageHeaderFooter::juzLabel(*m_quran, 0, QStringLiteral("ar"));
+    EXPECT_TRUE(juz.glyph);
+    EXPECT_EQ(juz.spoken, QStringLiteral("الجُزْءُ الأَوَّلُ"));
+    const PageHeaderFooter::JuzLabel english = PageHeaderFooter::juzLabel(*m_quran, 0, QStringLiteral("en"));
+    EXPECT_EQ(english.text, QString::fromUtf16(u"Juz: \u0661"));
+    // Page 604 holds three surahs.
+    EXPECT_EQ(PageHeaderFooter::surahNameWords(*m_quran, 603),
+              (QStringList{QStringLiteral(" surah112 "), QStringLiteral(" surah113 "), QStringLiteral(" surah114 ")}));
+    // Pages without a quarter opening on them have no label.
+    int without = 0;
+    for (int index = 0; index < 604; ++index)
+        without += PageHeaderFooter::hizbLabelOf(*m_quran, index, QStringLiteral("ar")).isEmpty() ? 1 : 0;
+    EXPECT_GT(without, 300);
 }
 
 } // namespace
