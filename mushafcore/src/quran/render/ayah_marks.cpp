@@ -64,6 +64,17 @@ QFont markNumberFont(double pixelSize)
     return font;
 }
 
+void paintStopSlash(QPainter& painter, const QRectF& box)
+{
+    const qreal width = std::clamp(0.12 * std::min(box.width(), box.height()), 2.5, 4.5);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0xFFE53935u), width, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(box.left() + 0.38 * box.width(), box.top() + 0.82 * box.height()),
+                     QPointF(box.left() + 0.62 * box.width(), box.top() + 0.18 * box.height()));
+    painter.restore();
+}
+
 MarkColours Mushaf1405AyahMark::forPalette(const QColor& accent, const QColor& background, bool classic)
 {
     if (classic)
@@ -195,15 +206,8 @@ PackMarkPainter archiveAyahMark(int number, const QString& glyphText, const std:
     Q_UNUSED(glyphText);
     Q_UNUSED(font);
     const auto slash = [stopped](QPainter& painter, const QRectF& box) {
-        if (!stopped)
-            return;
-        const qreal width = std::clamp(0.12 * std::min(box.width(), box.height()), 2.5, 4.5);
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(0xFFE53935u), width, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(QPointF(box.left() + 0.38 * box.width(), box.top() + 0.82 * box.height()),
-                         QPointF(box.left() + 0.62 * box.width(), box.top() + 0.18 * box.height()));
-        painter.restore();
+        if (stopped)
+            paintStopSlash(painter, box);
     };
     if (Mushaf1405::instance().activePrint() == MushafPrint::madinah1421) {
         Madinah1421AyahMark::image().load();

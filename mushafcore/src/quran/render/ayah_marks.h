@@ -53,6 +53,8 @@ PackMarkPainter archiveAyahMark(int number, const QString& glyphText, const std:
                                 double fontSize, const QColor& ink, const MarkColours& colours, bool stopped, int ayahUq);
 
 QString arabicIndicDigits(int number);
+// The slash over a stopped ayah's number, across the box it is painted in.
+void paintStopSlash(QPainter& painter, const QRectF& box);
 // The naskh face the marks write their numbers in.
 QFont markNumberFont(double pixelSize);
 

@@ -1,7 +1,7 @@
 #include "quran/render/page_frames.h"
 
 #include "quran/mushaf_print_manager.h"
-#include "quran/reader_box.h"
+#include "quran/render/choice_storage.h"
 #include "quran/reader_log.h"
 #include "quran/render/decoded_asset_image.h"
 
@@ -203,11 +203,7 @@ PageFrameChoice& PageFrameChoice::instance()
 
 void PageFrameChoice::load()
 {
-    const auto stored = ReaderBox::current().get(QLatin1String(StorageConstants::kPageFrameStyle));
-    std::optional<QString> name;
-    if (stored && stored->is_string())
-        name = QString::fromStdString(stored->get<std::string>());
-    m_style = PageFrameStyles::fromName(name);
+    m_style = PageFrameStyles::fromName(storedChoiceName(StorageConstants::kPageFrameStyle));
     emit changed();
 }
 
@@ -217,11 +213,7 @@ void PageFrameChoice::select(PageFrameStyle style)
         return;
     m_style = style;
     emit changed();
-    try {
-        ReaderBox::current().put(QLatin1String(StorageConstants::kPageFrameStyle), PageFrameStyles::name(style).toStdString());
-    } catch (const std::exception& error) {
-        readerLog(QStringLiteral("PageFrameChoice"), QStringLiteral("page frame not saved: ") + QString::fromUtf8(error.what()));
-    }
+    storeChoiceName(StorageConstants::kPageFrameStyle, PageFrameStyles::name(style), QStringLiteral("PageFrameChoice"), QStringLiteral("page frame"));
 }
 
 void PageFrameChoice::followPalette(PageFrameStyle previous, PageFrameStyle next)

@@ -2,7 +2,7 @@
 
 #include "quran/colour_font_registry.h"
 #include "quran/packaged_assets.h"
-#include "quran/reader_box.h"
+#include "quran/render/choice_storage.h"
 #include "quran/reader_log.h"
 #include "quran/render/mushaf_paragraph.h"
 
@@ -99,11 +99,7 @@ SurahFrameChoice& SurahFrameChoice::instance()
 
 void SurahFrameChoice::load()
 {
-    const auto stored = ReaderBox::current().get(QLatin1String(StorageConstants::kSurahFrameStyle));
-    std::optional<QString> name;
-    if (stored && stored->is_string())
-        name = QString::fromStdString(stored->get<std::string>());
-    m_style = SurahFrameStyles::fromName(name);
+    m_style = SurahFrameStyles::fromName(storedChoiceName(StorageConstants::kSurahFrameStyle));
     emit changed();
 }
 
@@ -115,12 +111,7 @@ void SurahFrameChoice::select(SurahFrameStyle style, bool byReader)
     emit changed();
     if (byReader && onReaderChoice)
         onReaderChoice(style);
-    try {
-        ReaderBox::current().put(QLatin1String(StorageConstants::kSurahFrameStyle),
-                                 SurahFrameStyles::name(style).toStdString());
-    } catch (const std::exception& error) {
-        readerLog(QStringLiteral("SurahFrameChoice"), QStringLiteral("surah frame not saved: ") + QString::fromUtf8(error.what()));
-    }
+    storeChoiceName(StorageConstants::kSurahFrameStyle, SurahFrameStyles::name(style), QStringLiteral("SurahFrameChoice"), QStringLiteral("surah frame"));
 }
 
 void SurahFrameChoice::resetForTests()

@@ -36,17 +36,6 @@ ParagraphPiece markText(const QString& family, const QString& text, double pixel
     return ParagraphPiece::colourText(colour, text, pixelSize, lineHeight, ink);
 }
 
-void paintStopSlash(QPainter& painter, const QRectF& box)
-{
-    const qreal width = std::clamp(0.12 * std::min(box.width(), box.height()), 2.5, 4.5);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0xFFE53935u), width, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(box.left() + 0.38 * box.width(), box.top() + 0.82 * box.height()),
-                     QPointF(box.left() + 0.62 * box.width(), box.top() + 0.18 * box.height()));
-    painter.restore();
-}
-
 // The notes dot at the top end corner (right to left: the top left).
 void paintNotesDot(QPainter& painter, const QRectF& box, const QColor& colour, const QColor& background, int count,
                    double size)
