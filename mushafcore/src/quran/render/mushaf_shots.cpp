@@ -31,14 +31,17 @@ struct Shot {
 };
 
 // A page as the reader frames it: head and foot around the (framed) page.
-QImage pageShot(const Shot& shot, int page, bool dark, bool flowing, PageFrameStyle frame = PageFrameStyle::none)
+QImage pageShot(const Shot& shot, int page, bool dark, bool flowing, PageFrameStyle frame = PageFrameStyle::none,
+                 const QString& language = QStringLiteral("ar"), const PageReaderState& given = PageReaderState{},
+                 const std::vector<int>& bookmarked = {})
 {
-    PageReaderState state;
+    PageReaderState state = given;
     state.zoom = flowing ? 1.5 : 1.0;
     PageLook look;
     look.isDark = dark;
     look.textColor = dark ? QColor(0xFFE8E2D6u) : QColor(0xFF2B1D0Eu);
     look.markColor = QColor(0xFF907339u);
+    look.bookmarkedAyahs = bookmarked;
     const ScreenMetrics screen = ScreenMetrics::forWindow(QSizeF(kWidth, kHeight));
     PageBlockCache cache(shot.renderer);
     MushafPage built(page - 1, look);
@@ -59,7 +62,7 @@ QImage pageShot(const Shot& shot, int page, bool dark, bool flowing, PageFrameSt
     const QPointF childOrigin = box.topLeft() + framed.childTransform.map(QPointF(0, 0));
     if (built.layout(cache, state, screen, framed.childMax))
         built.paint(painter, childOrigin);
-    PageHeaderFooter::paint(painter, area, *shot.quran, page - 1, QStringLiteral("ar"), true, true);
+    PageHeaderFooter::paint(painter, area, *shot.quran, page - 1, language, true, language == QLatin1String("ar"));
     return image;
 }
 
@@ -159,6 +162,17 @@ bool MushafShots::writeAll(const QString& folder, std::shared_ptr<const QpcV4Pag
         ok = save(pageShot(shot, 3, false, false, frame), folder,
                   QStringLiteral("frame-%1.png").arg(PageFrameStyles::name(frame))) && ok;
     }
+    // English head and foot; a selected ayah, a bookmarked one, the word open in the word panel and a stopped ayah.
+    ok = save(pageShot(shot, 50, false, false, PageFrameStyle::none, QStringLiteral("en")), folder,
+              QStringLiteral("page050-printed-light-english.png")) && ok;
+    PageReaderState marked;
+    marked.selectedAyahs = {shot.quran->getAyahUnqNumberBySurahAndAyahNumber(2, 8)};
+    marked.selectedWord = WordRef{2, 10, 3};
+    marked.stoppedAyahs = {shot.quran->getAyahUnqNumberBySurahAndAyahNumber(2, 13)};
+    marked.stoppedOrder = {*marked.stoppedAyahs.begin()};
+    ok = save(pageShot(shot, 3, false, false, PageFrameStyle::none, QStringLiteral("ar"), marked,
+                       {shot.quran->getAyahUnqNumberBySurahAndAyahNumber(2, 6)}),
+              folder, QStringLiteral("page003-selection-bookmark-stop.png")) && ok;
     ok = save(lineZoomShot(shot, 3, true), folder, QStringLiteral("zoom-page003-line1-tajweed.png")) && ok;
     ok = save(lineZoomShot(shot, 3, false), folder, QStringLiteral("zoom-page003-line1-plain.png")) && ok;
     ok = save(marksShot(false), folder, QStringLiteral("marks-light.png")) && ok;

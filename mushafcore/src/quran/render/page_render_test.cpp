@@ -431,3 +431,80 @@ TEST_F(PageRender, HeaderAndFooterTexts)
 
 } // namespace
 } // namespace mushafcore
+
+namespace mushafcore {
+namespace {
+
+TEST_F(PageRender, PageMeasuresAndFlowingRegrouping)
+{
+    ScreenMetrics portrait = ScreenMetrics::forWindow(QSizeF(900, 1400));
+    EXPECT_EQ(MushafPage::paddingAndMargin(0, 800, portrait), std::make_pair(64.0, 128.0));
+    EXPECT_EQ(MushafPage::paddingAndMargin(2, 800, portrait), std::make_pair(8.0, 0.0));
+    EXPECT_EQ(MushafPage::paddingAndMargin(1, std::numeric_limits<double>::infinity(), portrait),
+              std::make_pair(72.0, 144.0));
+    const ScreenMetrics landscape = ScreenMetrics::forWindow(QSizeF(1400, 900));
+    EXPECT_DOUBLE_EQ(MushafPage::paddingAndMargin(0, 800, landscape).second, 9.0);
+
+    PageReaderState state;
+    state.zoom = 1.3;
+    EXPECT_FALSE(state.isFlowingLayout());
+    state.zoom = 1.31;
+    EXPECT_TRUE(state.isFlowingLayout());
+
+    // Page 604: three surahs, each a banner, a basmalah and one flow block per ayah.
+    std::string kinds;
+    int ayahs = 0;
+    for (const QpcV4RenderBlock& block : m_cache->flowBlocksFor(604)) {
+        if (std::holds_alternative<QpcV4SurahHeaderBlock>(block))
+            kinds += 'H';
+        else if (std::holds_alternative<QpcV4BasmallahBlock>(block))
+            kinds += 'B';
+        else if (const auto* flow = std::get_if<QpcV4AyahFlowBlock>(&block)) {
+            if (kinds.empty() || kinds.back() != 'A')
+                kinds += 'A';
+            ++ayahs;
+            for (const QpcV4WordSegment& s : flow->segments)
+                EXPECT_EQ(s.ayahUq, flow->segments.front().ayahUq);
+        }
+    }
+    EXPECT_EQ(kinds, "HBAHBAHBA");
+    EXPECT_EQ(ayahs, 4 + 5 + 6);
+
+    // A page whose font is not ready shows its progress indicator; with a text font it draws nothing.
+    MushafPage page(2, PageLook{});
+    EXPECT_FALSE(page.layout(*m_cache, state, portrait, QSizeF(700, 1000)));
+    wait(QuranFontsService::ensurePagesLoaded(3, 0));
+    state.zoom = 1;
+    EXPECT_TRUE(page.layout(*m_cache, state, portrait, QSizeF(700, 1000)));
+    EXPECT_FALSE(page.children().empty());
+    state.fontSelection = 1;
+    EXPECT_TRUE(page.layout(*m_cache, state, portrait, QSizeF(700, 1000)));
+    EXPECT_TRUE(page.children().empty());
+}
+
+TEST_F(PageRender, AClickOnAnAssembledPageFindsTheWordUnderIt)
+{
+    wait(QuranFontsService::ensurePagesLoaded(3, 0));
+    const ScreenMetrics screen = ScreenMetrics::forWindow(QSizeF(700, 1100));
+    MushafPage page(2, PageLook{});
+    ASSERT_TRUE(page.layout(*m_cache, m_state, screen, QSizeF(700, 1000)));
+    // The first word of each line, found through the page's scaled column.
+    int lines = 0;
+    for (const MushafPage::Child& child : page.children()) {
+        if (child.kind != MushafPage::Kind::line)
+            continue;
+        const MushafParagraph& paragraph = child.content->paragraph;
+        const QRectF box = paragraph.boxesForRange(0, 1).front();
+        const QPointF local = child.rect.topLeft() + box.center();
+        const QPointF onPage = page.columnRect().topLeft() + local * page.scale();
+        const std::optional<WordHit> hit = page.hitTest(onPage);
+        ASSERT_TRUE(hit);
+        const QpcV4WordSegment& first = child.content->segments.front();
+        EXPECT_EQ(hit->wordRef, (WordRef{first.surah, first.ayah, first.wordNumber}));
+        ++lines;
+    }
+    EXPECT_EQ(lines, 15);
+}
+
+} // namespace
+} // namespace mushafcore
