@@ -81,4 +81,28 @@ qreal ColourGlyphPainter::drawText(QPainter& painter, const ColourFont& font, co
     return pen.x() - origin.x();
 }
 
+void ColourGlyphPainter::drawGlyphs(QPainter& painter, const ColourFont& font, const QList<quint32>& glyphs,
+                                    const QList<QPointF>& positions, QPointF origin, qreal pixelSize, const QColor& ink)
+{
+    QRawFont raw = font.raw;
+    raw.setPixelSize(pixelSize);
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+        const QPointF at = origin + positions[i];
+        const auto found = font.layers.constFind(glyphs[i]);
+        if (found == font.layers.constEnd()) {
+            if (ink.alpha() != 0)
+                painter.fillPath(raw.pathForGlyph(glyphs[i]).translated(at), ink);
+            continue;
+        }
+        for (const ColourFontLayer& layer : *found) {
+            const QColor colour = layer.colour.isValid() ? layer.colour : ink;
+            if (colour.alpha() != 0)
+                painter.fillPath(raw.pathForGlyph(layer.glyph).translated(at), colour);
+        }
+    }
+    painter.restore();
+}
+
 } // namespace mushafcore

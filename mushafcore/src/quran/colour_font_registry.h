@@ -53,6 +53,9 @@ public:
     static qreal drawText(QPainter& painter, const ColourFont& font, const QString& text, QPointF origin,
                           qreal pixelSize, const QColor& ink);
     static qreal advance(const ColourFont& font, const QString& text, qreal pixelSize);
+    // Glyphs already placed (by a shaper or a line layout): each at origin + its position.
+    static void drawGlyphs(QPainter& painter, const ColourFont& font, const QList<quint32>& glyphs,
+                           const QList<QPointF>& positions, QPointF origin, qreal pixelSize, const QColor& ink);
 };
 
 } // namespace mushafcore

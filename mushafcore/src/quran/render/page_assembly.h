@@ -1,0 +1,102 @@
+#pragma once
+// A whole mushaf page from its render blocks: surah banners stretched to the
+// widest line, basmalahs and one printed line per ayah line, stacked in a column
+// and scaled down (never up) to the space offered; or, zoomed in, the same words
+// as flowing text between the banners. The page keeps what it laid out for
+// painting and for clicks.
+
+#include "quran/render/page_blocks.h"
+#include "quran/render/page_lines.h"
+#include "quran/render/surah_banner.h"
+
+#include <QHash>
+#include <QRectF>
+
+#include <memory>
+#include <vector>
+
+namespace mushafcore {
+
+// The reader's cache of page blocks for the active print. The reader controller
+// owns one; until its background prebuild exists, a page is built when asked.
+class PageBlockCache {
+public:
+    explicit PageBlockCache(std::shared_ptr<const QpcV4PageRenderer> renderer);
+    const std::vector<QpcV4RenderBlock>& blocksFor(int page);
+    // Banners and basmalahs in page order, and before each of them (and at the
+    // end) one flow block per ayah holding its words since the previous one.
+    std::vector<QpcV4RenderBlock> flowBlocksFor(int page);
+    int cachedCount() const { return static_cast<int>(m_blocks.size()); }
+
+private:
+    std::shared_ptr<const QpcV4PageRenderer> m_renderer;
+    QHash<int, std::vector<QpcV4RenderBlock>> m_blocks;
+};
+
+// Column layout: every child centred; full-line children take the width of the
+// widest other child (or of the first full-line child when there is none).
+struct ColumnChild {
+    QSizeF natural;      // size at the base constraints
+    bool fullLine = false;
+    std::function<double(double width)> heightAt; // full-line children: height at a tight width
+};
+struct ColumnLayout {
+    std::vector<QRectF> rects;
+    QSizeF size;
+    static ColumnLayout of(const std::vector<ColumnChild>& children, double maxWidth);
+};
+
+struct PageLook {
+    QColor textColor = Qt::black;
+    std::optional<QColor> markColor;
+    bool isDark = false;
+    BookmarksByColor bookmarksByColor;
+    std::vector<int> bookmarkedAyahs;
+};
+
+class MushafPage {
+public:
+    enum class Kind { banner, basmalah, line, flowing, empty };
+    struct Child {
+        Kind kind = Kind::empty;
+        int surahNumber = 0;
+        std::shared_ptr<LineContent> content;
+        QRectF rect; // in column coordinates
+        double fontSize = 0;
+    };
+
+    MushafPage(int pageIndex, PageLook look);
+
+    // Lays the page out in `available` (page area); false while the page font or
+    // its blocks are not ready, when a progress indicator stands in its place.
+    bool layout(PageBlockCache& cache, const PageReaderState& state, const ScreenMetrics& screen, QSizeF available);
+    void paint(QPainter& painter, QPointF origin) const;
+    // In the page area's coordinates.
+    std::optional<WordHit> hitTest(QPointF point) const;
+
+    // Padding inside the page and margin above and below: pages 1 and 2 are narrower.
+    static std::pair<double, double> paddingAndMargin(int pageIndex, double width, const ScreenMetrics& screen);
+
+    const std::vector<Child>& children() const { return m_children; }
+    double scale() const { return m_scale; }
+    QRectF columnRect() const { return m_columnRect; }
+    bool flowing() const { return m_flowing; }
+
+private:
+    void layoutPrinted(const std::vector<QpcV4RenderBlock>& blocks, const PageReaderState& state,
+                       const ScreenMetrics& screen, QSizeF inner);
+    void layoutFlowing(const std::vector<QpcV4RenderBlock>& blocks, const PageReaderState& state,
+                       const ScreenMetrics& screen, QSizeF inner);
+
+    int m_pageIndex;
+    PageLook m_look;
+    std::vector<Child> m_children;
+    std::vector<std::unique_ptr<QpcV4RichTextLine>> m_lines;
+    std::vector<std::unique_ptr<QpcV4FlowingText>> m_runs;
+    double m_scale = 1;
+    QRectF m_columnRect;
+    bool m_flowing = false;
+    bool m_ready = false;
+};
+
+} // namespace mushafcore

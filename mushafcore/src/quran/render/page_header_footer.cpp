@@ -1,0 +1,229 @@
+#include "quran/render/page_header_footer.h"
+
+#include "quran/packaged_assets.h"
+#include "quran/quran_getters.h"
+#include "quran/render/mushaf_paragraph.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <stdexcept>
+
+namespace mushafcore {
+
+namespace {
+
+const QColor kInk(0xFF77554Bu);
+
+const char* const kUnits[] = {"الأَوَّلُ", "الثَّانِي", "الثَّالِثُ", "الرَّابِعُ", "الخَامِسُ", "السَّادِسُ", "السَّابِعُ", "الثَّامِنُ", "التَّاسِعُ"};
+const char* const kTens[] = {"العَاشِرُ", "العِشْرُونَ", "الثَّلَاثُونَ", "الأَرْبَعُونَ", "الخَمْسُونَ", "السِّتُّونَ"};
+const char* const kTeens[] = {"الحَادِيَ", "الثَّانِيَ", "الثَّالِثَ", "الرَّابِعَ", "الخَامِسَ", "السَّادِسَ", "السَّابِعَ", "الثَّامِنَ", "التَّاسِعَ"};
+
+struct Words {
+    const char* code;
+    const char* juz;
+    const char* hizb;
+    const char* sajda;
+};
+const Words kWords[] = {
+    {"ar", "الجزء", "الحزب", "سجدة"}, {"en", "Juz", "Hizb", "Sajdah"}, {"fa", "جزء", "حزب", "سجده"},
+    {"ur", "پارہ", "حزب", "سجدہ"}, {"id", "Juz", "Hizb", "Sajdah"}, {"bn", "পারা", "হিজব", "সিজদা"},
+    {"tr", "Cüz", "Hizb", "Secde"}, {"hi", "पारा", "हिज़्ब", "सजदा"}, {"ha", "Juzu’i", "Hizbi", "Sujada"},
+    {"ms", "Juzuk", "Hizib", "Sejadah"}, {"sw", "Juzuu", "Hizbu", "Sijida"}, {"ru", "Джуз", "Хизб", "Саджда"},
+    {"de", "Juz", "Hizb", "Sadschda"}, {"es", "Yuz", "Hizb", "Sayda"}, {"zh", "卷", "希兹卜", "叩头"},
+    {"fil", "Juz", "Hizb", "Sajdah"}, {"am", "ጁዝእ", "ሒዝብ", "ስግደት"}, {"ne", "पारा", "हिज्ब", "सिजदा"},
+    {"ko", "주즈", "히즈브", "사즈다"}, {"fr", "Juz", "Hizb", "Sajda"}, {"so", "Juz", "Xisbi", "Sujuud"},
+};
+
+const Words& wordsOf(const QString& code)
+{
+    for (const Words& words : kWords) {
+        if (code == QLatin1String(words.code))
+            return words;
+    }
+    return kWords[0]; // any other code: the Arabic words
+}
+
+QString utf8(const char* text) { return QString::fromUtf8(text); }
+
+QString surahWord(int number) { return QStringLiteral(" surah%1 ").arg(number, 3, 10, QChar(u'0')); }
+
+QFont assetFont(const QString& asset, const QString& fallback, double pixelSize)
+{
+    QFont font(ShapingFonts::familyOf(asset).value_or(fallback));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
+    return font;
+}
+
+QFont naskh(double pixelSize)
+{
+    QFont font(QStringLiteral("Noto Naskh Arabic"));
+    font.setFamilies({QStringLiteral("Noto Naskh Arabic"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans Bengali"),
+                      QStringLiteral("Noto Sans Devanagari"), QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Ethiopic"),
+                      QStringLiteral("Noto Sans CJK KR")});
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
+    return font;
+}
+
+void drawSajdaIcon(QPainter& painter, const QRectF& box)
+{
+    static QSvgRenderer* icon = [] {
+        try {
+            auto* renderer = new QSvgRenderer(PackagedAssets::read(QStringLiteral("packages/mushafcore/assets/svg/sajdaIcon.svg")));
+            return renderer->isValid() ? renderer : nullptr;
+        } catch (const std::exception&) {
+            return static_cast<QSvgRenderer*>(nullptr);
+        }
+    }();
+    if (!icon)
+        return;
+    // Tinted by drawing the picture as a mask of the ink.
+    QImage mask(box.size().toSize() * 2, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter p(&mask);
+        icon->render(&p, QRectF(QPointF(0, 0), mask.size()));
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(mask.rect(), kInk);
+    }
+    painter.drawImage(box, mask);
+}
+
+} // namespace
+
+bool MushafDivisionNames::appliesTo(const QString& code)
+{
+    // Arabic, and every language outside the reader's 21.
+    return QLatin1String(wordsOf(code).code) == QLatin1String("ar");
+}
+
+QString MushafDivisionNames::ordinal(int n)
+{
+    if (n < 1 || n > 60)
+        throw std::invalid_argument("n");
+    const int t = n / 10;
+    const int u = n % 10;
+    if (t == 0)
+        return utf8(kUnits[u - 1]);
+    if (u == 0)
+        return utf8(kTens[t - 1]);
+    if (t == 1)
+        return utf8(kTeens[u - 1]) + QStringLiteral(" عَشَرَ");
+    return (u == 1 ? QStringLiteral("الحَادِي") : utf8(kUnits[u - 1])) + QStringLiteral(" وَ") + utf8(kTens[t - 1]);
+}
+
+QString MushafDivisionNames::juz(int n)
+{
+    if (n < 1 || n > 30)
+        throw std::invalid_argument("juz");
+    return QStringLiteral("الجُزْءُ ") + ordinal(n);
+}
+
+QString MushafDivisionNames::hizb(int n)
+{
+    if (n < 1 || n > 60)
+        throw std::invalid_argument("n");
+    return QStringLiteral("الحِزْبُ ") + ordinal(n);
+}
+
+QString MushafDivisionNames::hizbQuarter(int q)
+{
+    if (q < 1 || q > 240)
+        throw std::invalid_argument("quarter");
+    static const char* const prefixes[] = {"", "١/٤ ", "١/٢ ", "٣/٤ "};
+    return utf8(prefixes[(q - 1) % 4]) + hizb((q - 1) / 4 + 1);
+}
+
+QString MushafDivisionNames::juzGlyph(int n)
+{
+    if (n < 1 || n > 30)
+        throw std::invalid_argument("juz");
+    return QString(QChar(0xE000 + n));
+}
+
+QString DivisionWords::juzWord(const QString& code) { return utf8(wordsOf(code).juz); }
+QString DivisionWords::hizbWord(const QString& code) { return utf8(wordsOf(code).hizb); }
+QString DivisionWords::sajdaWord(const QString& code) { return utf8(wordsOf(code).sajda); }
+
+QString PageHeaderFooter::hizbLabelOf(const QuranGetters& quran, int pageIndex, const QString& code)
+{
+    const std::optional<int> quarter = quran.hizbQuarterOpenedByPage(pageIndex + 1);
+    if (!quarter)
+        return QString();
+    QString label = MushafDivisionNames::appliesTo(code)
+        ? MushafDivisionNames::hizbQuarter(*quarter)
+        : quran.getHizbQuarterDisplayByPage(pageIndex + 1).replace(QStringLiteral("الحزب"), DivisionWords::hizbWord(code));
+    return convertMushafNumbers(label);
+}
+
+PageHeaderFooter::JuzLabel PageHeaderFooter::juzLabel(const QuranGetters& quran, int pageIndex, const QString& code)
+{
+    const int juz = quran.getJuzByPage(pageIndex).juz;
+    if (MushafDivisionNames::appliesTo(code) && juz >= 1 && juz <= 30)
+        return {true, MushafDivisionNames::juzGlyph(juz), MushafDivisionNames::juz(juz)};
+    const QString text = convertMushafNumbers(DivisionWords::juzWord(code) + QStringLiteral(": ") + QString::number(juz));
+    return {false, text, text};
+}
+
+QStringList PageHeaderFooter::surahNameWords(const QuranGetters& quran, int pageIndex)
+{
+    QStringList words;
+    for (const SurahModel& surah : quran.getSurahsByPageNumber(pageIndex + 1))
+        words << surahWord(surah.number);
+    return words;
+}
+
+QRectF PageHeaderFooter::pageBox(const QRectF& area, bool portrait)
+{
+    if (portrait)
+        return area.adjusted(0, 40, 0, -40);
+    return area.adjusted(0, 4 + 44, 0, -(44));
+}
+
+void PageHeaderFooter::paint(QPainter& painter, const QRectF& area, const QuranGetters& quran, int pageIndex,
+                             const QString& code, bool portrait, bool rtl)
+{
+    const bool isRight = pageIndex % 2 == 0;
+    const double pad = 16;
+    painter.save();
+    painter.setPen(kInk);
+    // Header: the juz label at the row's start on a right-hand page, the surah names at its end.
+    const QRectF head(area.left() + pad, area.top() - 8, area.width() - 2 * pad, portrait ? 40 : 44);
+    const JuzLabel juz = juzLabel(quran, pageIndex, code);
+    QFont juzFont = juz.glyph ? assetFont(QStringLiteral("packages/mushafcore/assets/fonts/juzName.ttf"), QStringLiteral("Noto Naskh Arabic"),
+                                          portrait ? 24 : 30)
+                              : naskh(portrait ? 18 : 22);
+    QFont namesFont = assetFont(QStringLiteral("packages/mushafcore/assets/fonts/surah-name-v4.ttf"),
+                                QStringLiteral("Noto Naskh Arabic"), portrait ? 26 : 32);
+    namesFont.setLetterSpacing(QFont::AbsoluteSpacing, 5.0);
+    const bool juzAtRight = isRight == rtl;
+    painter.setFont(juzFont);
+    painter.drawText(head, Qt::AlignVCenter | (juzAtRight ? Qt::AlignRight : Qt::AlignLeft), juz.text);
+    painter.setFont(namesFont);
+    painter.drawText(head, Qt::AlignVCenter | (juzAtRight ? Qt::AlignLeft : Qt::AlignRight),
+                     surahNameWords(quran, pageIndex).join(QString()));
+
+    // Footer: the page number in the middle, the hizb label and the sajda marker at the sides.
+    const QRectF foot(area.left() + pad, area.bottom() - (portrait ? 36 : 40), area.width() - 2 * pad, portrait ? 36 : 40);
+    painter.setFont(naskh(portrait ? 20 : 22));
+    painter.drawText(foot, Qt::AlignCenter, convertMushafNumbers(QString::number(pageIndex + 1)));
+    const QString hizb = hizbLabelOf(quran, pageIndex, code);
+    painter.setFont(naskh(portrait ? 18 : 22));
+    painter.drawText(foot, Qt::AlignVCenter | (isRight ? Qt::AlignRight : Qt::AlignLeft), hizb);
+    if (quran.isThereAnySajdaInPage(pageIndex)) {
+        const QString word = DivisionWords::sajdaWord(code);
+        const QFont font = naskh(portrait ? 13 : 18);
+        const double wordWidth = QFontMetricsF(font).horizontalAdvance(word);
+        const double width = 15 + 8 + wordWidth;
+        const double left = isRight ? foot.left() : foot.right() - width;
+        const QRectF row(left, foot.center().y() - 10, width, 20);
+        drawSajdaIcon(painter, QRectF(row.left(), row.top() + 2.5, 15, 15));
+        painter.setFont(font);
+        painter.drawText(QRectF(row.left() + 23, row.top(), wordWidth + 1, 20), Qt::AlignVCenter, word);
+    }
+    painter.restore();
+}
+
+} // namespace mushafcore

@@ -1,0 +1,54 @@
+#pragma once
+// The running head and foot of a printed page: the juz and the surahs of the page
+// above it; the page number, the hizb quarter that opens on it and a sajda marker
+// below. Division names are written out in classical Arabic for Arabic (and any
+// language the reader does not know); other languages take their own words.
+
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+
+class QPainter;
+
+namespace mushafcore {
+
+class QuranGetters;
+
+class MushafDivisionNames {
+public:
+    static bool appliesTo(const QString& languageCode);
+    // Each throws std::invalid_argument for a number outside its range.
+    static QString ordinal(int n);
+    static QString juz(int n);
+    static QString hizb(int n);
+    static QString hizbQuarter(int q);
+    static QString juzGlyph(int n);
+};
+
+struct DivisionWords {
+    static QString juzWord(const QString& languageCode);
+    static QString hizbWord(const QString& languageCode);
+    static QString sajdaWord(const QString& languageCode);
+};
+
+class PageHeaderFooter {
+public:
+    static QString hizbLabelOf(const QuranGetters& quran, int pageIndex, const QString& languageCode);
+    // The header's juz label: a glyph of the juz-name font, or words when the glyph does not apply.
+    struct JuzLabel {
+        bool glyph = false;
+        QString text;
+        QString spoken;
+    };
+    static JuzLabel juzLabel(const QuranGetters& quran, int pageIndex, const QString& languageCode);
+    // The " surahNNN " words of the surah-name font, one per surah of the page.
+    static QStringList surahNameWords(const QuranGetters& quran, int pageIndex);
+
+    // Draws the framed page's head and foot; the page goes into `pageBox`, given back.
+    static QRectF pageBox(const QRectF& area, bool portrait);
+    static void paint(QPainter& painter, const QRectF& area, const QuranGetters& quran, int pageIndex,
+                      const QString& languageCode, bool portrait, bool rightToLeftInterface);
+};
+
+} // namespace mushafcore

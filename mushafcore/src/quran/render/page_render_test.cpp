@@ -1,0 +1,510 @@
+#include "quran/colour_font_registry.h"
+#include "quran/mushaf_print_manager.h"
+#include "quran/quran_fonts_service.h"
+#include "quran/quran_getters.h"
+#include "quran/quran_repository.h"
+#include "quran/reader_box.h"
+#include "quran/render/ayah_selection.h"
+#include "quran/render/page_assembly.h"
+#include "quran/render/page_header_footer.h"
+#include "quran/render/spoken_page_nodes.h"
+#include "quran/render/single_ayah_view.h"
+#include "tests/quran_fixture.h"
+
+#include "support/wait.h"
+
+#include <gtest/gtest.h>
+
+namespace mushafcore {
+namespace {
+
+using zorva::test::wait;
+
+// The generated built-in print, its model and page fonts.
+class PageRender : public test::ReaderFoldersFixture {
+protected:
+    void SetUp() override
+    {
+        ReaderFoldersFixture::SetUp();
+        QuranFontsService::resetForTests();
+        Mushaf1405::instance().resetForTests();
+        PackagedAssets::setRoot(test::generatedAssets());
+        static std::shared_ptr<const QpcV4AssetsStore> store = wait(QpcV4AssetsLoader::load());
+        static std::shared_ptr<const QuranGetters> quran =
+            std::make_shared<QuranGetters>(wait(QuranRepository().loadSurahModels()));
+        m_store = store;
+        m_quran = quran;
+        m_renderer = QpcV4PageRenderer::forActivePrint(m_store, m_quran);
+        m_cache = std::make_unique<PageBlockCache>(m_renderer);
+    }
+    void TearDown() override
+    {
+        QuranFontsService::resetForTests();
+        ReaderFoldersFixture::TearDown();
+    }
+
+    QpcV4RichTextLine lineOf(int page, size_t lineIndex)
+    {
+        wait(QuranFontsService::ensurePagesLoaded(page, 0));
+        size_t seen = 0;
+        for (const QpcV4RenderBlock& block : m_cache->blocksFor(page)) {
+            if (const auto* line = std::get_if<QpcV4AyahLineBlock>(&block); line && seen++ == lineIndex) {
+                QpcV4RichTextLine component;
+                component.pageIndex = page - 1;
+                component.textColor = Qt::black;
+                component.segments = line->segments;
+                component.isCentered = line->isCentered;
+                component.wordGap = line->wordGap;
+                return component;
+            }
+        }
+        ADD_FAILURE() << "no line " << lineIndex << " on page " << page;
+        return {};
+    }
+
+    std::shared_ptr<const QpcV4AssetsStore> m_store;
+    std::shared_ptr<const QuranGetters> m_quran;
+    std::shared_ptr<QpcV4PageRenderer> m_renderer;
+    std::unique_ptr<PageBlockCache> m_cache;
+    PageReaderState m_state;
+};
+
+TEST_F(PageRender, AClickOnAWordOfALaidOutLineFindsThatWordAndItsAyah)
+{
+    QpcV4RichTextLine line = lineOf(3, 1);
+    std::shared_ptr<LineContent> content = line.buildRichText(m_state, 40, 2.0);
+    // Laid out at its natural width the line starts at the right edge; each word's
+    // place follows from the page font's own advances, read here through QRawFont.
+    content->layout(std::numeric_limits<qreal>::infinity());
+    const auto font = ColourFontRegistry::instance().font(QuranFontsService::getFontFamily(2));
+    ASSERT_TRUE(font);
+    QRawFont raw = font->raw;
+    raw.setPixelSize(40);
+    qreal right = content->size().width();
+    const qreal middle = content->paragraph.lines().front().baseline - 5;
+    int checked = 0;
+    for (const QpcV4WordSegment& segment : line.segments) {
+        qreal advance = 0;
+        for (const QPointF& step : raw.advancesForGlyphIndexes(raw.glyphIndexesForString(segment.glyphText)))
+            advance += step.x();
+        const std::optional<WordHit> hit = content->hitTest(QPointF(right - advance / 2, middle));
+        ASSERT_TRUE(hit) << segment.wordId;
+        EXPECT_EQ(hit->role, PieceRole::word);
+        EXPECT_EQ(hit->wordRef, (WordRef{segment.surah, segment.ayah, segment.wordNumber}));
+        EXPECT_EQ(hit->ayahUq, m_quran->getAyahUnqNumberBySurahAndAyahNumber(segment.surah, segment.ayah));
+        right -= advance;
+        // The ayah mark after the word is its own piece.
+        if (segment.isAyahEnd) {
+            const std::vector<QRectF> boxes = content->paragraph.boxesForRange(0, content->paragraph.textLength());
+            qreal markWidth = 0;
+            for (const ParagraphPiece& piece : content->paragraph.pieces()) {
+                if (piece.tag == checked && piece.role == static_cast<int>(PieceRole::mark))
+                    markWidth = piece.width;
+            }
+            ASSERT_GT(markWidth, 0);
+            const std::optional<WordHit> mark = content->hitTest(QPointF(right - markWidth / 2, middle));
+            ASSERT_TRUE(mark);
+            EXPECT_EQ(mark->role, PieceRole::mark);
+            EXPECT_EQ(mark->ayahUq, hit->ayahUq);
+            right -= markWidth;
+        }
+        ++checked;
+    }
+    EXPECT_NEAR(right, 0, 0.01);
+    EXPECT_GT(checked, 5);
+}
+
+TEST_F(PageRender, AnAyahOverTwoLinesOfFlowingTextIsSelectedAsOneBoxPerLine)
+{
+    wait(QuranFontsService::ensurePagesLoaded(3, 0));
+    std::vector<QpcV4WordSegment> words;
+    for (const QpcV4RenderBlock& block : m_cache->flowBlocksFor(3)) {
+        if (const auto* flow = std::get_if<QpcV4AyahFlowBlock>(&block))
+            words.insert(words.end(), flow->segments.begin(), flow->segments.end());
+    }
+    QpcV4FlowingText run;
+    run.pageIndex = 2;
+    run.segments = words;
+    run.textColor = Qt::black;
+    std::shared_ptr<LineContent> content = run.buildFlowingRichText(m_state, 30);
+    content->layout(400);
+    ASSERT_GT(content->paragraph.lines().size(), 3u);
+    // Find an ayah whose pieces stand on two lines.
+    std::map<int, std::set<int>> linesOfAyah;
+    std::map<int, std::pair<int, int>> rangeOfAyah;
+    for (const MushafParagraph::PlacedPiece& placed : content->paragraph.placed()) {
+        const ParagraphPiece& piece = content->paragraph.pieces()[static_cast<size_t>(placed.piece)];
+        const int uq = words[static_cast<size_t>(piece.tag)].ayahUq;
+        linesOfAyah[uq].insert(placed.line);
+        auto& range = rangeOfAyah.try_emplace(uq, placed.start, placed.start + piece.length()).first->second;
+        range.first = std::min(range.first, placed.start);
+        range.second = std::max(range.second, placed.start + piece.length());
+    }
+    int spanning = 0;
+    for (const auto& [uq, lines] : linesOfAyah) {
+        if (lines.size() != 2)
+            continue;
+        const auto [from, to] = rangeOfAyah[uq];
+        const std::vector<QRectF> rects = selectionRectsOf(content->paragraph, TextRange{from, to});
+        ASSERT_EQ(rects.size(), 2u) << uq;
+        for (int l = 0; l < 2; ++l) {
+            const MushafParagraph::Line& line = content->paragraph.lines()[static_cast<size_t>(*std::next(lines.begin(), l))];
+            EXPECT_DOUBLE_EQ(rects[static_cast<size_t>(l)].top(), line.top);
+            EXPECT_DOUBLE_EQ(rects[static_cast<size_t>(l)].bottom(), line.top + line.height - 6);
+        }
+        ++spanning;
+    }
+    EXPECT_GT(spanning, 0);
+}
+
+TEST(AyahSelection, BoxesMergeIntoOneRectanglePerLine)
+{
+    struct Row {
+        std::vector<QRectF> boxes;
+        std::vector<QRectF> merged;
+    };
+    const Row rows[] = {
+        {{}, {}},
+        {{QRectF(50, 0, 10, 20), QRectF(20, 1.9, 10, 20)}, {QRectF(20, 0, 40, 21.9)}},
+        {{QRectF(50, 0, 10, 20), QRectF(20, 2.0, 10, 20)}, {QRectF(50, 0, 10, 20), QRectF(20, 2, 10, 20)}},
+        // The reference top stays that of the box that began the rectangle.
+        {{QRectF(50, 0, 10, 20), QRectF(40, 1.5, 10, 20), QRectF(30, 3.0, 10, 20)},
+         {QRectF(40, 0, 20, 21.5), QRectF(30, 3, 10, 20)}},
+        {{QRectF(50, 40, 10, 20), QRectF(0, 0, 10, 20)}, {QRectF(50, 40, 10, 20), QRectF(0, 0, 10, 20)}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(mergeLineBoxes(row.boxes), row.merged);
+}
+
+TEST_F(PageRender, ALineKeepsItsContentUntilSomethingItDependsOnChanges)
+{
+    QpcV4RichTextLine line = lineOf(3, 0);
+    const ScreenMetrics screen = ScreenMetrics::forWindow(QSizeF(700, 1100));
+    const auto first = line.build(m_state, screen);
+    EXPECT_EQ(line.build(m_state, screen), first);
+    m_state.multiSelect = true; // not among the line's inputs
+    EXPECT_EQ(line.build(m_state, screen), first);
+
+    const std::function<void(PageReaderState&)> changes[] = {
+        [](PageReaderState& s) { s.tajweed = false; },
+        [](PageReaderState& s) { s.stoppedOrder.push_back(9); s.stoppedAyahs.insert(9); },
+        [](PageReaderState& s) { s.paletteIndex = 3; },
+        [](PageReaderState& s) { s.notesRevision = 2; },
+        [](PageReaderState& s) { s.selectedAyahs = {8}; },
+        [](PageReaderState& s) { s.reciting = true; },
+    };
+    auto previous = first;
+    for (const auto& change : changes) {
+        change(m_state);
+        const auto next = line.build(m_state, screen);
+        EXPECT_NE(next, previous);
+        EXPECT_EQ(line.build(m_state, screen), next);
+        previous = next;
+    }
+}
+
+TEST_F(PageRender, SelectedBookmarkedAndChosenWordRangesOfALine)
+{
+    QpcV4RichTextLine line = lineOf(3, 1);
+    const QpcV4WordSegment& first = line.segments.front();
+    m_state.selectedWord = WordRef{first.surah, first.ayah, first.wordNumber};
+    line.bookmarkedAyahs = {line.segments.back().ayahUq};
+    m_state.selectedAyahs = {first.ayahUq};
+    const auto content = line.buildRichText(m_state, 40, 2.0);
+    ASSERT_TRUE(content->selection);
+    EXPECT_EQ(content->selection->wordSelectionRange, (TextRange{0, static_cast<int>(first.glyphText.size())}));
+    ASSERT_EQ(content->selection->selectedRanges.size(), 1u);
+    EXPECT_EQ(content->selection->selectedRanges[0].start(), 0);
+    ASSERT_EQ(content->selection->bookmarkRanges.size(), 1u);
+    // No bookmark of that ayah in the lists: the default tint.
+    EXPECT_EQ(content->selection->bookmarkRanges[0].color.rgb(), QColor(0xFFCDAD80u).rgb());
+    EXPECT_NEAR(content->selection->bookmarkRanges[0].color.alphaF(), 0.3, 0.01);
+    EXPECT_EQ(content->selection->bookmarkRanges[0].range.end(), content->paragraph.textLength());
+
+    m_state = PageReaderState{};
+    line.bookmarkedAyahs.clear();
+    EXPECT_FALSE(line.buildRichText(m_state, 40, 2.0)->selection);
+}
+
+TEST_F(PageRender, WordFamiliesColoursAndFills)
+{
+    WordSpanArgs args;
+    args.pageIndex = 2;
+    args.wordId = 100;
+    args.ayahUq = 9;
+    args.textColor = Qt::black;
+    args.wordRef = WordRef{2, 2, 1};
+    PageReaderState state;
+    state.tajweed = true;
+    args.isDark = true;
+    EXPECT_EQ(wordLookFor(args, state).family, QStringLiteral("page3d"));
+    state.tajweed = false;
+    args.isDark = false;
+    EXPECT_EQ(wordLookFor(args, state).family, QStringLiteral("page3n"));
+
+    state.tasmeeActive = true;
+    EXPECT_EQ(wordLookFor(args, state).family, QStringLiteral("page3h")); // not revealed
+    state.revealedAyahs.insert(9);
+    state.tasmeeMarks.insert(100, WordMark::wrong);
+    args.hasRecitationDiff = true;
+    state.wordInfoTab = 1;
+    EXPECT_EQ(wordLookFor(args, state).family, QStringLiteral("page3nr"));
+    state.tasmeeMarks.insert(100, WordMark::correct);
+    EXPECT_EQ(wordLookFor(args, state).family, QStringLiteral("page3g"));
+    state.tasmeeMarks.insert(100, WordMark::pending);
+    EXPECT_EQ(wordLookFor(args, state).family, QStringLiteral("page3n"));
+    EXPECT_TRUE(wordLookFor(args, state).underline);
+    state.tasmeeActive = false;
+    EXPECT_EQ(wordLookFor(args, state).family, QStringLiteral("page3nr")); // recitation red
+    state.tajweed = true;
+    EXPECT_EQ(wordLookFor(args, state).family, QStringLiteral("page3")); // never with tajweed shown
+
+    state.playingWord = args.wordRef;
+    state.selectedWord = args.wordRef;
+    EXPECT_EQ(wordLookFor(args, state).background->rgba(), 0x33D4AF37u);
+    state.playingWord.reset();
+    state.selectedWord.reset();
+    state.mistakes.insert(args.wordRef, 5);
+    EXPECT_FALSE(wordLookFor(args, state).background); // mistakes hidden
+    state.showMistakes = true;
+    EXPECT_NEAR(wordLookFor(args, state).background->alphaF(), 0.3, 0.01);
+    state.mistakes.insert(args.wordRef, 1);
+    EXPECT_NEAR(wordLookFor(args, state).background->alphaF(), 0.12, 0.01);
+}
+
+TEST(WordClicksTest, PrimaryAndSecondaryClicks)
+{
+    std::vector<QString> calls;
+    PageActions actions;
+    actions.toggleStoppedAyah = [&](int uq) { calls.push_back(QStringLiteral("stop %1").arg(uq)); };
+    actions.toggleAyahSelection = [&](int uq) { calls.push_back(QStringLiteral("select %1").arg(uq)); };
+    actions.toggleAyahSelectionMulti = [&](int uq) { calls.push_back(QStringLiteral("multi %1").arg(uq)); };
+    actions.toggleAutoScrollPause = [&] { calls.push_back(QStringLiteral("pause")); };
+    actions.tasmeeToggle = [&](const WordRef& w) { calls.push_back(QStringLiteral("tasmee %1").arg(w.word)); };
+    actions.openWordInfo = [&](const WordRef& w) { calls.push_back(QStringLiteral("info %1").arg(w.word)); };
+    actions.openAyahMenu = [&](int uq, QPointF) { calls.push_back(QStringLiteral("menu %1").arg(uq)); };
+    actions.closeAyahMenu = [&] { calls.push_back(QStringLiteral("close")); };
+    WordHit word{PieceRole::word, 7, 70, WordRef{1, 7, 3}, false};
+    WordHit mark{PieceRole::mark, 7, 70, WordRef{1, 7, 3}, false};
+    PageReaderState state;
+    WordClicks::primary(word, state, actions);
+    WordClicks::primary(mark, state, actions);
+    state.autoScrollRunning = true;
+    WordClicks::primary(word, state, actions);
+    state.autoScrollRunning = false;
+    state.tasmeeHandlerInstalled = true;
+    state.tasmeeActive = true;
+    WordClicks::primary(word, state, actions); // hidden word: nothing
+    state.revealedAyahs.insert(7);
+    WordClicks::primary(word, state, actions);
+    state = PageReaderState{};
+    state.multiSelect = true;
+    WordClicks::primary(word, state, actions);
+    state.selectedAyahs = {7};
+    WordClicks::secondary(word, state, actions, {});
+    state.multiSelect = false;
+    WordClicks::secondary(word, state, actions, {});
+    EXPECT_EQ(calls, (std::vector<QString>{"info 3", "stop 7", "pause", "tasmee 3", "multi 7", "close", "menu 7",
+                                           "select 7", "close", "menu 7"}));
+}
+
+// Counts the writes a view makes to the reader's box.
+class CountingBox final : public ReaderBox {
+public:
+    std::optional<nlohmann::ordered_json> get(const QString& key) const override { return m_box.get(key); }
+    void put(const QString& key, nlohmann::ordered_json value) override
+    {
+        ++writes;
+        m_box.put(key, std::move(value));
+    }
+    int writes = 0;
+
+private:
+    MemoryReaderBox m_box;
+};
+
+TEST_F(PageRender, SingleAyahStoresTheTajweedFlagOnlyWhenItChanges)
+{
+    CountingBox box;
+    ReaderBox::setCurrent(&box);
+    SingleAyahInputs inputs;
+    inputs.surahNumber = 2;
+    inputs.ayahNumber = 5;
+    GetSingleAyah::build(inputs, m_state, *m_quran, *m_cache);
+    EXPECT_EQ(box.writes, 1);
+    GetSingleAyah::build(inputs, m_state, *m_quran, *m_cache);
+    GetSingleAyah::build(inputs, m_state, *m_quran, *m_cache);
+    EXPECT_EQ(box.writes, 1);
+    inputs.isTajweed = false;
+    GetSingleAyah::build(inputs, m_state, *m_quran, *m_cache);
+    EXPECT_EQ(box.writes, 2);
+    EXPECT_FALSE(m_state.tajweed);
+    ReaderBox::setCurrent(nullptr);
+}
+
+TEST_F(PageRender, SingleAyahMessagesFallbackAndGlyphs)
+{
+    SingleAyahInputs inputs;
+    inputs.surahNumber = 115;
+    EXPECT_EQ(GetSingleAyah::build(inputs, m_state, *m_quran, *m_cache).message, QStringLiteral("رقم السورة غير صحيح"));
+    inputs.surahNumber = 1;
+    inputs.ayahNumber = 8;
+    EXPECT_EQ(GetSingleAyah::build(inputs, m_state, *m_quran, *m_cache).message, QStringLiteral("الآية غير موجودة"));
+
+    // Ayah 2:6 runs over two printed lines of page 3.
+    inputs.surahNumber = 2;
+    inputs.ayahNumber = 6;
+    const GetSingleAyah::Result first = GetSingleAyah::build(inputs, m_state, *m_quran, *m_cache);
+    EXPECT_EQ(first.page, 3);
+    EXPECT_EQ(first.shown, GetSingleAyah::Shown::fallback);
+    const GetSingleAyah::Result second = GetSingleAyah::build(inputs, m_state, *m_quran, *m_cache);
+    ASSERT_EQ(second.shown, GetSingleAyah::Shown::glyphs);
+    std::set<int> words;
+    for (const QpcV4WordSegment& s : second.content->segments) {
+        EXPECT_EQ(s.surah, 2);
+        EXPECT_EQ(s.ayah, 6);
+        words.insert(s.wordNumber);
+    }
+    EXPECT_EQ(static_cast<int>(words.size()), *words.rbegin()); // every word, 1..n, from both lines
+    inputs.showAyahNumber = false;
+    const auto plain = GetSingleAyah::build(inputs, m_state, *m_quran, *m_cache);
+    for (const ParagraphPiece& piece : plain.content->paragraph.pieces())
+        EXPECT_NE(piece.role, static_cast<int>(PieceRole::mark));
+}
+
+} // namespace
+} // namespace mushafcore
+
+namespace mushafcore {
+namespace {
+
+TEST_F(PageRender, SpokenNodesOfASurahStartingPage)
+{
+    const std::vector<QpcV4RenderBlock>& blocks = m_cache->blocksFor(50);
+    EXPECT_TRUE(qpcV4PageA11yNodes(blocks, false, *m_quran).empty());
+    const std::vector<SpokenPageNode> nodes = qpcV4PageA11yNodes(blocks, true, *m_quran);
+    ASSERT_GE(nodes.size(), 4u);
+    EXPECT_EQ(nodes[0].label, QStringLiteral("سورة ") + m_quran->surahs()[2].name.trimmed());
+    EXPECT_EQ(nodes[1].label, QStringLiteral("بِسْمِ اللَّهِ الرَّحْمَٰنِ الرَّحِيمِ"));
+    const AyahModel& first = m_quran->getSingleAyahByAyahAndSurahNumber(1, 3);
+    EXPECT_EQ(nodes[2].label, QStringLiteral("سورة ") + first.surahArabicName.trimmed() + QStringLiteral("، ")
+                                  + first.ayaTextEmlaey.trimmed() + QStringLiteral("، آية 1"));
+    // One node per ayah, however many lines it spans; numbered in order.
+    std::set<int> ayahs;
+    for (const QpcV4RenderBlock& block : blocks) {
+        if (const auto* line = std::get_if<QpcV4AyahLineBlock>(&block))
+            for (const QpcV4WordSegment& s : line->segments)
+                ayahs.insert(s.ayahUq);
+    }
+    EXPECT_EQ(nodes.size(), 2 + ayahs.size());
+    for (size_t i = 0; i < nodes.size(); ++i)
+        EXPECT_EQ(nodes[i].sortOrder, static_cast<int>(i));
+    // A banner of a surah the model does not know gives no node; the next takes its number.
+    const std::vector<SpokenPageNode> unknown = qpcV4PageA11yNodes({QpcV4SurahHeaderBlock{200}, QpcV4BasmallahBlock{3}}, true, *m_quran);
+    ASSERT_EQ(unknown.size(), 1u);
+    EXPECT_EQ(unknown[0].sortOrder, 0);
+    EXPECT_EQ(qpcV4AyahA11yLabel(*m_quran, 7000), QString());
+
+    SpokenNodeAccessible accessible(nullptr, nodes[1], [] { return QRect(0, 0, 100, 200); });
+    EXPECT_EQ(accessible.text(QAccessible::Name), nodes[1].label);
+    EXPECT_TRUE(accessible.state().readOnly);
+    EXPECT_EQ(accessible.rect(), QRect(0, 0, 100, 200));
+}
+
+TEST_F(PageRender, HeaderAndFooterTexts)
+{
+    EXPECT_EQ(PageHeaderFooter::hizbLabelOf(*m_quran, 0, QStringLiteral("ar")), QStringLiteral("الحِزْبُ الأَوَّلُ"));
+    const PageHeaderFooter::JuzLabel juz = PageHeaderFooter::juzLabel(*m_quran, 0, QStringLiteral("ar"));
+    EXPECT_TRUE(juz.glyph);
+    EXPECT_EQ(juz.spoken, QStringLiteral("الجُزْءُ الأَوَّلُ"));
+    const PageHeaderFooter::JuzLabel english = PageHeaderFooter::juzLabel(*m_quran, 0, QStringLiteral("en"));
+    EXPECT_EQ(english.text, QString::fromUtf16(u"Juz: \u0661"));
+    // Page 604 holds three surahs.
+    EXPECT_EQ(PageHeaderFooter::surahNameWords(*m_quran, 603),
+              (QStringList{QStringLiteral(" surah112 "), QStringLiteral(" surah113 "), QStringLiteral(" surah114 ")}));
+    // Pages without a quarter opening on them have no label.
+    int without = 0;
+    for (int index = 0; index < 604; ++index)
+        without += PageHeaderFooter::hizbLabelOf(*m_quran, index, QStringLiteral("ar")).isEmpty() ? 1 : 0;
+    EXPECT_GT(without, 300);
+}
+
+} // namespace
+} // namespace mushafcore
+
+namespace mushafcore {
+namespace {
+
+TEST_F(PageRender, PageMeasuresAndFlowingRegrouping)
+{
+    ScreenMetrics portrait = ScreenMetrics::forWindow(QSizeF(900, 1400));
+    EXPECT_EQ(MushafPage::paddingAndMargin(0, 800, portrait), std::make_pair(64.0, 128.0));
+    EXPECT_EQ(MushafPage::paddingAndMargin(2, 800, portrait), std::make_pair(8.0, 0.0));
+    EXPECT_EQ(MushafPage::paddingAndMargin(1, std::numeric_limits<double>::infinity(), portrait),
+              std::make_pair(72.0, 144.0));
+    const ScreenMetrics landscape = ScreenMetrics::forWindow(QSizeF(1400, 900));
+    EXPECT_DOUBLE_EQ(MushafPage::paddingAndMargin(0, 800, landscape).second, 9.0);
+
+    PageReaderState state;
+    state.zoom = 1.3;
+    EXPECT_FALSE(state.isFlowingLayout());
+    state.zoom = 1.31;
+    EXPECT_TRUE(state.isFlowingLayout());
+
+    // Page 604: three surahs, each a banner, a basmalah and one flow block per ayah.
+    std::string kinds;
+    int ayahs = 0;
+    for (const QpcV4RenderBlock& block : m_cache->flowBlocksFor(604)) {
+        if (std::holds_alternative<QpcV4SurahHeaderBlock>(block))
+            kinds += 'H';
+        else if (std::holds_alternative<QpcV4BasmallahBlock>(block))
+            kinds += 'B';
+        else if (const auto* flow = std::get_if<QpcV4AyahFlowBlock>(&block)) {
+            if (kinds.empty() || kinds.back() != 'A')
+                kinds += 'A';
+            ++ayahs;
+            for (const QpcV4WordSegment& s : flow->segments)
+                EXPECT_EQ(s.ayahUq, flow->segments.front().ayahUq);
+        }
+    }
+    EXPECT_EQ(kinds, "HBAHBAHBA");
+    EXPECT_EQ(ayahs, 4 + 5 + 6);
+
+    // A page whose font is not ready shows its progress indicator; with a text font it draws nothing.
+    MushafPage page(2, PageLook{});
+    EXPECT_FALSE(page.layout(*m_cache, state, portrait, QSizeF(700, 1000)));
+    wait(QuranFontsService::ensurePagesLoaded(3, 0));
+    state.zoom = 1;
+    EXPECT_TRUE(page.layout(*m_cache, state, portrait, QSizeF(700, 1000)));
+    EXPECT_FALSE(page.children().empty());
+    state.fontSelection = 1;
+    EXPECT_TRUE(page.layout(*m_cache, state, portrait, QSizeF(700, 1000)));
+    EXPECT_TRUE(page.children().empty());
+}
+
+TEST_F(PageRender, AClickOnAnAssembledPageFindsTheWordUnderIt)
+{
+    wait(QuranFontsService::ensurePagesLoaded(3, 0));
+    const ScreenMetrics screen = ScreenMetrics::forWindow(QSizeF(700, 1100));
+    MushafPage page(2, PageLook{});
+    ASSERT_TRUE(page.layout(*m_cache, m_state, screen, QSizeF(700, 1000)));
+    // The first word of each line, found through the page's scaled column.
+    int lines = 0;
+    for (const MushafPage::Child& child : page.children()) {
+        if (child.kind != MushafPage::Kind::line)
+            continue;
+        const MushafParagraph& paragraph = child.content->paragraph;
+        const QRectF box = paragraph.boxesForRange(0, 1).front();
+        const QPointF local = child.rect.topLeft() + box.center();
+        const QPointF onPage = page.columnRect().topLeft() + local * page.scale();
+        const std::optional<WordHit> hit = page.hitTest(onPage);
+        ASSERT_TRUE(hit);
+        const QpcV4WordSegment& first = child.content->segments.front();
+        EXPECT_EQ(hit->wordRef, (WordRef{first.surah, first.ayah, first.wordNumber}));
+        ++lines;
+    }
+    EXPECT_EQ(lines, 15);
+}
+
+} // namespace
+} // namespace mushafcore
