@@ -52,13 +52,33 @@ double piecewiseTwilight(double a, double b, double c, double d, int dyy)
     return b + (a - b) / 91.0 * (dyy - 275);
 }
 
-// How far the zone's clocks are ahead of UT on that calendar day, at its noon: the
-// day whose times are asked for is the zone's, not the UT day.
-int noonOffsetSeconds(const QDate& day, const QTimeZone& zone)
+int zoneNoonOffset(const QDate& day, const QTimeZone& zone)
 {
     const QDateTime noon(day, QTime(12, 0), zone);
     // A day the zone skipped altogether has no noon: take the offset at that UT noon.
     return noon.isValid() ? noon.offsetFromUtc() : zone.offsetFromUtc(QDateTime(day, QTime(12, 0), Qt::UTC));
+}
+
+// How far the zone's clocks are ahead of UT on that calendar day, at its noon: the
+// day whose times are asked for is the zone's, not the UT day.
+int noonOffsetSeconds(const QDate& day, const QTimeZone& zone)
+{
+    // A run of days asks for each day twice, as the day and as the next day's.
+    struct Remembered {
+        QDate day;
+        QByteArray zone;
+        int offset = 0;
+    };
+    thread_local Remembered remembered[2];
+    thread_local int next = 0;
+    const QByteArray id = zone.id();
+    for (const Remembered& entry : remembered)
+        if (entry.day == day && entry.zone == id)
+            return entry.offset;
+    Remembered& entry = remembered[next];
+    next = 1 - next;
+    entry = {day, id, zoneNoonOffset(day, zone)};
+    return entry.offset;
 }
 
 // Since 1973 every zone's offset from UT is a whole number of minutes, so the

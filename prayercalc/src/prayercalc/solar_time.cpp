@@ -143,10 +143,18 @@ SolarTime::SolarTime(const Coordinates& coordinates, const QDateTime& date, doub
         + Astronomical::correctedTransit(m_approximateTransit, coordinates.longitude, m_solar.apparentSiderealTime(),
                                          m_solar.rightAscension(), m_prevSolar.rightAscension(),
                                          m_nextSolar.rightAscension());
-    // -50' of altitude allows for refraction and the sun's radius.
-    const double solarAltitude = -50.0 / 60.0;
-    m_sunrise = hourAngle(solarAltitude, false);
-    m_sunset = hourAngle(solarAltitude, true);
+}
+
+// -50' of altitude allows for refraction and the sun's radius. Worked out when asked
+// for: the next day's times are read for their sunrise alone.
+double SolarTime::sunrise() const
+{
+    return hourAngle(kSunAltitude, false);
+}
+
+double SolarTime::sunset() const
+{
+    return hourAngle(kSunAltitude, true);
 }
 
 double SolarTime::hourAngle(double angle, bool afterTransit) const

@@ -57,8 +57,8 @@ public:
     // Hours of UT from 0h UT of `date`; below 0 or above 24 on a neighbouring UT day.
     double transit() const { return m_transit; }
     // NaN when the sun does not reach the rising altitude on the date.
-    double sunrise() const { return m_sunrise; }
-    double sunset() const { return m_sunset; }
+    double sunrise() const;
+    double sunset() const;
 
     // Time at which the sun is at `angle` degrees of altitude; NaN when it never is.
     double hourAngle(double angle, bool afterTransit) const;
@@ -66,6 +66,7 @@ public:
     double afternoon(ShadowLength shadowLength) const;
 
     static double julianDayByDate(const QDateTime& date);
+    static constexpr double kSunAltitude = -50.0 / 60.0;
 
 private:
     // `date` moved by `dayShift` UT days is the transit's UT day; `noon` is 12:00 on
@@ -84,8 +85,6 @@ private:
     Astronomical::HourAngleSines m_sines;
     double m_approximateTransit;
     double m_transit;
-    double m_sunrise;
-    double m_sunset;
 };
 
 } // namespace prayercalc
