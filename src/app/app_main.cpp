@@ -13,7 +13,12 @@
 #include "app/startup_report.h"
 #include "app/window_lifecycle.h"
 #include "app/zorva_edu_app.h"
+#include "app/app_version.h"
 #include "content/content_key.h"
+#include "content/download/content_downloads.h"
+#include "content/download/download_source.h"
+#include "content/download/shared_content_downloads.h"
+#include "platform/disk_space.h"
 #include "content/content_root.h"
 #include "content/content_paths.h"
 #include "content/content_registry.h"
@@ -113,6 +118,23 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
         desktop, shell, AppExitTasks::instance(), *background, *keepRunning,
         [&store](QString key, bool value) { return store.writeBool(std::move(key), value); },
         [&store](QString key, double value) { return store.writeDouble(std::move(key), value); }});
+
+    // The download queue is made when a screen first asks for it and goes with the root.
+    SharedContentDownloads::setMaker([&clock] {
+        SharedContentDownloads::Parts parts;
+        StartupContext& context = StartupContext::instance();
+        if (!context.contentRoot || !context.contentPaths)
+            return parts;
+        static const DiskSpace space;
+        parts.downloader = std::make_unique<ContentDownloader>(
+            context.contentPaths->downloads, DownloadSource::root(), std::chrono::seconds(2),
+            ContentDownloader::standardClientFactory(), [](QString folder) { return space.freeBytes(std::move(folder)); },
+            clock);
+        parts.downloads = std::make_unique<ContentDownloads>(*context.contentRoot, *parts.downloader,
+                                                             [] { return AppVersion::resolve(); }, clock);
+        return parts;
+    });
+    QObject::connect(lifecycle, &QObject::destroyed, [] { SharedContentDownloads::release(); });
 
     // The journal and the appointments feed the reminders once their stores exist.
     auto* reminders = new InAppReminders({}, clock, lifecycle);
