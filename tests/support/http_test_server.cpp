@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace zorva::test {
 
 namespace {
@@ -195,10 +197,23 @@ void HttpTestServer::serve(QTcpSocket* socket, const HttpRequest& request)
             head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
         head += "Connection: close\r\n\r\n";
         guard->write(head);
-        if (response.cutAfter >= 0)
-            guard->write(response.body.left(response.cutAfter));
-        else
-            guard->write(response.body);
+        const QByteArray body = response.cutAfter >= 0 ? response.body.left(response.cutAfter) : response.body;
+        if (response.pieceBytes > 0) {
+            auto* timer = new QTimer(guard);
+            auto sent = std::make_shared<qint64>(0);
+            QObject::connect(timer, &QTimer::timeout, guard, [guard, timer, sent, body, piece = response.pieceBytes] {
+                guard->write(body.mid(*sent, piece));
+                *sent += piece;
+                if (*sent >= body.size()) {
+                    timer->stop();
+                    guard->flush();
+                    guard->disconnectFromHost();
+                }
+            });
+            timer->start(response.pieceDelayMs);
+            return;
+        }
+        guard->write(body);
         guard->flush();
         guard->disconnectFromHost();
     };

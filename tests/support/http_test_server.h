@@ -37,6 +37,10 @@ struct HttpResponse {
     qint64 cutAfter = -1;
     // Delay before the response is sent, in milliseconds.
     int delayMs = 0;
+    // When > 0, the body goes out in pieces of this many bytes, one per
+    // pieceDelayMs, so a client sees it arrive bit by bit.
+    qint64 pieceBytes = 0;
+    int pieceDelayMs = 10;
 
     static HttpResponse text(int status, const QByteArray& body, const QByteArray& type = "text/plain");
     static HttpResponse json(const QByteArray& body, int status = 200);

@@ -56,6 +56,8 @@ OfflinePaths::OfflinePaths(std::function<void()> onClose, QWidget* extraAction, 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);
+    // Centred in whatever height it is given.
+    column->addStretch(1);
     auto* icon = new ZorvaIconView(QStringLiteral("wifi_off"), kOfflineIcon, this);
     icon->setColor(scheme.hint);
     column->addWidget(icon, 0, Qt::AlignHCenter);
@@ -81,6 +83,7 @@ OfflinePaths::OfflinePaths(std::function<void()> onClose, QWidget* extraAction, 
         buttons->addWidget(extraAction);
     buttons->addStretch(1);
     column->addLayout(buttons);
+    column->addStretch(1);
 
     // The view may go with the dialog that onClose closes: the flows open over the window.
     connect(m_fromFile, &QPushButton::clicked, this, [this, onClose] {
