@@ -3,7 +3,7 @@
 #include "content/download/content_downloader.h"
 #include "content/pack_signature.h"
 #include "platform/update_installer.h"
-#include "support/fake_clock.h"
+#include "support/release_note.h"
 #include "support/http_test_server.h"
 #include "support/log_capture.h"
 #include "support/pack_builder.h"
@@ -23,77 +23,7 @@ namespace {
 using test::HttpRequest;
 using test::HttpResponse;
 
-class AppUpdatesTest : public ::testing::Test {
-protected:
-    AppUpdatesTest()
-    {
-        AppUpdates::Services services;
-        services.updatesFolder = dir.path(QStringLiteral(".updates"));
-        services.makeDownloader = [this](QString folder) {
-            return std::make_unique<ContentDownloader>(
-                std::move(folder), server.url(QStringLiteral("/")), std::chrono::milliseconds(1),
-                [] {
-                    auto manager = std::make_unique<QNetworkAccessManager>();
-                    manager->setProxy(QNetworkProxy::NoProxy);
-                    return manager;
-                },
-                ContentDownloader::FreeBytes{}, clock);
-        };
-        services.runningVersion = [this] { return running; };
-        services.startInstaller = [this](QString archive) {
-            installerArchives << archive;
-            return UpdateInstaller::start(archive);
-        };
-        services.quit = [this] { ++quits; };
-        services.verificationKey = key.publicHex;
-        services.readSetting = [this](QString key) { return settings.value(key); };
-        services.writeSetting = [this](QString key, QString value) -> QCoro::Task<> {
-            settings.insert(key, value);
-            co_return;
-        };
-        updates = std::make_unique<AppUpdates>(std::move(services), clock);
-    }
-
-    // A note offering that macOS version, signed with `signer` (the release key by default).
-    void serveNote(const QString& macVersion, const QString& signer = {})
-    {
-        const QByteArray hash = QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex();
-        const std::string v = macVersion.toStdString();
-        const auto entry = [&](const std::string& file) {
-            return Json{{"file", file}, {"bytes", archive.size()}, {"sha256", hash.toStdString()}};
-        };
-        const Json note{{"formatVersion", 1},
-                        {"version", macVersion.toStdString()},
-                        {"notes", Json{{"ar", "إصلاحات"}, {"en", "Fixes"}}},
-                        {"package", entry("ZorvaDoderudaz-" + v + ".msi")},
-                        {"setup", entry("Setup-" + v + ".exe")},
-                        {"macos", Json{{"version", macVersion.toStdString()},
-                                       {"notes", Json{{"ar", "تحسينات"}, {"en", "Improvements"}}},
-                                       {"archive", entry("ZorvaDoderudaz-" + v + "-macOS.zip")}}}};
-        const QByteArray bytes = jsonBytes(note);
-        const QByteArray signature = PackSignature::sign(bytes, signer.isEmpty() ? key.privateHex : signer);
-        server.route("/updates/latest.json", [bytes](const HttpRequest&) { return HttpResponse::json(bytes); });
-        server.route("/updates/latest.json.sig", [signature](const HttpRequest&) { return HttpResponse::text(200, signature); });
-        const QByteArray body = archive;
-        server.route("/updates/ZorvaDoderudaz-" + macVersion.toUtf8() + "-macOS.zip", [body](const HttpRequest&) {
-            HttpResponse response = HttpResponse::text(200, body, "application/zip");
-            response.pieceBytes = 64 * 1024;
-            response.pieceDelayMs = 2;
-            return response;
-        });
-    }
-
-    test::TempDir dir;
-    test::HttpTestServer server;
-    test::FakeClock clock;
-    test::TestKeyPair key = test::TestKeyPair::generate();
-    QByteArray archive = QByteArray(600 * 1024, 'z');
-    QString running = QStringLiteral("1.4.2+57");
-    QStringList installerArchives;
-    int quits = 0;
-    QMap<QString, QString> settings;
-    std::unique_ptr<AppUpdates> updates;
-};
+class AppUpdatesTest : public ::testing::Test, public test::UpdatesOverServer {};
 
 TEST_F(AppUpdatesTest, OffersOnlyANewerSignedRelease)
 {
@@ -114,7 +44,7 @@ TEST_F(AppUpdatesTest, OffersOnlyANewerSignedRelease)
         EXPECT_EQ(updates->offer().has_value(), c.expected == UpdateCheck::available) << c.offered.toStdString();
     }
     EXPECT_EQ(updates->offer()->version, QStringLiteral("1.4.10"));
-    EXPECT_EQ(updates->offer()->notesFor(QStringLiteral("en")), QStringLiteral("Improvements"));
+    EXPECT_EQ(updates->offer()->notesFor(QStringLiteral("en")), QStringLiteral("Better reading and downloads"));
 
     // A badly signed note later leaves the offer in place.
     serveNote(QStringLiteral("1.5.0"), test::TestKeyPair::generate().privateHex);
