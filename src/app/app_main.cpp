@@ -18,6 +18,7 @@
 #include "content/download/content_downloads.h"
 #include "content/download/download_source.h"
 #include "content/download/shared_content_downloads.h"
+#include "content/update/app_updates.h"
 #include "platform/disk_space.h"
 #include "content/content_root.h"
 #include "content/content_paths.h"
@@ -213,6 +214,13 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
         co_return;
     };
     co_await runStartupStep(report, QStringLiteral("reader"), std::move(openReader));
+
+    // Downloads of releases that are no longer newer than this one go.
+    Step tidyUpdates = []() -> QCoro::Task<> {
+        AppUpdates::instance().tidy();
+        co_return;
+    };
+    co_await runStartupStep(report, QStringLiteral("app updates"), std::move(tidyUpdates));
 
     SettingsStore& store = SettingsStore::instance();
     auto* desktop = new DesktopWindow(window, DesktopWindow::systemDisplays(), DesktopWindow::systemTrayAvailable, &window);
