@@ -4,7 +4,9 @@
 // below the HTTP level. Shared by the content server's and the library's downloads.
 
 #include <QCoroTask>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QNetworkRequest>
 #include <QUrl>
 #include <QObject>
@@ -13,6 +15,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace zorva::http {
@@ -65,6 +68,18 @@ private:
     bool m_armed = false;
     bool m_timedOut = false;
     bool m_sent = false;
+};
+
+// One request and the client that sent it: on leaving, a request still running
+// is aborted and the client goes, however the exchange ended.
+struct OwnedExchange {
+    std::unique_ptr<QNetworkAccessManager> client;
+    QPointer<QNetworkReply> reply;
+    ~OwnedExchange()
+    {
+        if (reply && !reply->isFinished())
+            reply->abort();
+    }
 };
 
 // Makes the request stop at every redirect, so that each hop can be checked.

@@ -44,16 +44,6 @@ void deleteQuietly(const QString& path)
     QFile::remove(path);
 }
 
-// The request aborted and the client gone, however the exchange ended.
-struct LibraryExchange {
-    std::unique_ptr<QNetworkAccessManager> client;
-    QPointer<QNetworkReply> reply;
-    ~LibraryExchange()
-    {
-        if (reply && !reply->isFinished())
-            reply->abort();
-    }
-};
 } // namespace
 
 QString toName(LibraryDownloadFailure failure)
@@ -161,7 +151,7 @@ QCoro::Task<QString> LibraryBookDownloads::download(QString bookId, LibraryBookP
         point = 0;
     }
 
-    LibraryExchange exchange{m_clientFactory(), nullptr};
+    OwnedExchange exchange{m_clientFactory(), nullptr};
     QNetworkRequest request(address);
     checkEveryRedirect(request);
     if (point > 0)

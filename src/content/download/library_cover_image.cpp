@@ -50,15 +50,6 @@ QImage decode(const QByteArray& bytes)
     return QImage::fromData(bytes);
 }
 
-struct CoverExchange {
-    std::unique_ptr<QNetworkAccessManager> client;
-    QPointer<QNetworkReply> reply;
-    ~CoverExchange()
-    {
-        if (reply && !reply->isFinished())
-            reply->abort();
-    }
-};
 } // namespace
 
 LibraryCovers::LibraryCovers(QString coversFolder, QStringList allowedHosts, Clock& clock, ClientFactory clientFactory)
@@ -102,7 +93,7 @@ QCoro::Task<QImage> LibraryCovers::load(LibraryCoverImage cover)
 QCoro::Task<QByteArray> LibraryCovers::fetch(QUrl address)
 {
     const QStringList hosts = m_hosts;
-    CoverExchange exchange{m_clientFactory(), nullptr};
+    OwnedExchange exchange{m_clientFactory(), nullptr};
     QNetworkRequest request(address);
     checkEveryRedirect(request);
     exchange.reply = exchange.client->get(request);

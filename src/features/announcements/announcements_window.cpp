@@ -15,6 +15,7 @@
 #include "widgets/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
+#include "widgets/view_cadence.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -263,8 +264,11 @@ AnnouncementsButton::AnnouncementsButton(AnnouncementsSource& source, QWidget* p
     m_shake = new AlertShake(m_icon, false, kShakeMs, this);
     m_shake->setGeometry((kSize - kIconSize) / 2, (kSize - kIconSize) / 2, kIconSize, kIconSize);
     m_shake->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, [this] { fireAndForget(checkAndSchedule(), QStringLiteral("announcements")); });
+    // Fetches at most every half hour by itself, and only while in view.
+    AnnouncementsSource* fetched = &m_source;
+    m_cadence = new ViewCadence(
+        this, [fetched](bool) { return fetched->check(); }, [fetched] { return fetched->untilNextCheck(); },
+        std::chrono::milliseconds(AnnouncementsSource::kCheckInterval));
     connect(&m_source, &Observable::changed, this, &AnnouncementsButton::refresh);
     refresh();
 }
@@ -308,37 +312,9 @@ void AnnouncementsButton::mouseReleaseEvent(QMouseEvent* event)
         fireAndForget(openAnnouncements(this, m_source), QStringLiteral("announcements button"));
 }
 
-void AnnouncementsButton::showEvent(QShowEvent* event)
+const QTimer& AnnouncementsButton::nextCheck() const
 {
-    QWidget::showEvent(event);
-    setLive(true);
-}
-
-void AnnouncementsButton::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    setLive(false);
-}
-
-void AnnouncementsButton::setLive(bool live)
-{
-    if (live == m_live)
-        return;
-    m_live = live;
-    m_timer.stop();
-    if (live)
-        fireAndForget(checkAndSchedule(), QStringLiteral("announcements"));
-}
-
-QCoro::Task<> AnnouncementsButton::checkAndSchedule()
-{
-    QPointer<AnnouncementsButton> self = this;
-    AnnouncementsSource& source = m_source;
-    co_await source.check();
-    if (!self || !m_live)
-        co_return;
-    const std::chrono::milliseconds next = source.untilNextCheck();
-    m_timer.start(next.count() > 0 ? next : std::chrono::milliseconds(AnnouncementsSource::kCheckInterval));
+    return m_cadence->timer();
 }
 
 } // namespace zorva

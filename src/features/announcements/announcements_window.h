@@ -16,6 +16,7 @@ namespace zorva {
 
 class AlertShake;
 class AnnouncementsSource;
+class ViewCadence;
 class ZorvaIconView;
 enum class AnnouncementsFailure;
 
@@ -64,22 +65,17 @@ public:
     explicit AnnouncementsButton(QWidget* parent = nullptr);
 
     bool hasBadge() const;
-    const QTimer& nextCheck() const { return m_timer; }
+    const QTimer& nextCheck() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void refresh();
-    void setLive(bool live);
-    QCoro::Task<> checkAndSchedule();
 
     AnnouncementsSource& m_source;
-    bool m_live = false;
-    QTimer m_timer;
+    ViewCadence* m_cadence;
     ZorvaIconView* m_icon;
     AlertShake* m_shake;
 };

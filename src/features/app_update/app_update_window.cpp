@@ -13,6 +13,7 @@
 #include "widgets/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
+#include "widgets/view_cadence.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -245,9 +246,17 @@ AppUpdateBanner::AppUpdateBanner(AppUpdates& updates, QWidget* parent) : QWidget
     connect(m_button, &QPushButton::clicked, this,
             [this] { fireAndForget(openAppUpdate(this, m_updates, AppVersion::resolve()), QStringLiteral("update banner")); });
 
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this,
-            [this] { fireAndForget(checkAndSchedule(false), QStringLiteral("update banner")); });
+    // Showing the window always brings a fresh check; then about hourly while in view.
+    AppUpdates* service = &m_updates;
+    m_cadence = new ViewCadence(
+        this,
+        [service](bool cameIntoView) -> QCoro::Task<> {
+            if (cameIntoView)
+                co_await service->checkNow();
+            else
+                co_await service->check();
+        },
+        [service] { return service->untilNextCheck(); }, std::chrono::milliseconds(AppUpdates::kCheckInterval));
     connect(&m_updates, &Observable::changed, this, &AppUpdateBanner::refresh);
     refresh();
 }
@@ -276,41 +285,9 @@ void AppUpdateBanner::refresh()
                                      + QStringLiteral(" — يُنزَّل ويُثبَّت ثم يُفتح البرنامج من جديد.")));
 }
 
-void AppUpdateBanner::showEvent(QShowEvent* event)
+const QTimer& AppUpdateBanner::nextCheck() const
 {
-    QWidget::showEvent(event);
-    setLive(true);
-}
-
-void AppUpdateBanner::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    setLive(false);
-}
-
-void AppUpdateBanner::setLive(bool live)
-{
-    if (live == m_live)
-        return;
-    m_live = live;
-    m_timer.stop();
-    // Coming into view always brings a fresh check.
-    if (live)
-        fireAndForget(checkAndSchedule(true), QStringLiteral("update banner"));
-}
-
-QCoro::Task<> AppUpdateBanner::checkAndSchedule(bool force)
-{
-    QPointer<AppUpdateBanner> self = this;
-    AppUpdates& updates = m_updates;
-    if (force)
-        co_await updates.checkNow();
-    else
-        co_await updates.check();
-    if (!self || !m_live)
-        co_return;
-    const std::chrono::milliseconds next = updates.untilNextCheck();
-    m_timer.start(next.count() > 0 ? next : std::chrono::milliseconds(AppUpdates::kCheckInterval));
+    return m_cadence->timer();
 }
 
 } // namespace zorva

@@ -15,6 +15,7 @@ class QProgressBar;
 namespace zorva {
 
 class AppUpdates;
+class ViewCadence;
 class ZorvaButton;
 class ZorvaDialog;
 class ZorvaText;
@@ -75,22 +76,16 @@ public:
 
     QWidget* card() const { return m_card; }
     ZorvaButton* updateButton() const { return m_button; }
-    bool isLive() const { return m_live; }
-    const QTimer& nextCheck() const { return m_timer; }
+    const QTimer& nextCheck() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();
-    void setLive(bool live);
-    QCoro::Task<> checkAndSchedule(bool force);
 
     AppUpdates& m_updates;
-    bool m_live = false;
-    QTimer m_timer;
+    ViewCadence* m_cadence;
     QWidget* m_card;
     ZorvaText* m_line;
     ZorvaButton* m_button;
