@@ -2,7 +2,7 @@
 
 #include "features/announcements/announcements_source.h"
 #include "support/dialogs.h"
-#include "support/screen_test.h"
+#include "support/window_screen_test.h"
 #include "support/wait.h"
 #include "utils/async.h"
 #include "utils/completion.h"
@@ -53,29 +53,12 @@ public:
     }
 };
 
-class AnnouncementsWindowTest : public test::ScreenTest {
+class AnnouncementsWindowTest : public test::WindowScreenTest {
 protected:
-    void TearDown() override
-    {
-        window.reset();
-        test::ScreenTest::TearDown();
-    }
-
-    QString en(const char* english, const char* arabic) const
-    {
-        return rtl() ? QString::fromUtf8(arabic) : QString::fromUtf8(english);
-    }
-
     void showWindowWith(AnnouncementsSource& source)
     {
-        window = std::make_unique<QWidget>();
-        window->setLayoutDirection(GetParam());
-        window->resize(900, 700);
-        auto* layout = new QVBoxLayout(window.get());
-        button = new AnnouncementsButton(source, window.get());
-        layout->addWidget(button, 0, Qt::AlignLeading | Qt::AlignTop);
-        layout->addStretch(1);
-        window->show();
+        button = new AnnouncementsButton(source);
+        showInWindow(button, Qt::AlignLeading | Qt::AlignTop);
         test::settle();
     }
 
@@ -94,7 +77,6 @@ protected:
         return text ? text->text() : QString();
     }
 
-    std::unique_ptr<QWidget> window;
     AnnouncementsButton* button = nullptr;
 };
 
@@ -141,9 +123,7 @@ TEST_P(AnnouncementsWindowTest, HeldMessagesShowAtOnceAndAreMarkedSeen)
     ASSERT_NE(stale, nullptr);
     EXPECT_EQ(stale->text(), en("These are the last messages received; they could not be refreshed now.",
                                 "هذه آخر رسائل وصلت، وتعذّر التحديث الآن."));
-    const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR");
-    if (!shots.isEmpty())
-        window->grab().save(QDir(shots).filePath(rtl() ? u"announcements_ar.png"_qs : u"announcements_en.png"_qs));
+    shoot(QStringLiteral("announcements"));
 }
 
 TEST_P(AnnouncementsWindowTest, NoHeldMessagesAndNoConnectionOffersRetry)

@@ -2,7 +2,7 @@
 
 #include "support/dialogs.h"
 #include "support/release_note.h"
-#include "support/screen_test.h"
+#include "support/window_screen_test.h"
 #include "support/wait.h"
 #include "utils/async.h"
 #include "widgets/zorva_button.h"
@@ -15,29 +15,12 @@
 namespace zorva {
 namespace {
 
-class AppUpdateWindowTest : public test::ScreenTest, public test::UpdatesOverServer {
+class AppUpdateWindowTest : public test::WindowScreenTest, public test::UpdatesOverServer {
 protected:
-    void TearDown() override
-    {
-        window.reset();
-        test::ScreenTest::TearDown();
-    }
-
-    QString en(const char* english, const char* arabic) const
-    {
-        return rtl() ? QString::fromUtf8(arabic) : QString::fromUtf8(english);
-    }
-
     void showHome()
     {
-        window = std::make_unique<QWidget>();
-        window->setLayoutDirection(GetParam());
-        window->resize(900, 700);
-        auto* layout = new QVBoxLayout(window.get());
-        banner = new AppUpdateBanner(*updates, window.get());
-        layout->addWidget(banner);
-        layout->addStretch(1);
-        window->show();
+        banner = new AppUpdateBanner(*updates);
+        showInWindow(banner, Qt::AlignTop);
     }
 
     AppUpdateWindow* openWindow()
@@ -49,16 +32,6 @@ protected:
         return dialog ? qobject_cast<AppUpdateWindow*>(dialog->content()) : nullptr;
     }
 
-    void shoot(const QString& name)
-    {
-        const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR");
-        if (shots.isEmpty())
-            return;
-        QDir().mkpath(shots);
-        window->grab().save(QDir(shots).filePath(name + (rtl() ? u"_ar.png"_qs : u"_en.png"_qs)));
-    }
-
-    std::unique_ptr<QWidget> window;
     AppUpdateBanner* banner = nullptr;
 };
 

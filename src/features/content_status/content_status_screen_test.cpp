@@ -3,9 +3,8 @@
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "support/dialogs.h"
-#include "support/notice_window.h"
 #include "support/pack_builder.h"
-#include "support/screen_test.h"
+#include "support/window_screen_test.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "widgets/zorva_button.h"
@@ -20,18 +19,12 @@
 namespace zorva {
 namespace {
 
-class ContentStatusScreenTest : public test::ScreenTest {
+class ContentStatusScreenTest : public test::WindowScreenTest {
 protected:
     void TearDown() override
     {
         setPackFilePicker({});
-        window.reset();
-        test::ScreenTest::TearDown();
-    }
-
-    QString en(const char* english, const char* arabic) const
-    {
-        return rtl() ? QString::fromUtf8(arabic) : QString::fromUtf8(english);
+        test::WindowScreenTest::TearDown();
     }
 
     // A signed pack file; `tamper` changes one byte of its manifest afterwards.
@@ -54,14 +47,8 @@ protected:
 
     void open()
     {
-        window = std::make_unique<test::NoticeWindow>();
-        window->setLayoutDirection(GetParam());
-        window->resize(900, 800);
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        screen = new ContentStatusScreen(root, window.get());
-        layout->addWidget(screen);
-        window->show();
+        screen = new ContentStatusScreen(root);
+        showInWindow(screen, {}, QSize(900, 800));
         ASSERT_TRUE(QTest::qWaitFor([this] { return !screen->isLoading(); }, 10000));
     }
 
@@ -91,7 +78,6 @@ protected:
     ContentPaths paths = ContentPaths::under(dir.path(QStringLiteral("user")), dir.path(QStringLiteral("machine")));
     ContentRegistry registry{paths};
     ContentRoot root{paths, registry, key.publicHex, dir.path(QStringLiteral("assets"))};
-    std::unique_ptr<test::NoticeWindow> window;
     ContentStatusScreen* screen = nullptr;
 };
 
@@ -183,11 +169,7 @@ TEST_P(ContentStatusScreenTest, ScreenshotWithPacks)
     marker.close();
     test::wait(registry.scan());
     open();
-    const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR");
-    if (!shots.isEmpty()) {
-        QDir().mkpath(shots);
-        window->grab().save(QDir(shots).filePath(QStringLiteral("content_status_%1.png").arg(rtl() ? u"ar"_qs : u"en"_qs)));
-    }
+    shoot(QStringLiteral("content_status"));
     EXPECT_NE(child<QWidget>(QStringLiteral("pack:gamma")), nullptr);
     // Arabic-Indic digits in Arabic, ASCII digits in English.
     EXPECT_EQ(child<ZorvaText>(QStringLiteral("appVersion"))->text().contains(QChar(0x0661)), rtl());

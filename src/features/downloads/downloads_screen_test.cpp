@@ -8,9 +8,8 @@
 #include "support/dialogs.h"
 #include "support/fake_clock.h"
 #include "support/http_test_server.h"
-#include "support/notice_window.h"
 #include "support/pack_builder.h"
-#include "support/screen_test.h"
+#include "support/window_screen_test.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "utils/format_size.h"
@@ -34,19 +33,8 @@ namespace {
 using test::HttpRequest;
 using test::HttpResponse;
 
-class DownloadsScreenTest : public test::ScreenTest {
+class DownloadsScreenTest : public test::WindowScreenTest {
 protected:
-    void TearDown() override
-    {
-        window.reset();
-        test::ScreenTest::TearDown();
-    }
-
-    QString en(const char* english, const char* arabic) const
-    {
-        return rtl() ? QString::fromUtf8(arabic) : QString::fromUtf8(english);
-    }
-
     // A signed pack served at /packs/<id>.zorvapack and listed in the signed catalog.
     void publish(const QString& id, const QString& version, int fileSize)
     {
@@ -80,14 +68,8 @@ protected:
 
     void open()
     {
-        window = std::make_unique<test::NoticeWindow>();
-        window->setLayoutDirection(GetParam());
-        window->resize(900, 700);
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        screen = new DownloadsScreen(downloads, window.get());
-        layout->addWidget(screen);
-        window->show();
+        screen = new DownloadsScreen(downloads);
+        showInWindow(screen);
     }
 
     bool waitForView(const QString& view)
@@ -103,15 +85,6 @@ protected:
     QPushButton* removeButton(const QString& id) const
     {
         return tile(id)->findChild<QPushButton*>(QStringLiteral("removePack"));
-    }
-
-    void shoot(const QString& name)
-    {
-        const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR");
-        if (shots.isEmpty())
-            return;
-        QDir().mkpath(shots);
-        window->grab().save(QDir(shots).filePath(name + (rtl() ? u"_ar.png"_qs : u"_en.png"_qs)));
     }
 
     test::TempDir dir;
@@ -130,7 +103,6 @@ protected:
                                  },
                                  {}, clock};
     ContentDownloads downloads{root, downloader, [] { return QStringLiteral("1.4.2+57"); }, clock};
-    std::unique_ptr<test::NoticeWindow> window;
     DownloadsScreen* screen = nullptr;
 };
 
