@@ -1,6 +1,7 @@
 #include "support/http_test_server.h"
 
 #include <QFile>
+#include <QNetworkProxy>
 #include <QPointer>
 #include <QProcess>
 #include <QSslConfiguration>
@@ -51,6 +52,13 @@ HttpResponse HttpResponse::text(int status, const QByteArray& body, const QByteA
 HttpResponse HttpResponse::json(const QByteArray& body, int status)
 {
     return text(status, body, "application/json");
+}
+
+std::unique_ptr<QNetworkAccessManager> directClient()
+{
+    auto manager = std::make_unique<QNetworkAccessManager>();
+    manager->setProxy(QNetworkProxy::NoProxy);
+    return manager;
 }
 
 TestCertificate TestCertificate::generate()

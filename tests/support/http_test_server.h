@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QSslCertificate>
 #include <QSslKey>
+#include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QUrl>
 
@@ -45,6 +46,10 @@ struct HttpResponse {
     static HttpResponse text(int status, const QByteArray& body, const QByteArray& type = "text/plain");
     static HttpResponse json(const QByteArray& body, int status = 200);
 };
+
+// An HTTP client that goes straight to the test server, whatever proxy the
+// environment names.
+std::unique_ptr<QNetworkAccessManager> directClient();
 
 // A self-signed certificate for "localhost" and 127.0.0.1, made by the openssl
 // tool, for a TLS server that the test's clients trust.

@@ -40,11 +40,7 @@ struct UpdatesOverServer {
         services.makeDownloader = [this](QString folder) {
             return std::make_unique<ContentDownloader>(
                 std::move(folder), server.url(QStringLiteral("/")), std::chrono::milliseconds(1),
-                [] {
-                    auto manager = std::make_unique<QNetworkAccessManager>();
-                    manager->setProxy(QNetworkProxy::NoProxy);
-                    return manager;
-                },
+                &directClient,
                 ContentDownloader::FreeBytes{}, clock);
         };
         services.runningVersion = [this] { return running; };

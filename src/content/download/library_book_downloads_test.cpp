@@ -25,13 +25,6 @@ using test::HttpResponse;
 
 const QString kHost = QStringLiteral("localhost");
 
-std::unique_ptr<QNetworkAccessManager> directClient()
-{
-    auto manager = std::make_unique<QNetworkAccessManager>();
-    manager->setProxy(QNetworkProxy::NoProxy);
-    return manager;
-}
-
 QByteArray pdfBytes(int size)
 {
     QByteArray bytes = "%PDF-1.4\n";
@@ -68,7 +61,7 @@ protected:
 
     test::TempDir dir;
     test::HttpTestServer server{certificate};
-    LibraryBookDownloads downloads{dir.path(QStringLiteral("library")), {QStringLiteral("LocalHost")}, &directClient};
+    LibraryBookDownloads downloads{dir.path(QStringLiteral("library")), {QStringLiteral("LocalHost")}, &test::directClient};
 
     LibraryBookPart part(const QString& path, qint64 size, const QString& key = QStringLiteral("v1"))
     {
@@ -249,7 +242,7 @@ QByteArray pngBytes(QColor color)
 class LibraryCoversTest : public LibraryDownloadsTest {
 protected:
     test::FakeClock clock;
-    LibraryCovers covers{dir.path(QStringLiteral("library/covers")), {kHost}, clock, &directClient};
+    LibraryCovers covers{dir.path(QStringLiteral("library/covers")), {kHost}, clock, &test::directClient};
 
     QString coverUrl(const QString& path) { return server.url(path, kHost).toString(); }
 

@@ -98,14 +98,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         const ZorvaScheme scheme = ZorvaScheme::of(*this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AnnouncementsWindow::kCardRadius,
-                            AnnouncementsWindow::kCardRadius);
-        painter.fillPath(path, scheme.surface);
-        painter.setPen(QPen(withOpacity(scheme.divider, 0.5), 1));
-        painter.drawPath(path);
+        content_ui::paintCard(*this, AnnouncementsWindow::kCardRadius, scheme.surface, withOpacity(scheme.divider, 0.5));
     }
 };
 

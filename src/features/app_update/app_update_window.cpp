@@ -49,14 +49,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         const ZorvaScheme scheme = ZorvaScheme::of(*this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppUpdateBanner::kRadius,
-                            AppUpdateBanner::kRadius);
-        painter.fillPath(path, withOpacity(scheme.primary, AppUpdateBanner::kFillOpacity));
-        painter.setPen(QPen(withOpacity(scheme.primary, AppUpdateBanner::kBorderOpacity), 1));
-        painter.drawPath(path);
+        content_ui::paintCard(*this, AppUpdateBanner::kRadius, withOpacity(scheme.primary, AppUpdateBanner::kFillOpacity),
+                              withOpacity(scheme.primary, AppUpdateBanner::kBorderOpacity));
     }
 };
 } // namespace

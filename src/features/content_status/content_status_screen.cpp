@@ -400,14 +400,9 @@ QWidget* ContentStatusScreen::packTile(const Row& row)
 
 QCoro::Task<> ContentStatusScreen::remove(QString packId, QString arabicName)
 {
-    QPointer<ContentStatusScreen> self = this;
-    QCoro::Task<bool> asking = content_ui::confirmPackRemoval(this, arabicName);
-    if (!co_await std::move(asking) || !self)
-        co_return;
-    QCoro::Task<PackInstallResult> removing = m_root.uninstallPack(packId);
-    const PackInstallResult result = co_await std::move(removing);
-    if (const auto* failed = std::get_if<PackInstallFailed>(&result); failed && self)
-        content_ui::notice(self, failed->message);
+    ContentRoot* root = &m_root;
+    std::function<QCoro::Task<PackInstallResult>()> removing = [root, packId] { return root->uninstallPack(packId); };
+    co_await content_ui::removePackAfterAsking(this, arabicName, std::move(removing));
 }
 
 void ContentStatusScreen::resizeEvent(QResizeEvent* event)

@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -116,6 +118,30 @@ QCoro::Task<bool> confirmPackRemoval(QWidget* context, QString name)
                     {{l10n.contentCancel(), false, false}, {l10n.contentRemove(), true, true}});
     const std::optional<QVariant> answer = co_await std::move(asking);
     co_return answer && answer->toBool();
+}
+
+QCoro::Task<> removePackAfterAsking(QWidget* context, QString name,
+                                   std::function<QCoro::Task<PackInstallResult>()> remove)
+{
+    QPointer<QWidget> caller = context;
+    QCoro::Task<bool> asking = confirmPackRemoval(context, name);
+    if (!co_await std::move(asking) || !caller)
+        co_return;
+    QCoro::Task<PackInstallResult> removing = remove();
+    const PackInstallResult result = co_await std::move(removing);
+    if (const auto* failed = std::get_if<PackInstallFailed>(&result); failed && caller)
+        notice(caller, failed->message);
+}
+
+void paintCard(QWidget& widget, double radius, const QColor& fill, const QColor& border)
+{
+    QPainter painter(&widget);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(widget.rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    painter.fillPath(path, fill);
+    painter.setPen(QPen(border, 1));
+    painter.drawPath(path);
 }
 
 QCoro::Task<> withoutAnswer(QCoro::Task<bool> task)

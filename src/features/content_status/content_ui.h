@@ -2,6 +2,7 @@
 // Pieces shared by the content screens: the page bar, the short question and
 // message dialogs, styled texts and the pack removal question.
 
+#include "content/pack_installer.h"
 #include "theme/zorva_theme_data.h"
 
 #include <QCoroTask>
@@ -62,6 +63,12 @@ QCoro::Task<std::optional<QVariant>> showMessage(QWidget* context, QString title
 
 // "Remove <name>?" with Cancel and Remove; true only for Remove.
 QCoro::Task<bool> confirmPackRemoval(QWidget* context, QString name);
+// Asks first, then removes; a refused removal shows its text in a notice.
+QCoro::Task<> removePackAfterAsking(QWidget* context, QString name,
+                                   std::function<QCoro::Task<PackInstallResult>()> remove);
+
+// A card on the whole widget: `fill` under rounded corners, a 1-pixel `border`.
+void paintCard(QWidget& widget, double radius, const QColor& fill, const QColor& border);
 
 // For starting a flow whose answer nobody needs with fireAndForget.
 QCoro::Task<> withoutAnswer(QCoro::Task<bool> task);

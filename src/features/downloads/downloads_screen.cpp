@@ -217,14 +217,9 @@ void DownloadsScreen::refreshTiles()
 
 QCoro::Task<> DownloadsScreen::remove(QString packId, QString name)
 {
-    QPointer<DownloadsScreen> self = this;
-    QCoro::Task<bool> asking = content_ui::confirmPackRemoval(this, name);
-    if (!co_await std::move(asking) || !self)
-        co_return;
-    QCoro::Task<PackInstallResult> removing = m_downloads.remove(packId);
-    const PackInstallResult result = co_await std::move(removing);
-    if (const auto* failed = std::get_if<PackInstallFailed>(&result); failed && self)
-        content_ui::notice(self, failed->message);
+    ContentDownloads* downloads = &m_downloads;
+    std::function<QCoro::Task<PackInstallResult>()> removing = [downloads, packId] { return downloads->remove(packId); };
+    co_await content_ui::removePackAfterAsking(this, name, std::move(removing));
 }
 
 } // namespace zorva

@@ -96,11 +96,7 @@ protected:
     ContentRegistry registry{paths};
     ContentRoot root{paths, registry, key.publicHex, dir.path(QStringLiteral("assets"))};
     ContentDownloader downloader{paths.downloads, server.url(QStringLiteral("/")), std::chrono::milliseconds(10),
-                                 [] {
-                                     auto manager = std::make_unique<QNetworkAccessManager>();
-                                     manager->setProxy(QNetworkProxy::NoProxy);
-                                     return manager;
-                                 },
+                                 &test::directClient,
                                  {}, clock};
     ContentDownloads downloads{root, downloader, [] { return QStringLiteral("1.4.2+57"); }, clock};
     DownloadsScreen* screen = nullptr;
