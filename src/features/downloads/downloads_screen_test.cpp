@@ -3,6 +3,7 @@
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "content/download/content_downloads.h"
+#include "content/download/shared_content_downloads.h"
 #include "content/pack_signature.h"
 #include "features/downloads/pack_download_button.h"
 #include "support/dialogs.h"
@@ -236,6 +237,16 @@ TEST_P(DownloadsScreenTest, AFailedDownloadShowsItsTextWithRetryAndDismiss)
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(DownloadsScreenTest);
+
+TEST(PackDownloadButtonWithoutQueueTest, ShowsNothingWhenNoQueueCanBeMade)
+{
+    // No content folders were resolved, so the interface has no queue to offer packs from.
+    SharedContentDownloads::setMaker({});
+    PackDownloadButton button(QStringLiteral("quran.warsh"));
+    EXPECT_EQ(button.mode(), QStringLiteral("none"));
+    EXPECT_EQ(button.actionButton(), nullptr);
+    test::wait(button.start());
+}
 
 } // namespace
 } // namespace zorva

@@ -119,18 +119,28 @@ QCoro::Task<void> showOfflinePathsDialog(QWidget* context)
 // --- the button ---
 
 PackDownloadButton::PackDownloadButton(QString packId, QWidget* parent)
-    : PackDownloadButton(*SharedContentDownloads::get(), std::move(packId), parent)
+    : PackDownloadButton(SharedContentDownloads::get(), std::move(packId), parent)
 {
 }
 
 PackDownloadButton::PackDownloadButton(ContentDownloads& downloads, QString packId, QWidget* parent)
-    : QWidget(parent), m_downloads(&downloads), m_packId(std::move(packId))
+    : PackDownloadButton(&downloads, std::move(packId), parent)
+{
+}
+
+PackDownloadButton::PackDownloadButton(ContentDownloads* downloads, QString packId, QWidget* parent)
+    : QWidget(parent), m_downloads(downloads), m_packId(std::move(packId))
 {
     setObjectName(QStringLiteral("packDownload:") + m_packId);
     m_row = new QHBoxLayout(this);
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(8);
-    connect(&downloads, &Observable::changed, this, &PackDownloadButton::refresh);
+    // Without content folders there is no queue, and nothing to offer.
+    if (!m_downloads) {
+        m_mode = QStringLiteral("none");
+        return;
+    }
+    connect(downloads, &Observable::changed, this, &PackDownloadButton::refresh);
     refresh();
 }
 
@@ -261,6 +271,8 @@ QCoro::Task<> PackDownloadButton::start()
 {
     QPointer<PackDownloadButton> self = this;
     ContentDownloads* downloads = m_downloads;
+    if (!downloads)
+        co_return;
     QCoro::Task<> loading = downloads->loadCatalog(downloads->catalogStatus() != CatalogStatus::ready);
     co_await std::move(loading);
     if (!self || !isVisible())

@@ -52,7 +52,7 @@ public:
     static constexpr int kProgressMinWidth = 160;
     static constexpr int kProgressMaxWidth = 280;
 
-    // Over the interface's shared queue.
+    // Over the interface's shared queue; shows nothing when there is none.
     explicit PackDownloadButton(QString packId, QWidget* parent = nullptr);
     PackDownloadButton(ContentDownloads& downloads, QString packId, QWidget* parent = nullptr);
 
@@ -70,6 +70,7 @@ public:
     QCoro::Task<> start();
 
 private:
+    PackDownloadButton(ContentDownloads* downloads, QString packId, QWidget* parent);
     void refresh();
     void build(const QString& mode);
     void clear();
