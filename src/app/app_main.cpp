@@ -13,7 +13,13 @@
 #include "app/startup_report.h"
 #include "app/window_lifecycle.h"
 #include "app/zorva_edu_app.h"
+#include "app/app_version.h"
 #include "content/content_key.h"
+#include "content/download/content_downloads.h"
+#include "content/download/download_source.h"
+#include "content/download/shared_content_downloads.h"
+#include "content/update/app_updates.h"
+#include "platform/disk_space.h"
 #include "content/content_root.h"
 #include "content/content_paths.h"
 #include "content/content_registry.h"
@@ -114,6 +120,23 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
         [&store](QString key, bool value) { return store.writeBool(std::move(key), value); },
         [&store](QString key, double value) { return store.writeDouble(std::move(key), value); }});
 
+    // The download queue is made when a screen first asks for it and goes with the root.
+    SharedContentDownloads::setMaker([&clock] {
+        SharedContentDownloads::Parts parts;
+        StartupContext& context = StartupContext::instance();
+        if (!context.contentRoot || !context.contentPaths)
+            return parts;
+        static const DiskSpace space;
+        parts.downloader = std::make_unique<ContentDownloader>(
+            context.contentPaths->downloads, DownloadSource::root(), std::chrono::seconds(2),
+            ContentDownloader::standardClientFactory(), [](QString folder) { return space.freeBytes(std::move(folder)); },
+            clock);
+        parts.downloads = std::make_unique<ContentDownloads>(*context.contentRoot, *parts.downloader,
+                                                             [] { return AppVersion::resolve(); }, clock);
+        return parts;
+    });
+    QObject::connect(lifecycle, &QObject::destroyed, [] { SharedContentDownloads::release(); });
+
     // The journal and the appointments feed the reminders once their stores exist.
     auto* reminders = new InAppReminders({}, clock, lifecycle);
     lifecycle->setChild(new ZorvaEduApp(ZorvaEduApp::Services{
@@ -191,6 +214,13 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
         co_return;
     };
     co_await runStartupStep(report, QStringLiteral("reader"), std::move(openReader));
+
+    // Downloads of releases that are no longer newer than this one go.
+    Step tidyUpdates = []() -> QCoro::Task<> {
+        AppUpdates::instance().tidy();
+        co_return;
+    };
+    co_await runStartupStep(report, QStringLiteral("app updates"), std::move(tidyUpdates));
 
     SettingsStore& store = SettingsStore::instance();
     auto* desktop = new DesktopWindow(window, DesktopWindow::systemDisplays(), DesktopWindow::systemTrayAvailable, &window);

@@ -19,5 +19,8 @@ const char* contentServer();
 // The content verification key, 130 lowercase hexadecimal digits (build option
 // ZORVA_CONTENT_VERIFICATION_KEY).
 const char* contentVerificationKey();
+// The hosts that may serve library books and covers, lower case, separated by
+// commas (build option ZORVA_LIBRARY_HOSTS).
+const char* libraryHosts();
 
 } // namespace zorva::buildinfo

@@ -68,6 +68,9 @@ public:
     const ZorvaDialogOptions& options() const { return m_options; }
     bool isClosed() const { return m_closed; }
 
+    // Whether a click on the barrier or Escape closes it, from now on (a dialog
+    // in the middle of something that must not be interrupted turns it off).
+    void setBarrierDismissible(bool dismissible) { m_options.barrierDismissible = dismissible; }
     // Closes it with a result; closing again does nothing.
     void done(const QVariant& result);
     // Closes it without a result.

@@ -1,9 +1,17 @@
 #include "support/http_test_server.h"
 
+#include <QFile>
+#include <QNetworkProxy>
 #include <QPointer>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QSslServer>
+#include <QTemporaryDir>
 #include <QTcpSocket>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace zorva::test {
 
@@ -13,6 +21,7 @@ QByteArray reasonPhrase(int status)
     switch (status) {
     case 200: return "OK";
     case 206: return "Partial Content";
+    case 302: return "Found";
     case 304: return "Not Modified";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
@@ -45,17 +54,87 @@ HttpResponse HttpResponse::json(const QByteArray& body, int status)
     return text(status, body, "application/json");
 }
 
-HttpTestServer::HttpTestServer(QObject* parent) : QObject(parent)
+std::unique_ptr<QNetworkAccessManager> directClient()
+{
+    auto manager = std::make_unique<QNetworkAccessManager>();
+    manager->setProxy(QNetworkProxy::NoProxy);
+    return manager;
+}
+
+TestCertificate TestCertificate::generate()
+{
+    QTemporaryDir dir;
+    const QString key = dir.filePath(QStringLiteral("key.pem"));
+    const QString cert = dir.filePath(QStringLiteral("cert.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:P-256"), QStringLiteral("-nodes"),
+                   QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert, QStringLiteral("-days"),
+                   QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost"),
+                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1")});
+    const bool done = openssl.waitForFinished(30000) && openssl.exitCode() == 0;
+    EXPECT_TRUE(done) << "openssl could not make a certificate: " << openssl.readAllStandardError().toStdString();
+    QFile certFile(cert);
+    QFile keyFile(key);
+    TestCertificate made;
+    if (certFile.open(QIODevice::ReadOnly))
+        made.certificate = QSslCertificate(certFile.readAll(), QSsl::Pem);
+    if (keyFile.open(QIODevice::ReadOnly))
+        made.key = QSslKey(keyFile.readAll(), QSsl::Ec, QSsl::Pem);
+    EXPECT_FALSE(made.certificate.isNull());
+    EXPECT_FALSE(made.key.isNull());
+    return made;
+}
+
+void TestCertificate::trustInThisProcess() const
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.addCaCertificate(certificate);
+    QSslConfiguration::setDefaultConfiguration(configuration);
+}
+
+HttpTestServer::HttpTestServer(QObject* parent) : QObject(parent), m_server(std::make_unique<QTcpServer>())
 {
     m_fallback = [](const HttpRequest&) { return HttpResponse::text(404, "not found"); };
-    connect(&m_server, &QTcpServer::newConnection, this, &HttpTestServer::onConnection);
-    const bool listening = m_server.listen(QHostAddress::LocalHost, 0);
+    connect(m_server.get(), &QTcpServer::newConnection, this, &HttpTestServer::onConnection);
+    const bool listening = m_server->listen(QHostAddress::LocalHost, 0);
     EXPECT_TRUE(listening) << "the test HTTP server cannot listen on 127.0.0.1";
+}
+
+HttpTestServer::HttpTestServer(const TestCertificate& tls, QObject* parent) : QObject(parent), m_tls(true)
+{
+    m_fallback = [](const HttpRequest&) { return HttpResponse::text(404, "not found"); };
+    auto server = std::make_unique<QSslServer>();
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(tls.certificate);
+    configuration.setPrivateKey(tls.key);
+    server->setSslConfiguration(configuration);
+    // A TLS connection is pending only once its handshake is done.
+    connect(server.get(), &QTcpServer::pendingConnectionAvailable, this, &HttpTestServer::onConnection);
+    m_server = std::move(server);
+    const bool listening = m_server->listen(QHostAddress::LocalHost, 0);
+    EXPECT_TRUE(listening) << "the test HTTPS server cannot listen on 127.0.0.1";
 }
 
 QUrl HttpTestServer::url(const QString& path) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path));
+    return url(path, QStringLiteral("127.0.0.1"));
+}
+
+QUrl HttpTestServer::url(const QString& path, const QString& host) const
+{
+    return QUrl(QStringLiteral("%1://%2:%3%4")
+                    .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"), host)
+                    .arg(port())
+                    .arg(path));
+}
+
+void HttpTestServer::stop()
+{
+    m_server->close();
+    for (QTcpSocket* socket : m_server->findChildren<QTcpSocket*>())
+        socket->abort();
 }
 
 void HttpTestServer::route(const QByteArray& path, Handler handler)
@@ -73,7 +152,7 @@ int HttpTestServer::requestCount(const QByteArray& path) const
 
 void HttpTestServer::onConnection()
 {
-    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         auto* state = new Connection;
         state->setParent(socket);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -126,10 +205,23 @@ void HttpTestServer::serve(QTcpSocket* socket, const HttpRequest& request)
             head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
         head += "Connection: close\r\n\r\n";
         guard->write(head);
-        if (response.cutAfter >= 0)
-            guard->write(response.body.left(response.cutAfter));
-        else
-            guard->write(response.body);
+        const QByteArray body = response.cutAfter >= 0 ? response.body.left(response.cutAfter) : response.body;
+        if (response.pieceBytes > 0) {
+            auto* timer = new QTimer(guard);
+            auto sent = std::make_shared<qint64>(0);
+            QObject::connect(timer, &QTimer::timeout, guard, [guard, timer, sent, body, piece = response.pieceBytes] {
+                guard->write(body.mid(*sent, piece));
+                *sent += piece;
+                if (*sent >= body.size()) {
+                    timer->stop();
+                    guard->flush();
+                    guard->disconnectFromHost();
+                }
+            });
+            timer->start(response.pieceDelayMs);
+            return;
+        }
+        guard->write(body);
         guard->flush();
         guard->disconnectFromHost();
     };

@@ -8,10 +8,14 @@
 #include <QMap>
 #include <QObject>
 #include <QPair>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 namespace zorva::test {
 
@@ -34,9 +38,29 @@ struct HttpResponse {
     qint64 cutAfter = -1;
     // Delay before the response is sent, in milliseconds.
     int delayMs = 0;
+    // When > 0, the body goes out in pieces of this many bytes, one per
+    // pieceDelayMs, so a client sees it arrive bit by bit.
+    qint64 pieceBytes = 0;
+    int pieceDelayMs = 10;
 
     static HttpResponse text(int status, const QByteArray& body, const QByteArray& type = "text/plain");
     static HttpResponse json(const QByteArray& body, int status = 200);
+};
+
+// An HTTP client that goes straight to the test server, whatever proxy the
+// environment names.
+std::unique_ptr<QNetworkAccessManager> directClient();
+
+// A self-signed certificate for "localhost" and 127.0.0.1, made by the openssl
+// tool, for a TLS server that the test's clients trust.
+struct TestCertificate {
+    QSslCertificate certificate;
+    QSslKey key;
+
+    static TestCertificate generate();
+    // Adds the certificate to the process's default TLS configuration, so every
+    // new request trusts it (and nothing else changes).
+    void trustInThisProcess() const;
 };
 
 class HttpTestServer : public QObject {
@@ -45,9 +69,15 @@ public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
 
     explicit HttpTestServer(QObject* parent = nullptr);
+    // An https server with that certificate.
+    explicit HttpTestServer(const TestCertificate& tls, QObject* parent = nullptr);
 
-    quint16 port() const { return m_server.serverPort(); }
+    quint16 port() const { return m_server->serverPort(); }
     QUrl url(const QString& path = QStringLiteral("/")) const;
+    // The address under another host name of this machine ("localhost").
+    QUrl url(const QString& path, const QString& host) const;
+    // Stops listening and drops the connections: the server is gone.
+    void stop();
 
     // Exact path match; a later route for the same path replaces the earlier one.
     void route(const QByteArray& path, Handler handler);
@@ -64,7 +94,8 @@ private:
     void onConnection();
     void serve(class QTcpSocket* socket, const HttpRequest& request);
 
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
+    bool m_tls = false;
     QMap<QByteArray, Handler> m_routes;
     Handler m_fallback;
     QList<HttpRequest> m_requests;

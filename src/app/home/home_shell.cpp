@@ -1,6 +1,8 @@
 #include "app/home/home_shell.h"
 
 #include "app/floating_lockup.h"
+#include "features/content_status/content_status_screen.h"
+#include "features/downloads/downloads_screen.h"
 #include "app/home/home_corner_buttons.h"
 #include "app/home/home_metrics.h"
 #include "app/home/home_section_title.h"
@@ -539,6 +541,8 @@ HomeShell* makeHomeShell(HomeBandCards cards)
     openers.schools = [](QWidget* context) { return openSchoolHub(context); };
     openers.settings = [](QWidget* context) { return openSettings(context); };
     openers.profiles = [](QWidget* context) { return showProfilePicker(context); };
+    openers.contentStatus = [](QWidget* context) { return openContentStatus(context); };
+    openers.downloads = [](QWidget* context) { return openDownloads(context); };
     return new HomeShell(HomeShell::Services{
         .prayerSettings = PrayerSettings::instance(),
         .prayerService = PrayerTimesService::instance(),

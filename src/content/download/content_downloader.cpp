@@ -1,6 +1,7 @@
 #include "content/download/content_downloader.h"
 
 #include "content/content_catalog.h"
+#include "content/download/http_exchange.h"
 #include "utils/file_system_error.h"
 #include "utils/file_writer.h"
 
@@ -24,21 +25,10 @@ namespace zorva {
 
 namespace {
 using namespace std::chrono_literals;
+using namespace http;
 
-constexpr auto kConnectTimeout = 20s;
-constexpr auto kIdleTimeout = 45s;
 constexpr qint64 kHashChunk = 1024 * 1024;
 const QByteArray kUserAgent = "ZorvaDoderudaz";
-
-// How one network exchange failed below the HTTP level.
-enum class NetworkKind { socket, protocol, timeout, tls };
-
-struct NetworkFailure : std::runtime_error {
-    NetworkFailure(NetworkKind kind, const QString& message)
-        : std::runtime_error(message.toStdString()), kind(kind), message(message) {}
-    NetworkKind kind;
-    QString message;
-};
 
 // A transient failure of one attempt; restart asks for the partial file to go.
 struct RetryAttempt : std::runtime_error {
@@ -59,32 +49,6 @@ DownloadException asDownloadException(const NetworkFailure& failure)
     return DownloadException(DownloadFailure::offline, failure.message);
 }
 
-NetworkFailure failureOf(QNetworkReply* reply)
-{
-    switch (reply->error()) {
-    case QNetworkReply::SslHandshakeFailedError:
-        return NetworkFailure(NetworkKind::tls, reply->errorString());
-    case QNetworkReply::TimeoutError:
-        return NetworkFailure(NetworkKind::timeout, QStringLiteral("timed out"));
-    case QNetworkReply::ProtocolUnknownError:
-    case QNetworkReply::ProtocolInvalidOperationError:
-    case QNetworkReply::ProtocolFailure:
-        return NetworkFailure(NetworkKind::protocol, reply->errorString());
-    default:
-        return NetworkFailure(NetworkKind::socket, reply->errorString());
-    }
-}
-
-int statusOf(QNetworkReply* reply)
-{
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
-
-bool hasHead(QNetworkReply* reply)
-{
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-}
-
 QNetworkRequest requestFor(const QUrl& url)
 {
     QNetworkRequest request(url);
@@ -93,99 +57,6 @@ QNetworkRequest requestFor(const QUrl& url)
     request.setRawHeader("Accept-Encoding", "identity");
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     return request;
-}
-
-// Wakes a waiting coroutine once per wait when the reply moves on or the time is up.
-class ReplyWait : public QObject {
-    Q_OBJECT
-public:
-    explicit ReplyWait(QNetworkReply* reply)
-    {
-        m_timer.setSingleShot(true);
-        connect(&m_timer, &QTimer::timeout, this, [this] { fire(true); });
-        connect(reply, &QIODevice::readyRead, this, [this] { fire(false); });
-        connect(reply, &QNetworkReply::finished, this, [this] { fire(false); });
-        connect(reply, &QNetworkReply::metaDataChanged, this, [this] { fire(false); });
-        connect(reply, &QNetworkReply::requestSent, this, [this] {
-            m_sent = true;
-            fire(false);
-        });
-    }
-
-    bool requestSent() const { return m_sent; }
-
-    // False when the time ran out first.
-    QCoro::Task<bool> wait(std::chrono::milliseconds timeout)
-    {
-        m_timedOut = false;
-        m_armed = true;
-        m_timer.start(std::max(timeout, 0ms));
-        co_await qCoro(this, &ReplyWait::woke);
-        m_timer.stop();
-        co_return !m_timedOut;
-    }
-
-signals:
-    void woke();
-
-private:
-    void fire(bool timedOut)
-    {
-        // A queued resume may still be on its way: never wake the same wait twice.
-        if (!m_armed)
-            return;
-        m_armed = false;
-        m_timedOut = timedOut;
-        emit woke();
-    }
-
-    QTimer m_timer;
-    bool m_armed = false;
-    bool m_timedOut = false;
-    bool m_sent = false;
-};
-
-std::chrono::milliseconds remainingOf(const QDeadlineTimer& deadline)
-{
-    return std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0));
-}
-
-// Waits until the response head is there: 20 s to get the request out, then
-// 45 s for the head. Throws NetworkFailure when the exchange failed first.
-QCoro::Task<> waitForHead(QNetworkReply* reply, ReplyWait& wait)
-{
-    QDeadlineTimer connectDeadline(kConnectTimeout);
-    while (!wait.requestSent() && !hasHead(reply) && !reply->isFinished()) {
-        const bool woke = co_await wait.wait(remainingOf(connectDeadline));
-        if (!woke)
-            throw NetworkFailure(NetworkKind::timeout, QStringLiteral("timed out"));
-    }
-    QDeadlineTimer headDeadline(kIdleTimeout);
-    while (!hasHead(reply) && !reply->isFinished()) {
-        const bool woke = co_await wait.wait(remainingOf(headDeadline));
-        if (!woke)
-            throw NetworkFailure(NetworkKind::timeout, QStringLiteral("timed out"));
-    }
-    if (!hasHead(reply))
-        throw failureOf(reply);
-}
-
-// Hands over the body chunk by chunk, allowing 45 s of silence before each.
-QCoro::Task<> readBody(QNetworkReply* reply, ReplyWait& wait, std::function<void(const QByteArray&)> onChunk)
-{
-    for (;;) {
-        if (reply->bytesAvailable() > 0) {
-            onChunk(reply->read(reply->bytesAvailable()));
-            continue;
-        }
-        if (reply->isFinished())
-            break;
-        const bool woke = co_await wait.wait(kIdleTimeout);
-        if (!woke)
-            throw NetworkFailure(NetworkKind::timeout, QStringLiteral("timed out"));
-    }
-    if (reply->error() != QNetworkReply::NoError)
-        throw failureOf(reply);
 }
 
 // Every exchange ends with its request aborted and its client gone, however it ended.
@@ -334,7 +205,7 @@ struct ContentDownloader::Shared {
     QCoro::Task<QByteArray> fetchSmall(QUrl address, qint64 maxBytes);
     QCoro::Task<> transfer(DownloadTarget target, QString partial, RunningHash& running, DownloadCancelToken& token,
                            Progress progress);
-    void checkSpace(const DownloadTarget& target, const QString& partial) const;
+    QCoro::Task<> checkSpace(DownloadTarget target, QString partial) const;
 };
 
 ContentDownloader::ContentDownloader(QString folder, QUrl root, std::chrono::milliseconds retryDelay,
@@ -422,13 +293,14 @@ QCoro::Task<SignedDocument> ContentDownloader::fetchCatalog()
     return fetchSigned(QStringLiteral("catalog.json"), QStringLiteral("catalog.json.sig"), 4 * 1024 * 1024);
 }
 
-void ContentDownloader::Shared::checkSpace(const DownloadTarget& target, const QString& partial) const
+QCoro::Task<> ContentDownloader::Shared::checkSpace(DownloadTarget target, QString partial) const
 {
     if (!freeBytes)
-        return;
-    const std::optional<qint64> free = freeBytes(folder);
+        co_return;
+    QCoro::Task<std::optional<qint64>> asking = freeBytes(folder);
+    const std::optional<qint64> free = co_await std::move(asking);
     if (!free)
-        return;
+        co_return;
     // Room for the partial file and the finished file side by side, and a margin.
     const qint64 need = 2 * target.bytes - lengthOf(partial) + kSpaceMargin;
     if (*free < need)
@@ -565,7 +437,8 @@ QCoro::Task<QString> ContentDownloader::fetchTarget(DownloadTarget target, Downl
             progress(target.bytes, target.bytes);
         co_return finished;
     }
-    d->checkSpace(target, partial);
+    QCoro::Task<> checkingSpace = d->checkSpace(target, partial);
+    co_await std::move(checkingSpace);
 
     RunningHash running;
     for (int attempt = 1; !token.isCancelled(); ++attempt) {
@@ -644,4 +517,3 @@ void ContentDownloader::discard(const CatalogPack& pack) const
 
 } // namespace zorva
 
-#include "content_downloader.moc"

@@ -73,7 +73,8 @@ class ContentDownloader {
 public:
     using ClientFactory = std::function<std::unique_ptr<QNetworkAccessManager>()>;
     // Free bytes of the volume that holds the folder, or nothing when unknown.
-    using FreeBytes = std::function<std::optional<qint64>(const QString& folder)>;
+    // Asynchronous: the platform's answer comes from a program it runs.
+    using FreeBytes = std::function<QCoro::Task<std::optional<qint64>>(QString folder)>;
     using Progress = std::function<void(qint64 received, qint64 total)>;
 
     static constexpr int kMaxAttempts = 4;

@@ -82,7 +82,7 @@ protected:
                           test::sha256Hex(body)};
     ContentDownloader downloader{dir.path(QStringLiteral("downloads")), server.url(QStringLiteral("/")),
                                  std::chrono::milliseconds(2000), loopbackClients(),
-                                 [this](const QString&) { return freeSpace; }, clock};
+                                 [this](QString) -> QCoro::Task<std::optional<qint64>> { co_return freeSpace; }, clock};
     DownloadCancelToken token;
     QList<QPair<qint64, qint64>> progress;
 

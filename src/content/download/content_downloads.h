@@ -73,6 +73,7 @@ public:
     // True only when a catalog is loaded and does not list the id.
     bool isUnpublished(const QString& packId) const;
 
+    ContentRoot& root() const { return m_root; }
     CatalogStatus catalogStatus() const { return m_catalogStatus; }
     const std::optional<ContentCatalog>& catalog() const { return m_catalog; }
 

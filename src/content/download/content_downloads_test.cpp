@@ -50,11 +50,7 @@ protected:
     ContentRegistry registry{paths};
     RaisingRoot root{paths, registry, key.publicHex, dir.path(QStringLiteral("assets"))};
     ContentDownloader downloader{paths.downloads, server.url(QStringLiteral("/")), std::chrono::milliseconds(2000),
-                                 [] {
-                                     auto manager = std::make_unique<QNetworkAccessManager>();
-                                     manager->setProxy(QNetworkProxy::NoProxy);
-                                     return manager;
-                                 },
+                                 &test::directClient,
                                  {}, clock};
     ContentDownloads downloads{root, downloader, [] { return QStringLiteral("1.4.2+57"); }, clock};
     QList<Json> catalogEntries;

@@ -1,0 +1,182 @@
+#include "features/content_status/content_status_screen.h"
+
+#include "content/content_registry.h"
+#include "content/content_root.h"
+#include "support/dialogs.h"
+#include "support/pack_builder.h"
+#include "support/window_screen_test.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
+#include "widgets/zorva_button.h"
+#include "widgets/zorva_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProgressBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace zorva {
+namespace {
+
+class ContentStatusScreenTest : public test::WindowScreenTest {
+protected:
+    void TearDown() override
+    {
+        setPackFilePicker({});
+        test::WindowScreenTest::TearDown();
+    }
+
+    // A signed pack file; `tamper` changes one byte of its manifest afterwards.
+    QString writePack(const QString& id, const QString& version, bool tamper = false)
+    {
+        const QList<test::TestPackFile> files = {{QStringLiteral("quran/") + id + QStringLiteral("/data.bin"), QByteArray(200000, 'p')}};
+        Json manifest = test::manifestJson(id, version, {QStringLiteral("quran/") + id}, files);
+        manifest["name"] = Json{{"ar", "حزمة " + id.toStdString()}, {"en", "Pack " + id.toStdString()}};
+        QByteArray bytes = test::signedPack(key, manifest, files);
+        if (tamper) {
+            const qsizetype at = bytes.indexOf(version.toUtf8());
+            bytes[at] = bytes[at] == '9' ? '8' : '9';
+        }
+        const QString file = dir.path(id + (tamper ? QStringLiteral("-tampered") : QString()) + QStringLiteral(".zorvapack"));
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return file;
+    }
+
+    void open()
+    {
+        screen = new ContentStatusScreen(root);
+        showInWindow(screen, {}, QSize(900, 800));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !screen->isLoading(); }, 10000));
+    }
+
+    template <typename T = QWidget>
+    T* child(const QString& name) const
+    {
+        return screen->findChild<T*>(name);
+    }
+
+    static QPushButton* buttonLabelled(QWidget* in, const QString& label)
+    {
+        for (QPushButton* button : in->findChildren<QPushButton*>())
+            if (button->text() == label)
+                return button;
+        return nullptr;
+    }
+
+    QString dialogTitle() const
+    {
+        ZorvaDialog* dialog = test::topDialog(window.get());
+        auto* title = dialog ? dialog->content()->findChild<ZorvaText*>(QStringLiteral("messageTitle")) : nullptr;
+        return title ? title->text() : QString();
+    }
+
+    test::TempDir dir;
+    test::TestKeyPair key = test::TestKeyPair::generate();
+    ContentPaths paths = ContentPaths::under(dir.path(QStringLiteral("user")), dir.path(QStringLiteral("machine")));
+    ContentRegistry registry{paths};
+    ContentRoot root{paths, registry, key.publicHex, dir.path(QStringLiteral("assets"))};
+    ContentStatusScreen* screen = nullptr;
+};
+
+TEST_P(ContentStatusScreenTest, BaseContentAndAnEmptyPackList)
+{
+    // Base content in the machine-wide folder for all but the word study.
+    for (const char* prefix : {"quran", "tafsir", "hadith", "library"})
+        QDir().mkpath(QDir(paths.machineContent).filePath(QString::fromLatin1(prefix)));
+    open();
+    EXPECT_EQ(child<ZorvaText>(QStringLiteral("noPacks"))->text(),
+              en("No addon packs installed", "لا توجد حزم إضافية مثبَّتة"));
+    EXPECT_TRUE(child<QWidget>(QStringLiteral("base:quran"))->property("present").toBool());
+    EXPECT_FALSE(child<QWidget>(QStringLiteral("base:word/info"))->property("present").toBool());
+    QStringList missing;
+    for (ZorvaText* text : child<QWidget>(QStringLiteral("base:word/info"))->findChildren<ZorvaText*>())
+        missing << text->text();
+    EXPECT_TRUE(missing.contains(en("Missing — the base install is damaged", "غير موجود — التثبيت الأساسي تالف")));
+    EXPECT_EQ(child<QWidget>(QStringLiteral("rejectedHeading")), nullptr);
+    EXPECT_TRUE(child<ZorvaText>(QStringLiteral("appVersion"))->text().startsWith(en("App version ", "إصدار التطبيق ")));
+}
+
+TEST_P(ContentStatusScreenTest, InstallFromAFileWithProgressThenReinstallThenRemove)
+{
+    const QString file = writePack(QStringLiteral("alpha"), QStringLiteral("1.2"));
+    setPackFilePicker([file](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return file; });
+    open();
+
+    screen->installButton()->click();
+    // The progress dialog shows at once and cannot be dismissed by a click outside.
+    ZorvaDialog* progress = test::topDialog(window.get());
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->content()->objectName(), QStringLiteral("installProgress"));
+    EXPECT_FALSE(progress->options().barrierDismissible);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->notices.isEmpty(); }, 20000));
+    EXPECT_EQ(window->notices.last(), en("Installed \"حزمة alpha\" (1.2)", "تم تثبيت «حزمة alpha» (1.2)"));
+    EXPECT_EQ(test::topDialog(window.get()), nullptr);
+    ASSERT_TRUE(registry.packById(QStringLiteral("alpha")));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return child<QWidget>(QStringLiteral("pack:alpha")) != nullptr; }, 5000));
+    EXPECT_EQ(child<QWidget>(QStringLiteral("noPacks")), nullptr);
+
+    // The same file again: already installed; "Reinstall anyway" installs it with force.
+    screen->installButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogTitle().isEmpty(); }, 20000));
+    EXPECT_EQ(dialogTitle(), en("\"حزمة alpha\" is already installed", "«حزمة alpha» مثبَّتة بالفعل"));
+    const int before = int(window->notices.size());
+    buttonLabelled(test::topDialog(window.get()), en("Reinstall anyway", "إعادة التثبيت على أي حال"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->notices.size() > before; }, 20000));
+    EXPECT_EQ(window->notices.last(), en("Installed \"حزمة alpha\" (1.2)", "تم تثبيت «حزمة alpha» (1.2)"));
+
+    // Remove, confirmed: the pack goes from disk and from the list.
+    child<QWidget>(QStringLiteral("pack:alpha"))->findChild<QPushButton*>(QStringLiteral("removePack"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogTitle().isEmpty(); }, 5000));
+    EXPECT_EQ(dialogTitle(), en("Remove حزمة alpha?", "إزالة حزمة alpha؟"));
+    buttonLabelled(test::topDialog(window.get()), en("Remove", "إزالة"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return child<QWidget>(QStringLiteral("noPacks")) != nullptr; }, 20000));
+    EXPECT_FALSE(registry.packById(QStringLiteral("alpha")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(paths.packs).filePath(QStringLiteral("alpha"))));
+}
+
+TEST_P(ContentStatusScreenTest, ATamperedPackIsRefusedWithTheInstallersMessage)
+{
+    const QString file = writePack(QStringLiteral("beta"), QStringLiteral("1.0"), true);
+    setPackFilePicker([file](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return file; });
+    open();
+    screen->installButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogTitle().isEmpty(); }, 20000));
+    EXPECT_EQ(dialogTitle(), en("Could not install", "تعذّر التثبيت"));
+    ZorvaDialog* dialog = test::topDialog(window.get());
+    // The installer's English text in both languages.
+    EXPECT_EQ(dialog->content()->findChild<ZorvaText*>(QStringLiteral("messageText"))->text(),
+              QStringLiteral("this pack is not signed by Zorva, or it has been modified"));
+    buttonLabelled(dialog, en("OK", "حسنًا"))->click();
+    test::settle();
+    EXPECT_EQ(test::topDialog(window.get()), nullptr);
+    EXPECT_FALSE(registry.packById(QStringLiteral("beta")));
+    EXPECT_TRUE(window->notices.isEmpty());
+}
+
+TEST_P(ContentStatusScreenTest, ScreenshotWithPacks)
+{
+    for (const char* prefix : {"quran", "tafsir", "hadith", "library"})
+        QDir().mkpath(QDir(paths.machineContent).filePath(QString::fromLatin1(prefix)));
+    const QString file = writePack(QStringLiteral("gamma"), QStringLiteral("2.0"));
+    test::wait(root.installPack(file, QStringLiteral("1.0.0+1")));
+    // A folder marked installed without its manifest is refused by the scan.
+    QDir().mkpath(QDir(paths.packs).filePath(QStringLiteral("broken")));
+    QFile marker(QDir(paths.packs).filePath(QStringLiteral("broken/.installed")));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    test::wait(registry.scan());
+    open();
+    shoot(QStringLiteral("content_status"));
+    EXPECT_NE(child<QWidget>(QStringLiteral("pack:gamma")), nullptr);
+    // Arabic-Indic digits in Arabic, ASCII digits in English.
+    EXPECT_EQ(child<ZorvaText>(QStringLiteral("appVersion"))->text().contains(QChar(0x0661)), rtl());
+    EXPECT_NE(child<QWidget>(QStringLiteral("rejectedHeading")), nullptr);
+}
+
+ZORVA_IN_BOTH_DIRECTIONS(ContentStatusScreenTest);
+
+} // namespace
+} // namespace zorva

@@ -1,0 +1,19 @@
+#pragma once
+// A top-level window that keeps the short notices shown over it, for screens
+// whose outcome is a notice at the foot of the window.
+
+#include "widgets/notice_host.h"
+
+#include <QStringList>
+#include <QWidget>
+
+namespace zorva::test {
+
+class NoticeWindow : public QWidget, public NoticeHost {
+public:
+    QStringList notices;
+    void showNotice(const QString& text) override { notices << text; }
+    void hideCurrentNotice() override {}
+};
+
+} // namespace zorva::test
