@@ -32,7 +32,7 @@ namespace zorva {
 
 namespace {
 
-constexpr int kWindowMaxWidth = 640;
+constexpr int kAlertWindowMaxWidth = 640;
 constexpr int kGroupGap = 16;
 constexpr int kStepperLabelMin = 56;
 constexpr int kValueMaxWidth = 200;
@@ -532,7 +532,7 @@ QCoro::Task<> showPrayerAlertWindow(QWidget* context, std::optional<QDateTime> a
                                     PrayerSoundFilePicker pick)
 {
     ZorvaDialogOptions options;
-    options.maxWidth = kWindowMaxWidth;
+    options.maxWidth = kAlertWindowMaxWidth;
     ZorvaDialog::Builder builder = [=](ZorvaDialog&) -> QWidget* {
         return new PrayerAlertWindow(event, adhanTime, PrayerAlertSettings::instance(), pick);
     };

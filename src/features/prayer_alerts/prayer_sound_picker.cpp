@@ -28,11 +28,11 @@ namespace zorva {
 
 namespace {
 
-constexpr int kPickerPadding = 20;
-constexpr int kPickerMaxWidth = 560;
+constexpr int kSoundPickerPadding = 20;
+constexpr int kSoundPickerMaxWidth = 560;
 constexpr int kConfirmMaxWidth = 440;
-constexpr int kRowIconSize = 22;
-constexpr int kPickerBold = 700;
+constexpr int kPickerRowIcon = 22;
+constexpr int kSoundPickerBold = 700;
 const QStringList kImportExtensions = {QStringLiteral("mp3"), QStringLiteral("m4a"), QStringLiteral("aac"),
                                        QStringLiteral("wav"), QStringLiteral("ogg"), QStringLiteral("opus"),
                                        QStringLiteral("wma"), QStringLiteral("flac")};
@@ -52,8 +52,8 @@ QToolButton* pickerIconButton(const QString& icon, const QColor& color, const QS
     auto* button = new QToolButton;
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setIconSize(QSize(kRowIconSize, kRowIconSize));
-    button->setIcon(ZorvaIcons::icon(icon, color, kRowIconSize));
+    button->setIconSize(QSize(kPickerRowIcon, kPickerRowIcon));
+    button->setIcon(ZorvaIcons::icon(icon, color, kPickerRowIcon));
     button->setToolTip(tip);
     button->setAccessibleName(tip);
     return button;
@@ -67,7 +67,7 @@ QWidget* groupHeading(const QString& text, const QPalette& palette, QList<ZorvaT
     row->setContentsMargins(0, 12, 0, 4);
     row->setSpacing(10);
     auto* label = new ZorvaText(text, prayerUiStyle(palette, ZorvaTextRole::LabelLarge, ZorvaScheme(palette).ink,
-                                                    kPickerBold));
+                                                    kSoundPickerBold));
     label->setAlignment(Qt::AlignHCenter);
     row->addWidget(ZorvaRule::horizontal(), 1, Qt::AlignVCenter);
     row->addWidget(label, 0);
@@ -223,14 +223,14 @@ public:
                                      previewing ? prayerUiText("Stop", "إيقاف") : prayerUiText("Listen", "استماع"));
         row->addWidget(m_preview);
         m_name = new ZorvaText(name, prayerUiStyle(palette(), ZorvaTextRole::BodyLarge, scheme.ink,
-                                                   current ? std::optional<int>(kPickerBold) : std::nullopt));
+                                                   current ? std::optional<int>(kSoundPickerBold) : std::nullopt));
         row->addWidget(m_name, 1);
         if (current) {
             auto* check = new QToolButton;
             check->setAutoRaise(true);
             check->setEnabled(false);
-            check->setIconSize(QSize(kRowIconSize, kRowIconSize));
-            check->setIcon(ZorvaIcons::icon(QStringLiteral("check"), scheme.primary, kRowIconSize));
+            check->setIconSize(QSize(kPickerRowIcon, kPickerRowIcon));
+            check->setIcon(ZorvaIcons::icon(QStringLiteral("check"), scheme.primary, kPickerRowIcon));
             check->setStyleSheet(QStringLiteral("border: none"));
             row->addWidget(check);
         }
@@ -280,12 +280,12 @@ PrayerSoundPickerWindow::PrayerSoundPickerWindow(PrayerEvent event, PrayerSoundG
     setObjectName(QStringLiteral("prayerSoundPicker"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(kPickerPadding, kPickerPadding, kPickerPadding, kPickerPadding);
+    outer->setContentsMargins(kSoundPickerPadding, kSoundPickerPadding, kSoundPickerPadding, kSoundPickerPadding);
     outer->setSpacing(8);
     auto* header = new QHBoxLayout;
     header->addWidget(new ZorvaText(prayerUiText("Choose a sound", "اختر الصوت"),
                                     prayerUiStyle(palette(), ZorvaTextRole::TitleLarge, ZorvaScheme(palette()).ink,
-                                                  kPickerBold)),
+                                                  kSoundPickerBold)),
                       1, Qt::AlignVCenter);
     auto* close = pickerIconButton(QStringLiteral("close"), ZorvaScheme(palette()).ink, prayerUiText("Close", "إغلاق"));
     close->setObjectName(QStringLiteral("prayerSoundPickerClose"));
@@ -542,7 +542,7 @@ QCoro::Task<std::optional<QString>> showPrayerSoundPicker(QWidget* context, QStr
                                                           PrayerSoundFilePicker pick)
 {
     ZorvaDialogOptions options;
-    options.maxWidth = kPickerMaxWidth;
+    options.maxWidth = kSoundPickerMaxWidth;
     ZorvaDialog::Builder builder = [=](ZorvaDialog&) -> QWidget* {
         return new PrayerSoundPickerWindow(event, groups, current, fallback, pick, PrayerSoundLibrary::instance(),
                                            PrayerAlertSettings::instance());

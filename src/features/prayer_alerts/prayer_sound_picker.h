@@ -103,7 +103,7 @@ private:
     QList<Row*> m_rows;
     QList<ZorvaText*> m_headings;
     QAbstractButton* m_close = nullptr;
-    QPushButton* m_add = nullptr;
+    QAbstractButton* m_add = nullptr;
     ZorvaText* m_note = nullptr;
     ZorvaText* m_errorText = nullptr;
 };
