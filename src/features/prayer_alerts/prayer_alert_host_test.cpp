@@ -37,15 +37,15 @@ using test::wait;
 using E = PrayerEvent;
 using Kind = PrayerAlertKind;
 
-const QString kRoot = QStringLiteral("/packaged");
+const QString kHostAssetRoot = QStringLiteral("/packaged");
 
-QDateTime wedAt(int h, int m, int s = 0)
+QDateTime hostWedAt(int h, int m, int s = 0)
 {
     return QDateTime(test::kPrayerWednesday, QTime(h, m, s), Qt::UTC);
 }
 
 // A recitation that steps aside for alerts and comes back after them.
-struct Recitation : AlertFocusTarget {
+struct HostRecitation : AlertFocusTarget {
     QStringList steps;
     QCoro::Task<> yieldToAlert() override
     {
@@ -77,11 +77,11 @@ protected:
                 [this] {
                     auto made = std::make_unique<FakeMediaBackend>(playback);
                     for (const char* asset : {"/sounds/adhan/makkah.mp3", "/sounds/alarm/chime.mp3"})
-                        made->script(QUrl::fromLocalFile(kRoot + QLatin1String(asset)), FakeMedia{60s});
+                        made->script(QUrl::fromLocalFile(kHostAssetRoot + QLatin1String(asset)), FakeMedia{60s});
                     backend = made.get();
                     return std::unique_ptr<mushafcore::MediaBackend>(std::move(made));
                 },
-                kRoot));
+                kHostAssetRoot));
         };
         wait(prayers.load());
         wait(alerts.load());
@@ -146,7 +146,7 @@ protected:
             .arg(n);
     }
 
-    test::FakeClock clock{wedAt(11, 59, 55)};
+    test::FakeClock clock{hostWedAt(11, 59, 55)};
     ManualPlaybackClock playback;
     test::FakeHost host;
     AppShell shell{host.appEnd()};
@@ -156,7 +156,7 @@ protected:
     PrayerAlertSettings alerts{storage};
     PrayerSoundLibrary library{storage};
     AlertAudioFocus focus{clock};
-    Recitation recitation;
+    HostRecitation recitation;
     FakeMediaBackend* backend = nullptr;
     PrayerSoundPlayerFactory savedFactory;
     QList<bool> holds;
@@ -173,12 +173,12 @@ TEST_F(PrayerAlertHostTest, AnAdhanAFewSecondsAheadIsPostedShownAndSoundedOnce)
     EXPECT_TRUE(notices().isEmpty());
     EXPECT_EQ(host.count(QStringLiteral("notify")), 0);
 
-    runUntil(wedAt(12, 0, 2));
+    runUntil(hostWedAt(12, 0, 2));
     ASSERT_EQ(host.count(QStringLiteral("notify")), 1);
     EXPECT_EQ(host.calls(QStringLiteral("notify")).first().argument,
               QVariant(QVariantMap{{QStringLiteral("title"), QStringLiteral("It's time for Dhuhr Prayer")},
                                    {QStringLiteral("body"), QStringLiteral("Hayya ʿala aṣ-ṣalāh, hayya ʿala al-falāḥ")}}));
-    EXPECT_EQ(withdrawn(), QStringList{key("adhan", "dhuhr", wedAt(12, 0))});
+    EXPECT_EQ(withdrawn(), QStringList{key("adhan", "dhuhr", hostWedAt(12, 0))});
 
     ASSERT_EQ(notices().size(), 1);
     PrayerAlertNotice* notice = notices().first();
@@ -188,7 +188,7 @@ TEST_F(PrayerAlertHostTest, AnAdhanAFewSecondsAheadIsPostedShownAndSoundedOnce)
     EXPECT_EQ(notice->stopButton()->text(), QStringLiteral("Stop the adhan"));
 
     ASSERT_NE(backend, nullptr);
-    EXPECT_EQ(backend->playlist(), QList<QUrl>{QUrl::fromLocalFile(kRoot + "/sounds/adhan/makkah.mp3")});
+    EXPECT_EQ(backend->playlist(), QList<QUrl>{QUrl::fromLocalFile(kHostAssetRoot + "/sounds/adhan/makkah.mp3")});
     EXPECT_TRUE(alertHost->player()->playing().value());
     EXPECT_EQ(focus.leaseCount(), 1);
     EXPECT_EQ(recitation.steps, QStringList{QStringLiteral("paused")});
@@ -209,7 +209,7 @@ TEST_F(PrayerAlertHostTest, AnAdhanAFewSecondsAheadIsPostedShownAndSoundedOnce)
     EXPECT_FALSE(alertHost->isShowing());
 
     // The rest of the minute passes: nothing fires twice.
-    runUntil(wedAt(12, 1, 30));
+    runUntil(hostWedAt(12, 1, 30));
     EXPECT_EQ(host.count(QStringLiteral("notify")), 1);
     EXPECT_TRUE(notices().isEmpty());
 
@@ -221,19 +221,19 @@ TEST_F(PrayerAlertHostTest, ANewerAlertReplacesTheOpenNoticeAndStopsItsSound)
 {
     setFront(true);
     start();
-    runUntil(wedAt(12, 0, 1));
+    runUntil(hostWedAt(12, 0, 1));
     ASSERT_EQ(notices().size(), 1);
     EXPECT_EQ(host.count(QStringLiteral("notify")), 0) << "the window is in front";
     EXPECT_EQ(withdrawn().size(), 1) << "planned ones are withdrawn all the same";
 
     // The iqamah (20 minutes after dhuhr by default) falls due with the notice still open.
-    runUntil(wedAt(12, 20, 1));
+    runUntil(hostWedAt(12, 20, 1));
     ASSERT_EQ(notices().size(), 1);
     EXPECT_EQ(notices().first()->titleText(), QStringLiteral("Iqamah reminder — Dhuhr Prayer"));
     EXPECT_EQ(alertHost->arrivals().value(), 1);
-    EXPECT_EQ(withdrawn().last(), key("iqamah", "dhuhr", wedAt(12, 20)));
+    EXPECT_EQ(withdrawn().last(), key("iqamah", "dhuhr", hostWedAt(12, 20)));
     // The iqamah plays the short chime unless its tone is switched on.
-    EXPECT_EQ(backend->playlist(), QList<QUrl>{QUrl::fromLocalFile(kRoot + "/sounds/alarm/chime.mp3")});
+    EXPECT_EQ(backend->playlist(), QList<QUrl>{QUrl::fromLocalFile(kHostAssetRoot + "/sounds/alarm/chime.mp3")});
     EXPECT_EQ(focus.leaseCount(), 1) << "one lease, handed from the adhan to the chime";
     notices().first()->closeButton()->click();
     test::settle();
@@ -246,7 +246,7 @@ TEST_F(PrayerAlertHostTest, AtSilentNothingSoundsAndTheNoticeOffersOnlyClose)
     setFront(false);
     wait(alerts.setVolume(AdhanVolume::silent));
     start();
-    runUntil(wedAt(12, 0, 1));
+    runUntil(hostWedAt(12, 0, 1));
     ASSERT_EQ(notices().size(), 1);
     EXPECT_EQ(notices().first()->stopButton(), nullptr);
     EXPECT_EQ(notices().first()->closeButton()->text(), QStringLiteral("Close"));
@@ -261,22 +261,22 @@ TEST_F(PrayerAlertHostTest, AlertsDueTogetherLeadWithTheHigherRankAndPostOnlyIt)
     PrayerAlertConfig maghrib = alerts.config(E::maghrib);
     maghrib.post = 10;
     wait(alerts.setConfig(E::maghrib, maghrib));
-    clock.setNow(wedAt(18, 9, 58));
+    clock.setNow(hostWedAt(18, 9, 58));
     setFront(false);
     start();
-    runUntil(wedAt(18, 10, 1));
+    runUntil(hostWedAt(18, 10, 1));
     ASSERT_EQ(notices().size(), 1);
     EXPECT_EQ(notices().first()->titleText(), QStringLiteral("Iqamah reminder — Maghrib Prayer"));
     EXPECT_EQ(notices().first()->otherTexts(),
               (QStringList{QStringLiteral("Have you prayed Maghrib Prayer?"), QStringLiteral("10 minutes since the adhan")}));
-    EXPECT_EQ(withdrawn(), QStringList{key("iqamah", "maghrib", wedAt(18, 10)) + ','
-                                       + key("postAdhan", "maghrib", wedAt(18, 10), 10)});
+    EXPECT_EQ(withdrawn(), QStringList{key("iqamah", "maghrib", hostWedAt(18, 10)) + ','
+                                       + key("postAdhan", "maghrib", hostWedAt(18, 10), 10)});
     ASSERT_EQ(host.count(QStringLiteral("notify")), 1);
     EXPECT_EQ(host.calls(QStringLiteral("notify")).first().argument.toMap().value(QStringLiteral("title")),
               QVariant(QStringLiteral("Iqamah reminder — Maghrib Prayer")));
 }
 
-PrayerAlert alertOf(Kind kind, E event, const QDateTime& time, int n = 0)
+PrayerAlert rankedAlertOf(Kind kind, E event, const QDateTime& time, int n = 0)
 {
     return PrayerAlert{kind, event, time, BundledAlertSound{}, n, std::nullopt};
 }
@@ -284,7 +284,7 @@ PrayerAlert alertOf(Kind kind, E event, const QDateTime& time, int n = 0)
 TEST(PrayerAlertText, TitlesAndBodiesInBothLanguages)
 {
     const QDateTime friday(test::kPrayerFriday, QTime(12, 0), Qt::UTC);
-    const QDateTime wednesday = wedAt(12, 0);
+    const QDateTime wednesday = hostWedAt(12, 0);
     struct Case {
         PrayerAlert alert;
         const char* enTitle;
@@ -293,24 +293,24 @@ TEST(PrayerAlertText, TitlesAndBodiesInBothLanguages)
         const char* arBody;
     };
     const Case cases[] = {
-        {alertOf(Kind::adhan, E::dhuhr, friday), "It's time for Jumu'ah Prayer", "Hayya ʿala aṣ-ṣalāh, hayya ʿala al-falāḥ",
+        {rankedAlertOf(Kind::adhan, E::dhuhr, friday), "It's time for Jumu'ah Prayer", "Hayya ʿala aṣ-ṣalāh, hayya ʿala al-falāḥ",
          "حان الآن وقت صلاة الجمعة", "حيّ على الصلاة، حيّ على الفلاح"},
-        {alertOf(Kind::preAdhan, E::asr, wednesday, 10), "Asr Prayer is near", "In 10 minutes", "اقترب وقت صلاة العصر",
+        {rankedAlertOf(Kind::preAdhan, E::asr, wednesday, 10), "Asr Prayer is near", "In 10 minutes", "اقترب وقت صلاة العصر",
          "بعد ١٠ دقائق"},
-        {alertOf(Kind::preAdhan, E::asr, wednesday, 11), "Asr Prayer is near", "In 11 minutes", "اقترب وقت صلاة العصر",
+        {rankedAlertOf(Kind::preAdhan, E::asr, wednesday, 11), "Asr Prayer is near", "In 11 minutes", "اقترب وقت صلاة العصر",
          "بعد ١١ دقيقة"},
-        {alertOf(Kind::preAdhan, E::asr, wednesday, 2), "Asr Prayer is near", "In 2 minutes", "اقترب وقت صلاة العصر",
+        {rankedAlertOf(Kind::preAdhan, E::asr, wednesday, 2), "Asr Prayer is near", "In 2 minutes", "اقترب وقت صلاة العصر",
          "بعد دقيقتين"},
-        {alertOf(Kind::preAdhan, E::asr, wednesday, 1), "Asr Prayer is near", "In 1 minute", "اقترب وقت صلاة العصر",
+        {rankedAlertOf(Kind::preAdhan, E::asr, wednesday, 1), "Asr Prayer is near", "In 1 minute", "اقترب وقت صلاة العصر",
          "بعد دقيقة"},
-        {alertOf(Kind::postAdhan, E::isha, wednesday, 103), "Have you prayed Isha Prayer?", "103 minutes since the adhan",
+        {rankedAlertOf(Kind::postAdhan, E::isha, wednesday, 103), "Have you prayed Isha Prayer?", "103 minutes since the adhan",
          "هل صليت صلاة العشاء؟", "مضت ١٠٣ دقائق على الأذان"},
-        {alertOf(Kind::windowEnd, E::fajr, wednesday, 15), "Fajr Prayer time is ending",
+        {rankedAlertOf(Kind::windowEnd, E::fajr, wednesday, 15), "Fajr Prayer time is ending",
          "15 minutes left until the time ends", "اقترب خروج وقت صلاة الفجر", "باقي ١٥ دقيقة على خروج الوقت"},
-        {alertOf(Kind::asrIkhtiyar, E::asr, wednesday, 2), "Asr preferred time is ending",
+        {rankedAlertOf(Kind::asrIkhtiyar, E::asr, wednesday, 2), "Asr preferred time is ending",
          "2 minutes left until the time of necessity", "اقترب انتهاء وقت الاختيار للعصر",
          "باقي دقيقتان على دخول وقت الضرورة"},
-        {alertOf(Kind::iqamah, E::dhuhr, friday), "Iqamah reminder — Jumu'ah Prayer", "Get ready for the iqamah",
+        {rankedAlertOf(Kind::iqamah, E::dhuhr, friday), "Iqamah reminder — Jumu'ah Prayer", "Get ready for the iqamah",
          "تذكير الإقامة — صلاة الجمعة", "استعد لإقامة الصلاة"},
     };
     for (const Case& c : cases) {
@@ -324,7 +324,7 @@ TEST(PrayerAlertText, TitlesAndBodiesInBothLanguages)
     }
     installAppLocalizations(QLocale(QStringLiteral("en")));
     const PrayerAlertText marker =
-        prayerAlertText(AppLocalizations::of(), alertOf(Kind::marker, E::midnight, wedAt(23, 30)), QStringLiteral("en"));
+        prayerAlertText(AppLocalizations::of(), rankedAlertOf(Kind::marker, E::midnight, hostWedAt(23, 30)), QStringLiteral("en"));
     EXPECT_EQ(marker.title, QStringLiteral("Midnight"));
     EXPECT_TRUE(marker.body.startsWith(QStringLiteral("It began at 11:30"))) << marker.body.toStdString();
     installAppLocalizations(QLocale(QStringLiteral("ar")));
@@ -333,10 +333,10 @@ TEST(PrayerAlertText, TitlesAndBodiesInBothLanguages)
 TEST(PrayerAlertText, RanksKeepTheOrderOfEqualKinds)
 {
     std::vector<PrayerAlert> alerts = {
-        alertOf(Kind::postAdhan, E::maghrib, wedAt(18, 10), 10), alertOf(Kind::windowEnd, E::asr, wedAt(18, 10), 15),
-        alertOf(Kind::marker, E::sunrise, wedAt(18, 10)),        alertOf(Kind::iqamah, E::maghrib, wedAt(18, 10)),
-        alertOf(Kind::preAdhan, E::isha, wedAt(18, 10), 30),     alertOf(Kind::asrIkhtiyar, E::asr, wedAt(18, 10), 15),
-        alertOf(Kind::preAdhan, E::fajr, wedAt(18, 10), 20),     alertOf(Kind::adhan, E::maghrib, wedAt(18, 10)),
+        rankedAlertOf(Kind::postAdhan, E::maghrib, hostWedAt(18, 10), 10), rankedAlertOf(Kind::windowEnd, E::asr, hostWedAt(18, 10), 15),
+        rankedAlertOf(Kind::marker, E::sunrise, hostWedAt(18, 10)),        rankedAlertOf(Kind::iqamah, E::maghrib, hostWedAt(18, 10)),
+        rankedAlertOf(Kind::preAdhan, E::isha, hostWedAt(18, 10), 30),     rankedAlertOf(Kind::asrIkhtiyar, E::asr, hostWedAt(18, 10), 15),
+        rankedAlertOf(Kind::preAdhan, E::fajr, hostWedAt(18, 10), 20),     rankedAlertOf(Kind::adhan, E::maghrib, hostWedAt(18, 10)),
     };
     sortByRank(alerts);
     QStringList order;

@@ -27,9 +27,9 @@ using test::wait;
 using E = PrayerEvent;
 
 // Records what it was asked to play; plays until stopped.
-class RecordingPlayer : public PrayerSoundPlayer {
+class ScreenRecordingPlayer : public PrayerSoundPlayer {
 public:
-    explicit RecordingPlayer(QStringList& log) : m_log(log) {}
+    explicit ScreenRecordingPlayer(QStringList& log) : m_log(log) {}
     QCoro::Task<> play(PrayerAlertSound sound, double volume, std::optional<std::chrono::seconds>,
                        std::optional<QDateTime>) override
     {
@@ -51,7 +51,7 @@ private:
 };
 
 // The first frame header of an MPEG-1 layer III stream (128 kbit/s, 44.1 kHz) and a silent frame body.
-QByteArray silentMp3()
+QByteArray screenSilentMp3()
 {
     QByteArray frame(417, '\0');
     frame[0] = char(0xFF);
@@ -67,7 +67,7 @@ protected:
     {
         test::ScreenTest::SetUp();
         saved = prayerSoundPlayerFactory();
-        prayerSoundPlayerFactory() = [this] { return std::unique_ptr<PrayerSoundPlayer>(new RecordingPlayer(played)); };
+        prayerSoundPlayerFactory() = [this] { return std::unique_ptr<PrayerSoundPlayer>(new ScreenRecordingPlayer(played)); };
         wait(prayers.load());
         wait(alerts.load());
         wait(library.load(dir.path(QStringLiteral("sounds"))));
@@ -216,7 +216,7 @@ TEST_P(PrayerAlertScreensTest, ThePerPrayerWindowKeepsEveryStepInRange)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->titleText(), en("Dhuhr Prayer settings", "إعدادات صلاة الظهر"));
     EXPECT_EQ(view->rowTitle(QStringLiteral("shift")), en("Adhan: 12:00 PM", "الأذان: ١٢:٠٠ م"));
-    EXPECT_EQ(view->rowValue(QStringLiteral("shift")), QStringLiteral("0"));
+    EXPECT_EQ(view->rowValue(QStringLiteral("shift")), en("0", "٠"));
     // On a Friday the reminder before names the Friday prayer.
     EXPECT_EQ(view->rowSubtitle(QStringLiteral("pre")),
               en("Sound: Jumu'ah Prayer is approaching.", "صوت: اقترب موعد صلاة الجمعة."));
@@ -325,7 +325,7 @@ TEST_P(PrayerAlertScreensTest, ThePickerListsImportsAndRefusesWithTheRightWords)
     }
 
     // A real MP3 imports and becomes the choice.
-    nextFile = dir.write(QStringLiteral("in/Fajr Adhan.MP3"), silentMp3());
+    nextFile = dir.write(QStringLiteral("in/Fajr Adhan.MP3"), screenSilentMp3());
     ZorvaDialog* dialog = ZorvaDialog::openOver(window.get()).last();
     QCoro::Task<std::optional<QVariant>> result = dialog->result();
     wait(picker->add());
