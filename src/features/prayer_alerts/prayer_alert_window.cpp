@@ -134,7 +134,8 @@ PrayerAlertWindow::PrayerAlertWindow(PrayerEvent event, std::optional<QDateTime>
     outer->addLayout(header);
     auto* body = new QWidget;
     m_list = new QVBoxLayout(body);
-    m_list->setContentsMargins(0, 0, 0, 0);
+    // Room for the scroll bar at the end.
+    m_list->setContentsMargins(0, 0, 12, 0);
     m_list->setSpacing(0);
     outer->addWidget(new ZorvaScrollArea(body), 1);
     connect(&m_settings, &Observable::changed, this, &PrayerAlertWindow::rebuild);
@@ -246,9 +247,9 @@ void PrayerAlertWindow::rebuild()
         auto* value = new ZorvaText(label, prayerUiStyle(pal, ZorvaTextRole::TitleSmall, scheme.ink, kAlertWindowBold));
         value->setAlignment(Qt::AlignHCenter);
         value->setMinimumWidth(kStepperLabelMin);
-        line->addWidget(down);
-        line->addWidget(value);
-        line->addWidget(up);
+        line->addWidget(down, 0, Qt::AlignVCenter);
+        line->addWidget(value, 0, Qt::AlignVCenter);
+        line->addWidget(up, 0, Qt::AlignVCenter);
         parts.minus = down;
         parts.plus = up;
         parts.value = value;

@@ -225,14 +225,16 @@ public:
         line->setSpacing(12);
         icon = new EventIcon;
         line->addWidget(icon, 0, Qt::AlignVCenter);
-        auto* texts = new QVBoxLayout;
+        auto* textBox = new QWidget;
+        auto* texts = new QVBoxLayout(textBox);
+        texts->setContentsMargins(0, 0, 0, 0);
         texts->setSpacing(2);
         name = new ZorvaText;
         texts->addWidget(name);
         tone = new ZorvaText;
         tone->setMaxLines(1);
         texts->addWidget(tone);
-        line->addLayout(texts, 1);
+        line->addWidget(textBox, 1, Qt::AlignVCenter);
         countdown = new ZorvaText;
         line->addWidget(countdown, 0, Qt::AlignVCenter);
         time = new ZorvaText;

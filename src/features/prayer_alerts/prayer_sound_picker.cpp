@@ -11,6 +11,7 @@
 #include "utils/async.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_dialog.h"
+#include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_rule.h"
 #include "widgets/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
@@ -224,15 +225,11 @@ public:
         row->addWidget(m_preview);
         m_name = new ZorvaText(name, prayerUiStyle(palette(), ZorvaTextRole::BodyLarge, scheme.ink,
                                                    current ? std::optional<int>(kSoundPickerBold) : std::nullopt));
-        row->addWidget(m_name, 1);
+        row->addWidget(m_name, 1, Qt::AlignVCenter);
         if (current) {
-            auto* check = new QToolButton;
-            check->setAutoRaise(true);
-            check->setEnabled(false);
-            check->setIconSize(QSize(kPickerRowIcon, kPickerRowIcon));
-            check->setIcon(ZorvaIcons::icon(QStringLiteral("check"), scheme.primary, kPickerRowIcon));
-            check->setStyleSheet(QStringLiteral("border: none"));
-            row->addWidget(check);
+            auto* check = new ZorvaIconView(QStringLiteral("check"), kPickerRowIcon);
+            check->setColor(scheme.primary);
+            row->addWidget(check, 0, Qt::AlignVCenter);
         }
         if (trailing)
             row->addWidget(trailing);
@@ -299,7 +296,8 @@ PrayerSoundPickerWindow::PrayerSoundPickerWindow(PrayerEvent event, PrayerSoundG
 
     auto* body = new QWidget;
     m_list = new QVBoxLayout(body);
-    m_list->setContentsMargins(0, 0, 0, 0);
+    // Room for the scroll bar at the end.
+    m_list->setContentsMargins(0, 0, 12, 0);
     m_list->setSpacing(2);
     outer->addWidget(new ZorvaScrollArea(body), 1);
 
