@@ -3,6 +3,7 @@
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_alerts/prayer_alert_sounds.h"
 #include "features/prayer_alerts/prayer_alert_text.h"
+#include "features/prayer_alerts/prayer_alert_widgets.h"
 #include "features/prayer_times/prayer_format.h"
 #include "features/prayer_times/prayer_ui_text.h"
 #include "l10n/app_localizations.h"
@@ -40,45 +41,9 @@ constexpr double kDisabledOpacity = 0.45;
 constexpr int kAlertWindowBold = 700;
 constexpr int kAlertRowIcon = 22;
 
-// A row whose whole surface may answer a click.
-class ClickableRow : public QWidget {
-public:
-    std::function<void()> action;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (action && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            action();
-    }
-};
-
-// The rounded, bordered box a group's rows sit in.
-class GroupBox : public QWidget {
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const ZorvaScheme scheme(palette());
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), ZorvaThemeData::kCardRadius,
-                             ZorvaThemeData::kCardRadius);
-        painter.setPen(QPen(scheme.divider, 1));
-        painter.drawPath(shape);
-    }
-};
-
 QToolButton* stepButton(const QString& icon, const QString& tip, const QPalette& palette)
 {
-    auto* button = new QToolButton;
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setIconSize(QSize(20, 20));
-    button->setIcon(ZorvaIcons::icon(icon, ZorvaScheme(palette).primary, 20));
-    button->setToolTip(tip);
-    button->setAccessibleName(tip);
-    return button;
+    return alertIconButton(icon, ZorvaScheme(palette).primary, tip, 20);
 }
 
 } // namespace
@@ -122,35 +87,19 @@ PrayerAlertWindow::PrayerAlertWindow(PrayerEvent event, std::optional<QDateTime>
     auto* header = new QHBoxLayout;
     m_title = new ZorvaText;
     header->addWidget(m_title, 1, Qt::AlignVCenter);
-    auto* close = stepButton(QStringLiteral("close"), prayerUiText("Close", "إغلاق"), palette());
-    close->setIcon(ZorvaIcons::icon(QStringLiteral("close"), ZorvaScheme(palette()).ink, 22));
+    QToolButton* close = alertCloseButton(this);
     close->setObjectName(QStringLiteral("prayerAlertWindowClose"));
-    connect(close, &QToolButton::clicked, this, [this] {
-        if (ZorvaDialog* dialog = ZorvaDialog::of(this))
-            dialog->dismiss();
-    });
     m_close = close;
     header->addWidget(close);
     outer->addLayout(header);
-    auto* body = new QWidget;
-    m_list = new QVBoxLayout(body);
-    // Room for the scroll bar at the end.
-    m_list->setContentsMargins(0, 0, 12, 0);
-    m_list->setSpacing(0);
-    outer->addWidget(new ZorvaScrollArea(body), 1);
+    m_list = alertScrollingList(outer, 0);
     connect(&m_settings, &Observable::changed, this, &PrayerAlertWindow::rebuild);
     rebuild();
 }
 
 void PrayerAlertWindow::rebuild()
 {
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearAlertList(m_list);
     m_rows.clear();
 
     const AppLocalizations& l10n = AppLocalizations::of();
@@ -184,7 +133,7 @@ void PrayerAlertWindow::rebuild()
             m_list->addWidget(heading);
             m_list->addSpacing(6);
         }
-        auto* box = new GroupBox;
+        auto* box = new AlertCard(AlertCard::Look::Outlined);
         rows = new QVBoxLayout(box);
         rows->setContentsMargins(4, 4, 4, 4);
         rows->setSpacing(0);
@@ -193,7 +142,7 @@ void PrayerAlertWindow::rebuild()
     const auto settingRow = [&](const QString& key, const QString& icon, const QString& title,
                                 const QString& subtitle, QWidget* trailing, std::function<void()> action,
                                 bool enabled) -> RowParts& {
-        auto* row = new ClickableRow;
+        auto* row = new AlertCard(AlertCard::Look::Plain);
         row->setObjectName(QStringLiteral("prayerAlertRow_") + key);
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(12, 10, 12, 10);

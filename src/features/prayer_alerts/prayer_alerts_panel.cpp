@@ -3,6 +3,7 @@
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_alerts/prayer_alert_sounds.h"
 #include "features/prayer_alerts/prayer_alert_text.h"
+#include "features/prayer_alerts/prayer_alert_widgets.h"
 #include "features/prayer_alerts/prayer_alert_window.h"
 #include "features/prayer_alerts/prayer_sound_player.h"
 #include "features/prayer_times/city_picker.h"
@@ -79,30 +80,10 @@ QString panelIconName(PrayerEvent event)
     }
 }
 
-// A rounded card, tinted and with a stronger border when it stands out.
-class PanelCard : public QWidget {
+// The panel's cards are filled and may stand out.
+class PanelCard : public AlertCard {
 public:
-    bool highlighted = false;
-    std::function<void()> action;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const ZorvaScheme scheme(palette());
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), ZorvaThemeData::kCardRadius,
-                             ZorvaThemeData::kCardRadius);
-        painter.fillPath(shape, highlighted ? withOpacity(scheme.primary, 0.08) : scheme.surface);
-        painter.setPen(QPen(highlighted ? withOpacity(scheme.primary, 0.6) : scheme.divider, highlighted ? 1.5 : 1));
-        painter.drawPath(shape);
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (action && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            action();
-    }
+    PanelCard() : AlertCard(AlertCard::Look::Filled) {}
 };
 
 // The gold-tinted note box: an icon before the text, an optional button under it.
@@ -140,13 +121,7 @@ QWidget* noteBox(const QString& icon, ZorvaText* text, QWidget* button, const QP
 
 QToolButton* panelIconButton(const QString& tip)
 {
-    auto* button = new QToolButton;
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setIconSize(QSize(22, 22));
-    button->setToolTip(tip);
-    button->setAccessibleName(tip);
-    return button;
+    return alertIconButton(QString(), QColor(), tip);
 }
 
 // The prayer's picture tinted in one colour; the Material bedtime icon when the picture is missing.

@@ -2,6 +2,7 @@
 
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_alerts/prayer_alert_sounds.h"
+#include "features/prayer_alerts/prayer_alert_widgets.h"
 #include "features/prayer_alerts/prayer_sound_library.h"
 #include "features/prayer_alerts/prayer_sound_player.h"
 #include "features/prayer_times/prayer_ui_text.h"
@@ -50,14 +51,7 @@ QString interfaceNumber(int n)
 
 QToolButton* pickerIconButton(const QString& icon, const QColor& color, const QString& tip)
 {
-    auto* button = new QToolButton;
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setIconSize(QSize(kPickerRowIcon, kPickerRowIcon));
-    button->setIcon(ZorvaIcons::icon(icon, color, kPickerRowIcon));
-    button->setToolTip(tip);
-    button->setAccessibleName(tip);
-    return button;
+    return alertIconButton(icon, color, tip, kPickerRowIcon);
 }
 
 // A title centred between two thin lines.
@@ -284,22 +278,12 @@ PrayerSoundPickerWindow::PrayerSoundPickerWindow(PrayerEvent event, PrayerSoundG
                                     prayerUiStyle(palette(), ZorvaTextRole::TitleLarge, ZorvaScheme(palette()).ink,
                                                   kSoundPickerBold)),
                       1, Qt::AlignVCenter);
-    auto* close = pickerIconButton(QStringLiteral("close"), ZorvaScheme(palette()).ink, prayerUiText("Close", "إغلاق"));
+    QToolButton* close = alertCloseButton(this);
     close->setObjectName(QStringLiteral("prayerSoundPickerClose"));
-    connect(close, &QToolButton::clicked, this, [this] {
-        if (ZorvaDialog* dialog = ZorvaDialog::of(this))
-            dialog->dismiss();
-    });
     m_close = close;
     header->addWidget(close);
     outer->addLayout(header);
-
-    auto* body = new QWidget;
-    m_list = new QVBoxLayout(body);
-    // Room for the scroll bar at the end.
-    m_list->setContentsMargins(0, 0, 12, 0);
-    m_list->setSpacing(2);
-    outer->addWidget(new ZorvaScrollArea(body), 1);
+    m_list = alertScrollingList(outer, 2);
 
     connect(&m_player->playing(), &Observable::changed, this, &PrayerSoundPickerWindow::onPlaying);
     connect(&m_library, &Observable::changed, this, &PrayerSoundPickerWindow::rebuild);
@@ -313,13 +297,7 @@ PrayerSoundPickerWindow::~PrayerSoundPickerWindow()
 
 void PrayerSoundPickerWindow::rebuild()
 {
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearAlertList(m_list);
     m_rows.clear();
     m_headings.clear();
     const AppLocalizations& l10n = AppLocalizations::of();
