@@ -123,6 +123,14 @@ void PrayerAlertWindow::rebuild()
     const auto edit = [this](PrayerAlertConfig changed) {
         fireAndForget(m_settings.setConfig(m_event, changed), QStringLiteral("[prayer] alert setting"));
     };
+    // A switch of the config: a copy with the field flipped goes to the settings.
+    const auto flag = [edit, config](bool PrayerAlertConfig::*field) -> std::function<void(bool)> {
+        return [edit, config, field](bool on) {
+            PrayerAlertConfig next = config;
+            next.*field = on;
+            edit(next);
+        };
+    };
 
     QVBoxLayout* rows = nullptr;
     const auto group = [&](std::optional<QString> title) {
@@ -270,11 +278,7 @@ void PrayerAlertWindow::rebuild()
     group(std::nullopt);
     toggleRow(QStringLiteral("adhan"), QStringLiteral("notifications_active"), say("Adhan alert", "تنبيه الأذان"), QString(),
               config.adhanAlert,
-              [edit, config](bool on) {
-                  PrayerAlertConfig next = config;
-                  next.adhanAlert = on;
-                  edit(next);
-              },
+              flag(&PrayerAlertConfig::adhanAlert),
               true, false);
     {
         auto [chevron, value] = valueChevron(prayerSoundName(l10n, config.adhanSound, arabic));
@@ -342,11 +346,7 @@ void PrayerAlertWindow::rebuild()
               say("Counts down from the adhan to the iqamah on the prayer card, and alerts you when it comes.",
                   "يعدّ من الأذان إلى الإقامة على بطاقة المواقيت، وينبّهك حين تحين."),
               config.iqamahCountdown,
-              [edit, config](bool on) {
-                  PrayerAlertConfig next = config;
-                  next.iqamahCountdown = on;
-                  edit(next);
-              },
+              flag(&PrayerAlertConfig::iqamahCountdown),
               true, false);
     {
         const QString note = config.iqama != -1 ? QString()
@@ -371,11 +371,7 @@ void PrayerAlertWindow::rebuild()
     }
     toggleRow(QStringLiteral("alertSound"), QStringLiteral("volume_up"), say("Alert sound", "صوت التنبيه"), QString(),
               config.alertSoundOn,
-              [edit, config](bool on) {
-                  PrayerAlertConfig next = config;
-                  next.alertSoundOn = on;
-                  edit(next);
-              },
+              flag(&PrayerAlertConfig::alertSoundOn),
               config.iqamahCountdown, false);
     if (config.alertSoundOn) {
         auto [chevron, value] = valueChevron(prayerSoundName(l10n, config.tone, arabic));
@@ -389,11 +385,7 @@ void PrayerAlertWindow::rebuild()
               say("Counts down to the end of the prayer's time on the prayer card, with a notice before it.",
                   "يعدّ إلى خروج وقت الصلاة على بطاقة المواقيت، وينبّهك قبله."),
               config.prayerEndCountdown,
-              [edit, config](bool on) {
-                  PrayerAlertConfig next = config;
-                  next.prayerEndCountdown = on;
-                  edit(next);
-              },
+              flag(&PrayerAlertConfig::prayerEndCountdown),
               true, false);
 
     // 6: restore.
