@@ -16,6 +16,7 @@
 
 #include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
+#include "support/fake_sound_player.h"
 #include "support/prayer_test_day.h"
 #include "support/wait.h"
 
@@ -54,27 +55,6 @@ public:
         return false;
     }
     QString introspect(const QString&) const override { return {}; }
-};
-
-// Plays nothing; says what it would have played.
-class SilentPlayer : public PrayerSoundPlayer {
-public:
-    explicit SilentPlayer(int& plays) : m_plays(plays) {}
-    QCoro::Task<> play(PrayerAlertSound, double, std::optional<std::chrono::seconds>, std::optional<QDateTime>) override
-    {
-        ++m_plays;
-        m_playing.setValue(true);
-        co_return;
-    }
-    QCoro::Task<> stop() override
-    {
-        m_playing.setValue(false);
-        co_return;
-    }
-    QCoro::Task<> dispose() override { co_return; }
-
-private:
-    int& m_plays;
 };
 
 class PrayerAlertBusTest : public ::testing::Test {
@@ -116,9 +96,9 @@ TEST_F(PrayerAlertBusTest, AnAdhanAFewSecondsAheadReachesTheDesktopOnce)
     ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "the host's session bus is the private one";
 
     installAppLocalizations(QLocale(QStringLiteral("en")));
-    int plays = 0;
+    QStringList plays;
     const PrayerSoundPlayerFactory saved = prayerSoundPlayerFactory();
-    prayerSoundPlayerFactory() = [&plays] { return std::unique_ptr<PrayerSoundPlayer>(new SilentPlayer(plays)); };
+    prayerSoundPlayerFactory() = [&plays] { return std::unique_ptr<PrayerSoundPlayer>(new test::FakeSoundPlayer(plays)); };
 
     QMainWindow window;
     HostChannel channel;
@@ -152,7 +132,7 @@ TEST_F(PrayerAlertBusTest, AnAdhanAFewSecondsAheadReachesTheDesktopOnce)
     test::wait(waitFor(server.first));
     EXPECT_EQ(server.posted,
               QStringList{QStringLiteral("It's time for Dhuhr Prayer / Hayya ʿala aṣ-ṣalāh, hayya ʿala al-falāḥ")});
-    EXPECT_EQ(plays, 1);
+    EXPECT_EQ(plays, QStringList{QStringLiteral("assets/sounds/adhan/makkah.mp3 at 1")});
     EXPECT_TRUE(alertHost->isShowing()) << "the in-app notice is open";
 
     // The rest of the minute passes: nothing is posted twice.

@@ -9,6 +9,7 @@
 
 #include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
+#include "support/fake_sound_player.h"
 #include "support/prayer_test_day.h"
 #include "support/screen_test.h"
 #include "support/temp_dir.h"
@@ -25,30 +26,6 @@ namespace {
 
 using test::wait;
 using E = PrayerEvent;
-
-// Records what it was asked to play; plays until stopped.
-class ScreenRecordingPlayer : public PrayerSoundPlayer {
-public:
-    explicit ScreenRecordingPlayer(QStringList& log) : m_log(log) {}
-    QCoro::Task<> play(PrayerAlertSound sound, double volume, std::optional<std::chrono::seconds>,
-                       std::optional<QDateTime>) override
-    {
-        const QString what = std::holds_alternative<BundledAlertSound>(sound) ? std::get<BundledAlertSound>(sound).asset
-                                                                               : std::get<OwnAlertSound>(sound).id;
-        m_log << QStringLiteral("%1 at %2").arg(what).arg(volume);
-        m_playing.setValue(true);
-        co_return;
-    }
-    QCoro::Task<> stop() override
-    {
-        m_playing.setValue(false);
-        co_return;
-    }
-    QCoro::Task<> dispose() override { co_return; }
-
-private:
-    QStringList& m_log;
-};
 
 // The first frame header of an MPEG-1 layer III stream (128 kbit/s, 44.1 kHz) and a silent frame body.
 QByteArray screenSilentMp3()
@@ -67,7 +44,7 @@ protected:
     {
         test::ScreenTest::SetUp();
         saved = prayerSoundPlayerFactory();
-        prayerSoundPlayerFactory() = [this] { return std::unique_ptr<PrayerSoundPlayer>(new ScreenRecordingPlayer(played)); };
+        prayerSoundPlayerFactory() = [this] { return std::unique_ptr<PrayerSoundPlayer>(new test::FakeSoundPlayer(played)); };
         wait(prayers.load());
         wait(alerts.load());
         wait(library.load(dir.path(QStringLiteral("sounds"))));
