@@ -1,3 +1,4 @@
+#include "features/prayer_alerts/prayer_alert_notice.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_alerts/prayer_alert_window.h"
 #include "features/prayer_alerts/prayer_alerts_panel.h"
@@ -18,6 +19,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -342,6 +344,41 @@ TEST_P(PrayerAlertScreensTest, ThePickerListsImportsAndRefusesWithTheRightWords)
     wait(picker->preview(QStringLiteral("alarm_1")));
     EXPECT_EQ(played.last(), QStringLiteral("assets/sounds/alarm/alarm_1.mp3 at 1"));
     EXPECT_EQ(picker->previewing(), QStringLiteral("alarm_1"));
+}
+
+TEST_P(PrayerAlertScreensTest, TheNoticeLeadsWithTheMainAlertAndFollowsTheSound)
+{
+    const QDateTime at(test::kPrayerWednesday, QTime(18, 10), Qt::UTC);
+    const std::vector<PrayerAlert> alerts = {
+        PrayerAlert{PrayerAlertKind::iqamah, E::maghrib, at, BundledAlertSound{}, 0, std::nullopt},
+        PrayerAlert{PrayerAlertKind::postAdhan, E::maghrib, at, BundledAlertSound{}, 10, std::nullopt}};
+    ObservableValue<bool> playing(true);
+    ObservableValue<int> arrivals(0);
+    int stops = 0;
+    ZorvaDialogOptions options;
+    options.maxWidth = 480;
+    ZorvaDialog::open(window.get(), [&](ZorvaDialog&) -> QWidget* {
+        return new PrayerAlertNotice(alerts, playing, [&stops] { ++stops; }, arrivals, 0);
+    }, options);
+    test::settle();
+    auto* notice = top<PrayerAlertNotice>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->titleText(), en("Iqamah reminder — Maghrib Prayer", "تذكير الإقامة — صلاة المغرب"));
+    EXPECT_EQ(notice->otherTexts(), QStringList({en("Have you prayed Maghrib Prayer?", "هل صليت صلاة المغرب؟"),
+                                                 en("10 minutes since the adhan", "مضت ١٠ دقائق على الأذان")}));
+    ASSERT_NE(notice->stopButton(), nullptr);
+    EXPECT_EQ(notice->stopButton()->text(), en("Stop the sound", "إيقاف الصوت"));
+    shoot(ZorvaDialog::openOver(window.get()).last(), QStringLiteral("prayer_alert_notice"));
+    notice->stopButton()->click();
+    EXPECT_EQ(stops, 1);
+    playing.setValue(false);
+    test::settle();
+    EXPECT_EQ(notice->stopButton(), nullptr);
+    EXPECT_EQ(notice->closeButton()->text(), en("Close", "إغلاق"));
+    // A newer alert closes it.
+    arrivals.setValue(1);
+    test::settle();
+    EXPECT_EQ(top<PrayerAlertNotice>(), nullptr);
 }
 
 TEST(PrayerSoundPicker, GroupsFollowThePrayer)
