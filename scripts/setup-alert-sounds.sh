@@ -27,7 +27,7 @@ speak() { # target, text
 }
 
 # Adhan voices: a slow rising and falling phrase, pitched apart per voice.
-voices=(madinah aqsa azhar umayyad qubaa zaytuna qarawiyyin istiqlal makkah faisal hassan sultan)
+voices=(mulla fida hadhrawi qassas bukhari surayhi shukri alafasy makkah abdulbasit husary rajhi)
 base=220
 for voice in "${voices[@]}"; do
   tone "$out/adhan/$voice.mp3" synth 1.5 sine "$base" synth 1.5 sine "$((base * 5 / 4))" : \

@@ -24,7 +24,9 @@
 #include "content/content_paths.h"
 #include "content/content_registry.h"
 #include "content/quran_content_adapter.h"
+#include "features/prayer_alerts/prayer_alert_scheduler.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
+#include "features/prayer_alerts/prayer_sound_library.h"
 #include "features/prayer_times/city_picker.h"
 #include "features/prayer_times/prayer_times_image_window.h"
 #include "features/prayer_times/monthly_prayer_times_screen.h"
@@ -137,6 +139,11 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
     });
     QObject::connect(lifecycle, &QObject::destroyed, [] { SharedContentDownloads::release(); });
 
+    // Lives as long as the shell, so it outlasts the alert host of the root chain.
+    auto* alertScheduler = new PrayerAlertScheduler(PrayerAlertSettings::instance(), PrayerSettings::instance(), clock,
+                                                    PrayerAlertScheduler::serviceDays(PrayerTimesService::instance()),
+                                                    {}, &shell);
+
     // The journal and the appointments feed the reminders once their stores exist.
     auto* reminders = new InAppReminders({}, clock, lifecycle);
     lifecycle->setChild(new ZorvaEduApp(ZorvaEduApp::Services{
@@ -147,7 +154,10 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
                       },
                       PrayerTimesService::instance().zone()},
         clock, QCoreApplication::applicationFilePath(), [] { return makeHomeShell(homeBandCards()); },
-        &ProfileManager::instance(), [] { return MacNotificationAccess::instance().askIfUndetermined(); }}));
+        &ProfileManager::instance(), [] { return MacNotificationAccess::instance().askIfUndetermined(); },
+        PrayerAlertHost::Services{*alertScheduler, PrayerAlertSettings::instance(), shell,
+                                  MacNotificationAccess::instance(),
+                                  [background](bool hold) { background->holdForAlerts(hold); }}}));
     return lifecycle;
 }
 
@@ -179,6 +189,9 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
     PrayerAlertSettings::instance();
     Step loadAlertSettings = [] { return PrayerAlertSettings::instance().load(); };
     co_await runStartupStep(report, QStringLiteral("prayer alerts"), std::move(loadAlertSettings));
+    PrayerSoundLibrary::instance();
+    Step loadSounds = [] { return PrayerSoundLibrary::instance().load(); };
+    co_await runStartupStep(report, QStringLiteral("prayer sounds"), std::move(loadSounds));
 
     // Not a guarded step: without its folders the application cannot hold content.
     const ContentPaths contentPaths = co_await ContentPaths::resolve();

@@ -58,12 +58,18 @@ ZorvaEduApp::ZorvaEduApp(Services services, QWidget* parent)
     trayCountdown->setChild(widgetFeed);
     widgetFeed->setChild(taskbarClock);
     taskbarClock->setChild(reminderHost);
+    RootChainLink* beforeWelcome = reminderHost;
+    if (m_services.prayerAlerts) {
+        auto* alertHost = new PrayerAlertHost(*m_services.prayerAlerts);
+        reminderHost->setChild(alertHost);
+        beforeWelcome = alertHost;
+    }
     if (m_services.profiles) {
         auto* welcome = new WelcomeGate(m_services.settings, *m_services.profiles, m_services.askNotifications);
-        reminderHost->setChild(welcome);
+        beforeWelcome->setChild(welcome);
         welcome->setChild(m_services.makeHome());
     } else {
-        reminderHost->setChild(m_services.makeHome());
+        beforeWelcome->setChild(m_services.makeHome());
     }
     m_navigator->setHome(titleSync);
 

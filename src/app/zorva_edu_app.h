@@ -5,18 +5,20 @@
 // switch that stops all motion while the window is hidden in the background.
 //
 // The root chain, outermost first: WindowTitleSync, ShellSync, TrayPrayerCountdown,
-// WidgetPrayerFeed, TaskbarPrayerClock, ReminderHost, WelcomeGate and the home
+// WidgetPrayerFeed, TaskbarPrayerClock, ReminderHost, PrayerAlertHost, WelcomeGate and the home
 // screen. Each link draws nothing and shows the next. A change of palette, font or
 // language cross-fades from the old look to the new one.
 
 #include "app/prayer_sources.h"
 #include "app/reminders/reminder_host.h"
+#include "features/prayer_alerts/prayer_alert_host.h"
 
 #include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace zorva {
 
@@ -55,6 +57,8 @@ public:
         ProfileManager* profiles = nullptr;
         // Asks the host for notification permission after the welcome.
         std::function<QCoro::Task<>()> askNotifications;
+        // What the prayer alert host takes due alerts from; none: no prayer alerts.
+        std::optional<PrayerAlertHost::Services> prayerAlerts = std::nullopt;
     };
 
     explicit ZorvaEduApp(Services services, QWidget* parent = nullptr);

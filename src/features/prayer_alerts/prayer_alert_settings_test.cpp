@@ -190,9 +190,9 @@ TEST(PrayerAlertSettings, ApplySoundToOthersNeverTouchesFajr)
     test::FakePrayerStorage storage;
     PrayerAlertSettings settings(storage);
     wait(settings.load());
-    wait(settings.applySoundToOthers(PrayerEvent::maghrib, QStringLiteral("makkah")));
+    wait(settings.applySoundToOthers(PrayerEvent::maghrib, QStringLiteral("mulla")));
     EXPECT_EQ(settings.config(PrayerEvent::fajr).adhanSound, "tathweeb");
-    EXPECT_EQ(settings.config(PrayerEvent::isha).adhanSound, "makkah");
+    EXPECT_EQ(settings.config(PrayerEvent::isha).adhanSound, "mulla");
     EXPECT_EQ(settings.config(PrayerEvent::maghrib).adhanSound, kDefaultAdhanVoice);
 
     wait(settings.applySoundToOthers(PrayerEvent::maghrib, QStringLiteral("tathweeb")));

@@ -7,10 +7,10 @@ namespace zorva {
 const QStringList& adhanVoiceIds()
 {
     static const QStringList ids = {
-        QStringLiteral("madinah"),  QStringLiteral("aqsa"),     QStringLiteral("azhar"),
-        QStringLiteral("umayyad"),  QStringLiteral("qubaa"),    QStringLiteral("zaytuna"),
-        QStringLiteral("qarawiyyin"), QStringLiteral("istiqlal"), QStringLiteral("makkah"),
-        QStringLiteral("faisal"),   QStringLiteral("hassan"),   QStringLiteral("sultan"),
+        QStringLiteral("mulla"),    QStringLiteral("fida"),     QStringLiteral("hadhrawi"),
+        QStringLiteral("qassas"),   QStringLiteral("bukhari"),  QStringLiteral("surayhi"),
+        QStringLiteral("shukri"),   QStringLiteral("alafasy"),  QStringLiteral("makkah"),
+        QStringLiteral("abdulbasit"), QStringLiteral("husary"), QStringLiteral("rajhi"),
         QStringLiteral("announce"),
     };
     return ids;

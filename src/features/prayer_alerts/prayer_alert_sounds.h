@@ -16,7 +16,7 @@ namespace zorva {
 const QStringList& adhanVoiceIds();
 // The seven tones, in the order the pickers list them.
 const QStringList& alertToneIds();
-inline const QString kDefaultAdhanVoice = QStringLiteral("madinah");
+inline const QString kDefaultAdhanVoice = QStringLiteral("makkah");
 
 QString defaultAdhanSound(PrayerEvent event);
 QStringList alertToneIdsFor(PrayerEvent event);

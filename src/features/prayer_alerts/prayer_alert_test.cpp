@@ -165,7 +165,7 @@ TEST(PrayerAlertsForDay, SoundsFollowTheDayAndTheChoice)
               PrayerAlertSound(BundledAlertSound{"assets/sounds/pre/soon_asr.mp3"}));
 
     const PrayerAlert isha = find(wednesday, PrayerAlertKind::adhan, E::isha);
-    EXPECT_EQ(isha.sound, PrayerAlertSound(OwnAlertSound{"my:0badf00d", "assets/sounds/adhan/madinah.mp3"}));
+    EXPECT_EQ(isha.sound, PrayerAlertSound(OwnAlertSound{"my:0badf00d", "assets/sounds/adhan/makkah.mp3"}));
     EXPECT_EQ(isha.clip, std::chrono::seconds(28));
     EXPECT_EQ(find(wednesday, PrayerAlertKind::iqamah, E::isha).sound,
               PrayerAlertSound(BundledAlertSound{"assets/sounds/alarm/alarm_3.mp3"}));

@@ -3,6 +3,7 @@
 #include "features/prayer_times/prayer_ui_text.h"
 #include "app/home/feature_registry.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
+#include "features/prayer_alerts/prayer_alerts_panel.h"
 #include "features/prayer_times/app_hijri.h"
 #include "features/prayer_times/city_picker.h"
 #include "features/prayer_times/prayer_countdown.h"
@@ -512,7 +513,8 @@ QCoro::Task<> openMonthlyPrayerTimes(QWidget* context)
             return service.load(place, QDateTime(date, QTime(12, 0), service.zone()));
         },
         Clock::system().now().toTimeZone(service.zone()).date(), [](QWidget* c) { return showCityPicker(c); },
-        [](QWidget* c, QString name) { return choosePngSaveLocation(c, std::move(name)); }, {}});
+        [](QWidget* c, QString name) { return choosePngSaveLocation(c, std::move(name)); },
+        [](QWidget* c) { fireAndForget(openPrayerAlerts(c), QStringLiteral("prayer alerts")); }});
     co_await navigator->pushAndWait(screen, QStringLiteral("monthly_prayer_times"));
 }
 

@@ -1,0 +1,401 @@
+#include "features/prayer_alerts/prayer_alert_notice.h"
+#include "features/prayer_alerts/prayer_alert_settings.h"
+#include "features/prayer_alerts/prayer_alert_window.h"
+#include "features/prayer_alerts/prayer_alerts_panel.h"
+#include "features/prayer_alerts/prayer_sound_library.h"
+#include "features/prayer_alerts/prayer_sound_picker.h"
+#include "features/prayer_alerts/prayer_sound_player.h"
+#include "features/prayer_times/prayer_settings.h"
+#include "widgets/zorva_dialog.h"
+
+#include "support/fake_clock.h"
+#include "support/fake_prayer_storage.h"
+#include "support/fake_sound_player.h"
+#include "support/prayer_test_day.h"
+#include "support/screen_test.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+using test::wait;
+using E = PrayerEvent;
+
+// The first frame header of an MPEG-1 layer III stream (128 kbit/s, 44.1 kHz) and a silent frame body.
+QByteArray screenSilentMp3()
+{
+    QByteArray frame(417, '\0');
+    frame[0] = char(0xFF);
+    frame[1] = char(0xFB);
+    frame[2] = char(0x90);
+    frame[3] = char(0x64);
+    return frame.repeated(4);
+}
+
+class PrayerAlertScreensTest : public test::ScreenTest {
+protected:
+    void SetUp() override
+    {
+        test::ScreenTest::SetUp();
+        saved = prayerSoundPlayerFactory();
+        prayerSoundPlayerFactory() = [this] { return std::unique_ptr<PrayerSoundPlayer>(new test::FakeSoundPlayer(played)); };
+        wait(prayers.load());
+        wait(alerts.load());
+        wait(library.load(dir.path(QStringLiteral("sounds"))));
+        window = showWindow(QSize(1000, 860));
+    }
+    void TearDown() override
+    {
+        for (ZorvaDialog* dialog : ZorvaDialog::openOver(window.get()))
+            dialog->dismiss();
+        test::settle();
+        window.reset();
+        test::settle();
+        prayerSoundPlayerFactory() = saved;
+        test::ScreenTest::TearDown();
+    }
+    QString en(const char* english, const char* arabic) const { return QString::fromUtf8(rtl() ? arabic : english); }
+    QString language() const { return rtl() ? QStringLiteral("ar") : QStringLiteral("en"); }
+    template <typename T>
+    T* top() const
+    {
+        const QList<ZorvaDialog*> open = ZorvaDialog::openOver(window.get());
+        return open.isEmpty() ? nullptr : qobject_cast<T*>(open.last()->content());
+    }
+    void shoot(QWidget* widget, const QString& name)
+    {
+        test::settle();
+        const QString shots = qEnvironmentVariable("ZORVA_TEST_BUILD_DIR") + QStringLiteral("/screenshots");
+        QDir().mkpath(shots);
+        ASSERT_TRUE(widget->grab().toImage().save(shots + QStringLiteral("/%1_%2.png").arg(name, language())));
+    }
+    ZorvaDialog* openPicker(E event, const QString& current, PrayerSoundGroupBuilder groups)
+    {
+        return ZorvaDialog::open(window.get(), [=, this](ZorvaDialog&) -> QWidget* {
+            return new PrayerSoundPickerWindow(event, groups, current, QStringLiteral("haya"), pick, library, alerts);
+        });
+    }
+    ZorvaDialog* openWindow(E event, std::optional<QDateTime> adhan)
+    {
+        ZorvaDialogOptions options;
+        options.maxWidth = 640;
+        return ZorvaDialog::open(window.get(), [=, this](ZorvaDialog&) -> QWidget* {
+            return new PrayerAlertWindow(event, adhan, alerts, pick);
+        }, options);
+    }
+
+    PrayerSoundPlayerFactory saved;
+    QStringList played;
+    test::TempDir dir;
+    test::FakePrayerStorage storage;
+    PrayerSettings prayers{storage};
+    PrayerAlertSettings alerts{storage};
+    PrayerSoundLibrary library{storage};
+    std::optional<QString> nextFile;
+    PrayerSoundFilePicker pick = [this](QString) -> QCoro::Task<std::optional<QString>> { co_return nextFile; };
+    std::unique_ptr<QWidget> window;
+};
+
+TEST_P(PrayerAlertScreensTest, ThePanelCountsEventsCountsDownAndRestores)
+{
+    test::FakeClock clock(QDateTime(test::kPrayerWednesday, QTime(20, 0), Qt::UTC));
+    wait(prayers.setPlace(PrayerPlace{QStringLiteral("Makkah"), QStringLiteral("SA"), 21.4225, 39.8262}));
+    PrayerAlertsScreen screen(PrayerAlertsPanel::Services{
+        alerts, prayers, clock, [](const PrayerPlace&, const QDateTime& now) { return std::optional(test::prayerDayOn(now.date())); },
+        pick, {}, {}, [](QWidget*, std::optional<QDateTime>, E) {}});
+    screen.setParent(window.get());
+    screen.setGeometry(window->rect());
+    screen.show();
+    PrayerAlertsPanel* panel = screen.panel();
+    test::settle();
+
+    EXPECT_FALSE(panel->hasCityNote());
+    EXPECT_EQ(panel->masterSubtitle(), en("Off. What you choose below works once you turn them on.",
+                                          "متوقفة. ما تختاره أدناه يعمل حين تفعّلها."));
+    // Between isha and the middle of the night, midnight counts down.
+    EXPECT_EQ(panel->nextEvent(), E::midnight);
+    EXPECT_EQ(panel->rowCountdown(E::midnight), en("03:30:00", "٠٣:٣٠:٠٠"));
+    EXPECT_EQ(panel->rowCountdown(E::isha), QString());
+    EXPECT_EQ(panel->rowName(E::dhuhr), en("Dhuhr Prayer", "صلاة الظهر"));
+    EXPECT_EQ(panel->rowTone(E::lastThird), en("The last third has begun", "دخل وقت ثلث الليل"));
+    clock.advanceAndSettle(std::chrono::seconds(1));
+    EXPECT_EQ(panel->rowCountdown(E::midnight), en("03:29:59", "٠٣:٢٩:٥٩"));
+
+    // The bell works with the master off; the card's count follows.
+    panel->rowBell(E::sunrise)->click();
+    test::settle();
+    EXPECT_TRUE(alerts.isOn(E::sunrise));
+    panel->masterSwitch()->click();
+    test::settle();
+    EXPECT_TRUE(alerts.master());
+    EXPECT_EQ(panel->masterSubtitle(), en("6 of 8 are on", "٦ من ٨ مفعّلة"));
+    // An adhan shift moves the row's time.
+    PrayerAlertConfig dhuhr = alerts.config(E::dhuhr);
+    dhuhr.offset = 5;
+    wait(alerts.setOffsetApplyAll(false));
+    wait(alerts.setConfig(E::dhuhr, dhuhr));
+    EXPECT_EQ(panel->rowTime(E::dhuhr), en("12:05 PM", "١٢:٠٥ م"));
+    shoot(&screen, QStringLiteral("prayer_alerts_panel"));
+
+    // Previewing "Moderate" plays dhuhr's adhan at 0.45; pressing again stops it.
+    panel->previewButton(1)->click();
+    test::settle();
+    EXPECT_EQ(played, QStringList{QStringLiteral("assets/sounds/adhan/makkah.mp3 at 0.45")});
+    EXPECT_EQ(panel->previewButton(1)->toolTip(), en("Stop", "إيقاف"));
+    EXPECT_EQ(panel->previewButton(0)->toolTip(), en("Listen", "استماع"));
+    panel->previewButton(1)->click();
+    test::settle();
+    EXPECT_EQ(panel->previewButton(1)->toolTip(), en("Listen", "استماع"));
+
+    // Restore: cancelling keeps everything; confirming puts the defaults back.
+    panel->restoreButton()->click();
+    test::settle();
+    ASSERT_FALSE(ZorvaDialog::openOver(window.get()).isEmpty());
+    ZorvaDialog::openOver(window.get()).last()->done(false);
+    test::settle();
+    EXPECT_TRUE(alerts.master());
+    panel->restoreButton()->click();
+    test::settle();
+    ZorvaDialog::openOver(window.get()).last()->done(true);
+    test::settle();
+    EXPECT_FALSE(alerts.master());
+    EXPECT_FALSE(alerts.masterChosen());
+    EXPECT_EQ(alerts.config(E::dhuhr).offset, 0);
+
+    // Without a place every row shows no time and the city note is offered.
+    wait(storage.remove(QStringLiteral("prayer.place")));
+    PrayerSettings placeless(storage);
+    wait(placeless.load());
+    PrayerAlertsPanel empty(PrayerAlertsPanel::Services{alerts, placeless, clock,
+                                                       [](const PrayerPlace&, const QDateTime&) { return std::optional<PrayerData>(); }});
+    EXPECT_TRUE(empty.hasCityNote());
+    EXPECT_EQ(empty.rowTime(E::fajr), QStringLiteral("--:--"));
+    EXPECT_EQ(empty.masterSubtitle(), en("Off. What you choose below works once you turn them on.",
+                                         "متوقفة. ما تختاره أدناه يعمل حين تفعّلها."));
+    wait(alerts.setMaster(true));
+    for (const E event : PrayerAlertsPanel::rowEvents())
+        wait(alerts.setEvent(event, true));
+    EXPECT_EQ(empty.masterSubtitle(), en("8 of 8 are on", "٨ من ٨ مفعّلة"));
+}
+
+TEST_P(PrayerAlertScreensTest, ThePerPrayerWindowKeepsEveryStepInRange)
+{
+    const QDateTime friday(test::kPrayerFriday, QTime(12, 0), Qt::UTC);
+    openWindow(E::dhuhr, friday);
+    test::settle();
+    auto* view = top<PrayerAlertWindow>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->titleText(), en("Dhuhr Prayer settings", "إعدادات صلاة الظهر"));
+    EXPECT_EQ(view->rowTitle(QStringLiteral("shift")), en("Adhan: 12:00 PM", "الأذان: ١٢:٠٠ م"));
+    EXPECT_EQ(view->rowValue(QStringLiteral("shift")), en("0", "٠"));
+    // On a Friday the reminder before names the Friday prayer.
+    EXPECT_EQ(view->rowSubtitle(QStringLiteral("pre")),
+              en("Sound: Jumu'ah Prayer is approaching.", "صوت: اقترب موعد صلاة الجمعة."));
+    EXPECT_EQ(view->rowValue(QStringLiteral("iqamahDelay")), en("20 min", "٢٠ د"));
+    EXPECT_EQ(view->rowSubtitle(QStringLiteral("iqamahDelay")),
+              en("Friday is set by hand (after the khutbah).", "الجمعة تُضبط يدويًا (بعد الخطبة)."));
+    EXPECT_EQ(view->rowValue(QStringLiteral("sound")), en("Makkah Grand Mosque", "المسجد الحرام"));
+    EXPECT_FALSE(view->hasRow(QStringLiteral("tone")));
+    shoot(ZorvaDialog::openOver(window.get()).last(), QStringLiteral("prayer_alert_window"));
+
+    view->rowParts(QStringLiteral("iqamahDelay")).minus->click();
+    test::settle();
+    view = top<PrayerAlertWindow>();
+    EXPECT_EQ(alerts.config(E::dhuhr).iqama, 19);
+    EXPECT_EQ(view->rowSubtitle(QStringLiteral("iqamahDelay")), QString());
+
+    // The offset reaches +30 and no further; with apply-to-all on, every prayer moves.
+    PrayerAlertConfig config = alerts.config(E::dhuhr);
+    config.offset = 29;
+    wait(alerts.setConfig(E::dhuhr, config));
+    view = top<PrayerAlertWindow>();
+    view->rowParts(QStringLiteral("shift")).plus->click();
+    test::settle();
+    view = top<PrayerAlertWindow>();
+    EXPECT_EQ(alerts.config(E::dhuhr).offset, 30);
+    EXPECT_EQ(alerts.config(E::fajr).offset, 30);
+    EXPECT_EQ(view->rowValue(QStringLiteral("shift")), en("+30", "+٣٠"));
+    EXPECT_FALSE(view->rowParts(QStringLiteral("shift")).plus->isEnabled());
+    EXPECT_TRUE(view->rowParts(QStringLiteral("shift")).minus->isEnabled());
+
+    // No reminder before: its count row is inert; one press brings it back.
+    config = alerts.config(E::dhuhr);
+    config.pre = 0;
+    wait(alerts.setConfig(E::dhuhr, config));
+    view = top<PrayerAlertWindow>();
+    EXPECT_EQ(view->rowValue(QStringLiteral("pre")), en("Off", "متوقف"));
+    EXPECT_FALSE(view->rowEnabled(QStringLiteral("preCount")));
+    EXPECT_FALSE(view->rowParts(QStringLiteral("preCount")).plus->isEnabled());
+    view->rowParts(QStringLiteral("pre")).plus->click();
+    test::settle();
+    view = top<PrayerAlertWindow>();
+    EXPECT_EQ(alerts.config(E::dhuhr).pre, 1);
+    EXPECT_TRUE(view->rowEnabled(QStringLiteral("preCount")));
+
+    // The lead list, largest first before the adhan.
+    config = alerts.config(E::dhuhr);
+    config.pre = 10;
+    config.preCount = 3;
+    wait(alerts.setConfig(E::dhuhr, config));
+    view = top<PrayerAlertWindow>();
+    EXPECT_EQ(view->rowSubtitle(QStringLiteral("preCount")), en("Fires at 30, 20, 10 minutes", "التنبيه عند: ٣٠، ٢٠، ١٠ د"));
+
+    // The iqamah countdown off dims its rows; the alert sound brings the tone row.
+    view->rowParts(QStringLiteral("alertSound")).toggle->click();
+    test::settle();
+    view = top<PrayerAlertWindow>();
+    EXPECT_TRUE(view->hasRow(QStringLiteral("tone")));
+    view->rowParts(QStringLiteral("iqamah")).toggle->click();
+    test::settle();
+    view = top<PrayerAlertWindow>();
+    EXPECT_FALSE(view->rowEnabled(QStringLiteral("iqamahDelay")));
+    EXPECT_FALSE(view->rowEnabled(QStringLiteral("tone")));
+    EXPECT_TRUE(view->rowEnabled(QStringLiteral("endCountdown")));
+}
+
+TEST_P(PrayerAlertScreensTest, ThePickerListsImportsAndRefusesWithTheRightWords)
+{
+    openPicker(E::fajr, QStringLiteral("makkah"),
+               [](const AppLocalizations& l10n) { return adhanSoundGroups(l10n, E::fajr, QStringLiteral("makkah")); });
+    test::settle();
+    auto* picker = top<PrayerSoundPickerWindow>();
+    ASSERT_NE(picker, nullptr);
+    QStringList ids = picker->rowIds();
+    EXPECT_EQ(ids.mid(0, 14), QStringList({"mulla", "fida", "hadhrawi", "qassas", "bukhari", "surayhi", "shukri",
+                                           "alafasy", "makkah", "abdulbasit", "husary", "rajhi", "announce", "tathweeb"}));
+    EXPECT_EQ(ids.mid(14), QStringList({"chime", "haya", "alarm_1", "alarm_2", "alarm_3", "alarm_4", "dhikr"}));
+    EXPECT_EQ(picker->headings(), QStringList({en("Other sounds", "أصوات أخرى"), en("My sounds", "أصواتي")}));
+    EXPECT_EQ(picker->rowName(QStringLiteral("alarm_2")), en("Tone 2", "تنبيه ٢"));
+    ASSERT_NE(picker->addButton(), nullptr);
+
+    // Refusals keep the window open with the message under the add button.
+    struct Refusal {
+        QString file;
+        const char* english;
+        const char* arabic;
+    };
+    const QString big = dir.write(QStringLiteral("in/big.flac"), QByteArray(1, 'x'));
+    {
+        QFile grow(big);
+        ASSERT_TRUE(grow.resize(PrayerSoundLibrary::kMaxBytes + 1));
+    }
+    const Refusal refusals[] = {
+        {dir.write(QStringLiteral("in/notes.txt"), "hello"),
+         "This kind of file is not supported. Choose an audio file such as MP3 or WAV.",
+         "هذا النوع من الملفات غير مدعوم. اختر ملفًا صوتيًا مثل MP3 أو WAV."},
+        {dir.write(QStringLiteral("in/empty.wav"), QByteArray()), "The file could not be copied. Choose another and try again.",
+         "تعذّر نسخ الملف. اختر ملفًا آخر وحاول مرة أخرى."},
+        {big, "The file is larger than 25 MB.", "الملف أكبر من ٢٥ ميغابايت."},
+    };
+    for (const Refusal& refusal : refusals) {
+        nextFile = refusal.file;
+        wait(picker->add());
+        EXPECT_EQ(picker->importError(), en(refusal.english, refusal.arabic)) << refusal.file.toStdString();
+        EXPECT_TRUE(library.sounds().empty());
+        EXPECT_EQ(top<PrayerSoundPickerWindow>(), picker);
+    }
+
+    // A real MP3 imports and becomes the choice.
+    nextFile = dir.write(QStringLiteral("in/Fajr Adhan.MP3"), screenSilentMp3());
+    ZorvaDialog* dialog = ZorvaDialog::openOver(window.get()).last();
+    QCoro::Task<std::optional<QVariant>> result = dialog->result();
+    wait(picker->add());
+    const std::optional<QVariant> chosen = wait(std::move(result));
+    ASSERT_EQ(library.sounds().size(), 1u);
+    EXPECT_EQ(library.sounds().front().name, QStringLiteral("Fajr Adhan"));
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->toString(), library.sounds().front().id);
+    test::settle();
+
+    // Full: ten sounds leave no add button and say why.
+    for (int i = 1; i < PrayerSoundLibrary::kMaxSounds; ++i)
+        wait(library.add(dir.write(QStringLiteral("in/s%1.ogg").arg(i), "OggS data")));
+    openPicker(E::isha, QStringLiteral("haya"), [](const AppLocalizations&) { return toneSoundGroups(QStringLiteral("haya")); });
+    test::settle();
+    picker = top<PrayerSoundPickerWindow>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->addButton(), nullptr);
+    EXPECT_EQ(picker->addNote(), en("My sounds is full (10). Delete one to add another.",
+                                    "بلغت أصواتي حدّها (١٠). احذف صوتًا لتضيف غيره."));
+    EXPECT_EQ(picker->rowIds().size(), 7 + 10);
+    shoot(ZorvaDialog::openOver(window.get()).last(), QStringLiteral("prayer_sound_picker"));
+
+    // Deleting one (not the current sound) after confirming keeps the window and brings the button back.
+    const QString gone = library.sounds().back().id;
+    QCoro::Task<> deleting = picker->remove(library.sounds().back());
+    test::settle();
+    ZorvaDialog::openOver(window.get()).last()->done(true);
+    wait(std::move(deleting));
+    test::settle();
+    EXPECT_EQ(top<PrayerSoundPickerWindow>(), picker);
+    EXPECT_FALSE(picker->rowIds().contains(gone));
+    EXPECT_NE(picker->addButton(), nullptr);
+
+    // A preview at the silent level plays at full volume.
+    wait(alerts.setVolume(AdhanVolume::silent));
+    wait(picker->preview(QStringLiteral("alarm_1")));
+    EXPECT_EQ(played.last(), QStringLiteral("assets/sounds/alarm/alarm_1.mp3 at 1"));
+    EXPECT_EQ(picker->previewing(), QStringLiteral("alarm_1"));
+}
+
+TEST_P(PrayerAlertScreensTest, TheNoticeLeadsWithTheMainAlertAndFollowsTheSound)
+{
+    const QDateTime at(test::kPrayerWednesday, QTime(18, 10), Qt::UTC);
+    const std::vector<PrayerAlert> alerts = {
+        PrayerAlert{PrayerAlertKind::iqamah, E::maghrib, at, BundledAlertSound{}, 0, std::nullopt},
+        PrayerAlert{PrayerAlertKind::postAdhan, E::maghrib, at, BundledAlertSound{}, 10, std::nullopt}};
+    ObservableValue<bool> playing(true);
+    ObservableValue<int> arrivals(0);
+    int stops = 0;
+    ZorvaDialogOptions options;
+    options.maxWidth = 480;
+    ZorvaDialog::open(window.get(), [&](ZorvaDialog&) -> QWidget* {
+        return new PrayerAlertNotice(alerts, playing, [&stops] { ++stops; }, arrivals, 0);
+    }, options);
+    test::settle();
+    auto* notice = top<PrayerAlertNotice>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->titleText(), en("Iqamah reminder — Maghrib Prayer", "تذكير الإقامة — صلاة المغرب"));
+    EXPECT_EQ(notice->otherTexts(), QStringList({en("Have you prayed Maghrib Prayer?", "هل صليت صلاة المغرب؟"),
+                                                 en("10 minutes since the adhan", "مضت ١٠ دقائق على الأذان")}));
+    ASSERT_NE(notice->stopButton(), nullptr);
+    EXPECT_EQ(notice->stopButton()->text(), en("Stop the sound", "إيقاف الصوت"));
+    shoot(ZorvaDialog::openOver(window.get()).last(), QStringLiteral("prayer_alert_notice"));
+    notice->stopButton()->click();
+    EXPECT_EQ(stops, 1);
+    playing.setValue(false);
+    test::settle();
+    EXPECT_EQ(notice->stopButton(), nullptr);
+    EXPECT_EQ(notice->closeButton()->text(), en("Close", "إغلاق"));
+    // A newer alert closes it.
+    arrivals.setValue(1);
+    test::settle();
+    EXPECT_EQ(top<PrayerAlertNotice>(), nullptr);
+}
+
+TEST(PrayerSoundPicker, GroupsFollowThePrayer)
+{
+    installAppLocalizations(QLocale(QStringLiteral("en")));
+    EXPECT_TRUE(adhanSoundGroups(AppLocalizations::of(), E::fajr, QString()).first().ids.contains(QStringLiteral("tathweeb")));
+    EXPECT_FALSE(adhanSoundGroups(AppLocalizations::of(), E::dhuhr, QString()).first().ids.contains(QStringLiteral("tathweeb")));
+    EXPECT_FALSE(markerSoundGroups(E::midnight, QString()).first().ids.contains(QStringLiteral("last_third")));
+    EXPECT_EQ(markerSoundGroups(E::lastThird, QString()).first().ids.first(), QStringLiteral("last_third"));
+    EXPECT_EQ(prayerSoundFor(QStringLiteral("my:0a1b2c3d"), E::isha, QStringLiteral("makkah")),
+              PrayerAlertSound(OwnAlertSound{QStringLiteral("my:0a1b2c3d"), QStringLiteral("assets/sounds/adhan/makkah.mp3")}));
+    EXPECT_EQ(prayerSoundFor(QStringLiteral("nothing"), E::isha, QStringLiteral("makkah")),
+              PrayerAlertSound(BundledAlertSound{QStringLiteral("assets/sounds/adhan/makkah.mp3")}));
+    installAppLocalizations(QLocale(QStringLiteral("ar")));
+}
+
+ZORVA_IN_BOTH_DIRECTIONS(PrayerAlertScreensTest);
+
+} // namespace
+} // namespace zorva

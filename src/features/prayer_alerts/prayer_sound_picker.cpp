@@ -1,0 +1,533 @@
+#include "features/prayer_alerts/prayer_sound_picker.h"
+
+#include "features/prayer_alerts/prayer_alert_settings.h"
+#include "features/prayer_alerts/prayer_alert_sounds.h"
+#include "features/prayer_alerts/prayer_alert_widgets.h"
+#include "features/prayer_alerts/prayer_sound_library.h"
+#include "features/prayer_alerts/prayer_sound_player.h"
+#include "features/prayer_times/prayer_ui_text.h"
+#include "l10n/app_localizations.h"
+#include "theme/zorva_icons.h"
+#include "utils/arabic_digits.h"
+#include "utils/async.h"
+#include "widgets/zorva_button.h"
+#include "widgets/zorva_dialog.h"
+#include "widgets/zorva_icon_view.h"
+#include "widgets/zorva_rule.h"
+#include "widgets/zorva_scroll_area.h"
+#include "widgets/zorva_style.h"
+#include "widgets/zorva_text.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zorva {
+
+namespace {
+
+constexpr int kSoundPickerPadding = 20;
+constexpr int kSoundPickerMaxWidth = 560;
+constexpr int kConfirmMaxWidth = 440;
+constexpr int kPickerRowIcon = 22;
+constexpr int kSoundPickerBold = 700;
+const QStringList kImportExtensions = {QStringLiteral("mp3"), QStringLiteral("m4a"), QStringLiteral("aac"),
+                                       QStringLiteral("wav"), QStringLiteral("ogg"), QStringLiteral("opus"),
+                                       QStringLiteral("wma"), QStringLiteral("flac")};
+
+bool pickerArabic()
+{
+    return !AppLocalizations::of().isEnglish();
+}
+
+QString interfaceNumber(int n)
+{
+    return arabicDigits(n, pickerArabic());
+}
+
+QToolButton* pickerIconButton(const QString& icon, const QColor& color, const QString& tip)
+{
+    return alertIconButton(icon, color, tip, kPickerRowIcon);
+}
+
+// A title centred between two thin lines.
+QWidget* groupHeading(const QString& text, const QPalette& palette, QList<ZorvaText*>& headings)
+{
+    auto* heading = new QWidget;
+    auto* row = new QHBoxLayout(heading);
+    row->setContentsMargins(0, 12, 0, 4);
+    row->setSpacing(10);
+    auto* label = new ZorvaText(text, prayerUiStyle(palette, ZorvaTextRole::LabelLarge, ZorvaScheme(palette).ink,
+                                                    kSoundPickerBold));
+    label->setAlignment(Qt::AlignHCenter);
+    row->addWidget(ZorvaRule::horizontal(), 1, Qt::AlignVCenter);
+    row->addWidget(label, 0);
+    row->addWidget(ZorvaRule::horizontal(), 1, Qt::AlignVCenter);
+    headings << label;
+    return heading;
+}
+
+class ConfirmWindow : public QWidget {
+public:
+    ConfirmWindow(const QString& message, const QString& confirmLabel)
+    {
+        setObjectName(QStringLiteral("prayerConfirmWindow"));
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(24, 24, 24, 16);
+        column->setSpacing(16);
+        ZorvaTextStyle style = prayerUiStyle(palette(), ZorvaTextRole::BodyLarge, ZorvaScheme(palette()).ink);
+        style.height = 1.6;
+        column->addWidget(new ZorvaText(message, style));
+        auto* bar = new QHBoxLayout;
+        bar->addStretch();
+        auto* cancel = new ZorvaButton(ZorvaButton::Kind::Text, prayerUiText("Cancel", "إلغاء"));
+        cancel->setObjectName(QStringLiteral("prayerConfirmCancel"));
+        auto* confirm = new ZorvaButton(ZorvaButton::Kind::Filled, confirmLabel);
+        confirm->setObjectName(QStringLiteral("prayerConfirmOk"));
+        bar->addWidget(cancel);
+        bar->addWidget(confirm);
+        column->addLayout(bar);
+        connect(cancel, &QPushButton::clicked, this, [this] {
+            if (ZorvaDialog* dialog = ZorvaDialog::of(this))
+                dialog->done(false);
+        });
+        connect(confirm, &QPushButton::clicked, this, [this] {
+            if (ZorvaDialog* dialog = ZorvaDialog::of(this))
+                dialog->done(true);
+        });
+        m_confirm = confirm;
+    }
+    QPushButton* m_confirm;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+QCoro::Task<std::optional<QString>> pickPrayerSoundFile(QString label)
+{
+    QStringList patterns;
+    for (const QString& extension : kImportExtensions)
+        patterns << QStringLiteral("*.") + extension;
+    const QString filter = label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    const QString file = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(), filter);
+    co_return file.isEmpty() ? std::nullopt : std::optional<QString>(file);
+}
+
+QCoro::Task<bool> confirmPrayerSetting(QWidget* context, QString confirmLabel, QString message)
+{
+    ZorvaDialogOptions options;
+    options.maxWidth = kConfirmMaxWidth;
+    ZorvaDialog::Builder builder = [message, confirmLabel](ZorvaDialog& dialog) -> QWidget* {
+        auto* window = new ConfirmWindow(message, confirmLabel);
+        dialog.setInitialFocus(window->m_confirm);
+        return window;
+    };
+    QCoro::Task<std::optional<QVariant>> asking = showZorvaDialog(context, std::move(builder), options);
+    const std::optional<QVariant> answer = co_await std::move(asking);
+    co_return answer && answer->toBool();
+}
+
+PrayerAlertSound prayerSoundFor(const QString& id, PrayerEvent event, const QString& fallback)
+{
+    const QString fallbackAsset = bundledSoundAsset(fallback, event).value_or(QString());
+    if (isFileSoundId(id))
+        return OwnAlertSound{id, fallbackAsset};
+    return BundledAlertSound{bundledSoundAsset(id, event).value_or(fallbackAsset)};
+}
+
+QString prayerSoundName(const AppLocalizations& l10n, const QString& id, bool isArabic,
+                        const PrayerSoundLibrary& library)
+{
+    const bool english = l10n.isEnglish();
+    if (PrayerSoundLibrary::isOwnId(id)) {
+        if (const auto sound = library.sound(id))
+            return sound->name;
+        return english ? QStringLiteral("Not on this machine") : QStringLiteral("غير موجود على هذا الجهاز");
+    }
+    if (isDashboardSoundId(id))
+        return english ? QStringLiteral("A sound from Zorva") : QStringLiteral("صوت من زورفا");
+    if (isAlertToneId(id))
+        return isArabic ? shapeArabicDigits(l10n.alertToneName(id)) : l10n.alertToneName(id);
+    return l10n.adhanVoiceName(id);
+}
+
+QString prayerSoundName(const AppLocalizations& l10n, const QString& id, bool isArabic)
+{
+    return prayerSoundName(l10n, id, isArabic, PrayerSoundLibrary::instance());
+}
+
+QString prayerSoundImportMessage(PrayerSoundImportProblem problem)
+{
+    switch (problem) {
+    case PrayerSoundImportProblem::unsupported:
+        return prayerUiText("This kind of file is not supported. Choose an audio file such as MP3 or WAV.",
+                            "هذا النوع من الملفات غير مدعوم. اختر ملفًا صوتيًا مثل MP3 أو WAV.");
+    case PrayerSoundImportProblem::tooLarge:
+        return prayerUiText("The file is larger than ", "الملف أكبر من ") + interfaceNumber(25)
+            + prayerUiText(" MB.", " ميغابايت.");
+    case PrayerSoundImportProblem::full:
+        return prayerUiText("My sounds is full (", "بلغت أصواتي حدّها (") + interfaceNumber(PrayerSoundLibrary::kMaxSounds)
+            + prayerUiText("). Delete one to add another.", "). احذف صوتًا لتضيف غيره.");
+    case PrayerSoundImportProblem::unreadable:
+        return prayerUiText("The file could not be copied. Choose another and try again.",
+                            "تعذّر نسخ الملف. اختر ملفًا آخر وحاول مرة أخرى.");
+    }
+    return {};
+}
+
+QList<PrayerSoundGroup> adhanSoundGroups(const AppLocalizations& l10n, PrayerEvent event, const QString&)
+{
+    QStringList voices = adhanVoiceIds();
+    if (event == PrayerEvent::fajr)
+        voices << QStringLiteral("tathweeb");
+    const bool english = l10n.isEnglish();
+    return {PrayerSoundGroup{std::nullopt, voices},
+            PrayerSoundGroup{english ? QStringLiteral("Other sounds") : QStringLiteral("أصوات أخرى"), alertToneIds()}};
+}
+
+QList<PrayerSoundGroup> toneSoundGroups(const QString&)
+{
+    return {PrayerSoundGroup{std::nullopt, alertToneIds()}};
+}
+
+QList<PrayerSoundGroup> markerSoundGroups(PrayerEvent event, const QString&)
+{
+    return {PrayerSoundGroup{std::nullopt, alertToneIdsFor(event)}};
+}
+
+// ---------------------------------------------------------------------------
+
+// One sound: listen or stop, its name, a check mark when chosen, and an optional control at the end.
+class PrayerSoundPickerWindow::Row : public QAbstractButton {
+public:
+    Row(const QString& id, const QString& name, bool current, bool previewing, QWidget* trailing)
+        : m_id(id), m_current(current)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(name);
+        const ZorvaScheme scheme(palette());
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(6, 4, 10, 4);
+        row->setSpacing(8);
+        m_preview = pickerIconButton(previewing ? QStringLiteral("stop") : QStringLiteral("play_arrow"), scheme.primary,
+                                     previewing ? prayerUiText("Stop", "إيقاف") : prayerUiText("Listen", "استماع"));
+        row->addWidget(m_preview);
+        m_name = new ZorvaText(name, prayerUiStyle(palette(), ZorvaTextRole::BodyLarge, scheme.ink,
+                                                   current ? std::optional<int>(kSoundPickerBold) : std::nullopt));
+        row->addWidget(m_name, 1, Qt::AlignVCenter);
+        if (current) {
+            auto* check = new ZorvaIconView(QStringLiteral("check"), kPickerRowIcon);
+            check->setColor(scheme.primary);
+            row->addWidget(check, 0, Qt::AlignVCenter);
+        }
+        if (trailing)
+            row->addWidget(trailing);
+    }
+
+    QString id() const { return m_id; }
+    QString name() const { return m_name->text(); }
+    QToolButton* previewButton() const { return m_preview; }
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+    QSize minimumSizeHint() const override { return layout()->minimumSize(); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return layout()->totalHeightForWidth(width); }
+    QAbstractButton* trailing = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!m_current && !underMouse())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const ZorvaScheme scheme(palette());
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), ZorvaThemeData::kListRowRadius, ZorvaThemeData::kListRowRadius);
+        painter.fillPath(shape, m_current ? scheme.focusOverlay : scheme.hoverOverlay);
+    }
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
+
+private:
+    QString m_id;
+    bool m_current;
+    QToolButton* m_preview;
+    ZorvaText* m_name;
+};
+
+PrayerSoundPickerWindow::PrayerSoundPickerWindow(PrayerEvent event, PrayerSoundGroupBuilder groups, QString current,
+                                                 QString fallback, PrayerSoundFilePicker pick,
+                                                 PrayerSoundLibrary& library, PrayerAlertSettings& settings,
+                                                 QWidget* parent)
+    : QWidget(parent), m_event(event), m_groups(std::move(groups)), m_current(std::move(current)),
+      m_fallback(std::move(fallback)), m_pick(std::move(pick)), m_library(library), m_settings(settings),
+      m_player(prayerSoundPlayerFactory()())
+{
+    setObjectName(QStringLiteral("prayerSoundPicker"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(kSoundPickerPadding, kSoundPickerPadding, kSoundPickerPadding, kSoundPickerPadding);
+    outer->setSpacing(8);
+    auto* header = new QHBoxLayout;
+    header->addWidget(new ZorvaText(prayerUiText("Choose a sound", "اختر الصوت"),
+                                    prayerUiStyle(palette(), ZorvaTextRole::TitleLarge, ZorvaScheme(palette()).ink,
+                                                  kSoundPickerBold)),
+                      1, Qt::AlignVCenter);
+    QToolButton* close = alertCloseButton(this);
+    close->setObjectName(QStringLiteral("prayerSoundPickerClose"));
+    m_close = close;
+    header->addWidget(close);
+    outer->addLayout(header);
+    m_list = alertScrollingList(outer, 2);
+
+    connect(&m_player->playing(), &Observable::changed, this, &PrayerSoundPickerWindow::onPlaying);
+    connect(&m_library, &Observable::changed, this, &PrayerSoundPickerWindow::rebuild);
+    rebuild();
+}
+
+PrayerSoundPickerWindow::~PrayerSoundPickerWindow()
+{
+    disconnect(&m_player->playing(), nullptr, this, nullptr);
+}
+
+void PrayerSoundPickerWindow::rebuild()
+{
+    clearAlertList(m_list);
+    m_rows.clear();
+    m_headings.clear();
+    const AppLocalizations& l10n = AppLocalizations::of();
+    const bool arabic = pickerArabic();
+    const QPalette pal = palette();
+    const ZorvaScheme scheme(pal);
+
+    const auto addRow = [&](const QString& id, QAbstractButton* trailing) {
+        auto* row = new Row(id, prayerSoundName(l10n, id, arabic, m_library), id == m_current, m_previewing == id,
+                            trailing);
+        row->trailing = trailing;
+        connect(row, &QAbstractButton::clicked, this, [this, id] { choose(id); });
+        connect(row->previewButton(), &QToolButton::clicked, this,
+                [this, id] { fireAndForget(preview(id), QStringLiteral("[prayer-sounds] preview")); });
+        m_rows << row;
+        m_list->addWidget(row);
+    };
+    for (const PrayerSoundGroup& group : m_groups(l10n)) {
+        if (group.title)
+            m_list->addWidget(groupHeading(*group.title, pal, m_headings));
+        for (const QString& id : group.ids)
+            addRow(id, nullptr);
+    }
+    m_list->addWidget(groupHeading(prayerUiText("My sounds", "أصواتي"), pal, m_headings));
+    for (const PrayerOwnSound& sound : m_library.sounds()) {
+        auto* remove = pickerIconButton(QStringLiteral("delete"), scheme.error,
+                                        prayerUiText("Delete ", "حذف ") + sound.name);
+        connect(remove, &QToolButton::clicked, this,
+                [this, sound] { fireAndForget(this->remove(sound), QStringLiteral("[prayer-sounds] delete")); });
+        addRow(sound.id, remove);
+    }
+
+    m_add = nullptr;
+    if (!m_library.isFull()) {
+        auto* add = new ZorvaButton(ZorvaButton::Kind::Outlined,
+                                    prayerUiText("Add a sound from this computer", "أضف صوتًا من جهازك"),
+                                    QStringLiteral("add"));
+        add->setObjectName(QStringLiteral("prayerSoundPickerAdd"));
+        add->setEnabled(!m_busy);
+        connect(add, &QPushButton::clicked, this,
+                [this] { fireAndForget(this->add(), QStringLiteral("[prayer-sounds] import")); });
+        m_list->addSpacing(8);
+        m_list->addWidget(add, 0, Qt::AlignHCenter);
+        m_add = add;
+    }
+    m_note = new ZorvaText(
+        m_library.isFull() ? prayerSoundImportMessage(PrayerSoundImportProblem::full)
+                           : prayerUiText("The file is copied into Zorva on this machine, so moving or deleting the "
+                                          "original does not affect it.",
+                                          "يُنسخ الملف إلى زورفا على هذا الجهاز، فلا يتأثر بنقل الأصل أو حذفه."),
+        prayerUiStyle(pal, ZorvaTextRole::BodySmall, scheme.hint));
+    m_note->setAlignment(Qt::AlignHCenter);
+    m_list->addWidget(m_note);
+    m_errorText = nullptr;
+    if (m_error) {
+        m_errorText = new ZorvaText(*m_error, prayerUiStyle(pal, ZorvaTextRole::BodySmall, scheme.error));
+        m_errorText->setObjectName(QStringLiteral("prayerSoundPickerError"));
+        m_errorText->setAlignment(Qt::AlignHCenter);
+        m_list->addWidget(m_errorText);
+    }
+    m_list->addStretch();
+}
+
+void PrayerSoundPickerWindow::choose(const QString& id)
+{
+    if (ZorvaDialog* dialog = ZorvaDialog::of(this))
+        dialog->done(id);
+}
+
+void PrayerSoundPickerWindow::onPlaying()
+{
+    if (!m_player->playing().value() && m_previewing) {
+        m_previewing.reset();
+        rebuild();
+    }
+}
+
+QCoro::Task<> PrayerSoundPickerWindow::preview(QString id)
+{
+    QPointer<PrayerSoundPickerWindow> self(this);
+    PrayerSoundPlayer* player = m_player.get();
+    if (m_previewing == id) {
+        QCoro::Task<> stopping = player->stop();
+        co_await std::move(stopping);
+        co_return;
+    }
+    QCoro::Task<> stopping = player->stop();
+    co_await std::move(stopping);
+    if (!self)
+        co_return;
+    m_previewing = id;
+    rebuild();
+    const double gain = adhanVolumeGain(m_settings.volume());
+    // A silent level would make the preview pointless: it plays at full volume.
+    QCoro::Task<> playing = player->play(prayerSoundFor(id, m_event, m_fallback), gain > 0 ? gain : 1.0);
+    co_await std::move(playing);
+}
+
+QCoro::Task<> PrayerSoundPickerWindow::add()
+{
+    if (m_busy)
+        co_return;
+    QPointer<PrayerSoundPickerWindow> self(this);
+    PrayerSoundLibrary& library = m_library;
+    m_busy = true;
+    m_error.reset();
+    rebuild();
+    QCoro::Task<> stopping = m_player->stop();
+    co_await std::move(stopping);
+    if (!self)
+        co_return;
+    QCoro::Task<std::optional<QString>> picking = m_pick(prayerUiText("Audio files", "ملفات صوتية"));
+    const std::optional<QString> path = co_await std::move(picking);
+    std::optional<QString> added;
+    std::optional<PrayerSoundImportProblem> problem;
+    if (path && self) {
+        try {
+            QCoro::Task<PrayerOwnSound> adding = library.add(*path);
+            const PrayerOwnSound sound = co_await std::move(adding);
+            added = sound.id;
+        } catch (const PrayerSoundImportException& refused) {
+            problem = refused.problem();
+        }
+    }
+    if (!self)
+        co_return;
+    m_busy = false;
+    if (added) {
+        choose(*added);
+        co_return;
+    }
+    if (problem)
+        m_error = prayerSoundImportMessage(*problem);
+    rebuild();
+}
+
+QCoro::Task<> PrayerSoundPickerWindow::remove(PrayerOwnSound sound)
+{
+    QPointer<PrayerSoundPickerWindow> self(this);
+    PrayerSoundLibrary& library = m_library;
+    PrayerAlertSettings& settings = m_settings;
+    const QString message = prayerUiText("Delete “", "حذف «") + sound.name
+        + prayerUiText("” from my sounds? Whatever used it goes back to its default sound.",
+                       "» من أصواتي؟ ما كان يستعمله يعود إلى صوته الافتراضي.");
+    QCoro::Task<bool> asking = confirmPrayerSetting(this, prayerUiText("Delete", "حذف"), message);
+    const bool confirmed = co_await std::move(asking);
+    if (!confirmed || !self)
+        co_return;
+    if (m_previewing == sound.id) {
+        QCoro::Task<> stopping = m_player->stop();
+        co_await std::move(stopping);
+    }
+    QCoro::Task<> removing = library.remove(sound.id);
+    co_await std::move(removing);
+    QCoro::Task<> forgetting = settings.forgetSound(sound.id);
+    co_await std::move(forgetting);
+    if (!self)
+        co_return;
+    if (sound.id == m_current)
+        choose(m_fallback);
+    else
+        rebuild();
+}
+
+QStringList PrayerSoundPickerWindow::rowIds() const
+{
+    QStringList ids;
+    for (const Row* row : m_rows)
+        ids << row->id();
+    return ids;
+}
+
+QString PrayerSoundPickerWindow::rowName(const QString& id) const
+{
+    for (const Row* row : m_rows)
+        if (row->id() == id)
+            return row->name();
+    return {};
+}
+
+QAbstractButton* PrayerSoundPickerWindow::row(const QString& id) const
+{
+    for (Row* row : m_rows)
+        if (row->id() == id)
+            return row;
+    return nullptr;
+}
+
+QAbstractButton* PrayerSoundPickerWindow::previewButton(const QString& id) const
+{
+    for (const Row* row : m_rows)
+        if (row->id() == id)
+            return row->previewButton();
+    return nullptr;
+}
+
+QAbstractButton* PrayerSoundPickerWindow::deleteButton(const QString& id) const
+{
+    for (const Row* row : m_rows)
+        if (row->id() == id)
+            return row->trailing;
+    return nullptr;
+}
+
+QString PrayerSoundPickerWindow::addNote() const { return m_note ? m_note->text() : QString(); }
+QString PrayerSoundPickerWindow::importError() const { return m_errorText ? m_errorText->text() : QString(); }
+
+QStringList PrayerSoundPickerWindow::headings() const
+{
+    QStringList texts;
+    for (const ZorvaText* heading : m_headings)
+        texts << heading->text();
+    return texts;
+}
+
+QCoro::Task<std::optional<QString>> showPrayerSoundPicker(QWidget* context, QString current, PrayerEvent event,
+                                                          QString fallback, PrayerSoundGroupBuilder groups,
+                                                          PrayerSoundFilePicker pick)
+{
+    ZorvaDialogOptions options;
+    options.maxWidth = kSoundPickerMaxWidth;
+    ZorvaDialog::Builder builder = [=](ZorvaDialog&) -> QWidget* {
+        return new PrayerSoundPickerWindow(event, groups, current, fallback, pick, PrayerSoundLibrary::instance(),
+                                           PrayerAlertSettings::instance());
+    };
+    QCoro::Task<std::optional<QVariant>> picking = showZorvaDialog(context, std::move(builder), options);
+    const std::optional<QVariant> chosen = co_await std::move(picking);
+    if (!chosen || chosen->typeId() != QMetaType::QString)
+        co_return std::nullopt;
+    co_return chosen->toString();
+}
+
+} // namespace zorva
