@@ -25,7 +25,6 @@ QCoro::Task<> FakeClock::sleep(std::chrono::milliseconds duration)
 {
     const QDateTime deadline = m_now.addMSecs(duration.count());
     ++m_sleepers;
-    emit sleepStarted();
     // Named: an awaited temporary that owns a QDateTime is destroyed twice by some GCC releases.
     UntilDeadline until{this, deadline};
     co_await until;
@@ -47,7 +46,6 @@ void FakeClock::setNow(const QDateTime& now)
     for (auto it = due; it != m_parked.end(); ++it)
         QMetaObject::invokeMethod(this, [sleeper = it->sleeper] { sleeper.resume(); }, Qt::QueuedConnection);
     m_parked.erase(due, m_parked.end());
-    emit moved();
 }
 
 void FakeClock::advanceAndSettle(std::chrono::milliseconds duration)

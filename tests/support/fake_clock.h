@@ -28,10 +28,6 @@ public:
     // Holds a suspended sleep until the clock reaches its deadline.
     void park(const QDateTime& deadline, std::coroutine_handle<> sleeper);
 
-signals:
-    void moved();
-    void sleepStarted();
-
 private:
     QDateTime m_now;
     int m_sleepers = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QString>
 #include <QtGlobal>
 
@@ -25,5 +26,12 @@ inline QString requiredFolder(const char* variable)
 inline QString sourceDir() { return requiredFolder("ZORVA_TEST_SOURCE_DIR"); }
 // The top of the build tree.
 inline QString buildDir() { return requiredFolder("ZORVA_TEST_BUILD_DIR"); }
+// Where a screen test leaves a picture for a person to look at: <build>/screenshots/<name>.
+inline QString screenshotPath(const QString& name)
+{
+    const QString folder = buildDir() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + name;
+}
 
 } // namespace test

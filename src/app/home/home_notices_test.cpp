@@ -17,6 +17,7 @@
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
+#include "support/home_services.h"
 #include "support/dialogs.h"
 #include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
@@ -84,20 +85,10 @@ protected:
     {
         window = showWindow(size);
         shell.reset(new HomeShell(
-            HomeShell::Services{
-                .prayerSettings = settings,
-                .prayerService = service,
-                .clock = clock,
-                .availability = [] { return FeatureAvailability{[](const QString&) { return true; }, true, true}; },
-                .availabilitySources = {},
-                .profiles = nullptr,
-                .report = report,
-                .openers = {},
-                .cards = {[this] { return prayerCard = new PrayerCard(settings, alertSettings); },
-                          [this] { return calendarCard = new CalendarCard(settings, [] { return true; }); },
-                          [this] { return momentCard = new MomentCard; }},
-                .textScale = 1,
-            },
+            test::homeServices(settings, service, clock, report,
+                               {[this] { return prayerCard = new PrayerCard(settings, alertSettings); },
+                                [this] { return calendarCard = new CalendarCard(settings, [] { return true; }); },
+                                [this] { return momentCard = new MomentCard; }}),
             window.get()));
         shell->setGeometry(window->rect());
         shell->show();

@@ -18,6 +18,8 @@
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
 #include "features/prayer_times/sky_backdrop.h"
+#include "support/home_services.h"
+#include "support/test_paths.h"
 #include "support/drawn_text.h"
 #include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
@@ -60,20 +62,10 @@ protected:
         shell.reset();
         window = showWindow(size);
         shell.reset(new HomeShell(
-            HomeShell::Services{
-                .prayerSettings = settings,
-                .prayerService = service,
-                .clock = clock,
-                .availability = [] { return FeatureAvailability{[](const QString&) { return true; }, true, true}; },
-                .availabilitySources = {},
-                .profiles = nullptr,
-                .report = report,
-                .openers = {},
-                .cards = {[this] { return prayerCard = new PrayerCard(settings, alertSettings); },
-                          [this] { return new CalendarCard(settings, [] { return true; }); },
-                          [] { return new MomentCard; }},
-                .textScale = 1,
-            },
+            test::homeServices(settings, service, clock, report,
+                               {[this] { return prayerCard = new PrayerCard(settings, alertSettings); },
+                                [this] { return new CalendarCard(settings, [] { return true; }); },
+                                [] { return new MomentCard; }}),
             window.get()));
         shell->setGeometry(QRect(QPoint(0, 0), size));
         shell->show();
@@ -82,13 +74,6 @@ protected:
         ZorvaAnimationController::advanceClock(3000);
         test::settle();
         return *shell;
-    }
-
-    static QString outputDir()
-    {
-        const QString out = qEnvironmentVariable("ZORVA_TEST_BUILD_DIR") + QStringLiteral("/screenshots");
-        QDir().mkpath(out);
-        return out;
     }
 
     test::FakePrayerStorage storage;
@@ -105,17 +90,14 @@ protected:
 
 TEST_P(HomeScreenshotsTest, EveryCardWithRealTimesAndNoMissingGlyph)
 {
-    ASSERT_FALSE(qEnvironmentVariable("ZORVA_TEST_BUILD_DIR").isEmpty()) << "ZORVA_TEST_BUILD_DIR is not set";
     const QString language = rtl() ? QStringLiteral("ar") : QStringLiteral("en");
 
     for (const QSize size : {QSize(1280, 800), QSize(1900, 1000)}) {
         const std::string name = QStringLiteral("%1 %2x%3").arg(language).arg(size.width()).arg(size.height()).toStdString();
         HomeShell& home = build(size);
         const QImage image = window->grab().toImage();
-        const QString file = QStringLiteral("%1/home_%2_%3x%4.png")
-                                 .arg(outputDir(), language)
-                                 .arg(size.width())
-                                 .arg(size.height());
+        const QString file = ::test::screenshotPath(
+            QStringLiteral("home_%1_%2x%3.png").arg(language).arg(size.width()).arg(size.height()));
         ASSERT_TRUE(image.save(file)) << file.toStdString();
 
         // Today's times for the city reach the prayer card's strip.

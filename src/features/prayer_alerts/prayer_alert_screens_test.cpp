@@ -8,6 +8,7 @@
 #include "features/prayer_times/prayer_settings.h"
 #include "widgets/zorva_dialog.h"
 
+#include "support/test_paths.h"
 #include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
 #include "support/fake_sound_player.h"
@@ -73,9 +74,7 @@ protected:
     void shoot(QWidget* widget, const QString& name)
     {
         test::settle();
-        const QString shots = qEnvironmentVariable("ZORVA_TEST_BUILD_DIR") + QStringLiteral("/screenshots");
-        QDir().mkpath(shots);
-        ASSERT_TRUE(widget->grab().toImage().save(shots + QStringLiteral("/%1_%2.png").arg(name, language())));
+        ASSERT_TRUE(widget->grab().toImage().save(::test::screenshotPath(QStringLiteral("%1_%2.png").arg(name, language()))));
     }
     ZorvaDialog* openPicker(E event, const QString& current, PrayerSoundGroupBuilder groups)
     {

@@ -10,6 +10,8 @@
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
+#include "support/home_services.h"
+#include "support/test_paths.h"
 #include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
 #include "support/gzip_bytes.h"
@@ -246,13 +248,6 @@ protected:
         test::ScreenTest::TearDown();
     }
 
-    static QString outputDir()
-    {
-        const QString out = qEnvironmentVariable("ZORVA_TEST_BUILD_DIR") + QStringLiteral("/screenshots");
-        QDir().mkpath(out);
-        return out;
-    }
-
     test::FakePrayerStorage storage;
     PrayerSettings settings{storage};
     PrayerAlertSettings alertSettings{storage};
@@ -276,24 +271,14 @@ TEST_P(CityPickerHomeTest, AFirstTimeUserChoosesTheCityByPartOfItsName)
 
     window = showWindow(QSize(1280, 800));
     shell.reset(new HomeShell(
-        HomeShell::Services{
-            .prayerSettings = settings,
-            .prayerService = service,
-            .clock = clock,
-            .availability = [] { return FeatureAvailability{[](const QString&) { return true; }, true, true}; },
-            .availabilitySources = {},
-            .profiles = nullptr,
-            .report = report,
-            .openers = {},
-            .cards = {[&] {
-                          card = new PrayerCard(settings, alertSettings);
-                          card->setCityPicker([&real](QWidget* context) { return showCityPicker(context, &real.root); });
-                          return card;
-                      },
-                      [&] { return new CalendarCard(settings, [] { return true; }); },
-                      [] { return new MomentCard; }},
-            .textScale = 1,
-        },
+        test::homeServices(settings, service, clock, report,
+                           {[&] {
+                                card = new PrayerCard(settings, alertSettings);
+                                card->setCityPicker([&real](QWidget* context) { return showCityPicker(context, &real.root); });
+                                return card;
+                            },
+                            [&] { return new CalendarCard(settings, [] { return true; }); },
+                            [] { return new MomentCard; }}),
         window.get()));
     shell->setGeometry(window->rect());
     shell->show();
@@ -316,7 +301,7 @@ TEST_P(CityPickerHomeTest, AFirstTimeUserChoosesTheCityByPartOfItsName)
     EXPECT_EQ(picker->rows()[0].second, rtl() ? QStringLiteral("السعودية") : QStringLiteral("Saudi Arabia"));
     ZorvaAnimationController::advanceClock(1000);
     test::settle();
-    ASSERT_TRUE(window->grab().toImage().save(outputDir() + QStringLiteral("/city_picker_%1.png").arg(language)));
+    ASSERT_TRUE(window->grab().toImage().save(::test::screenshotPath(QStringLiteral("city_picker_%1.png").arg(language))));
 
     QTest::keyClick(picker->searchField(), Qt::Key_Return);
     test::settle();
@@ -334,7 +319,7 @@ TEST_P(CityPickerHomeTest, AFirstTimeUserChoosesTheCityByPartOfItsName)
     ASSERT_TRUE(card->countdown().has_value());
     for (const PrayerCard::TileView& tile : card->tiles())
         EXPECT_NE(tile.time, QStringLiteral("--:--"));
-    ASSERT_TRUE(window->grab().toImage().save(outputDir() + QStringLiteral("/home_city_chosen_%1.png").arg(language)));
+    ASSERT_TRUE(window->grab().toImage().save(::test::screenshotPath(QStringLiteral("home_city_chosen_%1.png").arg(language))));
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(CityPickerHomeTest);

@@ -6,6 +6,7 @@
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
 #include "platform/umm_al_qura_calendar.h"
+#include "support/test_paths.h"
 #include "support/fake_prayer_storage.h"
 #include "support/screen_test.h"
 #include "support/temp_dir.h"
@@ -145,9 +146,7 @@ TEST_P(MonthlyPrayerTimesTest, TheMonthOfTheCityWithTodayMarkedAndSavedAsPng)
     EXPECT_EQ(view.rows()[15].weekday, en("Wednesday", "الأربعاء"));
     EXPECT_TRUE(view.noteText().isEmpty());
 
-    const QString shots = qEnvironmentVariable("ZORVA_TEST_BUILD_DIR") + QStringLiteral("/screenshots");
-    QDir().mkpath(shots);
-    ASSERT_TRUE(window->grab().toImage().save(shots + QStringLiteral("/monthly_%1.png").arg(language())));
+    ASSERT_TRUE(window->grab().toImage().save(::test::screenshotPath(QStringLiteral("monthly_%1.png").arg(language()))));
 
     // Navigation: the keys, the bounds, and the calendar choice going back to today's month.
     QTest::keyClick(&view, Qt::Key_PageDown);

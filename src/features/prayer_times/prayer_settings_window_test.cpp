@@ -3,6 +3,7 @@
 #include "features/prayer_times/prayer_calc_method_labels.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_source_section.h"
+#include "support/test_paths.h"
 #include "support/fake_prayer_storage.h"
 #include "support/screen_test.h"
 #include "support/wait.h"
@@ -113,9 +114,8 @@ TEST_P(PrayerSettingsWindowTest, EveryControlWritesAtOnceAndTheWindowFollows)
     auto* view = top<PrayerSettingsWindow>();
     ASSERT_NE(view, nullptr);
     const QString language = rtl() ? QStringLiteral("ar") : QStringLiteral("en");
-    QDir().mkpath(qEnvironmentVariable("ZORVA_TEST_BUILD_DIR") + QStringLiteral("/screenshots"));
     const QImage picture = ZorvaDialog::openOver(window.get()).last()->grab().toImage();
-    ASSERT_TRUE(picture.save(qEnvironmentVariable("ZORVA_TEST_BUILD_DIR") + QStringLiteral("/screenshots/prayer_settings_%1.png").arg(language)));
+    ASSERT_TRUE(picture.save(::test::screenshotPath(QStringLiteral("prayer_settings_%1.png").arg(language))));
 
     // Nothing stored: the prompt, and the method suggested without a place.
     EXPECT_EQ(view->placeText(), en("Choose this computer's city to see the prayer times", "اختر مدينة هذا الجهاز لتظهر أوقات الصلاة"));

@@ -5,6 +5,7 @@
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
 #include "platform/umm_al_qura_calendar.h"
+#include "support/test_paths.h"
 #include "support/fake_prayer_storage.h"
 #include "support/screen_test.h"
 #include "support/temp_dir.h"
@@ -68,9 +69,7 @@ TEST_P(PrayerTimesImageTest, FridayCardWithBothDatesSavedAsPng)
     EXPECT_EQ(lines[6], en("Jumu'ah", "صلاة الجمعة") + u'\t' + formatClock(day.times.at(PrayerEvent::dhuhr), language()));
     EXPECT_EQ(lines[4].section(u'\t', 0, 0), en("Fajr", "الفجر"));
 
-    const QString shots = qEnvironmentVariable("ZORVA_TEST_BUILD_DIR") + QStringLiteral("/screenshots");
-    QDir().mkpath(shots);
-    ASSERT_TRUE(window.grab().toImage().save(shots + QStringLiteral("/prayer_image_%1.png").arg(language())));
+    ASSERT_TRUE(window.grab().toImage().save(::test::screenshotPath(QStringLiteral("prayer_image_%1.png").arg(language()))));
 
     QCoro::Task<> first = window.save();
     QCoro::Task<> second = window.save();
