@@ -42,6 +42,18 @@ if ! command -v npm >/dev/null 2>&1; then
   "${sudo_cmd[@]}" apt-get install -y -qq --no-remove npm >/dev/null
 fi
 
+# The build's compiler launcher asks ccache for room for both build trees, but any
+# ccache run without that setting trims the shared cache to its 5 GB default and
+# evicts most of them; so the room is kept in ccache's own configuration too, never
+# made smaller than it is.
+if command -v ccache >/dev/null 2>&1; then
+  want="${ZORVA_CCACHE_SIZE:-20G}"
+  have="$(ccache -k max_size 2>/dev/null || echo 0)"
+  if [ "$(numfmt --from=iec "$have" 2>/dev/null || echo 0)" -lt "$(numfmt --from=iec "$want")" ]; then
+    ccache --max-size "$want" >/dev/null
+  fi
+fi
+
 if [ -x "$here/setup-npm.sh" ]; then "$here/setup-npm.sh"; fi
 # ZORVA_SETUP_ASSETS=0 leaves the generated Quran assets and city catalogue out (the set-up's
 # own test runs it on a stand-in machine that has no Python).

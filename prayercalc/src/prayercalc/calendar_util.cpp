@@ -4,16 +4,6 @@
 
 namespace prayercalc {
 
-TimeComponents TimeComponents::fromDouble(double value)
-{
-    if (!std::isfinite(value))
-        throw std::invalid_argument("value should not be infinite or NaN");
-    const double hours = std::floor(value);
-    const double minutes = std::floor((value - hours) * 60.0);
-    const double seconds = std::floor((value - (hours + minutes / 60.0)) * 60 * 60);
-    return {int(hours), int(minutes), int(seconds)};
-}
-
 QDateTime TimeComponents::dateComponents(const QDateTime& date) const
 {
     // Built from the day's start and added up so that overflowing fields roll over

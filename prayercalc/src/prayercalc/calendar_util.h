@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace prayercalc {
@@ -19,7 +20,7 @@ struct TimeComponents {
 
     // Throws std::invalid_argument("value should not be infinite or NaN") for a sun
     // that never reaches the asked altitude.
-    static TimeComponents fromDouble(double value);
+    static inline TimeComponents fromDouble(double value);
     // The same calendar day and zone as `date`, with this time of day; hours of 24
     // or more, or below 0, move into the neighbouring day.
     QDateTime dateComponents(const QDateTime& date) const;
@@ -54,5 +55,17 @@ QDateTime localMidnight(const QDate& date, const QTimeZone& zone);
 // Days from local midnight of 1 January of the date's year to the date, plus 1.
 int dayOfYear(const QDateTime& date, const QTimeZone& zone);
 } // namespace CalendarUtil
+
+// Inline: a day's computation turns about eight hour values into clock times, and
+// the call cost more than the arithmetic.
+inline TimeComponents TimeComponents::fromDouble(double value)
+{
+    if (!std::isfinite(value))
+        throw std::invalid_argument("value should not be infinite or NaN");
+    const double hours = std::floor(value);
+    const double minutes = std::floor((value - hours) * 60.0);
+    const double seconds = std::floor((value - (hours + minutes / 60.0)) * 60 * 60);
+    return {int(hours), int(minutes), int(seconds)};
+}
 
 } // namespace prayercalc
