@@ -37,7 +37,7 @@ ZorvaAnimationController& FloatingLockup::controller()
     if (!m_controller) {
         m_controller = std::make_unique<ZorvaAnimationController>(2 * kHalfCycleMs);
         m_controller->setValue(kMiddle);
-        m_controller->setFrameInterval(kFrameMs);
+        m_controller->setFrameInterval(kStepSearchMs);
         connect(m_controller.get(), &ZorvaAnimationController::valueChanged, this, &FloatingLockup::onFrame);
     }
     return *m_controller;
@@ -50,18 +50,46 @@ double FloatingLockup::controllerValue() const
 
 double FloatingLockup::drift() const
 {
-    return -kDrift + 2 * kDrift * m_curve.valueForProgress(controllerValue());
+    return m_controller ? driftAt(m_controller->value()) : 0.0;
 }
 
-double FloatingLockup::steppedDrift() const
+double FloatingLockup::driftAt(double cycle) const
+{
+    return -kDrift + 2 * kDrift * m_curve.valueForProgress(valueAt(cycle));
+}
+
+double FloatingLockup::stepped(double drift) const
 {
     const double step = kPaintStep / std::max(1.0, devicePixelRatioF());
-    return std::round(drift() / step) * step;
+    return std::round(drift / step) * step;
+}
+
+int FloatingLockup::nextFrameMs() const
+{
+    return m_controller ? m_controller->frameInterval() : 0;
+}
+
+int FloatingLockup::msToNextStep() const
+{
+    // The drift is a known function of time, so the next visible step is found ahead
+    // of time and the clock sleeps until then instead of ticking through the frames
+    // that would paint nothing.
+    const double now = m_controller->value();
+    const double current = stepped(driftAt(now));
+    constexpr double kCycleMs = 2.0 * kHalfCycleMs;
+    for (int ms = kStepSearchMs; ms < kHalfCycleMs; ms += kStepSearchMs) {
+        double cycle = now + ms / kCycleMs;
+        cycle -= std::floor(cycle);
+        if (stepped(driftAt(cycle)) != current)
+            return ms;
+    }
+    return kHalfCycleMs;
 }
 
 void FloatingLockup::onFrame()
 {
-    // Most frames move the drawing by less than a pixel's fraction: nothing to paint.
+    if (m_controller && m_controller->isAnimating())
+        m_controller->setFrameInterval(msToNextStep());
     if (steppedDrift() == m_painted)
         return;
     ++m_repaints;
@@ -92,6 +120,7 @@ void FloatingLockup::updateMotion()
         animation.stop();
     } else if (!animation.isAnimating()) {
         animation.repeat();
+        animation.setFrameInterval(msToNextStep());
     }
 }
 

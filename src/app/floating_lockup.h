@@ -23,9 +23,9 @@ public:
     static constexpr double kDrift = 3.0;
     // The smallest move that is painted, in device pixels.
     static constexpr double kPaintStep = 0.5;
-    // At its fastest the drawing moves under 2.5 px a second: a frame every 120 ms
-    // keeps each step within the paint step and wakes the application far less.
-    static constexpr int kFrameMs = 120;
+    // The animation wakes only when the drawing reaches its next paint step, worked
+    // out to this many milliseconds: at most about three wakes a second.
+    static constexpr int kStepSearchMs = 10;
 
     explicit FloatingLockup(QWidget* parent = nullptr);
     ~FloatingLockup() override;
@@ -38,6 +38,8 @@ public:
     double paintedDrift() const { return m_painted; }
     // How many times it asked to be painted again since it was made.
     int repaintRequests() const { return m_repaints; }
+    // Milliseconds from the last frame to the frame that paints the next step.
+    int nextFrameMs() const;
     bool isMoving() const;
     // The dark variant is drawn in a dark scheme.
     bool drawsDarkVariant() const;
@@ -51,8 +53,12 @@ protected:
 private:
     void updateMotion();
     void onFrame();
-    // The drift rounded to the paint step of this screen.
-    double steppedDrift() const;
+    // The drift at a point of the cycle (0 to 1 of the controller's run).
+    double driftAt(double cycle) const;
+    // A drift rounded to the paint step of this screen.
+    double stepped(double drift) const;
+    double steppedDrift() const { return stepped(drift()); }
+    int msToNextStep() const;
     ZorvaAnimationController& controller();
 
     // Created on first use; one run is a full cycle, up and back down.

@@ -68,6 +68,33 @@ TEST_F(FloatingLockupTest, OnlyAVisibleStepIsPaintedAgain)
     EXPECT_LE(requests, 26);
 }
 
+TEST_F(FloatingLockupTest, ItWakesOnlyWhenTheNextStepIsDue)
+{
+    lockup.show();
+    QCoreApplication::processEvents();
+    int wakes = 0;
+    for (int elapsed = 0; elapsed < 2 * FloatingLockup::kHalfCycleMs; ++wakes) {
+        const int next = lockup.nextFrameMs();
+        ASSERT_GE(next, FloatingLockup::kStepSearchMs);
+        const double painted = lockup.paintedDrift();
+        // Just before the planned wake nothing visible has moved; at it, it has.
+        if (next > FloatingLockup::kStepSearchMs) {
+            pass(next - FloatingLockup::kStepSearchMs);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(lockup.paintedDrift(), painted) << elapsed;
+            pass(FloatingLockup::kStepSearchMs);
+        } else {
+            pass(next);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_NE(lockup.paintedDrift(), painted) << elapsed;
+        elapsed += next;
+    }
+    // 24 half-pixel steps a cycle, where a fixed frame rate woke it 67 times.
+    EXPECT_GE(wakes, 22);
+    EXPECT_LE(wakes, 26);
+}
+
 TEST_F(FloatingLockupTest, WithReducedMotionAtStartItNeverMoves)
 {
     Motion::instance().setReduceMotion(true);
