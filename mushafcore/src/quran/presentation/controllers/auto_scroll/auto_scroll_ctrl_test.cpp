@@ -419,3 +419,34 @@ TEST_F(AutoScrollTest, ARestartMakesANewScrollControllerAndForgetsMeasuredPages)
 
 } // namespace
 } // namespace mushafcore
+
+namespace mushafcore {
+namespace {
+
+TEST_F(AutoScrollTest, TheControllerIsMadeOnFirstUseAndStoppedOnRelease)
+{
+    AutoScrollCtrl::release();
+    EXPECT_FALSE(AutoScrollCtrl::isRegistered());
+    EXPECT_THROW(AutoScrollCtrl::instance(), std::logic_error);
+
+    int made = 0;
+    AutoScrollCtrl::registerLazily([this, &made] {
+        ++made;
+        return make();
+    });
+    EXPECT_EQ(made, 0);
+    AutoScrollCtrl& ctrl = AutoScrollCtrl::instance();
+    EXPECT_EQ(&AutoScrollCtrl::instance(), &ctrl);
+    EXPECT_EQ(made, 1);
+
+    ctrl.startAutoScroll(3);
+    m_reader.runFrame();
+    ASSERT_TRUE(m_ticker && m_ticker->running);
+    QPointer<AutoScrollScrollController> scroller = ctrl.scrollController();
+    AutoScrollCtrl::release();
+    EXPECT_TRUE(scroller.isNull()) << "the scroll controller goes with the controller";
+    EXPECT_FALSE(AutoScrollCtrl::isRegistered());
+}
+
+} // namespace
+} // namespace mushafcore
