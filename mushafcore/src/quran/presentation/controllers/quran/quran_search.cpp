@@ -9,7 +9,7 @@ namespace mushafcore {
 
 namespace {
 
-constexpr char16_t kAlef = 0x0627;
+constexpr char16_t kSearchAlef = 0x0627;
 
 // The two-unit sources of the folding table, all folded to a bare alef.
 bool isFoldedPair(char16_t first, char16_t second)
@@ -24,7 +24,7 @@ bool isFoldedPair(char16_t first, char16_t second)
 std::optional<char16_t> foldedUnit(char16_t c)
 {
     if (c == 0x0623 || c == 0x0625 || c == 0x0622)
-        return kAlef;
+        return kSearchAlef;
     if (c == 0x0629)
         return char16_t(0x0647);
     if ((c >= 0x064B && c <= 0x0652) || c == 0x0640 || c == 0x0670 || c == 0x0656 || c == 0x0657 || c == 0x0655
@@ -72,7 +72,7 @@ QString QuranSearch::normalizeText(const QString& text)
         case 0x0629: out.append(QChar(0x0647)); break;
         case 0x0623:
         case 0x0625:
-        case 0x0622: out.append(QChar(kAlef)); break;
+        case 0x0622: out.append(QChar(kSearchAlef)); break;
         case 0x0649:
         case 0x0626: out.append(QChar(0x064A)); break;
         case 0x0624: out.append(QChar(0x0648)); break;
@@ -90,7 +90,7 @@ QString QuranSearch::removeDiacriticsQuran(const QString& text)
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text.at(i).unicode();
         if (i + 1 < n && isFoldedPair(c, text.at(i + 1).unicode())) {
-            out.append(QChar(kAlef));
+            out.append(QChar(kSearchAlef));
             ++i;
             continue;
         }
@@ -107,7 +107,7 @@ QString QuranSearch::removeDiacriticsQuran(const QString& text)
 QString QuranSearch::surahNameKey(const QString& text)
 {
     QString key = normalizeText(removeDiacriticsQuran(text).toLower());
-    key.replace(QChar(0x0671), QChar(kAlef));
+    key.replace(QChar(0x0671), QChar(kSearchAlef));
     key = key.trimmed();
     static const QString prefixes[] = {QStringLiteral("سوره "), QStringLiteral("سورة "), QStringLiteral("surah "),
                                        QStringLiteral("sura "), QStringLiteral("al-"), QStringLiteral("al ")};
@@ -149,7 +149,7 @@ void QuranSearch::runSearch(const QString& query)
     // The plain text has no diacritics and no alef wasla: a query typed in the
     // mushaf's spelling is brought to the same form, or it could never match.
     QString needle = normalizeText(removeDiacriticsQuran(q).toLower());
-    needle.replace(QChar(0x0671), QChar(kAlef));
+    needle.replace(QChar(0x0671), QChar(kSearchAlef));
     // A query of marks alone folds to nothing, which is in every text: it matches none.
     const std::optional<int> number = decimalNumber(convertArabicNumbersToEnglish(q));
 

@@ -13,13 +13,13 @@ namespace {
 
 const QString kSelectionLog = QStringLiteral("QuranCtrl");
 
-bool holds(const std::vector<int>& list, int n) { return std::find(list.begin(), list.end(), n) != list.end(); }
+bool isListed(const std::vector<int>& list, int n) { return std::find(list.begin(), list.end(), n) != list.end(); }
 
 std::vector<int> withoutRepeats(const std::vector<int>& numbers)
 {
     std::vector<int> kept;
     for (const int n : numbers) {
-        if (!holds(kept, n))
+        if (!isListed(kept, n))
             kept.push_back(n);
     }
     return kept;
@@ -78,7 +78,7 @@ void ReaderSelection::toggleAyahSelection(int uniqueNumber, bool forceAddition)
     if (m_reader.isClosed())
         return;
     logSelection();
-    if (forceAddition || !holds(m_selectedAyahs, uniqueNumber)) {
+    if (forceAddition || !isListed(m_selectedAyahs, uniqueNumber)) {
         m_selectedAyahs = {uniqueNumber};
     } else if (m_selectedAyahs.size() > 1) {
         std::erase(m_selectedAyahs, uniqueNumber);
@@ -92,7 +92,7 @@ void ReaderSelection::toggleAyahSelectionMulti(int uniqueNumber)
 {
     if (m_reader.isClosed())
         return;
-    if (holds(m_selectedAyahs, uniqueNumber))
+    if (isListed(m_selectedAyahs, uniqueNumber))
         std::erase(m_selectedAyahs, uniqueNumber);
     else
         m_selectedAyahs.push_back(uniqueNumber);
@@ -123,7 +123,7 @@ void ReaderSelection::toggleStoppedAyah(int uniqueNumber)
 {
     if (m_reader.isClosed())
         return;
-    if (holds(m_stoppedAyahs, uniqueNumber))
+    if (isListed(m_stoppedAyahs, uniqueNumber))
         std::erase(m_stoppedAyahs, uniqueNumber);
     else
         m_stoppedAyahs.push_back(uniqueNumber);
@@ -131,7 +131,7 @@ void ReaderSelection::toggleStoppedAyah(int uniqueNumber)
     refreshShownSelection();
 }
 
-bool ReaderSelection::isAyahStopped(int uniqueNumber) const { return holds(m_stoppedAyahs, uniqueNumber); }
+bool ReaderSelection::isAyahStopped(int uniqueNumber) const { return isListed(m_stoppedAyahs, uniqueNumber); }
 
 void ReaderSelection::setReciting(bool on)
 {
