@@ -45,12 +45,12 @@ public:
     AyahModel getHizbStartPage(int hizbQuarter) const;
     bool isThereAnySajdaInPage(int pageIndex) const; // built-in
     std::optional<int> hizbQuarterOpenedByPage(int page) const;
+    // The highest hizb quarter among the ayahs of a page of the print on screen.
+    std::optional<int> maxHizbQuarterOnPage(int page) const;
     QString getHizbQuarterDisplayByPage(int page) const;
     std::vector<std::vector<AyahModel>> getCurrentPageAyahsSeparatedForBasmalah(int pageIndex) const; // built-in
 
 private:
-    std::optional<int> maxHizbQuarterOnPage(int page) const;
-
     std::vector<SurahModel> m_surahs;
     std::vector<std::vector<AyahModel>> m_pages;
     std::vector<AyahModel> m_allAyahs;

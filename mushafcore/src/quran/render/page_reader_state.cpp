@@ -24,7 +24,9 @@ WordMark PageReaderState::tasmeeMarkFor(int wordId, int ayahUq) const
     return revealedAyahs.contains(ayahUq) ? WordMark::normal : WordMark::hidden;
 }
 
-QColor PageReaderState::ayahHighlightColor(bool isDark) const
+QColor PageReaderState::ayahHighlightColor(bool isDark) const { return ayahHighlightColorFor(reciting, isDark); }
+
+QColor ayahHighlightColorFor(bool reciting, bool isDark)
 {
     QColor colour;
     if (reciting) {

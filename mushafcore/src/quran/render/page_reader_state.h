@@ -115,4 +115,7 @@ struct PageActions {
 
 inline constexpr quint32 kWordMistakeColor = 0xFFC0392B;
 
+// The selected or recited ayahs' fill: the recitation colour while reciting.
+QColor ayahHighlightColorFor(bool reciting, bool isDark);
+
 } // namespace mushafcore

@@ -1,0 +1,198 @@
+#include "quran/presentation/controllers/quran/quran_search.h"
+
+#include "quran/presentation/controllers/quran/reader_core.h"
+#include "quran/quran_getters.h"
+
+#include <optional>
+
+namespace mushafcore {
+
+namespace {
+
+constexpr char16_t kSearchAlef = 0x0627;
+
+// The two-unit sources of the folding table, all folded to a bare alef.
+bool isFoldedPair(char16_t first, char16_t second)
+{
+    if (first == 0x0625)
+        return second == 0x0654 || second == 0x0655 || second == 0x0653 || second == 0x064E || second == 0x064F
+            || second == 0x064C || second == 0x064B;
+    return (first == 0x0623 || first == 0x0622) && second == 0x064E;
+}
+
+// The one-unit sources: the replacement, or 0 when the unit is dropped.
+std::optional<char16_t> foldedUnit(char16_t c)
+{
+    if (c == 0x0623 || c == 0x0625 || c == 0x0622)
+        return kSearchAlef;
+    if (c == 0x0629)
+        return char16_t(0x0647);
+    if ((c >= 0x064B && c <= 0x0652) || c == 0x0640 || c == 0x0670 || c == 0x0656 || c == 0x0657 || c == 0x0655
+        || c == 0x0653 || (c >= 0x06D6 && c <= 0x06E2))
+        return char16_t(0);
+    return std::nullopt;
+}
+
+// A number written in decimal as the digits are, or nothing ("07" is no page).
+std::optional<int> decimalNumber(const QString& digits)
+{
+    if (digits.isEmpty() || digits.size() > 9 || (digits.size() > 1 && digits.front() == QLatin1Char('0')))
+        return std::nullopt;
+    int value = 0;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+} // namespace
+
+QuranSearch::QuranSearch(ReaderCore& reader, QObject* parent)
+    : QObject(parent)
+    , m_reader(reader)
+{
+}
+
+QString QuranSearch::normalizeText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool inSpace = false;
+    for (const QChar qc : text) {
+        if (qc.isSpace()) {
+            if (!inSpace)
+                out.append(QLatin1Char(' '));
+            inSpace = true;
+            continue;
+        }
+        inSpace = false;
+        switch (qc.unicode()) {
+        case 0x0629: out.append(QChar(0x0647)); break;
+        case 0x0623:
+        case 0x0625:
+        case 0x0622: out.append(QChar(kSearchAlef)); break;
+        case 0x0649:
+        case 0x0626: out.append(QChar(0x064A)); break;
+        case 0x0624: out.append(QChar(0x0648)); break;
+        default: out.append(qc);
+        }
+    }
+    return out;
+}
+
+QString QuranSearch::removeDiacriticsQuran(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (i + 1 < n && isFoldedPair(c, text.at(i + 1).unicode())) {
+            out.append(QChar(kSearchAlef));
+            ++i;
+            continue;
+        }
+        if (const std::optional<char16_t> folded = foldedUnit(c)) {
+            if (*folded != 0)
+                out.append(QChar(*folded));
+            continue;
+        }
+        out.append(QChar(c));
+    }
+    return out;
+}
+
+QString QuranSearch::surahNameKey(const QString& text)
+{
+    QString key = normalizeText(removeDiacriticsQuran(text).toLower());
+    key.replace(QChar(0x0671), QChar(kSearchAlef));
+    key = key.trimmed();
+    static const QString prefixes[] = {QStringLiteral("سوره "), QStringLiteral("سورة "), QStringLiteral("surah "),
+                                       QStringLiteral("sura "), QStringLiteral("al-"), QStringLiteral("al ")};
+    for (const QString& prefix : prefixes) {
+        if (key.startsWith(prefix))
+            return key.mid(prefix.size()).trimmed();
+    }
+    return key;
+}
+
+const std::vector<QString>& QuranSearch::foldedTexts()
+{
+    const std::vector<AyahModel>& ayahs = m_reader.allAyahs();
+    if (m_foldedFor != ayahs.data() || m_foldedCount != ayahs.size()) {
+        m_folded.clear();
+        m_folded.reserve(ayahs.size());
+        for (const AyahModel& ayah : ayahs)
+            m_folded.push_back(normalizeText(ayah.ayaTextEmlaey.toLower()));
+        m_surahKeys.clear();
+        for (const SurahModel& surah : m_reader.surahs()) {
+            m_surahKeys.push_back(surahNameKey(surah.name));
+            m_surahKeys.push_back(surahNameKey(surah.englishName));
+        }
+        m_foldedFor = ayahs.data();
+        m_foldedCount = ayahs.size();
+    }
+    return m_folded;
+}
+
+void QuranSearch::runSearch(const QString& query)
+{
+    const QString q = query.trimmed();
+    if (q.isEmpty()) {
+        m_ayahResults.clear();
+        m_surahResults.clear();
+        emit resultsChanged();
+        return;
+    }
+    // The plain text has no diacritics and no alef wasla: a query typed in the
+    // mushaf's spelling is brought to the same form, or it could never match.
+    QString needle = normalizeText(removeDiacriticsQuran(q).toLower());
+    needle.replace(QChar(0x0671), QChar(kSearchAlef));
+    // A query of marks alone folds to nothing, which is in every text: it matches none.
+    const std::optional<int> number = decimalNumber(convertArabicNumbersToEnglish(q));
+
+    const std::vector<AyahModel>& ayahs = m_reader.allAyahs();
+    const std::vector<QString>& folded = foldedTexts();
+    std::vector<size_t> hits;
+    for (size_t i = 0; i < ayahs.size(); ++i) {
+        const AyahModel& ayah = ayahs[i];
+        if ((!needle.isEmpty() && folded[i].contains(needle)) || (number && (ayah.numberInSurah == *number || ayah.page() == *number)))
+            hits.push_back(i);
+    }
+
+    std::vector<SurahModel> surahHits;
+    const QString key = surahNameKey(q);
+    if (!key.isEmpty()) {
+        const std::vector<SurahModel>& surahs = m_reader.surahs();
+        for (size_t s = 0; s < surahs.size() && 2 * s + 1 < m_surahKeys.size(); ++s) {
+            if (m_surahKeys[2 * s] == key || m_surahKeys[2 * s + 1] == key)
+                surahHits.push_back(surahs[s]);
+        }
+    }
+
+    m_ayahResults.clear();
+    m_ayahResults.reserve(hits.size());
+    if (surahHits.empty()) {
+        for (const size_t i : hits)
+            m_ayahResults.push_back(ayahs[i]);
+    } else {
+        const auto inHitSurah = [&surahHits](const AyahModel& ayah) {
+            return std::any_of(surahHits.begin(), surahHits.end(),
+                               [&ayah](const SurahModel& s) { return s.number == ayah.surahNumber; });
+        };
+        for (const size_t i : hits) {
+            if (inHitSurah(ayahs[i]))
+                m_ayahResults.push_back(ayahs[i]);
+        }
+        for (const size_t i : hits) {
+            if (!inHitSurah(ayahs[i]))
+                m_ayahResults.push_back(ayahs[i]);
+        }
+    }
+    m_surahResults = std::move(surahHits);
+    emit resultsChanged();
+}
+
+} // namespace mushafcore

@@ -1,0 +1,58 @@
+#pragma once
+// The reader's search over the Quran text in memory: ayahs by their plain
+// spelling, by page or by ayah number (Arabic-Indic or ASCII digits), and surahs
+// by name; results go to two lists that the search tab shows, surahs first.
+// Also the two normalisers that make Arabic text comparable, which the thematic
+// mushaf's passage filter shares.
+
+#include "quran/quran_models.h"
+
+#include <QObject>
+#include <QString>
+
+#include <vector>
+
+namespace mushafcore {
+
+class ReaderCore;
+
+class QuranSearch : public QObject {
+    Q_OBJECT
+public:
+    explicit QuranSearch(ReaderCore& reader, QObject* parent = nullptr);
+
+    const std::vector<AyahModel>& searchAyahResults() const { return m_ayahResults; }
+    const std::vector<SurahModel>& searchSurahResults() const { return m_surahResults; }
+    // The search field's text: kept here so the query outlives the tools sheet.
+    const QString& searchText() const { return m_searchText; }
+    void setSearchText(const QString& text) { m_searchText = text; }
+
+    void runSearch(const QString& query);
+
+    // Letter variants folded (teh marbuta, hamza forms, alef maqsura) and white
+    // space runs made one space; neither trimmed nor lower-cased.
+    static QString normalizeText(const QString& text);
+    // Diacritics, tatweel and Quranic annotation signs dropped, hamza-carrying
+    // alefs made bare, teh marbuta made heh.
+    static QString removeDiacriticsQuran(const QString& text);
+    // The key under which surah names and queries are compared.
+    static QString surahNameKey(const QString& text);
+
+signals:
+    void resultsChanged();
+
+private:
+    // The normalised plain text of every ayah, made once per model.
+    const std::vector<QString>& foldedTexts();
+
+    ReaderCore& m_reader;
+    std::vector<AyahModel> m_ayahResults;
+    std::vector<SurahModel> m_surahResults;
+    QString m_searchText;
+    std::vector<QString> m_folded;
+    const AyahModel* m_foldedFor = nullptr;
+    size_t m_foldedCount = 0;
+    std::vector<QString> m_surahKeys; // Arabic and English key per surah
+};
+
+} // namespace mushafcore

@@ -1,0 +1,172 @@
+#include "quran/presentation/controllers/quran/quran_search.h"
+
+#include "quran/mushaf_print_manager.h"
+#include "tests/fake_reader_core.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace mushafcore {
+namespace {
+
+std::vector<int> numbersOf(const std::vector<AyahModel>& ayahs)
+{
+    std::vector<int> numbers;
+    for (const AyahModel& a : ayahs)
+        numbers.push_back(a.number);
+    return numbers;
+}
+
+std::vector<int> numbersOf(const std::vector<SurahModel>& surahs)
+{
+    std::vector<int> numbers;
+    for (const SurahModel& s : surahs)
+        numbers.push_back(s.number);
+    return numbers;
+}
+
+TEST(QuranSearchText, NormalizersFoldWhatTheTablesSay)
+{
+    struct Case {
+        QString input;
+        QString normalized;
+        QString undiacritized;
+    };
+    const Case cases[] = {
+        // Two spaces, a line break and a tab between words become one space; no trimming.
+        {QStringLiteral(" بسم  \n\tالله "), QStringLiteral(" بسم الله "), QStringLiteral(" بسم  \n\tالله ")},
+        {QStringLiteral("رحمة"), QStringLiteral("رحمه"), QStringLiteral("رحمه")},
+        {QStringLiteral("أإآ"), QStringLiteral("ااا"), QStringLiteral("ااا")},
+        {QStringLiteral("هدى شيئ سؤال"), QStringLiteral("هدي شيي سوال"), QStringLiteral("هدى شيئ سؤال")},
+        // The mushaf's spelling: harakat, the small high signs, superscript alef dropped; alef wasla kept.
+        {QStringLiteral("بِسۡمِ ٱللَّهِ ٱلرَّحۡمَٰنِ"), QStringLiteral("بِسۡمِ ٱللَّهِ ٱلرَّحۡمَٰنِ"),
+         QStringLiteral("بسم ٱلله ٱلرحمن")},
+        // An alef with hamza below and a mark after it is one unit of the table.
+        {QStringLiteral("\u0625\u0650\u0644\u0649"), QStringLiteral("\u0627\u0650\u0644\u064A"), QStringLiteral("\u0627\u0644\u0649")},
+        {QStringLiteral("\u0625\u0654\u0628"), QStringLiteral("\u0627\u0654\u0628"), QStringLiteral("\u0627\u0628")},
+        {QStringLiteral("ـقـال ۖ ۞"), QStringLiteral("ـقـال ۖ ۞"), QStringLiteral("قال  ")},
+        {QStringLiteral("Al-Kahf"), QStringLiteral("Al-Kahf"), QStringLiteral("Al-Kahf")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(QuranSearch::normalizeText(c.input), c.normalized) << c.input.toStdString();
+        EXPECT_EQ(QuranSearch::removeDiacriticsQuran(c.input), c.undiacritized) << c.input.toStdString();
+    }
+}
+
+TEST(QuranSearchText, SurahNameKeysDropOnlyTheFirstPrefix)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("سُورَةُ ٱلْكَهْفِ"), QStringLiteral("الكهف")},
+        {QStringLiteral("  سورة الكهف "), QStringLiteral("الكهف")},
+        {QStringLiteral("الكهف"), QStringLiteral("الكهف")},
+        {QStringLiteral("Al-Kahf"), QStringLiteral("kahf")},
+        {QStringLiteral("al kahf"), QStringLiteral("kahf")},
+        {QStringLiteral("Surah Al-Kahf"), QStringLiteral("al-kahf")},
+        {QStringLiteral("sura yusuf"), QStringLiteral("yusuf")},
+        {QStringLiteral("   "), QString()},
+    };
+    for (const auto& [input, key] : cases)
+        EXPECT_EQ(QuranSearch::surahNameKey(input), key) << input.toStdString();
+}
+
+class QuranSearchTest : public ::testing::Test {
+protected:
+    void SetUp() override { Mushaf1405::instance().resetForTests(); }
+
+    test::FakeReaderCore m_reader;
+    QuranSearch m_search{m_reader};
+};
+
+// Expected hits worked out from the generated text by a separate script that
+// folds the plain text the same documented way.
+TEST_F(QuranSearchTest, NumbersFindAyahNumbersAndPagesInEitherDigitSet)
+{
+    const std::vector<int> expected{262, 1750, 1751, 1752, 1753, 1754, 1755}; // 2:255 and page 255
+    for (const QString& query : {QStringLiteral("٢٥٥"), QStringLiteral(" 255 ")}) {
+        m_search.runSearch(query);
+        EXPECT_EQ(numbersOf(m_search.searchAyahResults()), expected) << query.toStdString();
+        EXPECT_TRUE(m_search.searchSurahResults().empty()) << query.toStdString();
+    }
+    m_search.runSearch(QStringLiteral("0255"));
+    EXPECT_TRUE(m_search.searchAyahResults().empty()) << "a number with a leading zero is no number";
+}
+
+TEST_F(QuranSearchTest, ASurahNameFindsTheSurahAndPutsItsAyahsFirst)
+{
+    struct Case {
+        QString query;
+        std::vector<int> surahs;
+        std::vector<int> firstAyahs; // of the ayah list, in order
+        size_t ayahCount;
+    };
+    const Case cases[] = {
+        {QStringLiteral("يوسف"), {12}, {1600, 1603}, 26},
+        {QStringLiteral("سورة يوسف"), {12}, {}, 0},
+        {QStringLiteral("Yusuf"), {12}, {}, 0},
+        {QStringLiteral("مريم"), {19}, {2266, 2277, 2284, 94, 260}, 31},
+        {QStringLiteral("الكهف"), {18}, {2149, 2150, 2151, 2156}, 4},
+        {QStringLiteral("al-kahf"), {18}, {}, 0},
+        {QStringLiteral("kahf"), {18}, {}, 0},
+        {QStringLiteral("surah al-kahf"), {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        m_search.runSearch(c.query);
+        EXPECT_EQ(numbersOf(m_search.searchSurahResults()), c.surahs) << c.query.toStdString();
+        const std::vector<int> ayahs = numbersOf(m_search.searchAyahResults());
+        EXPECT_EQ(ayahs.size(), c.ayahCount) << c.query.toStdString();
+        ASSERT_GE(ayahs.size(), c.firstAyahs.size()) << c.query.toStdString();
+        EXPECT_EQ(std::vector<int>(ayahs.begin(), ayahs.begin() + c.firstAyahs.size()), c.firstAyahs) << c.query.toStdString();
+    }
+    // Yusuf: the surah's 24 ayahs, then 6:84 and 40:34 in text order.
+    m_search.runSearch(QStringLiteral("يوسف"));
+    const std::vector<int> yusuf = numbersOf(m_search.searchAyahResults());
+    EXPECT_EQ(std::vector<int>(yusuf.end() - 2, yusuf.end()), (std::vector<int>{873, 4167}));
+}
+
+TEST_F(QuranSearchTest, WordsMatchWithOrWithoutDiacriticsAndTehMarbutaFolds)
+{
+    struct Case {
+        QString query;
+        size_t hits;
+        std::vector<int> surahs;
+        int first;
+    };
+    // "الرحمن" is also the name of surah 55, whose first ayah (4902) then leads the list.
+    const Case cases[] = {
+        {QStringLiteral("الرحمن"), 48, {55}, 4902},
+        {QStringLiteral("ٱلرَّحۡمَٰنِ"), 48, {55}, 4902},
+        {QStringLiteral("الرَّحْمَن"), 48, {55}, 4902},
+        {QStringLiteral("رحمه"), 75, {}, 164},
+        {QStringLiteral("رحمة"), 75, {}, 164},
+        {QStringLiteral("رَحْمَةً"), 75, {}, 164},
+    };
+    for (const Case& c : cases) {
+        m_search.runSearch(c.query);
+        const std::vector<int> ayahs = numbersOf(m_search.searchAyahResults());
+        EXPECT_EQ(ayahs.size(), c.hits) << c.query.toStdString();
+        EXPECT_EQ(numbersOf(m_search.searchSurahResults()), c.surahs) << c.query.toStdString();
+        ASSERT_FALSE(ayahs.empty()) << c.query.toStdString();
+        EXPECT_EQ(ayahs.front(), c.first) << c.query.toStdString();
+    }
+    // Without the surah's own ayahs in front, the text order starts at the first basmalah.
+    m_search.runSearch(QStringLiteral("الرحمن الرحيم"));
+    ASSERT_FALSE(m_search.searchAyahResults().empty());
+    EXPECT_EQ(m_search.searchAyahResults().front().number, 1);
+}
+
+TEST_F(QuranSearchTest, BlankOrMarkOnlyQueriesFindNothing)
+{
+    QSignalSpy changed(&m_search, &QuranSearch::resultsChanged);
+    m_search.runSearch(QStringLiteral("رحمة"));
+    ASSERT_FALSE(m_search.searchAyahResults().empty());
+    m_search.runSearch(QStringLiteral("  \n "));
+    EXPECT_TRUE(m_search.searchAyahResults().empty());
+    EXPECT_TRUE(m_search.searchSurahResults().empty());
+    m_search.runSearch(QStringLiteral("\u064E\u0651"));
+    EXPECT_TRUE(m_search.searchAyahResults().empty());
+    EXPECT_EQ(changed.count(), 3);
+}
+
+} // namespace
+} // namespace mushafcore
