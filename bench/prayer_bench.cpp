@@ -111,8 +111,10 @@ std::vector<std::array<int, 6>> astronomyYear()
     const QDate first(2026, 1, 1);
     for (int d = 0; d < 365; ++d) {
         const QDate date = first.addDays(d);
+        int year = 0, month = 0, dayOfMonth = 0;
+        date.getDate(&year, &month, &dayOfMonth);
         const auto times = prayercalc::PrayerTimes::tryCompute(
-            makkah, prayercalc::CalendarUtil::resolveTime(date.year(), date.month(), date.day()), params, utc);
+            makkah, prayercalc::CalendarUtil::resolveTime(year, month, dayOfMonth), params, utc);
         const qint64 base = QDateTime(date, QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
         std::array<int, 6> day{-1, -1, -1, -1, -1, -1};
         if (times) {
