@@ -145,10 +145,23 @@ void FloatingLockup::changeEvent(QEvent* event)
 
 void FloatingLockup::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
     m_painted = steppedDrift();
-    const QRectF picture = LogoLockup::containedIn(QRectF(rect())).translated(0, m_painted);
-    LogoLockup::paint(painter, picture, drawsDarkVariant());
+    const QRectF picture = LogoLockup::containedIn(QRectF(rect()));
+    const double ratio = devicePixelRatioF();
+    const QSize pixels = (picture.size() * ratio).toSize();
+    const bool dark = drawsDarkVariant();
+    if (m_picture.size() != pixels || m_picture.devicePixelRatio() != ratio || m_pictureDark != dark) {
+        m_picture = QPixmap(pixels);
+        m_picture.setDevicePixelRatio(ratio);
+        m_picture.fill(Qt::transparent);
+        QPainter drawing(&m_picture);
+        LogoLockup::paint(drawing, QRectF(QPointF(0, 0), picture.size()), dark);
+        m_pictureDark = dark;
+    }
+    QPainter painter(this);
+    // A fractional offset is drawn between pixels rather than snapped to one.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(picture.topLeft() + QPointF(0, m_painted), m_picture);
 }
 
 } // namespace zorva

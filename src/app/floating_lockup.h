@@ -7,6 +7,7 @@
 // repaints a few times a second, not at every animation frame.
 
 #include <QEasingCurve>
+#include <QPixmap>
 #include <QWidget>
 
 #include <memory>
@@ -64,6 +65,10 @@ private:
     // Created on first use; one run is a full cycle, up and back down.
     std::unique_ptr<ZorvaAnimationController> m_controller;
     QEasingCurve m_curve;
+    // The drawing at its size, redrawn only when its size, variant or screen changes:
+    // only its offset moves from step to step.
+    QPixmap m_picture;
+    bool m_pictureDark = false;
     double m_painted = 0;
     int m_repaints = 0;
 };

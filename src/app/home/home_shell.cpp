@@ -425,7 +425,7 @@ void HomeShell::tick()
     const QDateTime now = m_services.clock.now().toLocalTime();
     m_prayerDay->refreshIfExpired(now);
     m_now = now;
-    refreshCategories();
+    refreshCategoriesIfMoved();
     showMomentOnCards();
 }
 
@@ -435,12 +435,40 @@ void HomeShell::showMomentOnCards()
         card->showMoment(m_prayerDay->data(), m_now);
 }
 
+void HomeShell::refreshCategoriesIfMoved()
+{
+    // Content that appears after start-up may have nobody to announce it, so the
+    // tick asks again; but resolving the whole registry every second cost more than
+    // anything else on an idle home screen, and the answers rarely move.
+    if (m_resolvedFrom) {
+        const FeatureAvailability availability =
+            m_services.availability ? m_services.availability() : FeatureAvailability{};
+        const AvailabilityAnswers& last = *m_resolvedFrom;
+        bool same = last.language == AppLocalizations::of().localeName()
+            && last.tadabbur == availability.tadabburEnabled && last.readTeacher == availability.readTeacherOn;
+        for (qsizetype i = 0; same && i < last.prefixes.size(); ++i)
+            same = (availability.providesPrefix && availability.providesPrefix(last.prefixes[i].first))
+                == last.prefixes[i].second;
+        if (same)
+            return;
+    }
+    refreshCategories();
+}
+
 void HomeShell::refreshCategories()
 {
-    const FeatureAvailability availability =
-        m_services.availability ? m_services.availability() : FeatureAvailability{};
+    FeatureAvailability availability = m_services.availability ? m_services.availability() : FeatureAvailability{};
+    AvailabilityAnswers answers{AppLocalizations::of().localeName(), availability.tadabburEnabled,
+                                availability.readTeacherOn, {}};
+    // Each prefix asked is remembered with its answer, for the tick's check.
+    availability.providesPrefix = [&answers, ask = availability.providesPrefix](const QString& prefix) {
+        const bool provided = ask && ask(prefix);
+        answers.prefixes.append({prefix, provided});
+        return provided;
+    };
     std::vector<ResolvedCategory> categories =
         resolveCategories(availableFeatures(availability, AppLocalizations::of()));
+    m_resolvedFrom = std::move(answers);
     const QStringList key = keyOf(categories);
     if (key == m_shownKey)
         return;

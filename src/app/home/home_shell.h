@@ -20,6 +20,8 @@
 #include <QList>
 
 #include <functional>
+#include <optional>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -159,6 +161,9 @@ private:
     void dependenciesChanged();
     void tick();
     void refreshCategories();
+    // The tick's check: the categories are resolved again only when an answer they
+    // were resolved from has changed.
+    void refreshCategoriesIfMoved();
     void showMomentOnCards();
     void refreshProfileButton();
     void layoutParts();
@@ -181,6 +186,14 @@ private:
     QList<ServiceCard*> m_cards;
     // What the cards show: the language, and each category with its feature ids.
     QStringList m_shownKey;
+    // What the shown categories were resolved from.
+    struct AvailabilityAnswers {
+        QString language;
+        bool tadabbur = false;
+        bool readTeacher = false;
+        QList<std::pair<QString, bool>> prefixes;
+    };
+    std::optional<AvailabilityAnswers> m_resolvedFrom;
     DegradedStartupBanner* m_banner = nullptr;
     QWidget* m_startCorner = nullptr;
     QWidget* m_endCorner = nullptr;

@@ -392,6 +392,25 @@ TEST_P(HomeShellTest, AvailabilityChangesReplaceTheCards)
         EXPECT_EQ(featureCondition(feature.id), FeatureCondition::always) << feature.id.toStdString();
 }
 
+TEST_P(HomeShellTest, ContentThatAppearsUnannouncedShowsOnTheNextTick)
+{
+    bool libraryThere = false;
+    availability.providesPrefix = [&libraryThere](const QString& prefix) {
+        return prefix != u"library" || libraryThere;
+    };
+    HomeShell& home = build();
+    EXPECT_EQ(cardOf(home, "library"), nullptr);
+    QPointer<ServiceCard> quran = cardOf(home, "quran");
+    ASSERT_NE(quran, nullptr);
+    // Nothing moved: the tick keeps the same cards.
+    clock.advanceAndSettle(std::chrono::seconds(1));
+    EXPECT_EQ(cardOf(home, "quran"), quran);
+    // The pack arrives without a change signal.
+    libraryThere = true;
+    clock.advanceAndSettle(std::chrono::seconds(1));
+    EXPECT_NE(cardOf(home, "library"), nullptr);
+}
+
 TEST_P(HomeShellTest, TopBandIsOneRowWhenWideAndTwoRowsOtherwise)
 {
     struct Case {
