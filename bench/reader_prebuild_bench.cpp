@@ -19,30 +19,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_reader_support.h"
+
 using namespace mushafcore;
 
 namespace {
 
-QString assetRoot()
-{
-    const QString given = qEnvironmentVariable("ZORVA_ASSETS");
-    return given.isEmpty() ? QDir::current().filePath(QStringLiteral("assets")) : given;
-}
-
-template <typename T>
-T run(QCoro::Task<T> task)
-{
-    std::optional<T> result;
-    QEventLoop loop;
-    auto wrapper = [&]() -> QCoro::Task<> {
-        result = co_await std::move(task);
-        loop.quit();
-    };
-    auto running = wrapper();
-    if (!result)
-        loop.exec();
-    return std::move(*result);
-}
+using bench::assetRoot;
+using bench::run;
 
 struct Inputs {
     std::vector<SurahModel> surahs;
@@ -137,6 +121,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // The reader's debug lines would bury the table.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -6,7 +6,10 @@
 #include <QFuture>
 #include <QPromise>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace mushafcore {
 
@@ -31,5 +34,41 @@ QFuture<T> shareTask(QCoro::Task<T> task)
     detail::fulfilShared(std::move(task), std::move(promise));
     return future;
 }
+
+// One load shared by everyone who asks while it runs and forgotten once it has
+// ended, so a load that failed is tried again at the next request:
+//     auto [pending, ticket] = m_load.join([this] { return load(); });
+//     const Result result = co_await pending;
+//     m_load.finished(ticket);
+template <typename T>
+class SharedLoad {
+public:
+    // Starts the load unless one is under way (`start` must not throw from its task).
+    std::pair<QFuture<T>, int> join(const std::function<QCoro::Task<T>()>& start)
+    {
+        if (!m_pending) {
+            ++m_ticket;
+            m_pending = shareTask(start());
+        }
+        return {*m_pending, m_ticket};
+    }
+    // After awaiting the run of this ticket; a newer run is left alone.
+    void finished(int ticket)
+    {
+        if (ticket == m_ticket)
+            m_pending.reset();
+    }
+    // Forgets the run under way: its callers still get its result, later callers a new run.
+    void drop()
+    {
+        m_pending.reset();
+        ++m_ticket;
+    }
+    bool running() const { return m_pending.has_value(); }
+
+private:
+    std::optional<QFuture<T>> m_pending;
+    int m_ticket = 0;
+};
 
 } // namespace mushafcore

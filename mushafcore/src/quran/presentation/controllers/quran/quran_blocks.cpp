@@ -80,16 +80,10 @@ QCoro::Task<bool> QuranCtrl::ensureQpcV4AssetsLoaded()
         co_return false;
     if (m_qpcBlocks)
         co_return true;
-    if (!m_qpcStoreLoad) {
-        ++m_storeLoadSerial;
-        m_qpcStoreLoad = shareTask(runLayoutLoad());
-    }
-    const int serial = m_storeLoadSerial;
-    QFuture<LoadResult> pending = *m_qpcStoreLoad;
+    auto [pending, ticket] = m_qpcStoreLoad.join([this] { return runLayoutLoad(); });
     const LoadResult result = co_await pending;
     // A failed load is not kept: the next request tries again.
-    if (m_storeLoadSerial == serial)
-        m_qpcStoreLoad.reset();
+    m_qpcStoreLoad.finished(ticket);
     co_return result.ok && m_qpcBlocks != nullptr;
 }
 
@@ -219,7 +213,7 @@ void QuranCtrl::onMushafPrintChanged()
     ++m_printGeneration;
     ++m_prebuildTimerSerial;
     m_qpcStore.reset();
-    m_qpcStoreLoad.reset();
+    m_qpcStoreLoad.drop();
     m_qpcBlocks.reset();
     m_qpcPrebuild.reset();
     m_prebuildStarted = false;

@@ -6,7 +6,6 @@
 #include "quran/reader_box.h"
 #include "quran/reader_log.h"
 #include "quran/render/page_assembly.h"
-#include "quran/shared_task.h"
 
 #include <QCoroFuture>
 #include <QPointer>
@@ -159,7 +158,7 @@ void QuranCtrl::onClose()
     m_ayahUqByKey.clear();
     m_ayahByUq.clear();
     m_qpcStore.reset();
-    m_qpcStoreLoad.reset();
+    m_qpcStoreLoad.drop();
     ++m_prebuildTimerSerial;
 }
 
@@ -216,15 +215,9 @@ QCoro::Task<> QuranCtrl::loadQuranDataV3()
     if (isModelLoaded())
         co_return;
     // One fill of the model however many callers arrive while it runs.
-    if (!m_modelLoad) {
-        ++m_modelLoadSerial;
-        m_modelLoad = shareTask(fillModel());
-    }
-    const int serial = m_modelLoadSerial;
-    QFuture<LoadResult> pending = *m_modelLoad;
+    auto [pending, ticket] = m_modelLoad.join([this] { return fillModel(); });
     const LoadResult result = co_await pending;
-    if (m_modelLoadSerial == serial)
-        m_modelLoad.reset();
+    m_modelLoad.finished(ticket);
     if (!result.ok)
         throw FormatError(result.error);
 }
@@ -258,17 +251,11 @@ QCoro::Task<bool> QuranCtrl::ensureCoreDataLoaded()
         co_return false;
     if (isModelLoaded())
         co_return true;
-    if (!m_coreDataLoad) {
-        ++m_coreLoadSerial;
-        m_coreDataLoad = shareTask(runCoreDataLoad());
-    }
+    auto [pending, ticket] = m_coreDataLoad.join([this] { return runCoreDataLoad(); });
     m_state->isTajweed.set(readerBoxBool(StorageConstants::kIsTajweed).value_or(false));
-    const int serial = m_coreLoadSerial;
-    QFuture<LoadResult> pending = *m_coreDataLoad;
     const LoadResult result = co_await pending;
     // A failed load is not kept: the next request tries again.
-    if (m_coreLoadSerial == serial)
-        m_coreDataLoad.reset();
+    m_coreDataLoad.finished(ticket);
     co_return result.ok;
 }
 

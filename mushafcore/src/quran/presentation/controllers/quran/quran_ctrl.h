@@ -13,6 +13,7 @@
 #include "quran/presentation/controllers/quran/quran_state.h"
 #include "quran/quran_repository.h"
 #include "quran/render/page_blocks.h"
+#include "quran/shared_task.h"
 
 #include <QCoroTask>
 #include <QFuture>
@@ -200,8 +201,8 @@ private:
     std::shared_ptr<const QuranGetters> m_model;
     QHash<int, int> m_ayahUqByKey;
     QHash<int, AyahModel> m_ayahByUq;
-    std::optional<QFuture<LoadResult>> m_coreDataLoad;
-    std::optional<QFuture<LoadResult>> m_modelLoad;
+    SharedLoad<LoadResult> m_coreDataLoad;
+    SharedLoad<LoadResult> m_modelLoad;
 
     std::shared_ptr<IPageController> m_pages;
     std::optional<QuranDisplayMode> m_lastViewMode;
@@ -210,15 +211,12 @@ private:
     bool m_firstRunModeApplied = false;
 
     std::shared_ptr<const QpcV4AssetsStore> m_qpcStore;
-    std::optional<QFuture<LoadResult>> m_qpcStoreLoad;
+    SharedLoad<LoadResult> m_qpcStoreLoad;
     std::unique_ptr<PageBlockCache> m_qpcBlocks;
     std::optional<QFuture<bool>> m_qpcPrebuild;
     bool m_prebuildStarted = false;
     int m_prebuildTimerSerial = 0;
     int m_printGeneration = 0;
-    int m_coreLoadSerial = 0;
-    int m_modelLoadSerial = 0;
-    int m_storeLoadSerial = 0;
     bool m_attachedToPrints = false;
 };
 

@@ -1106,6 +1106,30 @@ TEST_F(ReaderLibraryTest, JumpsBySurahAndBookmark)
     EXPECT_TRUE(QuranLibrary::scrollsContinuously());
 }
 
+TEST_F(ReaderLibraryTest, AJumpToAnAyahSelectsItAndTogglesItAgainThreeSecondsLater)
+{
+    wait(QuranLibrary::init());
+    QuranCtrl& ctrl = QuranLibrary::quranCtrl();
+    std::vector<int> toggles;
+    ctrl.neighbours().toggleAyahSelection = [&](int unique) { toggles.push_back(unique); };
+    QCoro::Task<> jump = QuranLibrary::jumpToAyah(50, 700);
+    EXPECT_EQ(ctrl.state().currentPage.get(), 50);
+    EXPECT_EQ(toggles, std::vector<int>{700});
+    m_clock.advance(2999ms);
+    settle();
+    EXPECT_EQ(toggles, std::vector<int>{700});
+    m_clock.advance(1ms);
+    wait(std::move(jump));
+    EXPECT_EQ(toggles, (std::vector<int>{700, 700}));
+
+    // A controller closed in the meantime is left alone.
+    QCoro::Task<> closing = QuranLibrary::jumpToAyah(60, 800);
+    ctrl.onClose();
+    m_clock.advance(3s);
+    wait(std::move(closing));
+    EXPECT_EQ(toggles, (std::vector<int>{700, 700, 800}));
+}
+
 // --- pages kept alive by a view
 
 TEST(ReaderKeptAlivePages, AReadingSessionKeepsABoundedSetAroundTheShownPage)
