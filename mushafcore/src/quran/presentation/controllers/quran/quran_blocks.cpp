@@ -40,7 +40,10 @@ QCoro::Task<QuranCtrl::LoadResult> QuranCtrl::runLayoutLoad()
     try {
         // The renderer resolves ayahs through the model, so the model comes first.
         QCoro::Task<bool> core = ensureCoreDataLoaded();
-        if (!co_await std::move(core))
+        const bool loaded = co_await std::move(core);
+        if (!self)
+            co_return LoadResult{false, QStringLiteral("the reader was closed")};
+        if (!loaded)
             throw FormatError(QStringLiteral("the Quran text is not loaded"));
         std::shared_ptr<const QpcV4AssetsStore> builtIn;
         const Mushaf1405& prints = Mushaf1405::instance();
@@ -80,8 +83,11 @@ QCoro::Task<bool> QuranCtrl::ensureQpcV4AssetsLoaded()
         co_return false;
     if (m_qpcBlocks)
         co_return true;
+    QPointer<QuranCtrl> self(this);
     auto [pending, ticket] = m_qpcStoreLoad.join([this] { return runLayoutLoad(); });
     const LoadResult result = co_await pending;
+    if (!self)
+        co_return false;
     // A failed load is not kept: the next request tries again.
     m_qpcStoreLoad.finished(ticket);
     co_return result.ok && m_qpcBlocks != nullptr;

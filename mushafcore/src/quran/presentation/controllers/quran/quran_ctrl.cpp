@@ -6,6 +6,7 @@
 #include "quran/reader_box.h"
 #include "quran/reader_log.h"
 #include "quran/render/page_assembly.h"
+#include "quran/render/page_reader_state.h"
 
 #include <QCoroFuture>
 #include <QPointer>
@@ -215,9 +216,11 @@ QCoro::Task<> QuranCtrl::loadQuranDataV3()
     if (isModelLoaded())
         co_return;
     // One fill of the model however many callers arrive while it runs.
+    QPointer<QuranCtrl> self(this);
     auto [pending, ticket] = m_modelLoad.join([this] { return fillModel(); });
     const LoadResult result = co_await pending;
-    m_modelLoad.finished(ticket);
+    if (self)
+        m_modelLoad.finished(ticket);
     if (!result.ok)
         throw FormatError(result.error);
 }
@@ -251,11 +254,13 @@ QCoro::Task<bool> QuranCtrl::ensureCoreDataLoaded()
         co_return false;
     if (isModelLoaded())
         co_return true;
+    QPointer<QuranCtrl> self(this);
     auto [pending, ticket] = m_coreDataLoad.join([this] { return runCoreDataLoad(); });
     m_state->isTajweed.set(readerBoxBool(StorageConstants::kIsTajweed).value_or(false));
     const LoadResult result = co_await pending;
     // A failed load is not kept: the next request tries again.
-    m_coreDataLoad.finished(ticket);
+    if (self)
+        m_coreDataLoad.finished(ticket);
     co_return result.ok;
 }
 
@@ -323,6 +328,13 @@ bool QuranCtrl::isQpcV4Enabled() const { return m_state->fontsSelected.get() == 
 bool QuranCtrl::isFlowingLayout() const { return m_state->textScale.get() > 1.3; }
 
 bool QuranCtrl::isTajweedShown() const { return m_state->isTajweed.get() && !Mushaf1405::instance().activeArchive(); }
+
+void QuranCtrl::fillPageReaderState(PageReaderState& out) const
+{
+    out.tajweed = m_state->isTajweed.get();
+    out.zoom = m_state->textScale.get();
+    out.fontSelection = m_state->fontsSelected.get();
+}
 
 void QuranCtrl::showControlToggle()
 {

@@ -30,6 +30,7 @@ class QKeyEvent;
 namespace mushafcore {
 
 class PageBlockCache;
+struct PageReaderState;
 class QuranGetters;
 class ReaderClock;
 
@@ -114,6 +115,8 @@ public:
     bool isQpcV4Enabled() const;
     bool isFlowingLayout() const;
     bool isTajweedShown() const;
+    // Copies what the page renderer reads of this controller (tajweed, text scale, font choice).
+    void fillPageReaderState(PageReaderState& out) const;
     void showControlToggle();
 
     void update();

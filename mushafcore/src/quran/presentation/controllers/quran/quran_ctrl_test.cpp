@@ -5,6 +5,7 @@
 #include "quran/presentation/controllers/quran/quran_library.h"
 #include "quran/quran_getters.h"
 #include "quran/reader_box.h"
+#include "quran/render/page_reader_state.h"
 #include "testing/manual_reader_clock.h"
 #include "tests/quran_fixture.h"
 
@@ -242,6 +243,14 @@ TEST_F(ReaderCtrlTest, ConcurrentFirstLoadsFillTheModelOnce)
     // Once loaded, later requests neither load again nor wait.
     EXPECT_TRUE(wait(ctrl.ensureCoreDataLoaded()));
     EXPECT_EQ(m_textLoads, 1);
+
+    // A controller that goes away while its load waits: the load ends quietly.
+    QuranCtrl& gone = makeCtrl();
+    m_textGate.closed = true;
+    QCoro::Task<bool> orphan = gone.ensureCoreDataLoaded();
+    m_ctrl.reset();
+    m_textGate.open();
+    EXPECT_FALSE(wait(std::move(orphan)));
 }
 
 TEST_F(ReaderCtrlTest, AFailedCoreLoadIsReportedAndTheNextRequestTriesAgain)
@@ -307,6 +316,27 @@ TEST_F(ReaderCtrlTest, StartingOpensAtTheStoredPageOrTheFirst)
         EXPECT_TRUE(wait(ctrl.ensureCoreDataLoaded()));
         EXPECT_EQ(m_textLoads, loads + 1);
     }
+}
+
+TEST_F(ReaderCtrlTest, ThePageRendererReadsTheReadersChoices)
+{
+    QuranCtrl& ctrl = makeCtrl();
+    ctrl.state().isTajweed.set(true);
+    ctrl.state().textScale.set(1.5);
+    ctrl.state().fontsSelected.set(2);
+    PageReaderState page;
+    page.tajweed = false;
+    ctrl.fillPageReaderState(page);
+    EXPECT_TRUE(page.isTajweedShown());
+    EXPECT_TRUE(page.isFlowingLayout());
+    EXPECT_FALSE(page.isQpcV4Enabled());
+    EXPECT_TRUE(ctrl.isFlowingLayout());
+    EXPECT_FALSE(ctrl.isQpcV4Enabled());
+    EXPECT_TRUE(ctrl.isTajweedShown());
+    ctrl.state().textScale.set(1.3);
+    ctrl.fillPageReaderState(page);
+    EXPECT_FALSE(page.isFlowingLayout());
+    EXPECT_FALSE(ctrl.isFlowingLayout());
 }
 
 TEST_F(ReaderCtrlTest, APageTapFirstDismissesASelectionUnlessARecitationPlays)
@@ -476,8 +506,9 @@ TEST_F(ReaderCtrlTest, ArrowKeysTurnPagesRightToLeftAndModifiersLeaveThem)
         const QKeyEvent event(c.type, c.key, c.modifiers);
         EXPECT_EQ(ctrl.controlRLByKeyboard(event), c.handled) << c.key << " " << c.modifiers;
         EXPECT_EQ(view.animations.empty(), !c.target.has_value());
-        if (c.target && !view.animations.empty())
+        if (c.target && !view.animations.empty()) {
             EXPECT_EQ(view.animations[0], *c.target);
+        }
         settle();
     }
     // In the spread the arrow turns a leaf; at the edge nothing moves, yet the key is handled.
