@@ -1,12 +1,15 @@
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
 
 #include "quran/mushaf_print_manager.h"
+#include "quran/quran_content.h"
 #include "quran/presentation/controllers/quran/kept_alive_pages.h"
 #include "quran/presentation/controllers/quran/quran_library.h"
 #include "quran/quran_getters.h"
 #include "quran/reader_box.h"
 #include "quran/render/page_reader_state.h"
 #include "testing/manual_reader_clock.h"
+#include "tests/fake_pack_content.h"
+#include "tests/fixture_fonts.h"
 #include "tests/quran_fixture.h"
 
 #include "support/log_capture.h"
@@ -969,6 +972,53 @@ TEST_F(ReaderCtrlTest, APrintSwitchStopsThePassAndDropsTheOldPrintsBlocks)
     }
     EXPECT_EQ(ctrl.cachedPageCount(), afterSwitch);
     EXPECT_EQ(m_clock.sleepers(), 0);
+}
+
+TEST_F(ReaderCtrlTest, APackPrintRegroupsThePagesAndRebuildsTheBlocksFromItsLayout)
+{
+    test::FakePackContent content;
+    QuranContent::setSource(&content);
+    const std::unique_ptr<void, void (*)(void*)> restoreSource(&content, [](void*) { QuranContent::setSource(nullptr); });
+    content.install(MushafFontArchive::madinah1421(), {1, 2, 3, 4, 5},
+                    test::FixtureFonts::instance().bytes(QStringLiteral("colour.ttf")));
+    Mushaf1405& prints = Mushaf1405::instance();
+    prints.hooks().delay = [](int) -> QCoro::Task<> { co_return; };
+    prints.load();
+    QuranCtrl& ctrl = loadedCtrl();
+    ctrl.attachToPrints();
+    settle();
+    wait(ctrl.prewarmQpcV4Pages(0));
+    const int generation = ctrl.printGeneration();
+    m_notified.clear();
+
+    ASSERT_TRUE(wait(prints.select(MushafPrint::madinah1421)));
+    settle();
+    EXPECT_EQ(ctrl.printGeneration(), generation + 1);
+    EXPECT_TRUE(m_notified.contains(QStringLiteral("_pageViewBuild")));
+    // The test pack spreads the 6236 ayahs evenly: page p holds ayahs (p-1)*6236/604+1 .. p*6236/604.
+    ASSERT_EQ(ctrl.state().pages.size(), 604u);
+    for (int p = 1; p <= 604; ++p) {
+        std::vector<int> numbers;
+        for (const AyahModel& ayah : ctrl.state().pages[static_cast<size_t>(p - 1)])
+            numbers.push_back(ayah.number);
+        std::vector<int> expected;
+        for (int n = (p - 1) * 6236 / 604 + 1; n <= p * 6236 / 604; ++n)
+            expected.push_back(n);
+        ASSERT_EQ(numbers, expected) << p;
+    }
+    // Settling on the reader's page built it again from the pack's layout: its line holds words 1..10,
+    // placed at 1:1..1:10, of which only 1:1..1:7 are ayahs of the model.
+    ASSERT_TRUE(ctrl.isPageCached(1));
+    std::vector<int> words;
+    for (const QpcV4RenderBlock& block : ctrl.getQpcV4BlocksForPageSync(1)) {
+        if (const auto* line = std::get_if<QpcV4AyahLineBlock>(&block))
+            for (const QpcV4WordSegment& segment : line->segments)
+                words.push_back(segment.wordId);
+    }
+    EXPECT_EQ(words, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    // Tajweed colours exist only for the built-in print.
+    ctrl.state().isTajweed.set(true);
+    EXPECT_FALSE(ctrl.isTajweedShown());
 }
 
 TEST_F(ReaderCtrlTest, TextFontModeBuildsNoBlocks)
