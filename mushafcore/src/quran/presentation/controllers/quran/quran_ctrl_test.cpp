@@ -1066,6 +1066,9 @@ TEST_F(ReaderLibraryTest, AFreshInstallSnapshotsNothingAndStartUpReportsTheStopp
     const AccountState fresh = QuranLibrary::accountStateSnapshot();
     EXPECT_EQ(fresh, (AccountState{QStringLiteral("[]"), std::nullopt, QStringLiteral("[]")}));
 
+    // Names asked for before the metadata is there come back empty, and later in full.
+    EXPECT_TRUE(QuranLibrary::getAllSurahs(true).isEmpty());
+
     m_box.put(QStringLiteral("STOPPED_AYAHS"), nlohmann::ordered_json::array({5, 3}));
     m_box.put(QStringLiteral("fontsSelected2"), 3);
     m_box.put(QStringLiteral("IS_BOLD_BOOL"), "yes");

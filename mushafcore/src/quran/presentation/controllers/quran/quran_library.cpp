@@ -167,7 +167,9 @@ QStringList QuranLibrary::getAllSurahs(bool isArabic)
     QStringList names;
     for (const SurahNamesModel& surah : quranCtrl().surahNames.get())
         names << (isArabic ? surah.name : surah.englishName);
-    cache.insert(key, names);
+    // Asked before the metadata is there: not kept, or the list would stay empty for good.
+    if (!names.isEmpty())
+        cache.insert(key, names);
     return names;
 }
 
