@@ -20,30 +20,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_reader_support.h"
+
 using namespace mushafcore;
 
 namespace {
 
-QString assetRoot()
-{
-    const QString given = qEnvironmentVariable("ZORVA_ASSETS");
-    return given.isEmpty() ? QDir::current().filePath(QStringLiteral("assets")) : given;
-}
-
-template <typename T>
-T run(QCoro::Task<T> task)
-{
-    std::optional<T> result;
-    QEventLoop loop;
-    auto wrapper = [&]() -> QCoro::Task<> {
-        result = co_await std::move(task);
-        loop.quit();
-    };
-    auto running = wrapper();
-    if (!result)
-        loop.exec();
-    return std::move(*result);
-}
+using bench::assetRoot;
+using bench::run;
 
 struct Fixture {
     std::shared_ptr<const QpcV4AssetsStore> store;

@@ -6,10 +6,10 @@
 #include "quran/quran_fonts_service.h"
 #include "quran/reader_box.h"
 #include "quran/reader_log.h"
+#include "quran/shared_task.h"
 
 #include <QCoroFuture>
 #include <QCoroTimer>
-#include <QPromise>
 #include <QTimer>
 #include <QtConcurrent>
 
@@ -20,26 +20,6 @@ namespace mushafcore {
 namespace {
 
 const QString kPrintLog = QStringLiteral("Mushaf1405");
-
-// Runs a task once and lets any number of callers await its result.
-template <typename T>
-QCoro::Task<> fulfil(QCoro::Task<T> task, std::shared_ptr<QPromise<T>> promise)
-{
-    T value = co_await std::move(task);
-    promise->addResult(std::move(value));
-    promise->finish();
-}
-
-template <typename T>
-QFuture<T> shareTask(QCoro::Task<T> task)
-{
-    auto promise = std::make_shared<QPromise<T>>();
-    QFuture<T> future = promise->future();
-    promise->start();
-    // Dropped on purpose: QCoro keeps the frame alive until it ends.
-    fulfil(std::move(task), std::move(promise));
-    return future;
-}
 
 QCoro::Task<> timerDelay(int milliseconds)
 {

@@ -4,6 +4,7 @@
 #include "quran/quran_content.h"
 #include "quran/quran_fonts_service.h"
 #include "quran/reader_box.h"
+#include "tests/fake_pack_content.h"
 #include "tests/fixture_fonts.h"
 #include "tests/quran_fixture.h"
 
@@ -20,45 +21,7 @@ namespace {
 
 using zorva::test::wait;
 
-// Installed pack content in memory; reads of gated ids wait for release().
-class FakePackContent : public QObject, public QuranContentSource {
-    Q_OBJECT
-public:
-    QHash<QString, QByteArray> files;
-    QSet<QString> prefixes;
-    QSet<QString> gated;
-    QHash<QString, int> reads;
-
-    bool providesPrefix(const QString& prefix) const override { return prefixes.contains(prefix); }
-    bool has(const QString& id) const override { return files.contains(id); }
-    std::optional<QString> locate(const QString&) const override { return std::nullopt; }
-    QCoro::Task<std::optional<QByteArray>> read(QString id) const override
-    {
-        auto* self = const_cast<FakePackContent*>(this);
-        ++self->reads[id];
-        if (gated.contains(id))
-            co_await qCoro(self, &FakePackContent::released);
-        if (!files.contains(id))
-            co_return std::nullopt;
-        co_return files.value(id);
-    }
-
-    void install(const MushafFontArchive& archive, const QList<int>& fontPages, const QByteArray& font)
-    {
-        prefixes.insert(archive.path);
-        files.insert(archive.layoutId(), QByteArray::fromStdString(test::packLayoutJson().dump()));
-        for (const int page : fontPages)
-            files.insert(archive.fontId(page), font);
-    }
-    void uninstall(const MushafFontArchive& archive)
-    {
-        prefixes.remove(archive.path);
-        files.removeIf([&archive](const auto& entry) { return entry.key().startsWith(archive.path + u'/'); });
-    }
-
-signals:
-    void released();
-};
+using test::FakePackContent;
 
 class PrintManager : public ::testing::Test {
 protected:
@@ -274,5 +237,3 @@ TEST_F(PrintManager, AStoredPackPrintIsRestoredAtStart)
 
 } // namespace
 } // namespace mushafcore
-
-#include "mushaf_print_manager_test.moc"

@@ -37,4 +37,34 @@ std::optional<nlohmann::ordered_json> MemoryReaderBox::get(const QString& key) c
 
 void MemoryReaderBox::put(const QString& key, nlohmann::ordered_json value) { m_values[key.toStdString()] = std::move(value); }
 
+std::optional<bool> readerBoxBool(const char* key)
+{
+    const auto stored = ReaderBox::current().get(QLatin1String(key));
+    if (!stored || !stored->is_boolean())
+        return std::nullopt;
+    return stored->get<bool>();
+}
+
+std::optional<int> readerBoxInt(const char* key)
+{
+    const auto stored = ReaderBox::current().get(QLatin1String(key));
+    if (!stored || !stored->is_number_integer())
+        return std::nullopt;
+    return stored->get<int>();
+}
+
+std::optional<std::vector<int>> readerBoxIntList(const char* key)
+{
+    const auto stored = ReaderBox::current().get(QLatin1String(key));
+    if (!stored || !stored->is_array())
+        return std::nullopt;
+    std::vector<int> values;
+    for (const auto& element : *stored) {
+        if (!element.is_number_integer())
+            return std::nullopt;
+        values.push_back(element.get<int>());
+    }
+    return values;
+}
+
 } // namespace mushafcore

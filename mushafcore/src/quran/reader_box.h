@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <vector>
 
 namespace mushafcore {
 
@@ -23,6 +24,13 @@ public:
     // The box must outlive its readers; nullptr restores the empty box.
     static void setCurrent(ReaderBox* box);
 };
+
+// Typed reads of the current box: a value of another type reads as absent.
+std::optional<bool> readerBoxBool(const char* key);
+// Whole numbers only: 2.5 or "2" read as absent.
+std::optional<int> readerBoxInt(const char* key);
+// A list whose elements are not all whole numbers reads as absent.
+std::optional<std::vector<int>> readerBoxIntList(const char* key);
 
 // Keys the reader package keeps in the box.
 namespace StorageConstants {

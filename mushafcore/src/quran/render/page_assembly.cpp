@@ -34,7 +34,13 @@ const std::vector<QpcV4RenderBlock>& PageBlockCache::blocksFor(int page)
     return *found;
 }
 
-std::vector<QpcV4RenderBlock> PageBlockCache::flowBlocksFor(int page)
+const std::vector<QpcV4RenderBlock>* PageBlockCache::find(int page) const
+{
+    const auto found = m_blocks.constFind(page);
+    return found == m_blocks.constEnd() ? nullptr : &*found;
+}
+
+std::vector<QpcV4RenderBlock> PageBlockCache::flowBlocksOf(const std::vector<QpcV4RenderBlock>& blocks)
 {
     std::vector<QpcV4RenderBlock> flow;
     std::vector<QpcV4AyahFlowBlock> pending;
@@ -45,7 +51,7 @@ std::vector<QpcV4RenderBlock> PageBlockCache::flowBlocksFor(int page)
         pending.clear();
         order.clear();
     };
-    for (const QpcV4RenderBlock& block : blocksFor(page)) {
+    for (const QpcV4RenderBlock& block : blocks) {
         if (const auto* line = std::get_if<QpcV4AyahLineBlock>(&block)) {
             for (const QpcV4WordSegment& segment : line->segments) {
                 const auto at = std::find(order.begin(), order.end(), segment.ayahUq);

@@ -17,15 +17,20 @@
 
 namespace mushafcore {
 
-// The reader's cache of page blocks for the active print. The reader controller
-// owns one; until its background prebuild exists, a page is built when asked.
+// The reader's cache of page blocks for one print. The reader controller owns
+// one and fills it ahead of the pages; blocksFor builds a missing page at once.
 class PageBlockCache {
 public:
     explicit PageBlockCache(std::shared_ptr<const QpcV4PageRenderer> renderer);
     const std::vector<QpcV4RenderBlock>& blocksFor(int page);
+    // Null while the page is not built.
+    const std::vector<QpcV4RenderBlock>* find(int page) const;
+    void insert(int page, std::vector<QpcV4RenderBlock> blocks) { m_blocks.insert(page, std::move(blocks)); }
+    const std::shared_ptr<const QpcV4PageRenderer>& renderer() const { return m_renderer; }
+    std::vector<QpcV4RenderBlock> flowBlocksFor(int page) { return flowBlocksOf(blocksFor(page)); }
     // Banners and basmalahs in page order, and before each of them (and at the
     // end) one flow block per ayah holding its words since the previous one.
-    std::vector<QpcV4RenderBlock> flowBlocksFor(int page);
+    static std::vector<QpcV4RenderBlock> flowBlocksOf(const std::vector<QpcV4RenderBlock>& blocks);
     int cachedCount() const { return static_cast<int>(m_blocks.size()); }
 
 private:

@@ -1,0 +1,311 @@
+#include "quran/presentation/controllers/quran/quran_library.h"
+
+#include "quran/mushaf_print_manager.h"
+#include "quran/presentation/controllers/quran/quran_ctrl.h"
+#include "quran/presentation/controllers/quran/reader_clock.h"
+#include "quran/quran_getters.h"
+#include "quran/quran_repository.h"
+#include "quran/reader_box.h"
+#include "quran/reader_log.h"
+#include "quran/render/page_frames.h"
+#include "quran/render/surah_banner.h"
+
+#include <QHash>
+#include <QPointer>
+
+#include <stdexcept>
+
+namespace mushafcore {
+
+namespace {
+
+struct LibraryState {
+    QuranLibrary::Services services;
+    QHash<QString, QStringList> cache;
+    bool initialized = false;
+};
+
+LibraryState& library()
+{
+    static LibraryState state;
+    return state;
+}
+
+QString jsonText(const QuranJson& value) { return QString::fromStdString(value.dump()); }
+
+// None for an empty text, text that does not parse, or anything but a list.
+std::optional<QuranJson> decodeAccountList(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    const QuranJson parsed = QuranJson::parse(text.toStdString(), nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_array())
+        return std::nullopt;
+    return parsed;
+}
+
+void reportStoppedAyahs(const std::vector<int>& numbers)
+{
+    const auto& hook = QuranLibrary::onStoppedAyahsChanged();
+    if (hook && !QuranLibrary::applyingAccountState())
+        hook(jsonText(QuranJson(numbers)));
+}
+
+// Raised for the length of an apply, also when a step throws.
+class ApplyingAccountState {
+public:
+    ApplyingAccountState() { ReaderStateHooks::applyingAccountState() = true; }
+    ~ApplyingAccountState() { ReaderStateHooks::applyingAccountState() = false; }
+    ApplyingAccountState(const ApplyingAccountState&) = delete;
+    ApplyingAccountState& operator=(const ApplyingAccountState&) = delete;
+};
+
+const QStringList& arabicOrdinals()
+{
+    // Sixty, for the other counts that use them; the juz names take the first thirty.
+    static const QStringList ordinals = {
+        QStringLiteral("الأول"), QStringLiteral("الثاني"), QStringLiteral("الثالث"), QStringLiteral("الرابع"),
+        QStringLiteral("الخامس"), QStringLiteral("السادس"), QStringLiteral("السابع"), QStringLiteral("الثامن"),
+        QStringLiteral("التاسع"), QStringLiteral("العاشر"), QStringLiteral("الحادي عشر"), QStringLiteral("الثاني عشر"),
+        QStringLiteral("الثالث عشر"), QStringLiteral("الرابع عشر"), QStringLiteral("الخامس عشر"),
+        QStringLiteral("السادس عشر"), QStringLiteral("السابع عشر"), QStringLiteral("الثامن عشر"),
+        QStringLiteral("التاسع عشر"), QStringLiteral("العشرون"), QStringLiteral("الحادي والعشرون"),
+        QStringLiteral("الثاني والعشرون"), QStringLiteral("الثالث والعشرون"), QStringLiteral("الرابع والعشرون"),
+        QStringLiteral("الخامس والعشرون"), QStringLiteral("السادس والعشرون"), QStringLiteral("السابع والعشرون"),
+        QStringLiteral("الثامن والعشرون"), QStringLiteral("التاسع والعشرون"), QStringLiteral("الثلاثون"),
+        QStringLiteral("الحادي والثلاثون"), QStringLiteral("الثاني والثلاثون"), QStringLiteral("الثالث والثلاثون"),
+        QStringLiteral("الرابع والثلاثون"), QStringLiteral("الخامس والثلاثون"), QStringLiteral("السادس والثلاثون"),
+        QStringLiteral("السابع والثلاثون"), QStringLiteral("الثامن والثلاثون"), QStringLiteral("التاسع والثلاثون"),
+        QStringLiteral("الأربعون"), QStringLiteral("الحادي والأربعون"), QStringLiteral("الثاني والأربعون"),
+        QStringLiteral("الثالث والأربعون"), QStringLiteral("الرابع والأربعون"), QStringLiteral("الخامس والأربعون"),
+        QStringLiteral("السادس والأربعون"), QStringLiteral("السابع والأربعون"), QStringLiteral("الثامن والأربعون"),
+        QStringLiteral("التاسع والأربعون"), QStringLiteral("الخمسون"), QStringLiteral("الحادي والخمسون"),
+        QStringLiteral("الثاني والخمسون"), QStringLiteral("الثالث والخمسون"), QStringLiteral("الرابع والخمسون"),
+        QStringLiteral("الخامس والخمسون"), QStringLiteral("السادس والخمسون"), QStringLiteral("السابع والخمسون"),
+        QStringLiteral("الثامن والخمسون"), QStringLiteral("التاسع والخمسون"), QStringLiteral("الستون")};
+    return ordinals;
+}
+
+QCoro::Task<> retoggleLater(QPointer<QuranCtrl> ctrl, int uniqueNumber)
+{
+    co_await ctrl->clock().sleep(std::chrono::seconds(3));
+    if (!ctrl || ctrl->isClosed() || !ctrl->neighbours().toggleAyahSelection)
+        co_return;
+    ctrl->neighbours().toggleAyahSelection(uniqueNumber);
+}
+
+} // namespace
+
+QuranLibrary::Services& QuranLibrary::services() { return library().services; }
+
+QuranCtrl& QuranLibrary::quranCtrl() { return QuranCtrl::instance(); }
+
+bool QuranLibrary::isInitialized() { return library().initialized; }
+
+QCoro::Task<> QuranLibrary::init()
+{
+    if (library().initialized)
+        co_return;
+    // The application opens the reader's box before it starts the reader.
+    SurahFrameChoice::instance().load();
+    PageFrameChoice::instance().load();
+    Mushaf1405::instance().load();
+    const Services& neighbours = services();
+    if (neighbours.wordMeaningContentChanged)
+        neighbours.wordMeaningContentChanged();
+    if (neighbours.loadThematic)
+        neighbours.loadThematic();
+
+    QuranCtrl& ctrl = quranCtrl();
+    if (neighbours.initTafsir) {
+        QCoro::Task<> tafsir = neighbours.initTafsir();
+        co_await std::move(tafsir);
+    }
+
+    QuranState& state = ctrl.state();
+    state.isDownloadedCodeV4Fonts.set(readerBoxBool(StorageConstants::kIsDownloadedCodeV4Fonts).value_or(false));
+    state.isBold.set(readerBoxBool(StorageConstants::kIsBold).value_or(false));
+    state.fontsSelected.set(readerBoxInt(StorageConstants::kFontsSelected).value_or(0));
+    state.fontsDownloadedList.set(readerBoxIntList(StorageConstants::kFontsDownloadedList).value_or(std::vector<int>{}));
+
+    QCoro::Task<> data = ctrl.loadQuranDataV3();
+    QCoro::Task<> names = ctrl.fetchSurahs();
+    std::exception_ptr failure;
+    try {
+        co_await std::move(data);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await std::move(names);
+    if (failure)
+        std::rethrow_exception(failure);
+
+    if (neighbours.startRecitation)
+        neighbours.startRecitation();
+    if (neighbours.initWordAudio)
+        neighbours.initWordAudio();
+    if (neighbours.loadBookmarks)
+        neighbours.loadBookmarks();
+    library().initialized = true;
+    reportStoppedAyahs(neighbours.stoppedAyahs ? neighbours.stoppedAyahs() : ctrl.repository().getStoppedAyahs());
+}
+
+std::vector<AyahModel> QuranLibrary::getPageAyahsByPageNumber(int page)
+{
+    const std::vector<std::vector<AyahModel>>& pages = quranCtrl().state().pages;
+    if (page < 1 || page > kQuranPageCount || static_cast<size_t>(page) > pages.size())
+        throw std::out_of_range("page " + std::to_string(page) + " is outside 1..604");
+    return pages[static_cast<size_t>(page - 1)];
+}
+
+QStringList QuranLibrary::getAllSurahs(bool isArabic)
+{
+    const QString key = QStringLiteral("allSurahs_") + (isArabic ? QStringLiteral("ar") : QStringLiteral("en"));
+    QHash<QString, QStringList>& cache = library().cache;
+    if (const auto found = cache.constFind(key); found != cache.constEnd())
+        return *found;
+    QStringList names;
+    for (const SurahNamesModel& surah : quranCtrl().surahNames.get())
+        names << (isArabic ? surah.name : surah.englishName);
+    // Asked before the metadata is there: not kept, or the list would stay empty for good.
+    if (!names.isEmpty())
+        cache.insert(key, names);
+    return names;
+}
+
+QStringList QuranLibrary::allJoz()
+{
+    const QString key = QStringLiteral("allJoz");
+    QHash<QString, QStringList>& cache = library().cache;
+    if (const auto found = cache.constFind(key); found != cache.constEnd())
+        return *found;
+    QStringList names;
+    for (int i = 0; i < 30; ++i)
+        names << QStringLiteral("الجزء ") + arabicOrdinals().at(i);
+    cache.insert(key, names);
+    return names;
+}
+
+AccountState QuranLibrary::accountStateSnapshot()
+{
+    AccountState snapshot;
+    const auto stored = ReaderBox::current().get(QLatin1String(StorageConstants::kBookmarks));
+    snapshot.bookmarks = stored && stored->is_array() ? jsonText(*stored) : QStringLiteral("[]");
+    const QuranRepository repository;
+    snapshot.stoppedAyahs = jsonText(QuranJson(repository.getStoppedAyahs()));
+    try {
+        snapshot.lastPage = repository.getLastPage();
+    } catch (const std::exception&) {
+        snapshot.lastPage = std::nullopt;
+    }
+    return snapshot;
+}
+
+void QuranLibrary::applyAccountState(const QString& bookmarksJson, int lastPage, const QString& stoppedAyahsJson)
+{
+    if (!library().initialized)
+        return;
+    ApplyingAccountState applying;
+    QuranCtrl& ctrl = quranCtrl();
+    const QuranRepository repository;
+
+    const int page = std::clamp(lastPage, 1, kQuranPageCount);
+    repository.saveLastPage(page);
+    ctrl.lastPage = page;
+    ctrl.state().currentPage.set(page);
+
+    if (const std::optional<QuranJson> list = decodeAccountList(bookmarksJson)) {
+        const std::vector<BookmarkModel> decoded = QuranRepository::decodeBookmarks(*list);
+        // Elements that cannot be read leave the bookmarks as they were; "[]" clears them.
+        if (!decoded.empty() || list->empty()) {
+            BookmarkGroups groups;
+            for (const BookmarkModel& bookmark : decoded) {
+                auto group = std::find_if(groups.begin(), groups.end(),
+                                          [&bookmark](const auto& g) { return g.first == bookmark.color; });
+                if (group == groups.end())
+                    group = groups.insert(groups.end(), {bookmark.color, {}});
+                group->second.push_back(bookmark);
+            }
+            if (services().applyAccountBookmarks) {
+                services().applyAccountBookmarks(groups);
+            } else {
+                std::vector<BookmarkModel> flat;
+                for (const auto& group : groups)
+                    flat.insert(flat.end(), group.second.begin(), group.second.end());
+                repository.saveBookmarks(flat);
+            }
+        }
+    }
+
+    if (const std::optional<QuranJson> list = decodeAccountList(stoppedAyahsJson)) {
+        std::vector<int> numbers;
+        for (const QuranJson& element : *list) {
+            if (element.is_number())
+                numbers.push_back(static_cast<int>(element.get<double>()));
+        }
+        if (services().replaceStoppedAyahs)
+            services().replaceStoppedAyahs(numbers);
+        repository.saveStoppedAyahs(numbers);
+        ctrl.update();
+    }
+}
+
+std::function<void(const QString&)>& QuranLibrary::onBookmarksChanged() { return ReaderStateHooks::bookmarks(); }
+
+std::function<void(const QString&)>& QuranLibrary::onStoppedAyahsChanged() { return ReaderStateHooks::stoppedAyahs(); }
+
+std::function<void(int)>& QuranLibrary::onLastPageChanged() { return ReaderStateHooks::lastPage(); }
+
+bool QuranLibrary::applyingAccountState() { return ReaderStateHooks::applyingAccountState(); }
+
+void QuranLibrary::jumpToPage(int page) { quranCtrl().jumpToPage(page - 1); }
+
+QCoro::Task<> QuranLibrary::jumpToAyah(int page, int uniqueNumber)
+{
+    QuranCtrl& ctrl = quranCtrl();
+    ctrl.jumpToPage(page - 1);
+    if (!ctrl.neighbours().toggleAyahSelection)
+        co_return;
+    ctrl.neighbours().toggleAyahSelection(uniqueNumber);
+    // Toggled once more later: by the toggle's rule that only drops the ayah when others are selected too.
+    co_await retoggleLater(QPointer<QuranCtrl>(&ctrl), uniqueNumber);
+}
+
+void QuranLibrary::jumpToSurah(int surahNumber)
+{
+    QuranCtrl& ctrl = quranCtrl();
+    const std::vector<SurahModel>& surahs = ctrl.surahs();
+    if (surahNumber < 1 || surahNumber > 114 || static_cast<size_t>(surahNumber) > surahs.size()
+        || surahs[static_cast<size_t>(surahNumber - 1)].ayahs.empty())
+        throw std::out_of_range("surah " + std::to_string(surahNumber) + " is outside 1..114");
+    const AyahModel& first = surahs[static_cast<size_t>(surahNumber - 1)].ayahs.front();
+    const int page = Mushaf1405::instance().pageOf(first.number, first.storedPage);
+    jumpToPage(page);
+    readerLog(QStringLiteral("QuranCtrl"), QStringLiteral("Jumped to Surah %1 at page %2").arg(surahNumber).arg(page));
+}
+
+void QuranLibrary::jumpToBookmark(const BookmarkModel& bookmark)
+{
+    if (bookmark.page < 1 || bookmark.page > kQuranPageCount)
+        throw std::out_of_range("Page number must be between 1 and 604");
+    jumpToPage(bookmark.page);
+}
+
+bool QuranLibrary::turnPages(int pages) { return quranCtrl().turnPages(pages); }
+
+bool QuranLibrary::isDualPageView() { return quranCtrl().isSpread(); }
+
+bool QuranLibrary::scrollsContinuously()
+{
+    QuranCtrl& ctrl = quranCtrl();
+    if (ctrl.neighbours().autoScrollRunning && ctrl.neighbours().autoScrollRunning())
+        return true;
+    return ctrl.lastViewMode() == QuranDisplayMode::defaultMode && ctrl.lastViewVertical() == true;
+}
+
+void QuranLibrary::resetForTests()
+{
+    library() = LibraryState{};
+}
+
+} // namespace mushafcore
