@@ -1,5 +1,9 @@
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
 
+#include "quran/presentation/controllers/quran/quran_search.h"
+#include "quran/presentation/controllers/quran/reader_overlays.h"
+#include "quran/presentation/controllers/quran/reader_selection.h"
+
 #include "quran/mushaf_print_manager.h"
 #include "quran/presentation/controllers/quran/reader_clock.h"
 #include "quran/quran_getters.h"
@@ -56,7 +60,16 @@ QuranCtrl::QuranCtrl(Dependencies dependencies, QObject* parent)
     , m_deps(std::move(dependencies))
     , m_clock(m_deps.clock ? *m_deps.clock : ReaderClock::steady())
     , m_state(std::make_unique<QuranState>())
+    , m_selection(std::make_unique<ReaderSelection>(*this))
+    , m_overlays(std::make_unique<ReaderOverlays>(*this))
+    , m_search(std::make_unique<QuranSearch>(*this))
 {
+    // The controller's own parts answer for the selection and tasmee until whoever
+    // builds the reader gives other answers.
+    m_neighbours.hasSelection = [this] { return !m_selection->selectedAyahs().empty(); };
+    m_neighbours.clearSelection = [this] { m_selection->clearSelection(); };
+    m_neighbours.toggleAyahSelection = [this](int uniqueNumber) { m_selection->toggleAyahSelection(uniqueNumber); };
+    m_neighbours.tasmeeEnabled = [this] { return m_overlays->tasmeeEnabled(); };
     if (!m_deps.pageControllers) {
         m_deps.pageControllers = [](int initialPage, double fraction) {
             return std::make_shared<DetachedPageController>(initialPage, fraction);
@@ -131,6 +144,7 @@ int QuranCtrl::storedLastPageOrOne() const
 
 void QuranCtrl::onInit()
 {
+    m_selection->restoreStoppedAyahs();
     m_state->currentPage.set(storedLastPageOrOne());
     junpTolastPage();
     QPointer<QuranCtrl> self(this);
@@ -334,6 +348,19 @@ void QuranCtrl::fillPageReaderState(PageReaderState& out) const
     out.tajweed = m_state->isTajweed.get();
     out.zoom = m_state->textScale.get();
     out.fontSelection = m_state->fontsSelected.get();
+    m_selection->fillPageState(out);
+    m_overlays->fillPageState(out);
+}
+
+int QuranCtrl::currentPage() const
+{
+    return m_state->currentPage.get();
+}
+
+AyahModel QuranCtrl::getAyahByUq(int uniqueNumber) const
+{
+    // The lookup index is built on first use; building it changes nothing a caller sees.
+    return const_cast<QuranCtrl*>(this)->getAyahByUq(uniqueNumber);
 }
 
 void QuranCtrl::showControlToggle()

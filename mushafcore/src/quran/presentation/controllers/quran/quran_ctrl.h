@@ -11,6 +11,7 @@
 
 #include "quran/presentation/controllers/quran/page_controller.h"
 #include "quran/presentation/controllers/quran/quran_state.h"
+#include "quran/presentation/controllers/quran/reader_core.h"
 #include "quran/quran_repository.h"
 #include "quran/render/page_blocks.h"
 #include "quran/shared_task.h"
@@ -32,7 +33,10 @@ namespace mushafcore {
 class PageBlockCache;
 struct PageReaderState;
 class QuranGetters;
+class QuranSearch;
 class ReaderClock;
+class ReaderOverlays;
+class ReaderSelection;
 
 // The surah metadata document: {"code": int, "status": text, "data": {"surahs": [...]}}.
 struct SurahResponseModel {
@@ -41,7 +45,7 @@ struct SurahResponseModel {
     static SurahResponseModel fromJson(const AssetJson& document);
 };
 
-class QuranCtrl : public QObject {
+class QuranCtrl : public QObject, public ReaderCore {
     Q_OBJECT
 public:
     // What the controller reads through; empty members take the packaged assets,
@@ -85,22 +89,30 @@ public:
     QuranState& state() { return *m_state; }
     const QuranState& state() const { return *m_state; }
     const QuranRepository& repository() const { return m_repository; }
+    QuranRepository& repository() override { return m_repository; }
+
+    // The selection and stop marks, the tasmee and word overlays and the text search.
+    ReaderSelection& selection() { return *m_selection; }
+    ReaderOverlays& overlays() { return *m_overlays; }
+    QuranSearch& search() { return *m_search; }
 
     // --- model and loading
     void onInit();
     void onClose();
-    bool isClosed() const { return m_closed; }
+    bool isClosed() const override { return m_closed; }
+    int currentPage() const override;
     // Restores the last page and fills the model once; a failure goes to the caller.
     QCoro::Task<> loadQuranDataV3();
     // False when the model could not be loaded (logged and signalled); the next call tries again.
     QCoro::Task<bool> ensureCoreDataLoaded();
     QCoro::Task<> fetchSurahs();
     bool isModelLoaded() const;
-    const std::vector<SurahModel>& surahs() const;
-    const std::vector<AyahModel>& allAyahs() const;
+    const std::vector<SurahModel>& surahs() const override;
+    const std::vector<AyahModel>& allAyahs() const override;
     // The loaded model's lookups; null before the load.
     std::shared_ptr<const QuranGetters> model() const { return m_model; }
     AyahModel getAyahByUq(int uniqueNumber);
+    AyahModel getAyahByUq(int uniqueNumber) const override;
     int resolveAyahUq(int ayahNumber, int surahNumber);
     void buildAyahUqIndexIfNeeded();
     const QHash<int, int>& ayahUqByKey() const { return m_ayahUqByKey; }
@@ -119,8 +131,8 @@ public:
     void fillPageReaderState(PageReaderState& out) const;
     void showControlToggle();
 
-    void update();
-    void update(const QStringList& ids);
+    void update() override;
+    void update(const QStringList& ids) override;
 
     // --- navigation
     std::shared_ptr<IPageController> quranPagesController();
@@ -159,6 +171,7 @@ public:
     // False when the layout could not be loaded (logged); the next call tries again.
     QCoro::Task<bool> ensureQpcV4AssetsLoaded();
     std::vector<QpcV4RenderBlock> getQpcV4BlocksForPageSync(int page);
+    std::vector<QpcV4RenderBlock> pageBlocksNow(int page) override { return getQpcV4BlocksForPageSync(page); }
     std::vector<QpcV4RenderBlock> getQpcLayoutBlocksForPageSync(int page) { return getQpcV4BlocksForPageSync(page); }
     std::vector<QpcV4RenderBlock> getQpcFlowBlocksForPage(int page);
     QCoro::Task<> prewarmQpcV4Pages(int pageIndex);
@@ -199,6 +212,9 @@ private:
     Neighbours m_neighbours;
     QuranRepository m_repository;
     std::unique_ptr<QuranState> m_state;
+    std::unique_ptr<ReaderSelection> m_selection;
+    std::unique_ptr<ReaderOverlays> m_overlays;
+    std::unique_ptr<QuranSearch> m_search;
     bool m_closed = false;
 
     std::shared_ptr<const QuranGetters> m_model;

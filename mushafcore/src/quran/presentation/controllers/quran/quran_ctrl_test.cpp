@@ -1,4 +1,5 @@
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
+#include "quran/presentation/controllers/quran/reader_selection.h"
 
 #include "quran/mushaf_print_manager.h"
 #include "quran/quran_content.h"
@@ -340,6 +341,29 @@ TEST_F(ReaderCtrlTest, ThePageRendererReadsTheReadersChoices)
     ctrl.fillPageReaderState(page);
     EXPECT_FALSE(page.isFlowingLayout());
     EXPECT_FALSE(ctrl.isFlowingLayout());
+}
+
+TEST_F(ReaderCtrlTest, ItsOwnSelectionAndStopMarksReachThePagesAndTheFacade)
+{
+    QuranCtrl& ctrl = loadedCtrl();
+    ctrl.repository().saveStoppedAyahs({5, 2});
+    ctrl.onInit();
+    EXPECT_EQ(ctrl.selection().stoppedAyahs(), (std::vector<int>{5, 2}));
+
+    ctrl.selection().toggleAyahSelection(8);
+    PageReaderState page;
+    ctrl.fillPageReaderState(page);
+    EXPECT_EQ(page.selectedAyahs, std::vector<int>{8});
+    EXPECT_EQ(page.stoppedOrder, (std::vector<int>{5, 2}));
+    // The components look ayahs up through the controller's read-only face.
+    const ReaderCore& core = ctrl;
+    EXPECT_EQ(core.getAyahByUq(262).numberInSurah, 255);
+
+    // A page tap first dismisses the controller's own selection.
+    ctrl.showControlToggle();
+    EXPECT_TRUE(ctrl.selection().selectedAyahs().empty());
+    ctrl.fillPageReaderState(page);
+    EXPECT_TRUE(page.selectedAyahs.empty());
 }
 
 TEST_F(ReaderCtrlTest, APageTapFirstDismissesASelectionUnlessARecitationPlays)

@@ -1,5 +1,7 @@
 #include "quran/presentation/controllers/quran/quran_library.h"
 
+#include "quran/presentation/controllers/quran/reader_selection.h"
+
 #include "quran/mushaf_print_manager.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
 #include "quran/presentation/controllers/quran/reader_clock.h"
@@ -147,7 +149,11 @@ QCoro::Task<> QuranLibrary::init()
     if (neighbours.loadBookmarks)
         neighbours.loadBookmarks();
     library().initialized = true;
-    reportStoppedAyahs(neighbours.stoppedAyahs ? neighbours.stoppedAyahs() : ctrl.repository().getStoppedAyahs());
+    // The stop marks are read at start-up: the controller may have been made before
+    // the box held them.
+    if (!neighbours.stoppedAyahs)
+        ctrl.selection().restoreStoppedAyahs();
+    reportStoppedAyahs(neighbours.stoppedAyahs ? neighbours.stoppedAyahs() : ctrl.selection().stoppedAyahs());
 }
 
 std::vector<AyahModel> QuranLibrary::getPageAyahsByPageNumber(int page)
@@ -245,6 +251,8 @@ void QuranLibrary::applyAccountState(const QString& bookmarksJson, int lastPage,
         }
         if (services().replaceStoppedAyahs)
             services().replaceStoppedAyahs(numbers);
+        else
+            ctrl.selection().replaceStoppedAyahs(numbers);
         repository.saveStoppedAyahs(numbers);
         ctrl.update();
     }
