@@ -8,6 +8,7 @@
 #include "platform/mac_notification_access.h"
 #include "theme/zorva_icons.h"
 #include "utils/async.h"
+#include "utils/clock.h"
 #include "widgets/zorva_icon_view.h"
 
 #include <QEvent>

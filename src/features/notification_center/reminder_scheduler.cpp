@@ -38,7 +38,7 @@ bool sameReminders(const QList<PlannedReminder>& a, const QList<PlannedReminder>
 } // namespace
 
 ReminderScheduler::ReminderScheduler(Sources sources, QObject* parent)
-    : Observable(parent), m_src(std::move(sources)), m_checkedUntil(m_src.clock.now())
+    : Observable(parent), m_src(std::move(sources)), m_window(m_src.clock.now(), kLateLimitMs, kFiredMemoryMs)
 {
     for (Observable* source : std::initializer_list<Observable*>{&m_src.settings, &m_src.alertSettings,
                                                                  &m_src.prayerSettings, &m_src.nudge})
@@ -189,14 +189,7 @@ void ReminderScheduler::check()
     if (m_disposed)
         return;
     const QDateTime now = m_src.clock.now();
-    if (now < m_checkedUntil)
-        m_checkedUntil = now; // the clock was set back: fired keys keep repeats away
-    for (auto it = m_fired.begin(); it != m_fired.end();) {
-        if (it.value().msecsTo(now) > kFiredMemoryMs)
-            it = m_fired.erase(it);
-        else
-            ++it;
-    }
+    m_window.begin(now);
 
     Reminders upcoming;
     bool becameDue = false;
@@ -213,24 +206,21 @@ void ReminderScheduler::check()
         if (const auto& nudge = m_src.nudge.planned())
             reminders.append(*nudge);
         for (const PlannedReminder& r : std::as_const(reminders)) {
-            if (now < r.at) {
+            switch (m_window.judge(r.key(), r.at)) {
+            case DueWindow::Verdict::upcoming:
                 upcoming.append(r);
-                continue;
-            }
-            if (!(m_checkedUntil < r.at))
-                continue;
-            const QString key = r.key();
-            if (m_fired.contains(key))
-                continue;
-            m_fired.insert(key, r.at);
-            // Later than this the app was asleep or closed: retire it silently.
-            if (r.at.msecsTo(now) <= kLateLimitMs) {
+                break;
+            case DueWindow::Verdict::due:
                 m_due.append(r);
                 becameDue = true;
+                break;
+            case DueWindow::Verdict::seen:
+            case DueWindow::Verdict::late: // the app was asleep or closed: retired silently
+                break;
             }
         }
     }
-    m_checkedUntil = now;
+    m_window.end();
     sortReminders(m_due);
     sortReminders(upcoming);
     m_next = upcoming.isEmpty() ? std::nullopt : std::optional(upcoming.front());

@@ -8,6 +8,7 @@
 
 #include "features/notification_center/reminder_plan.h"
 #include "features/notification_center/reminder_spacing.h"
+#include "features/prayer_alerts/due_window.h"
 #include "utils/clock_timer.h"
 #include "utils/observable.h"
 
@@ -80,8 +81,7 @@ private:
     ReminderContent m_content;
     HijriCalendarPtr m_calendar;
     bool m_disposed = false;
-    QDateTime m_checkedUntil;
-    QHash<QString, QDateTime> m_fired;
+    DueWindow m_window;
     Reminders m_due;
     std::map<QDate, std::optional<PrayerData>> m_times;
     std::map<QDate, Reminders> m_plans;

@@ -84,17 +84,8 @@ struct ReminderWorld {
                 delivered << reminderName(r);
         });
     }
-    void runUntil(const QDateTime& target)
-    {
-        while (clock.now() < target)
-            clock.advanceAndSettle(std::chrono::milliseconds(std::min<qint64>(5000, clock.now().msecsTo(target))));
-    }
-    // The machine slept: no timer ran until it woke.
-    void wakeAt(const QDateTime& target)
-    {
-        clock.setNow(target);
-        test::settle();
-    }
+    void runUntil(const QDateTime& target) { clock.runUntil(target); }
+    void wakeAt(const QDateTime& target) { clock.wakeAt(target); }
     QStringList upcoming() const
     {
         QStringList out;
