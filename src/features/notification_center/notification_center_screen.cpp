@@ -30,6 +30,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -76,10 +77,6 @@ public:
         : QFrame(parent), m_action(std::move(action))
     {
         setObjectName(QStringLiteral("settingCard"));
-        setAttribute(Qt::WA_StyledBackground);
-        setStyleSheet(QStringLiteral("#settingCard { background: %1; border: 1px solid %2; border-radius: %3px; }")
-                          .arg(palette().color(QPalette::Base).name(), palette().color(QPalette::Mid).name())
-                          .arg(kCardRadius16));
         m_column = new QVBoxLayout(this);
         m_column->setContentsMargins(16, 12, 12, 12);
         m_column->setSpacing(8);
@@ -122,8 +119,30 @@ public:
         return line;
     }
     QVBoxLayout* column() { return m_column; }
+    // Tinted and bordered in the accent colour (the master card while on).
+    void setTinted(bool tinted)
+    {
+        m_tinted = tinted;
+        update();
+    }
 
 protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor accent = primaryColor(this);
+        QColor fill = palette().color(QPalette::Base);
+        QColor border = palette().color(QPalette::Mid);
+        if (m_tinted) {
+            fill = accent;
+            fill.setAlphaF(0.12);
+            border = accent;
+        }
+        painter.setPen(QPen(border, 1));
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius16, kCardRadius16);
+    }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         if (m_action && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
@@ -133,6 +152,55 @@ protected:
 private:
     std::function<void()> m_action;
     QVBoxLayout* m_column;
+    bool m_tinted = false;
+};
+
+// One entry of the side list: icon, label and an optional count at the end.
+class SideItem : public QAbstractButton {
+public:
+    SideItem(const QString& icon, const QString& label, const QString& count, bool selected, QWidget* parent = nullptr)
+        : QAbstractButton(parent)
+    {
+        setCheckable(true);
+        setChecked(selected);
+        setCursor(Qt::PointingHandCursor);
+        setText(count.isEmpty() ? label : label + QStringLiteral("    ") + count);
+        setAccessibleName(text());
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 10, 12, 10);
+        row->setSpacing(12);
+        const QColor ink = palette().color(QPalette::WindowText);
+        auto* iconLabel = new QLabel(this);
+        iconLabel->setPixmap(ZorvaIcons::pixmap(icon, selected ? ink : primaryColor(this), 22));
+        row->addWidget(iconLabel);
+        auto* name = new QLabel(label, this);
+        QFont font = name->font();
+        font.setWeight(selected ? QFont::Bold : QFont::Medium);
+        name->setFont(font);
+        row->addWidget(name, 1);
+        if (!count.isEmpty()) {
+            auto* countLabel = new QLabel(count, this);
+            countLabel->setObjectName(QStringLiteral("sideCount"));
+            row->addWidget(countLabel);
+        }
+        for (QLabel* child : findChildren<QLabel*>())
+            child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!isChecked())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = primaryColor(this);
+        fill.setAlphaF(0.18);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()), 12, 12);
+    }
 };
 
 void lock(QWidget* widget, bool locked)
@@ -596,13 +664,18 @@ void NotificationCenterScreen::rebuild()
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         auto* holder = new QWidget;
-        auto* centre = new QHBoxLayout(holder);
-        centre->setContentsMargins(24, 24, 24, 24);
+        auto* outer = new QVBoxLayout(holder);
+        outer->setContentsMargins(24, 24, 24, 24);
+        auto* centre = new QHBoxLayout;
         QWidget* content = std::holds_alternative<GeneralPane>(m_pane)
                                ? buildGeneral()
                                : buildSection(std::get<ReminderSection>(m_pane));
         content->setMaximumWidth(kPaneMaxWidth);
-        centre->addWidget(content, 1, Qt::AlignTop | Qt::AlignHCenter);
+        centre->addStretch(0);
+        centre->addWidget(content, 1);
+        centre->addStretch(0);
+        outer->addLayout(centre);
+        outer->addStretch(1);
         scroll->setWidget(holder);
         m_paneArea = scroll;
         split->addWidget(scroll, 1);
@@ -631,34 +704,20 @@ void NotificationCenterScreen::buildSide(QVBoxLayout* side)
                                    enabled ? digitsFor(notifEnabledCount(l, on), arabic) : l.ncOffSubtitle(),
                                    masterSwitch, [this] { setEnabled(!m_services.settings.enabled()); });
     master->setObjectName(QStringLiteral("masterCard"));
-    if (enabled)
-        master->setStyleSheet(QStringLiteral("#masterCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
-                                  .arg(primaryColor(this).lighter(185).name(), primaryColor(this).name()));
+    master->setTinted(enabled);
     side->addWidget(master);
     side->addSpacing(16);
 
     auto addItem = [&](const QString& name, const QString& icon, const QString& label, const QString& count,
                        bool selected, bool dimmed, Pane pane) {
-        auto* item = new QPushButton(ZorvaIcons::icon(icon, selected ? palette().color(QPalette::WindowText)
-                                                                     : primaryColor(this), 22),
-                                     count.isEmpty() ? label : label + QStringLiteral("    ") + count);
+        auto* item = new SideItem(icon, label, count, selected);
         item->setObjectName(QStringLiteral("side_") + name);
-        item->setFlat(true);
-        item->setCheckable(true);
-        item->setChecked(selected);
-        item->setCursor(Qt::PointingHandCursor);
-        QFont font = item->font();
-        font.setWeight(selected ? QFont::Bold : QFont::Medium);
-        item->setFont(font);
-        item->setStyleSheet(QStringLiteral("QPushButton { text-align: start; padding: 10px; border-radius: 12px; }"
-                                           "QPushButton:checked { background: %1; }")
-                                .arg(primaryColor(this).lighter(180).name()));
         if (dimmed) {
             auto* effect = new QGraphicsOpacityEffect(item);
             effect->setOpacity(kDimmedOpacity);
             item->setGraphicsEffect(effect);
         }
-        connect(item, &QPushButton::clicked, this, [this, pane] {
+        connect(item, &QAbstractButton::clicked, this, [this, pane] {
             QMetaObject::invokeMethod(this, [this, pane] { showPane(pane); }, Qt::QueuedConnection);
         });
         m_sideItems[name] = item;

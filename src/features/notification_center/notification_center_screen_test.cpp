@@ -127,26 +127,26 @@ TEST_P(NotificationCenterTest, RowsEditTheirConfiguration)
     test::settle();
     // Switching the surah kind on with no lines stores the default line.
     click(child<QAbstractButton>("switch_surah"));
-    EXPECT_EQ(settings.config(K::surah).surahs, QList<SurahLine>{SurahLine{67, 1290}});
+    EXPECT_EQ(settings.config(K::surah).surahs, (QList<SurahLine>{SurahLine{67, 1290}}));
     EXPECT_TRUE(settings.config(K::surah).on);
     ASSERT_NE(child<QPushButton>("surahChip"), nullptr);
     EXPECT_NE(child<QPushButton>("addLine"), nullptr);
     click(child<QAbstractButton>("switch_deed"));
-    EXPECT_EQ(settings.config(K::deed).deeds, QList<DeedLine>{DeedLine{ReminderDeed::ikhlas, 3, 630}});
+    EXPECT_EQ(settings.config(K::deed).deeds, (QList<DeedLine>{DeedLine{ReminderDeed::ikhlas, 3, 630}}));
     shoot("notification_center_quran");
     // Removing the only surah line switches the kind off and keeps an empty list.
-    click(screen->findChild<QWidget>("row_surah")->findChild<QAbstractButton*>("removeLine"));
+    click(screen->findChild<QWidget*>("row_surah")->findChild<QAbstractButton*>("removeLine"));
     EXPECT_FALSE(settings.config(K::surah).on);
     EXPECT_TRUE(settings.config(K::surah).surahs.isEmpty());
 
     screen->showPane(ReminderSection::adhkar);
     test::settle();
     click(child<QAbstractButton>("switch_hawqala"));
-    ASSERT_NE(screen->findChild<QWidget>("row_hawqala")->findChild<QPushButton*>("timeChip"), nullptr)
+    ASSERT_NE(screen->findChild<QWidget*>("row_hawqala")->findChild<QPushButton*>("timeChip"), nullptr)
         << "a count of 1 shows its time";
     wait(settings.setConfig(K::hawqala, settings.config(K::hawqala).withCount(3)));
     test::settle();
-    EXPECT_EQ(screen->findChild<QWidget>("row_hawqala")->findChild<QPushButton*>("timeChip"), nullptr);
+    EXPECT_EQ(screen->findChild<QWidget*>("row_hawqala")->findChild<QPushButton*>("timeChip"), nullptr);
     EXPECT_EQ(countedTimesFor(settings, K::hawqala, 3), (QList<int>{450, 870, 1290}));
 
     screen->showPane(NotificationCenterScreen::GeneralPane{});

@@ -107,14 +107,14 @@ TEST(ReminderPlan, AWednesdayWithEveryKindOn)
     const QStringList expected = {
         "morningAdhkar  03-04 05:20*", "dailyPortion 2 03-04 05:20*", "memorization  03-04 06:00",
         "duha  03-04 06:40*",          "dhikrNudge  03-04 07:00",     "salawat  03-04 07:15",
-        "verse 2:255 03-04 08:00",     "occasions badr_eve 03-04 08:30", "goodDeed  03-04 10:00",
+        "verse 112:1 03-04 08:00",     "occasions badr_eve 03-04 08:30", "goodDeed  03-04 10:00",
         "surah 18 03-04 10:00",        "hawqala  03-04 11:00",        "randomDhikr  03-04 12:00",
         "zawal  03-04 12:05*",         "dailyPortion 4 03-04 12:20*", "dhikrNudge  03-04 14:00",
         "fawaid  03-04 14:00",         "dailyPortion 6 03-04 15:50*", "eveningAdhkar  03-04 16:00*",
         "dailyPortion 8 03-04 18:20*", "randomDhikr  03-04 19:00",    "dailyPortion 10 03-04 19:50*",
         "wird  03-04 20:00",           "fastThursday  03-04 20:10*",  "deed istighfar:100 03-04 20:30",
         "whiteDays  03-04 20:30",      "dhikrNudge  03-04 21:00",     "salawat  03-04 21:15",
-        "khatmah  03-04 21:30",        "verse 2:255 03-04 22:00",     "witr  03-05 02:00",
+        "khatmah  03-04 21:30",        "verse 112:1 03-04 22:00",     "witr  03-05 02:00",
     };
     QStringList got = planNames(plan);
     QStringList want = expected;
@@ -125,12 +125,13 @@ TEST(ReminderPlan, AWednesdayWithEveryKindOn)
     for (qsizetype i = 1; i < plan.size(); ++i)
         EXPECT_FALSE(plan[i].at < plan[i - 1].at) << "not sorted at " << i;
 
-    // The day's picks by rotation: day 9559 since 2000-01-01 and day 20516 since 1970.
+    // The day's picks by rotation: day 9559 since 2000-01-01 and day 20516 since 1970; the
+    // verse is 9559 mod 2 = 1.
     for (const PlannedReminder& r : plan) {
         if (const auto* deed = std::get_if<GoodDeedReminder>(&r.message.body))
             EXPECT_EQ(QString::fromUtf16(deed->deed.titleEn), "Visit the sick"); // 9559 mod 14 = 11
         if (const auto* dhikr = std::get_if<DhikrReminder>(&r.message.body))
-            EXPECT_EQ(dhikr->dhikr.id, r.at.time().hour() == 12 ? "d1" : "d2"); // 2*9559 mod 3 = 1
+            EXPECT_EQ(dhikr->dhikr.id, QString(r.at.time().hour() == 12 ? "d2" : "d0")); // 2*9559 mod 3 = 2
         if (const auto* benefit = std::get_if<BenefitReminder>(&r.message.body))
             EXPECT_EQ(benefit->benefit.id, "b2"); // 20516 mod 3 = 2
     }

@@ -111,7 +111,8 @@ TEST(ReminderScheduler, TenMinutesLateIsTheLimit)
         w.wakeAt(reminderWedAt(10, 10, 1));
         w.runUntil(reminderWedAt(11, 0));
         EXPECT_TRUE(w.delivered.isEmpty()) << w.delivered.join(", ").toStdString();
-        EXPECT_FALSE(w.upcoming().contains("goodDeed 10:00"));
+        for (const PlannedReminder& r : w.scheduler->upcoming().value())
+            EXPECT_TRUE(w.clock.now() < r.at) << "the missed one is not offered again";
     }
     {
         // Due before the scheduler existed: never delivered.
