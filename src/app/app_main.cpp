@@ -24,6 +24,7 @@
 #include "content/content_paths.h"
 #include "content/content_registry.h"
 #include "content/quran_content_adapter.h"
+#include "features/app_update/app_update_window.h"
 #include "features/notification_center/mac_notice_planner.h"
 #include "features/notification_center/notification_settings.h"
 #include "features/notification_center/reminder_notice_host.h"
@@ -60,6 +61,7 @@
 #include "utils/clock.h"
 #include "utils/log.h"
 #include "widgets/motion.h"
+#include "widgets/zorva_navigator.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -174,23 +176,36 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
     // Plans the next day's alerts and reminders with the host, in the interface language.
     auto* noticePlanner = new MacNoticePlanner(MacNotificationAccess::instance(), alertScheduler->upcoming(),
                                                reminderScheduler->upcoming(), clock, &shell);
-    const auto setNoticeTexts = [noticePlanner, &clock] {
+    const auto isFemale = [] {
+        const auto profile = ProfileManager::instance().activeProfile();
+        return profile && profile->gender == ProfileGender::Female;
+    };
+    const auto setNoticeTexts = [noticePlanner, &clock, isFemale] {
+        const bool female = isFemale();
         noticePlanner->setTexts(
             [](const PrayerAlert& alert) {
                 const AppLocalizations& l10n = AppLocalizations::of();
                 const PrayerAlertText text = prayerAlertText(l10n, alert, l10n.localeName());
                 return NoticeText{text.title, text.body};
             },
-            [&clock](const PlannedReminder& reminder) {
+            [&clock, female](const PlannedReminder& reminder) {
                 const AppLocalizations& l10n = AppLocalizations::of();
                 const ReminderText text = reminderText(l10n, reminder.message,
-                                                       l10n.localeName() == QLatin1String("ar"), false,
+                                                       l10n.localeName() == QLatin1String("ar"), female,
                                                        ReminderTextContext{nullptr, clock.now()});
                 return NoticeText{text.title, text.body};
             });
     };
     setNoticeTexts();
     QObject::connect(&AppSettings::instance(), &Observable::changed, noticePlanner, setNoticeTexts);
+    // Only a change of the active profile's gender changes the texts.
+    QObject::connect(&ProfileManager::instance(), &Observable::changed, noticePlanner,
+                     [setNoticeTexts, isFemale, last = std::make_shared<bool>(isFemale())] {
+                         if (isFemale() == *last)
+                             return;
+                         *last = isFemale();
+                         setNoticeTexts();
+                     });
 
     // The journal and the appointments feed the reminders once their stores exist.
     auto* reminders = new InAppReminders({}, clock, lifecycle);
@@ -209,7 +224,16 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
         [reminderScheduler, &shell, &clock]() -> RootChainLink* {
             return new ReminderNoticeHost(ReminderNoticeHost::Services{
                 *reminderScheduler, NotificationSettings::instance(), shell, MacNotificationAccess::instance(), clock,
-                {}, {}, {}, {}});
+                {},
+                [] {
+                    const auto profile = ProfileManager::instance().activeProfile();
+                    return profile && profile->gender == ProfileGender::Female;
+                },
+                {}, {}, &AppUpdates::instance(),
+                [] {
+                    if (ZorvaNavigator* navigator = ZorvaEduApp::navigator())
+                        fireAndForget(openAppUpdate(navigator), QStringLiteral("app update"));
+                }});
         }}));
     return lifecycle;
 }

@@ -64,6 +64,17 @@ QString digitsFor(const QString& text, bool arabic)
     return arabic ? shapeArabicDigits(text) : text;
 }
 
+// The font made larger by `factor`, whether it is sized in points or in pixels.
+QFont scaledFont(QFont font, double factor, bool bold = true)
+{
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * factor);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(qRound(font.pixelSize() * factor));
+    font.setBold(bold);
+    return font;
+}
+
 QColor primaryColor(const QWidget* widget)
 {
     return widget->palette().color(QPalette::Highlight);
@@ -224,10 +235,7 @@ QWidget* paneHeader(const QString& icon, const QString& title, const QString& no
     row->addWidget(iconLabel);
     auto* titleLabel = new QLabel(title, header);
     titleLabel->setObjectName(QStringLiteral("paneTitle"));
-    QFont font = titleLabel->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.4);
-    titleLabel->setFont(font);
+    titleLabel->setFont(scaledFont(titleLabel->font(), 1.4));
     row->addWidget(titleLabel, 1);
     column->addLayout(row);
     if (!note.isEmpty()) {
@@ -247,6 +255,12 @@ QPushButton* valueChip(const QString& icon, const QString& text, QWidget* parent
     auto* chip = new QPushButton(ZorvaIcons::icon(icon, primaryColor(parent), 18), text, parent);
     chip->setObjectName(QStringLiteral("valueChip"));
     chip->setCursor(Qt::PointingHandCursor);
+    chip->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
+                                       " border-radius: 8px; padding: 5px 12px; }"
+                                       "QPushButton:hover { background: %3; }")
+                            .arg(parent->palette().color(QPalette::WindowText).name(),
+                                 parent->palette().color(QPalette::Mid).name(),
+                                 parent->palette().color(QPalette::Midlight).name()));
     chip->setAccessibleName(fillIn(AppLocalizations::of().ncChange(), {{u"what", text}}));
     return chip;
 }
@@ -254,10 +268,7 @@ QPushButton* valueChip(const QString& icon, const QString& text, QWidget* parent
 QWidget* dialogTitle(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.3);
-    label->setFont(font);
+    label->setFont(scaledFont(label->font(), 1.3));
     return label;
 }
 
@@ -629,10 +640,7 @@ void NotificationCenterScreen::rebuild()
     bar->addWidget(back);
     auto* title = new QLabel(l.notifCenterTitle(), m_body);
     title->setObjectName(QStringLiteral("notificationCenterTitle"));
-    QFont titleFont = title->font();
-    titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
-    title->setFont(titleFont);
+    title->setFont(scaledFont(title->font(), 1.4));
     bar->addWidget(title, 1);
     column->addLayout(bar);
 
@@ -1049,6 +1057,10 @@ void NotificationCenterScreen::addEditor(QBoxLayout* below, ReminderKind kind, c
                                         surahs ? l.ncAnotherSurah() : l.ncAnotherDeed(), this);
             add->setObjectName(QStringLiteral("addLine"));
             add->setFlat(true);
+            add->setCursor(Qt::PointingHandCursor);
+            add->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
+                                              " padding: 5px 4px; font-weight: 600; }")
+                                   .arg(primaryColor(this).name()));
             connect(add, &QPushButton::clicked, this, [self, kind, surahs, setSurahs, setDeeds, arabic] {
                 fireAndForget([](QPointer<NotificationCenterScreen> s, ReminderKind k, bool isSurah, auto setS, auto setD, bool ar) -> QCoro::Task<> {
                     if (isSurah) {

@@ -187,12 +187,20 @@ TEST_P(NotificationCenterTest, EditingARowChangesThePlanAndTheReminderArrivesOnc
         EXPECT_EQ(host.count("withdrawNotifications"), 1);
         EXPECT_EQ(host.count("notify"), 1) << "the window is not in front";
         EXPECT_EQ(played.size(), 1);
-        clock.advanceAndSettle(60s);
-        EXPECT_EQ(host.count("notify"), 1) << "delivered once";
-        noticeHost.layer()->raise();
+        // The toast sits in the bottom corner on the trailing side.
         test::settle();
+        const QRect toast = noticeHost.layer()->geometry();
+        EXPECT_TRUE(noticeHost.layer()->isVisible());
+        EXPECT_EQ(toast.bottom() + 1, noticeHost.height() - ReminderToastLayer::kMargin);
+        if (rtl())
+            EXPECT_EQ(toast.left(), ReminderToastLayer::kMargin);
+        else
+            EXPECT_EQ(toast.right() + 1, noticeHost.width() - ReminderToastLayer::kMargin);
         ASSERT_TRUE(noticeHost.grab().toImage().save(
             ::test::screenshotPath(QStringLiteral("reminder_toast_%1.png").arg(language()))));
+        clock.advanceAndSettle(60s);
+        EXPECT_EQ(host.count("notify"), 1) << "delivered once";
+        EXPECT_TRUE(noticeHost.toasts().shown().isEmpty()) << "gone after 20 seconds";
     }
     prayerSoundPlayerFactory() = savedFactory;
 }

@@ -1,5 +1,7 @@
 #include "features/notification_center/reminder_notice_host.h"
 
+#include "content/update/app_release.h"
+#include "content/update/app_updates.h"
 #include "features/notification_center/notification_settings.h"
 #include "features/notification_center/reminder_scheduler.h"
 #include "features/prayer_alerts/prayer_sound_player.h"
@@ -7,6 +9,7 @@
 #include "platform/app_shell.h"
 #include "platform/mac_notification_access.h"
 #include "theme/zorva_icons.h"
+#include "utils/arabic_digits.h"
 #include "utils/async.h"
 #include "utils/clock.h"
 #include "widgets/zorva_icon_view.h"
@@ -171,6 +174,10 @@ ReminderNoticeHost::ReminderNoticeHost(Services services, QWidget* parent)
 {
     connect(&m_services.scheduler, &Observable::changed, this, &ReminderNoticeHost::onDue);
     connect(m_layer, &ReminderToastLayer::resized, this, &ReminderNoticeHost::placeLayer);
+    if (m_services.updates) {
+        connect(m_services.updates, &Observable::changed, this, &ReminderNoticeHost::onUpdate);
+        onUpdate();
+    }
     installEventFilter(this);
 }
 
@@ -206,6 +213,23 @@ PrayerSoundPlayer& ReminderNoticeHost::soundPlayer()
     if (!m_player)
         m_player = prayerSoundPlayerFactory()();
     return *m_player;
+}
+
+void ReminderNoticeHost::onUpdate()
+{
+    AppUpdates& updates = *m_services.updates;
+    if (!updates.offer() || !updates.isUnannounced())
+        return;
+    fireAndForget(updates.markAnnounced(), QStringLiteral("reminders: update announcement"));
+    const AppLocalizations& l10n = AppLocalizations::of();
+    const bool arabic = l10n.localeName() == QLatin1String("ar");
+    const QString version = arabic ? shapeArabicDigits(updates.offer()->version) : updates.offer()->version;
+    const QString title = l10n.notifUpdateTitle();
+    const QString body = fillIn(l10n.notifUpdateBody(), {{u"version", version}});
+    m_toasts.show(ReminderToast{QStringLiteral("app-update"), QStringLiteral("system_update"), title, body,
+                                m_services.openUpdate});
+    if (m_services.shell.windowInFront() != std::optional<bool>(true))
+        fireAndForget(m_services.shell.notify(title, body), QStringLiteral("reminders: update announcement"));
 }
 
 void ReminderNoticeHost::onDue()

@@ -16,6 +16,7 @@
 namespace zorva {
 
 class AppShell;
+class AppUpdates;
 class Clock;
 class MacNotificationAccess;
 class NotificationSettings;
@@ -40,6 +41,9 @@ public:
         std::function<const std::vector<mushafcore::SurahModel>*()> surahs;
         // Opens what a reminder is about; empty: reminders open nothing.
         std::function<void(const ReminderAction&)> open;
+        // A newly offered release is announced once with a toast; none: no announcement.
+        AppUpdates* updates = nullptr;
+        std::function<void()> openUpdate;
     };
 
     explicit ReminderNoticeHost(Services services, QWidget* parent = nullptr);
@@ -54,6 +58,7 @@ protected:
 
 private:
     void onDue();
+    void onUpdate();
     void placeLayer();
     PrayerSoundPlayer& soundPlayer();
 

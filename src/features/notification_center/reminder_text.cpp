@@ -184,8 +184,11 @@ QString reminderDeedLabel(const AppLocalizations& l, ReminderDeed deed, bool ara
                           const std::vector<mushafcore::SurahModel>* surahs)
 {
     switch (deed) {
-    case ReminderDeed::ikhlas:
-        return fillIn(l.notifDeedIkhlas(), {{u"name", reminderSurahName(112, arabic, surahs)}});
+    case ReminderDeed::ikhlas: {
+        // Without the reader's surah list the surah is named by its number.
+        const QString name = reminderSurahName(112, arabic, surahs);
+        return fillIn(l.notifDeedIkhlas(), {{u"name", name.isEmpty() ? arabicDigits(112, arabic) : name}});
+    }
     case ReminderDeed::salawat:
         return l.notifDeedSalawat();
     case ReminderDeed::istighfar:
