@@ -568,20 +568,12 @@ QList<int> countedTimesFor(const NotificationSettings& settings, ReminderKind ki
 // --- the page ---
 
 NotificationCenterScreen::NotificationCenterScreen(Services services, QWidget* parent)
-    : QWidget(parent), m_services(std::move(services))
+    : QWidget(parent), m_services(std::move(services)), m_rebuild(this, [this] { rebuild(); })
 {
     setObjectName(QStringLiteral("notificationCenterScreen"));
     setAutoFillBackground(true);
-    connect(&m_services.settings, &Observable::changed, this, [this] {
-        // Many notices in one turn of the event loop make one rebuild.
-        if (m_rebuildQueued)
-            return;
-        m_rebuildQueued = true;
-        QMetaObject::invokeMethod(this, [this] {
-            m_rebuildQueued = false;
-            rebuild();
-        }, Qt::QueuedConnection);
-    });
+    // Many notices in one turn of the event loop make one rebuild.
+    connect(&m_services.settings, &Observable::changed, this, [this] { m_rebuild.request(); });
     rebuild();
 }
 

@@ -5,11 +5,13 @@
 // NotificationSettings and the page rebuilds from its notice.
 
 #include "features/notification_center/reminder_kinds.h"
+#include "utils/queued_once.h"
 
 #include <QCoroTask>
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -95,7 +97,7 @@ private:
     QWidget* m_paneArea = nullptr;
     QAbstractButton* m_masterSwitch = nullptr;
     std::map<QString, QWidget*> m_sideItems;
-    bool m_rebuildQueued = false;
+    QueuedOnce m_rebuild;
 };
 
 } // namespace zorva
