@@ -154,6 +154,12 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
                                                     PrayerAlertScheduler::serviceDays(PrayerTimesService::instance()),
                                                     {}, &shell);
 
+    // Hiding the window while the application keeps running leaves an adhkar set like closing its deck.
+    QObject::connect(&background->concealed(), &Observable::changed, &shell, [background] {
+        if (background->isConcealed())
+            UnfinishedAdhkar::instance().left();
+    });
+
     // Khatmahs and contests are not part of this build yet: their reminders read empty sources.
     auto* khatmahs = new EmptyKhatmahSource(&shell);
     auto* contests = new EmptyContestSource(&shell);
