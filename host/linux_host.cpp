@@ -1,5 +1,8 @@
 #include "linux_host.h"
 
+#include "planned_notices.h"
+#include "utils/clock.h"
+
 #include "tray_item.h"
 
 #include "platform/app_shell.h"
@@ -51,6 +54,10 @@ LinuxHost::LinuxHost(MethodChannelEnd& channel, QMainWindow& window, const QStri
         handle(method, argument, std::move(reply));
     });
     m_tray = new TrayItem(this);
+    m_planned = new PlannedNotices(Clock::system(), [this](const QString& title, const QString& body) {
+        if (notificationServiceAvailable())
+            postNotification(title, body, {});
+    }, this);
     connect(m_tray, &TrayItem::openRequested, this, [this] { callApp(QStringLiteral("open")); });
     connect(m_tray, &TrayItem::quitRequested, this, [this] { callApp(QStringLiteral("quit")); });
     m_window.installEventFilter(this);
@@ -155,6 +162,11 @@ void LinuxHost::handle(const QString& method, const QVariant& argument, MethodCh
         answerOpenUrl(argument, std::move(reply));
     } else if (method == QLatin1String("notify")) {
         answerNotify(argument, std::move(reply));
+    } else if (method == QLatin1String("planNotifications")) {
+        m_planned->plan(argument);
+        reply(QVariant());
+    } else if (method == QLatin1String("withdrawNotifications")) {
+        reply(QVariant(m_planned->withdraw(argument)));
     } else if (method == QLatin1String("clearNotification")) {
         answerClearNotification(std::move(reply));
     } else if (method == QLatin1String("notificationStatus") || method == QLatin1String("requestNotifications")) {
@@ -235,21 +247,28 @@ void LinuxHost::answerNotify(const QVariant& argument, MethodChannelEnd::Respond
         return;
     }
     const QVariantMap map = argument.toMap();
+    postNotification(map.value(QStringLiteral("title")).toString(), map.value(QStringLiteral("body")).toString(),
+                     std::move(reply));
+}
+
+void LinuxHost::postNotification(const QString& title, const QString& body, MethodChannelEnd::Responder reply)
+{
     QDBusMessage call = QDBusMessage::createMethodCall(kNotifyService, kNotifyPath, kNotifyService,
                                                        QStringLiteral("Notify"));
-    call << QApplication::applicationName() << m_notificationId << QString()
-         << map.value(QStringLiteral("title")).toString() << map.value(QStringLiteral("body")).toString()
-         << QStringList() << QVariantMap() << -1;
+    call << QApplication::applicationName() << m_notificationId << QString() << title << body << QStringList()
+         << QVariantMap() << -1;
     auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, reply](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
         QDBusPendingReply<uint> answer = *finished;
         if (answer.isError()) {
-            reply(ChannelError{QStringLiteral("notifications"), answer.error().message(), {}});
+            if (reply)
+                reply(ChannelError{QStringLiteral("notifications"), answer.error().message(), {}});
             return;
         }
         m_notificationId = answer.value();
-        reply(QVariant());
+        if (reply)
+            reply(QVariant());
     });
 }
 

@@ -19,6 +19,7 @@ class QMainWindow;
 
 namespace zorva::host {
 
+class PlannedNotices;
 class TrayItem;
 
 class LinuxHost : public QObject {
@@ -29,6 +30,7 @@ public:
     ~LinuxHost() override;
 
     TrayItem& tray() { return *m_tray; }
+    PlannedNotices& plannedNotices() { return *m_planned; }
 
     // The arguments of a later start of the program (single_instance.h): its app
     // link, if any, becomes the pending link that "takeLink" hands over, and the
@@ -51,6 +53,8 @@ private:
     void answerOpenUrl(const QVariant& argument, MethodChannelEnd::Responder reply);
     void answerNotify(const QVariant& argument, MethodChannelEnd::Responder reply);
     void answerClearNotification(MethodChannelEnd::Responder reply);
+    // Posts to the desktop's notification service; `reply` may be empty.
+    void postNotification(const QString& title, const QString& body, MethodChannelEnd::Responder reply);
     void answerCancelAttention(MethodChannelEnd::Responder reply);
     void performAppAction(const QVariant& argument);
     // Calls the application ("open", "quit"); a missing handler there changes nothing.
@@ -65,6 +69,8 @@ private:
     // The desktop notification on screen, replaced by the next and closed by clearNotification.
     uint m_notificationId = 0;
     TrayItem* m_tray;
+    // Notifications planned by the application, posted at their time while the host runs.
+    PlannedNotices* m_planned;
     std::optional<bool> m_frontSent;
     // A link forwarded by a later start, until the application takes it.
     std::optional<QString> m_pendingLink;

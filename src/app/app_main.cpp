@@ -24,7 +24,16 @@
 #include "content/content_paths.h"
 #include "content/content_registry.h"
 #include "content/quran_content_adapter.h"
+#include "features/app_update/app_update_window.h"
+#include "features/notification_center/mac_notice_planner.h"
+#include "features/notification_center/notification_settings.h"
+#include "features/notification_center/reminder_notice_host.h"
+#include "features/notification_center/reminder_scheduler.h"
+#include "features/notification_center/reminder_text.h"
+#include "features/notification_center/unfinished_adhkar.h"
 #include "features/prayer_alerts/prayer_alert_scheduler.h"
+#include "features/prayer_alerts/prayer_alert_text.h"
+#include "l10n/app_localizations.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_alerts/prayer_sound_library.h"
 #include "features/prayer_times/city_picker.h"
@@ -52,6 +61,7 @@
 #include "utils/clock.h"
 #include "utils/log.h"
 #include "widgets/motion.h"
+#include "widgets/zorva_navigator.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -144,6 +154,65 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
                                                     PrayerAlertScheduler::serviceDays(PrayerTimesService::instance()),
                                                     {}, &shell);
 
+    // Hiding the window while the application keeps running leaves an adhkar set like closing its deck.
+    QObject::connect(&background->concealed(), &Observable::changed, &shell, [background] {
+        if (background->isConcealed())
+            UnfinishedAdhkar::instance().left();
+    });
+
+    // Khatmahs and contests are not part of this build yet: their reminders read empty sources.
+    auto* khatmahs = new EmptyKhatmahSource(&shell);
+    auto* contests = new EmptyContestSource(&shell);
+    auto* reminderScheduler = new ReminderScheduler(
+        ReminderScheduler::Sources{
+            NotificationSettings::instance(), PrayerAlertSettings::instance(), PrayerSettings::instance(),
+            UnfinishedAdhkar::instance(), *khatmahs, *contests, clock,
+            [](const PrayerPlace& place, const QDate& date) {
+                const PrayerTimesService& service = PrayerTimesService::instance();
+                return service.load(place, QDateTime(date, QTime(12, 0), service.zone()));
+            },
+            []() -> QCoro::Task<ReminderContent> {
+                const ContentRoot* root = StartupContext::instance().contentRoot.get();
+                if (!root)
+                    co_return ReminderContent{};
+                co_return co_await ReminderContent::load(*root);
+            },
+            {}},
+        &shell);
+    // Plans the next day's alerts and reminders with the host, in the interface language.
+    auto* noticePlanner = new MacNoticePlanner(MacNotificationAccess::instance(), alertScheduler->upcoming(),
+                                               reminderScheduler->upcoming(), clock, &shell);
+    const auto isFemale = [] {
+        const auto profile = ProfileManager::instance().activeProfile();
+        return profile && profile->gender == ProfileGender::Female;
+    };
+    const auto setNoticeTexts = [noticePlanner, &clock, isFemale] {
+        const bool female = isFemale();
+        noticePlanner->setTexts(
+            [](const PrayerAlert& alert) {
+                const AppLocalizations& l10n = AppLocalizations::of();
+                const PrayerAlertText text = prayerAlertText(l10n, alert, l10n.localeName());
+                return NoticeText{text.title, text.body};
+            },
+            [&clock, female](const PlannedReminder& reminder) {
+                const AppLocalizations& l10n = AppLocalizations::of();
+                const ReminderText text = reminderText(l10n, reminder.message,
+                                                       l10n.localeName() == QLatin1String("ar"), female,
+                                                       ReminderTextContext{nullptr, clock.now()});
+                return NoticeText{text.title, text.body};
+            });
+    };
+    setNoticeTexts();
+    QObject::connect(&AppSettings::instance(), &Observable::changed, noticePlanner, setNoticeTexts);
+    // Only a change of the active profile's gender changes the texts.
+    QObject::connect(&ProfileManager::instance(), &Observable::changed, noticePlanner,
+                     [setNoticeTexts, isFemale, last = std::make_shared<bool>(isFemale())] {
+                         if (isFemale() == *last)
+                             return;
+                         *last = isFemale();
+                         setNoticeTexts();
+                     });
+
     // The journal and the appointments feed the reminders once their stores exist.
     auto* reminders = new InAppReminders({}, clock, lifecycle);
     lifecycle->setChild(new ZorvaEduApp(ZorvaEduApp::Services{
@@ -157,7 +226,21 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
         &ProfileManager::instance(), [] { return MacNotificationAccess::instance().askIfUndetermined(); },
         PrayerAlertHost::Services{*alertScheduler, PrayerAlertSettings::instance(), shell,
                                   MacNotificationAccess::instance(),
-                                  [background](bool hold) { background->holdForAlerts(hold); }}}));
+                                  [background](bool hold) { background->holdForAlerts(hold); }},
+        [reminderScheduler, &shell, &clock]() -> RootChainLink* {
+            return new ReminderNoticeHost(ReminderNoticeHost::Services{
+                *reminderScheduler, NotificationSettings::instance(), shell, MacNotificationAccess::instance(), clock,
+                {},
+                [] {
+                    const auto profile = ProfileManager::instance().activeProfile();
+                    return profile && profile->gender == ProfileGender::Female;
+                },
+                {}, {}, &AppUpdates::instance(),
+                [] {
+                    if (ZorvaNavigator* navigator = ZorvaEduApp::navigator())
+                        fireAndForget(openAppUpdate(navigator), QStringLiteral("app update"));
+                }});
+        }}));
     return lifecycle;
 }
 
@@ -189,6 +272,23 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
     PrayerAlertSettings::instance();
     Step loadAlertSettings = [] { return PrayerAlertSettings::instance().load(); };
     co_await runStartupStep(report, QStringLiteral("prayer alerts"), std::move(loadAlertSettings));
+    // Over the same settings store; the alert master switch follows the notifications' on first run.
+    static SettingsStorePrayerStorage notificationStorage(SettingsStore::instance());
+    NotificationSettings::installInstance(new NotificationSettings(
+        notificationStorage, PrayerAlertSettings::instance(),
+        NotificationHostHooks{
+            .loginItem = [shell]() -> QCoro::Task<NotificationHostHooks::LoginItem> {
+                const StartupRegistration state = co_await shell->startupState();
+                co_return NotificationHostHooks::LoginItem{state.enabled, state.machineWide};
+            },
+            .setLoginItem = [shell](bool enabled, bool interactive) { return shell->setStartup(enabled, interactive); },
+            .storedInAnyScope = [](const QString& key) { return SettingsStore::instance().storedInAnyScope(key); },
+            .accountScope = [] { return SettingsStore::instance().boundScopeId(); },
+        },
+        shell));
+    UnfinishedAdhkar::installInstance(new UnfinishedAdhkar(NotificationSettings::instance(), Clock::system(), shell));
+    Step loadNotifications = [] { return NotificationSettings::instance().load(); };
+    co_await runStartupStep(report, QStringLiteral("notification center"), std::move(loadNotifications));
     PrayerSoundLibrary::instance();
     Step loadSounds = [] { return PrayerSoundLibrary::instance().load(); };
     co_await runStartupStep(report, QStringLiteral("prayer sounds"), std::move(loadSounds));

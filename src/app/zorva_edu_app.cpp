@@ -64,6 +64,11 @@ ZorvaEduApp::ZorvaEduApp(Services services, QWidget* parent)
         reminderHost->setChild(alertHost);
         beforeWelcome = alertHost;
     }
+    if (m_services.makeReminderNotices) {
+        RootChainLink* notices = m_services.makeReminderNotices();
+        beforeWelcome->setChild(notices);
+        beforeWelcome = notices;
+    }
     if (m_services.profiles) {
         auto* welcome = new WelcomeGate(m_services.settings, *m_services.profiles, m_services.askNotifications);
         beforeWelcome->setChild(welcome);

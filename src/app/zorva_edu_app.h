@@ -59,6 +59,8 @@ public:
         std::function<QCoro::Task<>()> askNotifications;
         // What the prayer alert host takes due alerts from; none: no prayer alerts.
         std::optional<PrayerAlertHost::Services> prayerAlerts = std::nullopt;
+        // Makes the link that shows due reminders as toasts; empty: no reminder toasts.
+        std::function<RootChainLink*()> makeReminderNotices = {};
     };
 
     explicit ZorvaEduApp(Services services, QWidget* parent = nullptr);

@@ -54,4 +54,16 @@ void FakeClock::advanceAndSettle(std::chrono::milliseconds duration)
     settle();
 }
 
+void FakeClock::runUntil(const QDateTime& target)
+{
+    while (m_now < target)
+        advanceAndSettle(std::chrono::milliseconds(std::min<qint64>(5000, m_now.msecsTo(target))));
+}
+
+void FakeClock::wakeAt(const QDateTime& target)
+{
+    setNow(target);
+    settle();
+}
+
 } // namespace zorva::test

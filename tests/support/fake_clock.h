@@ -23,6 +23,10 @@ public:
     void advance(std::chrono::milliseconds duration) { setNow(m_now.addMSecs(duration.count())); }
     // Advances, then lets what that woke run: sleeps end through queued signals.
     void advanceAndSettle(std::chrono::milliseconds duration);
+    // Time passes in steps of at most five seconds, as the machine's timers would see it.
+    void runUntil(const QDateTime& target);
+    // The machine slept: no timer ran until it woke at `target`.
+    void wakeAt(const QDateTime& target);
     // How many sleeps are waiting now.
     int sleepers() const { return m_sleepers; }
     // Holds a suspended sleep until the clock reaches its deadline.

@@ -1,6 +1,7 @@
 #include "app/home/home_shell.h"
 
 #include "app/floating_lockup.h"
+#include "features/notification_center/notification_center_screen.h"
 #include "features/content_status/content_status_screen.h"
 #include "features/downloads/downloads_screen.h"
 #include "app/home/home_corner_buttons.h"
@@ -568,6 +569,7 @@ HomeShell* makeHomeShell(HomeBandCards cards)
     HomeOpeners openers;
     openers.schools = [](QWidget* context) { return openSchoolHub(context); };
     openers.settings = [](QWidget* context) { return openSettings(context); };
+    openers.notificationCenter = [](QWidget* context) { return openNotificationCenter(context); };
     openers.profiles = [](QWidget* context) { return showProfilePicker(context); };
     openers.contentStatus = [](QWidget* context) { return openContentStatus(context); };
     openers.downloads = [](QWidget* context) { return openDownloads(context); };

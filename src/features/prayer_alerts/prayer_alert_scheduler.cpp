@@ -25,7 +25,8 @@ void sortByTime(PrayerAlertScheduler::Alerts& alerts)
 PrayerAlertScheduler::PrayerAlertScheduler(PrayerAlertSettings& alertSettings, PrayerSettings& prayerSettings,
                                            Clock& clock, DayComputer computeDay, HoldBack holdBack, QObject* parent)
     : Observable(parent), m_alertSettings(alertSettings), m_prayerSettings(prayerSettings), m_clock(clock),
-      m_computeDay(std::move(computeDay)), m_holdBack(std::move(holdBack)), m_checkedUntil(clock.now())
+      m_computeDay(std::move(computeDay)), m_holdBack(std::move(holdBack)),
+      m_window(clock.now(), kLateLimitMs, kFiredMemoryMs)
 {
     connect(&m_alertSettings, &Observable::changed, this, &PrayerAlertScheduler::settingsChanged);
     connect(&m_prayerSettings, &Observable::changed, this, &PrayerAlertScheduler::settingsChanged);
@@ -85,14 +86,7 @@ void PrayerAlertScheduler::check()
 {
     m_timer.stop();
     const QDateTime now = m_clock.now();
-    if (now < m_checkedUntil)
-        m_checkedUntil = now; // the clock was set back: fired keys keep repeats away
-    for (auto it = m_fired.begin(); it != m_fired.end();) {
-        if (it.value().msecsTo(now) > kFiredMemoryMs)
-            it = m_fired.erase(it);
-        else
-            ++it;
-    }
+    m_window.begin(now);
 
     Alerts upcoming;
     bool becameDue = false;
@@ -105,25 +99,22 @@ void PrayerAlertScheduler::check()
             for (const PrayerAlert& alert : alerts) {
                 if (m_holdBack && m_holdBack(alert))
                     continue;
-                if (now < alert.time) {
+                switch (m_window.judge(alert.key(), alert.time)) {
+                case DueWindow::Verdict::upcoming:
                     upcoming.push_back(alert);
-                    continue;
-                }
-                if (!(m_checkedUntil < alert.time))
-                    continue;
-                const QString key = alert.key();
-                if (m_fired.contains(key))
-                    continue;
-                m_fired.insert(key, alert.time);
-                // Anything later than this was missed during a sleep: retire it silently.
-                if (alert.time.msecsTo(now) <= kLateLimitMs) {
+                    break;
+                case DueWindow::Verdict::due:
                     m_due.push_back(alert);
                     becameDue = true;
+                    break;
+                case DueWindow::Verdict::seen:
+                case DueWindow::Verdict::late: // missed during a sleep: retired silently
+                    break;
                 }
             }
         }
     }
-    m_checkedUntil = now;
+    m_window.end();
     sortByTime(m_due);
     sortByTime(upcoming);
     m_upcoming.setValue(upcoming);

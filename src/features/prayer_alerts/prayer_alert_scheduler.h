@@ -5,6 +5,7 @@
 // late; it fires at most once, also across sleep, clock changes and recomputed
 // days, because fired alerts are remembered by key for 48 hours.
 
+#include "features/prayer_alerts/due_window.h"
 #include "features/prayer_alerts/prayer_alert.h"
 #include "utils/clock_timer.h"
 #include "utils/observable.h"
@@ -66,8 +67,7 @@ private:
     Clock& m_clock;
     DayComputer m_computeDay;
     HoldBack m_holdBack;
-    QDateTime m_checkedUntil;
-    QHash<QString, QDateTime> m_fired;
+    DueWindow m_window;
     Alerts m_due;
     std::map<QDate, Alerts> m_days;
     ObservableValue<Alerts> m_upcoming;

@@ -70,18 +70,8 @@ struct SchedulerWorld {
                 fired << alertName(alert);
         });
     }
-    // Time passes in small steps, as the machine's timers would see it.
-    void runUntil(const QDateTime& target)
-    {
-        while (clock.now() < target)
-            clock.advanceAndSettle(std::chrono::milliseconds(std::min<qint64>(5000, clock.now().msecsTo(target))));
-    }
-    // The machine slept: no timer ran until it woke at `target`.
-    void wakeAt(const QDateTime& target)
-    {
-        clock.setNow(target);
-        test::settle();
-    }
+    void runUntil(const QDateTime& target) { clock.runUntil(target); }
+    void wakeAt(const QDateTime& target) { clock.wakeAt(target); }
 };
 
 TEST(PrayerAlertScheduler, AnAdhanThatPassedBeforeStartNeverFires)

@@ -1,0 +1,103 @@
+#pragma once
+// The notification center: the master switch, a side list of panes (general,
+// prayer alerts, the five reminder sections with how many kinds are on) and the
+// chosen pane. It keeps no copy of a setting: every change goes to
+// NotificationSettings and the page rebuilds from its notice.
+
+#include "features/notification_center/reminder_kinds.h"
+#include "utils/queued_once.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <variant>
+#include <vector>
+
+class QAbstractButton;
+class QBoxLayout;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace mushafcore {
+struct SurahModel;
+}
+
+namespace zorva {
+
+class AppLocalizations;
+class NotificationSettings;
+class UnfinishedAdhkar;
+
+QCoro::Task<> openNotificationCenter(QWidget* context);
+
+// The time of day of a minute after midnight, in the interface's form.
+QString reminderTimeLabel(int minutes, bool arabic);
+QString reminderSectionTitle(const AppLocalizations& l10n, ReminderSection section);
+QString reminderSectionIcon(ReminderSection section);
+struct ReminderRowText {
+    QString title;
+    QString summary;
+};
+ReminderRowText reminderRowText(const AppLocalizations& l10n, ReminderKind kind, bool arabic);
+QString notifEnabledCount(const AppLocalizations& l10n, int count);
+// The times a count of `kind` would give, spaced against the other counted kinds.
+QList<int> countedTimesFor(const NotificationSettings& settings, ReminderKind kind, int count);
+
+class NotificationCenterScreen : public QWidget {
+    Q_OBJECT
+public:
+    struct Services {
+        NotificationSettings& settings;
+        UnfinishedAdhkar& nudge;
+        // The prayer alerts panel, made when its pane is shown.
+        std::function<QWidget*()> makePrayerPanel;
+        // Asks the system for notification permission while the user has not decided.
+        std::function<void()> askNotifications;
+        std::function<const std::vector<mushafcore::SurahModel>*()> surahs;
+    };
+    struct GeneralPane {
+        bool operator==(const GeneralPane&) const = default;
+    };
+    struct PrayerPane {
+        bool operator==(const PrayerPane&) const = default;
+    };
+    using Pane = std::variant<ReminderSection, GeneralPane, PrayerPane>;
+
+    explicit NotificationCenterScreen(Services services, QWidget* parent = nullptr);
+
+    const Pane& pane() const { return m_pane; }
+    void showPane(Pane pane);
+    // The side items by name: "general", "prayer" and the section names.
+    QWidget* sideItem(const QString& name) const;
+    QAbstractButton* masterSwitch() const { return m_masterSwitch; }
+    QWidget* paneArea() const { return m_paneArea; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void rebuild();
+    void buildSide(QVBoxLayout* side);
+    QWidget* buildGeneral();
+    QWidget* buildSection(ReminderSection section);
+    QWidget* buildRow(ReminderKind kind);
+    void addEditor(QBoxLayout* below, ReminderKind kind, const ReminderConfig& config);
+    void toggle(ReminderKind kind, bool on);
+    void save(ReminderKind kind, ReminderConfig config);
+    void setEnabled(bool on);
+    QCoro::Task<> setStartup(bool on);
+    const std::vector<mushafcore::SurahModel>* surahs() const;
+
+    Services m_services;
+    Pane m_pane = ReminderSection::adhkar;
+    QWidget* m_body = nullptr;
+    QWidget* m_paneArea = nullptr;
+    QAbstractButton* m_masterSwitch = nullptr;
+    std::map<QString, QWidget*> m_sideItems;
+    QueuedOnce m_rebuild;
+};
+
+} // namespace zorva

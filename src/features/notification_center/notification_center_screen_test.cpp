@@ -1,0 +1,211 @@
+#include "features/notification_center/notification_center_screen.h"
+
+#include "features/notification_center/notification_settings.h"
+#include "features/notification_center/reminder_notice_host.h"
+#include "features/notification_center/reminder_scheduler.h"
+#include "features/notification_center/unfinished_adhkar.h"
+#include "features/prayer_alerts/prayer_alert_settings.h"
+#include "features/prayer_alerts/prayer_sound_player.h"
+#include "features/prayer_times/prayer_settings.h"
+#include "platform/app_shell.h"
+#include "platform/mac_notification_access.h"
+
+#include "support/fake_clock.h"
+#include "support/fake_host.h"
+#include "support/fake_prayer_storage.h"
+#include "support/fake_sound_player.h"
+#include "support/screen_test.h"
+#include "support/test_paths.h"
+#include "support/wait.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+using test::wait;
+using K = ReminderKind;
+using namespace std::chrono_literals;
+
+class NotificationCenterTest : public test::ScreenTest {
+protected:
+    test::FakeClock clock{QDateTime(QDate(2026, 3, 4), QTime(9, 59, 50))};
+    test::FakePrayerStorage storage;
+    PrayerSettings prayers{storage};
+    PrayerAlertSettings alerts{storage};
+    NotificationSettings settings{storage, alerts};
+    UnfinishedAdhkar nudge{settings, clock};
+    EmptyKhatmahSource khatmahs;
+    EmptyContestSource contests;
+    std::unique_ptr<QWidget> window;
+    NotificationCenterScreen* screen = nullptr;
+
+    void SetUp() override
+    {
+        test::ScreenTest::SetUp();
+        wait(prayers.load());
+        wait(alerts.load());
+        wait(settings.load());
+        window = showWindow(QSize(1180, 820));
+        screen = new NotificationCenterScreen(
+            NotificationCenterScreen::Services{settings, nudge, [] { return new QLabel(QStringLiteral("prayer")); },
+                                               {}, {}},
+            window.get());
+        screen->resize(window->size());
+        screen->show();
+        test::settle();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        test::settle();
+        test::ScreenTest::TearDown();
+    }
+    QString language() const { return rtl() ? QStringLiteral("ar") : QStringLiteral("en"); }
+    void shoot(const QString& name)
+    {
+        test::settle();
+        ASSERT_TRUE(screen->grab().toImage().save(::test::screenshotPath(QStringLiteral("%1_%2.png").arg(name, language()))));
+    }
+    QString sideText(const char* name) const
+    {
+        auto* item = qobject_cast<QAbstractButton*>(screen->sideItem(QString::fromLatin1(name)));
+        return item ? item->text() : QString();
+    }
+    QStringList labels(QWidget* root, const char* objectName) const
+    {
+        QStringList out;
+        for (QLabel* label : root->findChildren<QLabel*>(QString::fromLatin1(objectName)))
+            out << label->text();
+        return out;
+    }
+    template <typename T>
+    T* child(const QString& name) const
+    {
+        return screen->findChild<T*>(name);
+    }
+    void click(QAbstractButton* button)
+    {
+        ASSERT_NE(button, nullptr);
+        button->click();
+        test::settle();
+    }
+};
+
+TEST_P(NotificationCenterTest, DefaultCountsAndTheMasterCard)
+{
+    EXPECT_TRUE(std::holds_alternative<ReminderSection>(screen->pane()));
+    // Every configuration at its default: the counts of each section.
+    const QStringList expected = rtl() ? QStringList{"٦ من ١٠", "٤ من ٨", "٢ من ٣", "٧ من ٧", "١ من ١"}
+                                       : QStringList{"6 of 10", "4 of 8", "2 of 3", "7 of 7", "1 of 1"};
+    const char* sections[] = {"adhkar", "quran", "nawafil", "fasting", "occasions"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(sideText(sections[i]).endsWith(expected[i])) << sideText(sections[i]).toStdString();
+    EXPECT_TRUE(labels(screen, "cardSubtitle").first().startsWith(rtl() ? "الإشعارات مطفأة" : "Notifications are off"));
+    // With the master switch off the rows do not react.
+    QWidget* rows = child<QWidget>("sectionRows");
+    ASSERT_NE(rows, nullptr);
+    EXPECT_TRUE(rows->testAttribute(Qt::WA_TransparentForMouseEvents));
+    shoot("notification_center_off");
+
+    click(screen->masterSwitch());
+    EXPECT_TRUE(settings.enabled());
+    EXPECT_TRUE(alerts.master());
+    EXPECT_EQ(labels(screen, "cardSubtitle").first(), rtl() ? "٢٠ تذكيرًا مفعّلًا" : "20 reminders on");
+    EXPECT_FALSE(child<QWidget>("sectionRows")->testAttribute(Qt::WA_TransparentForMouseEvents));
+    shoot("notification_center_on");
+}
+
+TEST_P(NotificationCenterTest, RowsEditTheirConfiguration)
+{
+    wait(settings.setEnabled(true));
+    screen->showPane(ReminderSection::quran);
+    test::settle();
+    // Switching the surah kind on with no lines stores the default line.
+    click(child<QAbstractButton>("switch_surah"));
+    EXPECT_EQ(settings.config(K::surah).surahs, (QList<SurahLine>{SurahLine{67, 1290}}));
+    EXPECT_TRUE(settings.config(K::surah).on);
+    ASSERT_NE(child<QPushButton>("surahChip"), nullptr);
+    EXPECT_NE(child<QPushButton>("addLine"), nullptr);
+    click(child<QAbstractButton>("switch_deed"));
+    EXPECT_EQ(settings.config(K::deed).deeds, (QList<DeedLine>{DeedLine{ReminderDeed::ikhlas, 3, 630}}));
+    shoot("notification_center_quran");
+    // Removing the only surah line switches the kind off and keeps an empty list.
+    click(screen->findChild<QWidget*>("row_surah")->findChild<QAbstractButton*>("removeLine"));
+    EXPECT_FALSE(settings.config(K::surah).on);
+    EXPECT_TRUE(settings.config(K::surah).surahs.isEmpty());
+
+    screen->showPane(ReminderSection::adhkar);
+    test::settle();
+    click(child<QAbstractButton>("switch_hawqala"));
+    ASSERT_NE(screen->findChild<QWidget*>("row_hawqala")->findChild<QPushButton*>("timeChip"), nullptr)
+        << "a count of 1 shows its time";
+    wait(settings.setConfig(K::hawqala, settings.config(K::hawqala).withCount(3)));
+    test::settle();
+    EXPECT_EQ(screen->findChild<QWidget*>("row_hawqala")->findChild<QPushButton*>("timeChip"), nullptr);
+    EXPECT_EQ(countedTimesFor(settings, K::hawqala, 3), (QList<int>{450, 870, 1290}));
+
+    screen->showPane(NotificationCenterScreen::GeneralPane{});
+    test::settle();
+    click(child<QAbstractButton>("keepRunningSwitch"));
+    EXPECT_EQ(settings.keepRunning(), false) << "never chosen shows on; the click stores off";
+    shoot("notification_center_general");
+}
+
+TEST_P(NotificationCenterTest, EditingARowChangesThePlanAndTheReminderArrivesOnce)
+{
+    test::FakeHost host;
+    host.reply("withdrawNotifications", false);
+    host.reply("notify", QVariant());
+    AppShell shell(host.appEnd());
+    MacNotificationAccess access(shell);
+    QStringList played;
+    const auto savedFactory = prayerSoundPlayerFactory();
+    prayerSoundPlayerFactory() = [&played] { return std::unique_ptr<PrayerSoundPlayer>(new test::FakeSoundPlayer(played)); };
+    ReminderScheduler scheduler(ReminderScheduler::Sources{settings, alerts, prayers, nudge, khatmahs, contests,
+                                                           clock, {}, {}, {}});
+    {
+        ReminderNoticeHost noticeHost(ReminderNoticeHost::Services{scheduler, settings, shell, access, clock});
+        noticeHost.setParent(window.get());
+        noticeHost.resize(window->size());
+        noticeHost.show();
+
+        wait(settings.setEnabled(true));
+        // The good deed comes at 10:00, ten seconds from now, once switched on.
+        click(child<QAbstractButton>("switch_goodDeed"));
+        bool planned = false;
+        for (const PlannedReminder& r : scheduler.upcoming().value())
+            planned = planned || r.message.kind == K::goodDeed;
+        EXPECT_TRUE(planned);
+        clock.advanceAndSettle(10s);
+        ASSERT_EQ(noticeHost.toasts().shown().size(), 1);
+        EXPECT_EQ(noticeHost.toasts().shown().first().title, rtl() ? "عيادة مريض" : "Visit the sick");
+        EXPECT_EQ(host.count("withdrawNotifications"), 1);
+        EXPECT_EQ(host.count("notify"), 1) << "the window is not in front";
+        EXPECT_EQ(played.size(), 1);
+        // The toast sits in the bottom corner on the trailing side.
+        test::settle();
+        const QRect toast = noticeHost.layer()->geometry();
+        EXPECT_TRUE(noticeHost.layer()->isVisible());
+        EXPECT_EQ(toast.bottom() + 1, noticeHost.height() - ReminderToastLayer::kMargin);
+        if (rtl())
+            EXPECT_EQ(toast.left(), ReminderToastLayer::kMargin);
+        else
+            EXPECT_EQ(toast.right() + 1, noticeHost.width() - ReminderToastLayer::kMargin);
+        ASSERT_TRUE(noticeHost.grab().toImage().save(
+            ::test::screenshotPath(QStringLiteral("reminder_toast_%1.png").arg(language()))));
+        clock.advanceAndSettle(60s);
+        EXPECT_EQ(host.count("notify"), 1) << "delivered once";
+        EXPECT_TRUE(noticeHost.toasts().shown().isEmpty()) << "gone after 20 seconds";
+    }
+    prayerSoundPlayerFactory() = savedFactory;
+}
+
+ZORVA_IN_BOTH_DIRECTIONS(NotificationCenterTest);
+
+} // namespace
+} // namespace zorva

@@ -1,0 +1,123 @@
+#pragma once
+// What the reminder plan reads from subsystems that live elsewhere: the
+// profile's khatmahs, the weekly contest and the Hijri calendar's fasts and
+// occasions. Each is a small record or interface here; the owning subsystem
+// provides the implementation, and until it does the scheduler reads an empty one.
+
+#include "utils/observable.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace zorva {
+
+// A khatmah as the reminders see it.
+struct ReminderKhatmah {
+    QString id;
+    QString name;
+    bool done = false;
+    // Minute of the day of its daily reminder; negative when it has none.
+    int reminderMinute = -1;
+    // Pages per day of today's portion.
+    int dailyGoal = 1;
+    // The day key ("yyyy-MM-dd") whose pages goalPagesDone counts.
+    QString dayKey;
+    int goalPagesDone = 0;
+    bool operator==(const ReminderKhatmah&) const = default;
+};
+
+QString khatmahDayKey(const QDate& date);
+
+class ReminderKhatmahSource : public Observable {
+    Q_OBJECT
+public:
+    using Observable::Observable;
+    // The active profile's khatmahs in stored order.
+    virtual QList<ReminderKhatmah> khatmahs() const = 0;
+    virtual std::optional<ReminderKhatmah> active() const = 0;
+};
+
+class ReminderContestSource : public Observable {
+    Q_OBJECT
+public:
+    using Observable::Observable;
+    // The close time (UTC) of the contest week in which the profile last played.
+    virtual std::optional<QDateTime> playedClosesAt() const = 0;
+};
+
+// Stand-ins while the khatmah and contest subsystems are not part of the build.
+class EmptyKhatmahSource final : public ReminderKhatmahSource {
+    Q_OBJECT
+public:
+    using ReminderKhatmahSource::ReminderKhatmahSource;
+    QList<ReminderKhatmah> khatmahs() const override { return {}; }
+    std::optional<ReminderKhatmah> active() const override { return std::nullopt; }
+};
+
+class EmptyContestSource final : public ReminderContestSource {
+    Q_OBJECT
+public:
+    using ReminderContestSource::ReminderContestSource;
+    std::optional<QDateTime> playedClosesAt() const override { return std::nullopt; }
+};
+
+// The contest week holding an instant: Friday 00:00 at UTC+3 on or before it,
+// closing six days later.
+struct ContestWeek {
+    QDateTime opensAt;
+    QDateTime closesAt;
+    QString key;
+    bool isOpenAt(const QDateTime& instant) const { return !(instant < opensAt) && instant < closesAt; }
+    static ContestWeek of(const QDateTime& instant);
+};
+
+struct IslamicOccasion {
+    QString id;
+    QString type; // "fast", "eid", ...
+    int month = 0;
+    int day = 0;
+    QString nameAr;
+    QString nameEn;
+    bool isEid() const { return type == QLatin1String("eid"); }
+    QString name(bool arabic) const { return arabic || nameEn.isEmpty() ? nameAr : nameEn; }
+};
+
+struct HijriFastRule {
+    QString id;
+    QString nameAr;
+    QString nameEn;
+    QString virtueAr;
+    QString virtueEn;
+    int month = 0;        // 0: any month
+    QSet<int> days;       // empty: the range below
+    int dayFrom = 0;
+    int dayTo = 0;
+    QSet<int> weekdays;   // 1 = Monday .. 7 = Sunday; when set, decides alone
+
+    bool matches(int day, int hijriMonth, int weekday) const;
+    QString name(bool arabic) const { return arabic || nameEn.isEmpty() ? nameAr : nameEn; }
+    QString virtue(bool arabic) const { return arabic || virtueEn.isEmpty() ? virtueAr : virtueEn; }
+    static HijriFastRule ofOccasion(const IslamicOccasion& occasion);
+};
+
+struct HijriNoFastDay {
+    int month = 0;
+    int day = 0;
+    QString reason;
+};
+
+// The lists of the Hijri calendar content that the plan reads.
+struct HijriCalendarData {
+    QList<IslamicOccasion> occasions;
+    QList<HijriFastRule> fastRules;
+    QList<HijriNoFastDay> noFastDays;
+};
+using HijriCalendarPtr = std::shared_ptr<const HijriCalendarData>;
+
+} // namespace zorva
