@@ -398,7 +398,6 @@ void PrayerAlertWindow::rebuild()
 
 QCoro::Task<> PrayerAlertWindow::pickAdhan()
 {
-    QPointer<PrayerAlertWindow> self(this);
     PrayerAlertSettings& settings = m_settings;
     const PrayerEvent event = m_event;
     const QString current = settings.config(event).adhanSound;

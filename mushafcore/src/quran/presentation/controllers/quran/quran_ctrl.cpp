@@ -144,7 +144,6 @@ int QuranCtrl::storedLastPageOrOne() const
 
 void QuranCtrl::onInit()
 {
-    m_selection->restoreStoppedAyahs();
     m_state->currentPage.set(storedLastPageOrOne());
     junpTolastPage();
     QPointer<QuranCtrl> self(this);

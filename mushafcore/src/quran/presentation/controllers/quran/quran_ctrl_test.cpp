@@ -346,9 +346,10 @@ TEST_F(ReaderCtrlTest, ThePageRendererReadsTheReadersChoices)
 TEST_F(ReaderCtrlTest, ItsOwnSelectionAndStopMarksReachThePagesAndTheFacade)
 {
     QuranCtrl& ctrl = loadedCtrl();
-    ctrl.repository().saveStoppedAyahs({5, 2});
-    ctrl.onInit();
-    EXPECT_EQ(ctrl.selection().stoppedAyahs(), (std::vector<int>{5, 2}));
+    ctrl.selection().toggleStoppedAyah(5);
+    ctrl.selection().toggleStoppedAyah(2);
+    // Stored through the controller's repository, in the order they were made.
+    EXPECT_EQ(stored("STOPPED_AYAHS"), nlohmann::ordered_json::array({5, 2}));
 
     ctrl.selection().toggleAyahSelection(8);
     PageReaderState page;

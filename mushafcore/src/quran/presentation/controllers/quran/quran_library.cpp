@@ -149,8 +149,8 @@ QCoro::Task<> QuranLibrary::init()
     if (neighbours.loadBookmarks)
         neighbours.loadBookmarks();
     library().initialized = true;
-    // The stop marks are read at start-up: the controller may have been made before
-    // the box held them.
+    // The stop marks are read here, at start-up, not when the controller is made:
+    // it may have been made before the box held them.
     if (!neighbours.stoppedAyahs)
         ctrl.selection().restoreStoppedAyahs();
     reportStoppedAyahs(neighbours.stoppedAyahs ? neighbours.stoppedAyahs() : ctrl.selection().stoppedAyahs());
