@@ -31,6 +31,7 @@
 #include "features/notification_center/reminder_scheduler.h"
 #include "features/notification_center/reminder_text.h"
 #include "features/notification_center/unfinished_adhkar.h"
+#include "features/mushaf/mushaf_screen.h"
 #include "features/prayer_alerts/prayer_alert_scheduler.h"
 #include "features/prayer_alerts/prayer_alert_text.h"
 #include "l10n/app_localizations.h"
@@ -49,8 +50,11 @@
 #include "platform/mac_notification_access.h"
 #include "platform/method_channel.h"
 #include "profiles/profile_manager.h"
+#include "core/utils/reader_motion.h"
 #include "quran/mushaf_print_manager.h"
 #include "quran/packaged_assets.h"
+#include "quran/presentation/controllers/quran/quran_ctrl.h"
+#include "quran/presentation/controllers/quran/quran_library.h"
 #include "services/app_exit_tasks.h"
 #include "services/app_settings.h"
 #include "services/key_value_box.h"
@@ -107,7 +111,22 @@ HomeBandCards homeBandCards()
                     return root && root->providesPrefix(QStringLiteral("library"));
                 });
             },
-        .moment = [] { return new MomentCard; },
+        .moment =
+            [] {
+                auto* card = new MomentCard;
+                card->setMushaf(
+                    [](QWidget* context, std::optional<int> page) {
+                        fireAndForget(openMushaf(context, page), QStringLiteral("mushaf"));
+                    },
+                    []() -> std::optional<int> {
+                        if (!mushafcore::QuranLibrary::isInitialized())
+                            return std::nullopt;
+                        const int uq = mushafcore::QuranLibrary::quranCtrl().resolveAyahUq(1, 18);
+                        const mushafcore::AyahModel ayah = mushafcore::QuranLibrary::quranCtrl().getAyahByUq(uq);
+                        return ayah.number > 0 ? std::optional<int>(ayah.page()) : std::nullopt;
+                    });
+                return card;
+            },
     };
 }
 
@@ -117,6 +136,10 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
 {
     Clock& clock = Clock::system();
     Motion::readDesktopSetting();
+    // The reader package asks its own switch; it follows the desktop's.
+    mushafcore::ReaderMotion::setAnimationsDisabled(Motion::instance().reduceMotion());
+    QObject::connect(&Motion::instance(), &Observable::changed, &Motion::instance(),
+                     [] { mushafcore::ReaderMotion::setAnimationsDisabled(Motion::instance().reduceMotion()); });
     setSettingsPlaceOpener(&chooseSettingsPlace);
     auto* background = new BackgroundMode(shell, clock, &shell);
     BackgroundMode::installInstance(background);
@@ -316,15 +339,15 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
             context.readerBox = std::make_unique<ReaderBoxAdapter>(*box);
             mushafcore::ReaderBox::setCurrent(context.readerBox.get());
         }
-        // Marks the installed pack prints and restores the stored choice; the
-        // switch it may start is not awaited.
+        // The reader restores its print choice (a switch it may start is not
+        // awaited), its model and its stored marks.
         mushafcore::Mushaf1405& prints = mushafcore::Mushaf1405::instance();
-        prints.load();
         if (context.contentRegistry) {
             QObject::connect(context.contentRegistry.get(), &ContentRegistry::changed, &prints,
                              [&prints] { prints.contentChanged(); });
         }
-        co_return;
+        QCoro::Task<> reader = mushafcore::QuranLibrary::init();
+        co_await std::move(reader);
     };
     co_await runStartupStep(report, QStringLiteral("reader"), std::move(openReader));
 

@@ -120,7 +120,8 @@ FeatureOpener unavailableOpener(const QString& title)
 } // namespace
 
 std::vector<AppFeature> availableFeatures(const FeatureAvailability& availability,
-                                          const AppLocalizations& l10n)
+                                          const AppLocalizations& l10n,
+                                          const QHash<QString, FeatureOpener>& openers)
 {
     const auto provides = [&](const char* prefix) {
         return availability.providesPrefix && availability.providesPrefix(QString::fromLatin1(prefix));
@@ -163,7 +164,8 @@ std::vector<AppFeature> availableFeatures(const FeatureAvailability& availabilit
             feature.subtitle = (l10n.*row.subtitle)();
         }
         feature.openLabel = row.openLabel ? (l10n.*row.openLabel)() : openPrefix + feature.title;
-        feature.open = unavailableOpener(feature.title);
+        const auto opener = openers.constFind(feature.id);
+        feature.open = opener != openers.cend() && *opener ? *opener : unavailableOpener(feature.title);
         features.push_back(std::move(feature));
     }
     return features;

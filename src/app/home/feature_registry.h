@@ -5,6 +5,7 @@
 
 #include "app/home/app_feature.h"
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -29,8 +30,11 @@ struct FeatureAvailability {
 // Which availability question keeps a feature out of the list.
 enum class FeatureCondition { always, quran, quranAndLibrary, quranAndTadabbur, readTeacher, hadith, library };
 
+// A feature whose id has an entry in `openers` opens with it; the others tell
+// the user they are not available in this version.
 std::vector<AppFeature> availableFeatures(const FeatureAvailability& availability,
-                                          const AppLocalizations& localizations);
+                                          const AppLocalizations& localizations,
+                                          const QHash<QString, FeatureOpener>& openers = {});
 
 // The condition of a registry id, for the search and the tests; nothing for an unknown id.
 std::optional<FeatureCondition> featureCondition(const QString& id);

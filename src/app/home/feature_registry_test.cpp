@@ -309,5 +309,19 @@ TEST(FeatureRegistry, OpenerTellsTheFeatureIsNotInThisVersion)
     installAppLocalizations(QLocale(QLocale::Arabic));
 }
 
+TEST(FeatureRegistry, AFeatureWithAScreenOpensItWithTheScreenThatShowsItsTile)
+{
+    QWidget screen;
+    QWidget* openedFrom = nullptr;
+    QHash<QString, FeatureOpener> openers;
+    openers.insert(u"quran"_qs, [&openedFrom](QWidget* context) -> QCoro::Task<void> {
+        openedFrom = context;
+        co_return;
+    });
+    const auto features = availableFeatures(everything(), AppLocalizations::of(), openers);
+    test::wait(byId(features, u"quran"_qs).open(&screen));
+    EXPECT_EQ(openedFrom, &screen);
+}
+
 } // namespace
 } // namespace zorva

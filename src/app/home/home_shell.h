@@ -63,6 +63,8 @@ struct HomeOpeners {
     FeatureOpener settings;
     FeatureOpener contentStatus;
     FeatureOpener downloads;
+    // The feature tiles that have screens, by feature id.
+    QHash<QString, FeatureOpener> features;
 };
 
 // The banner of a degraded start: a title, an explanation and one line per

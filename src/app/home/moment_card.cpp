@@ -183,14 +183,24 @@ void MomentCard::refresh()
 
 std::optional<int> MomentCard::kahfPage() const
 {
-    return std::nullopt;
+    return m_kahfPage ? m_kahfPage() : std::nullopt;
+}
+
+void MomentCard::setMushaf(MushafOpener opener, std::function<std::optional<int>()> kahfPage)
+{
+    m_openMushaf = std::move(opener);
+    m_kahfPage = std::move(kahfPage);
+    refresh();
 }
 
 void MomentCard::open(const MomentAction& action, const QString& title)
 {
-    // The adhkar sets, the night-prayer plan, the dhikr counter and the mushaf
-    // have no screens in this version yet.
-    Q_UNUSED(action);
+    if (action.kind == MomentAction::Kind::mushaf && m_openMushaf) {
+        m_openMushaf(this, action.page);
+        return;
+    }
+    // The adhkar sets, the night-prayer plan and the dhikr counter have no
+    // screens in this version yet.
     fireAndForget(showFeatureUnavailable(this, title), u"moment card"_qs);
 }
 

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace zorva {
@@ -77,7 +78,13 @@ class MomentCard : public HomeBandCard {
 public:
     static constexpr int kDividerInset = 16;
 
+    // Opens the mushaf at a 1-based page, or at the stored last page without one.
+    using MushafOpener = std::function<void(QWidget* context, std::optional<int> page)>;
+
     explicit MomentCard(QWidget* parent = nullptr);
+    // Without an opener the mushaf is not offered; `kahfPage` answers where
+    // Surat Al-Kahf starts in the active print, or nothing.
+    void setMushaf(MushafOpener opener, std::function<std::optional<int>()> kahfPage);
 
     void showMoment(const std::optional<PrayerData>& day, const QDateTime& now) override;
 
@@ -89,8 +96,8 @@ protected:
 
 private:
     void refresh();
-    // Where Surat Al-Kahf starts in the active print; nothing until the Quran
-    // text is loaded in this application, so the mushaf resumes where it was.
+    // Where Surat Al-Kahf starts in the active print; nothing while the Quran
+    // text is not loaded, so the mushaf resumes where it was.
     std::optional<int> kahfPage() const;
     void open(const MomentAction& action, const QString& title);
 
@@ -98,6 +105,8 @@ private:
     MomentHalf* m_reading;
     std::optional<PrayerTimesMap> m_times;
     QDateTime m_now;
+    MushafOpener m_openMushaf;
+    std::function<std::optional<int>()> m_kahfPage;
 };
 
 } // namespace zorva

@@ -92,6 +92,8 @@ void AutoScrollCtrl::registerLazily(std::function<std::unique_ptr<AutoScrollCtrl
 
 bool AutoScrollCtrl::isRegistered() { return static_cast<bool>(registration().make) || registration().instance; }
 
+bool AutoScrollCtrl::hasInstance() { return static_cast<bool>(registration().instance); }
+
 AutoScrollCtrl& AutoScrollCtrl::instance()
 {
     Registration& r = registration();

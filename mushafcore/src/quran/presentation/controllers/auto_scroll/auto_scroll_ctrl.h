@@ -100,6 +100,8 @@ public:
     // The facade registers how to make the controller; it is made on first use.
     static void registerLazily(std::function<std::unique_ptr<AutoScrollCtrl>()> make);
     static bool isRegistered();
+    // Whether the controller was made (first use happened).
+    static bool hasInstance();
     // Throws std::logic_error when nothing was registered.
     static AutoScrollCtrl& instance();
     static void release();

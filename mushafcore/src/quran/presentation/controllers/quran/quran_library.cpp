@@ -3,6 +3,7 @@
 #include "quran/presentation/controllers/quran/reader_selection.h"
 
 #include "quran/mushaf_print_manager.h"
+#include "quran/presentation/controllers/quran/quran_auto_scroll_reader.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
 #include "quran/presentation/controllers/quran/reader_clock.h"
 #include "quran/quran_getters.h"
@@ -119,6 +120,8 @@ QCoro::Task<> QuranLibrary::init()
         neighbours.loadThematic();
 
     QuranCtrl& ctrl = quranCtrl();
+    if (!AutoScrollCtrl::isRegistered())
+        QuranAutoScrollReader::registerForReader(ctrl);
     if (neighbours.initTafsir) {
         QCoro::Task<> tafsir = neighbours.initTafsir();
         co_await std::move(tafsir);
@@ -313,6 +316,7 @@ bool QuranLibrary::scrollsContinuously()
 
 void QuranLibrary::resetForTests()
 {
+    AutoScrollCtrl::release();
     library() = LibraryState{};
 }
 

@@ -1,0 +1,196 @@
+#include "pages/quran_library_screen.h"
+
+#include "core/utils/reader_motion.h"
+#include "quran/presentation/controllers/auto_scroll/auto_scroll_ctrl.h"
+#include "quran/presentation/controllers/auto_scroll/auto_scroll_state.h"
+#include "quran/presentation/controllers/quran/quran_ctrl.h"
+#include "quran/presentation/widgets/page_view_build.h"
+#include "quran/render/page_frames.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QTimer>
+#include <QVariantAnimation>
+
+namespace mushafcore {
+
+ReaderViewChoice ReaderViewChoice::of(bool autoScrollRunning, PageFlow flow, bool forced, QSizeF window,
+                                      QuranDisplayMode chosen)
+{
+    if (autoScrollRunning)
+        return {ReaderViewKind::autoScroll, QuranDisplayMode::defaultMode, false};
+    const QuranDisplayMode mode = QuranDisplayModeExtension::effectiveMode(flow, forced, window, chosen);
+    const bool vertical = flow == PageFlow::vertical && mode == QuranDisplayMode::defaultMode && !forced;
+    switch (mode) {
+    case QuranDisplayMode::singleScrollable: return {ReaderViewKind::singleScrollable, mode, false};
+    case QuranDisplayMode::dualPage: return {ReaderViewKind::dualPage, mode, false};
+    case QuranDisplayMode::defaultMode:
+    // The tafsir views come with the tafsir; until then their modes read pages one by one.
+    case QuranDisplayMode::quranWithTafsirSide:
+    case QuranDisplayMode::ayahWithTafsirInline:
+        break;
+    }
+    return {vertical ? ReaderViewKind::verticalChain : ReaderViewKind::defaultPaged, mode, vertical};
+}
+
+QuranLibraryScreen::QuranLibraryScreen(QuranCtrl& ctrl, AutoScrollCtrl& autoScroll, Options options, QWidget* parent)
+    : QWidget(parent), m_ctrl(ctrl), m_autoScroll(autoScroll), m_options(std::move(options))
+{
+    setLayoutDirection(Qt::RightToLeft);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_ctrl.applyNonArabicFirstRunDisplayMode(m_options.languageCode);
+
+    m_lighting = new QWidget(this);
+    m_desk = new QWidget(m_lighting);
+    m_desk->hide();
+
+    m_overlay = new QWidget(this);
+    m_overlayOpacity = new QGraphicsOpacityEffect(m_overlay);
+    m_overlayOpacity->setOpacity(0);
+    m_overlay->setGraphicsEffect(m_overlayOpacity);
+    m_overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_overlayFade = new QVariantAnimation(this);
+    m_overlayFade->setDuration(kOverlayFadeMs);
+    m_overlayFade->setEasingCurve(QEasingCurve::InOutCubic);
+    connect(m_overlayFade, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { m_overlayOpacity->setOpacity(value.toDouble()); });
+
+    QuranState& state = m_ctrl.state();
+    const auto refreshChoice = [this] { refresh(false); };
+    for (ReaderValueBase* value : {static_cast<ReaderValueBase*>(&state.displayMode),
+                                   static_cast<ReaderValueBase*>(&state.pageFlow),
+                                   static_cast<ReaderValueBase*>(&state.bookFillsWindow),
+                                   static_cast<ReaderValueBase*>(&state.pageCurl)})
+        connect(value, &ReaderValueBase::changed, this, refreshChoice);
+    connect(&m_ctrl, &QuranCtrl::updated, this, refreshChoice);
+    connect(&PageFrameChoice::instance(), &PageFrameChoice::changed, this, [this] { refresh(true); });
+    connect(&m_autoScroll.state(), &AutoScrollState::changed, this, [this] {
+        refresh(false);
+        refreshOverlay();
+    });
+    connect(&m_ctrl.isShowControl, &ReaderValueBase::changed, this, &QuranLibraryScreen::refreshOverlay);
+    connect(&m_ctrl, &QuranCtrl::notified, this, [this](const QStringList& ids) {
+        if (ids.contains(QStringLiteral("isShowControl")))
+            refreshOverlay();
+    });
+    refresh(true);
+    refreshOverlay();
+}
+
+QuranLibraryScreen::~QuranLibraryScreen() = default;
+
+ReaderViewArgs QuranLibraryScreen::viewArgs()
+{
+    ReaderViewArgs args;
+    args.ctrl = &m_ctrl;
+    args.isDark = m_options.isDark;
+    args.languageCode = m_options.languageCode;
+    args.textColor = m_options.textColor;
+    args.ayahNumberColor = m_options.ayahNumberColor;
+    QPointer<QuranLibraryScreen> self(this);
+    args.onPageTapped = [self] {
+        if (!self)
+            return;
+        self->m_ctrl.showControlToggle();
+        self->m_ctrl.state().ayahMenuOpen.set(false);
+    };
+    return args;
+}
+
+void QuranLibraryScreen::refresh(bool force)
+{
+    const bool forced = (m_ctrl.neighbours().tasmeeEnabled && m_ctrl.neighbours().tasmeeEnabled()) || m_ctrl.braemMode;
+    const QSizeF window = size().isEmpty() ? QSizeF(1280, 800) : QSizeF(size());
+    const ReaderViewChoice next = ReaderViewChoice::of(m_autoScroll.state().isRunning(), m_ctrl.state().pageFlow.get(),
+                                                       forced, window, m_ctrl.state().displayMode.get());
+    if (m_built && !force && next == m_choice) {
+        if (m_view)
+            m_view->update();
+        return;
+    }
+    if (next.kind != ReaderViewKind::autoScroll)
+        m_ctrl.rebaseOnViewChange(next.effectiveMode, next.verticalChain);
+    m_choice = next;
+    m_built = true;
+    if (m_view)
+        m_view->deleteLater();
+    m_view = makeView(next);
+    m_view->setParent(m_lighting);
+    m_view->show();
+    m_view->raise();
+    layoutLayers();
+}
+
+QWidget* QuranLibraryScreen::makeView(const ReaderViewChoice& choice)
+{
+    Q_UNUSED(choice);
+    // Placeholder until the paged views land: the current page alone.
+    return new PageViewBuild(viewArgs(), std::clamp(m_ctrl.state().currentPage.get(), 1, 604) - 1, false);
+}
+
+void QuranLibraryScreen::reportPage(int pageIndex, QWidget* reporter)
+{
+    QPointer<QWidget> still(reporter);
+    QPointer<QuranLibraryScreen> self(this);
+    QTimer::singleShot(0, this, [self, still, pageIndex] {
+        if (!self || !still)
+            return;
+        QuranCtrl& ctrl = self->m_ctrl;
+        if (self->m_options.onPageChanged)
+            self->m_options.onPageChanged(pageIndex);
+        ctrl.state().currentPage.set(pageIndex + 1);
+        ctrl.saveLastPage(pageIndex + 1);
+        if (ctrl.state().fontsSelected.get() == 0)
+            ctrl.scheduleQpcV4AllPagesPrebuild();
+    });
+}
+
+bool QuranLibraryScreen::handleBack()
+{
+    m_ctrl.state().ayahMenuOpen.set(false);
+    return true;
+}
+
+void QuranLibraryScreen::refreshOverlay()
+{
+    const AutoScrollState& autoScroll = m_autoScroll.state();
+    const bool moving = autoScroll.isRunning() && !autoScroll.isPaused();
+    const bool shown = m_ctrl.isShowControl.get() && !moving;
+    // Taps fall through to the page while the overlay is hidden.
+    m_overlay->setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
+    if (shown == m_overlayShown)
+        return;
+    m_overlayShown = shown;
+    m_overlayFade->stop();
+    if (ReaderMotion::animationsDisabled()) {
+        m_overlayOpacity->setOpacity(shown ? 1 : 0);
+        return;
+    }
+    m_overlayFade->setStartValue(m_overlayOpacity->opacity());
+    m_overlayFade->setEndValue(shown ? 1.0 : 0.0);
+    m_overlayFade->start();
+}
+
+void QuranLibraryScreen::layoutLayers()
+{
+    m_lighting->setGeometry(rect());
+    m_desk->setGeometry(m_lighting->rect());
+    if (m_view)
+        m_view->setGeometry(m_lighting->rect());
+    m_overlay->setGeometry(rect());
+    m_overlay->raise();
+}
+
+void QuranLibraryScreen::resizeEvent(QResizeEvent*)
+{
+    layoutLayers();
+    refresh(false);
+}
+
+void QuranLibraryScreen::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_options.backgroundColor.isValid() ? m_options.backgroundColor : QColor(Qt::white));
+}
+
+} // namespace mushafcore

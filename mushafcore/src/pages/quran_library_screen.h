@@ -1,0 +1,92 @@
+#pragma once
+// The reader screen the application embeds: it owns no reading state. From the
+// reader controller and auto-scroll it picks the one page view that fits the
+// window and the chosen mode, lays the desk under it and the auto-scroll panel
+// over it, and turns every settled page change into the host's callback, the
+// controller's current page and the stored last page.
+
+#include "quran/presentation/controllers/quran/display_modes.h"
+#include "quran/presentation/widgets/reader_view_args.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QGraphicsOpacityEffect;
+class QVariantAnimation;
+
+namespace mushafcore {
+
+class AutoScrollCtrl;
+class QuranCtrl;
+
+// The page views the screen builds.
+enum class ReaderViewKind { autoScroll, defaultPaged, verticalChain, singleScrollable, dualPage };
+
+struct ReaderViewChoice {
+    ReaderViewKind kind = ReaderViewKind::defaultPaged;
+    // What the controller is told to rebase on; unused while auto-scroll runs.
+    QuranDisplayMode effectiveMode = QuranDisplayMode::defaultMode;
+    bool verticalChain = false;
+    bool operator==(const ReaderViewChoice&) const = default;
+
+    // `forced`: tasmee or a child's reading path, which always turn page by page.
+    static ReaderViewChoice of(bool autoScrollRunning, PageFlow flow, bool forced, QSizeF window,
+                               QuranDisplayMode chosen);
+};
+
+class QuranLibraryScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kOverlayFadeMs = 150;
+
+    struct Options {
+        bool isDark = false;
+        QString languageCode = QStringLiteral("ar");
+        // Told the 0-based index of every page that becomes current.
+        std::function<void(int pageIndex)> onPageChanged;
+        QColor backgroundColor;
+        QColor textColor;
+        QColor ayahNumberColor;
+    };
+
+    QuranLibraryScreen(QuranCtrl& ctrl, AutoScrollCtrl& autoScroll, Options options, QWidget* parent = nullptr);
+    ~QuranLibraryScreen() override;
+
+    ReaderViewChoice choice() const { return m_choice; }
+    QWidget* pageView() const { return m_view; }
+    // The layer that holds the auto-scroll speed panel.
+    QWidget* controlOverlay() const { return m_overlay; }
+    bool overlayShown() const { return m_overlayShown; }
+    // The back request is always allowed; it closes the ayah menu.
+    bool handleBack();
+
+    // What every view calls with the page it reports; the work runs after the
+    // current frame and only while `reporter` still exists.
+    void reportPage(int pageIndex, QWidget* reporter);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ReaderViewArgs viewArgs();
+    void refresh(bool force);
+    QWidget* makeView(const ReaderViewChoice& choice);
+    void refreshOverlay();
+    void layoutLayers();
+
+    QuranCtrl& m_ctrl;
+    AutoScrollCtrl& m_autoScroll;
+    Options m_options;
+    QWidget* m_lighting = nullptr;
+    QWidget* m_desk = nullptr;
+    QPointer<QWidget> m_view;
+    ReaderViewChoice m_choice;
+    bool m_built = false;
+    QWidget* m_overlay = nullptr;
+    QGraphicsOpacityEffect* m_overlayOpacity = nullptr;
+    QVariantAnimation* m_overlayFade = nullptr;
+    bool m_overlayShown = false;
+};
+
+} // namespace mushafcore

@@ -1,0 +1,149 @@
+#include "pages/quran_library_screen.h"
+
+#include "core/utils/reader_motion.h"
+#include "quran/presentation/controllers/auto_scroll/auto_scroll_ctrl.h"
+#include "quran/presentation/controllers/auto_scroll/auto_scroll_state.h"
+#include "quran/presentation/controllers/quran/quran_auto_scroll_reader.h"
+#include "quran/presentation/controllers/quran/quran_ctrl.h"
+#include "quran/reader_box.h"
+
+#include "support/wait.h"
+
+#include <gtest/gtest.h>
+
+namespace mushafcore {
+namespace {
+
+using zorva::test::settle;
+
+struct ChoiceCase {
+    bool autoScroll;
+    PageFlow flow;
+    bool forced;
+    QSizeF window;
+    QuranDisplayMode chosen;
+    ReaderViewKind kind;
+    bool verticalChain;
+};
+
+TEST(ReaderViewChoiceTest, TheViewFollowsTheFlowTheWindowAndTheForcedFlag)
+{
+    const QSizeF wide(1600, 1000), tall(700, 1100), small(500, 700), landscape(500, 400);
+    const ChoiceCase cases[] = {
+        {false, PageFlow::spread, false, wide, QuranDisplayMode::defaultMode, ReaderViewKind::dualPage, false},
+        // Narrower than high and under 720 x 600: no spread.
+        {false, PageFlow::spread, false, tall, QuranDisplayMode::defaultMode, ReaderViewKind::defaultPaged, false},
+        {false, PageFlow::spread, false, small, QuranDisplayMode::defaultMode, ReaderViewKind::defaultPaged, false},
+        // A landscape window shows the spread however small.
+        {false, PageFlow::spread, false, landscape, QuranDisplayMode::defaultMode, ReaderViewKind::dualPage, false},
+        {false, PageFlow::horizontal, false, wide, QuranDisplayMode::defaultMode, ReaderViewKind::defaultPaged, false},
+        {false, PageFlow::vertical, false, wide, QuranDisplayMode::defaultMode, ReaderViewKind::verticalChain, true},
+        {false, PageFlow::vertical, false, small, QuranDisplayMode::defaultMode, ReaderViewKind::verticalChain, true},
+        // Tasmee turns page by page even in the vertical flow.
+        {false, PageFlow::vertical, true, wide, QuranDisplayMode::defaultMode, ReaderViewKind::defaultPaged, false},
+        {false, PageFlow::spread, true, wide, QuranDisplayMode::defaultMode, ReaderViewKind::defaultPaged, false},
+        {true, PageFlow::spread, false, wide, QuranDisplayMode::dualPage, ReaderViewKind::autoScroll, false},
+    };
+    for (const ChoiceCase& c : cases) {
+        const ReaderViewChoice choice = ReaderViewChoice::of(c.autoScroll, c.flow, c.forced, c.window, c.chosen);
+        EXPECT_EQ(choice.kind, c.kind) << toName(c.flow).toStdString() << " " << c.window.width() << "x"
+                                       << c.window.height() << " forced " << c.forced;
+        EXPECT_EQ(choice.verticalChain, c.verticalChain) << toName(c.flow).toStdString();
+    }
+}
+
+class QuranLibraryScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ReaderBox::setCurrent(&m_box);
+        ReaderMotion::setAnimationsDisabled(true);
+        m_ctrl = std::make_unique<QuranCtrl>();
+        m_reader = std::make_unique<QuranAutoScrollReader>(*m_ctrl);
+        m_autoScroll = std::make_unique<AutoScrollCtrl>(*m_reader);
+    }
+    void TearDown() override
+    {
+        m_screen.reset();
+        m_autoScroll.reset();
+        m_reader.reset();
+        m_ctrl.reset();
+        settle();
+        ReaderMotion::setAnimationsDisabled(false);
+        ReaderBox::setCurrent(nullptr);
+    }
+    QuranLibraryScreen& screen()
+    {
+        QuranLibraryScreen::Options options;
+        options.onPageChanged = [this](int index) { m_reported.push_back(index); };
+        m_screen = std::make_unique<QuranLibraryScreen>(*m_ctrl, *m_autoScroll, options);
+        m_screen->resize(1200, 800);
+        m_screen->show();
+        return *m_screen;
+    }
+
+    MemoryReaderBox m_box;
+    std::unique_ptr<QuranCtrl> m_ctrl;
+    std::unique_ptr<QuranAutoScrollReader> m_reader;
+    std::unique_ptr<AutoScrollCtrl> m_autoScroll;
+    std::unique_ptr<QuranLibraryScreen> m_screen;
+    std::vector<int> m_reported;
+};
+
+TEST_F(QuranLibraryScreenTest, APageReportRunsAfterTheFrameEveryTimeAndStoresTheLastPage)
+{
+    QuranLibraryScreen& reader = screen();
+    QWidget view;
+    reader.reportPage(41, &view);
+    EXPECT_TRUE(m_reported.empty()) << "the work waits for the end of the frame";
+    settle();
+    reader.reportPage(41, &view);
+    settle();
+    EXPECT_EQ(m_reported, (std::vector<int>{41, 41}));
+    EXPECT_EQ(m_ctrl->state().currentPage.get(), 42);
+    EXPECT_EQ(m_box.get(QLatin1String(StorageConstants::kLastPage)), nlohmann::ordered_json(42));
+}
+
+TEST_F(QuranLibraryScreenTest, AReportFromAViewRemovedBeforeTheFrameEndsIsDropped)
+{
+    QuranLibraryScreen& reader = screen();
+    auto view = std::make_unique<QWidget>();
+    reader.reportPage(99, view.get());
+    view.reset();
+    settle();
+    EXPECT_TRUE(m_reported.empty());
+    EXPECT_FALSE(m_box.get(QLatin1String(StorageConstants::kLastPage)).has_value());
+}
+
+TEST_F(QuranLibraryScreenTest, TheOverlayShowsWithTheChromeButNotWhileAutoScrollMoves)
+{
+    QuranLibraryScreen& reader = screen();
+    EXPECT_FALSE(reader.overlayShown());
+    m_ctrl->isShowControl.set(true);
+    EXPECT_TRUE(reader.overlayShown());
+    EXPECT_FALSE(reader.controlOverlay()->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    m_autoScroll->state().setRunning(true);
+    EXPECT_FALSE(reader.overlayShown()) << "moving: the chrome flag alone does not show it";
+    EXPECT_TRUE(reader.controlOverlay()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    m_autoScroll->state().setPaused(true);
+    EXPECT_TRUE(reader.overlayShown());
+}
+
+TEST_F(QuranLibraryScreenTest, StartingAndStoppingAutoScrollSwapsTheView)
+{
+    m_ctrl->state().pageFlow.set(PageFlow::spread);
+    QuranLibraryScreen& reader = screen();
+    reader.resize(1600, 1000);
+    EXPECT_EQ(reader.choice().kind, ReaderViewKind::dualPage);
+    m_autoScroll->state().setRunning(true);
+    EXPECT_EQ(reader.choice().kind, ReaderViewKind::autoScroll);
+    m_autoScroll->state().setRunning(false);
+    EXPECT_EQ(reader.choice().kind, ReaderViewKind::dualPage);
+    // A portrait window too small for two pages shows one.
+    reader.resize(500, 700);
+    EXPECT_EQ(reader.choice().kind, ReaderViewKind::defaultPaged);
+}
+
+} // namespace
+} // namespace mushafcore

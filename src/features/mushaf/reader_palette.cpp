@@ -1,0 +1,91 @@
+#include "features/mushaf/reader_palette.h"
+
+#include "quran/presentation/controllers/quran_reader_theme.h"
+#include "services/app_settings.h"
+#include "theme/zorva_edu_theme.h"
+#include "utils/async.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr ZorvaPalette kOrder[ReaderPalette::kCount] = {ZorvaPalette::Zorva, ZorvaPalette::Classic, ZorvaPalette::Green,
+                                                        ZorvaPalette::Blue,  ZorvaPalette::Light,   ZorvaPalette::Warm,
+                                                        ZorvaPalette::Dark};
+
+int positionOf(ZorvaPalette palette)
+{
+    for (int i = 0; i < ReaderPalette::kCount; ++i)
+        if (kOrder[i] == palette)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+QString ReaderPalette::labelFor(ZorvaPalette palette, bool english)
+{
+    switch (palette) {
+    case ZorvaPalette::Zorva: return english ? u"Zorva"_qs : u"زورفا"_qs;
+    case ZorvaPalette::Classic: return english ? u"Classic"_qs : u"كلاسيكي"_qs;
+    case ZorvaPalette::Green: return english ? u"Green"_qs : u"أخضر"_qs;
+    case ZorvaPalette::Blue: return english ? u"Blue"_qs : u"أزرق"_qs;
+    case ZorvaPalette::Light: return english ? u"Light"_qs : u"فاتح"_qs;
+    case ZorvaPalette::Warm: return english ? u"Warm"_qs : u"دافئ"_qs;
+    case ZorvaPalette::Dark: return english ? u"Dark"_qs : u"داكن"_qs;
+    }
+    return {};
+}
+
+mushafcore::PageFrameStyle ReaderPalette::pageFrameFor(ZorvaPalette palette)
+{
+    return palette == ZorvaPalette::Blue ? mushafcore::PageFrameStyle::blueArabesque : mushafcore::PageFrameStyle::none;
+}
+
+mushafcore::ReaderSwatch ReaderPalette::swatchFor(ZorvaPalette palette, bool english)
+{
+    const ZorvaPaletteSpec& spec = ZorvaEduTheme::specFor(palette);
+    mushafcore::ReaderSwatch swatch;
+    swatch.seed = spec.swatch;
+    swatch.pageBackground = spec.pageBackground;
+    swatch.textColor = spec.pageText;
+    swatch.accent = spec.accent;
+    swatch.label = labelFor(palette, english);
+    swatch.isDark = spec.dark;
+    swatch.isClassic = palette == ZorvaPalette::Classic;
+    swatch.pageFrame = pageFrameFor(palette);
+    return swatch;
+}
+
+void ReaderPalette::seed(bool english) { seed(english, AppSettings::instance()); }
+void ReaderPalette::adopt(int index) { adopt(index, AppSettings::instance()); }
+void ReaderPalette::toggleDark() { toggleDark(AppSettings::instance()); }
+
+void ReaderPalette::seed(bool english, const AppSettings& settings)
+{
+    std::vector<mushafcore::ReaderSwatch> swatches;
+    swatches.reserve(kCount);
+    for (ZorvaPalette palette : kOrder)
+        swatches.push_back(swatchFor(palette, english));
+    mushafcore::QuranReaderTheme& theme = mushafcore::QuranReaderTheme::instance();
+    theme.setSwatches(std::move(swatches));
+    theme.setModeIndex(positionOf(settings.palette()));
+    theme.applyCurrent();
+}
+
+void ReaderPalette::adopt(int index, AppSettings& settings)
+{
+    if (index < 0 || index >= kCount)
+        return;
+    if (kOrder[index] != settings.palette())
+        fireAndForget(settings.setPalette(kOrder[index]), u"reader palette"_qs);
+}
+
+void ReaderPalette::toggleDark(const AppSettings& settings)
+{
+    const bool dark = ZorvaEduTheme::specFor(settings.palette()).dark;
+    const ZorvaPalette target = dark ? settings.lightPalette() : ZorvaPalette::Dark;
+    mushafcore::QuranReaderTheme::instance().setMode(positionOf(target));
+}
+
+} // namespace zorva
