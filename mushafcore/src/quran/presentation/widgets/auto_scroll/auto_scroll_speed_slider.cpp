@@ -188,8 +188,8 @@ void AutoScrollSpeedSlider::applyStyle()
     m_value->setPalette(palette);
     m_slider->setStyleSheet(QStringLiteral(
         "QSlider::groove:vertical { width: 4px; border-radius: 2px; background: %1; }"
-        "QSlider::add-page:vertical { width: 4px; border-radius: 2px; background: %2; }"
-        "QSlider::sub-page:vertical { width: 4px; border-radius: 2px; background: %1; }"
+        "QSlider::add-page:vertical { width: 4px; border-radius: 2px; background: %1; }"
+        "QSlider::sub-page:vertical { width: 4px; border-radius: 2px; background: %2; }"
         "QSlider::handle:vertical { background: %3; width: 16px; height: 16px; margin: 0 -6px; border-radius: 8px; }")
                                 .arg(rgba(m_effective.inactiveTrackColor), rgba(m_effective.activeTrackColor),
                                      rgba(m_effective.thumbColor)));
