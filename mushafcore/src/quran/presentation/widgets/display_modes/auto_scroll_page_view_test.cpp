@@ -273,7 +273,7 @@ TEST_F(SpeedPanelTest, PausedColumnPictures)
 {
     ReaderIcons::setMaterialFolder(::test::buildDir() + QStringLiteral("/npm/node_modules/@material-design-icons/svg/round"));
     for (const bool dark : {false, true}) {
-        for (const QString language : {QStringLiteral("ar"), QStringLiteral("en")}) {
+        for (const QString& language : {QStringLiteral("ar"), QStringLiteral("en")}) {
             m_ctrl->startAutoScroll(37);
             QWidget host;
             host.resize(900, 640);

@@ -684,20 +684,32 @@ void QuranQiyamView::onAutoTick(std::chrono::microseconds elapsed)
     jumpTo(*step.target);
 }
 
-void QuranQiyamView::handleLongPress(QPointF at)
+std::optional<std::pair<const _QiyamParagraph*, int>> QuranQiyamView::textAt(QPointF at) const
 {
     for (int surah : m_order) {
         if (!isAttached(surah))
             continue;
         const _QiyamParagraph* p = paragraph(surah);
         const QPointF local = at - QPointF(kParagraphInset, paragraphTop(surah));
-        if (local.y() < 0 || local.y() >= p->height())
-            continue;
-        const int uq = p->flow().ayahUqAtChar(p->offsetAt(local));
-        if (uq > 0 && m_params.onEditRakaa)
-            m_params.onEditRakaa(uq);
-        return;
+        if (local.y() >= 0 && local.y() < p->height())
+            return std::make_pair(p, p->offsetAt(local));
     }
+    return std::nullopt;
+}
+
+int QuranQiyamView::numberUqAt(QPointF at) const
+{
+    const auto hit = textAt(at);
+    const int index = hit ? hit->first->flow().numberAt(hit->second) : -1;
+    return index >= 0 ? hit->first->flow().uqs[size_t(index)] : 0;
+}
+
+void QuranQiyamView::handleLongPress(QPointF at)
+{
+    const auto hit = textAt(at);
+    const int uq = hit ? hit->first->flow().ayahUqAtChar(hit->second) : 0;
+    if (uq > 0 && m_params.onEditRakaa)
+        m_params.onEditRakaa(uq);
 }
 
 void QuranQiyamView::mousePressEvent(QMouseEvent* event)
@@ -718,8 +730,11 @@ void QuranQiyamView::mousePressEvent(QMouseEvent* event)
 
 void QuranQiyamView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_pressed)
+    if (!m_pressed) {
+        // Ayah numbers are the tap targets of the text.
+        setCursor(numberUqAt(event->position()) > 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
         return;
+    }
     const double y = event->position().y();
     if (!m_dragging) {
         if (std::abs(y - m_pressAt.y()) < QApplication::startDragDistance())
@@ -743,20 +758,11 @@ void QuranQiyamView::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     // A tap on an ayah number toggles the ayah's stop.
-    for (int surah : m_order) {
-        if (!isAttached(surah))
-            continue;
-        const _QiyamParagraph* p = paragraph(surah);
-        const QPointF local = event->position() - QPointF(kParagraphInset, paragraphTop(surah));
-        if (local.y() < 0 || local.y() >= p->height())
-            continue;
-        const int index = p->flow().numberAt(p->offsetAt(local));
-        if (index >= 0 && m_source.selection) {
-            m_source.selection->toggleStoppedAyah(p->flow().uqs[size_t(index)]);
-            ++m_stopsRevision;
-            update();
-        }
-        return;
+    const int uq = numberUqAt(event->position());
+    if (uq > 0 && m_source.selection) {
+        m_source.selection->toggleStoppedAyah(uq);
+        ++m_stopsRevision;
+        update();
     }
 }
 

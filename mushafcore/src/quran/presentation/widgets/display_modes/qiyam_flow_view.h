@@ -198,6 +198,10 @@ private:
     void stopAutoScroll();
     void onAutoTick(std::chrono::microseconds elapsed);
     void handleLongPress(QPointF at);
+    // The laid-out paragraph under a point and the text offset there.
+    std::optional<std::pair<const _QiyamParagraph*, int>> textAt(QPointF at) const;
+    // The ayah whose number is under the point, or 0.
+    int numberUqAt(QPointF at) const;
     void paintMarks(QPainter& painter, int surah, QPointF origin) const;
     void paintBadge(QPainter& painter, const QRectF& number, int rakaa) const;
     QFont textFont() const;
