@@ -4,7 +4,7 @@
 #include "quran/mushaf_print_manager.h"
 #include "quran/quran_getters.h"
 #include "quran/reader_box.h"
-#include "tests/fake_reader_core.h"
+#include "tests/fake_auto_scroll.h"
 
 #include <gtest/gtest.h>
 
@@ -52,37 +52,8 @@ public:
     std::function<void()> finish;
 };
 
-class FakeReader final : public AutoScrollReader {
-public:
-    const QuranGetters* quran() const override { return model; }
-    void setShowControl(bool shown, bool notify) override { chrome.push_back({shown, notify}); }
-    void setCurrentPage(int p) override { page = p; }
-    void saveLastPage(int p) override { saved.push_back(p); }
-    void jumpToPage(int index) override { jumpedTo.push_back(index); }
-    void afterFrame(std::function<void()> callback) override { frames.push_back(std::move(callback)); }
-    void runFrame()
-    {
-        auto pending = std::move(frames);
-        frames.clear();
-        for (auto& f : pending)
-            f();
-    }
-
-    const QuranGetters* model = test::generatedQuranModel().get();
-    std::vector<std::pair<bool, bool>> chrome;
-    int page = 0;
-    std::vector<int> saved;
-    std::vector<int> jumpedTo;
-    std::vector<std::function<void()>> frames;
-};
-
-struct FakeTicker final : FrameTicker {
-    explicit FakeTicker(Tick t) : tick(std::move(t)) {}
-    void start() override { running = true; }
-    void stop() override { running = false; }
-    Tick tick;
-    bool running = false;
-};
+using FakeReader = test::FakeAutoScrollReader;
+using FakeTicker = test::FakeFrameTicker;
 
 class AutoScrollTest : public ::testing::Test {
 protected:
