@@ -50,6 +50,7 @@
 #include "platform/mac_notification_access.h"
 #include "platform/method_channel.h"
 #include "profiles/profile_manager.h"
+#include "core/utils/reader_icons.h"
 #include "core/utils/reader_motion.h"
 #include "quran/mushaf_print_manager.h"
 #include "quran/packaged_assets.h"
@@ -64,6 +65,7 @@
 #include "utils/async.h"
 #include "utils/clock.h"
 #include "utils/log.h"
+#include "theme/zorva_fonts.h"
 #include "widgets/motion.h"
 #include "widgets/zorva_navigator.h"
 
@@ -136,6 +138,9 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
 {
     Clock& clock = Clock::system();
     Motion::readDesktopSetting();
+    // The reader draws the same Material icons as the application.
+    mushafcore::ReaderIcons::setMaterialFolder(ZorvaFonts::defaultNpmDir()
+                                               + QStringLiteral("/node_modules/@material-design-icons/svg/round"));
     // The reader package asks its own switch; it follows the desktop's.
     mushafcore::ReaderMotion::setAnimationsDisabled(Motion::instance().reduceMotion());
     QObject::connect(&Motion::instance(), &Observable::changed, &Motion::instance(),

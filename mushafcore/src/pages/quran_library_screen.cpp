@@ -4,6 +4,9 @@
 #include "quran/presentation/controllers/auto_scroll/auto_scroll_ctrl.h"
 #include "quran/presentation/controllers/auto_scroll/auto_scroll_state.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
+#include "quran/presentation/widgets/auto_scroll/auto_scroll_speed_slider.h"
+#include "quran/presentation/widgets/auto_scroll/auto_scroll_style.h"
+#include "quran/presentation/widgets/display_modes/auto_scroll_page_view.h"
 #include "quran/presentation/widgets/page_view_build.h"
 #include "quran/render/page_frames.h"
 
@@ -49,6 +52,9 @@ QuranLibraryScreen::QuranLibraryScreen(QuranCtrl& ctrl, AutoScrollCtrl& autoScro
     m_overlayOpacity->setOpacity(0);
     m_overlay->setGraphicsEffect(m_overlayOpacity);
     m_overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_panel = new AutoScrollSpeedSlider(m_options.isDark,
+                                        AutoScrollStyle::defaults(this, m_options.isDark, m_options.languageCode),
+                                        m_options.languageCode, &m_autoScroll, m_overlay);
     m_overlayFade = new QVariantAnimation(this);
     m_overlayFade->setDuration(kOverlayFadeMs);
     m_overlayFade->setEasingCurve(QEasingCurve::InOutCubic);
@@ -88,6 +94,11 @@ ReaderViewArgs QuranLibraryScreen::viewArgs()
     args.textColor = m_options.textColor;
     args.ayahNumberColor = m_options.ayahNumberColor;
     QPointer<QuranLibraryScreen> self(this);
+    // The view reporting is the one shown when it reports.
+    args.onPageChanged = [self](int pageIndex) {
+        if (self)
+            self->reportPage(pageIndex, self->m_view);
+    };
     args.onPageTapped = [self] {
         if (!self)
             return;
@@ -123,7 +134,8 @@ void QuranLibraryScreen::refresh(bool force)
 
 QWidget* QuranLibraryScreen::makeView(const ReaderViewChoice& choice)
 {
-    Q_UNUSED(choice);
+    if (choice.kind == ReaderViewKind::autoScroll)
+        return new AutoScrollPageView(viewArgs(), m_autoScroll);
     // Placeholder until the paged views land: the current page alone.
     return new PageViewBuild(viewArgs(), std::clamp(m_ctrl.state().currentPage.get(), 1, 604) - 1, false);
 }
@@ -156,8 +168,10 @@ void QuranLibraryScreen::refreshOverlay()
     const AutoScrollState& autoScroll = m_autoScroll.state();
     const bool moving = autoScroll.isRunning() && !autoScroll.isPaused();
     const bool shown = m_ctrl.isShowControl.get() && !moving;
-    // Taps fall through to the page while the overlay is hidden.
-    m_overlay->setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
+    // Taps fall through to the page while the overlay is hidden, and everywhere
+    // but on the panel while it shows.
+    m_overlay->setAttribute(Qt::WA_TransparentForMouseEvents, !shown || !m_panel->isVisibleTo(m_overlay));
+    m_overlay->setMask(QRegion(m_panel->geometry().adjusted(-kPanelShadow, -kPanelShadow, kPanelShadow, kPanelShadow)));
     if (shown == m_overlayShown)
         return;
     m_overlayShown = shown;
@@ -179,6 +193,7 @@ void QuranLibraryScreen::layoutLayers()
         m_view->setGeometry(m_lighting->rect());
     m_overlay->setGeometry(rect());
     m_overlay->raise();
+    refreshOverlay();
 }
 
 void QuranLibraryScreen::resizeEvent(QResizeEvent*)

@@ -17,6 +17,7 @@ class QVariantAnimation;
 namespace mushafcore {
 
 class AutoScrollCtrl;
+class AutoScrollSpeedSlider;
 class QuranCtrl;
 
 // The page views the screen builds.
@@ -38,6 +39,8 @@ class QuranLibraryScreen : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kOverlayFadeMs = 150;
+    // Room around the speed panel for its shadow.
+    static constexpr int kPanelShadow = 16;
 
     struct Options {
         bool isDark = false;
@@ -56,6 +59,7 @@ public:
     QWidget* pageView() const { return m_view; }
     // The layer that holds the auto-scroll speed panel.
     QWidget* controlOverlay() const { return m_overlay; }
+    AutoScrollSpeedSlider* speedPanel() const { return m_panel; }
     bool overlayShown() const { return m_overlayShown; }
     // The back request is always allowed; it closes the ayah menu.
     bool handleBack();
@@ -84,6 +88,7 @@ private:
     ReaderViewChoice m_choice;
     bool m_built = false;
     QWidget* m_overlay = nullptr;
+    AutoScrollSpeedSlider* m_panel = nullptr;
     QGraphicsOpacityEffect* m_overlayOpacity = nullptr;
     QVariantAnimation* m_overlayFade = nullptr;
     bool m_overlayShown = false;

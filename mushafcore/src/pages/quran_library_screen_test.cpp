@@ -5,6 +5,7 @@
 #include "quran/presentation/controllers/auto_scroll/auto_scroll_state.h"
 #include "quran/presentation/controllers/quran/quran_auto_scroll_reader.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
+#include "quran/presentation/widgets/auto_scroll/auto_scroll_speed_slider.h"
 #include "quran/reader_box.h"
 
 #include "support/wait.h"
@@ -121,13 +122,20 @@ TEST_F(QuranLibraryScreenTest, TheOverlayShowsWithTheChromeButNotWhileAutoScroll
     EXPECT_FALSE(reader.overlayShown());
     m_ctrl->isShowControl.set(true);
     EXPECT_TRUE(reader.overlayShown());
-    EXPECT_FALSE(reader.controlOverlay()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(reader.controlOverlay()->testAttribute(Qt::WA_TransparentForMouseEvents))
+        << "nothing on it to click while auto-scroll is off";
 
     m_autoScroll->state().setRunning(true);
     EXPECT_FALSE(reader.overlayShown()) << "moving: the chrome flag alone does not show it";
     EXPECT_TRUE(reader.controlOverlay()->testAttribute(Qt::WA_TransparentForMouseEvents));
     m_autoScroll->state().setPaused(true);
     EXPECT_TRUE(reader.overlayShown());
+    EXPECT_TRUE(reader.speedPanel()->isVisible());
+    EXPECT_FALSE(reader.controlOverlay()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // Only the panel takes clicks: the middle of the page is outside the overlay's mask.
+    EXPECT_FALSE(reader.controlOverlay()->mask().contains(reader.rect().center()));
+    EXPECT_TRUE(reader.controlOverlay()->mask().contains(reader.speedPanel()->geometry().center()));
+    m_autoScroll->state().setRunning(false);
 }
 
 TEST_F(QuranLibraryScreenTest, StartingAndStoppingAutoScrollSwapsTheView)
