@@ -1,0 +1,296 @@
+#include "quran/presentation/widgets/display_modes/mushaf_pull_chain.h"
+
+#include "core/utils/reader_motion.h"
+#include "quran/presentation/controllers/quran/quran_ctrl.h"
+#include "quran/presentation/controllers/quran/quran_state.h"
+#include "quran/presentation/widgets/display_modes/mushaf_desk.h"
+
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <cmath>
+
+namespace mushafcore {
+namespace {
+
+const QColor kGoldRamp[4] = {QColor(0xFFFFF8DCu), QColor(0xFFF5D776u), QColor(0xFFC08A22u), QColor(0xFF5E3C0Cu)};
+const QColor kLink(0xFF5E3C0Cu);
+
+struct ChainShape {
+    std::vector<QPointF> beads;
+    QPointF end;
+    double endAngle = 0;
+};
+
+} // namespace
+
+void paintPullChain(QPainter& painter, QSizeF box, const ChainGeometry& g, bool pulled, double t, double swing0,
+                    const DeskLighting& lighting)
+{
+    const double H = g.height, r = g.beadRadius();
+    const double pull = PullChainMotion::drop(pulled, t) * g.largestPull();
+    const double rest = g.restLength();
+    const double length = rest + pull;
+    const QPointF anchor(box.width() / 2, 0);
+    const auto angleAt = [&](double s) {
+        return PullChainMotion::swing(pulled, t - 0.05 * std::clamp(s / rest, 0.0, 1.0), swing0);
+    };
+    const auto at = [&](double s) {
+        const double a = angleAt(s);
+        return anchor + QPointF(std::sin(a), std::cos(a)) * s;
+    };
+    const auto shapeFrom = [&](double from) {
+        ChainShape shape;
+        for (double s : g.beadsFrom(from, pull, length))
+            shape.beads.push_back(at(s));
+        shape.end = at(length);
+        shape.endAngle = angleAt(length);
+        return shape;
+    };
+    const auto drawShape = [&](const ChainShape& shape, const std::function<void(QPointF, double)>& bead,
+                               const QPen& link, const std::function<void(const QRectF&)>& connector) {
+        QPainterPath line;
+        if (!shape.beads.empty()) {
+            line.moveTo(shape.beads.front());
+            for (const QPointF& p : shape.beads)
+                line.lineTo(p);
+            line.lineTo(shape.end);
+        }
+        painter.strokePath(line, link);
+        for (const QPointF& p : shape.beads)
+            bead(p, r);
+        painter.save();
+        painter.translate(shape.end);
+        painter.rotate(-shape.endAngle * 180 / M_PI);
+        connector(QRectF(QPointF(-0.55 * r, 0), QPointF(0.55 * r, 1.6 * r)));
+        bead(QPointF(0, 5.2 * r), 3.6 * r);
+        painter.restore();
+    };
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    // Shadow first, as one soft translucent layer.
+    const double m = lighting.contactShadow.blur * H * 0.4;
+    const QPointF offset = lighting.castShadow.offset * H;
+    {
+        QColor shade = lighting.shadowColor;
+        shade.setAlphaF(float(std::clamp(lighting.contactShadow.opacity, 0.0, 1.0) * shade.alphaF()));
+        painter.save();
+        painter.translate(offset);
+        const QPen link(shade, 0.5 * r, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        const auto bead = [&](QPointF c, double radius) {
+            // A blurred disc: a radial falloff over the blur reach.
+            QRadialGradient blot(c, radius + m);
+            blot.setColorAt(0, shade);
+            blot.setColorAt(radius / (radius + m), shade);
+            QColor clear = shade;
+            clear.setAlpha(0);
+            blot.setColorAt(1, clear);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(blot);
+            painter.drawEllipse(c, radius + m, radius + m);
+        };
+        drawShape(shapeFrom(std::max(offset.y(), 0.0) + m + 2.7 * r), bead, link,
+                  [&](const QRectF& rect) { painter.fillRect(rect, shade); });
+        painter.restore();
+    }
+
+    QColor ramp[4];
+    for (int i = 0; i < 4; ++i)
+        ramp[i] = lighting.lit(kGoldRamp[i]);
+    const auto sphere = [&](QPointF c, double radius) {
+        const QRectF square(c - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
+        const QPointF focus = c + QPointF(lighting.keyLight.x() * radius, lighting.keyLight.y() * radius);
+        QRadialGradient gold(focus, 2 * radius);
+        const double stops[4] = {0, 0.2, 0.55, 1};
+        for (int i = 0; i < 4; ++i)
+            gold.setColorAt(stops[i], ramp[i]);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(gold);
+        painter.drawEllipse(square);
+    };
+    const QPen link(lighting.lit(kLink), 0.5 * r, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const ChainShape chain = shapeFrom(r);
+    drawShape(chain, sphere, link, [&](const QRectF& rect) {
+        QLinearGradient g(rect.topLeft(), rect.topRight());
+        g.setColorAt(0, lighting.lit(kLink));
+        g.setColorAt(0.5, lighting.lit(QColor(0xFFF5D776u)));
+        g.setColorAt(1, lighting.lit(kLink));
+        QPainterPath path;
+        path.addRoundedRect(rect, r / 2, r / 2);
+        painter.fillPath(path, g);
+    });
+
+    // Highlight on the pull, toward the key light.
+    painter.translate(chain.end);
+    painter.rotate(-chain.endAngle * 180 / M_PI);
+    const QPointF spot = QPointF(0, 5.2 * r) + lighting.keyLight * 1.8 * r;
+    QColor shine(0xFFFFF8DCu);
+    shine.setAlphaF(0.85f);
+    const double radius = 0.648 * r, soft = 0.57735 * 0.324 * r + 0.5;
+    QRadialGradient glint(spot, radius + soft);
+    glint.setColorAt(0, shine);
+    glint.setColorAt(std::max(0.0, (radius - soft) / (radius + soft)), shine);
+    QColor clear = shine;
+    clear.setAlpha(0);
+    glint.setColorAt(1, clear);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(glint);
+    painter.drawEllipse(spot, radius + soft, radius + soft);
+    painter.restore();
+}
+
+PullChain::PullChain(ChainGeometry geometry, const QString& label, std::function<void()> onToggle, QWidget* parent)
+    : QWidget(parent), m_geometry(geometry), m_onToggle(std::move(onToggle)), m_state([this] {
+          if (m_onToggle)
+              m_onToggle();
+      })
+{
+    m_elapsed.start();
+    m_clock = [this] { return m_elapsed.nsecsElapsed() / 1e9; };
+    setToolTip(label);
+    setAccessibleName(label);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_ticker.setInterval(16);
+    connect(&m_ticker, &QTimer::timeout, this, &PullChain::tick);
+}
+
+void PullChain::setGeometryOfChain(ChainGeometry geometry)
+{
+    if (geometry == m_geometry)
+        return;
+    m_geometry = geometry;
+    update();
+}
+
+void PullChain::startTicker()
+{
+    if (!m_ticker.isActive())
+        m_ticker.start();
+}
+
+void PullChain::tick()
+{
+    m_state.tick(now());
+    if (!m_state.isMoving())
+        m_ticker.stop();
+    update();
+}
+
+void PullChain::pull()
+{
+    m_state.pull(now());
+    if (m_state.isMoving())
+        startTicker();
+    update();
+}
+
+void PullChain::nudge()
+{
+    m_state.nudge(now());
+    if (m_state.isMoving())
+        startTicker();
+    update();
+}
+
+void PullChain::enterEvent(QEnterEvent*)
+{
+    nudge();
+}
+
+void PullChain::mousePressEvent(QMouseEvent*)
+{
+    pull();
+}
+
+void PullChain::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        pull();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void PullChain::showEvent(QShowEvent*)
+{
+    disconnect(m_lightingConnection);
+    m_lightingConnection = DeskLightingScope::subscribe(this, [this] { update(); });
+}
+
+void PullChain::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const double t = m_state.isMoving() ? m_state.seconds(now()) : 0;
+    paintPullChain(painter, size(), m_geometry, m_state.pulled(), t, m_state.swing0(), DeskLightingScope::of(this));
+}
+
+MushafPullChain::MushafPullChain(bool isDark, const QString& label, std::function<void()> onToggle, QuranCtrl& ctrl,
+                                 QWidget* parent)
+    : QWidget(parent), m_ctrl(ctrl), m_scope(new DeskLightingScope(isDark, this)),
+      m_chain(new PullChain(ChainGeometry{0}, label, std::move(onToggle), m_scope))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    QuranState& state = ctrl.state();
+    for (ReaderValueBase* value : std::initializer_list<ReaderValueBase*>{&state.bookFillsWindow, &state.displayMode,
+                                                                          &state.pageFlow})
+        connect(value, &ReaderValueBase::changed, this, &MushafPullChain::refresh);
+    refresh();
+}
+
+void MushafPullChain::setDark(bool isDark) { m_scope->setDark(isDark); }
+
+void MushafPullChain::setLabel(const QString& label)
+{
+    m_chain->setToolTip(label);
+    m_chain->setAccessibleName(label);
+}
+
+void MushafPullChain::setForced(bool forced)
+{
+    m_forced = forced;
+    refresh();
+}
+
+void MushafPullChain::setAutoScrollRunning(bool running)
+{
+    m_autoScrollRunning = running;
+    refresh();
+}
+
+QRect MushafPullChain::touchBox() const
+{
+    return m_scope->isHidden() ? QRect() : m_scope->geometry();
+}
+
+void MushafPullChain::resizeEvent(QResizeEvent*)
+{
+    refresh();
+}
+
+void MushafPullChain::refresh()
+{
+    const QSizeF area = size();
+    const auto box = bookOnDesk(m_ctrl, m_autoScrollRunning, m_forced, area)
+                         ? ChainGeometry::touchBoxIn(area, devicePixelRatioF())
+                         : std::nullopt;
+    if (!box) {
+        m_scope->hide();
+        setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        return;
+    }
+    const QRect r = box->toAlignedRect();
+    m_scope->setGeometry(r);
+    m_chain->setGeometry(0, 0, r.width(), r.height());
+    m_chain->setGeometryOfChain(ChainGeometry{area.height()});
+    m_scope->show();
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    // Only the touch box takes the pointer; the reader below gets the rest.
+    setMask(QRegion(r));
+}
+
+} // namespace mushafcore
