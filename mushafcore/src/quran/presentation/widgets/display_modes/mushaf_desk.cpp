@@ -122,14 +122,6 @@ void DeskLightingScope::showChangeAt(double t)
     emit lightingChanged();
 }
 
-void DeskLightingScope::resizeEvent(QResizeEvent*)
-{
-    for (QObject* child : children()) {
-        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow())
-            w->setGeometry(rect());
-    }
-}
-
 DeskLightingScope* DeskLightingScope::nearest(const QWidget* widget)
 {
     for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {

@@ -41,9 +41,6 @@ public:
 signals:
     void lightingChanged();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     bool m_isDark;
     DeskLighting m_lighting;

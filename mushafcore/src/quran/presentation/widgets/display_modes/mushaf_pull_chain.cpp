@@ -6,6 +6,7 @@
 #include "quran/presentation/widgets/display_modes/mushaf_desk.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -153,7 +154,7 @@ PullChain::PullChain(ChainGeometry geometry, const QString& label, std::function
     m_clock = [this] { return m_elapsed.nsecsElapsed() / 1e9; };
     setToolTip(label);
     setAccessibleName(label);
-    setCursor(Qt::PointingHandCursor);
+    setMouseTracking(true);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_TranslucentBackground);
     m_ticker.setInterval(16);
@@ -198,13 +199,33 @@ void PullChain::nudge()
     update();
 }
 
-void PullChain::enterEvent(QEnterEvent*)
+void PullChain::setTouchBox(const QRectF& box)
 {
-    nudge();
+    m_box = box;
+    update();
 }
 
-void PullChain::mousePressEvent(QMouseEvent*)
+void PullChain::mouseMoveEvent(QMouseEvent* event)
 {
+    const bool inside = m_box.contains(event->position());
+    if (inside && !m_inside)
+        nudge();
+    m_inside = inside;
+    setCursor(inside ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    event->ignore();
+}
+
+void PullChain::leaveEvent(QEvent*)
+{
+    m_inside = false;
+}
+
+void PullChain::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_box.contains(event->position())) {
+        event->ignore();
+        return;
+    }
     pull();
 }
 
@@ -225,8 +246,9 @@ void PullChain::showEvent(QShowEvent*)
 void PullChain::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    painter.translate(m_box.topLeft());
     const double t = m_state.isMoving() ? m_state.seconds(now()) : 0;
-    paintPullChain(painter, size(), m_geometry, m_state.pulled(), t, m_state.swing0(), DeskLightingScope::of(this));
+    paintPullChain(painter, m_box.size(), m_geometry, m_state.pulled(), t, m_state.swing0(), DeskLightingScope::of(this));
 }
 
 MushafPullChain::MushafPullChain(bool isDark, const QString& label, std::function<void()> onToggle, QuranCtrl& ctrl,
@@ -264,7 +286,7 @@ void MushafPullChain::setAutoScrollRunning(bool running)
 
 QRect MushafPullChain::touchBox() const
 {
-    return m_scope->isHidden() ? QRect() : m_scope->geometry();
+    return m_scope->isHidden() ? QRect() : m_touchBox;
 }
 
 void MushafPullChain::resizeEvent(QResizeEvent*)
@@ -283,13 +305,17 @@ void MushafPullChain::refresh()
         setAttribute(Qt::WA_TransparentForMouseEvents, true);
         return;
     }
-    const QRect r = box->toAlignedRect();
+    // Widgets clip their painting, so the chain's widget reaches past the touch box
+    // by the longest shadow either lighting casts; only the box answers the pointer.
+    const double pad = 0.03 * area.height() + 3 * 0.4 * 0.01 * area.height() + ChainGeometry{area.height()}.beadRadius();
+    const QRect r = box->adjusted(-pad, 0, pad, pad).toAlignedRect();
     m_scope->setGeometry(r);
     m_chain->setGeometry(0, 0, r.width(), r.height());
     m_chain->setGeometryOfChain(ChainGeometry{area.height()});
+    m_chain->setTouchBox(box->translated(-r.topLeft()));
+    m_touchBox = box->toAlignedRect();
     m_scope->show();
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    // Only the touch box takes the pointer; the reader below gets the rest.
     setMask(QRegion(r));
 }
 

@@ -29,6 +29,8 @@ class PullChain : public QWidget {
 public:
     PullChain(ChainGeometry geometry, const QString& label, std::function<void()> onToggle, QWidget* parent);
     void setGeometryOfChain(ChainGeometry geometry);
+    // Where the touch box lies in this widget; the rest of it only shows the chain's shadow.
+    void setTouchBox(const QRectF& box);
     // The time source in seconds; a test steps it by hand and calls `tick()`.
     void setClock(std::function<double()> clock) { m_clock = std::move(clock); }
     void tick();
@@ -38,7 +40,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -48,6 +51,8 @@ private:
     void startTicker();
 
     ChainGeometry m_geometry;
+    QRectF m_box;
+    bool m_inside = false;
     std::function<void()> m_onToggle;
     PullChainState m_state;
     QElapsedTimer m_elapsed;
@@ -80,6 +85,7 @@ private:
     bool m_autoScrollRunning = false;
     DeskLightingScope* m_scope;
     PullChain* m_chain;
+    QRect m_touchBox;
 };
 
 } // namespace mushafcore
