@@ -7,6 +7,7 @@
 #include "quran/presentation/controllers/quran/quran_state.h"
 #include "quran/presentation/widgets/display_modes/leaf_face.h"
 #include "quran/presentation/widgets/display_modes/mushaf_desk.h"
+#include "quran/presentation/widgets/display_modes/soft_blur.h"
 #include "quran/render/page_frames.h"
 
 #include <QLinearGradient>
@@ -79,56 +80,6 @@ QPainterPath leafEdgePath(const QRectF& leaf, double r, bool outerOnRight, doubl
     return path;
 }
 
-// A soft shadow: the path drawn into a small image, box-blurred and drawn back.
-void paintSoftShadow(QPainter& painter, const QPainterPath& path, const QColor& colour, double sigma, double dpr)
-{
-    if (sigma <= 0.5) {
-        painter.fillPath(path, colour);
-        return;
-    }
-    const double pad = 3 * sigma;
-    const QRectF box = path.boundingRect().adjusted(-pad, -pad, pad, pad);
-    const double scale = std::min(dpr, 3.0 / sigma * dpr) ;
-    const double s = std::max(scale, 0.05);
-    QImage image(QSize(std::max(1, int(std::ceil(box.width() * s))), std::max(1, int(std::ceil(box.height() * s)))),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(s, s);
-        p.translate(-box.topLeft());
-        p.fillPath(path, colour);
-    }
-    const int radius = std::max(1, int(std::round(sigma * s * 0.9)));
-    const int w = image.width(), h = image.height();
-    for (int round = 0; round < 2; ++round) {
-        for (int dir = 0; dir < 2; ++dir) {
-            QImage out(image.size(), image.format());
-            for (int y = 0; y < h; ++y) {
-                auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
-                for (int x = 0; x < w; ++x) {
-                    int sum[4] = {0, 0, 0, 0};
-                    for (int k = -radius; k <= radius; ++k) {
-                        const int xx = dir == 0 ? x + k : x, yy = dir == 0 ? y : y + k;
-                        if (xx < 0 || yy < 0 || xx >= w || yy >= h)
-                            continue;
-                        const QRgb c = reinterpret_cast<const QRgb*>(image.constScanLine(yy))[xx];
-                        sum[0] += qRed(c), sum[1] += qGreen(c), sum[2] += qBlue(c), sum[3] += qAlpha(c);
-                    }
-                    const int n = 2 * radius + 1;
-                    dst[x] = qRgba(sum[0] / n, sum[1] / n, sum[2] / n, sum[3] / n);
-                }
-            }
-            image = out;
-        }
-    }
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(box, image);
-    painter.restore();
-}
-
 } // namespace
 
 QRectF MushafBookPainter::leaf(double x) const
@@ -174,7 +125,9 @@ void MushafBookPainter::paint(QPainter& painter, QSizeF size) const
                                       .translated(MushafBook::snap(s.offset.x() * h, dpr),
                                                   MushafBook::snap(s.offset.y() * h, dpr));
         const double blur = s.blur * h;
-        paintSoftShadow(painter, path, colour, blur > 0 ? 0.57735 * blur + 0.5 : 0, dpr);
+        const double sigma = blur > 0 ? 0.57735 * blur + 0.5 : 0;
+        paintBlurred(painter, path.boundingRect().adjusted(-3 * sigma, -3 * sigma, 3 * sigma, 3 * sigma), dpr, sigma,
+                     [&](QPainter& p) { p.fillPath(path, colour); });
     }
     const QColor edge = MushafBook::leafEdge(paper, isDark);
     const double spineX = outerOnRight ? rect.left() : rect.right();

@@ -9,6 +9,7 @@
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
 #include "quran/presentation/controllers/quran/quran_state.h"
 #include "quran/render/page_frames.h"
+#include "quran/presentation/widgets/display_modes/soft_blur.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -26,56 +27,6 @@ namespace {
 double easeInOutCurve(qreal t) { return CubicCurve::easeInOut().transform(t); }
 
 double maskSigma(double blur) { return blur > 0 ? 0.57735 * blur + 0.5 : 0; }
-
-// A blurred copy of what `draw` paints, for mask blurs the raster engine lacks.
-void drawBlurred(QPainter& painter, QSizeF size, double dpr, double sigma, const std::function<void(QPainter&)>& draw)
-{
-    if (sigma <= 0.5) {
-        draw(painter);
-        return;
-    }
-    // Blur at a reduced scale: a box blur of three passes at the sigma's scale.
-    const double scale = std::min(1.0, 4.0 / sigma) * dpr;
-    const QSize px(std::max(1, int(std::ceil(size.width() * scale))), std::max(1, int(std::ceil(size.height() * scale))));
-    QImage image(px, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(scale, scale);
-        draw(p);
-    }
-    const int radius = std::max(1, int(std::round(sigma * scale * 0.9)));
-    auto pass = [&](bool horizontal) {
-        QImage out(image.size(), image.format());
-        const int w = image.width(), h = image.height();
-        for (int y = 0; y < h; ++y) {
-            auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
-            for (int x = 0; x < w; ++x) {
-                int r = 0, g = 0, b = 0, a = 0, n = 0;
-                for (int k = -radius; k <= radius; ++k) {
-                    const int xx = horizontal ? x + k : x, yy = horizontal ? y : y + k;
-                    if (xx < 0 || yy < 0 || xx >= w || yy >= h) {
-                        ++n;
-                        continue;
-                    }
-                    const QRgb c = reinterpret_cast<const QRgb*>(image.constScanLine(yy))[xx];
-                    r += qRed(c), g += qGreen(c), b += qBlue(c), a += qAlpha(c), ++n;
-                }
-                dst[x] = qRgba(r / n, g / n, b / n, a / n);
-            }
-        }
-        image = out;
-    };
-    for (int i = 0; i < 2; ++i) {
-        pass(true);
-        pass(false);
-    }
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(px) / scale), image);
-    painter.restore();
-}
 
 } // namespace
 
@@ -166,7 +117,7 @@ void paintDeskLight(QPainter& painter, const DeskLighting& l, QSizeF size, doubl
     }
     if (l.beamLevel > 0) {
         const double d = l.beamBlur * shortest;
-        drawBlurred(painter, size, dpr, maskSigma(d), [&](QPainter& p) {
+        paintBlurred(painter, QRectF(QPointF(0, 0), size), dpr, maskSigma(d), [&](QPainter& p) {
             for (const DeskBeam& beam : l.beams) {
                 p.save();
                 p.translate((1 - beam.fromRight) * W + l.drift * W, 0);
@@ -218,6 +169,14 @@ bool bookOnDesk(const QuranCtrl& ctrl, bool autoScrollRunning, bool forced, QSiz
         return false;
     return QuranDisplayModeExtension::effectiveMode(state.pageFlow.get(), forced, window, state.displayMode.get())
         == QuranDisplayMode::dualPage;
+}
+
+void watchBookOnDesk(QuranCtrl& ctrl, QObject* receiver, const std::function<void()>& onChange)
+{
+    QuranState& state = ctrl.state();
+    for (ReaderValueBase* value : std::initializer_list<ReaderValueBase*>{&state.bookFillsWindow, &state.displayMode,
+                                                                          &state.pageFlow})
+        QObject::connect(value, &ReaderValueBase::changed, receiver, onChange);
 }
 
 MushafDesk::MushafDesk(bool isDark, QWidget* parent) : QWidget(parent), m_isDark(isDark)
@@ -309,10 +268,7 @@ OpenBookDesk::OpenBookDesk(bool isDark, QuranCtrl& ctrl, QWidget* parent)
     : QWidget(parent), m_ctrl(ctrl), m_desk(new MushafDesk(isDark, this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    QuranState& state = ctrl.state();
-    for (ReaderValueBase* value : std::initializer_list<ReaderValueBase*>{&state.bookFillsWindow, &state.displayMode,
-                                                                          &state.pageFlow})
-        connect(value, &ReaderValueBase::changed, this, &OpenBookDesk::refresh);
+    watchBookOnDesk(ctrl, this, [this] { refresh(); });
     connect(&PageFrameChoice::instance(), &PageFrameChoice::changed, this, [this] {
         refresh();
         m_desk->update();

@@ -54,6 +54,8 @@ void paintDeskLight(QPainter& painter, const DeskLighting& lighting, QSizeF size
 // Whether the open book lies on the desk: only the dual-page display, not while
 // the book fills the window, not while auto-scroll runs.
 bool bookOnDesk(const QuranCtrl& ctrl, bool autoScrollRunning, bool forced, QSizeF window);
+// Calls `onChange` whenever a reader value behind that test changes.
+void watchBookOnDesk(QuranCtrl& ctrl, QObject* receiver, const std::function<void()>& onChange);
 
 // The desk surface: backdrop colour, wood picture, room light; cached as one layer.
 class MushafDesk : public QWidget {

@@ -20,6 +20,20 @@ namespace {
 const QColor kGoldRamp[4] = {QColor(0xFFFFF8DCu), QColor(0xFFF5D776u), QColor(0xFFC08A22u), QColor(0xFF5E3C0Cu)};
 const QColor kLink(0xFF5E3C0Cu);
 
+// A disc of `radius` in `colour` whose rim fades out over `soft`.
+void softDisc(QPainter& painter, QPointF centre, double radius, double soft, const QColor& colour)
+{
+    QRadialGradient disc(centre, radius + soft);
+    disc.setColorAt(0, colour);
+    disc.setColorAt(std::max(0.0, (radius - soft) / (radius + soft)), colour);
+    QColor clear = colour;
+    clear.setAlpha(0);
+    disc.setColorAt(1, clear);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(disc);
+    painter.drawEllipse(centre, radius + soft, radius + soft);
+}
+
 struct ChainShape {
     std::vector<QPointF> beads;
     QPointF end;
@@ -82,18 +96,7 @@ void paintPullChain(QPainter& painter, QSizeF box, const ChainGeometry& g, bool 
         painter.save();
         painter.translate(offset);
         const QPen link(shade, 0.5 * r, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        const auto bead = [&](QPointF c, double radius) {
-            // A blurred disc: a radial falloff over the blur reach.
-            QRadialGradient blot(c, radius + m);
-            blot.setColorAt(0, shade);
-            blot.setColorAt(radius / (radius + m), shade);
-            QColor clear = shade;
-            clear.setAlpha(0);
-            blot.setColorAt(1, clear);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(blot);
-            painter.drawEllipse(c, radius + m, radius + m);
-        };
+        const auto bead = [&](QPointF c, double radius) { softDisc(painter, c, radius, m, shade); };
         drawShape(shapeFrom(std::max(offset.y(), 0.0) + m + 2.7 * r), bead, link,
                   [&](const QRectF& rect) { painter.fillRect(rect, shade); });
         painter.restore();
@@ -132,15 +135,7 @@ void paintPullChain(QPainter& painter, QSizeF box, const ChainGeometry& g, bool 
     QColor shine(0xFFFFF8DCu);
     shine.setAlphaF(0.85f);
     const double radius = 0.648 * r, soft = 0.57735 * 0.324 * r + 0.5;
-    QRadialGradient glint(spot, radius + soft);
-    glint.setColorAt(0, shine);
-    glint.setColorAt(std::max(0.0, (radius - soft) / (radius + soft)), shine);
-    QColor clear = shine;
-    clear.setAlpha(0);
-    glint.setColorAt(1, clear);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(glint);
-    painter.drawEllipse(spot, radius + soft, radius + soft);
+    softDisc(painter, spot, radius, soft, shine);
     painter.restore();
 }
 
@@ -257,10 +252,7 @@ MushafPullChain::MushafPullChain(bool isDark, const QString& label, std::functio
       m_chain(new PullChain(ChainGeometry{0}, label, std::move(onToggle), m_scope))
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    QuranState& state = ctrl.state();
-    for (ReaderValueBase* value : std::initializer_list<ReaderValueBase*>{&state.bookFillsWindow, &state.displayMode,
-                                                                          &state.pageFlow})
-        connect(value, &ReaderValueBase::changed, this, &MushafPullChain::refresh);
+    watchBookOnDesk(ctrl, this, [this] { refresh(); });
     refresh();
 }
 
