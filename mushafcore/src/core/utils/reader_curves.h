@@ -29,7 +29,6 @@ struct CubicCurve {
         return at(b, d, (lo + hi) / 2);
     }
 
-    static constexpr CubicCurve ease() { return {0.25, 0.1, 0.25, 1.0}; }
     static constexpr CubicCurve easeIn() { return {0.42, 0.0, 1.0, 1.0}; }
     static constexpr CubicCurve easeOut() { return {0.0, 0.0, 0.58, 1.0}; }
     static constexpr CubicCurve easeInOut() { return {0.42, 0.0, 0.58, 1.0}; }

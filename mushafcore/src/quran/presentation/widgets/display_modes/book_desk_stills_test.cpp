@@ -5,6 +5,7 @@
 #include "quran/presentation/widgets/display_modes/mushaf_book.h"
 #include "quran/presentation/widgets/display_modes/mushaf_desk.h"
 #include "quran/presentation/widgets/display_modes/mushaf_pull_chain.h"
+#include "quran/presentation/widgets/display_modes/mushaf_sheet.h"
 
 #include "core/utils/app_colors.h"
 #include "core/utils/reader_motion.h"
@@ -178,6 +179,30 @@ TEST_F(BookDeskStills, DayLampAndTheChangeBetween)
         const int cx = box.center().x();
         const int pullY = int(0.26 * 800 + 5.2 * 2.4);
         EXPECT_GT(std::abs(lightness(dayShot, {cx, pullY}) - lightness(dayShot, {cx - 18, pullY})), 0.05);
+    }
+}
+
+TEST_F(BookDeskStills, SingleSheetLightAndDark)
+{
+    for (const QString language : {QStringLiteral("ar"), QStringLiteral("en")}) {
+        for (const bool dark : {false, true}) {
+            QWidget root;
+            root.resize(900, 800);
+            root.setAutoFillBackground(true);
+            QPalette palette = root.palette();
+            palette.setColor(QPalette::Window, dark ? QColor(0xFF0E0E0Eu) : QColor(0xFFE8E2D6u));
+            root.setPalette(palette);
+            auto* sheet = new MushafSheetLeaf(2, dark, language, new StillPage(2, dark, *m_cache), &root);
+            sheet->setGeometry(0, 0, 900, 800);
+            root.show();
+            const QImage shot = root.grab().toImage();
+            save(shot, QStringLiteral("sheet_%1_%2.png").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"), language));
+            // Paper inside the sheet's top margin; the window's own colour outside it.
+            const QRectF rect = MushafSheetLeaf::rectIn({900, 800}, 1);
+            EXPECT_EQ(shot.pixelColor(rect.center().toPoint().x(), int(rect.top()) + 3).rgb(),
+                      AppColors::getBackgroundColor(dark).rgb());
+            EXPECT_EQ(shot.pixelColor(5, 400).rgb(), palette.color(QPalette::Window).rgb());
+        }
     }
 }
 
