@@ -175,6 +175,18 @@ TEST_F(BookDeskStills, DayLampAndTheChangeBetween)
         save(chainDay.scaled(chainDay.size() * 3), QStringLiteral("pull_chain_day_%1.png").arg(language));
         save(lampShot.copy(box.adjusted(-40, 0, 20, 40)).scaled(chainDay.size() * 3),
              QStringLiteral("pull_chain_lamp_%1.png").arg(language));
+        // Mid-pull, 0.5 s after a tap: the pull has bounced back above its rest and the chain sways.
+        const QImage atRest = day->root.grab().toImage().copy(box.adjusted(-40, 0, 20, 40));
+        double now = 0;
+        day->chain->chain()->setClock([&now] { return now; });
+        ReaderMotion::setAnimationsDisabled(false);
+        day->chain->chain()->pull();
+        for (; now < 0.5; now += 0.01)
+            day->chain->chain()->tick();
+        const QImage swinging = day->root.grab().toImage().copy(box.adjusted(-40, 0, 20, 40));
+        ReaderMotion::setAnimationsDisabled(true);
+        save(swinging.scaled(swinging.size() * 3), QStringLiteral("pull_chain_swinging_%1.png").arg(language));
+        EXPECT_NE(swinging, atRest);
         // The pull's sphere differs from the desk behind it.
         const int cx = box.center().x();
         const int pullY = int(0.26 * 800 + 5.2 * 2.4);
