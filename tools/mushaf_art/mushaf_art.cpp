@@ -1,7 +1,8 @@
 // Draws the mushaf page's packaged pictures that no package provides, in the
 // formats and at the asset paths the reader reads, so that real pictures of the
 // same names replace them: five surah banners and the sajda icon (SVG), the two
-// page frame bands and the 1421 ayah mark (PNG). Only missing files are written.
+// page frame bands and the 1421 ayah mark (PNG), and the desk's wood picture
+// (JPEG). Only missing files are written.
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QPainterPath>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -146,6 +148,48 @@ const char* const kSajda = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0
 </svg>
 )";
 
+
+// Smooth value noise over a lattice, for the wood's growth irregularities.
+double latticeNoise(double x, double y, unsigned seed)
+{
+    const auto hash = [seed](int i, int j) {
+        unsigned h = unsigned(i) * 374761393u + unsigned(j) * 668265263u + seed * 2246822519u;
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return double((h ^ (h >> 16)) & 0xFFFF) / 65535.0;
+    };
+    const int i = int(std::floor(x)), j = int(std::floor(y));
+    const double fx = x - i, fy = y - j;
+    const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    const double a = hash(i, j) + (hash(i + 1, j) - hash(i, j)) * sx;
+    const double b = hash(i, j + 1) + (hash(i + 1, j + 1) - hash(i, j + 1)) * sx;
+    return a + (b - a) * sy;
+}
+
+// Planks of a warm brown wood with long horizontal grain, large enough to cover a 4K display.
+QImage deskWood()
+{
+    const int w = 3840, h = 2160;
+    QImage image(w, h, QImage::Format_RGB32);
+    const int plank = 270;
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const int row = y / plank;
+        const double shade = 0.9 + 0.2 * latticeNoise(row * 7.3, 0.5, 11);
+        for (int x = 0; x < w; ++x) {
+            const double warp = 38 * latticeNoise(x / 420.0, y / 140.0, 3 + row) + 9 * latticeNoise(x / 90.0, y / 40.0, 5);
+            const double rings = 0.5 + 0.5 * std::sin((y + warp) / 7.5 + row * 1.7);
+            const double grain = std::pow(rings, 3.0);
+            const double fleck = latticeNoise(x / 3.0, y / 1.5, 9) * 0.08;
+            double k = shade * (0.78 + 0.22 * (1 - grain) - fleck);
+            if (y % plank < 2)
+                k *= 0.55; // the joint between planks
+            const auto ch = [k](double base) { return std::clamp(int(base * k), 0, 255); };
+            line[x] = qRgb(ch(150), ch(96), ch(54));
+        }
+    }
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -182,5 +226,8 @@ int main(int argc, char** argv)
     png(images + QStringLiteral("madinah_1421_page_frame.png"),
         bandTile(QSize(40 * 4, 370), QColor(0xFFF1E4CFu), QColor(0xFF6B4A2Bu), QColor(0xFF2E6B4Fu), QColor(0xFFC9A24Bu)));
     png(images + QStringLiteral("madinah_1421_ayah_mark.png"), ayahMark1421());
+    const QString wood = QStringLiteral("assets/images/desk_wood.jpg");
+    if (wanted(wood))
+        ok = deskWood().save(QDir(g_root).filePath(wood), "JPG", 88) && ok;
     return ok ? 0 : 1;
 }

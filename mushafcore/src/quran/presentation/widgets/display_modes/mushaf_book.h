@@ -1,11 +1,88 @@
 #pragma once
 // One page of the open book: a leaf against the spine, resting on its stack of
-// read or unread leaves.
+// read or unread leaves, shaded toward the spine and lit by the room.
 
+#include "core/utils/desk_lighting.h"
+#include "core/utils/mushaf_book_geometry.h"
+
+#include <QColor>
+#include <QMetaObject>
 #include <QString>
 #include <QWidget>
 
+class QVariantAnimation;
+
 namespace mushafcore {
+
+class LeafFace;
+
+// Paints the stacks of leaves under one page, with their shadows.
+struct MushafBookPainter {
+    QRectF rect;
+    bool outerOnRight = true;
+    double leaves = 1;
+    double dropping = 1;
+    QColor paper;
+    bool isDark = false;
+    double dpr = 1;
+    DeskLighting lighting = DeskLighting::day();
+
+    void paint(QPainter& painter, QSizeF size) const;
+    // The rectangle of the leaf `depth` below the page.
+    QRectF leaf(double depth) const;
+    // Number of leaf rectangles drawn (the page's own sheet included).
+    int leafCount() const;
+};
+
+// The stacks under a page; moves to new leaf counts in 220 ms.
+class BookStacks : public QWidget {
+    Q_OBJECT
+public:
+    BookStacks(const MushafBookLayout& layout, const QColor& paper, bool isDark, QWidget* parent);
+    void setLayout(const MushafBookLayout& layout);
+    void setPaper(const QColor& paper);
+    // Follows the reader's current (1-based) page.
+    void setPage(int page);
+    // Moves to these counts (at once on the first call).
+    void setTargets(double leaves, double dropping);
+    double leaves() const { return m_leaves; }
+    double dropping() const { return m_dropping; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    MushafBookLayout m_layout;
+    QColor m_paper;
+    QColor m_paperFrom;
+    QColor m_paperTo;
+    bool m_isDark;
+    double m_leaves = -1;
+    double m_dropping = -1;
+    double m_leavesFrom = 0, m_leavesTo = 0, m_droppingFrom = 0, m_droppingTo = 0;
+    QVariantAnimation* m_count;
+    QVariantAnimation* m_paperAnimation;
+    QMetaObject::Connection m_lightingConnection;
+};
+
+// Shade toward the spine, the lamp's glow on it, and the daylight spine line,
+// drawn over the page content.
+class SpineShade : public QWidget {
+    Q_OBJECT
+public:
+    SpineShade(bool lit, bool outerOnRight, bool isDark, QWidget* parent);
+    void setPageHeight(double h) { m_h = h; update(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool m_lit, m_outerOnRight, m_isDark;
+    double m_h = 0;
+    QMetaObject::Connection m_lightingConnection;
+};
 
 class MushafBookLeaf : public QWidget {
     Q_OBJECT
@@ -15,16 +92,41 @@ public:
                    QWidget* parent = nullptr);
 
     QWidget* page() const { return m_page; }
+    MushafBookLayout layout() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    void relayout();
+
     int m_pageIndex;
     bool m_fillsWindow;
     bool m_isDark;
     QString m_languageCode;
     QWidget* m_page;
+    BookStacks* m_stacks = nullptr;
+    LeafFace* m_face;
+    SpineShade* m_shade;
+};
+
+// Any page (a PDF page, say) drawn as a leaf of a book lit by day.
+class MushafBookSurface : public QWidget {
+    Q_OBJECT
+public:
+    MushafBookSurface(bool outerOnRight, double progress, double pageAspect, QWidget* child, QWidget* parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool m_outerOnRight;
+    double m_progress;
+    double m_pageAspect;
+    QWidget* m_child;
+    BookStacks* m_stacks;
+    SpineShade* m_shade;
 };
 
 } // namespace mushafcore
