@@ -7,6 +7,7 @@
 #include "quran/presentation/widgets/auto_scroll/auto_scroll_speed_slider.h"
 #include "quran/presentation/widgets/auto_scroll/auto_scroll_style.h"
 #include "quran/presentation/widgets/display_modes/auto_scroll_page_view.h"
+#include "quran/presentation/widgets/display_modes/mushaf_desk.h"
 #include "quran/presentation/widgets/page_view_build.h"
 #include "quran/render/page_frames.h"
 
@@ -43,9 +44,8 @@ QuranLibraryScreen::QuranLibraryScreen(QuranCtrl& ctrl, AutoScrollCtrl& autoScro
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_ctrl.applyNonArabicFirstRunDisplayMode(m_options.languageCode);
 
-    m_lighting = new QWidget(this);
-    m_desk = new QWidget(m_lighting);
-    m_desk->hide();
+    m_lighting = new DeskLightingScope(m_options.isDark, this);
+    m_desk = new OpenBookDesk(m_options.isDark, m_ctrl, m_lighting);
 
     m_overlay = new QWidget(this);
     m_overlayOpacity = new QGraphicsOpacityEffect(m_overlay);
@@ -114,6 +114,8 @@ void QuranLibraryScreen::refresh(bool force)
     const QSizeF window = size().isEmpty() ? QSizeF(1280, 800) : QSizeF(size());
     const ReaderViewChoice next = ReaderViewChoice::of(m_autoScroll.state().isRunning(), m_ctrl.state().pageFlow.get(),
                                                        forced, window, m_ctrl.state().displayMode.get());
+    m_desk->setForced(forced);
+    m_desk->setAutoScrollRunning(m_autoScroll.state().isRunning());
     if (m_built && !force && next == m_choice) {
         if (m_view)
             m_view->update();
@@ -155,6 +157,16 @@ void QuranLibraryScreen::reportPage(int pageIndex, QWidget* reporter)
         if (ctrl.state().fontsSelected.get() == 0)
             ctrl.scheduleQpcV4AllPagesPrebuild();
     });
+}
+
+void QuranLibraryScreen::setOptions(Options options)
+{
+    m_options = std::move(options);
+    // The room's light changes over time; the pages come back in their new colours.
+    m_lighting->setDark(m_options.isDark);
+    m_desk->setDark(m_options.isDark);
+    refresh(true);
+    update();
 }
 
 bool QuranLibraryScreen::handleBack()

@@ -18,6 +18,8 @@ namespace mushafcore {
 
 class AutoScrollCtrl;
 class AutoScrollSpeedSlider;
+class DeskLightingScope;
+class OpenBookDesk;
 class QuranCtrl;
 
 // The page views the screen builds.
@@ -55,6 +57,12 @@ public:
     QuranLibraryScreen(QuranCtrl& ctrl, AutoScrollCtrl& autoScroll, Options options, QWidget* parent = nullptr);
     ~QuranLibraryScreen() override;
 
+    // New colours, language or darkness: the views are rebuilt, the room's light
+    // moves to the new darkness over its transition.
+    void setOptions(Options options);
+    const Options& options() const { return m_options; }
+    OpenBookDesk* desk() const { return m_desk; }
+    DeskLightingScope* lighting() const { return m_lighting; }
     ReaderViewChoice choice() const { return m_choice; }
     QWidget* pageView() const { return m_view; }
     // The layer that holds the auto-scroll speed panel.
@@ -82,8 +90,8 @@ private:
     QuranCtrl& m_ctrl;
     AutoScrollCtrl& m_autoScroll;
     Options m_options;
-    QWidget* m_lighting = nullptr;
-    QWidget* m_desk = nullptr;
+    DeskLightingScope* m_lighting = nullptr;
+    OpenBookDesk* m_desk = nullptr;
     QPointer<QWidget> m_view;
     ReaderViewChoice m_choice;
     bool m_built = false;

@@ -4,6 +4,8 @@
 #include "features/mushaf/reader_palette.h"
 #include "l10n/app_localizations.h"
 #include "pages/quran_library_screen.h"
+#include "quran/presentation/controllers/auto_scroll/auto_scroll_state.h"
+#include "quran/presentation/widgets/display_modes/mushaf_pull_chain.h"
 #include "quran/mushaf_print_manager.h"
 #include "quran/presentation/controllers/auto_scroll/auto_scroll_ctrl.h"
 #include "quran/presentation/controllers/quran/quran_auto_scroll_reader.h"
@@ -40,6 +42,14 @@ MushafScreen::MushafScreen(Options options, QWidget* parent) : QWidget(parent), 
         buildReader();
     });
     buildReader();
+    mushafcore::AutoScrollCtrl& autoScroll = mushafcore::AutoScrollCtrl::instance();
+    m_chain = new mushafcore::MushafPullChain(appIsDark(), chainLabel(), [] { ReaderPalette::toggleDark(); },
+                                              mushafcore::QuranLibrary::quranCtrl(), this);
+    m_chain->setAutoScrollRunning(autoScroll.state().isRunning());
+    connect(&autoScroll.state(), &mushafcore::AutoScrollState::changed, m_chain,
+            [this, &autoScroll] { m_chain->setAutoScrollRunning(autoScroll.state().isRunning()); });
+    m_chain->setGeometry(rect());
+    m_chain->raise();
     QPointer<MushafScreen> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self)
@@ -49,21 +59,37 @@ MushafScreen::MushafScreen(Options options, QWidget* parent) : QWidget(parent), 
 
 MushafScreen::~MushafScreen() = default;
 
+QString MushafScreen::chainLabel()
+{
+    const bool english = AppLocalizations::of().isEnglish();
+    if (mushafcore::QuranReaderTheme::instance().isDarkPage())
+        return english ? u"Light mode"_qs : u"الوضع النهاري"_qs;
+    return english ? u"Dark mode"_qs : u"الوضع الليلي"_qs;
+}
+
 void MushafScreen::buildReader()
 {
     const bool dark = appIsDark();
+    if (m_chain) {
+        m_chain->setDark(dark);
+        m_chain->setLabel(chainLabel());
+    }
     mushafcore::QuranLibraryScreen::Options options;
     options.isDark = dark;
     options.languageCode = AppLocalizations::of().isEnglish() ? u"en"_qs : u"ar"_qs;
     options.backgroundColor = mushafcore::AppColors::getBackgroundColor(dark);
     options.textColor = mushafcore::AppColors::getTextColor(dark);
     options.ayahNumberColor = mushafcore::AppColors::getAccent(dark);
+    // A reader already shown takes the new look in place, so the room's light can change over time.
+    if (reader()) {
+        reader()->setOptions(std::move(options));
+        return;
+    }
     auto* reader = new mushafcore::QuranLibraryScreen(mushafcore::QuranLibrary::quranCtrl(),
                                                       mushafcore::AutoScrollCtrl::instance(), std::move(options), this);
     reader->setGeometry(rect());
     reader->show();
-    if (m_readerWidget)
-        m_readerWidget->deleteLater();
+    reader->lower();
     m_reader = reader;
     m_readerWidget = reader;
 }
@@ -145,6 +171,8 @@ void MushafScreen::resizeEvent(QResizeEvent*)
 {
     if (m_readerWidget)
         m_readerWidget->setGeometry(rect());
+    if (m_chain)
+        m_chain->setGeometry(rect());
 }
 
 void MushafScreen::changeEvent(QEvent* event)

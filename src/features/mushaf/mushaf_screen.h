@@ -10,6 +10,7 @@
 #include <optional>
 
 namespace mushafcore {
+class MushafPullChain;
 class QuranLibraryScreen;
 }
 
@@ -32,6 +33,7 @@ public:
     mushafcore::QuranLibraryScreen* reader() const { return m_readerWidget ? m_reader : nullptr; }
     // The page the screen opened at (1-based), once chosen.
     std::optional<int> target() const { return m_target; }
+    mushafcore::MushafPullChain* pullChain() const { return m_chain; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -41,6 +43,7 @@ protected:
 
 private:
     void buildReader();
+    static QString chainLabel();
     void start();
     void forceToPage(int page, int attempt);
     void escape();
@@ -49,6 +52,7 @@ private:
     QPointer<QWidget> m_readerWidget;
     mushafcore::QuranLibraryScreen* m_reader = nullptr;
     std::optional<int> m_target;
+    mushafcore::MushafPullChain* m_chain = nullptr;
 };
 
 // Pushes the mushaf as the route "mushaf"; completes when it closes.
