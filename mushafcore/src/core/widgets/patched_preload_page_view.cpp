@@ -443,7 +443,7 @@ void PatchedPreloadPageView::mouseMoveEvent(QMouseEvent* event)
     m_dragOffset += delta;
     const qint64 now = static_cast<qint64>(event->timestamp());
     m_samples.push_back({now, m_dragOffset});
-    while (m_samples.size() > 2 && now - m_samples.front().ms > kVelocityWindowMs)
+    while (!m_samples.empty() && now - m_samples.front().ms > kVelocityWindowMs)
         m_samples.erase(m_samples.begin());
     scrollBy(delta);
 }
@@ -465,13 +465,17 @@ void PatchedPreloadPageView::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     m_dragging = false;
-    double velocity = 0;
-    if (m_samples.size() >= 2) {
-        const Sample& a = m_samples.front();
-        const Sample& b = m_samples.back();
-        if (b.ms > a.ms)
-            velocity = (b.offset - a.offset) / ((b.ms - a.ms) / 1000.0);
+    // Only the last moments of the drag count: a pause before letting go is no fling.
+    const qint64 now = static_cast<qint64>(event->timestamp());
+    std::vector<Sample> recent;
+    for (const Sample& sample : m_samples) {
+        if (now - sample.ms <= kVelocityWindowMs)
+            recent.push_back(sample);
     }
+    recent.push_back({now, m_dragOffset});
+    double velocity = 0;
+    if (recent.back().ms > recent.front().ms)
+        velocity = (recent.back().offset - recent.front().offset) / ((recent.back().ms - recent.front().ms) / 1000.0);
     if (std::abs(velocity) < PageScroll::kMinFlingVelocity)
         velocity = 0;
     goBallistic(velocity);
