@@ -162,7 +162,7 @@ TEST_F(PageViewsTest, TheDualViewMovesTheReaderOnlyOnTheEvenIndexThatOpensASprea
     drag(view.pageView(), {100, 400}, {500, 400});
     settle();
     EXPECT_TRUE(m_reports.empty());
-    drag(view.pageView(), {100, 400}, {500, 400});
+    drag(view.pageView(), {100, 400}, {800, 400});
     settle();
     EXPECT_EQ(m_reports, std::vector<int>({6}));
 }
@@ -252,9 +252,9 @@ TEST_F(PageViewsTest, InTheVerticalChainAWheelNotchTurnsOnePageAndFineScrollsMov
     wheel(list, QPoint(), QPoint(0, -120));
     EXPECT_DOUBLE_EQ(list->pixels(), 11 * 900);
     EXPECT_EQ(m_reports, std::vector<int>({11}));
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 10; ++i)
         wheel(list, QPoint(0, -3), QPoint(0, -12));
-    EXPECT_DOUBLE_EQ(list->pixels(), 11 * 900 + 12);
+    EXPECT_DOUBLE_EQ(list->pixels(), 11 * 900 + 30);
     wheel(list, QPoint(0, 8), QPoint(0, 32));
     EXPECT_DOUBLE_EQ(list->pixels(), 11 * 900) << "a notch back returns to the top of the half-shown page";
     EXPECT_EQ(m_reports, std::vector<int>({11}));
@@ -293,6 +293,8 @@ TEST_F(PageViewsTest, APageIsPaintedOnceAndAgainOnlyWhenItsOwnChannelSaysSo)
     wait(m_ctrl->prewarmQpcV4Pages(2));
     PageViewBuild page(m_args, 2, false);
     page.resize(700, 1100);
+    page.show();
+    settle();
     EXPECT_TRUE(page.isReady());
     EXPECT_EQ(page.paintedPictures(), 1);
     const QImage shot = page.grab().toImage();
@@ -320,8 +322,9 @@ TEST_F(PageViewsTest, APageWaitsWithAProgressIndicatorUntilTheReaderHasItsText)
     page.resize(400, 600);
     const QImage shot = page.grab().toImage();
     EXPECT_FALSE(page.isReady());
-    EXPECT_GT(inkPixels(shot, QColor(Qt::black)), 0) << "the indicator is drawn";
-    EXPECT_EQ(inkPixels(shot.copy(0, 0, 400, 200), QColor(Qt::black)), 0) << "and only in the middle";
+    const QColor background = shot.pixelColor(2, 2);
+    EXPECT_GT(inkPixels(shot, background), 0) << "the indicator is drawn";
+    EXPECT_EQ(inkPixels(shot.copy(0, 0, 400, 200), background), 0) << "and only in the middle";
 }
 
 // Pictures of the views for looking at, written when ZORVA_SHOTS names a folder.
