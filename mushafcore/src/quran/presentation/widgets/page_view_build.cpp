@@ -12,8 +12,51 @@
 #include <QContextMenuEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
+
+#include <deque>
 
 namespace mushafcore {
+
+namespace {
+
+// Pages typeset ahead of being shown, one per pass of the event loop, so the
+// frame that brings a page into the preloaded range never pays for painting it.
+class PagesAhead {
+public:
+    static void enqueue(PageViewBuild* page)
+    {
+        static PagesAhead queue;
+        queue.m_pages.emplace_back(page);
+        if (!queue.m_armed) {
+            queue.m_armed = true;
+            QTimer::singleShot(0, [] { queue.next(); });
+        }
+    }
+
+private:
+    void next()
+    {
+        m_armed = false;
+        while (!m_pages.empty()) {
+            QPointer<PageViewBuild> page = m_pages.front();
+            m_pages.pop_front();
+            if (!page)
+                continue;
+            page->prepare();
+            break;
+        }
+        if (!m_pages.empty()) {
+            m_armed = true;
+            QTimer::singleShot(0, [this] { next(); });
+        }
+    }
+
+    std::deque<QPointer<PageViewBuild>> m_pages;
+    bool m_armed = false;
+};
+
+} // namespace
 
 PageViewBuild::PageViewBuild(const ReaderViewArgs& args, int pageIndex, bool bookLeaf, QWidget* parent)
     : QWidget(parent), m_args(args), m_pageIndex(pageIndex), m_bookLeaf(bookLeaf)
@@ -29,8 +72,10 @@ PageViewBuild::~PageViewBuild() = default;
 void PageViewBuild::onChannels(const QStringList& ids)
 {
     const QString index = QString::number(m_pageIndex);
-    if (ids.contains(QLatin1String("_pageViewBuild")) || ids.contains(QLatin1String("qpc_page_") + index)
-        || ids.contains(QLatin1String("selection_page_") + index))
+    // The blocks' channel also names the built pages' neighbours: a drawn page
+    // only waits on it when it had no blocks yet.
+    if (ids.contains(QLatin1String("_pageViewBuild")) || ids.contains(QLatin1String("selection_page_") + index)
+        || (!m_ready && ids.contains(QLatin1String("qpc_page_") + index)))
         invalidate();
 }
 
@@ -38,6 +83,8 @@ void PageViewBuild::invalidate()
 {
     m_dirty = true;
     update();
+    // A page out of view gets no paint event: it is painted ahead instead.
+    PagesAhead::enqueue(this);
 }
 
 void PageViewBuild::resizeEvent(QResizeEvent* event)
@@ -45,7 +92,7 @@ void PageViewBuild::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     m_dirty = true;
     // Typeset while still out of view, so showing the page only copies it.
-    prepare();
+    PagesAhead::enqueue(this);
 }
 
 void PageViewBuild::requestFont()

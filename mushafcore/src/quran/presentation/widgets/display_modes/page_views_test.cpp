@@ -300,7 +300,7 @@ TEST_F(PageViewsTest, APageIsPaintedOnceAndAgainOnlyWhenItsOwnChannelSaysSo)
     const QImage shot = page.grab().toImage();
     EXPECT_GT(inkPixels(shot, shot.pixelColor(2, 2)), 2000) << "the page's words are drawn";
     EXPECT_EQ(page.paintedPictures(), 1) << "showing the page only copies its picture";
-    emit m_ctrl->notified({QStringLiteral("qpc_page_7"), QStringLiteral("selection_page_3")});
+    emit m_ctrl->notified({QStringLiteral("qpc_page_7"), QStringLiteral("selection_page_3"), QStringLiteral("qpc_page_2")});
     page.grab();
     EXPECT_EQ(page.paintedPictures(), 1);
     emit m_ctrl->notified({QStringLiteral("selection_page_2")});

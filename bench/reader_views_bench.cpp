@@ -1,0 +1,202 @@
+// A scripted reading session on the generated built-in print, timed frame by
+// frame (build/bench/reader_views_bench, from the build folder): 50 pages turned
+// by the arrow key in the default page view, then one juz scrolled through the
+// vertical chain in 24-pixel steps while the background prebuild of every page
+// runs. A key turn's frame is the key's handling and the repaint that shows the
+// next page; a scroll frame also holds the events that follow it (the pages
+// painted ahead, the prebuild's slices). Give "--dpr=2" to run at device pixel
+// ratio 2.
+//
+// Reported counters: the median, 95th percentile and longest frame, in ms.
+
+#include "core/utils/reader_motion.h"
+#include "core/widgets/patched_preload_page_view.h"
+#include "quran/packaged_assets.h"
+#include "quran/presentation/controllers/quran/quran_ctrl.h"
+#include "quran/presentation/widgets/display_modes/default_page_view.h"
+#include "quran/qpc_v4_assets.h"
+#include "quran/quran_fonts_service.h"
+#include "quran/quran_repository.h"
+#include "quran/reader_box.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+#include "bench_reader_support.h"
+
+using namespace mushafcore;
+
+namespace {
+
+using bench::assetRoot;
+using bench::run;
+
+struct Inputs {
+    std::vector<SurahModel> surahs;
+    std::shared_ptr<const QpcV4AssetsStore> layout;
+};
+
+const Inputs& inputs()
+{
+    static const Inputs made = [] {
+        PackagedAssets::setRoot(assetRoot());
+        Inputs in;
+        in.surahs = run(QuranRepository().loadSurahModels());
+        in.layout = run(QpcV4AssetsLoader::load());
+        // The page fonts are the font service's cost (its own benchmark), not a frame's.
+        run([]() -> QCoro::Task<bool> {
+            co_await QuranFontsService::ensurePagesLoaded(302, 302);
+            co_return true;
+        }());
+        return in;
+    }();
+    return made;
+}
+
+QCoro::Task<std::vector<SurahModel>> givenText() { co_return inputs().surahs; }
+QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>> givenLayout() { co_return inputs().layout; }
+
+std::unique_ptr<QuranCtrl> loadedCtrl()
+{
+    QuranCtrl::Dependencies deps;
+    deps.loadQuranText = [] { return givenText(); };
+    deps.loadLayout = [] { return givenLayout(); };
+    deps.pageControllers = ViewPageController::factory();
+    auto ctrl = std::make_unique<QuranCtrl>(std::move(deps));
+    run(ctrl->ensureCoreDataLoaded());
+    run(ctrl->ensureQpcV4AssetsLoaded());
+    return ctrl;
+}
+
+void report(benchmark::State& state, std::vector<double> frames)
+{
+    if (frames.empty()) {
+        state.SkipWithError("no frames");
+        return;
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["median_ms"] = frames[frames.size() / 2];
+    state.counters["p95_ms"] = frames[std::min(frames.size() - 1, frames.size() * 95 / 100)];
+    state.counters["max_ms"] = frames.back();
+    state.counters["frames"] = static_cast<double>(frames.size());
+    state.counters["dpr"] = qApp->devicePixelRatio();
+}
+
+// One frame: what `step` does and the view painted; with `andEvents`, also the
+// events it left behind (work the next frame would otherwise wait for).
+template <typename Step>
+double frame(QWidget& view, Step step, bool andEvents)
+{
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    view.repaint();
+    if (andEvents)
+        QCoreApplication::processEvents();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// The longest single pass of the event loop until it has nothing left to do.
+double idle()
+{
+    double longest = 0;
+    for (int pass = 0; pass < 50; ++pass) {
+        QElapsedTimer timer;
+        timer.start();
+        QCoreApplication::processEvents();
+        longest = std::max(longest, timer.nsecsElapsed() / 1e6);
+    }
+    return longest;
+}
+
+void BM_TurnFiftyPagesByKey(benchmark::State& state)
+{
+    ReaderMotion::setAnimationsDisabled(true);
+    std::vector<double> frames;
+    double longestIdlePass = 0;
+    for (auto _ : state) {
+        std::unique_ptr<QuranCtrl> ctrl = loadedCtrl();
+        ReaderViewArgs args;
+        args.ctrl = ctrl.get();
+        args.textColor = QColor(0xFF2B1D0Eu);
+        args.ayahNumberColor = QColor(0xFF907339u);
+        ctrl->state().currentPage.set(50);
+        ctrl->jumpToPage(49);
+        auto view = std::make_unique<DefaultPageView>(args, false);
+        view->resize(800, 1100);
+        view->show();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+        idle();
+        // Between two key presses the pages coming into the preloaded range are painted ahead.
+        for (int turn = 0; turn < 50; ++turn) {
+            frames.push_back(frame(*view, [&] { QApplication::sendEvent(view.get(), &left); }, false));
+            longestIdlePass = std::max(longestIdlePass, idle());
+        }
+        if (*view->pageView()->page() != 99.0)
+            state.SkipWithError("the session did not reach page 100");
+    }
+    ReaderMotion::setAnimationsDisabled(false);
+    report(state, frames);
+    state.counters["longest_pass_between_turns_ms"] = longestIdlePass;
+}
+BENCHMARK(BM_TurnFiftyPagesByKey)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ScrollOneJuzInTheVerticalChain(benchmark::State& state)
+{
+    std::vector<double> frames;
+    for (auto _ : state) {
+        std::unique_ptr<QuranCtrl> ctrl = loadedCtrl();
+        ReaderViewArgs args;
+        args.ctrl = ctrl.get();
+        args.textColor = QColor(0xFF2B1D0Eu);
+        args.ayahNumberColor = QColor(0xFF907339u);
+        ctrl->state().currentPage.set(22);
+        ctrl->jumpToPage(21);
+        ctrl->rebaseOnViewChange(QuranDisplayMode::defaultMode, true);
+        auto view = std::make_unique<DefaultPageView>(args, true);
+        view->resize(800, 1100);
+        view->show();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        // The background prebuild runs alongside, as it does after two idle seconds.
+        auto prebuild = [](QuranCtrl* c) -> QCoro::Task<> { co_await c->ensureQpcV4AllPagesPrebuilt(); }(ctrl.get());
+        PatchedPreloadPageView* list = view->pageView();
+        const double end = 42 * list->itemExtent(); // juz 2: pages 22..41
+        while (list->pixels() < end)
+            frames.push_back(frame(*view, [&] { list->scrollBy(24); }, true));
+        view.reset();
+        ctrl.reset();
+        for (int i = 0; i < 50; ++i)
+            QCoreApplication::processEvents();
+    }
+    report(state, frames);
+}
+BENCHMARK(BM_ScrollOneJuzInTheVerticalChain)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg.startsWith("--dpr="))
+            qputenv("QT_SCALE_FACTOR", arg.mid(6));
+    }
+    QApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    MemoryReaderBox box;
+    ReaderBox::setCurrent(&box);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ReaderBox::setCurrent(nullptr);
+    return 0;
+}
