@@ -84,6 +84,8 @@ void report(benchmark::State& state, std::vector<double> frames)
     state.counters["p95_ms"] = frames[std::min(frames.size() - 1, frames.size() * 95 / 100)];
     state.counters["max_ms"] = frames.back();
     state.counters["frames"] = static_cast<double>(frames.size());
+    state.counters["frames_over_16ms"] =
+        static_cast<double>(std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 16.0; }));
     state.counters["dpr"] = qApp->devicePixelRatio();
 }
 

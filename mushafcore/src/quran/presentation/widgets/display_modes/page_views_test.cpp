@@ -260,6 +260,44 @@ TEST_F(PageViewsTest, InTheVerticalChainAWheelNotchTurnsOnePageAndFineScrollsMov
     EXPECT_EQ(m_reports, std::vector<int>({11}));
 }
 
+TEST_F(PageViewsTest, APageOfTheChainHandsItsOverScrollOnToTheColumn)
+{
+    m_ctrl->rebaseOnViewChange(QuranDisplayMode::defaultMode, true);
+    DefaultPageView& view = show<DefaultPageView>(11, QSize(700, 900), true);
+    PatchedPreloadPageView* list = view.pageView();
+    auto* page = qobject_cast<ChainedPage*>(list->builtItem(10));
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->handOn(Qt::Horizontal, 50));
+    EXPECT_TRUE(page->handOn(Qt::Vertical, 50));
+    EXPECT_DOUBLE_EQ(list->pixels(), 10 * 900 + 50);
+    EXPECT_TRUE(page->handOn(Qt::Vertical, -100000));
+    EXPECT_DOUBLE_EQ(list->pixels(), 0) << "clamped to the column's start";
+    EXPECT_FALSE(page->handOn(Qt::Vertical, 0, 0.0));
+    EXPECT_TRUE(page->handOn(Qt::Vertical, 0, 2000.0));
+    EXPECT_GT(list->pixels(), 0) << "a fling into the page's end carries the column on";
+
+    DefaultPageView& sideways = show<DefaultPageView>(11, QSize(700, 900), false);
+    auto* unchained = qobject_cast<ChainedPage*>(sideways.pageView()->builtItem(10));
+    ASSERT_TRUE(unchained);
+    EXPECT_FALSE(unchained->handOn(Qt::Vertical, 50));
+}
+
+TEST_F(PageViewsTest, TheWidgetsControllersReplaceADetachedOneOnItsPage)
+{
+    QuranCtrl::Dependencies deps;
+    deps.loadQuranText = [] { return givenSurahs(); };
+    QuranCtrl plain(std::move(deps));
+    plain.jumpToPage(33);
+    ASSERT_FALSE(std::dynamic_pointer_cast<ViewPageController>(plain.quranPagesController()));
+    plain.setPageControllerFactory(ViewPageController::factory());
+    const auto made = std::dynamic_pointer_cast<ViewPageController>(plain.quranPagesController());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->initialPage(), 33);
+    plain.jumpToPage(70);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ViewPageController>(plain.quranPagesController()));
+    EXPECT_EQ(plain.quranPagesController()->initialPage(), 70);
+}
+
 TEST_F(PageViewsTest, ATapOnAPageTellsTheScreen)
 {
     DefaultPageView& view = show<DefaultPageView>(3, QSize(700, 900), false);
