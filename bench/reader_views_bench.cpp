@@ -33,44 +33,35 @@ using namespace mushafcore;
 
 namespace {
 
-using bench::assetRoot;
 using bench::run;
 
-struct Inputs {
-    std::vector<SurahModel> surahs;
-    std::shared_ptr<const QpcV4AssetsStore> layout;
-};
-
-const Inputs& inputs()
+// The page fonts are the font service's cost (its own benchmark), not a frame's.
+void loadFonts()
 {
-    static const Inputs made = [] {
-        PackagedAssets::setRoot(assetRoot());
-        Inputs in;
-        in.surahs = run(QuranRepository().loadSurahModels());
-        in.layout = run(QpcV4AssetsLoader::load());
-        // The page fonts are the font service's cost (its own benchmark), not a frame's.
-        run([]() -> QCoro::Task<bool> {
-            co_await QuranFontsService::ensurePagesLoaded(302, 302);
-            co_return true;
-        }());
-        return in;
-    }();
-    return made;
+    static const bool loaded = run([]() -> QCoro::Task<bool> {
+        co_await QuranFontsService::ensurePagesLoaded(302, 302);
+        co_return true;
+    }());
+    (void)loaded;
 }
 
-QCoro::Task<std::vector<SurahModel>> givenText() { co_return inputs().surahs; }
-QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>> givenLayout() { co_return inputs().layout; }
-
-std::unique_ptr<QuranCtrl> loadedCtrl()
+// The default page view on a page (1-based), shown and settled.
+std::unique_ptr<DefaultPageView> openView(QuranCtrl& ctrl, int page, bool verticalChain)
 {
-    QuranCtrl::Dependencies deps;
-    deps.loadQuranText = [] { return givenText(); };
-    deps.loadLayout = [] { return givenLayout(); };
-    deps.pageControllers = ViewPageController::factory();
-    auto ctrl = std::make_unique<QuranCtrl>(std::move(deps));
-    run(ctrl->ensureCoreDataLoaded());
-    run(ctrl->ensureQpcV4AssetsLoaded());
-    return ctrl;
+    loadFonts();
+    ReaderViewArgs args;
+    args.ctrl = &ctrl;
+    args.textColor = QColor(0xFF2B1D0Eu);
+    args.ayahNumberColor = QColor(0xFF907339u);
+    ctrl.state().currentPage.set(page);
+    ctrl.jumpToPage(page - 1);
+    ctrl.rebaseOnViewChange(QuranDisplayMode::defaultMode, verticalChain);
+    auto view = std::make_unique<DefaultPageView>(args, verticalChain);
+    view->resize(800, 1100);
+    view->show();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    return view;
 }
 
 void report(benchmark::State& state, std::vector<double> frames)
@@ -122,18 +113,8 @@ void BM_TurnFiftyPagesByKey(benchmark::State& state)
     std::vector<double> frames;
     double longestIdlePass = 0;
     for (auto _ : state) {
-        std::unique_ptr<QuranCtrl> ctrl = loadedCtrl();
-        ReaderViewArgs args;
-        args.ctrl = ctrl.get();
-        args.textColor = QColor(0xFF2B1D0Eu);
-        args.ayahNumberColor = QColor(0xFF907339u);
-        ctrl->state().currentPage.set(50);
-        ctrl->jumpToPage(49);
-        auto view = std::make_unique<DefaultPageView>(args, false);
-        view->resize(800, 1100);
-        view->show();
-        for (int i = 0; i < 20; ++i)
-            QCoreApplication::processEvents();
+        std::unique_ptr<QuranCtrl> ctrl = bench::loadedReader(ViewPageController::factory());
+        auto view = openView(*ctrl, 50, false);
         QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
         idle();
         // Between two key presses the pages coming into the preloaded range are painted ahead.
@@ -154,19 +135,8 @@ void BM_ScrollOneJuzInTheVerticalChain(benchmark::State& state)
 {
     std::vector<double> frames;
     for (auto _ : state) {
-        std::unique_ptr<QuranCtrl> ctrl = loadedCtrl();
-        ReaderViewArgs args;
-        args.ctrl = ctrl.get();
-        args.textColor = QColor(0xFF2B1D0Eu);
-        args.ayahNumberColor = QColor(0xFF907339u);
-        ctrl->state().currentPage.set(22);
-        ctrl->jumpToPage(21);
-        ctrl->rebaseOnViewChange(QuranDisplayMode::defaultMode, true);
-        auto view = std::make_unique<DefaultPageView>(args, true);
-        view->resize(800, 1100);
-        view->show();
-        for (int i = 0; i < 20; ++i)
-            QCoreApplication::processEvents();
+        std::unique_ptr<QuranCtrl> ctrl = bench::loadedReader(ViewPageController::factory());
+        auto view = openView(*ctrl, 22, true);
         // The background prebuild runs alongside, as it does after two idle seconds.
         auto prebuild = [](QuranCtrl* c) -> QCoro::Task<> { co_await c->ensureQpcV4AllPagesPrebuilt(); }(ctrl.get());
         PatchedPreloadPageView* list = view->pageView();

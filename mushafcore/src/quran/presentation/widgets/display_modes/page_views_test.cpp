@@ -31,26 +31,8 @@ namespace {
 using zorva::test::settle;
 using zorva::test::wait;
 
-const std::vector<SurahModel>& viewTestSurahs()
-{
-    static const std::vector<SurahModel> surahs = [] {
-        PackagedAssets::setRoot(test::generatedAssets());
-        return wait(QuranRepository().loadSurahModels());
-    }();
-    return surahs;
-}
-
-std::shared_ptr<const QpcV4AssetsStore> viewTestLayout()
-{
-    static const std::shared_ptr<const QpcV4AssetsStore> store = [] {
-        PackagedAssets::setRoot(test::generatedAssets());
-        return wait(QpcV4AssetsLoader::load());
-    }();
-    return store;
-}
-
-QCoro::Task<std::vector<SurahModel>> givenSurahs() { co_return viewTestSurahs(); }
-QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>> givenLayout() { co_return viewTestLayout(); }
+QCoro::Task<std::vector<SurahModel>> givenSurahs() { co_return test::generatedSurahs(); }
+QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>> givenLayout() { co_return test::generatedLayout(); }
 
 // A reader controller over the generated text and built-in print, with the
 // widgets' page controllers.
