@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <cmath>
 #include <deque>
 
 namespace mushafcore {
@@ -43,7 +44,9 @@ private:
             m_pages.pop_front();
             if (!page)
                 continue;
-            page->prepare();
+            // A page is painted a band per pass, so no pass holds a frame up for long.
+            if (page->prepareStep())
+                m_pages.push_front(page);
             break;
         }
         if (!m_pages.empty()) {
@@ -111,23 +114,24 @@ void PageViewBuild::requestFont()
     }(self, page);
 }
 
-void PageViewBuild::prepare()
+bool PageViewBuild::beginPicture()
 {
+    m_pending.reset();
     if (!m_dirty || width() <= 0 || height() <= 0)
-        return;
+        return false;
     m_dirty = false;
     m_ready = false;
     QuranCtrl* ctrl = m_args.ctrl;
     if (!ctrl || !ctrl->isModelLoaded() || !ctrl->model())
-        return;
+        return false;
     const int page = m_pageIndex + 1;
     if (!QuranFontsService::isPageReady(page)) {
         requestFont();
-        return;
+        return false;
     }
     const std::vector<QpcV4RenderBlock> blocks = ctrl->getQpcV4BlocksForPageSync(page);
     if (blocks.empty())
-        return; // the controller builds them and tells this page's channel
+        return false; // the controller builds them and tells this page's channel
     PageReaderState state;
     ctrl->fillPageReaderState(state);
     PageLook look;
@@ -145,48 +149,80 @@ void PageViewBuild::prepare()
     QPixmap picture((size * ratio).toSize());
     picture.setDevicePixelRatio(ratio);
     picture.fill(m_bookLeaf ? QColor(Qt::transparent) : state.background(m_args.isDark));
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
     bool laidOut = false;
     if (m_bookLeaf) {
         laidOut = m_page->layout(cache, state, screen, size);
         m_pageOrigin = QPointF(0, 0);
-        if (laidOut)
-            m_page->paint(painter, m_pageOrigin);
     } else {
         const QRectF area(QPointF(0, 0), size);
-        const bool portrait = size.height() >= size.width();
-        const QRectF box = PageHeaderFooter::pageBox(area, portrait);
+        const QRectF box = PageHeaderFooter::pageBox(area, size.height() >= size.width());
         const PageFrameStyle frame = PageFrameChoice::instance().style();
         const FramedLeafLayout framed =
             FramedLeafLayout::of(frame, box.width(), box.height(), [](double, double h) { return h; });
-        if (auto framePainter = PageFrameStyles::painter(frame)) {
-            painter.save();
-            painter.translate(box.topLeft() + framed.frameRect.topLeft());
-            framePainter->paint(painter, framed.frameRect.size());
-            painter.restore();
-        }
         m_pageOrigin = box.topLeft() + framed.childTransform.map(QPointF(0, 0));
         laidOut = m_page->layout(cache, state, screen, framed.childMax);
-        if (laidOut) {
-            m_page->paint(painter, m_pageOrigin);
-            // A right-hand page has an even index: page 1 is a right-hand page.
-            PageHeaderFooter::paint(painter, area, *ctrl->model(), m_pageIndex, m_args.languageCode, portrait,
-                                    m_args.languageCode == QLatin1String("ar"));
+        if (auto framePainter = PageFrameStyles::painter(frame); framePainter && laidOut) {
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(box.topLeft() + framed.frameRect.topLeft());
+            framePainter->paint(painter, framed.frameRect.size());
         }
     }
-    painter.end();
     if (!laidOut)
+        return false;
+    m_pending = std::move(picture);
+    m_bandsDone = 0;
+    return true;
+}
+
+void PageViewBuild::paintBand()
+{
+    {
+        QPainter painter(&*m_pending);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double band = std::ceil(height() / static_cast<double>(kBands));
+        painter.setClipRect(QRectF(0, m_bandsDone * band, width(), band));
+        m_page->paint(painter, m_pageOrigin);
+    }
+    if (++m_bandsDone < kBands)
         return;
-    m_picture = std::move(picture);
+    if (!m_bookLeaf) {
+        QPainter painter(&*m_pending);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QSizeF size = this->size();
+        // A right-hand page has an even index: page 1 is a right-hand page.
+        PageHeaderFooter::paint(painter, QRectF(QPointF(0, 0), size), *m_args.ctrl->model(), m_pageIndex,
+                                m_args.languageCode, size.height() >= size.width(),
+                                m_args.languageCode == QLatin1String("ar"));
+    }
+    m_picture = std::move(*m_pending);
+    m_pending.reset();
     m_ready = true;
     ++m_paintedPictures;
 }
 
+bool PageViewBuild::prepareStep()
+{
+    if (m_dirty)
+        return beginPicture();
+    if (!m_pending)
+        return false;
+    paintBand();
+    return m_pending.has_value();
+}
+
+void PageViewBuild::prepare()
+{
+    while (prepareStep()) {
+    }
+}
+
 void PageViewBuild::paintEvent(QPaintEvent*)
 {
-    if (m_dirty || (m_ready && !qFuzzyCompare(m_picture.devicePixelRatio(), devicePixelRatioF())))
-        m_dirty = true, prepare();
+    if (m_ready && !qFuzzyCompare(m_picture.devicePixelRatio(), devicePixelRatioF()))
+        m_dirty = true;
+    if (m_dirty || m_pending)
+        prepare();
     QPainter painter(this);
     if (m_ready) {
         painter.drawPixmap(0, 0, m_picture);

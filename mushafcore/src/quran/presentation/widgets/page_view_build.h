@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace mushafcore {
 
@@ -30,6 +31,8 @@ public:
     bool isReady() const { return m_ready; }
     // Lays the page out and paints its picture now, ahead of showing it.
     void prepare();
+    // One piece of that: the layout, or one band of the picture; true while more remains.
+    bool prepareStep();
     // How often the picture was painted anew (a turn to a prepared page paints none).
     int paintedPictures() const { return m_paintedPictures; }
 
@@ -44,6 +47,8 @@ protected:
 
 private:
     void invalidate();
+    bool beginPicture();
+    void paintBand();
     void onChannels(const QStringList& ids);
     void requestFont();
 
@@ -51,7 +56,11 @@ private:
     int m_pageIndex;
     bool m_bookLeaf;
     std::unique_ptr<MushafPage> m_page;
+    // More bands do not help: each band pays most of a whole page's glyph work.
+    static constexpr int kBands = 4;
     QPixmap m_picture;
+    std::optional<QPixmap> m_pending; // a picture being painted band by band
+    int m_bandsDone = 0;
     bool m_dirty = true;
     bool m_ready = false;
     bool m_fontRequested = false;
