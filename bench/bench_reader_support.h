@@ -2,10 +2,16 @@
 // Shared by the reader benchmarks: where the generated assets are, and running a
 // task to its end on the event loop.
 
+#include "quran/packaged_assets.h"
+#include "quran/presentation/controllers/quran/quran_ctrl.h"
+#include "quran/qpc_v4_assets.h"
+#include "quran/quran_repository.h"
+
 #include <QCoroTask>
 #include <QDir>
 #include <QEventLoop>
 
+#include <memory>
 #include <optional>
 
 namespace bench {
@@ -30,6 +36,38 @@ T run(QCoro::Task<T> task)
     if (!result)
         loop.exec();
     return std::move(*result);
+}
+
+// The generated Quran text and built-in layout, read once.
+struct ReaderInputs {
+    std::vector<mushafcore::SurahModel> surahs;
+    std::shared_ptr<const mushafcore::QpcV4AssetsStore> layout;
+};
+
+inline const ReaderInputs& readerInputs()
+{
+    static const ReaderInputs made = [] {
+        mushafcore::PackagedAssets::setRoot(assetRoot());
+        ReaderInputs in;
+        in.surahs = run(mushafcore::QuranRepository().loadSurahModels());
+        in.layout = run(mushafcore::QpcV4AssetsLoader::load());
+        return in;
+    }();
+    return made;
+}
+
+// A reader controller over those inputs, its model and layout loaded.
+inline std::unique_ptr<mushafcore::QuranCtrl> loadedReader(mushafcore::PageControllerFactory pages = {})
+{
+    using namespace mushafcore;
+    QuranCtrl::Dependencies deps;
+    deps.loadQuranText = []() -> QCoro::Task<std::vector<SurahModel>> { co_return readerInputs().surahs; };
+    deps.loadLayout = []() -> QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>> { co_return readerInputs().layout; };
+    deps.pageControllers = std::move(pages);
+    auto ctrl = std::make_unique<QuranCtrl>(std::move(deps));
+    run(ctrl->ensureCoreDataLoaded());
+    run(ctrl->ensureQpcV4AssetsLoaded());
+    return ctrl;
 }
 
 } // namespace bench

@@ -28,36 +28,11 @@ namespace {
 using bench::assetRoot;
 using bench::run;
 
-struct Inputs {
-    std::vector<SurahModel> surahs;
-    std::shared_ptr<const QpcV4AssetsStore> layout;
-};
+using bench::loadedReader;
 
-const Inputs& inputs()
-{
-    static const Inputs made = [] {
-        PackagedAssets::setRoot(assetRoot());
-        Inputs in;
-        in.surahs = run(QuranRepository().loadSurahModels());
-        in.layout = run(QpcV4AssetsLoader::load());
-        return in;
-    }();
-    return made;
-}
+const bench::ReaderInputs& inputs() { return bench::readerInputs(); }
 
-QCoro::Task<std::vector<SurahModel>> givenText() { co_return inputs().surahs; }
-QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>> givenLayout() { co_return inputs().layout; }
-
-std::unique_ptr<QuranCtrl> loadedCtrl()
-{
-    QuranCtrl::Dependencies deps;
-    deps.loadQuranText = [] { return givenText(); };
-    deps.loadLayout = [] { return givenLayout(); };
-    auto ctrl = std::make_unique<QuranCtrl>(std::move(deps));
-    run(ctrl->ensureCoreDataLoaded());
-    run(ctrl->ensureQpcV4AssetsLoaded());
-    return ctrl;
-}
+std::unique_ptr<QuranCtrl> loadedCtrl() { return loadedReader(); }
 
 QCoro::Task<bool> prebuild(QuranCtrl& ctrl)
 {

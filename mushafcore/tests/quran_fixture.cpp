@@ -2,9 +2,29 @@
 
 #include "quran/mushaf_print_layout.h"
 
+#include "support/wait.h"
+
 #include <zlib.h>
 
 namespace mushafcore::test {
+
+const std::vector<SurahModel>& generatedSurahs()
+{
+    static const std::vector<SurahModel> surahs = [] {
+        PackagedAssets::setRoot(generatedAssets());
+        return zorva::test::wait(QuranRepository().loadSurahModels());
+    }();
+    return surahs;
+}
+
+std::shared_ptr<const QpcV4AssetsStore> generatedLayout()
+{
+    static const std::shared_ptr<const QpcV4AssetsStore> store = [] {
+        PackagedAssets::setRoot(generatedAssets());
+        return zorva::test::wait(QpcV4AssetsLoader::load());
+    }();
+    return store;
+}
 
 QByteArray gzipBytes(const QByteArray& plain)
 {

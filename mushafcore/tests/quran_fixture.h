@@ -4,6 +4,8 @@
 
 #include "quran/gzip_json_asset_service.h"
 #include "quran/packaged_assets.h"
+#include "quran/qpc_v4_assets.h"
+#include "quran/quran_repository.h"
 #include "quran/reader_directories.h"
 
 #include "support/temp_dir.h"
@@ -27,6 +29,10 @@ nlohmann::json packLayoutJson();
 
 // The generated assets of the build tree.
 inline QString generatedAssets() { return QDir(::test::buildDir()).filePath(QStringLiteral("assets")); }
+
+// The generated Quran text and built-in layout, read once for the whole binary.
+const std::vector<SurahModel>& generatedSurahs();
+std::shared_ptr<const QpcV4AssetsStore> generatedLayout();
 
 class ReaderFoldersFixture : public ::testing::Test {
 protected:

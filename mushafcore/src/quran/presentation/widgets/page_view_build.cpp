@@ -1,19 +1,256 @@
 #include "quran/presentation/widgets/page_view_build.h"
 
+#include "quran/presentation/controllers/quran/quran_ctrl.h"
+#include "quran/quran_fonts_service.h"
+#include "quran/quran_getters.h"
+#include "quran/render/page_assembly.h"
+#include "quran/render/page_frames.h"
+#include "quran/render/page_font_size.h"
+#include "quran/render/page_header_footer.h"
+#include "quran/render/page_reader_state.h"
+
+#include <QContextMenuEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
+
+#include <cmath>
+#include <deque>
 
 namespace mushafcore {
+
+namespace {
+
+// Pages typeset ahead of being shown, one per pass of the event loop, so the
+// frame that brings a page into the preloaded range never pays for painting it.
+class PagesAhead {
+public:
+    static void enqueue(PageViewBuild* page)
+    {
+        static PagesAhead queue;
+        queue.m_pages.emplace_back(page);
+        if (!queue.m_armed) {
+            queue.m_armed = true;
+            QTimer::singleShot(0, [] { queue.next(); });
+        }
+    }
+
+private:
+    void next()
+    {
+        m_armed = false;
+        while (!m_pages.empty()) {
+            QPointer<PageViewBuild> page = m_pages.front();
+            m_pages.pop_front();
+            if (!page)
+                continue;
+            // A page is painted a band per pass, so no pass holds a frame up for long.
+            if (page->prepareStep())
+                m_pages.push_front(page);
+            break;
+        }
+        if (!m_pages.empty()) {
+            m_armed = true;
+            QTimer::singleShot(0, [this] { next(); });
+        }
+    }
+
+    std::deque<QPointer<PageViewBuild>> m_pages;
+    bool m_armed = false;
+};
+
+} // namespace
 
 PageViewBuild::PageViewBuild(const ReaderViewArgs& args, int pageIndex, bool bookLeaf, QWidget* parent)
     : QWidget(parent), m_args(args), m_pageIndex(pageIndex), m_bookLeaf(bookLeaf)
 {
+    if (m_args.ctrl) {
+        connect(m_args.ctrl, &QuranCtrl::notified, this, &PageViewBuild::onChannels);
+        connect(m_args.ctrl, &QuranCtrl::updated, this, &PageViewBuild::invalidate);
+    }
+}
+
+PageViewBuild::~PageViewBuild() = default;
+
+void PageViewBuild::onChannels(const QStringList& ids)
+{
+    const QString index = QString::number(m_pageIndex);
+    // The blocks' channel also names the built pages' neighbours: a drawn page
+    // only waits on it when it had no blocks yet.
+    if (ids.contains(QLatin1String("_pageViewBuild")) || ids.contains(QLatin1String("selection_page_") + index)
+        || (!m_ready && ids.contains(QLatin1String("qpc_page_") + index)))
+        invalidate();
+}
+
+void PageViewBuild::invalidate()
+{
+    m_dirty = true;
+    update();
+    // A page out of view gets no paint event: it is painted ahead instead.
+    PagesAhead::enqueue(this);
+}
+
+void PageViewBuild::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_dirty = true;
+    // Typeset while still out of view, so showing the page only copies it.
+    PagesAhead::enqueue(this);
+}
+
+void PageViewBuild::requestFont()
+{
+    if (m_fontRequested)
+        return;
+    m_fontRequested = true;
+    QPointer<PageViewBuild> self(this);
+    const int page = m_pageIndex + 1;
+    [](QPointer<PageViewBuild> self, int page) -> QCoro::Task<> {
+        co_await QuranFontsService::ensurePagesLoaded(page, 0);
+        if (self) {
+            self->m_fontRequested = false;
+            self->invalidate();
+        }
+    }(self, page);
+}
+
+bool PageViewBuild::beginPicture()
+{
+    m_pending.reset();
+    if (!m_dirty || width() <= 0 || height() <= 0)
+        return false;
+    m_dirty = false;
+    m_ready = false;
+    QuranCtrl* ctrl = m_args.ctrl;
+    if (!ctrl || !ctrl->isModelLoaded() || !ctrl->model())
+        return false;
+    const int page = m_pageIndex + 1;
+    if (!QuranFontsService::isPageReady(page)) {
+        requestFont();
+        return false;
+    }
+    const std::vector<QpcV4RenderBlock> blocks = ctrl->getQpcV4BlocksForPageSync(page);
+    if (blocks.empty())
+        return false; // the controller builds them and tells this page's channel
+    PageReaderState state;
+    ctrl->fillPageReaderState(state);
+    PageLook look;
+    look.isDark = m_args.isDark;
+    look.textColor = m_args.textColor.isValid() ? m_args.textColor : (m_args.isDark ? Qt::white : Qt::black);
+    if (m_args.ayahNumberColor.isValid())
+        look.markColor = m_args.ayahNumberColor;
+    PageBlockCache cache(nullptr);
+    cache.insert(page, blocks);
+    m_page = std::make_unique<MushafPage>(m_pageIndex, look);
+
+    const QSizeF size = this->size();
+    const ScreenMetrics screen = ScreenMetrics::forWindow(window()->size());
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture((size * ratio).toSize());
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(m_bookLeaf ? QColor(Qt::transparent) : state.background(m_args.isDark));
+    bool laidOut = false;
+    if (m_bookLeaf) {
+        laidOut = m_page->layout(cache, state, screen, size);
+        m_pageOrigin = QPointF(0, 0);
+    } else {
+        const QRectF area(QPointF(0, 0), size);
+        const QRectF box = PageHeaderFooter::pageBox(area, size.height() >= size.width());
+        const PageFrameStyle frame = PageFrameChoice::instance().style();
+        const FramedLeafLayout framed =
+            FramedLeafLayout::of(frame, box.width(), box.height(), [](double, double h) { return h; });
+        m_pageOrigin = box.topLeft() + framed.childTransform.map(QPointF(0, 0));
+        laidOut = m_page->layout(cache, state, screen, framed.childMax);
+        if (auto framePainter = PageFrameStyles::painter(frame); framePainter && laidOut) {
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(box.topLeft() + framed.frameRect.topLeft());
+            framePainter->paint(painter, framed.frameRect.size());
+        }
+    }
+    if (!laidOut)
+        return false;
+    m_pending = std::move(picture);
+    m_bandsDone = 0;
+    return true;
+}
+
+void PageViewBuild::paintBand()
+{
+    {
+        QPainter painter(&*m_pending);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double band = std::ceil(height() / static_cast<double>(kBands));
+        painter.setClipRect(QRectF(0, m_bandsDone * band, width(), band));
+        m_page->paint(painter, m_pageOrigin);
+    }
+    if (++m_bandsDone < kBands)
+        return;
+    if (!m_bookLeaf) {
+        QPainter painter(&*m_pending);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QSizeF size = this->size();
+        // A right-hand page has an even index: page 1 is a right-hand page.
+        PageHeaderFooter::paint(painter, QRectF(QPointF(0, 0), size), *m_args.ctrl->model(), m_pageIndex,
+                                m_args.languageCode, size.height() >= size.width(),
+                                m_args.languageCode == QLatin1String("ar"));
+    }
+    m_picture = std::move(*m_pending);
+    m_pending.reset();
+    m_ready = true;
+    ++m_paintedPictures;
+}
+
+bool PageViewBuild::prepareStep()
+{
+    if (m_dirty)
+        return beginPicture();
+    if (!m_pending)
+        return false;
+    paintBand();
+    return m_pending.has_value();
+}
+
+void PageViewBuild::prepare()
+{
+    while (prepareStep()) {
+    }
 }
 
 void PageViewBuild::paintEvent(QPaintEvent*)
 {
+    if (m_ready && !qFuzzyCompare(m_picture.devicePixelRatio(), devicePixelRatioF()))
+        m_dirty = true;
+    if (m_dirty || m_pending)
+        prepare();
     QPainter painter(this);
-    painter.setPen(m_args.textColor);
-    painter.drawText(rect(), Qt::AlignCenter, QString::number(m_pageIndex + 1));
+    if (m_ready) {
+        painter.drawPixmap(0, 0, m_picture);
+        return;
+    }
+    // A progress indicator while the page is not ready.
+    const QColor ink = m_args.textColor.isValid() ? m_args.textColor : QColor(0xFF907339u);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(ink, 4);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    const QRectF ring(width() / 2.0 - 18, height() / 2.0 - 18, 36, 36);
+    painter.drawArc(ring, 90 * 16, -270 * 16);
+}
+
+void PageViewBuild::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!m_ready || !m_page) {
+        event->ignore();
+        return;
+    }
+    const std::optional<WordHit> hit = m_page->hitTest(QPointF(event->pos()) - m_pageOrigin);
+    if (!hit || hit->ayahUq <= 0) {
+        event->ignore();
+        return;
+    }
+    emit ayahMenuRequested(m_pageIndex, *hit, event->globalPos());
+    event->accept();
 }
 
 } // namespace mushafcore

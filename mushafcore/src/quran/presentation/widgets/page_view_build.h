@@ -1,28 +1,71 @@
 #pragma once
 // One mushaf page of the reader: the glyph page, framed with its header and
-// footer, or bare when a leaf of the book look supplies those.
+// footer, or bare when a leaf of the book look supplies those. The page is
+// typeset and painted once into a picture at the screen's pixel ratio; a page
+// turn then only copies the picture. It is painted again when the reader
+// controller says the page changed (its page blocks, its selection, or all).
 
 #include "quran/presentation/widgets/reader_view_args.h"
+#include "quran/render/word_spans.h"
 
+#include <QPixmap>
 #include <QWidget>
 
+#include <memory>
+#include <optional>
+
 namespace mushafcore {
+
+class MushafPage;
 
 class PageViewBuild : public QWidget {
     Q_OBJECT
 public:
     PageViewBuild(const ReaderViewArgs& args, int pageIndex, bool bookLeaf = false, QWidget* parent = nullptr);
+    ~PageViewBuild() override;
 
     int pageIndex() const { return m_pageIndex; }
     bool bookLeaf() const { return m_bookLeaf; }
+    // The page is laid out and its picture painted (false while the model, the
+    // page's blocks or its font are not ready: a progress indicator shows).
+    bool isReady() const { return m_ready; }
+    // Lays the page out and paints its picture now, ahead of showing it.
+    void prepare();
+    // One piece of that: the layout, or one band of the picture; true while more remains.
+    bool prepareStep();
+    // How often the picture was painted anew (a turn to a prepared page paints none).
+    int paintedPictures() const { return m_paintedPictures; }
+
+signals:
+    // A right click on a word of the page (the ayah menu's opening).
+    void ayahMenuRequested(int pageIndex, const mushafcore::WordHit& hit, QPoint globalPos);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void invalidate();
+    bool beginPicture();
+    void paintBand();
+    void onChannels(const QStringList& ids);
+    void requestFont();
+
     ReaderViewArgs m_args;
     int m_pageIndex;
     bool m_bookLeaf;
+    std::unique_ptr<MushafPage> m_page;
+    // More bands do not help: each band pays most of a whole page's glyph work.
+    static constexpr int kBands = 4;
+    QPixmap m_picture;
+    std::optional<QPixmap> m_pending; // a picture being painted band by band
+    int m_bandsDone = 0;
+    bool m_dirty = true;
+    bool m_ready = false;
+    bool m_fontRequested = false;
+    QPointF m_pageOrigin;
+    int m_paintedPictures = 0;
 };
 
 } // namespace mushafcore

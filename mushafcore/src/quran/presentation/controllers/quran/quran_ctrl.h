@@ -137,6 +137,9 @@ public:
     // --- navigation
     std::shared_ptr<IPageController> quranPagesController();
     void setQuranPagesController(std::shared_ptr<IPageController> controller);
+    // The widgets' controllers, installed once they exist; a controller made
+    // before (no view attached) is replaced by one of theirs on the same page.
+    void setPageControllerFactory(PageControllerFactory factory);
     bool isSpread();
     bool pagesAttached();
     int leafIndexOf(int pageIndex);

@@ -29,24 +29,8 @@ using namespace std::chrono_literals;
 using zorva::test::settle;
 using zorva::test::wait;
 
-// The generated Quran text and built-in layout, read once for the whole binary.
-const std::vector<SurahModel>& readerTestSurahs()
-{
-    static const std::vector<SurahModel> surahs = [] {
-        PackagedAssets::setRoot(test::generatedAssets());
-        return wait(QuranRepository().loadSurahModels());
-    }();
-    return surahs;
-}
-
-std::shared_ptr<const QpcV4AssetsStore> readerTestLayout()
-{
-    static const std::shared_ptr<const QpcV4AssetsStore> store = [] {
-        PackagedAssets::setRoot(test::generatedAssets());
-        return wait(QpcV4AssetsLoader::load());
-    }();
-    return store;
-}
+const std::vector<SurahModel>& readerTestSurahs() { return test::generatedSurahs(); }
+std::shared_ptr<const QpcV4AssetsStore> readerTestLayout() { return test::generatedLayout(); }
 
 // Holds awaiting loads until the test opens it.
 class ReaderLoadGate : public QObject {

@@ -52,6 +52,15 @@ void QuranCtrl::setQuranPagesController(std::shared_ptr<IPageController> control
     m_pages = std::move(controller);
 }
 
+void QuranCtrl::setPageControllerFactory(PageControllerFactory factory)
+{
+    if (!factory)
+        return;
+    m_deps.pageControllers = std::move(factory);
+    if (m_pages && m_pages->positionCount() == 0)
+        m_pages = m_deps.pageControllers(m_pages->initialPage(), m_pages->viewportFraction());
+}
+
 void QuranCtrl::installController(int initialPage) { setQuranPagesController(m_deps.pageControllers(initialPage, 1.0)); }
 
 void QuranCtrl::disposeAfterFrame(std::shared_ptr<IPageController> controller)
