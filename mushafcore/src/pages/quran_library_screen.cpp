@@ -6,9 +6,12 @@
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
 #include "quran/presentation/widgets/auto_scroll/auto_scroll_speed_slider.h"
 #include "quran/presentation/widgets/auto_scroll/auto_scroll_style.h"
+#include "core/widgets/patched_preload_page_view.h"
 #include "quran/presentation/widgets/display_modes/auto_scroll_page_view.h"
+#include "quran/presentation/widgets/display_modes/default_page_view.h"
+#include "quran/presentation/widgets/display_modes/dual_page_view.h"
+#include "quran/presentation/widgets/display_modes/single_scrollable_page.h"
 #include "quran/presentation/widgets/display_modes/mushaf_desk.h"
-#include "quran/presentation/widgets/page_view_build.h"
 #include "quran/render/page_frames.h"
 
 #include <QGraphicsOpacityEffect>
@@ -42,6 +45,8 @@ QuranLibraryScreen::QuranLibraryScreen(QuranCtrl& ctrl, AutoScrollCtrl& autoScro
 {
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Whoever shows the reader's views gives it controllers those views attach to.
+    m_ctrl.setPageControllerFactory(ViewPageController::factory());
     m_ctrl.applyNonArabicFirstRunDisplayMode(m_options.languageCode);
 
     m_lighting = new DeskLightingScope(m_options.isDark, this);
@@ -64,10 +69,12 @@ QuranLibraryScreen::QuranLibraryScreen(QuranCtrl& ctrl, AutoScrollCtrl& autoScro
     QuranState& state = m_ctrl.state();
     const auto refreshChoice = [this] { refresh(false); };
     for (ReaderValueBase* value : {static_cast<ReaderValueBase*>(&state.displayMode),
-                                   static_cast<ReaderValueBase*>(&state.pageFlow),
-                                   static_cast<ReaderValueBase*>(&state.bookFillsWindow),
-                                   static_cast<ReaderValueBase*>(&state.pageCurl)})
+                                   static_cast<ReaderValueBase*>(&state.pageFlow)})
         connect(value, &ReaderValueBase::changed, this, refreshChoice);
+    // Views take these when they are made.
+    for (ReaderValueBase* value : {static_cast<ReaderValueBase*>(&state.bookFillsWindow),
+                                   static_cast<ReaderValueBase*>(&state.pageCurl)})
+        connect(value, &ReaderValueBase::changed, this, [this] { refresh(true); });
     connect(&m_ctrl, &QuranCtrl::updated, this, refreshChoice);
     connect(&PageFrameChoice::instance(), &PageFrameChoice::changed, this, [this] { refresh(true); });
     connect(&m_autoScroll.state(), &AutoScrollState::changed, this, [this] {
@@ -136,10 +143,15 @@ void QuranLibraryScreen::refresh(bool force)
 
 QWidget* QuranLibraryScreen::makeView(const ReaderViewChoice& choice)
 {
-    if (choice.kind == ReaderViewKind::autoScroll)
-        return new AutoScrollPageView(viewArgs(), m_autoScroll);
-    // Placeholder until the paged views land: the current page alone.
-    return new PageViewBuild(viewArgs(), std::clamp(m_ctrl.state().currentPage.get(), 1, 604) - 1, false);
+    switch (choice.kind) {
+    case ReaderViewKind::autoScroll: return new AutoScrollPageView(viewArgs(), m_autoScroll);
+    case ReaderViewKind::singleScrollable: return new SingleScrollablePage(viewArgs());
+    case ReaderViewKind::dualPage: return new DualPageView(viewArgs(), m_ctrl.state().bookFillsWindow.get());
+    case ReaderViewKind::defaultPaged:
+    case ReaderViewKind::verticalChain:
+        break;
+    }
+    return new DefaultPageView(viewArgs(), choice.verticalChain);
 }
 
 void QuranLibraryScreen::reportPage(int pageIndex, QWidget* reporter)
