@@ -7,12 +7,29 @@
 //   zorva_ui_flow first-run <pictures folder>   welcome, then settings: font, English, dark
 //   zorva_ui_flow restart <pictures folder>     the choices of the first run are still there
 //   zorva_ui_flow profiles <pictures folder>    create, rename, switch, export, import, delete
+//   zorva_ui_flow mushaf <pictures folder>      the reader from the home screen: every display mode, keys,
+//                                               wheel, drag, the lamp, three window sizes
+//   zorva_ui_flow mushaf-restart <folder>       the reader opens again at the page it was left on
 //
 // It prints one line per step and ends with 0 when every check held.
 
 #include "app/app_main.h"
 #include "app/home/home_corner_buttons.h"
 #include "app/home/home_shell.h"
+#include "app/home/moment_card.h"
+#include "app/home/patterned_card.h"
+#include "core/widgets/patched_preload_page_view.h"
+#include "features/mushaf/mushaf_screen.h"
+#include "pages/quran_library_screen.h"
+#include "quran/presentation/controllers/auto_scroll/auto_scroll_ctrl.h"
+#include "quran/presentation/controllers/auto_scroll/auto_scroll_state.h"
+#include "quran/presentation/controllers/quran/quran_ctrl.h"
+#include "quran/presentation/controllers/quran/quran_library.h"
+#include "quran/presentation/controllers/quran_reader_theme.h"
+#include "quran/presentation/widgets/display_modes/default_page_view.h"
+#include "quran/presentation/widgets/display_modes/mushaf_pull_chain.h"
+#include "theme/zorva_edu_theme.h"
+#include "widgets/zorva_navigator.h"
 #include "features/profile/profile_picker.h"
 #include "features/profile/profile_window.h"
 #include "features/settings/legal_document.h"
@@ -37,7 +54,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QWheelEvent>
 #include <QTimer>
 
 #include <cstdio>
@@ -375,6 +394,285 @@ void profiles()
     quitFromTheMenu();
 }
 
+// --- the mushaf
+
+MushafScreen* openMushafScreen()
+{
+    ZorvaNavigator* navigator = ZorvaNavigator::of(home());
+    MushafScreen* screen = nullptr;
+    check(waitFor([&] { return (screen = navigator ? qobject_cast<MushafScreen*>(navigator->top()) : nullptr); }),
+          QStringLiteral("the mushaf is shown"));
+    // The first pages typeset once the page font is read.
+    settle(2500);
+    return screen;
+}
+
+// The home screen's Quran opener: the moment card's "continue reading" half.
+MushafScreen* openMushafFromHome()
+{
+    MomentCard* moment = nullptr;
+    if (home())
+        for (PatternedCard* card : home()->bandCards())
+            if (auto* found = qobject_cast<MomentCard*>(card->child()))
+                moment = found;
+    check(moment != nullptr, QStringLiteral("the home screen shows the moment card"));
+    if (!moment)
+        return nullptr;
+    QTest::mouseClick(moment->readingHalf(), Qt::LeftButton, {}, moment->readingHalf()->rect().center());
+    return openMushafScreen();
+}
+
+mushafcore::QuranCtrl& reader() { return mushafcore::QuranLibrary::quranCtrl(); }
+int currentPage() { return reader().state().currentPage.get(); }
+std::optional<int> storedLastPage()
+{
+    try {
+        return reader().repository().getLastPage();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+mushafcore::PatchedPreloadPageView* pagedList(MushafScreen* screen)
+{
+    auto* view = qobject_cast<mushafcore::ReaderPagedView*>(screen->reader()->pageView());
+    return view ? view->pageView() : nullptr;
+}
+
+void pressKey(MushafScreen* screen, Qt::Key key)
+{
+    // A key pressed while a page still turns is dropped, as a reader expects of a fast double press.
+    waitFor([] { return !reader().turnInProgress(); }, 3000);
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : screen;
+    QTest::keyClick(target, key);
+    settle(700);
+}
+
+// One wheel movement of `eighths` 1/8 degree steps down, over the middle of the
+// reader, handed from the widget under the pointer up to its parents until one
+// takes it, as the window system's wheel events travel (synthetic ones do not).
+void wheel(MushafScreen* screen, int eighths)
+{
+    QWidget* target = screen->reader()->pageView();
+    const QPoint centre = target->rect().center();
+    QWidget* under = target->childAt(centre) ? target->childAt(centre) : target;
+    for (QWidget* w = under; w; w = w->parentWidget()) {
+        const QPointF at = w->mapFromGlobal(target->mapToGlobal(QPointF(centre)));
+        QWheelEvent event(at, w->mapToGlobal(at), QPoint(), QPoint(0, -eighths), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        event.ignore();
+        QApplication::sendEvent(w, &event);
+        if (event.isAccepted() || w == screen)
+            break;
+    }
+    settle(700);
+}
+
+// A slow drag of the page by a share of its width, as a hand does it, held still
+// before the release so that it does not fling. Each event carries its time, as
+// the window system's do.
+void drag(MushafScreen* screen, double share)
+{
+    mushafcore::PatchedPreloadPageView* list = pagedList(screen);
+    if (!list)
+        return;
+    waitFor([] { return !reader().turnInProgress(); }, 3000);
+    QElapsedTimer clock;
+    clock.start();
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), QPointF(list->mapToGlobal(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+        event.setTimestamp(quint64(clock.elapsed()) + 1);
+        QApplication::sendEvent(list, &event);
+    };
+    const QPoint from = list->rect().center();
+    const int dx = int(share * list->width());
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    constexpr int kSteps = 30;
+    for (int step = 1; step <= kSteps; ++step) {
+        QTest::qWait(20);
+        send(QEvent::MouseMove, from + QPoint(dx * step / kSteps, 0), Qt::LeftButton);
+    }
+    QTest::qWait(300);
+    send(QEvent::MouseMove, from + QPoint(dx, 0), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, from + QPoint(dx, 0), Qt::NoButton);
+    settle(1200);
+}
+
+// A click on the chain's pull, where the chain widget itself answers.
+void pullChain(mushafcore::MushafPullChain* chain)
+{
+    const QPoint centre = chain->touchBox().center();
+    QWidget* target = chain->childAt(centre) ? chain->childAt(centre) : chain;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(chain, centre));
+    settle(2200);
+}
+
+void resizeWindow(QSize size)
+{
+    QWidget* window = mainWindow();
+    window->showNormal();
+    window->resize(size);
+    settle(900);
+}
+
+QString kindName(mushafcore::ReaderViewKind kind)
+{
+    switch (kind) {
+    case mushafcore::ReaderViewKind::autoScroll: return QStringLiteral("auto-scroll");
+    case mushafcore::ReaderViewKind::defaultPaged: return QStringLiteral("default");
+    case mushafcore::ReaderViewKind::verticalChain: return QStringLiteral("vertical chain");
+    case mushafcore::ReaderViewKind::singleScrollable: return QStringLiteral("single scrollable");
+    case mushafcore::ReaderViewKind::dualPage: return QStringLiteral("two pages");
+    }
+    return {};
+}
+
+void expectView(MushafScreen* screen, mushafcore::ReaderViewKind kind, const QString& when)
+{
+    const mushafcore::ReaderViewKind shown = screen->reader()->choice().kind;
+    check(shown == kind, when + QStringLiteral(": the ") + kindName(kind) + QStringLiteral(" view shows (")
+                             + kindName(shown) + QLatin1Char(')'));
+}
+
+void expectPage(int page, const QString& after)
+{
+    check(waitFor([page] { return currentPage() == page; }, 3000),
+          after + QStringLiteral(": page %1 (shown %2)").arg(page).arg(currentPage()));
+    check(waitFor([page] { return storedLastPage() == page; }, 3000),
+          after + QStringLiteral(": the stored last page follows"));
+}
+
+void mushaf()
+{
+    waitForHome();
+    const QString language = AppSettings::instance().languageCode();
+    const QString dark = ZorvaEduTheme::specFor(AppSettings::instance().palette()).dark ? u"-dark"_qs : QString();
+    const QString suffix = language + dark;
+    resizeWindow(QSize(1600, 1000));
+    const std::optional<int> storedBefore = storedLastPage();
+    MushafScreen* screen = openMushafFromHome();
+    if (!screen)
+        return;
+    reader().setPageFlow(mushafcore::PageFlow::spread);
+    settle();
+    expectView(screen, mushafcore::ReaderViewKind::dualPage, QStringLiteral("a wide window with the spread flow"));
+    // A spread is known by its odd, right-hand page.
+    const int opened = currentPage() - (currentPage() + 1) % 2;
+    check(opened == storedBefore.value_or(1) - (storedBefore.value_or(1) + 1) % 2,
+          QStringLiteral("the mushaf opens on the spread of the stored page (%1)").arg(currentPage()));
+    picture(QStringLiteral("mushaf-spread-") + suffix);
+
+    // The next page lies to the left, as in a printed mushaf.
+    pressKey(screen, Qt::Key_Left);
+    expectPage(opened + 2, QStringLiteral("the left arrow in the spread"));
+    pressKey(screen, Qt::Key_Right);
+    expectPage(opened, QStringLiteral("the right arrow in the spread"));
+    pressKey(screen, Qt::Key_Left);
+    expectPage(opened + 2, QStringLiteral("the left arrow again"));
+    picture(QStringLiteral("mushaf-spread-next-") + suffix);
+
+    // The lamp: pulled, the reader goes dark (or light) and the room follows.
+    const bool wasDark = mushafcore::QuranReaderTheme::instance().isDarkPage();
+    mushafcore::MushafPullChain* chain = screen->pullChain();
+    check(chain && chain->isVisible(), QStringLiteral("the pull chain hangs beside the book"));
+    if (chain && chain->isVisible()) {
+        pullChain(chain);
+        check(mushafcore::QuranReaderTheme::instance().isDarkPage() != wasDark,
+              QStringLiteral("pulling the chain switches the reader's palette"));
+        picture(QStringLiteral("mushaf-spread-lamp-") + suffix);
+        pullChain(chain);
+        check(mushafcore::QuranReaderTheme::instance().isDarkPage() == wasDark,
+              QStringLiteral("pulling it again switches back"));
+    }
+
+    // One page at a time.
+    reader().setPageFlow(mushafcore::PageFlow::horizontal);
+    settle();
+    expectView(screen, mushafcore::ReaderViewKind::defaultPaged, QStringLiteral("the horizontal flow"));
+    picture(QStringLiteral("mushaf-single-") + suffix);
+    int page = currentPage();
+    pressKey(screen, Qt::Key_Left);
+    expectPage(page + 1, QStringLiteral("the left arrow"));
+    wheel(screen, 120);
+    expectPage(page + 2, QStringLiteral("one wheel notch"));
+    wheel(screen, 32);
+    expectPage(page + 2, QStringLiteral("a wheel movement under a notch"));
+    wheel(screen, -120);
+    expectPage(page + 1, QStringLiteral("one wheel notch up"));
+    // Right to left: the content dragged to the right shows the next page.
+    drag(screen, 0.3);
+    expectPage(page + 1, QStringLiteral("a drag short of half-way"));
+    drag(screen, 0.6);
+    expectPage(page + 2, QStringLiteral("a drag past half-way"));
+    drag(screen, -0.6);
+    expectPage(page + 1, QStringLiteral("a drag back past half-way"));
+
+    // The pages chained downwards.
+    reader().setPageFlow(mushafcore::PageFlow::vertical);
+    settle();
+    expectView(screen, mushafcore::ReaderViewKind::verticalChain, QStringLiteral("the vertical flow"));
+    page = currentPage();
+    wheel(screen, 120);
+    expectPage(page + 1, QStringLiteral("one wheel notch in the chain"));
+    picture(QStringLiteral("mushaf-vertical-") + suffix);
+
+    // Auto-scroll replaces the view; paused, its speed panel shows with the chrome.
+    mushafcore::AutoScrollCtrl& autoScroll = mushafcore::AutoScrollCtrl::instance();
+    autoScroll.startAutoScroll(currentPage());
+    settle(1200);
+    expectView(screen, mushafcore::ReaderViewKind::autoScroll, QStringLiteral("auto-scroll"));
+    autoScroll.pauseAutoScroll();
+    reader().isShowControl.set(true);
+    settle(600);
+    check(screen->reader()->overlayShown(), QStringLiteral("the paused auto-scroll shows its panel"));
+    picture(QStringLiteral("mushaf-auto-scroll-paused-") + suffix);
+    autoScroll.stopAutoScroll();
+    reader().isShowControl.set(false);
+    settle(900);
+    expectView(screen, mushafcore::ReaderViewKind::verticalChain, QStringLiteral("auto-scroll stopped"));
+
+    // Three windows (the main window is at least 1024 wide, so every one of them
+    // holds a spread): the spread flow shows two pages, the horizontal flow one.
+    for (const QSize size : {QSize(1600, 1000), QSize(1024, 1300), QSize(1200, 640)}) {
+        resizeWindow(size);
+        const QSize inside = screen->reader()->size();
+        const QString window = QStringLiteral("a %1x%2 window (reader %3x%4)")
+                                   .arg(size.width()).arg(size.height()).arg(inside.width()).arg(inside.height());
+        reader().setPageFlow(mushafcore::PageFlow::spread);
+        settle(900);
+        expectView(screen, mushafcore::ReaderViewKind::dualPage, window + QStringLiteral(", spread flow"));
+        picture(QStringLiteral("mushaf-%1x%2-spread-").arg(size.width()).arg(size.height()) + suffix);
+        reader().setPageFlow(mushafcore::PageFlow::horizontal);
+        settle(900);
+        expectView(screen, mushafcore::ReaderViewKind::defaultPaged, window + QStringLiteral(", horizontal flow"));
+        picture(QStringLiteral("mushaf-%1x%2-single-").arg(size.width()).arg(size.height()) + suffix);
+    }
+    reader().setPageFlow(mushafcore::PageFlow::spread);
+    resizeWindow(QSize(1600, 1000));
+
+    // Escape goes back to the home screen.
+    pressKey(screen, Qt::Key_Escape);
+    check(waitFor([] { return ZorvaNavigator::of(home()) && ZorvaNavigator::of(home())->depth() == 1; }),
+          QStringLiteral("Escape closes the mushaf"));
+    say(QStringLiteral("left the mushaf on page %1").arg(currentPage()));
+    quitFromTheMenu();
+}
+
+void mushafRestart()
+{
+    waitForHome();
+    const std::optional<int> stored = storedLastPage();
+    check(stored && *stored > 1, QStringLiteral("a last page was stored before the restart"));
+    MushafScreen* screen = openMushafFromHome();
+    if (!screen)
+        return;
+    check(stored && currentPage() == *stored,
+          QStringLiteral("the mushaf opens on the stored page %1 (shown %2)").arg(stored.value_or(0)).arg(currentPage()));
+    picture(QStringLiteral("mushaf-restart"));
+    pressKey(screen, Qt::Key_Escape);
+    quitFromTheMenu();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -387,7 +685,7 @@ int main(int argc, char* argv[])
 
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() < 3) {
-        std::fprintf(stderr, "usage: zorva_ui_flow first-run|welcome|restart|profiles <pictures folder>\n");
+        std::fprintf(stderr, "usage: zorva_ui_flow first-run|welcome|restart|profiles|mushaf|mushaf-restart <pictures folder>\n");
         return 2;
     }
     const QString mode = arguments[1];
@@ -416,6 +714,10 @@ int main(int argc, char* argv[])
         }
         else if (mode == QLatin1String("profiles"))
             profiles();
+        else if (mode == QLatin1String("mushaf"))
+            mushaf();
+        else if (mode == QLatin1String("mushaf-restart"))
+            mushafRestart();
         else
             check(false, QStringLiteral("a known mode"));
         if (g_failures > 0 && mainWindow())

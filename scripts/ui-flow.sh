@@ -26,4 +26,10 @@ run "$home/first" restart "$pictures/restart"
 run "$home/profiles" welcome "$pictures/profiles-setup" >/dev/null
 run "$home/profiles" profiles "$pictures/profiles-ar"
 run "$home/first" profiles "$pictures/profiles-en"
+# The mushaf from the home screen, in Arabic and in English with the dark palette;
+# a restart opens it where it was left.
+run "$home/mushaf" welcome "$pictures/mushaf-setup" >/dev/null
+run "$home/mushaf" mushaf "$pictures/mushaf-ar"
+run "$home/mushaf" mushaf-restart "$pictures/mushaf-restart"
+run "$home/first" mushaf "$pictures/mushaf-en-dark"
 echo "ui flow: all flows passed; pictures in $pictures"

@@ -64,7 +64,11 @@ QuranLibraryScreen::QuranLibraryScreen(QuranCtrl& ctrl, AutoScrollCtrl& autoScro
     m_overlayFade->setDuration(kOverlayFadeMs);
     m_overlayFade->setEasingCurve(QEasingCurve::InOutCubic);
     connect(m_overlayFade, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { m_overlayOpacity->setOpacity(value.toDouble()); });
+            [this](const QVariant& value) {
+                // Setting the ends of a stopped fade emits them; only a running fade shows.
+                if (m_overlayFade->state() == QAbstractAnimation::Running)
+                    m_overlayOpacity->setOpacity(value.toDouble());
+            });
 
     QuranState& state = m_ctrl.state();
     const auto refreshChoice = [this] { refresh(false); };

@@ -6,9 +6,19 @@
 #include "quran/presentation/controllers/quran/quran_auto_scroll_reader.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
 #include "quran/presentation/widgets/auto_scroll/auto_scroll_speed_slider.h"
+#include "core/widgets/patched_preload_page_view.h"
+#include "quran/mushaf_print_manager.h"
+#include "quran/packaged_assets.h"
+#include "quran/presentation/widgets/display_modes/default_page_view.h"
+#include "quran/qpc_v4_assets.h"
 #include "quran/reader_box.h"
+#include "tests/quran_fixture.h"
 
 #include "support/wait.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +161,101 @@ TEST_F(QuranLibraryScreenTest, StartingAndStoppingAutoScrollSwapsTheView)
     // A portrait window too small for two pages shows one.
     reader.resize(500, 700);
     EXPECT_EQ(reader.choice().kind, ReaderViewKind::defaultPaged);
+}
+
+} // namespace
+} // namespace mushafcore
+
+namespace mushafcore {
+namespace {
+
+QCoro::Task<std::vector<SurahModel>> screenSurahs() { co_return test::generatedSurahs(); }
+QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>> screenLayout() { co_return test::generatedLayout(); }
+
+// The screen over the generated text and print, turning pages as a reader does.
+class ReaderScreenPagesTest : public test::ReaderFoldersFixture {
+protected:
+    void SetUp() override
+    {
+        test::ReaderFoldersFixture::SetUp();
+        PackagedAssets::setRoot(test::generatedAssets());
+        Mushaf1405::instance().resetForTests();
+        ReaderBox::setCurrent(&m_box);
+        QuranCtrl::Dependencies deps;
+        deps.loadQuranText = [] { return screenSurahs(); };
+        deps.loadLayout = [] { return screenLayout(); };
+        m_ctrl = std::make_unique<QuranCtrl>(std::move(deps));
+        ASSERT_TRUE(zorva::test::wait(m_ctrl->ensureCoreDataLoaded()));
+        m_reader = std::make_unique<QuranAutoScrollReader>(*m_ctrl);
+        m_autoScroll = std::make_unique<AutoScrollCtrl>(*m_reader);
+        QuranLibraryScreen::Options options;
+        options.onPageChanged = [this](int index) { m_reported.push_back(index); };
+        m_screen = std::make_unique<QuranLibraryScreen>(*m_ctrl, *m_autoScroll, options);
+        m_screen->resize(1600, 1000);
+        m_screen->show();
+        settle();
+    }
+    void TearDown() override
+    {
+        m_screen.reset();
+        m_autoScroll.reset();
+        m_reader.reset();
+        settle();
+        m_ctrl.reset();
+        settle();
+        Mushaf1405::instance().resetForTests();
+        ReaderBox::setCurrent(nullptr);
+        test::ReaderFoldersFixture::TearDown();
+    }
+    PatchedPreloadPageView* list() const
+    {
+        auto* view = qobject_cast<ReaderPagedView*>(m_screen->pageView());
+        return view ? view->pageView() : nullptr;
+    }
+    // A key as the focused page view gets it; waits until the turn has settled.
+    void key(int code)
+    {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+        QApplication::sendEvent(m_screen->pageView(), &press);
+        QTest::qWaitFor([this] { return !m_ctrl->turnInProgress() && list() && !list()->isScrolling(); }, 5000);
+        settle();
+    }
+    // The page the view shows: the item its scroll position holds.
+    int shownPage() const
+    {
+        const std::optional<double> page = list() ? list()->page() : std::nullopt;
+        return page ? int(std::lround(*page)) + 1 : 0;
+    }
+
+    MemoryReaderBox m_box;
+    std::unique_ptr<QuranCtrl> m_ctrl;
+    std::unique_ptr<QuranAutoScrollReader> m_reader;
+    std::unique_ptr<AutoScrollCtrl> m_autoScroll;
+    std::unique_ptr<QuranLibraryScreen> m_screen;
+    std::vector<int> m_reported;
+};
+
+TEST_F(ReaderScreenPagesTest, ArrowKeysTurnSpreadsAndTheSinglePageViewOpensWhereTheSpreadWas)
+{
+    m_ctrl->setPageFlow(PageFlow::spread);
+    settle();
+    ASSERT_EQ(m_screen->choice().kind, ReaderViewKind::dualPage);
+    for (int turn = 1; turn <= 3; ++turn) {
+        key(Qt::Key_Left);
+        EXPECT_EQ(m_ctrl->state().currentPage.get(), 1 + 2 * turn) << "turn " << turn;
+        EXPECT_EQ(shownPage(), 1 + 2 * turn) << "turn " << turn;
+    }
+    key(Qt::Key_Right);
+    EXPECT_EQ(m_ctrl->state().currentPage.get(), 5);
+    EXPECT_EQ(m_reported, (std::vector<int>{2, 4, 6, 4}));
+
+    m_ctrl->setPageFlow(PageFlow::horizontal);
+    settle();
+    ASSERT_EQ(m_screen->choice().kind, ReaderViewKind::defaultPaged);
+    EXPECT_EQ(shownPage(), 5);
+    key(Qt::Key_Left);
+    EXPECT_EQ(m_ctrl->state().currentPage.get(), 6);
+    EXPECT_EQ(shownPage(), 6);
 }
 
 } // namespace

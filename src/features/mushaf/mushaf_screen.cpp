@@ -108,8 +108,13 @@ void MushafScreen::start()
     }
     if (!target)
         target = m_options.page;
-    if (!target)
-        target = ctrl.repository().getLastPage();
+    if (!target) {
+        // A stored value of another type reads as none: the reader stays where it is.
+        try {
+            target = ctrl.repository().getLastPage();
+        } catch (const std::exception&) {
+        }
+    }
     ctrl.openedAtTarget = m_options.page.has_value() || m_options.ayah.has_value();
     if (target) {
         m_target = std::clamp(*target, 1, 604);

@@ -321,8 +321,12 @@ void PatchedPreloadPageView::animateTo(double pixels, const QEasingCurve& curve,
     }
     if (!m_animation) {
         m_animation = new QVariantAnimation(this);
-        connect(m_animation, &QVariantAnimation::valueChanged, this,
-                [this](const QVariant& value) { setPixels(value.toDouble()); });
+        // A stopped animation left at its end emits its new end value when it is
+        // set: only a running one moves the pages.
+        connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            if (m_animation->state() == QAbstractAnimation::Running)
+                setPixels(value.toDouble());
+        });
         connect(m_animation, &QVariantAnimation::finished, this,
                 [this] { emit m_options.controller->moveEnded(); });
     }
