@@ -258,5 +258,23 @@ TEST_F(ReaderScreenPagesTest, ArrowKeysTurnSpreadsAndTheSinglePageViewOpensWhere
     EXPECT_EQ(shownPage(), 6);
 }
 
+TEST_F(ReaderScreenPagesTest, ANewLookRebuildsTheViewOnTheSpreadItShowed)
+{
+    m_ctrl->setPageFlow(PageFlow::spread);
+    settle();
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    ASSERT_EQ(shownPage(), 5);
+    const std::size_t reports = m_reported.size();
+    // The night palette: the old view is still there while the new one is made.
+    QuranLibraryScreen::Options dark = m_screen->options();
+    dark.isDark = true;
+    m_screen->setOptions(dark);
+    settle();
+    EXPECT_EQ(shownPage(), 5);
+    EXPECT_EQ(m_ctrl->state().currentPage.get(), 5);
+    EXPECT_EQ(m_reported.size(), reports) << "the rebuilt view reports no page of its own";
+}
+
 } // namespace
 } // namespace mushafcore

@@ -88,8 +88,12 @@ void ViewPageController::dispose()
 
 void ViewPageController::attach(PatchedPreloadPageView* view)
 {
-    if (m_view && m_view != view)
+    if (m_view && m_view != view) {
+        // A view rebuilt before the old one is gone opens where the old one was.
         m_view->stopMotion();
+        if (const std::optional<double> shown = m_view->page())
+            m_keptPage = static_cast<int>(PageScroll::roundHalfAway(*shown));
+    }
     m_view = view;
 }
 
@@ -115,8 +119,8 @@ PatchedPreloadPageView::PatchedPreloadPageView(Options options, QWidget* parent)
 {
     if (!m_options.controller)
         m_options.controller = std::make_shared<ViewPageController>(0, 1.0);
-    m_reportedPage = m_options.controller->initialPage();
     m_options.controller->attach(this);
+    m_reportedPage = m_options.controller->openingPage();
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     m_ballisticTicker = new QTimer(this);
     m_ballisticTicker->setInterval(16);
