@@ -26,6 +26,9 @@ std::shared_ptr<const QpcV4AssetsStore> generatedLayout()
     return store;
 }
 
+QCoro::Task<std::vector<SurahModel>> loadGeneratedSurahs() { co_return generatedSurahs(); }
+QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>> loadGeneratedLayout() { co_return generatedLayout(); }
+
 QByteArray gzipBytes(const QByteArray& plain)
 {
     z_stream stream{};

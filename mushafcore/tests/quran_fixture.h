@@ -33,6 +33,9 @@ inline QString generatedAssets() { return QDir(::test::buildDir()).filePath(QStr
 // The generated Quran text and built-in layout, read once for the whole binary.
 const std::vector<SurahModel>& generatedSurahs();
 std::shared_ptr<const QpcV4AssetsStore> generatedLayout();
+// A reader controller's loaders that hand out the two above.
+QCoro::Task<std::vector<SurahModel>> loadGeneratedSurahs();
+QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>> loadGeneratedLayout();
 
 class ReaderFoldersFixture : public ::testing::Test {
 protected:

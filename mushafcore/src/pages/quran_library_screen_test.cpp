@@ -169,9 +169,6 @@ TEST_F(QuranLibraryScreenTest, StartingAndStoppingAutoScrollSwapsTheView)
 namespace mushafcore {
 namespace {
 
-QCoro::Task<std::vector<SurahModel>> screenSurahs() { co_return test::generatedSurahs(); }
-QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>> screenLayout() { co_return test::generatedLayout(); }
-
 // The screen over the generated text and print, turning pages as a reader does.
 class ReaderScreenPagesTest : public test::ReaderFoldersFixture {
 protected:
@@ -182,8 +179,8 @@ protected:
         Mushaf1405::instance().resetForTests();
         ReaderBox::setCurrent(&m_box);
         QuranCtrl::Dependencies deps;
-        deps.loadQuranText = [] { return screenSurahs(); };
-        deps.loadLayout = [] { return screenLayout(); };
+        deps.loadQuranText = test::loadGeneratedSurahs;
+        deps.loadLayout = test::loadGeneratedLayout;
         m_ctrl = std::make_unique<QuranCtrl>(std::move(deps));
         ASSERT_TRUE(zorva::test::wait(m_ctrl->ensureCoreDataLoaded()));
         m_reader = std::make_unique<QuranAutoScrollReader>(*m_ctrl);

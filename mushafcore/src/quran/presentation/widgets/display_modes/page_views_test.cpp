@@ -31,8 +31,6 @@ namespace {
 using zorva::test::settle;
 using zorva::test::wait;
 
-QCoro::Task<std::vector<SurahModel>> givenSurahs() { co_return test::generatedSurahs(); }
-QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>> givenLayout() { co_return test::generatedLayout(); }
 
 // A reader controller over the generated text and built-in print, with the
 // widgets' page controllers.
@@ -46,8 +44,8 @@ protected:
         ReaderBox::setCurrent(&m_box);
         ReaderMotion::setAnimationsDisabled(true);
         QuranCtrl::Dependencies deps;
-        deps.loadQuranText = [] { return givenSurahs(); };
-        deps.loadLayout = [] { return givenLayout(); };
+        deps.loadQuranText = test::loadGeneratedSurahs;
+        deps.loadLayout = test::loadGeneratedLayout;
         deps.pageControllers = ViewPageController::factory();
         m_ctrl = std::make_unique<QuranCtrl>(std::move(deps));
         ASSERT_TRUE(wait(m_ctrl->ensureCoreDataLoaded()));
@@ -267,7 +265,7 @@ TEST_F(PageViewsTest, APageOfTheChainHandsItsOverScrollOnToTheColumn)
 TEST_F(PageViewsTest, TheWidgetsControllersReplaceADetachedOneOnItsPage)
 {
     QuranCtrl::Dependencies deps;
-    deps.loadQuranText = [] { return givenSurahs(); };
+    deps.loadQuranText = test::loadGeneratedSurahs;
     QuranCtrl plain(std::move(deps));
     plain.jumpToPage(33);
     ASSERT_FALSE(std::dynamic_pointer_cast<ViewPageController>(plain.quranPagesController()));
@@ -334,7 +332,7 @@ TEST_F(PageViewsTest, APageIsPaintedOnceAndAgainOnlyWhenItsOwnChannelSaysSo)
 TEST_F(PageViewsTest, APageWaitsWithAProgressIndicatorUntilTheReaderHasItsText)
 {
     QuranCtrl::Dependencies deps;
-    deps.loadQuranText = [] { return givenSurahs(); };
+    deps.loadQuranText = test::loadGeneratedSurahs;
     QuranCtrl unloaded(std::move(deps));
     ReaderViewArgs args = m_args;
     args.ctrl = &unloaded;
