@@ -1,6 +1,7 @@
 #include "features/mushaf/mushaf_screen.h"
 
 #include "core/utils/app_colors.h"
+#include "features/mushaf/mushaf_print_veil.h"
 #include "features/mushaf/reader_palette.h"
 #include "l10n/app_localizations.h"
 #include "pages/quran_library_screen.h"
@@ -85,8 +86,12 @@ void MushafScreen::buildReader()
         reader()->setOptions(std::move(options));
         return;
     }
+    const QColor background = options.backgroundColor;
+    const QColor accent = options.ayahNumberColor;
     auto* reader = new mushafcore::QuranLibraryScreen(mushafcore::QuranLibrary::quranCtrl(),
                                                       mushafcore::AutoScrollCtrl::instance(), std::move(options), this);
+    // While a print switch runs the pages stay veiled.
+    new MushafPrintVeil(reader, background, accent, dark);
     reader->setGeometry(rect());
     reader->show();
     reader->lower();
