@@ -95,6 +95,19 @@ void BM_CurlFrame(benchmark::State& state)
 }
 BENCHMARK(BM_CurlFrame)->Arg(10)->Arg(25)->Arg(50)->Arg(75)->Unit(benchmark::kMillisecond);
 
+// The floor any frame pays: every pixel of the book written once from a page image.
+void BM_PlainCopy(benchmark::State& state)
+{
+    const QImage source = spreadPicture(1200, 1700, false, 2);
+    QImage target(1200, 1700, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        for (int y = 0; y < 1700; ++y)
+            std::memcpy(target.scanLine(y), source.constScanLine(y), 1200 * 4);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -53,12 +53,41 @@ inline uint32_t fetchBilinear(const uint32_t* bits, int stride, int maxX, int ma
     return mixPixel(top, bottom, wy);
 }
 
+// Adds a grey to the colour channels, saturating, and makes the pixel opaque.
 inline uint32_t addGrey(uint32_t p, uint32_t g)
 {
-    uint32_t out = 0xFF000000u;
-    for (int shift = 0; shift < 24; shift += 8)
-        out |= std::min<uint32_t>(((p >> shift) & 0xFF) + g, 255u) << shift;
-    return out;
+    uint32_t rb = (p & 0x00FF00FFu) + g * 0x00010001u;
+    uint32_t over = rb & 0x01000100u;
+    rb = (rb | (over - (over >> 8))) & 0x00FF00FFu;
+    uint32_t gg = ((p >> 8) & 0xFFu) + g;
+    gg = gg > 255 ? 255 : gg;
+    return 0xFF000000u | rb | (gg << 8);
+}
+
+// The leaf reads its texture in narrow bands down the page (its triangles are
+// drawn roughly column by column), so the leaf's copy of the atlas is stored in
+// vertical strips: walking down a band then reads memory in order instead of one
+// cache miss per texture row. Each strip repeats its right neighbour's first
+// column, so a bilinear fetch never leaves its strip.
+constexpr int kStripShift = 5;
+constexpr int kStripWidth = 1 << kStripShift;
+constexpr int kStripPitch = kStripWidth + 1;
+
+// Bilinear fetch from the strips with no bounds checks: the caller keeps (x + 1, y + 1) inside.
+inline uint32_t fetchBilinearInside(const uint32_t* strips, size_t stripSize, int32_t fx, int32_t fy)
+{
+    const int x = fx >> 16;
+    const uint32_t* p = strips + size_t(x >> kStripShift) * stripSize + size_t(fy >> 16) * kStripPitch
+        + (x & (kStripWidth - 1));
+    const int stride = kStripPitch;
+    const uint32_t wx = (uint32_t(fx) >> 8) & 0xFF, wy = (uint32_t(fy) >> 8) & 0xFF;
+    const uint32_t w11 = (wx * wy) >> 8, w01 = wx - w11, w10 = wy - w11, w00 = 256 - wx - wy + w11;
+    const uint32_t a = p[0], b = p[1], c = p[stride], d = p[stride + 1];
+    const uint32_t rb = ((a & 0x00FF00FFu) * w00 + (b & 0x00FF00FFu) * w01 + (c & 0x00FF00FFu) * w10
+                            + (d & 0x00FF00FFu) * w11) >> 8;
+    const uint32_t ag = ((a >> 8) & 0x00FF00FFu) * w00 + ((b >> 8) & 0x00FF00FFu) * w01
+        + ((c >> 8) & 0x00FF00FFu) * w10 + ((d >> 8) & 0x00FF00FFu) * w11;
+    return (rb & 0x00FF00FFu) | (ag & 0xFF00FF00u);
 }
 
 inline uint32_t overPixel(uint32_t dst, uint32_t src)
@@ -69,7 +98,7 @@ inline uint32_t overPixel(uint32_t dst, uint32_t src)
     return src + scalePixel(dst, 256 - (a + (a >> 7)));
 }
 
-int firstCentreAtOrAfter(double x) { return int(std::ceil(x - 0.5)); }
+inline int firstCentreAtOrAfter(double x) { return int(std::ceil(x - 0.5)); }
 
 // Three passes of a running box over n samples spaced by `step`, radius r.
 void boxBlur(uint8_t* data, int n, int step, int r, uint8_t* tmp)
@@ -100,6 +129,7 @@ void BookRenderer::releaseAtlas()
 {
     m_atlasSource = nullptr;
     m_atlas = QImage();
+    m_strips = {};
 }
 
 const QImage& BookRenderer::atlasFor(const QImage& atlas)
@@ -109,6 +139,26 @@ const QImage& BookRenderer::atlasFor(const QImage& atlas)
         m_atlas = atlas.format() == QImage::Format_ARGB32_Premultiplied
             ? atlas
             : atlas.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const int aw = m_atlas.width(), ah = m_atlas.height();
+        const int stripCount = (aw + kStripWidth - 1) / kStripWidth;
+        m_stripSize = size_t(kStripPitch) * size_t(ah + 1);
+        m_strips.assign(m_stripSize * stripCount, 0);
+        for (int y = 0; y <= ah; ++y) {
+            const auto* line = reinterpret_cast<const uint32_t*>(m_atlas.constScanLine(std::min(y, ah - 1)));
+            for (int strip = 0; strip < stripCount; ++strip) {
+                uint32_t* out = m_strips.data() + strip * m_stripSize + size_t(y) * kStripPitch;
+                for (int k = 0; k < kStripPitch; ++k)
+                    out[k] = line[std::min(strip * kStripWidth + k, aw - 1)];
+            }
+        }
+        m_atlasOpaque = true;
+        for (int y = 0; y < m_atlas.height() && m_atlasOpaque; ++y) {
+            const auto* line = reinterpret_cast<const uint32_t*>(m_atlas.constScanLine(y));
+            uint32_t all = 0xFF000000u;
+            for (int x = 0; x < m_atlas.width(); ++x)
+                all &= line[x];
+            m_atlasOpaque = all == 0xFF000000u;
+        }
     }
     return m_atlas;
 }
@@ -199,8 +249,14 @@ void BookRenderer::blitCell(
             const uint32_t* src = bits + sy * stride;
             const int32_t step = int32_t(std::lround(ax * 65536.0));
             int32_t fx = int32_t(std::lround((ax * xa + bx + 0.5) * 65536.0));
-            for (int x = xa; x < xb; ++x, fx += step)
-                row[x] = overPixel(row[x], src[std::clamp(fx >> 16, cx0, cx1)]);
+            const int32_t fLast = fx + step * (xb - 1 - xa);
+            if (m_atlasOpaque && std::min(fx, fLast) >= (cx0 << 16) && std::max(fx, fLast) < ((cx1 + 1) << 16)) {
+                for (int x = xa; x < xb; ++x, fx += step)
+                    row[x] = src[fx >> 16];
+            } else {
+                for (int x = xa; x < xb; ++x, fx += step)
+                    row[x] = overPixel(row[x], src[std::clamp(fx >> 16, cx0, cx1)]);
+            }
         } else {
             const int32_t fy = int32_t(std::lround(std::clamp(ty, double(cy0), double(cy1)) * 65536.0));
             const int32_t step = int32_t(std::lround(ax * 65536.0));
@@ -392,15 +448,24 @@ void BookRenderer::drawCastShadow(QImage& target, double lift)
         if (!any)
             continue;
         auto* row = reinterpret_cast<uint32_t*>(target.scanLine(y));
-        const float inv = 1.0f / factor;
-        for (int x = xa; x < xb; ++x) {
-            const float mx = (x + 0.5f - gx0) * inv - 0.5f;
-            const int c0 = std::clamp(int(mx), 0, gw - 2);
-            const float wx = mx - c0;
-            const float m = m_maskRow[c0] + (m_maskRow[c0 + 1] - m_maskRow[c0]) * wx;
-            const uint32_t darken = (uint32_t(m) * strength) >> 8;
-            if (darken)
+        // Per mask cell: the darkening at its left pixel and its step per pixel (8.8),
+        // so each pixel costs one add and one scale.
+        for (int c = 0; c + 1 < gw; ++c) {
+            const float m0 = m_maskRow[c], m1 = m_maskRow[c + 1];
+            if (m0 <= 0 && m1 <= 0)
+                continue;
+            const int pa = std::max(xa, gx0 + c * factor + factor / 2);
+            const int pb = std::min(xb, gx0 + (c + 1) * factor + factor / 2);
+            if (pa >= pb)
+                continue;
+            const float per = (m1 - m0) / factor;
+            const float start = m0 + per * (pa + 0.5f - (gx0 + c * factor + factor * 0.5f));
+            int32_t level = int32_t(start * strength);
+            const int32_t step = int32_t(per * strength);
+            for (int x = pa; x < pb; ++x, level += step) {
+                const uint32_t darken = uint32_t(std::clamp(level >> 8, 0, 256));
                 row[x] = scalePixel(row[x], 256 - darken);
+            }
         }
     }
 }
@@ -415,6 +480,8 @@ void BookRenderer::drawLeaf(QImage& target)
     const int stride = int(m_atlas.bytesPerLine() / 4);
     const int maxX = m_atlas.width() - 1, maxY = m_atlas.height() - 1;
     const int width = target.width(), height = target.height();
+    const uint32_t* strips = m_strips.data();
+    const size_t stripSize = m_stripSize;
     const std::vector<int32_t>& order = mesh.order();
     for (int32_t t : order) {
         const int i0 = mesh.triIdx[3 * t], i1 = mesh.triIdx[3 * t + 1], i2 = mesh.triIdx[3 * t + 2];
@@ -455,21 +522,42 @@ void BookRenderer::drawLeaf(QImage& target)
         const int rb = std::min(height, firstCentreAtOrAfter(Y[o[2]]));
         const int32_t stepS = int32_t(std::lround(dSx * 65536.0)), stepT = int32_t(std::lround(dTx * 65536.0));
         const int32_t stepL = int32_t(std::lround(dLx * 256.0)), stepG = int32_t(std::lround(dGx * 256.0));
+        // Inverse slopes of the long edge and the two short ones, set up once.
+        const auto slope = [&](int a, int b) { return Y[b] != Y[a] ? (X[b] - X[a]) / (Y[b] - Y[a]) : 0.0; };
+        const double kLong = slope(o[0], o[2]), kTop = slope(o[0], o[1]), kBottom = slope(o[1], o[2]);
+        // Attribute values at the pixel origin, so a row start is two multiply-adds each.
+        const double s00 = (S[0] - dSx * X[0] - dSy * Y[0]) * 65536.0, ds = dSx * 65536.0, dsy = dSy * 65536.0;
+        const double t00 = (T[0] - dTx * X[0] - dTy * Y[0]) * 65536.0, dt = dTx * 65536.0, dty = dTy * 65536.0;
+        const double l00 = (L[0] - dLx * X[0] - dLy * Y[0]) * 256.0, dl = dLx * 256.0, dly = dLy * 256.0;
+        const double g00 = (G[0] - dGx * X[0] - dGy * Y[0]) * 256.0, dg = dGx * 256.0, dgy = dGy * 256.0;
         for (int y = ra; y < rb; ++y) {
             const double yc = y + 0.5;
-            const auto edgeX = [&](int a, int b) { return X[a] + (yc - Y[a]) * (X[b] - X[a]) / (Y[b] - Y[a]); };
-            const double xl0 = edgeX(o[0], o[2]);
-            const double xr0 = yc < Y[o[1]] ? edgeX(o[0], o[1]) : edgeX(o[1], o[2]);
+            const double xl0 = X[o[0]] + (yc - Y[o[0]]) * kLong;
+            const double xr0 = yc < Y[o[1]] ? X[o[0]] + (yc - Y[o[0]]) * kTop : X[o[1]] + (yc - Y[o[1]]) * kBottom;
             const int xa = std::max(0, firstCentreAtOrAfter(std::min(xl0, xr0)));
             const int xb = std::min(width, firstCentreAtOrAfter(std::max(xl0, xr0)));
             if (xa >= xb)
                 continue;
-            const double dx = xa + 0.5 - X[0], dy = yc - Y[0];
-            int32_t s = int32_t(std::lround((S[0] + dSx * dx + dSy * dy) * 65536.0));
-            int32_t tt = int32_t(std::lround((T[0] + dTx * dx + dTy * dy) * 65536.0));
-            int32_t l = int32_t(std::lround((L[0] + dLx * dx + dLy * dy) * 256.0));
-            int32_t g = int32_t(std::lround((G[0] + dGx * dx + dGy * dy) * 256.0));
+            const double px = xa + 0.5;
+            int32_t s = int32_t(std::floor(s00 + ds * px + dsy * yc + 0.5));
+            int32_t tt = int32_t(std::floor(t00 + dt * px + dty * yc + 0.5));
+            int32_t l = int32_t(l00 + dl * px + dly * yc + 0.5);
+            int32_t g = int32_t(g00 + dg * px + dgy * yc + 0.5);
             auto* row = reinterpret_cast<uint32_t*>(target.scanLine(y));
+            const int32_t sLast = s + stepS * (xb - 1 - xa), tLast = tt + stepT * (xb - 1 - xa);
+            const int32_t sMax = (maxX - 1) << 16, tMax = (maxY - 1) << 16;
+            const bool inside = std::min(s, sLast) >= 0 && std::max(s, sLast) <= sMax && std::min(tt, tLast) >= 0
+                && std::max(tt, tLast) <= tMax;
+            if (inside && m_atlasOpaque) {
+                // Every fetch lands inside and every texel is opaque: the common case.
+                for (int x = xa; x < xb; ++x, s += stepS, tt += stepT, l += stepL, g += stepG) {
+                    const uint32_t texel = fetchBilinearInside(strips, stripSize, s, tt);
+                    const uint32_t shadeK = uint32_t(std::clamp(l >> 8, 0, 255));
+                    const uint32_t lit = scalePixel(texel, shadeK + (shadeK >> 7));
+                    row[x] = addGrey(lit, uint32_t(std::clamp(g >> 8, 0, 255)));
+                }
+                continue;
+            }
             for (int x = xa; x < xb; ++x, s += stepS, tt += stepT, l += stepL, g += stepG) {
                 const uint32_t texel = fetchBilinear(bits, stride, maxX, maxY, s, tt);
                 const uint32_t shadeK = uint32_t(std::clamp(l >> 8, 0, 255));

@@ -56,6 +56,9 @@ private:
     double m_width = 0, m_height = 0;
     const QImage* m_atlasSource = nullptr;
     QImage m_atlas;
+    bool m_atlasOpaque = false;
+    std::vector<uint32_t> m_strips; // the atlas in vertical strips, for the leaf
+    size_t m_stripSize = 0;
     std::vector<float> m_px; // vertex positions in target pixels
     std::vector<float> m_polygon;
     std::vector<Span> m_spans;
