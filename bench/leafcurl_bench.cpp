@@ -74,6 +74,8 @@ void BM_CurlFrame(benchmark::State& state)
     Turn turn(false);
     const double progress = state.range(0) / 100.0;
     leafcurl::BookFrameStages sum, one;
+    // The first frame prepares the atlas for the leaf once per turn; it is not a steady frame.
+    turn.paint(progress + 2e-4);
     int frames = 0;
     for (auto _ : state) {
         // Alternate slightly so every frame is a real change.

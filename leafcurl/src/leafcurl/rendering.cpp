@@ -5,7 +5,12 @@
 
 #include <algorithm>
 #include <chrono>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
+#include <cstring>
 
 namespace leafcurl {
 
@@ -250,6 +255,21 @@ void BookRenderer::blitCell(
             const int32_t step = int32_t(std::lround(ax * 65536.0));
             int32_t fx = int32_t(std::lround((ax * xa + bx + 0.5) * 65536.0));
             const int32_t fLast = fx + step * (xb - 1 - xa);
+            // A page drawn at its own size (the half-pixel inset aside) is a straight copy,
+            // forwards or mirrored; at most the last pixel differs from the stepped fetch.
+            const int first = fx >> 16, count = xb - xa;
+            if (m_atlasOpaque && std::abs(std::abs(ax) - 1) < 0.002 && first >= cx0 && first <= cx1) {
+                if (ax > 0 && first + count - 1 <= cx1) {
+                    std::memcpy(row + xa, src + first, size_t(count) * 4);
+                    continue;
+                }
+                if (ax < 0 && first - (count - 1) >= cx0) {
+                    const uint32_t* from = src + first;
+                    for (int i = 0; i < count; ++i)
+                        row[xa + i] = from[-i];
+                    continue;
+                }
+            }
             if (m_atlasOpaque && std::min(fx, fLast) >= (cx0 << 16) && std::max(fx, fLast) < ((cx1 + 1) << 16)) {
                 for (int x = xa; x < xb; ++x, fx += step)
                     row[x] = src[fx >> 16];
@@ -550,6 +570,34 @@ void BookRenderer::drawLeaf(QImage& target)
                 && std::max(tt, tLast) <= tMax;
             if (inside && m_atlasOpaque) {
                 // Every fetch lands inside and every texel is opaque: the common case.
+#if defined(__SSE2__)
+                const __m128i zero = _mm_setzero_si128();
+                const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+                for (int x = xa; x < xb; ++x, s += stepS, tt += stepT, l += stepL, g += stepG) {
+                    const int tx = s >> 16;
+                    const uint32_t* p = strips + size_t(tx >> kStripShift) * stripSize
+                        + size_t(tt >> 16) * kStripPitch + (tx & (kStripWidth - 1));
+                    // Seven-bit weights keep (difference × weight) inside 16-bit lanes.
+                    const int wx = (s >> 9) & 0x7F, wy = (tt >> 9) & 0x7F;
+                    // Texels a, b above and c, d below, as 16-bit lanes: [a | b] and [c | d].
+                    const __m128i ab = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+                    const __m128i cd = _mm_unpacklo_epi8(
+                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + kStripPitch)), zero);
+                    // Down: ab + (cd - ab)·wy / 128, then across the same way.
+                    const __m128i v = _mm_add_epi16(ab,
+                        _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(cd, ab), _mm_set1_epi16(short(wy))), 7));
+                    const __m128i right = _mm_unpackhi_epi64(v, v);
+                    const __m128i h = _mm_add_epi16(v,
+                        _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(right, v), _mm_set1_epi16(short(wx))), 7));
+                    const int shadeK = std::clamp(l >> 8, 0, 255);
+                    const int sheenGrey = std::clamp(g >> 8, 0, 255);
+                    const __m128i lit = _mm_add_epi16(
+                        _mm_srli_epi16(_mm_mullo_epi16(h, _mm_set1_epi16(short(shadeK + (shadeK >> 7)))), 8),
+                        _mm_set1_epi16(short(sheenGrey)));
+                    row[x] = uint32_t(_mm_cvtsi128_si32(_mm_or_si128(_mm_packus_epi16(lit, lit), opaque)));
+                }
+                continue;
+#endif
                 for (int x = xa; x < xb; ++x, s += stepS, tt += stepT, l += stepL, g += stepG) {
                     const uint32_t texel = fetchBilinearInside(strips, stripSize, s, tt);
                     const uint32_t shadeK = uint32_t(std::clamp(l >> 8, 0, 255));

@@ -1,5 +1,6 @@
 #include "quran/presentation/widgets/display_modes/mushaf_page_curl.h"
 
+#include "core/utils/app_colors.h"
 #include "core/utils/mushaf_book_geometry.h"
 #include "core/utils/reader_motion.h"
 #include "core/widgets/patched_preload_page_view.h"
@@ -16,6 +17,7 @@
 #include "support/wait.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 
@@ -167,6 +169,51 @@ TEST_F(PageCurlTest, AFailedPhotographStillLandsAProgrammaticTurn)
     EXPECT_EQ(single->phase(), MushafPageCurl::Phase::idle);
     EXPECT_EQ(single->curl() ? single->curl()->scene().active : false, false);
     EXPECT_EQ(restingPage(), 18.0);
+}
+
+TEST_F(PageCurlTest, TheLeafIsDrawnOverTheBookWhileItIsHeld)
+{
+    // With ZORVA_SHOTS_DIR set the frames are also written there as PNG files.
+    const QByteArray shots = qgetenv("ZORVA_SHOTS_DIR");
+    for (bool dark : { false, true }) {
+        for (const QString language : { QStringLiteral("ar"), QStringLiteral("en") }) {
+            m_args.isDark = dark;
+            m_args.languageCode = language;
+            m_args.textColor = AppColors::getTextColor(dark);
+            MushafPageCurl* spread = show<DualPageView>(10, QSize(1200, 800), false);
+            const QRectF book = MushafPageCurl::spreadBookRect(QSizeF(1200, 800), false, spread->devicePixelRatioF());
+            const QImage resting = m_view->grab().toImage();
+            const QPointF from(book.left() + 40, 400);
+            auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons, quint64 ms) {
+                QMouseEvent event(type, at, m_list->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+                event.setTimestamp(ms);
+                QApplication::sendEvent(m_list, &event);
+                settle();
+            };
+            send(QEvent::MouseButtonPress, from, Qt::LeftButton, 1000);
+            for (int percent : { 25, 50 }) {
+                send(QEvent::MouseMove, from + QPointF(book.width() * percent / 100.0, 0), Qt::LeftButton,
+                    1000 + 20 * percent);
+                ASSERT_EQ(spread->phase(), MushafPageCurl::Phase::turning);
+                auto* overlay = spread->findChild<QWidget*>(QStringLiteral("mushaf_page_curl_overlay"));
+                ASSERT_NE(overlay, nullptr);
+                EXPECT_EQ(overlay->geometry(), book.toAlignedRect());
+                const QImage frame = m_view->grab().toImage();
+                // The leaf changes the book; the desk around it stays as it was.
+                EXPECT_NE(frame.copy(book.toAlignedRect()), resting.copy(book.toAlignedRect()));
+                EXPECT_EQ(frame.pixel(2, 2), resting.pixel(2, 2));
+                if (!shots.isEmpty())
+                    frame.save(QDir(QString::fromLocal8Bit(shots))
+                                   .filePath(QStringLiteral("page_curl_spread_%1_%2_%3.png")
+                                                 .arg(dark ? "dark" : "light", language)
+                                                 .arg(percent)));
+            }
+            // Let go half way without speed: the leaf falls back or goes over; either way the view rests.
+            send(QEvent::MouseButtonRelease, from + QPointF(book.width() * 0.5, 0), Qt::NoButton, 5000);
+            ASSERT_TRUE(untilIdle(spread));
+            EXPECT_EQ(spread->findChild<QWidget*>(QStringLiteral("mushaf_page_curl_overlay")), nullptr);
+        }
+    }
 }
 
 } // namespace
