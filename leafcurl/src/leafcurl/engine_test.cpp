@@ -1,3 +1,4 @@
+#include "leafcurl/curl_test_support.h"
 #include "leafcurl/engine.h"
 
 #include <gtest/gtest.h>
@@ -9,41 +10,13 @@
 namespace leafcurl {
 namespace {
 
-class ManualCurlClock final : public CurlClock {
-public:
-    double nowSeconds() const override { return now; }
-    void startTicking(std::function<void()> tick) override { ticker = std::move(tick); }
-    void stopTicking() override { ticker = nullptr; }
-    // Runs frames of 1/60 s until the ticker stops or the limit is reached.
-    int run(int limit = 600)
-    {
-        int frames = 0;
-        while (ticker && frames < limit) {
-            now += 1.0 / 60.0;
-            auto tick = ticker;
-            tick();
-            ++frames;
-        }
-        return frames;
-    }
-    double now = 100.0;
-    std::function<void()> ticker;
-};
+using testing::ManualCurlClock;
 
-QImage pagesPicture(int width, int height, QColor left, QColor right)
-{
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    painter.fillRect(0, 0, width / 2, height, left);
-    painter.fillRect(width / 2, 0, width - width / 2, height, right);
-    return image;
-}
-
-struct CurlFixture : testing::Test {
+struct CurlFixture : ::testing::Test {
     ManualCurlClock clock;
     BookCurl curl { BookFlipEffects {}.copyWith(), clock };
-    QImage shown = pagesPicture(200, 140, Qt::red, Qt::green);
-    QImage landing = pagesPicture(200, 140, Qt::blue, Qt::yellow);
+    QImage shown = testing::twoPages(200, 140, Qt::red, Qt::green);
+    QImage landing = testing::twoPages(200, 140, Qt::blue, Qt::yellow);
 
     void beginSpread(bool forward, bool withLanding = true, Qt::LayoutDirection dir = Qt::LeftToRight)
     {

@@ -70,7 +70,7 @@ TEST(BookFlipMeshGeometry, MatchesTheIndependentReference)
         mesh.computeNormals();
         mesh.computeShading(effects, 900, 1300);
         const int i = row.vertex;
-        SCOPED_TRACE(testing::Message() << "p " << row.progress << " grab " << row.grab << " side " << row.side
+        SCOPED_TRACE(::testing::Message() << "p " << row.progress << " grab " << row.grab << " side " << row.side
                                         << " vertex " << i);
         EXPECT_NEAR(mesh.worldX[i], row.x, 1e-6);
         EXPECT_NEAR(mesh.worldY[i], row.y, 1e-6);

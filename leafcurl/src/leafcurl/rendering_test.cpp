@@ -1,4 +1,5 @@
 #include "leafcurl/curl_layer.h"
+#include "leafcurl/curl_test_support.h"
 #include "leafcurl/engine.h"
 
 #include <gtest/gtest.h>
@@ -8,29 +9,13 @@
 namespace leafcurl {
 namespace {
 
-class StillCurlClock final : public CurlClock {
-public:
-    double nowSeconds() const override { return 0; }
-    void startTicking(std::function<void()>) override { }
-    void stopTicking() override { }
-};
-
-QImage halves(int width, int height, QColor left, QColor right)
-{
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    painter.fillRect(0, 0, width / 2, height, left);
-    painter.fillRect(width / 2, 0, width - width / 2, height, right);
-    return image;
-}
-
-struct RenderFixture : testing::Test {
-    StillCurlClock clock;
+struct RenderFixture : ::testing::Test {
+    testing::ManualCurlClock clock;
     BookCurl curl { BookFlipEffects {}.copyWith(), clock };
     int repaints = 0;
     BookCurlLayer layer { [this] { ++repaints; } };
-    QImage shown = halves(240, 340, Qt::red, Qt::green);
-    QImage landing = halves(240, 340, Qt::blue, Qt::yellow);
+    QImage shown = testing::twoPages(240, 340, Qt::red, Qt::green);
+    QImage landing = testing::twoPages(240, 340, Qt::blue, Qt::yellow);
 
     QImage frame(int width, int height)
     {

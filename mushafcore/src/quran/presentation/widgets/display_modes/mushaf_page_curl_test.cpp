@@ -89,16 +89,17 @@ protected:
         settle();
         return curl->phase() == MushafPageCurl::Phase::idle;
     }
+    void send(QEvent::Type type, QPointF at, Qt::MouseButtons buttons, quint64 ms)
+    {
+        QMouseEvent event(type, at, m_list->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        event.setTimestamp(ms);
+        QApplication::sendEvent(m_list, &event);
+        settle();
+    }
     // A slow drag of `fraction` of the book's width, to the right.
     void dragRight(MushafPageCurl* curl, double bookWidth, double fraction)
     {
         const QPointF from(50, curl->height() / 2.0);
-        auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons, quint64 ms) {
-            QMouseEvent event(type, at, m_list->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-            event.setTimestamp(ms);
-            QApplication::sendEvent(m_list, &event);
-            settle();
-        };
         send(QEvent::MouseButtonPress, from, Qt::LeftButton, 1000);
         for (int step = 1; step <= 6; ++step)
             send(QEvent::MouseMove, from + QPointF(bookWidth * fraction * step / 6, 0), Qt::LeftButton, 1000 + 300 * step);
@@ -184,12 +185,6 @@ TEST_F(PageCurlTest, TheLeafIsDrawnOverTheBookWhileItIsHeld)
             const QRectF book = MushafPageCurl::spreadBookRect(QSizeF(1200, 800), false, spread->devicePixelRatioF());
             const QImage resting = m_view->grab().toImage();
             const QPointF from(book.left() + 40, 400);
-            auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons, quint64 ms) {
-                QMouseEvent event(type, at, m_list->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-                event.setTimestamp(ms);
-                QApplication::sendEvent(m_list, &event);
-                settle();
-            };
             send(QEvent::MouseButtonPress, from, Qt::LeftButton, 1000);
             for (int percent : { 25, 50 }) {
                 send(QEvent::MouseMove, from + QPointF(book.width() * percent / 100.0, 0), Qt::LeftButton,
