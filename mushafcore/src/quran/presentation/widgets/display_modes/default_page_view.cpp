@@ -2,6 +2,7 @@
 
 #include "core/widgets/patched_preload_page_view.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
+#include "quran/presentation/widgets/display_modes/mushaf_page_curl.h"
 #include "quran/presentation/widgets/display_modes/mushaf_sheet.h"
 #include "quran/presentation/widgets/page_view_build.h"
 
@@ -41,6 +42,24 @@ void ReaderPagedView::adopt(PatchedPreloadPageView* view)
     });
 }
 
+void ReaderPagedView::wrapInCurl(bool enabled, int pagesPerView, std::function<QWidget*(int)> pageBuilder,
+                                 std::function<QRectF(QSizeF)> bookRectFor)
+{
+    MushafPageCurl::Params params;
+    params.enabled = enabled;
+    params.controller = m_pageView->controller();
+    params.pagesPerView = pagesPerView;
+    params.pageBuilder = std::move(pageBuilder);
+    params.bookRectFor = std::move(bookRectFor);
+    // Drags belong to the curl while it is active.
+    if (MushafPageCurl::isActive(this, enabled))
+        m_pageView->setPhysics(PagePhysics::neverScrollable);
+    m_curl = new MushafPageCurl(std::move(params), m_pageView, this);
+    m_curl->setGeometry(rect());
+    if (m_args.ctrl)
+        m_args.ctrl->neighbours().curlTurn = [](bool forward) { return MushafPageCurl::turn(forward); };
+}
+
 void ReaderPagedView::keyPressEvent(QKeyEvent* event)
 {
     if (m_args.ctrl && m_args.ctrl->controlRLByKeyboard(*event))
@@ -58,7 +77,9 @@ void ReaderPagedView::showEvent(QShowEvent* event)
 void ReaderPagedView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_pageView)
+    if (m_curl)
+        m_curl->setGeometry(rect());
+    else if (m_pageView)
         m_pageView->setGeometry(rect());
 }
 
@@ -76,16 +97,20 @@ DefaultPageView::DefaultPageView(const ReaderViewArgs& args, bool verticalChain,
     options.scrollDirection = verticalChain ? Qt::Vertical : Qt::Horizontal;
     options.onPageChanged = args.onPageChanged;
     const ReaderViewArgs itemArgs = args;
-    options.itemBuilder = [itemArgs, verticalChain](int index) -> QWidget* {
+    auto build = [itemArgs, verticalChain](int index) -> QWidget* {
         auto* page = new PageViewBuild(itemArgs, index, true);
         auto* sheet = new MushafSheetLeaf(index, itemArgs.isDark, itemArgs.languageCode, page);
         auto* item = new ChainedPage(verticalChain, sheet);
         item->setObjectName(QStringLiteral("quran_page_%1").arg(index));
         return item;
     };
+    options.itemBuilder = build;
     adopt(PatchedPreloadPageView::builder(std::move(options), this));
     if (verticalChain)
         new NotchTurnsPage(ctrl, m_pageView);
+    else
+        wrapInCurl(ctrl && ctrl->state().pageCurl.get(), 1, build,
+                   [this](QSizeF size) { return MushafSheetLeaf::rectIn(size, devicePixelRatioF()); });
 }
 
 ChainedPage::ChainedPage(bool verticalChain, QWidget* child, QWidget* parent)

@@ -8,11 +8,13 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace mushafcore {
 
 class IPageController;
+class MushafPageCurl;
 class PatchedPreloadPageView;
 class ViewPageController;
 
@@ -31,12 +33,16 @@ protected:
     ReaderPagedView(const ReaderViewArgs& args, QWidget* parent);
     // Puts the page view in place, takes its taps and focus.
     void adopt(PatchedPreloadPageView* view);
+    // Lets the pages turn like paper when the reader asks for it.
+    void wrapInCurl(bool enabled, int pagesPerView, std::function<QWidget*(int)> pageBuilder,
+                    std::function<QRectF(QSizeF)> bookRectFor);
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
     ReaderViewArgs m_args;
     PatchedPreloadPageView* m_pageView = nullptr;
+    MushafPageCurl* m_curl = nullptr;
 };
 
 class DefaultPageView : public ReaderPagedView {

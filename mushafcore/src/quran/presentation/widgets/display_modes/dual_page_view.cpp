@@ -1,5 +1,7 @@
 #include "quran/presentation/widgets/display_modes/dual_page_view.h"
 
+#include "quran/presentation/widgets/display_modes/mushaf_page_curl.h"
+
 #include "core/widgets/patched_preload_page_view.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
 #include "quran/presentation/widgets/display_modes/mushaf_book.h"
@@ -68,14 +70,18 @@ DualPageView::DualPageView(const ReaderViewArgs& args, bool fillsWindow, QWidget
         });
     };
     const ReaderViewArgs itemArgs = pageArgs(args, fillsWindow);
-    options.itemBuilder = [itemArgs, fillsWindow](int index) -> QWidget* {
+    auto build = [itemArgs, fillsWindow](int index) -> QWidget* {
         auto* page = new PageViewBuild(itemArgs, index, true);
         auto* leaf = new MushafBookLeaf(index, fillsWindow, itemArgs.isDark, itemArgs.languageCode, page);
         leaf->setObjectName(QStringLiteral("dual_page_%1").arg(index));
         leaf->setAccessibleName(QString::number(index + 1));
         return leaf;
     };
+    options.itemBuilder = build;
     adopt(PatchedPreloadPageView::builder(std::move(options), this));
+    wrapInCurl(args.ctrl && args.ctrl->state().pageCurl.get(), 2, build, [this, fillsWindow](QSizeF size) {
+        return MushafPageCurl::spreadBookRect(size, fillsWindow, devicePixelRatioF());
+    });
 }
 
 } // namespace mushafcore

@@ -1,0 +1,677 @@
+#include "leafcurl/rendering.h"
+
+#include "leafcurl/scene.h"
+#include "leafcurl/tunables.h"
+
+#include <algorithm>
+#include <chrono>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <cmath>
+#include <cstring>
+
+namespace leafcurl {
+
+namespace {
+
+using RenderClock = std::chrono::steady_clock;
+
+double msSince(RenderClock::time_point& mark)
+{
+    const auto now = RenderClock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - mark).count();
+    mark = now;
+    return ms;
+}
+
+// Premultiplied ARGB pixel scaled by k/256 (k in 0..256).
+inline uint32_t scalePixel(uint32_t p, uint32_t k)
+{
+    const uint32_t rb = (((p & 0x00FF00FFu) * k) >> 8) & 0x00FF00FFu;
+    const uint32_t ag = (((p >> 8) & 0x00FF00FFu) * k) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// Mixes a and b with weight w/256 of b.
+inline uint32_t mixPixel(uint32_t a, uint32_t b, uint32_t w)
+{
+    const uint32_t v = 256 - w;
+    const uint32_t rb = (((a & 0x00FF00FFu) * v + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+    const uint32_t ag = (((a >> 8) & 0x00FF00FFu) * v + ((b >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// Bilinear fetch at 16.16 texel coordinates (texel centres at integers), clamped to the image.
+inline uint32_t fetchBilinear(const uint32_t* bits, int stride, int maxX, int maxY, int32_t fx, int32_t fy)
+{
+    int x0 = fx >> 16, y0 = fy >> 16;
+    const uint32_t wx = (uint32_t(fx) >> 8) & 0xFF, wy = (uint32_t(fy) >> 8) & 0xFF;
+    x0 = std::clamp(x0, 0, maxX);
+    y0 = std::clamp(y0, 0, maxY);
+    const int x1 = std::min(x0 + 1, maxX), y1 = std::min(y0 + 1, maxY);
+    const uint32_t* r0 = bits + y0 * stride;
+    const uint32_t* r1 = bits + y1 * stride;
+    const uint32_t top = mixPixel(r0[x0], r0[x1], wx);
+    const uint32_t bottom = mixPixel(r1[x0], r1[x1], wx);
+    return mixPixel(top, bottom, wy);
+}
+
+// Adds a grey to the colour channels, saturating, and makes the pixel opaque.
+inline uint32_t addGrey(uint32_t p, uint32_t g)
+{
+    uint32_t rb = (p & 0x00FF00FFu) + g * 0x00010001u;
+    uint32_t over = rb & 0x01000100u;
+    rb = (rb | (over - (over >> 8))) & 0x00FF00FFu;
+    uint32_t gg = ((p >> 8) & 0xFFu) + g;
+    gg = gg > 255 ? 255 : gg;
+    return 0xFF000000u | rb | (gg << 8);
+}
+
+// The leaf reads its texture in narrow bands down the page (its triangles are
+// drawn roughly column by column), so the leaf's copy of the atlas is stored in
+// vertical strips: walking down a band then reads memory in order instead of one
+// cache miss per texture row. Each strip repeats its right neighbour's first
+// column, so a bilinear fetch never leaves its strip.
+constexpr int kStripShift = 5;
+constexpr int kStripWidth = 1 << kStripShift;
+constexpr int kStripPitch = kStripWidth + 1;
+
+// Bilinear fetch from the strips with no bounds checks: the caller keeps (x + 1, y + 1) inside.
+inline uint32_t fetchBilinearInside(const uint32_t* strips, size_t stripSize, int32_t fx, int32_t fy)
+{
+    const int x = fx >> 16;
+    const uint32_t* p = strips + size_t(x >> kStripShift) * stripSize + size_t(fy >> 16) * kStripPitch
+        + (x & (kStripWidth - 1));
+    const int stride = kStripPitch;
+    const uint32_t wx = (uint32_t(fx) >> 8) & 0xFF, wy = (uint32_t(fy) >> 8) & 0xFF;
+    const uint32_t w11 = (wx * wy) >> 8, w01 = wx - w11, w10 = wy - w11, w00 = 256 - wx - wy + w11;
+    const uint32_t a = p[0], b = p[1], c = p[stride], d = p[stride + 1];
+    const uint32_t rb = ((a & 0x00FF00FFu) * w00 + (b & 0x00FF00FFu) * w01 + (c & 0x00FF00FFu) * w10
+                            + (d & 0x00FF00FFu) * w11) >> 8;
+    const uint32_t ag = ((a >> 8) & 0x00FF00FFu) * w00 + ((b >> 8) & 0x00FF00FFu) * w01
+        + ((c >> 8) & 0x00FF00FFu) * w10 + ((d >> 8) & 0x00FF00FFu) * w11;
+    return (rb & 0x00FF00FFu) | (ag & 0xFF00FF00u);
+}
+
+inline uint32_t overPixel(uint32_t dst, uint32_t src)
+{
+    const uint32_t a = src >> 24;
+    if (a == 255)
+        return src;
+    return src + scalePixel(dst, 256 - (a + (a >> 7)));
+}
+
+inline int firstCentreAtOrAfter(double x) { return int(std::ceil(x - 0.5)); }
+
+// Three passes of a running box over n samples spaced by `step`, radius r.
+void boxBlur(uint8_t* data, int n, int step, int r, uint8_t* tmp)
+{
+    if (r <= 0 || n <= 1)
+        return;
+    const int window = 2 * r + 1;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int i = 0; i < n; ++i)
+            tmp[i] = data[i * step];
+        int sum = 0;
+        for (int i = -r; i <= r; ++i)
+            sum += (i >= 0 && i < n) ? tmp[i] : 0;
+        for (int i = 0; i < n; ++i) {
+            data[i * step] = uint8_t((sum + window / 2) / window);
+            const int out = i - r, in = i + r + 1;
+            if (out >= 0)
+                sum -= tmp[out];
+            if (in < n)
+                sum += tmp[in];
+        }
+    }
+}
+
+} // namespace
+
+void BookRenderer::releaseAtlas()
+{
+    m_atlasSource = nullptr;
+    m_atlas = QImage();
+    m_strips = {};
+}
+
+const QImage& BookRenderer::atlasFor(const QImage& atlas)
+{
+    if (m_atlasSource != &atlas) {
+        m_atlasSource = &atlas;
+        m_atlas = atlas.format() == QImage::Format_ARGB32_Premultiplied
+            ? atlas
+            : atlas.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const int aw = m_atlas.width(), ah = m_atlas.height();
+        const int stripCount = (aw + kStripWidth - 1) / kStripWidth;
+        m_stripSize = size_t(kStripPitch) * size_t(ah + 1);
+        m_strips.assign(m_stripSize * stripCount, 0);
+        for (int y = 0; y <= ah; ++y) {
+            const auto* line = reinterpret_cast<const uint32_t*>(m_atlas.constScanLine(std::min(y, ah - 1)));
+            for (int strip = 0; strip < stripCount; ++strip) {
+                uint32_t* out = m_strips.data() + strip * m_stripSize + size_t(y) * kStripPitch;
+                for (int k = 0; k < kStripPitch; ++k)
+                    out[k] = line[std::min(strip * kStripWidth + k, aw - 1)];
+            }
+        }
+        m_atlasOpaque = true;
+        for (int y = 0; y < m_atlas.height() && m_atlasOpaque; ++y) {
+            const auto* line = reinterpret_cast<const uint32_t*>(m_atlas.constScanLine(y));
+            uint32_t all = 0xFF000000u;
+            for (int x = 0; x < m_atlas.width(); ++x)
+                all &= line[x];
+            m_atlasOpaque = all == 0xFF000000u;
+        }
+    }
+    return m_atlas;
+}
+
+void BookRenderer::paint(QImage& target, FlipScene& scene, double width, double height, const BookPixelMap& map,
+    BookFrameStages* stages)
+{
+    if (!scene.atlas || !(width > 1) || !(height > 1) || target.isNull()
+        || target.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    auto mark = RenderClock::now();
+    m_scene = &scene;
+    m_map = map;
+    m_width = width;
+    m_height = height;
+    atlasFor(*scene.atlas);
+    BookFlipMesh& mesh = scene.mesh;
+    const bool flat = !(scene.active && scene.side != 0);
+    bool drawable = false;
+    double lift = 0;
+    if (!flat) {
+        mesh.computeWorld(scene.side, width, height, scene.progress, scene.grab);
+        lift = std::clamp(mesh.maxAbsZ() / (0.365 * width), 0.0, 1.0);
+        mesh.project(width, height);
+        drawable = mesh.fallbackCount <= 0.3 * mesh.vertexCount();
+        m_px.resize(2 * size_t(mesh.vertexCount()));
+        for (int i = 0; i < mesh.vertexCount(); ++i) {
+            m_px[2 * i] = float(map.sx * mesh.screenX[i] + map.tx);
+            m_px[2 * i + 1] = float(map.sy * mesh.screenY[i] + map.ty);
+        }
+    }
+    BookFrameStages local;
+    local.geometry = msSince(mark);
+    drawBase(target, !flat && drawable && !scene.noLanding);
+    local.base = msSince(mark);
+    if (flat) {
+        if (scene.effects.bindingShade)
+            drawBindingShade(target);
+    } else if (drawable) {
+        drawCastShadow(target, lift);
+        local.shadow = msSince(mark);
+        mesh.computeNormals();
+        mesh.computeShading(scene.effects, width, height);
+        mesh.depthOrder();
+        local.shading = msSince(mark);
+        drawLeaf(target);
+        local.leaf = msSince(mark);
+        if (scene.effects.bindingShade)
+            drawBindingShade(target);
+        drawEdge(target);
+        local.edge = msSince(mark);
+    }
+    if (stages)
+        *stages = local;
+}
+
+void BookRenderer::blitCell(
+    QImage& target, int cell, const PixelRect& half, int rowFrom, int rowTo, int colFrom, int colTo)
+{
+    const FlipScene& scene = *m_scene;
+    const QRect c = bookFlipCellRect(cell, scene.atlasColumns, scene.cellWidth, scene.cellHeight);
+    // The cell inset by half a pixel, in texel-centre coordinates.
+    const double s0 = c.left() + 0.5, s1 = c.left() + c.width() - 0.5;
+    const double t0 = c.top() + 0.5, t1 = c.top() + c.height() - 0.5;
+    const double px0 = m_map.sx * half.x0 + m_map.tx, px1 = m_map.sx * half.x1 + m_map.tx;
+    const double py0 = m_map.sy * half.y0 + m_map.ty, py1 = m_map.sy * half.y1 + m_map.ty;
+    const int xa = std::max({ 0, colFrom, firstCentreAtOrAfter(std::min(px0, px1)) });
+    const int xb = std::min({ target.width(), colTo, firstCentreAtOrAfter(std::max(px0, px1)) });
+    const int ya = std::max({ 0, rowFrom, firstCentreAtOrAfter(std::min(py0, py1)) });
+    const int yb = std::min({ target.height(), rowTo, firstCentreAtOrAfter(std::max(py0, py1)) });
+    if (xa >= xb || ya >= yb)
+        return;
+    // Texel position (centre at integer) as a linear function of the pixel index.
+    const double ax = (s1 - s0) / (px1 - px0), bx = s0 + (0.5 - px0) * ax - 0.5;
+    const double ay = (t1 - t0) / (py1 - py0), by = t0 + (0.5 - py0) * ay - 0.5;
+    const QImage& atlas = m_atlas;
+    const auto* bits = reinterpret_cast<const uint32_t*>(atlas.constBits());
+    const int stride = int(atlas.bytesPerLine() / 4);
+    const int maxX = atlas.width() - 1, maxY = atlas.height() - 1;
+    const bool nearest = std::abs(std::abs(ax) - 1) < 0.02 && std::abs(std::abs(ay) - 1) < 0.02;
+    const int cx0 = c.left(), cx1 = std::min(c.left() + c.width() - 1, maxX);
+    const int cy0 = c.top(), cy1 = std::min(c.top() + c.height() - 1, maxY);
+    for (int y = ya; y < yb; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(target.scanLine(y));
+        const double ty = ay * y + by;
+        if (nearest) {
+            const int sy = std::clamp(int(std::lround(ty)), cy0, cy1);
+            const uint32_t* src = bits + sy * stride;
+            const int32_t step = int32_t(std::lround(ax * 65536.0));
+            int32_t fx = int32_t(std::lround((ax * xa + bx + 0.5) * 65536.0));
+            const int32_t fLast = fx + step * (xb - 1 - xa);
+            // A page drawn at its own size (the half-pixel inset aside) is a straight copy,
+            // forwards or mirrored; at most the last pixel differs from the stepped fetch.
+            const int first = fx >> 16, count = xb - xa;
+            if (m_atlasOpaque && std::abs(std::abs(ax) - 1) < 0.002 && first >= cx0 && first <= cx1) {
+                if (ax > 0 && first + count - 1 <= cx1) {
+                    std::memcpy(row + xa, src + first, size_t(count) * 4);
+                    continue;
+                }
+                if (ax < 0 && first - (count - 1) >= cx0) {
+                    const uint32_t* from = src + first;
+                    for (int i = 0; i < count; ++i)
+                        row[xa + i] = from[-i];
+                    continue;
+                }
+            }
+            if (m_atlasOpaque && std::min(fx, fLast) >= (cx0 << 16) && std::max(fx, fLast) < ((cx1 + 1) << 16)) {
+                for (int x = xa; x < xb; ++x, fx += step)
+                    row[x] = src[fx >> 16];
+            } else {
+                for (int x = xa; x < xb; ++x, fx += step)
+                    row[x] = overPixel(row[x], src[std::clamp(fx >> 16, cx0, cx1)]);
+            }
+        } else {
+            const int32_t fy = int32_t(std::lround(std::clamp(ty, double(cy0), double(cy1)) * 65536.0));
+            const int32_t step = int32_t(std::lround(ax * 65536.0));
+            int32_t fx = int32_t(std::lround((ax * xa + bx) * 65536.0));
+            for (int x = xa; x < xb; ++x, fx += step) {
+                const int32_t cfx = std::clamp(fx, cx0 << 16, cx1 << 16);
+                row[x] = overPixel(row[x], fetchBilinear(bits, stride, cx1, cy1, cfx, fy));
+            }
+        }
+    }
+}
+
+void BookRenderer::polygonSpans(const std::vector<float>& points, int row, std::vector<Span>& spans)
+{
+    spans.clear();
+    m_crossings.clear();
+    const float yc = row + 0.5f;
+    const size_t n = points.size() / 2;
+    for (size_t i = 0; i < n; ++i) {
+        float ax = points[2 * i], ay = points[2 * i + 1];
+        float bx = points[2 * ((i + 1) % n)], by = points[2 * ((i + 1) % n) + 1];
+        if (ay == by)
+            continue;
+        int dir = 1;
+        if (ay > by) {
+            std::swap(ax, bx);
+            std::swap(ay, by);
+            dir = -1;
+        }
+        if (yc < ay || yc >= by)
+            continue;
+        m_crossings.emplace_back(ax + (yc - ay) * (bx - ax) / (by - ay), dir);
+    }
+    std::sort(m_crossings.begin(), m_crossings.end());
+    int winding = 0;
+    for (size_t i = 0; i < m_crossings.size(); ++i) {
+        const int before = winding;
+        winding += m_crossings[i].second;
+        if (before == 0 && winding != 0)
+            spans.push_back({ m_crossings[i].first, m_crossings[i].first });
+        else if (before != 0 && winding == 0)
+            spans.back().x1 = m_crossings[i].first;
+    }
+}
+
+void BookRenderer::drawBase(QImage& target, bool wake)
+{
+    const FlipScene& scene = *m_scene;
+    const double spine = m_width / 2;
+    const PixelRect left { 0, 0, std::ceil(spine), m_height };
+    const PixelRect right { std::floor(spine), 0, m_width, m_height };
+    const int rows = target.height();
+    if (!wake) {
+        blitCell(target, scene.baseLeftCell, left, 0, rows);
+        blitCell(target, scene.baseRightCell, right, 0, rows);
+        return;
+    }
+    const bool forward = scene.side > 0;
+    const PixelRect& under = forward ? left : right;
+    const PixelRect& other = forward ? right : left;
+    blitCell(target, scene.backCell, under, 0, rows);
+    // The page the leaf leaves stays only between the book's edge and the leaf's free edge.
+    const BookFlipMesh& mesh = scene.mesh;
+    const int cols = mesh.columns();
+    const double x0 = forward ? 0.0 : m_width;
+    m_polygon.clear();
+    m_polygon.push_back(float(m_map.sx * x0 + m_map.tx));
+    m_polygon.push_back(float(m_map.ty));
+    m_polygon.push_back(float(m_map.sx * x0 + m_map.tx));
+    m_polygon.push_back(float(m_map.sy * m_height + m_map.ty));
+    for (int r = mesh.rows() - 1; r >= 0; --r) {
+        const int k = r * cols + cols - 1;
+        m_polygon.push_back(m_px[2 * k]);
+        m_polygon.push_back(m_px[2 * k + 1]);
+    }
+    const int baseUnder = forward ? scene.baseLeftCell : scene.baseRightCell;
+    const int width = target.width();
+    // Pixels of the wake get the uncovered page; edge pixels a blend.
+    for (int y = 0; y < rows; ++y) {
+        polygonSpans(m_polygon, y, m_spans);
+        if (m_spans.empty())
+            continue;
+        auto* row = reinterpret_cast<uint32_t*>(target.scanLine(y));
+        for (const Span& span : m_spans) {
+            const int xa = std::max(0, int(std::floor(span.x0)));
+            const int xb = std::min(width, int(std::ceil(span.x1)));
+            if (xa >= xb)
+                continue;
+            // Keep the old pixels at the two partial ends for blending.
+            const uint32_t keepA = row[xa], keepB = row[xb - 1];
+            blitCell(target, baseUnder, under, y, y + 1, xa, xb);
+            const auto coverage = [&](int x) {
+                const double lo = std::max<double>(x, span.x0), hi = std::min<double>(x + 1, span.x1);
+                return uint32_t(std::clamp(hi - lo, 0.0, 1.0) * 256.0);
+            };
+            row[xa] = mixPixel(keepA, row[xa], coverage(xa));
+            if (xb - 1 != xa)
+                row[xb - 1] = mixPixel(keepB, row[xb - 1], coverage(xb - 1));
+        }
+    }
+    blitCell(target, forward ? scene.baseRightCell : scene.baseLeftCell, other, 0, rows);
+}
+
+void BookRenderer::drawCastShadow(QImage& target, double lift)
+{
+    const double fade = bookFlipCastFade(lift);
+    if (fade <= 0.002)
+        return;
+    FlipScene& scene = *m_scene;
+    BookFlipMesh& mesh = scene.mesh;
+    const double lx = kBookLight[0], ly = kBookLight[1];
+    for (int i = 0; i < mesh.vertexCount(); ++i) {
+        const double t = mesh.worldZ[i] * kBookInvLightZ;
+        double sx = mesh.worldX[i] - t * lx, sy = mesh.worldY[i] - t * ly;
+        if (!std::isfinite(sx) || !std::isfinite(sy))
+            sx = mesh.worldX[i], sy = mesh.worldY[i];
+        mesh.shadowPos[2 * i] = float(sx);
+        mesh.shadowPos[2 * i + 1] = float(sy);
+    }
+    const double sigma = 23.0 * lift + 6.0;
+    const double spine = m_width / 2;
+    // The clip, in drawing space, then in target pixels.
+    const double cx0 = scene.side > 0 ? spine : -sigma, cx1 = scene.side > 0 ? m_width + sigma : spine;
+    double px0 = m_map.sx * cx0 + m_map.tx, px1 = m_map.sx * cx1 + m_map.tx;
+    if (px0 > px1)
+        std::swap(px0, px1);
+    const int xa = std::max(0, firstCentreAtOrAfter(px0)), xb = std::min(target.width(), firstCentreAtOrAfter(px1));
+    const int ya = 0, yb = target.height();
+    if (xa >= xb)
+        return;
+    // The silhouette is blurred at a reduced resolution: the blur hides the steps.
+    const double sigmaPx = sigma * std::abs(m_map.sy);
+    const int factor = std::clamp(int(sigmaPx / 3.0), 1, 4);
+    const int reach = int(std::ceil(3.0 * sigmaPx));
+    const int gx0 = xa - reach, gy0 = ya - reach;
+    const int gw = (xb - xa + 2 * reach) / factor + 2, gh = (yb - ya + 2 * reach) / factor + 2;
+    m_mask.assign(size_t(gw) * gh, 0);
+    m_maskTmp.resize(size_t(std::max(gw, gh)));
+    // Silhouette triangles, non-zero coverage, in mask cells.
+    const auto toMaskX = [&](float x) { return (x - gx0) / factor; };
+    const auto toMaskY = [&](float y) { return (y - gy0) / factor; };
+    const int tris = mesh.triCount();
+    for (int t = 0; t < tris; ++t) {
+        float vx[3], vy[3];
+        for (int k = 0; k < 3; ++k) {
+            const int i = mesh.triIdx[3 * t + k];
+            vx[k] = toMaskX(float(m_map.sx * mesh.shadowPos[2 * i] + m_map.tx));
+            vy[k] = toMaskY(float(m_map.sy * mesh.shadowPos[2 * i + 1] + m_map.ty));
+        }
+        // Sort by y.
+        int o[3] = { 0, 1, 2 };
+        std::sort(o, o + 3, [&](int a, int b) { return vy[a] < vy[b] || (vy[a] == vy[b] && vx[a] < vx[b]); });
+        const float y0 = vy[o[0]], y2 = vy[o[2]];
+        const int ra = std::max(0, firstCentreAtOrAfter(y0)), rb = std::min(gh, firstCentreAtOrAfter(y2));
+        for (int r = ra; r < rb; ++r) {
+            const float yc = r + 0.5f;
+            const auto edgeX = [&](int a, int b) {
+                return vx[a] + (yc - vy[a]) * (vx[b] - vx[a]) / (vy[b] - vy[a]);
+            };
+            const float xl = edgeX(o[0], o[2]);
+            const float xr = yc < vy[o[1]] ? edgeX(o[0], o[1]) : edgeX(o[1], o[2]);
+            const int ca = std::max(0, firstCentreAtOrAfter(std::min(xl, xr)));
+            const int cb = std::min(gw, firstCentreAtOrAfter(std::max(xl, xr)));
+            if (ca < cb)
+                std::fill(m_mask.begin() + size_t(r) * gw + ca, m_mask.begin() + size_t(r) * gw + cb, uint8_t(255));
+        }
+    }
+    // A Gaussian of σ is close to three box passes of this radius.
+    const double sigmaMask = sigmaPx / factor;
+    const int radius = std::max(0, int(std::lround((std::sqrt(4.0 * sigmaMask * sigmaMask + 1.0) - 1.0) / 2.0)));
+    for (int r = 0; r < gh; ++r)
+        boxBlur(m_mask.data() + size_t(r) * gw, gw, 1, radius, m_maskTmp.data());
+    for (int c = 0; c < gw; ++c)
+        boxBlur(m_mask.data() + c, gh, gw, radius, m_maskTmp.data());
+    const double opacity = bookFlipUmbra() * fade;
+    const uint32_t strength = uint32_t(std::lround(opacity * 256.0));
+    m_maskRow.resize(size_t(gw));
+    for (int y = ya; y < yb; ++y) {
+        const float my = (y + 0.5f - gy0) / factor - 0.5f;
+        const int m0 = std::clamp(int(std::floor(my)), 0, gh - 1), m1 = std::min(m0 + 1, gh - 1);
+        const float wy = std::clamp(my - m0, 0.0f, 1.0f);
+        const uint8_t* r0 = m_mask.data() + size_t(m0) * gw;
+        const uint8_t* r1 = m_mask.data() + size_t(m1) * gw;
+        bool any = false;
+        for (int c = 0; c < gw; ++c) {
+            m_maskRow[c] = r0[c] + (r1[c] - r0[c]) * wy;
+            any |= m_maskRow[c] > 0;
+        }
+        if (!any)
+            continue;
+        auto* row = reinterpret_cast<uint32_t*>(target.scanLine(y));
+        // Per mask cell: the darkening at its left pixel and its step per pixel (8.8),
+        // so each pixel costs one add and one scale.
+        for (int c = 0; c + 1 < gw; ++c) {
+            const float m0 = m_maskRow[c], m1 = m_maskRow[c + 1];
+            if (m0 <= 0 && m1 <= 0)
+                continue;
+            const int pa = std::max(xa, gx0 + c * factor + factor / 2);
+            const int pb = std::min(xb, gx0 + (c + 1) * factor + factor / 2);
+            if (pa >= pb)
+                continue;
+            const float per = (m1 - m0) / factor;
+            const float start = m0 + per * (pa + 0.5f - (gx0 + c * factor + factor * 0.5f));
+            int32_t level = int32_t(start * strength);
+            const int32_t step = int32_t(per * strength);
+            for (int x = pa; x < pb; ++x, level += step) {
+                const uint32_t darken = uint32_t(std::clamp(level >> 8, 0, 256));
+                row[x] = scalePixel(row[x], 256 - darken);
+            }
+        }
+    }
+}
+
+void BookRenderer::drawLeaf(QImage& target)
+{
+    FlipScene& scene = *m_scene;
+    const BookFlipMesh& mesh = scene.mesh;
+    const QRect front = bookFlipCellRect(scene.frontCell, scene.atlasColumns, scene.cellWidth, scene.cellHeight);
+    const QRect back = bookFlipCellRect(scene.backCell, scene.atlasColumns, scene.cellWidth, scene.cellHeight);
+    const auto* bits = reinterpret_cast<const uint32_t*>(m_atlas.constBits());
+    const int stride = int(m_atlas.bytesPerLine() / 4);
+    const int maxX = m_atlas.width() - 1, maxY = m_atlas.height() - 1;
+    const int width = target.width(), height = target.height();
+    const uint32_t* strips = m_strips.data();
+    const size_t stripSize = m_stripSize;
+    const std::vector<int32_t>& order = mesh.order();
+    for (int32_t t : order) {
+        const int i0 = mesh.triIdx[3 * t], i1 = mesh.triIdx[3 * t + 1], i2 = mesh.triIdx[3 * t + 2];
+        const double area = (mesh.screenX[i1] - mesh.screenX[i0]) * (mesh.screenY[i2] - mesh.screenY[i0])
+            - (mesh.screenX[i2] - mesh.screenX[i0]) * (mesh.screenY[i1] - mesh.screenY[i0]);
+        const bool frontShows = scene.side > 0 ? area >= 0 : area < 0;
+        const QRect& cell = frontShows ? front : back;
+        const bool mirrored = (scene.side > 0 && !frontShows) || (scene.side < 0 && frontShows);
+        const int idx[3] = { i0, i1, i2 };
+        double X[3], Y[3], S[3], T[3], L[3], G[3];
+        for (int k = 0; k < 3; ++k) {
+            const int i = idx[k];
+            X[k] = m_px[2 * i];
+            Y[k] = m_px[2 * i + 1];
+            const double u = mirrored ? 1.0 - mesh.uNorm[i] : mesh.uNorm[i];
+            // Texel-centre coordinates: half a texel in from the cell edge is a centre.
+            S[k] = cell.left() + u * (cell.width() - 1);
+            T[k] = cell.top() + mesh.vNorm[i] * (cell.height() - 1);
+            L[k] = std::clamp(std::round(mesh.shade[i] * 255.0), 0.0, 255.0);
+            G[k] = std::clamp(std::round(mesh.sheen[i] * 255.0), 0.0, 255.0);
+        }
+        const double det = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+        if (std::abs(det) < 1e-9)
+            continue;
+        // Screen-space gradients of each attribute over the triangle.
+        const auto grad = [&](const double* a, double& ddx, double& ddy) {
+            ddx = ((a[1] - a[0]) * (Y[2] - Y[0]) - (a[2] - a[0]) * (Y[1] - Y[0])) / det;
+            ddy = ((a[2] - a[0]) * (X[1] - X[0]) - (a[1] - a[0]) * (X[2] - X[0])) / det;
+        };
+        double dSx, dSy, dTx, dTy, dLx, dLy, dGx, dGy;
+        grad(S, dSx, dSy);
+        grad(T, dTx, dTy);
+        grad(L, dLx, dLy);
+        grad(G, dGx, dGy);
+        int o[3] = { 0, 1, 2 };
+        std::sort(o, o + 3, [&](int a, int b) { return Y[a] < Y[b] || (Y[a] == Y[b] && X[a] < X[b]); });
+        const int ra = std::max(0, firstCentreAtOrAfter(Y[o[0]]));
+        const int rb = std::min(height, firstCentreAtOrAfter(Y[o[2]]));
+        const int32_t stepS = int32_t(std::lround(dSx * 65536.0)), stepT = int32_t(std::lround(dTx * 65536.0));
+        const int32_t stepL = int32_t(std::lround(dLx * 256.0)), stepG = int32_t(std::lround(dGx * 256.0));
+        // Inverse slopes of the long edge and the two short ones, set up once.
+        const auto slope = [&](int a, int b) { return Y[b] != Y[a] ? (X[b] - X[a]) / (Y[b] - Y[a]) : 0.0; };
+        const double kLong = slope(o[0], o[2]), kTop = slope(o[0], o[1]), kBottom = slope(o[1], o[2]);
+        // Attribute values at the pixel origin, so a row start is two multiply-adds each.
+        const double s00 = (S[0] - dSx * X[0] - dSy * Y[0]) * 65536.0, ds = dSx * 65536.0, dsy = dSy * 65536.0;
+        const double t00 = (T[0] - dTx * X[0] - dTy * Y[0]) * 65536.0, dt = dTx * 65536.0, dty = dTy * 65536.0;
+        const double l00 = (L[0] - dLx * X[0] - dLy * Y[0]) * 256.0, dl = dLx * 256.0, dly = dLy * 256.0;
+        const double g00 = (G[0] - dGx * X[0] - dGy * Y[0]) * 256.0, dg = dGx * 256.0, dgy = dGy * 256.0;
+        for (int y = ra; y < rb; ++y) {
+            const double yc = y + 0.5;
+            const double xl0 = X[o[0]] + (yc - Y[o[0]]) * kLong;
+            const double xr0 = yc < Y[o[1]] ? X[o[0]] + (yc - Y[o[0]]) * kTop : X[o[1]] + (yc - Y[o[1]]) * kBottom;
+            const int xa = std::max(0, firstCentreAtOrAfter(std::min(xl0, xr0)));
+            const int xb = std::min(width, firstCentreAtOrAfter(std::max(xl0, xr0)));
+            if (xa >= xb)
+                continue;
+            const double px = xa + 0.5;
+            int32_t s = int32_t(std::floor(s00 + ds * px + dsy * yc + 0.5));
+            int32_t tt = int32_t(std::floor(t00 + dt * px + dty * yc + 0.5));
+            int32_t l = int32_t(l00 + dl * px + dly * yc + 0.5);
+            int32_t g = int32_t(g00 + dg * px + dgy * yc + 0.5);
+            auto* row = reinterpret_cast<uint32_t*>(target.scanLine(y));
+            const int32_t sLast = s + stepS * (xb - 1 - xa), tLast = tt + stepT * (xb - 1 - xa);
+            const int32_t sMax = (maxX - 1) << 16, tMax = (maxY - 1) << 16;
+            const bool inside = std::min(s, sLast) >= 0 && std::max(s, sLast) <= sMax && std::min(tt, tLast) >= 0
+                && std::max(tt, tLast) <= tMax;
+            if (inside && m_atlasOpaque) {
+                // Every fetch lands inside and every texel is opaque: the common case.
+#if defined(__SSE2__)
+                const __m128i zero = _mm_setzero_si128();
+                const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+                for (int x = xa; x < xb; ++x, s += stepS, tt += stepT, l += stepL, g += stepG) {
+                    const int tx = s >> 16;
+                    const uint32_t* p = strips + size_t(tx >> kStripShift) * stripSize
+                        + size_t(tt >> 16) * kStripPitch + (tx & (kStripWidth - 1));
+                    // Seven-bit weights keep (difference × weight) inside 16-bit lanes.
+                    const int wx = (s >> 9) & 0x7F, wy = (tt >> 9) & 0x7F;
+                    // Texels a, b above and c, d below, as 16-bit lanes: [a | b] and [c | d].
+                    const __m128i ab = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+                    const __m128i cd = _mm_unpacklo_epi8(
+                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + kStripPitch)), zero);
+                    // Down: ab + (cd - ab)·wy / 128, then across the same way.
+                    const __m128i v = _mm_add_epi16(ab,
+                        _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(cd, ab), _mm_set1_epi16(short(wy))), 7));
+                    const __m128i right = _mm_unpackhi_epi64(v, v);
+                    const __m128i h = _mm_add_epi16(v,
+                        _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(right, v), _mm_set1_epi16(short(wx))), 7));
+                    const int shadeK = std::clamp(l >> 8, 0, 255);
+                    const int sheenGrey = std::clamp(g >> 8, 0, 255);
+                    const __m128i lit = _mm_add_epi16(
+                        _mm_srli_epi16(_mm_mullo_epi16(h, _mm_set1_epi16(short(shadeK + (shadeK >> 7)))), 8),
+                        _mm_set1_epi16(short(sheenGrey)));
+                    row[x] = uint32_t(_mm_cvtsi128_si32(_mm_or_si128(_mm_packus_epi16(lit, lit), opaque)));
+                }
+                continue;
+#endif
+                for (int x = xa; x < xb; ++x, s += stepS, tt += stepT, l += stepL, g += stepG) {
+                    const uint32_t texel = fetchBilinearInside(strips, stripSize, s, tt);
+                    const uint32_t shadeK = uint32_t(std::clamp(l >> 8, 0, 255));
+                    const uint32_t lit = scalePixel(texel, shadeK + (shadeK >> 7));
+                    row[x] = addGrey(lit, uint32_t(std::clamp(g >> 8, 0, 255)));
+                }
+                continue;
+            }
+            for (int x = xa; x < xb; ++x, s += stepS, tt += stepT, l += stepL, g += stepG) {
+                const uint32_t texel = fetchBilinear(bits, stride, maxX, maxY, s, tt);
+                const uint32_t shadeK = uint32_t(std::clamp(l >> 8, 0, 255));
+                // The shade is an opaque grey: it darkens the colour, never the coverage.
+                const uint32_t lit = (scalePixel(texel, shadeK + (shadeK >> 7)) & 0x00FFFFFFu) | (texel & 0xFF000000u);
+                const uint32_t sheenGrey = uint32_t(std::clamp(g >> 8, 0, 255));
+                row[x] = addGrey(overPixel(row[x], lit), sheenGrey);
+            }
+        }
+    }
+}
+
+void BookRenderer::drawEdge(QImage& target)
+{
+    const BookFlipMesh& mesh = m_scene->mesh;
+    const int cols = mesh.columns();
+    const float halfWidth = float(bookFlipEdgeWidth() * std::abs(m_map.sy) / 2.0);
+    const uint32_t keep = 256 - 0x33;
+    for (int r = 0; r + 1 < mesh.rows(); ++r) {
+        const int a = r * cols + cols - 1, b = (r + 1) * cols + cols - 1;
+        const float ax = m_px[2 * a], ay = m_px[2 * a + 1], bx = m_px[2 * b], by = m_px[2 * b + 1];
+        const float len = std::hypot(bx - ax, by - ay);
+        if (!(len > 1e-4f))
+            continue;
+        const float nx = -(by - ay) / len * halfWidth, ny = (bx - ax) / len * halfWidth;
+        m_polygon = { ax + nx, ay + ny, bx + nx, by + ny, bx - nx, by - ny, ax - nx, ay - ny };
+        const int ya = std::max(0, int(std::floor(std::min({ ay, by }) - halfWidth)));
+        const int yb = std::min(target.height(), int(std::ceil(std::max({ ay, by }) + halfWidth)) + 1);
+        for (int y = ya; y < yb; ++y) {
+            polygonSpans(m_polygon, y, m_spans);
+            auto* row = reinterpret_cast<uint32_t*>(target.scanLine(y));
+            for (const Span& span : m_spans) {
+                const int xa = std::max(0, int(std::floor(span.x0)));
+                const int xb = std::min(target.width(), int(std::ceil(span.x1)));
+                for (int x = xa; x < xb; ++x) {
+                    const double cover = std::clamp(std::min<double>(x + 1, span.x1) - std::max<double>(x, span.x0), 0.0, 1.0);
+                    const uint32_t k = 256 - uint32_t((256 - keep) * cover);
+                    row[x] = scalePixel(row[x], k);
+                }
+            }
+        }
+    }
+}
+
+void BookRenderer::drawBindingShade(QImage& target)
+{
+    // A band of 0x33 black across the spine, softened by a Gaussian of σ 0.024·W.
+    const double spine = m_width / 2, sigma = 0.024 * m_width;
+    const double lo = spine - 0.02 * m_width, hi = spine + 0.02 * m_width;
+    const int width = target.width();
+    m_bindingRow.assign(size_t(width), 0);
+    bool any = false;
+    for (int x = 0; x < width; ++x) {
+        const double dx = (x + 0.5 - m_map.tx) / m_map.sx;
+        const double cover = 0.5 * (std::erf((hi - dx) / (sigma * std::sqrt(2.0))) - std::erf((lo - dx) / (sigma * std::sqrt(2.0))));
+        m_bindingRow[x] = uint16_t(std::lround(cover * 0x33));
+        any |= m_bindingRow[x] > 0;
+    }
+    if (!any)
+        return;
+    for (int y = 0; y < target.height(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(target.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            if (m_bindingRow[x])
+                row[x] = scalePixel(row[x], 256 - m_bindingRow[x]);
+    }
+}
+
+} // namespace leafcurl

@@ -1,0 +1,71 @@
+#pragma once
+// A CPU painter for one frame of a page turn: the flat half-books under the
+// leaf, the blurred shadow the leaf casts, the leaf as shaded, textured
+// triangles with an additive sheen, and the line along its free edge. All
+// working buffers are kept between frames.
+
+#include <QImage>
+
+#include <cstdint>
+#include <vector>
+
+namespace leafcurl {
+
+class FlipScene;
+
+// Maps the book's drawing space onto target pixels: px = sx·x + tx, py = sy·y + ty.
+struct BookPixelMap {
+    double sx = 1, tx = 0, sy = 1, ty = 0;
+};
+
+// Where a frame's time went, in milliseconds.
+struct BookFrameStages {
+    double geometry = 0, base = 0, shadow = 0, shading = 0, leaf = 0, edge = 0;
+};
+
+class BookRenderer {
+public:
+    // Paints the scene's book of width × height drawing units into `target`
+    // (ARGB32 premultiplied); nothing outside the target is touched.
+    void paint(QImage& target, FlipScene& scene, double width, double height, const BookPixelMap& map,
+        BookFrameStages* stages = nullptr);
+    // Forgets the atlas it prepared; the next leaf prepares it again.
+    void releaseAtlas();
+    const QImage* preparedAtlas() const { return m_atlasSource; }
+
+    struct Span {
+        float x0, x1;
+    };
+
+private:
+    struct PixelRect {
+        double x0, y0, x1, y1;
+    };
+    void blitCell(QImage& target, int cell, const PixelRect& half, int rowFrom, int rowTo, int colFrom = 0,
+        int colTo = 1 << 30);
+    void drawBase(QImage& target, bool wake);
+    void drawCastShadow(QImage& target, double lift);
+    void drawLeaf(QImage& target);
+    void drawEdge(QImage& target);
+    void drawBindingShade(QImage& target);
+    void polygonSpans(const std::vector<float>& points, int row, std::vector<Span>& spans);
+    const QImage& atlasFor(const QImage& atlas);
+
+    FlipScene* m_scene = nullptr;
+    BookPixelMap m_map;
+    double m_width = 0, m_height = 0;
+    const QImage* m_atlasSource = nullptr;
+    QImage m_atlas;
+    bool m_atlasOpaque = false;
+    std::vector<uint32_t> m_strips; // the atlas in vertical strips, for the leaf
+    size_t m_stripSize = 0;
+    std::vector<float> m_px; // vertex positions in target pixels
+    std::vector<float> m_polygon;
+    std::vector<Span> m_spans;
+    std::vector<std::pair<float, int>> m_crossings;
+    std::vector<uint8_t> m_mask, m_maskTmp;
+    std::vector<float> m_maskRow;
+    std::vector<uint16_t> m_bindingRow;
+};
+
+} // namespace leafcurl
