@@ -110,7 +110,9 @@ TEST_F(QuranLibraryScreenTest, APageReportRunsAfterTheFrameEveryTimeAndStoresThe
     settle();
     reader.reportPage(41, &view);
     settle();
-    EXPECT_EQ(m_reported, (std::vector<int>{41, 41}));
+    // The view on screen may report pages of its own meanwhile; both of these came through.
+    EXPECT_EQ(std::count(m_reported.begin(), m_reported.end(), 41), 2);
+    EXPECT_EQ(m_reported.back(), 41);
     EXPECT_EQ(m_ctrl->state().currentPage.get(), 42);
     EXPECT_EQ(m_box.get(QLatin1String(StorageConstants::kLastPage)), nlohmann::ordered_json(42));
 }
@@ -214,7 +216,8 @@ protected:
     {
         QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
         QApplication::sendEvent(m_screen->pageView(), &press);
-        QTest::qWaitFor([this] { return !m_ctrl->turnInProgress() && list() && !list()->isScrolling(); }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !m_ctrl->turnInProgress() && list() && !list()->isScrolling(); },
+                                    5000));
         settle();
     }
     // The page the view shows: the item its scroll position holds.

@@ -228,10 +228,12 @@ TEST_F(PagedListTest, AnAnimatedTurnEndsWhenItsViewGoes)
     auto controller = std::make_shared<ViewPageController>(5, 1.0);
     makeOn(controller, Qt::Horizontal, Qt::RightToLeft);
     bool ended = false;
-    auto turn = [&]() -> QCoro::Task<> {
+    // The coroutine's captures live in the lambda, which must outlive the turn.
+    const auto waitForTurn = [&]() -> QCoro::Task<> {
         co_await controller->animateToPage(6, QEasingCurve::OutCubic, std::chrono::milliseconds(5000));
         ended = true;
-    }();
+    };
+    auto turn = waitForTurn();
     EXPECT_TRUE(controller->isScrolling());
     m_view.reset();
     settle();
