@@ -47,6 +47,7 @@ ReaderViewChoice ReaderViewChoice::of(bool autoScrollRunning, PageFlow flow, boo
 QuranLibraryScreen::QuranLibraryScreen(QuranCtrl& ctrl, AutoScrollCtrl& autoScroll, Options options, QWidget* parent)
     : QWidget(parent), m_ctrl(ctrl), m_autoScroll(autoScroll), m_options(std::move(options))
 {
+    BookmarksCtrl::instance().attach(m_ctrl.selection());
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Whoever shows the reader's views gives it controllers those views attach to.

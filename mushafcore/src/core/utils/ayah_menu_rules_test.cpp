@@ -23,7 +23,7 @@ TEST(AyahMenuRules, CardStandsBesideTheTapInsideTheSafeArea)
         {"near the bottom: above", {1000, 800}, {}, {500, 700}, 400, {154, 294, 340, 400}},
         {"top-left corner: clamped", {1000, 800}, {}, {2, 2}, 400, {10, 10, 340, 400}},
         {"corner with insets", {1000, 800}, {20, 30, 0, 0}, {2, 2}, 400, {30, 40, 340, 400}},
-        {"bottom-right corner", {1000, 800}, {}, {998, 798}, 400, {650, 392, 340, 400}},
+        {"bottom-right corner", {1000, 800}, {}, {998, 798}, 400, {650, 390, 340, 400}},
         {"right inset pushes it in", {1000, 800}, {0, 0, 100, 0}, {80, 100}, 200, {86, 106, 340, 200}},
         {"narrow window", {300, 800}, {}, {150, 100}, 400, {10, 106, 280, 400}},
         {"narrow with insets", {400, 800}, {30, 0, 30, 0}, {200, 100}, 100, {40, 106, 320, 100}},

@@ -1,6 +1,9 @@
 #include "quran/bookmarks/bookmarks_ctrl.h"
 
+#include "quran/presentation/controllers/quran/reader_selection.h"
 #include "quran/quran_repository.h"
+
+#include <QPointer>
 
 #include <QRegularExpression>
 
@@ -110,6 +113,17 @@ void BookmarksCtrl::placeBookmarks(const std::vector<AyahModel>& ayahs, quint32 
         add(made);
     }
     save();
+}
+
+void BookmarksCtrl::attach(ReaderSelection& selection)
+{
+    QPointer<BookmarksCtrl> self(this);
+    selection.setPlaceBookmarks([self](const std::vector<AyahModel>& ayahs, quint32 colour,
+                                       std::optional<int> replaceId,
+                                       const std::function<QString(const AyahModel&)>& surahNameOf) {
+        if (self)
+            self->placeBookmarks(ayahs, colour, replaceId, surahNameOf);
+    });
 }
 
 void BookmarksCtrl::removeBookmark(int id)

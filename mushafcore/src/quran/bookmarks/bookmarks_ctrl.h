@@ -14,6 +14,8 @@
 
 namespace mushafcore {
 
+class ReaderSelection;
+
 class BookmarksCtrl : public QObject {
     Q_OBJECT
 public:
@@ -43,6 +45,9 @@ public:
     void removeBookmark(int id);
     // A label given (trimmed, white space folded, at most 40 characters) or cleared.
     void setLabel(int id, const QString& label);
+
+    // Makes this the controller that bookmarks the reader's selection.
+    void attach(ReaderSelection& selection);
 
     static QString normalizedLabel(const QString& label);
 
