@@ -229,7 +229,9 @@ protected:
             text.setFont(m_font);
             text.setPen(m_colour);
             text.setLayoutDirection(Qt::RightToLeft);
-            text.drawText(QRectF(QPointF(0, 0), inner.size()), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+            // The line starts at the right edge, so its beginning shows.
+            text.drawText(QRectF(QPointF(0, 0), inner.size()),
+                          Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                           m_text);
             // Fully shown up to 72 % of the width from the right, transparent at the left edge.
             QLinearGradient mask(inner.width(), 0, 0, 0);
@@ -337,11 +339,10 @@ AyahMenuDialog::AyahMenuDialog(QuranCtrl& ctrl, BookmarksCtrl& bookmarks, AyahMe
             pop();
     });
 
-    m_fade = new QGraphicsOpacityEffect(this);
-    setGraphicsEffect(m_fade);
-    if (ReaderMotion::animationsDisabled()) {
-        m_fade->setOpacity(1);
-    } else {
+    // The fade's effect lives only while it runs: an opaque card needs none.
+    if (!ReaderMotion::animationsDisabled()) {
+        m_fade = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(m_fade);
         m_fade->setOpacity(0);
         m_fadeIn = new QVariantAnimation(this);
         m_fadeIn->setStartValue(0.0);
@@ -352,7 +353,10 @@ AyahMenuDialog::AyahMenuDialog(QuranCtrl& ctrl, BookmarksCtrl& bookmarks, AyahMe
             if (m_fadeIn->state() == QAbstractAnimation::Running)
                 m_fade->setOpacity(value.toDouble());
         });
-        connect(m_fadeIn, &QVariantAnimation::finished, this, [this] { m_fade->setOpacity(1); });
+        connect(m_fadeIn, &QVariantAnimation::finished, this, [this] {
+            setGraphicsEffect(nullptr);
+            m_fade = nullptr;
+        });
         m_fadeIn->start();
     }
 }
@@ -376,18 +380,15 @@ void AyahMenuDialog::build()
     const MenuColors c = menuColors(m_args.isDark, m_style.color);
     m_card = new Card(c.surface, this);
     m_card->setLayoutDirection(qlIsRtl(m_lang) ? Qt::RightToLeft : Qt::LeftToRight);
-    auto* shadow = new QGraphicsDropShadowEffect(m_card);
-    shadow->setBlurRadius(32);
-    shadow->setOffset(0, 12);
-    shadow->setColor(withOpacity(Qt::black, m_args.isDark ? 0.5 : 0.16));
-    m_card->setGraphicsEffect(shadow);
 
     auto* scroll = new QScrollArea(m_card);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The card paints the surface; nothing of the scroll area may cover it.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } "
+                                         "QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_content = new QWidget();
     m_content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(m_content);
@@ -630,6 +631,29 @@ void AyahMenuDialog::place()
 }
 
 void AyahMenuDialog::resizeEvent(QResizeEvent*) { place(); }
+
+void AyahMenuDialog::paintEvent(QPaintEvent*)
+{
+    if (!m_card)
+        return;
+    // Two soft shadows under the card, each a stack of widening faint outlines.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    struct Shadow {
+        qreal opacity, dy, blur;
+    };
+    const Shadow shadows[] = {{m_args.isDark ? 0.50 : 0.16, 12, 32}, {m_args.isDark ? 0.30 : 0.06, 2, 6}};
+    for (const Shadow& shadow : shadows) {
+        const int steps = 8;
+        for (int i = steps; i >= 1; --i) {
+            const qreal spread = shadow.blur / 2 * i / steps;
+            const QRectF box = QRectF(m_card->geometry()).translated(0, shadow.dy).adjusted(-spread, -spread, spread, spread);
+            painter.setBrush(withOpacity(Qt::black, shadow.opacity / steps));
+            painter.drawRoundedRect(box, 18 + spread, 18 + spread);
+        }
+    }
+}
 
 bool AyahMenuDialog::eventFilter(QObject* watched, QEvent* event)
 {

@@ -1,5 +1,6 @@
 #include "quran/presentation/widgets/ayah_menu_dialog.h"
 
+#include "core/utils/reader_icons.h"
 #include "core/utils/reader_motion.h"
 #include "pages/quran_library_screen.h"
 #include "quran/bookmarks/bookmarks_ctrl.h"
@@ -75,6 +76,8 @@ protected:
         Mushaf1405::instance().resetForTests();
         ReaderBox::setCurrent(&m_box);
         ReaderMotion::setAnimationsDisabled(true);
+        ReaderIcons::setMaterialFolder(::test::buildDir()
+                                       + QStringLiteral("/npm/node_modules/@material-design-icons/svg/round"));
         QuranCtrl::Dependencies deps;
         deps.loadQuranText = [] { return menuSurahs(); };
         deps.loadLayout = [] { return menuLayout(); };
@@ -382,6 +385,44 @@ TEST_F(AyahMenuTest, ARightClickOnAPageOfTheReaderScreenOpensTheMenu)
     EXPECT_EQ(m_ctrl->selection().selectedAyahs(), (std::vector<int>{uq(1, 3)}));
     menu->close();
     settle();
+}
+
+// The card in both languages, light and dark: its surface is the palette's
+// background lifted toward white, and with ZORVA_SHOTS_DIR set each still is
+// also written there.
+TEST_F(AyahMenuTest, StillsInBothLanguagesLightAndDark)
+{
+    m_bookmarks->placeBookmark(uq(2, 255), 255, 0xAAF36077u, 42, std::nullopt, QStringLiteral("البقرة"));
+    const QByteArray dir = qgetenv("ZORVA_SHOTS_DIR");
+    for (const bool dark : {false, true}) {
+        for (const QString& lang : {QStringLiteral("ar"), QStringLiteral("en")}) {
+            AyahMenuArgs args;
+            args.ayah = m_ctrl->getAyahByUq(uq(2, 255));
+            args.tapPosition = m_window->mapToGlobal(QPoint(700, 120));
+            args.opener = m_window.get();
+            args.languageCode = lang;
+            args.isDark = dark;
+            AyahMenuDialog* menu = AyahMenuDialog::showAyahMenuDialog(*m_ctrl, *m_bookmarks, args);
+            ASSERT_NE(menu, nullptr);
+            settle();
+            const QImage still = m_window->grab().toImage();
+            const QRect card = menu->card()->geometry();
+            const QColor surface = still.pixelColor(card.center().x(), card.top() + 4);
+            EXPECT_EQ(surface.lightness() > 128, !dark) << lang.toStdString();
+            if (!dir.isEmpty())
+                still.copy(card.adjusted(-20, -20, 20, 40))
+                    .save(QDir(QString::fromLocal8Bit(dir))
+                              .filePath(QStringLiteral("ayah_menu_%1_%2.png").arg(lang, dark ? "dark" : "light")));
+            menu->close();
+            settle();
+        }
+    }
+    if (!dir.isEmpty()) {
+        showVerseImageDialog(m_window.get(), m_ctrl->selection().buildSelectionShareEntries(m_ctrl->getAyahByUq(uq(112, 1))));
+        settle();
+        if (auto* dialog = topDialog<QDialog>(QStringLiteral("verseImageDialog")))
+            dialog->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("verse_image_dialog.png")));
+    }
 }
 
 } // namespace

@@ -203,7 +203,9 @@ QDialog* showVerseImageDialog(QWidget* context, const std::vector<VerseShareEntr
                                                "border-radius: 18px; }"));
             auto* cancel = new QPushButton(qlPick(lang, QStringLiteral("إلغاء"), QStringLiteral("Cancel")), content);
             cancel->setFlat(true);
-            cancel->setStyleSheet(QStringLiteral("QPushButton { color: white; padding: 12px 16px; }"));
+            // No scrim darkens the window behind reader dialogs here: the white label gets a dim backing.
+            cancel->setStyleSheet(QStringLiteral("QPushButton { color: white; padding: 12px 16px; "
+                                                 "background: rgba(0,0,0,110); border-radius: 18px; }"));
             row->addWidget(save);
             row->addSpacing(12);
             row->addWidget(cancel);
