@@ -70,6 +70,8 @@ QDialog* showZorvaDialog(const std::function<QWidget*(QDialog* dialog)>& builder
     dialog->setAccessibleName(options.semanticLabel.isEmpty() ? QStringLiteral("Dialog") : options.semanticLabel);
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The limits win over what the content asks for; it scrolls or clips itself.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     if (QWidget* content = builder(dialog))
         layout->addWidget(content);
 
@@ -77,9 +79,10 @@ QDialog* showZorvaDialog(const std::function<QWidget*(QDialog* dialog)>& builder
     // 16 px from the window's sides, 24 px from its top and bottom.
     const int maxW = int(std::min(limit.width(), qreal(window->width() - 32)));
     const int maxH = int(std::min(limit.height(), qreal(window->height() - 48)));
-    dialog->setMaximumSize(std::max(0, maxW), std::max(0, maxH));
-    dialog->adjustSize();
-    const QSize size = dialog->size().boundedTo(dialog->maximumSize());
+    const QSize limitSize(std::max(0, maxW), std::max(0, maxH));
+    const QSize size = dialog->sizeHint().expandedTo(QSize(1, 1)).boundedTo(limitSize);
+    dialog->setMinimumSize(0, 0);
+    dialog->setMaximumSize(limitSize);
     const QPoint centre = window->mapToGlobal(window->rect().center());
     dialog->setGeometry(QRect(centre - QPoint(size.width() / 2, size.height() / 2), size));
     dialog->setWindowModality(Qt::WindowModal);
