@@ -224,4 +224,56 @@ void ZorvaWindow::paintEvent(QPaintEvent*)
     painter.drawPath(path);
 }
 
+HeaderDialogWidget::HeaderDialogWidget(Options options, QWidget* parent)
+    : QWidget(parent), m_options(std::move(options))
+{
+    setFixedHeight(45);
+    if (!m_options.primary.isValid())
+        m_options.primary = AppColors::getAccent(m_options.isDark);
+    const QColor text = m_options.titleColor.isValid() ? m_options.titleColor : AppColors::getTextColor(m_options.isDark);
+    auto* title = new QLabel(m_options.title, this);
+    title->setObjectName(QStringLiteral("headerTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    QFont font(qlFontFamily(qlUiFont(m_options.languageCode)));
+    font.setPixelSize(18);
+    font.setWeight(QFont::Bold);
+    title->setFont(font);
+    QPalette palette = title->palette();
+    palette.setColor(QPalette::WindowText, text);
+    title->setPalette(palette);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 10, 12, 10);
+    const QColor closeColour = m_options.closeIconColor.isValid() ? m_options.closeIconColor : text;
+    QPointer<HeaderDialogWidget> self(this);
+    auto* close = new DesktopTappable(new CloseGlyph(closeColour, 20),
+                                      [self] {
+                                          if (!self)
+                                              return;
+                                          if (auto* dialog = qobject_cast<QDialog*>(self->window()))
+                                              dialog->reject();
+                                      },
+                                      {qlPick(m_options.languageCode, QStringLiteral("إغلاق"), QStringLiteral("Close")),
+                                       0.06, 16, true},
+                                      this);
+    close->setFixedSize(32, 32);
+    layout->addWidget(close);
+    layout->addWidget(title, 1);
+    // Balances the close button so the title stays centred in the bar.
+    layout->addSpacing(32);
+}
+
+void HeaderDialogWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // From the end edge to the start edge in reading direction.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    QLinearGradient gradient(rtl ? 0 : width(), 0, rtl ? width() : 0, 0);
+    gradient.setColorAt(0, withOpacity(m_options.primary, 0.12));
+    gradient.setColorAt(1, withOpacity(m_options.primary, 0.04));
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 12, 12);
+    painter.fillPath(path, gradient);
+}
+
 } // namespace mushafcore

@@ -72,4 +72,27 @@ private:
     Options m_options;
 };
 
+// A 45 px header bar: the title centred, a close button at the start edge that
+// closes the dialog holding it.
+class HeaderDialogWidget : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        bool isDark = false;
+        QString title;
+        QString languageCode = QStringLiteral("ar");
+        QColor titleColor;
+        QColor closeIconColor;
+        // The theme's primary colour, for the default gradient.
+        QColor primary;
+    };
+    explicit HeaderDialogWidget(Options options, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Options m_options;
+};
+
 } // namespace mushafcore

@@ -18,6 +18,7 @@
 #include "support/wait.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDateTime>
 #include <QDialog>
@@ -337,6 +338,31 @@ TEST_F(AyahMenuTest, BookmarkColoursPlaceAskBeforeReplacingAndRemoveTheAyahsOwnC
     EXPECT_EQ(topDialog<QDialog>(QStringLiteral("bookmarkLabelDialog")), nullptr);
     EXPECT_FALSE(m_ctrl->selection().isMultiSelectMode());
     EXPECT_TRUE(m_ctrl->selection().selectedAyahs().empty());
+}
+
+TEST_F(AyahMenuTest, MultiSelectFromTheMenuShowsTheHintUntilTheUserTurnsItOff)
+{
+    for (int round = 0; round < 3; ++round) {
+        AyahMenuDialog* menu = open(2, 5, QStringLiteral("en"));
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(menu->trigger(QStringLiteral("Multi-select"))) << round;
+        settle();
+        EXPECT_TRUE(m_ctrl->selection().isMultiSelectMode());
+        EXPECT_EQ(m_ctrl->selection().selectedAyahs(), (std::vector<int>{uq(2, 5)}));
+        auto* hint = topDialog<QDialog>(QStringLiteral("multiSelectHint"));
+        if (round == 2) {
+            EXPECT_EQ(hint, nullptr) << "turned off in the round before";
+            break;
+        }
+        ASSERT_NE(hint, nullptr) << round;
+        // First "Got it" unticked, then ticked.
+        hint->findChild<QCheckBox*>(QStringLiteral("hideHint"))->setChecked(round == 1);
+        hint->findChild<QPushButton*>(QStringLiteral("dialogButton_1"))->click();
+        settle();
+        EXPECT_EQ(readerBoxBool("zorva_hide_multiselect_hint").value_or(false), round == 1);
+        m_ctrl->selection().setMultiSelectMode(false);
+        m_ctrl->selection().clearSelection();
+    }
 }
 
 TEST_F(AyahMenuTest, VideoIsOfferedOnlyWithItsSlotsAndForOneSurah)
