@@ -294,6 +294,25 @@ void afterFrame(QWidget* opener, std::function<void()> work)
     });
 }
 
+void askThenPlace(QPointer<QWidget> opener, std::optional<BookmarkModel> previous, QString colourName, QString lang,
+                  std::function<void(std::optional<int> replaceId)> place)
+{
+    // After the next frame: with a bookmark of this colour elsewhere, ask whether
+    // it gives way; a dismissed question or a gone opener places nothing.
+    QTimer::singleShot(0, [opener, previous, colourName, lang, place] {
+        if (!previous) {
+            place(std::nullopt);
+            return;
+        }
+        if (!opener)
+            return;
+        askReplaceBookmark(opener, *previous, colourName, lang, [previous, place](std::optional<bool> yes) {
+            if (yes)
+                place(*yes ? std::optional<int>(previous->id) : std::nullopt);
+        });
+    });
+}
+
 } // namespace
 
 AyahMenuHosts& AyahMenuHosts::instance()
@@ -535,17 +554,8 @@ QWidget* AyahMenuDialog::actions()
     // Tafsir and the listening block wait for their subsystems; they are not offered.
     action(QStringLiteral("content_copy"), pick("نسخ", "Copy"), [self] { if (self) self->copy(); });
     action(QStringLiteral("image"), pick("صورة", "Image"), [self] { if (self) self->image(); });
-    std::vector<std::pair<int, int>> ayahs;
-    if (m_multi) {
-        for (int uq : m_ctrl.selection().selectedAyahs()) {
-            const AyahModel ayah = m_ctrl.getAyahByUq(uq);
-            ayahs.push_back({ayah.surahNumber, ayah.numberInSurah});
-        }
-    } else {
-        ayahs.push_back({m_args.ayah.surahNumber, m_args.ayah.numberInSurah});
-    }
     const AyahMenuHosts& hosts = AyahMenuHosts::instance();
-    if (videoRangeOf(ayahs, hosts.openVideo && hosts.videoLabel))
+    if (videoRange())
         action(QStringLiteral("movie_creation"), hosts.videoLabel(m_args.opener),
                [self] { if (self) self->openVideo(); });
     return row;
@@ -730,7 +740,7 @@ void AyahMenuDialog::image()
     afterFrame(m_args.opener, [opener = m_args.opener, entries] { showVerseImageDialog(opener, entries); });
 }
 
-void AyahMenuDialog::openVideo()
+std::optional<VideoRange> AyahMenuDialog::videoRange() const
 {
     std::vector<std::pair<int, int>> ayahs;
     if (m_multi) {
@@ -742,7 +752,13 @@ void AyahMenuDialog::openVideo()
         ayahs.push_back({m_args.ayah.surahNumber, m_args.ayah.numberInSurah});
     }
     const AyahMenuHosts& hosts = AyahMenuHosts::instance();
-    const std::optional<VideoRange> range = videoRangeOf(ayahs, hosts.openVideo && hosts.videoLabel);
+    return videoRangeOf(ayahs, hosts.openVideo && hosts.videoLabel);
+}
+
+void AyahMenuDialog::openVideo()
+{
+    const AyahMenuHosts& hosts = AyahMenuHosts::instance();
+    const std::optional<VideoRange> range = videoRange();
     close();
     exitMultiSelect();
     if (!range || !hosts.openVideo)
@@ -798,18 +814,7 @@ void AyahMenuDialog::onSwatch(quint32 colour, const QString& colourName, std::op
             if (opener)
                 maybeShowBookmarkHint(opener, lang);
         };
-        QTimer::singleShot(0, [opener, previous, colourName, lang, place] {
-            if (!previous) {
-                place(std::nullopt);
-                return;
-            }
-            if (!opener)
-                return;
-            askReplaceBookmark(opener, *previous, colourName, lang, [previous, place](std::optional<bool> yes) {
-                if (yes)
-                    place(*yes ? std::optional<int>(previous->id) : std::nullopt);
-            });
-        });
+        askThenPlace(opener, previous, colourName, lang, place);
         return;
     }
     if (marked) {
@@ -834,18 +839,7 @@ void AyahMenuDialog::onSwatch(quint32 colour, const QString& colourName, std::op
         else
             hint();
     };
-    QTimer::singleShot(0, [opener, previous, colourName, lang, place] {
-        if (!previous) {
-            place(std::nullopt);
-            return;
-        }
-        if (!opener)
-            return;
-        askReplaceBookmark(opener, *previous, colourName, lang, [previous, place](std::optional<bool> yes) {
-            if (yes)
-                place(*yes ? std::optional<int>(previous->id) : std::nullopt);
-        });
-    });
+    askThenPlace(opener, previous, colourName, lang, place);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // colours and multi-select. It lies over the top-level window of the widget
 // that opened it, never inside a scaled scene.
 
+#include "core/utils/ayah_menu_rules.h"
 #include "quran/quran_models.h"
 
 #include <QPointer>
@@ -19,6 +20,7 @@ namespace mushafcore {
 
 class QuranCtrl;
 class BookmarksCtrl;
+
 
 // The slots the application fills at start-up; an empty slot hides its action.
 struct AyahMenuHosts {
@@ -85,6 +87,7 @@ private:
     void copy();
     void image();
     void openVideo();
+    std::optional<VideoRange> videoRange() const;
     void toggleMulti();
     void exitMultiSelect();
     void onSwatch(quint32 colour, const QString& colourName, std::optional<BookmarkModel> marked);
