@@ -1,5 +1,9 @@
 #include "pages/quran_library_screen.h"
 
+#include "quran/bookmarks/bookmarks_ctrl.h"
+#include "quran/presentation/controllers/quran/reader_selection.h"
+#include "quran/presentation/widgets/ayah_menu_dialog.h"
+
 #include "core/utils/reader_motion.h"
 #include "quran/presentation/controllers/auto_scroll/auto_scroll_ctrl.h"
 #include "quran/presentation/controllers/auto_scroll/auto_scroll_state.h"
@@ -43,6 +47,7 @@ ReaderViewChoice ReaderViewChoice::of(bool autoScrollRunning, PageFlow flow, boo
 QuranLibraryScreen::QuranLibraryScreen(QuranCtrl& ctrl, AutoScrollCtrl& autoScroll, Options options, QWidget* parent)
     : QWidget(parent), m_ctrl(ctrl), m_autoScroll(autoScroll), m_options(std::move(options))
 {
+    BookmarksCtrl::instance().attach(m_ctrl.selection());
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Whoever shows the reader's views gives it controllers those views attach to.
@@ -116,6 +121,10 @@ ReaderViewArgs QuranLibraryScreen::viewArgs()
         self->m_ctrl.showControlToggle();
         self->m_ctrl.state().ayahMenuOpen.set(false);
     };
+    args.onAyahMenu = [self](int pageIndex, int ayahUq, QPoint globalPos, QObject* source) {
+        if (self)
+            self->openAyahMenu(pageIndex, ayahUq, globalPos, qobject_cast<QWidget*>(source));
+    };
     return args;
 }
 
@@ -183,6 +192,29 @@ void QuranLibraryScreen::setOptions(Options options)
     m_desk->setDark(m_options.isDark);
     refresh(true);
     update();
+}
+
+AyahMenuDialog* QuranLibraryScreen::openAyahMenu(int pageIndex, int ayahUq, QPoint globalPos, QWidget* source)
+{
+    if (ayahUq <= 0)
+        return nullptr;
+    ReaderSelection& selection = m_ctrl.selection();
+    if (selection.isMultiSelectMode()) {
+        const std::vector<int>& selected = selection.selectedAyahs();
+        if (std::find(selected.begin(), selected.end(), ayahUq) == selected.end())
+            selection.toggleAyahSelectionMulti(ayahUq);
+    } else {
+        selection.toggleAyahSelection(ayahUq, true);
+    }
+    m_ctrl.state().ayahMenuOpen.set(false);
+    AyahMenuArgs args;
+    args.ayah = m_ctrl.getAyahByUq(ayahUq);
+    args.tapPosition = globalPos;
+    args.pageIndex = pageIndex;
+    args.opener = source ? source : this;
+    args.isDark = m_options.isDark;
+    args.languageCode = m_options.languageCode;
+    return AyahMenuDialog::showAyahMenuDialog(m_ctrl, BookmarksCtrl::instance(), std::move(args));
 }
 
 bool QuranLibraryScreen::handleBack()

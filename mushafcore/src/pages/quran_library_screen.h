@@ -17,6 +17,7 @@ class QVariantAnimation;
 namespace mushafcore {
 
 class AutoScrollCtrl;
+class AyahMenuDialog;
 class AutoScrollSpeedSlider;
 class DeskLightingScope;
 class OpenBookDesk;
@@ -71,6 +72,10 @@ public:
     bool overlayShown() const { return m_overlayShown; }
     // The back request is always allowed; it closes the ayah menu.
     bool handleBack();
+
+    // A right click on an ayah of a page: selects it (adds it in multi-select)
+    // and opens the ayah menu over the window of `source`; null when none opened.
+    AyahMenuDialog* openAyahMenu(int pageIndex, int ayahUq, QPoint globalPos, QWidget* source);
 
     // What every view calls with the page it reports; the work runs after the
     // current frame and only while `reporter` still exists.

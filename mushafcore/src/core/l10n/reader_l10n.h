@@ -1,15 +1,26 @@
 #pragma once
-// The reader's own choice of text by language. For now the Arabic text serves
-// "ar" and the English text every other language; the other languages' texts
-// arrive with the reader's full localisation, which replaces this one function.
+// The reader's own choice of text, writing direction and interface font by
+// language code. Every reader text is written at its call site in Arabic and
+// English, with the further languages' texts given where they exist.
 
 #include <QString>
 
 namespace mushafcore {
 
-inline QString qlPick(const QString& languageCode, const QString& arabic, const QString& english)
-{
-    return languageCode == QLatin1String("ar") ? arabic : english;
-}
+// The texts beyond Arabic and English; an empty text counts as missing.
+struct QlTexts {
+    QString am, bn, de, es, fa, fil, fr, ha, hi, id, ko, ms, ne, ru, so, sw, tr, ur, zh;
+};
+
+// Codes are compared exactly: "EN", "en-GB" or no code give the Arabic text.
+QString qlPick(const QString& languageCode, const QString& arabic, const QString& english,
+               const QlTexts& others = {});
+bool qlIsRtl(const QString& languageCode);
+// The family name without the package prefix.
+QString qlUiFont(const QString& languageCode);
+// "packages/mushafcore/" + the family.
+QString qlFontFamily(const QString& family);
+// Whether a text itself (a language's, tafsir's or translation's name) reads right to left.
+bool isRtlLanguage(const QString& text);
 
 } // namespace mushafcore

@@ -1,5 +1,6 @@
 #include "core/utils/pull_chain_motion.h"
 
+#include "core/utils/mushaf_book_geometry.h"
 #include "core/utils/reader_motion.h"
 #include "quran/render/page_frames.h"
 

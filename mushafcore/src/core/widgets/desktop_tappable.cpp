@@ -12,7 +12,9 @@ DesktopTappable::DesktopTappable(QWidget* child, std::function<void()> onTap, Op
     , m_onTap(std::move(onTap))
     , m_options(std::move(options))
 {
-    setCursor(Qt::PointingHandCursor);
+    // Without a tap action the target leaves the cursor and hover to what lies beneath.
+    if (m_onTap)
+        setCursor(Qt::PointingHandCursor);
     setToolTip(m_options.tooltip);
     setAccessibleName(m_options.tooltip);
     setAttribute(Qt::WA_Hover);
@@ -27,6 +29,8 @@ QSize DesktopTappable::sizeHint() const { return m_child ? m_child->sizeHint() :
 
 void DesktopTappable::enterEvent(QEnterEvent*)
 {
+    if (!m_onTap)
+        return;
     m_hovered = true;
     update();
 }
@@ -62,7 +66,7 @@ void DesktopTappable::resizeEvent(QResizeEvent*)
 
 void DesktopTappable::paintEvent(QPaintEvent*)
 {
-    if (!m_hovered)
+    if (!m_hovered || !m_onTap || m_options.hoverOpacity <= 0)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -68,6 +68,11 @@ PageViewBuild::PageViewBuild(const ReaderViewArgs& args, int pageIndex, bool boo
         connect(m_args.ctrl, &QuranCtrl::notified, this, &PageViewBuild::onChannels);
         connect(m_args.ctrl, &QuranCtrl::updated, this, &PageViewBuild::invalidate);
     }
+    if (m_args.onAyahMenu)
+        connect(this, &PageViewBuild::ayahMenuRequested, this,
+                [this](int pageIndex, const WordHit& hit, QPoint globalPos) {
+                    m_args.onAyahMenu(pageIndex, hit.ayahUq, globalPos, this);
+                });
 }
 
 PageViewBuild::~PageViewBuild() = default;

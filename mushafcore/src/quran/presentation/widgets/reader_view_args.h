@@ -2,9 +2,12 @@
 // What the reader screen hands every page view it builds.
 
 #include <QColor>
+#include <QPoint>
 #include <QString>
 
 #include <functional>
+
+class QObject;
 
 namespace mushafcore {
 
@@ -18,6 +21,8 @@ struct ReaderViewArgs {
     std::function<void(int pageIndex)> onPageChanged;
     // A tap on a page (the screen toggles its chrome).
     std::function<void()> onPageTapped;
+    // A right click on an ayah: its page, unique number, the global point and the page widget.
+    std::function<void(int pageIndex, int ayahUq, QPoint globalPos, QObject* source)> onAyahMenu;
     QColor textColor;
     QColor ayahNumberColor;
 };

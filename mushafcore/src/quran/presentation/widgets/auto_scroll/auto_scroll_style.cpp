@@ -1,18 +1,12 @@
 #include "quran/presentation/widgets/auto_scroll/auto_scroll_style.h"
 
 #include "core/utils/app_colors.h"
+#include "core/utils/colour_mix.h"
 
 #include <QApplication>
 
 namespace mushafcore {
 
-namespace {
-QColor withOpacity(QColor colour, double opacity)
-{
-    colour.setAlphaF(opacity);
-    return colour;
-}
-} // namespace
 
 AutoScrollStyle AutoScrollStyle::defaults(const QWidget* context, bool isDark, const QString&)
 {

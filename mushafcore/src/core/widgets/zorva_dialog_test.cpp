@@ -1,0 +1,87 @@
+#include "core/widgets/zorva_dialog.h"
+
+#include "core/widgets/desktop_tappable.h"
+#include "core/widgets/toast_utils.h"
+
+#include "support/wait.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace mushafcore {
+namespace {
+
+TEST(ZorvaDialog, SizeLimitsAndFrame)
+{
+    const qreal inf = std::numeric_limits<qreal>::infinity();
+    EXPECT_EQ(zorvaDialogMaxSize({1200, 1000}, {}), QSizeF(560, 860));
+    EXPECT_EQ(zorvaDialogMaxSize({1200, 1000}, {QColor(), inf, std::nullopt, {}}), QSizeF(560, 860));
+    EXPECT_EQ(zorvaDialogMaxSize({1200, 1000}, {QColor(), 400, 300, {}}), QSizeF(400, 300));
+    EXPECT_FALSE(zorvaDialogFramed(QColor::fromRgba(0x00000000u)));
+    EXPECT_TRUE(zorvaDialogFramed(QColor::fromRgba(0x00FFFFFFu))) << "transparent white still gets the frame";
+    EXPECT_TRUE(zorvaDialogFramed(QColor::fromRgba(0x80000000u)));
+}
+
+TEST(ZorvaDialog, OpensOverTheTopLevelWindowAndDirectionFollowsTheLanguage)
+{
+    QWidget window;
+    window.resize(900, 700);
+    auto* inner = new QWidget(&window);
+    window.show();
+    QDialog* dialog = showZorvaDialog(
+        [](QDialog*) {
+            auto* body = new QLabel(QStringLiteral("x"));
+            body->setMinimumSize(2000, 2000);
+            return body;
+        },
+        inner);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->parentWidget(), &window);
+    EXPECT_LE(dialog->width(), 560);
+    EXPECT_LE(dialog->height(), 700 - 48);
+    dialog->close();
+    zorva::test::settle();
+
+    ZorvaWindow::Options en;
+    en.languageCode = QStringLiteral("en");
+    EXPECT_EQ(ZorvaWindow(nullptr, en).layoutDirection(), Qt::LeftToRight);
+    ZorvaWindow::Options ur;
+    ur.languageCode = QStringLiteral("ur");
+    EXPECT_EQ(ZorvaWindow(nullptr, ur).layoutDirection(), Qt::RightToLeft);
+}
+
+TEST(DesktopTappableTest, WithoutATapActionNoHandCursorAndNoHover)
+{
+    DesktopTappable idle(new QWidget(), nullptr, {QStringLiteral("tip"), 0.06, 8, true});
+    EXPECT_NE(idle.cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(idle.toolTip(), QStringLiteral("tip"));
+    int taps = 0;
+    DesktopTappable live(new QWidget(), [&taps] { ++taps; }, {QString(), 0.06, 8, true});
+    live.resize(40, 40);
+    live.show();
+    EXPECT_EQ(live.cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(&live, Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+}
+
+TEST(ToastUtilsTest, TheDefaultToastSitsNearTheTopOfTheWindow)
+{
+    EXPECT_EQ(SnackBarStyle::defaults(800, false).marginBottom, 700);
+    QWidget window;
+    window.resize(600, 800);
+    window.show();
+    QWidget* toast = ToastUtils::showToast(&window, QStringLiteral("saved"));
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->parentWidget(), &window);
+    EXPECT_EQ(toast->geometry().bottom() + 1, 100);
+    EXPECT_EQ(toast->geometry().left(), 16);
+    EXPECT_EQ(toast->width(), 600 - 32);
+}
+
+} // namespace
+} // namespace mushafcore

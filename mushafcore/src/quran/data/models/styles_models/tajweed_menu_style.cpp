@@ -1,0 +1,22 @@
+#include "quran/data/models/styles_models/tajweed_menu_style.h"
+
+#include "core/l10n/reader_l10n.h"
+#include "core/utils/app_colors.h"
+#include "core/utils/colour_mix.h"
+
+namespace mushafcore {
+
+TajweedMenuStyle TajweedMenuStyle::defaults(bool isDark, const QString& languageCode, const QColor& primary)
+{
+    TajweedMenuStyle style;
+    style.backgroundColor = AppColors::getBackgroundColor(isDark);
+    style.title = QStringLiteral("أحكام التجويد");
+    style.itemBorderColor = withOpacity(primary, 0.2);
+    style.itemTextColor = AppColors::getTextColor(isDark);
+    style.itemFont = QFont(qlFontFamily(qlUiFont(languageCode)));
+    style.itemFont.setPixelSize(16);
+    style.itemFont.setWeight(QFont::Medium);
+    return style;
+}
+
+} // namespace mushafcore

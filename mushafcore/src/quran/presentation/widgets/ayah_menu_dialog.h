@@ -1,0 +1,120 @@
+#pragma once
+// The ayah menu: the floating card shown beside the pointer for one ayah, or
+// for the ayahs of a multi-selection, with copying, the verse image, bookmark
+// colours and multi-select. It lies over the top-level window of the widget
+// that opened it, never inside a scaled scene.
+
+#include "core/utils/ayah_menu_rules.h"
+#include "quran/quran_models.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QGraphicsOpacityEffect;
+class QVariantAnimation;
+
+namespace mushafcore {
+
+class QuranCtrl;
+class BookmarksCtrl;
+
+
+// The slots the application fills at start-up; an empty slot hides its action.
+struct AyahMenuHosts {
+    // The ayah video: (opener, surah, first ayah, last ayah) and its label.
+    std::function<void(QWidget* opener, int surah, int firstAyah, int lastAyah)> openVideo;
+    std::function<QString(QWidget* opener)> videoLabel;
+
+    static AyahMenuHosts& instance();
+};
+
+struct AyahMenuArgs {
+    AyahModel ayah;
+    // Global position of the press.
+    QPoint tapPosition;
+    int pageIndex = 0;
+    QPointer<QWidget> opener;
+    bool isDark = false;
+    // Empty: the language of the opener's locale.
+    QString languageCode;
+};
+
+struct AyahMenuStyle {
+    std::vector<quint32> bookmarkColors{0xAAFFD354u, 0xAAF36077u, 0xAA00CD00u};
+    QColor color;
+
+    static AyahMenuStyle defaults(bool isDark);
+};
+
+class AyahMenuDialog : public QWidget {
+    Q_OBJECT
+public:
+    // Opens the menu unless one is open; null when none opened.
+    static AyahMenuDialog* showAyahMenuDialog(QuranCtrl& ctrl, BookmarksCtrl& bookmarks, AyahMenuArgs args);
+    ~AyahMenuDialog() override;
+
+    QWidget* card() const { return m_card; }
+    bool multiSelect() const { return m_multi; }
+    QString languageCode() const { return m_lang; }
+    // Runs an action of the card by its accessible name, as a click would.
+    bool trigger(const QString& accessibleName);
+
+    // Closes the menu as every action does: the flag, then onDismiss.
+    void close();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    AyahMenuDialog(QuranCtrl& ctrl, BookmarksCtrl& bookmarks, AyahMenuArgs args, QWidget* window);
+
+    void build();
+    QWidget* header();
+    QWidget* quote();
+    QWidget* actions();
+    QWidget* marks();
+    QWidget* divider();
+    void onDismiss();
+    void pop();
+    void place();
+
+    void copy();
+    void image();
+    void openVideo();
+    std::optional<VideoRange> videoRange() const;
+    void toggleMulti();
+    void exitMultiSelect();
+    void onSwatch(quint32 colour, const QString& colourName, std::optional<BookmarkModel> marked);
+
+    QString num(int value) const;
+    QString pick(const char* arabic, const char* english) const;
+
+    QuranCtrl& m_ctrl;
+    BookmarksCtrl& m_bookmarks;
+    AyahMenuArgs m_args;
+    AyahMenuStyle m_style;
+    QString m_lang;
+    bool m_multi = false;
+    QWidget* m_card = nullptr;
+    QWidget* m_content = nullptr;
+    QGraphicsOpacityEffect* m_fade = nullptr;
+    QVariantAnimation* m_fadeIn = nullptr;
+    bool m_popped = false;
+};
+
+// Reader dialogs of the bookmarks: the replace question (yes, no, or none when
+// dismissed), the label of a bookmark, and the one-time hint on removing marks.
+void askReplaceBookmark(QWidget* context, const BookmarkModel& bookmark, const QString& colourName,
+                        const QString& languageCode, std::function<void(std::optional<bool>)> done);
+void showBookmarkLabelDialog(QWidget* context, BookmarksCtrl& bookmarks, const BookmarkModel& bookmark,
+                             bool isRename, const QString& languageCode, std::function<void()> done);
+void maybeShowBookmarkHint(QWidget* context, const QString& languageCode);
+void maybeShowMultiSelectHint(QWidget* context);
+
+} // namespace mushafcore

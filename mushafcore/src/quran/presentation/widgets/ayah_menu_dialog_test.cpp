@@ -1,0 +1,455 @@
+#include "quran/presentation/widgets/ayah_menu_dialog.h"
+
+#include "core/utils/reader_icons.h"
+#include "core/utils/reader_motion.h"
+#include "pages/quran_library_screen.h"
+#include "quran/bookmarks/bookmarks_ctrl.h"
+#include "quran/mushaf_print_manager.h"
+#include "quran/packaged_assets.h"
+#include "quran/presentation/controllers/auto_scroll/auto_scroll_ctrl.h"
+#include "quran/presentation/controllers/quran/quran_auto_scroll_reader.h"
+#include "quran/presentation/controllers/quran/quran_ctrl.h"
+#include "quran/presentation/controllers/quran/reader_selection.h"
+#include "quran/presentation/widgets/page_view_build.h"
+#include "quran/presentation/widgets/verse_image_dialog.h"
+#include "quran/reader_box.h"
+#include "tests/quran_fixture.h"
+
+#include "support/wait.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+namespace mushafcore {
+namespace {
+
+using zorva::test::settle;
+
+QCoro::Task<std::vector<SurahModel>> menuSurahs() { co_return test::generatedSurahs(); }
+QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>> menuLayout() { co_return test::generatedLayout(); }
+
+// The ayah as the generated text has it, read without the reader controller.
+const AyahModel& sourceAyah(int surah, int numberInSurah)
+{
+    return test::generatedSurahs().at(surah - 1).ayahs.at(numberInSurah - 1);
+}
+
+// The share text written out from its definition: "﴿ text ﴾", a line break,
+// "[surah: n]", an empty line between ayahs.
+QString expectedShare(const std::vector<std::pair<int, int>>& ayahs)
+{
+    QStringList blocks;
+    for (const auto& [surah, number] : ayahs) {
+        const AyahModel& ayah = sourceAyah(surah, number);
+        blocks << QStringLiteral("﴿ ") + ayah.text + QStringLiteral(" ﴾\n[") + test::generatedSurahs().at(surah - 1).name
+                      + QStringLiteral(": ") + QString::number(number) + QStringLiteral("]");
+    }
+    return blocks.join(QStringLiteral("\n\n"));
+}
+
+template <typename T>
+T* topDialog(const QString& name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<T*>(widget); found && found->objectName() == name && found->isVisible())
+            return found;
+    return nullptr;
+}
+
+class AyahMenuTest : public test::ReaderFoldersFixture {
+protected:
+    void SetUp() override
+    {
+        test::ReaderFoldersFixture::SetUp();
+        PackagedAssets::setRoot(test::generatedAssets());
+        Mushaf1405::instance().resetForTests();
+        ReaderBox::setCurrent(&m_box);
+        ReaderMotion::setAnimationsDisabled(true);
+        ReaderIcons::setMaterialFolder(::test::buildDir()
+                                       + QStringLiteral("/npm/node_modules/@material-design-icons/svg/round"));
+        QuranCtrl::Dependencies deps;
+        deps.loadQuranText = [] { return menuSurahs(); };
+        deps.loadLayout = [] { return menuLayout(); };
+        m_ctrl = std::make_unique<QuranCtrl>(std::move(deps));
+        ASSERT_TRUE(zorva::test::wait(m_ctrl->ensureCoreDataLoaded()));
+        m_bookmarks = std::make_unique<BookmarksCtrl>();
+        m_bookmarks->initBookmarks(false);
+        m_bookmarks->attach(m_ctrl->selection());
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(1000, 800);
+        m_window->show();
+    }
+    void TearDown() override
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog*>(widget))
+                widget->close();
+        m_window.reset();
+        settle();
+        m_bookmarks.reset();
+        m_ctrl.reset();
+        ReaderMotion::setAnimationsDisabled(false);
+        Mushaf1405::instance().resetForTests();
+        ReaderBox::setCurrent(nullptr);
+        test::ReaderFoldersFixture::TearDown();
+    }
+
+    AyahMenuDialog* open(int surah, int number, const QString& lang = QStringLiteral("ar"))
+    {
+        AyahMenuArgs args;
+        args.ayah = m_ctrl->getAyahByUq(m_ctrl->resolveAyahUq(number, surah));
+        args.tapPosition = m_window->mapToGlobal(QPoint(500, 300));
+        args.opener = m_window.get();
+        args.languageCode = lang;
+        return AyahMenuDialog::showAyahMenuDialog(*m_ctrl, *m_bookmarks, args);
+    }
+    int uq(int surah, int number) { return m_ctrl->resolveAyahUq(number, surah); }
+
+    MemoryReaderBox m_box;
+    std::unique_ptr<QuranCtrl> m_ctrl;
+    std::unique_ptr<BookmarksCtrl> m_bookmarks;
+    std::unique_ptr<QWidget> m_window;
+};
+
+TEST_F(AyahMenuTest, HeaderNamesTheAyahInTheMenuLanguageAndOnlyOneMenuOpens)
+{
+    AyahMenuDialog* menu = open(1, 5);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->parentWidget(), m_window.get()) << "over the opener's top-level window";
+    EXPECT_TRUE(m_ctrl->state().ayahMenuOpen.get());
+    EXPECT_EQ(open(2, 1), nullptr) << "a second menu never opens over the first";
+    auto* title = menu->card()->findChild<QLabel*>(QStringLiteral("menuTitle"));
+    auto* subtitle = menu->card()->findChild<QLabel*>(QStringLiteral("menuSubtitle"));
+    ASSERT_TRUE(title && subtitle);
+    EXPECT_EQ(title->text(), test::generatedSurahs().at(0).name);
+    EXPECT_EQ(subtitle->text(), QStringLiteral("الآية ٥ · الجزء ١ · الصفحة ١"));
+    // The card stands left of and below the tap, inside the window.
+    EXPECT_EQ(menu->card()->geometry().topLeft(), QPoint(500 - 340 - 6, 306));
+    menu->close();
+    settle();
+    EXPECT_FALSE(m_ctrl->state().ayahMenuOpen.get());
+
+    menu = open(1, 5, QStringLiteral("en"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->card()->findChild<QLabel*>(QStringLiteral("menuTitle"))->text(),
+              test::generatedSurahs().at(0).englishName);
+    EXPECT_EQ(menu->card()->findChild<QLabel*>(QStringLiteral("menuSubtitle"))->text(),
+              QStringLiteral("Ayah 5 · Juz 1 · Page 1"));
+    EXPECT_EQ(menu->card()->layoutDirection(), Qt::LeftToRight);
+}
+
+TEST_F(AyahMenuTest, CopyPutsTheShareTextOnTheClipboardAndEndsMultiSelect)
+{
+    QApplication::clipboard()->clear();
+    AyahMenuDialog* menu = open(2, 255);
+    ASSERT_TRUE(menu->trigger(QStringLiteral("نسخ")));
+    settle();
+    EXPECT_EQ(QApplication::clipboard()->text(), expectedShare({{2, 255}}));
+    EXPECT_FALSE(m_ctrl->state().ayahMenuOpen.get());
+
+    // Three ayahs picked out of order: copied in the order of their numbers.
+    m_ctrl->selection().setMultiSelectMode(true);
+    for (int n : {7, 3, 5})
+        m_ctrl->selection().toggleAyahSelectionMulti(uq(2, n));
+    menu = open(2, 7, QStringLiteral("en"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->multiSelect());
+    ASSERT_TRUE(menu->trigger(QStringLiteral("Copy")));
+    settle();
+    EXPECT_EQ(QApplication::clipboard()->text(), expectedShare({{2, 3}, {2, 5}, {2, 7}}));
+    EXPECT_FALSE(m_ctrl->selection().isMultiSelectMode());
+    EXPECT_TRUE(m_ctrl->selection().selectedAyahs().empty());
+}
+
+// PNG read with zlib from the file format itself: signature, chunk CRCs, IHDR
+// and the inflated size of the image data.
+struct PngCheck {
+    bool valid = false;
+    quint32 width = 0, height = 0;
+    QString error;
+};
+
+PngCheck checkPng(const QByteArray& bytes)
+{
+    PngCheck out;
+    static const QByteArray kSignature("\x89PNG\r\n\x1a\n", 8);
+    if (!bytes.startsWith(kSignature))
+        return {false, 0, 0, QStringLiteral("signature")};
+    qsizetype at = 8;
+    QByteArray idat;
+    int colourType = -1, depth = 0;
+    bool ended = false;
+    while (at + 12 <= bytes.size() && !ended) {
+        const quint32 length = qFromBigEndian<quint32>(bytes.constData() + at);
+        const QByteArray type = bytes.mid(at + 4, 4);
+        if (at + 12 + qsizetype(length) > bytes.size())
+            return {false, 0, 0, QStringLiteral("truncated chunk")};
+        const QByteArray data = bytes.mid(at + 8, length);
+        const quint32 crc = qFromBigEndian<quint32>(bytes.constData() + at + 8 + length);
+        uLong expected = crc32(0, reinterpret_cast<const Bytef*>(type.constData()), 4);
+        expected = crc32(expected, reinterpret_cast<const Bytef*>(data.constData()), uInt(length));
+        if (crc != expected)
+            return {false, 0, 0, QStringLiteral("crc of ") + QString::fromLatin1(type)};
+        if (type == "IHDR") {
+            out.width = qFromBigEndian<quint32>(data.constData());
+            out.height = qFromBigEndian<quint32>(data.constData() + 4);
+            depth = quint8(data[8]);
+            colourType = quint8(data[9]);
+        } else if (type == "IDAT") {
+            idat += data;
+        } else if (type == "IEND") {
+            ended = true;
+        }
+        at += 12 + length;
+    }
+    if (!ended || out.width == 0 || depth != 8)
+        return {false, 0, 0, QStringLiteral("header or end")};
+    const int channels = colourType == 6 ? 4 : colourType == 2 ? 3 : colourType == 4 ? 2 : 1;
+    const uLong rowBytes = 1 + out.width * channels;
+    QByteArray raw(qsizetype(rowBytes * out.height), Qt::Uninitialized);
+    uLongf rawSize = uLongf(raw.size());
+    if (uncompress(reinterpret_cast<Bytef*>(raw.data()), &rawSize, reinterpret_cast<const Bytef*>(idat.constData()),
+                   uLong(idat.size()))
+            != Z_OK
+        || rawSize != uLongf(raw.size()))
+        return {false, 0, 0, QStringLiteral("image data")};
+    out.valid = true;
+    return out;
+}
+
+TEST_F(AyahMenuTest, ImageSavesAValidPngOfTheCardInTheDownloadsFolder)
+{
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    ASSERT_TRUE(downloads.startsWith(QDir::homePath())) << "the test's own home";
+    QDir(downloads).removeRecursively();
+
+    AyahMenuDialog* menu = open(112, 1);
+    ASSERT_TRUE(menu->trigger(QStringLiteral("صورة")));
+    settle();
+    auto* dialog = topDialog<QDialog>(QStringLiteral("verseImageDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->parentWidget(), m_window.get());
+    auto* card = dialog->findChild<VerseCard*>(QStringLiteral("verseCard"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->width(), 380);
+    auto* save = dialog->findChild<QPushButton*>(QStringLiteral("saveVerseImage"));
+    ASSERT_NE(save, nullptr);
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    const int cardHeight = card->height();
+    save->click();
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
+    settle();
+
+    const QStringList files = QDir(downloads).entryList({QStringLiteral("zorva_verse_*.png")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char(' ')).toStdString();
+    const qint64 stamp = files[0].mid(12, files[0].size() - 16).toLongLong();
+    EXPECT_GE(stamp, before);
+    EXPECT_LE(stamp, after);
+    EXPECT_TRUE(QDir(downloads).entryList({QStringLiteral("*")}, QDir::Files | QDir::Hidden).size() == 1)
+        << "no temporary file left behind";
+    QFile file(QDir(downloads).filePath(files[0]));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const PngCheck png = checkPng(file.readAll());
+    EXPECT_TRUE(png.valid) << png.error.toStdString();
+    EXPECT_EQ(png.width, 380u * 3);
+    EXPECT_EQ(png.height, quint32(cardHeight * 3));
+
+    auto* toast = m_window->findChild<QLabel*>(QStringLiteral("zorvaToast"));
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->text(), QStringLiteral("حُفظت الصورة في مجلد التنزيلات"));
+}
+
+TEST_F(AyahMenuTest, ASaveIntoAFolderThatCannotBeMadeReportsNothingSaved)
+{
+    VerseCard card({VerseShareEntry{QStringLiteral("نص"), QStringLiteral("[الفاتحة: 1]")}}, QString());
+    card.adjustSize();
+    QFile blocker(QDir(m_home.path()).filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_EQ(captureAndSaveVerse(&card, blocker.fileName() + QStringLiteral("/inside"), 1), std::nullopt);
+    EXPECT_EQ(captureAndSaveVerse(nullptr, m_home.path(), 1), std::nullopt);
+}
+
+TEST_F(AyahMenuTest, BookmarkColoursPlaceAskBeforeReplacingAndRemoveTheAyahsOwnColour)
+{
+    // A first yellow bookmark: no question, a label, then the one-time hint.
+    open(2, 10)->trigger(QStringLiteral("أصفر"));
+    settle();
+    ASSERT_EQ(topDialog<QDialog>(QStringLiteral("askReplaceBookmark")), nullptr);
+    auto* label = topDialog<QDialog>(QStringLiteral("bookmarkLabelDialog"));
+    ASSERT_NE(label, nullptr);
+    label->findChild<QLineEdit*>(QStringLiteral("bookmarkLabel"))->setText(QStringLiteral("  حفظ   اليوم "));
+    label->findChild<QPushButton*>(QStringLiteral("dialogButton_1"))->click();
+    settle();
+    ASSERT_TRUE(m_bookmarks->bookmarkOnAyah(uq(2, 10)));
+    EXPECT_EQ(m_bookmarks->bookmarkOnAyah(uq(2, 10))->color, 0xAAFFD354u);
+    EXPECT_EQ(m_bookmarks->bookmarkOnAyah(uq(2, 10))->label, QStringLiteral("حفظ اليوم"));
+    EXPECT_NE(topDialog<QDialog>(QStringLiteral("bookmarkHint")), nullptr);
+    EXPECT_EQ(readerBoxBool("zorva_seen_bookmark_removal_hint"), true);
+    topDialog<QDialog>(QStringLiteral("bookmarkHint"))->reject();
+
+    // Yellow on another ayah: the newest yellow is named; "yes" replaces it.
+    open(2, 20)->trigger(QStringLiteral("أصفر"));
+    settle();
+    auto* ask = topDialog<QDialog>(QStringLiteral("askReplaceBookmark"));
+    ASSERT_NE(ask, nullptr);
+    EXPECT_TRUE(ask->findChild<QLabel*>(QStringLiteral("dialogBody"))->text().contains(QStringLiteral("حفظ اليوم")));
+    ask->findChild<QPushButton*>(QStringLiteral("dialogButton_1"))->click();
+    settle();
+    if (auto* second = topDialog<QDialog>(QStringLiteral("bookmarkLabelDialog")))
+        second->reject();
+    settle();
+    EXPECT_FALSE(m_bookmarks->bookmarkOnAyah(uq(2, 10)));
+    ASSERT_TRUE(m_bookmarks->bookmarkOnAyah(uq(2, 20)));
+    EXPECT_EQ(topDialog<QDialog>(QStringLiteral("bookmarkHint")), nullptr) << "the hint shows once ever";
+
+    // The ayah's own colour is marked; tapping it removes the bookmark at once.
+    AyahMenuDialog* menu = open(2, 20);
+    ASSERT_TRUE(menu->trigger(QStringLiteral("أصفر، إزالة العلامة")));
+    settle();
+    EXPECT_FALSE(m_bookmarks->bookmarkOnAyah(uq(2, 20)));
+    EXPECT_EQ(topDialog<QDialog>(QStringLiteral("askReplaceBookmark")), nullptr);
+    EXPECT_EQ(topDialog<QDialog>(QStringLiteral("bookmarkLabelDialog")), nullptr);
+
+    // Multi-select, green: every selected ayah gets green and multi-select ends.
+    m_ctrl->selection().setMultiSelectMode(true);
+    for (int n : {1, 2, 3})
+        m_ctrl->selection().toggleAyahSelectionMulti(uq(3, n));
+    menu = open(3, 3, QStringLiteral("en"));
+    EXPECT_FALSE(menu->trigger(QStringLiteral("Multi-select"))) << "no multi-select button in multi-select";
+    ASSERT_TRUE(menu->trigger(QStringLiteral("Green")));
+    settle();
+    for (int n : {1, 2, 3}) {
+        ASSERT_TRUE(m_bookmarks->bookmarkOnAyah(uq(3, n))) << n;
+        EXPECT_EQ(m_bookmarks->bookmarkOnAyah(uq(3, n))->color, 0xAA00CD00u);
+    }
+    EXPECT_EQ(topDialog<QDialog>(QStringLiteral("bookmarkLabelDialog")), nullptr);
+    EXPECT_FALSE(m_ctrl->selection().isMultiSelectMode());
+    EXPECT_TRUE(m_ctrl->selection().selectedAyahs().empty());
+}
+
+TEST_F(AyahMenuTest, MultiSelectFromTheMenuShowsTheHintUntilTheUserTurnsItOff)
+{
+    for (int round = 0; round < 3; ++round) {
+        AyahMenuDialog* menu = open(2, 5, QStringLiteral("en"));
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(menu->trigger(QStringLiteral("Multi-select"))) << round;
+        settle();
+        EXPECT_TRUE(m_ctrl->selection().isMultiSelectMode());
+        EXPECT_EQ(m_ctrl->selection().selectedAyahs(), (std::vector<int>{uq(2, 5)}));
+        auto* hint = topDialog<QDialog>(QStringLiteral("multiSelectHint"));
+        if (round == 2) {
+            EXPECT_EQ(hint, nullptr) << "turned off in the round before";
+            break;
+        }
+        ASSERT_NE(hint, nullptr) << round;
+        // First "Got it" unticked, then ticked.
+        hint->findChild<QCheckBox*>(QStringLiteral("hideHint"))->setChecked(round == 1);
+        hint->findChild<QPushButton*>(QStringLiteral("dialogButton_1"))->click();
+        settle();
+        EXPECT_EQ(readerBoxBool("zorva_hide_multiselect_hint").value_or(false), round == 1);
+        m_ctrl->selection().setMultiSelectMode(false);
+        m_ctrl->selection().clearSelection();
+    }
+}
+
+TEST_F(AyahMenuTest, VideoIsOfferedOnlyWithItsSlotsAndForOneSurah)
+{
+    AyahMenuDialog* menu = open(2, 3, QStringLiteral("en"));
+    EXPECT_FALSE(menu->trigger(QStringLiteral("Video")));
+    menu->close();
+    settle();
+
+    std::vector<int> opened;
+    AyahMenuHosts::instance().videoLabel = [](QWidget*) { return QStringLiteral("Video"); };
+    AyahMenuHosts::instance().openVideo = [&opened](QWidget*, int s, int a, int b) { opened = {s, a, b}; };
+    m_ctrl->selection().setMultiSelectMode(true);
+    for (int n : {3, 7, 5})
+        m_ctrl->selection().toggleAyahSelectionMulti(uq(2, n));
+    menu = open(2, 5, QStringLiteral("en"));
+    EXPECT_TRUE(menu->trigger(QStringLiteral("Video")));
+    settle();
+    EXPECT_EQ(opened, (std::vector<int>{2, 3, 7}));
+
+    m_ctrl->selection().setMultiSelectMode(true);
+    m_ctrl->selection().toggleAyahSelectionMulti(uq(2, 286));
+    m_ctrl->selection().toggleAyahSelectionMulti(uq(3, 1));
+    menu = open(3, 1, QStringLiteral("en"));
+    EXPECT_FALSE(menu->trigger(QStringLiteral("Video")));
+    AyahMenuHosts::instance() = {};
+}
+
+TEST_F(AyahMenuTest, ARightClickOnAPageOfTheReaderScreenOpensTheMenu)
+{
+    QuranAutoScrollReader reader(*m_ctrl);
+    AutoScrollCtrl autoScroll(reader);
+    QuranLibraryScreen screen(*m_ctrl, autoScroll, {});
+    screen.resize(1200, 800);
+    screen.show();
+    settle();
+    PageViewBuild* page = screen.findChild<PageViewBuild*>();
+    ASSERT_NE(page, nullptr);
+    WordHit hit;
+    hit.ayahUq = uq(1, 3);
+    emit page->ayahMenuRequested(page->pageIndex(), hit, screen.mapToGlobal(QPoint(600, 400)));
+    settle();
+    auto* menu = screen.findChild<AyahMenuDialog*>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->parentWidget(), &screen) << "over the window, not inside the page";
+    EXPECT_EQ(m_ctrl->selection().selectedAyahs(), (std::vector<int>{uq(1, 3)}));
+    menu->close();
+    settle();
+}
+
+// The card in both languages, light and dark: its surface is the palette's
+// background lifted toward white, and with ZORVA_SHOTS_DIR set each still is
+// also written there.
+TEST_F(AyahMenuTest, StillsInBothLanguagesLightAndDark)
+{
+    m_bookmarks->placeBookmark(uq(2, 255), 255, 0xAAF36077u, 42, std::nullopt, QStringLiteral("البقرة"));
+    const QByteArray dir = qgetenv("ZORVA_SHOTS_DIR");
+    for (const bool dark : {false, true}) {
+        for (const QString& lang : {QStringLiteral("ar"), QStringLiteral("en")}) {
+            AyahMenuArgs args;
+            args.ayah = m_ctrl->getAyahByUq(uq(2, 255));
+            args.tapPosition = m_window->mapToGlobal(QPoint(700, 120));
+            args.opener = m_window.get();
+            args.languageCode = lang;
+            args.isDark = dark;
+            AyahMenuDialog* menu = AyahMenuDialog::showAyahMenuDialog(*m_ctrl, *m_bookmarks, args);
+            ASSERT_NE(menu, nullptr);
+            settle();
+            const QImage still = m_window->grab().toImage();
+            const QRect card = menu->card()->geometry();
+            const QColor surface = still.pixelColor(card.center().x(), card.top() + 4);
+            EXPECT_EQ(surface.lightness() > 128, !dark) << lang.toStdString();
+            if (!dir.isEmpty())
+                still.copy(card.adjusted(-20, -20, 20, 40))
+                    .save(QDir(QString::fromLocal8Bit(dir))
+                              .filePath(QStringLiteral("ayah_menu_%1_%2.png").arg(lang, dark ? "dark" : "light")));
+            menu->close();
+            settle();
+        }
+    }
+    if (!dir.isEmpty()) {
+        showVerseImageDialog(m_window.get(), m_ctrl->selection().buildSelectionShareEntries(m_ctrl->getAyahByUq(uq(112, 1))));
+        settle();
+        if (auto* dialog = topDialog<QDialog>(QStringLiteral("verseImageDialog")))
+            dialog->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("verse_image_dialog.png")));
+    }
+}
+
+} // namespace
+} // namespace mushafcore

@@ -1,0 +1,39 @@
+#pragma once
+// The verse image: one or more ayahs (and an optional note) on a decorated
+// light card, shown in a dialog and saved as a PNG in the Downloads folder.
+
+#include "quran/presentation/controllers/quran/reader_selection.h"
+
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QDialog;
+
+namespace mushafcore {
+
+class VerseCard : public QWidget {
+    Q_OBJECT
+public:
+    VerseCard(const std::vector<VerseShareEntry>& entries, const QString& note, QWidget* parent = nullptr);
+    bool hasNote() const { return m_hasNote; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_hasNote = false;
+};
+
+// The Downloads folder, else the documents folder.
+QString verseImageFolder();
+// Renders `card` at 3 device pixels per pixel and writes
+// "zorva_verse_<msSinceEpoch>.png" into `folder` in one step; the path, or none.
+std::optional<QString> captureAndSaveVerse(QWidget* card, const QString& folder, qint64 msSinceEpoch);
+
+// Opens the dialog over the top-level window of `context`; null when it is gone.
+QDialog* showVerseImageDialog(QWidget* context, const std::vector<VerseShareEntry>& entries,
+                              const QString& note = QString());
+
+} // namespace mushafcore
