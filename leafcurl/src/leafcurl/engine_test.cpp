@@ -156,13 +156,15 @@ TEST_F(CurlFixture, SinglePageMapsProgressOntoHalfATurn)
 TEST_F(CurlFixture, SceneNotifiesOnlyOnChange)
 {
     int notified = 0;
-    curl.scene().addListener([&] { ++notified; });
+    // The curl outlives this body and tells its listeners once more when it ends.
+    const int listener = curl.scene().addListener([&] { ++notified; });
     beginSpread(true);
     const int afterBegin = notified;
     curl.drag(0.3);
     curl.drag(0.3);
     EXPECT_EQ(notified, afterBegin + 1);
     EXPECT_FALSE(curl.scene().frame());
+    curl.scene().removeListener(listener);
 }
 
 } // namespace
