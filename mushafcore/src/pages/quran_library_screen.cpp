@@ -186,7 +186,13 @@ void QuranLibraryScreen::reportPage(int pageIndex, QWidget* reporter)
 
 void QuranLibraryScreen::setOptions(Options options)
 {
+    // The host tells every settings change; only a new look rebuilds the views.
+    const bool sameLook = options.isDark == m_options.isDark && options.languageCode == m_options.languageCode
+        && options.backgroundColor == m_options.backgroundColor && options.textColor == m_options.textColor
+        && options.ayahNumberColor == m_options.ayahNumberColor;
     m_options = std::move(options);
+    if (sameLook)
+        return;
     // The room's light changes over time; the pages come back in their new colours.
     m_lighting->setDark(m_options.isDark);
     m_desk->setDark(m_options.isDark);

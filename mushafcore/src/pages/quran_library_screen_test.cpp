@@ -12,7 +12,7 @@
 #include "quran/presentation/widgets/display_modes/default_page_view.h"
 #include "quran/qpc_v4_assets.h"
 #include "quran/reader_box.h"
-#include "tests/quran_fixture.h"
+#include "tests/generated_reader.h"
 
 #include "support/wait.h"
 
@@ -172,19 +172,15 @@ namespace mushafcore {
 namespace {
 
 // The screen over the generated text and print, turning pages as a reader does.
-class ReaderScreenPagesTest : public test::ReaderFoldersFixture {
+class ReaderScreenPagesTest : public test::GeneratedReaderFixture {
 protected:
     void SetUp() override
     {
-        test::ReaderFoldersFixture::SetUp();
-        PackagedAssets::setRoot(test::generatedAssets());
-        Mushaf1405::instance().resetForTests();
-        ReaderBox::setCurrent(&m_box);
-        QuranCtrl::Dependencies deps;
-        deps.loadQuranText = test::loadGeneratedSurahs;
-        deps.loadLayout = test::loadGeneratedLayout;
-        m_ctrl = std::make_unique<QuranCtrl>(std::move(deps));
-        ASSERT_TRUE(zorva::test::wait(m_ctrl->ensureCoreDataLoaded()));
+        test::GeneratedReaderFixture::SetUp();
+        // The screen gives the reader its views' controllers itself.
+        loadReader({}, false);
+        if (HasFatalFailure())
+            return;
         m_reader = std::make_unique<QuranAutoScrollReader>(*m_ctrl);
         m_autoScroll = std::make_unique<AutoScrollCtrl>(*m_reader);
         QuranLibraryScreen::Options options;
@@ -200,11 +196,7 @@ protected:
         m_autoScroll.reset();
         m_reader.reset();
         settle();
-        m_ctrl.reset();
-        settle();
-        Mushaf1405::instance().resetForTests();
-        ReaderBox::setCurrent(nullptr);
-        test::ReaderFoldersFixture::TearDown();
+        test::GeneratedReaderFixture::TearDown();
     }
     PatchedPreloadPageView* list() const
     {
@@ -227,8 +219,6 @@ protected:
         return page ? int(std::lround(*page)) + 1 : 0;
     }
 
-    MemoryReaderBox m_box;
-    std::unique_ptr<QuranCtrl> m_ctrl;
     std::unique_ptr<QuranAutoScrollReader> m_reader;
     std::unique_ptr<AutoScrollCtrl> m_autoScroll;
     std::unique_ptr<QuranLibraryScreen> m_screen;
@@ -274,6 +264,11 @@ TEST_F(ReaderScreenPagesTest, ANewLookRebuildsTheViewOnTheSpreadItShowed)
     EXPECT_EQ(shownPage(), 5);
     EXPECT_EQ(m_ctrl->state().currentPage.get(), 5);
     EXPECT_EQ(m_reported.size(), reports) << "the rebuilt view reports no page of its own";
+    // The same look again (another setting changed): the view stays.
+    const QWidget* shown = m_screen->pageView();
+    m_screen->setOptions(dark);
+    settle();
+    EXPECT_EQ(m_screen->pageView(), shown);
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 #include "quran/presentation/widgets/page_view_build.h"
 #include "quran/presentation/widgets/verse_image_dialog.h"
 #include "quran/reader_box.h"
-#include "tests/quran_fixture.h"
+#include "tests/generated_reader.h"
 
 #include "support/wait.h"
 
@@ -37,8 +37,6 @@ namespace {
 
 using zorva::test::settle;
 
-QCoro::Task<std::vector<SurahModel>> menuSurahs() { co_return test::generatedSurahs(); }
-QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>> menuLayout() { co_return test::generatedLayout(); }
 
 // The ayah as the generated text has it, read without the reader controller.
 const AyahModel& sourceAyah(int surah, int numberInSurah)
@@ -68,22 +66,17 @@ T* topDialog(const QString& name)
     return nullptr;
 }
 
-class AyahMenuTest : public test::ReaderFoldersFixture {
+class AyahMenuTest : public test::GeneratedReaderFixture {
 protected:
     void SetUp() override
     {
-        test::ReaderFoldersFixture::SetUp();
-        PackagedAssets::setRoot(test::generatedAssets());
-        Mushaf1405::instance().resetForTests();
-        ReaderBox::setCurrent(&m_box);
+        test::GeneratedReaderFixture::SetUp();
         ReaderMotion::setAnimationsDisabled(true);
         ReaderIcons::setMaterialFolder(::test::buildDir()
                                        + QStringLiteral("/npm/node_modules/@material-design-icons/svg/round"));
-        QuranCtrl::Dependencies deps;
-        deps.loadQuranText = [] { return menuSurahs(); };
-        deps.loadLayout = [] { return menuLayout(); };
-        m_ctrl = std::make_unique<QuranCtrl>(std::move(deps));
-        ASSERT_TRUE(zorva::test::wait(m_ctrl->ensureCoreDataLoaded()));
+        loadReader({}, false);
+        if (HasFatalFailure())
+            return;
         m_bookmarks = std::make_unique<BookmarksCtrl>();
         m_bookmarks->initBookmarks(false);
         m_bookmarks->attach(m_ctrl->selection());
@@ -99,11 +92,8 @@ protected:
         m_window.reset();
         settle();
         m_bookmarks.reset();
-        m_ctrl.reset();
         ReaderMotion::setAnimationsDisabled(false);
-        Mushaf1405::instance().resetForTests();
-        ReaderBox::setCurrent(nullptr);
-        test::ReaderFoldersFixture::TearDown();
+        test::GeneratedReaderFixture::TearDown();
     }
 
     AyahMenuDialog* open(int surah, int number, const QString& lang = QStringLiteral("ar"))
@@ -117,8 +107,6 @@ protected:
     }
     int uq(int surah, int number) { return m_ctrl->resolveAyahUq(number, surah); }
 
-    MemoryReaderBox m_box;
-    std::unique_ptr<QuranCtrl> m_ctrl;
     std::unique_ptr<BookmarksCtrl> m_bookmarks;
     std::unique_ptr<QWidget> m_window;
 };

@@ -11,7 +11,7 @@
 #include "quran/presentation/widgets/display_modes/dual_page_view.h"
 #include "quran/presentation/widgets/display_modes/mushaf_sheet.h"
 #include "quran/reader_box.h"
-#include "tests/quran_fixture.h"
+#include "tests/generated_reader.h"
 
 #include "leafcurl/engine.h"
 #include "support/wait.h"
@@ -29,25 +29,15 @@ namespace {
 using zorva::test::settle;
 using zorva::test::wait;
 
-QCoro::Task<std::vector<SurahModel>> curlSurahs() { co_return test::generatedSurahs(); }
-QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>> curlLayout() { co_return test::generatedLayout(); }
-
-class PageCurlTest : public test::ReaderFoldersFixture {
+class PageCurlTest : public test::GeneratedReaderFixture {
 protected:
     void SetUp() override
     {
-        test::ReaderFoldersFixture::SetUp();
-        PackagedAssets::setRoot(test::generatedAssets());
-        Mushaf1405::instance().resetForTests();
-        ReaderBox::setCurrent(&m_box);
+        test::GeneratedReaderFixture::SetUp();
         ReaderMotion::setAnimationsDisabled(false);
-        QuranCtrl::Dependencies deps;
-        deps.loadQuranText = [] { return curlSurahs(); };
-        deps.loadLayout = [] { return curlLayout(); };
-        deps.pageControllers = ViewPageController::factory();
-        m_ctrl = std::make_unique<QuranCtrl>(std::move(deps));
-        ASSERT_TRUE(wait(m_ctrl->ensureCoreDataLoaded()));
-        ASSERT_TRUE(wait(m_ctrl->ensureQpcV4AssetsLoaded()));
+        loadReader(ViewPageController::factory());
+        if (HasFatalFailure())
+            return;
         m_ctrl->state().pageCurl.set(true);
         m_args.ctrl = m_ctrl.get();
         m_args.textColor = QColor(0xFF2B1D0Eu);
@@ -57,11 +47,7 @@ protected:
     {
         m_view.reset();
         settle();
-        m_ctrl.reset();
-        settle();
-        Mushaf1405::instance().resetForTests();
-        ReaderBox::setCurrent(nullptr);
-        test::ReaderFoldersFixture::TearDown();
+        test::GeneratedReaderFixture::TearDown();
     }
 
     template <typename View, typename... Extra>
@@ -107,8 +93,6 @@ protected:
     }
     double restingPage() const { return m_list->controller()->page().value_or(-1); }
 
-    MemoryReaderBox m_box;
-    std::unique_ptr<QuranCtrl> m_ctrl;
     ReaderViewArgs m_args;
     std::unique_ptr<QWidget> m_view;
     PatchedPreloadPageView* m_list = nullptr;

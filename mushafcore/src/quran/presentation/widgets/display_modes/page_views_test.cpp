@@ -13,7 +13,7 @@
 #include "quran/quran_fonts_service.h"
 #include "quran/quran_repository.h"
 #include "quran/reader_box.h"
-#include "tests/quran_fixture.h"
+#include "tests/generated_reader.h"
 
 #include "support/wait.h"
 
@@ -34,22 +34,15 @@ using zorva::test::wait;
 
 // A reader controller over the generated text and built-in print, with the
 // widgets' page controllers.
-class PageViewsTest : public test::ReaderFoldersFixture {
+class PageViewsTest : public test::GeneratedReaderFixture {
 protected:
     void SetUp() override
     {
-        test::ReaderFoldersFixture::SetUp();
-        PackagedAssets::setRoot(test::generatedAssets());
-        Mushaf1405::instance().resetForTests();
-        ReaderBox::setCurrent(&m_box);
+        test::GeneratedReaderFixture::SetUp();
         ReaderMotion::setAnimationsDisabled(true);
-        QuranCtrl::Dependencies deps;
-        deps.loadQuranText = test::loadGeneratedSurahs;
-        deps.loadLayout = test::loadGeneratedLayout;
-        deps.pageControllers = ViewPageController::factory();
-        m_ctrl = std::make_unique<QuranCtrl>(std::move(deps));
-        ASSERT_TRUE(wait(m_ctrl->ensureCoreDataLoaded()));
-        ASSERT_TRUE(wait(m_ctrl->ensureQpcV4AssetsLoaded()));
+        loadReader(ViewPageController::factory());
+        if (HasFatalFailure())
+            return;
         m_args.ctrl = m_ctrl.get();
         m_args.textColor = QColor(0xFF2B1D0Eu);
         m_args.ayahNumberColor = QColor(0xFF907339u);
@@ -60,12 +53,8 @@ protected:
     {
         m_views.clear();
         settle();
-        m_ctrl.reset();
-        settle();
         ReaderMotion::setAnimationsDisabled(false);
-        Mushaf1405::instance().resetForTests();
-        ReaderBox::setCurrent(nullptr);
-        test::ReaderFoldersFixture::TearDown();
+        test::GeneratedReaderFixture::TearDown();
     }
 
     template <typename View, typename... Extra>
@@ -107,8 +96,6 @@ protected:
         settle();
     }
 
-    MemoryReaderBox m_box;
-    std::unique_ptr<QuranCtrl> m_ctrl;
     ReaderViewArgs m_args;
     std::vector<std::unique_ptr<QWidget>> m_views;
     std::vector<int> m_reports;
