@@ -105,6 +105,7 @@ ReaderViewArgs QuranLibraryScreen::viewArgs()
 {
     ReaderViewArgs args;
     args.ctrl = &m_ctrl;
+    args.bookmarks = &BookmarksCtrl::instance();
     args.isDark = m_options.isDark;
     args.languageCode = m_options.languageCode;
     args.textColor = m_options.textColor;

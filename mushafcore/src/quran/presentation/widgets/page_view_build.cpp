@@ -1,5 +1,6 @@
 #include "quran/presentation/widgets/page_view_build.h"
 
+#include "quran/bookmarks/bookmarks_ctrl.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
 #include "quran/quran_fonts_service.h"
 #include "quran/quran_getters.h"
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <deque>
+#include <set>
 
 namespace mushafcore {
 
@@ -68,6 +70,8 @@ PageViewBuild::PageViewBuild(const ReaderViewArgs& args, int pageIndex, bool boo
         connect(m_args.ctrl, &QuranCtrl::notified, this, &PageViewBuild::onChannels);
         connect(m_args.ctrl, &QuranCtrl::updated, this, &PageViewBuild::invalidate);
     }
+    if (m_args.bookmarks)
+        connect(m_args.bookmarks, &BookmarksCtrl::changed, this, &PageViewBuild::invalidate);
     if (m_args.onAyahMenu)
         connect(this, &PageViewBuild::ayahMenuRequested, this,
                 [this](int pageIndex, const WordHit& hit, QPoint globalPos) {
@@ -144,6 +148,14 @@ bool PageViewBuild::beginPicture()
     look.textColor = m_args.textColor.isValid() ? m_args.textColor : (m_args.isDark ? Qt::white : Qt::black);
     if (m_args.ayahNumberColor.isValid())
         look.markColor = m_args.ayahNumberColor;
+    if (m_args.bookmarks) {
+        look.bookmarksByColor = m_args.bookmarks->groups();
+        std::set<int> marked;
+        for (const auto& group : look.bookmarksByColor)
+            for (const BookmarkModel& bookmark : group.second)
+                if (marked.insert(bookmark.ayahId).second)
+                    look.bookmarkedAyahs.push_back(bookmark.ayahId);
+    }
     PageBlockCache cache(nullptr);
     cache.insert(page, blocks);
     m_page = std::make_unique<MushafPage>(m_pageIndex, look);

@@ -11,10 +11,13 @@ class QObject;
 
 namespace mushafcore {
 
+class BookmarksCtrl;
 class QuranCtrl;
 
 struct ReaderViewArgs {
     QuranCtrl* ctrl = nullptr;
+    // The bookmarks the pages mark, when there are any to show.
+    BookmarksCtrl* bookmarks = nullptr;
     bool isDark = false;
     QString languageCode = QStringLiteral("ar");
     // Told the 0-based index of each page that becomes current.

@@ -13,6 +13,7 @@
 #include "quran/quran_fonts_service.h"
 #include "quran/quran_repository.h"
 #include "quran/reader_box.h"
+#include "quran/bookmarks/bookmarks_ctrl.h"
 #include "tests/generated_reader.h"
 
 #include "support/wait.h"
@@ -314,6 +315,38 @@ TEST_F(PageViewsTest, APageIsPaintedOnceAndAgainOnlyWhenItsOwnChannelSaysSo)
     emit m_ctrl->notified({QStringLiteral("_pageViewBuild")});
     page.grab();
     EXPECT_EQ(page.paintedPictures(), 3);
+}
+
+TEST_F(PageViewsTest, ABookmarkPlacedOnAnAyahTintsItOnItsPage)
+{
+    wait(QuranFontsService::ensurePagesLoaded(3, 0));
+    wait(m_ctrl->prewarmQpcV4Pages(2));
+    BookmarksCtrl bookmarks;
+    bookmarks.initBookmarks(false);
+    m_args.bookmarks = &bookmarks;
+    PageViewBuild page(m_args, 2, false);
+    page.resize(700, 1100);
+    page.show();
+    settle();
+    const QImage before = page.grab().toImage();
+    // Al-Baqarah 6 is on page 3 of the print.
+    const int uq = m_ctrl->resolveAyahUq(6, 2);
+    constexpr QRgb kRed = 0xFFE53935;
+    bookmarks.placeBookmark(uq, 6, kRed, 3, std::nullopt, QStringLiteral("البقرة"));
+    settle();
+    const QImage after = page.grab().toImage();
+    EXPECT_EQ(page.paintedPictures(), 2) << "the bookmark repaints the page";
+    // The tint is red laid over the paper: pixels where red clearly leads appear.
+    const auto reddish = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                count += c.red() - c.blue() > 40 && c.red() - c.green() > 30;
+            }
+        return count;
+    };
+    EXPECT_GT(reddish(after), reddish(before) + 500);
 }
 
 TEST_F(PageViewsTest, APageWaitsWithAProgressIndicatorUntilTheReaderHasItsText)
