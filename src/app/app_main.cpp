@@ -25,6 +25,7 @@
 #include "content/content_registry.h"
 #include "content/quran_content_adapter.h"
 #include "features/app_update/app_update_window.h"
+#include "features/mushaf/reading_log.h"
 #include "features/notification_center/mac_notice_planner.h"
 #include "features/notification_center/notification_settings.h"
 #include "features/notification_center/reminder_notice_host.h"
@@ -328,6 +329,10 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
 
     Step loadProfiles = [] { return ProfileManager::instance().load(); };
     co_await runStartupStep(report, QStringLiteral("profiles"), std::move(loadProfiles));
+    // Reading time is credited in memory between page turns; what is held when the
+    // application quits is written then, not lost.
+    static const char readingLogExit = 0;
+    AppExitTasks::instance().setOnQuit(&readingLogExit, [] { return ReadingLog::flushAll(ProfileManager::instance()); });
 
     // From here on the reader reads its assets and packs through the content root.
     mushafcore::PackagedAssets::setRoot(QString::fromUtf8(buildinfo::packagedAssetsDir()));

@@ -110,6 +110,7 @@ public:
     // changes. Returns the changed names.
     QCoro::Task<QSet<QString>> applyAccount(QString profileId, std::vector<std::pair<QString, Transform>> transforms);
     int dataRevision() const { return m_dataRevision; }
+    Clock& clock() const { return m_clock; }
 
 signals:
     void sectionWrites(const zorva::SectionWriteEvent& event);

@@ -2,6 +2,10 @@
 
 #include "profiles/profile_manager.h"
 #include "utils/day_key.h"
+#include "utils/async.h"
+#include "utils/clock.h"
+#include "utils/log.h"
+#include "utils/serial_queue.h"
 
 #include <cmath>
 #include <set>
@@ -288,28 +292,328 @@ ReadingStats readingStatsOf(const ReadingLedger& ledger)
     return stats;
 }
 
+namespace {
+
+// Reading time credited in memory and not yet written.
+struct HeldTime {
+    QDateTime since;
+    std::map<QString, qint64> seconds;
+    std::array<qint64, 5> parts{};
+
+    void add(const QDateTime& at, qint64 credited)
+    {
+        seconds[dayKey(at.toLocalTime().date())] += credited;
+        parts[size_t(ReadingLog::dayPartOf(at))] += credited;
+    }
+    void merge(const HeldTime& other)
+    {
+        for (const auto& [key, value] : other.seconds)
+            seconds[key] += value;
+        for (size_t i = 0; i < parts.size(); ++i)
+            parts[i] += other.parts[i];
+    }
+};
+
+struct LastRecord {
+    QDateTime at;
+    int pages = 0;
+};
+
+// Process-wide, as one queue must order the read-modify-write of every profile's
+// section, and the gap clock must follow the order of the calls.
+struct LogMemory {
+    std::map<QString, LastRecord> lastRecord;
+    std::map<QString, HeldTime> held;
+    SerialQueue queue;
+};
+
+LogMemory& memory()
+{
+    static LogMemory instance;
+    return instance;
+}
+
+constexpr qint64 kSecondsPerPage = 300;
+constexpr qint64 kHeldWriteAfterMs = 30'000;
+
+void creditGap(const QString& profileId, const QDateTime& time, int count)
+{
+    LogMemory& m = memory();
+    std::optional<LastRecord> previous;
+    if (const auto it = m.lastRecord.find(profileId); it != m.lastRecord.end())
+        previous = it->second;
+    m.lastRecord[profileId] = LastRecord{time, count};
+    if (!previous)
+        return;
+    const qint64 gapMs = previous->at.msecsTo(time);
+    // A clock set back, a page left open far longer than reading it takes, or a
+    // flick past a page credits nothing.
+    if (gapMs <= 0 || gapMs > kSecondsPerPage * 1000 * previous->pages || gapMs < 1000)
+        return;
+    auto [held, created] = m.held.try_emplace(profileId);
+    if (created)
+        held->second.since = time;
+    held->second.add(previous->at, gapMs / 1000);
+}
+
+// The section after a write at `time` with `days` as its page lists: the held
+// time added, the first day and best run kept up, and days older than the window
+// moved into the carried totals.
+Json writtenSection(Json section, std::vector<std::pair<QString, std::vector<qint64>>> days, const QDateTime& time,
+                    const std::optional<HeldTime>& held)
+{
+    if (!section.is_object())
+        section = Json::object();
+    std::map<QString, qint64> seconds = countsOf(member(section, "seconds"));
+    std::array<qint64, 5> parts = ReadingLedger::fromData(section).parts;
+    qint64 carryPages = countOf(member(section, "carryPages"));
+    qint64 carrySeconds = countOf(member(section, "carrySeconds"));
+    if (held) {
+        for (const auto& [key, value] : held->seconds)
+            seconds[key] += value;
+        for (size_t i = 0; i < parts.size(); ++i)
+            parts[i] += held->parts[i];
+    }
+
+    std::vector<QString> dayKeys;
+    for (const auto& [key, pages] : days)
+        dayKeys.push_back(key);
+    std::optional<QString> first;
+    const auto consider = [&](const QString& key) {
+        if (dayOf(key) && (!first || key < *first))
+            first = key;
+    };
+    for (const QString& key : dayKeys)
+        consider(key);
+    for (const auto& [key, value] : seconds)
+        consider(key);
+    if (const Json& stored = member(section, "first"); stored.is_string())
+        consider(fromStd(stored.get<std::string>()));
+    const qint64 best = std::max<qint64>(countOf(member(section, "best")), longestDayRun(dayKeys));
+
+    const QString cutOff = dayKey(time.toLocalTime().date().addDays(-ReadingLog::kWindowDays));
+    Json daysJson = Json::object();
+    for (const auto& [key, pages] : days) {
+        if (key < cutOff) {
+            carryPages += qint64(pages.size());
+            continue;
+        }
+        Json list = Json::array();
+        for (qint64 page : pages)
+            list.push_back(page);
+        daysJson[toStd(key)] = list;
+    }
+    std::erase_if(seconds, [&](const auto& entry) {
+        if (entry.first >= cutOff)
+            return false;
+        carrySeconds += entry.second;
+        return true;
+    });
+
+    section["days"] = daysJson;
+    section["seconds"] = countsJson(seconds);
+    section["parts"] = intsJson(std::vector<qint64>(parts.begin(), parts.end()));
+    section["carryPages"] = carryPages;
+    section["carrySeconds"] = carrySeconds;
+    section["best"] = best;
+    if (first)
+        section["first"] = toStd(*first);
+    return section;
+}
+
+// Writes the profile's held time at `time`, with `pages` added to the day of
+// `time`. The held time is taken when the write reads the section; if the write
+// fails it goes back, merged with any time credited meanwhile.
+QCoro::Task<> writeHeld(ProfileManager& manager, QString profileId, QDateTime time, std::vector<qint64> pages)
+{
+    auto taken = std::make_shared<std::optional<HeldTime>>();
+    ProfileManager::Transform write = [profileId, time, pages, taken](Json section) {
+        LogMemory& m = memory();
+        if (const auto it = m.held.find(profileId); it != m.held.end()) {
+            *taken = std::move(it->second);
+            m.held.erase(it);
+        }
+        auto days = daysOf(section);
+        if (!pages.empty()) {
+            const QString today = dayKey(time.toLocalTime().date());
+            auto it = std::find_if(days.begin(), days.end(), [&](const auto& day) { return day.first == today; });
+            if (it == days.end())
+                it = days.insert(days.end(), {today, {}});
+            std::set<qint64> merged(it->second.begin(), it->second.end());
+            merged.insert(pages.begin(), pages.end());
+            it->second.assign(merged.begin(), merged.end());
+        }
+        return writtenSection(std::move(section), std::move(days), time, *taken);
+    };
+    try {
+        QCoro::Task<> update = manager.updateToolData(profileId, ReadingLog::kSection, std::move(write));
+        co_await std::move(update);
+    } catch (...) {
+        if (*taken) {
+            LogMemory& m = memory();
+            auto [held, created] = m.held.try_emplace(profileId, std::move(**taken));
+            if (!created) {
+                held->second.merge(**taken);
+            }
+        }
+        throw;
+    }
+}
+
+std::vector<QString> heldProfileIds()
+{
+    std::vector<QString> ids;
+    for (const auto& entry : memory().held)
+        ids.push_back(entry.first);
+    return ids;
+}
+
+QCoro::Task<> noStep()
+{
+    co_return;
+}
+
+// Completes once every step queued before it has ended, failed or not.
+QCoro::Task<> settled()
+{
+    return memory().queue.run<void>(&noStep);
+}
+
+} // namespace
+
+int ReadingLog::dayPartOf(const QDateTime& time)
+{
+    const int hour = time.toLocalTime().time().hour();
+    if (hour >= 3 && hour <= 6)
+        return 0;
+    if (hour >= 7 && hour <= 11)
+        return 1;
+    if (hour >= 12 && hour <= 16)
+        return 2;
+    if (hour >= 17 && hour <= 20)
+        return 3;
+    return 4;
+}
+
+void ReadingLog::forgetMemory()
+{
+    memory().lastRecord.clear();
+    memory().held.clear();
+}
+
+QCoro::Task<> ReadingLog::record(ProfileManager& manager, QString profileId, QDateTime time, QList<int> pages)
+{
+    std::set<qint64> valid;
+    for (int page : pages)
+        if (page >= 1 && page <= 604)
+            valid.insert(page);
+    if (valid.empty())
+        co_return;
+    // At call time, before anything waits: credits follow the order of the calls.
+    creditGap(profileId, time, int(valid.size()));
+
+    std::function<QCoro::Task<>()> step = [&manager, profileId, time,
+                                           pages = std::vector<qint64>(valid.begin(), valid.end())]() -> QCoro::Task<> {
+        const Json section = co_await manager.readToolData(profileId, kSection);
+        const QString today = dayKey(time.toLocalTime().date());
+        bool isNew = true;
+        for (const auto& [key, stored] : daysOf(section))
+            if (key == today)
+                isNew = !std::includes(stored.begin(), stored.end(), pages.begin(), pages.end());
+        const auto held = memory().held.find(profileId);
+        const bool heldDue = held != memory().held.end() && held->second.since.msecsTo(time) >= kHeldWriteAfterMs;
+        if (!isNew && !heldDue)
+            co_return;
+        std::vector<qint64> added;
+        if (isNew)
+            added = pages;
+        QCoro::Task<> write = writeHeld(manager, profileId, time, std::move(added));
+        co_await std::move(write);
+    };
+    // Named first: GCC 12 destroys a temporary argument inside co_await twice.
+    QCoro::Task<> queued = memory().queue.run<void>(std::move(step));
+    co_await std::move(queued);
+}
+
+QCoro::Task<> ReadingLog::flush(ProfileManager& manager, QString profileId)
+{
+    std::function<QCoro::Task<>()> step = [&manager, profileId]() -> QCoro::Task<> {
+        if (!memory().held.count(profileId))
+            co_return;
+        QCoro::Task<> write = writeHeld(manager, profileId, manager.clock().now(), {});
+        co_await std::move(write);
+    };
+    // Named first: GCC 12 destroys a temporary argument inside co_await twice.
+    QCoro::Task<> queued = memory().queue.run<void>(std::move(step));
+    co_await std::move(queued);
+}
+
+QCoro::Task<> ReadingLog::flushAll(ProfileManager& manager)
+{
+    std::exception_ptr failure;
+    for (const QString& id : heldProfileIds()) {
+        try {
+            co_await flush(manager, id);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 QCoro::Task<ReadingLedger> ReadingLog::ledger(ProfileManager& manager, QString profileId)
 {
-    // Reading time is credited by the page recording of the mushaf screen and
-    // written with each new page; what is stored is the whole ledger here.
+    try {
+        co_await flush(manager, profileId);
+    } catch (...) {
+        logLine(QStringLiteral("reading log: reading time not written: ") + errorText(std::current_exception()));
+    }
     const Json section = co_await manager.readToolData(std::move(profileId), kSection);
     co_return ReadingLedger::fromData(section);
+}
+
+QCoro::Task<std::map<QString, int>> ReadingLog::pagesPerDay(ProfileManager& manager, QString profileId)
+{
+    co_await settled();
+    const Json section = co_await manager.readToolData(std::move(profileId), kSection);
+    std::map<QString, int> pages;
+    for (const auto& [key, list] : daysOf(section))
+        pages[key] = int(list.size());
+    co_return pages;
+}
+
+QCoro::Task<int> ReadingLog::pagesInLastDays(ProfileManager& manager, QString profileId, QDate day)
+{
+    co_await settled();
+    const Json section = co_await manager.readToolData(std::move(profileId), kSection);
+    const ReadingLedger ledger = ReadingLedger::fromData(section);
+    int total = 0;
+    for (int back = 0; back < 7; ++back)
+        if (const auto it = ledger.pagesByDay.find(dayKey(day.addDays(-back))); it != ledger.pagesByDay.end())
+            total += int(it->second);
+    co_return total;
 }
 
 QCoro::Task<> ReadingLog::recordAdhkar(ProfileManager& manager, QString profileId, QDateTime time)
 {
     const QString today = dayKey(time.toLocalTime().date());
     const QString cutOff = dayKey(time.toLocalTime().date().addDays(-kWindowDays));
-    // Named first: GCC 12 destroys a capturing temporary inside co_await twice.
-    ProfileManager::Transform count = [today, cutOff](Json section) {
-        std::map<QString, qint64> days = countsOf(member(section, "adhkarDays"));
-        std::erase_if(days, [&](const auto& entry) { return entry.first < cutOff; });
-        days[today] += 1;
-        section["adhkarDays"] = countsJson(days);
-        return section;
+    std::function<QCoro::Task<>()> step = [&manager, profileId, today, cutOff]() -> QCoro::Task<> {
+        // Named first: GCC 12 destroys a capturing temporary inside co_await twice.
+        ProfileManager::Transform count = [today, cutOff](Json section) {
+            std::map<QString, qint64> days = countsOf(member(section, "adhkarDays"));
+            std::erase_if(days, [&](const auto& entry) { return entry.first < cutOff; });
+            days[today] += 1;
+            section["adhkarDays"] = countsJson(days);
+            return section;
+        };
+        QCoro::Task<> update = manager.updateToolData(profileId, kSection, std::move(count));
+        co_await std::move(update);
     };
-    QCoro::Task<> update = manager.updateToolData(std::move(profileId), kSection, std::move(count));
-    co_await std::move(update);
+    // Named first: GCC 12 destroys a temporary argument inside co_await twice.
+    QCoro::Task<> queued = memory().queue.run<void>(std::move(step));
+    co_await std::move(queued);
 }
 
 } // namespace zorva

@@ -13,6 +13,7 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QList>
 
 #include <array>
 #include <map>
@@ -56,13 +57,34 @@ ReadingStats readingStatsOf(const ReadingLedger& ledger);
 
 namespace ReadingLog {
 inline const QString kSection = QStringLiteral("readingLog");
-// Adhkar days older than this many days leave the log at the next count.
+// Days older than this many days leave "days", "seconds" and "adhkarDays" at the
+// next write; their pages and seconds move into the carried totals.
 inline constexpr int kWindowDays = 400;
 
-// The profile's ledger, read from its tool data. A failed read fails the task.
-QCoro::Task<ReadingLedger> ledger(ProfileManager& manager, QString profileId);
+// Pages shown at `time`: one page, or the two of a spread. The time since the
+// previous record is credited at once (at most 300 s per page then shown); the
+// section is written only when a page is new for the day or the credited time
+// has waited 30 s, so page turns rarely touch the disk. Completes with the write.
+QCoro::Task<> record(ProfileManager& manager, QString profileId, QDateTime time, QList<int> pages);
 // One more adhkar card said on the day of `time`; days before the window are dropped.
 QCoro::Task<> recordAdhkar(ProfileManager& manager, QString profileId, QDateTime time);
+// Writes the profile's credited reading time that no write has taken yet.
+QCoro::Task<> flush(ProfileManager& manager, QString profileId);
+// Writes the held reading time of every profile: run when the application quits,
+// so the last minutes read before quitting are not lost.
+QCoro::Task<> flushAll(ProfileManager& manager);
+// The profile's ledger after a flush; a failed flush is logged, and what is stored is read.
+QCoro::Task<ReadingLedger> ledger(ProfileManager& manager, QString profileId);
+// Day key to the number of pages in the profile's own "days" (not the account's copy).
+QCoro::Task<std::map<QString, int>> pagesPerDay(ProfileManager& manager, QString profileId);
+// Pages of the ledger on `day` and the six days before it.
+QCoro::Task<int> pagesInLastDays(ProfileManager& manager, QString profileId, QDate day);
+
+// The part of the day of a local time: 0 dawn (3-6), 1 morning (7-11), 2 afternoon
+// (12-16), 3 evening (17-20), 4 night.
+int dayPartOf(const QDateTime& time);
+// Forgets the gap clocks and the held time, as a new launch starts without them.
+void forgetMemory();
 } // namespace ReadingLog
 
 } // namespace zorva

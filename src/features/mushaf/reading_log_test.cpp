@@ -9,7 +9,11 @@
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
+#include "utils/day_key.h"
+
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace zorva {
 namespace {
@@ -56,6 +60,13 @@ TEST(QuranStatsRecordFormat, MergeTakesTheLargerOfEachValue)
     const Json once = QuranStatsRecordFormat::merge(a, b);
     EXPECT_EQ(QuranStatsRecordFormat::merge(once, b), once);
     EXPECT_EQ(QuranStatsRecordFormat::merge(once, a), once);
+    // Either order gives the same values (key order aside).
+    const auto values = [](const Json& record) {
+        const ReadingLedger ledger = ReadingLedger::fromData(Json{{"phone", record}});
+        return std::tuple(ledger.pagesByDay, ledger.secondsByDay, ledger.parts, ledger.carryPages, ledger.first,
+                          ledger.best, ledger.adhkarDays);
+    };
+    EXPECT_EQ(values(QuranStatsRecordFormat::merge(a, b)), values(QuranStatsRecordFormat::merge(b, a)));
 }
 
 TEST(QuranStatsRecordFormat, OwnRecordReadsTheSectionLeniently)
@@ -139,6 +150,178 @@ TEST(ReadingLog, AdhkarAreCountedPerDayWithinTheWindow)
     EXPECT_EQ(section.at("days"), json(R"({"2024-03-01":[1]})"));
     const ReadingLedger ledger = test::wait(ReadingLog::ledger(manager, id));
     EXPECT_EQ(ledger.adhkarDays.at("2024-03-01"), 2);
+}
+
+// A profile's reading log over a fake clock, with each test starting as a new launch.
+class ReadingLogRecords : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ReadingLog::forgetMemory();
+        test::wait(manager.load(&store));
+        id = manager.activeId().value();
+        QObject::connect(&manager, &ProfileManager::sectionWrites, &manager, [this](const SectionWriteEvent& event) {
+            if (event.section == ReadingLog::kSection)
+                ++writes;
+        });
+    }
+    void TearDown() override { ReadingLog::forgetMemory(); }
+
+    void record(const QDateTime& at, QList<int> pages) { test::wait(ReadingLog::record(manager, id, at, pages)); }
+    Json section() { return test::wait(manager.readToolData(id, ReadingLog::kSection)); }
+    ReadingLedger ledger() { return test::wait(ReadingLog::ledger(manager, id)); }
+
+    test::TempDir dir;
+    test::FakeClock clock;
+    ProfileStore store{dir.path(), clock};
+    ProfileManager manager{clock};
+    QString id;
+    int writes = 0;
+};
+
+TEST_F(ReadingLogRecords, GapsAreCreditedToTheDayAndPartOfTheEarlierPage)
+{
+    struct Case {
+        const char* what;
+        QDateTime first;
+        QList<int> firstPages;
+        qint64 gapMs;
+        qint64 credited;
+    };
+    const QDateTime morning(QDate(2024, 3, 1), QTime(9, 0));
+    const Case cases[] = {
+        {"exactly the cap of one page", morning, {5}, 300'000, 300},
+        {"one second over the cap", morning, {5}, 301'000, 0},
+        {"a flick under a second", morning, {5}, 700, 0},
+        {"fractions of a second are dropped", morning, {5}, 90'900, 90},
+        {"a spread doubles the cap", morning, {4, 5}, 600'000, 600},
+        {"a spread over its cap", morning, {4, 5}, 600'001, 0},
+        {"the clock set back", morning, {5}, -60'000, 0},
+        {"across midnight", QDateTime(QDate(2024, 3, 1), QTime(23, 58)), {5}, 240'000, 240},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReadingLog::forgetMemory();
+        test::wait(manager.writeToolData(id, ReadingLog::kSection, Json::object()));
+        record(c.first, c.firstPages);
+        record(c.first.addMSecs(c.gapMs), {100});
+        const ReadingLedger read = ledger();
+        const QString day = dayKey(c.first.date());
+        EXPECT_EQ(read.secondsByDay.count(day) ? read.secondsByDay.at(day) : 0, c.credited);
+        EXPECT_EQ(read.ownSeconds(), c.credited) << "no other day gets any of it";
+        const int part = ReadingLog::dayPartOf(c.first);
+        EXPECT_EQ(read.parts[size_t(part)], c.credited);
+    }
+    EXPECT_EQ(ReadingLog::dayPartOf(QDateTime(QDate(2024, 3, 1), QTime(23, 58))), 4);
+
+    // The clock set back moves the gap clock: the next page counts from the new time.
+    ReadingLog::forgetMemory();
+    test::wait(manager.writeToolData(id, ReadingLog::kSection, Json::object()));
+    record(morning, {1});
+    record(morning.addSecs(-600), {2});
+    record(morning.addSecs(-540), {3});
+    EXPECT_EQ(ledger().ownSeconds(), 60);
+}
+
+TEST_F(ReadingLogRecords, PageTurnsWriteOnlyNewPagesOrTimeHeldThirtySeconds)
+{
+    const QDateTime t0(QDate(2024, 3, 1), QTime(9, 0));
+    record(t0, {4, 5});
+    EXPECT_EQ(section().at("days"), json(R"({"2024-03-01":[4,5]})"));
+    const int afterFirst = writes;
+    EXPECT_GE(afterFirst, 1);
+
+    // The same spread again: 20 s credited and held, nothing written.
+    record(t0.addSecs(20), {5, 4});
+    EXPECT_EQ(writes, afterFirst);
+    // 40 s later the held time (created at +20 s) is 30 s old or more: written.
+    record(t0.addSecs(50), {4, 5});
+    EXPECT_EQ(writes, afterFirst + 1);
+    EXPECT_EQ(section().at("seconds"), json(R"({"2024-03-01":50})"));
+
+    // Invalid pages change nothing and do not start or move the gap clock.
+    record(t0.addSecs(60), {0, 605});
+    record(t0.addSecs(70), {});
+    EXPECT_EQ(writes, afterFirst + 1);
+    record(t0.addSecs(80), {6});
+    EXPECT_EQ(section().at("days"), json(R"({"2024-03-01":[4,5,6]})"));
+    EXPECT_EQ(section().at("seconds"), json(R"({"2024-03-01":80})"));
+}
+
+TEST_F(ReadingLogRecords, DaysLeaveTheWindowIntoTheCarriedTotals)
+{
+    test::wait(manager.writeToolData(id, ReadingLog::kSection, json(R"({
+        "days": {"2023-01-01": [1, 2], "2023-01-02": [3], "2023-01-03": [3, "x", 700, 4.5]},
+        "seconds": {"2023-01-01": 50, "2023-01-02": 0.5, "2023-01-03": 12.9},
+        "best": 2, "first": "2022-12-01", "phone": {"keep": true}, "other": 1
+    })")));
+    const ReadingLedger before = ledger();
+
+    // 400 days after 2023-01-01 is 2024-02-05: the cut-off day itself stays.
+    record(QDateTime(QDate(2024, 2, 5), QTime(9, 0)), {10});
+    Json stored = section();
+    EXPECT_TRUE(stored.at("days").contains("2023-01-01"));
+    EXPECT_EQ(stored.at("days").at("2023-01-03"), json("[3]")) << "malformed pages are dropped when written";
+    EXPECT_EQ(stored.at("seconds"), json(R"({"2023-01-01":50,"2023-01-03":12})"));
+    EXPECT_EQ(stored.at("best"), 3) << "three days in a row";
+
+    // 401 days after it, the day moves into the carry; the totals do not change.
+    ReadingLog::forgetMemory();
+    record(QDateTime(QDate(2024, 2, 6), QTime(9, 0)), {11});
+    stored = section();
+    EXPECT_FALSE(stored.at("days").contains("2023-01-01"));
+    EXPECT_FALSE(stored.at("seconds").contains("2023-01-01"));
+    EXPECT_EQ(stored.at("carryPages"), 2);
+    EXPECT_EQ(stored.at("carrySeconds"), 50);
+    EXPECT_EQ(stored.at("best"), 3) << "the best run outlives its days";
+    EXPECT_EQ(stored.at("first"), "2022-12-01") << "the first day never moves later";
+    EXPECT_EQ(stored.at("phone"), json(R"({"keep":true})"));
+    EXPECT_EQ(stored.at("other"), 1);
+    const ReadingLedger after = ledger();
+    EXPECT_EQ(after.ownPages(), before.ownPages() + 2);
+    EXPECT_EQ(after.ownSeconds(), before.ownSeconds());
+}
+
+TEST_F(ReadingLogRecords, RecordsQueuedTogetherNeverOverwriteEachOther)
+{
+    const QDateTime t0(QDate(2024, 3, 7), QTime(10, 0));
+    std::vector<QCoro::Task<>> pending;
+    for (int page = 1; page <= 12; ++page) {
+        pending.push_back(ReadingLog::record(manager, id, t0.addSecs(page * 30), {page}));
+        if (page % 4 == 0)
+            pending.push_back(ReadingLog::recordAdhkar(manager, id, t0));
+    }
+    for (auto& task : pending)
+        test::wait(std::move(task));
+    const Json stored = section();
+    EXPECT_EQ(stored.at("days"), json(R"({"2024-03-07":[1,2,3,4,5,6,7,8,9,10,11,12]})"));
+    EXPECT_EQ(stored.at("adhkarDays"), json(R"({"2024-03-07":3})"));
+    EXPECT_EQ(ledger().ownSeconds(), 11 * 30);
+}
+
+TEST_F(ReadingLogRecords, TimeHeldAtQuitIsWrittenByTheExitFlush)
+{
+    const QDateTime t0(QDate(2024, 3, 7), QTime(10, 0));
+    record(t0, {9});
+    record(t0.addSecs(100), {9});
+    clock.setNow(t0.addSecs(130));
+    EXPECT_EQ(section().at("seconds"), Json::object()) << "held in memory until now";
+    test::wait(ReadingLog::flushAll(manager));
+    EXPECT_EQ(section().at("seconds"), json(R"({"2024-03-07":100})"));
+    test::wait(ReadingLog::flushAll(manager));
+    EXPECT_EQ(section().at("seconds"), json(R"({"2024-03-07":100})")) << "flushed once";
+}
+
+TEST_F(ReadingLogRecords, PagesOfTheLastSevenDays)
+{
+    test::wait(manager.writeToolData(id, ReadingLog::kSection, json(R"({
+        "days": {"2024-02-29": [1, 2], "2024-03-01": [3], "2024-03-07": [4, 5, 6], "2024-03-08": [7], "2024-03-05": []},
+        "phone": {"d": {"2024-03-02": [0, 10]}}
+    })")));
+    EXPECT_EQ(test::wait(ReadingLog::pagesInLastDays(manager, id, QDate(2024, 3, 7))), 1 + 10 + 3);
+    EXPECT_EQ(test::wait(ReadingLog::pagesPerDay(manager, id)),
+              (std::map<QString, int>{{"2024-02-29", 2}, {"2024-03-01", 1}, {"2024-03-05", 0},
+                                      {"2024-03-07", 3}, {"2024-03-08", 1}}));
 }
 
 } // namespace
