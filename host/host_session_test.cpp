@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -478,7 +480,9 @@ TEST_F(HostSessionTest, HostileStoredFilesAreRestoredAndTheProgramStarts)
     EXPECT_TRUE(settingsText().contains(QStringLiteral("\"prayer.method\":\"egyptian\""))) << settingsText().toStdString();
     EXPECT_FALSE(QFileInfo::exists(dataPath(QStringLiteral("settings.json.Ab12Cd"))));
     EXPECT_TRUE(planted(QStringLiteral("profiles/index.json")).contains("\"Kept\""));
-    EXPECT_EQ(planted(QStringLiteral("reader/quran_reader.json")), R"({"lastPage":9})");
+    // The backup's content came back; the reader may have added its own keys since.
+    const QJsonObject reader = QJsonDocument::fromJson(planted(QStringLiteral("reader/quran_reader.json"))).object();
+    EXPECT_EQ(reader.value(QStringLiteral("lastPage")).toInt(), 9) << planted(QStringLiteral("reader/quran_reader.json")).toStdString();
     EXPECT_EQ(QDir(dataPath(QString())).entryList({QStringLiteral("settings.json.unreadable-*")}, QDir::Files).size(), 1);
 
     // Settings with no good copy left: the program still starts, and says so.

@@ -25,6 +25,7 @@
 #include "content/content_registry.h"
 #include "content/quran_content_adapter.h"
 #include "features/app_update/app_update_window.h"
+#include "features/mushaf/reader_profile_binding.h"
 #include "features/mushaf/reading_log.h"
 #include "features/notification_center/mac_notice_planner.h"
 #include "features/notification_center/notification_settings.h"
@@ -360,6 +361,12 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
         co_await std::move(reader);
     };
     co_await runStartupStep(report, QStringLiteral("reader"), std::move(openReader));
+
+    // After the reader's start-up, which empties its account hooks.
+    Step bindReaderProfile = [] {
+        return ReaderProfileBinding::instance().attach(ProfileManager::instance(), SettingsStore::instance());
+    };
+    co_await runStartupStep(report, QStringLiteral("reader profile"), std::move(bindReaderProfile));
 
     // Downloads of releases that are no longer newer than this one go.
     Step tidyUpdates = []() -> QCoro::Task<> {
