@@ -256,14 +256,19 @@ void IndexCard::paintEvent(QPaintEvent*)
         p.drawText(badge, Qt::AlignCenter, m_content.badge);
         inner = rtl ? inner.adjusted(s + 6, 0, 0, 0) : inner.adjusted(0, 0, -(s + 6), 0);
     }
+    // The calligraphic font declares far taller lines than its glyphs need.
+    auto lineHeight = [](const Line& line) {
+        const qreal natural = QFontMetricsF(line.font).height();
+        return line.fitWidth ? std::min(natural, line.font.pixelSize() * 1.3) : natural;
+    };
     qreal total = 0;
     for (const Line& line : m_content.lines)
-        total += QFontMetricsF(line.font).height();
+        total += lineHeight(line);
     qreal y = inner.center().y() - total / 2;
     const Qt::Alignment h = m_content.align & Qt::AlignHCenter ? Qt::AlignHCenter : (rtl ? Qt::AlignRight : Qt::AlignLeft);
     for (const Line& line : m_content.lines) {
         QFont font = line.font;
-        const qreal lineH = QFontMetricsF(font).height();
+        const qreal lineH = lineHeight(line);
         QString text = line.text;
         if (line.fitWidth) {
             const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
@@ -274,7 +279,11 @@ void IndexCard::paintEvent(QPaintEvent*)
         }
         p.setFont(font);
         p.setPen(line.colour);
-        p.drawText(QRectF(inner.left(), y, inner.width(), lineH), int(h | Qt::AlignVCenter), text);
+        // Drawn in its natural box, which ends with the slot it takes (the
+        // calligraphy sits low in its box), never clipped.
+        const qreal natural = QFontMetricsF(font).height();
+        p.drawText(QRectF(inner.left(), y + lineH - natural, inner.width(), natural),
+                   int(h | Qt::AlignVCenter | Qt::TextDontClip), text);
         y += lineH;
     }
 }
@@ -306,6 +315,8 @@ AutoScrollGrid::AutoScrollGrid(int count, int columns, qreal rowHeight, std::opt
         grid->setColumnStretch(c, 1);
     grid->setRowStretch(count / columns + 1, 1);
     setWidget(body);
+    // The scroll area paints its content opaque; the sheet's own colour shows through instead.
+    body->setAutoFillBackground(false);
 }
 
 QWidget* AutoScrollGrid::cell(int index) const

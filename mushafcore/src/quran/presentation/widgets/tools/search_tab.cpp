@@ -260,6 +260,7 @@ SearchTab::SearchTab(bool isDark, QString languageCode, SearchTabStyle style, QW
     m_resultsLayout->setSpacing(0);
     m_resultsLayout->addStretch(1);
     scroll->setWidget(m_results);
+    m_results->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
     if (ctrl)
         connect(&ctrl->search(), &QuranSearch::resultsChanged, this, &SearchTab::rebuildResults);

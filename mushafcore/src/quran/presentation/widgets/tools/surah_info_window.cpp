@@ -107,6 +107,8 @@ public:
         setAutoExclusive(true);
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(text);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        setMinimumSize(40, 30);
     }
 
 protected:
@@ -261,6 +263,7 @@ SurahInfoWindow::SurahInfoWindow(const SurahNamesModel& surah, bool isDark, cons
         holderLayout->addWidget(box);
         holderLayout->addStretch(1);
         scroll->setWidget(holder);
+        holder->setAutoFillBackground(false);
         m_pages->addWidget(scroll);
     }
     auto* tabMargin = new QHBoxLayout;
