@@ -1,30 +1,13 @@
 #include "core/utils/reader_tools_rules.h"
 
-#include "quran/gzip_json_asset_service.h"
 #include "tests/quran_fixture.h"
-
-#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
 namespace mushafcore {
 namespace {
 
-const std::vector<SurahNamesModel>& toolSurahNames()
-{
-    static const std::vector<SurahNamesModel>* names = [] {
-        PackagedAssets::setRoot(test::generatedAssets());
-        GzipJsonAssetService noDisk;
-        noDisk.useDiskCache = false;
-        const auto document =
-            zorva::test::wait(noDisk.loadJsonMap(QStringLiteral("packages/mushafcore/assets/jsons/surahs_name.json.gz")));
-        auto* list = new std::vector<SurahNamesModel>;
-        for (const auto& surah : document["data"]["surahs"])
-            list->push_back(SurahNamesModel::fromJson(surah));
-        return list;
-    }();
-    return *names;
-}
+const std::vector<SurahNamesModel>& toolSurahNames() { return test::generatedSurahNames(); }
 
 TEST(PageJumpRules, DragStepAndRoundingStayInsideTheMushaf)
 {

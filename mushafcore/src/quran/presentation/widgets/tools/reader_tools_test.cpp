@@ -27,7 +27,6 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <zlib.h>
 
 namespace mushafcore {
 namespace {
@@ -39,23 +38,9 @@ nlohmann::json metaFile()
 {
     QFile file(test::generatedAssets() + QStringLiteral("/packages/mushafcore/assets/jsons/surahs_name.json.gz"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray packed = file.readAll();
-    z_stream stream{};
-    inflateInit2(&stream, 16 + MAX_WBITS);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-    stream.avail_in = uInt(packed.size());
-    std::string plain;
-    char chunk[1 << 15];
-    int status = Z_OK;
-    while (status == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef*>(chunk);
-        stream.avail_out = sizeof chunk;
-        status = inflate(&stream, Z_NO_FLUSH);
-        plain.append(chunk, sizeof chunk - stream.avail_out);
-    }
-    inflateEnd(&stream);
-    EXPECT_EQ(status, Z_STREAM_END);
-    return nlohmann::json::parse(plain);
+    const QByteArray plain = test::gunzipBytes(file.readAll());
+    EXPECT_FALSE(plain.isEmpty());
+    return nlohmann::json::parse(plain.toStdString());
 }
 
 QString indicDigits(int n)
@@ -292,6 +277,14 @@ TEST_F(ReaderToolsTest, IndexOpensAtTheCurrentPlaceAndFiltersSurahs)
     settle();
     EXPECT_EQ(openDialog(), nullptr);
     EXPECT_EQ(ctrl().currentPage(), source(2, 1).storedPage);
+
+    // Escape in an empty field is left to the window, which closes.
+    QuranReaderTools::openIndex(m_window.get(), QStringLiteral("ar"));
+    settle();
+    tab = openDialog()->findChild<IndexTab*>();
+    QTest::keyClick(tab->filterField(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(openDialog(), nullptr);
 }
 
 TEST_F(ReaderToolsTest, JuzHizbAndResumeCardsOpenTheirPages)

@@ -28,14 +28,6 @@ using namespace tools;
 
 const QString kProphetName = QStringLiteral("محمد");
 
-QFont infoFont(const QString& family, qreal px, int weight = 400)
-{
-    QFont font(qlFontFamily(family));
-    font.setPixelSize(std::max(1, int(px + 0.5)));
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    return font;
-}
-
 QLabel* infoLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -86,7 +78,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         ReaderIcons::paintTinted(p, rect(), m_svg, m_style.badgeTint);
-        p.setFont(infoFont(QStringLiteral("kufi"), 16, 700));
+        p.setFont(familyFont(QStringLiteral("kufi"), 16, 700));
         p.setPen(m_style.numberColor);
         p.drawText(rect().translated(0, 1), Qt::AlignCenter, m_text);
     }
@@ -121,7 +113,7 @@ protected:
             p.setBrush(m_style.selectedTabColor);
             p.drawRoundedRect(rect(), 8, 8);
         }
-        p.setFont(infoFont(QStringLiteral("kufi"), 12));
+        p.setFont(familyFont(QStringLiteral("kufi"), 12));
         p.setPen(isChecked() ? m_style.labelColor : faded(AppColors::getTextColor(m_dark), 0.55));
         p.drawText(rect(), Qt::AlignCenter, text());
     }
@@ -192,7 +184,7 @@ SurahInfoWindow::SurahInfoWindow(const SurahNamesModel& surah, bool isDark, cons
     auto* chip = new FramedBar(faded(style.frameColor, 0.08 / std::max(0.01f, style.frameColor.alphaF())), {}, 12, this);
     auto* chipLayout = new QHBoxLayout(chip);
     chipLayout->setContentsMargins(16, 10, 16, 10);
-    auto* name = infoLabel(surah.name, infoFont(QStringLiteral("naskh"), 22, 700), style.nameColor, chip);
+    auto* name = infoLabel(surah.name, familyFont(QStringLiteral("naskh"), 22, 700), style.nameColor, chip);
     name->setObjectName(QStringLiteral("surahInfoName"));
     chipLayout->addWidget(name);
     titleRow->addWidget(chip);
@@ -208,7 +200,7 @@ SurahInfoWindow::SurahInfoWindow(const SurahNamesModel& surah, bool isDark, cons
     facts->setFixedHeight(38);
     auto* factsRow = new QHBoxLayout(facts);
     factsRow->setContentsMargins(8, 0, 8, 0);
-    const QFont factFont = infoFont(QStringLiteral("kufi"), 14);
+    const QFont factFont = familyFont(QStringLiteral("kufi"), 14);
     auto* place = infoLabel(m_revelation, factFont, style.labelColor, facts);
     place->setObjectName(QStringLiteral("surahInfoPlace"));
     factsRow->addWidget(place, 1);

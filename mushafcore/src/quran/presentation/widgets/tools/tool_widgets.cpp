@@ -10,21 +10,20 @@
 
 namespace mushafcore::tools {
 
-QFont toolFont(const QString& languageCode, qreal pixelSize, int weight)
+QFont familyFont(const QString& family, qreal pixelSize, int weight)
 {
-    QFont font(qlFontFamily(qlUiFont(languageCode)));
+    QFont font(qlFontFamily(family));
     font.setPixelSize(std::max(1, int(pixelSize + 0.5)));
     font.setWeight(static_cast<QFont::Weight>(weight));
     return font;
 }
 
-QFont quranFont(qreal pixelSize, int weight)
+QFont toolFont(const QString& languageCode, qreal pixelSize, int weight)
 {
-    QFont font(qlFontFamily(QStringLiteral("hafs")));
-    font.setPixelSize(std::max(1, int(pixelSize + 0.5)));
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    return font;
+    return familyFont(qlUiFont(languageCode), pixelSize, weight);
 }
+
+QFont quranFont(qreal pixelSize, int weight) { return familyFont(QStringLiteral("hafs"), pixelSize, weight); }
 
 std::optional<QFont> surahNameFont(qreal pixelSize)
 {

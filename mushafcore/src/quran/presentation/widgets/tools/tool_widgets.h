@@ -12,6 +12,8 @@
 
 namespace mushafcore::tools {
 
+// A reader font family ("hafs", "kufi", "naskh", …) at a pixel size.
+QFont familyFont(const QString& family, qreal pixelSize, int weight = 400);
 // The reader's interface font of the language.
 QFont toolFont(const QString& languageCode, qreal pixelSize, int weight = 400);
 // The Quran-script font.
