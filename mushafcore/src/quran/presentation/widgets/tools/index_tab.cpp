@@ -128,41 +128,6 @@ private:
     QFont m_titleFont, m_nameFont, m_detailFont;
 };
 
-// The bar of the three sub-tabs: the selected caption on an accent pill.
-class SubTabButton : public QAbstractButton {
-public:
-    SubTabButton(const QString& caption, const IndexTabStyle& style, QWidget* parent)
-        : QAbstractButton(parent), m_style(style)
-    {
-        setText(caption);
-        setCheckable(true);
-        setAutoExclusive(true);
-        setCursor(Qt::PointingHandCursor);
-        setAccessibleName(caption);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFixedHeight(int(style.tabBarHeight));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (isChecked()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(m_style.accentColor);
-            p.drawRoundedRect(QRectF(rect()).marginsRemoved(m_style.indicatorPadding), m_style.indicatorRadius,
-                              m_style.indicatorRadius);
-        }
-        p.setFont(isChecked() ? m_style.labelStyle : m_style.unselectedLabelStyle);
-        p.setPen(isChecked() ? m_style.selectedLabelColor : m_style.unselectedLabelColor);
-        p.drawText(rect(), Qt::AlignCenter, text());
-    }
-
-private:
-    IndexTabStyle m_style;
-};
-
 class SubTabBar : public QWidget {
 public:
     SubTabBar(const IndexTabStyle& style, QWidget* parent) : QWidget(parent), m_style(style)
@@ -363,7 +328,12 @@ IndexTab::IndexTab(bool isDark, QString languageCode, IndexTabStyle style, QWidg
                                qlPick(m_lang, QStringLiteral("الصفحات"), QStringLiteral("Pages"))};
     m_stack = new QStackedWidget(this);
     for (int i = 0; i < 3; ++i) {
-        auto* button = new SubTabButton(captions[i], m_style, bar);
+        // The selected caption on an accent pill.
+        auto* button = new PillTabButton(captions[i],
+                                         {m_style.indicatorPadding, m_style.indicatorRadius, m_style.accentColor,
+                                          m_style.unselectedLabelStyle, m_style.labelStyle, m_style.unselectedLabelColor,
+                                          m_style.selectedLabelColor},
+                                         bar);
         connect(button, &QAbstractButton::clicked, this, [this, i] { showSubTab(SubTab(i)); });
         barRow->addWidget(button);
         m_tabButtons.push_back(button);

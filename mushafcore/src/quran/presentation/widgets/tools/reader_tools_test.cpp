@@ -505,6 +505,9 @@ TEST_F(ReaderToolsTest, StillsInBothLanguagesLightAndDark)
                 SurahInfoStyle::defaults(dark, AppColors::getAccent(dark), m_window->size()));
             settle();
             save(info, QStringLiteral("surah_info"));
+            info->findChild<SurahInfoWindow*>()->showTab(1);
+            settle();
+            save(info, QStringLiteral("surah_info_about"));
             info->close();
             settle();
         }

@@ -89,40 +89,6 @@ private:
     QByteArray m_svg;
 };
 
-class InfoTabButton : public QAbstractButton {
-public:
-    InfoTabButton(const QString& text, const SurahInfoStyle& style, bool isDark, QWidget* parent)
-        : QAbstractButton(parent), m_style(style), m_dark(isDark)
-    {
-        setText(text);
-        setCheckable(true);
-        setAutoExclusive(true);
-        setCursor(Qt::PointingHandCursor);
-        setAccessibleName(text);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        setMinimumSize(40, 30);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (isChecked()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(m_style.selectedTabColor);
-            p.drawRoundedRect(rect(), 8, 8);
-        }
-        p.setFont(familyFont(QStringLiteral("kufi"), 12));
-        p.setPen(isChecked() ? m_style.labelColor : faded(AppColors::getTextColor(m_dark), 0.55));
-        p.drawText(rect(), Qt::AlignCenter, text());
-    }
-
-private:
-    SurahInfoStyle m_style;
-    bool m_dark;
-};
-
 // The two prose blocks of a tab, the second under a faint rule.
 QWidget* surahProse(const QString& first, const QString& second, const QColor& colour, const QString& family, QWidget* parent)
 {
@@ -234,7 +200,11 @@ SurahInfoWindow::SurahInfoWindow(const SurahNamesModel& surah, bool isDark, cons
     const std::pair<QString, QString> texts[2] = {{surah.surahNames, surah.surahNamesFromBook},
                                                   {surah.surahInfo, surah.surahInfoFromBook}};
     for (int i = 0; i < 2; ++i) {
-        auto* tab = new InfoTabButton(captions[i], style, isDark, tabBar);
+        const QFont tabFont = familyFont(QStringLiteral("kufi"), 12);
+        auto* tab = new PillTabButton(captions[i],
+                                      {QMarginsF(), 8, style.selectedTabColor, tabFont, tabFont,
+                                       faded(AppColors::getTextColor(isDark), 0.55), style.labelColor},
+                                      tabBar);
         connect(tab, &QAbstractButton::clicked, this, [this, i] { showTab(i); });
         tabRow->addWidget(tab, 1);
         m_tabs.push_back(tab);

@@ -99,4 +99,30 @@ void ToolIconButton::paintEvent(QPaintEvent*)
                              m_look.icon);
 }
 
+PillTabButton::PillTabButton(const QString& caption, Look look, QWidget* parent)
+    : QAbstractButton(parent), m_look(std::move(look))
+{
+    setText(caption);
+    setCheckable(true);
+    setAutoExclusive(true);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(caption);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setMinimumSize(40, 24);
+}
+
+void PillTabButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (isChecked()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_look.fill);
+        p.drawRoundedRect(QRectF(rect()).marginsRemoved(m_look.inset), m_look.radius, m_look.radius);
+    }
+    p.setFont(isChecked() ? m_look.selectedFont : m_look.font);
+    p.setPen(isChecked() ? m_look.selectedText : m_look.text);
+    p.drawText(rect(), Qt::AlignCenter, text());
+}
+
 } // namespace mushafcore::tools

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QFont>
+#include <QMarginsF>
 #include <QString>
 #include <QWidget>
 
@@ -61,6 +62,28 @@ protected:
 
 private:
     QByteArray m_svg;
+    Look m_look;
+};
+
+// One of a row of mutually exclusive tabs: the selected one on a rounded fill.
+class PillTabButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    struct Look {
+        QMarginsF inset;
+        qreal radius = 8;
+        QColor fill;
+        QFont font;
+        QFont selectedFont;
+        QColor text;
+        QColor selectedText;
+    };
+    PillTabButton(const QString& caption, Look look, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
     Look m_look;
 };
 
