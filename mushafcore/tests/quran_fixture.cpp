@@ -17,6 +17,41 @@ const std::vector<SurahModel>& generatedSurahs()
     return surahs;
 }
 
+const std::vector<SurahNamesModel>& generatedSurahNames()
+{
+    static const std::vector<SurahNamesModel> names = [] {
+        PackagedAssets::setRoot(generatedAssets());
+        GzipJsonAssetService noDisk;
+        noDisk.useDiskCache = false;
+        const auto document =
+            zorva::test::wait(noDisk.loadJsonMap(QStringLiteral("packages/mushafcore/assets/jsons/surahs_name.json.gz")));
+        std::vector<SurahNamesModel> list;
+        for (const auto& surah : document["data"]["surahs"])
+            list.push_back(SurahNamesModel::fromJson(surah));
+        return list;
+    }();
+    return names;
+}
+
+QByteArray gunzipBytes(const QByteArray& packed)
+{
+    z_stream stream{};
+    inflateInit2(&stream, 16 + MAX_WBITS);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
+    stream.avail_in = static_cast<uInt>(packed.size());
+    QByteArray plain;
+    char chunk[1 << 15];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(chunk);
+        stream.avail_out = sizeof chunk;
+        status = inflate(&stream, Z_NO_FLUSH);
+        plain.append(chunk, qsizetype(sizeof chunk - stream.avail_out));
+    }
+    inflateEnd(&stream);
+    return status == Z_STREAM_END ? plain : QByteArray();
+}
+
 std::shared_ptr<const QpcV4AssetsStore> generatedLayout()
 {
     static const std::shared_ptr<const QpcV4AssetsStore> store = [] {

@@ -20,6 +20,9 @@
 
 namespace mushafcore::test {
 
+// The inflated bytes of a gzip stream (zlib), or empty when it is damaged.
+QByteArray gunzipBytes(const QByteArray& packed);
+
 // Gzip bytes made with zlib (an independent writer: the reader under test only inflates).
 QByteArray gzipBytes(const QByteArray& plain);
 
@@ -32,6 +35,8 @@ inline QString generatedAssets() { return QDir(::test::buildDir()).filePath(QStr
 
 // The generated Quran text and built-in layout, read once for the whole binary.
 const std::vector<SurahModel>& generatedSurahs();
+// The generated surah metadata, read through the asset service without its disk cache.
+const std::vector<SurahNamesModel>& generatedSurahNames();
 std::shared_ptr<const QpcV4AssetsStore> generatedLayout();
 // A reader controller's loaders that hand out the two above.
 QCoro::Task<std::vector<SurahModel>> loadGeneratedSurahs();

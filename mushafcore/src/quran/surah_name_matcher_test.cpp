@@ -11,21 +11,7 @@
 namespace mushafcore {
 namespace {
 
-const std::vector<SurahNamesModel>& surahNames()
-{
-    static const std::vector<SurahNamesModel>* names = [] {
-        PackagedAssets::setRoot(test::generatedAssets());
-        GzipJsonAssetService noDisk;
-        noDisk.useDiskCache = false;
-        const auto document =
-            zorva::test::wait(noDisk.loadJsonMap(QStringLiteral("packages/mushafcore/assets/jsons/surahs_name.json.gz")));
-        auto* list = new std::vector<SurahNamesModel>;
-        for (const auto& surah : document["data"]["surahs"])
-            list->push_back(SurahNamesModel::fromJson(surah));
-        return list;
-    }();
-    return *names;
-}
+const std::vector<SurahNamesModel>& surahNames() { return test::generatedSurahNames(); }
 
 std::vector<int> matching(const QString& query)
 {

@@ -28,6 +28,13 @@ public:
     void setSearchText(const QString& text) { m_searchText = text; }
 
     void runSearch(const QString& query);
+    // Results found elsewhere (voice search), or both lists emptied once one is opened.
+    void setResults(std::vector<SurahModel> surahs, std::vector<AyahModel> ayahs)
+    {
+        m_surahResults = std::move(surahs);
+        m_ayahResults = std::move(ayahs);
+        emit resultsChanged();
+    }
 
     // Letter variants folded (teh marbuta, hamza forms, alef maqsura) and white
     // space runs made one space; neither trimmed nor lower-cased.

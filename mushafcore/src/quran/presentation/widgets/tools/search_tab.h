@@ -1,0 +1,64 @@
+#pragma once
+// The search tool: a field bound to the reader controller's search, and the
+// results, surahs first, then ayahs in the mushaf's script. The query and the
+// results live in the controller, so they outlast the sheet.
+
+#include "core/widgets/style_holder.h"
+#include "quran/data/models/styles_models/reader_tool_styles.h"
+#include "quran/quran_models.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLineEdit;
+class QVBoxLayout;
+
+namespace mushafcore {
+
+using SearchTabTheme = StyleHolder<SearchTabStyle>;
+
+struct QuranVoiceSearchResult {
+    QString query;
+    std::vector<int> ayahUniqueNumbers; // best first
+    bool openFirst = false;
+};
+
+class SearchTab : public QWidget {
+    Q_OBJECT
+public:
+    // The application's slots; the voice button shows only with both voice slots
+    // filled, the notes button only with both notes slots filled.
+    struct Hooks {
+        // Opens the voice window over `context`; `done` gets the result, or none when dismissed.
+        std::function<void(QWidget* context, std::function<void(std::optional<QuranVoiceSearchResult>)> done)> voiceOpener;
+        std::function<QString(QWidget* context)> voiceLabel;
+        std::function<void(QWidget* navigatorContext, const QString& query)> openNotes;
+        std::function<QString(QWidget* context)> notesCaption;
+    };
+    static Hooks& hooks();
+
+    SearchTab(bool isDark, QString languageCode, SearchTabStyle style, QWidget* parent = nullptr);
+
+    QLineEdit* field() const { return m_field; }
+    // The result rows, surahs first.
+    QList<QWidget*> resultRows() const;
+    void openAyah(const AyahModel& ayah);
+    void voiceSearch();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void rebuildResults();
+
+    bool m_dark;
+    QString m_lang;
+    SearchTabStyle m_style;
+    QLineEdit* m_field = nullptr;
+    QWidget* m_results = nullptr;
+    QVBoxLayout* m_resultsLayout = nullptr;
+};
+
+} // namespace mushafcore
