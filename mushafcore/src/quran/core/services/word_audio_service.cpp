@@ -230,6 +230,18 @@ void WordAudioService::failed(int operation, const QString& error, bool clearAya
         isPlayingRange.set(false);
 }
 
+QCoro::Task<bool> WordAudioService::startPlaylist(int generation, QList<QString> paths)
+{
+    co_await ensurePlayer().setFiles(std::move(paths));
+    if (m_generation != generation)
+        co_return false;
+    isLoading.set(false);
+    isPlaying.set(true);
+    listenForPlayback();
+    co_await ensurePlayer().play();
+    co_return true;
+}
+
 QCoro::Task<> WordAudioService::stop()
 {
     ++m_generation;
@@ -279,13 +291,7 @@ QCoro::Task<> WordAudioService::playWord(WordRef word, bool announceOffline)
         m_queue.assign(1, word);
         QList<QString> single;
         single.append(files.front().path);
-        co_await ensurePlayer().setFiles(std::move(single));
-        if (m_generation != generation)
-            co_return;
-        isLoading.set(false);
-        isPlaying.set(true);
-        listenForPlayback();
-        co_await ensurePlayer().play();
+        co_await startPlaylist(generation, std::move(single));
         co_return;
     } catch (const std::exception& failure) {
         error = QString::fromUtf8(failure.what());
@@ -323,13 +329,7 @@ QCoro::Task<> WordAudioService::playAyahWords(int surah, int ayah)
             paths.append(file.path);
         }
         ensurePlayer().setLooping(false);
-        co_await ensurePlayer().setFiles(paths);
-        if (m_generation != generation)
-            co_return;
-        isLoading.set(false);
-        isPlaying.set(true);
-        listenForPlayback();
-        co_await ensurePlayer().play();
+        co_await startPlaylist(generation, std::move(paths));
         co_return;
     } catch (const std::exception& failure) {
         error = QString::fromUtf8(failure.what());
@@ -362,42 +362,26 @@ QCoro::Task<> WordAudioService::playWordRange(int surah, int ayah, int fromWord,
             nothingToPlay(true);
             co_return;
         }
-        WordAudioPlayer& player = ensurePlayer();
+        const bool timed = loopSeconds && *loopSeconds > 0;
+        // A timed loop plays the segment over and over; a counted one holds it k times in a row.
+        const int times = timed ? 1 : (repeatCount && *repeatCount >= 1 ? *repeatCount : 1);
         QList<QString> paths;
-        std::vector<WordRef> queue;
-        if (loopSeconds && *loopSeconds > 0) {
-            player.setLooping(true);
+        m_queue.clear();
+        for (int round = 0; round < times; ++round)
             for (const WordFile& file : files) {
                 paths.append(file.path);
-                queue.push_back(file.word);
+                m_queue.push_back(file.word);
             }
-            co_await player.setFiles(paths);
-            if (m_generation != generation)
-                co_return;
-            m_queue = std::move(queue);
+        ensurePlayer().setLooping(timed);
+        if (timed) {
             auto* timer = new QTimer(this);
             timer->setSingleShot(true);
             timer->setInterval(std::chrono::seconds(*loopSeconds));
             connect(timer, &QTimer::timeout, this, [this] { stop(); });
             m_stopTimer = timer;
-            timer->start();
-        } else {
-            const int times = repeatCount && *repeatCount >= 1 ? *repeatCount : 1;
-            player.setLooping(false);
-            for (int round = 0; round < times; ++round)
-                for (const WordFile& file : files) {
-                    paths.append(file.path);
-                    queue.push_back(file.word);
-                }
-            co_await player.setFiles(paths);
-            if (m_generation != generation)
-                co_return;
-            m_queue = std::move(queue);
         }
-        isLoading.set(false);
-        isPlaying.set(true);
-        listenForPlayback();
-        co_await player.play();
+        if (co_await startPlaylist(generation, std::move(paths)) && timed && m_stopTimer)
+            m_stopTimer->start();
         co_return;
     } catch (const std::exception& failure) {
         error = QString::fromUtf8(failure.what());

@@ -128,6 +128,8 @@ private:
     QCoro::Task<std::optional<QString>> wordPath(WordRef word);
     QCoro::Task<std::vector<WordFile>> wordFiles(int surah, int ayah, std::vector<int> numbers);
     WordAudioPlayer& ensurePlayer();
+    // Loads and starts the playlist of `m_queue`; false when a newer request took over meanwhile.
+    QCoro::Task<bool> startPlaylist(int generation, QList<QString> paths);
     void setCurrentWord(std::optional<WordRef> word);
     void listenForPlayback();
     void dropListeners();

@@ -69,9 +69,11 @@ void SheetButton::paintEvent(QPaintEvent*)
         iconBox = QRectF((width() - iconSize) / 2.0, top, iconSize, iconSize);
         textBox = QRectF(6, top + iconSize + 4, width() - 12, metrics.height());
     } else {
-        const qreal text = m_look.label.isEmpty() ? 0 : metrics.horizontalAdvance(m_look.label);
-        const qreal gap = text > 0 && iconSize > 0 ? 6 : 0;
-        const qreal total = std::min<qreal>(iconSize + gap + text, width() - 12);
+        const qreal gap = !m_look.label.isEmpty() && iconSize > 0 ? 6 : 0;
+        const qreal text = m_look.label.isEmpty()
+            ? 0
+            : std::min<qreal>(metrics.horizontalAdvance(m_look.label) + 2, width() - 12 - iconSize - gap);
+        const qreal total = iconSize + gap + text;
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const qreal start = (width() - total) / 2.0;
         const qreal iconX = rtl ? start + total - iconSize : start;

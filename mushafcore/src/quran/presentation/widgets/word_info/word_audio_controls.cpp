@@ -507,6 +507,7 @@ QDialog* openWordRepeatSheet(QWidget* context, const WordRef& word, WordInfoCtrl
         [&](QDialog* dialog) -> QWidget* {
             auto* sheet = new WordRepeatSheet(word, count, ctrl, isDark, languageCode);
             sheet->setObjectName(QStringLiteral("wordRepeatSheet"));
+            sheet->setMinimumWidth(360);
             QObject::connect(sheet, &WordRepeatSheet::closeRequested, dialog, &QDialog::accept);
             return sheet;
         },

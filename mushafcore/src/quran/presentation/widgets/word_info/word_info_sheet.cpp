@@ -184,12 +184,6 @@ QString spanHtml(const StyledSpan& span)
     return css.isEmpty() ? inner : QStringLiteral("<span style=\"%1\">%2</span>").arg(css, inner);
 }
 
-QColor sheetAlpha(QColor colour, qreal opacity)
-{
-    colour.setAlphaF(static_cast<float>(opacity));
-    return colour;
-}
-
 // One kind's page: a card that shows the word and its information of the kind,
 // the download offer for the meanings, or why there is nothing.
 class WordInfoKindPage : public QFrame {
@@ -278,11 +272,13 @@ private:
         auto* content = new QLabel(body);
         content->setObjectName(QStringLiteral("wordInfoContent"));
         content->setTextFormat(Qt::RichText);
-        content->setText(QStringLiteral("<div dir=\"rtl\" align=\"justify\" style=\"line-height:150%;\">")
+        // Qt's justification spreads Arabic letters apart instead of words: the text
+        // keeps to its reading edge.
+        content->setText(QStringLiteral("<div dir=\"rtl\" align=\"right\" style=\"line-height:150%;\">")
                          + spanHtml(span) + QStringLiteral("</div>"));
         content->setWordWrap(true);
         content->setLayoutDirection(Qt::RightToLeft);
-        content->setAlignment(Qt::AlignJustify);
+        content->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
         content->setFont(wordSheetFont(QStringLiteral("naskh"), 22, false));
         content->setTextInteractionFlags(Qt::TextSelectableByMouse);
         layout->addWidget(content);
@@ -512,7 +508,13 @@ QDialog* showWordInfoBottomSheet(QWidget* context, const WordRef& word, WordInfo
     options.maxWidth = std::clamp(double(window.width()), 380.0, 720.0);
     options.semanticLabel = tSheetTitle(args.languageCode);
     return showZorvaDialog(
-        [&](QDialog*) -> QWidget* { return new WordInfoWidget(word, kind, ctrl, args, style); }, context, options);
+        [&](QDialog*) -> QWidget* {
+            auto* sheet = new WordInfoWidget(word, kind, ctrl, args, style);
+            // The sheet takes the room it is allowed rather than its content's least size.
+            sheet->setMinimumSize(QSize(int(std::min(*options.maxWidth, 600.0)), int(*options.maxHeight)));
+            return sheet;
+        },
+        context, options);
 }
 
 } // namespace mushafcore

@@ -97,7 +97,7 @@ protected:
     void installWordFiles()
     {
         const QByteArray surah2 = R"([{"aya_number": 5, "words": [
-            {"word_number": 1, "word": "أُولَٰئِكَ", "content": "قرأ الجمهور بالهمز، وقرأ @حمزة@ بالتسهيل وقفًا.", "has_khilaf": true},
+            {"word_number": 1, "word": "أُولَٰئِكَ", "content": "قرأ الجمهور بالهمز، وقرأ حمزة بالتسهيل وقفًا {أُولَٰئِكَ}.", "has_khilaf": true},
             {"word_number": 2, "word": "عَلَىٰ", "content": "حرف جر."}]}])";
         for (const QString& prefix : {QStringLiteral("word/meaning"), QStringLiteral("word/info/qeraat"),
                                       QStringLiteral("word/info/tasreef"), QStringLiteral("word/info/eerab")}) {
@@ -182,24 +182,21 @@ TEST_F(WordInfoSheetTest, MissingWordsAndKindsGetTheirMessages)
     installWordFiles();
     m_content.prefixes.remove(QStringLiteral("word/meaning"));
     WordMeaningPack::instance().downloadControl = [](QWidget* parent) { return new QLabel(QStringLiteral("download"), parent); };
+    m_content.files.insert(QStringLiteral("word/info/eerab/2.json"), R"([{"aya_number": 5, "words": 3}])");
     WordInfoWidget* sheet = openSheet({2, 5, 9}, QStringLiteral("en"), true, WordInfoKind::tajweed);
     ASSERT_NE(sheet, nullptr);
     ASSERT_EQ(sheet->tabs().size(), 4u);
     EXPECT_EQ(sheet->currentTab(), 0) << "tajweed is not shown: the first tab";
     EXPECT_EQ(sheet->pageText(0), QStringLiteral("Word meanings download once, then work offline."));
     EXPECT_EQ(sheet->pageText(2), QStringLiteral("No data for this word."));
+    // An unusable file shows the load error with its reason.
+    EXPECT_TRUE(sheet->pageText(3).startsWith(QStringLiteral("Could not load this word's data.\n")))
+        << sheet->pageText(3).toStdString();
     // The pack goes while the sheet is open: the page says so on its next rebuild.
     m_content.prefixes.remove(QStringLiteral("word/info/eerab"));
     emit m_ctrl->notified({QStringLiteral("word_info_download")});
     settle();
     EXPECT_EQ(sheet->pageText(3), QStringLiteral("The I'rab data is not downloaded on the device."));
-    // A file that is unusable shows the load error with its reason.
-    m_content.prefixes.insert(QStringLiteral("word/info/eerab"));
-    m_content.files.insert(QStringLiteral("word/info/eerab/2.json"), R"([{"aya_number": 5, "words": 3}])");
-    m_ctrl->onMeaningContentChanged();
-    settle();
-    EXPECT_TRUE(sheet->pageText(3).startsWith(QStringLiteral("Could not load this word's data.\n")))
-        << sheet->pageText(3).toStdString();
 }
 
 TEST_F(WordInfoSheetTest, AudioButtonsFollowTheService)

@@ -83,6 +83,26 @@ private:
     QList<QWidget*> m_items;
 };
 
+// Runs a delegate operation with the control shown busy. A control closed
+// meanwhile is left alone; a failure goes on from the action once the control
+// is usable again.
+QCoro::Task<> runMistakeAction(QPointer<QWidget> control, std::function<void(bool)> setBusy,
+                               std::function<QCoro::Task<>()> operation)
+{
+    setBusy(true);
+    std::exception_ptr failure;
+    try {
+        co_await operation();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!control)
+        co_return;
+    setBusy(false);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 } // namespace
 
 std::function<const WordMistakeOps*()>& wordMistakeOpsHook()
@@ -169,22 +189,13 @@ QCoro::Task<> WordMistakeControls::run(std::function<QCoro::Task<>()> operation)
 {
     if (m_busy)
         co_return;
-    m_busy = true;
-    rebuild();
-    QPointer<WordMistakeControls> self(this);
-    std::exception_ptr failure;
-    try {
-        co_await operation();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    self->m_busy = false;
-    self->rebuild();
-    // The failure goes on from the action; the control only stays usable.
-    if (failure)
-        std::rethrow_exception(failure);
+    co_await runMistakeAction(
+        this,
+        [this](bool busy) {
+            m_busy = busy;
+            rebuild();
+        },
+        std::move(operation));
 }
 
 WordMistakesToggleControl::WordMistakesToggleControl(QColor accent, QColor text, QString languageCode, QWidget* parent)
@@ -223,22 +234,13 @@ WordMistakesToggleControl::WordMistakesToggleControl(QColor accent, QColor text,
         const WordMistakeOps* ops = currentWordMistakeOps();
         if (!ops || !ops->setEnabled || m_busy)
             return;
-        m_busy = true;
-        rebuild();
-        [](QPointer<WordMistakesToggleControl> self, std::function<QCoro::Task<>(bool)> set, bool on) -> QCoro::Task<> {
-            std::exception_ptr failure;
-            try {
-                co_await set(on);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            if (!self)
-                co_return;
-            self->m_busy = false;
-            self->rebuild();
-            if (failure)
-                std::rethrow_exception(failure);
-        }(this, ops->setEnabled, on);
+        runMistakeAction(
+            this,
+            [this](bool busy) {
+                m_busy = busy;
+                rebuild();
+            },
+            [set = ops->setEnabled, on] { return set(on); });
     });
     rebuild();
 }
