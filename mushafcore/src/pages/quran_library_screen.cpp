@@ -17,6 +17,11 @@
 #include "quran/presentation/widgets/display_modes/single_scrollable_page.h"
 #include "quran/presentation/widgets/display_modes/mushaf_desk.h"
 #include "quran/render/page_frames.h"
+#include "quran/data/models/styles_models/word_info_bottom_sheet_theme.h"
+#include "quran/presentation/controllers/word_info/word_info_ctrl.h"
+#include "quran/presentation/widgets/word_info/word_info_sheet.h"
+
+#include <QDialog>
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -57,6 +62,8 @@ QuranLibraryScreen::QuranLibraryScreen(QuranCtrl& ctrl, AutoScrollCtrl& autoScro
     m_lighting = new DeskLightingScope(m_options.isDark, this);
     m_desk = new OpenBookDesk(m_options.isDark, m_ctrl, m_lighting);
 
+    WordInfoBottomSheetTheme::place(
+        this, std::make_shared<const WordInfoBottomSheetStyle>(WordInfoBottomSheetStyle::defaults(m_options.isDark)));
     m_overlay = new QWidget(this);
     m_overlayOpacity = new QGraphicsOpacityEffect(m_overlay);
     m_overlayOpacity->setOpacity(0);
@@ -125,6 +132,25 @@ ReaderViewArgs QuranLibraryScreen::viewArgs()
     args.onAyahMenu = [self](int pageIndex, int ayahUq, QPoint globalPos, QObject* source) {
         if (self)
             self->openAyahMenu(pageIndex, ayahUq, globalPos, qobject_cast<QWidget*>(source));
+    };
+    args.onWordInfo = [self](const WordRef& word, QObject* source) {
+        auto* page = qobject_cast<QWidget*>(source);
+        if (!self || !page)
+            return;
+        WordInfoCtrl& words = WordInfoCtrl::instance();
+        words.setSelectedWord(word);
+        self->m_ctrl.update({QStringLiteral("_pageViewBuild")});
+        WordInfoSheetArgs sheet;
+        sheet.isDark = self->m_options.isDark;
+        sheet.languageCode = self->m_options.languageCode;
+        sheet.quranCtrl = &self->m_ctrl;
+        if (QDialog* dialog = showWordInfoBottomSheet(page, word, sheet))
+            QObject::connect(dialog, &QDialog::finished, self, [self] {
+                if (!self)
+                    return;
+                WordInfoCtrl::instance().clearSelectedWord();
+                self->m_ctrl.update({QStringLiteral("_pageViewBuild")});
+            });
     };
     return args;
 }

@@ -9,7 +9,10 @@
 #include "core/widgets/patched_preload_page_view.h"
 #include "quran/mushaf_print_manager.h"
 #include "quran/packaged_assets.h"
+#include "quran/presentation/controllers/word_info/word_info_ctrl.h"
 #include "quran/presentation/widgets/display_modes/default_page_view.h"
+#include "quran/presentation/widgets/page_view_build.h"
+#include "quran/presentation/widgets/word_info/word_info_sheet.h"
 #include "quran/qpc_v4_assets.h"
 #include "quran/reader_box.h"
 #include "tests/generated_reader.h"
@@ -17,6 +20,7 @@
 #include "support/wait.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -269,6 +273,54 @@ TEST_F(ReaderScreenPagesTest, ANewLookRebuildsTheViewOnTheSpreadItShowed)
     m_screen->setOptions(dark);
     settle();
     EXPECT_EQ(m_screen->pageView(), shown);
+}
+
+} // namespace
+} // namespace mushafcore
+
+namespace mushafcore {
+namespace {
+
+TEST_F(ReaderScreenPagesTest, AClickOnAWordOpensItsSheetAndClosingItClearsTheSelection)
+{
+    m_ctrl->setPageFlow(PageFlow::horizontal);
+    settle();
+    ASSERT_EQ(m_screen->choice().kind, ReaderViewKind::defaultPaged);
+    PageViewBuild* page = nullptr;
+    for (PageViewBuild* candidate : m_screen->findChildren<PageViewBuild*>())
+        if (candidate->isVisible() && candidate->pageIndex() == m_ctrl->state().currentPage.get() - 1)
+            page = candidate;
+    ASSERT_NE(page, nullptr);
+    page->prepare();
+    ASSERT_TRUE(page->isReady());
+    const auto openSheet = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible()
+                && dialog->findChild<WordInfoWidget*>())
+                return dialog;
+        return static_cast<QDialog*>(nullptr);
+    };
+    // Clicks down the middle of the page until one lands on a word.
+    QDialog* sheet = nullptr;
+    bool chromeBefore = false;
+    for (int y = page->height() / 3; y < page->height() * 2 / 3 && !sheet; y += 12) {
+        const QPoint at(page->width() / 2, y);
+        chromeBefore = m_ctrl->isShowControl.get();
+        QTest::mousePress(page, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(page, Qt::LeftButton, {}, at);
+        settle();
+        sheet = openSheet();
+    }
+    ASSERT_NE(sheet, nullptr) << "no click opened a word's sheet";
+    ASSERT_TRUE(WordInfoCtrl::hasInstance());
+    const std::optional<WordRef> selected = WordInfoCtrl::instance().selectedWord.get();
+    ASSERT_TRUE(selected.has_value());
+    EXPECT_GE(selected->word, 1);
+    EXPECT_EQ(m_ctrl->isShowControl.get(), chromeBefore) << "a word click is not a page tap";
+    sheet->close();
+    settle();
+    EXPECT_FALSE(WordInfoCtrl::instance().selectedWord.get().has_value());
+    WordInfoCtrl::resetInstance();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "quran/bookmarks/bookmarks_ctrl.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
+#include "quran/presentation/controllers/word_info/word_info_ctrl.h"
 #include "quran/quran_fonts_service.h"
 #include "quran/quran_getters.h"
 #include "quran/render/page_assembly.h"
@@ -11,6 +12,7 @@
 #include "quran/render/page_reader_state.h"
 
 #include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -60,6 +62,17 @@ private:
     std::deque<QPointer<PageViewBuild>> m_pages;
     bool m_armed = false;
 };
+
+// The word sheet's selection and the ten-recitations colouring, while the controller exists.
+void fillWordInfoState(PageReaderState& state)
+{
+    if (!WordInfoCtrl::hasInstance())
+        return;
+    WordInfoCtrl& words = WordInfoCtrl::instance();
+    state.selectedWord = words.selectedWord.get();
+    state.wordInfoTab = words.tabIndex();
+    state.recitationsRevision = words.recitationsRevision();
+}
 
 } // namespace
 
@@ -143,6 +156,7 @@ bool PageViewBuild::beginPicture()
         return false; // the controller builds them and tells this page's channel
     PageReaderState state;
     ctrl->fillPageReaderState(state);
+    fillWordInfoState(state);
     PageLook look;
     look.isDark = m_args.isDark;
     look.textColor = m_args.textColor.isValid() ? m_args.textColor : (m_args.isDark ? Qt::white : Qt::black);
@@ -253,6 +267,37 @@ void PageViewBuild::paintEvent(QPaintEvent*)
     painter.setPen(pen);
     const QRectF ring(width() / 2.0 - 18, height() / 2.0 - 18, 36, 36);
     painter.drawArc(ring, 90 * 16, -270 * 16);
+}
+
+void PageViewBuild::mousePressEvent(QMouseEvent* event)
+{
+    m_pressAt.reset();
+    if (event->button() == Qt::LeftButton)
+        m_pressAt = event->position();
+    event->ignore();
+}
+
+bool PageViewBuild::takeTap()
+{
+    const std::optional<QPointF> at = std::exchange(m_pressAt, std::nullopt);
+    if (!at || !m_ready || !m_page || !m_args.ctrl || !m_args.onWordInfo)
+        return false;
+    const std::optional<WordHit> hit = m_page->hitTest(*at - m_pageOrigin);
+    if (!hit || hit->role != PieceRole::word)
+        return false;
+    PageReaderState state;
+    m_args.ctrl->fillPageReaderState(state);
+    // Tasmee and multi-select answer word clicks their own way, through their own views.
+    if (state.multiSelect || state.tasmeeHandlerInstalled || state.autoScrollRunning)
+        return false;
+    bool opened = false;
+    PageActions actions;
+    actions.openWordInfo = [&](const WordRef& word) {
+        opened = true;
+        m_args.onWordInfo(word, this);
+    };
+    WordClicks::primary(*hit, state, actions);
+    return opened;
 }
 
 void PageViewBuild::contextMenuEvent(QContextMenuEvent* event)

@@ -35,6 +35,10 @@ public:
     bool prepareStep();
     // How often the picture was painted anew (a turn to a prepared page paints none).
     int paintedPictures() const { return m_paintedPictures; }
+    // The view holding the page reports a tap (a press and release without a
+    // drag) here: a word under the press opens its information. False when no
+    // press is pending or the press was not on a word.
+    bool takeTap();
 
 signals:
     // A right click on a word of the page (the ayah menu's opening).
@@ -44,6 +48,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Notes where a press began and lets it go on to the view (which drags and taps).
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void invalidate();
@@ -66,6 +72,7 @@ private:
     bool m_fontRequested = false;
     QPointF m_pageOrigin;
     int m_paintedPictures = 0;
+    std::optional<QPointF> m_pressAt;
 };
 
 } // namespace mushafcore

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "quran/render/page_reader_state.h"
+
 class QObject;
 
 namespace mushafcore {
@@ -26,6 +28,8 @@ struct ReaderViewArgs {
     std::function<void()> onPageTapped;
     // A right click on an ayah: its page, unique number, the global point and the page widget.
     std::function<void(int pageIndex, int ayahUq, QPoint globalPos, QObject* source)> onAyahMenu;
+    // A primary click on a word of a page: the word and the page widget.
+    std::function<void(const WordRef& word, QObject* source)> onWordInfo;
     QColor textColor;
     QColor ayahNumberColor;
 };

@@ -16,6 +16,7 @@
 #include "quran/render/page_blocks.h"
 #include "quran/shared_task.h"
 
+#include <QColor>
 #include <QCoroTask>
 #include <QFuture>
 #include <QHash>
@@ -124,6 +125,9 @@ public:
     bool openedAtTarget = false;
     bool braemMode = false;
 
+    // The word shading of mistakes; the application sets a lighter one for dark palettes.
+    ReaderValue<QColor> wordMistakeColor{QColor::fromRgba(0xFFC0392Bu)};
+
     bool isQpcV4Enabled() const;
     bool isFlowingLayout() const;
     bool isTajweedShown() const;
@@ -173,6 +177,8 @@ public:
     // --- page-font blocks
     // False when the layout could not be loaded (logged); the next call tries again.
     QCoro::Task<bool> ensureQpcV4AssetsLoaded();
+    // The loaded page-font layout, or null before it is loaded.
+    std::shared_ptr<const QpcV4AssetsStore> qpcStore() const { return m_qpcStore; }
     std::vector<QpcV4RenderBlock> getQpcV4BlocksForPageSync(int page);
     std::vector<QpcV4RenderBlock> pageBlocksNow(int page) override { return getQpcV4BlocksForPageSync(page); }
     std::vector<QpcV4RenderBlock> getQpcLayoutBlocksForPageSync(int page) { return getQpcV4BlocksForPageSync(page); }

@@ -36,7 +36,13 @@ void ReaderPagedView::adopt(PatchedPreloadPageView* view)
     view->setParent(this);
     view->setGeometry(rect());
     view->setFocusPolicy(Qt::NoFocus);
-    connect(view, &PatchedPreloadPageView::itemTapped, this, [this](int) {
+    connect(view, &PatchedPreloadPageView::itemTapped, this, [this, view](int) {
+        // A tap on a word opens the word's information instead of toggling the chrome.
+        bool onWord = false;
+        for (PageViewBuild* page : view->findChildren<PageViewBuild*>())
+            onWord = page->takeTap() || onWord;
+        if (onWord)
+            return;
         if (m_args.onPageTapped)
             m_args.onPageTapped();
     });
