@@ -57,7 +57,9 @@
 #include "quran/mushaf_print_manager.h"
 #include "quran/packaged_assets.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
+#include "quran/core/services/word_audio_service.h"
 #include "quran/presentation/controllers/quran/quran_library.h"
+#include "quran/presentation/controllers/word_info/word_info_ctrl.h"
 #include "services/app_exit_tasks.h"
 #include "services/app_settings.h"
 #include "services/key_value_box.h"
@@ -357,6 +359,9 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
             QObject::connect(context.contentRegistry.get(), &ContentRegistry::changed, &prints,
                              [&prints] { prints.contentChanged(); });
         }
+        mushafcore::QuranLibrary::Services& neighbours = mushafcore::QuranLibrary::services();
+        neighbours.wordMeaningContentChanged = [] { mushafcore::WordMeaningPack::instance().contentChanged(); };
+        neighbours.initWordAudio = [] { mushafcore::WordAudioService::instance().init(); };
         QCoro::Task<> reader = mushafcore::QuranLibrary::init();
         co_await std::move(reader);
     };
