@@ -2,6 +2,8 @@
 
 #include "core/utils/app_colors.h"
 #include "core/widgets/zorva_dialog.h"
+#include "app/floating_lockup.h"
+#include "core/utils/reader_motion.h"
 #include "features/mushaf/edge_turn_zone.h"
 #include "features/mushaf/mushaf_print_veil.h"
 #include "features/mushaf/mushaf_shortcuts.h"
@@ -33,7 +35,11 @@
 #include "widgets/zorva_navigator.h"
 
 #include <QDebug>
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QVariantAnimation>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -64,6 +70,85 @@ void mushafReportFailure(const char* area, const std::exception& error)
 {
     qWarning().noquote() << area << error.what();
 }
+
+// The veil over the first pages while they settle: the screen behind it blurred
+// and tinted, the floating lockup in the middle. It takes every click while it
+// is there, fades out from kFadeAtMs and calls `done` at kDoneAtMs.
+class MushafSplashVeil : public QWidget {
+public:
+    static constexpr int kFadeAtMs = 3000;
+    static constexpr int kFadeMs = 500;
+    static constexpr int kDoneAtMs = 3500;
+    static constexpr int kLockupWidth = 150;
+
+    MushafSplashVeil(QWidget* backdrop, QColor tint, std::function<void()> done, QWidget* parent)
+        : QWidget(parent), m_backdrop(backdrop), m_tint(std::move(tint))
+    {
+        m_lockup = new FloatingLockup(this);
+        m_opacity = new QGraphicsOpacityEffect(this);
+        m_opacity->setOpacity(1);
+        setGraphicsEffect(m_opacity);
+        m_fade = new QVariantAnimation(this);
+        m_fade->setDuration(kFadeMs);
+        m_fade->setEasingCurve(QEasingCurve::OutCubic);
+        m_fade->setStartValue(1.0);
+        m_fade->setEndValue(0.0);
+        connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            if (m_fade->state() == QAbstractAnimation::Running)
+                m_opacity->setOpacity(value.toDouble());
+        });
+        // Parented timers stop with the veil.
+        QTimer::singleShot(kFadeAtMs, this, [this] {
+            if (mushafcore::ReaderMotion::animationsDisabled())
+                m_opacity->setOpacity(0);
+            else
+                m_fade->start();
+        });
+        QTimer::singleShot(kDoneAtMs, this, std::move(done));
+        QTimer::singleShot(0, this, [this] { captureBackdrop(); });
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        m_lockup->setGeometry((width() - kLockupWidth) / 2, (height() - kLockupWidth) / 2, kLockupWidth, kLockupWidth);
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (!m_blurred.isNull())
+            painter.drawPixmap(rect(), m_blurred);
+        QColor tint = m_tint;
+        tint.setAlphaF(0.55f);
+        painter.fillRect(rect(), tint);
+    }
+    // The pages under the veil stay out of reach until it has gone.
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+    void wheelEvent(QWheelEvent* event) override { event->accept(); }
+
+private:
+    void captureBackdrop()
+    {
+        if (!m_backdrop || m_backdrop->size().isEmpty())
+            return;
+        // A picture shrunk to a sixteenth and drawn back at full size spreads each
+        // point over about the width of a wide blur.
+        const QPixmap shot = m_backdrop->grab();
+        m_blurred = shot.scaled(std::max(1, shot.width() / 16), std::max(1, shot.height() / 16), Qt::IgnoreAspectRatio,
+                                Qt::SmoothTransformation);
+        update();
+    }
+
+    QPointer<QWidget> m_backdrop;
+    QColor m_tint;
+    QPixmap m_blurred;
+    FloatingLockup* m_lockup = nullptr;
+    QGraphicsOpacityEffect* m_opacity = nullptr;
+    QVariantAnimation* m_fade = nullptr;
+};
 
 } // namespace
 
@@ -133,6 +218,16 @@ MushafScreen::MushafScreen(Options options, QWidget* parent)
     connect(&ctrl, &mushafcore::QuranCtrl::updated, this, &MushafScreen::refreshChrome);
     buildChrome();
     QPointer<MushafScreen> self(this);
+    m_splash = new MushafSplashVeil(
+        m_readerWidget, ZorvaEduTheme::specFor(AppSettings::instance().palette()).background,
+        [self] {
+            if (self && self->m_splash) {
+                self->m_splash->deleteLater();
+                self->m_splash = nullptr;
+            }
+        },
+        this);
+    layoutChrome();
     QTimer::singleShot(0, this, [self] {
         if (self)
             self->start();
@@ -326,6 +421,10 @@ void MushafScreen::layoutChrome()
     }
     m_wirdToast->setGeometry(0, kOverlayTop, area.width(), m_wirdToast->sizeHint().height());
     m_wirdToast->raise();
+    if (m_splash) {
+        m_splash->setGeometry(area);
+        m_splash->raise();
+    }
 }
 
 void MushafScreen::refreshChrome()

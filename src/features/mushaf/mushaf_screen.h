@@ -91,6 +91,8 @@ public:
     WirdToast* wirdToast() const { return m_wirdToast; }
     bool isFullScreenRequested() const { return m_fullScreen; }
     bool sessionReady() const { return m_sessionReady; }
+    // The veil over the first pages; null once it has gone.
+    QWidget* splash() const { return m_splash; }
 
     // +1 is the next page.
     void turnPage(int delta);
@@ -140,6 +142,7 @@ private:
     ReaderBarPresence* m_headerPresence = nullptr;
     ReaderBarPresence* m_footerPresence = nullptr;
     WirdToast* m_wirdToast = nullptr;
+    QPointer<QWidget> m_splash;
     QTimer* m_wirdToastTimer = nullptr;
     QTimer* m_sessionTimer = nullptr;
     QTimer* m_sleepPoll = nullptr;

@@ -98,6 +98,13 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([] { return !QuranCtrl::instance().turnInProgress(); }, 5000));
         settle();
     }
+    // A click where the user would make it: on whatever widget is under the point.
+    void clickAt(QPoint point)
+    {
+        QWidget* hit = m_navigator->childAt(point);
+        ASSERT_NE(hit, nullptr);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(m_navigator.get(), point));
+    }
     void save(QWidget& widget, const QString& name)
     {
         const QString folder = qEnvironmentVariable("ZORVA_SHOTS");
@@ -162,6 +169,21 @@ TEST_F(MushafScreenTest, TheLeftEdgeGoesToTheNextPageAndTheRightEdgeToThePreviou
     waitForPage(21);
     screen.goToPage(300);
     waitForPage(300);
+}
+
+TEST_F(MushafScreenTest, TheSplashTakesEveryClickUntilItHasGone)
+{
+    MushafScreen& screen = open({.page = 20});
+    waitForPage(20);
+    ASSERT_NE(screen.splash(), nullptr);
+    const QPoint inLeftZone(10, 400);
+    clickAt(inLeftZone);
+    settle();
+    EXPECT_EQ(ctrl().state().currentPage.get(), 20);
+    ASSERT_TRUE(QTest::qWaitFor([&screen] { return !screen.splash(); }, 10000));
+    settle();
+    clickAt(inLeftZone);
+    waitForPage(21);
 }
 
 TEST_F(MushafScreenTest, KeysTurnPagesAndEscapeLeavesFullScreenBeforeClosing)
@@ -325,6 +347,10 @@ TEST_F(MushafScreenTest, ScreenShots)
                 MushafScreen& screen = open({.page = 50}, size);
                 waitForPage(50);
                 EXPECT_TRUE(QTest::qWaitFor([] { return QuranCtrl::instance().isPageCached(50); }, 10000));
+                settle();
+                if (palette == ZorvaPalette::Zorva && size.width() == 1280)
+                    save(*m_navigator, u"mushaf-splash-%1"_qs.arg(language));
+                EXPECT_TRUE(QTest::qWaitFor([&screen] { return !screen.splash(); }, 10000));
                 settle();
                 save(*m_navigator, u"mushaf-%1-%2-%3"_qs.arg(language, palette == ZorvaPalette::Dark ? u"dark"_qs : u"light"_qs,
                                                               QString::number(size.width())));

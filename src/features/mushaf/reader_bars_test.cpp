@@ -18,6 +18,13 @@ namespace {
 
 const ReaderBarColors kColors{Qt::white, Qt::darkGray, Qt::black};
 
+// A click where the user would make it: on whatever widget of the window is under the point.
+void clickAt(QWidget& window, QPoint point)
+{
+    QWidget* hit = window.childAt(point);
+    QTest::mouseClick(hit ? hit : &window, Qt::LeftButton, {}, hit ? hit->mapFrom(&window, point) : point);
+}
+
 TEST(ReaderBarActionTest, TheTipIsTheTooltipOrLabelThenTheHintInParentheses)
 {
     const struct {
@@ -130,9 +137,11 @@ TEST(ReaderHeaderTest, LabelsShowFromElevenEightyPixelsAndBackNeverShowsOne)
                        {u"toc"_qs, u"Index"_qs, std::nullopt, std::nullopt, {}}};
     content.trailing = ReaderBarAction{u"tune"_qs, u"Settings"_qs, std::nullopt, std::nullopt, {}};
     ReaderHeader header(kColors, content, nullptr);
+    header.show();
     for (const auto& [width, wide] : {std::pair{1179, false}, std::pair{1180, true}, std::pair{1600, true},
                                       std::pair{1024, false}}) {
         header.resize(width, 60);
+        test::settle();
         EXPECT_EQ(header.isWide(), wide) << width;
         for (ReaderBarButton* button : header.buttons())
             EXPECT_EQ(button->showsLabel(), wide) << width << " " << button->action().label.toStdString();
@@ -163,9 +172,9 @@ TEST(EdgeTurnZoneTest, EachZoneTakesItsEdgeAndAClickAnywhereInItTaps)
     EXPECT_EQ(rightZone.geometry(), QRect(930, 0, 70, 700));
     window.show();
     test::settle();
-    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(5, 650));
-    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(995, 10));
-    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(500, 350));
+    clickAt(window, QPoint(5, 650));
+    clickAt(window, QPoint(995, 10));
+    clickAt(window, QPoint(500, 350));
     EXPECT_EQ(left, 1);
     EXPECT_EQ(right, 1);
 }
@@ -181,12 +190,12 @@ TEST(ReaderBarPresenceTest, HidingSlidesTheBarByItsHeightAndMakesItUntouchable)
     header.setGeometry(0, 0, 800, 60);
     window.show();
     test::settle();
-    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(20, 20));
+    clickAt(window, QPoint(20, 20));
     EXPECT_EQ(taps, 1);
     header.setShown(false);
     EXPECT_EQ(bar->geometry().top(), -60);
     EXPECT_FALSE(bar->isVisible());
-    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(20, 20));
+    clickAt(window, QPoint(20, 20));
     EXPECT_EQ(taps, 1);
     header.setShown(true);
     EXPECT_EQ(bar->geometry().top(), 0);
