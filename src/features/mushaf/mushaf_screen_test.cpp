@@ -1,5 +1,6 @@
 #include "features/mushaf/mushaf_screen.h"
 
+#include "core/utils/reader_icons.h"
 #include "core/utils/reader_motion.h"
 #include "features/mushaf/edge_turn_zone.h"
 #include "features/mushaf/reader_bars.h"
@@ -20,6 +21,7 @@
 #include "theme/zorva_fonts.h"
 #include "widgets/zorva_navigator.h"
 
+#include "support/test_paths.h"
 #include "support/wait.h"
 
 #include <QApplication>
@@ -43,6 +45,8 @@ protected:
     {
         GeneratedReaderFixture::SetUp();
         ZorvaFonts::registerPackaged();
+        mushafcore::ReaderIcons::setMaterialFolder(::test::buildDir() +
+                                                   u"/npm/node_modules/@material-design-icons/svg/round"_qs);
         mushafcore::ReaderMotion::setAnimationsDisabled(true);
         loadReader();
         if (HasFatalFailure())
@@ -67,6 +71,7 @@ protected:
         mushafcore::QuranReaderTheme::instance().setSwatches({});
         setLanguage(u"ar"_qs);
         mushafcore::ReaderMotion::setAnimationsDisabled(false);
+        mushafcore::ReaderIcons::setMaterialFolder(QString());
         GeneratedReaderFixture::TearDown();
     }
     static void setLanguage(const QString& language)
@@ -339,6 +344,14 @@ TEST_F(MushafScreenTest, ScreenShots)
     const QString folder = qEnvironmentVariable("ZORVA_SHOTS");
     if (folder.isEmpty())
         GTEST_SKIP() << "ZORVA_SHOTS names no folder";
+    // Every tool wired, as in the application.
+    const MushafScreen::Tools::Opener none = [](QWidget*, const QString&) {};
+    for (MushafScreen::Tools::Opener MushafScreen::Tools::*slot :
+         {&MushafScreen::Tools::openSearch, &MushafScreen::Tools::openIndex, &MushafScreen::Tools::openBookmarks,
+          &MushafScreen::Tools::openNotes, &MushafScreen::Tools::openReaderSettings, &MushafScreen::Tools::openSleepTimer,
+          &MushafScreen::Tools::openThematic})
+        MushafScreen::tools().*slot = none;
+    MushafScreen::tools().thematicActive = [] { return true; };
     for (const QString& language : {u"ar"_qs, u"en"_qs})
         for (const ZorvaPalette palette : {ZorvaPalette::Zorva, ZorvaPalette::Dark})
             for (const QSize size : {QSize(1280, 800), QSize(1024, 700)}) {

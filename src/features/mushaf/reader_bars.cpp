@@ -124,7 +124,17 @@ void ReaderBarButton::paintEvent(QPaintEvent*)
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const double iconLeft = rtl ? width() - kBarButtonSide : 0;
     const QRectF iconBox(iconLeft + (kBarButtonSide - kBarIconSide) / 2.0, (height() - kBarIconSide) / 2.0, kBarIconSide, kBarIconSide);
+    // Direction icons point the way the row reads, as the platform's own do.
+    const bool mirrored = rtl && (m_action.icon == u"arrow_back" || m_action.icon.startsWith(u"chevron_"));
+    if (mirrored) {
+        painter.save();
+        painter.translate(iconBox.center());
+        painter.scale(-1, 1);
+        painter.translate(-iconBox.center());
+    }
     mushafcore::ReaderIcons::paintTinted(painter, iconBox, m_svg, m_colors.foreground);
+    if (mirrored)
+        painter.restore();
     if (m_showLabel) {
         painter.setPen(m_colors.text);
         const QRectF textBox = rtl ? QRectF(4, 0, width() - kBarButtonSide - 4, height())
