@@ -1,25 +1,45 @@
 #include "features/mushaf/mushaf_screen.h"
 
 #include "core/utils/app_colors.h"
+#include "core/widgets/zorva_dialog.h"
+#include "app/floating_lockup.h"
+#include "core/utils/reader_motion.h"
+#include "features/mushaf/edge_turn_zone.h"
 #include "features/mushaf/mushaf_print_veil.h"
+#include "features/mushaf/mushaf_shortcuts.h"
+#include "features/mushaf/reader_bars.h"
 #include "features/mushaf/reader_palette.h"
+#include "features/mushaf/reading_session.h"
+#include "features/mushaf/surah_name.h"
 #include "l10n/app_localizations.h"
 #include "pages/quran_library_screen.h"
-#include "quran/presentation/controllers/auto_scroll/auto_scroll_state.h"
-#include "quran/presentation/widgets/display_modes/mushaf_pull_chain.h"
+#include "platform/desktop_window.h"
 #include "quran/mushaf_print_manager.h"
 #include "quran/presentation/controllers/auto_scroll/auto_scroll_ctrl.h"
+#include "quran/presentation/controllers/auto_scroll/auto_scroll_state.h"
 #include "quran/presentation/controllers/quran/quran_auto_scroll_reader.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
 #include "quran/presentation/controllers/quran/quran_library.h"
+#include "quran/presentation/controllers/quran/reader_overlays.h"
 #include "quran/presentation/controllers/quran/reader_selection.h"
 #include "quran/presentation/controllers/quran_reader_theme.h"
+#include "quran/presentation/widgets/display_modes/mushaf_pull_chain.h"
+#include "quran/quran_fonts_service.h"
+#include "quran/quran_getters.h"
 #include "quran/quran_repository.h"
+#include "quran/render/surah_banner.h"
 #include "services/app_settings.h"
 #include "theme/zorva_edu_theme.h"
+#include "utils/arabic_digits.h"
+#include "utils/async.h"
 #include "widgets/zorva_navigator.h"
 
+#include <QDebug>
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QVariantAnimation>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -28,44 +48,231 @@ namespace zorva {
 namespace {
 
 bool appIsDark() { return ZorvaEduTheme::specFor(AppSettings::instance().palette()).dark; }
+bool mushafEnglish() { return AppLocalizations::of().isEnglish(); }
+QString mushafPick(const char16_t* arabic, const char16_t* englishText)
+{
+    return mushafEnglish() ? QString::fromUtf16(englishText) : QString::fromUtf16(arabic);
+}
+QString mushafLanguage() { return mushafEnglish() ? u"en"_qs : u"ar"_qs; }
+
+QString mushafPageLabel(int page, std::optional<int> second)
+{
+    const bool arabic = !mushafEnglish();
+    const QString total = arabicDigits(604, arabic);
+    if (second)
+        return mushafEnglish() ? u"Pages %1–%2 of %3"_qs.arg(arabicDigits(page, arabic), arabicDigits(*second, arabic), total)
+                         : u"الصفحتان %1 و%2 من %3"_qs.arg(arabicDigits(page, arabic), arabicDigits(*second, arabic), total);
+    return mushafEnglish() ? u"Page %1 of %2"_qs.arg(arabicDigits(page, arabic), total)
+                     : u"صفحة %1 من %2"_qs.arg(arabicDigits(page, arabic), total);
+}
+
+void mushafReportFailure(const char* area, const std::exception& error)
+{
+    qWarning().noquote() << area << error.what();
+}
+
+// The veil over the first pages while they settle: the screen behind it blurred
+// and tinted, the floating lockup in the middle. It takes every click while it
+// is there, fades out from kFadeAtMs and calls `done` at kDoneAtMs.
+class MushafSplashVeil : public QWidget {
+public:
+    static constexpr int kFadeAtMs = 3000;
+    static constexpr int kFadeMs = 500;
+    static constexpr int kDoneAtMs = 3500;
+    static constexpr int kLockupWidth = 150;
+
+    MushafSplashVeil(QWidget* backdrop, QColor tint, std::function<void()> done, QWidget* parent)
+        : QWidget(parent), m_backdrop(backdrop), m_tint(std::move(tint))
+    {
+        m_lockup = new FloatingLockup(this);
+        m_opacity = new QGraphicsOpacityEffect(this);
+        m_opacity->setOpacity(1);
+        setGraphicsEffect(m_opacity);
+        m_fade = new QVariantAnimation(this);
+        m_fade->setDuration(kFadeMs);
+        m_fade->setEasingCurve(QEasingCurve::OutCubic);
+        m_fade->setStartValue(1.0);
+        m_fade->setEndValue(0.0);
+        connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            if (m_fade->state() == QAbstractAnimation::Running)
+                m_opacity->setOpacity(value.toDouble());
+        });
+        // Parented timers stop with the veil.
+        QTimer::singleShot(kFadeAtMs, this, [this] {
+            if (mushafcore::ReaderMotion::animationsDisabled())
+                m_opacity->setOpacity(0);
+            else
+                m_fade->start();
+        });
+        QTimer::singleShot(kDoneAtMs, this, std::move(done));
+        QTimer::singleShot(0, this, [this] { captureBackdrop(); });
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        m_lockup->setGeometry((width() - kLockupWidth) / 2, (height() - kLockupWidth) / 2, kLockupWidth, kLockupWidth);
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (!m_blurred.isNull())
+            painter.drawPixmap(rect(), m_blurred);
+        QColor tint = m_tint;
+        tint.setAlphaF(0.55f);
+        painter.fillRect(rect(), tint);
+    }
+    // The pages under the veil stay out of reach until it has gone.
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+    void wheelEvent(QWheelEvent* event) override { event->accept(); }
+
+private:
+    void captureBackdrop()
+    {
+        if (!m_backdrop || m_backdrop->size().isEmpty())
+            return;
+        // A picture shrunk to a sixteenth and drawn back at full size spreads each
+        // point over about the width of a wide blur.
+        const QPixmap shot = m_backdrop->grab();
+        m_blurred = shot.scaled(std::max(1, shot.width() / 16), std::max(1, shot.height() / 16), Qt::IgnoreAspectRatio,
+                                Qt::SmoothTransformation);
+        update();
+    }
+
+    QPointer<QWidget> m_backdrop;
+    QColor m_tint;
+    QPixmap m_blurred;
+    FloatingLockup* m_lockup = nullptr;
+    QGraphicsOpacityEffect* m_opacity = nullptr;
+    QVariantAnimation* m_fade = nullptr;
+};
 
 } // namespace
 
-MushafScreen::MushafScreen(Options options, QWidget* parent) : QWidget(parent), m_options(options)
+MushafScreen::Tools& MushafScreen::tools()
+{
+    static Tools shared;
+    return shared;
+}
+
+MushafScreen::MushafScreen(Options options, QWidget* parent)
+    : QWidget(parent), m_options(std::move(options)), m_tools(tools())
 {
     setFocusPolicy(Qt::StrongFocus);
-    ReaderPalette::seed(AppLocalizations::of().isEnglish());
+    mushafcore::QuranCtrl& ctrl = mushafcore::QuranLibrary::quranCtrl();
+    // A session keeps the reader's own last page untouched; tasmee blocks it through its flag.
+    if (m_options.session)
+        ctrl.openedAtTarget = true;
+    ReaderPalette::seed(mushafEnglish());
     mushafcore::QuranReaderTheme& theme = mushafcore::QuranReaderTheme::instance();
     connect(&theme, &mushafcore::QuranReaderTheme::modeChanged, this, [](int index) { ReaderPalette::adopt(index); });
+    mushafcore::SurahFrameChoice::instance().onReaderChoice = &ReaderPalette::followSurahFrame;
+    mushafcore::Mushaf1405::instance().hooks().followPackPrint = &ReaderPalette::followPackPrint;
+    ReaderPalette::prewarmAyahMarks();
     // The app palette follows the reader's; the reader screen is rebuilt in its colours.
     connect(&AppSettings::instance(), &Observable::changed, this, [this] {
-        ReaderPalette::seed(AppLocalizations::of().isEnglish());
+        ReaderPalette::seed(mushafEnglish());
         buildReader();
+        buildChrome();
     });
     buildReader();
     mushafcore::AutoScrollCtrl& autoScroll = mushafcore::AutoScrollCtrl::instance();
-    m_chain = new mushafcore::MushafPullChain(appIsDark(), chainLabel(), [] { ReaderPalette::toggleDark(); },
-                                              mushafcore::QuranLibrary::quranCtrl(), this);
+    m_leftZone = new EdgeTurnZone(ReaderEdge::left, [this] { turnPage(+1); }, this);
+    m_rightZone = new EdgeTurnZone(ReaderEdge::right, [this] { turnPage(-1); }, this);
+    m_chain = new mushafcore::MushafPullChain(appIsDark(), chainLabel(), [] { ReaderPalette::toggleDark(); }, ctrl, this);
     m_chain->setAutoScrollRunning(autoScroll.state().isRunning());
-    connect(&autoScroll.state(), &mushafcore::AutoScrollState::changed, m_chain,
-            [this, &autoScroll] { m_chain->setAutoScrollRunning(autoScroll.state().isRunning()); });
-    m_chain->setGeometry(rect());
-    m_chain->raise();
+    connect(&autoScroll.state(), &mushafcore::AutoScrollState::changed, this, [this, &autoScroll] {
+        m_chain->setAutoScrollRunning(autoScroll.state().isRunning());
+        refreshChrome();
+    });
+    m_wirdToast = new WirdToast(this);
+    m_wirdToastTimer = new QTimer(this);
+    m_wirdToastTimer->setSingleShot(true);
+    m_wirdToastTimer->setInterval(kWirdToastMs);
+    connect(m_wirdToastTimer, &QTimer::timeout, this, [this] { m_wirdToast->setText(std::nullopt); });
+    m_sessionTimer = new QTimer(this);
+    m_sessionTimer->setSingleShot(true);
+    m_sessionTimer->setInterval(kSessionStoreMs);
+    connect(m_sessionTimer, &QTimer::timeout, this, &MushafScreen::persistSession);
+    if (m_tools.sleepTimerRunning) {
+        m_sleepArmed = m_tools.sleepTimerRunning();
+        m_sleepPoll = new QTimer(this);
+        m_sleepPoll->setInterval(1000);
+        connect(m_sleepPoll, &QTimer::timeout, this, [this] {
+            const bool running = m_tools.sleepTimerRunning();
+            if (running != m_sleepArmed) {
+                m_sleepArmed = running;
+                buildChrome();
+            }
+        });
+        m_sleepPoll->start();
+    }
+    connect(&ctrl.state().currentPage, &mushafcore::ReaderValue<int>::changed, this, &MushafScreen::refreshChrome);
+    connect(&ctrl.state().displayMode, &mushafcore::ReaderValue<mushafcore::QuranDisplayMode>::changed, this,
+            &MushafScreen::refreshChrome);
+    connect(&ctrl.state().pageFlow, &mushafcore::ReaderValue<mushafcore::PageFlow>::changed, this,
+            &MushafScreen::refreshChrome);
+    connect(&ctrl, &mushafcore::QuranCtrl::updated, this, &MushafScreen::refreshChrome);
+    buildChrome();
     QPointer<MushafScreen> self(this);
+    m_splash = new MushafSplashVeil(
+        m_readerWidget, ZorvaEduTheme::specFor(AppSettings::instance().palette()).background,
+        [self] {
+            if (self && self->m_splash) {
+                self->m_splash->deleteLater();
+                self->m_splash = nullptr;
+            }
+        },
+        this);
+    layoutChrome();
     QTimer::singleShot(0, this, [self] {
         if (self)
             self->start();
     });
 }
 
-MushafScreen::~MushafScreen() = default;
+MushafScreen::~MushafScreen()
+{
+    mushafcore::QuranCtrl& ctrl = mushafcore::QuranLibrary::quranCtrl();
+    if (mode() == Mode::tasmee) {
+        ctrl.overlays().setTasmeeEnabled(false);
+        if (m_tasmeePage && m_tools.tasmeeRecordPage)
+            m_tools.tasmeeRecordPage(*m_tasmeePage);
+    }
+    persistSession();
+    ctrl.openedAtTarget = false;
+    mushafcore::SurahFrameChoice& frames = mushafcore::SurahFrameChoice::instance();
+    using FollowFrame = void (*)(mushafcore::SurahFrameStyle);
+    if (const FollowFrame* held = frames.onReaderChoice.target<FollowFrame>(); held && *held == &ReaderPalette::followSurahFrame)
+        frames.onReaderChoice = nullptr;
+    std::function<void()>& followPrint = mushafcore::Mushaf1405::instance().hooks().followPackPrint;
+    using FollowPrint = void (*)();
+    if (const FollowPrint* held = followPrint.target<FollowPrint>(); held && *held == &ReaderPalette::followPackPrint)
+        followPrint = nullptr;
+}
+
+MushafScreen::Mode MushafScreen::mode() const
+{
+    if (m_options.tasmee)
+        return Mode::tasmee;
+    if (m_options.session)
+        return Mode::session;
+    return Mode::plain;
+}
+
+EdgeTurnZone* MushafScreen::edgeZone(ReaderEdge edge) const
+{
+    return edge == ReaderEdge::left ? m_leftZone : m_rightZone;
+}
 
 QString MushafScreen::chainLabel()
 {
-    const bool english = AppLocalizations::of().isEnglish();
-    if (mushafcore::QuranReaderTheme::instance().isDarkPage())
-        return english ? u"Light mode"_qs : u"الوضع النهاري"_qs;
-    return english ? u"Dark mode"_qs : u"الوضع الليلي"_qs;
+    if (appIsDark())
+        return mushafPick(u"الوضع النهاري", u"Light mode");
+    return mushafPick(u"الوضع الليلي", u"Dark mode");
 }
 
 void MushafScreen::buildReader()
@@ -77,10 +284,15 @@ void MushafScreen::buildReader()
     }
     mushafcore::QuranLibraryScreen::Options options;
     options.isDark = dark;
-    options.languageCode = AppLocalizations::of().isEnglish() ? u"en"_qs : u"ar"_qs;
+    options.languageCode = mushafLanguage();
     options.backgroundColor = mushafcore::AppColors::getBackgroundColor(dark);
     options.textColor = mushafcore::AppColors::getTextColor(dark);
     options.ayahNumberColor = mushafcore::AppColors::getAccent(dark);
+    QPointer<MushafScreen> self(this);
+    options.onPageChanged = [self](int index) {
+        if (self)
+            self->onPageChanged(index);
+    };
     // A reader already shown takes the new look in place, so the room's light can change over time.
     if (reader()) {
         reader()->setOptions(std::move(options));
@@ -99,18 +311,194 @@ void MushafScreen::buildReader()
     m_readerWidget = reader;
 }
 
+void MushafScreen::openTool(const Tools::Opener& opener)
+{
+    if (opener)
+        opener(this, mushafLanguage());
+}
+
+void MushafScreen::buildChrome()
+{
+    // A bar's own button may be what asked for the rebuild: the old bars go after this event.
+    for (ReaderBarPresence* old : {m_headerPresence, m_footerPresence})
+        if (old) {
+            old->hide();
+            old->deleteLater();
+        }
+    m_headerPresence = m_footerPresence = nullptr;
+    const ZorvaPaletteSpec& spec = ZorvaEduTheme::specFor(AppSettings::instance().palette());
+    const ReaderBarColors colors{spec.pageBackground, mushafcore::ZorvaGlass::foreground(spec.dark), spec.pageText};
+    QPointer<MushafScreen> self(this);
+    auto act = [self](void (MushafScreen::*method)()) {
+        return [self, method] {
+            if (self)
+                (self.data()->*method)();
+        };
+    };
+    auto opener = [self](Tools::Opener MushafScreen::Tools::*slot) {
+        return [self, slot] {
+            if (self)
+                self->openTool(self->m_tools.*slot);
+        };
+    };
+    const bool tafsirSide = showsTafsirSide();
+
+    ReaderHeader::Content content;
+    content.leading = {u"arrow_back"_qs, mushafPick(u"الرجوع إلى الصفحة الرئيسية", u"Back to home"), std::nullopt,
+                       u"Esc"_qs, act(&MushafScreen::escape)};
+    if (m_tools.openSearch)
+        content.actions.push_back({u"search"_qs, mushafPick(u"البحث", u"Search"), mushafPick(u"البحث في المصحف", u"Search the mushaf"),
+                                   MushafShortcuts::hintFor(MushafIntent::OpenSearch), opener(&Tools::openSearch)});
+    content.actions.push_back({spec.dark ? u"light_mode"_qs : u"dark_mode"_qs, chainLabel(), std::nullopt, std::nullopt,
+                               [] { ReaderPalette::toggleDark(); }});
+    if (m_tools.openIndex)
+        content.actions.push_back({u"toc"_qs, mushafPick(u"الفهرس", u"Index"), std::nullopt,
+                                   MushafShortcuts::hintFor(MushafIntent::OpenIndex), opener(&Tools::openIndex)});
+    if (m_tools.openBookmarks)
+        content.actions.push_back({u"bookmark_border"_qs, mushafPick(u"الفواصل", u"Bookmarks"), std::nullopt,
+                                   MushafShortcuts::hintFor(MushafIntent::GoToPage), opener(&Tools::openBookmarks)});
+    if (m_tools.openNotes)
+        content.actions.push_back({u"sticky_note_2"_qs, mushafPick(u"تعليقاتي", u"My notes"), std::nullopt, std::nullopt,
+                                   opener(&Tools::openNotes)});
+    if (m_tools.openReaderSettings)
+        content.trailing = ReaderBarAction{u"tune"_qs, mushafPick(u"الإعدادات", u"Settings"),
+                                           mushafPick(u"إعدادات القارئ", u"Reader settings"),
+                                           MushafShortcuts::hintFor(MushafIntent::OpenReaderSettings),
+                                           opener(&Tools::openReaderSettings)};
+    auto* viewModes = new ReaderViewModes(colors, mushafLanguage());
+    m_header = new ReaderHeader(colors, std::move(content), viewModes);
+    m_headerPresence = new ReaderBarPresence(m_header, -1, this);
+
+    auto* navigator = new ReaderPageNavigator(
+        colors, &mushafPageLabel, mushafPick(u"الانتقال إلى صفحة", u"Go to page"),
+        {u"chevron_left"_qs, mushafPick(u"الصفحة السابقة", u"Previous page"), std::nullopt,
+         MushafShortcuts::hintFor(MushafIntent::PreviousPage, tafsirSide), [self] { if (self) self->turnPage(-1); }},
+        {u"chevron_right"_qs, mushafPick(u"الصفحة التالية", u"Next page"), std::nullopt,
+         MushafShortcuts::hintFor(MushafIntent::NextPage, tafsirSide), [self] { if (self) self->turnPage(+1); }},
+        [self](int page) {
+            if (self)
+                self->goToPage(page);
+        });
+    std::vector<ReaderBarAction> trailing;
+    if (m_tools.openSleepTimer)
+        trailing.push_back({m_sleepArmed ? u"bedtime"_qs : u"nightlight"_qs, mushafPick(u"مؤقت الإيقاف", u"Sleep timer"),
+                            std::nullopt, std::nullopt, opener(&Tools::openSleepTimer)});
+    trailing.push_back({m_fullScreen ? u"fullscreen_exit"_qs : u"fullscreen"_qs,
+                        m_fullScreen ? mushafPick(u"الخروج من ملء الشاشة", u"Exit full screen") : mushafPick(u"ملء الشاشة", u"Full screen"),
+                        std::nullopt, MushafShortcuts::hintFor(MushafIntent::ToggleFullScreen),
+                        act(&MushafScreen::toggleFullScreen)});
+    std::optional<ReaderBarAction> thematic;
+    if (m_tools.openThematic)
+        thematic = ReaderBarAction{u"format_list_bulleted"_qs, mushafPick(u"التفصيل الموضوعي", u"Thematic breakdown"),
+                                   std::nullopt, std::nullopt, opener(&Tools::openThematic)};
+    // Recitation audio has no control yet: its slot stays empty.
+    m_footer = new ReaderFooter(colors, nullptr, navigator, std::move(trailing), std::move(thematic));
+    m_footerPresence = new ReaderBarPresence(m_footer, +1, this);
+    m_headerPresence->show();
+    m_footerPresence->show();
+    refreshChrome();
+    layoutChrome();
+}
+
+void MushafScreen::layoutChrome()
+{
+    const QRect area = rect();
+    if (m_readerWidget)
+        m_readerWidget->setGeometry(area);
+    m_leftZone->placeIn(area);
+    m_rightZone->placeIn(area);
+    if (m_chain)
+        m_chain->setGeometry(area);
+    if (m_headerPresence) {
+        const int height = std::max(ReaderBarBody::kMinHeight, m_header->sizeHint().height());
+        m_headerPresence->setGeometry(0, 0, area.width(), height);
+        m_headerPresence->raise();
+    }
+    if (m_footerPresence) {
+        const int height = std::max(ReaderBarBody::kMinHeight, m_footer->sizeHint().height());
+        m_footerPresence->setGeometry(0, area.height() - height, area.width(), height);
+        m_footerPresence->raise();
+    }
+    m_wirdToast->setGeometry(0, kOverlayTop, area.width(), m_wirdToast->sizeHint().height());
+    m_wirdToast->raise();
+    if (m_splash) {
+        m_splash->setGeometry(area);
+        m_splash->raise();
+    }
+}
+
+void MushafScreen::refreshChrome()
+{
+    if (!m_header || !m_footer)
+        return;
+    mushafcore::QuranCtrl& ctrl = mushafcore::QuranLibrary::quranCtrl();
+    const bool spread = showsSpread();
+    const int current = std::clamp(ctrl.state().currentPage.get(), 1, 604);
+    const int first = spread && current % 2 == 0 ? current - 1 : current;
+    QString surah;
+    QString juz;
+    if (const std::shared_ptr<const mushafcore::QuranGetters> model = ctrl.model(); model && !model->pages().empty()) {
+        try {
+            const std::vector<mushafcore::SurahModel> surahs = model->getSurahsByPageNumber(first);
+            if (!surahs.empty())
+                surah = surahNameIn(mushafLanguage(), surahs.front().number);
+            const int number = model->getJuzByPage(first - 1).juz;
+            if (number >= 1)
+                juz = mushafEnglish() ? u"Juz %1"_qs.arg(number) : u"الجزء %1"_qs.arg(arabicDigits(number, true));
+        } catch (const std::exception& error) {
+            mushafReportFailure("mushaf place", error);
+        }
+    }
+    m_header->setPlace(surah, juz);
+    m_header->viewModes()->refresh(size(), forcedDefault());
+    m_footer->navigator()->setReaderPage(current, spread);
+    m_footer->setThematicShown(m_tools.thematicActive && m_tools.thematicActive());
+    // The bars step aside while auto-scroll runs.
+    const mushafcore::AutoScrollState& scroll = mushafcore::AutoScrollCtrl::instance().state();
+    const bool visible = !(scroll.isRunning() && !scroll.isPaused());
+    m_headerPresence->setShown(visible);
+    m_footerPresence->setShown(visible);
+}
+
 void MushafScreen::start()
 {
     if (m_readerWidget)
         m_readerWidget->setFocus();
+    switch (mode()) {
+    case Mode::tasmee:
+        fireAndForget(startTasmee(), u"mushaf tasmee"_qs);
+        return;
+    case Mode::session: {
+        const int page = std::clamp(m_options.session->startPage, 1, 604);
+        QPointer<MushafScreen> self(this);
+        forceToPage(page, 0, [self] {
+            if (self)
+                self->m_sessionReady = true;
+        });
+        recordReading(page);
+        return;
+    }
+    case Mode::plain: startPlain(); return;
+    }
+}
+
+std::optional<int> MushafScreen::pageOfAyah(int uq) const
+{
+    mushafcore::QuranCtrl& ctrl = mushafcore::QuranLibrary::quranCtrl();
+    const mushafcore::AyahModel ayah = ctrl.getAyahByUq(uq);
+    const int page = ayah.number > 0 ? mushafcore::Mushaf1405::instance().pageOf(ayah.number, ayah.storedPage) : 0;
+    if (page < 1)
+        return std::nullopt;
+    return page;
+}
+
+void MushafScreen::startPlain()
+{
     mushafcore::QuranCtrl& ctrl = mushafcore::QuranLibrary::quranCtrl();
     std::optional<int> target;
-    if (m_options.ayah) {
-        const mushafcore::AyahModel ayah = ctrl.getAyahByUq(*m_options.ayah);
-        const int page = ayah.number > 0 ? mushafcore::Mushaf1405::instance().pageOf(ayah.number, ayah.storedPage) : 0;
-        if (page >= 1)
-            target = page;
-    }
+    std::optional<int> ayahPage;
+    if (m_options.ayah)
+        target = ayahPage = pageOfAyah(*m_options.ayah);
     if (!target)
         target = m_options.page;
     if (!target) {
@@ -125,28 +513,178 @@ void MushafScreen::start()
         m_target = std::clamp(*target, 1, 604);
         forceToPage(*m_target, 0);
     }
-    if (m_options.ayah && target)
+    if (m_options.ayah && ayahPage)
         ctrl.selection().toggleAyahSelection(*m_options.ayah, true);
+    recordReading(m_target.value_or(std::clamp(ctrl.state().currentPage.get(), 1, 604)));
 }
 
-void MushafScreen::forceToPage(int page, int attempt)
+QCoro::Task<> MushafScreen::startTasmee()
 {
+    QPointer<MushafScreen> self(this);
+    int page = 1;
+    if (m_tools.tasmeePageRead)
+        page = std::clamp(co_await m_tools.tasmeePageRead(), 1, 604);
+    if (!self)
+        co_return;
+    m_tasmeePage = page;
+    mushafcore::QuranLibrary::quranCtrl().overlays().setTasmeeEnabled(true, page);
+    forceToPage(page, 0);
+    refreshChrome();
+}
+
+void MushafScreen::forceToPage(int page, int attempt, std::function<void()> onDone)
+{
+    if (attempt > 0 && !isVisible())
+        return;
     mushafcore::QuranCtrl& ctrl = mushafcore::QuranLibrary::quranCtrl();
-    if (ctrl.pagesAttached()) {
-        ctrl.jumpToPage(page - 1);
+    bool ready = false;
+    try {
+        ready = ctrl.pagesAttached();
+    } catch (const std::exception&) {
+    }
+    QPointer<MushafScreen> self(this);
+    if (ready) {
+        try {
+            ctrl.jumpToPage(page - 1);
+        } catch (const std::exception& error) {
+            mushafReportFailure("mushaf jump", error);
+        }
+        if (onDone)
+            QTimer::singleShot(kJumpSettleMs, this, [self, onDone] {
+                if (self && self->isVisible())
+                    onDone();
+            });
         return;
     }
-    if (attempt >= kForceAttempts)
+    if (attempt >= kForceAttempts) {
+        // A session still counts later page changes.
+        if (onDone)
+            onDone();
         return;
-    QPointer<MushafScreen> self(this);
-    QTimer::singleShot(16, this, [self, page, attempt] {
-        if (self && self->isVisible())
-            self->forceToPage(page, attempt + 1);
+    }
+    QTimer::singleShot(16, this, [self, page, attempt, onDone] {
+        if (self)
+            self->forceToPage(page, attempt + 1, onDone);
     });
+}
+
+bool MushafScreen::forcedDefault() const
+{
+    mushafcore::QuranCtrl& ctrl = mushafcore::QuranLibrary::quranCtrl();
+    return ctrl.overlays().tasmeeEnabled() || ctrl.braemMode;
+}
+
+bool MushafScreen::showsTafsirSide() const
+{
+    mushafcore::QuranCtrl& ctrl = mushafcore::QuranLibrary::quranCtrl();
+    return mushafcore::QuranDisplayModeExtension::effectiveMode(ctrl.state().pageFlow.get(), forcedDefault(), size(),
+                                                               ctrl.state().displayMode.get()) ==
+           mushafcore::QuranDisplayMode::quranWithTafsirSide;
+}
+
+bool MushafScreen::showsSpread() const
+{
+    mushafcore::QuranCtrl& ctrl = mushafcore::QuranLibrary::quranCtrl();
+    return mushafcore::QuranDisplayModeExtension::effectiveMode(ctrl.state().pageFlow.get(), forcedDefault(), size(),
+                                                               ctrl.state().displayMode.get()) ==
+           mushafcore::QuranDisplayMode::dualPage;
+}
+
+void MushafScreen::recordReading(int page)
+{
+    if (!m_tools.recordReading)
+        return;
+    std::vector<int> pages{page};
+    if (showsSpread())
+        pages = page % 2 == 1 ? std::vector<int>{page, std::min(page + 1, 604)} : std::vector<int>{page - 1, page};
+    if (pages.size() == 2 && pages[0] == pages[1])
+        pages.pop_back();
+    try {
+        m_tools.recordReading(pages);
+    } catch (const std::exception& error) {
+        mushafReportFailure("reading log", error);
+    }
+}
+
+void MushafScreen::onPageChanged(int index)
+{
+    const int page = index + 1;
+    switch (mode()) {
+    case Mode::plain: recordReading(page); break;
+    case Mode::session: onSessionPageChanged(page); break;
+    case Mode::tasmee:
+        // Tasmee pages are the drill's, not the reading log's.
+        m_tasmeePage = page;
+        mushafcore::QuranLibrary::quranCtrl().overlays().tasmeeOnPageChanged(page);
+        break;
+    }
+    refreshChrome();
+}
+
+void MushafScreen::onSessionPageChanged(int page)
+{
+    // Pages the reader passes on its way to the session's start do not count.
+    if (!m_sessionReady)
+        return;
+    recordReading(page);
+    announceWirdIfDone(page);
+    m_pendingSessionPage = page;
+    m_sessionTimer->start();
+}
+
+void MushafScreen::persistSession()
+{
+    m_sessionTimer->stop();
+    if (!m_options.session || !m_pendingSessionPage)
+        return;
+    const int page = *m_pendingSessionPage;
+    m_pendingSessionPage.reset();
+    if (m_options.session->onPage)
+        fireAndForget(m_options.session->onPage(page), u"khatmah session"_qs);
+}
+
+void MushafScreen::announceWirdIfDone(int page)
+{
+    if (!m_options.session || !m_options.session->wirdNotice)
+        return;
+    const KhatmahWirdNotice& notice = *m_options.session->wirdNotice;
+    const std::optional<int> number = notice.numberEndingOn(page);
+    if (!number || page <= m_options.session->startPage || !m_announcedWirdPages.insert(page).second)
+        return;
+    m_wirdToast->setText(KhatmahWirdNotice::textFor(*number, notice.count, mushafEnglish(), !mushafEnglish()));
+    layoutChrome();
+    m_wirdToastTimer->start();
+}
+
+void MushafScreen::turnPage(int delta) { mushafcore::QuranLibrary::turnPages(delta); }
+
+void MushafScreen::goToPage(int page)
+{
+    try {
+        mushafcore::QuranLibrary::jumpToPage(page);
+    } catch (const std::exception&) {
+    }
+}
+
+void MushafScreen::toggleFullScreen()
+{
+    m_fullScreen = !m_fullScreen;
+    buildChrome();
+    if (m_tools.setFullScreen) {
+        m_tools.setFullScreen(this, m_fullScreen);
+    } else if (DesktopWindow::hasInstance()) {
+        DesktopWindow::instance().setFullScreen(m_fullScreen);
+    } else if (QWidget* top = window()) {
+        m_fullScreen ? top->showFullScreen() : top->showNormal();
+    }
 }
 
 void MushafScreen::escape()
 {
+    if (m_fullScreen) {
+        toggleFullScreen();
+        return;
+    }
     if (reader())
         reader()->handleBack();
     if (ZorvaNavigator* navigator = ZorvaNavigator::of(this))
@@ -159,9 +697,25 @@ void MushafScreen::keyPressEvent(QKeyEvent* event)
         escape();
         return;
     }
-    if (mushafcore::QuranLibrary::quranCtrl().controlRLByKeyboard(*event))
+    const std::optional<MushafKeyAction> action = MushafShortcuts::intentFor(*event, showsTafsirSide());
+    if (!action) {
+        if (mushafcore::QuranLibrary::quranCtrl().controlRLByKeyboard(*event))
+            return;
+        QWidget::keyPressEvent(event);
         return;
-    QWidget::keyPressEvent(event);
+    }
+    event->accept();
+    if (std::holds_alternative<TafsirScroll>(*action))
+        return; // the tafsir side panel scrolls itself; its keys never turn pages
+    switch (std::get<MushafIntent>(*action)) {
+    case MushafIntent::NextPage: turnPage(+1); break;
+    case MushafIntent::PreviousPage: turnPage(-1); break;
+    case MushafIntent::OpenSearch: openTool(m_tools.openSearch); break;
+    case MushafIntent::OpenIndex: openTool(m_tools.openIndex); break;
+    case MushafIntent::GoToPage: openTool(m_tools.openBookmarks); break;
+    case MushafIntent::OpenReaderSettings: openTool(m_tools.openReaderSettings); break;
+    case MushafIntent::ToggleFullScreen: toggleFullScreen(); break;
+    }
 }
 
 void MushafScreen::wheelEvent(QWheelEvent* event)
@@ -173,26 +727,35 @@ void MushafScreen::wheelEvent(QWheelEvent* event)
     const double dy = -event->angleDelta().y() / 8.0;
     if (dy == 0 || std::abs(dy) < kWheelThreshold)
         return event->accept();
-    mushafcore::QuranLibrary::turnPages(dy > 0 ? 1 : -1);
+    turnPage(dy > 0 ? 1 : -1);
     event->accept();
 }
 
 void MushafScreen::resizeEvent(QResizeEvent*)
 {
-    if (m_readerWidget)
-        m_readerWidget->setGeometry(rect());
-    if (m_chain)
-        m_chain->setGeometry(rect());
+    layoutChrome();
+    refreshChrome();
 }
 
 void MushafScreen::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
+        ReaderPalette::seed(mushafEnglish());
         buildReader();
+        buildChrome();
+    }
     QWidget::changeEvent(event);
 }
 
 QCoro::Task<> openMushaf(QWidget* context, std::optional<int> page, std::optional<int> ayah)
+{
+    MushafScreen::Options options;
+    options.page = page;
+    options.ayah = ayah;
+    co_await openMushaf(context, std::move(options));
+}
+
+QCoro::Task<> openMushaf(QWidget* context, MushafScreen::Options options)
 {
     ZorvaNavigator* navigator = ZorvaNavigator::of(context);
     if (!navigator)
@@ -200,7 +763,7 @@ QCoro::Task<> openMushaf(QWidget* context, std::optional<int> page, std::optiona
     // A reader whose start-up failed still opens: its views retry the load.
     if (!mushafcore::AutoScrollCtrl::isRegistered())
         mushafcore::QuranAutoScrollReader::registerForReader(mushafcore::QuranLibrary::quranCtrl());
-    auto* screen = new MushafScreen(MushafScreen::Options{page, ayah});
+    auto* screen = new MushafScreen(std::move(options));
     co_await navigator->pushAndWait(screen, QStringLiteral("mushaf"));
 }
 

@@ -1,13 +1,21 @@
 #pragma once
 // The application's full-window Quran reader: the reader screen of the reader
-// package, the print veil over it, the mouse wheel's page turn and the way
-// back. It opens at an ayah, a page or the stored last page.
+// package under its header and footer bars, the edge zones that turn the page,
+// the print veil, the lamp pull chain, the keyboard table, the mouse wheel's
+// page turn and the way back. It opens at an ayah, a page or the stored last
+// page, or in a khatmah session or a tasmee drill.
 
 #include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
 #include <optional>
+#include <set>
+#include <vector>
+
+class QTimer;
 
 namespace mushafcore {
 class MushafPullChain;
@@ -16,16 +24,56 @@ class QuranLibraryScreen;
 
 namespace zorva {
 
+class EdgeTurnZone;
+class ReaderBarPresence;
+class ReaderFooter;
+class ReaderHeader;
+class WirdToast;
+struct MushafReadingSession;
+enum class ReaderEdge;
+
 class MushafScreen : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kWheelThreshold = 8;
     static constexpr int kForceAttempts = 10;
+    static constexpr int kJumpSettleMs = 150;
+    static constexpr int kSessionStoreMs = 900;
+    static constexpr int kWirdToastMs = 4000;
+    // Where the modes' toasts sit below the top edge.
+    static constexpr int kOverlayTop = 68;
 
     struct Options {
         std::optional<int> page;  // 1-based
         std::optional<int> ayah;  // unique number 1..6236
+        bool tasmee = false;
+        std::shared_ptr<MushafReadingSession> session;
     };
+
+    // Features that live elsewhere in the application and are wired in at start.
+    // An empty opener leaves its button out; the others then do nothing.
+    struct Tools {
+        using Opener = std::function<void(QWidget* context, const QString& languageCode)>;
+        Opener openSearch;
+        Opener openIndex;
+        Opener openBookmarks;
+        Opener openThematic;
+        Opener openReaderSettings;
+        Opener openNotes;
+        Opener openSleepTimer;
+        std::function<bool()> thematicActive;
+        std::function<bool()> sleepTimerRunning;
+        // Credits the shown pages (1-based) to the active profile's reading log.
+        std::function<void(const std::vector<int>& pages)> recordReading;
+        // The stored tasmee page (1 when none) and where a drill stopped.
+        std::function<QCoro::Task<int>()> tasmeePageRead;
+        std::function<void(int page)> tasmeeRecordPage;
+        // The main window's full screen; by default the window of the screen.
+        std::function<void(QWidget* context, bool on)> setFullScreen;
+    };
+    static Tools& tools();
+
+    enum class Mode { plain, session, tasmee };
 
     explicit MushafScreen(Options options, QWidget* parent = nullptr);
     ~MushafScreen() override;
@@ -34,6 +82,26 @@ public:
     // The page the screen opened at (1-based), once chosen.
     std::optional<int> target() const { return m_target; }
     mushafcore::MushafPullChain* pullChain() const { return m_chain; }
+    Mode mode() const;
+    ReaderHeader* header() const { return m_header; }
+    ReaderFooter* footer() const { return m_footer; }
+    ReaderBarPresence* headerPresence() const { return m_headerPresence; }
+    ReaderBarPresence* footerPresence() const { return m_footerPresence; }
+    EdgeTurnZone* edgeZone(ReaderEdge edge) const;
+    WirdToast* wirdToast() const { return m_wirdToast; }
+    bool isFullScreenRequested() const { return m_fullScreen; }
+    bool sessionReady() const { return m_sessionReady; }
+    // The veil over the first pages; null once it has gone.
+    QWidget* splash() const { return m_splash; }
+
+    // +1 is the next page.
+    void turnPage(int delta);
+    void goToPage(int page);
+    // Leaves full screen, or closes the screen.
+    void escape();
+    void toggleFullScreen();
+    // Stores a session page still waiting for its debounce.
+    void persistSession();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -43,19 +111,52 @@ protected:
 
 private:
     void buildReader();
+    void buildChrome();
+    void layoutChrome();
+    void refreshChrome();
     static QString chainLabel();
     void start();
-    void forceToPage(int page, int attempt);
-    void escape();
+    void startPlain();
+    QCoro::Task<> startTasmee();
+    void forceToPage(int page, int attempt, std::function<void()> onDone = {});
+    std::optional<int> pageOfAyah(int uq) const;
+    bool forcedDefault() const;
+    bool showsTafsirSide() const;
+    bool showsSpread() const;
+    void recordReading(int page);
+    void onPageChanged(int index);
+    void onSessionPageChanged(int page);
+    void announceWirdIfDone(int page);
+    void openTool(const Tools::Opener& opener);
 
     Options m_options;
+    Tools m_tools;
     QPointer<QWidget> m_readerWidget;
     mushafcore::QuranLibraryScreen* m_reader = nullptr;
     std::optional<int> m_target;
     mushafcore::MushafPullChain* m_chain = nullptr;
+    EdgeTurnZone* m_leftZone = nullptr;
+    EdgeTurnZone* m_rightZone = nullptr;
+    ReaderHeader* m_header = nullptr;
+    ReaderFooter* m_footer = nullptr;
+    ReaderBarPresence* m_headerPresence = nullptr;
+    ReaderBarPresence* m_footerPresence = nullptr;
+    WirdToast* m_wirdToast = nullptr;
+    QPointer<QWidget> m_splash;
+    QTimer* m_wirdToastTimer = nullptr;
+    QTimer* m_sessionTimer = nullptr;
+    QTimer* m_sleepPoll = nullptr;
+    bool m_fullScreen = false;
+    bool m_sleepArmed = false;
+    bool m_sessionReady = false;
+    std::optional<int> m_pendingSessionPage;
+    std::set<int> m_announcedWirdPages;
+    std::optional<int> m_tasmeePage;
 };
 
 // Pushes the mushaf as the route "mushaf"; completes when it closes.
 QCoro::Task<> openMushaf(QWidget* context, std::optional<int> page = std::nullopt, std::optional<int> ayah = std::nullopt);
+// Opens the mushaf in a khatmah session or a tasmee drill.
+QCoro::Task<> openMushaf(QWidget* context, MushafScreen::Options options);
 
 } // namespace zorva

@@ -1,6 +1,8 @@
 #include "features/mushaf/reader_palette.h"
 
 #include "quran/presentation/controllers/quran_reader_theme.h"
+#include "quran/quran_fonts_service.h"
+#include "quran/render/surah_banner.h"
 #include "services/app_settings.h"
 #include "theme/zorva_edu_theme.h"
 #include "utils/async.h"
@@ -86,6 +88,40 @@ void ReaderPalette::toggleDark(const AppSettings& settings)
     const bool dark = ZorvaEduTheme::specFor(settings.palette()).dark;
     const ZorvaPalette target = dark ? settings.lightPalette() : ZorvaPalette::Dark;
     mushafcore::QuranReaderTheme::instance().setMode(positionOf(target));
+}
+
+ZorvaPalette ReaderPalette::paletteForFrame(mushafcore::SurahFrameStyle style)
+{
+    using mushafcore::SurahFrameStyle;
+    switch (style) {
+    case SurahFrameStyle::standard: return ZorvaPalette::Light;
+    case SurahFrameStyle::madinahLarge: return ZorvaPalette::Blue;
+    case SurahFrameStyle::madinahPremium: return ZorvaPalette::Green;
+    case SurahFrameStyle::madinah1405:
+    case SurahFrameStyle::madinah1421: return ZorvaPalette::Classic;
+    }
+    return ZorvaPalette::Light;
+}
+
+void ReaderPalette::followSurahFrame(mushafcore::SurahFrameStyle style)
+{
+    mushafcore::QuranReaderTheme::instance().setMode(positionOf(paletteForFrame(style)));
+}
+
+void ReaderPalette::followPackPrint()
+{
+    mushafcore::QuranReaderTheme::instance().setMode(positionOf(ZorvaPalette::Classic));
+}
+
+void ReaderPalette::prewarmAyahMarks()
+{
+    for (ZorvaPalette palette : kOrder) {
+        const ZorvaPaletteSpec& spec = ZorvaEduTheme::specFor(palette);
+        mushafcore::QuranFontsService::ayahNumberFamilyFor(spec.accent, spec.pageText, spec.pageBackground);
+    }
+    // The paper of the book-on-desk look.
+    mushafcore::QuranFontsService::ayahNumberFamilyFor(QColor::fromRgba(0xFF8A5A1Eu), QColor::fromRgba(0xFF2B1D0Eu),
+                                                    QColor::fromRgba(0xFFF2E2C4u));
 }
 
 } // namespace zorva

@@ -9,6 +9,7 @@
 
 namespace mushafcore {
 enum class PageFrameStyle;
+enum class SurahFrameStyle;
 struct ReaderSwatch;
 }
 
@@ -31,6 +32,14 @@ public:
     // Night from a light palette; back to the last light palette from a dark one.
     static void toggleDark();
     static void toggleDark(const AppSettings& settings);
+
+    // The surah banner the reader picks brings its palette along.
+    static void followSurahFrame(mushafcore::SurahFrameStyle style);
+    // A downloadable print, once adopted, reads on the classic palette.
+    static void followPackPrint();
+    // Starts loading the tinted ayah-number fonts of every palette and of the desk paper.
+    static void prewarmAyahMarks();
+    static ZorvaPalette paletteForFrame(mushafcore::SurahFrameStyle style);
 
 private:
     static mushafcore::ReaderSwatch swatchFor(ZorvaPalette palette, bool english);

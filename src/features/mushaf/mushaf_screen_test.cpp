@@ -1,0 +1,377 @@
+#include "features/mushaf/mushaf_screen.h"
+
+#include "core/utils/reader_icons.h"
+#include "core/utils/reader_motion.h"
+#include "features/mushaf/edge_turn_zone.h"
+#include "features/mushaf/reader_bars.h"
+#include "features/mushaf/reader_palette.h"
+#include "features/mushaf/reading_session.h"
+#include "features/mushaf/surah_name.h"
+#include "l10n/app_localizations.h"
+#include "pages/quran_library_screen.h"
+#include "quran/presentation/controllers/auto_scroll/auto_scroll_ctrl.h"
+#include "quran/presentation/controllers/quran/quran_auto_scroll_reader.h"
+#include "quran/presentation/controllers/quran/quran_library.h"
+#include "quran/presentation/controllers/quran/reader_selection.h"
+#include "quran/presentation/controllers/quran_reader_theme.h"
+#include "quran/render/surah_banner.h"
+#include "services/app_settings.h"
+#include "tests/generated_reader.h"
+#include "theme/zorva_edu_theme.h"
+#include "theme/zorva_fonts.h"
+#include "widgets/zorva_navigator.h"
+
+#include "support/test_paths.h"
+#include "support/wait.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+using mushafcore::QuranCtrl;
+using test::settle;
+
+// The mushaf screen over the generated text and print, as the process's reader.
+class MushafScreenTest : public mushafcore::test::GeneratedReaderFixture {
+protected:
+    void SetUp() override
+    {
+        GeneratedReaderFixture::SetUp();
+        ZorvaFonts::registerPackaged();
+        mushafcore::ReaderIcons::setMaterialFolder(::test::buildDir() +
+                                                   u"/npm/node_modules/@material-design-icons/svg/round"_qs);
+        mushafcore::ReaderMotion::setAnimationsDisabled(true);
+        loadReader();
+        if (HasFatalFailure())
+            return;
+        m_ctrl->setPageFlow(mushafcore::PageFlow::horizontal);
+        QuranCtrl::installInstance(std::move(m_ctrl));
+        mushafcore::QuranAutoScrollReader::registerForReader(QuranCtrl::instance());
+        m_savedTools = MushafScreen::tools();
+        MushafScreen::tools().recordReading = [this](const std::vector<int>& pages) { recorded.push_back(pages); };
+        MushafScreen::tools().setFullScreen = [this](QWidget*, bool on) { fullScreenCalls.push_back(on); };
+        setLanguage(u"en"_qs);
+        test::wait(AppSettings::instance().setPalette(ZorvaPalette::Zorva));
+    }
+    void TearDown() override
+    {
+        m_navigator.reset();
+        m_screen.reset();
+        settle();
+        MushafScreen::tools() = m_savedTools;
+        mushafcore::AutoScrollCtrl::release();
+        QuranCtrl::resetInstance();
+        mushafcore::QuranReaderTheme::instance().setSwatches({});
+        setLanguage(u"ar"_qs);
+        mushafcore::ReaderMotion::setAnimationsDisabled(false);
+        mushafcore::ReaderIcons::setMaterialFolder(QString());
+        GeneratedReaderFixture::TearDown();
+    }
+    static void setLanguage(const QString& language)
+    {
+        installAppLocalizations(QLocale(language));
+        ZorvaEduTheme::setLanguage(language);
+        ZorvaEduTheme::applyLayoutDirection();
+    }
+    static QuranCtrl& ctrl() { return QuranCtrl::instance(); }
+
+    // The screen on a navigator over a home page, shown and settled.
+    MushafScreen& open(MushafScreen::Options options, QSize size = {1280, 800})
+    {
+        m_navigator = std::make_unique<ZorvaNavigator>();
+        m_navigator->resize(size);
+        m_navigator->setHome(new QWidget, u"home"_qs);
+        m_navigator->show();
+        auto* screen = new MushafScreen(std::move(options));
+        m_screenPtr = screen;
+        m_navigator->push(screen, u"mushaf"_qs);
+        EXPECT_TRUE(QTest::qWaitFor([] { return QuranCtrl::instance().pagesAttached(); }, 5000));
+        settle();
+        return *screen;
+    }
+    void waitForPage(int page)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([page] { return QuranCtrl::instance().state().currentPage.get() == page; }, 5000))
+            << "at " << ctrl().state().currentPage.get() << ", waiting for " << page;
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QuranCtrl::instance().turnInProgress(); }, 5000));
+        settle();
+    }
+    // A click where the user would make it: on whatever widget is under the point.
+    void clickAt(QPoint point)
+    {
+        QWidget* hit = m_navigator->childAt(point);
+        ASSERT_NE(hit, nullptr);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(m_navigator.get(), point));
+    }
+    void save(QWidget& widget, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("ZORVA_SHOTS");
+        if (!folder.isEmpty())
+            widget.grab().save(QDir(folder).filePath(name + u".png"_qs));
+    }
+
+    MushafScreen::Tools m_savedTools;
+    std::unique_ptr<ZorvaNavigator> m_navigator;
+    std::unique_ptr<MushafScreen> m_screen;
+    QPointer<MushafScreen> m_screenPtr;
+    std::vector<std::vector<int>> recorded;
+    std::vector<bool> fullScreenCalls;
+};
+
+TEST_F(MushafScreenTest, AnAyahOpensOnItsPageSelectedAndIsCreditedToTheReadingLog)
+{
+    // Al-Baqarah 2:255 (unique 262) is on page 42 of the built-in print; a page given too yields to the ayah.
+    MushafScreen& screen = open({.page = 7, .ayah = 262});
+    waitForPage(42);
+    EXPECT_EQ(screen.target(), 42);
+    EXPECT_EQ(ctrl().selection().selectedAyahs(), std::vector<int>{262});
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_EQ(recorded.front(), std::vector<int>{42});
+    EXPECT_EQ(screen.header()->title(), surahNameIn(u"en"_qs, 2));
+    EXPECT_EQ(screen.header()->subtitle(), u"Juz 3");
+    EXPECT_EQ(screen.footer()->navigator()->labelText(), u"Page 42 of 604");
+}
+
+TEST_F(MushafScreenTest, AWheelUnderEightPixelsDoesNothingAndFromEightItTurnsOnePage)
+{
+    MushafScreen& screen = open({.page = 10});
+    waitForPage(10);
+    auto wheel = [&screen](int pixels) {
+        // Eight units of angle per pixel of the threshold; downwards is negative.
+        QWheelEvent event(QPointF(600, 400), screen.mapToGlobal(QPointF(600, 400)), QPoint(), QPoint(0, -pixels * 8),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&screen, &event);
+    };
+    wheel(5);
+    settle();
+    EXPECT_EQ(ctrl().state().currentPage.get(), 10);
+    wheel(8);
+    waitForPage(11);
+    wheel(-15);
+    waitForPage(10);
+}
+
+TEST_F(MushafScreenTest, TheLeftEdgeGoesToTheNextPageAndTheRightEdgeToThePreviousOne)
+{
+    MushafScreen& screen = open({.page = 20});
+    waitForPage(20);
+    EdgeTurnZone* left = screen.edgeZone(ReaderEdge::left);
+    EdgeTurnZone* right = screen.edgeZone(ReaderEdge::right);
+    EXPECT_EQ(left->width(), 80);
+    QTest::mouseClick(left, Qt::LeftButton, {}, QPoint(10, 400));
+    waitForPage(21);
+    QTest::mouseClick(right, Qt::LeftButton, {}, QPoint(10, 400));
+    waitForPage(20);
+    // The footer's buttons and slider reach the same pages.
+    screen.footer()->navigator()->nextButton()->action().onTap();
+    waitForPage(21);
+    screen.goToPage(300);
+    waitForPage(300);
+}
+
+TEST_F(MushafScreenTest, TheSplashTakesEveryClickUntilItHasGone)
+{
+    MushafScreen& screen = open({.page = 20});
+    waitForPage(20);
+    ASSERT_NE(screen.splash(), nullptr);
+    const QPoint inLeftZone(10, 400);
+    clickAt(inLeftZone);
+    settle();
+    EXPECT_EQ(ctrl().state().currentPage.get(), 20);
+    ASSERT_TRUE(QTest::qWaitFor([&screen] { return !screen.splash(); }, 10000));
+    settle();
+    clickAt(inLeftZone);
+    waitForPage(21);
+}
+
+TEST_F(MushafScreenTest, KeysTurnPagesAndEscapeLeavesFullScreenBeforeClosing)
+{
+    MushafScreen& screen = open({.page = 30});
+    waitForPage(30);
+    QTest::keyClick(&screen, Qt::Key_Left);
+    waitForPage(31);
+    QTest::keyClick(&screen, Qt::Key_PageUp);
+    waitForPage(30);
+    QTest::keyClick(&screen, Qt::Key_F11);
+    EXPECT_TRUE(screen.isFullScreenRequested());
+    EXPECT_EQ(fullScreenCalls, std::vector<bool>{true});
+    QTest::keyClick(&screen, Qt::Key_Escape);
+    EXPECT_FALSE(screen.isFullScreenRequested());
+    EXPECT_EQ(fullScreenCalls, (std::vector<bool>{true, false}));
+    EXPECT_EQ(m_navigator->top(), &screen);
+    QTest::keyClick(&screen, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(m_screenPtr.isNull() || m_navigator->top() != m_screenPtr.data());
+    EXPECT_EQ(fullScreenCalls.size(), 2u);
+}
+
+TEST_F(MushafScreenTest, ToolButtonsShowOnlyForWiredToolsAndOpenThemWithTheLanguage)
+{
+    {
+        MushafScreen& bare = open({.page = 5});
+        std::vector<QString> icons;
+        for (ReaderBarButton* button : bare.header()->buttons())
+            icons.push_back(button->action().icon);
+        // Only the day/night toggle is built into the screen.
+        EXPECT_EQ(icons, std::vector<QString>{u"dark_mode"_qs});
+        EXPECT_EQ(bare.footer()->trailingButtons().size(), 1u); // full screen
+        m_navigator.reset();
+        settle();
+    }
+    std::vector<QString> opened;
+    auto record = [&opened](const QString& name) {
+        return [&opened, name](QWidget* context, const QString& language) {
+            EXPECT_NE(context, nullptr);
+            opened.push_back(name + u":"_qs + language);
+        };
+    };
+    MushafScreen::tools().openSearch = record(u"search"_qs);
+    MushafScreen::tools().openIndex = record(u"index"_qs);
+    MushafScreen::tools().openBookmarks = record(u"bookmarks"_qs);
+    MushafScreen::tools().openReaderSettings = record(u"settings"_qs);
+    MushafScreen& screen = open({.page = 5});
+    std::vector<QString> tips;
+    for (ReaderBarButton* button : screen.header()->buttons())
+        tips.push_back(button->toolTip());
+    EXPECT_EQ(tips, (std::vector<QString>{u"Search the mushaf  (⌘F)"_qs, u"Dark mode"_qs, u"Index  (⌘I)"_qs,
+                                          u"Bookmarks  (⌘G)"_qs, u"Reader settings  (⌘,)"_qs}));
+    EXPECT_EQ(screen.header()->leadingButton()->toolTip(), u"Back to home  (Esc)");
+    QTest::keyClick(&screen, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(&screen, Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClick(&screen, Qt::Key_G, Qt::ControlModifier);
+    QTest::keyClick(&screen, Qt::Key_Comma, Qt::ControlModifier);
+    screen.header()->buttons().front()->action().onTap();
+    EXPECT_EQ(opened, (std::vector<QString>{u"search:en"_qs, u"index:en"_qs, u"bookmarks:en"_qs, u"settings:en"_qs,
+                                            u"search:en"_qs}));
+}
+
+TEST_F(MushafScreenTest, ASessionCountsFromItsStartPageAndStoresOnlyTheLastPageReached)
+{
+    ctrl().repository().saveLastPage(7);
+    std::vector<int> stored;
+    auto session = std::make_shared<MushafReadingSession>();
+    session->startPage = 50;
+    session->onPage = [&stored](int page) -> QCoro::Task<> {
+        stored.push_back(page);
+        co_return;
+    };
+    // Thirty portions of about twenty pages; the second ends on page 52.
+    std::vector<int> ends;
+    for (int i = 1; i <= 30; ++i)
+        ends.push_back(i == 2 ? 52 : i * 20);
+    ends.back() = 604;
+    session->wirdNotice = KhatmahWirdNotice::of(ends);
+    MushafScreen& screen = open({.session = session});
+    EXPECT_EQ(screen.mode(), MushafScreen::Mode::session);
+    waitForPage(50);
+    EXPECT_TRUE(QTest::qWaitFor([&screen] { return screen.sessionReady(); }, 5000));
+    EXPECT_EQ(recorded.front(), std::vector<int>{50});
+    screen.turnPage(+1);
+    waitForPage(51);
+    screen.turnPage(+1);
+    waitForPage(52);
+    ASSERT_TRUE(screen.wirdToast()->text().has_value());
+    EXPECT_EQ(*screen.wirdToast()->text(), u"Portion 2 of 30 done");
+    screen.wirdToast()->setText(std::nullopt);
+    screen.turnPage(-1);
+    waitForPage(51);
+    screen.turnPage(+1);
+    waitForPage(52);
+    EXPECT_FALSE(screen.wirdToast()->text().has_value()) << "a portion is announced once per screen";
+    // The debounce has not run yet: closing stores the page at once.
+    EXPECT_TRUE(stored.empty());
+    m_navigator.reset();
+    settle();
+    EXPECT_EQ(stored, std::vector<int>{52});
+    // The reader's own last page stayed where plain reading left it.
+    EXPECT_EQ(ctrl().repository().getLastPage(), 7);
+    EXPECT_FALSE(ctrl().openedAtTarget);
+    EXPECT_EQ(recorded, (std::vector<std::vector<int>>{{50}, {51}, {52}, {51}, {52}}));
+}
+
+TEST(KhatmahWirdNoticeTest, TheLaterPortionWinsASharedEndAndTheLastOneCompletesTheKhatmah)
+{
+    const KhatmahWirdNotice notice = KhatmahWirdNotice::of({20, 40, 40, 604});
+    EXPECT_EQ(notice.count, 4);
+    EXPECT_EQ(notice.numberEndingOn(20), 1);
+    EXPECT_EQ(notice.numberEndingOn(40), 3);
+    EXPECT_EQ(notice.numberEndingOn(41), std::nullopt);
+    EXPECT_EQ(KhatmahWirdNotice::textFor(2, 30, true, false), u"Portion 2 of 30 done");
+    EXPECT_EQ(KhatmahWirdNotice::textFor(2, 30, false, true), u"أتممتَ الورد ٢ من ٣٠");
+    EXPECT_EQ(KhatmahWirdNotice::textFor(30, 30, true, false), u"You completed a full Khatmah — may Allah accept it.");
+    EXPECT_EQ(KhatmahWirdNotice::textFor(30, 30, false, true), u"أتممت ختمةً كاملة، تقبّل الله منك");
+}
+
+TEST_F(MushafScreenTest, TheReaderPaletteAndTheAppPaletteFollowEachOtherWhileTheScreenIsOpen)
+{
+    MushafScreen& screen = open({.page = 3});
+    (void)screen;
+    mushafcore::QuranReaderTheme& theme = mushafcore::QuranReaderTheme::instance();
+    ASSERT_EQ(theme.swatches().size(), 7u);
+    // The reader's banner choice brings its palette.
+    mushafcore::SurahFrameChoice::instance().select(mushafcore::SurahFrameStyle::madinahLarge);
+    settle();
+    EXPECT_EQ(AppSettings::instance().palette(), ZorvaPalette::Blue);
+    EXPECT_EQ(theme.mode(), 3);
+    // Night and back returns to the light palette last used.
+    ReaderPalette::toggleDark();
+    settle();
+    EXPECT_EQ(AppSettings::instance().palette(), ZorvaPalette::Dark);
+    ReaderPalette::toggleDark();
+    settle();
+    EXPECT_EQ(AppSettings::instance().palette(), ZorvaPalette::Blue);
+    mushafcore::SurahFrameChoice::instance().select(mushafcore::SurahFrameStyle::standard);
+    settle();
+    // Closed, the screen leaves the banner choice alone.
+    m_navigator.reset();
+    settle();
+    EXPECT_FALSE(mushafcore::SurahFrameChoice::instance().onReaderChoice);
+    mushafcore::SurahFrameChoice::instance().select(mushafcore::SurahFrameStyle::madinahPremium);
+    settle();
+    EXPECT_EQ(AppSettings::instance().palette(), ZorvaPalette::Light);
+    mushafcore::SurahFrameChoice::instance().resetForTests();
+}
+
+TEST_F(MushafScreenTest, ScreenShots)
+{
+    const QString folder = qEnvironmentVariable("ZORVA_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "ZORVA_SHOTS names no folder";
+    // Every tool wired, as in the application.
+    const MushafScreen::Tools::Opener none = [](QWidget*, const QString&) {};
+    for (MushafScreen::Tools::Opener MushafScreen::Tools::*slot :
+         {&MushafScreen::Tools::openSearch, &MushafScreen::Tools::openIndex, &MushafScreen::Tools::openBookmarks,
+          &MushafScreen::Tools::openNotes, &MushafScreen::Tools::openReaderSettings, &MushafScreen::Tools::openSleepTimer,
+          &MushafScreen::Tools::openThematic})
+        MushafScreen::tools().*slot = none;
+    MushafScreen::tools().thematicActive = [] { return true; };
+    for (const QString& language : {u"ar"_qs, u"en"_qs})
+        for (const ZorvaPalette palette : {ZorvaPalette::Zorva, ZorvaPalette::Dark})
+            for (const QSize size : {QSize(1280, 800), QSize(1024, 700)}) {
+                setLanguage(language);
+                test::wait(AppSettings::instance().setPalette(palette));
+                MushafScreen& screen = open({.page = 50}, size);
+                waitForPage(50);
+                EXPECT_TRUE(QTest::qWaitFor([] { return QuranCtrl::instance().isPageCached(50); }, 10000));
+                settle();
+                if (palette == ZorvaPalette::Zorva && size.width() == 1280)
+                    save(*m_navigator, u"mushaf-splash-%1"_qs.arg(language));
+                EXPECT_TRUE(QTest::qWaitFor([&screen] { return !screen.splash(); }, 10000));
+                settle();
+                save(*m_navigator, u"mushaf-%1-%2-%3"_qs.arg(language, palette == ZorvaPalette::Dark ? u"dark"_qs : u"light"_qs,
+                                                              QString::number(size.width())));
+                (void)screen;
+                m_navigator.reset();
+                settle();
+            }
+}
+
+} // namespace
+} // namespace zorva
