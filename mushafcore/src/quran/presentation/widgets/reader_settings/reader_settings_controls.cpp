@@ -100,9 +100,9 @@ TajweedToggleControl::TajweedToggleControl(QuranCtrl& ctrl, const SettingsLook& 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new SettingsCard(look.accent, m_row, this));
-    const auto show = [this, reader] { m_row->setValue(reader->state().isTajweed.get()); };
-    connect(&ctrl.state().isTajweed, &ReaderValueBase::changed, this, show);
-    show();
+    const auto follow = [this, reader] { m_row->setValue(reader->state().isTajweed.get()); };
+    connect(&ctrl.state().isTajweed, &ReaderValueBase::changed, this, follow);
+    follow();
 }
 
 AutoScrollControl::AutoScrollControl(AutoScrollCtrl& autoScroll, QuranCtrl& ctrl, const SettingsLook& look,
@@ -128,10 +128,34 @@ AutoScrollControl::AutoScrollControl(AutoScrollCtrl& autoScroll, QuranCtrl& ctrl
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new SettingsCard(look.accent, m_row, this));
-    const auto show = [this, scroller] { m_row->setValue(scroller->state().isRunning()); };
-    connect(&autoScroll.state(), &AutoScrollState::changed, this, show);
-    show();
+    const auto follow = [this, scroller] { m_row->setValue(scroller->state().isRunning()); };
+    connect(&autoScroll.state(), &AutoScrollState::changed, this, follow);
+    follow();
 }
+
+namespace {
+
+// The swatches share the row's width, 8 px apart, in list order from the start edge.
+class ReaderSwatchRow : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        const QList<QWidget*> swatches = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        const int count = static_cast<int>(swatches.size());
+        const double width = readerSwatchWidth(this->width(), count);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        for (int i = 0; i < count; ++i) {
+            const double x = i * (width + 8);
+            swatches[i]->setGeometry(QRectF(rtl ? this->width() - x - width : x, 0, width, height()).toRect());
+        }
+    }
+};
+
+} // namespace
 
 // --- page colour
 
@@ -148,7 +172,7 @@ ReaderThemeControl::ReaderThemeControl(QuranReaderTheme& theme, const SettingsLo
                                           look.accent, look.text, look.languageCode, body));
     const std::vector<ReaderSwatch>& swatches = theme.swatches();
     if (!swatches.empty()) {
-        m_row = new QWidget(body);
+        m_row = new ReaderSwatchRow(body);
         m_row->setFixedHeight(34 + 4 + 16);
         column->addWidget(m_row);
         for (size_t i = 0; i < swatches.size(); ++i) {
@@ -193,33 +217,14 @@ ReaderThemeControl::ReaderThemeControl(QuranReaderTheme& theme, const SettingsLo
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new SettingsCard(look.accent, body, this));
-    const auto show = [this] {
+    const auto follow = [this] {
         for (size_t i = 0; i < m_swatches.size(); ++i)
             m_swatches[i]->setChecked(m_theme.mode() == static_cast<int>(i));
     };
-    connect(&theme, &QuranReaderTheme::modeChanged, this, show);
-    show();
+    connect(&theme, &QuranReaderTheme::modeChanged, this, follow);
+    follow();
 }
 
-void ReaderThemeControl::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    layoutSwatches();
-}
-
-void ReaderThemeControl::layoutSwatches()
-{
-    if (!m_row)
-        return;
-    const int count = static_cast<int>(m_swatches.size());
-    const double width = readerSwatchWidth(m_row->width(), count);
-    const bool rtl = m_row->layoutDirection() == Qt::RightToLeft;
-    for (int i = 0; i < count; ++i) {
-        const double x = i * (width + 8);
-        const double left = rtl ? m_row->width() - x - width : x;
-        m_swatches[static_cast<size_t>(i)]->setGeometry(QRectF(left, 0, width, m_row->height()).toRect());
-    }
-}
 
 // --- frame pickers
 
@@ -343,12 +348,12 @@ SurahFrameControl::SurahFrameControl(const SettingsLook& look, QWidget* parent) 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new SettingsCard(look.accent, body, this));
-    const auto show = [byStyle] {
+    const auto follow = [byStyle] {
         for (const auto& [style, option] : byStyle)
             option->setChecked(SurahFrameChoice::instance().style() == style);
     };
-    connect(&SurahFrameChoice::instance(), &SurahFrameChoice::changed, this, show);
-    show();
+    connect(&SurahFrameChoice::instance(), &SurahFrameChoice::changed, this, follow);
+    follow();
 }
 
 PageFrameControl::PageFrameControl(const SettingsLook& look, QWidget* parent) : QWidget(parent)
@@ -403,12 +408,12 @@ PageFrameControl::PageFrameControl(const SettingsLook& look, QWidget* parent) : 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new SettingsCard(look.accent, body, this));
-    const auto show = [byStyle] {
+    const auto follow = [byStyle] {
         for (const auto& [style, option] : byStyle)
             option->setChecked(PageFrameChoice::instance().style() == style);
     };
-    connect(&PageFrameChoice::instance(), &PageFrameChoice::changed, this, show);
-    show();
+    connect(&PageFrameChoice::instance(), &PageFrameChoice::changed, this, follow);
+    follow();
 }
 
 // --- reading mode

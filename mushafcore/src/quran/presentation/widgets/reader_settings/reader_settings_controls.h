@@ -74,11 +74,7 @@ class ReaderThemeControl : public QWidget {
 public:
     ReaderThemeControl(QuranReaderTheme& theme, const SettingsLook& look, QWidget* parent = nullptr);
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    void layoutSwatches();
     QuranReaderTheme& m_theme;
     QWidget* m_row = nullptr;
     std::vector<SettingsChoiceButton*> m_swatches;

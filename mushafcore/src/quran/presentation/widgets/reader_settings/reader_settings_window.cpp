@@ -310,6 +310,17 @@ void ReaderSettingsWindow::rebuild()
     m_content->setFrameShape(QFrame::NoFrame);
     m_content->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_content->viewport()->setAutoFillBackground(false);
+    // A thin bar in the accent: the platform's bar is light whatever the palette.
+    const QColor handle = withOpacity(look.accent, 0.45);
+    m_content->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical{background:transparent;width:8px;margin:4px 2px;}"
+                       "QScrollBar::handle:vertical{background:rgba(%1,%2,%3,%4);border-radius:2px;min-height:32px;}"
+                       "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;}"
+                       "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:none;}")
+            .arg(handle.red())
+            .arg(handle.green())
+            .arg(handle.blue())
+            .arg(handle.alpha()));
     auto* pane = new QWidget();
     pane->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(pane);
@@ -328,6 +339,8 @@ void ReaderSettingsWindow::rebuild()
     }
     column->addStretch(1);
     m_content->setWidget(pane);
+    // The scroll area paints its page unless told not to: the glass shows through.
+    pane->setAutoFillBackground(false);
     connect(m_content->verticalScrollBar(), &QScrollBar::valueChanged, this, &ReaderSettingsWindow::followPane);
     connect(m_content->verticalScrollBar(), &QScrollBar::rangeChanged, this, &ReaderSettingsWindow::followPane);
     row->addWidget(m_content, 1);

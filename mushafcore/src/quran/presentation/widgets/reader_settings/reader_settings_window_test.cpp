@@ -17,6 +17,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -365,6 +366,14 @@ TEST_F(ReaderSettingsWindowTest, Shots)
                                               section == SettingsSection::mushaf ? QStringLiteral("top")
                                                                                  : QStringLiteral("lower"));
                 EXPECT_TRUE(m_dialog->grab().save(name));
+                // Twice the size around the reading-mode card, to judge the small Arabic dots.
+                QImage zoom(m_dialog->size() * 2, QImage::Format_ARGB32_Premultiplied);
+                zoom.setDevicePixelRatio(2);
+                zoom.fill(Qt::transparent);
+                m_dialog->render(&zoom);
+                const QRect card = language == QStringLiteral("ar") ? QRect(zoom.width() - 1320, 100, 1320, 520)
+                                                                    : QRect(0, 100, 1320, 520);
+                EXPECT_TRUE(zoom.copy(card).save(QString(name).replace(QStringLiteral(".png"), QStringLiteral("_zoom.png"))));
             }
         }
     }
