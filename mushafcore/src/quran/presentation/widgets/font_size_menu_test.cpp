@@ -1,0 +1,100 @@
+#include "quran/presentation/widgets/font_size_menu.h"
+
+#include "core/utils/app_colors.h"
+#include "core/utils/reader_icons.h"
+#include "core/utils/tafsir_font_size.h"
+#include "quran/reader_box.h"
+
+#include "support/test_paths.h"
+
+#include <QMenu>
+#include <QSlider>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace mushafcore {
+namespace {
+
+class MenuFontSize final : public TafsirFontSizeTarget {
+public:
+    double fontSize() const override { return size; }
+    void setFontSize(double value) override
+    {
+        if (value == size)
+            return;
+        size = value;
+        emit fontSizeChanged();
+    }
+    void rebuildFontSizeViews() override { ++rebuilds; }
+    double size = 24;
+    int rebuilds = 0;
+};
+
+class FontSizeMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ReaderBox::setCurrent(&m_box);
+        ReaderIcons::setMaterialFolder(::test::buildDir()
+                                       + QStringLiteral("/npm/node_modules/@material-design-icons/svg/round"));
+        m_window.resize(700, 400);
+    }
+    void TearDown() override { ReaderBox::setCurrent(nullptr); }
+    static QSlider* sliderOf(QToolButton* button) { return button->menu()->findChild<QSlider*>(); }
+
+    MemoryReaderBox m_box;
+    QWidget m_window;
+    MenuFontSize m_size;
+};
+
+TEST_F(FontSizeMenuTest, TheSliderShowsTheSizeAndDraggingItToTheEndStoresFifty)
+{
+    QToolButton* button = FontSizeExtension::fontSizeDropDown(false, std::nullopt, &m_size, &m_window);
+    QSlider* slider = sliderOf(button);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("Change Font Size"));
+    EXPECT_EQ(slider->width(), 700) << "as wide as the window";
+    EXPECT_EQ(slider->height(), 30);
+    EXPECT_DOUBLE_EQ(slider->value() / 100.0, 24);
+
+    slider->setValue(slider->maximum());
+    EXPECT_EQ(m_box.get(QStringLiteral("FONT_SIZE")), nlohmann::ordered_json(50.0));
+    EXPECT_DOUBLE_EQ(m_size.size, 50);
+    EXPECT_EQ(m_size.rebuilds, 1);
+    slider->setValue(slider->minimum());
+    EXPECT_EQ(m_box.get(QStringLiteral("FONT_SIZE")), nlohmann::ordered_json(20.0));
+
+    // A size set elsewhere moves the slider without writing again.
+    m_size.setFontSize(37.25);
+    EXPECT_EQ(slider->value(), 3725);
+    EXPECT_EQ(m_box.get(QStringLiteral("FONT_SIZE")), nlohmann::ordered_json(20.0));
+    EXPECT_EQ(m_size.rebuilds, 2);
+}
+
+TEST_F(FontSizeMenuTest, WithoutAStyleTheFaceIsTheTextColourOfTheLookAndTheSliderIsThePlatforms)
+{
+    for (const bool dark : {false, true}) {
+        QToolButton* button = FontSizeExtension::fontSizeDropDown(dark, std::nullopt, &m_size, &m_window);
+        const QImage face = button->icon().pixmap(QSize(34, 34), 2.0).toImage();
+        int inked = 0;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x) {
+                const QColor pixel = face.pixelColor(x, y);
+                if (pixel.alpha() == 255) {
+                    ++inked;
+                    EXPECT_EQ(pixel.rgb(), AppColors::getTextColor(dark).rgb());
+                }
+            }
+        EXPECT_GT(inked, 50) << "the text-format icon is drawn";
+        EXPECT_TRUE(sliderOf(button)->styleSheet().isEmpty());
+        EXPECT_TRUE(button->menu()->styleSheet().isEmpty());
+    }
+    QToolButton* styled = FontSizeExtension::fontSizeDropDown(
+        true, FontSizeMenuStyle{QColor(0xFF224466u), QColor::fromRgba(0x80C9A24Bu)}, &m_size, &m_window);
+    EXPECT_TRUE(styled->menu()->styleSheet().contains(QStringLiteral("rgba(34,68,102,255)")));
+    EXPECT_TRUE(sliderOf(styled)->styleSheet().contains(QStringLiteral("rgba(201,162,75,128)")));
+}
+
+} // namespace
+} // namespace mushafcore
