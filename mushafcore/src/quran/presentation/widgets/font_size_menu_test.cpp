@@ -11,25 +11,12 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include "tests/fake_tafsir_font_size.h"
+
 #include <gtest/gtest.h>
 
 namespace mushafcore {
 namespace {
-
-class MenuFontSize final : public TafsirFontSizeTarget {
-public:
-    double fontSize() const override { return size; }
-    void setFontSize(double value) override
-    {
-        if (value == size)
-            return;
-        size = value;
-        emit fontSizeChanged();
-    }
-    void rebuildFontSizeViews() override { ++rebuilds; }
-    double size = 24;
-    int rebuilds = 0;
-};
 
 class FontSizeMenuTest : public ::testing::Test {
 protected:
@@ -45,7 +32,7 @@ protected:
 
     MemoryReaderBox m_box;
     QWidget m_window;
-    MenuFontSize m_size;
+    test::RecordingFontSize m_size;
 };
 
 TEST_F(FontSizeMenuTest, TheSliderShowsTheSizeAndDraggingItToTheEndStoresFifty)

@@ -304,87 +304,92 @@ static SettingsChoiceButton* makeFrameOption(const QString& label, qreal preview
     return option;
 }
 
+namespace {
+
+// One choice of a frame picker: its label in both languages, its preview and its style.
+template <class Style>
+struct FramePickerRow {
+    Style style;
+    const char16_t* arabic;
+    const char* english;
+};
+
+// A card with a heading and the choices of `Choice` (a surah or page frame
+// choice), the current one selected, following the choice whoever changes it.
+template <class Choice, class Style>
+void fillFramePicker(QWidget* control, const SettingsLook& look, const QString& icon, const QString& title,
+                     qreal previewHeight, const std::vector<FramePickerRow<Style>>& rows,
+                     const std::function<FramePreview(Style)>& previewOf, const QString& namePrefix,
+                     const std::function<QString(Style)>& nameOf)
+{
+    auto* body = new QWidget(control);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(new SettingsHeading(icon, title, look.accent, look.text, look.languageCode, body));
+    std::vector<SettingsChoiceButton*> options;
+    std::vector<std::pair<Style, SettingsChoiceButton*>> byStyle;
+    for (const FramePickerRow<Style>& row : rows) {
+        const Style style = row.style;
+        auto* option = makeFrameOption(
+            qlPick(look.languageCode, QString::fromUtf16(row.arabic), QString::fromLatin1(row.english)), previewHeight,
+            previewOf(style), look, [style] { Choice::instance().select(style); }, body);
+        option->setObjectName(namePrefix + nameOf(style));
+        options.push_back(option);
+        byStyle.emplace_back(style, option);
+    }
+    column->addWidget(new FrameChoices(options, body));
+    auto* layout = new QVBoxLayout(control);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new SettingsCard(look.accent, body, control));
+    const auto follow = [byStyle] {
+        for (const auto& [style, option] : byStyle)
+            option->setChecked(Choice::instance().style() == style);
+    };
+    QObject::connect(&Choice::instance(), &Choice::changed, control, follow);
+    follow();
+}
+
+} // namespace
+
 SurahFrameControl::SurahFrameControl(const SettingsLook& look, QWidget* parent) : QWidget(parent)
 {
-    struct Row {
-        SurahFrameStyle style;
-        const char16_t* arabic;
-        const char* english;
-    };
-    static const Row rows[] = {
+    const std::vector<FramePickerRow<SurahFrameStyle>> rows{
         {SurahFrameStyle::standard, u"المصحف العادي", "Standard print"},
         {SurahFrameStyle::madinahLarge, u"الحجم الكبير", "Large print"},
         {SurahFrameStyle::madinahPremium, u"الطبعة الممتازة", "Premium edition"},
         {SurahFrameStyle::madinah1405, u"طبعة ١٤٠٥هـ", "1405 AH edition"},
         {SurahFrameStyle::madinah1421, u"طبعة ١٤٢١هـ", "1421 AH edition"},
     };
-    auto* body = new QWidget(this);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    column->addWidget(new SettingsHeading(QStringLiteral("auto_awesome"),
-                                          qlPick(look.languageCode, QStringLiteral("إطار اسم السورة"),
-                                                 QStringLiteral("Surah title frame")),
-                                          look.accent, look.text, look.languageCode, body));
-    std::vector<SettingsChoiceButton*> options;
-    std::vector<std::pair<SurahFrameStyle, SettingsChoiceButton*>> byStyle;
-    for (const Row& row : rows) {
-        const SurahFrameStyle style = row.style;
-        auto* option = makeFrameOption(
-            qlPick(look.languageCode, QString::fromUtf16(row.arabic), QString::fromLatin1(row.english)), 30,
-            [style](QPainter& painter, const QRectF& box) {
+    fillFramePicker<SurahFrameChoice, SurahFrameStyle>(
+        this, look, QStringLiteral("auto_awesome"),
+        qlPick(look.languageCode, QStringLiteral("إطار اسم السورة"), QStringLiteral("Surah title frame")), 30, rows,
+        [](SurahFrameStyle style) -> FramePreview {
+            return [style](QPainter& painter, const QRectF& box) {
                 const SurahFrameGeometry geometry = SurahFrameGeometry::fit(style, box.width(), box.height());
                 const QRectF centred(box.center().x() - geometry.size.width() / 2,
                                      box.center().y() - geometry.size.height() / 2, geometry.size.width(),
                                      geometry.size.height());
                 SurahFrame::paint(painter, centred, style, 0, QString(), Qt::black);
-            },
-            look, [style] { SurahFrameChoice::instance().select(style); }, body);
-        option->setObjectName(QStringLiteral("surahFrame_") + SurahFrameStyles::name(style));
-        options.push_back(option);
-        byStyle.emplace_back(style, option);
-    }
-    column->addWidget(new FrameChoices(options, body));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new SettingsCard(look.accent, body, this));
-    const auto follow = [byStyle] {
-        for (const auto& [style, option] : byStyle)
-            option->setChecked(SurahFrameChoice::instance().style() == style);
-    };
-    connect(&SurahFrameChoice::instance(), &SurahFrameChoice::changed, this, follow);
-    follow();
+            };
+        },
+        QStringLiteral("surahFrame_"), [](SurahFrameStyle style) { return SurahFrameStyles::name(style); });
 }
 
 PageFrameControl::PageFrameControl(const SettingsLook& look, QWidget* parent) : QWidget(parent)
 {
-    struct Row {
-        PageFrameStyle style;
-        const char16_t* arabic;
-        const char* english;
-    };
-    static const Row rows[] = {
+    const std::vector<FramePickerRow<PageFrameStyle>> rows{
         {PageFrameStyle::none, u"بدون", "None"},
         {PageFrameStyle::madinah1405, u"إطار طبعة ١٤٠٥ هـ", "1405 AH edition frame"},
         {PageFrameStyle::blueArabesque, u"الإطار الأزرق المزخرف", "Blue arabesque frame"},
         {PageFrameStyle::madinah1421, u"إطار طبعة ١٤٢١ هـ", "1421 AH edition frame"},
     };
-    auto* body = new QWidget(this);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    column->addWidget(new SettingsHeading(QStringLiteral("crop_portrait"),
-                                          qlPick(look.languageCode, QStringLiteral("إطار الصفحة كاملة"),
-                                                 QStringLiteral("Full-page frame")),
-                                          look.accent, look.text, look.languageCode, body));
-    std::vector<SettingsChoiceButton*> options;
-    std::vector<std::pair<PageFrameStyle, SettingsChoiceButton*>> byStyle;
     const QColor text = look.text;
-    for (const Row& row : rows) {
-        const PageFrameStyle style = row.style;
-        auto* option = makeFrameOption(
-            qlPick(look.languageCode, QString::fromUtf16(row.arabic), QString::fromLatin1(row.english)), 44,
-            [style, text](QPainter& painter, const QRectF& box) {
+    fillFramePicker<PageFrameChoice, PageFrameStyle>(
+        this, look, QStringLiteral("crop_portrait"),
+        qlPick(look.languageCode, QStringLiteral("إطار الصفحة كاملة"), QStringLiteral("Full-page frame")), 44, rows,
+        [text](PageFrameStyle style) -> FramePreview {
+            return [style, text](QPainter& painter, const QRectF& box) {
                 if (style == PageFrameStyle::none) {
                     painter.setPen(QPen(withOpacity(text, 0.25), 1));
                     painter.setBrush(Qt::NoBrush);
@@ -398,22 +403,9 @@ PageFrameControl::PageFrameControl(const SettingsLook& look, QWidget* parent) : 
                     frame->paint(painter, box.size());
                     painter.restore();
                 }
-            },
-            look, [style] { PageFrameChoice::instance().select(style); }, body);
-        option->setObjectName(QStringLiteral("pageFrame_") + PageFrameStyles::name(style));
-        options.push_back(option);
-        byStyle.emplace_back(style, option);
-    }
-    column->addWidget(new FrameChoices(options, body));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new SettingsCard(look.accent, body, this));
-    const auto follow = [byStyle] {
-        for (const auto& [style, option] : byStyle)
-            option->setChecked(PageFrameChoice::instance().style() == style);
-    };
-    connect(&PageFrameChoice::instance(), &PageFrameChoice::changed, this, follow);
-    follow();
+            };
+        },
+        QStringLiteral("pageFrame_"), [](PageFrameStyle style) { return PageFrameStyles::name(style); });
 }
 
 // --- reading mode

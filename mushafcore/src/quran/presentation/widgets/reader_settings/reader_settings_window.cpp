@@ -382,7 +382,11 @@ QWidget* ReaderSettingsWindow::buildSection(SettingsSection section, const Reade
     QPointer<QWidget> host = m_host;
     switch (section) {
     case SettingsSection::mushaf: {
-        // The print chooser comes with the pack prints.
+        if (m_deps.hooks.printControl && !conditions.tasmee)
+            if (QWidget* prints = m_deps.hooks.printControl(look.accent, look.text, m_language, box)) {
+                column->addWidget(prints);
+                column->addSpacing(10);
+            }
         column->addWidget(new PageFlowControl(
             ctrl, look,
             [host] { return host ? QSizeF(host->window()->size()) : QSizeF(1280, 800); }, box));

@@ -29,6 +29,10 @@ struct ReaderSettingsHooks {
     std::function<void(QWidget* hostContext, bool isDark, const QString& languageCode)> openBookmarks;
     // The tajweed rules legend; its tile is hidden while none is wired.
     std::function<void(QWidget* hostContext, bool isDark, const QString& languageCode)> openTajweedLegend;
+    // The print chooser card, first in the mushaf section; null or unwired: no card.
+    std::function<QWidget*(const QColor& accent, const QColor& textColour, const QString& languageCode,
+                           QWidget* parent)>
+        printControl;
 };
 
 // What the window reads and changes; null members are taken as absent.

@@ -287,11 +287,25 @@ TEST_F(ReaderSettingsWindowTest, RowsOfAbsentSubsystemsAndUnfitPrintsStayHidden)
         EXPECT_NE(window->activeSection(), SettingsSection::colouring);
     }
 
-    // Tasmee: the reading-mode card goes, auto-scroll stays.
+    // A wired print chooser comes first in the mushaf section.
+    m_hooks.printControl = [](const QColor&, const QColor&, const QString&, QWidget* parent) {
+        auto* card = new QWidget(parent);
+        card->setObjectName(QStringLiteral("printChooser"));
+        card->setMinimumHeight(40);
+        return card;
+    };
+    openWindow();
+    auto* prints = shown<QWidget>(QStringLiteral("printChooser"));
+    ASSERT_NE(prints, nullptr);
+    EXPECT_LT(prints->mapTo(m_dialog, QPoint()).y(),
+              shown<QWidget>(QStringLiteral("flow_spread"))->mapTo(m_dialog, QPoint()).y());
+
+    // Tasmee: the print chooser and the reading-mode card go, auto-scroll stays.
     m_ctrl->state().fontsSelected.set(0);
     m_ctrl->neighbours().tasmeeEnabled = [] { return true; };
     openWindow();
     EXPECT_EQ(shown<QAbstractButton>(QStringLiteral("flow_spread")), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("printChooser")), nullptr);
     EXPECT_NE(shown<SettingsSwitchRow>(QStringLiteral("autoScrollSwitch")), nullptr);
     EXPECT_NE(shown<SettingsSwitchRow>(QStringLiteral("tajweedSwitch")), nullptr);
     m_ctrl->neighbours().tasmeeEnabled = nullptr;
