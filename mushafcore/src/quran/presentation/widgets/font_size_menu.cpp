@@ -41,6 +41,8 @@ QToolButton* FontSizeExtension::fontSizeDropDown(bool isDark, std::optional<Font
     button->setAutoRaise(true);
     button->setPopupMode(QToolButton::InstantPopup);
     button->setIconSize(QSize(34, 34));
+    // The face is the icon alone, without the platform's menu arrow.
+    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image:none;width:0;}"));
     QPixmap face(68, 68);
     face.fill(Qt::transparent);
     face.setDevicePixelRatio(2);

@@ -7,6 +7,8 @@
 
 #include "support/test_paths.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QMenu>
 #include <QSlider>
 #include <QToolButton>
@@ -81,6 +83,38 @@ TEST_F(FontSizeMenuTest, WithoutAStyleTheFaceIsTheTextColourOfTheLookAndTheSlide
         true, FontSizeMenuStyle{QColor(0xFF224466u), QColor::fromRgba(0x80C9A24Bu)}, &m_size, &m_window);
     EXPECT_TRUE(styled->menu()->styleSheet().contains(QStringLiteral("rgba(34,68,102,255)")));
     EXPECT_TRUE(sliderOf(styled)->styleSheet().contains(QStringLiteral("rgba(201,162,75,128)")));
+}
+
+// Pictures of the button and its open menu for looking at, written when ZORVA_SHOTS names a folder.
+TEST_F(FontSizeMenuTest, Shots)
+{
+    const QString folder = qEnvironmentVariable("ZORVA_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "ZORVA_SHOTS not set";
+    QDir().mkpath(folder);
+    for (const bool dark : {false, true}) {
+        for (const bool styled : {false, true}) {
+            QWidget host;
+            host.resize(420, 80);
+            QPalette palette = host.palette();
+            palette.setColor(QPalette::Window, AppColors::getBackgroundColor(dark));
+            host.setPalette(palette);
+            host.setAutoFillBackground(true);
+            std::optional<FontSizeMenuStyle> style;
+            if (styled)
+                style = FontSizeMenuStyle{AppColors::getAccent(dark), QColor::fromRgba(0x80FFFFFFu)};
+            QToolButton* button = FontSizeExtension::fontSizeDropDown(dark, style, &m_size, &host);
+            button->move(12, 12);
+            host.show();
+            const QString look = QStringLiteral("%1_%2").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                                            styled ? QStringLiteral("styled") : QStringLiteral("plain"));
+            EXPECT_TRUE(host.grab().save(folder + QStringLiteral("/fontsize_button_") + look + QStringLiteral(".png")));
+            button->menu()->popup(button->mapToGlobal(QPoint(0, button->height())));
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(button->menu()->grab().save(folder + QStringLiteral("/fontsize_menu_") + look + QStringLiteral(".png")));
+            button->menu()->close();
+        }
+    }
 }
 
 } // namespace
