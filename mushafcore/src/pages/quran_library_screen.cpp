@@ -3,6 +3,7 @@
 #include "quran/bookmarks/bookmarks_ctrl.h"
 #include "quran/presentation/controllers/quran/reader_selection.h"
 #include "quran/presentation/widgets/ayah_menu_dialog.h"
+#include "quran/presentation/widgets/quran_library_theme.h"
 
 #include "core/utils/reader_motion.h"
 #include "quran/presentation/controllers/auto_scroll/auto_scroll_ctrl.h"
@@ -59,6 +60,7 @@ QuranLibraryScreen::QuranLibraryScreen(QuranCtrl& ctrl, AutoScrollCtrl& autoScro
     m_ctrl.setPageControllerFactory(ViewPageController::factory());
     m_ctrl.applyNonArabicFirstRunDisplayMode(m_options.languageCode);
 
+    placeTheme();
     m_lighting = new DeskLightingScope(m_options.isDark, this);
     m_desk = new OpenBookDesk(m_options.isDark, m_ctrl, m_lighting);
 
@@ -107,6 +109,12 @@ QuranLibraryScreen::QuranLibraryScreen(QuranCtrl& ctrl, AutoScrollCtrl& autoScro
 }
 
 QuranLibraryScreen::~QuranLibraryScreen() = default;
+
+void QuranLibraryScreen::placeTheme()
+{
+    // Fresh records at each new look: every component below follows the change.
+    QuranLibraryTheme::defaults(this, m_options.isDark, m_options.languageCode).place(this);
+}
 
 ReaderViewArgs QuranLibraryScreen::viewArgs()
 {
@@ -221,6 +229,7 @@ void QuranLibraryScreen::setOptions(Options options)
     if (sameLook)
         return;
     // The room's light changes over time; the pages come back in their new colours.
+    placeTheme();
     m_lighting->setDark(m_options.isDark);
     m_desk->setDark(m_options.isDark);
     refresh(true);

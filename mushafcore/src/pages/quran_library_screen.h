@@ -86,6 +86,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void placeTheme();
     ReaderViewArgs viewArgs();
     void refresh(bool force);
     QWidget* makeView(const ReaderViewChoice& choice);

@@ -1,5 +1,15 @@
 #include "pages/quran_library_screen.h"
 
+#include "core/utils/app_colors.h"
+#include "core/widgets/style_holder.h"
+#include "core/widgets/toast_utils.h"
+#include "quran/data/models/styles_models/display_mode_bar_style.h"
+#include "quran/data/models/styles_models/quran_top_bar_style.h"
+#include "quran/data/models/styles_models/tajweed_menu_style.h"
+#include "quran/data/models/styles_models/top_bottom_quran_style.h"
+#include "quran/presentation/widgets/auto_scroll/auto_scroll_style.h"
+#include "quran/presentation/widgets/ayah_menu_dialog.h"
+
 #include "core/utils/reader_motion.h"
 #include "quran/presentation/controllers/auto_scroll/auto_scroll_ctrl.h"
 #include "quran/presentation/controllers/auto_scroll/auto_scroll_state.h"
@@ -273,6 +283,47 @@ TEST_F(ReaderScreenPagesTest, ANewLookRebuildsTheViewOnTheSpreadItShowed)
     m_screen->setOptions(dark);
     settle();
     EXPECT_EQ(m_screen->pageView(), shown);
+}
+
+TEST_F(QuranLibraryScreenTest, AWidgetBelowTheScreenFindsTheScreensRecordsAndFollowsANewLook)
+{
+    QuranLibraryScreen& reader = screen();
+    QWidget* below = reader.pageView();
+    ASSERT_NE(below, nullptr);
+    auto topBar = QuranTopBarTheme::of(below);
+    ASSERT_TRUE(topBar);
+    // The screen is light and Arabic.
+    EXPECT_EQ(topBar->backgroundColor, AppColors::getBackgroundColor(false));
+    EXPECT_EQ(topBar->indexLabel, QStringLiteral("الفهرس"));
+    ASSERT_TRUE(SnackBarTheme::of(below));
+    ASSERT_TRUE(AyahLongClickTheme::of(below));
+    ASSERT_TRUE(TajweedMenuTheme::of(below));
+    EXPECT_EQ(TajweedMenuTheme::of(below)->backgroundColor, AppColors::getBackgroundColor(false));
+    ASSERT_TRUE(DisplayModeBarTheme::of(below));
+    ASSERT_TRUE(StyleHolder<AutoScrollStyle>::of(below));
+    EXPECT_EQ(TopBottomTheme::of(below).get(), TopBottomQuranStyle::sharedDefault().get());
+    // Nothing above the screen sees them.
+    QWidget outside;
+    EXPECT_FALSE(QuranTopBarTheme::of(&outside));
+
+    int topBarChanges = 0;
+    int headerChanges = 0;
+    ASSERT_TRUE(QuranTopBarTheme::watch(below, &outside, [&] { ++topBarChanges; }));
+    ASSERT_TRUE(TopBottomTheme::watch(below, &outside, [&] { ++headerChanges; }));
+    QuranLibraryScreen::Options dark = reader.options();
+    dark.isDark = true;
+    dark.languageCode = QStringLiteral("en");
+    m_screen->setOptions(dark);
+    EXPECT_EQ(topBarChanges, 1);
+    EXPECT_EQ(headerChanges, 0) << "the page header record never changes";
+    topBar = QuranTopBarTheme::of(m_screen->pageView());
+    EXPECT_EQ(topBar->backgroundColor, AppColors::getBackgroundColor(true));
+    EXPECT_EQ(topBar->searchLabel, QStringLiteral("Search"));
+    EXPECT_EQ(SnackBarTheme::of(m_screen->pageView())->background,
+              SnackBarStyle::defaults(m_screen->window()->height(), true).background);
+    // The same look again places nothing new.
+    m_screen->setOptions(dark);
+    EXPECT_EQ(topBarChanges, 1);
 }
 
 } // namespace

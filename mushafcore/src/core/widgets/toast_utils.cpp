@@ -1,5 +1,7 @@
 #include "core/widgets/toast_utils.h"
 
+#include "core/widgets/style_holder.h"
+
 #include "core/l10n/reader_l10n.h"
 #include "core/utils/app_colors.h"
 
@@ -33,7 +35,9 @@ QWidget* ToastUtils::showToast(QWidget* context, const QString& message)
     if (!window)
         return nullptr;
     const bool dark = window->palette().color(QPalette::Window).lightness() < 128;
-    const SnackBarStyle style = SnackBarStyle::defaults(window->height(), dark);
+    // The reader screen places its snack bar record; elsewhere the defaults.
+    const SnackBarStyle style =
+        SnackBarTheme::resolve(context, [&] { return SnackBarStyle::defaults(window->height(), dark); });
 
     static const char* kToastName = "zorvaToast";
     // A new notice takes the place of the one shown.

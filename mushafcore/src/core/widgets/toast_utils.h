@@ -1,6 +1,8 @@
 #pragma once
 // Short notices near the top of the window: 3 s, one at a time per window.
 
+#include "core/widgets/style_holder_fwd.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QString>
@@ -21,6 +23,8 @@ struct SnackBarStyle {
 
     static SnackBarStyle defaults(int windowHeight, bool isDark);
 };
+
+using SnackBarTheme = StyleHolder<SnackBarStyle>;
 
 class ToastUtils {
 public:

@@ -1,6 +1,7 @@
 #include "core/widgets/zorva_dialog.h"
 
 #include "core/widgets/desktop_tappable.h"
+#include "core/widgets/style_holder.h"
 #include "core/widgets/toast_utils.h"
 
 #include "support/wait.h"
@@ -81,6 +82,27 @@ TEST(ToastUtilsTest, TheDefaultToastSitsNearTheTopOfTheWindow)
     EXPECT_EQ(toast->geometry().bottom() + 1, 100);
     EXPECT_EQ(toast->geometry().left(), 16);
     EXPECT_EQ(toast->width(), 600 - 32);
+}
+
+TEST(ToastUtilsTest, AToastBelowAPlacedSnackBarRecordTakesItAndOneElsewhereTheDefaults)
+{
+    QWidget window;
+    window.resize(600, 800);
+    auto* screen = new QWidget(&window);
+    auto* inner = new QWidget(screen);
+    window.show();
+    SnackBarStyle placed = SnackBarStyle::defaults(800, false);
+    placed.background = QColor(0xFF123456u);
+    placed.marginBottom = 300;
+    SnackBarTheme::place(screen, std::make_shared<const SnackBarStyle>(placed));
+    QWidget* toast = ToastUtils::showToast(inner, QStringLiteral("saved"));
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(toast->styleSheet().contains(QStringLiteral("#ff123456")));
+    EXPECT_EQ(toast->geometry().bottom() + 1, 500);
+    // Shown from the window itself, above the placement: the defaults.
+    toast = ToastUtils::showToast(&window, QStringLiteral("saved"));
+    EXPECT_FALSE(toast->styleSheet().contains(QStringLiteral("#ff123456")));
+    EXPECT_EQ(toast->geometry().bottom() + 1, 100);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "quran/presentation/widgets/ayah_menu_dialog.h"
 
+#include "core/widgets/style_holder.h"
+
 #include "core/l10n/reader_l10n.h"
 #include "core/utils/app_colors.h"
 #include "core/utils/ayah_menu_rules.h"
@@ -346,7 +348,7 @@ AyahMenuDialog::AyahMenuDialog(QuranCtrl& ctrl, BookmarksCtrl& bookmarks, AyahMe
 {
     setAttribute(Qt::WA_DeleteOnClose);
     m_lang = m_args.languageCode.isEmpty() ? localeLanguage(m_args.opener) : m_args.languageCode;
-    m_style = AyahMenuStyle::defaults(m_args.isDark);
+    m_style = AyahLongClickTheme::resolve(m_args.opener, [this] { return AyahMenuStyle::defaults(m_args.isDark); });
     m_multi = m_ctrl.selection().isMultiSelectMode();
     setGeometry(window->rect());
     window->installEventFilter(this);

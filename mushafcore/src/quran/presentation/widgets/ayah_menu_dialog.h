@@ -5,6 +5,7 @@
 // that opened it, never inside a scaled scene.
 
 #include "core/utils/ayah_menu_rules.h"
+#include "core/widgets/style_holder_fwd.h"
 #include "quran/quran_models.h"
 
 #include <QPointer>
@@ -48,6 +49,9 @@ struct AyahMenuStyle {
 
     static AyahMenuStyle defaults(bool isDark);
 };
+
+// The reader screen places one for the menus it opens.
+using AyahLongClickTheme = StyleHolder<AyahMenuStyle>;
 
 class AyahMenuDialog : public QWidget {
     Q_OBJECT

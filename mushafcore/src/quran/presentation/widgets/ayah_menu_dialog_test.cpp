@@ -2,6 +2,7 @@
 
 #include "core/utils/reader_icons.h"
 #include "core/utils/reader_motion.h"
+#include "core/widgets/style_holder.h"
 #include "pages/quran_library_screen.h"
 #include "quran/bookmarks/bookmarks_ctrl.h"
 #include "quran/mushaf_print_manager.h"
@@ -268,6 +269,24 @@ TEST_F(AyahMenuTest, ASaveIntoAFolderThatCannotBeMadeReportsNothingSaved)
     blocker.close();
     EXPECT_EQ(captureAndSaveVerse(&card, blocker.fileName() + QStringLiteral("/inside"), 1), std::nullopt);
     EXPECT_EQ(captureAndSaveVerse(nullptr, m_home.path(), 1), std::nullopt);
+}
+
+TEST_F(AyahMenuTest, AMenuBelowAPlacedRecordMarksInThatRecordsColours)
+{
+    AyahMenuStyle placed = AyahMenuStyle::defaults(false);
+    placed.bookmarkColors = {0xAA112233u, 0xAA445566u, 0xAA778899u};
+    AyahLongClickTheme::place(m_window.get(), std::make_shared<const AyahMenuStyle>(placed));
+    open(2, 10)->trigger(QStringLiteral("أصفر"));
+    settle();
+    auto* label = topDialog<QDialog>(QStringLiteral("bookmarkLabelDialog"));
+    ASSERT_NE(label, nullptr);
+    label->findChild<QPushButton*>(QStringLiteral("dialogButton_1"))->click();
+    settle();
+    ASSERT_TRUE(m_bookmarks->bookmarkOnAyah(uq(2, 10)));
+    EXPECT_EQ(m_bookmarks->bookmarkOnAyah(uq(2, 10))->color, 0xAA112233u);
+    if (auto* hint = topDialog<QDialog>(QStringLiteral("bookmarkHint")))
+        hint->reject();
+    AyahLongClickTheme::place(m_window.get(), nullptr);
 }
 
 TEST_F(AyahMenuTest, BookmarkColoursPlaceAskBeforeReplacingAndRemoveTheAyahsOwnColour)

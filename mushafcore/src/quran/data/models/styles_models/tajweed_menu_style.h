@@ -1,6 +1,8 @@
 #pragma once
 // The look of the tajweed rules legend.
 
+#include "core/widgets/style_holder_fwd.h"
+
 #include <QColor>
 #include <QFont>
 #include <QMarginsF>
@@ -33,5 +35,7 @@ struct TajweedMenuStyle {
     // `primary`: the application theme's primary colour.
     static TajweedMenuStyle defaults(bool isDark, const QString& languageCode, const QColor& primary);
 };
+
+using TajweedMenuTheme = StyleHolder<TajweedMenuStyle>;
 
 } // namespace mushafcore

@@ -1,0 +1,17 @@
+#include "core/utils/tafsir_font_size.h"
+
+#include "quran/reader_box.h"
+
+#include <algorithm>
+
+namespace mushafcore {
+
+void changeTafsirFontSize(TafsirFontSizeTarget& target, double size)
+{
+    const double kept = std::clamp(size, kTafsirFontSizeMin, kTafsirFontSizeMax);
+    target.setFontSize(kept);
+    ReaderBox::current().put(QStringLiteral("FONT_SIZE"), kept);
+    target.rebuildFontSizeViews();
+}
+
+} // namespace mushafcore

@@ -1,0 +1,44 @@
+#pragma once
+// One style record of every reader component, placed together on the reader
+// screen so that every component below it finds its record through its holder.
+
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+
+namespace mushafcore {
+
+struct AutoScrollStyle;
+struct AyahMenuStyle;
+struct DisplayModeBarStyle;
+struct QuranTopBarStyle;
+struct SnackBarStyle;
+struct TajweedMenuStyle;
+struct TopBottomQuranStyle;
+
+struct QuranLibraryTheme {
+    std::shared_ptr<const SnackBarStyle> snackBar;
+    std::shared_ptr<const AyahMenuStyle> ayahMenu;
+    // The index tab's and search tab's records come with the tools sheet.
+    std::shared_ptr<const QuranTopBarStyle> topBar;
+    std::shared_ptr<const TajweedMenuStyle> tajweedMenu;
+    // The surah info record comes with the surah info window; the tafsir record with the tafsir.
+    // The bookmarks tab's record comes with the bookmarks tab.
+    std::shared_ptr<const TopBottomQuranStyle> topBottom;
+    // The download manager's record comes with the recitation audio.
+    std::shared_ptr<const DisplayModeBarStyle> displayModeBar;
+    // The inline and side tafsir records come with the tafsir.
+    // The word-info sheet's record comes with the word-info sheet.
+    std::shared_ptr<const AutoScrollStyle> autoScroll;
+
+    // Every record's defaults for the dark flag and language; `context` gives the
+    // window size and the application theme's primary colour.
+    static QuranLibraryTheme defaults(const QWidget* context, bool isDark, const QString& languageCode);
+    // Places each record on `host`; records left empty are not placed (an
+    // existing placement of that kind is removed).
+    void place(QWidget* host) const;
+};
+
+} // namespace mushafcore
