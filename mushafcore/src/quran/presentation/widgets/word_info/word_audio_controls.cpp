@@ -1,5 +1,6 @@
 #include "quran/presentation/widgets/word_info/word_audio_controls.h"
 
+#include "core/utils/colour_mix.h"
 #include "core/l10n/reader_l10n.h"
 #include "core/utils/app_colors.h"
 #include "core/widgets/zorva_dialog.h"
@@ -18,12 +19,6 @@ namespace mushafcore {
 namespace {
 
 const QColor kAudioGold = QColor(AppColors::kGold);
-
-QColor faded(QColor colour, qreal opacity)
-{
-    colour.setAlphaF(static_cast<float>(opacity));
-    return colour;
-}
 
 QFont audioFont(const QString& lang, int pixels, bool bold)
 {
@@ -277,7 +272,7 @@ void WordAudioButtons::refresh()
         SheetButton::Look look = button->look();
         const QColor tint = active ? m_style.accentColor : kAudioGold;
         look.foreground = tint;
-        look.fill = faded(tint, active ? 0.14 : 0.07);
+        look.fill = withOpacity(tint, active ? 0.14 : 0.07);
         look.icon = active ? QStringLiteral("stop") : icon;
         look.label = active ? tStop(m_lang) : label;
         look.spinner = loading;
@@ -410,7 +405,7 @@ WordRepeatSheet::Stepper WordRepeatSheet::makeStepper(const QString& label, cons
         look.icon = icon;
         look.iconSize = 20;
         look.foreground = kAudioGold;
-        look.fill = faded(kAudioGold, 0.12);
+        look.fill = withOpacity(kAudioGold, 0.12);
         look.radius = 18;
         look.minHeight = 36;
         auto* made = new SheetButton(look, stepper.row);
@@ -471,8 +466,8 @@ void WordRepeatSheet::refresh()
     const auto chipLook = [this](SheetButton* chip, bool selected) {
         SheetButton::Look look = chip->look();
         look.foreground = selected ? QColor(Qt::white) : AppColors::getTextColor(m_isDark);
-        look.fill = selected ? kAudioGold : faded(kAudioGold, 0.08);
-        look.outline = faded(kAudioGold, selected ? 0.0 : 0.45);
+        look.fill = selected ? kAudioGold : withOpacity(kAudioGold, 0.08);
+        look.outline = withOpacity(kAudioGold, selected ? 0.0 : 0.45);
         chip->setLook(look);
         chip->setChecked(selected);
     };
