@@ -11,6 +11,7 @@
 #endif
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace leafcurl {
 
@@ -105,25 +106,89 @@ inline uint32_t overPixel(uint32_t dst, uint32_t src)
 
 inline int firstCentreAtOrAfter(double x) { return int(std::ceil(x - 0.5)); }
 
-// Three passes of a running box over n samples spaced by `step`, radius r.
-void boxBlur(uint8_t* data, int n, int step, int r, uint8_t* tmp)
+// Darkens pixels [from, to) of a row, each by darken[x]/256.
+void darkenRow(uint32_t* row, const uint16_t* darken, int from, int to)
+{
+    int x = from;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(256);
+    for (; x + 4 <= to; x += 4) {
+        const __m128i keep = _mm_sub_epi16(full, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(darken + x)));
+        const __m128i k01 = _mm_unpacklo_epi16(keep, keep);
+        const __m128i kLo = _mm_unpacklo_epi32(k01, k01), kHi = _mm_unpackhi_epi32(k01, k01);
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        // Channel × keep stays below 2^16 (255 × 256), so the low product is exact.
+        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pixels, zero), kLo), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pixels, zero), kHi), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < to; ++x)
+        row[x] = scalePixel(row[x], 256u - darken[x]);
+}
+
+// Rounded sum / window by a multiply: exact for sums below 2^16 (the mask's
+// sums stay below 255 · window), and far cheaper than a division per sample.
+struct BoxDivide {
+    explicit BoxDivide(int window) : half(uint32_t(window / 2)), m((uint64_t(1) << 32) / uint64_t(window) + 1) { }
+    uint32_t operator()(uint32_t sum) const { return uint32_t((uint64_t(sum + half) * m) >> 32); }
+    uint32_t half;
+    uint64_t m;
+};
+
+// Three passes of a running box of radius r along one row of n samples.
+void boxBlurRow(uint8_t* data, int n, int r, uint8_t* tmp)
 {
     if (r <= 0 || n <= 1)
         return;
-    const int window = 2 * r + 1;
+    const BoxDivide divide(2 * r + 1);
     for (int pass = 0; pass < 3; ++pass) {
-        for (int i = 0; i < n; ++i)
-            tmp[i] = data[i * step];
-        int sum = 0;
-        for (int i = -r; i <= r; ++i)
-            sum += (i >= 0 && i < n) ? tmp[i] : 0;
+        std::memcpy(tmp, data, size_t(n));
+        uint32_t sum = 0;
+        for (int i = 0; i <= r && i < n; ++i)
+            sum += tmp[i];
         for (int i = 0; i < n; ++i) {
-            data[i * step] = uint8_t((sum + window / 2) / window);
+            data[i] = uint8_t(divide(sum));
             const int out = i - r, in = i + r + 1;
             if (out >= 0)
                 sum -= tmp[out];
             if (in < n)
                 sum += tmp[in];
+        }
+    }
+}
+
+// The same down every column of a rows × width mask at once: the running sums
+// of all columns move a row at a time, so every loop walks memory in order.
+void boxBlurColumns(uint8_t* data, int width, int rows, int r, uint8_t* copy, uint32_t* sums)
+{
+    if (r <= 0 || rows <= 1)
+        return;
+    const BoxDivide divide(2 * r + 1);
+    const size_t w = size_t(width);
+    for (int pass = 0; pass < 3; ++pass) {
+        std::memcpy(copy, data, w * size_t(rows));
+        std::fill(sums, sums + w, 0u);
+        for (int i = 0; i <= r && i < rows; ++i) {
+            const uint8_t* line = copy + size_t(i) * w;
+            for (size_t c = 0; c < w; ++c)
+                sums[c] += line[c];
+        }
+        for (int i = 0; i < rows; ++i) {
+            uint8_t* out = data + size_t(i) * w;
+            for (size_t c = 0; c < w; ++c)
+                out[c] = uint8_t(divide(sums[c]));
+            if (i - r >= 0) {
+                const uint8_t* line = copy + size_t(i - r) * w;
+                for (size_t c = 0; c < w; ++c)
+                    sums[c] -= line[c];
+            }
+            if (i + r + 1 < rows) {
+                const uint8_t* line = copy + size_t(i + r + 1) * w;
+                for (size_t c = 0; c < w; ++c)
+                    sums[c] += line[c];
+            }
         }
     }
 }
@@ -414,7 +479,8 @@ void BookRenderer::drawCastShadow(QImage& target, double lift)
     const int gx0 = xa - reach, gy0 = ya - reach;
     const int gw = (xb - xa + 2 * reach) / factor + 2, gh = (yb - ya + 2 * reach) / factor + 2;
     m_mask.assign(size_t(gw) * gh, 0);
-    m_maskTmp.resize(size_t(std::max(gw, gh)));
+    m_maskTmp.resize(size_t(gw) * gh);
+    m_columnSums.resize(size_t(gw));
     // Silhouette triangles, non-zero coverage, in mask cells.
     const auto toMaskX = [&](float x) { return (x - gx0) / factor; };
     const auto toMaskY = [&](float y) { return (y - gy0) / factor; };
@@ -448,12 +514,13 @@ void BookRenderer::drawCastShadow(QImage& target, double lift)
     const double sigmaMask = sigmaPx / factor;
     const int radius = std::max(0, int(std::lround((std::sqrt(4.0 * sigmaMask * sigmaMask + 1.0) - 1.0) / 2.0)));
     for (int r = 0; r < gh; ++r)
-        boxBlur(m_mask.data() + size_t(r) * gw, gw, 1, radius, m_maskTmp.data());
-    for (int c = 0; c < gw; ++c)
-        boxBlur(m_mask.data() + c, gh, gw, radius, m_maskTmp.data());
+        boxBlurRow(m_mask.data() + size_t(r) * gw, gw, radius, m_maskTmp.data());
+    boxBlurColumns(m_mask.data(), gw, gh, radius, m_maskTmp.data(), m_columnSums.data());
     const double opacity = bookFlipUmbra() * fade;
     const uint32_t strength = uint32_t(std::lround(opacity * 256.0));
     m_maskRow.resize(size_t(gw));
+    m_darken.resize(size_t(target.width()) + 8);
+    uint16_t* darken = m_darken.data();
     for (int y = ya; y < yb; ++y) {
         const float my = (y + 0.5f - gy0) / factor - 0.5f;
         const int m0 = std::clamp(int(std::floor(my)), 0, gh - 1), m1 = std::min(m0 + 1, gh - 1);
@@ -469,7 +536,8 @@ void BookRenderer::drawCastShadow(QImage& target, double lift)
             continue;
         auto* row = reinterpret_cast<uint32_t*>(target.scanLine(y));
         // Per mask cell: the darkening at its left pixel and its step per pixel (8.8),
-        // so each pixel costs one add and one scale.
+        // so each pixel costs one add; the row is then darkened in one pass.
+        int first = xb, last = xa;
         for (int c = 0; c + 1 < gw; ++c) {
             const float m0 = m_maskRow[c], m1 = m_maskRow[c + 1];
             if (m0 <= 0 && m1 <= 0)
@@ -482,11 +550,15 @@ void BookRenderer::drawCastShadow(QImage& target, double lift)
             const float start = m0 + per * (pa + 0.5f - (gx0 + c * factor + factor * 0.5f));
             int32_t level = int32_t(start * strength);
             const int32_t step = int32_t(per * strength);
-            for (int x = pa; x < pb; ++x, level += step) {
-                const uint32_t darken = uint32_t(std::clamp(level >> 8, 0, 256));
-                row[x] = scalePixel(row[x], 256 - darken);
-            }
+            // Cells with no shade in between leave their pixels at zero.
+            for (int x = last; x < pa; ++x)
+                darken[x] = 0;
+            for (int x = pa; x < pb; ++x, level += step)
+                darken[x] = uint16_t(std::clamp(level >> 8, 0, 256));
+            first = std::min(first, pa);
+            last = pb;
         }
+        darkenRow(row, darken, first, last);
     }
 }
 
@@ -571,31 +643,49 @@ void BookRenderer::drawLeaf(QImage& target)
             if (inside && m_atlasOpaque) {
                 // Every fetch lands inside and every texel is opaque: the common case.
 #if defined(__SSE2__)
-                const __m128i zero = _mm_setzero_si128();
-                const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
-                for (int x = xa; x < xb; ++x, s += stepS, tt += stepT, l += stepL, g += stepG) {
-                    const int tx = s >> 16;
-                    const uint32_t* p = strips + size_t(tx >> kStripShift) * stripSize
-                        + size_t(tt >> 16) * kStripPitch + (tx & (kStripWidth - 1));
-                    // Seven-bit weights keep (difference × weight) inside 16-bit lanes.
-                    const int wx = (s >> 9) & 0x7F, wy = (tt >> 9) & 0x7F;
-                    // Texels a, b above and c, d below, as 16-bit lanes: [a | b] and [c | d].
-                    const __m128i ab = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-                    const __m128i cd = _mm_unpacklo_epi8(
-                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + kStripPitch)), zero);
-                    // Down: ab + (cd - ab)·wy / 128, then across the same way.
-                    const __m128i v = _mm_add_epi16(ab,
-                        _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(cd, ab), _mm_set1_epi16(short(wy))), 7));
-                    const __m128i right = _mm_unpackhi_epi64(v, v);
-                    const __m128i h = _mm_add_epi16(v,
-                        _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(right, v), _mm_set1_epi16(short(wx))), 7));
-                    const int shadeK = std::clamp(l >> 8, 0, 255);
-                    const int sheenGrey = std::clamp(g >> 8, 0, 255);
-                    const __m128i lit = _mm_add_epi16(
-                        _mm_srli_epi16(_mm_mullo_epi16(h, _mm_set1_epi16(short(shadeK + (shadeK >> 7)))), 8),
-                        _mm_set1_epi16(short(sheenGrey)));
-                    row[x] = uint32_t(_mm_cvtsi128_si32(_mm_or_si128(_mm_packus_epi16(lit, lit), opaque)));
-                }
+                const int32_t lLast = l + stepL * (xb - 1 - xa), gLast = g + stepG * (xb - 1 - xa);
+                const bool shadeInRange = std::min(l, lLast) >= 0 && (std::max(l, lLast) >> 8) <= 255
+                    && std::min(g, gLast) >= 0 && (std::max(g, gLast) >> 8) <= 255;
+                // Shade and sheen are linear along the span: when both ends are in
+                // range every pixel is, and the loop needs no clamps.
+                const auto fill = [&](auto clampTag) {
+                    constexpr bool clamp = decltype(clampTag)::value;
+                    const __m128i zero = _mm_setzero_si128();
+                    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+                    for (int x = xa; x < xb; ++x, s += stepS, tt += stepT, l += stepL, g += stepG) {
+                        const int tx = s >> 16;
+                        const uint32_t* p = strips + size_t(tx >> kStripShift) * stripSize
+                            + size_t(tt >> 16) * kStripPitch + (tx & (kStripWidth - 1));
+                        // Seven-bit weights keep (difference × weight) inside 16-bit lanes.
+                        const uint32_t wx = (uint32_t(s) >> 9) & 0x7F, wy = (uint32_t(tt) >> 9) & 0x7F;
+                        const __m128i weights = _mm_cvtsi32_si128(int(wy | (wx << 16)));
+                        const __m128i wyv = _mm_shuffle_epi32(_mm_shufflelo_epi16(weights, 0x00), 0x00);
+                        // Only the low four lanes (one pixel) matter from here on.
+                        const __m128i wxv = _mm_shufflelo_epi16(weights, 0x55);
+                        // Texels a, b above and c, d below, as 16-bit lanes: [a | b] and [c | d].
+                        const __m128i ab = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+                        const __m128i cd = _mm_unpacklo_epi8(
+                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + kStripPitch)), zero);
+                        // Down: ab + (cd - ab)·wy / 128, then across the same way.
+                        const __m128i v = _mm_add_epi16(ab, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(cd, ab), wyv), 7));
+                        const __m128i right = _mm_unpackhi_epi64(v, v);
+                        const __m128i h = _mm_add_epi16(v, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(right, v), wxv), 7));
+                        int shadeK = l >> 8, sheenGrey = g >> 8;
+                        if constexpr (clamp) {
+                            shadeK = std::clamp(shadeK, 0, 255);
+                            sheenGrey = std::clamp(sheenGrey, 0, 255);
+                        }
+                        const __m128i light = _mm_cvtsi32_si128(int(uint32_t(shadeK + (shadeK >> 7)) | (uint32_t(sheenGrey) << 16)));
+                        const __m128i lit = _mm_add_epi16(
+                            _mm_srli_epi16(_mm_mullo_epi16(h, _mm_shufflelo_epi16(light, 0x00)), 8),
+                            _mm_shufflelo_epi16(light, 0x55));
+                        row[x] = uint32_t(_mm_cvtsi128_si32(_mm_or_si128(_mm_packus_epi16(lit, lit), opaque)));
+                    }
+                };
+                if (shadeInRange)
+                    fill(std::false_type {});
+                else
+                    fill(std::true_type {});
                 continue;
 #endif
                 for (int x = xa; x < xb; ++x, s += stepS, tt += stepT, l += stepL, g += stepG) {

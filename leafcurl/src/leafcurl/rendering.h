@@ -64,7 +64,9 @@ private:
     std::vector<Span> m_spans;
     std::vector<std::pair<float, int>> m_crossings;
     std::vector<uint8_t> m_mask, m_maskTmp;
+    std::vector<uint32_t> m_columnSums;
     std::vector<float> m_maskRow;
+    std::vector<uint16_t> m_darken;
     std::vector<uint16_t> m_bindingRow;
 };
 
