@@ -262,14 +262,16 @@ void BookRenderer::paint(QImage& target, FlipScene& scene, double width, double 
     }
     BookFrameStages local;
     local.geometry = msSince(mark);
+    m_shadow.on = false;
+    if (!flat && drawable)
+        prepareCastShadow(target, lift);
+    local.shadow = msSince(mark);
     drawBase(target, !flat && drawable && !scene.noLanding);
     local.base = msSince(mark);
     if (flat) {
         if (scene.effects.bindingShade)
             drawBindingShade(target);
     } else if (drawable) {
-        drawCastShadow(target, lift);
-        local.shadow = msSince(mark);
         mesh.computeNormals();
         mesh.computeShading(scene.effects, width, height);
         mesh.depthOrder();
@@ -394,15 +396,20 @@ void BookRenderer::drawBase(QImage& target, bool wake)
     const PixelRect left { 0, 0, std::ceil(spine), m_height };
     const PixelRect right { std::floor(spine), 0, m_width, m_height };
     const int rows = target.height();
+    // Bands of rows small enough to stay in the cache from the base to the shadow.
+    constexpr int kBand = 16;
     if (!wake) {
-        blitCell(target, scene.baseLeftCell, left, 0, rows);
-        blitCell(target, scene.baseRightCell, right, 0, rows);
+        for (int y = 0; y < rows; y += kBand) {
+            const int to = std::min(rows, y + kBand);
+            blitCell(target, scene.baseLeftCell, left, y, to);
+            blitCell(target, scene.baseRightCell, right, y, to);
+            shadeRows(target, y, to);
+        }
         return;
     }
     const bool forward = scene.side > 0;
     const PixelRect& under = forward ? left : right;
     const PixelRect& other = forward ? right : left;
-    blitCell(target, scene.backCell, under, 0, rows);
     // The page the leaf leaves stays only between the book's edge and the leaf's free edge.
     const BookFlipMesh& mesh = scene.mesh;
     const int cols = mesh.columns();
@@ -419,34 +426,40 @@ void BookRenderer::drawBase(QImage& target, bool wake)
     }
     const int baseUnder = forward ? scene.baseLeftCell : scene.baseRightCell;
     const int width = target.width();
-    // Pixels of the wake get the uncovered page; edge pixels a blend.
-    for (int y = 0; y < rows; ++y) {
-        polygonSpans(m_polygon, y, m_spans);
-        if (m_spans.empty())
-            continue;
-        auto* row = reinterpret_cast<uint32_t*>(target.scanLine(y));
-        for (const Span& span : m_spans) {
-            const int xa = std::max(0, int(std::floor(span.x0)));
-            const int xb = std::min(width, int(std::ceil(span.x1)));
-            if (xa >= xb)
+    for (int band = 0; band < rows; band += kBand) {
+        const int bandEnd = std::min(rows, band + kBand);
+        blitCell(target, scene.backCell, under, band, bandEnd);
+        // Pixels of the wake get the uncovered page; edge pixels a blend.
+        for (int y = band; y < bandEnd; ++y) {
+            polygonSpans(m_polygon, y, m_spans);
+            if (m_spans.empty())
                 continue;
-            // Keep the old pixels at the two partial ends for blending.
-            const uint32_t keepA = row[xa], keepB = row[xb - 1];
-            blitCell(target, baseUnder, under, y, y + 1, xa, xb);
-            const auto coverage = [&](int x) {
-                const double lo = std::max<double>(x, span.x0), hi = std::min<double>(x + 1, span.x1);
-                return uint32_t(std::clamp(hi - lo, 0.0, 1.0) * 256.0);
-            };
-            row[xa] = mixPixel(keepA, row[xa], coverage(xa));
-            if (xb - 1 != xa)
-                row[xb - 1] = mixPixel(keepB, row[xb - 1], coverage(xb - 1));
+            auto* row = reinterpret_cast<uint32_t*>(target.scanLine(y));
+            for (const Span& span : m_spans) {
+                const int xa = std::max(0, int(std::floor(span.x0)));
+                const int xb = std::min(width, int(std::ceil(span.x1)));
+                if (xa >= xb)
+                    continue;
+                // Keep the old pixels at the two partial ends for blending.
+                const uint32_t keepA = row[xa], keepB = row[xb - 1];
+                blitCell(target, baseUnder, under, y, y + 1, xa, xb);
+                const auto coverage = [&](int x) {
+                    const double lo = std::max<double>(x, span.x0), hi = std::min<double>(x + 1, span.x1);
+                    return uint32_t(std::clamp(hi - lo, 0.0, 1.0) * 256.0);
+                };
+                row[xa] = mixPixel(keepA, row[xa], coverage(xa));
+                if (xb - 1 != xa)
+                    row[xb - 1] = mixPixel(keepB, row[xb - 1], coverage(xb - 1));
+            }
         }
+        blitCell(target, forward ? scene.baseRightCell : scene.baseLeftCell, other, band, bandEnd);
+        shadeRows(target, band, bandEnd);
     }
-    blitCell(target, forward ? scene.baseRightCell : scene.baseLeftCell, other, 0, rows);
 }
 
-void BookRenderer::drawCastShadow(QImage& target, double lift)
+void BookRenderer::prepareCastShadow(const QImage& target, double lift)
 {
+    m_shadow.on = false;
     const double fade = bookFlipCastFade(lift);
     if (fade <= 0.002)
         return;
@@ -520,8 +533,16 @@ void BookRenderer::drawCastShadow(QImage& target, double lift)
     const uint32_t strength = uint32_t(std::lround(opacity * 256.0));
     m_maskRow.resize(size_t(gw));
     m_darken.resize(size_t(target.width()) + 8);
+    m_shadow = { true, xa, xb, gx0, gy0, gw, gh, factor, strength };
+}
+
+void BookRenderer::shadeRows(QImage& target, int rowFrom, int rowTo)
+{
+    if (!m_shadow.on)
+        return;
+    const auto [on, xa, xb, gx0, gy0, gw, gh, factor, strength] = m_shadow;
     uint16_t* darken = m_darken.data();
-    for (int y = ya; y < yb; ++y) {
+    for (int y = std::max(rowFrom, 0); y < std::min(rowTo, target.height()); ++y) {
         const float my = (y + 0.5f - gy0) / factor - 0.5f;
         const int m0 = std::clamp(int(std::floor(my)), 0, gh - 1), m1 = std::min(m0 + 1, gh - 1);
         const float wy = std::clamp(my - m0, 0.0f, 1.0f);
