@@ -9,6 +9,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -105,6 +108,64 @@ inline uint32_t overPixel(uint32_t dst, uint32_t src)
 }
 
 inline int firstCentreAtOrAfter(double x) { return int(std::ceil(x - 0.5)); }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define LEAFCURL_AVX2_SPAN 1
+// The leaf's span two pixels at a time in 256-bit lanes, for processors that
+// have AVX2; the same arithmetic as the SSE2 loop, so the pixels are equal.
+// Shade and sheen must stay in range over the span. Returns the pixels done.
+__attribute__((target("avx2"))) int leafSpanAvx2(uint32_t* row, int xa, int xb, int32_t s, int32_t tt,
+    int32_t l, int32_t g, int32_t stepS, int32_t stepT, int32_t stepL, int32_t stepG, const uint32_t* strips,
+    size_t stripSize)
+{
+    // Word k of each 128-bit half broadcast to all eight words of that half.
+    const __m256i word0 = _mm256_set1_epi16(0x0100), word1 = _mm256_set1_epi16(0x0302);
+    const __m256i word2 = _mm256_set1_epi16(0x0504), word3 = _mm256_set1_epi16(0x0706);
+    const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+    const auto texels = [&](int32_t sx, int32_t ty) {
+        const int tx = sx >> 16;
+        return strips + size_t(tx >> kStripShift) * stripSize + size_t(ty >> 16) * kStripPitch
+            + (tx & (kStripWidth - 1));
+    };
+    const auto packed = [](int32_t sx, int32_t ty, int32_t shade, int32_t sheen) {
+        const uint64_t wx = (uint32_t(sx) >> 9) & 0x7F, wy = (uint32_t(ty) >> 9) & 0x7F;
+        const uint64_t k = uint32_t(shade >> 8), grey = uint32_t(sheen >> 8);
+        return int64_t(wy | (wx << 16) | ((k + (k >> 7)) << 32) | (grey << 48));
+    };
+    int x = xa;
+    for (; x + 2 <= xb; x += 2) {
+        const uint32_t* p = texels(s, tt);
+        const uint32_t* q = texels(s + stepS, tt + stepT);
+        const __m128i top8 = _mm_unpacklo_epi64(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)));
+        const __m128i bottom8 = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + kStripPitch)),
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q + kStripPitch)));
+        const __m256i top = _mm256_cvtepu8_epi16(top8), bottom = _mm256_cvtepu8_epi16(bottom8);
+        const __m256i params = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_cvtsi64_si128(packed(s, tt, l, g))),
+            _mm_cvtsi64_si128(packed(s + stepS, tt + stepT, l + stepL, g + stepG)), 1);
+        const __m256i v = _mm256_add_epi16(
+            top, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(bottom, top), _mm256_shuffle_epi8(params, word0)), 7));
+        const __m256i right = _mm256_unpackhi_epi64(v, v);
+        const __m256i h = _mm256_add_epi16(
+            v, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(right, v), _mm256_shuffle_epi8(params, word1)), 7));
+        const __m256i lit = _mm256_add_epi16(
+            _mm256_srli_epi16(_mm256_mullo_epi16(h, _mm256_shuffle_epi8(params, word2)), 8),
+            _mm256_shuffle_epi8(params, word3));
+        const __m256i out = _mm256_or_si256(_mm256_packus_epi16(lit, lit), opaque);
+        const __m128i both = _mm_unpacklo_epi32(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), both);
+        s += 2 * stepS, tt += 2 * stepT, l += 2 * stepL, g += 2 * stepG;
+    }
+    return x - xa;
+}
+
+bool haveAvx2()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+#endif
 
 // Darkens pixels [from, to) of a row, each by darken[x]/256.
 void darkenRow(uint32_t* row, const uint16_t* darken, int from, int to)
@@ -669,11 +730,12 @@ void BookRenderer::drawLeaf(QImage& target)
                     && std::min(g, gLast) >= 0 && (std::max(g, gLast) >> 8) <= 255;
                 // Shade and sheen are linear along the span: when both ends are in
                 // range every pixel is, and the loop needs no clamps.
+                int xaFrom = xa;
                 const auto fill = [&](auto clampTag) {
                     constexpr bool clamp = decltype(clampTag)::value;
                     const __m128i zero = _mm_setzero_si128();
                     const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
-                    for (int x = xa; x < xb; ++x, s += stepS, tt += stepT, l += stepL, g += stepG) {
+                    for (int x = xaFrom; x < xb; ++x, s += stepS, tt += stepT, l += stepL, g += stepG) {
                         const int tx = s >> 16;
                         const uint32_t* p = strips + size_t(tx >> kStripShift) * stripSize
                             + size_t(tt >> 16) * kStripPitch + (tx & (kStripWidth - 1));
@@ -703,6 +765,17 @@ void BookRenderer::drawLeaf(QImage& target)
                         row[x] = uint32_t(_mm_cvtsi128_si32(_mm_or_si128(_mm_packus_epi16(lit, lit), opaque)));
                     }
                 };
+#if defined(LEAFCURL_AVX2_SPAN)
+                if (shadeInRange && haveAvx2()) {
+                    const int done = leafSpanAvx2(
+                        row, xa, xb, s, tt, l, g, stepS, stepT, stepL, stepG, strips, stripSize);
+                    if (done == xb - xa)
+                        continue;
+                    // The odd last pixel goes through the loop below.
+                    s += stepS * done, tt += stepT * done, l += stepL * done, g += stepG * done;
+                    xaFrom = xa + done;
+                }
+#endif
                 if (shadeInRange)
                     fill(std::false_type {});
                 else
