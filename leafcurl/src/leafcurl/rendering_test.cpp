@@ -107,7 +107,9 @@ TEST_F(RenderFixture, QuickPathsPaintWhatTheGeneralPathPaints)
     const QImage current = printed(QColor(0xfb, 0xf3, 0xdf), QColor(0x40, 0x20, 0x10));
     const QImage next = printed(QColor(0xe0, 0xf0, 0xff), QColor(0x10, 0x30, 0x60));
     const auto nearlyOpaque = [](QImage image) {
-        image.setPixel(0, 0, qRgba(250, 240, 220, 254));
+        QColor corner = image.pixelColor(0, 0);
+        corner.setAlpha(254);
+        image.setPixelColor(0, 0, corner);
         return image;
     };
     const QImage currentBlend = nearlyOpaque(current), nextBlend = nearlyOpaque(next);
@@ -141,17 +143,19 @@ TEST_F(RenderFixture, QuickPathsPaintWhatTheGeneralPathPaints)
         };
         const QImage quick = render(current, next), general = render(currentBlend, nextBlend);
         int worst = 0;
+        QPoint worstAt;
         long changed = 0;
         for (int y = 0; y < quick.height(); ++y) {
             for (int x = 0; x < quick.width(); ++x) {
                 const QRgb a = quick.pixel(x, y), b = general.pixel(x, y);
                 const int d = std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
                     std::abs(qBlue(a) - qBlue(b)) });
-                worst = std::max(worst, d);
+                if (d > worst)
+                    worst = d, worstAt = QPoint(x, y);
                 changed += a != qRgb(0, 0, 0) ? 1 : 0;
             }
         }
-        EXPECT_LE(worst, 3) << "progress " << c.progress;
+        EXPECT_LE(worst, 3) << "progress " << c.progress << " at " << worstAt.x() << ", " << worstAt.y();
         // The frame really drew the book.
         EXPECT_GT(changed, quick.width() * quick.height() / 2);
     }
