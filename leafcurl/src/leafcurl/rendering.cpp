@@ -107,7 +107,20 @@ inline uint32_t overPixel(uint32_t dst, uint32_t src)
     return src + scalePixel(dst, 256 - (a + (a >> 7)));
 }
 
-inline int firstCentreAtOrAfter(double x) { return int(std::ceil(x - 0.5)); }
+// floor and ceil of values well inside the int range, without a library call
+// or the long rounding sequence of targets that lack a rounding instruction.
+inline int fastFloor(double v)
+{
+    const int i = int(v);
+    return i - (double(i) > v ? 1 : 0);
+}
+inline int fastCeil(double v)
+{
+    const int i = int(v);
+    return i + (double(i) < v ? 1 : 0);
+}
+
+inline int firstCentreAtOrAfter(double x) { return fastCeil(x - 0.5); }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define LEAFCURL_AVX2_SPAN 1
@@ -657,6 +670,9 @@ void BookRenderer::drawLeaf(QImage& target)
     const uint32_t* strips = m_strips.data();
     const size_t stripSize = m_stripSize;
     const std::vector<int32_t>& order = mesh.order();
+    // One detach check for the frame instead of one per span.
+    uchar* const targetBits = target.bits();
+    const qsizetype targetStride = target.bytesPerLine();
     for (int32_t t : order) {
         const int i0 = mesh.triIdx[3 * t], i1 = mesh.triIdx[3 * t + 1], i2 = mesh.triIdx[3 * t + 2];
         const double area = (mesh.screenX[i1] - mesh.screenX[i0]) * (mesh.screenY[i2] - mesh.screenY[i0])
@@ -713,11 +729,11 @@ void BookRenderer::drawLeaf(QImage& target)
             if (xa >= xb)
                 continue;
             const double px = xa + 0.5;
-            int32_t s = int32_t(std::floor(s00 + ds * px + dsy * yc + 0.5));
-            int32_t tt = int32_t(std::floor(t00 + dt * px + dty * yc + 0.5));
+            int32_t s = fastFloor(s00 + ds * px + dsy * yc + 0.5);
+            int32_t tt = fastFloor(t00 + dt * px + dty * yc + 0.5);
             int32_t l = int32_t(l00 + dl * px + dly * yc + 0.5);
             int32_t g = int32_t(g00 + dg * px + dgy * yc + 0.5);
-            auto* row = reinterpret_cast<uint32_t*>(target.scanLine(y));
+            auto* row = reinterpret_cast<uint32_t*>(targetBits + y * targetStride);
             const int32_t sLast = s + stepS * (xb - 1 - xa), tLast = tt + stepT * (xb - 1 - xa);
             const int32_t sMax = (maxX - 1) << 16, tMax = (maxY - 1) << 16;
             const bool inside = std::min(s, sLast) >= 0 && std::max(s, sLast) <= sMax && std::min(tt, tLast) >= 0
