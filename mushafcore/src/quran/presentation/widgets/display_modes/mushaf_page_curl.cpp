@@ -413,17 +413,18 @@ void MushafPageCurl::rebuild()
         // The spread's leaf stands up out of the book as it turns: its overlay
         // covers the whole window so the leaf is not cut at the book's top and
         // bottom. A single page stays within its sheet.
-        QWidget* host = m_params.pagesPerView == 2 && window() ? window() : this;
+        const bool spread = m_params.pagesPerView == 2;
+        QWidget* host = spread ? window() : this;
         auto* overlay = new CurlOverlay(host);
         overlay->layer = m_layer.get();
         m_overlay = overlay;
-        if (host == this) {
+        if (spread) {
+            overlay->setGeometry(host->rect());
+            overlay->book = host == this ? m_bookRect : m_bookRect.translated(mapTo(host, QPoint(0, 0)));
+        } else {
             const QRect aligned = m_bookRect.toAlignedRect();
             overlay->setGeometry(aligned);
             overlay->book = QRectF(QPointF(0, 0), QSizeF(aligned.size()));
-        } else {
-            overlay->setGeometry(host->rect());
-            overlay->book = m_bookRect.translated(mapTo(host, QPoint(0, 0)));
         }
         m_overlay->show();
         m_overlay->raise();
