@@ -53,7 +53,6 @@ void BookCurlLayer::paintAt(QImage& target, const QRectF& book, double devicePix
     // A single page shows the right half of a book of twice its width: the
     // other half must not spill out, so it paints into a window onto the
     // target's pixels over the book alone.
-    QImage window;
     QImage* into = &target;
     double ox = book.left() * devicePixelRatio, oy = book.top() * devicePixelRatio;
     if (single) {
@@ -63,9 +62,12 @@ void BookCurlLayer::paintAt(QImage& target, const QRectF& book, double devicePix
                                  .intersected(target.rect());
         if (pixels.isEmpty())
             return;
-        window = QImage(target.bits() + size_t(pixels.top()) * target.bytesPerLine() + size_t(pixels.left()) * 4,
-            pixels.width(), pixels.height(), target.bytesPerLine(), target.format());
-        into = &window;
+        uchar* corner = target.bits() + size_t(pixels.top()) * target.bytesPerLine() + size_t(pixels.left()) * 4;
+        // Kept while the host paints into the same image, so a frame allocates nothing.
+        if (m_window.constBits() != corner || m_window.size() != pixels.size()
+            || m_window.bytesPerLine() != target.bytesPerLine())
+            m_window = QImage(corner, pixels.width(), pixels.height(), target.bytesPerLine(), target.format());
+        into = &m_window;
         ox -= pixels.left();
         oy -= pixels.top();
     }

@@ -40,6 +40,7 @@ private:
     BookCurl* m_curl = nullptr;
     int m_listener = 0;
     BookRenderer m_renderer;
+    QImage m_window; // a single page's book inside the host's image
 };
 
 } // namespace leafcurl
