@@ -720,7 +720,16 @@ void BookRenderer::drawLeaf(QImage& target)
         const double t00 = (T[0] - dTx * X[0] - dTy * Y[0]) * 65536.0, dt = dTx * 65536.0, dty = dTy * 65536.0;
         const double l00 = (L[0] - dLx * X[0] - dLy * Y[0]) * 256.0, dl = dLx * 256.0, dly = dLy * 256.0;
         const double g00 = (G[0] - dGx * X[0] - dGy * Y[0]) * 256.0, dg = dGx * 256.0, dgy = dGy * 256.0;
-        for (int y = ra; y < rb; ++y) {
+        // The same in fixed point with 16 more fractional bits, stepped down the
+        // rows, so a row start costs an integer multiply-add per attribute.
+        const auto fixed = [](double v) { return int64_t(std::llround(v * 65536.0)); };
+        const int64_t dsF = fixed(ds), dtF = fixed(dt), dlF = fixed(dl), dgF = fixed(dg);
+        const int64_t dsyF = fixed(dsy), dtyF = fixed(dty), dlyF = fixed(dly), dgyF = fixed(dgy);
+        int64_t sRow = fixed(s00 + 0.5 * ds + (ra + 0.5) * dsy + 0.5);
+        int64_t tRow = fixed(t00 + 0.5 * dt + (ra + 0.5) * dty + 0.5);
+        int64_t lRow = fixed(l00 + 0.5 * dl + (ra + 0.5) * dly + 0.5);
+        int64_t gRow = fixed(g00 + 0.5 * dg + (ra + 0.5) * dgy + 0.5);
+        for (int y = ra; y < rb; ++y, sRow += dsyF, tRow += dtyF, lRow += dlyF, gRow += dgyF) {
             const double yc = y + 0.5;
             const double xl0 = X[o[0]] + (yc - Y[o[0]]) * kLong;
             const double xr0 = yc < Y[o[1]] ? X[o[0]] + (yc - Y[o[0]]) * kTop : X[o[1]] + (yc - Y[o[1]]) * kBottom;
@@ -728,11 +737,10 @@ void BookRenderer::drawLeaf(QImage& target)
             const int xb = std::min(width, firstCentreAtOrAfter(std::max(xl0, xr0)));
             if (xa >= xb)
                 continue;
-            const double px = xa + 0.5;
-            int32_t s = fastFloor(s00 + ds * px + dsy * yc + 0.5);
-            int32_t tt = fastFloor(t00 + dt * px + dty * yc + 0.5);
-            int32_t l = int32_t(l00 + dl * px + dly * yc + 0.5);
-            int32_t g = int32_t(g00 + dg * px + dgy * yc + 0.5);
+            int32_t s = int32_t((sRow + dsF * xa) >> 16);
+            int32_t tt = int32_t((tRow + dtF * xa) >> 16);
+            int32_t l = int32_t((lRow + dlF * xa) >> 16);
+            int32_t g = int32_t((gRow + dgF * xa) >> 16);
             auto* row = reinterpret_cast<uint32_t*>(targetBits + y * targetStride);
             const int32_t sLast = s + stepS * (xb - 1 - xa), tLast = tt + stepT * (xb - 1 - xa);
             const int32_t sMax = (maxX - 1) << 16, tMax = (maxY - 1) << 16;
