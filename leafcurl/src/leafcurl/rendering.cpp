@@ -605,7 +605,35 @@ void BookRenderer::prepareCastShadow(const QImage& target, double lift)
     boxBlurColumns(m_mask.data(), gw, gh, radius, m_maskTmp.data(), m_columnSums.data());
     const double opacity = bookFlipUmbra() * fade;
     const uint32_t strength = uint32_t(std::lround(opacity * 256.0));
-    m_maskRow.resize(size_t(gw));
+    // Each mask row widened once to the shadow's pixel columns (8.8 fixed point),
+    // so a target row is a straight blend of two widened rows.
+    const int span = xb - xa;
+    m_columnCell.resize(size_t(span));
+    m_columnWeight.resize(size_t(span));
+    for (int x = xa; x < xb; ++x) {
+        const double mx = (x + 0.5 - gx0) / factor - 0.5;
+        const int c = std::clamp(fastFloor(mx), 0, std::max(0, gw - 2));
+        m_columnCell[x - xa] = c;
+        m_columnWeight[x - xa] = uint16_t(std::clamp(int(std::lround((mx - c) * 256.0)), 0, 256));
+    }
+    m_wideMask.resize(size_t(gh) * span);
+    m_wideRowAny.assign(size_t(gh), 0);
+    for (int r = 0; r < gh; ++r) {
+        const uint8_t* cells = m_mask.data() + size_t(r) * gw;
+        uint16_t* wide = m_wideMask.data() + size_t(r) * span;
+        uint32_t any = 0;
+        for (int c = 0; c < gw; ++c)
+            any |= cells[c];
+        m_wideRowAny[r] = any != 0;
+        if (!any)
+            continue;
+        for (int i = 0; i < span; ++i) {
+            const int c = m_columnCell[i];
+            const uint32_t w = m_columnWeight[i];
+            const uint32_t right = c + 1 < gw ? cells[c + 1] : cells[c];
+            wide[i] = uint16_t(cells[c] * (256 - w) + right * w);
+        }
+    }
     m_darken.resize(size_t(target.width()) + 8);
     m_shadow = { true, xa, xb, gx0, gy0, gw, gh, factor, strength };
 }
@@ -614,46 +642,27 @@ void BookRenderer::shadeRows(QImage& target, int rowFrom, int rowTo)
 {
     if (!m_shadow.on)
         return;
-    const auto [on, xa, xb, gx0, gy0, gw, gh, factor, strength] = m_shadow;
-    uint16_t* darken = m_darken.data();
+    const ShadowPlan& plan = m_shadow;
+    const int span = plan.xb - plan.xa;
+    uint16_t* darken = m_darken.data() + plan.xa;
+    const uint32_t strength = plan.strength;
     for (int y = std::max(rowFrom, 0); y < std::min(rowTo, target.height()); ++y) {
-        const float my = (y + 0.5f - gy0) / factor - 0.5f;
-        const int m0 = std::clamp(int(std::floor(my)), 0, gh - 1), m1 = std::min(m0 + 1, gh - 1);
-        const float wy = std::clamp(my - m0, 0.0f, 1.0f);
-        const uint8_t* r0 = m_mask.data() + size_t(m0) * gw;
-        const uint8_t* r1 = m_mask.data() + size_t(m1) * gw;
-        bool any = false;
-        for (int c = 0; c < gw; ++c) {
-            m_maskRow[c] = r0[c] + (r1[c] - r0[c]) * wy;
-            any |= m_maskRow[c] > 0;
-        }
-        if (!any)
+        const double my = (y + 0.5 - plan.gy0) / plan.factor - 0.5;
+        const int m0 = std::clamp(fastFloor(my), 0, plan.gh - 1), m1 = std::min(m0 + 1, plan.gh - 1);
+        if (!m_wideRowAny[m0] && !m_wideRowAny[m1])
             continue;
-        auto* row = reinterpret_cast<uint32_t*>(target.scanLine(y));
-        // Per mask cell: the darkening at its left pixel and its step per pixel (8.8),
-        // so each pixel costs one add; the row is then darkened in one pass.
-        int first = xb, last = xa;
-        for (int c = 0; c + 1 < gw; ++c) {
-            const float m0 = m_maskRow[c], m1 = m_maskRow[c + 1];
-            if (m0 <= 0 && m1 <= 0)
-                continue;
-            const int pa = std::max(xa, gx0 + c * factor + factor / 2);
-            const int pb = std::min(xb, gx0 + (c + 1) * factor + factor / 2);
-            if (pa >= pb)
-                continue;
-            const float per = (m1 - m0) / factor;
-            const float start = m0 + per * (pa + 0.5f - (gx0 + c * factor + factor * 0.5f));
-            int32_t level = int32_t(start * strength);
-            const int32_t step = int32_t(per * strength);
-            // Cells with no shade in between leave their pixels at zero.
-            for (int x = last; x < pa; ++x)
-                darken[x] = 0;
-            for (int x = pa; x < pb; ++x, level += step)
-                darken[x] = uint16_t(std::clamp(level >> 8, 0, 256));
-            first = std::min(first, pa);
-            last = pb;
+        const uint32_t wy = uint32_t(std::clamp(int(std::lround((my - m0) * 256.0)), 0, 256));
+        const uint16_t* r0 = m_wideMask.data() + size_t(m0) * span;
+        const uint16_t* r1 = m_wideMask.data() + size_t(m1) * span;
+        // A row of zeros was never widened: it reads as zeros.
+        const uint16_t* top = m_wideRowAny[m0] ? r0 : nullptr;
+        const uint16_t* bottom = m_wideRowAny[m1] ? r1 : nullptr;
+        for (int i = 0; i < span; ++i) {
+            const uint32_t a = top ? top[i] : 0, b = bottom ? bottom[i] : 0;
+            const uint32_t level = (a * (256 - wy) + b * wy) >> 8; // mask × 256
+            darken[i] = uint16_t((level * strength) >> 16);
         }
-        darkenRow(row, darken, first, last);
+        darkenRow(reinterpret_cast<uint32_t*>(target.scanLine(y)), m_darken.data(), plan.xa, plan.xb);
     }
 }
 

@@ -75,7 +75,10 @@ private:
     };
     ShadowPlan m_shadow;
     std::vector<uint32_t> m_columnSums;
-    std::vector<float> m_maskRow;
+    std::vector<int> m_columnCell;
+    std::vector<uint16_t> m_columnWeight;
+    std::vector<uint16_t> m_wideMask;
+    std::vector<uint8_t> m_wideRowAny;
     std::vector<uint16_t> m_darken;
     std::vector<uint16_t> m_bindingRow;
 };
