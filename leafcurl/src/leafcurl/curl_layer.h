@@ -7,6 +7,7 @@
 #include "leafcurl/rendering.h"
 
 #include <QImage>
+#include <QRectF>
 
 #include <functional>
 
@@ -26,6 +27,10 @@ public:
     // `target` covers the view (logical size × dpr); it already holds what lies beneath.
     void paint(QImage& target, double viewWidth, double viewHeight, double devicePixelRatio,
         BookFrameStages* stages = nullptr);
+    // The same with the book at `book` (logical units) inside a larger view, so
+    // that a spread's lifted leaf can reach beyond the book; a single page stays
+    // clipped to its book.
+    void paintAt(QImage& target, const QRectF& book, double devicePixelRatio, BookFrameStages* stages = nullptr);
     bool holdsAtlas() const { return m_renderer.preparedAtlas() != nullptr; }
 
 private:
@@ -35,6 +40,7 @@ private:
     BookCurl* m_curl = nullptr;
     int m_listener = 0;
     BookRenderer m_renderer;
+    QImage m_window; // a single page's book inside the host's image
 };
 
 } // namespace leafcurl

@@ -9,8 +9,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace leafcurl {
 
@@ -103,27 +107,162 @@ inline uint32_t overPixel(uint32_t dst, uint32_t src)
     return src + scalePixel(dst, 256 - (a + (a >> 7)));
 }
 
-inline int firstCentreAtOrAfter(double x) { return int(std::ceil(x - 0.5)); }
+// floor and ceil of values well inside the int range, without a library call
+// or the long rounding sequence of targets that lack a rounding instruction.
+inline int fastFloor(double v)
+{
+    const int i = int(v);
+    return i - (double(i) > v ? 1 : 0);
+}
+inline int fastCeil(double v)
+{
+    const int i = int(v);
+    return i + (double(i) < v ? 1 : 0);
+}
 
-// Three passes of a running box over n samples spaced by `step`, radius r.
-void boxBlur(uint8_t* data, int n, int step, int r, uint8_t* tmp)
+inline int firstCentreAtOrAfter(double x) { return fastCeil(x - 0.5); }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define LEAFCURL_AVX2_SPAN 1
+// The leaf's span two pixels at a time in 256-bit lanes, for processors that
+// have AVX2; the same arithmetic as the SSE2 loop, so the pixels are equal.
+// Shade and sheen must stay in range over the span. Returns the pixels done.
+__attribute__((target("avx2"))) int leafSpanAvx2(uint32_t* row, int xa, int xb, int32_t s, int32_t tt,
+    int32_t l, int32_t g, int32_t stepS, int32_t stepT, int32_t stepL, int32_t stepG, const uint32_t* strips,
+    size_t stripSize)
+{
+    // Word k of each 128-bit half broadcast to all eight words of that half.
+    const __m256i word0 = _mm256_set1_epi16(0x0100), word1 = _mm256_set1_epi16(0x0302);
+    const __m256i word2 = _mm256_set1_epi16(0x0504), word3 = _mm256_set1_epi16(0x0706);
+    const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+    const auto texels = [&](int32_t sx, int32_t ty) {
+        const int tx = sx >> 16;
+        return strips + size_t(tx >> kStripShift) * stripSize + size_t(ty >> 16) * kStripPitch
+            + (tx & (kStripWidth - 1));
+    };
+    const auto packed = [](int32_t sx, int32_t ty, int32_t shade, int32_t sheen) {
+        const uint64_t wx = (uint32_t(sx) >> 9) & 0x7F, wy = (uint32_t(ty) >> 9) & 0x7F;
+        const uint64_t k = uint32_t(shade >> 8), grey = uint32_t(sheen >> 8);
+        return int64_t(wy | (wx << 16) | ((k + (k >> 7)) << 32) | (grey << 48));
+    };
+    int x = xa;
+    for (; x + 2 <= xb; x += 2) {
+        const uint32_t* p = texels(s, tt);
+        const uint32_t* q = texels(s + stepS, tt + stepT);
+        const __m128i top8 = _mm_unpacklo_epi64(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)));
+        const __m128i bottom8 = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + kStripPitch)),
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q + kStripPitch)));
+        const __m256i top = _mm256_cvtepu8_epi16(top8), bottom = _mm256_cvtepu8_epi16(bottom8);
+        const __m256i params = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_cvtsi64_si128(packed(s, tt, l, g))),
+            _mm_cvtsi64_si128(packed(s + stepS, tt + stepT, l + stepL, g + stepG)), 1);
+        const __m256i v = _mm256_add_epi16(
+            top, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(bottom, top), _mm256_shuffle_epi8(params, word0)), 7));
+        const __m256i right = _mm256_unpackhi_epi64(v, v);
+        const __m256i h = _mm256_add_epi16(
+            v, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(right, v), _mm256_shuffle_epi8(params, word1)), 7));
+        const __m256i lit = _mm256_add_epi16(
+            _mm256_srli_epi16(_mm256_mullo_epi16(h, _mm256_shuffle_epi8(params, word2)), 8),
+            _mm256_shuffle_epi8(params, word3));
+        const __m256i out = _mm256_or_si256(_mm256_packus_epi16(lit, lit), opaque);
+        const __m128i both = _mm_unpacklo_epi32(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), both);
+        s += 2 * stepS, tt += 2 * stepT, l += 2 * stepL, g += 2 * stepG;
+    }
+    return x - xa;
+}
+
+bool haveAvx2()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+#endif
+
+// Darkens pixels [from, to) of a row, each by darken[x]/256.
+void darkenRow(uint32_t* row, const uint16_t* darken, int from, int to)
+{
+    int x = from;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(256);
+    for (; x + 4 <= to; x += 4) {
+        const __m128i keep = _mm_sub_epi16(full, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(darken + x)));
+        const __m128i k01 = _mm_unpacklo_epi16(keep, keep);
+        const __m128i kLo = _mm_unpacklo_epi32(k01, k01), kHi = _mm_unpackhi_epi32(k01, k01);
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        // Channel × keep stays below 2^16 (255 × 256), so the low product is exact.
+        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pixels, zero), kLo), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pixels, zero), kHi), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < to; ++x)
+        row[x] = scalePixel(row[x], 256u - darken[x]);
+}
+
+// Rounded sum / window by a multiply: exact for sums below 2^16 (the mask's
+// sums stay below 255 · window), and far cheaper than a division per sample.
+struct BoxDivide {
+    explicit BoxDivide(int window) : half(uint32_t(window / 2)), m((uint64_t(1) << 32) / uint64_t(window) + 1) { }
+    uint32_t operator()(uint32_t sum) const { return uint32_t((uint64_t(sum + half) * m) >> 32); }
+    uint32_t half;
+    uint64_t m;
+};
+
+// Three passes of a running box of radius r along one row of n samples.
+void boxBlurRow(uint8_t* data, int n, int r, uint8_t* tmp)
 {
     if (r <= 0 || n <= 1)
         return;
-    const int window = 2 * r + 1;
+    const BoxDivide divide(2 * r + 1);
     for (int pass = 0; pass < 3; ++pass) {
-        for (int i = 0; i < n; ++i)
-            tmp[i] = data[i * step];
-        int sum = 0;
-        for (int i = -r; i <= r; ++i)
-            sum += (i >= 0 && i < n) ? tmp[i] : 0;
+        std::memcpy(tmp, data, size_t(n));
+        uint32_t sum = 0;
+        for (int i = 0; i <= r && i < n; ++i)
+            sum += tmp[i];
         for (int i = 0; i < n; ++i) {
-            data[i * step] = uint8_t((sum + window / 2) / window);
+            data[i] = uint8_t(divide(sum));
             const int out = i - r, in = i + r + 1;
             if (out >= 0)
                 sum -= tmp[out];
             if (in < n)
                 sum += tmp[in];
+        }
+    }
+}
+
+// The same down every column of a rows × width mask at once: the running sums
+// of all columns move a row at a time, so every loop walks memory in order.
+void boxBlurColumns(uint8_t* data, int width, int rows, int r, uint8_t* copy, uint32_t* sums)
+{
+    if (r <= 0 || rows <= 1)
+        return;
+    const BoxDivide divide(2 * r + 1);
+    const size_t w = size_t(width);
+    for (int pass = 0; pass < 3; ++pass) {
+        std::memcpy(copy, data, w * size_t(rows));
+        std::fill(sums, sums + w, 0u);
+        for (int i = 0; i <= r && i < rows; ++i) {
+            const uint8_t* line = copy + size_t(i) * w;
+            for (size_t c = 0; c < w; ++c)
+                sums[c] += line[c];
+        }
+        for (int i = 0; i < rows; ++i) {
+            uint8_t* out = data + size_t(i) * w;
+            for (size_t c = 0; c < w; ++c)
+                out[c] = uint8_t(divide(sums[c]));
+            if (i - r >= 0) {
+                const uint8_t* line = copy + size_t(i - r) * w;
+                for (size_t c = 0; c < w; ++c)
+                    sums[c] -= line[c];
+            }
+            if (i + r + 1 < rows) {
+                const uint8_t* line = copy + size_t(i + r + 1) * w;
+                for (size_t c = 0; c < w; ++c)
+                    sums[c] += line[c];
+            }
         }
     }
 }
@@ -197,14 +336,16 @@ void BookRenderer::paint(QImage& target, FlipScene& scene, double width, double 
     }
     BookFrameStages local;
     local.geometry = msSince(mark);
+    m_shadow.on = false;
+    if (!flat && drawable)
+        prepareCastShadow(target, lift);
+    local.shadow = msSince(mark);
     drawBase(target, !flat && drawable && !scene.noLanding);
     local.base = msSince(mark);
     if (flat) {
         if (scene.effects.bindingShade)
             drawBindingShade(target);
     } else if (drawable) {
-        drawCastShadow(target, lift);
-        local.shadow = msSince(mark);
         mesh.computeNormals();
         mesh.computeShading(scene.effects, width, height);
         mesh.depthOrder();
@@ -329,15 +470,20 @@ void BookRenderer::drawBase(QImage& target, bool wake)
     const PixelRect left { 0, 0, std::ceil(spine), m_height };
     const PixelRect right { std::floor(spine), 0, m_width, m_height };
     const int rows = target.height();
+    // Bands of rows small enough to stay in the cache from the base to the shadow.
+    constexpr int kBand = 16;
     if (!wake) {
-        blitCell(target, scene.baseLeftCell, left, 0, rows);
-        blitCell(target, scene.baseRightCell, right, 0, rows);
+        for (int y = 0; y < rows; y += kBand) {
+            const int to = std::min(rows, y + kBand);
+            blitCell(target, scene.baseLeftCell, left, y, to);
+            blitCell(target, scene.baseRightCell, right, y, to);
+            shadeRows(target, y, to);
+        }
         return;
     }
     const bool forward = scene.side > 0;
     const PixelRect& under = forward ? left : right;
     const PixelRect& other = forward ? right : left;
-    blitCell(target, scene.backCell, under, 0, rows);
     // The page the leaf leaves stays only between the book's edge and the leaf's free edge.
     const BookFlipMesh& mesh = scene.mesh;
     const int cols = mesh.columns();
@@ -354,34 +500,40 @@ void BookRenderer::drawBase(QImage& target, bool wake)
     }
     const int baseUnder = forward ? scene.baseLeftCell : scene.baseRightCell;
     const int width = target.width();
-    // Pixels of the wake get the uncovered page; edge pixels a blend.
-    for (int y = 0; y < rows; ++y) {
-        polygonSpans(m_polygon, y, m_spans);
-        if (m_spans.empty())
-            continue;
-        auto* row = reinterpret_cast<uint32_t*>(target.scanLine(y));
-        for (const Span& span : m_spans) {
-            const int xa = std::max(0, int(std::floor(span.x0)));
-            const int xb = std::min(width, int(std::ceil(span.x1)));
-            if (xa >= xb)
+    for (int band = 0; band < rows; band += kBand) {
+        const int bandEnd = std::min(rows, band + kBand);
+        blitCell(target, scene.backCell, under, band, bandEnd);
+        // Pixels of the wake get the uncovered page; edge pixels a blend.
+        for (int y = band; y < bandEnd; ++y) {
+            polygonSpans(m_polygon, y, m_spans);
+            if (m_spans.empty())
                 continue;
-            // Keep the old pixels at the two partial ends for blending.
-            const uint32_t keepA = row[xa], keepB = row[xb - 1];
-            blitCell(target, baseUnder, under, y, y + 1, xa, xb);
-            const auto coverage = [&](int x) {
-                const double lo = std::max<double>(x, span.x0), hi = std::min<double>(x + 1, span.x1);
-                return uint32_t(std::clamp(hi - lo, 0.0, 1.0) * 256.0);
-            };
-            row[xa] = mixPixel(keepA, row[xa], coverage(xa));
-            if (xb - 1 != xa)
-                row[xb - 1] = mixPixel(keepB, row[xb - 1], coverage(xb - 1));
+            auto* row = reinterpret_cast<uint32_t*>(target.scanLine(y));
+            for (const Span& span : m_spans) {
+                const int xa = std::max(0, int(std::floor(span.x0)));
+                const int xb = std::min(width, int(std::ceil(span.x1)));
+                if (xa >= xb)
+                    continue;
+                // Keep the old pixels at the two partial ends for blending.
+                const uint32_t keepA = row[xa], keepB = row[xb - 1];
+                blitCell(target, baseUnder, under, y, y + 1, xa, xb);
+                const auto coverage = [&](int x) {
+                    const double lo = std::max<double>(x, span.x0), hi = std::min<double>(x + 1, span.x1);
+                    return uint32_t(std::clamp(hi - lo, 0.0, 1.0) * 256.0);
+                };
+                row[xa] = mixPixel(keepA, row[xa], coverage(xa));
+                if (xb - 1 != xa)
+                    row[xb - 1] = mixPixel(keepB, row[xb - 1], coverage(xb - 1));
+            }
         }
+        blitCell(target, forward ? scene.baseRightCell : scene.baseLeftCell, other, band, bandEnd);
+        shadeRows(target, band, bandEnd);
     }
-    blitCell(target, forward ? scene.baseRightCell : scene.baseLeftCell, other, 0, rows);
 }
 
-void BookRenderer::drawCastShadow(QImage& target, double lift)
+void BookRenderer::prepareCastShadow(const QImage& target, double lift)
 {
+    m_shadow.on = false;
     const double fade = bookFlipCastFade(lift);
     if (fade <= 0.002)
         return;
@@ -414,7 +566,8 @@ void BookRenderer::drawCastShadow(QImage& target, double lift)
     const int gx0 = xa - reach, gy0 = ya - reach;
     const int gw = (xb - xa + 2 * reach) / factor + 2, gh = (yb - ya + 2 * reach) / factor + 2;
     m_mask.assign(size_t(gw) * gh, 0);
-    m_maskTmp.resize(size_t(std::max(gw, gh)));
+    m_maskTmp.resize(size_t(gw) * gh);
+    m_columnSums.resize(size_t(gw));
     // Silhouette triangles, non-zero coverage, in mask cells.
     const auto toMaskX = [&](float x) { return (x - gx0) / factor; };
     const auto toMaskY = [&](float y) { return (y - gy0) / factor; };
@@ -448,45 +601,68 @@ void BookRenderer::drawCastShadow(QImage& target, double lift)
     const double sigmaMask = sigmaPx / factor;
     const int radius = std::max(0, int(std::lround((std::sqrt(4.0 * sigmaMask * sigmaMask + 1.0) - 1.0) / 2.0)));
     for (int r = 0; r < gh; ++r)
-        boxBlur(m_mask.data() + size_t(r) * gw, gw, 1, radius, m_maskTmp.data());
-    for (int c = 0; c < gw; ++c)
-        boxBlur(m_mask.data() + c, gh, gw, radius, m_maskTmp.data());
+        boxBlurRow(m_mask.data() + size_t(r) * gw, gw, radius, m_maskTmp.data());
+    boxBlurColumns(m_mask.data(), gw, gh, radius, m_maskTmp.data(), m_columnSums.data());
     const double opacity = bookFlipUmbra() * fade;
     const uint32_t strength = uint32_t(std::lround(opacity * 256.0));
-    m_maskRow.resize(size_t(gw));
-    for (int y = ya; y < yb; ++y) {
-        const float my = (y + 0.5f - gy0) / factor - 0.5f;
-        const int m0 = std::clamp(int(std::floor(my)), 0, gh - 1), m1 = std::min(m0 + 1, gh - 1);
-        const float wy = std::clamp(my - m0, 0.0f, 1.0f);
-        const uint8_t* r0 = m_mask.data() + size_t(m0) * gw;
-        const uint8_t* r1 = m_mask.data() + size_t(m1) * gw;
-        bool any = false;
-        for (int c = 0; c < gw; ++c) {
-            m_maskRow[c] = r0[c] + (r1[c] - r0[c]) * wy;
-            any |= m_maskRow[c] > 0;
-        }
+    // Each mask row widened once to the shadow's pixel columns (8.8 fixed point),
+    // so a target row is a straight blend of two widened rows.
+    const int span = xb - xa;
+    m_columnCell.resize(size_t(span));
+    m_columnWeight.resize(size_t(span));
+    for (int x = xa; x < xb; ++x) {
+        const double mx = (x + 0.5 - gx0) / factor - 0.5;
+        const int c = std::clamp(fastFloor(mx), 0, std::max(0, gw - 2));
+        m_columnCell[x - xa] = c;
+        m_columnWeight[x - xa] = uint16_t(std::clamp(int(std::lround((mx - c) * 256.0)), 0, 256));
+    }
+    m_wideMask.resize(size_t(gh) * span);
+    m_wideRowAny.assign(size_t(gh), 0);
+    for (int r = 0; r < gh; ++r) {
+        const uint8_t* cells = m_mask.data() + size_t(r) * gw;
+        uint16_t* wide = m_wideMask.data() + size_t(r) * span;
+        uint32_t any = 0;
+        for (int c = 0; c < gw; ++c)
+            any |= cells[c];
+        m_wideRowAny[r] = any != 0;
         if (!any)
             continue;
-        auto* row = reinterpret_cast<uint32_t*>(target.scanLine(y));
-        // Per mask cell: the darkening at its left pixel and its step per pixel (8.8),
-        // so each pixel costs one add and one scale.
-        for (int c = 0; c + 1 < gw; ++c) {
-            const float m0 = m_maskRow[c], m1 = m_maskRow[c + 1];
-            if (m0 <= 0 && m1 <= 0)
-                continue;
-            const int pa = std::max(xa, gx0 + c * factor + factor / 2);
-            const int pb = std::min(xb, gx0 + (c + 1) * factor + factor / 2);
-            if (pa >= pb)
-                continue;
-            const float per = (m1 - m0) / factor;
-            const float start = m0 + per * (pa + 0.5f - (gx0 + c * factor + factor * 0.5f));
-            int32_t level = int32_t(start * strength);
-            const int32_t step = int32_t(per * strength);
-            for (int x = pa; x < pb; ++x, level += step) {
-                const uint32_t darken = uint32_t(std::clamp(level >> 8, 0, 256));
-                row[x] = scalePixel(row[x], 256 - darken);
-            }
+        for (int i = 0; i < span; ++i) {
+            const int c = m_columnCell[i];
+            const uint32_t w = m_columnWeight[i];
+            const uint32_t right = c + 1 < gw ? cells[c + 1] : cells[c];
+            wide[i] = uint16_t(cells[c] * (256 - w) + right * w);
         }
+    }
+    m_darken.resize(size_t(target.width()) + 8);
+    m_shadow = { true, xa, xb, gx0, gy0, gw, gh, factor, strength };
+}
+
+void BookRenderer::shadeRows(QImage& target, int rowFrom, int rowTo)
+{
+    if (!m_shadow.on)
+        return;
+    const ShadowPlan& plan = m_shadow;
+    const int span = plan.xb - plan.xa;
+    uint16_t* darken = m_darken.data() + plan.xa;
+    const uint32_t strength = plan.strength;
+    for (int y = std::max(rowFrom, 0); y < std::min(rowTo, target.height()); ++y) {
+        const double my = (y + 0.5 - plan.gy0) / plan.factor - 0.5;
+        const int m0 = std::clamp(fastFloor(my), 0, plan.gh - 1), m1 = std::min(m0 + 1, plan.gh - 1);
+        if (!m_wideRowAny[m0] && !m_wideRowAny[m1])
+            continue;
+        const uint32_t wy = uint32_t(std::clamp(int(std::lround((my - m0) * 256.0)), 0, 256));
+        const uint16_t* r0 = m_wideMask.data() + size_t(m0) * span;
+        const uint16_t* r1 = m_wideMask.data() + size_t(m1) * span;
+        // A row of zeros was never widened: it reads as zeros.
+        const uint16_t* top = m_wideRowAny[m0] ? r0 : nullptr;
+        const uint16_t* bottom = m_wideRowAny[m1] ? r1 : nullptr;
+        for (int i = 0; i < span; ++i) {
+            const uint32_t a = top ? top[i] : 0, b = bottom ? bottom[i] : 0;
+            const uint32_t level = (a * (256 - wy) + b * wy) >> 8; // mask × 256
+            darken[i] = uint16_t((level * strength) >> 16);
+        }
+        darkenRow(reinterpret_cast<uint32_t*>(target.scanLine(y)), m_darken.data(), plan.xa, plan.xb);
     }
 }
 
@@ -503,6 +679,9 @@ void BookRenderer::drawLeaf(QImage& target)
     const uint32_t* strips = m_strips.data();
     const size_t stripSize = m_stripSize;
     const std::vector<int32_t>& order = mesh.order();
+    // One detach check for the frame instead of one per span.
+    uchar* const targetBits = target.bits();
+    const qsizetype targetStride = target.bytesPerLine();
     for (int32_t t : order) {
         const int i0 = mesh.triIdx[3 * t], i1 = mesh.triIdx[3 * t + 1], i2 = mesh.triIdx[3 * t + 2];
         const double area = (mesh.screenX[i1] - mesh.screenX[i0]) * (mesh.screenY[i2] - mesh.screenY[i0])
@@ -550,7 +729,16 @@ void BookRenderer::drawLeaf(QImage& target)
         const double t00 = (T[0] - dTx * X[0] - dTy * Y[0]) * 65536.0, dt = dTx * 65536.0, dty = dTy * 65536.0;
         const double l00 = (L[0] - dLx * X[0] - dLy * Y[0]) * 256.0, dl = dLx * 256.0, dly = dLy * 256.0;
         const double g00 = (G[0] - dGx * X[0] - dGy * Y[0]) * 256.0, dg = dGx * 256.0, dgy = dGy * 256.0;
-        for (int y = ra; y < rb; ++y) {
+        // The same in fixed point with 16 more fractional bits, stepped down the
+        // rows, so a row start costs an integer multiply-add per attribute.
+        const auto fixed = [](double v) { return int64_t(std::llround(v * 65536.0)); };
+        const int64_t dsF = fixed(ds), dtF = fixed(dt), dlF = fixed(dl), dgF = fixed(dg);
+        const int64_t dsyF = fixed(dsy), dtyF = fixed(dty), dlyF = fixed(dly), dgyF = fixed(dgy);
+        int64_t sRow = fixed(s00 + 0.5 * ds + (ra + 0.5) * dsy + 0.5);
+        int64_t tRow = fixed(t00 + 0.5 * dt + (ra + 0.5) * dty + 0.5);
+        int64_t lRow = fixed(l00 + 0.5 * dl + (ra + 0.5) * dly + 0.5);
+        int64_t gRow = fixed(g00 + 0.5 * dg + (ra + 0.5) * dgy + 0.5);
+        for (int y = ra; y < rb; ++y, sRow += dsyF, tRow += dtyF, lRow += dlyF, gRow += dgyF) {
             const double yc = y + 0.5;
             const double xl0 = X[o[0]] + (yc - Y[o[0]]) * kLong;
             const double xr0 = yc < Y[o[1]] ? X[o[0]] + (yc - Y[o[0]]) * kTop : X[o[1]] + (yc - Y[o[1]]) * kBottom;
@@ -558,12 +746,11 @@ void BookRenderer::drawLeaf(QImage& target)
             const int xb = std::min(width, firstCentreAtOrAfter(std::max(xl0, xr0)));
             if (xa >= xb)
                 continue;
-            const double px = xa + 0.5;
-            int32_t s = int32_t(std::floor(s00 + ds * px + dsy * yc + 0.5));
-            int32_t tt = int32_t(std::floor(t00 + dt * px + dty * yc + 0.5));
-            int32_t l = int32_t(l00 + dl * px + dly * yc + 0.5);
-            int32_t g = int32_t(g00 + dg * px + dgy * yc + 0.5);
-            auto* row = reinterpret_cast<uint32_t*>(target.scanLine(y));
+            int32_t s = int32_t((sRow + dsF * xa) >> 16);
+            int32_t tt = int32_t((tRow + dtF * xa) >> 16);
+            int32_t l = int32_t((lRow + dlF * xa) >> 16);
+            int32_t g = int32_t((gRow + dgF * xa) >> 16);
+            auto* row = reinterpret_cast<uint32_t*>(targetBits + y * targetStride);
             const int32_t sLast = s + stepS * (xb - 1 - xa), tLast = tt + stepT * (xb - 1 - xa);
             const int32_t sMax = (maxX - 1) << 16, tMax = (maxY - 1) << 16;
             const bool inside = std::min(s, sLast) >= 0 && std::max(s, sLast) <= sMax && std::min(tt, tLast) >= 0
@@ -571,31 +758,61 @@ void BookRenderer::drawLeaf(QImage& target)
             if (inside && m_atlasOpaque) {
                 // Every fetch lands inside and every texel is opaque: the common case.
 #if defined(__SSE2__)
-                const __m128i zero = _mm_setzero_si128();
-                const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
-                for (int x = xa; x < xb; ++x, s += stepS, tt += stepT, l += stepL, g += stepG) {
-                    const int tx = s >> 16;
-                    const uint32_t* p = strips + size_t(tx >> kStripShift) * stripSize
-                        + size_t(tt >> 16) * kStripPitch + (tx & (kStripWidth - 1));
-                    // Seven-bit weights keep (difference × weight) inside 16-bit lanes.
-                    const int wx = (s >> 9) & 0x7F, wy = (tt >> 9) & 0x7F;
-                    // Texels a, b above and c, d below, as 16-bit lanes: [a | b] and [c | d].
-                    const __m128i ab = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-                    const __m128i cd = _mm_unpacklo_epi8(
-                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + kStripPitch)), zero);
-                    // Down: ab + (cd - ab)·wy / 128, then across the same way.
-                    const __m128i v = _mm_add_epi16(ab,
-                        _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(cd, ab), _mm_set1_epi16(short(wy))), 7));
-                    const __m128i right = _mm_unpackhi_epi64(v, v);
-                    const __m128i h = _mm_add_epi16(v,
-                        _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(right, v), _mm_set1_epi16(short(wx))), 7));
-                    const int shadeK = std::clamp(l >> 8, 0, 255);
-                    const int sheenGrey = std::clamp(g >> 8, 0, 255);
-                    const __m128i lit = _mm_add_epi16(
-                        _mm_srli_epi16(_mm_mullo_epi16(h, _mm_set1_epi16(short(shadeK + (shadeK >> 7)))), 8),
-                        _mm_set1_epi16(short(sheenGrey)));
-                    row[x] = uint32_t(_mm_cvtsi128_si32(_mm_or_si128(_mm_packus_epi16(lit, lit), opaque)));
+                const int32_t lLast = l + stepL * (xb - 1 - xa), gLast = g + stepG * (xb - 1 - xa);
+                const bool shadeInRange = std::min(l, lLast) >= 0 && (std::max(l, lLast) >> 8) <= 255
+                    && std::min(g, gLast) >= 0 && (std::max(g, gLast) >> 8) <= 255;
+                // Shade and sheen are linear along the span: when both ends are in
+                // range every pixel is, and the loop needs no clamps.
+                int xaFrom = xa;
+                const auto fill = [&](auto clampTag) {
+                    constexpr bool clamp = decltype(clampTag)::value;
+                    const __m128i zero = _mm_setzero_si128();
+                    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+                    for (int x = xaFrom; x < xb; ++x, s += stepS, tt += stepT, l += stepL, g += stepG) {
+                        const int tx = s >> 16;
+                        const uint32_t* p = strips + size_t(tx >> kStripShift) * stripSize
+                            + size_t(tt >> 16) * kStripPitch + (tx & (kStripWidth - 1));
+                        // Seven-bit weights keep (difference × weight) inside 16-bit lanes.
+                        const uint32_t wx = (uint32_t(s) >> 9) & 0x7F, wy = (uint32_t(tt) >> 9) & 0x7F;
+                        const __m128i weights = _mm_cvtsi32_si128(int(wy | (wx << 16)));
+                        const __m128i wyv = _mm_shuffle_epi32(_mm_shufflelo_epi16(weights, 0x00), 0x00);
+                        // Only the low four lanes (one pixel) matter from here on.
+                        const __m128i wxv = _mm_shufflelo_epi16(weights, 0x55);
+                        // Texels a, b above and c, d below, as 16-bit lanes: [a | b] and [c | d].
+                        const __m128i ab = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+                        const __m128i cd = _mm_unpacklo_epi8(
+                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + kStripPitch)), zero);
+                        // Down: ab + (cd - ab)·wy / 128, then across the same way.
+                        const __m128i v = _mm_add_epi16(ab, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(cd, ab), wyv), 7));
+                        const __m128i right = _mm_unpackhi_epi64(v, v);
+                        const __m128i h = _mm_add_epi16(v, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(right, v), wxv), 7));
+                        int shadeK = l >> 8, sheenGrey = g >> 8;
+                        if constexpr (clamp) {
+                            shadeK = std::clamp(shadeK, 0, 255);
+                            sheenGrey = std::clamp(sheenGrey, 0, 255);
+                        }
+                        const __m128i light = _mm_cvtsi32_si128(int(uint32_t(shadeK + (shadeK >> 7)) | (uint32_t(sheenGrey) << 16)));
+                        const __m128i lit = _mm_add_epi16(
+                            _mm_srli_epi16(_mm_mullo_epi16(h, _mm_shufflelo_epi16(light, 0x00)), 8),
+                            _mm_shufflelo_epi16(light, 0x55));
+                        row[x] = uint32_t(_mm_cvtsi128_si32(_mm_or_si128(_mm_packus_epi16(lit, lit), opaque)));
+                    }
+                };
+#if defined(LEAFCURL_AVX2_SPAN)
+                if (shadeInRange && haveAvx2()) {
+                    const int done = leafSpanAvx2(
+                        row, xa, xb, s, tt, l, g, stepS, stepT, stepL, stepG, strips, stripSize);
+                    if (done == xb - xa)
+                        continue;
+                    // The odd last pixel goes through the loop below.
+                    s += stepS * done, tt += stepT * done, l += stepL * done, g += stepG * done;
+                    xaFrom = xa + done;
                 }
+#endif
+                if (shadeInRange)
+                    fill(std::false_type {});
+                else
+                    fill(std::true_type {});
                 continue;
 #endif
                 for (int x = xa; x < xb; ++x, s += stepS, tt += stepT, l += stepL, g += stepG) {

@@ -18,7 +18,8 @@ struct BookPixelMap {
     double sx = 1, tx = 0, sy = 1, ty = 0;
 };
 
-// Where a frame's time went, in milliseconds.
+// Where a frame's time went, in milliseconds. `shadow` is the making of the
+// blurred silhouette; darkening the page with it is part of `base`.
 struct BookFrameStages {
     double geometry = 0, base = 0, shadow = 0, shading = 0, leaf = 0, edge = 0;
 };
@@ -44,7 +45,10 @@ private:
     void blitCell(QImage& target, int cell, const PixelRect& half, int rowFrom, int rowTo, int colFrom = 0,
         int colTo = 1 << 30);
     void drawBase(QImage& target, bool wake);
-    void drawCastShadow(QImage& target, double lift);
+    // The shadow's blurred silhouette is made first; its rows are then darkened
+    // right after the base has drawn them, while they are still in the cache.
+    void prepareCastShadow(const QImage& target, double lift);
+    void shadeRows(QImage& target, int rowFrom, int rowTo);
     void drawLeaf(QImage& target);
     void drawEdge(QImage& target);
     void drawBindingShade(QImage& target);
@@ -64,7 +68,18 @@ private:
     std::vector<Span> m_spans;
     std::vector<std::pair<float, int>> m_crossings;
     std::vector<uint8_t> m_mask, m_maskTmp;
-    std::vector<float> m_maskRow;
+    struct ShadowPlan {
+        bool on = false;
+        int xa = 0, xb = 0, gx0 = 0, gy0 = 0, gw = 0, gh = 0, factor = 1;
+        uint32_t strength = 0;
+    };
+    ShadowPlan m_shadow;
+    std::vector<uint32_t> m_columnSums;
+    std::vector<int> m_columnCell;
+    std::vector<uint16_t> m_columnWeight;
+    std::vector<uint16_t> m_wideMask;
+    std::vector<uint8_t> m_wideRowAny;
+    std::vector<uint16_t> m_darken;
     std::vector<uint16_t> m_bindingRow;
 };
 

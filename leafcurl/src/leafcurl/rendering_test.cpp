@@ -87,5 +87,79 @@ TEST_F(RenderFixture, TinyViewOrEndedCurlPaintsNothingAndDropsTheAtlas)
     EXPECT_EQ(QColor(frame(240, 340).pixel(100, 170)), QColor(Qt::black));
 }
 
+
+// Pages that are opaque everywhere take the quick paths (straight copies, the
+// vectorised leaf); one pixel of the pages a shade short of opaque sends every
+// fetch through the general blending path. Both must paint the same picture.
+TEST_F(RenderFixture, QuickPathsPaintWhatTheGeneralPathPaints)
+{
+    const auto printed = [](QColor paper, QColor ink) {
+        QImage image(480, 680, QImage::Format_ARGB32_Premultiplied);
+        image.fill(paper);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(ink, 3));
+        for (int line = 0; line < 30; ++line)
+            painter.drawLine(QPointF(20 + line * 7, 20 + line * 21), QPointF(460 - line * 5, 40 + line * 21));
+        painter.drawEllipse(QRectF(60, 200, 360, 260));
+        return image;
+    };
+    const QImage current = printed(QColor(0xfb, 0xf3, 0xdf), QColor(0x40, 0x20, 0x10));
+    const QImage next = printed(QColor(0xe0, 0xf0, 0xff), QColor(0x10, 0x30, 0x60));
+    const auto nearlyOpaque = [](QImage image) {
+        QColor corner = image.pixelColor(0, 0);
+        corner.setAlpha(254);
+        image.setPixelColor(0, 0, corner);
+        return image;
+    };
+    const QImage currentBlend = nearlyOpaque(current), nextBlend = nearlyOpaque(next);
+    struct Case {
+        Qt::LayoutDirection direction;
+        BookCurlLayout layout;
+        bool forward;
+        double progress;
+        QSize view;
+        double ratio;
+    };
+    const Case cases[] = {
+        { Qt::LeftToRight, BookCurlLayout::spread, true, 0.3, QSize(480, 680), 1.0 },
+        { Qt::RightToLeft, BookCurlLayout::spread, true, 0.55, QSize(480, 680), 1.0 },
+        { Qt::LeftToRight, BookCurlLayout::spread, false, 0.7, QSize(400, 560), 1.5 },
+        { Qt::RightToLeft, BookCurlLayout::single, true, 0.45, QSize(240, 340), 2.0 },
+    };
+    for (const Case& c : cases) {
+        const auto render = [&](const QImage& shownPages, const QImage& landingPages) {
+            BookCurl turn(BookFlipEffects {}.copyWith(), clock);
+            BookCurlLayer view([] { });
+            view.setCurl(&turn);
+            const QRectF book = c.layout == BookCurlLayout::single ? QRectF(240, 0, 240, 680) : QRectF(0, 0, 480, 680);
+            turn.begin(c.forward, shownPages, c.layout, book, c.direction, 0.4, &landingPages);
+            turn.drag(c.progress);
+            QImage target(QSize(int(c.view.width() * c.ratio), int(c.view.height() * c.ratio)),
+                QImage::Format_ARGB32_Premultiplied);
+            target.fill(Qt::black);
+            view.paint(target, c.view.width(), c.view.height(), c.ratio);
+            return target;
+        };
+        const QImage quick = render(current, next), general = render(currentBlend, nextBlend);
+        int worst = 0;
+        QPoint worstAt;
+        long changed = 0;
+        for (int y = 0; y < quick.height(); ++y) {
+            for (int x = 0; x < quick.width(); ++x) {
+                const QRgb a = quick.pixel(x, y), b = general.pixel(x, y);
+                const int d = std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                    std::abs(qBlue(a) - qBlue(b)) });
+                if (d > worst)
+                    worst = d, worstAt = QPoint(x, y);
+                changed += a != qRgb(0, 0, 0) ? 1 : 0;
+            }
+        }
+        EXPECT_LE(worst, 3) << "progress " << c.progress << " at " << worstAt.x() << ", " << worstAt.y();
+        // The frame really drew the book.
+        EXPECT_GT(changed, quick.width() * quick.height() / 2);
+    }
+}
+
 } // namespace
 } // namespace leafcurl

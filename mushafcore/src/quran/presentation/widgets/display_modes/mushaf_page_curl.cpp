@@ -29,7 +29,8 @@ QPointer<MushafPageCurl> s_liveCurl;
 
 constexpr double kDragSlop = 8.0;
 
-// Shows the engine's frame over the book while the leaf moves.
+// Shows the engine's frame while the leaf moves. `book` is where the book lies
+// in the overlay, which may be larger than the book so a lifted leaf can leave it.
 class CurlOverlay final : public QWidget {
 public:
     CurlOverlay(QWidget* parent) : QWidget(parent)
@@ -38,6 +39,7 @@ public:
         setObjectName(QStringLiteral("mushaf_page_curl_overlay"));
     }
     leafcurl::BookCurlLayer* layer = nullptr;
+    QRectF book;
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -49,7 +51,7 @@ protected:
         if (m_frame.size() != pixels)
             m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         m_frame.fill(Qt::transparent);
-        layer->paint(m_frame, width(), height(), dpr);
+        layer->paintAt(m_frame, book, dpr);
         m_frame.setDevicePixelRatio(dpr);
         QPainter painter(this);
         painter.drawImage(QPointF(0, 0), m_frame);
@@ -88,6 +90,8 @@ MushafPageCurl::~MushafPageCurl()
     if (s_liveCurl == this)
         s_liveCurl = nullptr;
     finishCommand();
+    // A spread's overlay lives on the window, not under this view.
+    delete m_overlay.data();
     if (m_layer)
         m_layer->setCurl(nullptr);
     if (m_curl)
@@ -406,10 +410,22 @@ void MushafPageCurl::rebuild()
                     m_overlay->update();
             });
         m_layer->setCurl(m_curl.get());
-        auto* overlay = new CurlOverlay(this);
+        // The spread's leaf stands up out of the book as it turns: its overlay
+        // covers the whole window so the leaf is not cut at the book's top and
+        // bottom. A single page stays within its sheet.
+        const bool spread = m_params.pagesPerView == 2;
+        QWidget* host = spread ? window() : this;
+        auto* overlay = new CurlOverlay(host);
         overlay->layer = m_layer.get();
         m_overlay = overlay;
-        m_overlay->setGeometry(m_bookRect.toAlignedRect());
+        if (spread) {
+            overlay->setGeometry(host->rect());
+            overlay->book = host == this ? m_bookRect : m_bookRect.translated(mapTo(host, QPoint(0, 0)));
+        } else {
+            const QRect aligned = m_bookRect.toAlignedRect();
+            overlay->setGeometry(aligned);
+            overlay->book = QRectF(QPointF(0, 0), QSizeF(aligned.size()));
+        }
         m_overlay->show();
         m_overlay->raise();
     } else if (!showCurl && m_overlay) {

@@ -83,7 +83,7 @@ private:
     Params m_params;
     QPointer<PatchedPreloadPageView> m_child;
     QWidget* m_target = nullptr; // the landing pages, laid out beneath the live view
-    QWidget* m_overlay = nullptr;
+    QPointer<QWidget> m_overlay;
     Phase m_phase = Phase::idle;
     bool m_dragging = false;
     QPointer<CurlCommand> m_command;

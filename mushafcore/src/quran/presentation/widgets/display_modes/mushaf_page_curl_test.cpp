@@ -174,13 +174,20 @@ TEST_F(PageCurlTest, TheLeafIsDrawnOverTheBookWhileItIsHeld)
                 send(QEvent::MouseMove, from + QPointF(book.width() * percent / 100.0, 0), Qt::LeftButton,
                     1000 + 20 * percent);
                 ASSERT_EQ(spread->phase(), MushafPageCurl::Phase::turning);
-                auto* overlay = spread->findChild<QWidget*>(QStringLiteral("mushaf_page_curl_overlay"));
+                // The spread's overlay covers the window, so the standing leaf is not cut at the book's edges.
+                auto* overlay = m_view->findChild<QWidget*>(QStringLiteral("mushaf_page_curl_overlay"));
                 ASSERT_NE(overlay, nullptr);
-                EXPECT_EQ(overlay->geometry(), book.toAlignedRect());
+                EXPECT_EQ(overlay->geometry(), m_view->rect());
                 const QImage frame = m_view->grab().toImage();
-                // The leaf changes the book; the desk around it stays as it was.
+                // The leaf changes the book; the desk's corner stays as it was.
                 EXPECT_NE(frame.copy(book.toAlignedRect()), resting.copy(book.toAlignedRect()));
                 EXPECT_EQ(frame.pixel(2, 2), resting.pixel(2, 2));
+                if (percent == 50) {
+                    // Half way the leaf stands near the spine and, nearer the eye, reaches above the book.
+                    ASSERT_GT(book.top(), 4);
+                    const QRect above(int(book.center().x()) - 200, 0, 400, int(book.top()) - 1);
+                    EXPECT_NE(frame.copy(above), resting.copy(above));
+                }
                 if (!shots.isEmpty())
                     frame.save(QDir(QString::fromLocal8Bit(shots))
                                    .filePath(QStringLiteral("page_curl_spread_%1_%2_%3.png")
@@ -190,7 +197,8 @@ TEST_F(PageCurlTest, TheLeafIsDrawnOverTheBookWhileItIsHeld)
             // Let go half way without speed: the leaf falls back or goes over; either way the view rests.
             send(QEvent::MouseButtonRelease, from + QPointF(book.width() * 0.5, 0), Qt::NoButton, 5000);
             ASSERT_TRUE(untilIdle(spread));
-            EXPECT_EQ(spread->findChild<QWidget*>(QStringLiteral("mushaf_page_curl_overlay")), nullptr);
+            settle();
+            EXPECT_EQ(m_view->findChild<QWidget*>(QStringLiteral("mushaf_page_curl_overlay")), nullptr);
         }
     }
 }
