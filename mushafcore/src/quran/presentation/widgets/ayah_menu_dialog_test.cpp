@@ -278,8 +278,8 @@ TEST_F(AyahMenuTest, BookmarkColoursPlaceAskBeforeReplacingAndRemoveTheAyahsOwnC
     ASSERT_EQ(topDialog<QDialog>(QStringLiteral("askReplaceBookmark")), nullptr);
     auto* label = topDialog<QDialog>(QStringLiteral("bookmarkLabelDialog"));
     ASSERT_NE(label, nullptr);
-    label->findChild<QLineEdit*>(QStringLiteral("bookmarkLabel"))->setText(QStringLiteral("  حفظ   اليوم "));
-    label->findChild<QPushButton*>(QStringLiteral("dialogButton_1"))->click();
+    label->findChild<QLineEdit*>(QStringLiteral("bookmarkLabelField"))->setText(QStringLiteral("  حفظ   اليوم "));
+    label->findChild<QPushButton*>(QStringLiteral("bookmarkLabelSave"))->click();
     settle();
     ASSERT_TRUE(m_bookmarks->bookmarkOnAyah(uq(2, 10)));
     EXPECT_EQ(m_bookmarks->bookmarkOnAyah(uq(2, 10))->color, 0xAAFFD354u);
@@ -293,8 +293,8 @@ TEST_F(AyahMenuTest, BookmarkColoursPlaceAskBeforeReplacingAndRemoveTheAyahsOwnC
     settle();
     auto* ask = topDialog<QDialog>(QStringLiteral("askReplaceBookmark"));
     ASSERT_NE(ask, nullptr);
-    EXPECT_TRUE(ask->findChild<QLabel*>(QStringLiteral("dialogBody"))->text().contains(QStringLiteral("حفظ اليوم")));
-    ask->findChild<QPushButton*>(QStringLiteral("dialogButton_1"))->click();
+    EXPECT_TRUE(ask->findChild<QLabel*>(QStringLiteral("bookmarkNaming"))->text().contains(QStringLiteral("حفظ اليوم")));
+    ask->findChild<QPushButton*>(QStringLiteral("bookmarkReplaceYes"))->click();
     settle();
     if (auto* second = topDialog<QDialog>(QStringLiteral("bookmarkLabelDialog")))
         second->reject();

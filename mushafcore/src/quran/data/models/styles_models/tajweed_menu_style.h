@@ -8,6 +8,8 @@
 
 namespace mushafcore {
 
+template <class Style> class StyleHolder;
+
 struct TajweedMenuStyle {
     qreal width = 350;
     qreal height = 350;
@@ -33,5 +35,8 @@ struct TajweedMenuStyle {
     // `primary`: the application theme's primary colour.
     static TajweedMenuStyle defaults(bool isDark, const QString& languageCode, const QColor& primary);
 };
+
+// Placed above the reader (core/widgets/style_holder.h); the legend takes the nearest.
+using TajweedMenuTheme = StyleHolder<TajweedMenuStyle>;
 
 } // namespace mushafcore
