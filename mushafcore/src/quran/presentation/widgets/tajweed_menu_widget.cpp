@@ -181,7 +181,6 @@ void TajweedMenuWidget::rebuild()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto* list = new QWidget(scroll);
-    list->setAutoFillBackground(false);
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(style.listPadding.toMargins());
     rows->setSpacing(0);
@@ -196,6 +195,8 @@ void TajweedMenuWidget::rebuild()
     }
     rows->addStretch(1);
     scroll->setWidget(list);
+    // setWidget turns the fill on; the legend's own background shows through.
+    list->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
     update();
 }

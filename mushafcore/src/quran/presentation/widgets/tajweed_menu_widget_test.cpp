@@ -127,6 +127,12 @@ TEST_F(TajweedMenuTest, StillsInBothLanguagesLightAndDark)
             const QImage still = legend.grab().toImage();
             // The background follows the look.
             EXPECT_EQ(still.pixelColor(2, 175).lightness() > 128, !dark) << lang.toStdString();
+            // So does the list, where a row's tint has faded out at its end.
+            QWidget* row = legend.findChild<QWidget*>(QStringLiteral("tajweedRule_1"));
+            ASSERT_NE(row, nullptr);
+            const int endX = legend.layoutDirection() == Qt::RightToLeft ? 12 : row->width() - 12;
+            const QPoint end = row->mapTo(&legend, QPoint(endX, row->height() / 2));
+            EXPECT_EQ(still.pixelColor(end).lightness() > 128, !dark) << lang.toStdString();
             if (!dir.isEmpty())
                 still.save(QDir(dir).filePath(QStringLiteral("tajweed_legend_%1_%2.png").arg(lang, dark ? "dark" : "light")));
         }

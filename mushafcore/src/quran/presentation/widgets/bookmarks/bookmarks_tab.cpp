@@ -153,7 +153,7 @@ private:
     QString m_full;
 };
 
-ElidedLabel* elided(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
+ElidedLabel* elided(const QString& text, const QFont& font, const QColor& colour, bool rtl, QWidget* parent)
 {
     auto* label = new ElidedLabel(parent);
     label->setFont(font);
@@ -161,6 +161,9 @@ ElidedLabel* elided(const QString& text, const QFont& font, const QColor& colour
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // At the start edge of the tab whatever the script of the text (a Latin label in Arabic).
+    label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+                        | (rtl ? Qt::AlignRight : Qt::AlignLeft));
     label->setFullText(text);
     return label;
 }
@@ -195,11 +198,12 @@ BookmarksTab::BookmarksTab(const QString& languageCode, bool isDark, QWidget* pa
     scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll);
     m_content = new QWidget(scroll);
-    m_content->setAutoFillBackground(false);
     m_column = new QVBoxLayout(m_content);
     m_column->setContentsMargins(12, 12, 12, 12);
     m_column->setSpacing(10);
     scroll->setWidget(m_content);
+    // setWidget turns the fill on; the sheet's background shows through.
+    m_content->setAutoFillBackground(false);
 
     connect(m_bookmarks, &BookmarksCtrl::changed, this, &BookmarksTab::scheduleRebuild);
     rebuild();
@@ -336,12 +340,12 @@ QWidget* BookmarksTab::card(quint32 colour, const BookmarkModel& bookmark, QWidg
     auto* texts = new QVBoxLayout();
     texts->setSpacing(1);
     if (bookmark.label) {
-        ElidedLabel* label = elided(*bookmark.label, readerUiFont(m_lang, 15, QFont::Bold), m_style.textColor, inner);
+        ElidedLabel* label = elided(*bookmark.label, readerUiFont(m_lang, 15, QFont::Bold), m_style.textColor, qlIsRtl(m_lang), inner);
         label->setObjectName(QStringLiteral("bookmarkLabel"));
         texts->addWidget(label);
     }
     ElidedLabel* name = elided(bookmark.name, quranFont(bookmark.label ? 14 : 18),
-                               bookmark.label ? m_style.secondaryColor : m_style.textColor, inner);
+                               bookmark.label ? m_style.secondaryColor : m_style.textColor, qlIsRtl(m_lang), inner);
     name->setObjectName(QStringLiteral("bookmarkSurah"));
     texts->addWidget(name);
     QString detail = qlPick(m_lang, QStringLiteral("آية"), QStringLiteral("Ayah")) + QLatin1Char(' ')
@@ -349,7 +353,7 @@ QWidget* BookmarksTab::card(quint32 colour, const BookmarkModel& bookmark, QWidg
     if (bookmark.page > 0)
         detail += QStringLiteral(" · ") + qlPick(m_lang, QStringLiteral("صفحة"), QStringLiteral("Page"))
                   + QLatin1Char(' ') + convertNumbersAccordingToLang(QString::number(m_pageOf(bookmark)), m_lang);
-    ElidedLabel* detailLine = elided(detail, readerUiFont(m_lang, 12), m_style.secondaryColor, inner);
+    ElidedLabel* detailLine = elided(detail, readerUiFont(m_lang, 12), m_style.secondaryColor, qlIsRtl(m_lang), inner);
     detailLine->setObjectName(QStringLiteral("bookmarkDetail"));
     texts->addWidget(detailLine);
     row->addLayout(texts, 1);

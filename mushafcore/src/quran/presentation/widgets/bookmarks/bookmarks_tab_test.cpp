@@ -49,6 +49,7 @@ protected:
         m_tab = new BookmarksTab(lang, dark, m_window.get(), m_bookmarks.get());
         m_tab->setPageOf([this](const BookmarkModel& b) { return m_ctrl->pageOfBookmark(b); });
         m_tab->setGeometry(m_window->rect());
+        m_tab->show();
         m_window->show();
         settle();
         return m_tab;
@@ -211,6 +212,11 @@ TEST_F(BookmarksTabTest, StillsOfThreeGroupsInBothLanguagesLightAndDark)
             expandAll();
             EXPECT_EQ(m_tab->findChildren<QWidget*>(QStringLiteral("bookmarkCard")).size(), 4);
             const QImage still = m_window->grab().toImage();
+            // The yellow group's tint shows on the page colour.
+            QWidget* yellow = m_tab->findChild<QWidget*>(QStringLiteral("bookmarkGroup_aaffd354"));
+            ASSERT_NE(yellow, nullptr);
+            const QPoint inside = yellow->mapTo(m_window.get(), QPoint(6, yellow->height() / 2));
+            EXPECT_NE(still.pixelColor(inside), palette.color(QPalette::Window)) << lang.toStdString();
             // The text colour follows the look: light text on the dark page.
             const QColor title = m_tab->findChild<QLabel*>(QStringLiteral("bookmarkGroupTitle"))->palette().color(QPalette::WindowText);
             EXPECT_EQ(title.lightness() > 128, dark) << lang.toStdString();
