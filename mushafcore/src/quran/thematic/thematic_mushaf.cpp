@@ -407,6 +407,64 @@ void ThematicMushaf::onPagesChanged()
     bumpRevision();
 }
 
+ThematicState ThematicMushaf::rendererState() const
+{
+    // The renderer knows topics by their place in the fixed order.
+    const auto topicIndex = [](const QString& id) {
+        for (int i = 0; i < 7; ++i)
+            if (id == QLatin1String(ThematicMushafData::kTopicIds[i]))
+                return i;
+        return -1;
+    };
+    const auto toRenderer = [topicIndex](const ThematicMushafPassage& passage) {
+        ThematicPassage out;
+        out.surah = int(passage.surah);
+        out.firstAyah = int(passage.fromAyah);
+        out.lastAyah = int(passage.toAyah);
+        out.page = int(passage.page);
+        out.topic = topicIndex(passage.topic);
+        out.titleFlag = passage.lightShade;
+        out.title = passage.title;
+        return out;
+    };
+    QPointer<const ThematicMushaf> self(this);
+    ThematicState state;
+    state.active = isActive();
+    state.revision = m_revision;
+    state.passageFor = [self, toRenderer](int surah, int ayah, int page) -> std::optional<ThematicPassage> {
+        if (!self)
+            return std::nullopt;
+        const ThematicPassageRef passage = self->passageFor(surah, ayah, page);
+        return passage ? std::optional<ThematicPassage>(toRenderer(*passage)) : std::nullopt;
+    };
+    state.colorOf = [self](int topic) -> std::optional<QColor> {
+        if (!self || topic < 0 || topic >= 7)
+            return std::nullopt;
+        return self->colorOf(QLatin1String(ThematicMushafData::kTopicIds[topic]));
+    };
+    state.tint = [](const QColor& colour, bool dark, bool lightShade, bool flashing) {
+        return tint(colour, dark, lightShade, flashing);
+    };
+    state.isFlashing = [self](const ThematicPassage& passage) {
+        return self && self->m_flashOn && self->m_flashing && self->m_flashing->key() == passage.identity();
+    };
+    return state;
+}
+
+void ThematicMushaf::attach(QuranCtrl& ctrl)
+{
+    QPointer<ThematicMushaf> self(this);
+    ctrl.neighbours().thematicPagesChanged = [self] {
+        if (self)
+            self->onPagesChanged();
+    };
+    ctrl.neighbours().thematicStopFlash = [self] {
+        if (self)
+            self->stopFlash();
+    };
+    ctrl.neighbours().thematicState = [self] { return self ? self->rendererState() : ThematicState{}; };
+}
+
 void ThematicMushaf::bumpRevision()
 {
     ++m_revision;

@@ -6,6 +6,7 @@
 // is kept in the reader's box under "THEMATIC_MUSHAF".
 
 #include "quran/quran_models.h"
+#include "quran/render/page_reader_state.h"
 #include "quran/shared_task.h"
 #include "quran/thematic/thematic_mushaf_data.h"
 
@@ -67,6 +68,11 @@ public:
     void flash(const ThematicPassageRef& passage);
     void stopFlash();
     void onPagesChanged();
+
+    // What the page renderer asks while it draws: a view of this controller.
+    ThematicState rendererState() const;
+    // Lets the reader controller reach this one (print switches, closing, page drawing).
+    void attach(QuranCtrl& ctrl);
 
     // Reads, parses off the UI thread and indexes; at most one read at a time.
     QCoro::Task<bool> loadData();

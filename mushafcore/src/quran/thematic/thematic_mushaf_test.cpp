@@ -269,5 +269,36 @@ TEST_F(ThematicMushafTest, OpeningAPassageGoesToItsPageAndFlashesItFiveTicks)
     EXPECT_FALSE(ticks.wait(600)) << "the flash has ended";
 }
 
+TEST_F(ThematicMushafTest, ThePagesOfTheReaderSeeTheTintsOnceAttached)
+{
+    installGood();
+    m_thematic->attach(*m_ctrl);
+    PageReaderState before;
+    m_ctrl->fillPageReaderState(before);
+    EXPECT_FALSE(before.thematic.active);
+
+    ASSERT_TRUE(wait(m_thematic->setEnabled(true)));
+    PageReaderState state;
+    m_ctrl->fillPageReaderState(state);
+    EXPECT_TRUE(state.thematic.active);
+    EXPECT_EQ(state.thematic.revision, m_thematic->revision());
+    const std::optional<ThematicPassage> passage = state.thematic.passageFor(2, 9, 3);
+    ASSERT_TRUE(passage.has_value());
+    EXPECT_EQ(passage->identity(), 2'008'012);
+    EXPECT_EQ(passage->topic, 0) << "blue is the first topic";
+    EXPECT_EQ(state.thematic.colorOf(passage->topic), QColor(0xFF2F80D1));
+    EXPECT_EQ(state.thematic.colorOf(6), std::nullopt) << "red has no colour installed";
+    EXPECT_FALSE(state.thematic.isFlashing(*passage));
+    m_thematic->flash(m_thematic->passageAt(2, 9, 3));
+    EXPECT_TRUE(state.thematic.isFlashing(*passage));
+
+    // Closing the reader ends the flash; a print switch drops the page openings.
+    const int revision = m_thematic->revision();
+    m_ctrl->neighbours().thematicPagesChanged();
+    EXPECT_EQ(m_thematic->revision(), revision + 1);
+    m_ctrl->neighbours().thematicStopFlash();
+    EXPECT_FALSE(state.thematic.isFlashing(*passage));
+}
+
 } // namespace
 } // namespace mushafcore
