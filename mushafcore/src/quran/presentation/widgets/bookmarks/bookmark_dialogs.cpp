@@ -95,6 +95,16 @@ QWidget* labelledWindow(QWidget* body, const QString& lang, const QString& title
     return window;
 }
 
+// The body of a titled window, laid out in the language's direction.
+QVBoxLayout* windowColumn(QWidget* body, const QString& lang)
+{
+    body->setLayoutDirection(qlIsRtl(lang) ? Qt::RightToLeft : Qt::LeftToRight);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(20, 8, 20, 16);
+    column->setSpacing(10);
+    return column;
+}
+
 ZorvaDialogOptions dialogOptions(const QString& semanticLabel)
 {
     return ZorvaDialogOptions{QColor::fromRgba(0x00000000u), kDialogMaxWidth, std::nullopt, semanticLabel};
@@ -145,10 +155,7 @@ void showBookmarkLabelDialog(QWidget* context, BookmarksCtrl& bookmarks, const B
     QDialog* dialog = showZorvaDialog(
         [&](QDialog* dialog) -> QWidget* {
             auto* body = new QWidget();
-            body->setLayoutDirection(qlIsRtl(lang) ? Qt::RightToLeft : Qt::LeftToRight);
-            auto* column = new QVBoxLayout(body);
-            column->setContentsMargins(20, 8, 20, 16);
-            column->setSpacing(10);
+            QVBoxLayout* column = windowColumn(body, lang);
             column->addWidget(namingLine(bookmark, lang, false, isDark, body));
 
             auto* field = new QLineEdit(bookmark.label.value_or(QString()), body);
@@ -223,10 +230,7 @@ void askReplaceBookmark(QWidget* context, const BookmarkModel& existing, const Q
     QDialog* dialog = showZorvaDialog(
         [&](QDialog* dialog) -> QWidget* {
             auto* body = new QWidget();
-            body->setLayoutDirection(qlIsRtl(lang) ? Qt::RightToLeft : Qt::LeftToRight);
-            auto* column = new QVBoxLayout(body);
-            column->setContentsMargins(20, 8, 20, 16);
-            column->setSpacing(10);
+            QVBoxLayout* column = windowColumn(body, lang);
             QLabel* question = readerTextLabel(bookmarkReplaceQuestion(lang, colourName), readerUiFont(lang, 14),
                                            AppColors::getTextColor(isDark), body);
             question->setObjectName(QStringLiteral("bookmarkReplaceQuestion"));
