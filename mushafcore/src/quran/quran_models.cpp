@@ -1,7 +1,10 @@
 #include "quran/quran_models.h"
 
+#include "core/utils/grapheme_clusters.h"
 #include "quran/gzip_json_asset_service.h"
 #include "quran/mushaf_print_manager.h"
+
+#include <QRegularExpression>
 
 namespace mushafcore {
 
@@ -115,23 +118,50 @@ BookmarkModel BookmarkModel::fromJson(const QuranJson& object)
 {
     if (!object.is_object())
         throw FormatError(QStringLiteral("bookmark is not an object"));
+    const auto whole = [&object](const char* key) -> qint64 {
+        const QuranJson& value = member<QuranJson>(object, key);
+        if (!value.is_number_integer())
+            throw FormatError(QStringLiteral("\"%1\" is not an integer").arg(QLatin1String(key)));
+        return value.get<qint64>();
+    };
+    const auto absent = [&object](const char* key) { return !object.contains(key) || object.at(key).is_null(); };
     BookmarkModel bookmark;
-    bookmark.id = requiredInt(object, "id");
-    const QuranJson& color = member<QuranJson>(object, "color");
-    if (!color.is_number_integer())
-        throw FormatError(QStringLiteral("\"color\" is not an integer"));
-    bookmark.color = static_cast<quint32>(color.get<qint64>());
-    bookmark.name = object.contains("name") ? requiredString(object, "name") : QStringLiteral("Unnamed Bookmark");
-    if (object.contains("label") && !object.at("label").is_null()) {
-        const QString label = requiredString(object, "label").trimmed();
-        if (!label.isEmpty())
-            bookmark.label = label;
-    }
-    const auto intOrMinusOne = [&object](const char* key) { return object.contains(key) ? requiredInt(object, key) : -1; };
-    bookmark.ayahId = intOrMinusOne("ayahId");
-    bookmark.ayahNumber = intOrMinusOne("ayahNumber");
-    bookmark.page = intOrMinusOne("page");
+    bookmark.id = whole("id");
+    bookmark.color = static_cast<quint32>(whole("color"));
+    bookmark.name = absent("name") ? QStringLiteral("Unnamed Bookmark") : requiredString(object, "name");
+    if (!absent("label"))
+        bookmark.label = normalizeLabel(requiredString(object, "label"));
+    bookmark.ayahId = absent("ayahId") ? -1 : requiredInt(object, "ayahId");
+    bookmark.ayahNumber = absent("ayahNumber") ? -1 : requiredInt(object, "ayahNumber");
+    bookmark.page = absent("page") ? -1 : requiredInt(object, "page");
     return bookmark;
+}
+
+std::optional<QString> BookmarkModel::normalizeLabel(const std::optional<QString>& text)
+{
+    constexpr int kMaxClusters = 40;
+    if (!text)
+        return std::nullopt;
+    static const QRegularExpression runs(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
+    QString clean = text->trimmed();
+    clean.replace(runs, QStringLiteral(" "));
+    if (clean.isEmpty())
+        return std::nullopt;
+    // Counted as users count characters, so an emoji or a letter with its marks is never split.
+    const QString cut = firstGraphemeClusters(clean, kMaxClusters);
+    if (cut.size() < clean.size()) {
+        clean = cut;
+        while (!clean.isEmpty() && clean.back().isSpace())
+            clean.chop(1);
+    }
+    return clean;
+}
+
+BookmarkModel BookmarkModel::withLabel(const std::optional<QString>& text) const
+{
+    BookmarkModel copy = *this;
+    copy.label = normalizeLabel(text);
+    return copy;
 }
 
 QuranJson BookmarkModel::toJson() const

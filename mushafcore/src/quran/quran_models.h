@@ -68,7 +68,7 @@ struct SurahNamesModel {
 };
 
 struct BookmarkModel {
-    int id = 0;
+    qint64 id = 0;
     int ayahId = -1;
     int ayahNumber = -1;
     int page = -1;
@@ -79,6 +79,11 @@ struct BookmarkModel {
     // Throws on a missing "id" or "color" or a value of the wrong type.
     static BookmarkModel fromJson(const QuranJson& object);
     QuranJson toJson() const;
+
+    // Trimmed, white space runs folded to one space, cut to 40 user-perceived
+    // characters; nothing left gives no label.
+    static std::optional<QString> normalizeLabel(const std::optional<QString>& text);
+    BookmarkModel withLabel(const std::optional<QString>& text) const;
     bool operator==(const BookmarkModel&) const = default;
 };
 

@@ -1,17 +1,20 @@
 #include "quran/bookmarks/bookmarks_ctrl.h"
 
+#include "quran/mushaf_print_manager.h"
 #include "quran/presentation/controllers/quran/reader_selection.h"
 #include "quran/quran_repository.h"
 
+#include <QDateTime>
 #include <QPointer>
-
-#include <QRegularExpression>
 
 #include <algorithm>
 
 namespace mushafcore {
 
-BookmarksCtrl::BookmarksCtrl(QObject* parent) : QObject(parent) {}
+BookmarksCtrl::BookmarksCtrl(QObject* parent, Clock nowMs)
+    : QObject(parent), m_now(nowMs ? std::move(nowMs) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); }))
+{
+}
 
 BookmarksCtrl& BookmarksCtrl::instance()
 {
@@ -23,19 +26,27 @@ BookmarksCtrl& BookmarksCtrl::instance()
     return *ctrl;
 }
 
-void BookmarksCtrl::initBookmarks(bool fromAccount, const Groups& byColour)
+void BookmarksCtrl::initBookmarks(bool replace, const Groups& byColour)
 {
+    // Load mode starts afresh too, so a second load never doubles the list.
     m_groups.clear();
-    if (fromAccount) {
+    if (replace) {
         m_groups = byColour;
     } else {
-        for (const BookmarkModel& bookmark : QuranRepository().getBookmarks())
-            add(bookmark);
+        for (const BookmarkModel& bookmark : QuranRepository().getBookmarks()) {
+            auto group = std::find_if(m_groups.begin(), m_groups.end(),
+                                      [&bookmark](const auto& g) { return g.first == bookmark.color; });
+            if (group == m_groups.end())
+                group = m_groups.insert(m_groups.end(), {bookmark.color, {}});
+            group->second.push_back(bookmark);
+        }
         if (m_groups.empty())
             for (quint32 colour : kColors)
                 m_groups.push_back({colour, {}});
     }
-    save();
+    store();
+    rebuildCache();
+    emit changed();
 }
 
 std::vector<BookmarkModel> BookmarksCtrl::all() const
@@ -48,6 +59,7 @@ std::vector<BookmarkModel> BookmarksCtrl::all() const
 
 std::optional<BookmarkModel> BookmarksCtrl::bookmarkOnAyah(int uniqueNumber) const
 {
+    // A bookmark loaded without its ayah (-1) belongs to no real ayah.
     if (uniqueNumber <= 0)
         return std::nullopt;
     for (const auto& group : m_groups)
@@ -71,120 +83,119 @@ std::optional<BookmarkModel> BookmarksCtrl::latestOfColor(quint32 colour, const 
 }
 
 BookmarkModel BookmarksCtrl::placeBookmark(int uniqueNumber, int numberInSurah, quint32 colour, int page,
-                                           std::optional<int> replaceId, const QString& surahName)
+                                           std::optional<qint64> replaceId, const QString& surahName)
 {
-    // Ids grow with age even past the bookmarks this one replaces.
-    const int id = nextId();
-    const std::optional<BookmarkModel> previous = takeFromAyah(uniqueNumber);
-    if (replaceId)
-        takeById(*replaceId);
-    BookmarkModel made;
-    made.id = id;
-    made.ayahId = uniqueNumber;
-    made.ayahNumber = numberInSurah;
-    made.page = page;
-    made.color = colour;
-    made.name = surahName;
+    const std::optional<BookmarkModel> previous = bookmarkOnAyah(uniqueNumber);
     if (previous)
-        made.label = previous->label;
-    add(made);
-    save();
+        drop(previous->id);
+    if (replaceId)
+        drop(*replaceId);
+    const BookmarkModel made = add(uniqueNumber, numberInSurah, colour,
+                                   previous ? previous->label : std::nullopt, page, surahName);
+    commit();
     return made;
 }
 
 void BookmarksCtrl::placeBookmarks(const std::vector<AyahModel>& ayahs, quint32 colour,
-                                   std::optional<int> replaceId,
+                                   std::optional<qint64> replaceId,
                                    const std::function<QString(const AyahModel&)>& surahNameOf)
 {
-    int id = nextId();
     if (replaceId)
-        takeById(*replaceId);
+        drop(*replaceId);
     for (const AyahModel& ayah : ayahs) {
-        const std::optional<BookmarkModel> previous = takeFromAyah(ayah.number);
-        BookmarkModel made;
-        made.id = id++;
-        made.ayahId = ayah.number;
-        made.ayahNumber = ayah.numberInSurah;
-        made.page = ayah.page();
-        made.color = colour;
-        made.name = surahNameOf ? surahNameOf(ayah) : ayah.surahArabicName;
+        const std::optional<BookmarkModel> previous = bookmarkOnAyah(ayah.number);
         if (previous)
-            made.label = previous->label;
-        add(made);
+            drop(previous->id);
+        add(ayah.number, ayah.numberInSurah, colour, previous ? previous->label : std::nullopt,
+            Mushaf1405::instance().pageOf(ayah.number, ayah.storedPage),
+            surahNameOf ? surahNameOf(ayah) : ayah.surahArabicName);
     }
-    save();
+    commit();
 }
 
 void BookmarksCtrl::attach(ReaderSelection& selection)
 {
     QPointer<BookmarksCtrl> self(this);
     selection.setPlaceBookmarks([self](const std::vector<AyahModel>& ayahs, quint32 colour,
-                                       std::optional<int> replaceId,
+                                       std::optional<qint64> replaceId,
                                        const std::function<QString(const AyahModel&)>& surahNameOf) {
         if (self)
             self->placeBookmarks(ayahs, colour, replaceId, surahNameOf);
     });
 }
 
-void BookmarksCtrl::removeBookmark(int id)
+void BookmarksCtrl::removeBookmark(qint64 id)
 {
-    takeById(id);
-    save();
+    drop(id);
+    commit();
 }
 
-void BookmarksCtrl::setLabel(int id, const QString& label)
+void BookmarksCtrl::renameBookmark(qint64 id, const QString& label)
 {
-    const QString clean = normalizedLabel(label);
-    for (auto& group : m_groups)
-        for (BookmarkModel& bookmark : group.second)
-            if (bookmark.id == id)
-                bookmark.label = clean.isEmpty() ? std::nullopt : std::optional<QString>(clean);
-    save();
+    for (auto& group : m_groups) {
+        auto found = std::find_if(group.second.begin(), group.second.end(),
+                                  [id](const BookmarkModel& b) { return b.id == id; });
+        if (found == group.second.end())
+            continue;
+        *found = found->withLabel(label);
+        store();
+        emit changed();
+        return;
+    }
 }
 
-QString BookmarksCtrl::normalizedLabel(const QString& label)
-{
-    static const QRegularExpression runs(QStringLiteral("\\s+"));
-    QString clean = label.trimmed();
-    clean.replace(runs, QStringLiteral(" "));
-    return clean.left(40).trimmed();
-}
-
-std::optional<BookmarkModel> BookmarksCtrl::takeFromAyah(int uniqueNumber)
-{
-    const std::optional<BookmarkModel> found = bookmarkOnAyah(uniqueNumber);
-    if (found)
-        takeById(found->id);
-    return found;
-}
-
-void BookmarksCtrl::takeById(int id)
+void BookmarksCtrl::drop(qint64 id)
 {
     for (auto& group : m_groups)
         std::erase_if(group.second, [id](const BookmarkModel& b) { return b.id == id; });
 }
 
-void BookmarksCtrl::add(const BookmarkModel& bookmark)
+BookmarkModel BookmarksCtrl::add(int ayahId, int ayahNumber, quint32 colour, const std::optional<QString>& label,
+                                 int page, const QString& name)
 {
-    auto group = std::find_if(m_groups.begin(), m_groups.end(),
-                              [&bookmark](const auto& g) { return g.first == bookmark.color; });
+    BookmarkModel made;
+    made.id = nextId();
+    made.ayahId = ayahId;
+    made.ayahNumber = ayahNumber;
+    made.page = page;
+    made.color = colour;
+    made.name = name;
+    made.label = BookmarkModel::normalizeLabel(label);
+    auto group = std::find_if(m_groups.begin(), m_groups.end(), [colour](const auto& g) { return g.first == colour; });
     if (group == m_groups.end())
-        group = m_groups.insert(m_groups.end(), {bookmark.color, {}});
-    group->second.push_back(bookmark);
+        group = m_groups.insert(m_groups.end(), {colour, {}});
+    group->second.push_back(made);
+    return made;
 }
 
-int BookmarksCtrl::nextId() const
+qint64 BookmarksCtrl::nextId()
 {
-    int largest = 0;
+    // The clock in milliseconds, but always past every id given out or stored,
+    // including ids made on another device whose clock runs ahead.
+    const qint64 now = m_now();
+    qint64 candidate = now > m_lastId ? now : m_lastId + 1;
     for (const auto& group : m_groups)
         for (const BookmarkModel& bookmark : group.second)
-            largest = std::max(largest, bookmark.id);
-    return largest + 1;
+            if (bookmark.id >= candidate)
+                candidate = bookmark.id + 1;
+    m_lastId = candidate;
+    return candidate;
 }
 
-void BookmarksCtrl::save()
+void BookmarksCtrl::rebuildCache()
 {
-    QuranRepository().saveBookmarks(all());
+    m_ayahIds.clear();
+    for (const auto& group : m_groups)
+        for (const BookmarkModel& bookmark : group.second)
+            m_ayahIds.push_back(bookmark.ayahId);
+}
+
+void BookmarksCtrl::store() const { QuranRepository().saveBookmarks(all()); }
+
+void BookmarksCtrl::commit()
+{
+    store();
+    rebuildCache();
     emit changed();
 }
 

@@ -8,11 +8,13 @@
 #include "core/utils/reader_icons.h"
 #include "core/utils/reader_motion.h"
 #include "core/widgets/desktop_tappable.h"
+#include "core/widgets/reader_text.h"
 #include "core/widgets/zorva_dialog.h"
 #include "quran/bookmarks/bookmarks_ctrl.h"
 #include "quran/mushaf_print_manager.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
 #include "quran/presentation/controllers/quran/reader_selection.h"
+#include "quran/presentation/widgets/bookmarks/bookmark_dialogs.h"
 #include "quran/presentation/widgets/verse_image_dialog.h"
 #include "quran/quran_getters.h"
 #include "quran/reader_box.h"
@@ -41,7 +43,6 @@ namespace mushafcore {
 namespace {
 
 constexpr const char* kHideMultiSelectHint = "zorva_hide_multiselect_hint";
-constexpr const char* kSeenBookmarkRemovalHint = "zorva_seen_bookmark_removal_hint";
 
 struct MenuColors {
     QColor surface, text, muted, line, style, accent, glass, tint;
@@ -59,24 +60,6 @@ MenuColors menuColors(bool dark, const QColor& style)
     c.glass = ZorvaGlass::foreground(dark);
     c.tint = withOpacity(style, dark ? 0.15 : 0.08);
     return c;
-}
-
-QFont uiFont(const QString& lang, qreal px, QFont::Weight weight)
-{
-    QFont font(qlFontFamily(qlUiFont(lang)));
-    font.setPixelSize(qRound(px));
-    font.setWeight(weight);
-    return font;
-}
-
-QLabel* textLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
 }
 
 // A rounded box of one colour, optionally holding a tinted icon in its middle.
@@ -297,7 +280,7 @@ void afterFrame(QWidget* opener, std::function<void()> work)
 }
 
 void askThenPlace(QPointer<QWidget> opener, std::optional<BookmarkModel> previous, QString colourName, QString lang,
-                  std::function<void(std::optional<int> replaceId)> place)
+                  std::function<void(std::optional<qint64> replaceId)> place)
 {
     // After the next frame: with a bookmark of this colour elsewhere, ask whether
     // it gives way; a dismissed question or a gone opener places nothing.
@@ -310,7 +293,7 @@ void askThenPlace(QPointer<QWidget> opener, std::optional<BookmarkModel> previou
             return;
         askReplaceBookmark(opener, *previous, colourName, lang, [previous, place](std::optional<bool> yes) {
             if (yes)
-                place(*yes ? std::optional<int>(previous->id) : std::nullopt);
+                place(*yes ? std::optional<qint64>(previous->id) : std::nullopt);
         });
     });
 }
@@ -455,7 +438,7 @@ QWidget* AyahMenuDialog::header()
     const int count = m_multi ? std::max<int>(1, int(m_ctrl.selection().selectedAyahs().size()))
                               : m_args.ayah.numberInSurah;
     auto* star = new AyahStar(num(count), c.accent, c.surface, m_args.isDark, c.style,
-                              uiFont(m_lang, 12, QFont::ExtraBold), row);
+                              readerUiFont(m_lang, 12, QFont::ExtraBold), row);
     star->setObjectName(QStringLiteral("ayahStar"));
     star->setAccessibleName(num(count));
     layout->addWidget(star);
@@ -465,13 +448,13 @@ QWidget* AyahMenuDialog::header()
     texts->setSpacing(2);
     QLabel* title = nullptr;
     if (m_multi) {
-        title = textLabel(pick("الآيات المحددة", "Selected ayahs"), uiFont(m_lang, 15.5, QFont::ExtraBold), c.text, row);
+        title = readerTextLabel(pick("الآيات المحددة", "Selected ayahs"), readerUiFont(m_lang, 15.5, QFont::ExtraBold), c.text, row);
     } else if (qlIsRtl(m_lang)) {
         QFont quran(qlFontFamily(QStringLiteral("hafs")));
         quran.setPixelSize(18);
-        title = textLabel(m_args.ayah.surahArabicName, quran, c.text, row);
+        title = readerTextLabel(m_args.ayah.surahArabicName, quran, c.text, row);
     } else {
-        title = textLabel(m_args.ayah.surahEnglishName, uiFont(m_lang, 15.5, QFont::ExtraBold), c.text, row);
+        title = readerTextLabel(m_args.ayah.surahEnglishName, readerUiFont(m_lang, 15.5, QFont::ExtraBold), c.text, row);
     }
     title->setObjectName(QStringLiteral("menuTitle"));
     texts->addWidget(title);
@@ -481,7 +464,7 @@ QWidget* AyahMenuDialog::header()
                                  + QStringLiteral(" · ") + pick("الجزء", "Juz") + QLatin1Char(' ')
                                  + num(m_args.ayah.juz) + QStringLiteral(" · ") + pick("الصفحة", "Page")
                                  + QLatin1Char(' ') + num(page);
-        auto* sub = textLabel(subtitle, uiFont(m_lang, 12, QFont::Medium), c.muted, row);
+        auto* sub = readerTextLabel(subtitle, readerUiFont(m_lang, 12, QFont::Medium), c.muted, row);
         sub->setObjectName(QStringLiteral("menuSubtitle"));
         sub->setWordWrap(true);
         texts->addWidget(sub);
@@ -503,7 +486,7 @@ QWidget* AyahMenuDialog::header()
         pillLayout->setContentsMargins(10, 0, 10, 0);
         pillLayout->setSpacing(6);
         pillLayout->addWidget(new Badge(QSize(16, 16), 0, Qt::transparent, QStringLiteral("done_all"), 16, on));
-        pillLayout->addWidget(textLabel(name, uiFont(m_lang, 12.5, QFont::ExtraBold), on, pill));
+        pillLayout->addWidget(readerTextLabel(name, readerUiFont(m_lang, 12.5, QFont::ExtraBold), on, pill));
         pill->setStyleSheet(QStringLiteral("background: transparent;"));
         auto* holder = new Card(c.style, row);
         auto* hl = new QHBoxLayout(holder);
@@ -548,7 +531,7 @@ QWidget* AyahMenuDialog::actions()
         tl->setContentsMargins(0, 4, 0, 4);
         tl->setSpacing(5);
         tl->addWidget(new Badge(QSize(44, 44), 13, c.tint, icon, 21, c.style), 0, Qt::AlignHCenter);
-        auto* text = textLabel(label, uiFont(m_lang, 12.5, QFont::DemiBold), c.text, tile);
+        auto* text = readerTextLabel(label, readerUiFont(m_lang, 12.5, QFont::DemiBold), c.text, tile);
         text->setAlignment(Qt::AlignCenter);
         tl->addWidget(text);
         layout->addWidget(tappable(tile, std::move(onTap), label, 12, row, false), 1);
@@ -580,7 +563,7 @@ QWidget* AyahMenuDialog::marks()
     layout->setSpacing(0);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    texts->addWidget(textLabel(pick("علامة", "Bookmark"), uiFont(m_lang, 14, QFont::ExtraBold), c.text, row));
+    texts->addWidget(readerTextLabel(pick("علامة", "Bookmark"), readerUiFont(m_lang, 14, QFont::ExtraBold), c.text, row));
     auto* swatches = new QHBoxLayout();
     swatches->setSpacing(0);
     QPointer<AyahMenuDialog> self(this);
@@ -589,7 +572,7 @@ QWidget* AyahMenuDialog::marks()
         const QString name = pick(kNames[i].ar, kNames[i].en);
         const bool marked = !m_multi && onAyah && onAyah->color == value;
         if (marked) {
-            auto* sub = textLabel(name + QStringLiteral(" · ") + removeText, uiFont(m_lang, 11.5, QFont::Medium),
+            auto* sub = readerTextLabel(name + QStringLiteral(" · ") + removeText, readerUiFont(m_lang, 11.5, QFont::Medium),
                                   c.muted, row);
             sub->setWordWrap(true);
             texts->addWidget(sub);
@@ -809,7 +792,7 @@ void AyahMenuDialog::onSwatch(quint32 colour, const QString& colourName, std::op
         const std::optional<BookmarkModel> previous =
             m_bookmarks.latestOfColor(colour, std::set<int>(selected.begin(), selected.end()));
         close();
-        const auto place = [ctrl, opener, lang, colour](std::optional<int> replace) {
+        const auto place = [ctrl, opener, lang, colour](std::optional<qint64> replace) {
             ctrl->selection().bookmarkSelection(colour, replace);
             ctrl->selection().setMultiSelectMode(false);
             ctrl->selection().clearSelection();
@@ -826,7 +809,7 @@ void AyahMenuDialog::onSwatch(quint32 colour, const QString& colourName, std::op
     }
     const std::optional<BookmarkModel> previous = m_bookmarks.latestOfColor(colour, {ayah.number});
     close();
-    const auto place = [bookmarks, opener, lang, colour, ayah](std::optional<int> replace) {
+    const auto place = [bookmarks, opener, lang, colour, ayah](std::optional<qint64> replace) {
         const int page = Mushaf1405::instance().pageOf(ayah.number, ayah.storedPage);
         const BookmarkModel made = bookmarks->placeBookmark(ayah.number, ayah.numberInSurah, colour, page, replace,
                                                             ayah.surahArabicName);
@@ -857,7 +840,7 @@ QDialog* messageDialog(QWidget* context, const QString& lang, const QString& tit
             auto* column = new QVBoxLayout(content);
             column->setContentsMargins(20, 12, 20, 16);
             column->setSpacing(12);
-            auto* text = textLabel(body, uiFont(lang, 14, QFont::Normal), AppColors::getTextColor(dark), content);
+            auto* text = readerTextLabel(body, readerUiFont(lang, 14, QFont::Normal), AppColors::getTextColor(dark), content);
             text->setWordWrap(true);
             text->setAlignment(Qt::AlignCenter);
             text->setObjectName(QStringLiteral("dialogBody"));
@@ -884,69 +867,6 @@ QDialog* messageDialog(QWidget* context, const QString& lang, const QString& tit
 }
 
 } // namespace
-
-void askReplaceBookmark(QWidget* context, const BookmarkModel& bookmark, const QString& colourName,
-                        const QString& lang, std::function<void(std::optional<bool>)> done)
-{
-    QString named = bookmark.name + QLatin1Char(' ') + convertNumbersAccordingToLang(QString::number(bookmark.ayahNumber), lang);
-    if (bookmark.label && !bookmark.label->isEmpty())
-        named += QStringLiteral(" — ") + *bookmark.label;
-    const QString body = colourName + QStringLiteral(": ") + named;
-    QDialog* dialog = messageDialog(
-        context, lang, qlPick(lang, QStringLiteral("فاصلة بهذا اللون موجودة"), QStringLiteral("A bookmark in this colour exists")),
-        body,
-        {{qlPick(lang, QStringLiteral("لا، احتفظ بالسابقة"), QStringLiteral("No, keep the old one")), 2},
-         {qlPick(lang, QStringLiteral("نعم، احذف السابقة"), QStringLiteral("Yes, remove the old one")), 1}});
-    if (!dialog) {
-        done(std::nullopt);
-        return;
-    }
-    dialog->setObjectName(QStringLiteral("askReplaceBookmark"));
-    QObject::connect(dialog, &QDialog::finished, [done](int code) {
-        done(code == 1 ? std::optional<bool>(true) : code == 2 ? std::optional<bool>(false) : std::nullopt);
-    });
-}
-
-void showBookmarkLabelDialog(QWidget* context, BookmarksCtrl& bookmarks, const BookmarkModel& bookmark, bool,
-                             const QString& lang, std::function<void()> done)
-{
-    auto* edit = new QLineEdit();
-    edit->setObjectName(QStringLiteral("bookmarkLabel"));
-    edit->setMaxLength(40);
-    if (bookmark.label)
-        edit->setText(*bookmark.label);
-    QDialog* dialog = messageDialog(context, lang, qlPick(lang, QStringLiteral("اسم العلامة"), QStringLiteral("Bookmark label")),
-                                    bookmark.name, {{qlPick(lang, QStringLiteral("حفظ"), QStringLiteral("Save")), 1}},
-                                    edit);
-    if (!dialog) {
-        delete edit;
-        done();
-        return;
-    }
-    dialog->setObjectName(QStringLiteral("bookmarkLabelDialog"));
-    BookmarksCtrl* ctrl = &bookmarks;
-    const int id = bookmark.id;
-    QPointer<QLineEdit> field(edit);
-    QObject::connect(dialog, &QDialog::finished, [ctrl, id, field, done](int code) {
-        if (code == 1 && field && !BookmarksCtrl::normalizedLabel(field->text()).isEmpty())
-            ctrl->setLabel(id, field->text());
-        done();
-    });
-}
-
-void maybeShowBookmarkHint(QWidget* context, const QString& lang)
-{
-    if (!context || readerBoxBool(kSeenBookmarkRemovalHint).value_or(false))
-        return;
-    ReaderBox::current().put(QString::fromLatin1(kSeenBookmarkRemovalHint), true);
-    QDialog* dialog = messageDialog(
-        context, lang, qlPick(lang, QStringLiteral("إزالة العلامة"), QStringLiteral("Removing a mark")),
-        qlPick(lang, QStringLiteral("لإزالة العلامة، افتح قائمة الآية وانقر على لونها."),
-               QStringLiteral("To lift a mark, open the ayah's menu and click its colour.")),
-        {{qlPick(lang, QStringLiteral("فهمت"), QStringLiteral("Got it")), 1}});
-    if (dialog)
-        dialog->setObjectName(QStringLiteral("bookmarkHint"));
-}
 
 void maybeShowMultiSelectHint(QWidget* context)
 {

@@ -112,13 +112,6 @@ private:
     bool m_popped = false;
 };
 
-// Reader dialogs of the bookmarks: the replace question (yes, no, or none when
-// dismissed), the label of a bookmark, and the one-time hint on removing marks.
-void askReplaceBookmark(QWidget* context, const BookmarkModel& bookmark, const QString& colourName,
-                        const QString& languageCode, std::function<void(std::optional<bool>)> done);
-void showBookmarkLabelDialog(QWidget* context, BookmarksCtrl& bookmarks, const BookmarkModel& bookmark,
-                             bool isRename, const QString& languageCode, std::function<void()> done);
-void maybeShowBookmarkHint(QWidget* context, const QString& languageCode);
 void maybeShowMultiSelectHint(QWidget* context);
 
 } // namespace mushafcore

@@ -15,6 +15,7 @@
 #include "quran/presentation/widgets/verse_image_dialog.h"
 #include "quran/reader_box.h"
 #include "tests/generated_reader.h"
+#include "tests/reader_widget_fixture.h"
 
 #include "support/wait.h"
 
@@ -58,14 +59,6 @@ QString expectedShare(const std::vector<std::pair<int, int>>& ayahs)
     return blocks.join(QStringLiteral("\n\n"));
 }
 
-template <typename T>
-T* topDialog(const QString& name)
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* found = qobject_cast<T*>(widget); found && found->objectName() == name && found->isVisible())
-            return found;
-    return nullptr;
-}
 
 class AyahMenuTest : public test::GeneratedReaderFixture {
 protected:
@@ -227,7 +220,7 @@ TEST_F(AyahMenuTest, ImageSavesAValidPngOfTheCardInTheDownloadsFolder)
     AyahMenuDialog* menu = open(112, 1);
     ASSERT_TRUE(menu->trigger(QStringLiteral("صورة")));
     settle();
-    auto* dialog = topDialog<QDialog>(QStringLiteral("verseImageDialog"));
+    auto* dialog = test::shownDialog<QDialog>(QStringLiteral("verseImageDialog"));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->parentWidget(), m_window.get());
     auto* card = dialog->findChild<VerseCard*>(QStringLiteral("verseCard"));
@@ -294,41 +287,41 @@ TEST_F(AyahMenuTest, BookmarkColoursPlaceAskBeforeReplacingAndRemoveTheAyahsOwnC
     // A first yellow bookmark: no question, a label, then the one-time hint.
     open(2, 10)->trigger(QStringLiteral("أصفر"));
     settle();
-    ASSERT_EQ(topDialog<QDialog>(QStringLiteral("askReplaceBookmark")), nullptr);
-    auto* label = topDialog<QDialog>(QStringLiteral("bookmarkLabelDialog"));
+    ASSERT_EQ(test::shownDialog<QDialog>(QStringLiteral("askReplaceBookmark")), nullptr);
+    auto* label = test::shownDialog<QDialog>(QStringLiteral("bookmarkLabelDialog"));
     ASSERT_NE(label, nullptr);
-    label->findChild<QLineEdit*>(QStringLiteral("bookmarkLabel"))->setText(QStringLiteral("  حفظ   اليوم "));
-    label->findChild<QPushButton*>(QStringLiteral("dialogButton_1"))->click();
+    label->findChild<QLineEdit*>(QStringLiteral("bookmarkLabelField"))->setText(QStringLiteral("  حفظ   اليوم "));
+    label->findChild<QPushButton*>(QStringLiteral("bookmarkLabelSave"))->click();
     settle();
     ASSERT_TRUE(m_bookmarks->bookmarkOnAyah(uq(2, 10)));
     EXPECT_EQ(m_bookmarks->bookmarkOnAyah(uq(2, 10))->color, 0xAAFFD354u);
     EXPECT_EQ(m_bookmarks->bookmarkOnAyah(uq(2, 10))->label, QStringLiteral("حفظ اليوم"));
-    EXPECT_NE(topDialog<QDialog>(QStringLiteral("bookmarkHint")), nullptr);
+    EXPECT_NE(test::shownDialog<QDialog>(QStringLiteral("bookmarkHint")), nullptr);
     EXPECT_EQ(readerBoxBool("zorva_seen_bookmark_removal_hint"), true);
-    topDialog<QDialog>(QStringLiteral("bookmarkHint"))->reject();
+    test::shownDialog<QDialog>(QStringLiteral("bookmarkHint"))->reject();
 
     // Yellow on another ayah: the newest yellow is named; "yes" replaces it.
     open(2, 20)->trigger(QStringLiteral("أصفر"));
     settle();
-    auto* ask = topDialog<QDialog>(QStringLiteral("askReplaceBookmark"));
+    auto* ask = test::shownDialog<QDialog>(QStringLiteral("askReplaceBookmark"));
     ASSERT_NE(ask, nullptr);
-    EXPECT_TRUE(ask->findChild<QLabel*>(QStringLiteral("dialogBody"))->text().contains(QStringLiteral("حفظ اليوم")));
-    ask->findChild<QPushButton*>(QStringLiteral("dialogButton_1"))->click();
+    EXPECT_TRUE(ask->findChild<QLabel*>(QStringLiteral("bookmarkNaming"))->text().contains(QStringLiteral("حفظ اليوم")));
+    ask->findChild<QPushButton*>(QStringLiteral("bookmarkReplaceYes"))->click();
     settle();
-    if (auto* second = topDialog<QDialog>(QStringLiteral("bookmarkLabelDialog")))
+    if (auto* second = test::shownDialog<QDialog>(QStringLiteral("bookmarkLabelDialog")))
         second->reject();
     settle();
     EXPECT_FALSE(m_bookmarks->bookmarkOnAyah(uq(2, 10)));
     ASSERT_TRUE(m_bookmarks->bookmarkOnAyah(uq(2, 20)));
-    EXPECT_EQ(topDialog<QDialog>(QStringLiteral("bookmarkHint")), nullptr) << "the hint shows once ever";
+    EXPECT_EQ(test::shownDialog<QDialog>(QStringLiteral("bookmarkHint")), nullptr) << "the hint shows once ever";
 
     // The ayah's own colour is marked; tapping it removes the bookmark at once.
     AyahMenuDialog* menu = open(2, 20);
     ASSERT_TRUE(menu->trigger(QStringLiteral("أصفر، إزالة العلامة")));
     settle();
     EXPECT_FALSE(m_bookmarks->bookmarkOnAyah(uq(2, 20)));
-    EXPECT_EQ(topDialog<QDialog>(QStringLiteral("askReplaceBookmark")), nullptr);
-    EXPECT_EQ(topDialog<QDialog>(QStringLiteral("bookmarkLabelDialog")), nullptr);
+    EXPECT_EQ(test::shownDialog<QDialog>(QStringLiteral("askReplaceBookmark")), nullptr);
+    EXPECT_EQ(test::shownDialog<QDialog>(QStringLiteral("bookmarkLabelDialog")), nullptr);
 
     // Multi-select, green: every selected ayah gets green and multi-select ends.
     m_ctrl->selection().setMultiSelectMode(true);
@@ -342,7 +335,7 @@ TEST_F(AyahMenuTest, BookmarkColoursPlaceAskBeforeReplacingAndRemoveTheAyahsOwnC
         ASSERT_TRUE(m_bookmarks->bookmarkOnAyah(uq(3, n))) << n;
         EXPECT_EQ(m_bookmarks->bookmarkOnAyah(uq(3, n))->color, 0xAA00CD00u);
     }
-    EXPECT_EQ(topDialog<QDialog>(QStringLiteral("bookmarkLabelDialog")), nullptr);
+    EXPECT_EQ(test::shownDialog<QDialog>(QStringLiteral("bookmarkLabelDialog")), nullptr);
     EXPECT_FALSE(m_ctrl->selection().isMultiSelectMode());
     EXPECT_TRUE(m_ctrl->selection().selectedAyahs().empty());
 }
@@ -356,7 +349,7 @@ TEST_F(AyahMenuTest, MultiSelectFromTheMenuShowsTheHintUntilTheUserTurnsItOff)
         settle();
         EXPECT_TRUE(m_ctrl->selection().isMultiSelectMode());
         EXPECT_EQ(m_ctrl->selection().selectedAyahs(), (std::vector<int>{uq(2, 5)}));
-        auto* hint = topDialog<QDialog>(QStringLiteral("multiSelectHint"));
+        auto* hint = test::shownDialog<QDialog>(QStringLiteral("multiSelectHint"));
         if (round == 2) {
             EXPECT_EQ(hint, nullptr) << "turned off in the round before";
             break;
@@ -453,7 +446,7 @@ TEST_F(AyahMenuTest, StillsInBothLanguagesLightAndDark)
     if (!dir.isEmpty()) {
         showVerseImageDialog(m_window.get(), m_ctrl->selection().buildSelectionShareEntries(m_ctrl->getAyahByUq(uq(112, 1))));
         settle();
-        if (auto* dialog = topDialog<QDialog>(QStringLiteral("verseImageDialog")))
+        if (auto* dialog = test::shownDialog<QDialog>(QStringLiteral("verseImageDialog")))
             dialog->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("verse_image_dialog.png")));
     }
 }

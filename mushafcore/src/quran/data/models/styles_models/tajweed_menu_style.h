@@ -10,6 +10,8 @@
 
 namespace mushafcore {
 
+template <class Style> class StyleHolder;
+
 struct TajweedMenuStyle {
     qreal width = 350;
     qreal height = 350;

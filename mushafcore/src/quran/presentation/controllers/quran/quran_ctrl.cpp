@@ -349,6 +349,8 @@ void QuranCtrl::fillPageReaderState(PageReaderState& out) const
     out.fontSelection = m_state->fontsSelected.get();
     m_selection->fillPageState(out);
     m_overlays->fillPageState(out);
+    if (m_neighbours.thematicState)
+        out.thematic = m_neighbours.thematicState();
 }
 
 int QuranCtrl::currentPage() const

@@ -14,6 +14,7 @@
 #include "quran/presentation/controllers/quran/reader_core.h"
 #include "quran/quran_repository.h"
 #include "quran/render/page_blocks.h"
+#include "quran/render/page_reader_state.h"
 #include "quran/shared_task.h"
 
 #include <QColor>
@@ -70,6 +71,8 @@ public:
         std::function<std::optional<QCoro::Task<>>(bool forward)> curlTurn;
         std::function<void()> thematicPagesChanged;
         std::function<void()> thematicStopFlash;
+        // What the pages ask of thematic colouring while they are drawn.
+        std::function<ThematicState()> thematicState;
         std::function<bool()> tasmeeEnabled;
     };
 

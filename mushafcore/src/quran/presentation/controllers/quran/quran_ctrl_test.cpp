@@ -1183,8 +1183,16 @@ TEST_F(ReaderLibraryTest, JumpsBySurahAndBookmark)
     } catch (const std::out_of_range& error) {
         EXPECT_STREQ(error.what(), "Page number must be between 1 and 604");
     }
+    // The page of the ayah in the active print wins over the stored page (placed under another print).
     bookmark.page = 300;
-    bookmark.ayahId = 1; // the stored page is used, not the ayah's
+    bookmark.ayahId = 262; // 2:255, on page 42 of the Madinah print
+    QuranLibrary::jumpToBookmark(bookmark);
+    EXPECT_EQ(ctrl.state().currentPage.get(), 42);
+    bookmark.page = 0; // a bad stored page does not matter while the ayah is known
+    QuranLibrary::jumpToBookmark(bookmark);
+    EXPECT_EQ(ctrl.state().currentPage.get(), 42);
+    bookmark.ayahId = -1; // loaded without its ayah: only the stored page is left
+    bookmark.page = 300;
     QuranLibrary::jumpToBookmark(bookmark);
     EXPECT_EQ(ctrl.state().currentPage.get(), 300);
 

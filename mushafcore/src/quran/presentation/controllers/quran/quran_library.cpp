@@ -297,9 +297,12 @@ void QuranLibrary::jumpToSurah(int surahNumber)
 
 void QuranLibrary::jumpToBookmark(const BookmarkModel& bookmark)
 {
-    if (bookmark.page < 1 || bookmark.page > kQuranPageCount)
+    // The stored page belongs to the print that was active when the bookmark
+    // was placed; the ayah's page in today's print is the one to open.
+    const int page = quranCtrl().pageOfBookmark(bookmark);
+    if (page < 1 || page > kQuranPageCount)
         throw std::out_of_range("Page number must be between 1 and 604");
-    jumpToPage(bookmark.page);
+    jumpToPage(page);
 }
 
 bool QuranLibrary::turnPages(int pages) { return quranCtrl().turnPages(pages); }

@@ -152,7 +152,7 @@ QString ReaderSelection::surahNameOf(const AyahModel& ayah) const
     return ayah.surahArabicName;
 }
 
-void ReaderSelection::bookmarkSelection(quint32 colorCode, std::optional<int> replaceBookmarkId)
+void ReaderSelection::bookmarkSelection(quint32 colorCode, std::optional<qint64> replaceBookmarkId)
 {
     if (m_reader.isClosed() || !m_placeBookmarks)
         return;

@@ -38,7 +38,7 @@ public:
     // Hands ayahs to the bookmarks controller: the ayahs, the colour, the bookmark
     // to replace, and the Arabic surah name of an ayah.
     using PlaceBookmarks = std::function<void(const std::vector<AyahModel>& ayahs, quint32 colorCode,
-                                              std::optional<int> replaceBookmarkId,
+                                              std::optional<qint64> replaceBookmarkId,
                                               const std::function<QString(const AyahModel&)>& surahNameOf)>;
 
     explicit ReaderSelection(ReaderCore& reader, QObject* parent = nullptr);
@@ -64,7 +64,7 @@ public:
     QColor ayahHighlightColor(bool isDark) const;
 
     void setPlaceBookmarks(PlaceBookmarks place) { m_placeBookmarks = std::move(place); }
-    void bookmarkSelection(quint32 colorCode, std::optional<int> replaceBookmarkId);
+    void bookmarkSelection(quint32 colorCode, std::optional<qint64> replaceBookmarkId);
 
     std::vector<VerseShareEntry> buildSelectionShareEntries(const AyahModel& ayah) const;
     QString buildSelectionShareText(const AyahModel& ayah) const;

@@ -146,9 +146,9 @@ TEST_F(ReaderSelectionTest, BookmarkingHandsOverTheSelectedAyahsInSelectionOrder
 {
     std::vector<int> handed;
     quint32 colour = 0;
-    std::optional<int> replaced;
+    std::optional<qint64> replaced;
     QString firstName;
-    m_selection.setPlaceBookmarks([&](const std::vector<AyahModel>& ayahs, quint32 code, std::optional<int> replace,
+    m_selection.setPlaceBookmarks([&](const std::vector<AyahModel>& ayahs, quint32 code, std::optional<qint64> replace,
                                       const std::function<QString(const AyahModel&)>& nameOf) {
         for (const AyahModel& a : ayahs)
             handed.push_back(a.number);

@@ -1,0 +1,17 @@
+#pragma once
+// Text of the reader's own widgets: the interface font of a language at a
+// pixel size, and a label drawn in one colour.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace mushafcore {
+
+QFont readerUiFont(const QString& languageCode, qreal px, QFont::Weight weight = QFont::Normal);
+QLabel* readerTextLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent);
+
+} // namespace mushafcore
