@@ -25,6 +25,7 @@
 #include "content/content_registry.h"
 #include "content/quran_content_adapter.h"
 #include "features/app_update/app_update_window.h"
+#include "features/mushaf/reader_chrome_wiring.h"
 #include "features/mushaf/reader_profile_binding.h"
 #include "features/mushaf/reading_log.h"
 #include "features/notification_center/mac_notice_planner.h"
@@ -57,9 +58,7 @@
 #include "quran/mushaf_print_manager.h"
 #include "quran/packaged_assets.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "quran/core/services/word_audio_service.h"
 #include "quran/presentation/controllers/quran/quran_library.h"
-#include "quran/presentation/controllers/word_info/word_info_ctrl.h"
 #include "services/app_exit_tasks.h"
 #include "services/app_settings.h"
 #include "services/key_value_box.h"
@@ -359,9 +358,7 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
             QObject::connect(context.contentRegistry.get(), &ContentRegistry::changed, &prints,
                              [&prints] { prints.contentChanged(); });
         }
-        mushafcore::QuranLibrary::Services& neighbours = mushafcore::QuranLibrary::services();
-        neighbours.wordMeaningContentChanged = [] { mushafcore::WordMeaningPack::instance().contentChanged(); };
-        neighbours.initWordAudio = [] { mushafcore::WordAudioService::instance().init(); };
+        wireReaderChrome(ProfileManager::instance(), Clock::system());
         QCoro::Task<> reader = mushafcore::QuranLibrary::init();
         co_await std::move(reader);
     };

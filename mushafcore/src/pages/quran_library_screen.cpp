@@ -64,8 +64,6 @@ QuranLibraryScreen::QuranLibraryScreen(QuranCtrl& ctrl, AutoScrollCtrl& autoScro
     m_lighting = new DeskLightingScope(m_options.isDark, this);
     m_desk = new OpenBookDesk(m_options.isDark, m_ctrl, m_lighting);
 
-    WordInfoBottomSheetTheme::place(
-        this, std::make_shared<const WordInfoBottomSheetStyle>(WordInfoBottomSheetStyle::defaults(m_options.isDark)));
     m_overlay = new QWidget(this);
     m_overlayOpacity = new QGraphicsOpacityEffect(m_overlay);
     m_overlayOpacity->setOpacity(0);

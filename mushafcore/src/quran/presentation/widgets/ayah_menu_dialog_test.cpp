@@ -271,13 +271,13 @@ TEST_F(AyahMenuTest, AMenuBelowAPlacedRecordMarksInThatRecordsColours)
     AyahLongClickTheme::place(m_window.get(), std::make_shared<const AyahMenuStyle>(placed));
     open(2, 10)->trigger(QStringLiteral("أصفر"));
     settle();
-    auto* label = topDialog<QDialog>(QStringLiteral("bookmarkLabelDialog"));
+    auto* label = test::shownDialog<QDialog>(QStringLiteral("bookmarkLabelDialog"));
     ASSERT_NE(label, nullptr);
-    label->findChild<QPushButton*>(QStringLiteral("dialogButton_1"))->click();
+    label->findChild<QPushButton*>(QStringLiteral("bookmarkLabelSave"))->click();
     settle();
     ASSERT_TRUE(m_bookmarks->bookmarkOnAyah(uq(2, 10)));
     EXPECT_EQ(m_bookmarks->bookmarkOnAyah(uq(2, 10))->color, 0xAA112233u);
-    if (auto* hint = topDialog<QDialog>(QStringLiteral("bookmarkHint")))
+    if (auto* hint = test::shownDialog<QDialog>(QStringLiteral("bookmarkHint")))
         hint->reject();
     AyahLongClickTheme::place(m_window.get(), nullptr);
 }

@@ -8,7 +8,12 @@
 #include "quran/data/models/styles_models/tajweed_menu_style.h"
 #include "quran/data/models/styles_models/top_bottom_quran_style.h"
 #include "quran/presentation/widgets/auto_scroll/auto_scroll_style.h"
+#include "quran/data/models/styles_models/bookmarks_tab_style.h"
+#include "quran/data/models/styles_models/word_info_bottom_sheet_theme.h"
 #include "quran/presentation/widgets/ayah_menu_dialog.h"
+#include "quran/presentation/widgets/tools/index_tab.h"
+#include "quran/presentation/widgets/tools/search_tab.h"
+#include "quran/presentation/widgets/tools/surah_info_window.h"
 
 #include <QPalette>
 #include <QWidget>
@@ -26,6 +31,12 @@ QuranLibraryTheme QuranLibraryTheme::defaults(const QWidget* context, bool isDar
     theme.topBar = std::make_shared<const QuranTopBarStyle>(QuranTopBarStyle::defaults(isDark, languageCode));
     theme.tajweedMenu =
         std::make_shared<const TajweedMenuStyle>(TajweedMenuStyle::defaults(isDark, languageCode, primary));
+    theme.indexTab = std::make_shared<const IndexTabStyle>(IndexTabStyle::defaults(isDark, primary));
+    theme.searchTab = std::make_shared<const SearchTabStyle>(SearchTabStyle::defaults(isDark, primary));
+    const QSizeF windowSize = window ? QSizeF(window->size()) : QSizeF();
+    theme.surahInfo = std::make_shared<const SurahInfoStyle>(SurahInfoStyle::defaults(isDark, primary, windowSize));
+    theme.bookmarksTab = std::make_shared<const BookmarksTabStyle>(BookmarksTabStyle::defaults(isDark));
+    theme.wordInfoSheet = std::make_shared<const WordInfoBottomSheetStyle>(WordInfoBottomSheetStyle::defaults(isDark));
     theme.topBottom = TopBottomQuranStyle::sharedDefault();
     theme.displayModeBar = std::make_shared<const DisplayModeBarStyle>(DisplayModeBarStyle::defaults(isDark));
     theme.autoScroll =
@@ -42,6 +53,11 @@ void QuranLibraryTheme::place(QWidget* host) const
     QuranTopBarTheme::place(host, topBar);
     DisplayModeBarTheme::place(host, displayModeBar);
     StyleHolder<AutoScrollStyle>::place(host, autoScroll);
+    IndexTabTheme::place(host, indexTab);
+    SearchTabTheme::place(host, searchTab);
+    SurahInfoTheme::place(host, surahInfo);
+    BookmarksTabTheme::place(host, bookmarksTab);
+    WordInfoBottomSheetTheme::place(host, wordInfoSheet);
 }
 
 } // namespace mushafcore

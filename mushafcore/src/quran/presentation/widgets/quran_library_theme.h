@@ -12,7 +12,12 @@ namespace mushafcore {
 
 struct AutoScrollStyle;
 struct AyahMenuStyle;
+struct BookmarksTabStyle;
 struct DisplayModeBarStyle;
+struct IndexTabStyle;
+struct SearchTabStyle;
+struct SurahInfoStyle;
+struct WordInfoBottomSheetStyle;
 struct QuranTopBarStyle;
 struct SnackBarStyle;
 struct TajweedMenuStyle;
@@ -21,16 +26,18 @@ struct TopBottomQuranStyle;
 struct QuranLibraryTheme {
     std::shared_ptr<const SnackBarStyle> snackBar;
     std::shared_ptr<const AyahMenuStyle> ayahMenu;
-    // The index tab's and search tab's records come with the tools sheet.
+    std::shared_ptr<const IndexTabStyle> indexTab;
     std::shared_ptr<const QuranTopBarStyle> topBar;
     std::shared_ptr<const TajweedMenuStyle> tajweedMenu;
-    // The surah info record comes with the surah info window; the tafsir record with the tafsir.
-    // The bookmarks tab's record comes with the bookmarks tab.
+    std::shared_ptr<const SearchTabStyle> searchTab;
+    std::shared_ptr<const SurahInfoStyle> surahInfo;
+    // The tafsir record comes with the tafsir.
+    std::shared_ptr<const BookmarksTabStyle> bookmarksTab;
     std::shared_ptr<const TopBottomQuranStyle> topBottom;
     // The download manager's record comes with the recitation audio.
     std::shared_ptr<const DisplayModeBarStyle> displayModeBar;
     // The inline and side tafsir records come with the tafsir.
-    // The word-info sheet's record comes with the word-info sheet.
+    std::shared_ptr<const WordInfoBottomSheetStyle> wordInfoSheet;
     std::shared_ptr<const AutoScrollStyle> autoScroll;
 
     // Every record's defaults for the dark flag and language; `context` gives the

@@ -10,7 +10,6 @@
 
 namespace mushafcore {
 
-template <class Style> class StyleHolder;
 
 struct TajweedMenuStyle {
     qreal width = 350;

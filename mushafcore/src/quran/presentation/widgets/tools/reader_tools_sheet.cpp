@@ -4,6 +4,7 @@
 #include "core/utils/app_colors.h"
 #include "core/utils/reader_tools_rules.h"
 #include "core/widgets/zorva_dialog.h"
+#include "quran/data/models/styles_models/quran_top_bar_style.h"
 #include "quran/presentation/controllers/auto_scroll/auto_scroll_ctrl.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
 #include "quran/presentation/controllers/quran_reader_theme.h"
@@ -73,8 +74,7 @@ QDialog* openReaderTool(QWidget* context, bool isDark, ToolKind kind, const QStr
     const QSizeF window = windowSizeOf(context);
     const ToolSheetSize size = toolSheetSize(window);
     ZorvaDialogOptions options;
-    // The top bar's background; the top bar style record will carry it.
-    options.backgroundColor = AppColors::getBackgroundColor(isDark);
+    options.backgroundColor = QuranTopBarStyle::defaults(isDark, languageCode).backgroundColor;
     options.maxWidth = size.maxWidth;
     QPointer<QWidget> styleContext(context);
     QDialog* dialog = showZorvaDialog(
@@ -95,8 +95,9 @@ ToolSheet::ToolSheet(ToolKind kind, bool isDark, QString languageCode, QPointer<
 {
     setObjectName(QStringLiteral("toolSheet"));
     setLayoutDirection(qlIsRtl(languageCode) ? Qt::RightToLeft : Qt::LeftToRight);
-    m_background = AppColors::getBackgroundColor(isDark);
-    const QColor text = AppColors::getTextColor(isDark);
+    const QuranTopBarStyle topBar = QuranTopBarStyle::defaults(isDark, languageCode);
+    m_background = topBar.backgroundColor;
+    const QColor text = topBar.textColor;
     const QColor primary = AppColors::getAccent(isDark);
     switch (kind) {
     case ToolKind::fihris:

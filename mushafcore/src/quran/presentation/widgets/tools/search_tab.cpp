@@ -353,7 +353,7 @@ void SearchTab::voiceSearch()
         if (!c)
             return;
         std::vector<AyahModel> ayahs;
-        for (const int n : result->ayahUniqueNumbers)
+        for (const int n : result->ayahUqs)
             ayahs.push_back(c->getAyahByUq(n));
         {
             // The recognised query is shown without searching again.

@@ -3,6 +3,7 @@
 // results, surahs first, then ayahs in the mushaf's script. The query and the
 // results live in the controller, so they outlast the sheet.
 
+#include "quran/hosts/reader_hosts.h"
 #include "core/widgets/style_holder.h"
 #include "quran/data/models/styles_models/reader_tool_styles.h"
 #include "quran/quran_models.h"
@@ -18,12 +19,6 @@ class QVBoxLayout;
 namespace mushafcore {
 
 using SearchTabTheme = StyleHolder<SearchTabStyle>;
-
-struct QuranVoiceSearchResult {
-    QString query;
-    std::vector<int> ayahUniqueNumbers; // best first
-    bool openFirst = false;
-};
 
 class SearchTab : public QWidget {
     Q_OBJECT

@@ -1,0 +1,81 @@
+#include "features/mushaf/reader_chrome_wiring.h"
+
+#include "features/mushaf/mushaf_print_control.h"
+#include "features/mushaf/mushaf_screen.h"
+#include "features/mushaf/reading_log.h"
+#include "profiles/profile_manager.h"
+#include "utils/async.h"
+#include "utils/clock.h"
+
+#include "quran/bookmarks/bookmarks_ctrl.h"
+#include "quran/core/services/word_audio_service.h"
+#include "quran/presentation/controllers/quran/quran_ctrl.h"
+#include "quran/presentation/controllers/quran/quran_library.h"
+#include "quran/presentation/controllers/word_info/word_info_ctrl.h"
+#include "quran/presentation/widgets/bookmarks/bookmarks_tab.h"
+#include "quran/presentation/widgets/reader_settings/reader_settings_window.h"
+#include "quran/presentation/widgets/tajweed_menu_widget.h"
+#include "quran/presentation/widgets/thematic/thematic_key_window.h"
+#include "quran/presentation/widgets/tools/reader_tools_sheet.h"
+#include "quran/presentation/widgets/tools/tool_widgets.h"
+#include "quran/thematic/thematic_mushaf.h"
+
+namespace zorva {
+
+void wireReaderChrome(ProfileManager& profiles, Clock& clock)
+{
+    using namespace mushafcore;
+
+    QuranLibrary::Services& neighbours = QuranLibrary::services();
+    neighbours.loadBookmarks = [] { BookmarksCtrl::instance().initBookmarks(false); };
+    neighbours.applyAccountBookmarks = [](const BookmarkGroups& groups) {
+        BookmarksCtrl::instance().initBookmarks(true, groups);
+    };
+    neighbours.wordMeaningContentChanged = [] { WordMeaningPack::instance().contentChanged(); };
+    neighbours.initWordAudio = [] { WordAudioService::instance().init(); };
+    neighbours.loadThematic = [] {
+        ThematicMushaf::instance().attach(QuranCtrl::instance());
+        ThematicMushaf::instance().load();
+    };
+
+    QuranReaderTools::bookmarksBody() = [](const QString& languageCode, bool isDark, QWidget* parent) -> QWidget* {
+        auto* tab = new BookmarksTab(languageCode, isDark, parent);
+        // A card jumps to its page: the sheet gets out of the way first.
+        QObject::connect(tab, &BookmarksTab::closeRequested, tab, [tab] { tools::closeToolSheet(tab); });
+        return tab;
+    };
+    QuranReaderTools::thematicOpener() = [](QWidget* context, bool isDark, const QString& languageCode) {
+        openThematicKey(context, isDark, languageCode);
+    };
+
+    ReaderSettingsHooks& settings = QuranReaderSettings::hooks();
+    settings.openBookmarks = [](QWidget* host, bool isDark, const QString& languageCode) {
+        openReaderTool(host, isDark, ToolKind::bookmarks, languageCode);
+    };
+    settings.openTajweedLegend = [](QWidget* host, bool isDark, const QString& languageCode) {
+        openTajweedLegend(host, isDark, languageCode, &QuranCtrl::instance());
+    };
+    settings.printControl = [](const QColor& accent, const QColor& ink, const QString&, QWidget* parent) -> QWidget* {
+        return new MushafPrintControl(accent, ink, parent);
+    };
+
+    MushafScreen::Tools& screen = MushafScreen::tools();
+    screen.openSearch = &QuranReaderTools::openSearch;
+    screen.openIndex = &QuranReaderTools::openIndex;
+    screen.openBookmarks = &QuranReaderTools::openBookmarks;
+    screen.openThematic = &QuranReaderTools::openThematic;
+    screen.thematicActive = [] { return ThematicMushaf::instance().isActive(); };
+    screen.openReaderSettings = [](QWidget* context, const QString& languageCode) {
+        QuranReaderSettings::open(context, languageCode);
+    };
+    screen.recordReading = [&profiles, &clock](const std::vector<int>& pages) {
+        const std::optional<QString> profile = profiles.activeId();
+        if (!profile)
+            return;
+        QList<int> shown(pages.begin(), pages.end());
+        fireAndForget(ReadingLog::record(profiles, *profile, clock.now(), std::move(shown)),
+                      QStringLiteral("reading log"));
+    };
+}
+
+} // namespace zorva
