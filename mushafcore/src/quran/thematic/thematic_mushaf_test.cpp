@@ -248,7 +248,8 @@ TEST_F(ThematicMushafTest, AStoredChoiceLoadsAtStartAndAFailedLoadClearsIt)
     QSignalSpy on(&fresh, &ThematicMushaf::enabledChanged);
     fresh.load();
     EXPECT_TRUE(fresh.available());
-    ASSERT_TRUE(on.wait(20000));
+    // The read may already have ended inside load().
+    ASSERT_TRUE(!on.isEmpty() || on.wait(20000));
     EXPECT_TRUE(fresh.enabled());
 }
 
