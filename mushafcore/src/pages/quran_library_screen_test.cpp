@@ -22,6 +22,7 @@
 #include "quran/presentation/controllers/word_info/word_info_ctrl.h"
 #include "quran/presentation/widgets/display_modes/default_page_view.h"
 #include "quran/presentation/widgets/page_view_build.h"
+#include "quran/presentation/widgets/tools/surah_info_window.h"
 #include "quran/presentation/widgets/word_info/word_info_sheet.h"
 #include "quran/qpc_v4_assets.h"
 #include "quran/reader_box.h"
@@ -372,6 +373,43 @@ TEST_F(ReaderScreenPagesTest, AClickOnAWordOpensItsSheetAndClosingItClearsTheSel
     settle();
     EXPECT_FALSE(WordInfoCtrl::instance().selectedWord.get().has_value());
     WordInfoCtrl::resetInstance();
+}
+
+TEST_F(ReaderScreenPagesTest, AClickOnASurahBannerOpensTheSurahsInformation)
+{
+    m_ctrl->setPageFlow(PageFlow::horizontal);
+    m_ctrl->jumpToPage(1);
+    settle();
+    ASSERT_EQ(m_ctrl->state().currentPage.get(), 2);
+    PageViewBuild* page = nullptr;
+    for (PageViewBuild* candidate : m_screen->findChildren<PageViewBuild*>())
+        if (candidate->isVisible() && candidate->pageIndex() == 1)
+            page = candidate;
+    ASSERT_NE(page, nullptr);
+    page->prepare();
+    ASSERT_TRUE(page->isReady());
+    const auto openInfo = []() -> SurahInfoWindow* {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
+                if (auto* info = dialog->findChild<SurahInfoWindow*>())
+                    return info;
+        return nullptr;
+    };
+    // Page 2 opens Al-Baqarah under its banner, in the top part of the page.
+    SurahInfoWindow* info = nullptr;
+    for (int y = 6; y < page->height() / 3 && !info; y += 10) {
+        const QPoint at(page->width() / 2, y);
+        QTest::mousePress(page, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(page, Qt::LeftButton, {}, at);
+        settle();
+        info = openInfo();
+    }
+    ASSERT_NE(info, nullptr) << "no click on the top of page 2 opened the surah's information";
+    // Al-Baqarah's 286 ayahs, in either digit set.
+    EXPECT_TRUE(info->ayahCountText().contains(QStringLiteral("286")) || info->ayahCountText().contains(QStringLiteral("٢٨٦")))
+        << info->ayahCountText().toStdString();
+    info->window()->close();
+    settle();
 }
 
 } // namespace

@@ -308,4 +308,16 @@ std::optional<WordHit> MushafPage::hitTest(QPointF point) const
     return std::nullopt;
 }
 
+std::optional<int> MushafPage::bannerAt(QPointF point) const
+{
+    if (!m_ready || m_scale <= 0)
+        return std::nullopt;
+    const QPointF local = (point - m_columnRect.topLeft()) / m_scale;
+    for (const Child& child : m_children) {
+        if (child.kind == Kind::banner && child.surahNumber > 0 && child.rect.contains(local))
+            return child.surahNumber;
+    }
+    return std::nullopt;
+}
+
 } // namespace mushafcore

@@ -78,6 +78,8 @@ public:
     void paint(QPainter& painter, QPointF origin) const;
     // In the page area's coordinates.
     std::optional<WordHit> hitTest(QPointF point) const;
+    // The surah whose banner lies under `point` (page area coordinates), if any.
+    std::optional<int> bannerAt(QPointF point) const;
 
     // Padding inside the page and margin above and below: pages 1 and 2 are narrower.
     static std::pair<double, double> paddingAndMargin(int pageIndex, double width, const ScreenMetrics& screen);

@@ -3,6 +3,7 @@
 #include "quran/bookmarks/bookmarks_ctrl.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
 #include "quran/presentation/controllers/word_info/word_info_ctrl.h"
+#include "quran/presentation/widgets/tools/surah_info_window.h"
 #include "quran/quran_fonts_service.h"
 #include "quran/quran_getters.h"
 #include "quran/render/page_assembly.h"
@@ -280,7 +281,19 @@ void PageViewBuild::mousePressEvent(QMouseEvent* event)
 bool PageViewBuild::takeTap()
 {
     const std::optional<QPointF> at = std::exchange(m_pressAt, std::nullopt);
-    if (!at || !m_ready || !m_page || !m_args.ctrl || !m_args.onWordInfo)
+    if (!at || !m_ready || !m_page)
+        return false;
+    // A surah's banner opens what is known of the surah.
+    if (const std::optional<int> surah = m_page->bannerAt(*at - m_pageOrigin)) {
+        const QSizeF windowSize = window() ? QSizeF(window()->size()) : QSizeF(size());
+        const QColor primary = palette().color(QPalette::Highlight);
+        const bool dark = m_args.isDark;
+        const SurahInfoStyle style = SurahInfoTheme::resolve(
+            this, [&] { return SurahInfoStyle::defaults(dark, primary, windowSize); });
+        SurahInfoExtension::surahInfoBottomSheetWidget(this, *surah - 1, windowSize, dark, style);
+        return true;
+    }
+    if (!m_args.ctrl || !m_args.onWordInfo)
         return false;
     const std::optional<WordHit> hit = m_page->hitTest(*at - m_pageOrigin);
     if (!hit || hit->role != PieceRole::word)
