@@ -10,6 +10,8 @@
 //   zorva_ui_flow mushaf <pictures folder>      the reader from the home screen: every display mode, keys,
 //                                               wheel, drag, the lamp, three window sizes
 //   zorva_ui_flow mushaf-restart <folder>       the reader opens again at the page it was left on
+//   zorva_ui_flow reader-tools <folder>         the ayah menu (copy, image), search, index and page slider,
+//                                               the reader settings and a surah's information
 //
 // It prints one line per step and ends with 0 when every check held.
 
@@ -25,9 +27,18 @@
 #include "quran/presentation/controllers/auto_scroll/auto_scroll_state.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
 #include "quran/presentation/controllers/quran/quran_library.h"
+#include "quran/presentation/controllers/quran/reader_selection.h"
 #include "quran/presentation/controllers/quran_reader_theme.h"
 #include "quran/presentation/widgets/display_modes/default_page_view.h"
+#include "quran/presentation/widgets/ayah_menu_dialog.h"
 #include "quran/presentation/widgets/display_modes/mushaf_pull_chain.h"
+#include "quran/presentation/widgets/page_view_build.h"
+#include "quran/presentation/widgets/reader_settings/reader_settings_window.h"
+#include "quran/presentation/widgets/tools/index_tab.h"
+#include "quran/presentation/widgets/tools/page_jump_slider.h"
+#include "quran/presentation/widgets/tools/search_tab.h"
+#include "quran/presentation/widgets/tools/surah_info_window.h"
+#include "features/mushaf/reader_bars.h"
 #include "theme/zorva_edu_theme.h"
 #include "widgets/zorva_navigator.h"
 #include "features/profile/profile_picker.h"
@@ -47,12 +58,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QStandardPaths>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QPainter>
 #include <QScrollArea>
 #include <QElapsedTimer>
 #include <QTest>
@@ -107,7 +123,15 @@ void picture(const QString& name)
     if (!window)
         return;
     const QString file = QStringLiteral("%1/%2-%3.png").arg(g_pictures).arg(++g_picture, 2, 10, QLatin1Char('0')).arg(name);
-    window->grab().save(file);
+    // The reader's sheets and dialogs are windows of their own over the main
+    // window: each is drawn where it lies, so the picture is what the user sees.
+    QPixmap shot = window->grab();
+    QPainter painter(&shot);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != window && top->isVisible() && qobject_cast<QDialog*>(top))
+            painter.drawPixmap(top->geometry().topLeft() - window->geometry().topLeft(), top->grab());
+    painter.end();
+    shot.save(file);
     say(QStringLiteral("picture ") + file);
 }
 
@@ -673,6 +697,230 @@ void mushafRestart()
     quitFromTheMenu();
 }
 
+
+// --- the reader's tools: the ayah menu, search, the index with its page slider,
+// the settings window and a surah's information, each as a user reaches it
+
+QString lang() { return AppSettings::instance().languageCode(); }
+QString pick(const char16_t* arabic, const char16_t* english)
+{
+    return lang() == QLatin1String("ar") ? QString::fromUtf16(arabic) : QString::fromUtf16(english);
+}
+
+template <typename T>
+T* visibleWidget(const std::function<bool(T*)>& accept = {})
+{
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* found = qobject_cast<T*>(widget); found && found->isVisible() && (!accept || accept(found)))
+            return found;
+    return nullptr;
+}
+
+// A button of the mushaf's bars, by what it says to a screen reader.
+void barButton(const QString& name)
+{
+    auto* button = visibleWidget<ReaderBarButton>([&](ReaderBarButton* b) { return b->accessibleName() == name; });
+    check(button != nullptr, QStringLiteral("the bar shows ") + name);
+    if (button)
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    settle(800);
+}
+
+mushafcore::PageViewBuild* shownPage()
+{
+    const int index = currentPage() - 1;
+    return visibleWidget<mushafcore::PageViewBuild>(
+        [&](mushafcore::PageViewBuild* page) { return page->pageIndex() == index && page->isReady(); });
+}
+
+// A right click down the middle of the shown page until one lands on a word.
+mushafcore::AyahMenuDialog* openAyahMenu()
+{
+    mushafcore::PageViewBuild* page = shownPage();
+    check(page != nullptr, QStringLiteral("the shown page is drawn"));
+    if (!page)
+        return nullptr;
+    for (int y = page->height() / 3; y < page->height() * 2 / 3; y += 14) {
+        const QPoint at(page->width() / 2, y);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, page->mapToGlobal(at));
+        QApplication::sendEvent(page, &event);
+        settle(300);
+        if (auto* menu = visibleWidget<mushafcore::AyahMenuDialog>())
+            return menu;
+    }
+    check(false, QStringLiteral("a right click on a word opens the ayah menu"));
+    return nullptr;
+}
+
+void closeReaderDialog(QDialog* dialog)
+{
+    if (dialog)
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+    settle(600);
+}
+
+void readerTools()
+{
+    waitForHome();
+    MushafScreen* screen = openMushafFromHome();
+    if (!screen)
+        return;
+    resizeWindow(QSize(1600, 1000));
+    reader().setPageFlow(mushafcore::PageFlow::horizontal);
+    settle(1200);
+    const QString suffix = lang() + (mushafcore::QuranReaderTheme::instance().isDarkPage() ? u"-dark"_qs : QString());
+
+    // The ayah menu; copy puts the ayah on the clipboard.
+    const std::vector<mushafcore::AyahModel> onPage = mushafcore::QuranLibrary::getPageAyahsByPageNumber(currentPage());
+    mushafcore::AyahMenuDialog* menu = openAyahMenu();
+    if (menu) {
+        picture(QStringLiteral("ayah-menu-") + suffix);
+        QApplication::clipboard()->clear();
+        check(menu->trigger(pick(u"نسخ", u"Copy")), QStringLiteral("the menu copies"));
+        settle(600);
+        const QString copied = QApplication::clipboard()->text();
+        bool holdsAnAyah = false;
+        for (const mushafcore::AyahModel& ayah : onPage)
+            holdsAnAyah = holdsAnAyah || (!ayah.text.isEmpty() && copied.contains(ayah.text.trimmed()));
+        check(holdsAnAyah, QStringLiteral("the clipboard holds an ayah of the page: ") + copied.left(80));
+    }
+
+    // The ayah's image, saved into the downloads folder.
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    QDir(downloads).removeRecursively();
+    menu = openAyahMenu();
+    if (menu && menu->trigger(pick(u"صورة", u"Image"))) {
+        settle(900);
+        auto* dialog = visibleWidget<QDialog>([](QDialog* d) { return d->objectName() == u"verseImageDialog"_qs; });
+        check(dialog != nullptr, QStringLiteral("the verse image window opens"));
+        if (dialog) {
+            picture(QStringLiteral("verse-image-") + suffix);
+            click(dialog->findChild<QPushButton*>(QStringLiteral("saveVerseImage")), QStringLiteral("Save image"));
+            settle(900);
+            const QStringList files = QDir(downloads).entryList({QStringLiteral("zorva_verse_*.png")}, QDir::Files);
+            check(files.size() == 1, QStringLiteral("one verse image in %1").arg(downloads));
+            if (!files.isEmpty()) {
+                QFile file(QDir(downloads).filePath(files[0]));
+                file.open(QIODevice::ReadOnly);
+                const QByteArray bytes = file.readAll();
+                const QImage image = QImage::fromData(bytes, "PNG");
+                check(bytes.startsWith("\x89PNG\r\n\x1a\n") && !image.isNull() && image.width() > 100,
+                      QStringLiteral("the verse image is a PNG picture (%1 bytes)").arg(bytes.size()));
+            }
+            closeReaderDialog(visibleWidget<QDialog>([](QDialog* d) { return d->objectName() == u"verseImageDialog"_qs; }));
+        }
+    }
+
+    // Search from the bar: type a word, open an ayah that holds it.
+    barButton(pick(u"البحث في المصحف", u"Search the mushaf"));
+    auto* search = visibleWidget<mushafcore::SearchTab>();
+    check(search != nullptr, QStringLiteral("the search sheet opens"));
+    if (search) {
+        // Typed letter by letter into whatever has the focus, as an Arabic keyboard sends them.
+        QWidget* typing = QApplication::focusWidget() ? QApplication::focusWidget() : search->field();
+        for (const QChar letter : QStringLiteral("الرحمن")) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(letter));
+            QApplication::sendEvent(typing, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(letter));
+            QApplication::sendEvent(typing, &release);
+        }
+        check(search->field()->text() == QStringLiteral("الرحمن"), QStringLiteral("the typing reached the search field"));
+        settle(1200);
+        picture(QStringLiteral("search-") + suffix);
+        QAbstractButton* result = nullptr;
+        for (QWidget* row : search->resultRows())
+            if (!result && row->objectName().startsWith(QStringLiteral("ayahResult")))
+                result = qobject_cast<QAbstractButton*>(row);
+        check(result != nullptr, QStringLiteral("the search lists ayahs"));
+        if (result) {
+            const int uq = result->objectName().mid(10).toInt();
+            int expectedPage = 0;
+            for (const mushafcore::SurahModel& surah : reader().surahs())
+                for (const mushafcore::AyahModel& ayah : surah.ayahs)
+                    if (ayah.number == uq) {
+                        expectedPage = ayah.page();
+                        check(ayah.ayaTextEmlaey.contains(QStringLiteral("الرحمن")),
+                              QStringLiteral("the first ayah found holds the word"));
+                    }
+            click(result, QStringLiteral("the first ayah found"));
+            settle(1200);
+            check(currentPage() == expectedPage,
+                  QStringLiteral("the ayah's page %1 is shown (shown %2)").arg(expectedPage).arg(currentPage()));
+            const std::vector<int>& selected = reader().selection().selectedAyahs();
+            check(std::find(selected.begin(), selected.end(), uq) != selected.end(),
+                  QStringLiteral("the ayah found is selected"));
+            picture(QStringLiteral("search-landed-") + suffix);
+        }
+    }
+
+    // The index, then its pages with the jump slider: to page 300.
+    barButton(pick(u"الفهرس", u"Index"));
+    auto* index = visibleWidget<mushafcore::IndexTab>();
+    check(index != nullptr, QStringLiteral("the index opens"));
+    if (index) {
+        picture(QStringLiteral("index-") + suffix);
+        index->showSubTab(mushafcore::IndexTab::SubTab::pages);
+        settle(600);
+        auto* slider = index->findChild<mushafcore::PageJumpSlider*>();
+        check(slider != nullptr, QStringLiteral("the pages show the jump slider"));
+        if (slider) {
+            QWidget* track = slider->track();
+            // Drag the thumb a little at a time, as a hand would, the way that brings
+            // the page nearer, then step to 300 exactly.
+            QPoint at(track->width() / 2, track->height() / 2);
+            QTest::mousePress(track, Qt::LeftButton, {}, at);
+            int dx = 15;
+            for (int i = 0; i < 120 && std::abs(slider->page() - 300) > 4; ++i) {
+                const double before = std::abs(slider->page() - 300);
+                at += QPoint(dx, 0);
+                QMouseEvent move(QEvent::MouseMove, QPointF(at), track->mapToGlobal(QPointF(at)), Qt::NoButton,
+                                 Qt::LeftButton, {});
+                QApplication::sendEvent(track, &move);
+                if (std::abs(slider->page() - 300) > before)
+                    dx = -dx;
+            }
+            QTest::mouseRelease(track, Qt::LeftButton, {}, at);
+            for (int i = 0; i < 10 && slider->shownPage() != 300; ++i)
+                click(slider->findChild<QAbstractButton*>(
+                          slider->shownPage() < 300 ? QStringLiteral("pageJumpPlus") : QStringLiteral("pageJumpMinus")),
+                      QStringLiteral("a step of the slider"));
+            picture(QStringLiteral("index-slider-") + suffix);
+            click(slider->goButton(), QStringLiteral("Go"));
+            settle(1200);
+            check(currentPage() == 300, QStringLiteral("the slider went to page 300 (shown %1)").arg(currentPage()));
+        }
+    }
+
+    // The reader's settings.
+    barButton(pick(u"إعدادات القارئ", u"Reader settings"));
+    auto* settingsWindow = visibleWidget<mushafcore::ReaderSettingsWindow>();
+    check(settingsWindow != nullptr, QStringLiteral("the reader settings open"));
+    if (settingsWindow) {
+        picture(QStringLiteral("reader-settings-") + suffix);
+        closeReaderDialog(qobject_cast<QDialog*>(settingsWindow->window()));
+    }
+
+    // A surah's information from its banner: Al-Baqarah opens on page 2.
+    mushafcore::QuranLibrary::jumpToPage(2);
+    settle(1500);
+    mushafcore::PageViewBuild* page = shownPage();
+    mushafcore::SurahInfoWindow* info = nullptr;
+    for (int y = 6; page && y < page->height() / 3 && !info; y += 10) {
+        const QPoint at(page->width() / 2, y);
+        QTest::mouseClick(page, Qt::LeftButton, {}, at);
+        settle(300);
+        info = visibleWidget<mushafcore::SurahInfoWindow>();
+    }
+    check(info != nullptr, QStringLiteral("a click on Al-Baqarah's banner opens its information"));
+    if (info) {
+        settle(600);
+        picture(QStringLiteral("surah-info-") + suffix);
+        closeReaderDialog(qobject_cast<QDialog*>(info->window()));
+    }
+
+    pressKey(screen, Qt::Key_Escape);
+    quitFromTheMenu();
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -685,7 +933,7 @@ int main(int argc, char* argv[])
 
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() < 3) {
-        std::fprintf(stderr, "usage: zorva_ui_flow first-run|welcome|restart|profiles|mushaf|mushaf-restart <pictures folder>\n");
+        std::fprintf(stderr, "usage: zorva_ui_flow first-run|welcome|restart|profiles|mushaf|mushaf-restart|reader-tools <pictures folder>\n");
         return 2;
     }
     const QString mode = arguments[1];
@@ -718,6 +966,8 @@ int main(int argc, char* argv[])
             mushaf();
         else if (mode == QLatin1String("mushaf-restart"))
             mushafRestart();
+        else if (mode == QLatin1String("reader-tools"))
+            readerTools();
         else
             check(false, QStringLiteral("a known mode"));
         if (g_failures > 0 && mainWindow())

@@ -32,4 +32,7 @@ run "$home/mushaf" welcome "$pictures/mushaf-setup" >/dev/null
 run "$home/mushaf" mushaf "$pictures/mushaf-ar"
 run "$home/mushaf" mushaf-restart "$pictures/mushaf-restart"
 run "$home/first" mushaf "$pictures/mushaf-en-dark"
+# The reader's tools as a user reaches them: the ayah menu, search, index, settings, surah information.
+run "$home/mushaf" reader-tools "$pictures/reader-tools-ar"
+run "$home/first" reader-tools "$pictures/reader-tools-en-dark"
 echo "ui flow: all flows passed; pictures in $pictures"

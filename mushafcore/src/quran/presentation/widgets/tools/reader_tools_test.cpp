@@ -431,7 +431,9 @@ TEST_F(ReaderToolsTest, SurahInfoFactsMatchTheMetadataFile)
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("surahInfoName"))->text(),
                   QString::fromStdString(entry["name"].get<std::string>()));
-        EXPECT_EQ(window->revelationText(), QString::fromStdString(entry["revelationType"].get<std::string>()));
+        // The metadata says "Meccan"/"Medinan"; the Arabic facts bar says it in Arabic.
+        const std::string place = entry["revelationType"].get<std::string>();
+        EXPECT_EQ(window->revelationText(), place == "Meccan" ? QStringLiteral("مكية") : QStringLiteral("مدنية")) << place;
         EXPECT_EQ(window->ayahCountText(),
                   QStringLiteral("عدد الآيات: ") + indicDigits(entry["ayahsNumber"].get<int>()));
         EXPECT_EQ(window->size(), QSize(900, 664)); // 0.72 × 1440 clamped; 0.82 × 810

@@ -70,7 +70,7 @@ protected:
                                  faded(m_style.textColor, 0.4));
         p.setFont(quranFont(22, 700));
         p.setPen(m_style.textColor);
-        p.drawText(inner.adjusted(30, 0, -40, 0), Qt::AlignVCenter | Qt::AlignRight, m_name);
+        p.drawText(inner.adjusted(30, 0, -40, 0), Qt::AlignAbsolute | Qt::AlignVCenter | Qt::AlignRight, m_name);
     }
 
 private:
@@ -118,9 +118,9 @@ protected:
         p.setPen(secondary);
         const int nameW = QFontMetrics(nameFont).horizontalAdvance(m_subtitle);
         const QRectF line(8, y, w, 26);
-        p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, m_subtitle);
+        p.drawText(line, Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter, m_subtitle);
         p.setFont(toolFont(QStringLiteral("ar"), 13));
-        p.drawText(line.adjusted(0, 0, -(nameW + 8), 0), Qt::AlignRight | Qt::AlignVCenter, m_pageText);
+        p.drawText(line.adjusted(0, 0, -(nameW + 8), 0), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter, m_pageText);
     }
 
 private:

@@ -159,7 +159,11 @@ SurahInfoWindow::SurahInfoWindow(const SurahNamesModel& surah, bool isDark, cons
     column->addSpacing(12);
 
     // The facts: labels are Arabic whatever the interface language.
-    m_revelation = surah.revelationType;
+    // The packaged metadata names the place in English ("Meccan"/"Medinan"); the
+    // facts bar is Arabic, so the place is said in Arabic too.
+    m_revelation = surah.revelationType.isEmpty()        ? QString()
+                   : IndexRules::isMeccan(surah.revelationType) ? QStringLiteral("مكية")
+                                                                : QStringLiteral("مدنية");
     m_ayahCount = qlPick(QString(), QStringLiteral("عدد الآيات"), QStringLiteral("Ayah count")) + QStringLiteral(": ")
                   + convertNumbersAccordingToLang(QString::number(surah.ayahsNumber), QStringLiteral("ar"));
     auto* facts = new FramedBar(style.frameColor, style.frameColor, 8, this);
