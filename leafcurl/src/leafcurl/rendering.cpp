@@ -267,6 +267,217 @@ void boxBlurColumns(uint8_t* data, int width, int rows, int r, uint8_t* copy, ui
     }
 }
 
+
+// Everything the opaque leaf's triangle loop reads, gathered once per frame.
+struct OpaqueLeafJob {
+    const int32_t* order = nullptr;
+    int count = 0;
+    const uint16_t* triIdx = nullptr;
+    const double* screenX = nullptr;
+    const double* screenY = nullptr;
+    const double* uNorm = nullptr;
+    const double* vNorm = nullptr;
+    const float* px = nullptr; // target pixels, x y per vertex
+    const float* light = nullptr; // shade and sheen in 0..255, rounded, per vertex
+    int side = 1;
+    double frontS = 0, frontT = 0, frontW = 0, frontH = 0;
+    double backS = 0, backT = 0, backW = 0, backH = 0;
+    const uint32_t* bits = nullptr;
+    int stride = 0, maxX = 0, maxY = 0;
+    const uint32_t* strips = nullptr;
+    size_t stripSize = 0;
+    uchar* target = nullptr;
+    qsizetype targetStride = 0;
+    int width = 0, height = 0;
+};
+
+// Round to nearest in a few instructions; halves of negative values may go
+// the other way from llround, a 2^-32 texel at most.
+inline int64_t roundToInt64(double v)
+{
+    const double f = v + 0.5;
+    const int64_t i = int64_t(f);
+    return i - (double(i) > f ? 1 : 0);
+}
+
+// One pixel of the opaque leaf with SSE2: bilinear fetch from the strips,
+// shaded and lit. Shade and sheen are clamped when `Clamp`.
+template <bool Clamp>
+inline void opaqueLeafRun(uint32_t* row, int x, int xb, int32_t& s, int32_t& tt, int32_t& l, int32_t& g,
+    int32_t stepS, int32_t stepT, int32_t stepL, int32_t stepG, const uint32_t* strips, size_t stripSize)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    for (; x < xb; ++x, s += stepS, tt += stepT, l += stepL, g += stepG) {
+        const int tx = s >> 16;
+        const uint32_t* p
+            = strips + size_t(tx >> kStripShift) * stripSize + size_t(tt >> 16) * kStripPitch + (tx & (kStripWidth - 1));
+        // Seven-bit weights keep (difference × weight) inside 16-bit lanes.
+        const uint32_t wx = (uint32_t(s) >> 9) & 0x7F, wy = (uint32_t(tt) >> 9) & 0x7F;
+        const __m128i weights = _mm_cvtsi32_si128(int(wy | (wx << 16)));
+        const __m128i wyv = _mm_shuffle_epi32(_mm_shufflelo_epi16(weights, 0x00), 0x00);
+        // Only the low four lanes (one pixel) matter from here on.
+        const __m128i wxv = _mm_shufflelo_epi16(weights, 0x55);
+        // Texels a, b above and c, d below, as 16-bit lanes: [a | b] and [c | d].
+        const __m128i ab = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+        const __m128i cd = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + kStripPitch)), zero);
+        // Down: ab + (cd - ab)·wy / 128, then across the same way.
+        const __m128i v = _mm_add_epi16(ab, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(cd, ab), wyv), 7));
+        const __m128i right = _mm_unpackhi_epi64(v, v);
+        const __m128i h = _mm_add_epi16(v, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(right, v), wxv), 7));
+        int shadeK = l >> 8, sheenGrey = g >> 8;
+        if constexpr (Clamp) {
+            shadeK = std::clamp(shadeK, 0, 255);
+            sheenGrey = std::clamp(sheenGrey, 0, 255);
+        }
+        const __m128i light = _mm_cvtsi32_si128(int(uint32_t(shadeK + (shadeK >> 7)) | (uint32_t(sheenGrey) << 16)));
+        const __m128i lit = _mm_add_epi16(
+            _mm_srli_epi16(_mm_mullo_epi16(h, _mm_shufflelo_epi16(light, 0x00)), 8), _mm_shufflelo_epi16(light, 0x55));
+        row[x] = uint32_t(_mm_cvtsi128_si32(_mm_or_si128(_mm_packus_epi16(lit, lit), opaque)));
+    }
+#else
+    for (; x < xb; ++x, s += stepS, tt += stepT, l += stepL, g += stepG) {
+        const uint32_t texel = fetchBilinearInside(strips, stripSize, s, tt);
+        const uint32_t shadeK = uint32_t(std::clamp(l >> 8, 0, 255));
+        row[x] = addGrey(scalePixel(texel, shadeK + (shadeK >> 7)), uint32_t(std::clamp(g >> 8, 0, 255)));
+    }
+#endif
+}
+
+// The leaf over an opaque atlas, triangle by triangle in depth order. Every
+// pixel is overwritten, so nothing is read back from the target, and the
+// per-triangle and per-row set-up is kept to a few multiply-adds: the leaf's
+// triangles are only a few pixels across, so set-up outweighs the pixels.
+template <bool Avx2>
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void opaqueLeafBody(const OpaqueLeafJob& job)
+{
+    const uint32_t* const strips = job.strips;
+    const size_t stripSize = job.stripSize;
+    const int32_t sMax = (job.maxX - 1) << 16, tMax = (job.maxY - 1) << 16;
+    for (int n = 0; n < job.count; ++n) {
+        const int t = job.order[n];
+        const int i0 = job.triIdx[3 * t], i1 = job.triIdx[3 * t + 1], i2 = job.triIdx[3 * t + 2];
+        const double* sx = job.screenX;
+        const double* sy = job.screenY;
+        const double area = (sx[i1] - sx[i0]) * (sy[i2] - sy[i0]) - (sx[i2] - sx[i0]) * (sy[i1] - sy[i0]);
+        const bool frontShows = job.side > 0 ? area >= 0 : area < 0;
+        const bool mirrored = (job.side > 0) != frontShows;
+        const double cs = frontShows ? job.frontS : job.backS, ct = frontShows ? job.frontT : job.backT;
+        const double cw = frontShows ? job.frontW : job.backW, ch = frontShows ? job.frontH : job.backH;
+        const int idx[3] = { i0, i1, i2 };
+        double X[3], Y[3], S[3], T[3], L[3], G[3];
+        for (int k = 0; k < 3; ++k) {
+            const int i = idx[k];
+            X[k] = job.px[2 * i];
+            Y[k] = job.px[2 * i + 1];
+            const double u = mirrored ? 1.0 - job.uNorm[i] : job.uNorm[i];
+            S[k] = cs + u * cw;
+            T[k] = ct + job.vNorm[i] * ch;
+            L[k] = job.light[2 * i];
+            G[k] = job.light[2 * i + 1];
+        }
+        const double ex1 = X[1] - X[0], ey1 = Y[1] - Y[0], ex2 = X[2] - X[0], ey2 = Y[2] - Y[0];
+        const double det = ex1 * ey2 - ex2 * ey1;
+        if (std::abs(det) < 1e-9)
+            continue;
+        const double inv = 1.0 / det;
+        const double dSx = ((S[1] - S[0]) * ey2 - (S[2] - S[0]) * ey1) * inv;
+        const double dSy = ((S[2] - S[0]) * ex1 - (S[1] - S[0]) * ex2) * inv;
+        const double dTx = ((T[1] - T[0]) * ey2 - (T[2] - T[0]) * ey1) * inv;
+        const double dTy = ((T[2] - T[0]) * ex1 - (T[1] - T[0]) * ex2) * inv;
+        const double dLx = ((L[1] - L[0]) * ey2 - (L[2] - L[0]) * ey1) * inv;
+        const double dLy = ((L[2] - L[0]) * ex1 - (L[1] - L[0]) * ex2) * inv;
+        const double dGx = ((G[1] - G[0]) * ey2 - (G[2] - G[0]) * ey1) * inv;
+        const double dGy = ((G[2] - G[0]) * ex1 - (G[1] - G[0]) * ex2) * inv;
+        // Top, middle and bottom vertex (ties broken by x), by three exchanges.
+        const auto before = [&](int a, int b) { return Y[a] < Y[b] || (Y[a] == Y[b] && X[a] < X[b]); };
+        int a = 0, b = 1, c = 2;
+        if (before(b, a))
+            std::swap(a, b);
+        if (before(c, b))
+            std::swap(b, c);
+        if (before(b, a))
+            std::swap(a, b);
+        const int ra = std::max(0, firstCentreAtOrAfter(Y[a]));
+        const int rb = std::min(job.height, firstCentreAtOrAfter(Y[c]));
+        if (ra >= rb)
+            continue;
+        const int32_t stepS = int32_t(roundToInt64(dSx * 65536.0)), stepT = int32_t(roundToInt64(dTx * 65536.0));
+        const int32_t stepL = int32_t(roundToInt64(dLx * 256.0)), stepG = int32_t(roundToInt64(dGx * 256.0));
+        const double kLong = Y[c] != Y[a] ? (X[c] - X[a]) / (Y[c] - Y[a]) : 0.0;
+        const double kTop = Y[b] != Y[a] ? (X[b] - X[a]) / (Y[b] - Y[a]) : 0.0;
+        const double kBottom = Y[c] != Y[b] ? (X[c] - X[b]) / (Y[c] - Y[b]) : 0.0;
+        // Attributes at the first row's pixel centres as 16.32 fixed point, stepped down the rows.
+        const double yc0 = ra + 0.5;
+        const auto fixedStart = [&](double v0, double dx, double dy, double scale) {
+            return roundToInt64(((v0 - dx * X[0] - dy * Y[0]) * scale + 0.5 * dx * scale + yc0 * dy * scale + 0.5) * 65536.0);
+        };
+        const auto fixed = [](double v) { return roundToInt64(v * 65536.0); };
+        int64_t sRow = fixedStart(S[0], dSx, dSy, 65536.0), tRow = fixedStart(T[0], dTx, dTy, 65536.0);
+        int64_t lRow = fixedStart(L[0], dLx, dLy, 256.0), gRow = fixedStart(G[0], dGx, dGy, 256.0);
+        const int64_t dsF = fixed(dSx * 65536.0), dtF = fixed(dTx * 65536.0);
+        const int64_t dlF = fixed(dLx * 256.0), dgF = fixed(dGx * 256.0);
+        const int64_t dsyF = fixed(dSy * 65536.0), dtyF = fixed(dTy * 65536.0);
+        const int64_t dlyF = fixed(dLy * 256.0), dgyF = fixed(dGy * 256.0);
+        for (int y = ra; y < rb; ++y, sRow += dsyF, tRow += dtyF, lRow += dlyF, gRow += dgyF) {
+            const double yc = y + 0.5;
+            const double xl0 = X[a] + (yc - Y[a]) * kLong;
+            const double xr0 = yc < Y[b] ? X[a] + (yc - Y[a]) * kTop : X[b] + (yc - Y[b]) * kBottom;
+            const int xa = std::max(0, firstCentreAtOrAfter(std::min(xl0, xr0)));
+            const int xb = std::min(job.width, firstCentreAtOrAfter(std::max(xl0, xr0)));
+            if (xa >= xb)
+                continue;
+            int32_t s = int32_t((sRow + dsF * xa) >> 16);
+            int32_t tt = int32_t((tRow + dtF * xa) >> 16);
+            int32_t l = int32_t((lRow + dlF * xa) >> 16);
+            int32_t g = int32_t((gRow + dgF * xa) >> 16);
+            auto* row = reinterpret_cast<uint32_t*>(job.target + y * job.targetStride);
+            const int last = xb - 1 - xa;
+            const int32_t sLast = s + stepS * last, tLast = tt + stepT * last;
+            const bool inside = std::min(s, sLast) >= 0 && std::max(s, sLast) <= sMax && std::min(tt, tLast) >= 0
+                && std::max(tt, tLast) <= tMax;
+            if (!inside) {
+                // Near the cell's border: clamped fetches, the atlas being opaque.
+                for (int x = xa; x < xb; ++x, s += stepS, tt += stepT, l += stepL, g += stepG) {
+                    const uint32_t texel = fetchBilinear(job.bits, job.stride, job.maxX, job.maxY, s, tt);
+                    const uint32_t shadeK = uint32_t(std::clamp(l >> 8, 0, 255));
+                    row[x] = addGrey(scalePixel(texel, shadeK + (shadeK >> 7)) | 0xFF000000u,
+                        uint32_t(std::clamp(g >> 8, 0, 255)));
+                }
+                continue;
+            }
+            const int32_t lLast = l + stepL * last, gLast = g + stepG * last;
+            // Shade and sheen are linear along the span: when both ends are in
+            // range every pixel is, and the loop needs no clamps.
+            const bool shadeInRange = std::min(l, lLast) >= 0 && (std::max(l, lLast) >> 8) <= 255
+                && std::min(g, gLast) >= 0 && (std::max(g, gLast) >> 8) <= 255;
+            if (!shadeInRange) {
+                opaqueLeafRun<true>(row, xa, xb, s, tt, l, g, stepS, stepT, stepL, stepG, strips, stripSize);
+                continue;
+            }
+            int x = xa;
+#if defined(LEAFCURL_AVX2_SPAN)
+            if constexpr (Avx2) {
+                const int done = leafSpanAvx2(row, xa, xb, s, tt, l, g, stepS, stepT, stepL, stepG, strips, stripSize);
+                s += stepS * done, tt += stepT * done, l += stepL * done, g += stepG * done;
+                x += done;
+            }
+#endif
+            opaqueLeafRun<false>(row, x, xb, s, tt, l, g, stepS, stepT, stepL, stepG, strips, stripSize);
+        }
+    }
+}
+
+void opaqueLeafPlain(const OpaqueLeafJob& job) { opaqueLeafBody<false>(job); }
+
+#if defined(LEAFCURL_AVX2_SPAN)
+__attribute__((target("avx2"))) void opaqueLeafAvx2(const OpaqueLeafJob& job) { opaqueLeafBody<true>(job); }
+#endif
+
 } // namespace
 
 void BookRenderer::releaseAtlas()
@@ -668,6 +879,10 @@ void BookRenderer::shadeRows(QImage& target, int rowFrom, int rowTo)
 
 void BookRenderer::drawLeaf(QImage& target)
 {
+    if (m_atlasOpaque) {
+        drawOpaqueLeaf(target);
+        return;
+    }
     FlipScene& scene = *m_scene;
     const BookFlipMesh& mesh = scene.mesh;
     const QRect front = bookFlipCellRect(scene.frontCell, scene.atlasColumns, scene.cellWidth, scene.cellHeight);
@@ -676,8 +891,6 @@ void BookRenderer::drawLeaf(QImage& target)
     const int stride = int(m_atlas.bytesPerLine() / 4);
     const int maxX = m_atlas.width() - 1, maxY = m_atlas.height() - 1;
     const int width = target.width(), height = target.height();
-    const uint32_t* strips = m_strips.data();
-    const size_t stripSize = m_stripSize;
     const std::vector<int32_t>& order = mesh.order();
     // One detach check for the frame instead of one per span.
     uchar* const targetBits = target.bits();
@@ -751,78 +964,6 @@ void BookRenderer::drawLeaf(QImage& target)
             int32_t l = int32_t((lRow + dlF * xa) >> 16);
             int32_t g = int32_t((gRow + dgF * xa) >> 16);
             auto* row = reinterpret_cast<uint32_t*>(targetBits + y * targetStride);
-            const int32_t sLast = s + stepS * (xb - 1 - xa), tLast = tt + stepT * (xb - 1 - xa);
-            const int32_t sMax = (maxX - 1) << 16, tMax = (maxY - 1) << 16;
-            const bool inside = std::min(s, sLast) >= 0 && std::max(s, sLast) <= sMax && std::min(tt, tLast) >= 0
-                && std::max(tt, tLast) <= tMax;
-            if (inside && m_atlasOpaque) {
-                // Every fetch lands inside and every texel is opaque: the common case.
-#if defined(__SSE2__)
-                const int32_t lLast = l + stepL * (xb - 1 - xa), gLast = g + stepG * (xb - 1 - xa);
-                const bool shadeInRange = std::min(l, lLast) >= 0 && (std::max(l, lLast) >> 8) <= 255
-                    && std::min(g, gLast) >= 0 && (std::max(g, gLast) >> 8) <= 255;
-                // Shade and sheen are linear along the span: when both ends are in
-                // range every pixel is, and the loop needs no clamps.
-                int xaFrom = xa;
-                const auto fill = [&](auto clampTag) {
-                    constexpr bool clamp = decltype(clampTag)::value;
-                    const __m128i zero = _mm_setzero_si128();
-                    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
-                    for (int x = xaFrom; x < xb; ++x, s += stepS, tt += stepT, l += stepL, g += stepG) {
-                        const int tx = s >> 16;
-                        const uint32_t* p = strips + size_t(tx >> kStripShift) * stripSize
-                            + size_t(tt >> 16) * kStripPitch + (tx & (kStripWidth - 1));
-                        // Seven-bit weights keep (difference × weight) inside 16-bit lanes.
-                        const uint32_t wx = (uint32_t(s) >> 9) & 0x7F, wy = (uint32_t(tt) >> 9) & 0x7F;
-                        const __m128i weights = _mm_cvtsi32_si128(int(wy | (wx << 16)));
-                        const __m128i wyv = _mm_shuffle_epi32(_mm_shufflelo_epi16(weights, 0x00), 0x00);
-                        // Only the low four lanes (one pixel) matter from here on.
-                        const __m128i wxv = _mm_shufflelo_epi16(weights, 0x55);
-                        // Texels a, b above and c, d below, as 16-bit lanes: [a | b] and [c | d].
-                        const __m128i ab = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-                        const __m128i cd = _mm_unpacklo_epi8(
-                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + kStripPitch)), zero);
-                        // Down: ab + (cd - ab)·wy / 128, then across the same way.
-                        const __m128i v = _mm_add_epi16(ab, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(cd, ab), wyv), 7));
-                        const __m128i right = _mm_unpackhi_epi64(v, v);
-                        const __m128i h = _mm_add_epi16(v, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(right, v), wxv), 7));
-                        int shadeK = l >> 8, sheenGrey = g >> 8;
-                        if constexpr (clamp) {
-                            shadeK = std::clamp(shadeK, 0, 255);
-                            sheenGrey = std::clamp(sheenGrey, 0, 255);
-                        }
-                        const __m128i light = _mm_cvtsi32_si128(int(uint32_t(shadeK + (shadeK >> 7)) | (uint32_t(sheenGrey) << 16)));
-                        const __m128i lit = _mm_add_epi16(
-                            _mm_srli_epi16(_mm_mullo_epi16(h, _mm_shufflelo_epi16(light, 0x00)), 8),
-                            _mm_shufflelo_epi16(light, 0x55));
-                        row[x] = uint32_t(_mm_cvtsi128_si32(_mm_or_si128(_mm_packus_epi16(lit, lit), opaque)));
-                    }
-                };
-#if defined(LEAFCURL_AVX2_SPAN)
-                if (shadeInRange && haveAvx2()) {
-                    const int done = leafSpanAvx2(
-                        row, xa, xb, s, tt, l, g, stepS, stepT, stepL, stepG, strips, stripSize);
-                    if (done == xb - xa)
-                        continue;
-                    // The odd last pixel goes through the loop below.
-                    s += stepS * done, tt += stepT * done, l += stepL * done, g += stepG * done;
-                    xaFrom = xa + done;
-                }
-#endif
-                if (shadeInRange)
-                    fill(std::false_type {});
-                else
-                    fill(std::true_type {});
-                continue;
-#endif
-                for (int x = xa; x < xb; ++x, s += stepS, tt += stepT, l += stepL, g += stepG) {
-                    const uint32_t texel = fetchBilinearInside(strips, stripSize, s, tt);
-                    const uint32_t shadeK = uint32_t(std::clamp(l >> 8, 0, 255));
-                    const uint32_t lit = scalePixel(texel, shadeK + (shadeK >> 7));
-                    row[x] = addGrey(lit, uint32_t(std::clamp(g >> 8, 0, 255)));
-                }
-                continue;
-            }
             for (int x = xa; x < xb; ++x, s += stepS, tt += stepT, l += stepL, g += stepG) {
                 const uint32_t texel = fetchBilinear(bits, stride, maxX, maxY, s, tt);
                 const uint32_t shadeK = uint32_t(std::clamp(l >> 8, 0, 255));
@@ -833,6 +974,48 @@ void BookRenderer::drawLeaf(QImage& target)
             }
         }
     }
+}
+
+void BookRenderer::drawOpaqueLeaf(QImage& target)
+{
+    const FlipScene& scene = *m_scene;
+    const BookFlipMesh& mesh = scene.mesh;
+    const int vertices = mesh.vertexCount();
+    m_vertexLight.resize(2 * size_t(vertices));
+    for (int i = 0; i < vertices; ++i) {
+        m_vertexLight[2 * i] = float(std::clamp(std::round(mesh.shade[i] * 255.0), 0.0, 255.0));
+        m_vertexLight[2 * i + 1] = float(std::clamp(std::round(mesh.sheen[i] * 255.0), 0.0, 255.0));
+    }
+    const QRect front = bookFlipCellRect(scene.frontCell, scene.atlasColumns, scene.cellWidth, scene.cellHeight);
+    const QRect back = bookFlipCellRect(scene.backCell, scene.atlasColumns, scene.cellWidth, scene.cellHeight);
+    OpaqueLeafJob job;
+    job.order = mesh.order().data();
+    job.count = int(mesh.order().size());
+    job.triIdx = mesh.triIdx.data();
+    job.screenX = mesh.screenX.data();
+    job.screenY = mesh.screenY.data();
+    job.uNorm = mesh.uNorm.data();
+    job.vNorm = mesh.vNorm.data();
+    job.px = m_px.data();
+    job.light = m_vertexLight.data();
+    job.side = scene.side;
+    job.frontS = front.left(), job.frontT = front.top(), job.frontW = front.width() - 1, job.frontH = front.height() - 1;
+    job.backS = back.left(), job.backT = back.top(), job.backW = back.width() - 1, job.backH = back.height() - 1;
+    job.bits = reinterpret_cast<const uint32_t*>(m_atlas.constBits());
+    job.stride = int(m_atlas.bytesPerLine() / 4);
+    job.maxX = m_atlas.width() - 1, job.maxY = m_atlas.height() - 1;
+    job.strips = m_strips.data();
+    job.stripSize = m_stripSize;
+    job.target = target.bits();
+    job.targetStride = target.bytesPerLine();
+    job.width = target.width(), job.height = target.height();
+#if defined(LEAFCURL_AVX2_SPAN)
+    if (haveAvx2()) {
+        opaqueLeafAvx2(job);
+        return;
+    }
+#endif
+    opaqueLeafPlain(job);
 }
 
 void BookRenderer::drawEdge(QImage& target)
