@@ -189,15 +189,21 @@ bool haveAvx2()
 }
 #endif
 
-// Darkens pixels [from, to) of a row, each by darken[x]/256.
-void darkenRow(uint32_t* row, const uint16_t* darken, int from, int to)
+// Darkens pixels [from, to) of a row by a blend of two rows of darkening
+// (each 0..256, and small enough that d·256 fits 16 bits): by
+// (top·(256 - wy) + bottom·wy) / 2^16 of full.
+void darkenRowBlend(uint32_t* row, const uint16_t* top, const uint16_t* bottom, uint32_t wy, int from, int to)
 {
     int x = from;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(256);
+    const __m128i wTop = _mm_set1_epi16(short(256 - wy)), wBottom = _mm_set1_epi16(short(wy));
     for (; x + 4 <= to; x += 4) {
-        const __m128i keep = _mm_sub_epi16(full, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(darken + x)));
+        const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + x));
+        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + x));
+        const __m128i level = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wTop), _mm_mullo_epi16(b, wBottom)), 8);
+        const __m128i keep = _mm_sub_epi16(full, level);
         const __m128i k01 = _mm_unpacklo_epi16(keep, keep);
         const __m128i kLo = _mm_unpacklo_epi32(k01, k01), kHi = _mm_unpackhi_epi32(k01, k01);
         const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
@@ -208,7 +214,7 @@ void darkenRow(uint32_t* row, const uint16_t* darken, int from, int to)
     }
 #endif
     for (; x < to; ++x)
-        row[x] = scalePixel(row[x], 256u - darken[x]);
+        row[x] = scalePixel(row[x], 256u - ((top[x] * (256 - wy) + bottom[x] * wy) >> 8));
 }
 
 // Rounded sum / window by a multiply: exact for sums below 2^16 (the mask's
@@ -836,25 +842,36 @@ void BookRenderer::prepareCastShadow(const QImage& target, double lift)
         m_columnCell[x - xa] = c;
         m_columnWeight[x - xa] = uint16_t(std::clamp(int(std::lround((mx - c) * 256.0)), 0, 256));
     }
+    // Widened rows hold the darkening itself (mask × strength, 0..256), and
+    // where in the row it is not zero: the rest of the row is left as it is.
     m_wideMask.resize(size_t(gh) * span);
     m_wideRowAny.assign(size_t(gh), 0);
+    m_wideFrom.assign(size_t(gh), 0);
+    m_wideTo.assign(size_t(gh), 0);
+    m_wideZero.assign(size_t(span), 0);
     for (int r = 0; r < gh; ++r) {
         const uint8_t* cells = m_mask.data() + size_t(r) * gw;
         uint16_t* wide = m_wideMask.data() + size_t(r) * span;
         uint32_t any = 0;
         for (int c = 0; c < gw; ++c)
             any |= cells[c];
-        m_wideRowAny[r] = any != 0;
         if (!any)
             continue;
+        int from = span, to = 0;
         for (int i = 0; i < span; ++i) {
             const int c = m_columnCell[i];
             const uint32_t w = m_columnWeight[i];
             const uint32_t right = c + 1 < gw ? cells[c + 1] : cells[c];
-            wide[i] = uint16_t(cells[c] * (256 - w) + right * w);
+            wide[i] = uint16_t(((cells[c] * (256 - w) + right * w) * strength) >> 16);
+            if (wide[i]) {
+                from = std::min(from, i);
+                to = i + 1;
+            }
         }
+        m_wideRowAny[r] = from < to;
+        m_wideFrom[r] = from < to ? from : 0;
+        m_wideTo[r] = to;
     }
-    m_darken.resize(size_t(target.width()) + 8);
     m_shadow = { true, xa, xb, gx0, gy0, gw, gh, factor, strength };
 }
 
@@ -864,25 +881,21 @@ void BookRenderer::shadeRows(QImage& target, int rowFrom, int rowTo)
         return;
     const ShadowPlan& plan = m_shadow;
     const int span = plan.xb - plan.xa;
-    uint16_t* darken = m_darken.data() + plan.xa;
-    const uint32_t strength = plan.strength;
     for (int y = std::max(rowFrom, 0); y < std::min(rowTo, target.height()); ++y) {
         const double my = (y + 0.5 - plan.gy0) / plan.factor - 0.5;
         const int m0 = std::clamp(fastFloor(my), 0, plan.gh - 1), m1 = std::min(m0 + 1, plan.gh - 1);
-        if (!m_wideRowAny[m0] && !m_wideRowAny[m1])
+        const bool any0 = m_wideRowAny[m0], any1 = m_wideRowAny[m1];
+        // Rows the shadow does not reach keep the base as it was copied.
+        if (!any0 && !any1)
             continue;
         const uint32_t wy = uint32_t(std::clamp(int(std::lround((my - m0) * 256.0)), 0, 256));
-        const uint16_t* r0 = m_wideMask.data() + size_t(m0) * span;
-        const uint16_t* r1 = m_wideMask.data() + size_t(m1) * span;
         // A row of zeros was never widened: it reads as zeros.
-        const uint16_t* top = m_wideRowAny[m0] ? r0 : nullptr;
-        const uint16_t* bottom = m_wideRowAny[m1] ? r1 : nullptr;
-        for (int i = 0; i < span; ++i) {
-            const uint32_t a = top ? top[i] : 0, b = bottom ? bottom[i] : 0;
-            const uint32_t level = (a * (256 - wy) + b * wy) >> 8; // mask × 256
-            darken[i] = uint16_t((level * strength) >> 16);
-        }
-        darkenRow(reinterpret_cast<uint32_t*>(target.scanLine(y)), m_darken.data(), plan.xa, plan.xb);
+        const uint16_t* top = any0 ? m_wideMask.data() + size_t(m0) * span : m_wideZero.data();
+        const uint16_t* bottom = any1 ? m_wideMask.data() + size_t(m1) * span : m_wideZero.data();
+        const int from = std::min(any0 ? m_wideFrom[m0] : span, any1 ? m_wideFrom[m1] : span);
+        const int to = std::max(any0 ? m_wideTo[m0] : 0, any1 ? m_wideTo[m1] : 0);
+        auto* row = reinterpret_cast<uint32_t*>(target.scanLine(y)) + plan.xa;
+        darkenRowBlend(row, top, bottom, wy, from, to);
     }
 }
 

@@ -82,7 +82,8 @@ private:
     std::vector<uint16_t> m_columnWeight;
     std::vector<uint16_t> m_wideMask;
     std::vector<uint8_t> m_wideRowAny;
-    std::vector<uint16_t> m_darken;
+    std::vector<int> m_wideFrom, m_wideTo; // where each widened row darkens at all
+    std::vector<uint16_t> m_wideZero;
     std::vector<uint16_t> m_bindingRow;
 };
 
