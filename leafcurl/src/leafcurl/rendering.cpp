@@ -852,24 +852,27 @@ void BookRenderer::prepareCastShadow(const QImage& target, double lift)
     for (int r = 0; r < gh; ++r) {
         const uint8_t* cells = m_mask.data() + size_t(r) * gw;
         uint16_t* wide = m_wideMask.data() + size_t(r) * span;
-        uint32_t any = 0;
-        for (int c = 0; c < gw; ++c)
-            any |= cells[c];
-        if (!any)
+        int first = 0, last = gw - 1;
+        while (first < gw && !cells[first])
+            ++first;
+        if (first == gw)
             continue;
-        int from = span, to = 0;
-        for (int i = 0; i < span; ++i) {
+        while (!cells[last])
+            --last;
+        // Pixel columns fall on cells in order: those that read a cell from
+        // first - 1 to last are the only ones the shadow reaches.
+        const int from = int(std::lower_bound(m_columnCell.begin(), m_columnCell.end(), first - 1) - m_columnCell.begin());
+        const int to = int(std::upper_bound(m_columnCell.begin(), m_columnCell.end(), last) - m_columnCell.begin());
+        std::fill(wide, wide + from, uint16_t(0));
+        std::fill(wide + to, wide + span, uint16_t(0));
+        for (int i = from; i < to; ++i) {
             const int c = m_columnCell[i];
             const uint32_t w = m_columnWeight[i];
             const uint32_t right = c + 1 < gw ? cells[c + 1] : cells[c];
             wide[i] = uint16_t(((cells[c] * (256 - w) + right * w) * strength) >> 16);
-            if (wide[i]) {
-                from = std::min(from, i);
-                to = i + 1;
-            }
         }
         m_wideRowAny[r] = from < to;
-        m_wideFrom[r] = from < to ? from : 0;
+        m_wideFrom[r] = from;
         m_wideTo[r] = to;
     }
     m_shadow = { true, xa, xb, gx0, gy0, gw, gh, factor, strength };
