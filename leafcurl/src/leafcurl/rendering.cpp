@@ -124,24 +124,47 @@ inline int firstCentreAtOrAfter(double x) { return fastCeil(x - 0.5); }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define LEAFCURL_AVX2_SPAN 1
-// The leaf's span two pixels at a time in 256-bit lanes, for processors that
-// have AVX2; the same arithmetic as the SSE2 loop, so the pixels are equal.
-// Shade and sheen must stay in range over the span. The weights and light of
-// both pixels are stepped as one vector; an odd last pixel runs the same code
-// with its neighbour's texels read twice. Returns the pixels done (all).
-__attribute__((target("avx2"))) inline int leafSpanAvx2(uint32_t* row, int xa, int xb, int32_t s, int32_t tt,
-    int32_t l, int32_t g, int32_t stepS, int32_t stepT, int32_t stepL, int32_t stepG, const uint32_t* strips,
-    size_t stripSize)
+// Two pixels of the leaf from their texels p, q and their parameters (s, t,
+// shade, sheen as 32-bit lanes, one pixel per 128-bit half).
+__attribute__((target("avx2"))) inline __m128i leafPairAvx2(const uint32_t* p, const uint32_t* q, __m256i at)
 {
     // 16-bit word k of each pixel's parameters broadcast to all eight words of its half.
     const __m256i wyWords = _mm256_set1_epi16(0x0504), wxWords = _mm256_set1_epi16(0x0100);
     const __m256i shadeWords = _mm256_set1_epi16(0x0908), sheenWords = _mm256_set1_epi16(0x0D0C);
     const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
-    // Lanes s, t, shade, sheen of a pixel: weights are the top seven bits of
-    // the texel fraction, light the integer part of its 8.8 value.
+    // Weights are the top seven bits of the texel fraction, light the integer part of its 8.8 value.
     const __m256i shifts = _mm256_setr_epi32(9, 9, 8, 8, 9, 9, 8, 8);
     const __m256i keep = _mm256_setr_epi32(0x7F, 0x7F, 0xFF, 0xFF, 0x7F, 0x7F, 0xFF, 0xFF);
     const __m256i shadeOnly = _mm256_setr_epi32(0, 0, 1, 0, 0, 0, 1, 0);
+    const __m128i top8 = _mm_unpacklo_epi64(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)));
+    const __m128i bottom8 = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + kStripPitch)),
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q + kStripPitch)));
+    const __m256i top = _mm256_cvtepu8_epi16(top8), bottom = _mm256_cvtepu8_epi16(bottom8);
+    __m256i w = _mm256_and_si256(_mm256_srlv_epi32(at, shifts), keep);
+    // The shade as a factor of 0..256.
+    w = _mm256_add_epi32(w, _mm256_and_si256(_mm256_srli_epi32(w, 7), shadeOnly));
+    const __m256i v = _mm256_add_epi16(
+        top, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(bottom, top), _mm256_shuffle_epi8(w, wyWords)), 7));
+    const __m256i right = _mm256_unpackhi_epi64(v, v);
+    const __m256i h = _mm256_add_epi16(
+        v, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(right, v), _mm256_shuffle_epi8(w, wxWords)), 7));
+    const __m256i lit = _mm256_add_epi16(
+        _mm256_srli_epi16(_mm256_mullo_epi16(h, _mm256_shuffle_epi8(w, shadeWords)), 8),
+        _mm256_shuffle_epi8(w, sheenWords));
+    const __m256i out = _mm256_or_si256(_mm256_packus_epi16(lit, lit), opaque);
+    return _mm_unpacklo_epi32(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1));
+}
+
+// The leaf's span two pixels at a time in 256-bit lanes, for processors that
+// have AVX2; the same arithmetic as the SSE2 loop, so the pixels are equal.
+// Shade and sheen must stay in range over the span. The weights and light of
+// both pixels are stepped as one vector; an odd last pixel runs the same code
+// with its own texels read twice. Returns the pixels done (all).
+__attribute__((target("avx2"))) inline int leafSpanAvx2(uint32_t* row, int xa, int xb, int32_t s, int32_t tt,
+    int32_t l, int32_t g, int32_t stepS, int32_t stepT, int32_t stepL, int32_t stepG, const uint32_t* strips,
+    size_t stripSize)
+{
     __m256i params = _mm256_setr_epi32(s, tt, l, g, s + stepS, tt + stepT, l + stepL, g + stepG);
     const __m256i step2 = _mm256_setr_epi32(2 * stepS, 2 * stepT, 2 * stepL, 2 * stepG, 2 * stepS, 2 * stepT,
         2 * stepL, 2 * stepG);
@@ -150,28 +173,20 @@ __attribute__((target("avx2"))) inline int leafSpanAvx2(uint32_t* row, int xa, i
         return strips + size_t(tx >> kStripShift) * stripSize + size_t(ty >> 16) * kStripPitch
             + (tx & (kStripWidth - 1));
     };
-    for (int x = xa; x < xb; x += 2) {
+    int x = xa;
+    // Independent pairs overlap in the pipeline, so whole quads go first.
+    for (; x + 4 <= xb; x += 4) {
+        const __m128i first = leafPairAvx2(texels(s, tt), texels(s + stepS, tt + stepT), params);
+        const __m128i second = leafPairAvx2(texels(s + 2 * stepS, tt + 2 * stepT), texels(s + 3 * stepS, tt + 3 * stepT),
+            _mm256_add_epi32(params, step2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_unpacklo_epi64(first, second));
+        params = _mm256_add_epi32(params, _mm256_add_epi32(step2, step2));
+        s += 4 * stepS, tt += 4 * stepT;
+    }
+    for (; x < xb; x += 2) {
         const bool pair = x + 1 < xb;
         const uint32_t* p = texels(s, tt);
-        const uint32_t* q = pair ? texels(s + stepS, tt + stepT) : p;
-        const __m128i top8 = _mm_unpacklo_epi64(
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)));
-        const __m128i bottom8 = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + kStripPitch)),
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q + kStripPitch)));
-        const __m256i top = _mm256_cvtepu8_epi16(top8), bottom = _mm256_cvtepu8_epi16(bottom8);
-        __m256i w = _mm256_and_si256(_mm256_srlv_epi32(params, shifts), keep);
-        // The shade as a factor of 0..256.
-        w = _mm256_add_epi32(w, _mm256_and_si256(_mm256_srli_epi32(w, 7), shadeOnly));
-        const __m256i v = _mm256_add_epi16(
-            top, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(bottom, top), _mm256_shuffle_epi8(w, wyWords)), 7));
-        const __m256i right = _mm256_unpackhi_epi64(v, v);
-        const __m256i h = _mm256_add_epi16(
-            v, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(right, v), _mm256_shuffle_epi8(w, wxWords)), 7));
-        const __m256i lit = _mm256_add_epi16(
-            _mm256_srli_epi16(_mm256_mullo_epi16(h, _mm256_shuffle_epi8(w, shadeWords)), 8),
-            _mm256_shuffle_epi8(w, sheenWords));
-        const __m256i out = _mm256_or_si256(_mm256_packus_epi16(lit, lit), opaque);
-        const __m128i both = _mm_unpacklo_epi32(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1));
+        const __m128i both = leafPairAvx2(p, pair ? texels(s + stepS, tt + stepT) : p, params);
         if (pair)
             _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), both);
         else
