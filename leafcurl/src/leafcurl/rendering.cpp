@@ -917,6 +917,8 @@ void BookRenderer::shadeRows(QImage& target, int rowFrom, int rowTo)
     }
 }
 
+// The general leaf: any atlas, blended over what lies beneath. Its set-up is
+// kept apart from the opaque leaf's on purpose, so that each checks the other.
 void BookRenderer::drawLeaf(QImage& target)
 {
     if (m_atlasOpaque) {
