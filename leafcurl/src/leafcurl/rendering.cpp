@@ -124,53 +124,77 @@ inline int firstCentreAtOrAfter(double x) { return fastCeil(x - 0.5); }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define LEAFCURL_AVX2_SPAN 1
+// Two pixels of the leaf from their texels p, q and their parameters (s, t,
+// shade, sheen as 32-bit lanes, one pixel per 128-bit half).
+__attribute__((target("avx2"))) inline __m128i leafPairAvx2(const uint32_t* p, const uint32_t* q, __m256i at)
+{
+    // 16-bit word k of each pixel's parameters broadcast to all eight words of its half.
+    const __m256i wyWords = _mm256_set1_epi16(0x0504), wxWords = _mm256_set1_epi16(0x0100);
+    const __m256i shadeWords = _mm256_set1_epi16(0x0908), sheenWords = _mm256_set1_epi16(0x0D0C);
+    const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+    // Weights are the top seven bits of the texel fraction, light the integer part of its 8.8 value.
+    const __m256i shifts = _mm256_setr_epi32(9, 9, 8, 8, 9, 9, 8, 8);
+    const __m256i keep = _mm256_setr_epi32(0x7F, 0x7F, 0xFF, 0xFF, 0x7F, 0x7F, 0xFF, 0xFF);
+    const __m256i shadeOnly = _mm256_setr_epi32(0, 0, 1, 0, 0, 0, 1, 0);
+    const __m128i top8 = _mm_unpacklo_epi64(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)));
+    const __m128i bottom8 = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + kStripPitch)),
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q + kStripPitch)));
+    const __m256i top = _mm256_cvtepu8_epi16(top8), bottom = _mm256_cvtepu8_epi16(bottom8);
+    __m256i w = _mm256_and_si256(_mm256_srlv_epi32(at, shifts), keep);
+    // The shade as a factor of 0..256.
+    w = _mm256_add_epi32(w, _mm256_and_si256(_mm256_srli_epi32(w, 7), shadeOnly));
+    const __m256i v = _mm256_add_epi16(
+        top, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(bottom, top), _mm256_shuffle_epi8(w, wyWords)), 7));
+    const __m256i right = _mm256_unpackhi_epi64(v, v);
+    const __m256i h = _mm256_add_epi16(
+        v, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(right, v), _mm256_shuffle_epi8(w, wxWords)), 7));
+    const __m256i lit = _mm256_add_epi16(
+        _mm256_srli_epi16(_mm256_mullo_epi16(h, _mm256_shuffle_epi8(w, shadeWords)), 8),
+        _mm256_shuffle_epi8(w, sheenWords));
+    const __m256i out = _mm256_or_si256(_mm256_packus_epi16(lit, lit), opaque);
+    return _mm_unpacklo_epi32(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1));
+}
+
 // The leaf's span two pixels at a time in 256-bit lanes, for processors that
 // have AVX2; the same arithmetic as the SSE2 loop, so the pixels are equal.
-// Shade and sheen must stay in range over the span. Returns the pixels done.
-__attribute__((target("avx2"))) int leafSpanAvx2(uint32_t* row, int xa, int xb, int32_t s, int32_t tt,
+// Shade and sheen must stay in range over the span. The weights and light of
+// both pixels are stepped as one vector; an odd last pixel runs the same code
+// with its own texels read twice. Returns the pixels done (all).
+__attribute__((target("avx2"))) inline int leafSpanAvx2(uint32_t* row, int xa, int xb, int32_t s, int32_t tt,
     int32_t l, int32_t g, int32_t stepS, int32_t stepT, int32_t stepL, int32_t stepG, const uint32_t* strips,
     size_t stripSize)
 {
-    // Word k of each 128-bit half broadcast to all eight words of that half.
-    const __m256i word0 = _mm256_set1_epi16(0x0100), word1 = _mm256_set1_epi16(0x0302);
-    const __m256i word2 = _mm256_set1_epi16(0x0504), word3 = _mm256_set1_epi16(0x0706);
-    const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+    __m256i params = _mm256_setr_epi32(s, tt, l, g, s + stepS, tt + stepT, l + stepL, g + stepG);
+    const __m256i step2 = _mm256_setr_epi32(2 * stepS, 2 * stepT, 2 * stepL, 2 * stepG, 2 * stepS, 2 * stepT,
+        2 * stepL, 2 * stepG);
     const auto texels = [&](int32_t sx, int32_t ty) {
         const int tx = sx >> 16;
         return strips + size_t(tx >> kStripShift) * stripSize + size_t(ty >> 16) * kStripPitch
             + (tx & (kStripWidth - 1));
     };
-    const auto packed = [](int32_t sx, int32_t ty, int32_t shade, int32_t sheen) {
-        const uint64_t wx = (uint32_t(sx) >> 9) & 0x7F, wy = (uint32_t(ty) >> 9) & 0x7F;
-        const uint64_t k = uint32_t(shade >> 8), grey = uint32_t(sheen >> 8);
-        return int64_t(wy | (wx << 16) | ((k + (k >> 7)) << 32) | (grey << 48));
-    };
     int x = xa;
-    for (; x + 2 <= xb; x += 2) {
-        const uint32_t* p = texels(s, tt);
-        const uint32_t* q = texels(s + stepS, tt + stepT);
-        const __m128i top8 = _mm_unpacklo_epi64(
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)));
-        const __m128i bottom8 = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + kStripPitch)),
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q + kStripPitch)));
-        const __m256i top = _mm256_cvtepu8_epi16(top8), bottom = _mm256_cvtepu8_epi16(bottom8);
-        const __m256i params = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm_cvtsi64_si128(packed(s, tt, l, g))),
-            _mm_cvtsi64_si128(packed(s + stepS, tt + stepT, l + stepL, g + stepG)), 1);
-        const __m256i v = _mm256_add_epi16(
-            top, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(bottom, top), _mm256_shuffle_epi8(params, word0)), 7));
-        const __m256i right = _mm256_unpackhi_epi64(v, v);
-        const __m256i h = _mm256_add_epi16(
-            v, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(right, v), _mm256_shuffle_epi8(params, word1)), 7));
-        const __m256i lit = _mm256_add_epi16(
-            _mm256_srli_epi16(_mm256_mullo_epi16(h, _mm256_shuffle_epi8(params, word2)), 8),
-            _mm256_shuffle_epi8(params, word3));
-        const __m256i out = _mm256_or_si256(_mm256_packus_epi16(lit, lit), opaque);
-        const __m128i both = _mm_unpacklo_epi32(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), both);
-        s += 2 * stepS, tt += 2 * stepT, l += 2 * stepL, g += 2 * stepG;
+    // Independent pairs overlap in the pipeline, so whole quads go first.
+    for (; x + 4 <= xb; x += 4) {
+        const __m128i first = leafPairAvx2(texels(s, tt), texels(s + stepS, tt + stepT), params);
+        const __m128i second = leafPairAvx2(texels(s + 2 * stepS, tt + 2 * stepT), texels(s + 3 * stepS, tt + 3 * stepT),
+            _mm256_add_epi32(params, step2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_unpacklo_epi64(first, second));
+        params = _mm256_add_epi32(params, _mm256_add_epi32(step2, step2));
+        s += 4 * stepS, tt += 4 * stepT;
     }
-    return x - xa;
+    for (; x < xb; x += 2) {
+        const bool pair = x + 1 < xb;
+        const uint32_t* p = texels(s, tt);
+        const __m128i both = leafPairAvx2(p, pair ? texels(s + stepS, tt + stepT) : p, params);
+        if (pair)
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), both);
+        else
+            row[x] = uint32_t(_mm_cvtsi128_si32(both));
+        params = _mm256_add_epi32(params, step2);
+        s += 2 * stepS, tt += 2 * stepT;
+    }
+    return xb - xa;
 }
 
 bool haveAvx2()
@@ -180,15 +204,21 @@ bool haveAvx2()
 }
 #endif
 
-// Darkens pixels [from, to) of a row, each by darken[x]/256.
-void darkenRow(uint32_t* row, const uint16_t* darken, int from, int to)
+// Darkens pixels [from, to) of a row by a blend of two rows of darkening
+// (each 0..256, and small enough that d·256 fits 16 bits): by
+// (top·(256 - wy) + bottom·wy) / 2^16 of full.
+void darkenRowBlend(uint32_t* row, const uint16_t* top, const uint16_t* bottom, uint32_t wy, int from, int to)
 {
     int x = from;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(256);
+    const __m128i wTop = _mm_set1_epi16(short(256 - wy)), wBottom = _mm_set1_epi16(short(wy));
     for (; x + 4 <= to; x += 4) {
-        const __m128i keep = _mm_sub_epi16(full, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(darken + x)));
+        const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + x));
+        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + x));
+        const __m128i level = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wTop), _mm_mullo_epi16(b, wBottom)), 8);
+        const __m128i keep = _mm_sub_epi16(full, level);
         const __m128i k01 = _mm_unpacklo_epi16(keep, keep);
         const __m128i kLo = _mm_unpacklo_epi32(k01, k01), kHi = _mm_unpackhi_epi32(k01, k01);
         const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
@@ -199,7 +229,7 @@ void darkenRow(uint32_t* row, const uint16_t* darken, int from, int to)
     }
 #endif
     for (; x < to; ++x)
-        row[x] = scalePixel(row[x], 256u - darken[x]);
+        row[x] = scalePixel(row[x], 256u - ((top[x] * (256 - wy) + bottom[x] * wy) >> 8));
 }
 
 // Rounded sum / window by a multiply: exact for sums below 2^16 (the mask's
@@ -266,6 +296,217 @@ void boxBlurColumns(uint8_t* data, int width, int rows, int r, uint8_t* copy, ui
         }
     }
 }
+
+
+// Everything the opaque leaf's triangle loop reads, gathered once per frame.
+struct OpaqueLeafJob {
+    const int32_t* order = nullptr;
+    int count = 0;
+    const uint16_t* triIdx = nullptr;
+    const double* screenX = nullptr;
+    const double* screenY = nullptr;
+    const double* uNorm = nullptr;
+    const double* vNorm = nullptr;
+    const float* px = nullptr; // target pixels, x y per vertex
+    const float* light = nullptr; // shade and sheen in 0..255, rounded, per vertex
+    int side = 1;
+    double frontS = 0, frontT = 0, frontW = 0, frontH = 0;
+    double backS = 0, backT = 0, backW = 0, backH = 0;
+    const uint32_t* bits = nullptr;
+    int stride = 0, maxX = 0, maxY = 0;
+    const uint32_t* strips = nullptr;
+    size_t stripSize = 0;
+    uchar* target = nullptr;
+    qsizetype targetStride = 0;
+    int width = 0, height = 0;
+};
+
+// Round to nearest in a few instructions; halves of negative values may go
+// the other way from llround, a 2^-32 texel at most.
+inline int64_t roundToInt64(double v)
+{
+    const double f = v + 0.5;
+    const int64_t i = int64_t(f);
+    return i - (double(i) > f ? 1 : 0);
+}
+
+// One pixel of the opaque leaf with SSE2: bilinear fetch from the strips,
+// shaded and lit. Shade and sheen are clamped when `Clamp`.
+template <bool Clamp>
+inline void opaqueLeafRun(uint32_t* row, int x, int xb, int32_t& s, int32_t& tt, int32_t& l, int32_t& g,
+    int32_t stepS, int32_t stepT, int32_t stepL, int32_t stepG, const uint32_t* strips, size_t stripSize)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    for (; x < xb; ++x, s += stepS, tt += stepT, l += stepL, g += stepG) {
+        const int tx = s >> 16;
+        const uint32_t* p
+            = strips + size_t(tx >> kStripShift) * stripSize + size_t(tt >> 16) * kStripPitch + (tx & (kStripWidth - 1));
+        // Seven-bit weights keep (difference × weight) inside 16-bit lanes.
+        const uint32_t wx = (uint32_t(s) >> 9) & 0x7F, wy = (uint32_t(tt) >> 9) & 0x7F;
+        const __m128i weights = _mm_cvtsi32_si128(int(wy | (wx << 16)));
+        const __m128i wyv = _mm_shuffle_epi32(_mm_shufflelo_epi16(weights, 0x00), 0x00);
+        // Only the low four lanes (one pixel) matter from here on.
+        const __m128i wxv = _mm_shufflelo_epi16(weights, 0x55);
+        // Texels a, b above and c, d below, as 16-bit lanes: [a | b] and [c | d].
+        const __m128i ab = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+        const __m128i cd = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + kStripPitch)), zero);
+        // Down: ab + (cd - ab)·wy / 128, then across the same way.
+        const __m128i v = _mm_add_epi16(ab, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(cd, ab), wyv), 7));
+        const __m128i right = _mm_unpackhi_epi64(v, v);
+        const __m128i h = _mm_add_epi16(v, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(right, v), wxv), 7));
+        int shadeK = l >> 8, sheenGrey = g >> 8;
+        if constexpr (Clamp) {
+            shadeK = std::clamp(shadeK, 0, 255);
+            sheenGrey = std::clamp(sheenGrey, 0, 255);
+        }
+        const __m128i light = _mm_cvtsi32_si128(int(uint32_t(shadeK + (shadeK >> 7)) | (uint32_t(sheenGrey) << 16)));
+        const __m128i lit = _mm_add_epi16(
+            _mm_srli_epi16(_mm_mullo_epi16(h, _mm_shufflelo_epi16(light, 0x00)), 8), _mm_shufflelo_epi16(light, 0x55));
+        row[x] = uint32_t(_mm_cvtsi128_si32(_mm_or_si128(_mm_packus_epi16(lit, lit), opaque)));
+    }
+#else
+    for (; x < xb; ++x, s += stepS, tt += stepT, l += stepL, g += stepG) {
+        const uint32_t texel = fetchBilinearInside(strips, stripSize, s, tt);
+        const uint32_t shadeK = uint32_t(std::clamp(l >> 8, 0, 255));
+        row[x] = addGrey(scalePixel(texel, shadeK + (shadeK >> 7)), uint32_t(std::clamp(g >> 8, 0, 255)));
+    }
+#endif
+}
+
+// The leaf over an opaque atlas, triangle by triangle in depth order. Every
+// pixel is overwritten, so nothing is read back from the target, and the
+// per-triangle and per-row set-up is kept to a few multiply-adds: the leaf's
+// triangles are only a few pixels across, so set-up outweighs the pixels.
+template <bool Avx2>
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void opaqueLeafBody(const OpaqueLeafJob& job)
+{
+    const uint32_t* const strips = job.strips;
+    const size_t stripSize = job.stripSize;
+    const int32_t sMax = (job.maxX - 1) << 16, tMax = (job.maxY - 1) << 16;
+    for (int n = 0; n < job.count; ++n) {
+        const int t = job.order[n];
+        const int i0 = job.triIdx[3 * t], i1 = job.triIdx[3 * t + 1], i2 = job.triIdx[3 * t + 2];
+        const double* sx = job.screenX;
+        const double* sy = job.screenY;
+        const double area = (sx[i1] - sx[i0]) * (sy[i2] - sy[i0]) - (sx[i2] - sx[i0]) * (sy[i1] - sy[i0]);
+        const bool frontShows = job.side > 0 ? area >= 0 : area < 0;
+        const bool mirrored = (job.side > 0) != frontShows;
+        const double cs = frontShows ? job.frontS : job.backS, ct = frontShows ? job.frontT : job.backT;
+        const double cw = frontShows ? job.frontW : job.backW, ch = frontShows ? job.frontH : job.backH;
+        const int idx[3] = { i0, i1, i2 };
+        double X[3], Y[3], S[3], T[3], L[3], G[3];
+        for (int k = 0; k < 3; ++k) {
+            const int i = idx[k];
+            X[k] = job.px[2 * i];
+            Y[k] = job.px[2 * i + 1];
+            const double u = mirrored ? 1.0 - job.uNorm[i] : job.uNorm[i];
+            S[k] = cs + u * cw;
+            T[k] = ct + job.vNorm[i] * ch;
+            L[k] = job.light[2 * i];
+            G[k] = job.light[2 * i + 1];
+        }
+        const double ex1 = X[1] - X[0], ey1 = Y[1] - Y[0], ex2 = X[2] - X[0], ey2 = Y[2] - Y[0];
+        const double det = ex1 * ey2 - ex2 * ey1;
+        if (std::abs(det) < 1e-9)
+            continue;
+        const double inv = 1.0 / det;
+        const double dSx = ((S[1] - S[0]) * ey2 - (S[2] - S[0]) * ey1) * inv;
+        const double dSy = ((S[2] - S[0]) * ex1 - (S[1] - S[0]) * ex2) * inv;
+        const double dTx = ((T[1] - T[0]) * ey2 - (T[2] - T[0]) * ey1) * inv;
+        const double dTy = ((T[2] - T[0]) * ex1 - (T[1] - T[0]) * ex2) * inv;
+        const double dLx = ((L[1] - L[0]) * ey2 - (L[2] - L[0]) * ey1) * inv;
+        const double dLy = ((L[2] - L[0]) * ex1 - (L[1] - L[0]) * ex2) * inv;
+        const double dGx = ((G[1] - G[0]) * ey2 - (G[2] - G[0]) * ey1) * inv;
+        const double dGy = ((G[2] - G[0]) * ex1 - (G[1] - G[0]) * ex2) * inv;
+        // Top, middle and bottom vertex (ties broken by x), by three exchanges.
+        const auto before = [&](int a, int b) { return Y[a] < Y[b] || (Y[a] == Y[b] && X[a] < X[b]); };
+        int a = 0, b = 1, c = 2;
+        if (before(b, a))
+            std::swap(a, b);
+        if (before(c, b))
+            std::swap(b, c);
+        if (before(b, a))
+            std::swap(a, b);
+        const int ra = std::max(0, firstCentreAtOrAfter(Y[a]));
+        const int rb = std::min(job.height, firstCentreAtOrAfter(Y[c]));
+        if (ra >= rb)
+            continue;
+        const int32_t stepS = int32_t(roundToInt64(dSx * 65536.0)), stepT = int32_t(roundToInt64(dTx * 65536.0));
+        const int32_t stepL = int32_t(roundToInt64(dLx * 256.0)), stepG = int32_t(roundToInt64(dGx * 256.0));
+        const double kLong = Y[c] != Y[a] ? (X[c] - X[a]) / (Y[c] - Y[a]) : 0.0;
+        const double kTop = Y[b] != Y[a] ? (X[b] - X[a]) / (Y[b] - Y[a]) : 0.0;
+        const double kBottom = Y[c] != Y[b] ? (X[c] - X[b]) / (Y[c] - Y[b]) : 0.0;
+        // Attributes at the first row's pixel centres as 16.32 fixed point, stepped down the rows.
+        const double yc0 = ra + 0.5;
+        const auto fixedStart = [&](double v0, double dx, double dy, double scale) {
+            return roundToInt64(((v0 - dx * X[0] - dy * Y[0]) * scale + 0.5 * dx * scale + yc0 * dy * scale + 0.5) * 65536.0);
+        };
+        const auto fixed = [](double v) { return roundToInt64(v * 65536.0); };
+        int64_t sRow = fixedStart(S[0], dSx, dSy, 65536.0), tRow = fixedStart(T[0], dTx, dTy, 65536.0);
+        int64_t lRow = fixedStart(L[0], dLx, dLy, 256.0), gRow = fixedStart(G[0], dGx, dGy, 256.0);
+        const int64_t dsF = fixed(dSx * 65536.0), dtF = fixed(dTx * 65536.0);
+        const int64_t dlF = fixed(dLx * 256.0), dgF = fixed(dGx * 256.0);
+        const int64_t dsyF = fixed(dSy * 65536.0), dtyF = fixed(dTy * 65536.0);
+        const int64_t dlyF = fixed(dLy * 256.0), dgyF = fixed(dGy * 256.0);
+        for (int y = ra; y < rb; ++y, sRow += dsyF, tRow += dtyF, lRow += dlyF, gRow += dgyF) {
+            const double yc = y + 0.5;
+            const double xl0 = X[a] + (yc - Y[a]) * kLong;
+            const double xr0 = yc < Y[b] ? X[a] + (yc - Y[a]) * kTop : X[b] + (yc - Y[b]) * kBottom;
+            const int xa = std::max(0, firstCentreAtOrAfter(std::min(xl0, xr0)));
+            const int xb = std::min(job.width, firstCentreAtOrAfter(std::max(xl0, xr0)));
+            if (xa >= xb)
+                continue;
+            int32_t s = int32_t((sRow + dsF * xa) >> 16);
+            int32_t tt = int32_t((tRow + dtF * xa) >> 16);
+            int32_t l = int32_t((lRow + dlF * xa) >> 16);
+            int32_t g = int32_t((gRow + dgF * xa) >> 16);
+            auto* row = reinterpret_cast<uint32_t*>(job.target + y * job.targetStride);
+            const int last = xb - 1 - xa;
+            const int32_t sLast = s + stepS * last, tLast = tt + stepT * last;
+            const bool inside = std::min(s, sLast) >= 0 && std::max(s, sLast) <= sMax && std::min(tt, tLast) >= 0
+                && std::max(tt, tLast) <= tMax;
+            if (!inside) {
+                // Near the cell's border: clamped fetches, the atlas being opaque.
+                for (int x = xa; x < xb; ++x, s += stepS, tt += stepT, l += stepL, g += stepG) {
+                    const uint32_t texel = fetchBilinear(job.bits, job.stride, job.maxX, job.maxY, s, tt);
+                    const uint32_t shadeK = uint32_t(std::clamp(l >> 8, 0, 255));
+                    row[x] = addGrey(scalePixel(texel, shadeK + (shadeK >> 7)) | 0xFF000000u,
+                        uint32_t(std::clamp(g >> 8, 0, 255)));
+                }
+                continue;
+            }
+            const int32_t lLast = l + stepL * last, gLast = g + stepG * last;
+            // Shade and sheen are linear along the span: when both ends are in
+            // range every pixel is, and the loop needs no clamps.
+            const bool shadeInRange = std::min(l, lLast) >= 0 && (std::max(l, lLast) >> 8) <= 255
+                && std::min(g, gLast) >= 0 && (std::max(g, gLast) >> 8) <= 255;
+            if (!shadeInRange) {
+                opaqueLeafRun<true>(row, xa, xb, s, tt, l, g, stepS, stepT, stepL, stepG, strips, stripSize);
+                continue;
+            }
+            int x = xa;
+#if defined(LEAFCURL_AVX2_SPAN)
+            if constexpr (Avx2) {
+                const int done = leafSpanAvx2(row, xa, xb, s, tt, l, g, stepS, stepT, stepL, stepG, strips, stripSize);
+                s += stepS * done, tt += stepT * done, l += stepL * done, g += stepG * done;
+                x += done;
+            }
+#endif
+            opaqueLeafRun<false>(row, x, xb, s, tt, l, g, stepS, stepT, stepL, stepG, strips, stripSize);
+        }
+    }
+}
+
+void opaqueLeafPlain(const OpaqueLeafJob& job) { opaqueLeafBody<false>(job); }
+
+#if defined(LEAFCURL_AVX2_SPAN)
+__attribute__((target("avx2"))) void opaqueLeafAvx2(const OpaqueLeafJob& job) { opaqueLeafBody<true>(job); }
+#endif
 
 } // namespace
 
@@ -616,25 +857,39 @@ void BookRenderer::prepareCastShadow(const QImage& target, double lift)
         m_columnCell[x - xa] = c;
         m_columnWeight[x - xa] = uint16_t(std::clamp(int(std::lround((mx - c) * 256.0)), 0, 256));
     }
+    // Widened rows hold the darkening itself (mask × strength, 0..256), and
+    // where in the row it is not zero: the rest of the row is left as it is.
     m_wideMask.resize(size_t(gh) * span);
     m_wideRowAny.assign(size_t(gh), 0);
+    m_wideFrom.assign(size_t(gh), 0);
+    m_wideTo.assign(size_t(gh), 0);
+    m_wideZero.assign(size_t(span), 0);
     for (int r = 0; r < gh; ++r) {
         const uint8_t* cells = m_mask.data() + size_t(r) * gw;
         uint16_t* wide = m_wideMask.data() + size_t(r) * span;
-        uint32_t any = 0;
-        for (int c = 0; c < gw; ++c)
-            any |= cells[c];
-        m_wideRowAny[r] = any != 0;
-        if (!any)
+        int first = 0, last = gw - 1;
+        while (first < gw && !cells[first])
+            ++first;
+        if (first == gw)
             continue;
-        for (int i = 0; i < span; ++i) {
+        while (!cells[last])
+            --last;
+        // Pixel columns fall on cells in order: those that read a cell from
+        // first - 1 to last are the only ones the shadow reaches.
+        const int from = int(std::lower_bound(m_columnCell.begin(), m_columnCell.end(), first - 1) - m_columnCell.begin());
+        const int to = int(std::upper_bound(m_columnCell.begin(), m_columnCell.end(), last) - m_columnCell.begin());
+        std::fill(wide, wide + from, uint16_t(0));
+        std::fill(wide + to, wide + span, uint16_t(0));
+        for (int i = from; i < to; ++i) {
             const int c = m_columnCell[i];
             const uint32_t w = m_columnWeight[i];
             const uint32_t right = c + 1 < gw ? cells[c + 1] : cells[c];
-            wide[i] = uint16_t(cells[c] * (256 - w) + right * w);
+            wide[i] = uint16_t(((cells[c] * (256 - w) + right * w) * strength) >> 16);
         }
+        m_wideRowAny[r] = from < to;
+        m_wideFrom[r] = from;
+        m_wideTo[r] = to;
     }
-    m_darken.resize(size_t(target.width()) + 8);
     m_shadow = { true, xa, xb, gx0, gy0, gw, gh, factor, strength };
 }
 
@@ -644,30 +899,32 @@ void BookRenderer::shadeRows(QImage& target, int rowFrom, int rowTo)
         return;
     const ShadowPlan& plan = m_shadow;
     const int span = plan.xb - plan.xa;
-    uint16_t* darken = m_darken.data() + plan.xa;
-    const uint32_t strength = plan.strength;
     for (int y = std::max(rowFrom, 0); y < std::min(rowTo, target.height()); ++y) {
         const double my = (y + 0.5 - plan.gy0) / plan.factor - 0.5;
         const int m0 = std::clamp(fastFloor(my), 0, plan.gh - 1), m1 = std::min(m0 + 1, plan.gh - 1);
-        if (!m_wideRowAny[m0] && !m_wideRowAny[m1])
+        const bool any0 = m_wideRowAny[m0], any1 = m_wideRowAny[m1];
+        // Rows the shadow does not reach keep the base as it was copied.
+        if (!any0 && !any1)
             continue;
         const uint32_t wy = uint32_t(std::clamp(int(std::lround((my - m0) * 256.0)), 0, 256));
-        const uint16_t* r0 = m_wideMask.data() + size_t(m0) * span;
-        const uint16_t* r1 = m_wideMask.data() + size_t(m1) * span;
         // A row of zeros was never widened: it reads as zeros.
-        const uint16_t* top = m_wideRowAny[m0] ? r0 : nullptr;
-        const uint16_t* bottom = m_wideRowAny[m1] ? r1 : nullptr;
-        for (int i = 0; i < span; ++i) {
-            const uint32_t a = top ? top[i] : 0, b = bottom ? bottom[i] : 0;
-            const uint32_t level = (a * (256 - wy) + b * wy) >> 8; // mask × 256
-            darken[i] = uint16_t((level * strength) >> 16);
-        }
-        darkenRow(reinterpret_cast<uint32_t*>(target.scanLine(y)), m_darken.data(), plan.xa, plan.xb);
+        const uint16_t* top = any0 ? m_wideMask.data() + size_t(m0) * span : m_wideZero.data();
+        const uint16_t* bottom = any1 ? m_wideMask.data() + size_t(m1) * span : m_wideZero.data();
+        const int from = std::min(any0 ? m_wideFrom[m0] : span, any1 ? m_wideFrom[m1] : span);
+        const int to = std::max(any0 ? m_wideTo[m0] : 0, any1 ? m_wideTo[m1] : 0);
+        auto* row = reinterpret_cast<uint32_t*>(target.scanLine(y)) + plan.xa;
+        darkenRowBlend(row, top, bottom, wy, from, to);
     }
 }
 
+// The general leaf: any atlas, blended over what lies beneath. Its set-up is
+// kept apart from the opaque leaf's on purpose, so that each checks the other.
 void BookRenderer::drawLeaf(QImage& target)
 {
+    if (m_atlasOpaque) {
+        drawOpaqueLeaf(target);
+        return;
+    }
     FlipScene& scene = *m_scene;
     const BookFlipMesh& mesh = scene.mesh;
     const QRect front = bookFlipCellRect(scene.frontCell, scene.atlasColumns, scene.cellWidth, scene.cellHeight);
@@ -676,8 +933,6 @@ void BookRenderer::drawLeaf(QImage& target)
     const int stride = int(m_atlas.bytesPerLine() / 4);
     const int maxX = m_atlas.width() - 1, maxY = m_atlas.height() - 1;
     const int width = target.width(), height = target.height();
-    const uint32_t* strips = m_strips.data();
-    const size_t stripSize = m_stripSize;
     const std::vector<int32_t>& order = mesh.order();
     // One detach check for the frame instead of one per span.
     uchar* const targetBits = target.bits();
@@ -751,78 +1006,6 @@ void BookRenderer::drawLeaf(QImage& target)
             int32_t l = int32_t((lRow + dlF * xa) >> 16);
             int32_t g = int32_t((gRow + dgF * xa) >> 16);
             auto* row = reinterpret_cast<uint32_t*>(targetBits + y * targetStride);
-            const int32_t sLast = s + stepS * (xb - 1 - xa), tLast = tt + stepT * (xb - 1 - xa);
-            const int32_t sMax = (maxX - 1) << 16, tMax = (maxY - 1) << 16;
-            const bool inside = std::min(s, sLast) >= 0 && std::max(s, sLast) <= sMax && std::min(tt, tLast) >= 0
-                && std::max(tt, tLast) <= tMax;
-            if (inside && m_atlasOpaque) {
-                // Every fetch lands inside and every texel is opaque: the common case.
-#if defined(__SSE2__)
-                const int32_t lLast = l + stepL * (xb - 1 - xa), gLast = g + stepG * (xb - 1 - xa);
-                const bool shadeInRange = std::min(l, lLast) >= 0 && (std::max(l, lLast) >> 8) <= 255
-                    && std::min(g, gLast) >= 0 && (std::max(g, gLast) >> 8) <= 255;
-                // Shade and sheen are linear along the span: when both ends are in
-                // range every pixel is, and the loop needs no clamps.
-                int xaFrom = xa;
-                const auto fill = [&](auto clampTag) {
-                    constexpr bool clamp = decltype(clampTag)::value;
-                    const __m128i zero = _mm_setzero_si128();
-                    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
-                    for (int x = xaFrom; x < xb; ++x, s += stepS, tt += stepT, l += stepL, g += stepG) {
-                        const int tx = s >> 16;
-                        const uint32_t* p = strips + size_t(tx >> kStripShift) * stripSize
-                            + size_t(tt >> 16) * kStripPitch + (tx & (kStripWidth - 1));
-                        // Seven-bit weights keep (difference × weight) inside 16-bit lanes.
-                        const uint32_t wx = (uint32_t(s) >> 9) & 0x7F, wy = (uint32_t(tt) >> 9) & 0x7F;
-                        const __m128i weights = _mm_cvtsi32_si128(int(wy | (wx << 16)));
-                        const __m128i wyv = _mm_shuffle_epi32(_mm_shufflelo_epi16(weights, 0x00), 0x00);
-                        // Only the low four lanes (one pixel) matter from here on.
-                        const __m128i wxv = _mm_shufflelo_epi16(weights, 0x55);
-                        // Texels a, b above and c, d below, as 16-bit lanes: [a | b] and [c | d].
-                        const __m128i ab = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-                        const __m128i cd = _mm_unpacklo_epi8(
-                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + kStripPitch)), zero);
-                        // Down: ab + (cd - ab)·wy / 128, then across the same way.
-                        const __m128i v = _mm_add_epi16(ab, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(cd, ab), wyv), 7));
-                        const __m128i right = _mm_unpackhi_epi64(v, v);
-                        const __m128i h = _mm_add_epi16(v, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(right, v), wxv), 7));
-                        int shadeK = l >> 8, sheenGrey = g >> 8;
-                        if constexpr (clamp) {
-                            shadeK = std::clamp(shadeK, 0, 255);
-                            sheenGrey = std::clamp(sheenGrey, 0, 255);
-                        }
-                        const __m128i light = _mm_cvtsi32_si128(int(uint32_t(shadeK + (shadeK >> 7)) | (uint32_t(sheenGrey) << 16)));
-                        const __m128i lit = _mm_add_epi16(
-                            _mm_srli_epi16(_mm_mullo_epi16(h, _mm_shufflelo_epi16(light, 0x00)), 8),
-                            _mm_shufflelo_epi16(light, 0x55));
-                        row[x] = uint32_t(_mm_cvtsi128_si32(_mm_or_si128(_mm_packus_epi16(lit, lit), opaque)));
-                    }
-                };
-#if defined(LEAFCURL_AVX2_SPAN)
-                if (shadeInRange && haveAvx2()) {
-                    const int done = leafSpanAvx2(
-                        row, xa, xb, s, tt, l, g, stepS, stepT, stepL, stepG, strips, stripSize);
-                    if (done == xb - xa)
-                        continue;
-                    // The odd last pixel goes through the loop below.
-                    s += stepS * done, tt += stepT * done, l += stepL * done, g += stepG * done;
-                    xaFrom = xa + done;
-                }
-#endif
-                if (shadeInRange)
-                    fill(std::false_type {});
-                else
-                    fill(std::true_type {});
-                continue;
-#endif
-                for (int x = xa; x < xb; ++x, s += stepS, tt += stepT, l += stepL, g += stepG) {
-                    const uint32_t texel = fetchBilinearInside(strips, stripSize, s, tt);
-                    const uint32_t shadeK = uint32_t(std::clamp(l >> 8, 0, 255));
-                    const uint32_t lit = scalePixel(texel, shadeK + (shadeK >> 7));
-                    row[x] = addGrey(lit, uint32_t(std::clamp(g >> 8, 0, 255)));
-                }
-                continue;
-            }
             for (int x = xa; x < xb; ++x, s += stepS, tt += stepT, l += stepL, g += stepG) {
                 const uint32_t texel = fetchBilinear(bits, stride, maxX, maxY, s, tt);
                 const uint32_t shadeK = uint32_t(std::clamp(l >> 8, 0, 255));
@@ -833,6 +1016,48 @@ void BookRenderer::drawLeaf(QImage& target)
             }
         }
     }
+}
+
+void BookRenderer::drawOpaqueLeaf(QImage& target)
+{
+    const FlipScene& scene = *m_scene;
+    const BookFlipMesh& mesh = scene.mesh;
+    const int vertices = mesh.vertexCount();
+    m_vertexLight.resize(2 * size_t(vertices));
+    for (int i = 0; i < vertices; ++i) {
+        m_vertexLight[2 * i] = float(std::clamp(std::round(mesh.shade[i] * 255.0), 0.0, 255.0));
+        m_vertexLight[2 * i + 1] = float(std::clamp(std::round(mesh.sheen[i] * 255.0), 0.0, 255.0));
+    }
+    const QRect front = bookFlipCellRect(scene.frontCell, scene.atlasColumns, scene.cellWidth, scene.cellHeight);
+    const QRect back = bookFlipCellRect(scene.backCell, scene.atlasColumns, scene.cellWidth, scene.cellHeight);
+    OpaqueLeafJob job;
+    job.order = mesh.order().data();
+    job.count = int(mesh.order().size());
+    job.triIdx = mesh.triIdx.data();
+    job.screenX = mesh.screenX.data();
+    job.screenY = mesh.screenY.data();
+    job.uNorm = mesh.uNorm.data();
+    job.vNorm = mesh.vNorm.data();
+    job.px = m_px.data();
+    job.light = m_vertexLight.data();
+    job.side = scene.side;
+    job.frontS = front.left(), job.frontT = front.top(), job.frontW = front.width() - 1, job.frontH = front.height() - 1;
+    job.backS = back.left(), job.backT = back.top(), job.backW = back.width() - 1, job.backH = back.height() - 1;
+    job.bits = reinterpret_cast<const uint32_t*>(m_atlas.constBits());
+    job.stride = int(m_atlas.bytesPerLine() / 4);
+    job.maxX = m_atlas.width() - 1, job.maxY = m_atlas.height() - 1;
+    job.strips = m_strips.data();
+    job.stripSize = m_stripSize;
+    job.target = target.bits();
+    job.targetStride = target.bytesPerLine();
+    job.width = target.width(), job.height = target.height();
+#if defined(LEAFCURL_AVX2_SPAN)
+    if (haveAvx2()) {
+        opaqueLeafAvx2(job);
+        return;
+    }
+#endif
+    opaqueLeafPlain(job);
 }
 
 void BookRenderer::drawEdge(QImage& target)

@@ -50,6 +50,8 @@ private:
     void prepareCastShadow(const QImage& target, double lift);
     void shadeRows(QImage& target, int rowFrom, int rowTo);
     void drawLeaf(QImage& target);
+    // The leaf over an atlas with no transparent texel: nothing is read back from the target.
+    void drawOpaqueLeaf(QImage& target);
     void drawEdge(QImage& target);
     void drawBindingShade(QImage& target);
     void polygonSpans(const std::vector<float>& points, int row, std::vector<Span>& spans);
@@ -64,6 +66,7 @@ private:
     std::vector<uint32_t> m_strips; // the atlas in vertical strips, for the leaf
     size_t m_stripSize = 0;
     std::vector<float> m_px; // vertex positions in target pixels
+    std::vector<float> m_vertexLight; // shade and sheen per vertex, 0..255
     std::vector<float> m_polygon;
     std::vector<Span> m_spans;
     std::vector<std::pair<float, int>> m_crossings;
@@ -79,7 +82,8 @@ private:
     std::vector<uint16_t> m_columnWeight;
     std::vector<uint16_t> m_wideMask;
     std::vector<uint8_t> m_wideRowAny;
-    std::vector<uint16_t> m_darken;
+    std::vector<int> m_wideFrom, m_wideTo; // where each widened row darkens at all
+    std::vector<uint16_t> m_wideZero;
     std::vector<uint16_t> m_bindingRow;
 };
 

@@ -89,8 +89,9 @@ TEST_F(RenderFixture, TinyViewOrEndedCurlPaintsNothingAndDropsTheAtlas)
 
 
 // Pages that are opaque everywhere take the quick paths (straight copies, the
-// vectorised leaf); one pixel of the pages a shade short of opaque sends every
-// fetch through the general blending path. Both must paint the same picture.
+// leaf's own triangle loop and vectorised spans); one pixel of the pages a
+// shade short of opaque sends every fetch through the general blending path.
+// Both must paint the same picture, to within 3 of 255 on any channel.
 TEST_F(RenderFixture, QuickPathsPaintWhatTheGeneralPathPaints)
 {
     const auto printed = [](QColor paper, QColor ink) {
@@ -106,10 +107,13 @@ TEST_F(RenderFixture, QuickPathsPaintWhatTheGeneralPathPaints)
     };
     const QImage current = printed(QColor(0xfb, 0xf3, 0xdf), QColor(0x40, 0x20, 0x10));
     const QImage next = printed(QColor(0xe0, 0xf0, 0xff), QColor(0x10, 0x30, 0x60));
+    // The top right corner lies inside the book of both layouts (a single
+    // page is the right half of these pictures).
     const auto nearlyOpaque = [](QImage image) {
-        QColor corner = image.pixelColor(0, 0);
+        const QPoint at(image.width() - 1, 0);
+        QColor corner = image.pixelColor(at);
         corner.setAlpha(254);
-        image.setPixelColor(0, 0, corner);
+        image.setPixelColor(at, corner);
         return image;
     };
     const QImage currentBlend = nearlyOpaque(current), nextBlend = nearlyOpaque(next);
@@ -126,6 +130,12 @@ TEST_F(RenderFixture, QuickPathsPaintWhatTheGeneralPathPaints)
         { Qt::RightToLeft, BookCurlLayout::spread, true, 0.55, QSize(480, 680), 1.0 },
         { Qt::LeftToRight, BookCurlLayout::spread, false, 0.7, QSize(400, 560), 1.5 },
         { Qt::RightToLeft, BookCurlLayout::single, true, 0.45, QSize(240, 340), 2.0 },
+        // Each direction with each layout at device ratios 1 and 2, early and late in the turn.
+        { Qt::LeftToRight, BookCurlLayout::single, true, 0.25, QSize(240, 340), 1.0 },
+        { Qt::LeftToRight, BookCurlLayout::single, false, 0.6, QSize(240, 340), 2.0 },
+        { Qt::RightToLeft, BookCurlLayout::single, false, 0.35, QSize(240, 340), 1.0 },
+        { Qt::LeftToRight, BookCurlLayout::spread, true, 0.8, QSize(480, 680), 2.0 },
+        { Qt::RightToLeft, BookCurlLayout::spread, false, 0.2, QSize(480, 680), 2.0 },
     };
     for (const Case& c : cases) {
         const auto render = [&](const QImage& shownPages, const QImage& landingPages) {
