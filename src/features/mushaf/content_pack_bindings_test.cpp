@@ -17,8 +17,6 @@
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
-#include <QScopeGuard>
-
 #include <gtest/gtest.h>
 
 #include <memory>

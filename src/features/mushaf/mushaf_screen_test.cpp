@@ -220,6 +220,34 @@ TEST_F(MushafScreenTest, PagesTurnedInTheMushafReachTheProfileStatistics)
     setLanguage(u"en"_qs);
 }
 
+TEST_F(MushafScreenTest, AClickOnThePageHidesAndShowsTheBars)
+{
+    ctrl().isShowControl.set(false);
+    MushafScreen& screen = open({.page = 3});
+    waitForPage(3);
+    // Opening the screen shows the bars whatever the flag held before.
+    EXPECT_TRUE(ctrl().isShowControl.get());
+    EXPECT_TRUE(screen.headerPresence()->isShown());
+    EXPECT_TRUE(screen.footerPresence()->isShown());
+    const QPoint page(640, 420);
+    clickAt(page);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QuranCtrl::instance().isShowControl.get(); }, 3000));
+    settle();
+    EXPECT_FALSE(screen.headerPresence()->isShown());
+    EXPECT_FALSE(screen.footerPresence()->isShown());
+    save(*m_navigator, u"mushaf_bars_hidden_en"_qs);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    clickAt(page);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QuranCtrl::instance().isShowControl.get(); }, 3000));
+    settle();
+    EXPECT_TRUE(screen.headerPresence()->isShown());
+    EXPECT_TRUE(screen.footerPresence()->isShown());
+    // Whoever else lowers the flag (the thematic key before it opens a passage) hides them too.
+    ctrl().isShowControl.set(false);
+    settle();
+    EXPECT_FALSE(screen.headerPresence()->isShown());
+}
+
 TEST_F(MushafScreenTest, AWheelUnderEightPixelsDoesNothingAndFromEightItTurnsOnePage)
 {
     MushafScreen& screen = open({.page = 10});
