@@ -8,6 +8,7 @@
 #include "content/content_root.h"
 #include "features/downloads/pack_download_button.h"
 #include "features/mushaf/mushaf_print_control.h"
+#include "features/mushaf/print_screen_test.h"
 #include "quran/mushaf_print_layout.h"
 #include "quran/mushaf_print_manager.h"
 #include "quran/presentation/controllers/word_info/word_info_ctrl.h"
@@ -29,16 +30,6 @@ using mushafcore::MushafPrint;
 
 const QString k1405 = QStringLiteral("mushaf/madinah1405");
 const QString k1421 = QStringLiteral("mushaf/madinah1421");
-
-// The installed packs, by the content prefixes they provide.
-class PackPrefixes : public mushafcore::QuranContentSource {
-public:
-    QSet<QString> prefixes;
-    bool providesPrefix(const QString& prefix) const override { return prefixes.contains(prefix); }
-    bool has(const QString&) const override { return false; }
-    std::optional<QString> locate(const QString&) const override { return std::nullopt; }
-    QCoro::Task<std::optional<QByteArray>> read(QString) const override { co_return std::nullopt; }
-};
 
 class ListenedRegistry : public ContentRegistry {
 public:
@@ -89,7 +80,7 @@ protected:
     test::TempDir dir;
     ContentPaths paths = ContentPaths::under(dir.path(QStringLiteral("user")), dir.path(QStringLiteral("machine")));
     ListenedRegistry registry{paths};
-    PackPrefixes content;
+    test::PrefixContent content;
     mushafcore::MemoryReaderBox box;
     MushafPrintBinding::Hooks savedHooks;
     bool tasmee = false;

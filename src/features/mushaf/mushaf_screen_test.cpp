@@ -236,7 +236,6 @@ TEST_F(MushafScreenTest, AClickOnThePageHidesAndShowsTheBars)
     EXPECT_FALSE(screen.headerPresence()->isShown());
     EXPECT_FALSE(screen.footerPresence()->isShown());
     save(*m_navigator, u"mushaf_bars_hidden_en"_qs);
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
     clickAt(page);
     ASSERT_TRUE(QTest::qWaitFor([] { return QuranCtrl::instance().isShowControl.get(); }, 3000));
     settle();
