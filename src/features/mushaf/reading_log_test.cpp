@@ -92,7 +92,7 @@ TEST(QuranStatsRecordFormat, OwnRecordReadsTheSectionLeniently)
 
 TEST(QuranStatsRecordFormat, AccountValuesDecodeEncodeAndUnite)
 {
-    using F = QuranStatsRecordFormat;
+    namespace F = QuranStatsRecordFormat;
     // decode: what an account may hold, as text or as an already decoded value.
     struct DecodeCase {
         const char* what;
