@@ -2,7 +2,6 @@
 
 #include "core/utils/reader_icons.h"
 #include "core/utils/reader_motion.h"
-#include "core/widgets/patched_preload_page_view.h"
 #include "features/mushaf/edge_turn_zone.h"
 #include "features/mushaf/reader_bars.h"
 #include "features/mushaf/reader_chrome_wiring.h"
@@ -230,25 +229,18 @@ TEST_F(MushafScreenTest, AClickOnThePageHidesAndShowsTheBars)
     EXPECT_TRUE(ctrl().isShowControl.get());
     EXPECT_TRUE(screen.headerPresence()->isShown());
     EXPECT_TRUE(screen.footerPresence()->isShown());
-    // A tap in the page view's margin, beside the printed page: a tap on a word would open the word instead.
-    auto* pages = screen.findChild<mushafcore::PatchedPreloadPageView*>();
-    ASSERT_NE(pages, nullptr);
-    const auto tapPage = [pages] {
-        const QPointF at(12, pages->height() / 2);
-        QMouseEvent press(QEvent::MouseButtonPress, at, pages->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, pages->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(pages, &press);
-        QApplication::sendEvent(pages, &release);
-    };
-    tapPage();
+    // The splash takes every click while it shows; then a click in the margin beside the printed page
+    // (a click on a word would open the word instead).
+    ASSERT_TRUE(QTest::qWaitFor([&screen] { return !screen.splash(); }, 10000));
+    settle();
+    const QPoint margin(200, 420);
+    clickAt(margin);
     ASSERT_TRUE(QTest::qWaitFor([] { return !QuranCtrl::instance().isShowControl.get(); }, 3000));
     settle();
     EXPECT_FALSE(screen.headerPresence()->isShown());
     EXPECT_FALSE(screen.footerPresence()->isShown());
     save(*m_navigator, u"mushaf_bars_hidden_en"_qs);
-    tapPage();
+    clickAt(margin);
     ASSERT_TRUE(QTest::qWaitFor([] { return QuranCtrl::instance().isShowControl.get(); }, 3000));
     settle();
     EXPECT_TRUE(screen.headerPresence()->isShown());
