@@ -353,11 +353,6 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
         }
         // The reader restores its print choice (a switch it may start is not
         // awaited), its model and its stored marks.
-        mushafcore::Mushaf1405& prints = mushafcore::Mushaf1405::instance();
-        if (context.contentRegistry) {
-            QObject::connect(context.contentRegistry.get(), &ContentRegistry::changed, &prints,
-                             [&prints] { prints.contentChanged(); });
-        }
         wireReaderChrome(ProfileManager::instance(), Clock::system());
         QCoro::Task<> reader = mushafcore::QuranLibrary::init();
         co_await std::move(reader);

@@ -15,16 +15,6 @@
 namespace zorva {
 namespace {
 
-// Packs by prefix only: a layout read finds nothing, so a switch never completes successfully here.
-class PrefixContent : public mushafcore::QuranContentSource {
-public:
-    QSet<QString> prefixes;
-    bool providesPrefix(const QString& prefix) const override { return prefixes.contains(prefix); }
-    bool has(const QString&) const override { return false; }
-    std::optional<QString> locate(const QString&) const override { return std::nullopt; }
-    QCoro::Task<std::optional<QByteArray>> read(QString) const override { co_return std::nullopt; }
-};
-
 class MushafPrintControlTest : public test::PrintScreenTest {
 protected:
     mushafcore::QuranContentSource& content() override { return m_content; }
@@ -33,7 +23,7 @@ protected:
         MushafPrintControl::downloadControl() = nullptr;
         PrintScreenTest::TearDown();
     }
-    PrefixContent m_content;
+    test::PrefixContent m_content;
 };
 
 TEST_P(MushafPrintControlTest, ListsThePrintsAndOffersWhatCanBeHad)

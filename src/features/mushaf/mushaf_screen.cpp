@@ -24,6 +24,7 @@
 #include "quran/presentation/controllers/quran/reader_selection.h"
 #include "quran/presentation/controllers/quran_reader_theme.h"
 #include "quran/presentation/widgets/display_modes/mushaf_pull_chain.h"
+#include "quran/presentation/widgets/tools/reader_tools_sheet.h"
 #include "quran/quran_fonts_service.h"
 #include "quran/quran_getters.h"
 #include "quran/quran_repository.h"
@@ -188,6 +189,9 @@ MushafScreen::MushafScreen(Options options, QWidget* parent)
         m_chain->setAutoScrollRunning(autoScroll.state().isRunning());
         refreshChrome();
     });
+    // The bars show whenever the screen opens; a click on the page then toggles them.
+    ctrl.isShowControl.set(true);
+    connect(&ctrl.isShowControl, &mushafcore::ReaderValueBase::changed, this, [this] { refreshChrome(); });
     m_wirdToast = new WirdToast(this);
     m_wirdToastTimer = new QTimer(this);
     m_wirdToastTimer->setSingleShot(true);
@@ -453,9 +457,10 @@ void MushafScreen::refreshChrome()
     m_header->viewModes()->refresh(size(), forcedDefault());
     m_footer->navigator()->setReaderPage(current, spread);
     m_footer->setThematicShown(m_tools.thematicActive && m_tools.thematicActive());
-    // The bars step aside while auto-scroll runs.
+    // The bars follow the reader's chrome flag and step aside while auto-scroll runs.
     const mushafcore::AutoScrollState& scroll = mushafcore::AutoScrollCtrl::instance().state();
-    const bool visible = !(scroll.isRunning() && !scroll.isPaused());
+    const bool visible = mushafcore::QuranReaderChromeVisibility::visibleFor(
+        mushafcore::QuranLibrary::quranCtrl().isShowControl.get(), scroll.isRunning(), scroll.isPaused());
     m_headerPresence->setShown(visible);
     m_footerPresence->setShown(visible);
 }

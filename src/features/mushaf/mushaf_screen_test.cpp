@@ -4,7 +4,16 @@
 #include "core/utils/reader_motion.h"
 #include "features/mushaf/edge_turn_zone.h"
 #include "features/mushaf/reader_bars.h"
+#include "features/mushaf/reader_chrome_wiring.h"
 #include "features/mushaf/reader_palette.h"
+#include "features/mushaf/reading_log.h"
+#include "features/profile/quran_stats/quran_stats_record.h"
+#include "features/profile/quran_stats/quran_stats_section.h"
+#include "profiles/profile_manager.h"
+#include "profiles/profile_store.h"
+#include "quran/presentation/widgets/reader_settings/reader_settings_window.h"
+#include "quran/presentation/widgets/tools/reader_tools_sheet.h"
+#include "utils/day_key.h"
 #include "features/mushaf/reading_session.h"
 #include "features/mushaf/surah_name.h"
 #include "l10n/app_localizations.h"
@@ -21,12 +30,15 @@
 #include "theme/zorva_fonts.h"
 #include "widgets/zorva_navigator.h"
 
+#include "support/fake_clock.h"
+#include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -137,6 +149,106 @@ TEST_F(MushafScreenTest, AnAyahOpensOnItsPageSelectedAndIsCreditedToTheReadingLo
     EXPECT_EQ(screen.header()->title(), surahNameIn(u"en"_qs, 2));
     EXPECT_EQ(screen.header()->subtitle(), u"Juz 3");
     EXPECT_EQ(screen.footer()->navigator()->labelText(), u"Page 42 of 604");
+}
+
+TEST_F(MushafScreenTest, PagesTurnedInTheMushafReachTheProfileStatistics)
+{
+    // The application's own wiring from the screen to the reading log, over a real profile store.
+    ReadingLog::forgetMemory();
+    test::TempDir dir;
+    test::FakeClock clock(QDateTime(QDate(2026, 3, 1), QTime(10, 0)));
+    ProfileStore store(dir.path(), clock);
+    ProfileManager profiles(clock);
+    test::wait(profiles.load(&store));
+    const QString id = profiles.activeId().value();
+
+    const auto services = mushafcore::QuranLibrary::services();
+    const auto settingsHooks = mushafcore::QuranReaderSettings::hooks();
+    const auto bookmarksBody = mushafcore::QuranReaderTools::bookmarksBody();
+    const auto thematicOpener = mushafcore::QuranReaderTools::thematicOpener();
+    const auto restore = qScopeGuard([&] {
+        // The screen records on closing: close it while the profiles it writes to still live.
+        m_navigator.reset();
+        settle();
+        MushafScreen::tools().recordReading = {};
+        mushafcore::QuranLibrary::services() = services;
+        mushafcore::QuranReaderSettings::hooks() = settingsHooks;
+        mushafcore::QuranReaderTools::bookmarksBody() = bookmarksBody;
+        mushafcore::QuranReaderTools::thematicOpener() = thematicOpener;
+        ReadingLog::forgetMemory();
+    });
+    wireReaderChrome(profiles, clock);
+
+    MushafScreen& screen = open({.page = 10});
+    waitForPage(10);
+    clock.advance(std::chrono::seconds(90));
+    screen.footer()->navigator()->nextButton()->action().onTap();
+    waitForPage(11);
+    clock.advance(std::chrono::seconds(120));
+    screen.footer()->navigator()->nextButton()->action().onTap();
+    waitForPage(12);
+
+    // Three pages shown today; the 90 s on page 10 and the 120 s on page 11 credited to the day.
+    const QString today = u"2026-03-01"_qs;
+    QuranStatsRecord record;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            record = test::wait(QuranStatsRecord::read(profiles, id));
+            return record.stats.days.count(today) && record.stats.days.at(today).pages == 3;
+        },
+        5000));
+    ASSERT_EQ(record.stats.days.count(today), 1u);
+    EXPECT_EQ(record.stats.days.at(today), (DayReading{3, 210}));
+    EXPECT_EQ(record.stats.totalPages, 3);
+    EXPECT_EQ(record.stats.totalSeconds, 210);
+    EXPECT_EQ(record.stats.firstDay, QDate(2026, 3, 1));
+    const Json section = test::wait(profiles.readToolData(id, ReadingLog::kSection));
+    EXPECT_EQ(section.at("days").at("2026-03-01"), Json::array({10, 11, 12}));
+
+    // The profile window's statistics block over that record, in both languages.
+    for (const QString& language : {u"en"_qs, u"ar"_qs}) {
+        setLanguage(language);
+        QuranStatsSection stats(id, [] {}, clock);
+        stats.resize(600, 1900);
+        stats.showRecord(record);
+        stats.show();
+        settle();
+        EXPECT_EQ(stats.cardTitles().value(0), language == u"en" ? u"Reading pace"_qs : u"وتيرة القراءة"_qs);
+        EXPECT_EQ(stats.findText(u"statsNotRead"_qs), nullptr);
+        save(stats, u"profile_stats_after_reading_"_qs + language);
+    }
+    setLanguage(u"en"_qs);
+}
+
+TEST_F(MushafScreenTest, AClickOnThePageHidesAndShowsTheBars)
+{
+    ctrl().isShowControl.set(false);
+    MushafScreen& screen = open({.page = 3});
+    waitForPage(3);
+    // Opening the screen shows the bars whatever the flag held before.
+    EXPECT_TRUE(ctrl().isShowControl.get());
+    EXPECT_TRUE(screen.headerPresence()->isShown());
+    EXPECT_TRUE(screen.footerPresence()->isShown());
+    // The splash takes every click while it shows; then a click in the margin beside the printed page
+    // (a click on a word would open the word instead).
+    ASSERT_TRUE(QTest::qWaitFor([&screen] { return !screen.splash(); }, 10000));
+    settle();
+    const QPoint margin(200, 420);
+    clickAt(margin);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QuranCtrl::instance().isShowControl.get(); }, 3000));
+    settle();
+    EXPECT_FALSE(screen.headerPresence()->isShown());
+    EXPECT_FALSE(screen.footerPresence()->isShown());
+    save(*m_navigator, u"mushaf_bars_hidden_en"_qs);
+    clickAt(margin);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QuranCtrl::instance().isShowControl.get(); }, 3000));
+    settle();
+    EXPECT_TRUE(screen.headerPresence()->isShown());
+    EXPECT_TRUE(screen.footerPresence()->isShown());
+    // Whoever else lowers the flag (the thematic key before it opens a passage) hides them too.
+    ctrl().isShowControl.set(false);
+    settle();
+    EXPECT_FALSE(screen.headerPresence()->isShown());
 }
 
 TEST_F(MushafScreenTest, AWheelUnderEightPixelsDoesNothingAndFromEightItTurnsOnePage)

@@ -12,6 +12,16 @@
 
 namespace zorva::test {
 
+// Packs by content prefix only: a layout read finds nothing, so a switch never completes successfully.
+class PrefixContent : public mushafcore::QuranContentSource {
+public:
+    QSet<QString> prefixes;
+    bool providesPrefix(const QString& prefix) const override { return prefixes.contains(prefix); }
+    bool has(const QString&) const override { return false; }
+    std::optional<QString> locate(const QString&) const override { return std::nullopt; }
+    QCoro::Task<std::optional<QByteArray>> read(QString) const override { co_return std::nullopt; }
+};
+
 class PrintScreenTest : public ScreenTest {
 protected:
     // The content the print manager reads; set before SetUp runs.

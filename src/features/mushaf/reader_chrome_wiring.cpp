@@ -1,5 +1,7 @@
 #include "features/mushaf/reader_chrome_wiring.h"
 
+#include "app/startup_context.h"
+#include "features/mushaf/content_pack_bindings.h"
 #include "features/mushaf/mushaf_print_control.h"
 #include "features/mushaf/mushaf_screen.h"
 #include "features/mushaf/reading_log.h"
@@ -76,6 +78,15 @@ void wireReaderChrome(ProfileManager& profiles, Clock& clock)
         fireAndForget(ReadingLog::record(profiles, *profile, clock.now(), std::move(shown)),
                       QStringLiteral("reading log"));
     };
+
+    // Without content packs the pack-backed features simply offer nothing.
+    StartupContext& context = StartupContext::instance();
+    if (context.contentRegistry) {
+        MushafPrintBinding::instance().attach(*context.contentRegistry);
+        if (context.contentRoot)
+            ThematicMushafBinding::instance().attach(*context.contentRoot, *context.contentRegistry);
+        WordMeaningBinding::instance().attach(*context.contentRegistry);
+    }
 }
 
 } // namespace zorva

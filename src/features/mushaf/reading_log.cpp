@@ -248,6 +248,46 @@ Json QuranStatsRecordFormat::phoneOf(const Json& section)
     return phone.is_object() ? phone : Json::object();
 }
 
+Json QuranStatsRecordFormat::decode(const Json& value)
+{
+    Json decoded = value;
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        if (text.empty())
+            return Json::object();
+        std::optional<Json> parsed = tryParseJson(QByteArray::fromStdString(text));
+        if (!parsed)
+            return Json::object();
+        decoded = std::move(*parsed);
+    }
+    return decoded.is_object() ? decoded : Json::object();
+}
+
+std::optional<QString> QuranStatsRecordFormat::encode(const Json& section, const Json& accountValue)
+{
+    const Json& stored = member(section, "phone");
+    const Json phone = stored.is_object() ? stored : decode(accountValue);
+    const Json mine = own(section);
+    if (phone.empty() && ledgerOfRecord(mine).isEmpty())
+        return std::nullopt;
+    return jsonText(merge(phone, mine));
+}
+
+QString QuranStatsRecordFormat::unite(const Json& first, const Json& second)
+{
+    return jsonText(merge(decode(second), decode(first)));
+}
+
+void QuranStatsRecordFormat::keepPhone(Json& section, const std::optional<Json>& record)
+{
+    if (!section.is_object())
+        section = Json::object();
+    if (record)
+        section["phone"] = *record;
+    else
+        section.erase("phone");
+}
+
 ReadingLedger ReadingLedger::fromData(const Json& section)
 {
     return ledgerOfRecord(

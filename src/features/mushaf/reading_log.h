@@ -32,6 +32,19 @@ Json own(const Json& section);
 Json merge(const Json& a, const Json& b);
 // A copy of the section's "phone" object, or an empty object.
 Json phoneOf(const Json& section);
+// A record from an account value (JSON text or an already decoded value): an
+// empty object for empty text, text that is not JSON, or anything not an object.
+Json decode(const Json& value);
+// The JSON text to store in the account for this section, merged over what the
+// account holds so an export never lowers an imported value; nothing when there
+// is neither a phone copy nor anything read.
+std::optional<QString> encode(const Json& section, const Json& accountValue);
+// The JSON text of the merge of two account values; of keys the format does not
+// use, only the second value's survive.
+QString unite(const Json& first, const Json& second);
+// Stores the imported record as the section's "phone" copy, or removes the copy
+// when there is none; the caller writes the section.
+void keepPhone(Json& section, const std::optional<Json>& record);
 } // namespace QuranStatsRecordFormat
 
 struct ReadingLedger {

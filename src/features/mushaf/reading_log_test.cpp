@@ -90,6 +90,81 @@ TEST(QuranStatsRecordFormat, OwnRecordReadsTheSectionLeniently)
     })"));
 }
 
+TEST(QuranStatsRecordFormat, AccountValuesDecodeEncodeAndUnite)
+{
+    namespace F = QuranStatsRecordFormat;
+    // decode: what an account may hold, as text or as an already decoded value.
+    struct DecodeCase {
+        const char* what;
+        Json value;
+        const char* expected;
+    };
+    const DecodeCase decodes[] = {
+        {"empty text", Json(""), "{}"},
+        {"text that is not JSON", Json("{\"v\":1"), "{}"},
+        {"a JSON array", Json("[1,2]"), "{}"},
+        {"a JSON string", Json("\"x\""), "{}"},
+        {"a JSON object", Json(R"({"v":1,"zz":[3]})"), R"({"v":1,"zz":[3]})"},
+        {"an already decoded object", json(R"({"d":{}})"), R"({"d":{}})"},
+        {"no value", Json(), "{}"},
+        {"a number", Json(5), "{}"},
+    };
+    for (const DecodeCase& c : decodes)
+        EXPECT_EQ(F::decode(c.value), json(c.expected)) << c.what;
+
+    // encode: nothing only when neither the profile nor any phone copy holds anything.
+    struct EncodeCase {
+        const char* what;
+        const char* section;
+        Json account;
+        std::optional<const char*> expected;
+    };
+    const EncodeCase encodes[] = {
+        {"never read, no copy, empty account", "{}", Json(""), std::nullopt},
+        {"never read, no copy, account not JSON", R"({"first":"2024-03-01"})", Json("oops"), std::nullopt},
+        {"one adhkar day", R"({"adhkarDays":{"2024-03-01":2}})", Json(""),
+         R"({"v":1,"d":{},"h":[0,0,0,0,0],"c":[0,0],"b":[0,0,0],"ad":{"2024-03-01":2}})"},
+        {"a day with an empty page list and seconds", R"({"days":{"2024-03-01":[]},"seconds":{"2024-03-01":40}})",
+         Json(""), R"({"v":1,"d":{"2024-03-01":[40,0]},"h":[0,0,0,0,0],"c":[0,0],"b":[0,0,0],"ad":{}})"},
+        {"the account value when there is no phone copy", R"({"days":{"2024-03-02":[1,2]}})",
+         Json(R"({"v":1,"d":{"2024-03-01":[90,3]},"b":[4,5,6],"f":"2024-03-01","x":1})"),
+         R"({"v":1,"d":{"2024-03-01":[90,3],"2024-03-02":[0,2]},"b":[4,5,6],"f":"2024-03-01","x":1,)"
+         R"("h":[0,0,0,0,0],"c":[0,0],"ad":{}})"},
+        {"the phone copy wins over the account value",
+         R"({"days":{"2024-03-02":[1]},"phone":{"d":{"2024-03-02":[10,5]}}})", Json(R"({"d":{"2024-03-01":[9,9]}})"),
+         R"({"d":{"2024-03-02":[10,5]},"v":1,"h":[0,0,0,0,0],"c":[0,0],"b":[0,0,0],"ad":{}})"},
+        {"a phone copy with nothing read still writes", R"({"phone":{"v":1}})", Json(""),
+         R"({"v":1,"d":{},"h":[0,0,0,0,0],"c":[0,0],"b":[0,0,0],"ad":{}})"},
+    };
+    for (const EncodeCase& c : encodes) {
+        const std::optional<QString> encoded = F::encode(json(c.section), c.account);
+        ASSERT_EQ(encoded.has_value(), c.expected.has_value()) << c.what;
+        if (encoded)
+            EXPECT_EQ(parseJson(encoded->toUtf8()), json(*c.expected)) << c.what;
+    }
+
+    // unite: values from both, unknown keys from the second value only.
+    const QString united = F::unite(Json(R"({"d":{"2024-03-01":[5,1]},"a":1})"),
+                                    json(R"({"d":{"2024-03-01":[2,7]},"b":[1,0,0],"z":2})"));
+    const Json merged = parseJson(united.toUtf8());
+    EXPECT_EQ(merged.at("d"), json(R"({"2024-03-01":[5,7]})"));
+    EXPECT_EQ(merged.at("b"), json("[1,0,0]"));
+    EXPECT_TRUE(merged.contains("z"));
+    EXPECT_FALSE(merged.contains("a"));
+    EXPECT_EQ(parseJson(F::unite(Json(""), Json("not json")).toUtf8()),
+              json(R"({"v":1,"d":{},"h":[0,0,0,0,0],"c":[0,0],"b":[0,0,0],"ad":{}})"));
+
+    // keepPhone: replaced whole on import, removed when the account holds nothing.
+    Json section = json(R"({"days":{},"phone":{"d":{"2024-03-01":[1,1]}}})");
+    F::keepPhone(section, json(R"({"v":1,"b":[3,0,0]})"));
+    EXPECT_EQ(section, json(R"({"days":{},"phone":{"v":1,"b":[3,0,0]}})"));
+    F::keepPhone(section, std::nullopt);
+    EXPECT_EQ(section, json(R"({"days":{}})"));
+    // The imported copy then reaches the ledger the statistics read.
+    F::keepPhone(section, F::decode(Json(R"({"d":{"2024-03-01":[120,6]}})")));
+    EXPECT_EQ(ReadingLedger::fromData(section).pagesByDay, (std::map<QString, qint64>{{"2024-03-01", 6}}));
+}
+
 TEST(ReadingLedger, MergesThePhoneCopyAndBuildsTheStatistics)
 {
     const Json section = json(R"({
