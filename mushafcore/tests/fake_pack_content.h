@@ -29,9 +29,12 @@ public:
         ++self->reads[id];
         if (gated.contains(id))
             co_await qCoro(self, &FakePackContent::released);
-        if (!files.contains(id))
-            co_return std::nullopt;
-        co_return files.value(id);
+        // Copied into a named local first: this GCC destroys a temporary in a
+        // co_return expression twice, dropping a reference the hash still owns.
+        std::optional<QByteArray> found;
+        if (files.contains(id))
+            found = files.value(id);
+        co_return found;
     }
 
     void install(const MushafFontArchive& archive, const QList<int>& fontPages, const QByteArray& font)

@@ -129,13 +129,16 @@ QCoro::Task<ThematicMushaf::ReadResult> ThematicMushaf::readData()
         co_return ReadResult::missing;
     // Decoded off the UI thread; the worker gets its own copy of the bytes.
     using Parsed = std::variant<ThematicMushafData, QString>;
-    const Parsed parsed = co_await QtConcurrent::run([copy = *bytes]() -> Parsed {
+    // Named first: this GCC destroys a capturing temporary inside co_await twice,
+    // which would drop a reference to the bytes that the content source still holds.
+    QFuture<Parsed> parsing = QtConcurrent::run([copy = *bytes]() -> Parsed {
         try {
             return ThematicMushafData::parse(copy);
         } catch (const std::exception& error) {
             return QString::fromUtf8(error.what());
         }
     });
+    const Parsed parsed = co_await parsing;
     if (const QString* error = std::get_if<QString>(&parsed)) {
         readerLog(kThematicLog, QStringLiteral("thematic mushaf: data unreadable: ") + *error);
         co_return ReadResult::damaged;
