@@ -11,6 +11,9 @@
 #include "quran/presentation/controllers/quran_reader_theme.h"
 #include "quran/presentation/widgets/reader_settings/reader_settings_controls.h"
 #include "quran/presentation/widgets/reader_settings/settings_cards.h"
+#include "quran/presentation/widgets/thematic/thematic_key_window.h"
+#include "quran/presentation/widgets/thematic/thematic_window.h"
+#include "quran/thematic/thematic_mushaf.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -217,8 +220,9 @@ ReaderSettingsConditions ReaderSettingsWindow::conditions() const
     conditions.tasmee = ctrl.neighbours().tasmeeEnabled && ctrl.neighbours().tasmeeEnabled();
     conditions.fontsSelected = ctrl.state().fontsSelected.get();
     conditions.packPrintActive = Mushaf1405::instance().isActive();
-    // The thematic pack, the ten recitations and the mistakes service are not part
-    // of this reader yet: their cards and tiles stay away.
+    ThematicMushaf& thematic = ThematicMushaf::instance();
+    conditions.thematicPresent = thematic.available();
+    conditions.thematicDownloadAttached = static_cast<bool>(thematic.downloadControl);
     return conditions;
 }
 
@@ -409,7 +413,21 @@ QWidget* ReaderSettingsWindow::buildSection(SettingsSection section, const Reade
         column->addWidget(new PageFrameControl(look, box));
         break;
     case SettingsSection::colouring:
-        // The thematic, ten-recitations and mistakes cards come with their subsystems.
+        if (conditions.thematicShown()) {
+            QPointer<QDialog> sheet = m_sheet;
+            const bool darkKey = dark;
+            const QString code = m_language;
+            // The settings window gets out of the way; the key opens on the reader.
+            column->addWidget(new ThematicControl(look.accent, look.text, m_language, [sheet, host, darkKey, code] {
+                if (sheet)
+                    sheet->close();
+                QTimer::singleShot(0, [host, darkKey, code] {
+                    if (host)
+                        openThematicKey(host, darkKey, code);
+                });
+            }, conditions.tasmee, box));
+            column->addSpacing(10);
+        }
         if (conditions.tajweedApplies()) {
             column->addWidget(new TajweedToggleControl(ctrl, look, box));
             column->addSpacing(10);
