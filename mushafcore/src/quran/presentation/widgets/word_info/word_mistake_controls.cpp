@@ -1,5 +1,7 @@
 #include "quran/presentation/widgets/word_info/word_mistake_controls.h"
 
+#include "quran/hosts/reader_hosts.h"
+
 #include "core/l10n/reader_l10n.h"
 #include "core/utils/app_colors.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
@@ -114,7 +116,26 @@ std::function<const WordMistakeOps*()>& wordMistakeOpsHook()
 const WordMistakeOps* currentWordMistakeOps()
 {
     const auto& hook = wordMistakeOpsHook();
-    return hook ? hook() : nullptr;
+    if (hook)
+        return hook();
+    // The application attaches its service through the reader's host slot.
+    if (!WordMistakesHost::delegate)
+        return nullptr;
+    static WordMistakeOps viaHost{
+        [] { return WordMistakesHost::delegate && WordMistakesHost::delegate->isEnabled(); },
+        [](bool on) -> QCoro::Task<> {
+            if (WordMistakesDelegate* delegate = WordMistakesHost::delegate)
+                co_await delegate->setEnabled(on);
+        },
+        [](WordRef word) -> QCoro::Task<> {
+            if (WordMistakesDelegate* delegate = WordMistakesHost::delegate)
+                co_await delegate->markMistake(word);
+        },
+        [](WordRef word) -> QCoro::Task<> {
+            if (WordMistakesDelegate* delegate = WordMistakesHost::delegate)
+                co_await delegate->clearMistake(word);
+        }};
+    return &viaHost;
 }
 
 WordMistakeControls::WordMistakeControls(WordRef word, bool isDark, QString languageCode, QuranCtrl* ctrl,
