@@ -1,5 +1,7 @@
 #include "quran/presentation/widgets/ayah_menu_dialog.h"
 
+#include "quran/hosts/reader_hosts.h"
+
 #include "core/widgets/style_holder.h"
 
 #include "core/l10n/reader_l10n.h"
@@ -280,11 +282,11 @@ void afterFrame(QWidget* opener, std::function<void()> work)
 }
 
 void askThenPlace(QPointer<QWidget> opener, std::optional<BookmarkModel> previous, QString colourName, QString lang,
-                  std::function<void(std::optional<qint64> replaceId)> place)
+                  bool dark, std::function<void(std::optional<qint64> replaceId)> place)
 {
     // After the next frame: with a bookmark of this colour elsewhere, ask whether
     // it gives way; a dismissed question or a gone opener places nothing.
-    QTimer::singleShot(0, [opener, previous, colourName, lang, place] {
+    QTimer::singleShot(0, [opener, previous, colourName, lang, dark, place] {
         if (!previous) {
             place(std::nullopt);
             return;
@@ -294,17 +296,11 @@ void askThenPlace(QPointer<QWidget> opener, std::optional<BookmarkModel> previou
         askReplaceBookmark(opener, *previous, colourName, lang, [previous, place](std::optional<bool> yes) {
             if (yes)
                 place(*yes ? std::optional<qint64>(previous->id) : std::nullopt);
-        });
+        }, dark);
     });
 }
 
 } // namespace
-
-AyahMenuHosts& AyahMenuHosts::instance()
-{
-    static AyahMenuHosts hosts;
-    return hosts;
-}
 
 AyahMenuStyle AyahMenuStyle::defaults(bool isDark)
 {
@@ -539,9 +535,8 @@ QWidget* AyahMenuDialog::actions()
     // Tafsir and the listening block wait for their subsystems; they are not offered.
     action(QStringLiteral("content_copy"), pick("نسخ", "Copy"), [self] { if (self) self->copy(); });
     action(QStringLiteral("image"), pick("صورة", "Image"), [self] { if (self) self->image(); });
-    const AyahMenuHosts& hosts = AyahMenuHosts::instance();
     if (videoRange())
-        action(QStringLiteral("movie_creation"), hosts.videoLabel(m_args.opener),
+        action(QStringLiteral("movie_creation"), AyahVideoHost::label(m_args.opener),
                [self] { if (self) self->openVideo(); });
     return row;
 }
@@ -736,19 +731,17 @@ std::optional<VideoRange> AyahMenuDialog::videoRange() const
     } else {
         ayahs.push_back({m_args.ayah.surahNumber, m_args.ayah.numberInSurah});
     }
-    const AyahMenuHosts& hosts = AyahMenuHosts::instance();
-    return videoRangeOf(ayahs, hosts.openVideo && hosts.videoLabel);
+    return videoRangeOf(ayahs, AyahVideoHost::present());
 }
 
 void AyahMenuDialog::openVideo()
 {
-    const AyahMenuHosts& hosts = AyahMenuHosts::instance();
     const std::optional<VideoRange> range = videoRange();
     close();
     exitMultiSelect();
-    if (!range || !hosts.openVideo)
+    if (!range || !AyahVideoHost::open)
         return;
-    afterFrame(m_args.opener, [opener = m_args.opener, range, open = hosts.openVideo] {
+    afterFrame(m_args.opener, [opener = m_args.opener, range, open = AyahVideoHost::open] {
         open(opener, range->surah, range->firstAyah, range->lastAyah);
     });
 }
@@ -767,7 +760,7 @@ void AyahMenuDialog::toggleMulti()
     if (std::find(selected.begin(), selected.end(), m_args.ayah.number) == selected.end())
         selection.toggleAyahSelectionMulti(m_args.ayah.number);
     close();
-    afterFrame(m_args.opener, [opener = m_args.opener] { maybeShowMultiSelectHint(opener); });
+    afterFrame(m_args.opener, [opener = m_args.opener, dark = m_args.isDark] { maybeShowMultiSelectHint(opener, dark); });
 }
 
 void AyahMenuDialog::exitMultiSelect()
@@ -786,20 +779,22 @@ void AyahMenuDialog::onSwatch(quint32 colour, const QString& colourName, std::op
     const QPointer<QWidget> opener = m_args.opener;
     const QString lang = m_lang;
     const AyahModel ayah = m_args.ayah;
+    // The dialogs that follow a swatch take the menu's look.
+    const bool dark = m_args.isDark;
 
     if (m_multi) {
         const std::vector<int>& selected = m_ctrl.selection().selectedAyahs();
         const std::optional<BookmarkModel> previous =
             m_bookmarks.latestOfColor(colour, std::set<int>(selected.begin(), selected.end()));
         close();
-        const auto place = [ctrl, opener, lang, colour](std::optional<qint64> replace) {
+        const auto place = [ctrl, opener, lang, colour, dark](std::optional<qint64> replace) {
             ctrl->selection().bookmarkSelection(colour, replace);
             ctrl->selection().setMultiSelectMode(false);
             ctrl->selection().clearSelection();
             if (opener)
-                maybeShowBookmarkHint(opener, lang);
+                maybeShowBookmarkHint(opener, lang, dark);
         };
-        askThenPlace(opener, previous, colourName, lang, place);
+        askThenPlace(opener, previous, colourName, lang, dark, place);
         return;
     }
     if (marked) {
@@ -809,31 +804,30 @@ void AyahMenuDialog::onSwatch(quint32 colour, const QString& colourName, std::op
     }
     const std::optional<BookmarkModel> previous = m_bookmarks.latestOfColor(colour, {ayah.number});
     close();
-    const auto place = [bookmarks, opener, lang, colour, ayah](std::optional<qint64> replace) {
+    const auto place = [bookmarks, opener, lang, colour, ayah, dark](std::optional<qint64> replace) {
         const int page = Mushaf1405::instance().pageOf(ayah.number, ayah.storedPage);
         const BookmarkModel made = bookmarks->placeBookmark(ayah.number, ayah.numberInSurah, colour, page, replace,
                                                             ayah.surahArabicName);
         if (!opener)
             return;
-        const auto hint = [opener, lang] {
+        const auto hint = [opener, lang, dark] {
             if (opener)
-                maybeShowBookmarkHint(opener, lang);
+                maybeShowBookmarkHint(opener, lang, dark);
         };
         if (!made.label)
-            showBookmarkLabelDialog(opener, *bookmarks, made, false, lang, hint);
+            showBookmarkLabelDialog(opener, *bookmarks, made, false, lang, hint, dark);
         else
             hint();
     };
-    askThenPlace(opener, previous, colourName, lang, place);
+    askThenPlace(opener, previous, colourName, lang, dark, place);
 }
 
 namespace {
 
 // A plain reader dialog: a framed window with a body text and buttons.
-QDialog* messageDialog(QWidget* context, const QString& lang, const QString& title, const QString& body,
+QDialog* messageDialog(QWidget* context, const QString& lang, bool dark, const QString& title, const QString& body,
                        const std::vector<std::pair<QString, int>>& buttons, QWidget* extra = nullptr)
 {
-    const bool dark = false;
     return showZorvaDialog(
         [&](QDialog* dialog) -> QWidget* {
             auto* content = new QWidget();
@@ -868,7 +862,7 @@ QDialog* messageDialog(QWidget* context, const QString& lang, const QString& tit
 
 } // namespace
 
-void maybeShowMultiSelectHint(QWidget* context)
+void maybeShowMultiSelectHint(QWidget* context, bool isDark)
 {
     if (!context || readerBoxBool(kHideMultiSelectHint).value_or(false))
         return;
@@ -877,7 +871,7 @@ void maybeShowMultiSelectHint(QWidget* context)
                                      QStringLiteral("Don't show this message again")));
     box->setObjectName(QStringLiteral("hideHint"));
     QDialog* dialog = messageDialog(
-        context, lang, qlPick(lang, QStringLiteral("التحديد المتعدد"), QStringLiteral("Multi-select")),
+        context, lang, isDark, qlPick(lang, QStringLiteral("التحديد المتعدد"), QStringLiteral("Multi-select")),
         qlPick(lang,
                QStringLiteral("أنت الآن في وضع التحديد المتعدد.\nانقر مرّةً على كلّ آيةٍ تريد تحديدها، ثمّ انقر "
                               "بالزرّ الأيمن على آخر آيةٍ لإظهار الخيارات."),

@@ -23,15 +23,6 @@ class QuranCtrl;
 class BookmarksCtrl;
 
 
-// The slots the application fills at start-up; an empty slot hides its action.
-struct AyahMenuHosts {
-    // The ayah video: (opener, surah, first ayah, last ayah) and its label.
-    std::function<void(QWidget* opener, int surah, int firstAyah, int lastAyah)> openVideo;
-    std::function<QString(QWidget* opener)> videoLabel;
-
-    static AyahMenuHosts& instance();
-};
-
 struct AyahMenuArgs {
     AyahModel ayah;
     // Global position of the press.
@@ -112,6 +103,6 @@ private:
     bool m_popped = false;
 };
 
-void maybeShowMultiSelectHint(QWidget* context);
+void maybeShowMultiSelectHint(QWidget* context, bool isDark = false);
 
 } // namespace mushafcore

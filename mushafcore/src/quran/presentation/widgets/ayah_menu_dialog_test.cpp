@@ -1,5 +1,7 @@
 #include "quran/presentation/widgets/ayah_menu_dialog.h"
 
+#include "quran/hosts/reader_hosts.h"
+
 #include "core/utils/reader_icons.h"
 #include "core/utils/reader_motion.h"
 #include "core/widgets/style_holder.h"
@@ -90,9 +92,10 @@ protected:
         test::GeneratedReaderFixture::TearDown();
     }
 
-    AyahMenuDialog* open(int surah, int number, const QString& lang = QStringLiteral("ar"))
+    AyahMenuDialog* open(int surah, int number, const QString& lang = QStringLiteral("ar"), bool dark = false)
     {
         AyahMenuArgs args;
+        args.isDark = dark;
         args.ayah = m_ctrl->getAyahByUq(m_ctrl->resolveAyahUq(number, surah));
         args.tapPosition = m_window->mapToGlobal(QPoint(500, 300));
         args.opener = m_window.get();
@@ -373,8 +376,11 @@ TEST_F(AyahMenuTest, VideoIsOfferedOnlyWithItsSlotsAndForOneSurah)
     settle();
 
     std::vector<int> opened;
-    AyahMenuHosts::instance().videoLabel = [](QWidget*) { return QStringLiteral("Video"); };
-    AyahMenuHosts::instance().openVideo = [&opened](QWidget*, int s, int a, int b) { opened = {s, a, b}; };
+    AyahVideoHost::label = [](QWidget*) { return QStringLiteral("Video"); };
+    AyahVideoHost::open = [&opened](QWidget*, int s, int a, int b) -> QCoro::Task<> {
+        opened = {s, a, b};
+        co_return;
+    };
     m_ctrl->selection().setMultiSelectMode(true);
     for (int n : {3, 7, 5})
         m_ctrl->selection().toggleAyahSelectionMulti(uq(2, n));
@@ -388,7 +394,28 @@ TEST_F(AyahMenuTest, VideoIsOfferedOnlyWithItsSlotsAndForOneSurah)
     m_ctrl->selection().toggleAyahSelectionMulti(uq(3, 1));
     menu = open(3, 1, QStringLiteral("en"));
     EXPECT_FALSE(menu->trigger(QStringLiteral("Video")));
-    AyahMenuHosts::instance() = {};
+    AyahVideoHost::open = nullptr;
+    AyahVideoHost::label = nullptr;
+}
+
+TEST_F(AyahMenuTest, TheBookmarkDialogsOfADarkMenuAreDark)
+{
+    for (const bool dark : {false, true}) {
+        open(2, 10 + (dark ? 1 : 0), QStringLiteral("ar"), dark)->trigger(QStringLiteral("أصفر"));
+        settle();
+        auto* label = test::shownDialog<QDialog>(QStringLiteral("bookmarkLabelDialog"));
+        ASSERT_NE(label, nullptr);
+        auto* counter = label->findChild<QLabel*>(QStringLiteral("bookmarkLabelCounter"));
+        ASSERT_NE(counter, nullptr);
+        // The counter is drawn in the palette's text colour, light on a dark window.
+        const QColor ink = counter->palette().color(QPalette::WindowText);
+        EXPECT_EQ(ink.lightness() > 128, dark) << ink.name().toStdString();
+        label->reject();
+        settle();
+        if (auto* hint = test::shownDialog<QDialog>(QStringLiteral("bookmarkHint")))
+            hint->reject();
+        settle();
+    }
 }
 
 TEST_F(AyahMenuTest, ARightClickOnAPageOfTheReaderScreenOpensTheMenu)
