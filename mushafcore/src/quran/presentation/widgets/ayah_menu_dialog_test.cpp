@@ -401,7 +401,8 @@ TEST_F(AyahMenuTest, VideoIsOfferedOnlyWithItsSlotsAndForOneSurah)
 TEST_F(AyahMenuTest, TheBookmarkDialogsOfADarkMenuAreDark)
 {
     for (const bool dark : {false, true}) {
-        open(2, 10 + (dark ? 1 : 0), QStringLiteral("ar"), dark)->trigger(QStringLiteral("أصفر"));
+        // A colour not placed yet: no question comes first.
+        open(2, 10 + (dark ? 1 : 0), QStringLiteral("ar"), dark)->trigger(dark ? QStringLiteral("أحمر") : QStringLiteral("أصفر"));
         settle();
         auto* label = test::shownDialog<QDialog>(QStringLiteral("bookmarkLabelDialog"));
         ASSERT_NE(label, nullptr);

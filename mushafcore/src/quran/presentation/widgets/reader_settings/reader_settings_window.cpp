@@ -226,8 +226,7 @@ ReaderSettingsConditions ReaderSettingsWindow::conditions() const
     ThematicMushaf& thematic = ThematicMushaf::instance();
     conditions.thematicPresent = thematic.available();
     conditions.thematicDownloadAttached = static_cast<bool>(thematic.downloadControl);
-    conditions.tenRecitationsAvailable =
-        WordInfoCtrl::hasInstance() && WordInfoCtrl::instance().isKindAvailable(WordInfoKind::recitations);
+    conditions.tenRecitationsAvailable = WordInfoCtrl::instance().isKindAvailable(WordInfoKind::recitations);
     conditions.mistakesDelegateAttached = currentWordMistakeOps() != nullptr;
     return conditions;
 }
@@ -472,7 +471,7 @@ QWidget* ReaderSettingsWindow::buildSection(SettingsSection section, const Reade
             options.push_back({QStringLiteral("auto_stories"),
                                qlPick(code, QStringLiteral("القراءات العشر"), QStringLiteral("Ten recitations")),
                                [host, dark, code] {
-                                   if (!host || !WordInfoCtrl::hasInstance())
+                                   if (!host)
                                        return;
                                    WordInfoCtrl& words = WordInfoCtrl::instance();
                                    WordInfoSheetArgs args;

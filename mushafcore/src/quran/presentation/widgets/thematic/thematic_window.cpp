@@ -4,6 +4,7 @@
 #include "core/utils/app_colors.h"
 #include "core/utils/colour_mix.h"
 #include "core/widgets/reader_text.h"
+#include "core/widgets/wrap_row.h"
 #include "core/widgets/zorva_dialog.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
 #include "quran/presentation/controllers/quran/quran_search.h"
@@ -14,7 +15,6 @@
 
 #include <QDialog>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,17 +58,17 @@ QString tmText(Tm value, const QString& lang)
     return {};
 }
 
-QString localNumber(qint64 number, const QString& lang)
+QString tmNumber(qint64 number, const QString& lang)
 {
     return convertNumbersAccordingToLang(QString::number(number), lang);
 }
 
-QString searchKey(const QString& text)
+QString tmSearchKey(const QString& text)
 {
     return QuranSearch::normalizeText(QuranSearch::removeDiacriticsQuran(text));
 }
 
-QString rgba(const QColor& colour)
+QString tmRgba(const QColor& colour)
 {
     return QStringLiteral("rgba(%1,%2,%3,%4)")
         .arg(colour.red())
@@ -78,7 +78,7 @@ QString rgba(const QColor& colour)
 }
 
 // A pill or tab: filled in the accent while selected, and then not pressable.
-QPushButton* makeChoice(const QString& text, bool selected, const QColor& accent, const QColor& ink,
+QPushButton* tmChoice(const QString& text, bool selected, const QColor& accent, const QColor& ink,
                         const QString& lang, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
@@ -88,22 +88,22 @@ QPushButton* makeChoice(const QString& text, bool selected, const QColor& accent
     button->setFont(readerUiFont(lang, 13.5, selected ? QFont::Bold : QFont::Medium));
     button->setStyleSheet(QStringLiteral("QPushButton{border:1px solid %1;border-radius:14px;padding:5px 12px;"
                                          "color:%2;background:%3;}")
-                              .arg(rgba(withOpacity(accent, selected ? 0.9 : 0.3)),
-                                   rgba(selected ? QColor(Qt::white) : ink),
-                                   rgba(selected ? accent : withOpacity(accent, 0.05))));
+                              .arg(tmRgba(withOpacity(accent, selected ? 0.9 : 0.3)),
+                                   tmRgba(selected ? QColor(Qt::white) : ink),
+                                   tmRgba(selected ? accent : withOpacity(accent, 0.05))));
     button->setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
     return button;
 }
 
-QFrame* makeDivider(const QColor& ink, QWidget* parent)
+QFrame* tmDivider(const QColor& ink, QWidget* parent)
 {
     auto* divider = new QFrame(parent);
     divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color:%1;").arg(rgba(withOpacity(ink, 0.15))));
+    divider->setStyleSheet(QStringLiteral("color:%1;").arg(tmRgba(withOpacity(ink, 0.15))));
     return divider;
 }
 
-QToolButton* makeInfoButton(const QColor& colour, const QString& tooltip, QWidget* parent)
+QToolButton* tmInfoButton(const QColor& colour, const QString& tooltip, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("thematicKeyButton"));
@@ -117,9 +117,9 @@ QToolButton* makeInfoButton(const QColor& colour, const QString& tooltip, QWidge
 }
 
 // One passage; a press opens it.
-class ThematicRow : public QFrame {
+class ThematicPassageRow : public QFrame {
 public:
-    ThematicRow(std::function<void()> onOpen, QWidget* parent) : QFrame(parent), m_onOpen(std::move(onOpen))
+    ThematicPassageRow(std::function<void()> onOpen, QWidget* parent) : QFrame(parent), m_onOpen(std::move(onOpen))
     {
         setObjectName(QStringLiteral("thematicRow"));
         setCursor(Qt::PointingHandCursor);
@@ -146,7 +146,7 @@ private:
 };
 
 // Closes the dialog holding `widget`.
-void closeHoldingDialog(QWidget* widget)
+void tmCloseDialog(QWidget* widget)
 {
     for (QWidget* up = widget; up; up = up->parentWidget())
         if (auto* dialog = qobject_cast<QDialog*>(up)) {
@@ -160,9 +160,9 @@ void closeHoldingDialog(QWidget* widget)
 QString thematicRowA11y(const ThematicMushafPassage& passage, const QString& lang)
 {
     if (passage.fromAyah == passage.toAyah)
-        return qlPick(lang, QStringLiteral("الآية "), QStringLiteral("Verse ")) + localNumber(passage.fromAyah, lang);
-    return qlPick(lang, QStringLiteral("الآيات "), QStringLiteral("Verses ")) + localNumber(passage.fromAyah, lang)
-           + qlPick(lang, QStringLiteral(" إلى "), QStringLiteral(" to ")) + localNumber(passage.toAyah, lang);
+        return qlPick(lang, QStringLiteral("الآية "), QStringLiteral("Verse ")) + tmNumber(passage.fromAyah, lang);
+    return qlPick(lang, QStringLiteral("الآيات "), QStringLiteral("Verses ")) + tmNumber(passage.fromAyah, lang)
+           + qlPick(lang, QStringLiteral(" إلى "), QStringLiteral(" to ")) + tmNumber(passage.toAyah, lang);
 }
 
 std::vector<int> thematicWindowPages(int shownPage, bool spread)
@@ -212,7 +212,7 @@ ThematicWindow::ThematicWindow(std::vector<int> pages, bool isDark, const QStrin
                        QLineEdit::LeadingPosition);
     m_query->setStyleSheet(QStringLiteral("QLineEdit{border:1px solid %1;border-radius:12px;padding:6px 8px;"
                                           "color:%2;background:%3;}")
-                               .arg(rgba(withOpacity(accent, 0.35)), rgba(ink), rgba(withOpacity(accent, 0.04))));
+                               .arg(tmRgba(withOpacity(accent, 0.35)), tmRgba(ink), tmRgba(withOpacity(accent, 0.04))));
     searchRow->addWidget(m_query);
     column->addWidget(m_searchBar);
     connect(m_query, &QLineEdit::textChanged, this, [this] { rebuildContent(); });
@@ -237,7 +237,7 @@ ThematicWindow::ThematicWindow(std::vector<int> pages, bool isDark, const QStrin
     options.accent = accent;
     options.languageCode = lang;
     options.title = tmText(Tm::breakdown, lang);
-    QToolButton* info = makeInfoButton(accent, tmText(Tm::colourKey, lang), nullptr);
+    QToolButton* info = tmInfoButton(accent, tmText(Tm::colourKey, lang), nullptr);
     connect(info, &QToolButton::clicked, this, [this] { openKey(); });
     options.leadingButton = info;
     options.direction = direction;
@@ -282,13 +282,13 @@ void ThematicWindow::setTopicFilter(std::optional<QString> topic)
 
 std::vector<ThematicPassageRef> ThematicWindow::filtered() const
 {
-    const QString query = searchKey(m_query->text().trimmed());
+    const QString query = tmSearchKey(m_query->text().trimmed());
     std::vector<ThematicPassageRef> out;
     for (const ThematicPassageRef& passage : m_thematic->allPassages()) {
         if (m_topicFilter && *m_topicFilter != passage->topic)
             continue;
-        if (!query.isEmpty() && !searchKey(passage->title).contains(query)
-            && !searchKey(surahName(passage->surah)).contains(query))
+        if (!query.isEmpty() && !tmSearchKey(passage->title).contains(query)
+            && !tmSearchKey(surahName(passage->surah)).contains(query))
             continue;
         out.push_back(passage);
     }
@@ -315,7 +315,7 @@ void ThematicWindow::rebuildContent()
             delete item;
         }
         const bool all = i == 1;
-        QPushButton* tab = makeChoice(tmText(all ? Tm::allPassages : Tm::thisPage, m_language), all == m_showAll,
+        QPushButton* tab = tmChoice(tmText(all ? Tm::allPassages : Tm::thisPage, m_language), all == m_showAll,
                                       accent, ink, m_language, m_tabs[i]);
         tab->setObjectName(all ? QStringLiteral("thematicTabAll") : QStringLiteral("thematicTabPage"));
         connect(tab, &QPushButton::clicked, this, [this, tab, all] {
@@ -341,7 +341,7 @@ void ThematicWindow::rebuildContent()
         for (int page : m_pages) {
             if (m_pages.size() == 2) {
                 QLabel* heading = readerTextLabel(tmText(Tm::page, m_language) + QLatin1Char(' ')
-                                                      + localNumber(page, m_language),
+                                                      + tmNumber(page, m_language),
                                                   readerUiFont(m_language, 14, QFont::Bold), ink, m_content);
                 heading->setObjectName(QStringLiteral("thematicPageHeading"));
                 column->addWidget(heading);
@@ -350,22 +350,19 @@ void ThematicWindow::rebuildContent()
                 column->addWidget(makeRow(passage, std::nullopt, m_content));
         }
         if (m_thematic->data()) {
-            column->addWidget(makeDivider(ink, m_content));
+            column->addWidget(tmDivider(ink, m_content));
             column->addWidget(makeSourceLine(m_content));
         }
     } else {
-        column->addWidget(makeDivider(ink, m_content));
-        auto* pills = new QWidget(m_content);
-        auto* flow = new QGridLayout(pills);
-        flow->setContentsMargins(0, 0, 0, 0);
-        flow->setSpacing(6);
+        column->addWidget(tmDivider(ink, m_content));
+        auto* pills = new WrapRow(m_content);
+        QList<QWidget*> pillList;
         std::vector<std::optional<QString>> topics{std::nullopt};
         for (const char* id : ThematicMushafData::kTopicIds)
             topics.emplace_back(QLatin1String(id));
-        int index = 0;
         for (const std::optional<QString>& topic : topics) {
             const bool selected = topic == m_topicFilter;
-            QPushButton* pill = makeChoice(topic ? thematicTopicLabel(*topic, m_language)
+            QPushButton* pill = tmChoice(topic ? thematicTopicLabel(*topic, m_language)
                                                  : tmText(Tm::allTopics, m_language),
                                            selected, accent, ink, m_language, pills);
             pill->setObjectName(QStringLiteral("thematicPill_") + topic.value_or(QStringLiteral("all")));
@@ -383,10 +380,9 @@ void ThematicWindow::rebuildContent()
                 pill->setChecked(selected || pill->isChecked());
                 QTimer::singleShot(0, this, [this, topic] { setTopicFilter(topic); });
             });
-            // Two pills a row: the labels are long in every language.
-            flow->addWidget(pill, index / 2, index % 2);
-            ++index;
+            pillList << pill;
         }
+        pills->setItems(pillList);
         column->addWidget(pills);
         const std::vector<ThematicPassageRef> rows = filtered();
         if (rows.empty()) {
@@ -408,7 +404,7 @@ QWidget* ThematicWindow::makeRow(const ThematicPassageRef& passage, std::optiona
 {
     const QColor accent = AppColors::getAccent(m_dark);
     const QColor ink = AppColors::getTextColor(m_dark);
-    auto* row = new ThematicRow([this, passage] { openPassage(passage); }, parent);
+    auto* row = new ThematicPassageRow([this, passage] { openPassage(passage); }, parent);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(4, 6, 4, 6);
     line->setSpacing(10);
@@ -418,11 +414,11 @@ QWidget* ThematicWindow::makeRow(const ThematicPassageRef& passage, std::optiona
     texts->setSpacing(2);
     const QString name = surahName(passage->surah);
     const QString range = passage->fromAyah == passage->toAyah
-                              ? localNumber(passage->fromAyah, m_language)
-                              : localNumber(passage->fromAyah, m_language) + QChar(0x2013)
-                                    + localNumber(passage->toAyah, m_language);
+                              ? tmNumber(passage->fromAyah, m_language)
+                              : tmNumber(passage->fromAyah, m_language) + QChar(0x2013)
+                                    + tmNumber(passage->toAyah, m_language);
     const QString suffix = page ? QStringLiteral(" · ") + tmText(Tm::page, m_language) + QLatin1Char(' ')
-                                      + localNumber(*page, m_language)
+                                      + tmNumber(*page, m_language)
                                 : QString();
     QLabel* head = readerTextLabel(name + QStringLiteral(" · ") + range + suffix,
                                    readerUiFont(m_language, 14, QFont::Medium), accent, row);
@@ -462,7 +458,7 @@ void ThematicWindow::openPassage(const ThematicPassageRef& passage)
 {
     ThematicMushaf* thematic = m_thematic;
     QuranCtrl* reader = ctrl();
-    closeHoldingDialog(this);
+    tmCloseDialog(this);
     if (reader)
         reader->isShowControl.set(false);
     thematic->open(passage);
@@ -474,7 +470,7 @@ void ThematicWindow::openKey()
     const bool dark = m_dark;
     const QString lang = m_language;
     ThematicMushaf* thematic = m_thematic;
-    closeHoldingDialog(this);
+    tmCloseDialog(this);
     // The key opens on the reader once this window is gone.
     QTimer::singleShot(0, [host, dark, lang, thematic] {
         if (host)
@@ -548,7 +544,7 @@ void ThematicControl::rebuild()
     hint->setWordWrap(true);
     texts->addWidget(hint);
     row->addLayout(texts, 1);
-    QToolButton* info = makeInfoButton(m_accent, tmText(Tm::colourKey, m_language), inner);
+    QToolButton* info = tmInfoButton(m_accent, tmText(Tm::colourKey, m_language), inner);
     connect(info, &QToolButton::clicked, this, [this] {
         if (m_onKey)
             m_onKey();

@@ -20,7 +20,13 @@
 namespace mushafcore {
 namespace {
 
-using zorva::test::settle;
+// Rebuilt content goes after the press that asked for it.
+void settleRebuilt()
+{
+    zorva::test::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    zorva::test::settle();
+}
 
 class ThematicWindowTest : public test::ReaderWidgetFixture {
 protected:
@@ -68,7 +74,7 @@ protected:
     {
         QStringList out;
         for (QLabel* label : window.findChildren<QLabel*>(QString::fromLatin1(name)))
-            if (label->isVisibleTo(&window) || !window.isVisible())
+            if (label->isVisibleTo(&window))
                 out << label->text();
         return out;
     }
@@ -76,14 +82,15 @@ protected:
     {
         QStringList out;
         for (QWidget* row : window.findChildren<QWidget*>(QStringLiteral("thematicRow")))
-            out << row->accessibleName();
+            if (row->isVisibleTo(&window))
+                out << row->accessibleName();
         return out;
     }
     std::unique_ptr<ThematicWindow> window(std::vector<int> pages, const QString& lang, bool dark = false)
     {
         auto made = std::make_unique<ThematicWindow>(std::move(pages), dark, lang, nullptr, nullptr, m_thematic.get(),
                                                      m_ctrl.get());
-        settle();
+        settleRebuilt();
         return made;
     }
 
@@ -111,8 +118,8 @@ TEST_F(ThematicWindowTest, ThisPageListsEachShownPagesPassagesUnderItsHeading)
     EXPECT_TRUE(texts(*single, "thematicPageHeading").isEmpty()) << "one page: no heading";
     EXPECT_EQ(texts(*single, "thematicTitlesNote").size(), 1);
     EXPECT_EQ(rowNames(*single),
-              (QStringList{QStringLiteral("البقرة, Verses 6 to 7: صفات الكافرين. Hellfire"),
-                           QStringLiteral("البقرة, Verse 8: المنافقون. The Qur'an, human nature and answering the "
+              (QStringList{QStringLiteral("سورة البقرة, Verses 6 to 7: صفات الكافرين. Hellfire"),
+                           QStringLiteral("سورة البقرة, Verse 8: المنافقون. The Qur'an, human nature and answering the "
                                           "idolaters")}));
     ASSERT_EQ(texts(*single, "thematicSource").size(), 1);
     EXPECT_TRUE(texts(*single, "thematicSource")[0].contains(QStringLiteral("المصحف الموضوعي — دار النشر")));
@@ -121,7 +128,7 @@ TEST_F(ThematicWindowTest, ThisPageListsEachShownPagesPassagesUnderItsHeading)
     EXPECT_EQ(texts(*spread, "thematicPageHeading"), (QStringList{QStringLiteral("صفحة ٢"), QStringLiteral("صفحة ٣")}));
     EXPECT_TRUE(texts(*spread, "thematicTitlesNote").isEmpty()) << "Arabic readers need no note on Arabic titles";
     EXPECT_EQ(rowNames(*spread).size(), 3);
-    EXPECT_EQ(texts(*spread, "thematicRowHead").first(), QStringLiteral("البقرة · ١–٥"));
+    EXPECT_EQ(texts(*spread, "thematicRowHead").first(), QStringLiteral("سورة البقرة · ١–٥"));
 }
 
 TEST_F(ThematicWindowTest, AllPassagesFiltersByTopicAndByTitleOrSurahName)
@@ -129,10 +136,10 @@ TEST_F(ThematicWindowTest, AllPassagesFiltersByTopicAndByTitleOrSurahName)
     loadDivision();
     auto shown = window({1}, QStringLiteral("en"));
     shown->findChild<QPushButton*>(QStringLiteral("thematicTabAll"))->click();
-    settle();
+    settleRebuilt();
     ASSERT_TRUE(shown->showAll());
     EXPECT_EQ(shown->filtered().size(), 5u);
-    EXPECT_TRUE(texts(*shown, "thematicRowHead").contains(QStringLiteral("الإخلاص · 1–4 · Page 604")));
+    EXPECT_TRUE(texts(*shown, "thematicRowHead").contains(QStringLiteral("سورة الإخلاص · 1–4 · Page 604")));
 
     struct Case {
         QString query;
@@ -153,7 +160,7 @@ TEST_F(ThematicWindowTest, AllPassagesFiltersByTopicAndByTitleOrSurahName)
     for (const Case& test : cases) {
         shown->setTopicFilter(test.topic);
         shown->queryField()->setText(test.query);
-        settle();
+        settleRebuilt();
         QStringList titles;
         for (const ThematicPassageRef& passage : shown->filtered())
             titles << passage->title;
@@ -164,10 +171,10 @@ TEST_F(ThematicWindowTest, AllPassagesFiltersByTopicAndByTitleOrSurahName)
     // A pill press picks its topic; the first pill clears the filter.
     shown->queryField()->clear();
     shown->findChild<QPushButton*>(QStringLiteral("thematicPill_red"))->click();
-    settle();
+    settleRebuilt();
     EXPECT_EQ(shown->topicFilter(), QStringLiteral("red"));
     shown->findChild<QPushButton*>(QStringLiteral("thematicPill_all"))->click();
-    settle();
+    settleRebuilt();
     EXPECT_EQ(shown->topicFilter(), std::nullopt);
 }
 
@@ -180,14 +187,14 @@ TEST_F(ThematicWindowTest, PressingARowClosesTheWindowHidesTheChromeAndGoesToThe
     m_ctrl->isShowControl.set(true);
     QDialog* dialog = openThematicWindow(&host, false, QStringLiteral("en"), m_thematic.get(), m_ctrl.get());
     ASSERT_NE(dialog, nullptr);
-    settle();
+    settleRebuilt();
     auto* shown = dialog->findChild<ThematicWindow*>();
     ASSERT_NE(shown, nullptr);
     shown->setShowAll(true);
-    settle();
+    settleRebuilt();
     QWidget* last = shown->findChildren<QWidget*>(QStringLiteral("thematicRow")).last();
     QTest::mouseClick(last, Qt::LeftButton);
-    settle();
+    settleRebuilt();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(m_ctrl->isShowControl.get());
     EXPECT_TRUE(m_thematic->isFlashing(*m_thematic->allPassages().back()));
@@ -219,13 +226,13 @@ TEST_F(ThematicWindowTest, ControlHidesInTasmeeAndWithoutPackAndSwitchFollowsThe
     int keys = 0;
     ThematicControl control(Qt::blue, Qt::black, QStringLiteral("en"), [&keys] { ++keys; }, false, nullptr,
                             m_thematic.get());
-    settle();
+    settleRebuilt();
     EXPECT_EQ(control.findChild<QPushButton*>(QStringLiteral("fakeDownload")), nullptr);
     auto* toggle = control.findChild<QAbstractButton*>(QStringLiteral("thematicSwitch"));
     ASSERT_NE(toggle, nullptr);
     EXPECT_FALSE(toggle->isChecked());
     toggle->click();
-    settle();
+    settleRebuilt();
     EXPECT_TRUE(m_thematic->enabled());
     toggle = control.findChild<QAbstractButton*>(QStringLiteral("thematicSwitch"));
     ASSERT_NE(toggle, nullptr);
@@ -245,7 +252,7 @@ TEST_F(ThematicWindowTest, StillsInBothLanguagesLightAndDark)
                 shown->setShowAll(all);
                 shown->resize(520, 720);
                 shown->show();
-                settle();
+                settleRebuilt();
                 const QImage still = shown->grab().toImage();
                 EXPECT_EQ(rowNames(*shown).size(), all ? 5 : 3);
                 if (!dir.isEmpty())
