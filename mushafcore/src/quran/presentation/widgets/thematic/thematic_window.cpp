@@ -420,7 +420,9 @@ QWidget* ThematicWindow::makeRow(const ThematicPassageRef& passage, std::optiona
     const QString suffix = page ? QStringLiteral(" · ") + tmText(Tm::page, m_language) + QLatin1Char(' ')
                                       + tmNumber(*page, m_language)
                                 : QString();
-    QLabel* head = readerTextLabel(name + QStringLiteral(" · ") + range + suffix,
+    // The Arabic surah name must not turn an English line right to left.
+    const QString lead = qlIsRtl(m_language) ? QString() : QString(QChar(0x200E));
+    QLabel* head = readerTextLabel(lead + name + QStringLiteral(" · ") + range + suffix,
                                    readerUiFont(m_language, 14, QFont::Medium), accent, row);
     head->setObjectName(QStringLiteral("thematicRowHead"));
     texts->addWidget(head);

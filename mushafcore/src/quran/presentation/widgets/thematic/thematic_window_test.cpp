@@ -139,7 +139,7 @@ TEST_F(ThematicWindowTest, AllPassagesFiltersByTopicAndByTitleOrSurahName)
     settleRebuilt();
     ASSERT_TRUE(shown->showAll());
     EXPECT_EQ(shown->filtered().size(), 5u);
-    EXPECT_TRUE(texts(*shown, "thematicRowHead").contains(QStringLiteral("سورة الإخلاص · 1–4 · Page 604")));
+    EXPECT_TRUE(texts(*shown, "thematicRowHead").contains(QChar(0x200E) + QStringLiteral("سورة الإخلاص · 1–4 · Page 604")));
 
     struct Case {
         QString query;
