@@ -362,7 +362,8 @@ void ThematicWindow::rebuildContent()
             topics.emplace_back(QLatin1String(id));
         for (const std::optional<QString>& topic : topics) {
             const bool selected = topic == m_topicFilter;
-            QPushButton* pill = tmChoice(topic ? thematicTopicLabel(*topic, m_language)
+            // A space keeps the label off the swatch.
+            QPushButton* pill = tmChoice(topic ? QStringLiteral(" ") + thematicTopicLabel(*topic, m_language)
                                                  : tmText(Tm::allTopics, m_language),
                                            selected, accent, ink, m_language, pills);
             pill->setObjectName(QStringLiteral("thematicPill_") + topic.value_or(QStringLiteral("all")));

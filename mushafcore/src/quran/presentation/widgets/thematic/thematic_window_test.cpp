@@ -5,6 +5,7 @@
 #include "quran/thematic/thematic_mushaf.h"
 #include "tests/fake_pack_content.h"
 #include "tests/reader_widget_fixture.h"
+#include "tests/thematic_colours.h"
 
 #include "support/gzip_bytes.h"
 
@@ -36,11 +37,7 @@ protected:
         loadReader({}, false);
         QuranContent::setSource(&m_content);
         m_thematic = std::make_unique<ThematicMushaf>([this] { return m_ctrl.get(); });
-        const std::vector<std::pair<const char*, QRgb>> colours = {
-            {"blue", 0xFF2F80D1}, {"green", 0xFF2E9E4F},  {"brown", 0xFF8D5B34}, {"yellow", 0xFFD9A400},
-            {"purple", 0xFF8E44AD}, {"orange", 0xFFEA7A12}, {"red", 0xFFD93A2F}};
-        for (const auto& [id, rgb] : colours)
-            m_thematic->topicColours[QLatin1String(id)] = QColor::fromRgba(rgb);
+        test::installTopicColours(*m_thematic);
     }
     void TearDown() override
     {
