@@ -1,13 +1,7 @@
 #include "quran/presentation/widgets/thematic/thematic_key_window.h"
 
 #include "core/utils/app_colors.h"
-#include "quran/quran_content.h"
-#include "quran/thematic/thematic_mushaf.h"
-#include "tests/fake_pack_content.h"
-#include "tests/reader_widget_fixture.h"
-#include "tests/thematic_colours.h"
-
-#include "support/gzip_bytes.h"
+#include "tests/thematic_widget_fixture.h"
 
 #include <QDir>
 #include <QLabel>
@@ -19,34 +13,18 @@ namespace {
 
 using zorva::test::settle;
 
-class ThematicKeyTest : public test::ReaderWidgetFixture {
+class ThematicKeyTest : public test::ThematicWidgetFixture {
 protected:
     void SetUp() override
     {
-        test::ReaderWidgetFixture::SetUp();
-        QuranContent::setSource(&m_content);
-        m_thematic = std::make_unique<ThematicMushaf>([] { return nullptr; });
-        test::installTopicColours(*m_thematic);
-    }
-    void TearDown() override
-    {
-        m_thematic.reset();
-        QuranContent::setSource(nullptr);
-        test::ReaderWidgetFixture::TearDown();
+        test::ThematicWidgetFixture::SetUp();
+        setUpThematic(false);
     }
     void loadDivision()
     {
-        nlohmann::ordered_json topics = nlohmann::ordered_json::array();
-        for (const char* id : ThematicMushafData::kTopicIds)
-            topics.push_back({{"id", id}, {"covers", std::string(id) == "red" ? "" : "وصف الموضوع وما يدخل فيه"}});
-        const nlohmann::ordered_json root = {{"version", 1},
-                                             {"source", {{"title", "المصحف الموضوعي"}, {"publisher", "دار النشر"}}},
-                                             {"topics", topics},
-                                             {"passages", nlohmann::ordered_json::array()}};
-        m_content.prefixes.insert(QStringLiteral("mushaf/thematic"));
-        m_content.files.insert(QStringLiteral("mushaf/thematic/thematic_mushaf.json.gz"),
-                               zorva::test::gzipBytes(QByteArray::fromStdString(root.dump())));
-        ASSERT_TRUE(zorva::test::wait(m_thematic->loadData()));
+        test::ThematicWidgetFixture::loadDivision(
+            [](const std::string& id) { return id == "red" ? "" : "وصف الموضوع وما يدخل فيه"; },
+            nlohmann::ordered_json::array());
     }
     static QStringList texts(const QWidget& window, const char* name)
     {
@@ -55,9 +33,6 @@ protected:
             out << label->text();
         return out;
     }
-
-    test::FakePackContent m_content;
-    std::unique_ptr<ThematicMushaf> m_thematic;
 };
 
 TEST_F(ThematicKeyTest, NamesTheSevenTopicsAndAddsDescriptionsOnceLoaded)

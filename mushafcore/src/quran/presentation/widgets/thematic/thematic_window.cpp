@@ -68,15 +68,6 @@ QString tmSearchKey(const QString& text)
     return QuranSearch::normalizeText(QuranSearch::removeDiacriticsQuran(text));
 }
 
-QString tmRgba(const QColor& colour)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(colour.red())
-        .arg(colour.green())
-        .arg(colour.blue())
-        .arg(colour.alpha());
-}
-
 // A pill or tab: filled in the accent while selected, and then not pressable.
 QPushButton* tmChoice(const QString& text, bool selected, const QColor& accent, const QColor& ink,
                         const QString& lang, QWidget* parent)
@@ -88,9 +79,9 @@ QPushButton* tmChoice(const QString& text, bool selected, const QColor& accent, 
     button->setFont(readerUiFont(lang, 13.5, selected ? QFont::Bold : QFont::Medium));
     button->setStyleSheet(QStringLiteral("QPushButton{border:1px solid %1;border-radius:14px;padding:5px 12px;"
                                          "color:%2;background:%3;}")
-                              .arg(tmRgba(withOpacity(accent, selected ? 0.9 : 0.3)),
-                                   tmRgba(selected ? QColor(Qt::white) : ink),
-                                   tmRgba(selected ? accent : withOpacity(accent, 0.05))));
+                              .arg(cssRgba(withOpacity(accent, selected ? 0.9 : 0.3)),
+                                   cssRgba(selected ? QColor(Qt::white) : ink),
+                                   cssRgba(selected ? accent : withOpacity(accent, 0.05))));
     button->setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
     return button;
 }
@@ -99,7 +90,7 @@ QFrame* tmDivider(const QColor& ink, QWidget* parent)
 {
     auto* divider = new QFrame(parent);
     divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color:%1;").arg(tmRgba(withOpacity(ink, 0.15))));
+    divider->setStyleSheet(QStringLiteral("color:%1;").arg(cssRgba(withOpacity(ink, 0.15))));
     return divider;
 }
 
@@ -212,7 +203,7 @@ ThematicWindow::ThematicWindow(std::vector<int> pages, bool isDark, const QStrin
                        QLineEdit::LeadingPosition);
     m_query->setStyleSheet(QStringLiteral("QLineEdit{border:1px solid %1;border-radius:12px;padding:6px 8px;"
                                           "color:%2;background:%3;}")
-                               .arg(tmRgba(withOpacity(accent, 0.35)), tmRgba(ink), tmRgba(withOpacity(accent, 0.04))));
+                               .arg(cssRgba(withOpacity(accent, 0.35)), cssRgba(ink), cssRgba(withOpacity(accent, 0.04))));
     searchRow->addWidget(m_query);
     column->addWidget(m_searchBar);
     connect(m_query, &QLineEdit::textChanged, this, [this] { rebuildContent(); });
@@ -363,7 +354,7 @@ void ThematicWindow::rebuildContent()
         for (const std::optional<QString>& topic : topics) {
             const bool selected = topic == m_topicFilter;
             // A space keeps the label off the swatch.
-            QPushButton* pill = tmChoice(topic ? QStringLiteral(" ") + thematicTopicLabel(*topic, m_language)
+            QPushButton* pill = tmChoice(topic ? QString(QChar(0x2002)) + thematicTopicLabel(*topic, m_language)
                                                  : tmText(Tm::allTopics, m_language),
                                            selected, accent, ink, m_language, pills);
             pill->setObjectName(QStringLiteral("thematicPill_") + topic.value_or(QStringLiteral("all")));

@@ -1,13 +1,8 @@
 #include "quran/presentation/widgets/thematic/thematic_window.h"
 
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "quran/quran_content.h"
 #include "quran/thematic/thematic_mushaf.h"
-#include "tests/fake_pack_content.h"
-#include "tests/reader_widget_fixture.h"
-#include "tests/thematic_colours.h"
-
-#include "support/gzip_bytes.h"
+#include "tests/thematic_widget_fixture.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -29,43 +24,24 @@ void settleRebuilt()
     zorva::test::settle();
 }
 
-class ThematicWindowTest : public test::ReaderWidgetFixture {
+class ThematicWindowTest : public test::ThematicWidgetFixture {
 protected:
     void SetUp() override
     {
-        test::ReaderWidgetFixture::SetUp();
-        loadReader({}, false);
-        QuranContent::setSource(&m_content);
-        m_thematic = std::make_unique<ThematicMushaf>([this] { return m_ctrl.get(); });
-        test::installTopicColours(*m_thematic);
-    }
-    void TearDown() override
-    {
-        m_thematic.reset();
-        QuranContent::setSource(nullptr);
-        test::ReaderWidgetFixture::TearDown();
+        test::ThematicWidgetFixture::SetUp();
+        setUpThematic(true);
     }
     void loadDivision()
     {
-        nlohmann::ordered_json topics = nlohmann::ordered_json::array();
-        for (const char* id : ThematicMushafData::kTopicIds)
-            topics.push_back({{"id", id}, {"covers", "وصف الموضوع"}});
         // Al-Baqarah's opening passages on page 2 and 3, one on page 3 only, and the last surahs.
-        const nlohmann::ordered_json passages = nlohmann::ordered_json::array({
-            nlohmann::ordered_json::array({1, 1, 7, 1, "blue", 0, "فاتحة الكتاب"}),
-            nlohmann::ordered_json::array({2, 1, 5, 2, "green", 0, "صفات المتقين"}),
-            nlohmann::ordered_json::array({2, 6, 7, 3, "red", 1, "صفات الكافرين"}),
-            nlohmann::ordered_json::array({2, 8, 8, 3, "purple", 0, "المنافقون"}),
-            nlohmann::ordered_json::array({112, 1, 4, 604, "blue", 0, "التوحيد"}),
-        });
-        const nlohmann::ordered_json root = {{"version", 1},
-                                             {"source", {{"title", "المصحف الموضوعي"}, {"publisher", "دار النشر"}}},
-                                             {"topics", topics},
-                                             {"passages", passages}};
-        m_content.prefixes.insert(QStringLiteral("mushaf/thematic"));
-        m_content.files.insert(QStringLiteral("mushaf/thematic/thematic_mushaf.json.gz"),
-                               zorva::test::gzipBytes(QByteArray::fromStdString(root.dump())));
-        ASSERT_TRUE(zorva::test::wait(m_thematic->loadData()));
+        test::ThematicWidgetFixture::loadDivision([](const std::string&) { return "وصف الموضوع"; },
+                                                  nlohmann::ordered_json::array({
+                                                      nlohmann::ordered_json::array({1, 1, 7, 1, "blue", 0, "فاتحة الكتاب"}),
+                                                      nlohmann::ordered_json::array({2, 1, 5, 2, "green", 0, "صفات المتقين"}),
+                                                      nlohmann::ordered_json::array({2, 6, 7, 3, "red", 1, "صفات الكافرين"}),
+                                                      nlohmann::ordered_json::array({2, 8, 8, 3, "purple", 0, "المنافقون"}),
+                                                      nlohmann::ordered_json::array({112, 1, 4, 604, "blue", 0, "التوحيد"}),
+                                                  }));
     }
     static QStringList texts(const QWidget& window, const char* name)
     {
@@ -90,9 +66,6 @@ protected:
         settleRebuilt();
         return made;
     }
-
-    test::FakePackContent m_content;
-    std::unique_ptr<ThematicMushaf> m_thematic;
 };
 
 TEST(ThematicWindowRules, PagesAndSpokenRanges)
