@@ -398,14 +398,152 @@ void AyahMenuDialog::build()
     if (!m_multi)
         if (QWidget* q = quote())
             column->addWidget(q);
+    std::optional<AyahNotesLabels> notes;
+    if (!m_multi && AyahNotesHost::present())
+        notes = AyahNotesHost::labels(m_args.opener);
+    const int noteCount = notes ? AyahNotesHost::count(m_args.ayah.number) : 0;
+    QPointer<AyahMenuDialog> self(this);
+    if (notes && noteCount > 0 && notes->myNotes)
+        column->addWidget(further(QStringLiteral("sticky_note_2"), notes->myNotes(noteCount), true,
+                                  [self] { if (self) self->openNotes(); }));
     column->addWidget(actions());
     column->addWidget(divider());
     column->addWidget(marks());
+    if (!m_multi)
+        column->addWidget(furtherRows(notes, noteCount));
     scroll->setWidget(m_content);
     auto* cardLayout = new QVBoxLayout(m_card);
     cardLayout->setContentsMargins(0, 0, 0, 0);
     cardLayout->addWidget(scroll);
     place();
+}
+
+QWidget* AyahMenuDialog::further(const QString& icon, const QString& title, bool enabled, std::function<void()> onTap)
+{
+    const MenuColors c = menuColors(m_args.isDark, m_style.color);
+    auto* row = new QWidget();
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(14, 6, 14, 6);
+    line->setSpacing(12);
+    line->addWidget(new Badge(QSize(36, 36), 11, withOpacity(c.accent, m_args.isDark ? 0.16 : 0.14), icon, 19, c.glass),
+                    0, Qt::AlignVCenter);
+    auto* text = readerTextLabel(title, readerUiFont(m_lang, 14, QFont::Bold), c.text, row);
+    text->setWordWrap(true);
+    text->setObjectName(QStringLiteral("furtherTitle"));
+    line->addWidget(text, 1);
+    if (enabled)
+        line->addWidget(new Badge(QSize(20, 20), 0, Qt::transparent,
+                                  qlIsRtl(m_lang) ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), 20,
+                                  withOpacity(c.muted, 0.5)),
+                        0, Qt::AlignVCenter);
+    DesktopTappable* target = tappable(row, enabled ? std::move(onTap) : std::function<void()>(), title, 12,
+                                       m_content, false);
+    target->setObjectName(QStringLiteral("furtherRow"));
+    target->setEnabled(enabled);
+    if (!enabled) {
+        auto* dim = new QGraphicsOpacityEffect(target);
+        dim->setOpacity(0.5);
+        target->setGraphicsEffect(dim);
+    }
+    return target;
+}
+
+QWidget* AyahMenuDialog::furtherRows(const std::optional<AyahNotesLabels>& notes, int noteCount)
+{
+    auto* box = new QWidget(m_content);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(divider());
+    QPointer<AyahMenuDialog> self(this);
+    if (notes && noteCount == 0)
+        column->addWidget(further(QStringLiteral("edit_note"), notes->addNote, true,
+                                  [self] { if (self) self->openNotes(); }));
+    const int surah = m_args.ayah.surahNumber;
+    const int number = m_args.ayah.numberInSurah;
+    struct Counted {
+        QString icon;
+        std::optional<QCoro::Task<std::optional<int>>> count;
+        std::function<AyahCountLabels(QWidget*)> labels;
+        std::function<QCoro::Task<>(QWidget*, int, int)> open;
+        bool hideWhenNone;
+    };
+    std::vector<Counted> rows;
+    if (TadabburHost::available())
+        rows.push_back({QStringLiteral("lightbulb"), TadabburHost::cachedCount(surah, number), TadabburHost::labels,
+                        TadabburHost::open, false});
+    if (MutashabihatHost::present())
+        rows.push_back({QStringLiteral("compare_arrows"),
+                        [](QCoro::Task<int> count) -> QCoro::Task<std::optional<int>> {
+                            co_return co_await std::move(count);
+                        }(MutashabihatHost::countFor(surah, number)),
+                        MutashabihatHost::labels, MutashabihatHost::open, false});
+    if (WaqfImamsHost::present())
+        rows.push_back({QStringLiteral("back_hand"), WaqfImamsHost::countFor(surah, number), WaqfImamsHost::labels,
+                        WaqfImamsHost::open, true});
+    for (Counted& counted : rows) {
+        const AyahCountLabels labels = counted.labels(m_args.opener);
+        auto* holder = new QWidget(box);
+        auto* fill = new QVBoxLayout(holder);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(further(QStringLiteral("hourglass_empty"), labels.loadingLabel, false, {}));
+        column->addWidget(holder);
+        // The row follows its count as it arrives; the rest of the card stays as it is.
+        const auto follow = [self, holder = QPointer<QWidget>(holder), labels, icon = counted.icon,
+                             open = counted.open, hide = counted.hideWhenNone](std::optional<int> value) {
+            if (!self || !holder)
+                return;
+            QLayout* fill = holder->layout();
+            while (QLayoutItem* item = fill->takeAt(0)) {
+                if (QWidget* old = item->widget()) {
+                    old->hide();
+                    old->deleteLater();
+                }
+                delete item;
+            }
+            const auto go = [self, open] { if (self) self->openFeature(open); };
+            if (!value)
+                fill->addWidget(self->further(icon, labels.title, true, go));
+            else if (*value > 0)
+                fill->addWidget(self->further(icon, labels.countLabel ? labels.countLabel(*value) : labels.title, true, go));
+            else if (hide)
+                holder->hide();
+            else
+                fill->addWidget(self->further(icon, labels.noneLabel, false, {}));
+        };
+        [](QCoro::Task<std::optional<int>> count, std::function<void(std::optional<int>)> done) -> QCoro::Task<> {
+            std::optional<int> value;
+            try {
+                value = co_await std::move(count);
+            } catch (...) {
+                // A failed count leaves the plain title, still open to a tap.
+                value.reset();
+            }
+            done(value);
+        }(std::move(*counted.count), follow);
+    }
+    return box;
+}
+
+void AyahMenuDialog::openNotes()
+{
+    const int ayahUq = m_args.ayah.number;
+    close();
+    if (!AyahNotesHost::openWindow)
+        return;
+    afterFrame(m_args.opener, [opener = m_args.opener, ayahUq, open = AyahNotesHost::openWindow] {
+        open(opener, ayahUq);
+    });
+}
+
+void AyahMenuDialog::openFeature(std::function<QCoro::Task<>(QWidget*, int, int)> open)
+{
+    const int surah = m_args.ayah.surahNumber;
+    const int number = m_args.ayah.numberInSurah;
+    close();
+    if (!open)
+        return;
+    afterFrame(m_args.opener, [opener = m_args.opener, surah, number, open] { open(opener, surah, number); });
 }
 
 QWidget* AyahMenuDialog::divider()

@@ -21,6 +21,7 @@ namespace mushafcore {
 
 class QuranCtrl;
 class BookmarksCtrl;
+struct AyahNotesLabels;
 
 
 struct AyahMenuArgs {
@@ -75,6 +76,11 @@ private:
     QWidget* actions();
     QWidget* marks();
     QWidget* divider();
+    // The rows through which features outside the reader appear beside the ayah.
+    QWidget* further(const QString& icon, const QString& title, bool enabled, std::function<void()> onTap);
+    QWidget* furtherRows(const std::optional<AyahNotesLabels>& notes, int noteCount);
+    void openNotes();
+    void openFeature(std::function<QCoro::Task<>(QWidget*, int, int)> open);
     void onDismiss();
     void pop();
     void place();

@@ -22,6 +22,7 @@
 #include "support/wait.h"
 
 #include <QApplication>
+#include <QCoroSignal>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDateTime>
@@ -417,6 +418,112 @@ TEST_F(AyahMenuTest, TheBookmarkDialogsOfADarkMenuAreDark)
             hint->reject();
         settle();
     }
+}
+
+TEST_F(AyahMenuTest, FeatureRowsFollowTheirSlotsAndTheirCounts)
+{
+    // Nothing plugged in: no feature rows at all.
+    AyahMenuDialog* menu = open(2, 5, QStringLiteral("en"));
+    EXPECT_TRUE(menu->findChildren<QWidget*>(QStringLiteral("furtherRow")).isEmpty());
+    menu->close();
+    settle();
+
+    QHash<int, int> notes{{uq(2, 5), 2}};
+    std::vector<int> openedNotes;
+    AyahNotesHost::openWindow = [&](QWidget*, int ayahUq) -> QCoro::Task<> {
+        openedNotes.push_back(ayahUq);
+        co_return;
+    };
+    AyahNotesHost::openScreen = [](QWidget*, QString) -> QCoro::Task<> { co_return; };
+    AyahNotesHost::countNotes = [&](int ayahUq) { return notes.value(ayahUq); };
+    AyahNotesHost::labels = [](QWidget*) {
+        return AyahNotesLabels{QStringLiteral("Add a note"), QStringLiteral("Search notes"),
+                               [](int n) { return QStringLiteral("My notes (%1)").arg(n); },
+                               [](int n) { return QString::number(n); }};
+    };
+    const auto labels = [](const QString& name) {
+        return [name](QWidget*) {
+            return AyahCountLabels{[name](int n) { return QStringLiteral("%1 (%2)").arg(name).arg(n); },
+                                   QStringLiteral("No ") + name, name + QStringLiteral("…"), name};
+        };
+    };
+    QObject gate;
+    std::vector<std::pair<int, int>> openedSimilar;
+    MutashabihatHost::countFor = [&gate](int, int) -> QCoro::Task<int> {
+        co_await qCoro(&gate, &QObject::objectNameChanged);
+        co_return 0;
+    };
+    MutashabihatHost::open = [&](QWidget*, int s, int a) -> QCoro::Task<> {
+        openedSimilar.push_back({s, a});
+        co_return;
+    };
+    MutashabihatHost::labels = labels(QStringLiteral("Similar"));
+    int waqfStops = 0;
+    WaqfImamsHost::countFor = [&](int, int) -> QCoro::Task<std::optional<int>> { co_return waqfStops; };
+    WaqfImamsHost::open = [](QWidget*, int, int) -> QCoro::Task<> { co_return; };
+    WaqfImamsHost::labels = labels(QStringLiteral("Stops"));
+    TadabburHost::enabled = [] { return std::optional<bool>(true); };
+    TadabburHost::cachedCount = [](int, int) -> QCoro::Task<std::optional<int>> {
+        throw std::runtime_error("offline");
+        co_return 1;
+    };
+    TadabburHost::open = [](QWidget*, int, int) -> QCoro::Task<> { co_return; };
+    TadabburHost::labels = labels(QStringLiteral("Reflections"));
+
+    const auto titles = [](AyahMenuDialog* shown) {
+        QStringList out;
+        for (QWidget* row : shown->findChildren<QWidget*>(QStringLiteral("furtherRow")))
+            if (row->isVisibleTo(shown))
+                out << row->accessibleName() + (row->isEnabled() ? QString() : QStringLiteral(" [off]"));
+        return out;
+    };
+    // Two notes stand high; a failed reflection count leaves the plain title open; the
+    // similar count is still on its way; an ayah without stops has no stops row.
+    menu = open(2, 5, QStringLiteral("en"));
+    EXPECT_EQ(titles(menu), (QStringList{QStringLiteral("My notes (2)"), QStringLiteral("Reflections"),
+                                         QStringLiteral("Similar… [off]")}));
+    gate.setObjectName(QStringLiteral("done"));
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(titles(menu), (QStringList{QStringLiteral("My notes (2)"), QStringLiteral("Reflections"),
+                                         QStringLiteral("No Similar [off]")}));
+    EXPECT_TRUE(menu->trigger(QStringLiteral("My notes (2)")));
+    settle();
+    EXPECT_EQ(openedNotes, std::vector<int>{uq(2, 5)});
+
+    // No notes: the add-note row opens the feature rows; three stops give a row that opens.
+    waqfStops = 3;
+    gate.setObjectName(QString());
+    menu = open(2, 6, QStringLiteral("en"));
+    gate.setObjectName(QStringLiteral("again"));
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(titles(menu), (QStringList{QStringLiteral("Add a note"), QStringLiteral("Reflections"),
+                                         QStringLiteral("No Similar [off]"), QStringLiteral("Stops (3)")}));
+    menu->close();
+    settle();
+
+    // Multi-select: no notes and no feature rows.
+    m_ctrl->selection().setMultiSelectMode(true);
+    m_ctrl->selection().toggleAyahSelectionMulti(uq(2, 5));
+    menu = open(2, 5, QStringLiteral("en"));
+    EXPECT_TRUE(titles(menu).isEmpty());
+    menu->close();
+    m_ctrl->selection().setMultiSelectMode(false);
+    settle();
+
+    AyahNotesHost::openWindow = nullptr;
+    AyahNotesHost::openScreen = nullptr;
+    AyahNotesHost::countNotes = nullptr;
+    AyahNotesHost::labels = nullptr;
+    MutashabihatHost::countFor = nullptr;
+    MutashabihatHost::open = nullptr;
+    MutashabihatHost::labels = nullptr;
+    WaqfImamsHost::clear();
+    TadabburHost::enabled = nullptr;
+    TadabburHost::cachedCount = nullptr;
+    TadabburHost::open = nullptr;
+    TadabburHost::labels = nullptr;
 }
 
 TEST_F(AyahMenuTest, ARightClickOnAPageOfTheReaderScreenOpensTheMenu)
