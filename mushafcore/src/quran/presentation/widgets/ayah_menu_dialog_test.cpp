@@ -500,8 +500,20 @@ TEST_F(AyahMenuTest, FeatureRowsFollowTheirSlotsAndTheirCounts)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(titles(menu), (QStringList{QStringLiteral("Add a note"), QStringLiteral("Reflections"),
                                          QStringLiteral("No Similar [off]"), QStringLiteral("Stops (3)")}));
+    const QString dir = qEnvironmentVariable("ZORVA_SHOTS_DIR");
+    if (!dir.isEmpty())
+        menu->card()->grab().save(QDir(dir).filePath(QStringLiteral("ayah_menu_rows_en_light.png")));
     menu->close();
     settle();
+    if (!dir.isEmpty()) {
+        menu = open(2, 5, QStringLiteral("ar"), true);
+        gate.setObjectName(QStringLiteral("dark"));
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        menu->card()->grab().save(QDir(dir).filePath(QStringLiteral("ayah_menu_rows_ar_dark.png")));
+        menu->close();
+        settle();
+    }
 
     // Multi-select: no notes and no feature rows.
     m_ctrl->selection().setMultiSelectMode(true);
