@@ -1,6 +1,7 @@
 #include "quran/presentation/widgets/ayah_menu_dialog.h"
 
 #include "quran/hosts/reader_hosts.h"
+#include "tests/reader_host_slots.h"
 
 #include "core/utils/reader_icons.h"
 #include "core/utils/reader_motion.h"
@@ -395,8 +396,7 @@ TEST_F(AyahMenuTest, VideoIsOfferedOnlyWithItsSlotsAndForOneSurah)
     m_ctrl->selection().toggleAyahSelectionMulti(uq(3, 1));
     menu = open(3, 1, QStringLiteral("en"));
     EXPECT_FALSE(menu->trigger(QStringLiteral("Video")));
-    AyahVideoHost::open = nullptr;
-    AyahVideoHost::label = nullptr;
+    test::emptyReaderHostSlots();
 }
 
 TEST_F(AyahMenuTest, TheBookmarkDialogsOfADarkMenuAreDark)
@@ -524,18 +524,7 @@ TEST_F(AyahMenuTest, FeatureRowsFollowTheirSlotsAndTheirCounts)
     m_ctrl->selection().setMultiSelectMode(false);
     settle();
 
-    AyahNotesHost::openWindow = nullptr;
-    AyahNotesHost::openScreen = nullptr;
-    AyahNotesHost::countNotes = nullptr;
-    AyahNotesHost::labels = nullptr;
-    MutashabihatHost::countFor = nullptr;
-    MutashabihatHost::open = nullptr;
-    MutashabihatHost::labels = nullptr;
-    WaqfImamsHost::clear();
-    TadabburHost::enabled = nullptr;
-    TadabburHost::cachedCount = nullptr;
-    TadabburHost::open = nullptr;
-    TadabburHost::labels = nullptr;
+    test::emptyReaderHostSlots();
 }
 
 TEST_F(AyahMenuTest, ARightClickOnAPageOfTheReaderScreenOpensTheMenu)
