@@ -17,7 +17,7 @@
 #include "quran/presentation/widgets/bookmarks/bookmarks_tab.h"
 #include "quran/presentation/widgets/reader_settings/reader_settings_window.h"
 #include "quran/presentation/widgets/tajweed_menu_widget.h"
-#include "quran/presentation/widgets/thematic/thematic_key_window.h"
+#include "quran/presentation/widgets/thematic/thematic_window.h"
 #include "quran/presentation/widgets/tools/reader_tools_sheet.h"
 #include "quran/presentation/widgets/tools/tool_widgets.h"
 #include "quran/thematic/thematic_mushaf.h"
@@ -47,7 +47,7 @@ void wireReaderChrome(ProfileManager& profiles, Clock& clock)
         return tab;
     };
     QuranReaderTools::thematicOpener() = [](QWidget* context, bool isDark, const QString& languageCode) {
-        openThematicKey(context, isDark, languageCode);
+        openThematicWindow(context, isDark, languageCode);
     };
 
     ReaderSettingsHooks& settings = QuranReaderSettings::hooks();

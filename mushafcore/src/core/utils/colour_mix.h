@@ -2,6 +2,7 @@
 // Colour arithmetic shared by the reader's components.
 
 #include <QColor>
+#include <QString>
 
 namespace mushafcore {
 
@@ -19,6 +20,16 @@ inline QColor withOpacity(QColor colour, qreal opacity)
 {
     colour.setAlphaF(float(opacity));
     return colour;
+}
+
+// The colour as a style-sheet value, alpha 0 to 255.
+inline QString cssRgba(const QColor& colour)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(colour.alpha());
 }
 
 } // namespace mushafcore

@@ -1,6 +1,7 @@
 #include "quran/hosts/reader_hosts.h"
 
 #include "tests/fake_reader_core.h"
+#include "tests/reader_host_slots.h"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +10,7 @@ namespace {
 
 class ReaderHostsTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        AyahNotesHost::openWindow = nullptr;
-        AyahNotesHost::openScreen = nullptr;
-        AyahNotesHost::countNotes = nullptr;
-        AyahNotesHost::labels = nullptr;
-        TadabburHost::enabled = nullptr;
-        TadabburHost::cachedCount = nullptr;
-        TadabburHost::open = nullptr;
-        TadabburHost::labels = nullptr;
-        WaqfImamsHost::clear();
-    }
+    void TearDown() override { test::emptyReaderHostSlots(); }
     static void fillNotes(bool withLabels)
     {
         AyahNotesHost::openWindow = [](QWidget*, int) -> QCoro::Task<> { co_return; };

@@ -21,6 +21,7 @@
 #include <set>
 
 class QTimer;
+class QWidget;
 
 namespace mushafcore {
 
@@ -42,6 +43,8 @@ public:
     std::map<QString, QColor> topicColours;
     // The pack is present but its file does not decode: the binding uninstalls it.
     std::function<void()> onDamaged;
+    // The pack's download button, shown by the settings row while the pack is missing.
+    std::function<QWidget*(QWidget* parent)> downloadControl;
 
     void load();
     void contentChanged();

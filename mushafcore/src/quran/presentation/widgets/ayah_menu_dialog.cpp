@@ -1,5 +1,7 @@
 #include "quran/presentation/widgets/ayah_menu_dialog.h"
 
+#include "quran/hosts/reader_hosts.h"
+
 #include "core/widgets/style_holder.h"
 
 #include "core/l10n/reader_l10n.h"
@@ -280,11 +282,11 @@ void afterFrame(QWidget* opener, std::function<void()> work)
 }
 
 void askThenPlace(QPointer<QWidget> opener, std::optional<BookmarkModel> previous, QString colourName, QString lang,
-                  std::function<void(std::optional<qint64> replaceId)> place)
+                  bool dark, std::function<void(std::optional<qint64> replaceId)> place)
 {
     // After the next frame: with a bookmark of this colour elsewhere, ask whether
     // it gives way; a dismissed question or a gone opener places nothing.
-    QTimer::singleShot(0, [opener, previous, colourName, lang, place] {
+    QTimer::singleShot(0, [opener, previous, colourName, lang, dark, place] {
         if (!previous) {
             place(std::nullopt);
             return;
@@ -294,17 +296,11 @@ void askThenPlace(QPointer<QWidget> opener, std::optional<BookmarkModel> previou
         askReplaceBookmark(opener, *previous, colourName, lang, [previous, place](std::optional<bool> yes) {
             if (yes)
                 place(*yes ? std::optional<qint64>(previous->id) : std::nullopt);
-        });
+        }, dark);
     });
 }
 
 } // namespace
-
-AyahMenuHosts& AyahMenuHosts::instance()
-{
-    static AyahMenuHosts hosts;
-    return hosts;
-}
 
 AyahMenuStyle AyahMenuStyle::defaults(bool isDark)
 {
@@ -402,14 +398,152 @@ void AyahMenuDialog::build()
     if (!m_multi)
         if (QWidget* q = quote())
             column->addWidget(q);
+    std::optional<AyahNotesLabels> notes;
+    if (!m_multi && AyahNotesHost::present())
+        notes = AyahNotesHost::labels(m_args.opener);
+    const int noteCount = notes ? AyahNotesHost::count(m_args.ayah.number) : 0;
+    QPointer<AyahMenuDialog> self(this);
+    if (notes && noteCount > 0 && notes->myNotes)
+        column->addWidget(further(QStringLiteral("sticky_note_2"), notes->myNotes(noteCount), true,
+                                  [self] { if (self) self->openNotes(); }));
     column->addWidget(actions());
     column->addWidget(divider());
     column->addWidget(marks());
+    if (!m_multi)
+        column->addWidget(furtherRows(notes, noteCount));
     scroll->setWidget(m_content);
     auto* cardLayout = new QVBoxLayout(m_card);
     cardLayout->setContentsMargins(0, 0, 0, 0);
     cardLayout->addWidget(scroll);
     place();
+}
+
+QWidget* AyahMenuDialog::further(const QString& icon, const QString& title, bool enabled, std::function<void()> onTap)
+{
+    const MenuColors c = menuColors(m_args.isDark, m_style.color);
+    auto* row = new QWidget();
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(14, 6, 14, 6);
+    line->setSpacing(12);
+    line->addWidget(new Badge(QSize(36, 36), 11, withOpacity(c.accent, m_args.isDark ? 0.16 : 0.14), icon, 19, c.glass),
+                    0, Qt::AlignVCenter);
+    auto* text = readerTextLabel(title, readerUiFont(m_lang, 14, QFont::Bold), c.text, row);
+    text->setWordWrap(true);
+    text->setObjectName(QStringLiteral("furtherTitle"));
+    line->addWidget(text, 1);
+    if (enabled)
+        line->addWidget(new Badge(QSize(20, 20), 0, Qt::transparent,
+                                  qlIsRtl(m_lang) ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), 20,
+                                  withOpacity(c.muted, 0.5)),
+                        0, Qt::AlignVCenter);
+    DesktopTappable* target = tappable(row, enabled ? std::move(onTap) : std::function<void()>(), title, 12,
+                                       m_content, false);
+    target->setObjectName(QStringLiteral("furtherRow"));
+    target->setEnabled(enabled);
+    if (!enabled) {
+        auto* dim = new QGraphicsOpacityEffect(target);
+        dim->setOpacity(0.5);
+        target->setGraphicsEffect(dim);
+    }
+    return target;
+}
+
+QWidget* AyahMenuDialog::furtherRows(const std::optional<AyahNotesLabels>& notes, int noteCount)
+{
+    auto* box = new QWidget(m_content);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(divider());
+    QPointer<AyahMenuDialog> self(this);
+    if (notes && noteCount == 0)
+        column->addWidget(further(QStringLiteral("edit_note"), notes->addNote, true,
+                                  [self] { if (self) self->openNotes(); }));
+    const int surah = m_args.ayah.surahNumber;
+    const int number = m_args.ayah.numberInSurah;
+    struct Counted {
+        QString icon;
+        std::optional<QCoro::Task<std::optional<int>>> count;
+        std::function<AyahCountLabels(QWidget*)> labels;
+        std::function<QCoro::Task<>(QWidget*, int, int)> open;
+        bool hideWhenNone;
+    };
+    std::vector<Counted> rows;
+    if (TadabburHost::available())
+        rows.push_back({QStringLiteral("lightbulb"), TadabburHost::cachedCount(surah, number), TadabburHost::labels,
+                        TadabburHost::open, false});
+    if (MutashabihatHost::present())
+        rows.push_back({QStringLiteral("compare_arrows"),
+                        [](QCoro::Task<int> count) -> QCoro::Task<std::optional<int>> {
+                            co_return co_await std::move(count);
+                        }(MutashabihatHost::countFor(surah, number)),
+                        MutashabihatHost::labels, MutashabihatHost::open, false});
+    if (WaqfImamsHost::present())
+        rows.push_back({QStringLiteral("back_hand"), WaqfImamsHost::countFor(surah, number), WaqfImamsHost::labels,
+                        WaqfImamsHost::open, true});
+    for (Counted& counted : rows) {
+        const AyahCountLabels labels = counted.labels(m_args.opener);
+        auto* holder = new QWidget(box);
+        auto* fill = new QVBoxLayout(holder);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(further(QStringLiteral("hourglass_empty"), labels.loadingLabel, false, {}));
+        column->addWidget(holder);
+        // The row follows its count as it arrives; the rest of the card stays as it is.
+        const auto follow = [self, holder = QPointer<QWidget>(holder), labels, icon = counted.icon,
+                             open = counted.open, hide = counted.hideWhenNone](std::optional<int> value) {
+            if (!self || !holder)
+                return;
+            QLayout* fill = holder->layout();
+            while (QLayoutItem* item = fill->takeAt(0)) {
+                if (QWidget* old = item->widget()) {
+                    old->hide();
+                    old->deleteLater();
+                }
+                delete item;
+            }
+            const auto go = [self, open] { if (self) self->openFeature(open); };
+            if (!value)
+                fill->addWidget(self->further(icon, labels.title, true, go));
+            else if (*value > 0)
+                fill->addWidget(self->further(icon, labels.countLabel ? labels.countLabel(*value) : labels.title, true, go));
+            else if (hide)
+                holder->hide();
+            else
+                fill->addWidget(self->further(icon, labels.noneLabel, false, {}));
+        };
+        [](QCoro::Task<std::optional<int>> count, std::function<void(std::optional<int>)> done) -> QCoro::Task<> {
+            std::optional<int> value;
+            try {
+                value = co_await std::move(count);
+            } catch (...) {
+                // A failed count leaves the plain title, still open to a tap.
+                value.reset();
+            }
+            done(value);
+        }(std::move(*counted.count), follow);
+    }
+    return box;
+}
+
+void AyahMenuDialog::openNotes()
+{
+    const int ayahUq = m_args.ayah.number;
+    close();
+    if (!AyahNotesHost::openWindow)
+        return;
+    afterFrame(m_args.opener, [opener = m_args.opener, ayahUq, open = AyahNotesHost::openWindow] {
+        open(opener, ayahUq);
+    });
+}
+
+void AyahMenuDialog::openFeature(std::function<QCoro::Task<>(QWidget*, int, int)> open)
+{
+    const int surah = m_args.ayah.surahNumber;
+    const int number = m_args.ayah.numberInSurah;
+    close();
+    if (!open)
+        return;
+    afterFrame(m_args.opener, [opener = m_args.opener, surah, number, open] { open(opener, surah, number); });
 }
 
 QWidget* AyahMenuDialog::divider()
@@ -539,9 +673,8 @@ QWidget* AyahMenuDialog::actions()
     // Tafsir and the listening block wait for their subsystems; they are not offered.
     action(QStringLiteral("content_copy"), pick("نسخ", "Copy"), [self] { if (self) self->copy(); });
     action(QStringLiteral("image"), pick("صورة", "Image"), [self] { if (self) self->image(); });
-    const AyahMenuHosts& hosts = AyahMenuHosts::instance();
     if (videoRange())
-        action(QStringLiteral("movie_creation"), hosts.videoLabel(m_args.opener),
+        action(QStringLiteral("movie_creation"), AyahVideoHost::label(m_args.opener),
                [self] { if (self) self->openVideo(); });
     return row;
 }
@@ -736,19 +869,17 @@ std::optional<VideoRange> AyahMenuDialog::videoRange() const
     } else {
         ayahs.push_back({m_args.ayah.surahNumber, m_args.ayah.numberInSurah});
     }
-    const AyahMenuHosts& hosts = AyahMenuHosts::instance();
-    return videoRangeOf(ayahs, hosts.openVideo && hosts.videoLabel);
+    return videoRangeOf(ayahs, AyahVideoHost::present());
 }
 
 void AyahMenuDialog::openVideo()
 {
-    const AyahMenuHosts& hosts = AyahMenuHosts::instance();
     const std::optional<VideoRange> range = videoRange();
     close();
     exitMultiSelect();
-    if (!range || !hosts.openVideo)
+    if (!range || !AyahVideoHost::open)
         return;
-    afterFrame(m_args.opener, [opener = m_args.opener, range, open = hosts.openVideo] {
+    afterFrame(m_args.opener, [opener = m_args.opener, range, open = AyahVideoHost::open] {
         open(opener, range->surah, range->firstAyah, range->lastAyah);
     });
 }
@@ -767,7 +898,7 @@ void AyahMenuDialog::toggleMulti()
     if (std::find(selected.begin(), selected.end(), m_args.ayah.number) == selected.end())
         selection.toggleAyahSelectionMulti(m_args.ayah.number);
     close();
-    afterFrame(m_args.opener, [opener = m_args.opener] { maybeShowMultiSelectHint(opener); });
+    afterFrame(m_args.opener, [opener = m_args.opener, dark = m_args.isDark] { maybeShowMultiSelectHint(opener, dark); });
 }
 
 void AyahMenuDialog::exitMultiSelect()
@@ -786,20 +917,22 @@ void AyahMenuDialog::onSwatch(quint32 colour, const QString& colourName, std::op
     const QPointer<QWidget> opener = m_args.opener;
     const QString lang = m_lang;
     const AyahModel ayah = m_args.ayah;
+    // The dialogs that follow a swatch take the menu's look.
+    const bool dark = m_args.isDark;
 
     if (m_multi) {
         const std::vector<int>& selected = m_ctrl.selection().selectedAyahs();
         const std::optional<BookmarkModel> previous =
             m_bookmarks.latestOfColor(colour, std::set<int>(selected.begin(), selected.end()));
         close();
-        const auto place = [ctrl, opener, lang, colour](std::optional<qint64> replace) {
+        const auto place = [ctrl, opener, lang, colour, dark](std::optional<qint64> replace) {
             ctrl->selection().bookmarkSelection(colour, replace);
             ctrl->selection().setMultiSelectMode(false);
             ctrl->selection().clearSelection();
             if (opener)
-                maybeShowBookmarkHint(opener, lang);
+                maybeShowBookmarkHint(opener, lang, dark);
         };
-        askThenPlace(opener, previous, colourName, lang, place);
+        askThenPlace(opener, previous, colourName, lang, dark, place);
         return;
     }
     if (marked) {
@@ -809,31 +942,30 @@ void AyahMenuDialog::onSwatch(quint32 colour, const QString& colourName, std::op
     }
     const std::optional<BookmarkModel> previous = m_bookmarks.latestOfColor(colour, {ayah.number});
     close();
-    const auto place = [bookmarks, opener, lang, colour, ayah](std::optional<qint64> replace) {
+    const auto place = [bookmarks, opener, lang, colour, ayah, dark](std::optional<qint64> replace) {
         const int page = Mushaf1405::instance().pageOf(ayah.number, ayah.storedPage);
         const BookmarkModel made = bookmarks->placeBookmark(ayah.number, ayah.numberInSurah, colour, page, replace,
                                                             ayah.surahArabicName);
         if (!opener)
             return;
-        const auto hint = [opener, lang] {
+        const auto hint = [opener, lang, dark] {
             if (opener)
-                maybeShowBookmarkHint(opener, lang);
+                maybeShowBookmarkHint(opener, lang, dark);
         };
         if (!made.label)
-            showBookmarkLabelDialog(opener, *bookmarks, made, false, lang, hint);
+            showBookmarkLabelDialog(opener, *bookmarks, made, false, lang, hint, dark);
         else
             hint();
     };
-    askThenPlace(opener, previous, colourName, lang, place);
+    askThenPlace(opener, previous, colourName, lang, dark, place);
 }
 
 namespace {
 
 // A plain reader dialog: a framed window with a body text and buttons.
-QDialog* messageDialog(QWidget* context, const QString& lang, const QString& title, const QString& body,
+QDialog* messageDialog(QWidget* context, const QString& lang, bool dark, const QString& title, const QString& body,
                        const std::vector<std::pair<QString, int>>& buttons, QWidget* extra = nullptr)
 {
-    const bool dark = false;
     return showZorvaDialog(
         [&](QDialog* dialog) -> QWidget* {
             auto* content = new QWidget();
@@ -868,7 +1000,7 @@ QDialog* messageDialog(QWidget* context, const QString& lang, const QString& tit
 
 } // namespace
 
-void maybeShowMultiSelectHint(QWidget* context)
+void maybeShowMultiSelectHint(QWidget* context, bool isDark)
 {
     if (!context || readerBoxBool(kHideMultiSelectHint).value_or(false))
         return;
@@ -877,7 +1009,7 @@ void maybeShowMultiSelectHint(QWidget* context)
                                      QStringLiteral("Don't show this message again")));
     box->setObjectName(QStringLiteral("hideHint"));
     QDialog* dialog = messageDialog(
-        context, lang, qlPick(lang, QStringLiteral("التحديد المتعدد"), QStringLiteral("Multi-select")),
+        context, lang, isDark, qlPick(lang, QStringLiteral("التحديد المتعدد"), QStringLiteral("Multi-select")),
         qlPick(lang,
                QStringLiteral("أنت الآن في وضع التحديد المتعدد.\nانقر مرّةً على كلّ آيةٍ تريد تحديدها، ثمّ انقر "
                               "بالزرّ الأيمن على آخر آيةٍ لإظهار الخيارات."),

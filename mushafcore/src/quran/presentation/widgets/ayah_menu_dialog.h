@@ -21,16 +21,8 @@ namespace mushafcore {
 
 class QuranCtrl;
 class BookmarksCtrl;
+struct AyahNotesLabels;
 
-
-// The slots the application fills at start-up; an empty slot hides its action.
-struct AyahMenuHosts {
-    // The ayah video: (opener, surah, first ayah, last ayah) and its label.
-    std::function<void(QWidget* opener, int surah, int firstAyah, int lastAyah)> openVideo;
-    std::function<QString(QWidget* opener)> videoLabel;
-
-    static AyahMenuHosts& instance();
-};
 
 struct AyahMenuArgs {
     AyahModel ayah;
@@ -84,6 +76,11 @@ private:
     QWidget* actions();
     QWidget* marks();
     QWidget* divider();
+    // The rows through which features outside the reader appear beside the ayah.
+    QWidget* further(const QString& icon, const QString& title, bool enabled, std::function<void()> onTap);
+    QWidget* furtherRows(const std::optional<AyahNotesLabels>& notes, int noteCount);
+    void openNotes();
+    void openFeature(std::function<QCoro::Task<>(QWidget*, int, int)> open);
     void onDismiss();
     void pop();
     void place();
@@ -112,6 +109,6 @@ private:
     bool m_popped = false;
 };
 
-void maybeShowMultiSelectHint(QWidget* context);
+void maybeShowMultiSelectHint(QWidget* context, bool isDark = false);
 
 } // namespace mushafcore

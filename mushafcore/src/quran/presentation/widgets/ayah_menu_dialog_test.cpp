@@ -1,5 +1,8 @@
 #include "quran/presentation/widgets/ayah_menu_dialog.h"
 
+#include "quran/hosts/reader_hosts.h"
+#include "tests/reader_host_slots.h"
+
 #include "core/utils/reader_icons.h"
 #include "core/utils/reader_motion.h"
 #include "core/widgets/style_holder.h"
@@ -20,6 +23,7 @@
 #include "support/wait.h"
 
 #include <QApplication>
+#include <QCoroSignal>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDateTime>
@@ -90,9 +94,10 @@ protected:
         test::GeneratedReaderFixture::TearDown();
     }
 
-    AyahMenuDialog* open(int surah, int number, const QString& lang = QStringLiteral("ar"))
+    AyahMenuDialog* open(int surah, int number, const QString& lang = QStringLiteral("ar"), bool dark = false)
     {
         AyahMenuArgs args;
+        args.isDark = dark;
         args.ayah = m_ctrl->getAyahByUq(m_ctrl->resolveAyahUq(number, surah));
         args.tapPosition = m_window->mapToGlobal(QPoint(500, 300));
         args.opener = m_window.get();
@@ -373,8 +378,11 @@ TEST_F(AyahMenuTest, VideoIsOfferedOnlyWithItsSlotsAndForOneSurah)
     settle();
 
     std::vector<int> opened;
-    AyahMenuHosts::instance().videoLabel = [](QWidget*) { return QStringLiteral("Video"); };
-    AyahMenuHosts::instance().openVideo = [&opened](QWidget*, int s, int a, int b) { opened = {s, a, b}; };
+    AyahVideoHost::label = [](QWidget*) { return QStringLiteral("Video"); };
+    AyahVideoHost::open = [&opened](QWidget*, int s, int a, int b) -> QCoro::Task<> {
+        opened = {s, a, b};
+        co_return;
+    };
     m_ctrl->selection().setMultiSelectMode(true);
     for (int n : {3, 7, 5})
         m_ctrl->selection().toggleAyahSelectionMulti(uq(2, n));
@@ -388,7 +396,135 @@ TEST_F(AyahMenuTest, VideoIsOfferedOnlyWithItsSlotsAndForOneSurah)
     m_ctrl->selection().toggleAyahSelectionMulti(uq(3, 1));
     menu = open(3, 1, QStringLiteral("en"));
     EXPECT_FALSE(menu->trigger(QStringLiteral("Video")));
-    AyahMenuHosts::instance() = {};
+    test::emptyReaderHostSlots();
+}
+
+TEST_F(AyahMenuTest, TheBookmarkDialogsOfADarkMenuAreDark)
+{
+    for (const bool dark : {false, true}) {
+        // A colour not placed yet: no question comes first.
+        open(2, 10 + (dark ? 1 : 0), QStringLiteral("ar"), dark)->trigger(dark ? QStringLiteral("أحمر") : QStringLiteral("أصفر"));
+        settle();
+        auto* label = test::shownDialog<QDialog>(QStringLiteral("bookmarkLabelDialog"));
+        ASSERT_NE(label, nullptr);
+        auto* counter = label->findChild<QLabel*>(QStringLiteral("bookmarkLabelCounter"));
+        ASSERT_NE(counter, nullptr);
+        // The counter is drawn in the palette's text colour, light on a dark window.
+        const QColor ink = counter->palette().color(QPalette::WindowText);
+        EXPECT_EQ(ink.lightness() > 128, dark) << ink.name().toStdString();
+        label->reject();
+        settle();
+        if (auto* hint = test::shownDialog<QDialog>(QStringLiteral("bookmarkHint")))
+            hint->reject();
+        settle();
+    }
+}
+
+TEST_F(AyahMenuTest, FeatureRowsFollowTheirSlotsAndTheirCounts)
+{
+    // Nothing plugged in: no feature rows at all.
+    AyahMenuDialog* menu = open(2, 5, QStringLiteral("en"));
+    EXPECT_TRUE(menu->findChildren<QWidget*>(QStringLiteral("furtherRow")).isEmpty());
+    menu->close();
+    settle();
+
+    QHash<int, int> notes{{uq(2, 5), 2}};
+    std::vector<int> openedNotes;
+    AyahNotesHost::openWindow = [&](QWidget*, int ayahUq) -> QCoro::Task<> {
+        openedNotes.push_back(ayahUq);
+        co_return;
+    };
+    AyahNotesHost::openScreen = [](QWidget*, QString) -> QCoro::Task<> { co_return; };
+    AyahNotesHost::countNotes = [&](int ayahUq) { return notes.value(ayahUq); };
+    AyahNotesHost::labels = [](QWidget*) {
+        return AyahNotesLabels{QStringLiteral("Add a note"), QStringLiteral("Search notes"),
+                               [](int n) { return QStringLiteral("My notes (%1)").arg(n); },
+                               [](int n) { return QString::number(n); }};
+    };
+    const auto labels = [](const QString& name) {
+        return [name](QWidget*) {
+            return AyahCountLabels{[name](int n) { return QStringLiteral("%1 (%2)").arg(name).arg(n); },
+                                   QStringLiteral("No ") + name, name + QStringLiteral("…"), name};
+        };
+    };
+    QObject gate;
+    std::vector<std::pair<int, int>> openedSimilar;
+    MutashabihatHost::countFor = [&gate](int, int) -> QCoro::Task<int> {
+        co_await qCoro(&gate, &QObject::objectNameChanged);
+        co_return 0;
+    };
+    MutashabihatHost::open = [&](QWidget*, int s, int a) -> QCoro::Task<> {
+        openedSimilar.push_back({s, a});
+        co_return;
+    };
+    MutashabihatHost::labels = labels(QStringLiteral("Similar"));
+    int waqfStops = 0;
+    WaqfImamsHost::countFor = [&](int, int) -> QCoro::Task<std::optional<int>> { co_return waqfStops; };
+    WaqfImamsHost::open = [](QWidget*, int, int) -> QCoro::Task<> { co_return; };
+    WaqfImamsHost::labels = labels(QStringLiteral("Stops"));
+    TadabburHost::enabled = [] { return std::optional<bool>(true); };
+    TadabburHost::cachedCount = [](int, int) -> QCoro::Task<std::optional<int>> {
+        throw std::runtime_error("offline");
+        co_return 1;
+    };
+    TadabburHost::open = [](QWidget*, int, int) -> QCoro::Task<> { co_return; };
+    TadabburHost::labels = labels(QStringLiteral("Reflections"));
+
+    const auto titles = [](AyahMenuDialog* shown) {
+        QStringList out;
+        for (QWidget* row : shown->findChildren<QWidget*>(QStringLiteral("furtherRow")))
+            if (row->isVisibleTo(shown))
+                out << row->accessibleName() + (row->isEnabled() ? QString() : QStringLiteral(" [off]"));
+        return out;
+    };
+    // Two notes stand high; a failed reflection count leaves the plain title open; the
+    // similar count is still on its way; an ayah without stops has no stops row.
+    menu = open(2, 5, QStringLiteral("en"));
+    EXPECT_EQ(titles(menu), (QStringList{QStringLiteral("My notes (2)"), QStringLiteral("Reflections"),
+                                         QStringLiteral("Similar… [off]")}));
+    gate.setObjectName(QStringLiteral("done"));
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(titles(menu), (QStringList{QStringLiteral("My notes (2)"), QStringLiteral("Reflections"),
+                                         QStringLiteral("No Similar [off]")}));
+    EXPECT_TRUE(menu->trigger(QStringLiteral("My notes (2)")));
+    settle();
+    EXPECT_EQ(openedNotes, std::vector<int>{uq(2, 5)});
+
+    // No notes: the add-note row opens the feature rows; three stops give a row that opens.
+    waqfStops = 3;
+    gate.setObjectName(QString());
+    menu = open(2, 6, QStringLiteral("en"));
+    gate.setObjectName(QStringLiteral("again"));
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(titles(menu), (QStringList{QStringLiteral("Add a note"), QStringLiteral("Reflections"),
+                                         QStringLiteral("No Similar [off]"), QStringLiteral("Stops (3)")}));
+    const QString dir = qEnvironmentVariable("ZORVA_SHOTS_DIR");
+    if (!dir.isEmpty())
+        menu->card()->grab().save(QDir(dir).filePath(QStringLiteral("ayah_menu_rows_en_light.png")));
+    menu->close();
+    settle();
+    if (!dir.isEmpty()) {
+        menu = open(2, 5, QStringLiteral("ar"), true);
+        gate.setObjectName(QStringLiteral("dark"));
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        menu->card()->grab().save(QDir(dir).filePath(QStringLiteral("ayah_menu_rows_ar_dark.png")));
+        menu->close();
+        settle();
+    }
+
+    // Multi-select: no notes and no feature rows.
+    m_ctrl->selection().setMultiSelectMode(true);
+    m_ctrl->selection().toggleAyahSelectionMulti(uq(2, 5));
+    menu = open(2, 5, QStringLiteral("en"));
+    EXPECT_TRUE(titles(menu).isEmpty());
+    menu->close();
+    m_ctrl->selection().setMultiSelectMode(false);
+    settle();
+
+    test::emptyReaderHostSlots();
 }
 
 TEST_F(AyahMenuTest, ARightClickOnAPageOfTheReaderScreenOpensTheMenu)

@@ -1,5 +1,7 @@
 #include "quran/presentation/widgets/font_size_menu.h"
 
+#include "core/utils/colour_mix.h"
+
 #include "core/utils/app_colors.h"
 #include "core/utils/reader_icons.h"
 #include "core/utils/tafsir_font_size.h"
@@ -21,14 +23,6 @@ namespace {
 // The slider moves in hundredths so the size changes continuously.
 constexpr int kFontSizeSteps = 100;
 
-QString cssRgba(const QColor& colour)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(colour.red())
-        .arg(colour.green())
-        .arg(colour.blue())
-        .arg(colour.alpha());
-}
 
 } // namespace
 

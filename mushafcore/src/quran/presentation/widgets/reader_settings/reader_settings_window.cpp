@@ -11,6 +11,12 @@
 #include "quran/presentation/controllers/quran_reader_theme.h"
 #include "quran/presentation/widgets/reader_settings/reader_settings_controls.h"
 #include "quran/presentation/widgets/reader_settings/settings_cards.h"
+#include "quran/presentation/widgets/thematic/thematic_key_window.h"
+#include "quran/presentation/widgets/thematic/thematic_window.h"
+#include "quran/thematic/thematic_mushaf.h"
+#include "quran/presentation/controllers/word_info/word_info_ctrl.h"
+#include "quran/presentation/widgets/word_info/word_info_sheet.h"
+#include "quran/presentation/widgets/word_info/word_mistake_controls.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -217,8 +223,11 @@ ReaderSettingsConditions ReaderSettingsWindow::conditions() const
     conditions.tasmee = ctrl.neighbours().tasmeeEnabled && ctrl.neighbours().tasmeeEnabled();
     conditions.fontsSelected = ctrl.state().fontsSelected.get();
     conditions.packPrintActive = Mushaf1405::instance().isActive();
-    // The thematic pack, the ten recitations and the mistakes service are not part
-    // of this reader yet: their cards and tiles stay away.
+    ThematicMushaf& thematic = ThematicMushaf::instance();
+    conditions.thematicPresent = thematic.available();
+    conditions.thematicDownloadAttached = static_cast<bool>(thematic.downloadControl);
+    conditions.tenRecitationsAvailable = WordInfoCtrl::instance().isKindAvailable(WordInfoKind::recitations);
+    conditions.mistakesDelegateAttached = currentWordMistakeOps() != nullptr;
     return conditions;
 }
 
@@ -409,9 +418,42 @@ QWidget* ReaderSettingsWindow::buildSection(SettingsSection section, const Reade
         column->addWidget(new PageFrameControl(look, box));
         break;
     case SettingsSection::colouring:
-        // The thematic, ten-recitations and mistakes cards come with their subsystems.
+        if (conditions.thematicShown()) {
+            QPointer<QDialog> sheet = m_sheet;
+            const bool darkKey = dark;
+            const QString code = m_language;
+            // The settings window gets out of the way; the key opens on the reader.
+            column->addWidget(new ThematicControl(look.accent, look.text, m_language, [sheet, host, darkKey, code] {
+                if (sheet)
+                    sheet->close();
+                QTimer::singleShot(0, [host, darkKey, code] {
+                    if (host)
+                        openThematicKey(host, darkKey, code);
+                });
+            }, conditions.tasmee, box));
+            column->addSpacing(10);
+        }
         if (conditions.tajweedApplies()) {
             column->addWidget(new TajweedToggleControl(ctrl, look, box));
+            column->addSpacing(10);
+        }
+        if (conditions.tenRecitationsAvailable) {
+            WordInfoCtrl& words = WordInfoCtrl::instance();
+            auto* row = new SettingsSwitchRow(QStringLiteral("record_voice_over"),
+                                              qlPick(m_language, QStringLiteral("تلوين القراءات العشر"),
+                                                     QStringLiteral("Show ten-recitations colours")),
+                                              QString(), look.accent, look.text, m_language,
+                                              [&words](bool on) { words.setTabIndex(on ? 1 : 0); }, nullptr);
+            row->setObjectName(QStringLiteral("tenRecitationsRow"));
+            row->setValue(words.isTenRecitations());
+            // The switch shows what the controller holds once it has taken the change.
+            connect(&words, &WordInfoCtrl::notified, row, [row, &words] { row->setValue(words.isTenRecitations()); });
+            column->addWidget(new SettingsCard(look.accent, row, box));
+            column->addSpacing(10);
+        }
+        if (conditions.mistakesDelegateAttached) {
+            auto* mistakes = new WordMistakesToggleControl(look.accent, look.text, m_language, nullptr);
+            column->addWidget(new SettingsCard(look.accent, mistakes, box));
             column->addSpacing(10);
         }
         break;
@@ -425,7 +467,21 @@ QWidget* ReaderSettingsWindow::buildSection(SettingsSection section, const Reade
                                    open(host, dark, code);
                            },
                            QStringLiteral("tool_bookmarks")});
-        // The ten recitations tile comes with the word-info sheet.
+        if (conditions.tenRecitationsAvailable)
+            options.push_back({QStringLiteral("auto_stories"),
+                               qlPick(code, QStringLiteral("القراءات العشر"), QStringLiteral("Ten recitations")),
+                               [host, dark, code] {
+                                   if (!host)
+                                       return;
+                                   WordInfoCtrl& words = WordInfoCtrl::instance();
+                                   WordInfoSheetArgs args;
+                                   args.isDark = dark;
+                                   args.languageCode = code;
+                                   args.initialKind = WordInfoKind::recitations;
+                                   showWordInfoBottomSheet(host, words.selectedWord.get().value_or(WordRef{1, 1, 1}),
+                                                           args);
+                               },
+                               QStringLiteral("tool_recitations")});
         if (conditions.tajweedApplies() && m_deps.hooks.openTajweedLegend)
             options.push_back({QStringLiteral("palette"),
                                qlPick(code, QStringLiteral("أحكام التجويد"), QStringLiteral("Tajweed rules")),

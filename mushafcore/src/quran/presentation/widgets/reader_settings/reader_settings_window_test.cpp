@@ -10,12 +10,20 @@
 #include "quran/presentation/widgets/reader_settings/settings_cards.h"
 #include "quran/render/page_frames.h"
 #include "quran/render/surah_banner.h"
+#include "quran/hosts/reader_hosts.h"
+#include "quran/presentation/controllers/word_info/word_info_ctrl.h"
+#include "quran/presentation/widgets/word_info/word_mistake_controls.h"
+#include "quran/quran_content.h"
+#include "quran/thematic/thematic_mushaf.h"
+#include "tests/fake_pack_content.h"
 #include "tests/generated_reader.h"
 
 #include "support/test_paths.h"
 #include "support/wait.h"
 
+#include <QCheckBox>
 #include <QDialog>
+#include <QPushButton>
 #include <QDir>
 #include <QImage>
 #include <QScrollArea>
@@ -391,6 +399,142 @@ TEST_F(ReaderSettingsWindowTest, Shots)
             }
         }
     }
+}
+
+// The colouring rows and the recitations tile of subsystems the reader only
+// reaches through its content and host slots.
+class ReaderSettingsPluggedTest : public ReaderSettingsWindowTest {
+protected:
+    void SetUp() override
+    {
+        ReaderSettingsWindowTest::SetUp();
+        QuranContent::setSource(&m_content);
+    }
+    void TearDown() override
+    {
+        closeWindow();
+        WordMistakesHost::delegate = nullptr;
+        ThematicMushaf::instance().downloadControl = nullptr;
+        m_content.prefixes.clear();
+        ThematicMushaf::instance().contentChanged();
+        WordInfoCtrl::resetInstance();
+        QuranContent::setSource(nullptr);
+        ReaderSettingsWindowTest::TearDown();
+    }
+    // Everything the window can plug in.
+    void plugAll()
+    {
+        m_content.prefixes.insert(QStringLiteral("mushaf/thematic"));
+        m_content.prefixes.insert(QStringLiteral("word/info/qeraat"));
+        ThematicMushaf::instance().contentChanged();
+        WordMistakesHost::delegate = &m_mistakes;
+    }
+
+    struct Mistakes : WordMistakesDelegate {
+        bool on = false;
+        bool isEnabled() const override { return on; }
+        QCoro::Task<> setEnabled(bool enabled) override
+        {
+            on = enabled;
+            co_return;
+        }
+        QCoro::Task<> markMistake(WordRef) override { co_return; }
+        QCoro::Task<> clearMistake(WordRef) override { co_return; }
+    };
+
+    test::FakePackContent m_content;
+    Mistakes m_mistakes;
+};
+
+TEST_F(ReaderSettingsPluggedTest, ThematicRecitationsAndMistakesRowsShowOnlyWhileTheirHostsAreFilled)
+{
+    m_ctrl->state().fontsSelected.set(1);
+    ReaderSettingsWindow* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->shownSections(),
+              (std::vector<SettingsSection>{SettingsSection::mushaf, SettingsSection::appearance, SettingsSection::tools}));
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("thematicControl")), nullptr);
+    EXPECT_EQ(shown<SettingsSwitchRow>(QStringLiteral("tenRecitationsRow")), nullptr);
+    EXPECT_EQ(shown<QCheckBox>(QStringLiteral("mistakesSwitch")), nullptr);
+    EXPECT_EQ(shown<QAbstractButton>(QStringLiteral("tool_recitations")), nullptr);
+
+    // A download control alone brings the thematic row, with no switch.
+    ThematicMushaf::instance().downloadControl = [](QWidget* parent) {
+        auto* button = new QPushButton(QStringLiteral("Download"), parent);
+        button->setObjectName(QStringLiteral("thematicDownload"));
+        return button;
+    };
+    window = openWindow();
+    EXPECT_EQ(window->shownSections().size(), 4u) << "the colouring section holds the thematic row";
+    EXPECT_NE(shown<QWidget>(QStringLiteral("thematicDownload")), nullptr);
+    EXPECT_EQ(shown<QAbstractButton>(QStringLiteral("thematicSwitch")), nullptr);
+
+    plugAll();
+    window = openWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("thematicDownload")), nullptr);
+    EXPECT_NE(shown<QAbstractButton>(QStringLiteral("thematicSwitch")), nullptr);
+    EXPECT_NE(shown<QCheckBox>(QStringLiteral("mistakesSwitch")), nullptr);
+    EXPECT_NE(shown<QAbstractButton>(QStringLiteral("tool_recitations")), nullptr);
+    auto* recitations = shown<SettingsSwitchRow>(QStringLiteral("tenRecitationsRow"));
+    ASSERT_NE(recitations, nullptr);
+    EXPECT_FALSE(recitations->value());
+    tapSwitch(QStringLiteral("tenRecitationsRow"));
+    EXPECT_TRUE(WordInfoCtrl::instance().isTenRecitations());
+    EXPECT_TRUE(shown<SettingsSwitchRow>(QStringLiteral("tenRecitationsRow"))->value());
+    tapSwitch(QStringLiteral("tenRecitationsRow"));
+    EXPECT_FALSE(WordInfoCtrl::instance().isTenRecitations());
+
+    // The mistakes switch reaches the application's delegate through the host slot.
+    shown<QCheckBox>(QStringLiteral("mistakesSwitch"))->click();
+    flush();
+    EXPECT_TRUE(m_mistakes.on);
+
+    // Tasmee hides the thematic row but not the others.
+    m_ctrl->neighbours().tasmeeEnabled = [] { return true; };
+    openWindow();
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("thematicControl")), nullptr);
+    EXPECT_NE(shown<SettingsSwitchRow>(QStringLiteral("tenRecitationsRow")), nullptr);
+    m_ctrl->neighbours().tasmeeEnabled = nullptr;
+}
+
+TEST_F(ReaderSettingsPluggedTest, TheThematicKeyButtonClosesTheWindowAndOpensTheKeyOnTheOpener)
+{
+    plugAll();
+    openWindow(QStringLiteral("ar"));
+    tap(QStringLiteral("thematicKeyButton"));
+    EXPECT_TRUE(m_dialog.isNull() || !m_dialog->isVisible());
+    QDialog* key = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QStringLiteral("thematicKeyDialog") && widget->isVisible())
+            key = qobject_cast<QDialog*>(widget);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->parentWidget() ? key->parentWidget()->window() : nullptr, m_host->window());
+    key->close();
+}
+
+// Pictures of the colouring rows, written when ZORVA_SHOTS names a folder.
+TEST_F(ReaderSettingsPluggedTest, ColouringShots)
+{
+    const QString folder = qEnvironmentVariable("ZORVA_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "ZORVA_SHOTS not set";
+    QDir().mkpath(folder);
+    plugAll();
+    for (const QString language : {QStringLiteral("ar"), QStringLiteral("en")})
+        for (const bool dark : {false, true}) {
+            m_palettes.setMode(dark ? 1 : 0);
+            ReaderSettingsWindow* window = openWindow(language);
+            ASSERT_NE(window, nullptr);
+            window->goTo(SettingsSection::colouring);
+            settle();
+            EXPECT_TRUE(m_dialog->grab().save(QStringLiteral("%1/settings_colouring_%2_%3.png")
+                                                  .arg(folder, language, dark ? "dark" : "light")));
+            window->goTo(SettingsSection::tools);
+            settle();
+            EXPECT_TRUE(m_dialog->grab().save(QStringLiteral("%1/settings_tools_%2_%3.png")
+                                                  .arg(folder, language, dark ? "dark" : "light")));
+        }
 }
 
 } // namespace

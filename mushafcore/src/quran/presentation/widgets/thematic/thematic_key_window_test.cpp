@@ -1,12 +1,7 @@
 #include "quran/presentation/widgets/thematic/thematic_key_window.h"
 
 #include "core/utils/app_colors.h"
-#include "quran/quran_content.h"
-#include "quran/thematic/thematic_mushaf.h"
-#include "tests/fake_pack_content.h"
-#include "tests/reader_widget_fixture.h"
-
-#include "support/gzip_bytes.h"
+#include "tests/thematic_widget_fixture.h"
 
 #include <QDir>
 #include <QLabel>
@@ -18,38 +13,18 @@ namespace {
 
 using zorva::test::settle;
 
-class ThematicKeyTest : public test::ReaderWidgetFixture {
+class ThematicKeyTest : public test::ThematicWidgetFixture {
 protected:
     void SetUp() override
     {
-        test::ReaderWidgetFixture::SetUp();
-        QuranContent::setSource(&m_content);
-        m_thematic = std::make_unique<ThematicMushaf>([] { return nullptr; });
-        const std::vector<std::pair<const char*, QRgb>> colours = {
-            {"blue", 0xFF2F80D1}, {"green", 0xFF2E9E4F},  {"brown", 0xFF8D5B34}, {"yellow", 0xFFD9A400},
-            {"purple", 0xFF8E44AD}, {"orange", 0xFFEA7A12}, {"red", 0xFFD93A2F}};
-        for (const auto& [id, rgb] : colours)
-            m_thematic->topicColours[QLatin1String(id)] = QColor::fromRgba(rgb);
-    }
-    void TearDown() override
-    {
-        m_thematic.reset();
-        QuranContent::setSource(nullptr);
-        test::ReaderWidgetFixture::TearDown();
+        test::ThematicWidgetFixture::SetUp();
+        setUpThematic(false);
     }
     void loadDivision()
     {
-        nlohmann::ordered_json topics = nlohmann::ordered_json::array();
-        for (const char* id : ThematicMushafData::kTopicIds)
-            topics.push_back({{"id", id}, {"covers", std::string(id) == "red" ? "" : "وصف الموضوع وما يدخل فيه"}});
-        const nlohmann::ordered_json root = {{"version", 1},
-                                             {"source", {{"title", "المصحف الموضوعي"}, {"publisher", "دار النشر"}}},
-                                             {"topics", topics},
-                                             {"passages", nlohmann::ordered_json::array()}};
-        m_content.prefixes.insert(QStringLiteral("mushaf/thematic"));
-        m_content.files.insert(QStringLiteral("mushaf/thematic/thematic_mushaf.json.gz"),
-                               zorva::test::gzipBytes(QByteArray::fromStdString(root.dump())));
-        ASSERT_TRUE(zorva::test::wait(m_thematic->loadData()));
+        test::ThematicWidgetFixture::loadDivision(
+            [](const std::string& id) { return id == "red" ? "" : "وصف الموضوع وما يدخل فيه"; },
+            nlohmann::ordered_json::array());
     }
     static QStringList texts(const QWidget& window, const char* name)
     {
@@ -58,9 +33,6 @@ protected:
             out << label->text();
         return out;
     }
-
-    test::FakePackContent m_content;
-    std::unique_ptr<ThematicMushaf> m_thematic;
 };
 
 TEST_F(ThematicKeyTest, NamesTheSevenTopicsAndAddsDescriptionsOnceLoaded)

@@ -1,5 +1,8 @@
 #include "quran/presentation/widgets/word_info/word_mistake_controls.h"
 
+#include "quran/hosts/reader_hosts.h"
+#include "core/widgets/wrap_row.h"
+
 #include "core/l10n/reader_l10n.h"
 #include "core/utils/app_colors.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
@@ -29,59 +32,6 @@ QFont mistakeFont(const QString& lang, int pixels, bool bold = false)
     font.setBold(bold);
     return font;
 }
-
-// A flowing row that wraps its items onto further lines when narrow.
-class WrapRow : public QWidget {
-public:
-    using QWidget::QWidget;
-    void setItems(QList<QWidget*> items)
-    {
-        m_items = std::move(items);
-        relayout(width());
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return const_cast<WrapRow*>(this)->relayout(width, false); }
-    QSize sizeHint() const override
-    {
-        int w = 0;
-        int h = 0;
-        for (QWidget* item : m_items)
-            if (!item->isHidden()) {
-                w += item->sizeHint().width() + kGap;
-                h = std::max(h, item->sizeHint().height());
-            }
-        return {w, h};
-    }
-
-protected:
-    void resizeEvent(QResizeEvent*) override { relayout(width()); }
-
-private:
-    static constexpr int kGap = 8;
-    int relayout(int width, bool place = true)
-    {
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        int x = 0;
-        int y = 0;
-        int line = 0;
-        for (QWidget* item : m_items) {
-            if (item->isHidden())
-                continue;
-            const QSize size = item->sizeHint();
-            if (x > 0 && x + size.width() > width) {
-                x = 0;
-                y += line + kGap;
-                line = 0;
-            }
-            if (place)
-                item->setGeometry(rtl ? width - x - size.width() : x, y, size.width(), size.height());
-            x += size.width() + kGap;
-            line = std::max(line, size.height());
-        }
-        return y + line;
-    }
-    QList<QWidget*> m_items;
-};
 
 // Runs a delegate operation with the control shown busy. A control closed
 // meanwhile is left alone; a failure goes on from the action once the control
@@ -114,7 +64,26 @@ std::function<const WordMistakeOps*()>& wordMistakeOpsHook()
 const WordMistakeOps* currentWordMistakeOps()
 {
     const auto& hook = wordMistakeOpsHook();
-    return hook ? hook() : nullptr;
+    if (hook)
+        return hook();
+    // The application attaches its service through the reader's host slot.
+    if (!WordMistakesHost::delegate)
+        return nullptr;
+    static WordMistakeOps viaHost{
+        [] { return WordMistakesHost::delegate && WordMistakesHost::delegate->isEnabled(); },
+        [](bool on) -> QCoro::Task<> {
+            if (WordMistakesDelegate* delegate = WordMistakesHost::delegate)
+                co_await delegate->setEnabled(on);
+        },
+        [](WordRef word) -> QCoro::Task<> {
+            if (WordMistakesDelegate* delegate = WordMistakesHost::delegate)
+                co_await delegate->markMistake(word);
+        },
+        [](WordRef word) -> QCoro::Task<> {
+            if (WordMistakesDelegate* delegate = WordMistakesHost::delegate)
+                co_await delegate->clearMistake(word);
+        }};
+    return &viaHost;
 }
 
 WordMistakeControls::WordMistakeControls(WordRef word, bool isDark, QString languageCode, QuranCtrl* ctrl,
