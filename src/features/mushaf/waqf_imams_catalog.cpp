@@ -63,15 +63,16 @@ bool WaqfImamsCatalog::installed() const
 
 QCoro::Task<WaqfImamsMap> WaqfImamsCatalog::load()
 {
+    // Copies made here: the task's promise moves from whatever lvalue it is given.
     if (m_cache)
-        co_return *m_cache;
+        co_return WaqfImamsMap(*m_cache);
     if (m_pending) {
         const std::shared_ptr<Pending> pending = m_pending;
         QCoro::Task<> waiting = waitFor(pending->done);
         co_await std::move(waiting);
         if (pending->error)
             std::rethrow_exception(pending->error);
-        co_return *pending->result;
+        co_return WaqfImamsMap(*pending->result);
     }
 
     const auto pending = std::make_shared<Pending>();
@@ -87,7 +88,7 @@ QCoro::Task<WaqfImamsMap> WaqfImamsCatalog::load()
     pending->done->complete();
     if (pending->error)
         std::rethrow_exception(pending->error);
-    co_return *pending->result;
+    co_return WaqfImamsMap(*pending->result);
 }
 
 QCoro::Task<WaqfImamsMap> WaqfImamsCatalog::read(int generation)

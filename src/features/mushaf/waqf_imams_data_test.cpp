@@ -58,6 +58,8 @@ TEST(WaqfImamDataTest, IndexesStopsPerAyahInWordOrder)
     EXPECT_FALSE(data.covers(2, 257));
     EXPECT_FALSE(data.covers(3, 255));
     EXPECT_TRUE(data.stopsIn(112, 2).isEmpty());
+    ASSERT_EQ(data.stopsIn(112, 1).size(), 1);
+    EXPECT_EQ(data.stopsIn(112, 1)[0].words, QStringList{QStringLiteral("أَحَدٌ")});
 }
 
 TEST(WaqfImamDataTest, GradesFollowTheirSchemes)
@@ -245,6 +247,7 @@ TEST_F(WaqfPackTest, APackWithSomeImamsLoadsThoseAndCountsTheirStops)
     EXPECT_EQ(imams.begin()->first, WaqfImam::second);
     EXPECT_EQ(std::next(imams.begin())->first, WaqfImam::fourth);
     EXPECT_EQ(test::wait(catalog.countFor(2, 255)), std::optional<int>(3));
+    EXPECT_EQ(imams.at(WaqfImam::fourth).stopsIn(112, 1).size(), 1);
     EXPECT_EQ(test::wait(catalog.countFor(2, 256)), std::optional<int>(0));
     EXPECT_EQ(test::wait(catalog.countFor(112, 1)), std::optional<int>(2));
 

@@ -343,7 +343,7 @@ WaqfImamsWindow::WaqfImamsWindow(int surah, int ayah, WaqfImamsCatalog& catalog,
     auto* headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(14, 10, 14, 10);
     headerColumn->setSpacing(4);
-    auto* reference = wrappedText(waqf_texts::ayahRef(surahDisplayName(this, surah), ayah),
+    auto* reference = wrappedText(waqf_texts::ayahRef(surahNameIn(AppLocalizations::of().localeName(), surah), ayah),
                                   waqfStyle(pal, ZorvaTextRole::TitleSmall, scheme.primary, 700));
     reference->setObjectName(QStringLiteral("waqfAyahRef"));
     headerColumn->addWidget(reference);

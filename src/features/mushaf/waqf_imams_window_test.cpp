@@ -241,7 +241,7 @@ TEST_F(WaqfImamsWindowTest, ArabicShowsArabicIndicDigits)
     setLanguage(QStringLiteral("ar"));
     install(waqfPackFiles());
     openOn(2, 255);
-    EXPECT_EQ(only("waqfAyahRef"), QStringLiteral("البقرة، الآية ٢٥٥"));
+    EXPECT_EQ(only("waqfAyahRef"), QStringLiteral("سورة البقرة، الآية ٢٥٥"));
     EXPECT_TRUE(only("waqfReference").endsWith(QStringLiteral(" — ج ٢، ص ١٤")));
     EXPECT_TRUE(chip(WaqfImam::fourth)->accessibleName().endsWith(QStringLiteral("، عدد الوقوف في الآية: ١")));
     EXPECT_EQ(waqf_texts::menuHas(12), QStringLiteral("وقوف الأئمة (١٢)"));
