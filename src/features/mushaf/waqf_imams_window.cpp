@@ -170,7 +170,7 @@ protected:
             badge.moveRight(nameRect.left() - 1 - kBadgeGap);
         const QColor fill = *m_count > 0 ? scheme.primary : withOpacity(scheme.hint, 0.35);
         fillRoundedRect(painter, badge, kBadgeHeight / 2.0, fill);
-        QFont small = font();
+        QFont small = ZorvaEduTheme::digitStyle(waqfStyle(palette(), ZorvaTextRole::LabelSmall, QColor())).font();
         small.setPixelSize(11);
         painter.setFont(small);
         painter.setPen(*m_count > 0 ? scheme.onPrimary : scheme.ink);
@@ -223,8 +223,9 @@ QWidget* waqfRulingRow(const QPalette& palette, WaqfImam imam, const WaqfRuling&
         props.style = waqfStyle(palette, ZorvaTextRole::BodyMedium, scheme.ink);
         column->addWidget(new QuranQuotedText(props));
     }
+    // The interface font draws Arabic-Indic digits in Western shapes; numbers take the digit face.
     auto* reference = wrappedText(waqf_texts::rulingReference(imam, ruling),
-                                  waqfStyle(palette, ZorvaTextRole::BodySmall, scheme.hint));
+                                  ZorvaEduTheme::digitStyle(waqfStyle(palette, ZorvaTextRole::BodySmall, scheme.hint)));
     reference->setObjectName(QStringLiteral("waqfReference"));
     column->addWidget(reference);
     return row;
@@ -250,7 +251,7 @@ QWidget* waqfStopCard(const QPalette& palette, WaqfImam imam, const WaqfStop& st
     line->setSpacing(0);
     const ZorvaTextStyle quran = waqfQuranStyle(scheme.ink, kWaqfStopSize);
     if (stop.words.size() > 1) {
-        auto* lead = new ZorvaText(QStringLiteral("… ") + stop.words.mid(0, stop.words.size() - 1).join(u' ') + u' ', quran);
+        auto* lead = new ZorvaText(QStringLiteral("\u200F… ") + stop.words.mid(0, stop.words.size() - 1).join(u' ') + u' ', quran);
         lead->setObjectName(QStringLiteral("waqfLeadWords"));
         lead->setTextDirection(Qt::RightToLeft);
         line->addWidget(lead);
@@ -344,7 +345,7 @@ WaqfImamsWindow::WaqfImamsWindow(int surah, int ayah, WaqfImamsCatalog& catalog,
     headerColumn->setContentsMargins(14, 10, 14, 10);
     headerColumn->setSpacing(4);
     auto* reference = wrappedText(waqf_texts::ayahRef(surahNameIn(AppLocalizations::of().localeName(), surah), ayah),
-                                  waqfStyle(pal, ZorvaTextRole::TitleSmall, scheme.primary, 700));
+                                  ZorvaEduTheme::digitStyle(waqfStyle(pal, ZorvaTextRole::TitleSmall, scheme.primary, 700)));
     reference->setObjectName(QStringLiteral("waqfAyahRef"));
     headerColumn->addWidget(reference);
     const std::vector<mushafcore::SurahModel>& surahs = mushafcore::QuranCtrl::instance().surahs();

@@ -211,7 +211,7 @@ TEST_F(WaqfImamsWindowTest, TabsOpenOnTheFirstImamWithStopsAndShowEachCase)
 
     openOn(2, 256);
     EXPECT_EQ(window->shownImam(), WaqfImam::second);
-    EXPECT_EQ(only("waqfLeadWords"), QStringLiteral("… لَآ إِكْرَاهَ "));
+    EXPECT_EQ(only("waqfLeadWords"), QStringLiteral("\u200F… لَآ إِكْرَاهَ "));
     EXPECT_EQ(only("waqfStopWord"), QStringLiteral("فِى"));
     EXPECT_EQ(only("waqfReference"),
               waqf_texts::sourceLine(WaqfImam::second) + QStringLiteral(" — p. 37"));
