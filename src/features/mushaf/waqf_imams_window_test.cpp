@@ -314,6 +314,8 @@ TEST_F(WaqfImamsWindowTest, Screenshots)
                 return shown;
             }, options);
             ASSERT_TRUE(QTest::qWaitFor([&] { return shown->body() == WaqfImamsWindow::Body::tabs; }, 5000));
+            EXPECT_EQ(shown->findChild<ZorvaText*>(QStringLiteral("waqfAyahRef"))->text().endsWith(QStringLiteral("٢٥٦")),
+                      language == u"ar");
             settleFrames();
             const QString name = QStringLiteral("%1/waqf_imams_%2_%3.png").arg(folder, language,
                                                                              dark ? QStringLiteral("dark") : QStringLiteral("light"));
