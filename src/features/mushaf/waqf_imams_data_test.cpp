@@ -4,6 +4,7 @@
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "features/mushaf/waqf_imams_catalog.h"
+#include "features/mushaf/waqf_pack_test.h"
 #include "support/pack_builder.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -189,21 +190,10 @@ protected:
         QList<test::TestPackFile> files;
         for (const auto& [id, bytes] : imamFiles)
             files.append({QStringLiteral("waqf/imams/") + id + QStringLiteral(".json"), bytes});
-        const Json manifest = test::manifestJson(QStringLiteral("waqf.imams"), QStringLiteral("1.0.0"),
-                                                 {QStringLiteral("waqf/imams")}, files);
-        const QString pack = dir.write(QStringLiteral("waqf.zorvapack"), test::signedPack(key, manifest, files));
-        const PackInstallResult result = test::wait(root.installPack(pack, QStringLiteral("1.0.0")));
-        ASSERT_TRUE(std::holds_alternative<PackInstalled>(result));
+        test::installWaqfPack(dir, key, root, files);
     }
     // Changes a file in the installed pack behind the catalogue's back.
-    void rewrite(const QString& id, const QByteArray& bytes)
-    {
-        const std::optional<InstalledPack> pack = registry.packById(QStringLiteral("waqf.imams"));
-        ASSERT_TRUE(pack);
-        QFile file(pack->directory + QStringLiteral("/waqf/imams/") + id + QStringLiteral(".json"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    }
+    void rewrite(const QString& id, const QByteArray& bytes) { test::rewriteWaqfFile(registry, id, bytes); }
     static QString errorOf(QCoro::Task<WaqfImamsMap> task)
     {
         try {

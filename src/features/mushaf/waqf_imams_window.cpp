@@ -4,6 +4,7 @@
 #include "features/downloads/pack_download_button.h"
 #include "features/mushaf/surah_name.h"
 #include "features/mushaf/waqf_imams_binding.h"
+#include "features/prayer_times/prayer_ui_text.h"
 #include "l10n/app_localizations.h"
 #include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
@@ -69,11 +70,7 @@ const WaqfImamTexts kWaqfImamTexts[] = {
 ZorvaTextStyle waqfStyle(const QPalette& palette, ZorvaTextRole role, const QColor& color,
                          std::optional<int> weight = std::nullopt)
 {
-    ZorvaTextStyle style = ZorvaScheme(palette).text(role);
-    style.color = color;
-    if (weight)
-        style.weight = weight;
-    return style;
+    return prayerUiStyle(palette, role, color, weight);
 }
 
 ZorvaTextStyle waqfQuranStyle(const QColor& color, double size)

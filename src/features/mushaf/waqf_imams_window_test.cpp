@@ -6,6 +6,7 @@
 #include "features/downloads/pack_download_button.h"
 #include "features/mushaf/waqf_imams_binding.h"
 #include "features/mushaf/waqf_imams_window.h"
+#include "features/mushaf/waqf_pack_test.h"
 #include "l10n/app_localizations.h"
 #include "quran/hosts/reader_hosts.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
@@ -106,21 +107,8 @@ protected:
         ZorvaEduTheme::applyLayoutDirection();
         ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
     }
-    void install(const QList<test::TestPackFile>& files)
-    {
-        const Json manifest = test::manifestJson(QStringLiteral("waqf.imams"), QStringLiteral("1.0.0"),
-                                                 {QStringLiteral("waqf/imams")}, files);
-        const QString pack = dir.write(QStringLiteral("waqf.zorvapack"), test::signedPack(key, manifest, files));
-        ASSERT_TRUE(std::holds_alternative<PackInstalled>(test::wait(root.installPack(pack, QStringLiteral("1.0.0")))));
-    }
-    void rewrite(const QString& id, const QByteArray& bytes)
-    {
-        const std::optional<InstalledPack> pack = registry.packById(QStringLiteral("waqf.imams"));
-        ASSERT_TRUE(pack);
-        QFile file(pack->directory + QStringLiteral("/waqf/imams/") + id + QStringLiteral(".json"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    }
+    void install(const QList<test::TestPackFile>& files) { test::installWaqfPack(dir, key, root, files); }
+    void rewrite(const QString& id, const QByteArray& bytes) { test::rewriteWaqfFile(registry, id, bytes); }
     WaqfImamsWindow& openOn(int surah, int ayah)
     {
         window = std::make_unique<WaqfImamsWindow>(surah, ayah, catalog, &registry);
