@@ -5,6 +5,10 @@
 #include "features/mushaf/mushaf_print_control.h"
 #include "features/mushaf/mushaf_screen.h"
 #include "features/mushaf/reading_log.h"
+#include "features/mushaf/waqf_imams_binding.h"
+#include "app/startup_context.h"
+#include "content/content_registry.h"
+#include "content/content_root.h"
 #include "profiles/profile_manager.h"
 #include "utils/async.h"
 #include "utils/clock.h"
@@ -60,6 +64,10 @@ void wireReaderChrome(ProfileManager& profiles, Clock& clock)
     settings.printControl = [](const QColor& accent, const QColor& ink, const QString&, QWidget* parent) -> QWidget* {
         return new MushafPrintControl(accent, ink, parent);
     };
+
+    // The imams' stops fill their ayah-menu row once the content root exists.
+    if (StartupContext& context = StartupContext::instance(); context.contentRoot)
+        WaqfImamsBinding::instance().attach(context.contentRoot.get(), context.contentRegistry.get());
 
     MushafScreen::Tools& screen = MushafScreen::tools();
     screen.openSearch = &QuranReaderTools::openSearch;
