@@ -31,6 +31,7 @@
 #include "quran/presentation/controllers/quran_reader_theme.h"
 #include "quran/presentation/widgets/display_modes/default_page_view.h"
 #include "quran/presentation/widgets/ayah_menu_dialog.h"
+#include "quran/presentation/widgets/bookmarks/bookmarks_tab.h"
 #include "quran/presentation/widgets/display_modes/mushaf_pull_chain.h"
 #include "quran/presentation/widgets/page_view_build.h"
 #include "quran/presentation/widgets/reader_settings/reader_settings_window.h"
@@ -65,6 +66,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -811,6 +813,41 @@ void readerTools()
         }
     }
 
+    // A yellow bookmark with a label, then the bookmarks from the bar.
+    menu = openAyahMenu();
+    if (menu && menu->trigger(pick(u"أصفر", u"Yellow"))) {
+        settle(800);
+        auto* label = visibleWidget<QDialog>([](QDialog* d) { return d->objectName() == u"bookmarkLabelDialog"_qs; });
+        check(label != nullptr, QStringLiteral("the bookmark asks for a label"));
+        if (label) {
+            if (auto* field = label->findChild<QLineEdit*>(QStringLiteral("bookmarkLabelField")))
+                field->setText(pick(u"قبل النوم", u"Before sleep"));
+            picture(QStringLiteral("bookmark-label-") + suffix);
+            click(label->findChild<QPushButton*>(QStringLiteral("bookmarkLabelSave")), QStringLiteral("Save label"));
+            settle(800);
+        }
+        if (auto* hint = visibleWidget<QDialog>([](QDialog* d) { return d->objectName() == u"bookmarkHint"_qs; }))
+            closeReaderDialog(hint);
+    }
+    barButton(pick(u"الفواصل", u"Bookmarks"));
+    auto* bookmarks = visibleWidget<mushafcore::BookmarksTab>();
+    check(bookmarks != nullptr, QStringLiteral("the bookmarks sheet opens"));
+    if (bookmarks) {
+        settle(600);
+        // The colour's group opens on a click of its header.
+        if (auto* header = bookmarks->findChild<QWidget*>(QStringLiteral("bookmarkGroupHeader"))) {
+            QTest::mouseClick(header, Qt::LeftButton, {}, header->rect().center());
+            settle(800);
+        }
+        QStringList labels;
+        for (QLabel* shownLabel : bookmarks->findChildren<QLabel*>(QStringLiteral("bookmarkLabel")))
+            labels << shownLabel->text();
+        check(labels.contains(pick(u"قبل النوم", u"Before sleep")),
+              QStringLiteral("the bookmarks list the labelled bookmark: ") + labels.join(QStringLiteral(", ")));
+        picture(QStringLiteral("bookmarks-") + suffix);
+        closeReaderDialog(qobject_cast<QDialog*>(bookmarks->window()));
+    }
+
     // Search from the bar: type a word, open an ayah that holds it.
     barButton(pick(u"البحث في المصحف", u"Search the mushaf"));
     auto* search = visibleWidget<mushafcore::SearchTab>();
@@ -918,7 +955,16 @@ void readerTools()
         closeReaderDialog(qobject_cast<QDialog*>(info->window()));
     }
 
+    // Full screen, then Escape twice: the first leaves full screen, the second the mushaf.
+    settle(600);
+    pressKey(screen, Qt::Key_F11);
+    check(screen->isFullScreenRequested(), QStringLiteral("F11 puts the mushaf in full screen"));
     pressKey(screen, Qt::Key_Escape);
+    check(!screen->isFullScreenRequested() && ZorvaNavigator::of(home())->depth() > 1,
+          QStringLiteral("Escape leaves full screen and keeps the mushaf open"));
+    pressKey(screen, Qt::Key_Escape);
+    check(waitFor([] { return ZorvaNavigator::of(home()) && ZorvaNavigator::of(home())->depth() == 1; }),
+          QStringLiteral("a second Escape closes the mushaf"));
     quitFromTheMenu();
 }
 } // namespace

@@ -54,7 +54,7 @@ QPushButton* textButton(const QString& text, const QString& lang, bool dark, QWi
     button->setFont(readerUiFont(lang, 14, QFont::Medium));
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton{color:%1;border:none;padding:8px 12px;}")
+    button->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:none;padding:8px 12px;}")
                               .arg(AppColors::getAccent(dark).name(QColor::HexArgb)));
     return button;
 }
