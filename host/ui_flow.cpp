@@ -735,14 +735,15 @@ mushafcore::PageViewBuild* shownPage()
         [&](mushafcore::PageViewBuild* page) { return page->pageIndex() == index && page->isReady(); });
 }
 
-// A right click down the middle of the shown page until one lands on a word.
-mushafcore::AyahMenuDialog* openAyahMenu()
+// A right click down the middle of the shown page, from `from` (a fraction of its
+// height) on, until one lands on a word.
+mushafcore::AyahMenuDialog* openAyahMenu(double from = 1.0 / 3)
 {
     mushafcore::PageViewBuild* page = shownPage();
     check(page != nullptr, QStringLiteral("the shown page is drawn"));
     if (!page)
         return nullptr;
-    for (int y = page->height() / 3; y < page->height() * 2 / 3; y += 14) {
+    for (int y = int(page->height() * from); y < page->height() * 5 / 6; y += 14) {
         const QPoint at(page->width() / 2, y);
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, page->mapToGlobal(at));
         QApplication::sendEvent(page, &event);
@@ -813,16 +814,25 @@ void readerTools()
         }
     }
 
-    // A yellow bookmark with a label, then the bookmarks from the bar.
-    menu = openAyahMenu();
-    if (menu && menu->trigger(pick(u"أصفر", u"Yellow"))) {
+    // Three bookmarks, one of each colour on three ayahs, the yellow one with a
+    // label; then the bookmarks from the bar.
+    const std::vector<std::pair<QString, double>> colours = {
+        {pick(u"أصفر", u"Yellow"), 1.0 / 3}, {pick(u"أحمر", u"Red"), 0.5}, {pick(u"أخضر", u"Green"), 2.0 / 3}};
+    for (const auto& [colour, from] : colours) {
+        menu = openAyahMenu(from);
+        if (!menu || !menu->trigger(colour))
+            continue;
         settle(800);
+        // An ayah that already holds a bookmark asks before replacing it: keep the old one.
+        if (auto* ask = visibleWidget<QDialog>([](QDialog* d) { return d->objectName() == u"askReplaceBookmark"_qs; }))
+            click(ask->findChild<QPushButton*>(QStringLiteral("bookmarkReplaceNo")), QStringLiteral("keep the old bookmark"));
         auto* label = visibleWidget<QDialog>([](QDialog* d) { return d->objectName() == u"bookmarkLabelDialog"_qs; });
-        check(label != nullptr, QStringLiteral("the bookmark asks for a label"));
         if (label) {
-            if (auto* field = label->findChild<QLineEdit*>(QStringLiteral("bookmarkLabelField")))
+            const bool first = colour == colours.front().first;
+            if (auto* field = label->findChild<QLineEdit*>(QStringLiteral("bookmarkLabelField")); field && first)
                 field->setText(pick(u"قبل النوم", u"Before sleep"));
-            picture(QStringLiteral("bookmark-label-") + suffix);
+            if (first)
+                picture(QStringLiteral("bookmark-label-") + suffix);
             click(label->findChild<QPushButton*>(QStringLiteral("bookmarkLabelSave")), QStringLiteral("Save label"));
             settle(800);
         }
@@ -834,10 +844,16 @@ void readerTools()
     check(bookmarks != nullptr, QStringLiteral("the bookmarks sheet opens"));
     if (bookmarks) {
         settle(600);
-        // The colour's group opens on a click of its header.
-        if (auto* header = bookmarks->findChild<QWidget*>(QStringLiteral("bookmarkGroupHeader"))) {
-            QTest::mouseClick(header, Qt::LeftButton, {}, header->rect().center());
-            settle(800);
+        const QList<QWidget*> headers = bookmarks->findChildren<QWidget*>(QStringLiteral("bookmarkGroupHeader"));
+        check(headers.size() == 3, QStringLiteral("the bookmarks show three colour groups (%1)").arg(headers.size()));
+        // Each colour's group opens on a click of its header; the list is rebuilt
+        // after each, so the headers are looked up again every time.
+        for (int i = 0; i < int(headers.size()); ++i) {
+            const QList<QWidget*> now = bookmarks->findChildren<QWidget*>(QStringLiteral("bookmarkGroupHeader"));
+            if (i >= now.size())
+                break;
+            QTest::mouseClick(now[i], Qt::LeftButton, {}, now[i]->rect().center());
+            settle(500);
         }
         QStringList labels;
         for (QLabel* shownLabel : bookmarks->findChildren<QLabel*>(QStringLiteral("bookmarkLabel")))
