@@ -7,12 +7,12 @@
 #include "profiles/profile_store.h"
 #include "services/settings_store.h"
 #include "support/fake_clock.h"
+#include "support/gate.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "utils/json.h"
 
 #include <QCoroSignal>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -73,18 +73,17 @@ protected:
     {
         binding.setSectionRead([this, held](QString id) -> QCoro::Task<Json> {
             if (id == held && !released)
-                co_await qCoro(&gate, &QTimer::timeout);
+                co_await qCoro(&gate, &test::Gate::opened);
             co_return co_await manager.readToolData(id, ReaderProfileBinding::kSection);
         });
     }
     void release()
     {
         released = true;
-        gate.setSingleShot(true);
-        gate.start(0);
+        gate.open();
     }
 
-    QTimer gate;
+    test::Gate gate;
     bool released = false;
     test::TempDir dir;
     test::FakeClock clock;

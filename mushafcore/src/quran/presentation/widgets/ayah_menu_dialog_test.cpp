@@ -35,6 +35,8 @@
 #include <QStandardPaths>
 #include <QtEndian>
 
+#include "support/gate.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -447,10 +449,10 @@ TEST_F(AyahMenuTest, FeatureRowsFollowTheirSlotsAndTheirCounts)
                                    QStringLiteral("No ") + name, name + QStringLiteral("…"), name};
         };
     };
-    QObject gate;
+    zorva::test::Gate gate;
     std::vector<std::pair<int, int>> openedSimilar;
     MutashabihatHost::countFor = [&gate](int, int) -> QCoro::Task<int> {
-        co_await qCoro(&gate, &QObject::objectNameChanged);
+        co_await qCoro(&gate, &zorva::test::Gate::opened);
         co_return 0;
     };
     MutashabihatHost::open = [&](QWidget*, int s, int a) -> QCoro::Task<> {
@@ -482,7 +484,7 @@ TEST_F(AyahMenuTest, FeatureRowsFollowTheirSlotsAndTheirCounts)
     menu = open(2, 5, QStringLiteral("en"));
     EXPECT_EQ(titles(menu), (QStringList{QStringLiteral("My notes (2)"), QStringLiteral("Reflections"),
                                          QStringLiteral("Similar… [off]")}));
-    gate.setObjectName(QStringLiteral("done"));
+    gate.open();
     settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(titles(menu), (QStringList{QStringLiteral("My notes (2)"), QStringLiteral("Reflections"),
@@ -493,9 +495,8 @@ TEST_F(AyahMenuTest, FeatureRowsFollowTheirSlotsAndTheirCounts)
 
     // No notes: the add-note row opens the feature rows; three stops give a row that opens.
     waqfStops = 3;
-    gate.setObjectName(QString());
     menu = open(2, 6, QStringLiteral("en"));
-    gate.setObjectName(QStringLiteral("again"));
+    gate.open();
     settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(titles(menu), (QStringList{QStringLiteral("Add a note"), QStringLiteral("Reflections"),
@@ -507,7 +508,7 @@ TEST_F(AyahMenuTest, FeatureRowsFollowTheirSlotsAndTheirCounts)
     settle();
     if (!dir.isEmpty()) {
         menu = open(2, 5, QStringLiteral("ar"), true);
-        gate.setObjectName(QStringLiteral("dark"));
+        gate.open();
         settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         menu->card()->grab().save(QDir(dir).filePath(QStringLiteral("ayah_menu_rows_ar_dark.png")));

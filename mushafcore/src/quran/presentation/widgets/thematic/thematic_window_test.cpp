@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 namespace mushafcore {
@@ -155,7 +157,8 @@ TEST_F(ThematicWindowTest, PressingARowClosesTheWindowHidesTheChromeAndGoesToThe
     host.resize(1000, 800);
     host.show();
     m_ctrl->isShowControl.set(true);
-    QDialog* dialog = openThematicWindow(&host, false, QStringLiteral("en"), m_thematic.get(), m_ctrl.get());
+    // Guarded: a closed window deletes itself.
+    QPointer<QDialog> dialog = openThematicWindow(&host, false, QStringLiteral("en"), m_thematic.get(), m_ctrl.get());
     ASSERT_NE(dialog, nullptr);
     settleRebuilt();
     auto* shown = dialog->findChild<ThematicWindow*>();
@@ -165,7 +168,7 @@ TEST_F(ThematicWindowTest, PressingARowClosesTheWindowHidesTheChromeAndGoesToThe
     QWidget* last = shown->findChildren<QWidget*>(QStringLiteral("thematicRow")).last();
     QTest::mouseClick(last, Qt::LeftButton);
     settleRebuilt();
-    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(!dialog || !dialog->isVisible());
     EXPECT_FALSE(m_ctrl->isShowControl.get());
     EXPECT_TRUE(m_thematic->isFlashing(*m_thematic->allPassages().back()));
     m_thematic->stopFlash();

@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
+#include "support/gate.h"
+
 #include <gtest/gtest.h>
 
 namespace mushafcore {
@@ -346,14 +348,14 @@ TEST_F(WordInfoSheetTest, MistakeControlsMarkCountAndClear)
     QuranCtrl reader;
     QHash<WordRef, int> counts;
     bool hold = false;
-    QObject gate;
+    zorva::test::Gate gate;
     WordMistakeOps ops;
     int marks = 0;
     ops.isEnabled = [] { return true; };
     ops.markMistake = [&](WordRef word) -> QCoro::Task<> {
         ++marks;
         if (hold)
-            co_await qCoro(&gate, &QObject::objectNameChanged);
+            co_await qCoro(&gate, &zorva::test::Gate::opened);
         ++counts[word];
         reader.overlays().setWordMistakes(counts);
     };
@@ -375,7 +377,7 @@ TEST_F(WordInfoSheetTest, MistakeControlsMarkCountAndClear)
     EXPECT_FALSE(controls.markButton()->isEnabled());
     controls.markButton()->click();
     EXPECT_EQ(marks, 1) << "a press while busy is ignored";
-    gate.setObjectName(QStringLiteral("go"));
+    gate.open();
     settle();
     EXPECT_FALSE(controls.busy());
     EXPECT_EQ(counts.value(WordRef{2, 5, 1}), 1);
