@@ -44,6 +44,7 @@
 #include "widgets/zorva_navigator.h"
 #include "features/profile/profile_picker.h"
 #include "features/profile/profile_window.h"
+#include "features/profile/quran_stats/quran_stats_section.h"
 #include "features/settings/legal_document.h"
 #include "features/settings/settings_window.h"
 #include "features/welcome/welcome_window.h"
@@ -684,9 +685,38 @@ void mushaf()
     quitFromTheMenu();
 }
 
+// The profile window from the profile button, as a person reaches it; the
+// statistics are checked once their read has finished.
+QuranStatsSection* openProfileStatistics()
+{
+    click(home()->cornerButton(QStringLiteral("profile")), QStringLiteral("the profile button"));
+    auto* picker = waitShown<ProfilePickerDialog>(QStringLiteral("the profile picker"));
+    if (!picker)
+        return nullptr;
+    click(picker->yourProfileButton(), QStringLiteral("Your profile"));
+    auto* window = waitShown<ProfileWindow>(QStringLiteral("the profile window"));
+    if (!window)
+        return nullptr;
+    check(waitFor([window] { return window->statsSection() && !window->statsSection()->cardTitles().isEmpty(); }),
+          QStringLiteral("the profile window's statistics were read"));
+    settle(800);
+    return window->statsSection();
+}
+
 void mushafRestart()
 {
     waitForHome();
+    // The pages turned in the last run are in the profile's statistics.
+    if (QuranStatsSection* stats = openProfileStatistics()) {
+        check(stats->findText(QStringLiteral("statsNotRead")) == nullptr,
+              QStringLiteral("the statistics show the reading of the last run"));
+        check(stats->findText(QStringLiteral("statsBestDay")) != nullptr,
+              QStringLiteral("the statistics name a best day of reading"));
+        picture(QStringLiteral("profile-statistics-after-reading"));
+        closeTopDialog();
+        if (topDialog())
+            closeTopDialog();
+    }
     const std::optional<int> stored = storedLastPage();
     check(stored && *stored > 1, QStringLiteral("a last page was stored before the restart"));
     MushafScreen* screen = openMushafFromHome();
