@@ -163,6 +163,8 @@ void showBookmarkLabelDialog(QWidget* context, BookmarksCtrl& bookmarks, const B
             field->setFont(readerUiFont(lang, 15));
             field->setPlaceholderText(qlPick(lang, QStringLiteral("مثلًا: ورد الفجر"), QStringLiteral("e.g. Fajr reading")));
             field->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+            // Room for a label of the full 40 characters and a title that does not touch the window's edge.
+            field->setMinimumWidth(320);
             column->addWidget(field);
             auto* counter = readerTextLabel(QString(), readerUiFont(lang, 11),
                                         withOpacity(AppColors::getTextColor(isDark), 0.6), body);

@@ -455,7 +455,7 @@ TEST_F(ReaderSettingsPluggedTest, ThematicRecitationsAndMistakesRowsShowOnlyWhil
               (std::vector<SettingsSection>{SettingsSection::mushaf, SettingsSection::appearance, SettingsSection::tools}));
     EXPECT_EQ(shown<QWidget>(QStringLiteral("thematicControl")), nullptr);
     EXPECT_EQ(shown<SettingsSwitchRow>(QStringLiteral("tenRecitationsRow")), nullptr);
-    EXPECT_EQ(shown<QCheckBox>(QStringLiteral("mistakesSwitch")), nullptr);
+    EXPECT_EQ(shown<QAbstractButton>(QStringLiteral("mistakesSwitch")), nullptr);
     EXPECT_EQ(shown<QAbstractButton>(QStringLiteral("tool_recitations")), nullptr);
 
     // A download control alone brings the thematic row, with no switch.
@@ -474,7 +474,7 @@ TEST_F(ReaderSettingsPluggedTest, ThematicRecitationsAndMistakesRowsShowOnlyWhil
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("thematicDownload")), nullptr);
     EXPECT_NE(shown<QAbstractButton>(QStringLiteral("thematicSwitch")), nullptr);
-    EXPECT_NE(shown<QCheckBox>(QStringLiteral("mistakesSwitch")), nullptr);
+    EXPECT_NE(shown<QAbstractButton>(QStringLiteral("mistakesSwitch")), nullptr);
     EXPECT_NE(shown<QAbstractButton>(QStringLiteral("tool_recitations")), nullptr);
     auto* recitations = shown<SettingsSwitchRow>(QStringLiteral("tenRecitationsRow"));
     ASSERT_NE(recitations, nullptr);
@@ -486,7 +486,7 @@ TEST_F(ReaderSettingsPluggedTest, ThematicRecitationsAndMistakesRowsShowOnlyWhil
     EXPECT_FALSE(WordInfoCtrl::instance().isTenRecitations());
 
     // The mistakes switch reaches the application's delegate through the host slot.
-    shown<QCheckBox>(QStringLiteral("mistakesSwitch"))->click();
+    shown<QAbstractButton>(QStringLiteral("mistakesSwitch"))->click();
     flush();
     EXPECT_TRUE(m_mistakes.on);
 

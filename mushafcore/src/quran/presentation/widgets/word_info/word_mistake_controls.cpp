@@ -10,7 +10,7 @@
 #include "quran/presentation/widgets/word_info/sheet_button.h"
 #include "quran/presentation/widgets/word_info/word_audio_controls.h"
 
-#include <QCheckBox>
+#include "quran/presentation/widgets/reader_settings/settings_cards.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -194,12 +194,12 @@ WordMistakesToggleControl::WordMistakesToggleControl(QColor accent, QColor text,
     subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(mistakeAlpha(m_text, 0.55).name(QColor::HexArgb)));
     texts->addWidget(title);
     texts->addWidget(subtitle);
-    m_switch = new QCheckBox(this);
+    m_switch = new SettingsSwitch(m_accent, m_text, this);
     m_switch->setObjectName(QStringLiteral("mistakesSwitch"));
     row->addWidget(iconWidget);
     row->addLayout(texts, 1);
     row->addWidget(m_switch);
-    connect(m_switch, &QCheckBox::clicked, this, [this](bool on) {
+    connect(m_switch, &QAbstractButton::clicked, this, [this](bool on) {
         const WordMistakeOps* ops = currentWordMistakeOps();
         if (!ops || !ops->setEnabled || m_busy)
             return;

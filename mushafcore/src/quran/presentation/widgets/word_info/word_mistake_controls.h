@@ -12,7 +12,7 @@
 
 #include <functional>
 
-class QCheckBox;
+class QAbstractButton;
 class QLabel;
 
 namespace mushafcore {
@@ -63,7 +63,7 @@ public:
     WordMistakesToggleControl(QColor accent, QColor text, QString languageCode, QWidget* parent = nullptr);
 
     bool busy() const { return m_busy; }
-    QCheckBox* toggle() const { return m_switch; }
+    QAbstractButton* toggle() const { return m_switch; }
     void rebuild();
 
 private:
@@ -71,7 +71,7 @@ private:
     QColor m_text;
     QString m_lang;
     bool m_busy = false;
-    QCheckBox* m_switch = nullptr;
+    QAbstractButton* m_switch = nullptr;
 };
 
 } // namespace mushafcore
