@@ -139,12 +139,30 @@ Astronomical::HourAngleSines Astronomical::HourAngleSines::of(double latitude, d
     return {sinDeg(latitude), cosDeg(latitude), sinDeg(delta2), cosDeg(delta2)};
 }
 
+Astronomical::HourAngleSines Astronomical::HourAngleSines::withDeclination(double delta2) const
+{
+    return {sinLatitude, cosLatitude, sinDeg(delta2), cosDeg(delta2)};
+}
+
 double Astronomical::correctedHourAngle(double m0, double h0, const Coordinates& coordinates, bool afterTransit,
                                         double Theta0, double alpha2, double alpha1, double alpha3, double delta2,
                                         double delta1, double delta3, const HourAngleSines& sines)
 {
+    return correctedHourAngle(m0, h0, sinDeg(h0), coordinates, afterTransit, Theta0, alpha2, alpha1, alpha3, delta2,
+                              delta1, delta3, sines);
+}
+
+double Astronomical::sinDegrees(double x)
+{
+    return sinDeg(x);
+}
+
+double Astronomical::correctedHourAngle(double m0, double h0, double sinH0, const Coordinates& coordinates,
+                                        bool afterTransit, double Theta0, double alpha2, double alpha1, double alpha3,
+                                        double delta2, double delta1, double delta3, const HourAngleSines& sines)
+{
     const double Lw = -coordinates.longitude;
-    const double term1 = sinDeg(h0) - sines.sinLatitude * sines.sinDelta2;
+    const double term1 = sinH0 - sines.sinLatitude * sines.sinDelta2;
     const double term2 = sines.cosLatitude * sines.cosDelta2;
     // A quotient outside -1..1 (the sun never reaches h0) gives NaN, which the callers test.
     const double H0 = std::acos(term1 / term2) * kRadToDeg;
