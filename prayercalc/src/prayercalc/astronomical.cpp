@@ -152,7 +152,9 @@ double Astronomical::correctedHourAngle(double m0, double h0, const Coordinates&
                               delta1, delta3, sines);
 }
 
-double Astronomical::sinDegrees(double x)
+// Out of line and out of reach of constant folding: a sine folded at compile time
+// may round differently from the run-time one that each step takes.
+[[gnu::noipa]] double Astronomical::sinDegrees(double x)
 {
     return sinDeg(x);
 }
