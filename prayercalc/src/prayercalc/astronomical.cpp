@@ -182,6 +182,28 @@ double Astronomical::correctedHourAngle(double m0, double h0, double sinH0, cons
     return (m + dm) * 24;
 }
 
+// Flattened: with every step inlined, the sine and cosine of one angle become one call.
+[[gnu::flatten]] Astronomical::SolarPosition Astronomical::solarPosition(double julianDay)
+{
+    const double T = (julianDay - 2451545.0) / 36525;
+    const double L0 = meanSolarLongitude(T);
+    const double Lp = meanLunarLongitude(T);
+    const double Omega = ascendingLunarNodeLongitude(T);
+    const double lambda = apparentSolarLongitude(T, L0) * kDegToRad;
+    const double Theta0 = meanSiderealTime(T);
+    const double dPsi = nutationInLongitude(L0, Lp, Omega);
+    const double dEpsilon = nutationInObliquity(L0, Lp, Omega);
+    const double epsilon0 = meanObliquityOfTheEcliptic(T);
+    const double epsilonApparent = apparentObliquityOfTheEcliptic(T, epsilon0) * kDegToRad;
+
+    SolarPosition position{};
+    position.declination = std::asin(std::sin(epsilonApparent) * std::sin(lambda)) * kRadToDeg;
+    position.rightAscension = DoubleUtil::unwindAngle(
+        std::atan2(std::cos(epsilonApparent) * std::sin(lambda), std::cos(lambda)) * kRadToDeg);
+    position.apparentSiderealTime = Theta0 + (dPsi * 3600 * std::cos((epsilon0 + dEpsilon) * kDegToRad)) / 3600;
+    return position;
+}
+
 double Astronomical::interpolate(double y2, double y1, double y3, double n)
 {
     const double a = y2 - y1;

@@ -62,6 +62,15 @@ double correctedHourAngle(double m0, double h0, double sinH0, const Coordinates&
 // sin(x degrees), as every step above takes it: a value worked out once with this is
 // the very value the step would have worked out.
 double sinDegrees(double x);
+// The sun's declination, right ascension (both in degrees) and apparent sidereal
+// time for a Julian day, strung together from the functions above. It lives beside
+// them so that the compiler may work the sine and cosine of one angle out together.
+struct SolarPosition {
+    double declination;
+    double rightAscension;
+    double apparentSiderealTime;
+};
+SolarPosition solarPosition(double julianDay);
 // Three-point interpolation of values at -1, 0, +1 for the fraction n.
 double interpolate(double y2, double y1, double y3, double n);
 // The same for angles: the differences are unwound first.

@@ -8,21 +8,10 @@ namespace prayercalc {
 
 SolarCoordinates::SolarCoordinates(double julianDay)
 {
-    const double T = (julianDay - 2451545.0) / 36525;
-    const double L0 = Astronomical::meanSolarLongitude(T);
-    const double Lp = Astronomical::meanLunarLongitude(T);
-    const double Omega = Astronomical::ascendingLunarNodeLongitude(T);
-    const double lambda = Astronomical::apparentSolarLongitude(T, L0) * kDegToRad;
-    const double Theta0 = Astronomical::meanSiderealTime(T);
-    const double dPsi = Astronomical::nutationInLongitude(L0, Lp, Omega);
-    const double dEpsilon = Astronomical::nutationInObliquity(L0, Lp, Omega);
-    const double epsilon0 = Astronomical::meanObliquityOfTheEcliptic(T);
-    const double epsilonApparent = Astronomical::apparentObliquityOfTheEcliptic(T, epsilon0) * kDegToRad;
-
-    m_declination = std::asin(std::sin(epsilonApparent) * std::sin(lambda)) * kRadToDeg;
-    m_rightAscension = DoubleUtil::unwindAngle(
-        std::atan2(std::cos(epsilonApparent) * std::sin(lambda), std::cos(lambda)) * kRadToDeg);
-    m_apparentSiderealTime = Theta0 + (dPsi * 3600 * std::cos((epsilon0 + dEpsilon) * kDegToRad)) / 3600;
+    const Astronomical::SolarPosition position = Astronomical::solarPosition(julianDay);
+    m_declination = position.declination;
+    m_rightAscension = position.rightAscension;
+    m_apparentSiderealTime = position.apparentSiderealTime;
 }
 
 const ShadowLength ShadowLength::single{1.0};
