@@ -329,19 +329,30 @@ PrayerTimes::PrayerTimes(const Coordinates& coordinates, const QDateTime& inputD
     m_msecs = *times;
 }
 
-std::vector<std::optional<std::array<qint64, 6>>> PrayerTimes::days(const Coordinates& coordinates,
-                                                                    const QDate& first, int count,
-                                                                    const CalculationParameters& p,
-                                                                    const QTimeZone& zone)
+namespace {
+
+// True when the two sets ask for the sun at the same altitudes.
+bool sameAltitudes(const CalculationParameters& a, const CalculationParameters& b)
+{
+    return a.fajrAngle == b.fajrAngle && (a.ishaInterval > 0) == (b.ishaInterval > 0) && a.ishaAngle == b.ishaAngle
+        && a.maghribAngle == b.maghribAngle;
+}
+
+// The run of days; `parametersOn(day)` gives the day's set, or null for a day that has none.
+template <typename ParametersOn>
+std::vector<std::optional<std::array<qint64, 6>>> runOfDays(const Coordinates& coordinates, const QDate& first,
+                                                            int count, const QTimeZone& zone,
+                                                            const ParametersOn& parametersOn)
 {
     std::vector<std::optional<std::array<qint64, 6>>> out;
     if (count <= 0 || !first.isValid())
         return out;
     out.reserve(std::size_t(count));
-    const AltitudeSines altitudes = AltitudeSines::of(p);
     const Astronomical::HourAngleSines latitude = Astronomical::HourAngleSines::of(coordinates.latitude, 0);
-    const bool committee = p.method == CalculationMethod::moon_sighting_committee;
+    const double sunSine = Astronomical::sinDegrees(SolarTime::kSunAltitude);
     NoonOffsets offsets(zone);
+    std::optional<CalculationParameters> altitudesOf;
+    AltitudeSines altitudes;
 
     // Consecutive UTC midnights are whole Julian days and whole days of milliseconds
     // apart, so both are counted on rather than converted from each date.
@@ -349,28 +360,36 @@ std::vector<std::optional<std::array<qint64, 6>>> PrayerTimes::days(const Coordi
     const QDateTime firstMidnight(first, QTime(0, 0), Qt::UTC);
     double julianDay = SolarTime::julianDayByDate(firstMidnight);
     qint64 dayStart = firstMidnight.toMSecsSinceEpoch();
-    int year = day.year();
-    QDate nextNewYear(year + 1, 1, 1);
-    qint64 newYearStart = committee ? CalendarUtil::localMidnight(QDate(year, 1, 1), zone).toMSecsSinceEpoch() : 0;
+    int year = 0;
+    QDate nextNewYear = day; // reached at once: the first day sets the year
+    qint64 newYearStart = 0;
 
     int offset = offsets.at(day, dayStart);
     SolarTime today(coordinates, julianDay, offset, latitude);
-    double sunrise = today.hourAngle(SolarTime::kSunAltitude, altitudes.sun, false);
+    double sunrise = today.hourAngle(SolarTime::kSunAltitude, sunSine, false);
     for (int i = 0; i < count; ++i) {
         if (day >= nextNewYear) {
             year = day.year();
             nextNewYear = QDate(year + 1, 1, 1);
-            if (committee)
-                newYearStart = CalendarUtil::localMidnight(QDate(year, 1, 1), zone).toMSecsSinceEpoch();
+            newYearStart = CalendarUtil::localMidnight(QDate(year, 1, 1), zone).toMSecsSinceEpoch();
         }
         const QDate nextDay = day.addDays(1);
         const int nextOffset = offsets.at(nextDay, dayStart + 86400000);
         // The next day's solar time serves twice: for this day's night and as that day's own.
         const SolarTime next(coordinates, julianDay + 1, nextOffset, latitude);
-        const double nextSunrise = next.hourAngle(SolarTime::kSunAltitude, altitudes.sun, false);
-        const int dayOfYear = committee ? int((dayStart - newYearStart) / 86400000) + 1 : 0;
-        out.push_back(dayTimes(coordinates, p, zone, altitudes, DaySun{today, sunrise, nextSunrise},
-                               DayClock::startingAt(dayStart), offset % 60 == 0, year, dayOfYear));
+        const double nextSunrise = next.hourAngle(SolarTime::kSunAltitude, sunSine, false);
+        if (const CalculationParameters* p = parametersOn(day)) {
+            if (!altitudesOf || !sameAltitudes(*altitudesOf, *p)) {
+                altitudes = AltitudeSines::of(*p);
+                altitudesOf = *p;
+            }
+            // Day of the year as CalendarUtil::dayOfYear counts it, from the zone's new year.
+            const int dayOfYear = int((dayStart - newYearStart) / 86400000) + 1;
+            out.push_back(dayTimes(coordinates, *p, zone, altitudes, DaySun{today, sunrise, nextSunrise},
+                                   DayClock::startingAt(dayStart), offset % 60 == 0, year, dayOfYear));
+        } else {
+            out.push_back(std::nullopt);
+        }
         today = next;
         sunrise = nextSunrise;
         offset = nextOffset;
@@ -379,6 +398,28 @@ std::vector<std::optional<std::array<qint64, 6>>> PrayerTimes::days(const Coordi
         dayStart += 86400000;
     }
     return out;
+}
+
+} // namespace
+
+std::vector<std::optional<std::array<qint64, 6>>> PrayerTimes::days(const Coordinates& coordinates,
+                                                                    const QDate& first, int count,
+                                                                    const CalculationParameters& p,
+                                                                    const QTimeZone& zone)
+{
+    return runOfDays(coordinates, first, count, zone, [&p](const QDate&) { return &p; });
+}
+
+std::vector<std::optional<std::array<qint64, 6>>>
+PrayerTimes::days(const Coordinates& coordinates, const QDate& first, int count,
+                  const std::function<std::optional<CalculationParameters>(const QDate&)>& parametersOn,
+                  const QTimeZone& zone)
+{
+    std::optional<CalculationParameters> held;
+    return runOfDays(coordinates, first, count, zone, [&](const QDate& day) -> const CalculationParameters* {
+        held = parametersOn(day);
+        return held ? &*held : nullptr;
+    });
 }
 
 std::optional<PrayerTimes> PrayerTimes::tryCompute(const Coordinates& coordinates, const QDateTime& date,

@@ -9,6 +9,7 @@
 #include <QTimeZone>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -49,6 +50,12 @@ public:
     static std::vector<std::optional<std::array<qint64, 6>>> days(const Coordinates& coordinates, const QDate& first,
                                                                   int count, const CalculationParameters& parameters,
                                                                   const QTimeZone& zone);
+    // The same with each day's own parameter set (per-date corrections, Ramadan
+    // minutes): `parametersOn(day)` gives it, or none for a day that has none.
+    static std::vector<std::optional<std::array<qint64, 6>>>
+    days(const Coordinates& coordinates, const QDate& first, int count,
+         const std::function<std::optional<CalculationParameters>(const QDate&)>& parametersOn,
+         const QTimeZone& zone);
 
     // Morning and evening twilight of the moon-sighting committee, in minutes.
     static int daysSinceSolstice(int dayOfYear, int year, double latitude);

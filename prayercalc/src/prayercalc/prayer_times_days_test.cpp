@@ -125,6 +125,53 @@ TEST(PrayerTimesDays, ARunOfDaysIsTheOneDayComputationDayForDay)
     }
 }
 
+TEST(PrayerTimesDays, EachDayCanHaveItsOwnParameters)
+{
+    // Seconds that move every day, a fortnight of another fajr angle, a month of a
+    // longer isha interval, the committee's twilight in autumn and days with no set
+    // at all: the run must follow each day's set and nothing of the day before.
+    const auto parametersOn = [](const QDate& day) -> std::optional<CalculationParameters> {
+        if (day.day() == 13)
+            return std::nullopt;
+        CalculationParameters p = getParameters(day.month() >= 10 ? CalculationMethod::moon_sighting_committee
+                                                                  : CalculationMethod::umm_al_qura);
+        p.secondAdjustments = SixValues{day.day() - 15, 0, day.day(), -day.day(), 31 - day.day(), day.dayOfYear() % 50};
+        if (day >= QDate(2026, 3, 1) && day <= QDate(2026, 3, 14))
+            p.fajrAngle = 19.5;
+        if (day >= QDate(2026, 2, 18) && day <= QDate(2026, 3, 19))
+            p.ishaInterval = 120;
+        if (day.month() == 6)
+            p.maghribAngle = 1.5;
+        return p;
+    };
+    const QTimeZone zone(QByteArrayLiteral("Europe/London"));
+    for (const Coordinates& place : {Coordinates{21.4225, 39.8262}, Coordinates{57.15, -2.11}}) {
+        const QDate first(2026, 1, 1);
+        const auto run = PrayerTimes::days(place, first, 400, parametersOn, zone);
+        ASSERT_EQ(run.size(), 400u);
+        int differing = 0;
+        int none = 0;
+        for (int i = 0; i < 400; ++i) {
+            const QDate day = first.addDays(i);
+            std::optional<std::array<qint64, 6>> expected;
+            if (const auto p = parametersOn(day)) {
+                const auto one = PrayerTimes::tryCompute(
+                    place, CalendarUtil::resolveTime(day.year(), day.month(), day.day()), *p, zone);
+                ASSERT_TRUE(one.has_value()) << day.toString(Qt::ISODate).toStdString();
+                expected = one->msecs();
+            }
+            none += expected ? 0 : 1;
+            if (run[std::size_t(i)] != expected && ++differing <= 3) {
+                ADD_FAILURE() << place.latitude << " " << day.toString(Qt::ISODate).toStdString()
+                              << "\n  run: " << describe(run[std::size_t(i)], zone).toStdString()
+                              << "\n  day: " << describe(expected, zone).toStdString();
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(none, 13); // the 13th of each month from January 2026 to January 2027
+    }
+}
+
 TEST(PrayerTimesDays, EmptyAndInvalidRequestsGiveNoDays)
 {
     const CalculationParameters p = getParameters(CalculationMethod::muslim_world_league);
