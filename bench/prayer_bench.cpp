@@ -1,10 +1,11 @@
-// How long one day's prayer data takes, and a month of days (the monthly table,
-// the widget feed's 30 days).
+// How long one day's prayer data takes, a month of days (the monthly table, the
+// widget feed's 30 days), and a year of the astronomy beside npm adhan's.
 
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMap>
 
 #include "prayercalc/calendar_util.h"
@@ -12,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -97,14 +99,21 @@ BENCHMARK(loadMonth)->Unit(benchmark::kMillisecond);
 // same year on node. A day whose sun does not rise or reach the asr shadow is all -1.
 prayercalc::Coordinates yearPlace{21.4225, 39.8262};
 
-std::vector<std::array<int, 6>> astronomyYear()
+prayercalc::CalculationParameters adhanUmmAlQura()
 {
-    const prayercalc::Coordinates makkah = yearPlace;
     prayercalc::CalculationParameters params = prayercalc::parameters(prayercalc::PrayerCalcMethod::ummAlQura);
     params.ishaInterval = 90;
     // adhan rounds every time to the nearest minute; this method's own published
     // rounding would differ from it by design.
     params.rounding = prayercalc::PrayerRounding::nearest;
+    return params;
+}
+
+// The year one day at a time, as a caller asking for single days computes it.
+std::vector<std::array<int, 6>> astronomyYear()
+{
+    const prayercalc::Coordinates makkah = yearPlace;
+    const prayercalc::CalculationParameters params = adhanUmmAlQura();
     const QTimeZone utc(QByteArrayLiteral("UTC"));
     std::vector<std::array<int, 6>> minutes;
     minutes.reserve(365);
@@ -126,12 +135,41 @@ std::vector<std::array<int, 6>> astronomyYear()
     return minutes;
 }
 
+// The same year as one run of days (the monthly table's and the feed's way): the
+// same minutes, each day's sun worked out once.
+std::vector<std::array<int, 6>> astronomyYearRun()
+{
+    static const QTimeZone utc(QByteArrayLiteral("UTC"));
+    const QDate first(2026, 1, 1);
+    const auto days = prayercalc::PrayerTimes::days(yearPlace, first, 365, adhanUmmAlQura(), utc);
+    std::vector<std::array<int, 6>> minutes;
+    minutes.reserve(days.size());
+    qint64 base = QDateTime(first, QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    for (const auto& times : days) {
+        std::array<int, 6> day{-1, -1, -1, -1, -1, -1};
+        if (times) {
+            for (std::size_t i = 0; i < 6; ++i)
+                day[i] = int(std::lround(double((*times)[i] - base) / 60000.0));
+        }
+        minutes.push_back(day);
+        base += 86400000;
+    }
+    return minutes;
+}
+
 void astronomyOneYear(benchmark::State& state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(astronomyYear());
 }
 BENCHMARK(astronomyOneYear)->Unit(benchmark::kMillisecond);
+
+void astronomyOneYearRun(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(astronomyYearRun());
+}
+BENCHMARK(astronomyOneYearRun)->Unit(benchmark::kMillisecond);
 
 // A year of the service's days (stations, refinements and the night's parts included).
 void loadYear(benchmark::State& state)
@@ -167,9 +205,25 @@ int main(int argc, char** argv)
         }
     }
     for (int i = 1; i < argc; ++i) {
-        if (QByteArray(argv[i]) == "--print-year") {
-            for (const auto& day : astronomyYear())
+        const QByteArray arg(argv[i]);
+        if (arg == "--print-year" || arg == "--print-year-by-day") {
+            const auto year = arg == "--print-year" ? astronomyYearRun() : astronomyYear();
+            for (const auto& day : year)
                 std::printf("%d %d %d %d %d %d\n", day[0], day[1], day[2], day[3], day[4], day[5]);
+            return 0;
+        }
+        // --years N: that many runs of the year and nothing else, for timing the whole
+        // process beside "prayer_year_adhan.mjs --years N" (each warms up first).
+        if (arg == "--years" && i + 1 < argc) {
+            const int years = QByteArray(argv[i + 1]).toInt();
+            for (int w = 0; w < 20; ++w)
+                benchmark::DoNotOptimize(astronomyYearRun());
+            QElapsedTimer timer;
+            timer.start();
+            for (int y = 0; y < years; ++y)
+                benchmark::DoNotOptimize(astronomyYearRun());
+            const double perYear = double(timer.nsecsElapsed()) / 1e6 / std::max(years, 1);
+            std::printf("prayercalc, one year of days: %.3f ms (%.2f us per day)\n", perYear, perYear * 1000 / 365);
             return 0;
         }
     }

@@ -1,6 +1,7 @@
 // One year of prayer days for Makkah with npm adhan on node, timed the same way
 // as bench/prayer_bench's year benchmark, and the minutes it gives, to set side by
 // side with the engine. Usage: TZ=UTC node bench/prayer_year_adhan.mjs <build>/npm [--print] [--at LAT,LON]
+// [--years N]
 // (adhan takes the calendar day of a date in the process's zone, so run it in UTC.)
 import { createRequire } from 'node:module';
 import path from 'node:path';
@@ -33,7 +34,9 @@ if (process.argv.includes('--print')) {
   }
 } else {
   for (let i = 0; i < 20; ++i) year(); // warm up the JIT
-  const runs = 200;
+  // --years N: time that many years (200 unless given), to pair with prayer_bench --years N.
+  const years = process.argv.indexOf('--years');
+  const runs = years > 0 ? Number(process.argv[years + 1]) : 200;
   const start = process.hrtime.bigint();
   for (let i = 0; i < runs; ++i) year();
   const perYear = Number(process.hrtime.bigint() - start) / runs / 1e6;

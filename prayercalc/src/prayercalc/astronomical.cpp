@@ -139,12 +139,32 @@ Astronomical::HourAngleSines Astronomical::HourAngleSines::of(double latitude, d
     return {sinDeg(latitude), cosDeg(latitude), sinDeg(delta2), cosDeg(delta2)};
 }
 
+Astronomical::HourAngleSines Astronomical::HourAngleSines::withDeclination(double delta2) const
+{
+    return {sinLatitude, cosLatitude, sinDeg(delta2), cosDeg(delta2)};
+}
+
 double Astronomical::correctedHourAngle(double m0, double h0, const Coordinates& coordinates, bool afterTransit,
                                         double Theta0, double alpha2, double alpha1, double alpha3, double delta2,
                                         double delta1, double delta3, const HourAngleSines& sines)
 {
+    return correctedHourAngle(m0, h0, sinDeg(h0), coordinates, afterTransit, Theta0, alpha2, alpha1, alpha3, delta2,
+                              delta1, delta3, sines);
+}
+
+// Out of line and out of reach of constant folding: a sine folded at compile time
+// may round differently from the run-time one that each step takes.
+[[gnu::noipa]] double Astronomical::sinDegrees(double x)
+{
+    return sinDeg(x);
+}
+
+double Astronomical::correctedHourAngle(double m0, double h0, double sinH0, const Coordinates& coordinates,
+                                        bool afterTransit, double Theta0, double alpha2, double alpha1, double alpha3,
+                                        double delta2, double delta1, double delta3, const HourAngleSines& sines)
+{
     const double Lw = -coordinates.longitude;
-    const double term1 = sinDeg(h0) - sines.sinLatitude * sines.sinDelta2;
+    const double term1 = sinH0 - sines.sinLatitude * sines.sinDelta2;
     const double term2 = sines.cosLatitude * sines.cosDelta2;
     // A quotient outside -1..1 (the sun never reaches h0) gives NaN, which the callers test.
     const double H0 = std::acos(term1 / term2) * kRadToDeg;
@@ -160,6 +180,28 @@ double Astronomical::correctedHourAngle(double m0, double h0, const Coordinates&
     const double term4 = 360 * cosDelta * sines.cosLatitude * sinDeg(H);
     const double dm = term3 / term4;
     return (m + dm) * 24;
+}
+
+// Flattened: with every step inlined, the sine and cosine of one angle become one call.
+[[gnu::flatten]] Astronomical::SolarPosition Astronomical::solarPosition(double julianDay)
+{
+    const double T = (julianDay - 2451545.0) / 36525;
+    const double L0 = meanSolarLongitude(T);
+    const double Lp = meanLunarLongitude(T);
+    const double Omega = ascendingLunarNodeLongitude(T);
+    const double lambda = apparentSolarLongitude(T, L0) * kDegToRad;
+    const double Theta0 = meanSiderealTime(T);
+    const double dPsi = nutationInLongitude(L0, Lp, Omega);
+    const double dEpsilon = nutationInObliquity(L0, Lp, Omega);
+    const double epsilon0 = meanObliquityOfTheEcliptic(T);
+    const double epsilonApparent = apparentObliquityOfTheEcliptic(T, epsilon0) * kDegToRad;
+
+    SolarPosition position{};
+    position.declination = std::asin(std::sin(epsilonApparent) * std::sin(lambda)) * kRadToDeg;
+    position.rightAscension = DoubleUtil::unwindAngle(
+        std::atan2(std::cos(epsilonApparent) * std::sin(lambda), std::cos(lambda)) * kRadToDeg);
+    position.apparentSiderealTime = Theta0 + (dPsi * 3600 * std::cos((epsilon0 + dEpsilon) * kDegToRad)) / 3600;
+    return position;
 }
 
 double Astronomical::interpolate(double y2, double y1, double y3, double n)

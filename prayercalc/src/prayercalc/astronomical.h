@@ -47,11 +47,30 @@ struct HourAngleSines {
     double sinDelta2;
     double cosDelta2;
     static HourAngleSines of(double latitude, double delta2);
+    // The latitude's pair kept and the declination's worked out: a run of days at one
+    // place works out the latitude's once.
+    HourAngleSines withDeclination(double delta2) const;
 };
 // The same, with those worked out once: the result is the same to the last bit.
 double correctedHourAngle(double m0, double h0, const Coordinates& coordinates, bool afterTransit, double Theta0,
                           double alpha2, double alpha1, double alpha3, double delta2, double delta1, double delta3,
                           const HourAngleSines& sines);
+// The same again with sin(h0) worked out by the caller, as sinDegrees(h0) gives it.
+double correctedHourAngle(double m0, double h0, double sinH0, const Coordinates& coordinates, bool afterTransit,
+                          double Theta0, double alpha2, double alpha1, double alpha3, double delta2, double delta1,
+                          double delta3, const HourAngleSines& sines);
+// sin(x degrees), as every step above takes it: a value worked out once with this is
+// the very value the step would have worked out.
+double sinDegrees(double x);
+// The sun's declination, right ascension (both in degrees) and apparent sidereal
+// time for a Julian day, strung together from the functions above. It lives beside
+// them so that the compiler may work the sine and cosine of one angle out together.
+struct SolarPosition {
+    double declination;
+    double rightAscension;
+    double apparentSiderealTime;
+};
+SolarPosition solarPosition(double julianDay);
 // Three-point interpolation of values at -1, 0, +1 for the fraction n.
 double interpolate(double y2, double y1, double y3, double n);
 // The same for angles: the differences are unwound first.

@@ -3,6 +3,7 @@
 #include "prayercalc/solar_time.h"
 
 #include <cmath>
+#include <limits>
 
 namespace prayercalc {
 
@@ -31,6 +32,8 @@ public:
         return at(hours);
     }
     DayClock nextDay() const { return DayClock(m_start + 86400000); }
+    // The day that starts `start` milliseconds after the epoch.
+    static DayClock startingAt(qint64 start) { return DayClock(start); }
 
 private:
     explicit DayClock(qint64 start) : m_start(start) {}
@@ -144,41 +147,67 @@ double PrayerTimes::seasonAdjustedEveningMinutes(double latitude, int dayOfYear,
     return piecewiseTwilight(a, b, c, d, daysSinceSolstice(dayOfYear, year, latitude));
 }
 
-PrayerTimes::PrayerTimes(const Coordinates& coordinates, const QDateTime& inputDate,
-                         const CalculationParameters& p, const QTimeZone& zone)
-    : m_coordinates(coordinates), m_parameters(p), m_zone(zone)
+namespace {
+
+// The sines of the altitudes a day's times are asked at: every day of a run asks for
+// the same ones, so they are worked out once per parameter set.
+struct AltitudeSines {
+    double sun = 0;
+    double fajr = 0;
+    double isha = 0;
+    double maghrib = 0;
+
+    static AltitudeSines of(const CalculationParameters& p)
+    {
+        AltitudeSines sines;
+        sines.sun = Astronomical::sinDegrees(SolarTime::kSunAltitude);
+        sines.fajr = Astronomical::sinDegrees(-p.fajrAngle);
+        if (p.ishaInterval <= 0 && p.ishaAngle)
+            sines.isha = Astronomical::sinDegrees(-*p.ishaAngle);
+        if (p.maghribAngle)
+            sines.maghrib = Astronomical::sinDegrees(-*p.maghribAngle);
+        return sines;
+    }
+};
+
+// What one day's times read of the sun: the day's solar time, its sunrise and the
+// next day's sunrise (hours of UT on the day and on the next day). A run of days has
+// the next day's sunrise already: it is that day's own.
+struct DaySun {
+    const SolarTime& solarTime;
+    double sunrise;
+    double tomorrowSunrise;
+};
+
+// One day's six times in milliseconds since the epoch; none when the sun does not
+// reach the rising altitude, the asr shadow altitude or a set maghrib angle.
+// `dayOfYear` is read by the moon-sighting committee's twilight alone.
+std::optional<std::array<qint64, 6>> dayTimes(const Coordinates& coordinates, const CalculationParameters& p,
+                                              const QTimeZone& zone, const AltitudeSines& altitudes,
+                                              const DaySun& sun, const DayClock& today, bool wholeMinutes, int year,
+                                              int dayOfYear)
 {
-    // The day's times are kept as milliseconds since the epoch and become zone
-    // date-times only at the end: building date-times for every step cost more than
-    // the astronomy.
-    const QDateTime date = inputDate.toUTC();
-    m_dateComponents = DateComponents::from(date);
-    const int year = m_dateComponents.year;
-    const DayClock today(date);
-
-    const int noonOffset = noonOffsetSeconds(date.date(), zone);
-    const bool wholeMinutes = noonOffset % 60 == 0;
-    const SolarTime solarTime(date, coordinates, noonOffset);
+    const SolarTime& solarTime = sun.solarTime;
+    const double sunsetHours = solarTime.hourAngle(SolarTime::kSunAltitude, altitudes.sun, true);
+    const double asrHours = solarTime.afternoon(getShadowLength(p.madhab));
+    if (!std::isfinite(solarTime.transit()) || !std::isfinite(sun.sunrise) || !std::isfinite(sunsetHours)
+        || !std::isfinite(sun.tomorrowSunrise) || !std::isfinite(asrHours))
+        return std::nullopt;
     const qint64 transit = today.at(solarTime.transit());
-    const qint64 sunrise = today.at(solarTime.sunrise());
-    const qint64 sunset = today.at(solarTime.sunset());
-
-    const QDateTime tomorrow = date.addSecs(86400);
-    const SolarTime tomorrowSolarTime(tomorrow, coordinates, noonOffsetSeconds(tomorrow.date(), zone));
-    const qint64 tomorrowSunrise = today.nextDay().at(tomorrowSolarTime.sunrise());
-
-    const qint64 asr = today.at(solarTime.afternoon(getShadowLength(p.madhab)));
+    const qint64 sunrise = today.at(sun.sunrise);
+    const qint64 sunset = today.at(sunsetHours);
+    const qint64 tomorrowSunrise = today.nextDay().at(sun.tomorrowSunrise);
+    const qint64 asr = today.at(asrHours);
     const qint64 night = tomorrowSunrise - sunset;
     const bool committee = p.method == CalculationMethod::moon_sighting_committee;
 
     // Fajr: the angle time, never earlier than the safe bound.
-    std::optional<qint64> fajrTime = today.atOrNone(solarTime.hourAngle(-p.fajrAngle, false));
+    std::optional<qint64> fajrTime = today.atOrNone(solarTime.hourAngle(-p.fajrAngle, altitudes.fajr, false));
     if (committee && coordinates.latitude >= 55)
         fajrTime = sunrise - (night / 7000) * 1000;
     qint64 safeFajr;
     if (committee) {
-        const double minutes
-            = seasonAdjustedMorningMinutes(coordinates.latitude, CalendarUtil::dayOfYear(date, zone), year);
+        const double minutes = PrayerTimes::seasonAdjustedMorningMinutes(coordinates.latitude, dayOfYear, year);
         safeFajr = sunrise - qint64(std::round(minutes * 60)) * 1000;
     } else {
         safeFajr = sunrise - qint64(std::trunc(p.nightPortions().fajr * double(night) / 1000)) * 1000;
@@ -192,13 +221,12 @@ PrayerTimes::PrayerTimes(const Coordinates& coordinates, const QDateTime& inputD
         ishaTime = sunset + qint64(p.ishaInterval) * 60000;
     } else {
         if (p.ishaAngle)
-            ishaTime = today.atOrNone(solarTime.hourAngle(-*p.ishaAngle, true));
+            ishaTime = today.atOrNone(solarTime.hourAngle(-*p.ishaAngle, altitudes.isha, true));
         if (committee && coordinates.latitude >= 55)
             ishaTime = sunset + (night / 7000) * 1000;
         qint64 safeIsha;
         if (committee) {
-            const double minutes
-                = seasonAdjustedEveningMinutes(coordinates.latitude, CalendarUtil::dayOfYear(date, zone), year);
+            const double minutes = PrayerTimes::seasonAdjustedEveningMinutes(coordinates.latitude, dayOfYear, year);
             safeIsha = sunset + qint64(std::round(minutes * 60)) * 1000;
         } else {
             safeIsha = sunset + qint64(std::trunc(p.nightPortions().isha * double(night) / 1000)) * 1000;
@@ -209,7 +237,10 @@ PrayerTimes::PrayerTimes(const Coordinates& coordinates, const QDateTime& inputD
 
     qint64 maghrib = sunset;
     if (p.maghribAngle) {
-        const qint64 angleBased = today.at(solarTime.hourAngle(-*p.maghribAngle, true));
+        const double maghribHours = solarTime.hourAngle(-*p.maghribAngle, altitudes.maghrib, true);
+        if (!std::isfinite(maghribHours))
+            return std::nullopt;
+        const qint64 angleBased = today.at(maghribHours);
         if (sunset < angleBased && *ishaTime > angleBased)
             maghrib = angleBased;
     }
@@ -217,12 +248,178 @@ PrayerTimes::PrayerTimes(const Coordinates& coordinates, const QDateTime& inputD
     const PrayerAdjustments& a = p.adjustments;
     const PrayerAdjustments& m = p.methodAdjustments;
     const PrayerSecondAdjustments& s = p.secondAdjustments;
-    m_msecs[0] = finish(*fajrTime, a.fajr, m.fajr, s.fajr, zone, wholeMinutes, p.rounding, false);
-    m_msecs[1] = finish(sunrise, a.sunrise, m.sunrise, s.sunrise, zone, wholeMinutes, p.rounding, true);
-    m_msecs[2] = finish(transit, a.dhuhr, m.dhuhr, s.dhuhr, zone, wholeMinutes, p.rounding, false);
-    m_msecs[3] = finish(asr, a.asr, m.asr, s.asr, zone, wholeMinutes, p.rounding, false);
-    m_msecs[4] = finish(maghrib, a.maghrib, m.maghrib, s.maghrib, zone, wholeMinutes, p.rounding, false);
-    m_msecs[5] = finish(*ishaTime, a.isha, m.isha, s.isha, zone, wholeMinutes, p.rounding, false);
+    return std::array<qint64, 6>{
+        finish(*fajrTime, a.fajr, m.fajr, s.fajr, zone, wholeMinutes, p.rounding, false),
+        finish(sunrise, a.sunrise, m.sunrise, s.sunrise, zone, wholeMinutes, p.rounding, true),
+        finish(transit, a.dhuhr, m.dhuhr, s.dhuhr, zone, wholeMinutes, p.rounding, false),
+        finish(asr, a.asr, m.asr, s.asr, zone, wholeMinutes, p.rounding, false),
+        finish(maghrib, a.maghrib, m.maghrib, s.maghrib, zone, wholeMinutes, p.rounding, false),
+        finish(*ishaTime, a.isha, m.isha, s.isha, zone, wholeMinutes, p.rounding, false),
+    };
+}
+
+// A zone's noon offsets over consecutive days. Between two of the zone's transitions
+// its offset cannot change, so it is looked up again only for days that come within
+// two days of one; a UTC or fixed-offset zone has a single offset.
+class NoonOffsets {
+public:
+    explicit NoonOffsets(const QTimeZone& zone)
+        : m_zone(zone), m_fixed(!zone.hasTransitions() && zone.id().startsWith("UTC"))
+    {
+    }
+
+    // `dayStart`: the UTC midnight of `day`, in milliseconds since the epoch.
+    int at(const QDate& day, qint64 dayStart)
+    {
+        if (m_known && (m_fixed || (dayStart - kMargin >= m_from && dayStart + kMargin < m_until)))
+            return m_offset;
+        m_offset = zoneNoonOffset(day, m_zone);
+        m_known = m_fixed;
+        if (m_fixed || !m_zone.hasTransitions())
+            return m_offset;
+        const qint64 windowStart = dayStart - kMargin;
+        const QTimeZone::OffsetData before
+            = m_zone.previousTransition(QDateTime::fromMSecsSinceEpoch(windowStart + 1, Qt::UTC));
+        const QTimeZone::OffsetData after
+            = m_zone.nextTransition(QDateTime::fromMSecsSinceEpoch(windowStart, Qt::UTC));
+        m_from = before.atUtc.isValid() ? before.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+        m_until = after.atUtc.isValid() ? after.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+        // A transition within the day's own window: the next day looks up again.
+        m_known = dayStart + kMargin < m_until;
+        return m_offset;
+    }
+
+private:
+    // Local noon lies within 14 hours of UT noon; two days either side leave room.
+    static constexpr qint64 kMargin = 2 * 86400000LL;
+    const QTimeZone& m_zone;
+    bool m_fixed;
+    bool m_known = false;
+    int m_offset = 0;
+    qint64 m_from = 0;
+    qint64 m_until = 0;
+};
+
+} // namespace
+
+PrayerTimes::PrayerTimes(const Coordinates& coordinates, const QDateTime& inputDate,
+                         const CalculationParameters& p, const QTimeZone& zone)
+    : m_coordinates(coordinates), m_parameters(p), m_zone(zone)
+{
+    // The day's times are kept as milliseconds since the epoch and become zone
+    // date-times only at the end: building date-times for every step cost more than
+    // the astronomy.
+    const QDateTime date = inputDate.toUTC();
+    m_dateComponents = DateComponents::from(date);
+    const DayClock today(date);
+    const AltitudeSines altitudes = AltitudeSines::of(p);
+
+    const int noonOffset = noonOffsetSeconds(date.date(), zone);
+    const SolarTime solarTime(date, coordinates, noonOffset);
+    const QDateTime tomorrow = date.addSecs(86400);
+    const SolarTime tomorrowSolarTime(tomorrow, coordinates, noonOffsetSeconds(tomorrow.date(), zone));
+    const DaySun sun{solarTime, solarTime.hourAngle(SolarTime::kSunAltitude, altitudes.sun, false),
+                     tomorrowSolarTime.hourAngle(SolarTime::kSunAltitude, altitudes.sun, false)};
+    const int dayOfYear
+        = p.method == CalculationMethod::moon_sighting_committee ? CalendarUtil::dayOfYear(date, zone) : 0;
+    const auto times = dayTimes(coordinates, p, zone, altitudes, sun, today, noonOffset % 60 == 0,
+                                m_dateComponents.year, dayOfYear);
+    if (!times)
+        throw std::invalid_argument("value should not be infinite or NaN");
+    m_msecs = *times;
+}
+
+namespace {
+
+// True when the two sets ask for the sun at the same altitudes.
+bool sameAltitudes(const CalculationParameters& a, const CalculationParameters& b)
+{
+    return a.fajrAngle == b.fajrAngle && (a.ishaInterval > 0) == (b.ishaInterval > 0) && a.ishaAngle == b.ishaAngle
+        && a.maghribAngle == b.maghribAngle;
+}
+
+// The run of days; `parametersOn(day)` gives the day's set, or null for a day that has none.
+template <typename ParametersOn>
+std::vector<std::optional<std::array<qint64, 6>>> runOfDays(const Coordinates& coordinates, const QDate& first,
+                                                            int count, const QTimeZone& zone,
+                                                            const ParametersOn& parametersOn)
+{
+    std::vector<std::optional<std::array<qint64, 6>>> out;
+    if (count <= 0 || !first.isValid())
+        return out;
+    out.reserve(std::size_t(count));
+    const Astronomical::HourAngleSines latitude = Astronomical::HourAngleSines::of(coordinates.latitude, 0);
+    const double sunSine = Astronomical::sinDegrees(SolarTime::kSunAltitude);
+    NoonOffsets offsets(zone);
+    std::optional<CalculationParameters> altitudesOf;
+    AltitudeSines altitudes;
+
+    // Consecutive UTC midnights are whole Julian days and whole days of milliseconds
+    // apart, so both are counted on rather than converted from each date.
+    QDate day = first;
+    const QDateTime firstMidnight(first, QTime(0, 0), Qt::UTC);
+    double julianDay = SolarTime::julianDayByDate(firstMidnight);
+    qint64 dayStart = firstMidnight.toMSecsSinceEpoch();
+    int year = 0;
+    QDate nextNewYear = day; // reached at once: the first day sets the year
+    qint64 newYearStart = 0;
+
+    int offset = offsets.at(day, dayStart);
+    SolarTime today(coordinates, julianDay, offset, latitude);
+    double sunrise = today.hourAngle(SolarTime::kSunAltitude, sunSine, false);
+    for (int i = 0; i < count; ++i) {
+        if (day >= nextNewYear) {
+            year = day.year();
+            nextNewYear = QDate(year + 1, 1, 1);
+            newYearStart = CalendarUtil::localMidnight(QDate(year, 1, 1), zone).toMSecsSinceEpoch();
+        }
+        const QDate nextDay = day.addDays(1);
+        const int nextOffset = offsets.at(nextDay, dayStart + 86400000);
+        // The next day's solar time serves twice: for this day's night and as that day's own.
+        const SolarTime next(coordinates, julianDay + 1, nextOffset, latitude);
+        const double nextSunrise = next.hourAngle(SolarTime::kSunAltitude, sunSine, false);
+        if (const CalculationParameters* p = parametersOn(day)) {
+            if (!altitudesOf || !sameAltitudes(*altitudesOf, *p)) {
+                altitudes = AltitudeSines::of(*p);
+                altitudesOf = *p;
+            }
+            // Day of the year as CalendarUtil::dayOfYear counts it, from the zone's new year.
+            const int dayOfYear = int((dayStart - newYearStart) / 86400000) + 1;
+            out.push_back(dayTimes(coordinates, *p, zone, altitudes, DaySun{today, sunrise, nextSunrise},
+                                   DayClock::startingAt(dayStart), offset % 60 == 0, year, dayOfYear));
+        } else {
+            out.push_back(std::nullopt);
+        }
+        today = next;
+        sunrise = nextSunrise;
+        offset = nextOffset;
+        day = nextDay;
+        julianDay += 1;
+        dayStart += 86400000;
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<std::optional<std::array<qint64, 6>>> PrayerTimes::days(const Coordinates& coordinates,
+                                                                    const QDate& first, int count,
+                                                                    const CalculationParameters& p,
+                                                                    const QTimeZone& zone)
+{
+    return runOfDays(coordinates, first, count, zone, [&p](const QDate&) { return &p; });
+}
+
+std::vector<std::optional<std::array<qint64, 6>>>
+PrayerTimes::days(const Coordinates& coordinates, const QDate& first, int count,
+                  const std::function<std::optional<CalculationParameters>(const QDate&)>& parametersOn,
+                  const QTimeZone& zone)
+{
+    std::optional<CalculationParameters> held;
+    return runOfDays(coordinates, first, count, zone, [&](const QDate& day) -> const CalculationParameters* {
+        held = parametersOn(day);
+        return held ? &*held : nullptr;
+    });
 }
 
 std::optional<PrayerTimes> PrayerTimes::tryCompute(const Coordinates& coordinates, const QDateTime& date,

@@ -9,7 +9,9 @@
 #include <QTimeZone>
 
 #include <array>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace prayercalc {
 
@@ -40,6 +42,20 @@ public:
     // The six times in that order as milliseconds since the epoch: what a run of
     // many days reads without building a date-time in the zone for each.
     const std::array<qint64, 6>& msecs() const { return m_msecs; }
+
+    // The times of `count` consecutive days from `first`, each exactly what
+    // PrayerTimes(coordinates, CalendarUtil::resolveTime(day), parameters, zone).msecs()
+    // gives, and none for a day that computation throws on. Each day's sun is worked
+    // out once: the next day's, which a day's night needs, is that day's own.
+    static std::vector<std::optional<std::array<qint64, 6>>> days(const Coordinates& coordinates, const QDate& first,
+                                                                  int count, const CalculationParameters& parameters,
+                                                                  const QTimeZone& zone);
+    // The same with each day's own parameter set (per-date corrections, Ramadan
+    // minutes): `parametersOn(day)` gives it, or none for a day that has none.
+    static std::vector<std::optional<std::array<qint64, 6>>>
+    days(const Coordinates& coordinates, const QDate& first, int count,
+         const std::function<std::optional<CalculationParameters>(const QDate&)>& parametersOn,
+         const QTimeZone& zone);
 
     // Morning and evening twilight of the moon-sighting committee, in minutes.
     static int daysSinceSolstice(int dayOfYear, int year, double latitude);

@@ -8,21 +8,10 @@ namespace prayercalc {
 
 SolarCoordinates::SolarCoordinates(double julianDay)
 {
-    const double T = (julianDay - 2451545.0) / 36525;
-    const double L0 = Astronomical::meanSolarLongitude(T);
-    const double Lp = Astronomical::meanLunarLongitude(T);
-    const double Omega = Astronomical::ascendingLunarNodeLongitude(T);
-    const double lambda = Astronomical::apparentSolarLongitude(T, L0) * kDegToRad;
-    const double Theta0 = Astronomical::meanSiderealTime(T);
-    const double dPsi = Astronomical::nutationInLongitude(L0, Lp, Omega);
-    const double dEpsilon = Astronomical::nutationInObliquity(L0, Lp, Omega);
-    const double epsilon0 = Astronomical::meanObliquityOfTheEcliptic(T);
-    const double epsilonApparent = Astronomical::apparentObliquityOfTheEcliptic(T, epsilon0) * kDegToRad;
-
-    m_declination = std::asin(std::sin(epsilonApparent) * std::sin(lambda)) * kRadToDeg;
-    m_rightAscension = DoubleUtil::unwindAngle(
-        std::atan2(std::cos(epsilonApparent) * std::sin(lambda), std::cos(lambda)) * kRadToDeg);
-    m_apparentSiderealTime = Theta0 + (dPsi * 3600 * std::cos((epsilon0 + dEpsilon) * kDegToRad)) / 3600;
+    const Astronomical::SolarPosition position = Astronomical::solarPosition(julianDay);
+    m_declination = position.declination;
+    m_rightAscension = position.rightAscension;
+    m_apparentSiderealTime = position.apparentSiderealTime;
 }
 
 const ShadowLength ShadowLength::single{1.0};
@@ -82,11 +71,11 @@ const SolarCoordinates& solarOn(double julianDay)
 // The Julian day of `date` moved by whole days. A UTC date keeps its time of day, so
 // only the calendar day moves and the Julian day moves by as many; a zone date goes
 // through the zone as addSecs does.
-double julianDayShifted(const QDateTime& date, double julianDay, int days)
+double julianDayShifted(const QDateTime* date, double julianDay, int days)
 {
-    if (days == 0 || date.timeSpec() == Qt::UTC)
+    if (days == 0 || !date || date->timeSpec() == Qt::UTC)
         return julianDay + days;
-    return SolarTime::julianDayByDate(date.addSecs(86400LL * days));
+    return SolarTime::julianDayByDate(date->addSecs(86400LL * days));
 }
 
 // 12:00 on the observer's clocks, as a fraction of the UT day of `date`.
@@ -118,25 +107,32 @@ int transitDay(double julianDay, const Coordinates& coordinates, std::optional<i
 } // namespace
 
 SolarTime::SolarTime(const QDateTime& date, const Coordinates& coordinates, std::optional<int> utcOffsetSeconds)
-    : SolarTime(coordinates, date, julianDayByDate(date), utcOffsetSeconds)
+    : SolarTime(coordinates, &date, julianDayByDate(date), utcOffsetSeconds,
+                Astronomical::HourAngleSines::of(coordinates.latitude, 0))
 {
 }
 
-SolarTime::SolarTime(const Coordinates& coordinates, const QDateTime& date, double julianDay,
-                     std::optional<int> utcOffsetSeconds)
+SolarTime::SolarTime(const Coordinates& coordinates, double julianDay, int utcOffsetSeconds,
+                     const Astronomical::HourAngleSines& latitudeSines)
+    : SolarTime(coordinates, nullptr, julianDay, utcOffsetSeconds, latitudeSines)
+{
+}
+
+SolarTime::SolarTime(const Coordinates& coordinates, const QDateTime* date, double julianDay,
+                     std::optional<int> utcOffsetSeconds, const Astronomical::HourAngleSines& latitudeSines)
     : SolarTime(coordinates, date, julianDay, transitDay(julianDay, coordinates, utcOffsetSeconds),
-                localNoon(coordinates, utcOffsetSeconds))
+                localNoon(coordinates, utcOffsetSeconds), latitudeSines)
 {
 }
 
-SolarTime::SolarTime(const Coordinates& coordinates, const QDateTime& date, double julianDay, int dayShift,
-                     double noon)
+SolarTime::SolarTime(const Coordinates& coordinates, const QDateTime* date, double julianDay, int dayShift,
+                     double noon, const Astronomical::HourAngleSines& latitudeSines)
     : m_observer(coordinates)
     , m_solar(solarOn(julianDayShifted(date, julianDay, dayShift)))
     , m_prevSolar(solarOn(julianDayShifted(date, julianDay, dayShift - 1)))
     , m_nextSolar(solarOn(julianDayShifted(date, julianDay, dayShift + 1)))
     , m_dayHours(24.0 * dayShift)
-    , m_sines(Astronomical::HourAngleSines::of(coordinates.latitude, m_solar.declination()))
+    , m_sines(latitudeSines.withDeclination(m_solar.declination()))
 {
     m_approximateTransit = transitNear(m_solar, coordinates, noon - dayShift);
     m_transit = m_dayHours
@@ -159,8 +155,13 @@ double SolarTime::sunset() const
 
 double SolarTime::hourAngle(double angle, bool afterTransit) const
 {
+    return hourAngle(angle, Astronomical::sinDegrees(angle), afterTransit);
+}
+
+double SolarTime::hourAngle(double angle, double sinAngle, bool afterTransit) const
+{
     return m_dayHours
-        + Astronomical::correctedHourAngle(m_approximateTransit, angle, m_observer, afterTransit,
+        + Astronomical::correctedHourAngle(m_approximateTransit, angle, sinAngle, m_observer, afterTransit,
                                            m_solar.apparentSiderealTime(), m_solar.rightAscension(),
                                            m_prevSolar.rightAscension(), m_nextSolar.rightAscension(),
                                            m_solar.declination(), m_prevSolar.declination(),

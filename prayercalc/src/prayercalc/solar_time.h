@@ -47,6 +47,11 @@ public:
     // coordinates are then those of that UT day.
     SolarTime(const QDateTime& date, const Coordinates& coordinates,
               std::optional<int> utcOffsetSeconds = std::nullopt);
+    // The same for the UTC midnight whose Julian day is given, with the sine and cosine
+    // of the latitude (`latitudeSines`, its declination fields unused) worked out once
+    // by a caller that asks for many days at one place.
+    SolarTime(const Coordinates& coordinates, double julianDay, int utcOffsetSeconds,
+              const Astronomical::HourAngleSines& latitudeSines);
 
     const Coordinates& observer() const { return m_observer; }
     // The sun at 0h UT of the UT day on which the transit falls.
@@ -62,6 +67,8 @@ public:
 
     // Time at which the sun is at `angle` degrees of altitude; NaN when it never is.
     double hourAngle(double angle, bool afterTransit) const;
+    // The same with sin(angle) worked out once by the caller (Astronomical::sinDegrees).
+    double hourAngle(double angle, double sinAngle, bool afterTransit) const;
     // Time at which an object's shadow reaches the given length beyond its noon shadow.
     double afternoon(ShadowLength shadowLength) const;
 
@@ -70,11 +77,13 @@ public:
 
 private:
     // `date` moved by `dayShift` UT days is the transit's UT day; `noon` is 12:00 on
-    // the observer's clocks as a fraction of the UT day of `date`.
-    SolarTime(const Coordinates& coordinates, const QDateTime& date, double julianDay, int dayShift, double noon);
+    // the observer's clocks as a fraction of the UT day of `date`. No `date` stands for
+    // a UTC midnight, which moves by whole Julian days.
+    SolarTime(const Coordinates& coordinates, const QDateTime* date, double julianDay, int dayShift, double noon,
+              const Astronomical::HourAngleSines& latitudeSines);
     // `julianDay` is that of `date`, worked out once.
-    SolarTime(const Coordinates& coordinates, const QDateTime& date, double julianDay,
-              std::optional<int> utcOffsetSeconds);
+    SolarTime(const Coordinates& coordinates, const QDateTime* date, double julianDay,
+              std::optional<int> utcOffsetSeconds, const Astronomical::HourAngleSines& latitudeSines);
 
     Coordinates m_observer;
     SolarCoordinates m_solar;
