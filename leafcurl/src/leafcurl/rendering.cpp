@@ -232,39 +232,21 @@ void darkenRowBlend(uint32_t* row, const uint16_t* top, const uint16_t* bottom, 
         row[x] = scalePixel(row[x], 256u - ((top[x] * (256 - wy) + bottom[x] * wy) >> 8));
 }
 
-// Rounded sum / window by a multiply: exact for sums below 2^16 (the mask's
-// sums stay below 255 · window), and far cheaper than a division per sample.
+// Rounded sum / window, as (sum + window / 2) / window truncated: exact for
+// sums below 2^16 (the mask's sums stay below 255 · window) and windows up to
+// 255, since the float product is within 2^-14 of the true quotient and a
+// quotient that is not whole is at least 1/window short of the next one. Being
+// 32-bit float arithmetic, the column loop below vectorises.
 struct BoxDivide {
-    explicit BoxDivide(int window) : half(uint32_t(window / 2)), m((uint64_t(1) << 32) / uint64_t(window) + 1) { }
-    uint32_t operator()(uint32_t sum) const { return uint32_t((uint64_t(sum + half) * m) >> 32); }
+    explicit BoxDivide(int window) : half(uint32_t(window / 2)), inverse(1.0f / float(window)) { }
+    uint32_t operator()(uint32_t sum) const { return uint32_t(int32_t(float(int32_t(sum + half)) * inverse + 1e-3f)); }
     uint32_t half;
-    uint64_t m;
+    float inverse;
 };
 
-// Three passes of a running box of radius r along one row of n samples.
-void boxBlurRow(uint8_t* data, int n, int r, uint8_t* tmp)
-{
-    if (r <= 0 || n <= 1)
-        return;
-    const BoxDivide divide(2 * r + 1);
-    for (int pass = 0; pass < 3; ++pass) {
-        std::memcpy(tmp, data, size_t(n));
-        uint32_t sum = 0;
-        for (int i = 0; i <= r && i < n; ++i)
-            sum += tmp[i];
-        for (int i = 0; i < n; ++i) {
-            data[i] = uint8_t(divide(sum));
-            const int out = i - r, in = i + r + 1;
-            if (out >= 0)
-                sum -= tmp[out];
-            if (in < n)
-                sum += tmp[in];
-        }
-    }
-}
-
-// The same down every column of a rows × width mask at once: the running sums
-// of all columns move a row at a time, so every loop walks memory in order.
+// Three passes of a running box of radius r down every column of a rows ×
+// width mask at once: the running sums of all columns move a row at a time, so
+// every loop walks memory in order.
 void boxBlurColumns(uint8_t* data, int width, int rows, int r, uint8_t* copy, uint32_t* sums)
 {
     if (r <= 0 || rows <= 1)
@@ -297,6 +279,22 @@ void boxBlurColumns(uint8_t* data, int width, int rows, int r, uint8_t* copy, ui
     }
 }
 
+// rows × width bytes into width × rows, in tiles that stay in the cache.
+void transposeBytes(const uint8_t* from, uint8_t* to, int width, int rows)
+{
+    constexpr int kTile = 32;
+    for (int r0 = 0; r0 < rows; r0 += kTile) {
+        const int r1 = std::min(rows, r0 + kTile);
+        for (int c0 = 0; c0 < width; c0 += kTile) {
+            const int c1 = std::min(width, c0 + kTile);
+            for (int r = r0; r < r1; ++r) {
+                const uint8_t* line = from + size_t(r) * width;
+                for (int c = c0; c < c1; ++c)
+                    to[size_t(c) * rows + r] = line[c];
+            }
+        }
+    }
+}
 
 // Everything the opaque leaf's triangle loop reads, gathered once per frame.
 struct OpaqueLeafJob {
@@ -808,7 +806,8 @@ void BookRenderer::prepareCastShadow(const QImage& target, double lift)
     const int gw = (xb - xa + 2 * reach) / factor + 2, gh = (yb - ya + 2 * reach) / factor + 2;
     m_mask.assign(size_t(gw) * gh, 0);
     m_maskTmp.resize(size_t(gw) * gh);
-    m_columnSums.resize(size_t(gw));
+    m_maskTurned.resize(size_t(gw) * gh);
+    m_columnSums.resize(size_t(std::max(gw, gh)));
     // Silhouette triangles, non-zero coverage, in mask cells.
     const auto toMaskX = [&](float x) { return (x - gx0) / factor; };
     const auto toMaskY = [&](float y) { return (y - gy0) / factor; };
@@ -841,8 +840,11 @@ void BookRenderer::prepareCastShadow(const QImage& target, double lift)
     // A Gaussian of σ is close to three box passes of this radius.
     const double sigmaMask = sigmaPx / factor;
     const int radius = std::max(0, int(std::lround((std::sqrt(4.0 * sigmaMask * sigmaMask + 1.0) - 1.0) / 2.0)));
-    for (int r = 0; r < gh; ++r)
-        boxBlurRow(m_mask.data() + size_t(r) * gw, gw, radius, m_maskTmp.data());
+    // Along the rows as down the columns of the turned mask, where the running
+    // sums of a whole row of columns move together.
+    transposeBytes(m_mask.data(), m_maskTurned.data(), gw, gh);
+    boxBlurColumns(m_maskTurned.data(), gh, gw, radius, m_maskTmp.data(), m_columnSums.data());
+    transposeBytes(m_maskTurned.data(), m_mask.data(), gh, gw);
     boxBlurColumns(m_mask.data(), gw, gh, radius, m_maskTmp.data(), m_columnSums.data());
     const double opacity = bookFlipUmbra() * fade;
     const uint32_t strength = uint32_t(std::lround(opacity * 256.0));
