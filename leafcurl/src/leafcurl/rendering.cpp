@@ -156,18 +156,30 @@ __attribute__((target("avx2"))) inline __m128i leafPairAvx2(const uint32_t* p, c
     return _mm_unpacklo_epi32(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1));
 }
 
+// The steps of a triangle's span set up once: `first` holds no step for the
+// first pixel of a pair and one step for the second, `pair` two steps for both.
+struct LeafSpanSteps {
+    __m256i first, pair;
+};
+
+__attribute__((target("avx2"))) inline LeafSpanSteps leafSpanStepsAvx2(
+    int32_t stepS, int32_t stepT, int32_t stepL, int32_t stepG)
+{
+    return { _mm256_setr_epi32(0, 0, 0, 0, stepS, stepT, stepL, stepG),
+        _mm256_setr_epi32(2 * stepS, 2 * stepT, 2 * stepL, 2 * stepG, 2 * stepS, 2 * stepT, 2 * stepL, 2 * stepG) };
+}
+
 // The leaf's span two pixels at a time in 256-bit lanes, for processors that
 // have AVX2; the same arithmetic as the SSE2 loop, so the pixels are equal.
 // Shade and sheen must stay in range over the span. The weights and light of
 // both pixels are stepped as one vector; an odd last pixel runs the same code
 // with its own texels read twice. Returns the pixels done (all).
 __attribute__((target("avx2"))) inline int leafSpanAvx2(uint32_t* row, int xa, int xb, int32_t s, int32_t tt,
-    int32_t l, int32_t g, int32_t stepS, int32_t stepT, int32_t stepL, int32_t stepG, const uint32_t* strips,
+    int32_t l, int32_t g, int32_t stepS, int32_t stepT, const LeafSpanSteps& steps, const uint32_t* strips,
     size_t stripSize)
 {
-    __m256i params = _mm256_setr_epi32(s, tt, l, g, s + stepS, tt + stepT, l + stepL, g + stepG);
-    const __m256i step2 = _mm256_setr_epi32(2 * stepS, 2 * stepT, 2 * stepL, 2 * stepG, 2 * stepS, 2 * stepT,
-        2 * stepL, 2 * stepG);
+    __m256i params = _mm256_add_epi32(_mm256_broadcastsi128_si256(_mm_setr_epi32(s, tt, l, g)), steps.first);
+    const __m256i step2 = steps.pair;
     const auto texels = [&](int32_t sx, int32_t ty) {
         const int tx = sx >> 16;
         return strips + size_t(tx >> kStripShift) * stripSize + size_t(ty >> 16) * kStripPitch
@@ -436,6 +448,27 @@ inline void opaqueLeafBody(const OpaqueLeafJob& job)
             continue;
         const int32_t stepS = int32_t(roundToInt64(dSx * 65536.0)), stepT = int32_t(roundToInt64(dTx * 65536.0));
         const int32_t stepL = int32_t(roundToInt64(dLx * 256.0)), stepG = int32_t(roundToInt64(dGx * 256.0));
+#if defined(LEAFCURL_AVX2_SPAN)
+        LeafSpanSteps spanSteps;
+        if constexpr (Avx2)
+            spanSteps = leafSpanStepsAvx2(stepS, stepT, stepL, stepG);
+#endif
+        // Every pixel centre of a row lies in the triangle, so its texel, shade
+        // and sheen lie between the corners' values, give or take the fixed-point
+        // stepping (half a unit a pixel). When that holds with room to spare for
+        // the whole triangle, no row needs the checks below: the rows would pass
+        // them all the same.
+        const double reachX = std::max({ X[0], X[1], X[2] }) - std::min({ X[0], X[1], X[2] }) + 2.0;
+        const double slackST = (0.5 * reachX + 64.0) / 65536.0, slackLG = (0.5 * reachX + 8.0) / 256.0;
+        const auto within = [](const double* v, double lo, double hi, double slack) {
+            return std::min({ v[0], v[1], v[2] }) - slack >= lo && std::max({ v[0], v[1], v[2] }) + slack <= hi;
+        };
+        // A light that is the same at all three corners does not step at all.
+        const auto flatOrWithin = [&](const double* v) {
+            return (v[0] == v[1] && v[1] == v[2] && v[0] >= 0 && v[0] <= 255) || within(v, 0.0, 255.0, slackLG);
+        };
+        const bool wholeInside = within(S, 0.0, sMax / 65536.0, slackST) && within(T, 0.0, tMax / 65536.0, slackST);
+        const bool wholeLit = flatOrWithin(L) && flatOrWithin(G);
         const double kLong = Y[c] != Y[a] ? (X[c] - X[a]) / (Y[c] - Y[a]) : 0.0;
         const double kTop = Y[b] != Y[a] ? (X[b] - X[a]) / (Y[b] - Y[a]) : 0.0;
         const double kBottom = Y[c] != Y[b] ? (X[c] - X[b]) / (Y[c] - Y[b]) : 0.0;
@@ -466,8 +499,9 @@ inline void opaqueLeafBody(const OpaqueLeafJob& job)
             auto* row = reinterpret_cast<uint32_t*>(job.target + y * job.targetStride);
             const int last = xb - 1 - xa;
             const int32_t sLast = s + stepS * last, tLast = tt + stepT * last;
-            const bool inside = std::min(s, sLast) >= 0 && std::max(s, sLast) <= sMax && std::min(tt, tLast) >= 0
-                && std::max(tt, tLast) <= tMax;
+            const bool inside = wholeInside
+                || (std::min(s, sLast) >= 0 && std::max(s, sLast) <= sMax && std::min(tt, tLast) >= 0
+                    && std::max(tt, tLast) <= tMax);
             if (!inside) {
                 // Near the cell's border: clamped fetches, the atlas being opaque.
                 for (int x = xa; x < xb; ++x, s += stepS, tt += stepT, l += stepL, g += stepG) {
@@ -481,8 +515,9 @@ inline void opaqueLeafBody(const OpaqueLeafJob& job)
             const int32_t lLast = l + stepL * last, gLast = g + stepG * last;
             // Shade and sheen are linear along the span: when both ends are in
             // range every pixel is, and the loop needs no clamps.
-            const bool shadeInRange = std::min(l, lLast) >= 0 && (std::max(l, lLast) >> 8) <= 255
-                && std::min(g, gLast) >= 0 && (std::max(g, gLast) >> 8) <= 255;
+            const bool shadeInRange = wholeLit
+                || (std::min(l, lLast) >= 0 && (std::max(l, lLast) >> 8) <= 255 && std::min(g, gLast) >= 0
+                    && (std::max(g, gLast) >> 8) <= 255);
             if (!shadeInRange) {
                 opaqueLeafRun<true>(row, xa, xb, s, tt, l, g, stepS, stepT, stepL, stepG, strips, stripSize);
                 continue;
@@ -490,7 +525,7 @@ inline void opaqueLeafBody(const OpaqueLeafJob& job)
             int x = xa;
 #if defined(LEAFCURL_AVX2_SPAN)
             if constexpr (Avx2) {
-                const int done = leafSpanAvx2(row, xa, xb, s, tt, l, g, stepS, stepT, stepL, stepG, strips, stripSize);
+                const int done = leafSpanAvx2(row, xa, xb, s, tt, l, g, stepS, stepT, spanSteps, strips, stripSize);
                 s += stepS * done, tt += stepT * done, l += stepL * done, g += stepG * done;
                 x += done;
             }
