@@ -397,7 +397,9 @@ inline void opaqueLeafBody(const OpaqueLeafJob& job)
 {
     const uint32_t* const strips = job.strips;
     const size_t stripSize = job.stripSize;
-    const int32_t sMax = (job.maxX - 1) << 16, tMax = (job.maxY - 1) << 16;
+    // The strips repeat the atlas's last column and row, so a fetch anywhere in
+    // the last texel stays inside and reads what the clamped fetch reads.
+    const int32_t sMax = (job.maxX << 16) | 0xFFFF, tMax = (job.maxY << 16) | 0xFFFF;
     for (int n = 0; n < job.count; ++n) {
         const int t = job.order[n];
         const int i0 = job.triIdx[3 * t], i1 = job.triIdx[3 * t + 1], i2 = job.triIdx[3 * t + 2];
@@ -635,8 +637,7 @@ void BookRenderer::paint(QImage& target, FlipScene& scene, double width, double 
         *stages = local;
 }
 
-void BookRenderer::blitCell(
-    QImage& target, int cell, const PixelRect& half, int rowFrom, int rowTo, int colFrom, int colTo)
+BookRenderer::CellBlit BookRenderer::planBlit(const QImage& target, int cell, const PixelRect& half) const
 {
     const FlipScene& scene = *m_scene;
     const QRect c = bookFlipCellRect(cell, scene.atlasColumns, scene.cellWidth, scene.cellHeight);
@@ -645,61 +646,67 @@ void BookRenderer::blitCell(
     const double t0 = c.top() + 0.5, t1 = c.top() + c.height() - 0.5;
     const double px0 = m_map.sx * half.x0 + m_map.tx, px1 = m_map.sx * half.x1 + m_map.tx;
     const double py0 = m_map.sy * half.y0 + m_map.ty, py1 = m_map.sy * half.y1 + m_map.ty;
-    const int xa = std::max({ 0, colFrom, firstCentreAtOrAfter(std::min(px0, px1)) });
-    const int xb = std::min({ target.width(), colTo, firstCentreAtOrAfter(std::max(px0, px1)) });
-    const int ya = std::max({ 0, rowFrom, firstCentreAtOrAfter(std::min(py0, py1)) });
-    const int yb = std::min({ target.height(), rowTo, firstCentreAtOrAfter(std::max(py0, py1)) });
-    if (xa >= xb || ya >= yb)
-        return;
+    CellBlit plan;
+    plan.xa = std::max(0, firstCentreAtOrAfter(std::min(px0, px1)));
+    plan.xb = std::min(target.width(), firstCentreAtOrAfter(std::max(px0, px1)));
+    plan.ya = std::max(0, firstCentreAtOrAfter(std::min(py0, py1)));
+    plan.yb = std::min(target.height(), firstCentreAtOrAfter(std::max(py0, py1)));
     // Texel position (centre at integer) as a linear function of the pixel index.
-    const double ax = (s1 - s0) / (px1 - px0), bx = s0 + (0.5 - px0) * ax - 0.5;
-    const double ay = (t1 - t0) / (py1 - py0), by = t0 + (0.5 - py0) * ay - 0.5;
-    const QImage& atlas = m_atlas;
-    const auto* bits = reinterpret_cast<const uint32_t*>(atlas.constBits());
-    const int stride = int(atlas.bytesPerLine() / 4);
-    const int maxX = atlas.width() - 1, maxY = atlas.height() - 1;
-    const bool nearest = std::abs(std::abs(ax) - 1) < 0.02 && std::abs(std::abs(ay) - 1) < 0.02;
-    const int cx0 = c.left(), cx1 = std::min(c.left() + c.width() - 1, maxX);
-    const int cy0 = c.top(), cy1 = std::min(c.top() + c.height() - 1, maxY);
-    for (int y = ya; y < yb; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(target.scanLine(y));
-        const double ty = ay * y + by;
-        if (nearest) {
-            const int sy = std::clamp(int(std::lround(ty)), cy0, cy1);
-            const uint32_t* src = bits + sy * stride;
-            const int32_t step = int32_t(std::lround(ax * 65536.0));
-            int32_t fx = int32_t(std::lround((ax * xa + bx + 0.5) * 65536.0));
-            const int32_t fLast = fx + step * (xb - 1 - xa);
-            // A page drawn at its own size (the half-pixel inset aside) is a straight copy,
-            // forwards or mirrored; at most the last pixel differs from the stepped fetch.
-            const int first = fx >> 16, count = xb - xa;
-            if (m_atlasOpaque && std::abs(std::abs(ax) - 1) < 0.002 && first >= cx0 && first <= cx1) {
-                if (ax > 0 && first + count - 1 <= cx1) {
-                    std::memcpy(row + xa, src + first, size_t(count) * 4);
-                    continue;
-                }
-                if (ax < 0 && first - (count - 1) >= cx0) {
-                    const uint32_t* from = src + first;
-                    for (int i = 0; i < count; ++i)
-                        row[xa + i] = from[-i];
-                    continue;
-                }
+    plan.ax = (s1 - s0) / (px1 - px0), plan.bx = s0 + (0.5 - px0) * plan.ax - 0.5;
+    plan.ay = (t1 - t0) / (py1 - py0), plan.by = t0 + (0.5 - py0) * plan.ay - 0.5;
+    const int maxX = m_atlas.width() - 1, maxY = m_atlas.height() - 1;
+    plan.nearest = std::abs(std::abs(plan.ax) - 1) < 0.02 && std::abs(std::abs(plan.ay) - 1) < 0.02;
+    plan.straight = m_atlasOpaque && std::abs(std::abs(plan.ax) - 1) < 0.002;
+    plan.step = int32_t(std::lround(plan.ax * 65536.0));
+    plan.cx0 = c.left(), plan.cx1 = std::min(c.left() + c.width() - 1, maxX);
+    plan.cy0 = c.top(), plan.cy1 = std::min(c.top() + c.height() - 1, maxY);
+    return plan;
+}
+
+void BookRenderer::blitRow(uint32_t* row, int y, const CellBlit& plan, int colFrom, int colTo) const
+{
+    const int xa = std::max(plan.xa, colFrom), xb = std::min(plan.xb, colTo);
+    if (xa >= xb || y < plan.ya || y >= plan.yb)
+        return;
+    const auto* bits = reinterpret_cast<const uint32_t*>(m_atlas.constBits());
+    const int stride = int(m_atlas.bytesPerLine() / 4);
+    const int cx0 = plan.cx0, cx1 = plan.cx1, cy0 = plan.cy0, cy1 = plan.cy1;
+    const double ax = plan.ax, bx = plan.bx;
+    const int32_t step = plan.step;
+    const double ty = plan.ay * y + plan.by;
+    if (plan.nearest) {
+        const int sy = std::clamp(int(roundToInt64(ty)), cy0, cy1);
+        const uint32_t* src = bits + sy * stride;
+        int32_t fx = int32_t(roundToInt64((ax * xa + bx + 0.5) * 65536.0));
+        const int32_t fLast = fx + step * (xb - 1 - xa);
+        // A page drawn at its own size (the half-pixel inset aside) is a straight copy,
+        // forwards or mirrored; at most the last pixel differs from the stepped fetch.
+        const int first = fx >> 16, count = xb - xa;
+        if (plan.straight && first >= cx0 && first <= cx1) {
+            if (ax > 0 && first + count - 1 <= cx1) {
+                std::memcpy(row + xa, src + first, size_t(count) * 4);
+                return;
             }
-            if (m_atlasOpaque && std::min(fx, fLast) >= (cx0 << 16) && std::max(fx, fLast) < ((cx1 + 1) << 16)) {
-                for (int x = xa; x < xb; ++x, fx += step)
-                    row[x] = src[fx >> 16];
-            } else {
-                for (int x = xa; x < xb; ++x, fx += step)
-                    row[x] = overPixel(row[x], src[std::clamp(fx >> 16, cx0, cx1)]);
+            if (ax < 0 && first - (count - 1) >= cx0) {
+                const uint32_t* from = src + first;
+                for (int i = 0; i < count; ++i)
+                    row[xa + i] = from[-i];
+                return;
             }
+        }
+        if (m_atlasOpaque && std::min(fx, fLast) >= (cx0 << 16) && std::max(fx, fLast) < ((cx1 + 1) << 16)) {
+            for (int x = xa; x < xb; ++x, fx += step)
+                row[x] = src[fx >> 16];
         } else {
-            const int32_t fy = int32_t(std::lround(std::clamp(ty, double(cy0), double(cy1)) * 65536.0));
-            const int32_t step = int32_t(std::lround(ax * 65536.0));
-            int32_t fx = int32_t(std::lround((ax * xa + bx) * 65536.0));
-            for (int x = xa; x < xb; ++x, fx += step) {
-                const int32_t cfx = std::clamp(fx, cx0 << 16, cx1 << 16);
-                row[x] = overPixel(row[x], fetchBilinear(bits, stride, cx1, cy1, cfx, fy));
-            }
+            for (int x = xa; x < xb; ++x, fx += step)
+                row[x] = overPixel(row[x], src[std::clamp(fx >> 16, cx0, cx1)]);
+        }
+    } else {
+        const int32_t fy = int32_t(roundToInt64(std::clamp(ty, double(cy0), double(cy1)) * 65536.0));
+        int32_t fx = int32_t(roundToInt64((ax * xa + bx) * 65536.0));
+        for (int x = xa; x < xb; ++x, fx += step) {
+            const int32_t cfx = std::clamp(fx, cx0 << 16, cx1 << 16);
+            row[x] = overPixel(row[x], fetchBilinear(bits, stride, cx1, cy1, cfx, fy));
         }
     }
 }
@@ -746,12 +753,19 @@ void BookRenderer::drawBase(QImage& target, bool wake)
     const int rows = target.height();
     // Bands of rows small enough to stay in the cache from the base to the shadow.
     constexpr int kBand = 16;
+    uchar* const bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
     if (!wake) {
-        for (int y = 0; y < rows; y += kBand) {
-            const int to = std::min(rows, y + kBand);
-            blitCell(target, scene.baseLeftCell, left, y, to);
-            blitCell(target, scene.baseRightCell, right, y, to);
-            shadeRows(target, y, to);
+        const CellBlit leftPlan = planBlit(target, scene.baseLeftCell, left);
+        const CellBlit rightPlan = planBlit(target, scene.baseRightCell, right);
+        for (int band = 0; band < rows; band += kBand) {
+            const int bandEnd = std::min(rows, band + kBand);
+            for (int y = band; y < bandEnd; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(bits + y * stride);
+                blitRow(row, y, leftPlan);
+                blitRow(row, y, rightPlan);
+            }
+            shadeRows(target, band, bandEnd);
         }
         return;
     }
@@ -773,24 +787,32 @@ void BookRenderer::drawBase(QImage& target, bool wake)
         m_polygon.push_back(m_px[2 * k + 1]);
     }
     const int baseUnder = forward ? scene.baseLeftCell : scene.baseRightCell;
+    const CellBlit landingPlan = planBlit(target, scene.backCell, under);
+    const CellBlit leftBehindPlan = planBlit(target, baseUnder, under);
+    const CellBlit otherPlan = planBlit(target, forward ? scene.baseRightCell : scene.baseLeftCell, other);
     const int width = target.width();
     for (int band = 0; band < rows; band += kBand) {
         const int bandEnd = std::min(rows, band + kBand);
-        blitCell(target, scene.backCell, under, band, bandEnd);
-        // Pixels of the wake get the uncovered page; edge pixels a blend.
+        // Pixels of the wake get the uncovered page; edge pixels a blend. The
+        // landing page goes only where the wake leaves it, each pixel once, so
+        // early in a turn, when the wake covers the whole half, it costs nothing.
         for (int y = band; y < bandEnd; ++y) {
             polygonSpans(m_polygon, y, m_spans);
-            if (m_spans.empty())
-                continue;
-            auto* row = reinterpret_cast<uint32_t*>(target.scanLine(y));
+            auto* row = reinterpret_cast<uint32_t*>(bits + y * stride);
+            int done = 0; // columns before this one hold their landing pixel or more
             for (const Span& span : m_spans) {
                 const int xa = std::max(0, int(std::floor(span.x0)));
                 const int xb = std::min(width, int(std::ceil(span.x1)));
                 if (xa >= xb)
                     continue;
-                // Keep the old pixels at the two partial ends for blending.
+                // The two partial ends blend over the landing page.
+                if (done < xa + 1)
+                    blitRow(row, y, landingPlan, done, xa + 1);
+                if (xb - 1 >= std::max(done, xa + 1))
+                    blitRow(row, y, landingPlan, xb - 1, xb);
+                done = std::max(done, xb);
                 const uint32_t keepA = row[xa], keepB = row[xb - 1];
-                blitCell(target, baseUnder, under, y, y + 1, xa, xb);
+                blitRow(row, y, leftBehindPlan, xa, xb);
                 const auto coverage = [&](int x) {
                     const double lo = std::max<double>(x, span.x0), hi = std::min<double>(x + 1, span.x1);
                     return uint32_t(std::clamp(hi - lo, 0.0, 1.0) * 256.0);
@@ -799,8 +821,10 @@ void BookRenderer::drawBase(QImage& target, bool wake)
                 if (xb - 1 != xa)
                     row[xb - 1] = mixPixel(keepB, row[xb - 1], coverage(xb - 1));
             }
+            if (done < width)
+                blitRow(row, y, landingPlan, done);
+            blitRow(row, y, otherPlan);
         }
-        blitCell(target, forward ? scene.baseRightCell : scene.baseLeftCell, other, band, bandEnd);
         shadeRows(target, band, bandEnd);
     }
 }

@@ -42,8 +42,17 @@ private:
     struct PixelRect {
         double x0, y0, x1, y1;
     };
-    void blitCell(QImage& target, int cell, const PixelRect& half, int rowFrom, int rowTo, int colFrom = 0,
-        int colTo = 1 << 30);
+    // An atlas cell drawn into a half of the book, worked out once and then
+    // drawn a row, or part of a row, at a time.
+    struct CellBlit {
+        int xa = 0, xb = 0, ya = 0, yb = 0;
+        double ax = 1, bx = 0, ay = 1, by = 0;
+        bool nearest = false, straight = false;
+        int32_t step = 0;
+        int cx0 = 0, cx1 = 0, cy0 = 0, cy1 = 0;
+    };
+    CellBlit planBlit(const QImage& target, int cell, const PixelRect& half) const;
+    void blitRow(uint32_t* row, int y, const CellBlit& plan, int colFrom = 0, int colTo = 1 << 30) const;
     void drawBase(QImage& target, bool wake);
     // The shadow's blurred silhouette is made first; its rows are then darkened
     // right after the base has drawn them, while they are still in the cache.
