@@ -291,6 +291,28 @@ void boxBlurColumns(uint8_t* data, int width, int rows, int r, uint8_t* copy, ui
     }
 }
 
+// The silhouette's cells are filled a few at a time, far too often for a
+// library call each: whole 16-byte blocks, then the rest merged into a block
+// read and written back whole, which may reach past the row into the padding
+// that follows the mask.
+constexpr size_t kMaskPadding = 16;
+inline void fillMaskCells(uint8_t* cells, int count)
+{
+#if defined(__SSE2__)
+    const __m128i full = _mm_set1_epi8(char(0xFF));
+    for (; count >= 16; count -= 16, cells += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), full);
+    if (count > 0) {
+        const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const __m128i wanted = _mm_cmplt_epi8(lanes, _mm_set1_epi8(char(count)));
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), _mm_or_si128(old, wanted));
+    }
+#else
+    std::fill(cells, cells + count, uint8_t(255));
+#endif
+}
+
 // rows × width bytes into width × rows, in tiles that stay in the cache.
 void transposeBytes(const uint8_t* from, uint8_t* to, int width, int rows)
 {
@@ -863,24 +885,34 @@ void BookRenderer::prepareCastShadow(const QImage& target, double lift)
     const int reach = int(std::ceil(3.0 * sigmaPx));
     const int gx0 = xa - reach, gy0 = ya - reach;
     const int gw = (xb - xa + 2 * reach) / factor + 2, gh = (yb - ya + 2 * reach) / factor + 2;
-    m_mask.assign(size_t(gw) * gh, 0);
+    m_mask.assign(size_t(gw) * gh + kMaskPadding, 0);
     m_maskTmp.resize(size_t(gw) * gh);
     m_maskTurned.resize(size_t(gw) * gh);
     m_columnSums.resize(size_t(std::max(gw, gh)));
     // Silhouette triangles, non-zero coverage, in mask cells.
-    const auto toMaskX = [&](float x) { return (x - gx0) / factor; };
-    const auto toMaskY = [&](float y) { return (y - gy0) / factor; };
+    const int vertices = mesh.vertexCount();
+    m_maskVertex.resize(2 * size_t(vertices));
+    for (int i = 0; i < vertices; ++i) {
+        m_maskVertex[2 * i] = (float(m_map.sx * mesh.shadowPos[2 * i] + m_map.tx) - gx0) / factor;
+        m_maskVertex[2 * i + 1] = (float(m_map.sy * mesh.shadowPos[2 * i + 1] + m_map.ty) - gy0) / factor;
+    }
     const int tris = mesh.triCount();
     for (int t = 0; t < tris; ++t) {
         float vx[3], vy[3];
         for (int k = 0; k < 3; ++k) {
             const int i = mesh.triIdx[3 * t + k];
-            vx[k] = toMaskX(float(m_map.sx * mesh.shadowPos[2 * i] + m_map.tx));
-            vy[k] = toMaskY(float(m_map.sy * mesh.shadowPos[2 * i + 1] + m_map.ty));
+            vx[k] = m_maskVertex[2 * i];
+            vy[k] = m_maskVertex[2 * i + 1];
         }
         // Sort by y.
+        const auto before = [&](int a, int b) { return vy[a] < vy[b] || (vy[a] == vy[b] && vx[a] < vx[b]); };
         int o[3] = { 0, 1, 2 };
-        std::sort(o, o + 3, [&](int a, int b) { return vy[a] < vy[b] || (vy[a] == vy[b] && vx[a] < vx[b]); });
+        if (before(o[1], o[0]))
+            std::swap(o[0], o[1]);
+        if (before(o[2], o[1]))
+            std::swap(o[1], o[2]);
+        if (before(o[1], o[0]))
+            std::swap(o[0], o[1]);
         const float y0 = vy[o[0]], y2 = vy[o[2]];
         const int ra = std::max(0, firstCentreAtOrAfter(y0)), rb = std::min(gh, firstCentreAtOrAfter(y2));
         for (int r = ra; r < rb; ++r) {
@@ -893,7 +925,7 @@ void BookRenderer::prepareCastShadow(const QImage& target, double lift)
             const int ca = std::max(0, firstCentreAtOrAfter(std::min(xl, xr)));
             const int cb = std::min(gw, firstCentreAtOrAfter(std::max(xl, xr)));
             if (ca < cb)
-                std::fill(m_mask.begin() + size_t(r) * gw + ca, m_mask.begin() + size_t(r) * gw + cb, uint8_t(255));
+                fillMaskCells(m_mask.data() + size_t(r) * gw + ca, cb - ca);
         }
     }
     // A Gaussian of σ is close to three box passes of this radius.

@@ -80,6 +80,7 @@ private:
     std::vector<Span> m_spans;
     std::vector<std::pair<float, int>> m_crossings;
     std::vector<uint8_t> m_mask, m_maskTmp, m_maskTurned;
+    std::vector<float> m_maskVertex; // shadow positions in mask cells
     struct ShadowPlan {
         bool on = false;
         int xa = 0, xb = 0, gx0 = 0, gy0 = 0, gw = 0, gh = 0, factor = 1;
