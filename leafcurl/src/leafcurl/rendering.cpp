@@ -351,7 +351,24 @@ struct OpaqueLeafJob {
     uchar* target = nullptr;
     qsizetype targetStride = 0;
     int width = 0, height = 0;
+    uint64_t* cover = nullptr; // one bit a target pixel painted, when asked
+    int coverWords = 0;
 };
+
+// Sets bits [from, to) of a row of cover bits.
+inline void markCover(uint64_t* words, int from, int to)
+{
+    const int first = from >> 6, last = (to - 1) >> 6;
+    const uint64_t head = ~uint64_t(0) << (from & 63), tail = ~uint64_t(0) >> (63 - ((to - 1) & 63));
+    if (first == last) {
+        words[first] |= head & tail;
+        return;
+    }
+    words[first] |= head;
+    for (int w = first + 1; w < last; ++w)
+        words[w] = ~uint64_t(0);
+    words[last] |= tail;
+}
 
 // Round to nearest in a few instructions; halves of negative values may go
 // the other way from llround, a 2^-32 texel at most.
@@ -521,6 +538,8 @@ inline void opaqueLeafBody(const OpaqueLeafJob& job)
             int32_t l = int32_t((lRow + dlF * xa) >> 16);
             int32_t g = int32_t((gRow + dgF * xa) >> 16);
             auto* row = reinterpret_cast<uint32_t*>(job.target + y * job.targetStride);
+            if (job.cover)
+                markCover(job.cover + size_t(y) * job.coverWords, xa, xb);
             const int last = xb - 1 - xa;
             const int32_t sLast = s + stepS * last, tLast = tt + stepT * last;
             const bool inside = wholeInside
@@ -638,7 +657,28 @@ void BookRenderer::paint(QImage& target, FlipScene& scene, double width, double 
     if (!flat && drawable)
         prepareCastShadow(target, lift);
     local.shadow = msSince(mark);
-    drawBase(target, !flat && drawable && !scene.noLanding);
+    const bool wake = !flat && drawable && !scene.noLanding;
+    if (!flat && drawable && m_atlasOpaque) {
+        // An opaque leaf hides what lies beneath it whatever that is, so it goes
+        // first and the base and shadow are drawn only where it left the book
+        // bare: early and late in a turn it covers a whole half.
+        mesh.computeNormals();
+        mesh.computeShading(scene.effects, width, height);
+        mesh.depthOrder();
+        local.shading = msSince(mark);
+        drawOpaqueLeaf(target, true);
+        local.leaf = msSince(mark);
+        drawBase(target, wake, true);
+        local.base = msSince(mark);
+        if (scene.effects.bindingShade)
+            drawBindingShade(target);
+        drawEdge(target);
+        local.edge = msSince(mark);
+        if (stages)
+            *stages = local;
+        return;
+    }
+    drawBase(target, wake, false);
     local.base = msSince(mark);
     if (flat) {
         if (scene.effects.bindingShade)
@@ -766,88 +806,118 @@ void BookRenderer::polygonSpans(const std::vector<float>& points, int row, std::
     }
 }
 
-void BookRenderer::drawBase(QImage& target, bool wake)
+// Calls `paint(from, to)` for each run of a row's pixels that the leaf left
+// unpainted (one bit a pixel in `cover`).
+template <class Paint>
+void forEachUncovered(const uint64_t* cover, int words, int width, Paint&& paint)
+{
+    int x = 0;
+    while (x < width) {
+        int w = x >> 6;
+        uint64_t open = ~cover[w] & (~uint64_t(0) << (x & 63));
+        while (!open) {
+            if (++w >= words)
+                return;
+            open = ~cover[w];
+        }
+        const int from = w * 64 + __builtin_ctzll(open);
+        if (from >= width)
+            return;
+        uint64_t shut = cover[w] & (~uint64_t(0) << (from & 63));
+        while (!shut && ++w < words)
+            shut = cover[w];
+        const int to = shut ? std::min(width, w * 64 + __builtin_ctzll(shut)) : width;
+        paint(from, to);
+        x = to;
+    }
+}
+
+void BookRenderer::drawBase(QImage& target, bool wake, bool leafFirst)
 {
     const FlipScene& scene = *m_scene;
     const double spine = m_width / 2;
     const PixelRect left { 0, 0, std::ceil(spine), m_height };
     const PixelRect right { std::floor(spine), 0, m_width, m_height };
     const int rows = target.height();
-    // Bands of rows small enough to stay in the cache from the base to the shadow.
-    constexpr int kBand = 16;
+    const int width = target.width();
     uchar* const bits = target.bits();
     const qsizetype stride = target.bytesPerLine();
-    if (!wake) {
-        const CellBlit leftPlan = planBlit(target, scene.baseLeftCell, left);
-        const CellBlit rightPlan = planBlit(target, scene.baseRightCell, right);
-        for (int band = 0; band < rows; band += kBand) {
-            const int bandEnd = std::min(rows, band + kBand);
-            for (int y = band; y < bandEnd; ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(bits + y * stride);
-                blitRow(row, y, leftPlan);
-                blitRow(row, y, rightPlan);
-            }
-            shadeRows(target, band, bandEnd);
-        }
-        return;
-    }
     const bool forward = scene.side > 0;
     const PixelRect& under = forward ? left : right;
     const PixelRect& other = forward ? right : left;
+    const CellBlit leftPlan = planBlit(target, scene.baseLeftCell, left);
+    const CellBlit rightPlan = planBlit(target, scene.baseRightCell, right);
     // The page the leaf leaves stays only between the book's edge and the leaf's free edge.
-    const BookFlipMesh& mesh = scene.mesh;
-    const int cols = mesh.columns();
-    const double x0 = forward ? 0.0 : m_width;
-    m_polygon.clear();
-    m_polygon.push_back(float(m_map.sx * x0 + m_map.tx));
-    m_polygon.push_back(float(m_map.ty));
-    m_polygon.push_back(float(m_map.sx * x0 + m_map.tx));
-    m_polygon.push_back(float(m_map.sy * m_height + m_map.ty));
-    for (int r = mesh.rows() - 1; r >= 0; --r) {
-        const int k = r * cols + cols - 1;
-        m_polygon.push_back(m_px[2 * k]);
-        m_polygon.push_back(m_px[2 * k + 1]);
-    }
     const int baseUnder = forward ? scene.baseLeftCell : scene.baseRightCell;
-    const CellBlit landingPlan = planBlit(target, scene.backCell, under);
-    const CellBlit leftBehindPlan = planBlit(target, baseUnder, under);
-    const CellBlit otherPlan = planBlit(target, forward ? scene.baseRightCell : scene.baseLeftCell, other);
-    const int width = target.width();
-    for (int band = 0; band < rows; band += kBand) {
-        const int bandEnd = std::min(rows, band + kBand);
+    CellBlit landingPlan, leftBehindPlan, otherPlan;
+    if (wake) {
+        const BookFlipMesh& mesh = scene.mesh;
+        const int cols = mesh.columns();
+        const double x0 = forward ? 0.0 : m_width;
+        m_polygon.clear();
+        m_polygon.push_back(float(m_map.sx * x0 + m_map.tx));
+        m_polygon.push_back(float(m_map.ty));
+        m_polygon.push_back(float(m_map.sx * x0 + m_map.tx));
+        m_polygon.push_back(float(m_map.sy * m_height + m_map.ty));
+        for (int r = mesh.rows() - 1; r >= 0; --r) {
+            const int k = r * cols + cols - 1;
+            m_polygon.push_back(m_px[2 * k]);
+            m_polygon.push_back(m_px[2 * k + 1]);
+        }
+        landingPlan = planBlit(target, scene.backCell, under);
+        leftBehindPlan = planBlit(target, baseUnder, under);
+        otherPlan = forward ? rightPlan : leftPlan;
+    }
+    // One row's base and shadow over columns [from, to): every pixel there
+    // ends as it would if the whole row were drawn.
+    const auto paintRow = [&](uint32_t* row, int y, int from, int to) {
+        if (!wake) {
+            blitRow(row, y, leftPlan, from, to);
+            blitRow(row, y, rightPlan, from, to);
+            shadeRow(row, y, from, to);
+            return;
+        }
+        const auto inRange = [&](int x) { return x >= from && x < to; };
         // Pixels of the wake get the uncovered page; edge pixels a blend. The
         // landing page goes only where the wake leaves it, each pixel once, so
         // early in a turn, when the wake covers the whole half, it costs nothing.
-        for (int y = band; y < bandEnd; ++y) {
-            polygonSpans(m_polygon, y, m_spans);
-            auto* row = reinterpret_cast<uint32_t*>(bits + y * stride);
-            int done = 0; // columns before this one hold their landing pixel or more
-            for (const Span& span : m_spans) {
-                const int xa = std::max(0, int(std::floor(span.x0)));
-                const int xb = std::min(width, int(std::ceil(span.x1)));
-                if (xa >= xb)
-                    continue;
-                // The two partial ends blend over the landing page.
-                if (done < xa + 1)
-                    blitRow(row, y, landingPlan, done, xa + 1);
-                if (xb - 1 >= std::max(done, xa + 1))
-                    blitRow(row, y, landingPlan, xb - 1, xb);
-                done = std::max(done, xb);
-                const uint32_t keepA = row[xa], keepB = row[xb - 1];
-                blitRow(row, y, leftBehindPlan, xa, xb);
-                const auto coverage = [&](int x) {
-                    const double lo = std::max<double>(x, span.x0), hi = std::min<double>(x + 1, span.x1);
-                    return uint32_t(std::clamp(hi - lo, 0.0, 1.0) * 256.0);
-                };
+        int done = 0; // columns before this one hold their landing pixel or more
+        for (const Span& span : m_spans) {
+            const int xa = std::max(0, int(std::floor(span.x0)));
+            const int xb = std::min(width, int(std::ceil(span.x1)));
+            if (xa >= xb)
+                continue;
+            // The two partial ends blend over the landing page.
+            if (done < xa + 1)
+                blitRow(row, y, landingPlan, std::max(done, from), std::min(xa + 1, to));
+            if (xb - 1 >= std::max(done, xa + 1) && inRange(xb - 1))
+                blitRow(row, y, landingPlan, xb - 1, xb);
+            done = std::max(done, xb);
+            const uint32_t keepA = inRange(xa) ? row[xa] : 0, keepB = inRange(xb - 1) ? row[xb - 1] : 0;
+            blitRow(row, y, leftBehindPlan, std::max(xa, from), std::min(xb, to));
+            const auto coverage = [&](int x) {
+                const double lo = std::max<double>(x, span.x0), hi = std::min<double>(x + 1, span.x1);
+                return uint32_t(std::clamp(hi - lo, 0.0, 1.0) * 256.0);
+            };
+            if (inRange(xa))
                 row[xa] = mixPixel(keepA, row[xa], coverage(xa));
-                if (xb - 1 != xa)
-                    row[xb - 1] = mixPixel(keepB, row[xb - 1], coverage(xb - 1));
-            }
-            if (done < width)
-                blitRow(row, y, landingPlan, done);
-            blitRow(row, y, otherPlan);
+            if (xb - 1 != xa && inRange(xb - 1))
+                row[xb - 1] = mixPixel(keepB, row[xb - 1], coverage(xb - 1));
         }
-        shadeRows(target, band, bandEnd);
+        if (done < to)
+            blitRow(row, y, landingPlan, std::max(done, from), to);
+        blitRow(row, y, otherPlan, from, to);
+        shadeRow(row, y, from, to);
+    };
+    for (int y = 0; y < rows; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(bits + y * stride);
+        if (wake)
+            polygonSpans(m_polygon, y, m_spans);
+        if (leafFirst)
+            forEachUncovered(m_leafCover.data() + size_t(y) * m_coverWords, m_coverWords, width,
+                [&](int from, int to) { paintRow(row, y, from, to); });
+        else
+            paintRow(row, y, 0, width);
     }
 }
 
@@ -986,28 +1056,26 @@ void BookRenderer::prepareCastShadow(const QImage& target, double lift)
     m_shadow = { true, xa, xb, gx0, gy0, gw, gh, factor, strength };
 }
 
-void BookRenderer::shadeRows(QImage& target, int rowFrom, int rowTo)
+void BookRenderer::shadeRow(uint32_t* row, int y, int colFrom, int colTo)
 {
     if (!m_shadow.on)
         return;
     const ShadowPlan& plan = m_shadow;
     const int span = plan.xb - plan.xa;
-    for (int y = std::max(rowFrom, 0); y < std::min(rowTo, target.height()); ++y) {
-        const double my = (y + 0.5 - plan.gy0) / plan.factor - 0.5;
-        const int m0 = std::clamp(fastFloor(my), 0, plan.gh - 1), m1 = std::min(m0 + 1, plan.gh - 1);
-        const bool any0 = m_wideRowAny[m0], any1 = m_wideRowAny[m1];
-        // Rows the shadow does not reach keep the base as it was copied.
-        if (!any0 && !any1)
-            continue;
-        const uint32_t wy = uint32_t(std::clamp(int(std::lround((my - m0) * 256.0)), 0, 256));
-        // A row of zeros was never widened: it reads as zeros.
-        const uint16_t* top = any0 ? m_wideMask.data() + size_t(m0) * span : m_wideZero.data();
-        const uint16_t* bottom = any1 ? m_wideMask.data() + size_t(m1) * span : m_wideZero.data();
-        const int from = std::min(any0 ? m_wideFrom[m0] : span, any1 ? m_wideFrom[m1] : span);
-        const int to = std::max(any0 ? m_wideTo[m0] : 0, any1 ? m_wideTo[m1] : 0);
-        auto* row = reinterpret_cast<uint32_t*>(target.scanLine(y)) + plan.xa;
-        darkenRowBlend(row, top, bottom, wy, from, to);
-    }
+    const double my = (y + 0.5 - plan.gy0) / plan.factor - 0.5;
+    const int m0 = std::clamp(fastFloor(my), 0, plan.gh - 1), m1 = std::min(m0 + 1, plan.gh - 1);
+    const bool any0 = m_wideRowAny[m0], any1 = m_wideRowAny[m1];
+    // Rows the shadow does not reach keep the base as it was copied.
+    if (!any0 && !any1)
+        return;
+    const uint32_t wy = uint32_t(std::clamp(int(std::lround((my - m0) * 256.0)), 0, 256));
+    // A row of zeros was never widened: it reads as zeros.
+    const uint16_t* top = any0 ? m_wideMask.data() + size_t(m0) * span : m_wideZero.data();
+    const uint16_t* bottom = any1 ? m_wideMask.data() + size_t(m1) * span : m_wideZero.data();
+    const int from = std::max(std::min(any0 ? m_wideFrom[m0] : span, any1 ? m_wideFrom[m1] : span), colFrom - plan.xa);
+    const int to = std::min(std::max(any0 ? m_wideTo[m0] : 0, any1 ? m_wideTo[m1] : 0), colTo - plan.xa);
+    if (from < to)
+        darkenRowBlend(row + plan.xa, top, bottom, wy, from, to);
 }
 
 // The general leaf: any atlas, blended over what lies beneath. Its set-up is
@@ -1015,7 +1083,7 @@ void BookRenderer::shadeRows(QImage& target, int rowFrom, int rowTo)
 void BookRenderer::drawLeaf(QImage& target)
 {
     if (m_atlasOpaque) {
-        drawOpaqueLeaf(target);
+        drawOpaqueLeaf(target, false);
         return;
     }
     FlipScene& scene = *m_scene;
@@ -1111,7 +1179,7 @@ void BookRenderer::drawLeaf(QImage& target)
     }
 }
 
-void BookRenderer::drawOpaqueLeaf(QImage& target)
+void BookRenderer::drawOpaqueLeaf(QImage& target, bool withCover)
 {
     const FlipScene& scene = *m_scene;
     const BookFlipMesh& mesh = scene.mesh;
@@ -1144,6 +1212,12 @@ void BookRenderer::drawOpaqueLeaf(QImage& target)
     job.target = target.bits();
     job.targetStride = target.bytesPerLine();
     job.width = target.width(), job.height = target.height();
+    if (withCover) {
+        m_coverWords = (job.width + 63) / 64;
+        m_leafCover.assign(size_t(m_coverWords) * job.height, 0);
+        job.cover = m_leafCover.data();
+        job.coverWords = m_coverWords;
+    }
 #if defined(LEAFCURL_AVX2_SPAN)
     if (haveAvx2()) {
         opaqueLeafAvx2(job);

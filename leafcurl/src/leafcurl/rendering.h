@@ -53,14 +53,16 @@ private:
     };
     CellBlit planBlit(const QImage& target, int cell, const PixelRect& half) const;
     void blitRow(uint32_t* row, int y, const CellBlit& plan, int colFrom = 0, int colTo = 1 << 30) const;
-    void drawBase(QImage& target, bool wake);
+    // With `leafFirst` only the pixels the opaque leaf left unpainted.
+    void drawBase(QImage& target, bool wake, bool leafFirst);
     // The shadow's blurred silhouette is made first; its rows are then darkened
     // right after the base has drawn them, while they are still in the cache.
     void prepareCastShadow(const QImage& target, double lift);
-    void shadeRows(QImage& target, int rowFrom, int rowTo);
+    void shadeRow(uint32_t* row, int y, int colFrom, int colTo);
     void drawLeaf(QImage& target);
     // The leaf over an atlas with no transparent texel: nothing is read back from the target.
-    void drawOpaqueLeaf(QImage& target);
+    // `withCover` records which pixels it painted.
+    void drawOpaqueLeaf(QImage& target, bool withCover);
     void drawEdge(QImage& target);
     void drawBindingShade(QImage& target);
     void polygonSpans(const std::vector<float>& points, int row, std::vector<Span>& spans);
@@ -95,6 +97,8 @@ private:
     std::vector<int> m_wideFrom, m_wideTo; // where each widened row darkens at all
     std::vector<uint16_t> m_wideZero;
     std::vector<uint16_t> m_bindingRow;
+    std::vector<uint64_t> m_leafCover; // one bit a target pixel the opaque leaf painted
+    int m_coverWords = 0;
 };
 
 } // namespace leafcurl
