@@ -351,7 +351,7 @@ struct OpaqueLeafJob {
     uchar* target = nullptr;
     qsizetype targetStride = 0;
     int width = 0, height = 0;
-    uint64_t* cover = nullptr; // one bit a target pixel painted, when asked
+    uint64_t* cover = nullptr; // one bit a target pixel painted
     int coverWords = 0;
 };
 
@@ -538,8 +538,7 @@ inline void opaqueLeafBody(const OpaqueLeafJob& job)
             int32_t l = int32_t((lRow + dlF * xa) >> 16);
             int32_t g = int32_t((gRow + dgF * xa) >> 16);
             auto* row = reinterpret_cast<uint32_t*>(job.target + y * job.targetStride);
-            if (job.cover)
-                markCover(job.cover + size_t(y) * job.coverWords, xa, xb);
+            markCover(job.cover + size_t(y) * job.coverWords, xa, xb);
             const int last = xb - 1 - xa;
             const int32_t sLast = s + stepS * last, tLast = tt + stepT * last;
             const bool inside = wholeInside
@@ -658,28 +657,14 @@ void BookRenderer::paint(QImage& target, FlipScene& scene, double width, double 
         prepareCastShadow(target, lift);
     local.shadow = msSince(mark);
     const bool wake = !flat && drawable && !scene.noLanding;
-    if (!flat && drawable && m_atlasOpaque) {
-        // An opaque leaf hides what lies beneath it whatever that is, so it goes
-        // first and the base and shadow are drawn only where it left the book
-        // bare: early and late in a turn it covers a whole half.
-        mesh.computeNormals();
-        mesh.computeShading(scene.effects, width, height);
-        mesh.depthOrder();
-        local.shading = msSince(mark);
-        drawOpaqueLeaf(target, true);
-        local.leaf = msSince(mark);
-        drawBase(target, wake, true);
+    // An opaque leaf hides what lies beneath it whatever that is, so it goes
+    // first and the base and shadow are drawn only where it left the book
+    // bare: early and late in a turn it covers a whole half.
+    const bool leafFirst = !flat && drawable && m_atlasOpaque;
+    if (!leafFirst) {
+        drawBase(target, wake, false);
         local.base = msSince(mark);
-        if (scene.effects.bindingShade)
-            drawBindingShade(target);
-        drawEdge(target);
-        local.edge = msSince(mark);
-        if (stages)
-            *stages = local;
-        return;
     }
-    drawBase(target, wake, false);
-    local.base = msSince(mark);
     if (flat) {
         if (scene.effects.bindingShade)
             drawBindingShade(target);
@@ -688,8 +673,15 @@ void BookRenderer::paint(QImage& target, FlipScene& scene, double width, double 
         mesh.computeShading(scene.effects, width, height);
         mesh.depthOrder();
         local.shading = msSince(mark);
-        drawLeaf(target);
-        local.leaf = msSince(mark);
+        if (leafFirst) {
+            drawOpaqueLeaf(target);
+            local.leaf = msSince(mark);
+            drawBase(target, wake, true);
+            local.base = msSince(mark);
+        } else {
+            drawLeaf(target);
+            local.leaf = msSince(mark);
+        }
         if (scene.effects.bindingShade)
             drawBindingShade(target);
         drawEdge(target);
@@ -1082,10 +1074,6 @@ void BookRenderer::shadeRow(uint32_t* row, int y, int colFrom, int colTo)
 // kept apart from the opaque leaf's on purpose, so that each checks the other.
 void BookRenderer::drawLeaf(QImage& target)
 {
-    if (m_atlasOpaque) {
-        drawOpaqueLeaf(target, false);
-        return;
-    }
     FlipScene& scene = *m_scene;
     const BookFlipMesh& mesh = scene.mesh;
     const QRect front = bookFlipCellRect(scene.frontCell, scene.atlasColumns, scene.cellWidth, scene.cellHeight);
@@ -1179,7 +1167,7 @@ void BookRenderer::drawLeaf(QImage& target)
     }
 }
 
-void BookRenderer::drawOpaqueLeaf(QImage& target, bool withCover)
+void BookRenderer::drawOpaqueLeaf(QImage& target)
 {
     const FlipScene& scene = *m_scene;
     const BookFlipMesh& mesh = scene.mesh;
@@ -1212,12 +1200,10 @@ void BookRenderer::drawOpaqueLeaf(QImage& target, bool withCover)
     job.target = target.bits();
     job.targetStride = target.bytesPerLine();
     job.width = target.width(), job.height = target.height();
-    if (withCover) {
-        m_coverWords = (job.width + 63) / 64;
-        m_leafCover.assign(size_t(m_coverWords) * job.height, 0);
-        job.cover = m_leafCover.data();
-        job.coverWords = m_coverWords;
-    }
+    m_coverWords = (job.width + 63) / 64;
+    m_leafCover.assign(size_t(m_coverWords) * job.height, 0);
+    job.cover = m_leafCover.data();
+    job.coverWords = m_coverWords;
 #if defined(LEAFCURL_AVX2_SPAN)
     if (haveAvx2()) {
         opaqueLeafAvx2(job);

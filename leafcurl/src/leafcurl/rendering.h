@@ -61,8 +61,8 @@ private:
     void shadeRow(uint32_t* row, int y, int colFrom, int colTo);
     void drawLeaf(QImage& target);
     // The leaf over an atlas with no transparent texel: nothing is read back from the target.
-    // `withCover` records which pixels it painted.
-    void drawOpaqueLeaf(QImage& target, bool withCover);
+    // It goes before the base and records which pixels it painted.
+    void drawOpaqueLeaf(QImage& target);
     void drawEdge(QImage& target);
     void drawBindingShade(QImage& target);
     void polygonSpans(const std::vector<float>& points, int row, std::vector<Span>& spans);
