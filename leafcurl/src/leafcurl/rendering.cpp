@@ -836,7 +836,6 @@ void BookRenderer::drawBase(QImage& target, bool wake, bool leafFirst)
     const qsizetype stride = target.bytesPerLine();
     const bool forward = scene.side > 0;
     const PixelRect& under = forward ? left : right;
-    const PixelRect& other = forward ? right : left;
     const CellBlit leftPlan = planBlit(target, scene.baseLeftCell, left);
     const CellBlit rightPlan = planBlit(target, scene.baseRightCell, right);
     // The page the leaf leaves stays only between the book's edge and the leaf's free edge.
