@@ -259,6 +259,10 @@ struct BoxDivide {
 // Three passes of a running box of radius r down every column of a rows ×
 // width mask at once: the running sums of all columns move a row at a time, so
 // every loop walks memory in order.
+#if defined(__x86_64__) && defined(__GNUC__)
+// Twice the lanes where the processor has them; the arithmetic is the same.
+__attribute__((target_clones("avx2", "default")))
+#endif
 void boxBlurColumns(uint8_t* data, int width, int rows, int r, uint8_t* copy, uint32_t* sums)
 {
     if (r <= 0 || rows <= 1)
