@@ -802,6 +802,8 @@ void BookRenderer::polygonSpans(const std::vector<float>& points, int row, std::
     }
 }
 
+namespace {
+
 // Calls `paint(from, to)` for each run of a row's pixels that the leaf left
 // unpainted (one bit a pixel in `cover`).
 template <class Paint>
@@ -827,6 +829,8 @@ void forEachUncovered(const uint64_t* cover, int words, int width, Paint&& paint
         x = to;
     }
 }
+
+} // namespace
 
 void BookRenderer::drawBase(QImage& target, bool wake, bool leafFirst)
 {
