@@ -1008,8 +1008,9 @@ void BookRenderer::prepareCastShadow(const QImage& target, double lift)
     boxBlurColumns(m_mask.data(), gw, gh, radius, m_maskTmp.data(), m_columnSums.data());
     const double opacity = bookFlipUmbra() * fade;
     const uint32_t strength = uint32_t(std::lround(opacity * 256.0));
-    // Each mask row widened once to the shadow's pixel columns (8.8 fixed point),
-    // so a target row is a straight blend of two widened rows.
+    // Mask rows are widened to the shadow's pixel columns (8.8 fixed point),
+    // so a target row is a straight blend of two widened rows; each only as far
+    // as rows the leaf leaves bare ask for it (see wideRow).
     const int span = xb - xa;
     m_columnCell.resize(size_t(span));
     m_columnWeight.resize(size_t(span));
@@ -1019,16 +1020,17 @@ void BookRenderer::prepareCastShadow(const QImage& target, double lift)
         m_columnCell[x - xa] = c;
         m_columnWeight[x - xa] = uint16_t(std::clamp(int(std::lround((mx - c) * 256.0)), 0, 256));
     }
-    // Widened rows hold the darkening itself (mask × strength, 0..256), and
-    // where in the row it is not zero: the rest of the row is left as it is.
+    // Widened rows hold the darkening itself (mask × strength, 0..256); here
+    // only where in each row it is not zero: the rest of the row is left as it is.
     m_wideMask.resize(size_t(gh) * span);
     m_wideRowAny.assign(size_t(gh), 0);
     m_wideFrom.assign(size_t(gh), 0);
     m_wideTo.assign(size_t(gh), 0);
+    m_wideDoneFrom.assign(size_t(gh), 0);
+    m_wideDoneTo.assign(size_t(gh), 0);
     m_wideZero.assign(size_t(span), 0);
     for (int r = 0; r < gh; ++r) {
         const uint8_t* cells = m_mask.data() + size_t(r) * gw;
-        uint16_t* wide = m_wideMask.data() + size_t(r) * span;
         int first = 0, last = gw - 1;
         while (first < gw && !cells[first])
             ++first;
@@ -1040,19 +1042,45 @@ void BookRenderer::prepareCastShadow(const QImage& target, double lift)
         // first - 1 to last are the only ones the shadow reaches.
         const int from = int(std::lower_bound(m_columnCell.begin(), m_columnCell.end(), first - 1) - m_columnCell.begin());
         const int to = int(std::upper_bound(m_columnCell.begin(), m_columnCell.end(), last) - m_columnCell.begin());
-        std::fill(wide, wide + from, uint16_t(0));
-        std::fill(wide + to, wide + span, uint16_t(0));
-        for (int i = from; i < to; ++i) {
-            const int c = m_columnCell[i];
-            const uint32_t w = m_columnWeight[i];
-            const uint32_t right = c + 1 < gw ? cells[c + 1] : cells[c];
-            wide[i] = uint16_t(((cells[c] * (256 - w) + right * w) * strength) >> 16);
-        }
         m_wideRowAny[r] = from < to;
         m_wideFrom[r] = from;
         m_wideTo[r] = to;
     }
     m_shadow = { true, xa, xb, gx0, gy0, gw, gh, factor, strength };
+}
+
+const uint16_t* BookRenderer::wideRow(int r, int from, int to)
+{
+    const ShadowPlan& plan = m_shadow;
+    const int span = plan.xb - plan.xa;
+    const uint8_t* cells = m_mask.data() + size_t(r) * plan.gw;
+    uint16_t* wide = m_wideMask.data() + size_t(r) * span;
+    // Columns outside where the row darkens at all read zero.
+    const int reachFrom = m_wideFrom[r], reachTo = m_wideTo[r];
+    const auto widen = [&](int a, int b) {
+        for (int i = a; i < b; ++i) {
+            if (i < reachFrom || i >= reachTo) {
+                wide[i] = 0;
+                continue;
+            }
+            const int c = m_columnCell[i];
+            const uint32_t w = m_columnWeight[i];
+            const uint32_t right = c + 1 < plan.gw ? cells[c + 1] : cells[c];
+            wide[i] = uint16_t(((cells[c] * (256 - w) + right * w) * plan.strength) >> 16);
+        }
+    };
+    int& doneFrom = m_wideDoneFrom[r];
+    int& doneTo = m_wideDoneTo[r];
+    if (doneFrom >= doneTo) {
+        widen(from, to);
+        doneFrom = from, doneTo = to;
+    } else {
+        if (from < doneFrom)
+            widen(from, doneFrom), doneFrom = from;
+        if (to > doneTo)
+            widen(doneTo, to), doneTo = to;
+    }
+    return wide;
 }
 
 void BookRenderer::shadeRow(uint32_t* row, int y, int colFrom, int colTo)
@@ -1068,13 +1096,14 @@ void BookRenderer::shadeRow(uint32_t* row, int y, int colFrom, int colTo)
     if (!any0 && !any1)
         return;
     const uint32_t wy = uint32_t(std::clamp(int(std::lround((my - m0) * 256.0)), 0, 256));
-    // A row of zeros was never widened: it reads as zeros.
-    const uint16_t* top = any0 ? m_wideMask.data() + size_t(m0) * span : m_wideZero.data();
-    const uint16_t* bottom = any1 ? m_wideMask.data() + size_t(m1) * span : m_wideZero.data();
     const int from = std::max(std::min(any0 ? m_wideFrom[m0] : span, any1 ? m_wideFrom[m1] : span), colFrom - plan.xa);
     const int to = std::min(std::max(any0 ? m_wideTo[m0] : 0, any1 ? m_wideTo[m1] : 0), colTo - plan.xa);
-    if (from < to)
-        darkenRowBlend(row + plan.xa, top, bottom, wy, from, to);
+    if (from >= to)
+        return;
+    // A row of zeros is never widened: it reads as zeros.
+    const uint16_t* top = any0 ? wideRow(m0, from, to) : m_wideZero.data();
+    const uint16_t* bottom = any1 ? wideRow(m1, from, to) : m_wideZero.data();
+    darkenRowBlend(row + plan.xa, top, bottom, wy, from, to);
 }
 
 // The general leaf: any atlas, blended over what lies beneath. Its set-up is

@@ -59,6 +59,8 @@ private:
     // right after the base has drawn them, while they are still in the cache.
     void prepareCastShadow(const QImage& target, double lift);
     void shadeRow(uint32_t* row, int y, int colFrom, int colTo);
+    // Mask row r widened over at least columns [from, to) of the shadow.
+    const uint16_t* wideRow(int r, int from, int to);
     void drawLeaf(QImage& target);
     // The leaf over an atlas with no transparent texel: nothing is read back from the target.
     // It goes before the base and records which pixels it painted.
@@ -95,6 +97,7 @@ private:
     std::vector<uint16_t> m_wideMask;
     std::vector<uint8_t> m_wideRowAny;
     std::vector<int> m_wideFrom, m_wideTo; // where each widened row darkens at all
+    std::vector<int> m_wideDoneFrom, m_wideDoneTo; // the columns each row is widened over so far
     std::vector<uint16_t> m_wideZero;
     std::vector<uint16_t> m_bindingRow;
     std::vector<uint64_t> m_leafCover; // one bit a target pixel the opaque leaf painted
