@@ -156,18 +156,30 @@ __attribute__((target("avx2"))) inline __m128i leafPairAvx2(const uint32_t* p, c
     return _mm_unpacklo_epi32(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1));
 }
 
+// The steps of a triangle's span set up once: `first` holds no step for the
+// first pixel of a pair and one step for the second, `pair` two steps for both.
+struct LeafSpanSteps {
+    __m256i first, pair;
+};
+
+__attribute__((target("avx2"))) inline LeafSpanSteps leafSpanStepsAvx2(
+    int32_t stepS, int32_t stepT, int32_t stepL, int32_t stepG)
+{
+    return { _mm256_setr_epi32(0, 0, 0, 0, stepS, stepT, stepL, stepG),
+        _mm256_setr_epi32(2 * stepS, 2 * stepT, 2 * stepL, 2 * stepG, 2 * stepS, 2 * stepT, 2 * stepL, 2 * stepG) };
+}
+
 // The leaf's span two pixels at a time in 256-bit lanes, for processors that
 // have AVX2; the same arithmetic as the SSE2 loop, so the pixels are equal.
 // Shade and sheen must stay in range over the span. The weights and light of
 // both pixels are stepped as one vector; an odd last pixel runs the same code
 // with its own texels read twice. Returns the pixels done (all).
 __attribute__((target("avx2"))) inline int leafSpanAvx2(uint32_t* row, int xa, int xb, int32_t s, int32_t tt,
-    int32_t l, int32_t g, int32_t stepS, int32_t stepT, int32_t stepL, int32_t stepG, const uint32_t* strips,
+    int32_t l, int32_t g, int32_t stepS, int32_t stepT, const LeafSpanSteps& steps, const uint32_t* strips,
     size_t stripSize)
 {
-    __m256i params = _mm256_setr_epi32(s, tt, l, g, s + stepS, tt + stepT, l + stepL, g + stepG);
-    const __m256i step2 = _mm256_setr_epi32(2 * stepS, 2 * stepT, 2 * stepL, 2 * stepG, 2 * stepS, 2 * stepT,
-        2 * stepL, 2 * stepG);
+    __m256i params = _mm256_add_epi32(_mm256_broadcastsi128_si256(_mm_setr_epi32(s, tt, l, g)), steps.first);
+    const __m256i step2 = steps.pair;
     const auto texels = [&](int32_t sx, int32_t ty) {
         const int tx = sx >> 16;
         return strips + size_t(tx >> kStripShift) * stripSize + size_t(ty >> 16) * kStripPitch
@@ -232,39 +244,25 @@ void darkenRowBlend(uint32_t* row, const uint16_t* top, const uint16_t* bottom, 
         row[x] = scalePixel(row[x], 256u - ((top[x] * (256 - wy) + bottom[x] * wy) >> 8));
 }
 
-// Rounded sum / window by a multiply: exact for sums below 2^16 (the mask's
-// sums stay below 255 · window), and far cheaper than a division per sample.
+// Rounded sum / window, as (sum + window / 2) / window truncated: exact for
+// sums below 2^16 (the mask's sums stay below 255 · window) and windows up to
+// 255, since the float product is within 2^-14 of the true quotient and a
+// quotient that is not whole is at least 1/window short of the next one. Being
+// 32-bit float arithmetic, the column loop below vectorises.
 struct BoxDivide {
-    explicit BoxDivide(int window) : half(uint32_t(window / 2)), m((uint64_t(1) << 32) / uint64_t(window) + 1) { }
-    uint32_t operator()(uint32_t sum) const { return uint32_t((uint64_t(sum + half) * m) >> 32); }
+    explicit BoxDivide(int window) : half(uint32_t(window / 2)), inverse(1.0f / float(window)) { }
+    uint32_t operator()(uint32_t sum) const { return uint32_t(int32_t(float(int32_t(sum + half)) * inverse + 1e-3f)); }
     uint32_t half;
-    uint64_t m;
+    float inverse;
 };
 
-// Three passes of a running box of radius r along one row of n samples.
-void boxBlurRow(uint8_t* data, int n, int r, uint8_t* tmp)
-{
-    if (r <= 0 || n <= 1)
-        return;
-    const BoxDivide divide(2 * r + 1);
-    for (int pass = 0; pass < 3; ++pass) {
-        std::memcpy(tmp, data, size_t(n));
-        uint32_t sum = 0;
-        for (int i = 0; i <= r && i < n; ++i)
-            sum += tmp[i];
-        for (int i = 0; i < n; ++i) {
-            data[i] = uint8_t(divide(sum));
-            const int out = i - r, in = i + r + 1;
-            if (out >= 0)
-                sum -= tmp[out];
-            if (in < n)
-                sum += tmp[in];
-        }
-    }
-}
-
-// The same down every column of a rows × width mask at once: the running sums
-// of all columns move a row at a time, so every loop walks memory in order.
+// Three passes of a running box of radius r down every column of a rows ×
+// width mask at once: the running sums of all columns move a row at a time, so
+// every loop walks memory in order.
+#if defined(__x86_64__) && defined(__GNUC__)
+// Twice the lanes where the processor has them; the arithmetic is the same.
+__attribute__((target_clones("avx2", "default")))
+#endif
 void boxBlurColumns(uint8_t* data, int width, int rows, int r, uint8_t* copy, uint32_t* sums)
 {
     if (r <= 0 || rows <= 1)
@@ -297,6 +295,44 @@ void boxBlurColumns(uint8_t* data, int width, int rows, int r, uint8_t* copy, ui
     }
 }
 
+// The silhouette's cells are filled a few at a time, far too often for a
+// library call each: whole 16-byte blocks, then the rest merged into a block
+// read and written back whole, which may reach past the row into the padding
+// that follows the mask.
+constexpr size_t kMaskPadding = 16;
+inline void fillMaskCells(uint8_t* cells, int count)
+{
+#if defined(__SSE2__)
+    const __m128i full = _mm_set1_epi8(char(0xFF));
+    for (; count >= 16; count -= 16, cells += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), full);
+    if (count > 0) {
+        const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const __m128i wanted = _mm_cmplt_epi8(lanes, _mm_set1_epi8(char(count)));
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), _mm_or_si128(old, wanted));
+    }
+#else
+    std::fill(cells, cells + count, uint8_t(255));
+#endif
+}
+
+// rows × width bytes into width × rows, in tiles that stay in the cache.
+void transposeBytes(const uint8_t* from, uint8_t* to, int width, int rows)
+{
+    constexpr int kTile = 32;
+    for (int r0 = 0; r0 < rows; r0 += kTile) {
+        const int r1 = std::min(rows, r0 + kTile);
+        for (int c0 = 0; c0 < width; c0 += kTile) {
+            const int c1 = std::min(width, c0 + kTile);
+            for (int r = r0; r < r1; ++r) {
+                const uint8_t* line = from + size_t(r) * width;
+                for (int c = c0; c < c1; ++c)
+                    to[size_t(c) * rows + r] = line[c];
+            }
+        }
+    }
+}
 
 // Everything the opaque leaf's triangle loop reads, gathered once per frame.
 struct OpaqueLeafJob {
@@ -319,7 +355,24 @@ struct OpaqueLeafJob {
     uchar* target = nullptr;
     qsizetype targetStride = 0;
     int width = 0, height = 0;
+    uint64_t* cover = nullptr; // one bit a target pixel painted
+    int coverWords = 0;
 };
+
+// Sets bits [from, to) of a row of cover bits.
+inline void markCover(uint64_t* words, int from, int to)
+{
+    const int first = from >> 6, last = (to - 1) >> 6;
+    const uint64_t head = ~uint64_t(0) << (from & 63), tail = ~uint64_t(0) >> (63 - ((to - 1) & 63));
+    if (first == last) {
+        words[first] |= head & tail;
+        return;
+    }
+    words[first] |= head;
+    for (int w = first + 1; w < last; ++w)
+        words[w] = ~uint64_t(0);
+    words[last] |= tail;
+}
 
 // Round to nearest in a few instructions; halves of negative values may go
 // the other way from llround, a 2^-32 texel at most.
@@ -387,7 +440,9 @@ inline void opaqueLeafBody(const OpaqueLeafJob& job)
 {
     const uint32_t* const strips = job.strips;
     const size_t stripSize = job.stripSize;
-    const int32_t sMax = (job.maxX - 1) << 16, tMax = (job.maxY - 1) << 16;
+    // The strips repeat the atlas's last column and row, so a fetch anywhere in
+    // the last texel stays inside and reads what the clamped fetch reads.
+    const int32_t sMax = (job.maxX << 16) | 0xFFFF, tMax = (job.maxY << 16) | 0xFFFF;
     for (int n = 0; n < job.count; ++n) {
         const int t = job.order[n];
         const int i0 = job.triIdx[3 * t], i1 = job.triIdx[3 * t + 1], i2 = job.triIdx[3 * t + 2];
@@ -438,6 +493,27 @@ inline void opaqueLeafBody(const OpaqueLeafJob& job)
             continue;
         const int32_t stepS = int32_t(roundToInt64(dSx * 65536.0)), stepT = int32_t(roundToInt64(dTx * 65536.0));
         const int32_t stepL = int32_t(roundToInt64(dLx * 256.0)), stepG = int32_t(roundToInt64(dGx * 256.0));
+#if defined(LEAFCURL_AVX2_SPAN)
+        LeafSpanSteps spanSteps;
+        if constexpr (Avx2)
+            spanSteps = leafSpanStepsAvx2(stepS, stepT, stepL, stepG);
+#endif
+        // Every pixel centre of a row lies in the triangle, so its texel, shade
+        // and sheen lie between the corners' values, give or take the fixed-point
+        // stepping (half a unit a pixel). When that holds with room to spare for
+        // the whole triangle, no row needs the checks below: the rows would pass
+        // them all the same.
+        const double reachX = std::max({ X[0], X[1], X[2] }) - std::min({ X[0], X[1], X[2] }) + 2.0;
+        const double slackST = (0.5 * reachX + 64.0) / 65536.0, slackLG = (0.5 * reachX + 8.0) / 256.0;
+        const auto within = [](const double* v, double lo, double hi, double slack) {
+            return std::min({ v[0], v[1], v[2] }) - slack >= lo && std::max({ v[0], v[1], v[2] }) + slack <= hi;
+        };
+        // A light that is the same at all three corners does not step at all.
+        const auto flatOrWithin = [&](const double* v) {
+            return (v[0] == v[1] && v[1] == v[2] && v[0] >= 0 && v[0] <= 255) || within(v, 0.0, 255.0, slackLG);
+        };
+        const bool wholeInside = within(S, 0.0, sMax / 65536.0, slackST) && within(T, 0.0, tMax / 65536.0, slackST);
+        const bool wholeLit = flatOrWithin(L) && flatOrWithin(G);
         const double kLong = Y[c] != Y[a] ? (X[c] - X[a]) / (Y[c] - Y[a]) : 0.0;
         const double kTop = Y[b] != Y[a] ? (X[b] - X[a]) / (Y[b] - Y[a]) : 0.0;
         const double kBottom = Y[c] != Y[b] ? (X[c] - X[b]) / (Y[c] - Y[b]) : 0.0;
@@ -466,10 +542,12 @@ inline void opaqueLeafBody(const OpaqueLeafJob& job)
             int32_t l = int32_t((lRow + dlF * xa) >> 16);
             int32_t g = int32_t((gRow + dgF * xa) >> 16);
             auto* row = reinterpret_cast<uint32_t*>(job.target + y * job.targetStride);
+            markCover(job.cover + size_t(y) * job.coverWords, xa, xb);
             const int last = xb - 1 - xa;
             const int32_t sLast = s + stepS * last, tLast = tt + stepT * last;
-            const bool inside = std::min(s, sLast) >= 0 && std::max(s, sLast) <= sMax && std::min(tt, tLast) >= 0
-                && std::max(tt, tLast) <= tMax;
+            const bool inside = wholeInside
+                || (std::min(s, sLast) >= 0 && std::max(s, sLast) <= sMax && std::min(tt, tLast) >= 0
+                    && std::max(tt, tLast) <= tMax);
             if (!inside) {
                 // Near the cell's border: clamped fetches, the atlas being opaque.
                 for (int x = xa; x < xb; ++x, s += stepS, tt += stepT, l += stepL, g += stepG) {
@@ -483,8 +561,9 @@ inline void opaqueLeafBody(const OpaqueLeafJob& job)
             const int32_t lLast = l + stepL * last, gLast = g + stepG * last;
             // Shade and sheen are linear along the span: when both ends are in
             // range every pixel is, and the loop needs no clamps.
-            const bool shadeInRange = std::min(l, lLast) >= 0 && (std::max(l, lLast) >> 8) <= 255
-                && std::min(g, gLast) >= 0 && (std::max(g, gLast) >> 8) <= 255;
+            const bool shadeInRange = wholeLit
+                || (std::min(l, lLast) >= 0 && (std::max(l, lLast) >> 8) <= 255 && std::min(g, gLast) >= 0
+                    && (std::max(g, gLast) >> 8) <= 255);
             if (!shadeInRange) {
                 opaqueLeafRun<true>(row, xa, xb, s, tt, l, g, stepS, stepT, stepL, stepG, strips, stripSize);
                 continue;
@@ -492,7 +571,7 @@ inline void opaqueLeafBody(const OpaqueLeafJob& job)
             int x = xa;
 #if defined(LEAFCURL_AVX2_SPAN)
             if constexpr (Avx2) {
-                const int done = leafSpanAvx2(row, xa, xb, s, tt, l, g, stepS, stepT, stepL, stepG, strips, stripSize);
+                const int done = leafSpanAvx2(row, xa, xb, s, tt, l, g, stepS, stepT, spanSteps, strips, stripSize);
                 s += stepS * done, tt += stepT * done, l += stepL * done, g += stepG * done;
                 x += done;
             }
@@ -581,8 +660,15 @@ void BookRenderer::paint(QImage& target, FlipScene& scene, double width, double 
     if (!flat && drawable)
         prepareCastShadow(target, lift);
     local.shadow = msSince(mark);
-    drawBase(target, !flat && drawable && !scene.noLanding);
-    local.base = msSince(mark);
+    const bool wake = !flat && drawable && !scene.noLanding;
+    // An opaque leaf hides what lies beneath it whatever that is, so it goes
+    // first and the base and shadow are drawn only where it left the book
+    // bare: early and late in a turn it covers a whole half.
+    const bool leafFirst = !flat && drawable && m_atlasOpaque;
+    if (!leafFirst) {
+        drawBase(target, wake, false);
+        local.base = msSince(mark);
+    }
     if (flat) {
         if (scene.effects.bindingShade)
             drawBindingShade(target);
@@ -591,8 +677,15 @@ void BookRenderer::paint(QImage& target, FlipScene& scene, double width, double 
         mesh.computeShading(scene.effects, width, height);
         mesh.depthOrder();
         local.shading = msSince(mark);
-        drawLeaf(target);
-        local.leaf = msSince(mark);
+        if (leafFirst) {
+            drawOpaqueLeaf(target);
+            local.leaf = msSince(mark);
+            drawBase(target, wake, true);
+            local.base = msSince(mark);
+        } else {
+            drawLeaf(target);
+            local.leaf = msSince(mark);
+        }
         if (scene.effects.bindingShade)
             drawBindingShade(target);
         drawEdge(target);
@@ -602,8 +695,7 @@ void BookRenderer::paint(QImage& target, FlipScene& scene, double width, double 
         *stages = local;
 }
 
-void BookRenderer::blitCell(
-    QImage& target, int cell, const PixelRect& half, int rowFrom, int rowTo, int colFrom, int colTo)
+BookRenderer::CellBlit BookRenderer::planBlit(const QImage& target, int cell, const PixelRect& half) const
 {
     const FlipScene& scene = *m_scene;
     const QRect c = bookFlipCellRect(cell, scene.atlasColumns, scene.cellWidth, scene.cellHeight);
@@ -612,61 +704,67 @@ void BookRenderer::blitCell(
     const double t0 = c.top() + 0.5, t1 = c.top() + c.height() - 0.5;
     const double px0 = m_map.sx * half.x0 + m_map.tx, px1 = m_map.sx * half.x1 + m_map.tx;
     const double py0 = m_map.sy * half.y0 + m_map.ty, py1 = m_map.sy * half.y1 + m_map.ty;
-    const int xa = std::max({ 0, colFrom, firstCentreAtOrAfter(std::min(px0, px1)) });
-    const int xb = std::min({ target.width(), colTo, firstCentreAtOrAfter(std::max(px0, px1)) });
-    const int ya = std::max({ 0, rowFrom, firstCentreAtOrAfter(std::min(py0, py1)) });
-    const int yb = std::min({ target.height(), rowTo, firstCentreAtOrAfter(std::max(py0, py1)) });
-    if (xa >= xb || ya >= yb)
-        return;
+    CellBlit plan;
+    plan.xa = std::max(0, firstCentreAtOrAfter(std::min(px0, px1)));
+    plan.xb = std::min(target.width(), firstCentreAtOrAfter(std::max(px0, px1)));
+    plan.ya = std::max(0, firstCentreAtOrAfter(std::min(py0, py1)));
+    plan.yb = std::min(target.height(), firstCentreAtOrAfter(std::max(py0, py1)));
     // Texel position (centre at integer) as a linear function of the pixel index.
-    const double ax = (s1 - s0) / (px1 - px0), bx = s0 + (0.5 - px0) * ax - 0.5;
-    const double ay = (t1 - t0) / (py1 - py0), by = t0 + (0.5 - py0) * ay - 0.5;
-    const QImage& atlas = m_atlas;
-    const auto* bits = reinterpret_cast<const uint32_t*>(atlas.constBits());
-    const int stride = int(atlas.bytesPerLine() / 4);
-    const int maxX = atlas.width() - 1, maxY = atlas.height() - 1;
-    const bool nearest = std::abs(std::abs(ax) - 1) < 0.02 && std::abs(std::abs(ay) - 1) < 0.02;
-    const int cx0 = c.left(), cx1 = std::min(c.left() + c.width() - 1, maxX);
-    const int cy0 = c.top(), cy1 = std::min(c.top() + c.height() - 1, maxY);
-    for (int y = ya; y < yb; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(target.scanLine(y));
-        const double ty = ay * y + by;
-        if (nearest) {
-            const int sy = std::clamp(int(std::lround(ty)), cy0, cy1);
-            const uint32_t* src = bits + sy * stride;
-            const int32_t step = int32_t(std::lround(ax * 65536.0));
-            int32_t fx = int32_t(std::lround((ax * xa + bx + 0.5) * 65536.0));
-            const int32_t fLast = fx + step * (xb - 1 - xa);
-            // A page drawn at its own size (the half-pixel inset aside) is a straight copy,
-            // forwards or mirrored; at most the last pixel differs from the stepped fetch.
-            const int first = fx >> 16, count = xb - xa;
-            if (m_atlasOpaque && std::abs(std::abs(ax) - 1) < 0.002 && first >= cx0 && first <= cx1) {
-                if (ax > 0 && first + count - 1 <= cx1) {
-                    std::memcpy(row + xa, src + first, size_t(count) * 4);
-                    continue;
-                }
-                if (ax < 0 && first - (count - 1) >= cx0) {
-                    const uint32_t* from = src + first;
-                    for (int i = 0; i < count; ++i)
-                        row[xa + i] = from[-i];
-                    continue;
-                }
+    plan.ax = (s1 - s0) / (px1 - px0), plan.bx = s0 + (0.5 - px0) * plan.ax - 0.5;
+    plan.ay = (t1 - t0) / (py1 - py0), plan.by = t0 + (0.5 - py0) * plan.ay - 0.5;
+    const int maxX = m_atlas.width() - 1, maxY = m_atlas.height() - 1;
+    plan.nearest = std::abs(std::abs(plan.ax) - 1) < 0.02 && std::abs(std::abs(plan.ay) - 1) < 0.02;
+    plan.straight = m_atlasOpaque && std::abs(std::abs(plan.ax) - 1) < 0.002;
+    plan.step = int32_t(std::lround(plan.ax * 65536.0));
+    plan.cx0 = c.left(), plan.cx1 = std::min(c.left() + c.width() - 1, maxX);
+    plan.cy0 = c.top(), plan.cy1 = std::min(c.top() + c.height() - 1, maxY);
+    return plan;
+}
+
+void BookRenderer::blitRow(uint32_t* row, int y, const CellBlit& plan, int colFrom, int colTo) const
+{
+    const int xa = std::max(plan.xa, colFrom), xb = std::min(plan.xb, colTo);
+    if (xa >= xb || y < plan.ya || y >= plan.yb)
+        return;
+    const auto* bits = reinterpret_cast<const uint32_t*>(m_atlas.constBits());
+    const int stride = int(m_atlas.bytesPerLine() / 4);
+    const int cx0 = plan.cx0, cx1 = plan.cx1, cy0 = plan.cy0, cy1 = plan.cy1;
+    const double ax = plan.ax, bx = plan.bx;
+    const int32_t step = plan.step;
+    const double ty = plan.ay * y + plan.by;
+    if (plan.nearest) {
+        const int sy = std::clamp(int(roundToInt64(ty)), cy0, cy1);
+        const uint32_t* src = bits + sy * stride;
+        int32_t fx = int32_t(roundToInt64((ax * xa + bx + 0.5) * 65536.0));
+        const int32_t fLast = fx + step * (xb - 1 - xa);
+        // A page drawn at its own size (the half-pixel inset aside) is a straight copy,
+        // forwards or mirrored; at most the last pixel differs from the stepped fetch.
+        const int first = fx >> 16, count = xb - xa;
+        if (plan.straight && first >= cx0 && first <= cx1) {
+            if (ax > 0 && first + count - 1 <= cx1) {
+                std::memcpy(row + xa, src + first, size_t(count) * 4);
+                return;
             }
-            if (m_atlasOpaque && std::min(fx, fLast) >= (cx0 << 16) && std::max(fx, fLast) < ((cx1 + 1) << 16)) {
-                for (int x = xa; x < xb; ++x, fx += step)
-                    row[x] = src[fx >> 16];
-            } else {
-                for (int x = xa; x < xb; ++x, fx += step)
-                    row[x] = overPixel(row[x], src[std::clamp(fx >> 16, cx0, cx1)]);
+            if (ax < 0 && first - (count - 1) >= cx0) {
+                const uint32_t* from = src + first;
+                for (int i = 0; i < count; ++i)
+                    row[xa + i] = from[-i];
+                return;
             }
+        }
+        if (m_atlasOpaque && std::min(fx, fLast) >= (cx0 << 16) && std::max(fx, fLast) < ((cx1 + 1) << 16)) {
+            for (int x = xa; x < xb; ++x, fx += step)
+                row[x] = src[fx >> 16];
         } else {
-            const int32_t fy = int32_t(std::lround(std::clamp(ty, double(cy0), double(cy1)) * 65536.0));
-            const int32_t step = int32_t(std::lround(ax * 65536.0));
-            int32_t fx = int32_t(std::lround((ax * xa + bx) * 65536.0));
-            for (int x = xa; x < xb; ++x, fx += step) {
-                const int32_t cfx = std::clamp(fx, cx0 << 16, cx1 << 16);
-                row[x] = overPixel(row[x], fetchBilinear(bits, stride, cx1, cy1, cfx, fy));
-            }
+            for (int x = xa; x < xb; ++x, fx += step)
+                row[x] = overPixel(row[x], src[std::clamp(fx >> 16, cx0, cx1)]);
+        }
+    } else {
+        const int32_t fy = int32_t(roundToInt64(std::clamp(ty, double(cy0), double(cy1)) * 65536.0));
+        int32_t fx = int32_t(roundToInt64((ax * xa + bx) * 65536.0));
+        for (int x = xa; x < xb; ++x, fx += step) {
+            const int32_t cfx = std::clamp(fx, cx0 << 16, cx1 << 16);
+            row[x] = overPixel(row[x], fetchBilinear(bits, stride, cx1, cy1, cfx, fy));
         }
     }
 }
@@ -704,71 +802,121 @@ void BookRenderer::polygonSpans(const std::vector<float>& points, int row, std::
     }
 }
 
-void BookRenderer::drawBase(QImage& target, bool wake)
+namespace {
+
+// Calls `paint(from, to)` for each run of a row's pixels that the leaf left
+// unpainted (one bit a pixel in `cover`).
+template <class Paint>
+void forEachUncovered(const uint64_t* cover, int words, int width, Paint&& paint)
+{
+    int x = 0;
+    while (x < width) {
+        int w = x >> 6;
+        uint64_t open = ~cover[w] & (~uint64_t(0) << (x & 63));
+        while (!open) {
+            if (++w >= words)
+                return;
+            open = ~cover[w];
+        }
+        const int from = w * 64 + __builtin_ctzll(open);
+        if (from >= width)
+            return;
+        uint64_t shut = cover[w] & (~uint64_t(0) << (from & 63));
+        while (!shut && ++w < words)
+            shut = cover[w];
+        const int to = shut ? std::min(width, w * 64 + __builtin_ctzll(shut)) : width;
+        paint(from, to);
+        x = to;
+    }
+}
+
+} // namespace
+
+void BookRenderer::drawBase(QImage& target, bool wake, bool leafFirst)
 {
     const FlipScene& scene = *m_scene;
     const double spine = m_width / 2;
     const PixelRect left { 0, 0, std::ceil(spine), m_height };
     const PixelRect right { std::floor(spine), 0, m_width, m_height };
     const int rows = target.height();
-    // Bands of rows small enough to stay in the cache from the base to the shadow.
-    constexpr int kBand = 16;
-    if (!wake) {
-        for (int y = 0; y < rows; y += kBand) {
-            const int to = std::min(rows, y + kBand);
-            blitCell(target, scene.baseLeftCell, left, y, to);
-            blitCell(target, scene.baseRightCell, right, y, to);
-            shadeRows(target, y, to);
-        }
-        return;
-    }
+    const int width = target.width();
+    uchar* const bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
     const bool forward = scene.side > 0;
     const PixelRect& under = forward ? left : right;
-    const PixelRect& other = forward ? right : left;
+    const CellBlit leftPlan = planBlit(target, scene.baseLeftCell, left);
+    const CellBlit rightPlan = planBlit(target, scene.baseRightCell, right);
     // The page the leaf leaves stays only between the book's edge and the leaf's free edge.
-    const BookFlipMesh& mesh = scene.mesh;
-    const int cols = mesh.columns();
-    const double x0 = forward ? 0.0 : m_width;
-    m_polygon.clear();
-    m_polygon.push_back(float(m_map.sx * x0 + m_map.tx));
-    m_polygon.push_back(float(m_map.ty));
-    m_polygon.push_back(float(m_map.sx * x0 + m_map.tx));
-    m_polygon.push_back(float(m_map.sy * m_height + m_map.ty));
-    for (int r = mesh.rows() - 1; r >= 0; --r) {
-        const int k = r * cols + cols - 1;
-        m_polygon.push_back(m_px[2 * k]);
-        m_polygon.push_back(m_px[2 * k + 1]);
-    }
     const int baseUnder = forward ? scene.baseLeftCell : scene.baseRightCell;
-    const int width = target.width();
-    for (int band = 0; band < rows; band += kBand) {
-        const int bandEnd = std::min(rows, band + kBand);
-        blitCell(target, scene.backCell, under, band, bandEnd);
-        // Pixels of the wake get the uncovered page; edge pixels a blend.
-        for (int y = band; y < bandEnd; ++y) {
-            polygonSpans(m_polygon, y, m_spans);
-            if (m_spans.empty())
-                continue;
-            auto* row = reinterpret_cast<uint32_t*>(target.scanLine(y));
-            for (const Span& span : m_spans) {
-                const int xa = std::max(0, int(std::floor(span.x0)));
-                const int xb = std::min(width, int(std::ceil(span.x1)));
-                if (xa >= xb)
-                    continue;
-                // Keep the old pixels at the two partial ends for blending.
-                const uint32_t keepA = row[xa], keepB = row[xb - 1];
-                blitCell(target, baseUnder, under, y, y + 1, xa, xb);
-                const auto coverage = [&](int x) {
-                    const double lo = std::max<double>(x, span.x0), hi = std::min<double>(x + 1, span.x1);
-                    return uint32_t(std::clamp(hi - lo, 0.0, 1.0) * 256.0);
-                };
-                row[xa] = mixPixel(keepA, row[xa], coverage(xa));
-                if (xb - 1 != xa)
-                    row[xb - 1] = mixPixel(keepB, row[xb - 1], coverage(xb - 1));
-            }
+    CellBlit landingPlan, leftBehindPlan, otherPlan;
+    if (wake) {
+        const BookFlipMesh& mesh = scene.mesh;
+        const int cols = mesh.columns();
+        const double x0 = forward ? 0.0 : m_width;
+        m_polygon.clear();
+        m_polygon.push_back(float(m_map.sx * x0 + m_map.tx));
+        m_polygon.push_back(float(m_map.ty));
+        m_polygon.push_back(float(m_map.sx * x0 + m_map.tx));
+        m_polygon.push_back(float(m_map.sy * m_height + m_map.ty));
+        for (int r = mesh.rows() - 1; r >= 0; --r) {
+            const int k = r * cols + cols - 1;
+            m_polygon.push_back(m_px[2 * k]);
+            m_polygon.push_back(m_px[2 * k + 1]);
         }
-        blitCell(target, forward ? scene.baseRightCell : scene.baseLeftCell, other, band, bandEnd);
-        shadeRows(target, band, bandEnd);
+        landingPlan = planBlit(target, scene.backCell, under);
+        leftBehindPlan = planBlit(target, baseUnder, under);
+        otherPlan = forward ? rightPlan : leftPlan;
+    }
+    // One row's base and shadow over columns [from, to): every pixel there
+    // ends as it would if the whole row were drawn.
+    const auto paintRow = [&](uint32_t* row, int y, int from, int to) {
+        if (!wake) {
+            blitRow(row, y, leftPlan, from, to);
+            blitRow(row, y, rightPlan, from, to);
+            shadeRow(row, y, from, to);
+            return;
+        }
+        const auto inRange = [&](int x) { return x >= from && x < to; };
+        // Pixels of the wake get the uncovered page; edge pixels a blend. The
+        // landing page goes only where the wake leaves it, each pixel once, so
+        // early in a turn, when the wake covers the whole half, it costs nothing.
+        int done = 0; // columns before this one hold their landing pixel or more
+        for (const Span& span : m_spans) {
+            const int xa = std::max(0, int(std::floor(span.x0)));
+            const int xb = std::min(width, int(std::ceil(span.x1)));
+            if (xa >= xb)
+                continue;
+            // The two partial ends blend over the landing page.
+            if (done < xa + 1)
+                blitRow(row, y, landingPlan, std::max(done, from), std::min(xa + 1, to));
+            if (xb - 1 >= std::max(done, xa + 1) && inRange(xb - 1))
+                blitRow(row, y, landingPlan, xb - 1, xb);
+            done = std::max(done, xb);
+            const uint32_t keepA = inRange(xa) ? row[xa] : 0, keepB = inRange(xb - 1) ? row[xb - 1] : 0;
+            blitRow(row, y, leftBehindPlan, std::max(xa, from), std::min(xb, to));
+            const auto coverage = [&](int x) {
+                const double lo = std::max<double>(x, span.x0), hi = std::min<double>(x + 1, span.x1);
+                return uint32_t(std::clamp(hi - lo, 0.0, 1.0) * 256.0);
+            };
+            if (inRange(xa))
+                row[xa] = mixPixel(keepA, row[xa], coverage(xa));
+            if (xb - 1 != xa && inRange(xb - 1))
+                row[xb - 1] = mixPixel(keepB, row[xb - 1], coverage(xb - 1));
+        }
+        if (done < to)
+            blitRow(row, y, landingPlan, std::max(done, from), to);
+        blitRow(row, y, otherPlan, from, to);
+        shadeRow(row, y, from, to);
+    };
+    for (int y = 0; y < rows; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(bits + y * stride);
+        if (wake)
+            polygonSpans(m_polygon, y, m_spans);
+        if (leafFirst)
+            forEachUncovered(m_leafCover.data() + size_t(y) * m_coverWords, m_coverWords, width,
+                [&](int from, int to) { paintRow(row, y, from, to); });
+        else
+            paintRow(row, y, 0, width);
     }
 }
 
@@ -806,23 +954,34 @@ void BookRenderer::prepareCastShadow(const QImage& target, double lift)
     const int reach = int(std::ceil(3.0 * sigmaPx));
     const int gx0 = xa - reach, gy0 = ya - reach;
     const int gw = (xb - xa + 2 * reach) / factor + 2, gh = (yb - ya + 2 * reach) / factor + 2;
-    m_mask.assign(size_t(gw) * gh, 0);
+    m_mask.assign(size_t(gw) * gh + kMaskPadding, 0);
     m_maskTmp.resize(size_t(gw) * gh);
-    m_columnSums.resize(size_t(gw));
+    m_maskTurned.resize(size_t(gw) * gh);
+    m_columnSums.resize(size_t(std::max(gw, gh)));
     // Silhouette triangles, non-zero coverage, in mask cells.
-    const auto toMaskX = [&](float x) { return (x - gx0) / factor; };
-    const auto toMaskY = [&](float y) { return (y - gy0) / factor; };
+    const int vertices = mesh.vertexCount();
+    m_maskVertex.resize(2 * size_t(vertices));
+    for (int i = 0; i < vertices; ++i) {
+        m_maskVertex[2 * i] = (float(m_map.sx * mesh.shadowPos[2 * i] + m_map.tx) - gx0) / factor;
+        m_maskVertex[2 * i + 1] = (float(m_map.sy * mesh.shadowPos[2 * i + 1] + m_map.ty) - gy0) / factor;
+    }
     const int tris = mesh.triCount();
     for (int t = 0; t < tris; ++t) {
         float vx[3], vy[3];
         for (int k = 0; k < 3; ++k) {
             const int i = mesh.triIdx[3 * t + k];
-            vx[k] = toMaskX(float(m_map.sx * mesh.shadowPos[2 * i] + m_map.tx));
-            vy[k] = toMaskY(float(m_map.sy * mesh.shadowPos[2 * i + 1] + m_map.ty));
+            vx[k] = m_maskVertex[2 * i];
+            vy[k] = m_maskVertex[2 * i + 1];
         }
         // Sort by y.
+        const auto before = [&](int a, int b) { return vy[a] < vy[b] || (vy[a] == vy[b] && vx[a] < vx[b]); };
         int o[3] = { 0, 1, 2 };
-        std::sort(o, o + 3, [&](int a, int b) { return vy[a] < vy[b] || (vy[a] == vy[b] && vx[a] < vx[b]); });
+        if (before(o[1], o[0]))
+            std::swap(o[0], o[1]);
+        if (before(o[2], o[1]))
+            std::swap(o[1], o[2]);
+        if (before(o[1], o[0]))
+            std::swap(o[0], o[1]);
         const float y0 = vy[o[0]], y2 = vy[o[2]];
         const int ra = std::max(0, firstCentreAtOrAfter(y0)), rb = std::min(gh, firstCentreAtOrAfter(y2));
         for (int r = ra; r < rb; ++r) {
@@ -835,19 +994,23 @@ void BookRenderer::prepareCastShadow(const QImage& target, double lift)
             const int ca = std::max(0, firstCentreAtOrAfter(std::min(xl, xr)));
             const int cb = std::min(gw, firstCentreAtOrAfter(std::max(xl, xr)));
             if (ca < cb)
-                std::fill(m_mask.begin() + size_t(r) * gw + ca, m_mask.begin() + size_t(r) * gw + cb, uint8_t(255));
+                fillMaskCells(m_mask.data() + size_t(r) * gw + ca, cb - ca);
         }
     }
     // A Gaussian of σ is close to three box passes of this radius.
     const double sigmaMask = sigmaPx / factor;
     const int radius = std::max(0, int(std::lround((std::sqrt(4.0 * sigmaMask * sigmaMask + 1.0) - 1.0) / 2.0)));
-    for (int r = 0; r < gh; ++r)
-        boxBlurRow(m_mask.data() + size_t(r) * gw, gw, radius, m_maskTmp.data());
+    // Along the rows as down the columns of the turned mask, where the running
+    // sums of a whole row of columns move together.
+    transposeBytes(m_mask.data(), m_maskTurned.data(), gw, gh);
+    boxBlurColumns(m_maskTurned.data(), gh, gw, radius, m_maskTmp.data(), m_columnSums.data());
+    transposeBytes(m_maskTurned.data(), m_mask.data(), gh, gw);
     boxBlurColumns(m_mask.data(), gw, gh, radius, m_maskTmp.data(), m_columnSums.data());
     const double opacity = bookFlipUmbra() * fade;
     const uint32_t strength = uint32_t(std::lround(opacity * 256.0));
-    // Each mask row widened once to the shadow's pixel columns (8.8 fixed point),
-    // so a target row is a straight blend of two widened rows.
+    // Mask rows are widened to the shadow's pixel columns (8.8 fixed point),
+    // so a target row is a straight blend of two widened rows; each only as far
+    // as rows the leaf leaves bare ask for it (see wideRow).
     const int span = xb - xa;
     m_columnCell.resize(size_t(span));
     m_columnWeight.resize(size_t(span));
@@ -857,16 +1020,17 @@ void BookRenderer::prepareCastShadow(const QImage& target, double lift)
         m_columnCell[x - xa] = c;
         m_columnWeight[x - xa] = uint16_t(std::clamp(int(std::lround((mx - c) * 256.0)), 0, 256));
     }
-    // Widened rows hold the darkening itself (mask × strength, 0..256), and
-    // where in the row it is not zero: the rest of the row is left as it is.
+    // Widened rows hold the darkening itself (mask × strength, 0..256); here
+    // only where in each row it is not zero: the rest of the row is left as it is.
     m_wideMask.resize(size_t(gh) * span);
     m_wideRowAny.assign(size_t(gh), 0);
     m_wideFrom.assign(size_t(gh), 0);
     m_wideTo.assign(size_t(gh), 0);
+    m_wideDoneFrom.assign(size_t(gh), 0);
+    m_wideDoneTo.assign(size_t(gh), 0);
     m_wideZero.assign(size_t(span), 0);
     for (int r = 0; r < gh; ++r) {
         const uint8_t* cells = m_mask.data() + size_t(r) * gw;
-        uint16_t* wide = m_wideMask.data() + size_t(r) * span;
         int first = 0, last = gw - 1;
         while (first < gw && !cells[first])
             ++first;
@@ -878,14 +1042,6 @@ void BookRenderer::prepareCastShadow(const QImage& target, double lift)
         // first - 1 to last are the only ones the shadow reaches.
         const int from = int(std::lower_bound(m_columnCell.begin(), m_columnCell.end(), first - 1) - m_columnCell.begin());
         const int to = int(std::upper_bound(m_columnCell.begin(), m_columnCell.end(), last) - m_columnCell.begin());
-        std::fill(wide, wide + from, uint16_t(0));
-        std::fill(wide + to, wide + span, uint16_t(0));
-        for (int i = from; i < to; ++i) {
-            const int c = m_columnCell[i];
-            const uint32_t w = m_columnWeight[i];
-            const uint32_t right = c + 1 < gw ? cells[c + 1] : cells[c];
-            wide[i] = uint16_t(((cells[c] * (256 - w) + right * w) * strength) >> 16);
-        }
         m_wideRowAny[r] = from < to;
         m_wideFrom[r] = from;
         m_wideTo[r] = to;
@@ -893,38 +1049,67 @@ void BookRenderer::prepareCastShadow(const QImage& target, double lift)
     m_shadow = { true, xa, xb, gx0, gy0, gw, gh, factor, strength };
 }
 
-void BookRenderer::shadeRows(QImage& target, int rowFrom, int rowTo)
+const uint16_t* BookRenderer::wideRow(int r, int from, int to)
+{
+    const ShadowPlan& plan = m_shadow;
+    const int span = plan.xb - plan.xa;
+    const uint8_t* cells = m_mask.data() + size_t(r) * plan.gw;
+    uint16_t* wide = m_wideMask.data() + size_t(r) * span;
+    // Columns outside where the row darkens at all read zero.
+    const int reachFrom = m_wideFrom[r], reachTo = m_wideTo[r];
+    const auto widen = [&](int a, int b) {
+        for (int i = a; i < b; ++i) {
+            if (i < reachFrom || i >= reachTo) {
+                wide[i] = 0;
+                continue;
+            }
+            const int c = m_columnCell[i];
+            const uint32_t w = m_columnWeight[i];
+            const uint32_t right = c + 1 < plan.gw ? cells[c + 1] : cells[c];
+            wide[i] = uint16_t(((cells[c] * (256 - w) + right * w) * plan.strength) >> 16);
+        }
+    };
+    int& doneFrom = m_wideDoneFrom[r];
+    int& doneTo = m_wideDoneTo[r];
+    if (doneFrom >= doneTo) {
+        widen(from, to);
+        doneFrom = from, doneTo = to;
+    } else {
+        if (from < doneFrom)
+            widen(from, doneFrom), doneFrom = from;
+        if (to > doneTo)
+            widen(doneTo, to), doneTo = to;
+    }
+    return wide;
+}
+
+void BookRenderer::shadeRow(uint32_t* row, int y, int colFrom, int colTo)
 {
     if (!m_shadow.on)
         return;
     const ShadowPlan& plan = m_shadow;
     const int span = plan.xb - plan.xa;
-    for (int y = std::max(rowFrom, 0); y < std::min(rowTo, target.height()); ++y) {
-        const double my = (y + 0.5 - plan.gy0) / plan.factor - 0.5;
-        const int m0 = std::clamp(fastFloor(my), 0, plan.gh - 1), m1 = std::min(m0 + 1, plan.gh - 1);
-        const bool any0 = m_wideRowAny[m0], any1 = m_wideRowAny[m1];
-        // Rows the shadow does not reach keep the base as it was copied.
-        if (!any0 && !any1)
-            continue;
-        const uint32_t wy = uint32_t(std::clamp(int(std::lround((my - m0) * 256.0)), 0, 256));
-        // A row of zeros was never widened: it reads as zeros.
-        const uint16_t* top = any0 ? m_wideMask.data() + size_t(m0) * span : m_wideZero.data();
-        const uint16_t* bottom = any1 ? m_wideMask.data() + size_t(m1) * span : m_wideZero.data();
-        const int from = std::min(any0 ? m_wideFrom[m0] : span, any1 ? m_wideFrom[m1] : span);
-        const int to = std::max(any0 ? m_wideTo[m0] : 0, any1 ? m_wideTo[m1] : 0);
-        auto* row = reinterpret_cast<uint32_t*>(target.scanLine(y)) + plan.xa;
-        darkenRowBlend(row, top, bottom, wy, from, to);
-    }
+    const double my = (y + 0.5 - plan.gy0) / plan.factor - 0.5;
+    const int m0 = std::clamp(fastFloor(my), 0, plan.gh - 1), m1 = std::min(m0 + 1, plan.gh - 1);
+    const bool any0 = m_wideRowAny[m0], any1 = m_wideRowAny[m1];
+    // Rows the shadow does not reach keep the base as it was copied.
+    if (!any0 && !any1)
+        return;
+    const uint32_t wy = uint32_t(std::clamp(int(std::lround((my - m0) * 256.0)), 0, 256));
+    const int from = std::max(std::min(any0 ? m_wideFrom[m0] : span, any1 ? m_wideFrom[m1] : span), colFrom - plan.xa);
+    const int to = std::min(std::max(any0 ? m_wideTo[m0] : 0, any1 ? m_wideTo[m1] : 0), colTo - plan.xa);
+    if (from >= to)
+        return;
+    // A row of zeros is never widened: it reads as zeros.
+    const uint16_t* top = any0 ? wideRow(m0, from, to) : m_wideZero.data();
+    const uint16_t* bottom = any1 ? wideRow(m1, from, to) : m_wideZero.data();
+    darkenRowBlend(row + plan.xa, top, bottom, wy, from, to);
 }
 
 // The general leaf: any atlas, blended over what lies beneath. Its set-up is
 // kept apart from the opaque leaf's on purpose, so that each checks the other.
 void BookRenderer::drawLeaf(QImage& target)
 {
-    if (m_atlasOpaque) {
-        drawOpaqueLeaf(target);
-        return;
-    }
     FlipScene& scene = *m_scene;
     const BookFlipMesh& mesh = scene.mesh;
     const QRect front = bookFlipCellRect(scene.frontCell, scene.atlasColumns, scene.cellWidth, scene.cellHeight);
@@ -1051,6 +1236,10 @@ void BookRenderer::drawOpaqueLeaf(QImage& target)
     job.target = target.bits();
     job.targetStride = target.bytesPerLine();
     job.width = target.width(), job.height = target.height();
+    m_coverWords = (job.width + 63) / 64;
+    m_leafCover.assign(size_t(m_coverWords) * job.height, 0);
+    job.cover = m_leafCover.data();
+    job.coverWords = m_coverWords;
 #if defined(LEAFCURL_AVX2_SPAN)
     if (haveAvx2()) {
         opaqueLeafAvx2(job);

@@ -42,15 +42,28 @@ private:
     struct PixelRect {
         double x0, y0, x1, y1;
     };
-    void blitCell(QImage& target, int cell, const PixelRect& half, int rowFrom, int rowTo, int colFrom = 0,
-        int colTo = 1 << 30);
-    void drawBase(QImage& target, bool wake);
+    // An atlas cell drawn into a half of the book, worked out once and then
+    // drawn a row, or part of a row, at a time.
+    struct CellBlit {
+        int xa = 0, xb = 0, ya = 0, yb = 0;
+        double ax = 1, bx = 0, ay = 1, by = 0;
+        bool nearest = false, straight = false;
+        int32_t step = 0;
+        int cx0 = 0, cx1 = 0, cy0 = 0, cy1 = 0;
+    };
+    CellBlit planBlit(const QImage& target, int cell, const PixelRect& half) const;
+    void blitRow(uint32_t* row, int y, const CellBlit& plan, int colFrom = 0, int colTo = 1 << 30) const;
+    // With `leafFirst` only the pixels the opaque leaf left unpainted.
+    void drawBase(QImage& target, bool wake, bool leafFirst);
     // The shadow's blurred silhouette is made first; its rows are then darkened
     // right after the base has drawn them, while they are still in the cache.
     void prepareCastShadow(const QImage& target, double lift);
-    void shadeRows(QImage& target, int rowFrom, int rowTo);
+    void shadeRow(uint32_t* row, int y, int colFrom, int colTo);
+    // Mask row r widened over at least columns [from, to) of the shadow.
+    const uint16_t* wideRow(int r, int from, int to);
     void drawLeaf(QImage& target);
     // The leaf over an atlas with no transparent texel: nothing is read back from the target.
+    // It goes before the base and records which pixels it painted.
     void drawOpaqueLeaf(QImage& target);
     void drawEdge(QImage& target);
     void drawBindingShade(QImage& target);
@@ -70,7 +83,8 @@ private:
     std::vector<float> m_polygon;
     std::vector<Span> m_spans;
     std::vector<std::pair<float, int>> m_crossings;
-    std::vector<uint8_t> m_mask, m_maskTmp;
+    std::vector<uint8_t> m_mask, m_maskTmp, m_maskTurned;
+    std::vector<float> m_maskVertex; // shadow positions in mask cells
     struct ShadowPlan {
         bool on = false;
         int xa = 0, xb = 0, gx0 = 0, gy0 = 0, gw = 0, gh = 0, factor = 1;
@@ -83,8 +97,11 @@ private:
     std::vector<uint16_t> m_wideMask;
     std::vector<uint8_t> m_wideRowAny;
     std::vector<int> m_wideFrom, m_wideTo; // where each widened row darkens at all
+    std::vector<int> m_wideDoneFrom, m_wideDoneTo; // the columns each row is widened over so far
     std::vector<uint16_t> m_wideZero;
     std::vector<uint16_t> m_bindingRow;
+    std::vector<uint64_t> m_leafCover; // one bit a target pixel the opaque leaf painted
+    int m_coverWords = 0;
 };
 
 } // namespace leafcurl

@@ -89,8 +89,9 @@ TEST_F(RenderFixture, TinyViewOrEndedCurlPaintsNothingAndDropsTheAtlas)
 
 
 // Pages that are opaque everywhere take the quick paths (straight copies, the
-// leaf's own triangle loop and vectorised spans); one pixel of the pages a
-// shade short of opaque sends every fetch through the general blending path.
+// leaf's own triangle loop and vectorised spans, the leaf painted first and the
+// base and shadow filled in only around it); one pixel of the pages a shade
+// short of opaque sends every fetch through the general blending path.
 // Both must paint the same picture, to within 3 of 255 on any channel.
 TEST_F(RenderFixture, QuickPathsPaintWhatTheGeneralPathPaints)
 {
