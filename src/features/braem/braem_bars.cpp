@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -27,18 +27,6 @@ QColor braemAlpha(QColor color, double alpha)
     return color;
 }
 
-QIcon braemIcon(const QString& name, const QColor& tint, int size)
-{
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    mushafcore::ReaderIcons::paintTinted(painter, QRectF(0, 0, size * 2, size * 2),
-                                         mushafcore::ReaderIcons::svg(QString(), name), tint);
-    painter.end();
-    pixmap.setDevicePixelRatio(2);
-    return QIcon(pixmap);
-}
-
 QFont braemFont(const QFont& base, int pixels, QFont::Weight weight)
 {
     QFont font = base;
@@ -46,6 +34,44 @@ QFont braemFont(const QFont& base, int pixels, QFont::Weight weight)
     font.setWeight(weight);
     return font;
 }
+
+// The surah bar's filled button: its icon before its text in the reading direction.
+class BraemFinishButton : public QAbstractButton {
+public:
+    using QAbstractButton::QAbstractButton;
+    void setIconName(const QString& name) { m_icon = name; update(); }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return {18 + 8 + metrics.horizontalAdvance(text()) + 32, 44};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const bool on = isEnabled();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(on ? kBraemStarColor : QColor(255, 255, 255, 31));
+        painter.drawRoundedRect(QRectF(rect()), 12, 12);
+        const QColor ink = on ? QColor(Qt::black) : QColor(255, 255, 255, 179);
+        const QFontMetrics metrics(font());
+        const int textWidth = std::min(metrics.horizontalAdvance(text()), width() - 32 - 26);
+        const int total = 18 + 8 + textWidth;
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const double left = (width() - total) / 2.0;
+        const QRectF icon(rtl ? left + total - 18 : left, height() / 2.0 - 9, 18, 18);
+        const QRectF label(rtl ? left : left + 26, 0, textWidth, height());
+        mushafcore::ReaderIcons::paintTinted(painter, icon, mushafcore::ReaderIcons::svg(QString(), m_icon), ink);
+        painter.setPen(ink);
+        painter.setFont(font());
+        painter.drawText(label, Qt::AlignCenter, metrics.elidedText(text(), Qt::ElideRight, textWidth));
+    }
+
+private:
+    QString m_icon;
+};
 
 } // namespace
 
@@ -73,8 +99,8 @@ QString BraemGoalBar::label() const
     const BraemChild& child = *m_child->value();
     const bool arabic = !braemEnglish();
     const int done = std::clamp(child.doneToday(), 0, std::max(0, child.dailyGoal));
-    // Always left to right, whatever the language.
-    return u"\u2066"_qs + arabicDigits(done, arabic) + u" / "_qs + arabicDigits(child.dailyGoal, arabic) + u"\u2069"_qs;
+    // Always left to right, whatever the language: an isolate alone would still reverse Arabic-Indic digits.
+    return u"\u202D"_qs + arabicDigits(done, arabic) + u" / "_qs + arabicDigits(child.dailyGoal, arabic) + u"\u202C"_qs;
 }
 
 QSize BraemGoalBar::sizeHint() const
@@ -225,7 +251,7 @@ BraemSurahBar::BraemSurahBar(BraemChildValue* child, BraemReadyValue* ready, std
     m_title = new QLabel(this);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
-    m_button = new QPushButton(this);
+    m_button = new BraemFinishButton(this);
     m_button->setCursor(Qt::PointingHandCursor);
     connect(m_button, &QPushButton::clicked, this, [this] {
         if (m_ready->value() && m_onFinish)
@@ -236,7 +262,7 @@ BraemSurahBar::BraemSurahBar(BraemChildValue* child, BraemReadyValue* ready, std
     refresh();
 }
 
-QPushButton* BraemSurahBar::finishButton() const { return m_button->isHidden() ? nullptr : m_button; }
+QAbstractButton* BraemSurahBar::finishButton() const { return m_button->isHidden() ? nullptr : m_button; }
 
 QString BraemSurahBar::title() const { return m_title->isHidden() ? QString() : m_title->text(); }
 
@@ -265,15 +291,9 @@ void BraemSurahBar::refresh()
         const bool ready = m_ready->value();
         m_button->setText(ready ? (english ? u"I finished the surah"_qs : u"أتممتُ السورة"_qs)
                                 : (english ? u"Read to the end of the surah"_qs : u"اقرأ حتى آخر السورة"_qs));
-        m_button->setIcon(ready ? braemIcon(u"check"_qs, Qt::black, 18)
-                                : braemIcon(u"menu_book"_qs, QColor(255, 255, 255, 179), 18));
+        static_cast<BraemFinishButton*>(m_button)->setIconName(ready ? u"check"_qs : u"menu_book"_qs);
         m_button->setEnabled(ready);
         m_button->setFont(braemFont(font(), 14, QFont::Bold));
-        m_button->setStyleSheet(
-            ready ? u"QPushButton { background: %1; color: black; border: none; border-radius: 12px; min-height: 44px; }"_qs
-                        .arg(kBraemStarColor.name())
-                  : u"QPushButton { background: rgba(255,255,255,31); color: rgba(255,255,255,179); border: none;"
-                    " border-radius: 12px; min-height: 44px; }"_qs);
         m_button->show();
     }
     updateGeometry();

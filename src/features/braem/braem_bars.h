@@ -14,7 +14,7 @@
 #include <optional>
 
 class QLabel;
-class QPushButton;
+class QAbstractButton;
 class QVariantAnimation;
 
 namespace zorva {
@@ -65,7 +65,7 @@ public:
     BraemSurahBar(BraemChildValue* child, BraemReadyValue* ready, std::function<void()> onFinish,
                   std::function<QString(int)> surahName, QWidget* parent = nullptr);
     // Null when the bar shows no button.
-    QPushButton* finishButton() const;
+    QAbstractButton* finishButton() const;
     QString title() const;
     QSize sizeHint() const override;
 
@@ -81,7 +81,7 @@ private:
     std::function<void()> m_onFinish;
     std::function<QString(int)> m_surahName;
     QLabel* m_title = nullptr;
-    QPushButton* m_button = nullptr;
+    QAbstractButton* m_button = nullptr;
 };
 
 } // namespace zorva

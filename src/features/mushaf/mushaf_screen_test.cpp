@@ -40,7 +40,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QScopeGuard>
 #include <QTest>
 #include <QWheelEvent>
@@ -571,7 +571,7 @@ TEST_F(MushafBraemTest, AChildOnTheWholeMushafReadsPageByPageInTheDefaultViewAnd
     EXPECT_TRUE(ctrl().openedAtTarget);
     EXPECT_TRUE(QTest::qWaitFor(
         [&screen] { return screen.reader()->choice().kind == mushafcore::ReaderViewKind::defaultPaged; }, 5000));
-    EXPECT_EQ(screen.braemGoalBar()->label(), u"\u2066" "0 / 2" "\u2069"_qs);
+    EXPECT_EQ(screen.braemGoalBar()->label(), u"\u202D" "0 / 2" "\u202C"_qs);
     EXPECT_EQ(screen.braemSurahBar()->sizeHint().height(), 0) << "the whole mushaf has no surah to finish";
 
     // The next page earns a star and its badge; the toast keeps its own 1800 ms.
@@ -583,7 +583,7 @@ TEST_F(MushafBraemTest, AChildOnTheWholeMushafReadsPageByPageInTheDefaultViewAnd
     EXPECT_EQ(screen.braemRewardToast()->shown()->subtitle, u"First Page");
     EXPECT_EQ(stored().at("children")[0].at("currentPage"), 11);
     EXPECT_EQ(screen.braemChild()->starsTotal, 1);
-    EXPECT_EQ(screen.braemGoalBar()->label(), u"\u2066" "1 / 2" "\u2069"_qs);
+    EXPECT_EQ(screen.braemGoalBar()->label(), u"\u202D" "1 / 2" "\u202C"_qs);
     m_clock.advanceAndSettle(std::chrono::milliseconds(MushafScreen::kBraemToastMs - 1));
     EXPECT_TRUE(screen.braemRewardToast()->shown().has_value());
     m_clock.advanceAndSettle(std::chrono::milliseconds(1));
@@ -612,7 +612,7 @@ TEST_F(MushafBraemTest, TheSurahIsFinishedOnlyOnceItsLastPageHasBeenShown)
     waitForPage(582);
     ASSERT_TRUE(QTest::qWaitFor([&screen] { return screen.braemChild().has_value(); }, 5000));
     EXPECT_EQ(screen.braemSurahBar()->title(), surahNameIn(u"en"_qs, 78));
-    QPushButton* button = screen.braemSurahBar()->finishButton();
+    QAbstractButton* button = screen.braemSurahBar()->finishButton();
     ASSERT_NE(button, nullptr);
     struct Step {
         int turn;
