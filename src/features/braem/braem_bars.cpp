@@ -57,7 +57,10 @@ protected:
         painter.drawRoundedRect(QRectF(rect()), 12, 12);
         const QColor ink = on ? QColor(Qt::black) : QColor(255, 255, 255, 179);
         const QFontMetrics metrics(font());
-        const int textWidth = std::min(metrics.horizontalAdvance(text()), width() - 32 - 26);
+        const int room = std::max(0, width() - 32 - 26);
+        const QString shown = metrics.elidedText(text(), Qt::ElideRight, room);
+        // Whole pixels round the text's own width down: a little slack keeps it from eliding itself.
+        const int textWidth = std::min(metrics.horizontalAdvance(shown) + 2, room);
         const int total = 18 + 8 + textWidth;
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const double left = (width() - total) / 2.0;
@@ -66,7 +69,7 @@ protected:
         mushafcore::ReaderIcons::paintTinted(painter, icon, mushafcore::ReaderIcons::svg(QString(), m_icon), ink);
         painter.setPen(ink);
         painter.setFont(font());
-        painter.drawText(label, Qt::AlignCenter, metrics.elidedText(text(), Qt::ElideRight, textWidth));
+        painter.drawText(label, Qt::AlignCenter, shown);
     }
 
 private:
