@@ -30,6 +30,18 @@ BraemChild braemFreshChild(BraemTrack track = BraemTrack::fullMushaf)
     return child;
 }
 
+// A child on a surah track who read `read` before today, already has today's bonus and the early badges.
+BraemChild braemSurahReader(BraemTrack track, std::set<int> read, int stars)
+{
+    BraemChild child = braemFreshChild(track);
+    child.readSurahs = std::move(read);
+    child.dayStartSurahs = static_cast<int>(child.readSurahs.size());
+    child.goalDayKey = u"2026-03-10"_qs;
+    child.badges = {u"firstSurah"_qs, u"tenSurahs"_qs};
+    child.starsTotal = stars;
+    return child;
+}
+
 TEST(BraemChildTest, StoredRecordsReadLenientlyAndWriteBackInOrder)
 {
     const BraemChild empty = BraemChild::fromJson(Json::object());
@@ -229,26 +241,19 @@ TEST(BraemRewardTest, SurahsAreFinishedInTrackOrderWithTheirAyahsAsStars)
     EXPECT_EQ(braemSurahStep(step->child, 113, kNoon), std::nullopt);
     EXPECT_EQ(braemSurahStep(braemFreshChild(), 1, kNoon), std::nullopt) << "the whole mushaf has no surahs";
 
-    BraemChild nearlyAmma = braemFreshChild(BraemTrack::shortSurahs);
-    nearlyAmma.readSurahs = {1};
+    std::set<int> allButNaba{1};
     for (int surah = 114; surah >= 79; --surah)
-        nearlyAmma.readSurahs.insert(surah);
-    nearlyAmma.dayStartSurahs = static_cast<int>(nearlyAmma.readSurahs.size());
-    nearlyAmma.goalDayKey = u"2026-03-10"_qs;
-    nearlyAmma.badges = {u"firstSurah"_qs, u"tenSurahs"_qs};
-    nearlyAmma.starsTotal = 600;
+        allButNaba.insert(surah);
+    const BraemChild nearlyAmma = braemSurahReader(BraemTrack::shortSurahs, allButNaba, 600);
     step = braemSurahStep(nearlyAmma, 78, kNoon);
     EXPECT_EQ(step->stars, 60);
     EXPECT_EQ(step->newBadges, std::vector<BraemBadge>{BraemBadge::amma});
     EXPECT_FALSE(step->trackDone);
 
-    BraemChild lastOfAmma = braemFreshChild(BraemTrack::ammaInOrder);
+    std::set<int> allButNas;
     for (int surah = 78; surah <= 113; ++surah)
-        lastOfAmma.readSurahs.insert(surah);
-    lastOfAmma.dayStartSurahs = static_cast<int>(lastOfAmma.readSurahs.size());
-    lastOfAmma.goalDayKey = u"2026-03-10"_qs;
-    lastOfAmma.badges = {u"firstSurah"_qs, u"tenSurahs"_qs};
-    lastOfAmma.starsTotal = 45;
+        allButNas.insert(surah);
+    const BraemChild lastOfAmma = braemSurahReader(BraemTrack::ammaInOrder, allButNas, 45);
     step = braemSurahStep(lastOfAmma, 114, kNoon);
     EXPECT_EQ(step->stars, 26);
     EXPECT_EQ(step->newBadges, std::vector<BraemBadge>{BraemBadge::amma});
