@@ -584,6 +584,12 @@ TEST_F(MushafBraemTest, AChildOnTheWholeMushafReadsPageByPageInTheDefaultViewAnd
     EXPECT_EQ(stored().at("children")[0].at("currentPage"), 11);
     EXPECT_EQ(screen.braemChild()->starsTotal, 1);
     EXPECT_EQ(screen.braemGoalBar()->label(), u"\u202D" "1 / 2" "\u202C"_qs);
+    // A second reward within those 1800 ms replaces the first at once and keeps its own time.
+    m_clock.advanceAndSettle(std::chrono::milliseconds(1000));
+    screen.turnPage(+1);
+    waitForPage(12);
+    EXPECT_TRUE(QTest::qWaitFor([&screen] { return screen.braemRewardToast()->shown()->title == u"+6"; }, 5000))
+        << "the second page meets the day's goal of two";
     m_clock.advanceAndSettle(std::chrono::milliseconds(MushafScreen::kBraemToastMs - 1));
     EXPECT_TRUE(screen.braemRewardToast()->shown().has_value());
     m_clock.advanceAndSettle(std::chrono::milliseconds(1));
@@ -591,9 +597,10 @@ TEST_F(MushafBraemTest, AChildOnTheWholeMushafReadsPageByPageInTheDefaultViewAnd
 
     // Going back earns nothing and moves nothing.
     screen.turnPage(-1);
-    waitForPage(10);
+    waitForPage(11);
     settle();
-    EXPECT_EQ(stored().at("children")[0].at("currentPage"), 11);
+    EXPECT_EQ(stored().at("children")[0].at("currentPage"), 12);
+    EXPECT_EQ(screen.braemChild()->starsTotal, 7);
     EXPECT_FALSE(screen.braemRewardToast()->shown().has_value());
     EXPECT_TRUE(recorded.empty()) << "Braem pages stay out of the reading log";
 
