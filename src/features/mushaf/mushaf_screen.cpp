@@ -185,7 +185,7 @@ MushafScreen::MushafScreen(Options options, QWidget* parent)
     mushafcore::QuranCtrl& ctrl = mushafcore::QuranLibrary::quranCtrl();
     // A session or a Braem path keeps the reader's own last page untouched; tasmee blocks it through its flag.
     if (m_options.session || m_options.braemChildId)
-        ctrl.openedAtTarget = true;
+        ctrl.holdLastPage = true;
     ReaderPalette::seed(mushafEnglish());
     mushafcore::QuranReaderTheme& theme = mushafcore::QuranReaderTheme::instance();
     connect(&theme, &mushafcore::QuranReaderTheme::modeChanged, this, [](int index) { ReaderPalette::adopt(index); });
@@ -269,9 +269,9 @@ MushafScreen::~MushafScreen()
     }
     // The reader goes with the screen; the next one reads the flag when it is made.
     if (mode() == Mode::braem)
-        ctrl.braemMode = false;
+        ctrl.braemActive = false;
     persistSession();
-    ctrl.openedAtTarget = false;
+    ctrl.holdLastPage = false;
     mushafcore::SurahFrameChoice& frames = mushafcore::SurahFrameChoice::instance();
     using FollowFrame = void (*)(mushafcore::SurahFrameStyle);
     if (const FollowFrame* held = frames.onReaderChoice.target<FollowFrame>(); held && *held == &ReaderPalette::followSurahFrame)
@@ -557,7 +557,7 @@ void MushafScreen::startPlain()
         } catch (const std::exception&) {
         }
     }
-    ctrl.openedAtTarget = m_options.page.has_value() || m_options.ayah.has_value();
+    ctrl.holdLastPage = m_options.page.has_value() || m_options.ayah.has_value();
     if (target) {
         m_target = std::clamp(*target, 1, 604);
         forceToPage(*m_target, 0);
@@ -648,7 +648,7 @@ QCoro::Task<> MushafScreen::startBraem()
     if (!self || !child)
         co_return;
     mushafcore::QuranCtrl& ctrl = mushafcore::QuranLibrary::quranCtrl();
-    ctrl.braemMode = true;
+    ctrl.braemActive = true;
     // The reader turns to its default view page by page.
     ctrl.update();
     m_braemChild->setValue(child);
@@ -812,7 +812,7 @@ void MushafScreen::forceToPage(int page, int attempt, std::function<void()> onDo
 bool MushafScreen::forcedDefault() const
 {
     mushafcore::QuranCtrl& ctrl = mushafcore::QuranLibrary::quranCtrl();
-    return ctrl.overlays().tasmeeEnabled() || ctrl.braemMode;
+    return ctrl.overlays().tasmeeEnabled() || ctrl.braemActive;
 }
 
 bool MushafScreen::showsTafsirSide() const

@@ -425,7 +425,7 @@ TEST_F(MushafScreenTest, ASessionCountsFromItsStartPageAndStoresOnlyTheLastPageR
     EXPECT_EQ(stored, std::vector<int>{52});
     // The reader's own last page stayed where plain reading left it.
     EXPECT_EQ(ctrl().repository().getLastPage(), 7);
-    EXPECT_FALSE(ctrl().openedAtTarget);
+    EXPECT_FALSE(ctrl().holdLastPage);
     EXPECT_EQ(recorded, (std::vector<std::vector<int>>{{50}, {51}, {52}, {51}, {52}}));
 }
 
@@ -567,8 +567,8 @@ TEST_F(MushafBraemTest, AChildOnTheWholeMushafReadsPageByPageInTheDefaultViewAnd
     waitForPage(10);
     ASSERT_TRUE(QTest::qWaitFor([&screen] { return screen.braemChild().has_value(); }, 5000));
     EXPECT_EQ(screen.mode(), MushafScreen::Mode::braem);
-    EXPECT_TRUE(ctrl().braemMode);
-    EXPECT_TRUE(ctrl().openedAtTarget);
+    EXPECT_TRUE(ctrl().braemActive);
+    EXPECT_TRUE(ctrl().holdLastPage);
     EXPECT_TRUE(QTest::qWaitFor(
         [&screen] { return screen.reader()->choice().kind == mushafcore::ReaderViewKind::defaultPaged; }, 5000));
     EXPECT_EQ(screen.braemGoalBar()->label(), u"\u202D" "0 / 2" "\u202C"_qs);
@@ -606,8 +606,8 @@ TEST_F(MushafBraemTest, AChildOnTheWholeMushafReadsPageByPageInTheDefaultViewAnd
 
     m_navigator.reset();
     settle();
-    EXPECT_FALSE(ctrl().braemMode);
-    EXPECT_FALSE(ctrl().openedAtTarget);
+    EXPECT_FALSE(ctrl().braemActive);
+    EXPECT_FALSE(ctrl().holdLastPage);
     EXPECT_EQ(ctrl().repository().getLastPage(), 7);
 }
 
@@ -661,7 +661,7 @@ TEST_F(MushafBraemTest, WithoutItsChildTheScreenForcesNothingAndRecordsNothing)
         settle();
         settle();
         EXPECT_EQ(screen.braemChild(), std::nullopt);
-        EXPECT_FALSE(ctrl().braemMode);
+        EXPECT_FALSE(ctrl().braemActive);
         EXPECT_EQ(screen.braemGoalBar()->label(), QString());
         screen.turnPage(+1);
         settle();
