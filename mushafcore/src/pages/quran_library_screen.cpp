@@ -163,7 +163,7 @@ ReaderViewArgs QuranLibraryScreen::viewArgs()
 
 void QuranLibraryScreen::refresh(bool force)
 {
-    const bool forced = (m_ctrl.neighbours().tasmeeEnabled && m_ctrl.neighbours().tasmeeEnabled()) || m_ctrl.braemMode;
+    const bool forced = (m_ctrl.neighbours().tasmeeEnabled && m_ctrl.neighbours().tasmeeEnabled()) || m_ctrl.braemActive;
     const QSizeF window = size().isEmpty() ? QSizeF(1280, 800) : QSizeF(size());
     const ReaderViewChoice next = ReaderViewChoice::of(m_autoScroll.state().isRunning(), m_ctrl.state().pageFlow.get(),
                                                        forced, window, m_ctrl.state().displayMode.get());

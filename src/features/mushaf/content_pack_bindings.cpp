@@ -13,7 +13,9 @@
 #include "quran/presentation/controllers/quran/reader_overlays.h"
 #include "quran/presentation/controllers/word_info/word_info_ctrl.h"
 #include "quran/thematic/thematic_mushaf.h"
+#include "tafsir/tafsir_packs.h"
 
+#include <QSet>
 #include <QWidget>
 
 #include <variant>
@@ -24,6 +26,17 @@ namespace {
 
 // Distinct callable types, so detach can tell its own slot value from one that
 // something else put there since.
+struct TafsirPackControl {
+    QWidget* operator()(QWidget* context, const mushafcore::TafsirNameModel& entry) const
+    {
+        return new PackDownloadButton(TafsirPacksBinding::packIdOf(entry), context);
+    }
+};
+
+struct TafsirOffer {
+    bool operator()(const mushafcore::TafsirNameModel& entry) const { return TafsirPacksBinding::isOffered(entry); }
+};
+
 struct WordMeaningControl {
     QWidget* operator()(QWidget* context) const { return new PackDownloadButton(WordMeaningBinding::kPackId, context); }
 };
@@ -48,6 +61,56 @@ void stopListening(QPointer<ContentRegistry>& registry, QMetaObject::Connection&
 }
 
 } // namespace
+
+TafsirPacksBinding& TafsirPacksBinding::instance()
+{
+    static TafsirPacksBinding binding;
+    return binding;
+}
+
+QString TafsirPacksBinding::packIdOf(const mushafcore::TafsirNameModel& entry)
+{
+    return QStringLiteral("tafsir.") + entry.fileName;
+}
+
+bool TafsirPacksBinding::isOffered(const mushafcore::TafsirNameModel& entry)
+{
+    // The translations of the meanings other than the English one, which ships with the application.
+    static const QSet<QString> offered = {
+        QStringLiteral("es"), QStringLiteral("be"), QStringLiteral("so"), QStringLiteral("in"), QStringLiteral("ku"),
+        QStringLiteral("fr"), QStringLiteral("am"), QStringLiteral("fa"), QStringLiteral("ms"), QStringLiteral("hi"),
+        QStringLiteral("ha"), QStringLiteral("sw"), QStringLiteral("fil"), QStringLiteral("ru"), QStringLiteral("zh"),
+        QStringLiteral("ko"), QStringLiteral("ne"), QStringLiteral("de"),
+    };
+    return offered.contains(entry.fileName);
+}
+
+void TafsirPacksBinding::attach(ContentRegistry& registry)
+{
+    detach();
+    m_registry = &registry;
+    m_listener = QObject::connect(&registry, &ContentRegistry::changed, &registry, [this] { onContentChanged(); });
+    mushafcore::TafsirPacks& packs = mushafcore::TafsirPacks::instance();
+    packs.isOffered = TafsirOffer{};
+    packs.downloadControl = TafsirPackControl{};
+    packs.contentChanged();
+}
+
+void TafsirPacksBinding::detach()
+{
+    stopListening(m_registry, m_listener);
+    // Both slots are this binding's while its download control is.
+    mushafcore::TafsirPacks& packs = mushafcore::TafsirPacks::instance();
+    if (packs.downloadControl.target<TafsirPackControl>()) {
+        packs.downloadControl = nullptr;
+        packs.isOffered = nullptr;
+    }
+}
+
+void TafsirPacksBinding::onContentChanged()
+{
+    mushafcore::TafsirPacks::instance().contentChanged();
+}
 
 WordMeaningBinding& WordMeaningBinding::instance()
 {

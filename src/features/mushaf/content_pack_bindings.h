@@ -15,6 +15,7 @@
 
 namespace mushafcore {
 struct MushafFontArchive;
+struct TafsirNameModel;
 enum class MushafPrint;
 } // namespace mushafcore
 
@@ -22,6 +23,23 @@ namespace zorva {
 
 class ContentRegistry;
 class ContentRoot;
+
+class TafsirPacksBinding {
+public:
+    static TafsirPacksBinding& instance();
+    // "tafsir." followed by the entry's file name.
+    static QString packIdOf(const mushafcore::TafsirNameModel& entry);
+    // Whether the entry's text can be downloaded as a pack; the application's own
+    // English translation and built-in tafsir never are.
+    static bool isOffered(const mushafcore::TafsirNameModel& entry);
+    void attach(ContentRegistry& registry);
+    void detach();
+
+private:
+    void onContentChanged();
+    QPointer<ContentRegistry> m_registry;
+    QMetaObject::Connection m_listener;
+};
 
 class WordMeaningBinding {
 public:

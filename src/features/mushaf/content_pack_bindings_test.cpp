@@ -15,6 +15,7 @@
 #include "quran/quran_content.h"
 #include "quran/reader_box.h"
 #include "quran/thematic/thematic_mushaf.h"
+#include "tafsir/tafsir_packs.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
@@ -65,6 +66,8 @@ protected:
         MushafPrintBinding::instance().detach();
         ThematicMushafBinding::instance().detach();
         WordMeaningBinding::instance().detach();
+        TafsirPacksBinding::instance().detach();
+        mushafcore::TafsirPacks::instance().refresh = nullptr;
         MushafPrintBinding::instance().hooks() = savedHooks;
         mushafcore::Mushaf1405::instance().resetForTests();
         mushafcore::QuranContent::setSource(nullptr);
@@ -171,6 +174,62 @@ TEST_F(ContentPackBindingsTest, AttachingTwiceLeavesOneListenerAndDetachClearsOn
     EXPECT_EQ(foreign, 1);
     EXPECT_EQ(colours.size(), 7u) << "the colours stay";
     mushafcore::ThematicMushaf::instance().onDamaged = nullptr;
+}
+
+TEST_F(ContentPackBindingsTest, TafsirPacksAreOfferedExceptTheTextsThatShipWithTheApplication)
+{
+    mushafcore::TafsirPacks& packs = mushafcore::TafsirPacks::instance();
+    int refreshed = 0;
+    packs.refresh = [&refreshed] { ++refreshed; };
+    const mushafcore::TafsirNameModel french{u"French"_qs, u"fr"_qs};
+    EXPECT_FALSE(packs.offers(french)) << "nothing is offered before the binding fills the slots";
+    packs.contentChanged();
+    EXPECT_EQ(refreshed, 1);
+
+    TafsirPacksBinding::instance().attach(registry);
+    TafsirPacksBinding::instance().attach(registry);
+    EXPECT_EQ(registry.listeners(), 1);
+    EXPECT_EQ(refreshed, 3) << "each attach lets the tafsirs re-check once";
+    struct Case {
+        const char* fileName;
+        bool offered;
+    };
+    for (const Case& c : {Case{"fr", true}, Case{"de", true}, Case{"fil", true}, Case{"en", false}, Case{"", false},
+                          Case{"FR", false}, Case{"tafsir.fr", false}}) {
+        const mushafcore::TafsirNameModel entry{QString(), QString::fromLatin1(c.fileName)};
+        EXPECT_EQ(packs.offers(entry), c.offered) << c.fileName;
+    }
+    QWidget context;
+    const auto* button = qobject_cast<PackDownloadButton*>(packs.downloadControl(&context, french));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->packId(), u"tafsir.fr");
+    EXPECT_EQ(button->parent(), &context);
+
+    // Every change of the installed packs reaches the tafsirs.
+    install({u"tafsir/fr"_qs});
+    EXPECT_EQ(refreshed, 4);
+
+    // Without a download control nothing is offered, whatever the test says.
+    const auto own = packs.downloadControl;
+    packs.downloadControl = nullptr;
+    EXPECT_FALSE(packs.offers(french));
+    packs.downloadControl = own;
+
+    TafsirPacksBinding::instance().detach();
+    EXPECT_EQ(registry.listeners(), 0);
+    EXPECT_FALSE(packs.isOffered);
+    EXPECT_FALSE(packs.downloadControl);
+    install({});
+    EXPECT_EQ(refreshed, 4) << "a detached binding hears nothing";
+
+    // A download control that something else put there since stays, and so does its test.
+    TafsirPacksBinding::instance().attach(registry);
+    packs.downloadControl = [](QWidget*, const mushafcore::TafsirNameModel&) -> QWidget* { return nullptr; };
+    TafsirPacksBinding::instance().detach();
+    EXPECT_TRUE(packs.downloadControl);
+    EXPECT_TRUE(packs.isOffered);
+    packs.downloadControl = nullptr;
+    packs.isOffered = nullptr;
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "core/widgets/zorva_dialog.h"
 #include "app/floating_lockup.h"
 #include "core/utils/reader_motion.h"
+#include "features/braem/braem_bars.h"
+#include "features/braem/braem_store.h"
 #include "features/mushaf/edge_turn_zone.h"
 #include "features/mushaf/mushaf_print_veil.h"
 #include "features/mushaf/mushaf_shortcuts.h"
@@ -33,6 +35,8 @@
 #include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
 #include "utils/async.h"
+#include "utils/clock.h"
+#include "utils/serial_queue.h"
 #include "widgets/zorva_navigator.h"
 
 #include <QDebug>
@@ -77,12 +81,12 @@ void mushafReportFailure(const char* area, const std::exception& error)
 // is there, fades out from kFadeAtMs and calls `done` at kDoneAtMs.
 class MushafSplashVeil : public QWidget {
 public:
-    static constexpr int kFadeAtMs = 3000;
+    static constexpr int kFadeAtMs = MushafScreen::kSplashFadeAtMs;
     static constexpr int kFadeMs = 500;
-    static constexpr int kDoneAtMs = 3500;
+    static constexpr int kDoneAtMs = MushafScreen::kSplashDoneAtMs;
     static constexpr int kLockupWidth = 150;
 
-    MushafSplashVeil(QWidget* backdrop, QColor tint, std::function<void()> done, QWidget* parent)
+    MushafSplashVeil(QWidget* backdrop, QColor tint, Clock& clock, std::function<void()> done, QWidget* parent)
         : QWidget(parent), m_backdrop(backdrop), m_tint(std::move(tint))
     {
         m_lockup = new FloatingLockup(this);
@@ -98,14 +102,7 @@ public:
             if (m_fade->state() == QAbstractAnimation::Running)
                 m_opacity->setOpacity(value.toDouble());
         });
-        // Parented timers stop with the veil.
-        QTimer::singleShot(kFadeAtMs, this, [this] {
-            if (mushafcore::ReaderMotion::animationsDisabled())
-                m_opacity->setOpacity(0);
-            else
-                m_fade->start();
-        });
-        QTimer::singleShot(kDoneAtMs, this, std::move(done));
+        fireAndForget(run(this, clock, std::move(done)), u"mushaf splash"_qs);
         QTimer::singleShot(0, this, [this] { captureBackdrop(); });
     }
 
@@ -131,6 +128,28 @@ protected:
     void wheelEvent(QWheelEvent* event) override { event->accept(); }
 
 private:
+    // Both steps stop with the veil.
+    static QCoro::Task<> run(QPointer<MushafSplashVeil> self, Clock& clock, std::function<void()> done)
+    {
+        // Both times count from the start: a clock that jumps reaches both at once.
+        const QDateTime start = clock.now();
+        QCoro::Task<> fadeAt = clock.sleep(std::chrono::milliseconds(kFadeAtMs));
+        co_await std::move(fadeAt);
+        if (!self)
+            co_return;
+        if (mushafcore::ReaderMotion::animationsDisabled())
+            self->m_opacity->setOpacity(0);
+        else
+            self->m_fade->start();
+        const qint64 left = kDoneAtMs - start.msecsTo(clock.now());
+        if (left > 0) {
+            QCoro::Task<> doneAt = clock.sleep(std::chrono::milliseconds(left));
+            co_await std::move(doneAt);
+        }
+        if (self)
+            done();
+    }
+
     void captureBackdrop()
     {
         if (!m_backdrop || m_backdrop->size().isEmpty())
@@ -164,9 +183,9 @@ MushafScreen::MushafScreen(Options options, QWidget* parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     mushafcore::QuranCtrl& ctrl = mushafcore::QuranLibrary::quranCtrl();
-    // A session keeps the reader's own last page untouched; tasmee blocks it through its flag.
-    if (m_options.session)
-        ctrl.openedAtTarget = true;
+    // A session or a Braem path keeps the reader's own last page untouched; tasmee blocks it through its flag.
+    if (m_options.session || m_options.braemChildId)
+        ctrl.holdLastPage = true;
     ReaderPalette::seed(mushafEnglish());
     mushafcore::QuranReaderTheme& theme = mushafcore::QuranReaderTheme::instance();
     connect(&theme, &mushafcore::QuranReaderTheme::modeChanged, this, [](int index) { ReaderPalette::adopt(index); });
@@ -201,6 +220,8 @@ MushafScreen::MushafScreen(Options options, QWidget* parent)
     m_sessionTimer->setSingleShot(true);
     m_sessionTimer->setInterval(kSessionStoreMs);
     connect(m_sessionTimer, &QTimer::timeout, this, &MushafScreen::persistSession);
+    if (mode() == Mode::braem)
+        buildBraemBars();
     if (m_tools.sleepTimerRunning) {
         m_sleepArmed = m_tools.sleepTimerRunning();
         m_sleepPoll = new QTimer(this);
@@ -223,7 +244,7 @@ MushafScreen::MushafScreen(Options options, QWidget* parent)
     buildChrome();
     QPointer<MushafScreen> self(this);
     m_splash = new MushafSplashVeil(
-        m_readerWidget, ZorvaEduTheme::specFor(AppSettings::instance().palette()).background,
+        m_readerWidget, ZorvaEduTheme::specFor(AppSettings::instance().palette()).background, clock(),
         [self] {
             if (self && self->m_splash) {
                 self->m_splash->deleteLater();
@@ -246,8 +267,11 @@ MushafScreen::~MushafScreen()
         if (m_tasmeePage && m_tools.tasmeeRecordPage)
             m_tools.tasmeeRecordPage(*m_tasmeePage);
     }
+    // The reader goes with the screen; the next one reads the flag when it is made.
+    if (mode() == Mode::braem)
+        ctrl.braemActive = false;
     persistSession();
-    ctrl.openedAtTarget = false;
+    ctrl.holdLastPage = false;
     mushafcore::SurahFrameChoice& frames = mushafcore::SurahFrameChoice::instance();
     using FollowFrame = void (*)(mushafcore::SurahFrameStyle);
     if (const FollowFrame* held = frames.onReaderChoice.target<FollowFrame>(); held && *held == &ReaderPalette::followSurahFrame)
@@ -260,6 +284,8 @@ MushafScreen::~MushafScreen()
 
 MushafScreen::Mode MushafScreen::mode() const
 {
+    if (m_options.braemChildId)
+        return Mode::braem;
     if (m_options.tasmee)
         return Mode::tasmee;
     if (m_options.session)
@@ -425,6 +451,17 @@ void MushafScreen::layoutChrome()
     }
     m_wirdToast->setGeometry(0, kOverlayTop, area.width(), m_wirdToast->sizeHint().height());
     m_wirdToast->raise();
+    if (m_braemGoalPresence) {
+        const int goal = std::max(36, m_braemGoalBar->sizeHint().height());
+        m_braemGoalPresence->setGeometry(0, kOverlayTop, area.width(), goal);
+        m_braemGoalPresence->raise();
+        m_braemRewardToast->setGeometry(0, kOverlayTop + goal + 8, area.width(), m_braemRewardToast->sizeHint().height());
+        m_braemRewardToast->raise();
+        const int footer = m_footerPresence ? m_footerPresence->height() : 0;
+        const int surah = m_braemSurahBar->sizeHint().height();
+        m_braemSurahPresence->setGeometry(0, area.height() - footer - surah, area.width(), surah);
+        m_braemSurahPresence->raise();
+    }
     if (m_splash) {
         m_splash->setGeometry(area);
         m_splash->raise();
@@ -463,6 +500,10 @@ void MushafScreen::refreshChrome()
         mushafcore::QuranLibrary::quranCtrl().isShowControl.get(), scroll.isRunning(), scroll.isPaused());
     m_headerPresence->setShown(visible);
     m_footerPresence->setShown(visible);
+    if (m_braemGoalPresence) {
+        m_braemGoalPresence->setShown(visible);
+        m_braemSurahPresence->setShown(visible);
+    }
 }
 
 void MushafScreen::start()
@@ -470,6 +511,9 @@ void MushafScreen::start()
     if (m_readerWidget)
         m_readerWidget->setFocus();
     switch (mode()) {
+    case Mode::braem:
+        fireAndForget(startBraem(), u"mushaf braem"_qs);
+        return;
     case Mode::tasmee:
         fireAndForget(startTasmee(), u"mushaf tasmee"_qs);
         return;
@@ -513,7 +557,7 @@ void MushafScreen::startPlain()
         } catch (const std::exception&) {
         }
     }
-    ctrl.openedAtTarget = m_options.page.has_value() || m_options.ayah.has_value();
+    ctrl.holdLastPage = m_options.page.has_value() || m_options.ayah.has_value();
     if (target) {
         m_target = std::clamp(*target, 1, 604);
         forceToPage(*m_target, 0);
@@ -535,6 +579,198 @@ QCoro::Task<> MushafScreen::startTasmee()
     mushafcore::QuranLibrary::quranCtrl().overlays().setTasmeeEnabled(true, page);
     forceToPage(page, 0);
     refreshChrome();
+}
+
+Clock& MushafScreen::clock() const { return m_tools.clock ? *m_tools.clock : Clock::system(); }
+
+std::optional<BraemChild> MushafScreen::braemChild() const
+{
+    return m_braemChild ? m_braemChild->value() : std::nullopt;
+}
+
+bool MushafScreen::braemReady() const { return m_braemReady && m_braemReady->value(); }
+
+void MushafScreen::buildBraemBars()
+{
+    m_braemChain = std::make_shared<SerialQueue>();
+    m_braemChild = new ObservableValue<std::optional<BraemChild>>(std::nullopt, this);
+    m_braemToast = new ObservableValue<std::optional<BraemToast>>(std::nullopt, this);
+    m_braemReady = new ObservableValue<bool>(false, this);
+    m_braemGoalBar = new BraemGoalBar(m_braemChild);
+    m_braemGoalPresence = new ReaderBarPresence(m_braemGoalBar, -1, this);
+    m_braemGoalPresence->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_braemRewardToast = new BraemRewardToast(m_braemToast, this);
+    QPointer<MushafScreen> self(this);
+    m_braemSurahBar = new BraemSurahBar(
+        m_braemChild, m_braemReady,
+        [self] {
+            if (self)
+                self->braemFinishSurah();
+        },
+        [](int surah) { return surahNameIn(mushafLanguage(), surah); });
+    m_braemSurahPresence = new ReaderBarPresence(m_braemSurahBar, 0.4, this);
+    for (QWidget* bar : {static_cast<QWidget*>(m_braemGoalPresence), static_cast<QWidget*>(m_braemRewardToast),
+                         static_cast<QWidget*>(m_braemSurahPresence)})
+        bar->show();
+    // A new child or toast changes what the overlays need of the page.
+    connect(m_braemChild, &Observable::changed, this, &MushafScreen::layoutChrome);
+    connect(m_braemToast, &Observable::changed, this, &MushafScreen::layoutChrome);
+    connect(m_braemReady, &Observable::changed, this, &MushafScreen::layoutChrome);
+}
+
+std::optional<std::pair<int, int>> MushafScreen::surahSpan(int surah) const
+{
+    const std::vector<mushafcore::SurahModel>& surahs = mushafcore::QuranLibrary::quranCtrl().surahs();
+    if (surah < 1 || surah > static_cast<int>(surahs.size()))
+        return std::nullopt;
+    const mushafcore::SurahModel& model = surahs[static_cast<size_t>(surah - 1)];
+    if (model.ayahs.empty())
+        return std::nullopt;
+    mushafcore::Mushaf1405& prints = mushafcore::Mushaf1405::instance();
+    const mushafcore::AyahModel& first = model.ayahs.front();
+    const mushafcore::AyahModel& last = model.ayahs.back();
+    return std::pair{prints.pageOf(first.number, first.storedPage), prints.pageOf(last.number, last.storedPage)};
+}
+
+QCoro::Task<> MushafScreen::startBraem()
+{
+    QPointer<MushafScreen> self(this);
+    if (!m_tools.profiles)
+        co_return;
+    std::optional<BraemChild> child;
+    try {
+        QCoro::Task<std::optional<BraemChild>> reading = BraemStore::get(*m_tools.profiles, *m_options.braemChildId);
+        child = co_await std::move(reading);
+    } catch (const std::exception& error) {
+        mushafReportFailure("braem", error);
+    }
+    // Without its child the screen stays on the path but records nothing and forces no display mode.
+    if (!self || !child)
+        co_return;
+    mushafcore::QuranCtrl& ctrl = mushafcore::QuranLibrary::quranCtrl();
+    ctrl.braemActive = true;
+    // The reader turns to its default view page by page.
+    ctrl.update();
+    m_braemChild->setValue(child);
+    int start = child->currentPage;
+    if (const std::optional<int> open = child->openSurah()) {
+        const std::optional<std::pair<int, int>> span = surahSpan(*open);
+        start = span ? span->first : 1;
+    }
+    forceToPage(start, 0);
+    braemSettled(start);
+    refreshChrome();
+}
+
+void MushafScreen::braemSettled(int page)
+{
+    m_braemPage = page;
+    const std::optional<BraemChild> child = braemChild();
+    if (!child)
+        return;
+    if (child->track == BraemTrack::fullMushaf) {
+        ProfileManager* profiles = m_tools.profiles;
+        const QString id = child->id;
+        braemStep([profiles, id, page] { return BraemStore::recordPage(*profiles, id, page); });
+        return;
+    }
+    const std::optional<int> next = child->nextSurah();
+    const std::optional<std::pair<int, int>> span = next ? surahSpan(*next) : std::nullopt;
+    if (!span) {
+        m_braemReady->setValue(false);
+        return;
+    }
+    if (page == span->second)
+        m_braemReachedEnd = true;
+    m_braemReady->setValue(m_braemReachedEnd && span->first <= page && page <= span->second);
+}
+
+void MushafScreen::braemFinishSurah()
+{
+    const std::optional<BraemChild> child = braemChild();
+    if (!child || !child->nextSurah() || !braemReady() || !m_tools.profiles)
+        return;
+    m_braemReady->setValue(false);
+    ProfileManager* profiles = m_tools.profiles;
+    const QString id = child->id;
+    const int surah = *child->nextSurah();
+    braemStep([profiles, id, surah] { return BraemStore::recordSurah(*profiles, id, surah); });
+}
+
+namespace {
+
+// One step of the child's store after another, in the order they were asked for;
+// a failed step is reported and the next one still runs.
+QCoro::Task<> mushafBraemTurn(std::shared_ptr<SerialQueue> chain, QPointer<MushafScreen> screen,
+                              std::function<QCoro::Task<std::optional<BraemProgress>>()> action,
+                              std::function<void(const BraemProgress&)> adopt)
+{
+    co_await chain->turn();
+    std::optional<BraemProgress> progress;
+    try {
+        QCoro::Task<std::optional<BraemProgress>> step = action();
+        progress = co_await std::move(step);
+    } catch (const std::exception& error) {
+        mushafReportFailure("braem step", error);
+    }
+    if (screen && progress)
+        adopt(*progress);
+    chain->release();
+}
+
+} // namespace
+
+void MushafScreen::braemStep(std::function<QCoro::Task<std::optional<BraemProgress>>()> action)
+{
+    if (!m_tools.profiles)
+        return;
+    QPointer<MushafScreen> self(this);
+    std::function<void(const BraemProgress&)> adopt = [self](const BraemProgress& progress) {
+        if (!self)
+            return;
+        self->braemAdopt(progress.child);
+        if (progress.hasReward())
+            self->showBraemToast(progress);
+    };
+    fireAndForget(mushafBraemTurn(m_braemChain, self, std::move(action), std::move(adopt)), u"braem step"_qs);
+}
+
+void MushafScreen::braemAdopt(const BraemChild& child)
+{
+    const std::optional<BraemChild> previous = braemChild();
+    const std::optional<int> previousNext = previous ? previous->nextSurah() : std::nullopt;
+    m_braemChild->setValue(child);
+    if (child.track == BraemTrack::fullMushaf || child.nextSurah() == previousNext)
+        return;
+    m_braemReachedEnd = false;
+    m_braemReady->setValue(false);
+    const std::optional<int> next = child.nextSurah();
+    const std::optional<std::pair<int, int>> span = next ? surahSpan(*next) : std::nullopt;
+    if (!span)
+        return;
+    if (m_braemPage == span->first)
+        braemSettled(span->first);
+    else
+        forceToPage(span->first, 0);
+}
+
+void MushafScreen::showBraemToast(const BraemProgress& progress)
+{
+    const std::optional<BraemToast> toast = braemToastFor(mushafEnglish(), appIsDark(), progress);
+    if (!toast)
+        return;
+    // A new toast replaces the one on show at once, even when it reads the same, and keeps its own time.
+    const int generation = ++m_braemToastGeneration;
+    m_braemToast->setValue(std::nullopt);
+    m_braemToast->setValue(toast);
+    QPointer<MushafScreen> self(this);
+    auto hide = [](QPointer<MushafScreen> screen, Clock& clock, int shown) -> QCoro::Task<> {
+        QCoro::Task<> wait = clock.sleep(std::chrono::milliseconds(kBraemToastMs));
+        co_await std::move(wait);
+        if (screen && screen->m_braemToastGeneration == shown)
+            screen->m_braemToast->setValue(std::nullopt);
+    };
+    fireAndForget(hide(self, clock(), generation), u"braem toast"_qs);
 }
 
 void MushafScreen::forceToPage(int page, int attempt, std::function<void()> onDone)
@@ -576,7 +812,7 @@ void MushafScreen::forceToPage(int page, int attempt, std::function<void()> onDo
 bool MushafScreen::forcedDefault() const
 {
     mushafcore::QuranCtrl& ctrl = mushafcore::QuranLibrary::quranCtrl();
-    return ctrl.overlays().tasmeeEnabled() || ctrl.braemMode;
+    return ctrl.overlays().tasmeeEnabled() || ctrl.braemActive;
 }
 
 bool MushafScreen::showsTafsirSide() const
@@ -621,6 +857,10 @@ void MushafScreen::onPageChanged(int index)
         // Tasmee pages are the drill's, not the reading log's.
         m_tasmeePage = page;
         mushafcore::QuranLibrary::quranCtrl().overlays().tasmeeOnPageChanged(page);
+        break;
+    case Mode::braem:
+        // Braem pages are the child's, not the reading log's.
+        braemSettled(page);
         break;
     }
     refreshChrome();

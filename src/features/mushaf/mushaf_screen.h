@@ -3,7 +3,7 @@
 // package under its header and footer bars, the edge zones that turn the page,
 // the print veil, the lamp pull chain, the keyboard table, the mouse wheel's
 // page turn and the way back. It opens at an ayah, a page or the stored last
-// page, or in a khatmah session or a tasmee drill.
+// page, in a khatmah session, a tasmee drill or on a child's Braem path.
 
 #include <QCoroTask>
 #include <QPointer>
@@ -24,7 +24,18 @@ class QuranLibraryScreen;
 
 namespace zorva {
 
+class BraemGoalBar;
+class BraemRewardToast;
+class BraemSurahBar;
+class Clock;
 class EdgeTurnZone;
+class ProfileManager;
+class SerialQueue;
+struct BraemChild;
+struct BraemProgress;
+struct BraemToast;
+template <typename T>
+class ObservableValue;
 class ReaderBarPresence;
 class ReaderFooter;
 class ReaderHeader;
@@ -42,12 +53,17 @@ public:
     static constexpr int kWirdToastMs = 4000;
     // Where the modes' toasts sit below the top edge.
     static constexpr int kOverlayTop = 68;
+    static constexpr int kBraemToastMs = 1800;
+    static constexpr int kSplashFadeAtMs = 3000;
+    static constexpr int kSplashDoneAtMs = 3500;
 
     struct Options {
         std::optional<int> page;  // 1-based
         std::optional<int> ayah;  // unique number 1..6236
         bool tasmee = false;
         std::shared_ptr<MushafReadingSession> session;
+        // A Braem child whose path the screen follows.
+        std::optional<QString> braemChildId;
     };
 
     // Features that live elsewhere in the application and are wired in at start.
@@ -70,10 +86,14 @@ public:
         std::function<void(int page)> tasmeeRecordPage;
         // The main window's full screen; by default the window of the screen.
         std::function<void(QWidget* context, bool on)> setFullScreen;
+        // Whose Braem children a Braem reading steps; without it the path records nothing.
+        ProfileManager* profiles = nullptr;
+        // What the splash and the reward toast time themselves by; the wall clock when none.
+        Clock* clock = nullptr;
     };
     static Tools& tools();
 
-    enum class Mode { plain, session, tasmee };
+    enum class Mode { plain, session, tasmee, braem };
 
     explicit MushafScreen(Options options, QWidget* parent = nullptr);
     ~MushafScreen() override;
@@ -93,6 +113,14 @@ public:
     bool sessionReady() const { return m_sessionReady; }
     // The veil over the first pages; null once it has gone.
     QWidget* splash() const { return m_splash; }
+    // The Braem child followed, once read; none before or without one.
+    std::optional<BraemChild> braemChild() const;
+    bool braemReady() const;
+    BraemGoalBar* braemGoalBar() const { return m_braemGoalBar; }
+    BraemRewardToast* braemRewardToast() const { return m_braemRewardToast; }
+    BraemSurahBar* braemSurahBar() const { return m_braemSurahBar; }
+    ReaderBarPresence* braemGoalPresence() const { return m_braemGoalPresence; }
+    ReaderBarPresence* braemSurahPresence() const { return m_braemSurahPresence; }
 
     // +1 is the next page.
     void turnPage(int delta);
@@ -102,6 +130,8 @@ public:
     void toggleFullScreen();
     // Stores a session page still waiting for its debounce.
     void persistSession();
+    // The surah bar's action: records the child's next surah once its end has been read.
+    void braemFinishSurah();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -128,6 +158,15 @@ private:
     void onSessionPageChanged(int page);
     void announceWirdIfDone(int page);
     void openTool(const Tools::Opener& opener);
+    Clock& clock() const;
+    void buildBraemBars();
+    QCoro::Task<> startBraem();
+    void braemSettled(int page);
+    void braemStep(std::function<QCoro::Task<std::optional<BraemProgress>>()> action);
+    void braemAdopt(const BraemChild& child);
+    void showBraemToast(const BraemProgress& progress);
+    // The pages of a surah's first and last ayahs in the print on screen.
+    std::optional<std::pair<int, int>> surahSpan(int surah) const;
 
     Options m_options;
     Tools m_tools;
@@ -152,11 +191,23 @@ private:
     std::optional<int> m_pendingSessionPage;
     std::set<int> m_announcedWirdPages;
     std::optional<int> m_tasmeePage;
+    ObservableValue<std::optional<BraemChild>>* m_braemChild = nullptr;
+    ObservableValue<std::optional<BraemToast>>* m_braemToast = nullptr;
+    ObservableValue<bool>* m_braemReady = nullptr;
+    int m_braemToastGeneration = 0;
+    bool m_braemReachedEnd = false;
+    std::optional<int> m_braemPage;
+    std::shared_ptr<SerialQueue> m_braemChain;
+    BraemGoalBar* m_braemGoalBar = nullptr;
+    BraemRewardToast* m_braemRewardToast = nullptr;
+    BraemSurahBar* m_braemSurahBar = nullptr;
+    ReaderBarPresence* m_braemGoalPresence = nullptr;
+    ReaderBarPresence* m_braemSurahPresence = nullptr;
 };
 
 // Pushes the mushaf as the route "mushaf"; completes when it closes.
 QCoro::Task<> openMushaf(QWidget* context, std::optional<int> page = std::nullopt, std::optional<int> ayah = std::nullopt);
-// Opens the mushaf in a khatmah session or a tasmee drill.
+// Opens the mushaf in a khatmah session, a tasmee drill or on a Braem path.
 QCoro::Task<> openMushaf(QWidget* context, MushafScreen::Options options);
 
 } // namespace zorva

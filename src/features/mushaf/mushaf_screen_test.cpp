@@ -2,6 +2,8 @@
 
 #include "core/utils/reader_icons.h"
 #include "core/utils/reader_motion.h"
+#include "features/braem/braem_bars.h"
+#include "features/braem/braem_store.h"
 #include "features/mushaf/edge_turn_zone.h"
 #include "features/mushaf/reader_bars.h"
 #include "features/mushaf/reader_chrome_wiring.h"
@@ -38,6 +40,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QAbstractButton>
 #include <QScopeGuard>
 #include <QTest>
 #include <QWheelEvent>
@@ -69,6 +72,7 @@ protected:
         m_savedTools = MushafScreen::tools();
         MushafScreen::tools().recordReading = [this](const std::vector<int>& pages) { recorded.push_back(pages); };
         MushafScreen::tools().setFullScreen = [this](QWidget*, bool on) { fullScreenCalls.push_back(on); };
+        MushafScreen::tools().clock = &m_clock;
         setLanguage(u"en"_qs);
         test::wait(AppSettings::instance().setPalette(ZorvaPalette::Zorva));
     }
@@ -77,6 +81,8 @@ protected:
         m_navigator.reset();
         m_screen.reset();
         settle();
+        // What still waits on the clock wakes to find its screen gone.
+        m_clock.advanceAndSettle(std::chrono::minutes(1));
         MushafScreen::tools() = m_savedTools;
         mushafcore::AutoScrollCtrl::release();
         QuranCtrl::resetInstance();
@@ -122,6 +128,13 @@ protected:
         ASSERT_NE(hit, nullptr);
         QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(m_navigator.get(), point));
     }
+    // The splash runs on the screen's clock: this is the moment it has gone.
+    void passSplash(MushafScreen& screen)
+    {
+        m_clock.advanceAndSettle(std::chrono::milliseconds(MushafScreen::kSplashDoneAtMs));
+        ASSERT_TRUE(QTest::qWaitFor([&screen] { return !screen.splash(); }, 5000));
+        settle();
+    }
     void save(QWidget& widget, const QString& name)
     {
         const QString folder = qEnvironmentVariable("ZORVA_SHOTS");
@@ -129,6 +142,7 @@ protected:
             widget.grab().save(QDir(folder).filePath(name + u".png"_qs));
     }
 
+    test::FakeClock m_clock;
     MushafScreen::Tools m_savedTools;
     std::unique_ptr<ZorvaNavigator> m_navigator;
     std::unique_ptr<MushafScreen> m_screen;
@@ -231,8 +245,7 @@ TEST_F(MushafScreenTest, AClickOnThePageHidesAndShowsTheBars)
     EXPECT_TRUE(screen.footerPresence()->isShown());
     // The splash takes every click while it shows; then a click in the margin beside the printed page
     // (a click on a word would open the word instead).
-    ASSERT_TRUE(QTest::qWaitFor([&screen] { return !screen.splash(); }, 10000));
-    settle();
+    passSplash(screen);
     const QPoint margin(200, 420);
     clickAt(margin);
     ASSERT_TRUE(QTest::qWaitFor([] { return !QuranCtrl::instance().isShowControl.get(); }, 3000));
@@ -291,17 +304,21 @@ TEST_F(MushafScreenTest, TheLeftEdgeGoesToTheNextPageAndTheRightEdgeToThePreviou
 TEST_F(MushafScreenTest, TheSplashTakesEveryClickUntilItHasGone)
 {
     MushafScreen& screen = open({.page = 20});
-    ASSERT_NE(screen.splash(), nullptr) << "the screen opens under its splash";
     waitForPage(20);
-    // The splash runs on the wall clock: a machine slow enough (a sanitized build)
-    // loads the page after it has gone, and there is nothing left to click through.
-    if (!screen.splash())
-        GTEST_SKIP() << "the page loaded after the splash had gone";
+    // However long the page took to load, no time has passed on the screen's clock.
+    ASSERT_NE(screen.splash(), nullptr) << "the screen opens under its splash";
     const QPoint inLeftZone(10, 400);
     clickAt(inLeftZone);
     settle();
     EXPECT_EQ(ctrl().state().currentPage.get(), 20);
-    ASSERT_TRUE(QTest::qWaitFor([&screen] { return !screen.splash(); }, 10000));
+    // Just before its end it is still there and still takes the click.
+    m_clock.advanceAndSettle(std::chrono::milliseconds(MushafScreen::kSplashDoneAtMs - 1));
+    ASSERT_NE(screen.splash(), nullptr);
+    clickAt(inLeftZone);
+    settle();
+    EXPECT_EQ(ctrl().state().currentPage.get(), 20);
+    m_clock.advanceAndSettle(std::chrono::milliseconds(1));
+    ASSERT_TRUE(QTest::qWaitFor([&screen] { return !screen.splash(); }, 5000));
     settle();
     clickAt(inLeftZone);
     waitForPage(21);
@@ -408,7 +425,7 @@ TEST_F(MushafScreenTest, ASessionCountsFromItsStartPageAndStoresOnlyTheLastPageR
     EXPECT_EQ(stored, std::vector<int>{52});
     // The reader's own last page stayed where plain reading left it.
     EXPECT_EQ(ctrl().repository().getLastPage(), 7);
-    EXPECT_FALSE(ctrl().openedAtTarget);
+    EXPECT_FALSE(ctrl().holdLastPage);
     EXPECT_EQ(recorded, (std::vector<std::vector<int>>{{50}, {51}, {52}, {51}, {52}}));
 }
 
@@ -479,14 +496,209 @@ TEST_F(MushafScreenTest, ScreenShots)
                 settle();
                 if (palette == ZorvaPalette::Zorva && size.width() == 1280)
                     save(*m_navigator, u"mushaf-splash-%1"_qs.arg(language));
-                EXPECT_TRUE(QTest::qWaitFor([&screen] { return !screen.splash(); }, 10000));
-                settle();
+                passSplash(screen);
                 save(*m_navigator, u"mushaf-%1-%2-%3"_qs.arg(language, palette == ZorvaPalette::Dark ? u"dark"_qs : u"light"_qs,
                                                               QString::number(size.width())));
                 (void)screen;
                 m_navigator.reset();
                 settle();
             }
+}
+
+// A child on the Braem path, stored in a real profile of a temporary folder.
+class MushafBraemTest : public MushafScreenTest {
+protected:
+    void SetUp() override
+    {
+        MushafScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        test::wait(profiles.load(&store));
+        profileId = profiles.activeId().value();
+        MushafScreen::tools().profiles = &profiles;
+    }
+    void TearDown() override
+    {
+        m_navigator.reset();
+        settle();
+        MushafScreenTest::TearDown();
+    }
+    void storeChildren(const Json& children)
+    {
+        test::wait(profiles.writeToolData(profileId, BraemStore::kSection, Json{{"children", children}}));
+    }
+    static BraemChild child(BraemTrack track, int page = 1)
+    {
+        BraemChild child;
+        child.id = u"c1"_qs;
+        child.name = u"Maryam"_qs;
+        child.gender = BraemGender::female;
+        child.track = track;
+        child.currentPage = child.dayStartPage = page;
+        child.jumpReviewed = true;
+        return child;
+    }
+    Json stored() { return test::wait(profiles.readToolData(profileId, BraemStore::kSection)); }
+    void waitForToast(MushafScreen& screen)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&screen] { return screen.braemRewardToast()->shown().has_value(); }, 5000));
+    }
+
+    test::TempDir dir;
+    ProfileStore store{dir.path(), m_clock};
+    ProfileManager profiles{m_clock};
+    QString profileId;
+};
+
+TEST_F(MushafBraemTest, AChildOnTheWholeMushafReadsPageByPageInTheDefaultViewAndLeavesTheLastPageAlone)
+{
+    ctrl().saveLastPage(7);
+    ASSERT_EQ(ctrl().repository().getLastPage(), 7);
+    ctrl().setPageFlow(mushafcore::PageFlow::spread);
+    const auto restoreFlow = qScopeGuard([] { QuranCtrl::instance().setPageFlow(mushafcore::PageFlow::horizontal); });
+    ASSERT_EQ(mushafcore::ReaderViewChoice::of(false, mushafcore::PageFlow::spread, false, QSizeF(1280, 800),
+                                               ctrl().state().displayMode.get())
+                  .kind,
+              mushafcore::ReaderViewKind::dualPage)
+        << "outside the path this window shows two pages";
+    storeChildren(Json::array({child(BraemTrack::fullMushaf, 10).toJson()}));
+
+    MushafScreen& screen = open({.braemChildId = u"c1"_qs});
+    waitForPage(10);
+    ASSERT_TRUE(QTest::qWaitFor([&screen] { return screen.braemChild().has_value(); }, 5000));
+    EXPECT_EQ(screen.mode(), MushafScreen::Mode::braem);
+    EXPECT_TRUE(ctrl().braemActive);
+    EXPECT_TRUE(ctrl().holdLastPage);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&screen] { return screen.reader()->choice().kind == mushafcore::ReaderViewKind::defaultPaged; }, 5000));
+    EXPECT_EQ(screen.braemGoalBar()->label(), u"\u202D" "0 / 2" "\u202C"_qs);
+    EXPECT_EQ(screen.braemSurahBar()->sizeHint().height(), 0) << "the whole mushaf has no surah to finish";
+
+    // The next page earns a star and its badge; the toast keeps its own 1800 ms.
+    screen.turnPage(+1);
+    waitForPage(11);
+    waitForToast(screen);
+    ASSERT_TRUE(screen.braemRewardToast()->shown());
+    EXPECT_EQ(screen.braemRewardToast()->shown()->title, u"New badge");
+    EXPECT_EQ(screen.braemRewardToast()->shown()->subtitle, u"First Page");
+    EXPECT_EQ(stored().at("children")[0].at("currentPage"), 11);
+    EXPECT_EQ(screen.braemChild()->starsTotal, 1);
+    EXPECT_EQ(screen.braemGoalBar()->label(), u"\u202D" "1 / 2" "\u202C"_qs);
+    // A second reward within those 1800 ms replaces the first at once and keeps its own time.
+    m_clock.advanceAndSettle(std::chrono::milliseconds(1000));
+    screen.turnPage(+1);
+    waitForPage(12);
+    EXPECT_TRUE(QTest::qWaitFor([&screen] { return screen.braemRewardToast()->shown()->title == u"+6"; }, 5000))
+        << "the second page meets the day's goal of two";
+    m_clock.advanceAndSettle(std::chrono::milliseconds(MushafScreen::kBraemToastMs - 1));
+    EXPECT_TRUE(screen.braemRewardToast()->shown().has_value());
+    m_clock.advanceAndSettle(std::chrono::milliseconds(1));
+    EXPECT_FALSE(screen.braemRewardToast()->shown().has_value());
+
+    // Going back earns nothing and moves nothing.
+    screen.turnPage(-1);
+    waitForPage(11);
+    settle();
+    EXPECT_EQ(stored().at("children")[0].at("currentPage"), 12);
+    EXPECT_EQ(screen.braemChild()->starsTotal, 7);
+    EXPECT_FALSE(screen.braemRewardToast()->shown().has_value());
+    EXPECT_TRUE(recorded.empty()) << "Braem pages stay out of the reading log";
+
+    m_navigator.reset();
+    settle();
+    EXPECT_FALSE(ctrl().braemActive);
+    EXPECT_FALSE(ctrl().holdLastPage);
+    EXPECT_EQ(ctrl().repository().getLastPage(), 7);
+}
+
+TEST_F(MushafBraemTest, TheSurahIsFinishedOnlyOnceItsLastPageHasBeenShown)
+{
+    // An-Naba' runs over pages 582 and 583; An-Nazi'at starts on 583.
+    storeChildren(Json::array({child(BraemTrack::ammaInOrder).toJson()}));
+    MushafScreen& screen = open({.braemChildId = u"c1"_qs});
+    waitForPage(582);
+    ASSERT_TRUE(QTest::qWaitFor([&screen] { return screen.braemChild().has_value(); }, 5000));
+    EXPECT_EQ(screen.braemSurahBar()->title(), surahNameIn(u"en"_qs, 78));
+    QAbstractButton* button = screen.braemSurahBar()->finishButton();
+    ASSERT_NE(button, nullptr);
+    struct Step {
+        int turn;
+        int page;
+        bool ready;
+    };
+    for (const Step& step : {Step{0, 582, false}, Step{+1, 583, true}, Step{-1, 582, true}, Step{-1, 581, false},
+                             Step{+1, 582, true}, Step{+1, 583, true}}) {
+        if (step.turn)
+            screen.turnPage(step.turn);
+        waitForPage(step.page);
+        EXPECT_EQ(screen.braemReady(), step.ready) << step.page;
+        EXPECT_EQ(button->isEnabled(), step.ready) << step.page;
+        EXPECT_EQ(button->text(), step.ready ? u"I finished the surah"_qs : u"Read to the end of the surah"_qs);
+    }
+    EXPECT_TRUE(stored().at("children")[0].at("readSurahs").empty()) << "reading the pages records no surah";
+    button->click();
+    waitForToast(screen);
+    EXPECT_EQ(screen.braemRewardToast()->shown()->title, u"New badge");
+    EXPECT_EQ(screen.braemRewardToast()->shown()->subtitle, u"First surah");
+    EXPECT_EQ(stored().at("children")[0].at("readSurahs"), Json::array({78}));
+    EXPECT_EQ(screen.braemChild()->starsTotal, 40);
+    // The next surah starts on the page shown: its end is still to be read.
+    EXPECT_EQ(screen.braemSurahBar()->title(), surahNameIn(u"en"_qs, 79));
+    EXPECT_FALSE(screen.braemReady());
+    EXPECT_FALSE(screen.braemSurahBar()->finishButton()->isEnabled());
+    screen.braemFinishSurah();
+    settle();
+    EXPECT_EQ(stored().at("children")[0].at("readSurahs"), Json::array({78})) << "nothing to finish before its end";
+}
+
+TEST_F(MushafBraemTest, WithoutItsChildTheScreenForcesNothingAndRecordsNothing)
+{
+    const Json damaged = "not a list";
+    for (const Json& children : {Json::array({child(BraemTrack::fullMushaf, 10).toJson()}), damaged}) {
+        storeChildren(children);
+        const Json before = stored();
+        MushafScreen& screen = open({.page = 3, .braemChildId = u"someone else"_qs});
+        settle();
+        settle();
+        EXPECT_EQ(screen.braemChild(), std::nullopt);
+        EXPECT_FALSE(ctrl().braemActive);
+        EXPECT_EQ(screen.braemGoalBar()->label(), QString());
+        screen.turnPage(+1);
+        settle();
+        settle();
+        EXPECT_EQ(stored(), before) << children.dump();
+        EXPECT_TRUE(recorded.empty());
+        m_navigator.reset();
+        settle();
+    }
+}
+
+TEST_F(MushafBraemTest, ScreenShots)
+{
+    const QString folder = qEnvironmentVariable("ZORVA_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "ZORVA_SHOTS names no folder";
+    BraemChild reader = child(BraemTrack::shortSurahs);
+    reader.readSurahs = {1, 114, 113};
+    reader.dailyGoal = 3;
+    for (const QString& language : {u"ar"_qs, u"en"_qs})
+        for (const ZorvaPalette palette : {ZorvaPalette::Zorva, ZorvaPalette::Dark}) {
+            setLanguage(language);
+            test::wait(AppSettings::instance().setPalette(palette));
+            storeChildren(Json::array({reader.toJson()}));
+            MushafScreen& screen = open({.braemChildId = u"c1"_qs});
+            // Al-Ikhlas, the next surah, is on the last page: its end is shown at once.
+            waitForPage(604);
+            passSplash(screen);
+            ASSERT_TRUE(QTest::qWaitFor([&screen] { return screen.braemReady(); }, 5000));
+            screen.braemFinishSurah();
+            waitForToast(screen);
+            settle();
+            save(*m_navigator, u"braem-%1-%2"_qs.arg(language, palette == ZorvaPalette::Dark ? u"dark"_qs : u"light"_qs));
+            m_clock.advanceAndSettle(std::chrono::seconds(2));
+            m_navigator.reset();
+            settle();
+        }
 }
 
 } // namespace

@@ -78,6 +78,8 @@ void wireReaderChrome(ProfileManager& profiles, Clock& clock)
     screen.openReaderSettings = [](QWidget* context, const QString& languageCode) {
         QuranReaderSettings::open(context, languageCode);
     };
+    screen.profiles = &profiles;
+    screen.clock = &clock;
     screen.recordReading = [&profiles, &clock](const std::vector<int>& pages) {
         const std::optional<QString> profile = profiles.activeId();
         if (!profile)
@@ -94,6 +96,7 @@ void wireReaderChrome(ProfileManager& profiles, Clock& clock)
         if (context.contentRoot)
             ThematicMushafBinding::instance().attach(*context.contentRoot, *context.contentRegistry);
         WordMeaningBinding::instance().attach(*context.contentRegistry);
+        TafsirPacksBinding::instance().attach(*context.contentRegistry);
     }
 }
 

@@ -125,8 +125,8 @@ public:
     ReaderValue<bool> isLoadingSurahNames{true};
     ReaderValue<bool> isShowControl{false};
     int lastPage = 1;
-    bool openedAtTarget = false;
-    bool braemMode = false;
+    bool holdLastPage = false;
+    bool braemActive = false;
 
     // The word shading of mistakes; the application sets a lighter one for dark palettes.
     ReaderValue<QColor> wordMistakeColor{QColor::fromRgba(0xFFC0392Bu)};

@@ -613,7 +613,7 @@ TEST_F(ReaderCtrlTest, TheLastPageIsStoredUnlessTasmeeOrAnOpeningTargetHoldsIt)
     tasmee = true;
     ctrl.saveLastPage(13);
     tasmee = false;
-    ctrl.openedAtTarget = true;
+    ctrl.holdLastPage = true;
     ctrl.saveLastPage(14);
     EXPECT_EQ(ctrl.lastPage, 14);
     EXPECT_EQ(stored("last_page"), nlohmann::ordered_json(12));

@@ -205,7 +205,7 @@ void QuranCtrl::saveLastPage(int page)
 {
     lastPage = page;
     const bool tasmee = m_neighbours.tasmeeEnabled && m_neighbours.tasmeeEnabled();
-    if (tasmee || openedAtTarget)
+    if (tasmee || holdLastPage)
         return;
     m_repository.saveLastPage(page);
     readerLog(kNavigationLog, QStringLiteral("Saved last page: %1").arg(page));

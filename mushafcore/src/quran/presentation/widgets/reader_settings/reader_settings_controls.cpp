@@ -436,7 +436,7 @@ void PageFlowControl::rebuild()
     }
     QuranState& state = m_ctrl.state();
     const bool tasmee = m_ctrl.neighbours().tasmeeEnabled && m_ctrl.neighbours().tasmeeEnabled();
-    const bool forced = tasmee || m_ctrl.braemMode;
+    const bool forced = tasmee || m_ctrl.braemActive;
     const PageFlowCardRows rows = pageFlowCardRows(state.pageFlow.get(), forced,
                                                    m_windowSize ? m_windowSize() : QSizeF(1280, 800),
                                                    state.displayMode.get());

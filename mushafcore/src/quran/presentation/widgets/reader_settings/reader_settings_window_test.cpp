@@ -317,7 +317,7 @@ TEST_F(ReaderSettingsWindowTest, RowsOfAbsentSubsystemsAndUnfitPrintsStayHidden)
     EXPECT_NE(shown<SettingsSwitchRow>(QStringLiteral("autoScrollSwitch")), nullptr);
     EXPECT_NE(shown<SettingsSwitchRow>(QStringLiteral("tajweedSwitch")), nullptr);
     m_ctrl->neighbours().tasmeeEnabled = nullptr;
-    m_ctrl->braemMode = true;
+    m_ctrl->braemActive = true;
     openWindow();
     EXPECT_EQ(shown<QAbstractButton>(QStringLiteral("flow_spread")), nullptr);
 }

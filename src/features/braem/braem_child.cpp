@@ -1,0 +1,349 @@
+#include "features/braem/braem_child.h"
+
+#include "utils/day_key.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace zorva {
+
+namespace {
+
+constexpr std::array<int, 114> kAyahCounts{
+    7,   286, 200, 176, 120, 165, 206, 75,  129, 109, 123, 111, 43,  52,  99,  128, 111, 110, 98,  135,
+    112, 78,  118, 64,  77,  227, 93,  88,  69,  60,  34,  30,  73,  54,  45,  83,  182, 88,  75,  85,
+    54,  53,  89,  59,  37,  35,  38,  29,  18,  45,  60,  49,  62,  55,  78,  96,  29,  22,  24,  13,
+    14,  11,  11,  18,  12,  12,  30,  52,  52,  44,  28,  28,  20,  56,  40,  31,  50,  40,  46,  42,
+    29,  19,  36,  25,  22,  17,  19,  26,  30,  20,  15,  21,  11,  8,   8,   19,  5,   8,   8,   11,
+    11,  8,   3,   9,   5,   4,   7,   3,   6,   3,   5,   4,   5,   6};
+
+constexpr std::array<int, 30> kJuzStarts{1,   22,  42,  62,  82,  102, 121, 142, 162, 182, 201, 222, 242, 262, 282,
+                                         302, 322, 342, 362, 382, 402, 422, 442, 462, 482, 502, 522, 542, 562, 582};
+
+constexpr std::array<const char*, kBraemBadgeCount> kBadgeNames{
+    "firstPage", "juzOne", "quarter", "half", "threeQuarter", "streakWeek",
+    "streakMonth", "khatmah", "firstSurah", "tenSurahs", "amma", "tabarak"};
+
+bool braemReadRange(const std::set<int>& read, int from, int to)
+{
+    for (int surah = from; surah <= to; ++surah)
+        if (!read.count(surah))
+            return false;
+    return true;
+}
+
+// A number of any JSON kind, truncated; none for anything else.
+std::optional<qint64> braemWhole(const Json& object, const char* key)
+{
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_number())
+        return std::nullopt;
+    const double value = found->get<double>();
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return static_cast<qint64>(std::trunc(std::clamp(value, -9.0e15, 9.0e15)));
+}
+
+QString braemText(const Json& object, const char* key, const QString& fallback = {})
+{
+    return jsonString(object, key).value_or(fallback);
+}
+
+QString braemDayKeyOf(const QDateTime& time) { return dayKey(time.toLocalTime().date()); }
+
+BraemProgress braemReward(const BraemChild& before, BraemChild after, const QDateTime& now,
+                          const std::map<BraemBadge, bool>& conditions, int stars, bool khatmah, bool trackDone)
+{
+    const QString today = braemDayKeyOf(now);
+    QString goalDayKey = before.goalDayKey;
+    if (after.doneToday() >= after.dailyGoal && before.goalDayKey != today) {
+        stars += 5;
+        goalDayKey = today;
+    }
+    int streak = before.currentStreak;
+    QString lastRead = before.lastReadDayKey;
+    if (before.lastReadDayKey != today) {
+        streak = before.lastReadDayKey == braemDayKeyOf(now.addSecs(-24 * 3600)) ? before.currentStreak + 1 : 1;
+        lastRead = today;
+    }
+    BraemProgress progress;
+    for (int i = 0; i < kBraemBadgeCount; ++i) {
+        const auto badge = static_cast<BraemBadge>(i);
+        if (before.hasBadge(badge))
+            continue;
+        const auto condition = conditions.find(badge);
+        bool earned = false;
+        if (condition != conditions.end())
+            earned = condition->second;
+        else if (badge == BraemBadge::streakWeek)
+            earned = streak >= 7;
+        else if (badge == BraemBadge::streakMonth)
+            earned = streak >= 30;
+        if (earned)
+            progress.newBadges.push_back(badge);
+    }
+    const int oldTier = braemRankTier(before.starsTotal);
+    const int newTier = braemRankTier(before.starsTotal + stars);
+    if (newTier > oldTier)
+        progress.newRank = newTier;
+    after.goalDayKey = goalDayKey;
+    after.starsTotal = before.starsTotal + stars;
+    after.badges = before.badges;
+    for (BraemBadge badge : progress.newBadges)
+        after.badges.push_back(toName(badge));
+    after.lastReadDayKey = lastRead;
+    after.currentStreak = streak;
+    after.bestStreak = std::max(before.bestStreak, streak);
+    progress.child = std::move(after);
+    progress.stars = stars;
+    progress.khatmah = khatmah;
+    progress.trackDone = trackDone;
+    return progress;
+}
+
+// The first step of a day counts the day's progress from where the child stands.
+BraemChild braemRolledOver(BraemChild child, const QDateTime& now)
+{
+    const QString today = braemDayKeyOf(now);
+    if (child.todayKey != today) {
+        child.todayKey = today;
+        child.dayStartPage = child.currentPage;
+        child.dayStartSurahs = static_cast<int>(child.readSurahs.size());
+    }
+    return child;
+}
+
+} // namespace
+
+QString toName(BraemTrack track)
+{
+    switch (track) {
+    case BraemTrack::shortSurahs: return QStringLiteral("shortSurahs");
+    case BraemTrack::ammaInOrder: return QStringLiteral("ammaInOrder");
+    case BraemTrack::fullMushaf: break;
+    }
+    return QStringLiteral("fullMushaf");
+}
+
+std::optional<BraemTrack> braemTrackFromName(const QString& name)
+{
+    for (BraemTrack track : {BraemTrack::shortSurahs, BraemTrack::ammaInOrder, BraemTrack::fullMushaf})
+        if (toName(track) == name)
+            return track;
+    return std::nullopt;
+}
+
+const std::vector<int>& braemTrackSurahs(BraemTrack track)
+{
+    static const std::vector<int> shortSurahs = [] {
+        std::vector<int> list{1};
+        for (int surah = 114; surah >= 67; --surah)
+            list.push_back(surah);
+        return list;
+    }();
+    static const std::vector<int> amma = [] {
+        std::vector<int> list;
+        for (int surah = 78; surah <= 114; ++surah)
+            list.push_back(surah);
+        return list;
+    }();
+    static const std::vector<int> none;
+    switch (track) {
+    case BraemTrack::shortSurahs: return shortSurahs;
+    case BraemTrack::ammaInOrder: return amma;
+    case BraemTrack::fullMushaf: break;
+    }
+    return none;
+}
+
+QString toName(BraemBadge badge) { return QString::fromLatin1(kBadgeNames.at(static_cast<size_t>(badge))); }
+
+int braemRankTier(int stars)
+{
+    int tier = 0;
+    for (size_t i = 0; i < kBraemRankThresholds.size(); ++i)
+        if (kBraemRankThresholds[i] <= stars)
+            tier = static_cast<int>(i);
+    return tier;
+}
+
+int braemJuzOf(int page)
+{
+    int juz = 1;
+    for (size_t i = 0; i < kJuzStarts.size(); ++i)
+        if (kJuzStarts[i] <= page)
+            juz = static_cast<int>(i) + 1;
+    return juz;
+}
+
+int braemAyahCount(int surah) { return surah >= 1 && surah <= 114 ? kAyahCounts[static_cast<size_t>(surah - 1)] : 0; }
+
+bool braemReadAllAmma(const std::set<int>& read) { return braemReadRange(read, 78, 114); }
+bool braemReadAllTabarak(const std::set<int>& read) { return braemReadRange(read, 67, 77); }
+
+BraemChild BraemChild::fromJson(const Json& object)
+{
+    BraemChild child;
+    if (!object.is_object())
+        return child;
+    child.id = braemText(object, "id");
+    child.name = braemText(object, "name");
+    child.gender = braemText(object, "gender") == u"female" ? BraemGender::female : BraemGender::male;
+    child.avatar = braemText(object, "avatar", child.avatar);
+    child.track = braemTrackFromName(braemText(object, "track")).value_or(BraemTrack::fullMushaf);
+    child.currentPage = static_cast<int>(std::clamp<qint64>(braemWhole(object, "currentPage").value_or(1), 1, kPages));
+    if (const auto surahs = object.find("readSurahs"); surahs != object.end() && surahs->is_array())
+        for (const Json& element : *surahs)
+            if (element.is_number()) {
+                const double value = element.get<double>();
+                if (value >= 1 && value <= 114)
+                    child.readSurahs.insert(static_cast<int>(value));
+            }
+    child.dailyGoal = static_cast<int>(std::clamp<qint64>(braemWhole(object, "dailyPages").value_or(2), 1, 20));
+    child.todayKey = braemText(object, "todayKey");
+    child.dayStartPage = static_cast<int>(braemWhole(object, "dayStartPage").value_or(child.currentPage));
+    child.dayStartSurahs =
+        static_cast<int>(braemWhole(object, "dayStartSurahs").value_or(static_cast<qint64>(child.readSurahs.size())));
+    child.goalDayKey = braemText(object, "goalDayKey");
+    child.starsTotal = static_cast<int>(braemWhole(object, "starsTotal").value_or(0));
+    if (const auto badges = object.find("badges"); badges != object.end() && badges->is_array())
+        for (const Json& element : *badges)
+            if (element.is_string()) {
+                const QString name = fromStd(element.get<std::string>());
+                if (std::find(child.badges.begin(), child.badges.end(), name) == child.badges.end())
+                    child.badges.push_back(name);
+            }
+    child.lastReadDayKey = braemText(object, "lastReadDayKey");
+    child.currentStreak = static_cast<int>(braemWhole(object, "currentStreak").value_or(0));
+    child.bestStreak = static_cast<int>(braemWhole(object, "bestStreak").value_or(0));
+    child.startMillis = braemWhole(object, "startMillis").value_or(0);
+    child.jumpReviewed = jsonBool(object, "jumpReviewed").value_or(false);
+    return child;
+}
+
+Json BraemChild::toJson() const
+{
+    Json surahs = Json::array();
+    for (int surah : readSurahs)
+        surahs.push_back(surah);
+    Json badgeNames = Json::array();
+    for (const QString& badge : badges)
+        badgeNames.push_back(toStd(badge));
+    Json object = Json::object();
+    object["id"] = toStd(id);
+    object["name"] = toStd(name);
+    object["gender"] = gender == BraemGender::female ? "female" : "male";
+    object["avatar"] = toStd(avatar);
+    object["track"] = toStd(toName(track));
+    object["currentPage"] = currentPage;
+    object["readSurahs"] = std::move(surahs);
+    object["dailyPages"] = dailyGoal;
+    object["todayKey"] = toStd(todayKey);
+    object["dayStartPage"] = dayStartPage;
+    object["dayStartSurahs"] = dayStartSurahs;
+    object["goalDayKey"] = toStd(goalDayKey);
+    object["starsTotal"] = starsTotal;
+    object["badges"] = std::move(badgeNames);
+    object["lastReadDayKey"] = toStd(lastReadDayKey);
+    object["currentStreak"] = currentStreak;
+    object["bestStreak"] = bestStreak;
+    object["startMillis"] = startMillis;
+    object["jumpReviewed"] = jumpReviewed;
+    return object;
+}
+
+int BraemChild::surahsToday() const { return std::max(0, static_cast<int>(readSurahs.size()) - dayStartSurahs); }
+
+int BraemChild::doneToday() const
+{
+    return track == BraemTrack::fullMushaf ? std::max(0, currentPage - dayStartPage) : surahsToday();
+}
+
+bool BraemChild::hasBadge(BraemBadge badge) const
+{
+    return std::find(badges.begin(), badges.end(), toName(badge)) != badges.end();
+}
+
+std::optional<int> BraemChild::nextSurah() const
+{
+    for (int surah : braemTrackSurahs(track))
+        if (!readSurahs.count(surah))
+            return surah;
+    return std::nullopt;
+}
+
+std::optional<int> BraemChild::openSurah() const
+{
+    const std::vector<int>& surahs = braemTrackSurahs(track);
+    if (surahs.empty())
+        return std::nullopt;
+    return nextSurah().value_or(surahs.front());
+}
+
+bool BraemChild::isComplete() const { return track == BraemTrack::fullMushaf ? currentPage >= kPages : !nextSurah(); }
+
+int BraemChild::trackSurahsRead() const
+{
+    const std::vector<int>& surahs = braemTrackSurahs(track);
+    return static_cast<int>(std::count_if(surahs.begin(), surahs.end(), [this](int s) { return readSurahs.count(s) > 0; }));
+}
+
+double BraemChild::progress() const
+{
+    if (track == BraemTrack::fullMushaf)
+        return std::clamp(currentPage / double(kPages), 0.0, 1.0);
+    const std::vector<int>& surahs = braemTrackSurahs(track);
+    return surahs.empty() ? 0.0 : trackSurahsRead() / double(surahs.size());
+}
+
+int BraemChild::starsToNextRank() const
+{
+    const int tier = rankTier();
+    if (tier >= static_cast<int>(kBraemRankThresholds.size()) - 1)
+        return 0;
+    return std::max(0, kBraemRankThresholds[static_cast<size_t>(tier) + 1] - starsTotal);
+}
+
+std::optional<BraemProgress> braemPageStep(const BraemChild& child, int page, const QDateTime& now)
+{
+    if (child.track != BraemTrack::fullMushaf || page != child.currentPage + 1 || page > BraemChild::kPages)
+        return std::nullopt;
+    const BraemChild rolled = braemRolledOver(child, now);
+    const bool khatmah = page >= BraemChild::kPages && !rolled.hasBadge(BraemBadge::khatmah);
+    int stars = 1;
+    if (braemJuzOf(page) > braemJuzOf(rolled.currentPage))
+        stars += 20;
+    if (khatmah)
+        stars += 100;
+    BraemChild after = rolled;
+    after.currentPage = page;
+    const std::map<BraemBadge, bool> conditions{
+        {BraemBadge::firstPage, page >= 2}, {BraemBadge::juzOne, page >= 22},         {BraemBadge::quarter, page >= 151},
+        {BraemBadge::half, page >= 302},    {BraemBadge::threeQuarter, page >= 453}, {BraemBadge::khatmah, page >= 604}};
+    return braemReward(rolled, std::move(after), now, conditions, stars, khatmah, false);
+}
+
+std::optional<BraemProgress> braemSurahStep(const BraemChild& child, int surah, const QDateTime& now)
+{
+    if (child.track == BraemTrack::fullMushaf || child.nextSurah() != surah)
+        return std::nullopt;
+    const BraemChild rolled = braemRolledOver(child, now);
+    std::set<int> read = rolled.readSurahs;
+    read.insert(surah);
+    int stars = braemAyahCount(surah);
+    if (braemReadAllAmma(read) && !braemReadAllAmma(rolled.readSurahs))
+        stars += 20;
+    if (braemReadAllTabarak(read) && !braemReadAllTabarak(rolled.readSurahs))
+        stars += 20;
+    BraemChild after = rolled;
+    after.readSurahs = read;
+    const bool trackDone = !after.nextSurah();
+    const std::map<BraemBadge, bool> conditions{{BraemBadge::firstSurah, !read.empty()},
+                                                {BraemBadge::tenSurahs, read.size() >= 10},
+                                                {BraemBadge::amma, braemReadAllAmma(read)},
+                                                {BraemBadge::tabarak, braemReadAllTabarak(read)}};
+    return braemReward(rolled, std::move(after), now, conditions, stars, false, trackDone);
+}
+
+} // namespace zorva
