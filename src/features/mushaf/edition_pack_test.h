@@ -3,6 +3,8 @@
 // signed packs through a content root. No edition ships with the application,
 // so the text edition is made here from the real Quran text: page 1 lined
 // (al-Fatiha), page 2 flowing (the opening of al-Baqarah), page 3 lined again.
+// Ayah numbers are bare Arabic-Indic digits: the leaf draws them in the
+// ayah-number face, which frames them itself.
 
 #include "content/content_registry.h"
 #include "content/content_root.h"
@@ -109,7 +111,7 @@ inline Json textEditionJson()
     Json page2 = Json::array();
     for (int ayah = 1; ayah <= 5; ++ayah) {
         const QString text = ayahWords(surahs[1].ayahs[static_cast<std::size_t>(ayah - 1)]).join(u' ')
-                             + QStringLiteral(u" \u06DD") + indicNumber(ayah);
+                             + QStringLiteral(u" \u200F") + indicNumber(ayah);
         page2.push_back(Json::array({2, ayah, toStd(text)}));
     }
     data["p"]["2"] = page2;
