@@ -155,7 +155,7 @@ QCoro::Task<> TextEditionReaderScreen::load()
     emit stateChanged();
 }
 
-QCoro::Task<> TextEditionReaderScreen::loadState()
+QCoro::Task<> TextEditionReaderScreen::loadState(bool khatmahToo)
 {
     QPointer<TextEditionReaderScreen> self(this);
     const MushafEdition edition = m_source.edition();
@@ -164,20 +164,8 @@ QCoro::Task<> TextEditionReaderScreen::loadState()
     if (!self)
         co_return;
     m_bookmarked = state.bookmarks.contains(m_currentPage);
-    m_khatmahActive = state.khatmah.active;
-    rebuildChrome();
-    emit stateChanged();
-}
-
-QCoro::Task<> TextEditionReaderScreen::refreshBookmark()
-{
-    QPointer<TextEditionReaderScreen> self(this);
-    const MushafEdition edition = m_source.edition();
-    QCoro::Task<EditionState> reading = EditionStore::read(m_profiles, edition);
-    const EditionState state = co_await std::move(reading);
-    if (!self)
-        co_return;
-    m_bookmarked = state.bookmarks.contains(m_currentPage);
+    if (khatmahToo)
+        m_khatmahActive = state.khatmah.active;
     rebuildChrome();
     emit stateChanged();
 }
@@ -306,7 +294,7 @@ void TextEditionReaderScreen::settle(int page)
 {
     m_currentPage = page;
     record(page);
-    fireAndForget(refreshBookmark(), QStringLiteral("[edition] bookmarks unreadable"));
+    fireAndForget(loadState(false), QStringLiteral("[edition] bookmarks unreadable"));
     rebuildChrome();
     emit pageChanged(page);
 }

@@ -74,8 +74,8 @@ protected:
 
 private:
     QCoro::Task<> load();
-    QCoro::Task<> loadState();
-    QCoro::Task<> refreshBookmark();
+    // The bookmark of the current page, and the khatmah when asked.
+    QCoro::Task<> loadState(bool khatmahToo = true);
     QCoro::Task<> writeBookmark();
     void record(int page);
     void settle(int page);
