@@ -14,6 +14,7 @@
 #include "services/app_settings.h"
 #include "support/fake_clock.h"
 #include "support/window_screen_test.h"
+#include "widgets/zorva_navigator.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -306,6 +307,27 @@ TEST_P(TextEditionReaderTest, UnreadableFilesShowTheErrorUntilARetryFindsThem)
     EXPECT_FALSE(reader->hasFailed());
     ASSERT_TRUE(reader->leaf());
     EXPECT_EQ(reader->leaf()->page().number, 1);
+}
+
+TEST_P(TextEditionReaderTest, OpensAsTheEditionsRouteAndEscapeGoesBack)
+{
+    const MushafEdition edition = installEdition();
+    ZorvaNavigator navigator;
+    auto* home = new QWidget;
+    navigator.setHome(home);
+    navigator.resize(480, 720);
+    navigator.show();
+    QCoro::Task<> opening = openTextEdition(home, TextMushafSource(edition, packs.root()), 2);
+    ASSERT_EQ(navigator.depth(), 2);
+    EXPECT_EQ(navigator.routeNames().last(), QStringLiteral("edition-") + edition.id);
+    auto* reader = qobject_cast<TextEditionReaderScreen*>(navigator.top());
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->currentPage(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([reader] { return reader->isLoaded(); }, 10000));
+
+    key(reader, Qt::Key_Escape);
+    EXPECT_EQ(navigator.depth(), 1);
+    test::wait(std::move(opening));
 }
 
 TEST_P(TextEditionReaderTest, Pictures)
