@@ -90,7 +90,8 @@ MushafTextData MushafTextData::fromJson(const Json& object)
         data.m_pageCount = numberOrFail(*pages, "\"pages\"");
     if (const auto first = object.find("first"); first != object.end() && !first->is_number())
         textDataFail(QStringLiteral("edition data: \"first\" is not a number"));
-    if (const auto basmala = object.find("basmala"); basmala != object.end())
+    // A null basmala is no basmala, not the text "null".
+    if (const auto basmala = object.find("basmala"); basmala != object.end() && !basmala->is_null())
         data.m_basmala = textForm(*basmala);
 
     if (const auto surahs = object.find("surahs"); surahs != object.end()) {
