@@ -534,8 +534,9 @@ QCoro::Task<> EditionIndexScreen::changeKhatmah(std::function<EditionKhatmah(con
     if (!m_profiles)
         co_return;
     QPointer<EditionIndexScreen> self(this);
+    const MushafEdition edition = m_source.edition();
     try {
-        QCoro::Task<EditionKhatmah> task = EditionStore::updateKhatmah(*m_profiles, m_source.edition(), std::move(change));
+        QCoro::Task<EditionKhatmah> task = EditionStore::updateKhatmah(*m_profiles, edition, std::move(change));
         const EditionKhatmah khatmah = co_await std::move(task);
         if (!self)
             co_return;

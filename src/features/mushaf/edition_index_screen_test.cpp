@@ -3,6 +3,7 @@
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "features/mushaf/edition_store.h"
+#include "features/mushaf/image_edition_pack_test.h"
 #include "features/mushaf/mushaf_edition.h"
 #include "features/mushaf/mushaf_source.h"
 #include "profiles/profile_manager.h"
@@ -98,8 +99,6 @@ protected:
     void SetUp() override
     {
         WindowScreenTest::SetUp();
-        test::wait(registry.scan());
-        test::wait(profiles.load(&profileStore));
         savedFacts = EditionIndexScreen::factsLoader();
         EditionIndexScreen::factsLoader() = [this]() -> QCoro::Task<std::vector<mushafcore::SurahNamesModel>> {
             co_return facts;
@@ -127,14 +126,11 @@ protected:
         return spy->last().at(0).toInt();
     }
 
-    test::TempDir dir;
-    test::FakeClock clock;
-    test::TestKeyPair key = test::TestKeyPair::generate();
-    ContentPaths paths = ContentPaths::under(dir.path(u"user"_qs), dir.path(u"machine"_qs));
-    ContentRegistry registry{paths};
-    ContentRoot root{paths, registry, key.publicHex, dir.path(u"assets"_qs)};
-    ProfileStore profileStore{dir.path(u"profiles"_qs), clock};
-    ProfileManager profiles{clock};
+    test::EditionTestContent content;
+    test::TempDir& dir = content.dir;
+    test::TestKeyPair& key = content.key;
+    ContentRoot& root = content.root;
+    ProfileManager& profiles = content.profiles;
     std::unique_ptr<QSignalSpy> spy;
     std::vector<mushafcore::SurahNamesModel> facts;
     EditionIndexScreen::FactsLoader savedFacts;

@@ -26,6 +26,8 @@ QToolButton* barButton(QWidget* parent, const QString& icon, const QColor& color
 {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
+    // The deck under the bar keeps the keys; the bar is for the pointer.
+    button->setFocusPolicy(Qt::NoFocus);
     button->setIcon(ZorvaIcons::icon(icon, color, 24));
     button->setIconSize(QSize(24, 24));
     button->setToolTip(tip);

@@ -5,6 +5,9 @@
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "features/mushaf/mushaf_edition.h"
+#include "profiles/profile_manager.h"
+#include "profiles/profile_store.h"
+#include "support/fake_clock.h"
 #include "support/pack_builder.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -62,5 +65,24 @@ inline void installImageEdition(const TempDir& dir, const TestKeyPair& key, Cont
     const QString pack = dir.write(QStringLiteral("shamarly.zorvapack"), signedPack(key, manifest, files));
     ASSERT_TRUE(std::holds_alternative<PackInstalled>(wait(root.installPack(pack, QStringLiteral("1.0.0")))));
 }
+
+// A content root without packs and a profile manager with its active profile,
+// for the screens that read editions and their stored places.
+struct EditionTestContent {
+    EditionTestContent()
+    {
+        wait(registry.scan());
+        wait(profiles.load(&profileStore));
+    }
+
+    TempDir dir;
+    FakeClock clock;
+    TestKeyPair key = TestKeyPair::generate();
+    ContentPaths paths = ContentPaths::under(dir.path(QStringLiteral("user")), dir.path(QStringLiteral("machine")));
+    ContentRegistry registry{paths};
+    ContentRoot root{paths, registry, key.publicHex, dir.path(QStringLiteral("assets"))};
+    ProfileStore profileStore{dir.path(QStringLiteral("profiles")), clock};
+    ProfileManager profiles{clock};
+};
 
 } // namespace zorva::test

@@ -145,12 +145,14 @@ QString ImageEditionReaderScreen::title() const
 QCoro::Task<> ImageEditionReaderScreen::load()
 {
     QPointer<ImageEditionReaderScreen> self(this);
-    const QString id = m_source->edition().id;
+    // Kept alive for the read, even if the reader closes meanwhile.
+    const std::shared_ptr<const ImageMushafSource> source = m_source;
+    const QString id = source->edition().id;
     try {
-        const std::optional<QString> folder = m_source->leavesDirectory();
+        const std::optional<QString> folder = source->leavesDirectory();
         if (!folder)
             throw std::runtime_error("edition leaves missing");
-        QCoro::Task<MushafContents> task = m_source->contents();
+        QCoro::Task<MushafContents> task = source->contents();
         const MushafContents contents = co_await std::move(task);
         if (!self)
             co_return;
@@ -173,9 +175,11 @@ QCoro::Task<> ImageEditionReaderScreen::loadState()
     if (!m_profiles)
         co_return;
     QPointer<ImageEditionReaderScreen> self(this);
-    const QString id = m_source->edition().id;
+    // The store reads the edition while the reader may close: it keeps a copy.
+    const MushafEdition edition = m_source->edition();
+    const QString id = edition.id;
     try {
-        QCoro::Task<EditionState> task = EditionStore::read(*m_profiles, m_source->edition());
+        QCoro::Task<EditionState> task = EditionStore::read(*m_profiles, edition);
         const EditionState state = co_await std::move(task);
         if (!self)
             co_return;
@@ -193,16 +197,15 @@ void ImageEditionReaderScreen::record(int page)
 {
     if (!m_profiles)
         return;
-    const QString id = m_source->edition().id;
-    QCoro::Task<EditionKhatmah> recorded = EditionStore::recordPage(*m_profiles, m_source->edition(), page);
-    fireAndForget([](QCoro::Task<EditionKhatmah> task, QString id) -> QCoro::Task<> {
+    fireAndForget([](ProfileManager* profiles, MushafEdition edition, int page) -> QCoro::Task<> {
         try {
-            co_await std::move(task);
+            QCoro::Task<EditionKhatmah> recorded = EditionStore::recordPage(*profiles, edition, page);
+            co_await std::move(recorded);
         } catch (...) {
-            logLine(QStringLiteral("[edition] ") + id + QStringLiteral(" place not saved: ")
+            logLine(QStringLiteral("[edition] ") + edition.id + QStringLiteral(" place not saved: ")
                     + errorText(std::current_exception()));
         }
-    }(std::move(recorded), id),
+    }(m_profiles, m_source->edition(), page),
                   QStringLiteral("edition place"));
 }
 
@@ -324,8 +327,9 @@ QCoro::Task<> ImageEditionReaderScreen::toggleBookmark()
     if (!m_profiles)
         co_return;
     QPointer<ImageEditionReaderScreen> self(this);
+    const MushafEdition edition = m_source->edition();
     try {
-        QCoro::Task<bool> task = EditionStore::toggleBookmark(*m_profiles, m_source->edition(), m_currentPage);
+        QCoro::Task<bool> task = EditionStore::toggleBookmark(*m_profiles, edition, m_currentPage);
         const bool now = co_await std::move(task);
         if (!self)
             co_return;

@@ -41,8 +41,6 @@ protected:
     {
         WindowScreenTest::SetUp();
         ImageEditionLeaf::clearCache();
-        test::wait(registry.scan());
-        test::wait(profiles.load(&profileStore));
     }
     void TearDown() override
     {
@@ -73,14 +71,11 @@ protected:
 
     int storedPage() { return test::wait(EditionStore::read(profiles, shamarlyEdition())).lastPage.value_or(0); }
 
-    test::TempDir dir;
-    test::FakeClock clock;
-    test::TestKeyPair key = test::TestKeyPair::generate();
-    ContentPaths paths = ContentPaths::under(dir.path(u"user"_qs), dir.path(u"machine"_qs));
-    ContentRegistry registry{paths};
-    ContentRoot root{paths, registry, key.publicHex, dir.path(u"assets"_qs)};
-    ProfileStore profileStore{dir.path(u"profiles"_qs), clock};
-    ProfileManager profiles{clock};
+    test::EditionTestContent content;
+    test::TempDir& dir = content.dir;
+    test::TestKeyPair& key = content.key;
+    ContentRoot& root = content.root;
+    ProfileManager& profiles = content.profiles;
 };
 
 TEST_P(ImageEditionReaderTest, OpensWithinTheEditionAndTurnsByKeyWheelAndEdge)

@@ -7,6 +7,7 @@
 #include "content/pack_signature.h"
 #include "features/downloads/pack_download_button.h"
 #include "features/mushaf/edition_store.h"
+#include "features/mushaf/image_edition_pack_test.h"
 #include "features/mushaf/mushaf_edition.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
@@ -95,13 +96,6 @@ TEST_F(QuranLocationTest, NamesTheFirstSurahOfThePageAndItsFirstAyah)
 // lists the chosen packs once it is loaded.
 class EditionsScreenTest : public test::WindowScreenTest {
 protected:
-    void SetUp() override
-    {
-        WindowScreenTest::SetUp();
-        test::wait(registry.scan());
-        test::wait(profiles.load(&profileStore));
-    }
-
     void install(const MushafEdition& edition)
     {
         const QString prefix = contentFeaturePrefix(edition.feature);
@@ -138,18 +132,15 @@ protected:
         return services;
     }
 
-    test::TempDir dir;
+    test::EditionTestContent content;
+    test::TempDir& dir = content.dir;
+    test::TestKeyPair& key = content.key;
+    ContentRoot& root = content.root;
+    ProfileManager& profiles = content.profiles;
     test::HttpTestServer server;
-    test::FakeClock clock;
-    test::TestKeyPair key = test::TestKeyPair::generate();
-    ContentPaths paths = ContentPaths::under(dir.path(u"user"_qs), dir.path(u"machine"_qs));
-    ContentRegistry registry{paths};
-    ContentRoot root{paths, registry, key.publicHex, dir.path(u"assets"_qs)};
-    ContentDownloader downloader{paths.downloads, server.url(u"/"_qs), std::chrono::milliseconds(10),
-                                 &test::directClient, {}, clock};
-    ContentDownloads downloads{root, downloader, [] { return u"1.4.2+57"_qs; }, clock};
-    ProfileStore profileStore{dir.path(u"profiles"_qs), clock};
-    ProfileManager profiles{clock};
+    ContentDownloader downloader{content.paths.downloads, server.url(u"/"_qs), std::chrono::milliseconds(10),
+                                 &test::directClient, {}, content.clock};
+    ContentDownloads downloads{root, downloader, [] { return u"1.4.2+57"_qs; }, content.clock};
 };
 
 TEST_P(EditionsScreenTest, OffersInstalledEditionsAndThoseTheCatalogPublishes)
