@@ -2,6 +2,9 @@
 
 #include "app/startup_context.h"
 #include "features/mushaf/content_pack_bindings.h"
+#include "features/mushaf/image_edition_reader.h"
+#include "features/mushaf/mushaf_source.h"
+#include "features/mushaf/quran_entry_screen.h"
 #include "features/mushaf/mushaf_print_control.h"
 #include "features/mushaf/mushaf_screen.h"
 #include "features/mushaf/reading_log.h"
@@ -31,6 +34,13 @@ namespace zorva {
 void wireReaderChrome(ProfileManager& profiles, Clock& clock)
 {
     using namespace mushafcore;
+
+    // The image edition's reader; the text editions' reader is wired beside it.
+    QuranEntryServices::app().profiles = &profiles;
+    QuranEntryServices::app().makeImageReader = [&profiles](const MushafEdition& edition, const ContentRoot& root,
+                                                            int page) -> QWidget* {
+        return new ImageEditionReaderScreen(std::make_shared<ImageMushafSource>(edition, root), page, &profiles);
+    };
 
     QuranLibrary::Services& neighbours = QuranLibrary::services();
     neighbours.loadBookmarks = [] { BookmarksCtrl::instance().initBookmarks(false); };
