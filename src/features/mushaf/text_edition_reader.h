@@ -1,7 +1,7 @@
 #pragma once
 // The full-window reader of a text edition: one page at a time, laid out from
 // the edition's data, turned by key, wheel and the window's edges like a
-// printed book (the next page comes in from the left). Every page shown is
+// printed book (the edition deck). Every page shown is
 // recorded for the profile, pages are bookmarked and the khatmah shows.
 
 #include "features/mushaf/mushaf_source.h"
@@ -14,27 +14,22 @@
 #include <memory>
 #include <optional>
 
-class QLabel;
-class QVariantAnimation;
-
 namespace zorva {
 
-class EdgeTurnZone;
+class EditionDeck;
+class EditionKhatmahStrip;
+class EditionTopBar;
 class ProfileManager;
 class TextEditionLeaf;
 
 class TextEditionReaderScreen : public QWidget {
     Q_OBJECT
 public:
-    // The edition index, over the widget asking: the page chosen there, or none.
-    // Filled where the application wires its pieces; while empty the index
-    // button and key do nothing.
-    using IndexOpener = std::function<std::optional<int>(QWidget*, const MushafSource&, int)>;
+    // The edition index over the widget asking: the page chosen there, or none.
+    // The edition index screen unless replaced.
+    using IndexOpener = std::function<QCoro::Task<std::optional<int>>(QWidget* context, const MushafSource& source,
+                                                                      int page, ProfileManager* profiles)>;
     static IndexOpener& indexOpener();
-
-    static constexpr int kTurnMs = 420;
-    // Wheel movement (in logical pixels) that turns a page.
-    static constexpr double kWheelTurn = 8;
 
     TextEditionReaderScreen(TextMushafSource source, int page, ProfileManager& profiles, QWidget* parent = nullptr);
     ~TextEditionReaderScreen() override;
@@ -46,15 +41,15 @@ public:
     bool chromeShown() const { return m_chromeShown; }
     bool bookmarked() const { return m_bookmarked; }
     bool khatmahActive() const { return m_khatmahActive; }
-    bool turning() const { return m_turn != nullptr; }
+    bool turning() const;
     // The edition's title, and the running surah's name once the data is in.
     QString title() const;
-    TextEditionLeaf* leaf() const { return m_leaf; }
+    // The leaf of the current page, once the data is in.
+    TextEditionLeaf* leaf() const;
+    EditionDeck* deck() const { return m_deck; }
 
-    // By whole pages; dropped while a turn animates or past either end.
-    void turnBy(int delta);
     void toggleChrome();
-    void openIndex();
+    QCoro::Task<> openIndex();
     void toggleBookmark();
     void retry();
 
@@ -65,11 +60,7 @@ signals:
     void stateChanged();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -78,12 +69,11 @@ private:
     QCoro::Task<> loadState(bool khatmahToo = true);
     QCoro::Task<> writeBookmark();
     void record(int page);
-    void settle(int page);
+    void onPageChanged(int index);
     void back();
-    TextEditionLeaf* makeLeaf(int page);
     void rebuild();
     void rebuildChrome();
-    void placeChildren();
+    void placeOverlay();
 
     TextMushafSource m_source;
     ProfileManager& m_profiles;
@@ -94,16 +84,10 @@ private:
     bool m_bookmarked = false;
     bool m_khatmahActive = false;
 
-    QWidget* m_body = nullptr;  // the error view or the loading mark, when shown
-    QWidget* m_chrome = nullptr; // the khatmah strip and the top bar
-    TextEditionLeaf* m_leaf = nullptr;
-    QPointer<TextEditionLeaf> m_leaving;
-    QVariantAnimation* m_turn = nullptr;
-    EdgeTurnZone* m_leftEdge = nullptr;
-    EdgeTurnZone* m_rightEdge = nullptr;
+    QWidget* m_body = nullptr; // the deck, the error or the loading mark
+    EditionDeck* m_deck = nullptr;
+    EditionKhatmahStrip* m_strip = nullptr;
+    EditionTopBar* m_topBar = nullptr;
 };
-
-// Pushes the reader as the route "edition-<id>".
-QCoro::Task<> openTextEdition(QWidget* context, TextMushafSource source, int page);
 
 } // namespace zorva

@@ -2,8 +2,9 @@
 // with the profile's edition store in a temporary folder.
 
 #include "core/utils/reader_icons.h"
-#include "core/utils/reader_motion.h"
 #include "features/mushaf/edge_turn_zone.h"
+#include "features/mushaf/edition_deck.h"
+#include "features/mushaf/edition_reader_chrome.h"
 #include "features/mushaf/edition_pack_test.h"
 #include "features/mushaf/edition_store.h"
 #include "features/mushaf/surah_name.h"
@@ -14,9 +15,11 @@
 #include "services/app_settings.h"
 #include "support/fake_clock.h"
 #include "support/window_screen_test.h"
+#include "widgets/motion.h"
+#include "widgets/zorva_button.h"
 #include "widgets/zorva_navigator.h"
 
-#include <QAbstractButton>
+#include <QToolButton>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -34,16 +37,16 @@ protected:
         WindowScreenTest::SetUp();
         test::wait(profiles.load(&store));
         profileId = profiles.activeId().value();
-        mushafcore::ReaderMotion::setAnimationsDisabled(true);
+        Motion::instance().setReduceMotion(true);
         mushafcore::ReaderIcons::setMaterialFolder(::test::buildDir()
                                                    + QStringLiteral("/npm/node_modules/@material-design-icons/svg/round"));
+        m_defaultIndex = TextEditionReaderScreen::indexOpener();
         TextEditionReaderScreen::indexOpener() = {};
     }
     void TearDown() override
     {
-        TextEditionReaderScreen::indexOpener() = {};
+        TextEditionReaderScreen::indexOpener() = m_defaultIndex;
         mushafcore::ReaderIcons::setMaterialFolder(QString());
-        mushafcore::ReaderMotion::setAnimationsDisabled(false);
         test::wait(AppSettings::instance().setPalette(ZorvaPalette::Zorva));
         WindowScreenTest::TearDown();
     }
@@ -116,6 +119,14 @@ protected:
         ADD_FAILURE() << "no edge zone";
     }
 
+    void tap(TextEditionReaderScreen* reader)
+    {
+        QWidget* leaf = reader->leaf();
+        ASSERT_TRUE(leaf);
+        QTest::mouseClick(leaf, Qt::LeftButton, {}, QPoint(leaf->width() / 2, leaf->height() / 2));
+    }
+
+    TextEditionReaderScreen::IndexOpener m_defaultIndex;
     test::EditionPacks packs;
     test::TempDir home;
     test::FakeClock clock;
@@ -171,17 +182,17 @@ TEST_P(TextEditionReaderTest, TurnsByKeyWheelAndEdgeWithinTheEdition)
         std::function<void()> act;
         int page;
     } steps[] = {
-        {"previous key on page 1", [&] { key(reader, Qt::Key_PageUp); }, 1},
+        {"previous key on page 1", [&] { key(reader->deck(), Qt::Key_PageUp); }, 1},
         {"right edge on page 1", [&] { clickEdge(reader, ReaderEdge::right); }, 1},
-        {"next key", [&] { key(reader, Qt::Key_Left); }, 2},
-        {"wheel of 7.75 px", [&] { wheel(reader, -31); }, 2},
-        {"wheel of 8 px down", [&] { wheel(reader, -32); }, 3},
+        {"next key", [&] { key(reader->deck(), Qt::Key_Left); }, 2},
+        {"wheel of 7.875 px", [&] { wheel(reader->deck(), -63); }, 2},
+        {"wheel of 8 px down", [&] { wheel(reader->deck(), -64); }, 3},
         {"left edge on the last page", [&] { clickEdge(reader, ReaderEdge::left); }, 3},
-        {"next key on the last page", [&] { key(reader, Qt::Key_Space); }, 3},
-        {"wheel of 8 px up", [&] { wheel(reader, 32); }, 2},
+        {"next key on the last page", [&] { key(reader->deck(), Qt::Key_Space); }, 3},
+        {"wheel of 8 px up", [&] { wheel(reader->deck(), 64); }, 2},
         {"right edge", [&] { clickEdge(reader, ReaderEdge::right); }, 1},
         {"left edge", [&] { clickEdge(reader, ReaderEdge::left); }, 2},
-        {"previous key", [&] { key(reader, Qt::Key_Right); }, 1},
+        {"previous key", [&] { key(reader->deck(), Qt::Key_Right); }, 1},
     };
     QList<int> settled;
     for (const auto& s : steps) {
@@ -201,21 +212,21 @@ TEST_P(TextEditionReaderTest, TurnsByKeyWheelAndEdgeWithinTheEdition)
 
 TEST_P(TextEditionReaderTest, ATurnAnimatesAndDropsTurnsAskedMeanwhile)
 {
-    mushafcore::ReaderMotion::setAnimationsDisabled(false);
+    Motion::instance().setReduceMotion(false);
     const MushafEdition edition = installEdition();
     TextEditionReaderScreen* reader = open(edition, 1);
     ASSERT_TRUE(reader->isLoaded());
     QSignalSpy turned(reader, &TextEditionReaderScreen::pageChanged);
-    key(reader, Qt::Key_Left);
+    key(reader->deck(), Qt::Key_Left);
     EXPECT_TRUE(reader->turning());
-    key(reader, Qt::Key_Left);
-    wheel(reader, -120);
+    key(reader->deck(), Qt::Key_Left);
+    wheel(reader->deck(), -120);
     EXPECT_EQ(reader->currentPage(), 1) << "the page settles when the turn ends";
     ASSERT_TRUE(turned.wait(3000));
     EXPECT_EQ(turned.size(), 1);
     EXPECT_EQ(reader->currentPage(), 2);
     EXPECT_FALSE(reader->turning());
-    EXPECT_EQ(reader->leaf()->geometry(), reader->rect());
+    EXPECT_EQ(reader->leaf()->geometry(), reader->deck()->rect());
     expectRecorded(edition, 2);
 }
 
@@ -226,62 +237,68 @@ TEST_P(TextEditionReaderTest, BookmarksFollowThePageAndTheKhatmahStripShows)
     TextEditionReaderScreen* reader = open(edition, 2);
     ASSERT_TRUE(reader->isLoaded());
     EXPECT_TRUE(QTest::qWaitFor([reader] { return reader->khatmahActive(); }, 5000));
-    EXPECT_TRUE(reader->findChild<QWidget*>(QStringLiteral("khatmah-strip")));
-    EXPECT_FALSE(reader->findChild<QWidget*>(QStringLiteral("edition-top-bar"))) << "the bar starts hidden";
+    EXPECT_TRUE(reader->findChild<EditionKhatmahStrip*>());
+    EXPECT_FALSE(reader->findChild<EditionTopBar*>()) << "the bar starts hidden";
 
-    QTest::mouseClick(reader, Qt::LeftButton, {}, QPoint(reader->width() / 2, reader->height() / 2));
+    tap(reader);
     ASSERT_TRUE(reader->chromeShown());
-    auto* bookmark = reader->findChild<QAbstractButton*>(QStringLiteral("bookmark_border"));
-    ASSERT_TRUE(bookmark);
-    EXPECT_EQ(bookmark->toolTip(), en("Bookmarks", "العلامات المرجعية"));
-    bookmark->click();
+    EditionTopBar* bar = reader->findChild<EditionTopBar*>();
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->bookmarked());
+    EXPECT_EQ(bar->title(), reader->title());
+    EXPECT_FALSE(bar->listenButton()) << "no recitation here";
+    bar->bookmarkButton()->click();
     EXPECT_TRUE(QTest::qWaitFor([reader] { return reader->bookmarked(); }, 5000));
     EXPECT_EQ(entry(edition)["bookmarks"], Json::parse("[2]"));
-    EXPECT_TRUE(reader->findChild<QAbstractButton*>(QStringLiteral("bookmark")));
+    ASSERT_TRUE(reader->findChild<EditionTopBar*>());
+    EXPECT_TRUE(reader->findChild<EditionTopBar*>()->bookmarked());
     shoot(QStringLiteral("text_reader_chrome_khatmah"));
 
-    key(reader, Qt::Key_Left);
+    key(reader->deck(), Qt::Key_Left);
     EXPECT_TRUE(QTest::qWaitFor([reader] { return !reader->bookmarked(); }, 5000));
-    key(reader, Qt::Key_Right);
+    key(reader->deck(), Qt::Key_Right);
     EXPECT_TRUE(QTest::qWaitFor([reader] { return reader->bookmarked(); }, 5000));
     // The khatmah advances with the pages read.
     EXPECT_TRUE(QTest::qWaitFor([&] { return entry(edition)["khatmah"]["furthest"] == 3; }, 5000));
 
-    QTest::mouseClick(reader, Qt::LeftButton, {}, QPoint(reader->width() / 2, reader->height() / 2));
+    tap(reader);
     EXPECT_FALSE(reader->chromeShown());
-    EXPECT_FALSE(reader->findChild<QWidget*>(QStringLiteral("edition-top-bar")));
+    EXPECT_FALSE(reader->findChild<EditionTopBar*>());
 }
 
-TEST_P(TextEditionReaderTest, TheIndexHookTurnsToTheChosenPageAndTheStateIsReadAgain)
+TEST_P(TextEditionReaderTest, TheIndexTurnsToTheChosenPageAndTheStateIsReadAgain)
 {
     const MushafEdition edition = installEdition();
     TextEditionReaderScreen* reader = open(edition, 1);
     ASSERT_TRUE(reader->isLoaded());
-    key(reader, Qt::Key_I); // no hook: nothing
     QList<int> asked;
     std::optional<int> answer;
-    TextEditionReaderScreen::indexOpener() = [&](QWidget* context, const MushafSource& source, int page) {
+    TextEditionReaderScreen::indexOpener() = [&](QWidget* context, const MushafSource& source, int page,
+                                                 ProfileManager* given) -> QCoro::Task<std::optional<int>> {
         EXPECT_EQ(source.edition().id, edition.id);
         EXPECT_TRUE(context);
+        EXPECT_EQ(given, &profiles);
         asked.append(page);
         // The index may start a khatmah.
-        test::wait(EditionStore::updateKhatmah(profiles, edition, [](const EditionKhatmah& k) { return k.copyWith({}, {}, true); }));
-        return answer;
+        QCoro::Task<EditionKhatmah> starting =
+            EditionStore::updateKhatmah(profiles, edition, [](const EditionKhatmah& k) { return k.copyWith({}, {}, true); });
+        co_await std::move(starting);
+        co_return answer;
     };
     QKeyEvent index(QEvent::KeyPress, Qt::Key_I, Qt::ControlModifier);
-    QCoreApplication::sendEvent(reader, &index);
+    QCoreApplication::sendEvent(reader->deck(), &index);
+    EXPECT_TRUE(QTest::qWaitFor([reader] { return reader->khatmahActive(); }, 5000)) << "read again";
     EXPECT_EQ(asked, QList<int>{1});
     EXPECT_EQ(reader->currentPage(), 1) << "no page chosen";
-    EXPECT_TRUE(QTest::qWaitFor([reader] { return reader->khatmahActive(); }, 5000)) << "read again all the same";
 
     answer = 3;
-    QTest::mouseClick(reader, Qt::LeftButton, {}, QPoint(reader->width() / 2, reader->height() / 2));
-    auto* indexButton = reader->findChild<QAbstractButton*>(QStringLiteral("toc"));
-    ASSERT_TRUE(indexButton);
-    EXPECT_EQ(indexButton->toolTip(), en("Index", "الفهرس"));
-    indexButton->click();
+    tap(reader);
+    EditionTopBar* bar = reader->findChild<EditionTopBar*>();
+    ASSERT_TRUE(bar);
+    bar->indexButton()->click();
+    EXPECT_TRUE(QTest::qWaitFor([reader] { return reader->currentPage() == 3; }, 5000));
     EXPECT_EQ(asked, (QList<int>{1, 1}));
-    EXPECT_EQ(reader->currentPage(), 3);
+    ASSERT_TRUE(reader->leaf());
     EXPECT_EQ(reader->leaf()->page().number, 3);
     expectRecorded(edition, 3);
 }
@@ -292,42 +309,35 @@ TEST_P(TextEditionReaderTest, UnreadableFilesShowTheErrorUntilARetryFindsThem)
     TextEditionReaderScreen* reader = open(edition, 1);
     ASSERT_TRUE(reader->hasFailed());
     EXPECT_FALSE(reader->leaf());
-    auto* retry = reader->findChild<QAbstractButton*>();
-    ASSERT_TRUE(retry);
-    EXPECT_EQ(retry->text(), en("Retry", "إعادة المحاولة"));
+    EXPECT_FALSE(reader->deck());
+    auto* error = reader->findChild<EditionReaderError*>();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->retryButton()->text(), en("Retry", "إعادة المحاولة"));
     shoot(QStringLiteral("text_reader_error"));
-    key(reader, Qt::Key_Left);
-    EXPECT_EQ(reader->currentPage(), 1);
 
     ASSERT_TRUE(packs.install(edition, QStringLiteral("1.0.2"),
                               {{QStringLiteral("data.json.gz"), test::textEditionData()},
                                {QStringLiteral("font.ttf"), test::hafsFontBytes()}}));
-    retry->click();
+    error->retryButton()->click();
     EXPECT_TRUE(QTest::qWaitFor([reader] { return reader->isLoaded(); }, 10000));
     EXPECT_FALSE(reader->hasFailed());
     ASSERT_TRUE(reader->leaf());
     EXPECT_EQ(reader->leaf()->page().number, 1);
 }
 
-TEST_P(TextEditionReaderTest, OpensAsTheEditionsRouteAndEscapeGoesBack)
+TEST_P(TextEditionReaderTest, EscapeLeavesTheRoute)
 {
     const MushafEdition edition = installEdition();
     ZorvaNavigator navigator;
-    auto* home = new QWidget;
-    navigator.setHome(home);
+    navigator.setHome(new QWidget);
     navigator.resize(480, 720);
     navigator.show();
-    QCoro::Task<> opening = openTextEdition(home, TextMushafSource(edition, packs.root()), 2);
+    auto* reader = new TextEditionReaderScreen(TextMushafSource(edition, packs.root()), 2, profiles);
+    navigator.push(reader, QStringLiteral("edition-") + edition.id);
     ASSERT_EQ(navigator.depth(), 2);
-    EXPECT_EQ(navigator.routeNames().last(), QStringLiteral("edition-") + edition.id);
-    auto* reader = qobject_cast<TextEditionReaderScreen*>(navigator.top());
-    ASSERT_TRUE(reader);
-    EXPECT_EQ(reader->currentPage(), 2);
     ASSERT_TRUE(QTest::qWaitFor([reader] { return reader->isLoaded(); }, 10000));
-
-    key(reader, Qt::Key_Escape);
+    key(reader->deck(), Qt::Key_Escape);
     EXPECT_EQ(navigator.depth(), 1);
-    test::wait(std::move(opening));
 }
 
 TEST_P(TextEditionReaderTest, Pictures)
@@ -340,7 +350,7 @@ TEST_P(TextEditionReaderTest, Pictures)
             TextEditionReaderScreen* reader = open(edition, page);
             ASSERT_TRUE(reader->isLoaded());
             if (page == 2)
-                QTest::mouseClick(reader, Qt::LeftButton, {}, QPoint(reader->width() / 2, reader->height() / 2));
+                tap(reader);
             QCoreApplication::processEvents();
             EXPECT_EQ(reader->chromeShown(), page == 2);
             shoot(QStringLiteral("text_reader_p%1_%2").arg(page).arg(tone));
