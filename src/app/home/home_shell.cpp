@@ -4,7 +4,7 @@
 #include "features/notification_center/notification_center_screen.h"
 #include "features/content_status/content_status_screen.h"
 #include "features/downloads/downloads_screen.h"
-#include "features/mushaf/mushaf_screen.h"
+#include "features/mushaf/quran_entry_screen.h"
 #include "app/home/home_corner_buttons.h"
 #include "app/home/home_metrics.h"
 #include "app/home/home_section_title.h"
@@ -574,7 +574,7 @@ HomeShell* makeHomeShell(HomeBandCards cards)
     openers.profiles = [](QWidget* context) { return showProfilePicker(context); };
     openers.contentStatus = [](QWidget* context) { return openContentStatus(context); };
     openers.downloads = [](QWidget* context) { return openDownloads(context); };
-    openers.features.insert(QStringLiteral("quran"), [](QWidget* context) { return openMushaf(context); });
+    openers.features.insert(QStringLiteral("quran"), [](QWidget* context) { return openQuranEntry(context); });
     return new HomeShell(HomeShell::Services{
         .prayerSettings = PrayerSettings::instance(),
         .prayerService = PrayerTimesService::instance(),

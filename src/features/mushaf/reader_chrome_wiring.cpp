@@ -2,6 +2,10 @@
 
 #include "app/startup_context.h"
 #include "features/mushaf/content_pack_bindings.h"
+#include "features/mushaf/image_edition_reader.h"
+#include "features/mushaf/text_edition_reader.h"
+#include "features/mushaf/mushaf_source.h"
+#include "features/mushaf/quran_entry_screen.h"
 #include "features/mushaf/mushaf_print_control.h"
 #include "features/mushaf/mushaf_screen.h"
 #include "features/mushaf/reading_log.h"
@@ -31,6 +35,17 @@ namespace zorva {
 void wireReaderChrome(ProfileManager& profiles, Clock& clock)
 {
     using namespace mushafcore;
+
+    // The readers of the other editions.
+    QuranEntryServices::app().profiles = &profiles;
+    QuranEntryServices::app().makeImageReader = [&profiles](const MushafEdition& edition, const ContentRoot& root,
+                                                            int page) -> QWidget* {
+        return new ImageEditionReaderScreen(std::make_shared<ImageMushafSource>(edition, root), page, &profiles);
+    };
+    QuranEntryServices::app().makeTextReader = [&profiles](const MushafEdition& edition, const ContentRoot& root,
+                                                           int page) -> QWidget* {
+        return new TextEditionReaderScreen(TextMushafSource(edition, root), page, profiles);
+    };
 
     QuranLibrary::Services& neighbours = QuranLibrary::services();
     neighbours.loadBookmarks = [] { BookmarksCtrl::instance().initBookmarks(false); };

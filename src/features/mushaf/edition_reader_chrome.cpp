@@ -1,0 +1,141 @@
+#include "features/mushaf/edition_reader_chrome.h"
+
+#include "l10n/app_localizations.h"
+#include "theme/zorva_icons.h"
+#include "widgets/zorva_button.h"
+#include "widgets/zorva_icon_view.h"
+#include "widgets/zorva_style.h"
+#include "widgets/zorva_text.h"
+
+#include <QAccessible>
+#include <QBoxLayout>
+#include <QPainter>
+#include <QToolButton>
+
+namespace zorva {
+
+namespace {
+
+QString chromeText(const char16_t* english, const char16_t* arabic)
+{
+    return QString::fromUtf16(AppLocalizations::of().isEnglish() ? english : arabic);
+}
+
+QToolButton* barButton(QWidget* parent, const QString& icon, const QColor& color, const QString& tip,
+                       const std::function<void()>& action)
+{
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    // The deck under the bar keeps the keys; the bar is for the pointer.
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setIcon(ZorvaIcons::icon(icon, color, 24));
+    button->setIconSize(QSize(24, 24));
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    if (action)
+        QObject::connect(button, &QToolButton::clicked, parent, action);
+    return button;
+}
+
+} // namespace
+
+EditionTopBar::EditionTopBar(Props props, QWidget* parent) : QWidget(parent), m_props(std::move(props))
+{
+    setObjectName(QStringLiteral("editionTopBar"));
+    setAttribute(Qt::WA_StyledBackground, false);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 6, 8, 6);
+    row->setSpacing(4);
+    const QColor white(Qt::white);
+    m_back = barButton(this, QStringLiteral("arrow_back"), white,
+                       chromeText(u"Back", u"رجوع") + QStringLiteral(" (Esc)"), m_props.onBack);
+    m_back->setObjectName(QStringLiteral("editionBack"));
+    row->addWidget(m_back);
+    ZorvaTextStyle style = ZorvaScheme::of(*this).text(ZorvaTextRole::TitleMedium);
+    style.color = white;
+    style.weight = 600;
+    m_title = new ZorvaText(m_props.title, style, this);
+    m_title->setMaxLines(1);
+    row->addWidget(m_title, 1);
+    m_bookmark = barButton(this, QStringLiteral("bookmark"), m_props.bookmarked ? m_props.bookmarkColor : white,
+                           chromeText(u"Bookmarks", u"العلامات المرجعية"), m_props.onBookmark);
+    if (!m_props.bookmarked)
+        m_bookmark->setIcon(ZorvaIcons::icon(QStringLiteral("bookmark_border"), white, 24));
+    m_bookmark->setObjectName(QStringLiteral("editionBookmark"));
+    row->addWidget(m_bookmark);
+    if (m_props.onListen) {
+        m_listen = barButton(this, QStringLiteral("headphones"), white,
+                             chromeText(u"Listen to the recitation", u"استماع للتلاوة"), m_props.onListen);
+        m_listen->setObjectName(QStringLiteral("editionListen"));
+        row->addWidget(m_listen);
+    }
+    m_index = barButton(this, QStringLiteral("format_list_bulleted"), white, chromeText(u"Index", u"الفهرس"),
+                        m_props.onIndex);
+    m_index->setObjectName(QStringLiteral("editionIndex"));
+    row->addWidget(m_index);
+}
+
+QString EditionTopBar::title() const { return m_title->text(); }
+
+void EditionTopBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, 0.72f));
+}
+
+EditionKhatmahStrip::EditionKhatmahStrip(QColor color, QWidget* parent) : QWidget(parent), m_color(std::move(color))
+{
+    setObjectName(QStringLiteral("editionKhatmahStrip"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 3, 8, 3);
+    row->setSpacing(6);
+    row->addStretch(1);
+    const QColor ink(0x1A, 0x1A, 0x1A);
+    auto* icon = new ZorvaIconView(QStringLiteral("auto_stories"), 14, this);
+    icon->setColor(ink);
+    row->addWidget(icon);
+    ZorvaTextStyle style = ZorvaScheme::of(*this).text(ZorvaTextRole::LabelMedium);
+    style.color = ink;
+    style.size = 12;
+    style.weight = 700;
+    row->addWidget(new ZorvaText(chromeText(u"Khatmah mode", u"وضع الختمة"), style, this));
+    row->addStretch(1);
+}
+
+void EditionKhatmahStrip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_color);
+}
+
+EditionReaderError::EditionReaderError(std::function<void()> retry, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("editionReaderError"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(12);
+    column->addStretch(1);
+    const ZorvaScheme scheme = ZorvaScheme::of(*this);
+    auto* icon = new ZorvaIconView(QStringLiteral("error_outline"), 40, this);
+    icon->setColor(scheme.error);
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    ZorvaTextStyle style = scheme.text(ZorvaTextRole::BodyLarge);
+    m_text = new ZorvaText(chromeText(u"This edition's files could not be read. Download it again from Installed content.",
+                                      u"تعذّرت قراءة ملفات هذه الطبعة. أعد تنزيلها من «المحتوى المثبَّت»."),
+                           style, this);
+    m_text->setAlignment(Qt::AlignHCenter);
+    column->addWidget(m_text);
+    m_retry = new ZorvaButton(ZorvaButton::Kind::Filled, chromeText(u"Retry", u"إعادة المحاولة"), QString(), this);
+    m_retry->setObjectName(QStringLiteral("editionRetry"));
+    if (retry)
+        connect(m_retry, &QPushButton::clicked, this, std::move(retry));
+    column->addWidget(m_retry, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    setAccessibleName(m_text->text());
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+QString EditionReaderError::text() const { return m_text->text(); }
+
+} // namespace zorva
