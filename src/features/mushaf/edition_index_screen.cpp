@@ -346,13 +346,10 @@ void EditionIndexScreen::build()
         m_column->addWidget(sectionLabel(body, indexText(u"Bookmarks", u"العلامات المرجعية")));
         auto* chips = new QGridLayout;
         chips->setSpacing(kChipGap);
-        const bool dark = ZorvaScheme::of(*this).dark;
-        const QColor gold = dark ? QColor(0xE6C76A) : QColor(0xB8860B);
         int at = 0;
         for (int page : m_bookmarks) {
-            auto* chip = new ZorvaButton(ZorvaButton::Kind::Outlined, pageLabel(page), QString(), body);
+            auto* chip = new ZorvaButton(ZorvaButton::Kind::Outlined, pageLabel(page), QStringLiteral("bookmark"), body);
             chip->setObjectName(QStringLiteral("editionBookmark_") + QString::number(page));
-            chip->setIcon(ZorvaIcons::icon(QStringLiteral("bookmark"), gold, 16));
             connect(chip, &QPushButton::clicked, this, [this, page] { jump(page); });
             chips->addWidget(chip, at / 4, at % 4);
             ++at;

@@ -293,6 +293,11 @@ TEST_P(EditionIndexTest, TheKhatmahCardChangesTheStoredKhatmahAndBookmarksJump)
 
     QTest::mouseClick(screen->findChild<ZorvaButton*>(u"editionBookmark_40"_qs), Qt::LeftButton);
     EXPECT_EQ(lastChosen(), std::optional<int>(40));
+
+    ZorvaEduTheme::themeDataFor(ZorvaPalette::Dark).applyTo(*qApp);
+    open(source, 1);
+    shoot(u"b27_edition_index_dark"_qs);
+    ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(EditionIndexTest);
