@@ -25,6 +25,7 @@
 #include "widgets/zorva_text.h"
 
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
+#include "quran/presentation/widgets/tools/tool_widgets.h"
 #include "quran/quran_models.h"
 #include "quran/surah_name_matcher.h"
 
@@ -591,6 +592,7 @@ void EditionIndexScreen::refillSurahs()
     }
     const bool english = indexEnglish();
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
+    const std::optional<QFont> glyphs = mushafcore::tools::surahNameFont(26);
     for (const MushafTextSurah& surah : matching) {
         m_listed << surah.number;
         ZorvaActionTile::Props props;
@@ -614,6 +616,19 @@ void EditionIndexScreen::refillSurahs()
         props.onTap = [this, page] { jump(page); };
         auto* tile = new ZorvaActionTile(std::move(props));
         tile->setObjectName(QStringLiteral("editionSurah_") + QString::number(surah.number));
+        // The calligraphic name when the glyph font is at hand; the edition's name is read aloud.
+        if (glyphs) {
+            ZorvaTextStyle style = tile->titleText()->textStyle();
+            style.family = glyphs->family();
+            style.fallback.clear();
+            style.size = 26;
+            style.height = 1.1;
+            if (surah.startPage == m_currentPage)
+                style.color = scheme.primary;
+            tile->titleText()->setTextStyle(style);
+            tile->titleText()->setText(mushafcore::tools::surahNameGlyphs(surah.number));
+            tile->titleText()->setAccessibleName(surah.name);
+        }
         rows->addWidget(tile);
     }
 }

@@ -8,7 +8,9 @@
 #include "features/mushaf/mushaf_source.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
+#include "quran/packaged_assets.h"
 #include "quran/quran_models.h"
+#include "tests/quran_fixture.h"
 #include "support/fake_clock.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -99,6 +101,9 @@ protected:
     void SetUp() override
     {
         WindowScreenTest::SetUp();
+        // The surah-name glyph font comes from the packaged assets.
+        savedAssets = mushafcore::PackagedAssets::root();
+        mushafcore::PackagedAssets::setRoot(mushafcore::test::generatedAssets());
         savedFacts = EditionIndexScreen::factsLoader();
         EditionIndexScreen::factsLoader() = [this]() -> QCoro::Task<std::vector<mushafcore::SurahNamesModel>> {
             co_return facts;
@@ -107,6 +112,7 @@ protected:
     void TearDown() override
     {
         EditionIndexScreen::factsLoader() = savedFacts;
+        mushafcore::PackagedAssets::setRoot(savedAssets);
         WindowScreenTest::TearDown();
     }
 
@@ -134,6 +140,7 @@ protected:
     std::unique_ptr<QSignalSpy> spy;
     std::vector<mushafcore::SurahNamesModel> facts;
     EditionIndexScreen::FactsLoader savedFacts;
+    QString savedAssets;
 };
 
 TEST_P(EditionIndexTest, GoToPageTakesEitherDigitsAndClampsToTheEdition)
