@@ -182,9 +182,14 @@ TEST_P(EditionIndexTest, TheFilterRanksSurahsEnterOpensTheFirstAndEscapeClearsIt
     facts = {fatihah};
     FixedSource source(warshEdition(), root, surahTable(false));
     EditionIndexScreen* screen = open(source, 1);
-    auto* first = screen->findChild<ZorvaActionTile*>(u"editionSurah_1"_qs);
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(first->subtitleText(), nullptr);
+    // The facts arrive after the surahs and the rows are made again with them.
+    ZorvaActionTile* first = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (ZorvaActionTile* tile : screen->findChildren<ZorvaActionTile*>(u"editionSurah_1"_qs))
+            if (tile->isVisibleTo(screen) && tile->subtitleText())
+                first = tile;
+        return first != nullptr;
+    }, 5000));
     EXPECT_EQ(first->subtitleText()->text(), en("Meccan · 7 ayahs", "مكية · ٧ آيات"));
     // The facts' names match too.
     screen->surahFilter()->setText(u"Opening"_qs);
