@@ -10,6 +10,7 @@
 #include "content/content_root.h"
 #include "features/mushaf/mushaf_edition.h"
 #include "support/pack_builder.h"
+#include "support/print_qt.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
@@ -169,6 +170,7 @@ public:
     }
 
     ContentRoot& root() { return m_root; }
+    const ContentPaths& paths() const { return m_paths; }
     ContentRegistry& registry() { return m_registry; }
     const TempDir& dir() const { return m_dir; }
 

@@ -5,6 +5,7 @@
 #include "features/mushaf/mushaf_source.h"
 #include "utils/file_system_error.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -110,6 +111,36 @@ TEST(MushafSourceTest, APackUpdateBringsNewDataJuzPagesAndFont)
     for (int page = 1; page <= 30; ++page)
         juzPages.append(page);
     EXPECT_EQ(test::wait(source.contents()).juzPages, juzPages);
+}
+
+TEST(MushafSourceTest, MachineWideContentHasNoVersionAndStaysParsed)
+{
+    test::EditionPacks packs;
+    const MushafEdition text =
+        test::fixtureEdition(qaloonEdition(), QStringLiteral("fixture-machine"), 3, QStringLiteral("FixtureMachine"));
+    const MushafEdition image = test::fixtureEdition(shamarlyEdition(), QStringLiteral("fixture-machine-image"), 2, std::nullopt);
+    const auto write = [&packs](const MushafEdition& edition, const QString& name, const QByteArray& bytes) {
+        const QString file = packs.paths().machineContent + u'/' + edition.fileId(name);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    };
+    write(text, QStringLiteral("data.json.gz"), test::textEditionData());
+    write(text, QStringLiteral("font.ttf"), test::hafsFontBytes());
+    write(image, QStringLiteral("meta.json"), QByteArray(R"({"surahs": [[1, 2, "الفاتحة"]]})"));
+    write(image, QStringLiteral("001.webp"), test::leafPicture(1));
+
+    const TextMushafSource source(text, packs.root());
+    EXPECT_EQ(source.version(), QString());
+    EXPECT_EQ(test::wait(source.load()).pageCount(), 3);
+    EXPECT_EQ(source.fontFamily(), QStringLiteral("Zorva Hafs"));
+    write(text, QStringLiteral("data.json.gz"), QByteArray("not gzip"));
+    EXPECT_EQ(test::wait(source.load()).pageCount(), 3) << "kept for the whole process";
+
+    const ImageMushafSource leaves(image, packs.root());
+    EXPECT_EQ(leaves.leavesDirectory(), packs.paths().machineContent + QStringLiteral("/mushaf/shamarly"));
+    EXPECT_EQ(test::wait(leaves.contents()).surahs.size(), 1);
 }
 
 TEST(MushafSourceTest, TextEditionFailures)

@@ -78,24 +78,6 @@ QHash<int, QList<Entry>> readPages(const Json& object, const char* key, Read rea
     return pages;
 }
 
-bool isInvisibleMark(char16_t c)
-{
-    switch (c) {
-    case 0x200B:
-    case 0x200C:
-    case 0x200D:
-    case 0x200E:
-    case 0x200F:
-    case 0x00A0:
-    case 0x202F:
-    case 0xFEFF:
-    case 0x0640:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 MushafTextData MushafTextData::fromJson(const Json& object)
@@ -108,7 +90,8 @@ MushafTextData MushafTextData::fromJson(const Json& object)
         data.m_pageCount = numberOrFail(*pages, "\"pages\"");
     if (const auto first = object.find("first"); first != object.end() && !first->is_number())
         textDataFail(QStringLiteral("edition data: \"first\" is not a number"));
-    if (const auto basmala = object.find("basmala"); basmala != object.end())
+    // A null basmala is no basmala, not the text "null".
+    if (const auto basmala = object.find("basmala"); basmala != object.end() && !basmala->is_null())
         data.m_basmala = textForm(*basmala);
 
     if (const auto surahs = object.find("surahs"); surahs != object.end()) {
@@ -204,12 +187,30 @@ QString MushafTextData::nameOf(int surah) const
     return {};
 }
 
+bool isNumberWordMark(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x200B:
+    case 0x200C:
+    case 0x200D:
+    case 0x200E:
+    case 0x200F:
+    case 0x00A0:
+    case 0x202F:
+    case 0xFEFF:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::optional<int> asAyahNumber(const QString& word)
 {
     QString kept;
     kept.reserve(word.size());
     for (const QChar c : word) {
-        if (!isInvisibleMark(c.unicode()))
+        // The data also reads through a tatweel stretching the number.
+        if (!isNumberWordMark(c) && c.unicode() != 0x0640)
             kept.append(c);
     }
     kept = kept.trimmed();

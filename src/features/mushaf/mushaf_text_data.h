@@ -96,6 +96,10 @@ private:
 // A JSON number truncated toward zero; values beyond int saturate rather than wrap.
 int truncatedJsonNumber(const Json& number);
 
+// The invisible marks (joiners, direction marks, no-break spaces, byte-order
+// mark) that may surround an ayah number word.
+bool isNumberWordMark(QChar c);
+
 // The ayah number a word of a lined page stands for: Arabic-Indic digits only,
 // once invisible marks and tatweel are dropped.
 std::optional<int> asAyahNumber(const QString& word);

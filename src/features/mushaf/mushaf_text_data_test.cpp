@@ -81,6 +81,8 @@ TEST(MushafTextDataTest, ReadsRecordsAndSkipsEntriesOfTheWrongShape)
                                               {MushafLineKind::surahName, {}},
                                               {MushafLineKind::basmala, {QStringLiteral("b")}}}));
 
+    EXPECT_EQ(dataOf(R"({"basmala": null})").basmala(), QString());
+    EXPECT_EQ(dataOf(R"({"basmala": "بسم"})").basmala(), QStringLiteral("بسم"));
     for (const int empty : {0, 1, 4, 13}) {
         const MushafTextPage page = data.page(empty);
         EXPECT_TRUE(page.ayat.isEmpty() && page.lines.isEmpty()) << empty;

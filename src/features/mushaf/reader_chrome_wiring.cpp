@@ -3,6 +3,7 @@
 #include "app/startup_context.h"
 #include "features/mushaf/content_pack_bindings.h"
 #include "features/mushaf/image_edition_reader.h"
+#include "features/mushaf/text_edition_reader.h"
 #include "features/mushaf/mushaf_source.h"
 #include "features/mushaf/quran_entry_screen.h"
 #include "features/mushaf/mushaf_print_control.h"
@@ -35,11 +36,15 @@ void wireReaderChrome(ProfileManager& profiles, Clock& clock)
 {
     using namespace mushafcore;
 
-    // The image edition's reader; the text editions' reader is wired beside it.
+    // The readers of the other editions.
     QuranEntryServices::app().profiles = &profiles;
     QuranEntryServices::app().makeImageReader = [&profiles](const MushafEdition& edition, const ContentRoot& root,
                                                             int page) -> QWidget* {
         return new ImageEditionReaderScreen(std::make_shared<ImageMushafSource>(edition, root), page, &profiles);
+    };
+    QuranEntryServices::app().makeTextReader = [&profiles](const MushafEdition& edition, const ContentRoot& root,
+                                                           int page) -> QWidget* {
+        return new TextEditionReaderScreen(TextMushafSource(edition, root), page, profiles);
     };
 
     QuranLibrary::Services& neighbours = QuranLibrary::services();

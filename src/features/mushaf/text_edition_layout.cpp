@@ -33,20 +33,9 @@ std::optional<QString> ayahNumberDigits(const QString& word)
 {
     QString kept;
     for (const QChar c : word) {
-        switch (c.unicode()) {
-        case 0x200B:
-        case 0x200C:
-        case 0x200D:
-        case 0x200E:
-        case 0x200F:
-        case 0x00A0:
-        case 0x202F:
-        case 0xFEFF:
-        case 0x0020:
-            break;
-        default:
+        // Spaces go too, but a tatweel keeps the word plain text.
+        if (!isNumberWordMark(c) && c != u' ')
             kept.append(c);
-        }
     }
     kept = kept.trimmed();
     if (kept.isEmpty())

@@ -256,9 +256,10 @@ void TextEditionLeaf::placeFlowing() const
 {
     if (m_placedValid)
         return;
+    // Fitting first: a new fit marks the placement stale.
+    const std::optional<double> fitted = bodyFontSize();
     m_placed.clear();
     m_placedValid = true;
-    const std::optional<double> fitted = bodyFontSize();
     if (!fitted || m_page.isLined())
         return;
     const double size = *fitted;

@@ -1,0 +1,365 @@
+// The text edition reader over a fixture edition installed as a signed pack,
+// with the profile's edition store in a temporary folder.
+
+#include "core/utils/reader_icons.h"
+#include "features/mushaf/edge_turn_zone.h"
+#include "features/mushaf/edition_deck.h"
+#include "features/mushaf/edition_reader_chrome.h"
+#include "features/mushaf/edition_pack_test.h"
+#include "features/mushaf/edition_store.h"
+#include "features/mushaf/surah_name.h"
+#include "features/mushaf/text_edition_leaf.h"
+#include "features/mushaf/text_edition_reader.h"
+#include "profiles/profile_manager.h"
+#include "profiles/profile_store.h"
+#include "services/app_settings.h"
+#include "support/fake_clock.h"
+#include "support/window_screen_test.h"
+#include "widgets/motion.h"
+#include "widgets/zorva_button.h"
+#include "widgets/zorva_navigator.h"
+
+#include <QToolButton>
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+class TextEditionReaderTest : public test::WindowScreenTest {
+protected:
+    void SetUp() override
+    {
+        WindowScreenTest::SetUp();
+        test::wait(profiles.load(&store));
+        profileId = profiles.activeId().value();
+        Motion::instance().setReduceMotion(true);
+        mushafcore::ReaderIcons::setMaterialFolder(::test::buildDir()
+                                                   + QStringLiteral("/npm/node_modules/@material-design-icons/svg/round"));
+        m_defaultIndex = TextEditionReaderScreen::indexOpener();
+        TextEditionReaderScreen::indexOpener() = {};
+    }
+    void TearDown() override
+    {
+        TextEditionReaderScreen::indexOpener() = m_defaultIndex;
+        mushafcore::ReaderIcons::setMaterialFolder(QString());
+        test::wait(AppSettings::instance().setPalette(ZorvaPalette::Zorva));
+        WindowScreenTest::TearDown();
+    }
+
+    // An edition of its own per test, so that the sources' caches do not meet.
+    MushafEdition installEdition(bool withData = true)
+    {
+        static int count = 0;
+        ++count;
+        MushafEdition edition =
+            test::fixtureEdition(warshEdition(), QStringLiteral("fixture-reader-%1").arg(count), 3,
+                                 QStringLiteral("FixtureReader%1").arg(count));
+        QList<test::TestPackFile> files{{QStringLiteral("font.ttf"), test::hafsFontBytes()}};
+        if (withData)
+            files.append({QStringLiteral("data.json.gz"), test::textEditionData()});
+        EXPECT_TRUE(packs.install(edition, QStringLiteral("1.0.%1").arg(withData ? 0 : 1), files));
+        return edition;
+    }
+
+    TextEditionReaderScreen* open(const MushafEdition& edition, int page, QSize size = QSize(480, 720))
+    {
+        auto* reader = new TextEditionReaderScreen(TextMushafSource(edition, packs.root()), page, profiles);
+        showInWindow(reader, {}, size);
+        if (reader->hasFailed() || reader->isLoaded())
+            return reader;
+        EXPECT_TRUE(QTest::qWaitFor([reader] { return reader->isLoaded() || reader->hasFailed(); }, 10000));
+        return reader;
+    }
+
+    Json entry(const MushafEdition& edition)
+    {
+        const Json section = test::wait(profiles.readToolData(profileId, EditionStore::kSection));
+        return section.is_object() && section.contains(toStd(edition.id)) ? section[toStd(edition.id)] : Json::object();
+    }
+
+    // Waits until the store holds the page as the last one shown.
+    void expectRecorded(const MushafEdition& edition, int page)
+    {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const Json e = entry(edition);
+                return e.contains("last") && e["last"] == page;
+            },
+            5000))
+            << "page " << page;
+    }
+
+    void key(QWidget* target, Qt::Key code)
+    {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+    }
+
+    void wheel(QWidget* target, int angle)
+    {
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(target, &event);
+    }
+
+    void clickEdge(TextEditionReaderScreen* reader, ReaderEdge edge)
+    {
+        for (EdgeTurnZone* zone : reader->findChildren<EdgeTurnZone*>()) {
+            if (zone->edge() == edge && zone->isVisible()) {
+                QTest::mouseClick(zone, Qt::LeftButton, {}, QPoint(zone->width() / 2, zone->height() / 2));
+                return;
+            }
+        }
+        ADD_FAILURE() << "no edge zone";
+    }
+
+    void tap(TextEditionReaderScreen* reader)
+    {
+        QWidget* leaf = reader->leaf();
+        ASSERT_TRUE(leaf);
+        QTest::mouseClick(leaf, Qt::LeftButton, {}, QPoint(leaf->width() / 2, leaf->height() / 2));
+    }
+
+    TextEditionReaderScreen::IndexOpener m_defaultIndex;
+    test::EditionPacks packs;
+    test::TempDir home;
+    test::FakeClock clock;
+    ProfileStore store{home.path(), clock};
+    ProfileManager profiles{clock};
+    QString profileId;
+};
+
+TEST_P(TextEditionReaderTest, OpensAtAPageWithinTheEditionAndRecordsIt)
+{
+    const MushafEdition edition = installEdition();
+    const struct {
+        int asked;
+        int shown;
+    } cases[] = {{0, 1}, {2, 2}, {999, 3}};
+    for (const auto& c : cases) {
+        TextEditionReaderScreen* reader = open(edition, c.asked);
+        ASSERT_TRUE(reader->isLoaded());
+        EXPECT_EQ(reader->currentPage(), c.shown);
+        ASSERT_TRUE(reader->leaf());
+        EXPECT_EQ(reader->leaf()->page().number, c.shown);
+        expectRecorded(edition, c.shown);
+    }
+    // In English the reader's own surah names come first, when it holds them.
+    const QString english = surahNameIn(QStringLiteral("en"), 1);
+    EXPECT_EQ(open(edition, 1)->title(),
+              rtl() ? QStringLiteral("مصحف ورش الخط المغربي · الفاتحة")
+                    : QStringLiteral("Warsh Mushaf (Maghribi script) · ") + (english.isEmpty() ? QStringLiteral("الفاتحة") : english));
+}
+
+TEST_P(TextEditionReaderTest, AReaderClosedAtOnceStillRecordsItsPage)
+{
+    const MushafEdition edition = installEdition();
+    {
+        TextEditionReaderScreen reader(TextMushafSource(edition, packs.root()), 3, profiles);
+    }
+    expectRecorded(edition, 3);
+    // Loading and the state read finish after the screen has gone; a new one still opens.
+    TextEditionReaderScreen* reader = open(edition, 2);
+    EXPECT_TRUE(reader->isLoaded());
+    expectRecorded(edition, 2);
+}
+
+TEST_P(TextEditionReaderTest, TurnsByKeyWheelAndEdgeWithinTheEdition)
+{
+    const MushafEdition edition = installEdition();
+    TextEditionReaderScreen* reader = open(edition, 1);
+    ASSERT_TRUE(reader->isLoaded());
+    QSignalSpy turned(reader, &TextEditionReaderScreen::pageChanged);
+
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        int page;
+    } steps[] = {
+        {"previous key on page 1", [&] { key(reader->deck(), Qt::Key_PageUp); }, 1},
+        {"right edge on page 1", [&] { clickEdge(reader, ReaderEdge::right); }, 1},
+        {"next key", [&] { key(reader->deck(), Qt::Key_Left); }, 2},
+        {"wheel of 7.875 px", [&] { wheel(reader->deck(), -63); }, 2},
+        {"wheel of 8 px down", [&] { wheel(reader->deck(), -64); }, 3},
+        {"left edge on the last page", [&] { clickEdge(reader, ReaderEdge::left); }, 3},
+        {"next key on the last page", [&] { key(reader->deck(), Qt::Key_Space); }, 3},
+        {"wheel of 8 px up", [&] { wheel(reader->deck(), 64); }, 2},
+        {"right edge", [&] { clickEdge(reader, ReaderEdge::right); }, 1},
+        {"left edge", [&] { clickEdge(reader, ReaderEdge::left); }, 2},
+        {"previous key", [&] { key(reader->deck(), Qt::Key_Right); }, 1},
+    };
+    QList<int> settled;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.act();
+        EXPECT_EQ(reader->currentPage(), s.page);
+        EXPECT_EQ(reader->leaf()->page().number, s.page);
+        if (settled.isEmpty() ? s.page != 1 : settled.last() != s.page)
+            settled.append(s.page);
+    }
+    QList<int> signalled;
+    for (const QList<QVariant>& args : turned)
+        signalled.append(args.at(0).toInt());
+    EXPECT_EQ(signalled, settled);
+    expectRecorded(edition, 1);
+}
+
+TEST_P(TextEditionReaderTest, ATurnAnimatesAndDropsTurnsAskedMeanwhile)
+{
+    Motion::instance().setReduceMotion(false);
+    const MushafEdition edition = installEdition();
+    TextEditionReaderScreen* reader = open(edition, 1);
+    ASSERT_TRUE(reader->isLoaded());
+    QSignalSpy turned(reader, &TextEditionReaderScreen::pageChanged);
+    key(reader->deck(), Qt::Key_Left);
+    EXPECT_TRUE(reader->turning());
+    key(reader->deck(), Qt::Key_Left);
+    wheel(reader->deck(), -120);
+    EXPECT_EQ(reader->currentPage(), 1) << "the page settles when the turn ends";
+    ASSERT_TRUE(turned.wait(3000));
+    EXPECT_EQ(turned.size(), 1);
+    EXPECT_EQ(reader->currentPage(), 2);
+    EXPECT_FALSE(reader->turning());
+    EXPECT_EQ(reader->leaf()->geometry(), reader->deck()->rect());
+    expectRecorded(edition, 2);
+}
+
+TEST_P(TextEditionReaderTest, BookmarksFollowThePageAndTheKhatmahStripShows)
+{
+    const MushafEdition edition = installEdition();
+    test::wait(EditionStore::updateKhatmah(profiles, edition, [](const EditionKhatmah& k) { return k.copyWith(0, 30, true); }));
+    TextEditionReaderScreen* reader = open(edition, 2);
+    ASSERT_TRUE(reader->isLoaded());
+    EXPECT_TRUE(QTest::qWaitFor([reader] { return reader->khatmahActive(); }, 5000));
+    EXPECT_TRUE(reader->findChild<EditionKhatmahStrip*>());
+    EXPECT_FALSE(reader->findChild<EditionTopBar*>()) << "the bar starts hidden";
+
+    tap(reader);
+    ASSERT_TRUE(reader->chromeShown());
+    EditionTopBar* bar = reader->findChild<EditionTopBar*>();
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->bookmarked());
+    EXPECT_EQ(bar->title(), reader->title());
+    EXPECT_FALSE(bar->listenButton()) << "no recitation here";
+    bar->bookmarkButton()->click();
+    EXPECT_TRUE(QTest::qWaitFor([reader] { return reader->bookmarked(); }, 5000));
+    EXPECT_EQ(entry(edition)["bookmarks"], Json::parse("[2]"));
+    ASSERT_TRUE(reader->findChild<EditionTopBar*>());
+    EXPECT_TRUE(reader->findChild<EditionTopBar*>()->bookmarked());
+    shoot(QStringLiteral("text_reader_chrome_khatmah"));
+
+    key(reader->deck(), Qt::Key_Left);
+    EXPECT_TRUE(QTest::qWaitFor([reader] { return !reader->bookmarked(); }, 5000));
+    key(reader->deck(), Qt::Key_Right);
+    EXPECT_TRUE(QTest::qWaitFor([reader] { return reader->bookmarked(); }, 5000));
+    // The khatmah advances with the pages read.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return entry(edition)["khatmah"]["furthest"] == 3; }, 5000));
+
+    tap(reader);
+    EXPECT_FALSE(reader->chromeShown());
+    EXPECT_FALSE(reader->findChild<EditionTopBar*>());
+}
+
+TEST_P(TextEditionReaderTest, TheIndexTurnsToTheChosenPageAndTheStateIsReadAgain)
+{
+    const MushafEdition edition = installEdition();
+    TextEditionReaderScreen* reader = open(edition, 1);
+    ASSERT_TRUE(reader->isLoaded());
+    QList<int> asked;
+    std::optional<int> answer;
+    TextEditionReaderScreen::indexOpener() = [&](QWidget* context, const MushafSource& source, int page,
+                                                 ProfileManager* given) -> QCoro::Task<std::optional<int>> {
+        EXPECT_EQ(source.edition().id, edition.id);
+        EXPECT_TRUE(context);
+        EXPECT_EQ(given, &profiles);
+        asked.append(page);
+        // The index may start a khatmah.
+        QCoro::Task<EditionKhatmah> starting =
+            EditionStore::updateKhatmah(profiles, edition, [](const EditionKhatmah& k) { return k.copyWith({}, {}, true); });
+        co_await std::move(starting);
+        co_return answer;
+    };
+    QKeyEvent index(QEvent::KeyPress, Qt::Key_I, Qt::ControlModifier);
+    QCoreApplication::sendEvent(reader->deck(), &index);
+    EXPECT_TRUE(QTest::qWaitFor([reader] { return reader->khatmahActive(); }, 5000)) << "read again";
+    EXPECT_EQ(asked, QList<int>{1});
+    EXPECT_EQ(reader->currentPage(), 1) << "no page chosen";
+
+    answer = 3;
+    tap(reader);
+    EditionTopBar* bar = reader->findChild<EditionTopBar*>();
+    ASSERT_TRUE(bar);
+    bar->indexButton()->click();
+    EXPECT_TRUE(QTest::qWaitFor([reader] { return reader->currentPage() == 3; }, 5000));
+    EXPECT_EQ(asked, (QList<int>{1, 1}));
+    ASSERT_TRUE(reader->leaf());
+    EXPECT_EQ(reader->leaf()->page().number, 3);
+    expectRecorded(edition, 3);
+}
+
+TEST_P(TextEditionReaderTest, UnreadableFilesShowTheErrorUntilARetryFindsThem)
+{
+    const MushafEdition edition = installEdition(false);
+    TextEditionReaderScreen* reader = open(edition, 1);
+    ASSERT_TRUE(reader->hasFailed());
+    EXPECT_FALSE(reader->leaf());
+    EXPECT_FALSE(reader->deck());
+    auto* error = reader->findChild<EditionReaderError*>();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->retryButton()->text(), en("Retry", "إعادة المحاولة"));
+    shoot(QStringLiteral("text_reader_error"));
+
+    ASSERT_TRUE(packs.install(edition, QStringLiteral("1.0.2"),
+                              {{QStringLiteral("data.json.gz"), test::textEditionData()},
+                               {QStringLiteral("font.ttf"), test::hafsFontBytes()}}));
+    error->retryButton()->click();
+    EXPECT_TRUE(QTest::qWaitFor([reader] { return reader->isLoaded(); }, 10000));
+    EXPECT_FALSE(reader->hasFailed());
+    ASSERT_TRUE(reader->leaf());
+    EXPECT_EQ(reader->leaf()->page().number, 1);
+}
+
+TEST_P(TextEditionReaderTest, EscapeLeavesTheRoute)
+{
+    const MushafEdition edition = installEdition();
+    ZorvaNavigator navigator;
+    navigator.setHome(new QWidget);
+    navigator.resize(480, 720);
+    navigator.show();
+    auto* reader = new TextEditionReaderScreen(TextMushafSource(edition, packs.root()), 2, profiles);
+    navigator.push(reader, QStringLiteral("edition-") + edition.id);
+    ASSERT_EQ(navigator.depth(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([reader] { return reader->isLoaded(); }, 10000));
+    key(reader->deck(), Qt::Key_Escape);
+    EXPECT_EQ(navigator.depth(), 1);
+}
+
+TEST_P(TextEditionReaderTest, Pictures)
+{
+    const MushafEdition edition = installEdition();
+    for (const ZorvaPalette palette : {ZorvaPalette::Zorva, ZorvaPalette::Dark}) {
+        test::wait(AppSettings::instance().setPalette(palette));
+        const QString tone = palette == ZorvaPalette::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+        for (const int page : {1, 2}) {
+            TextEditionReaderScreen* reader = open(edition, page);
+            ASSERT_TRUE(reader->isLoaded());
+            if (page == 2)
+                tap(reader);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(reader->chromeShown(), page == 2);
+            shoot(QStringLiteral("text_reader_p%1_%2").arg(page).arg(tone));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, TextEditionReaderTest, ::testing::Values(Qt::LeftToRight, Qt::RightToLeft),
+                         test::directionName);
+
+} // namespace
+} // namespace zorva
