@@ -25,6 +25,7 @@
 #include "widgets/zorva_text.h"
 
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
+#include "quran/presentation/widgets/tools/tool_widgets.h"
 #include "quran/quran_models.h"
 #include "quran/surah_name_matcher.h"
 
@@ -346,13 +347,10 @@ void EditionIndexScreen::build()
         m_column->addWidget(sectionLabel(body, indexText(u"Bookmarks", u"العلامات المرجعية")));
         auto* chips = new QGridLayout;
         chips->setSpacing(kChipGap);
-        const bool dark = ZorvaScheme::of(*this).dark;
-        const QColor gold = dark ? QColor(0xE6C76A) : QColor(0xB8860B);
         int at = 0;
         for (int page : m_bookmarks) {
-            auto* chip = new ZorvaButton(ZorvaButton::Kind::Outlined, pageLabel(page), QString(), body);
+            auto* chip = new ZorvaButton(ZorvaButton::Kind::Outlined, pageLabel(page), QStringLiteral("bookmark"), body);
             chip->setObjectName(QStringLiteral("editionBookmark_") + QString::number(page));
-            chip->setIcon(ZorvaIcons::icon(QStringLiteral("bookmark"), gold, 16));
             connect(chip, &QPushButton::clicked, this, [this, page] { jump(page); });
             chips->addWidget(chip, at / 4, at % 4);
             ++at;
@@ -594,6 +592,7 @@ void EditionIndexScreen::refillSurahs()
     }
     const bool english = indexEnglish();
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
+    const std::optional<QFont> glyphs = mushafcore::tools::surahNameFont(26);
     for (const MushafTextSurah& surah : matching) {
         m_listed << surah.number;
         ZorvaActionTile::Props props;
@@ -617,6 +616,19 @@ void EditionIndexScreen::refillSurahs()
         props.onTap = [this, page] { jump(page); };
         auto* tile = new ZorvaActionTile(std::move(props));
         tile->setObjectName(QStringLiteral("editionSurah_") + QString::number(surah.number));
+        // The calligraphic name when the glyph font is at hand; the edition's name is read aloud.
+        if (glyphs) {
+            ZorvaTextStyle style = tile->titleText()->textStyle();
+            style.family = glyphs->family();
+            style.fallback.clear();
+            style.size = 26;
+            style.height = 1.1;
+            if (surah.startPage == m_currentPage)
+                style.color = scheme.primary;
+            tile->titleText()->setTextStyle(style);
+            tile->titleText()->setText(mushafcore::tools::surahNameGlyphs(surah.number));
+            tile->titleText()->setAccessibleName(surah.name);
+        }
         rows->addWidget(tile);
     }
 }

@@ -8,7 +8,9 @@
 #include "features/mushaf/mushaf_source.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
+#include "quran/packaged_assets.h"
 #include "quran/quran_models.h"
+#include "tests/quran_fixture.h"
 #include "support/fake_clock.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -99,6 +101,9 @@ protected:
     void SetUp() override
     {
         WindowScreenTest::SetUp();
+        // The surah-name glyph font comes from the packaged assets.
+        savedAssets = mushafcore::PackagedAssets::root();
+        mushafcore::PackagedAssets::setRoot(mushafcore::test::generatedAssets());
         savedFacts = EditionIndexScreen::factsLoader();
         EditionIndexScreen::factsLoader() = [this]() -> QCoro::Task<std::vector<mushafcore::SurahNamesModel>> {
             co_return facts;
@@ -107,6 +112,7 @@ protected:
     void TearDown() override
     {
         EditionIndexScreen::factsLoader() = savedFacts;
+        mushafcore::PackagedAssets::setRoot(savedAssets);
         WindowScreenTest::TearDown();
     }
 
@@ -134,6 +140,7 @@ protected:
     std::unique_ptr<QSignalSpy> spy;
     std::vector<mushafcore::SurahNamesModel> facts;
     EditionIndexScreen::FactsLoader savedFacts;
+    QString savedAssets;
 };
 
 TEST_P(EditionIndexTest, GoToPageTakesEitherDigitsAndClampsToTheEdition)
@@ -175,9 +182,14 @@ TEST_P(EditionIndexTest, TheFilterRanksSurahsEnterOpensTheFirstAndEscapeClearsIt
     facts = {fatihah};
     FixedSource source(warshEdition(), root, surahTable(false));
     EditionIndexScreen* screen = open(source, 1);
-    auto* first = screen->findChild<ZorvaActionTile*>(u"editionSurah_1"_qs);
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(first->subtitleText(), nullptr);
+    // The facts arrive after the surahs and the rows are made again with them.
+    ZorvaActionTile* first = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (ZorvaActionTile* tile : screen->findChildren<ZorvaActionTile*>(u"editionSurah_1"_qs))
+            if (tile->isVisibleTo(screen) && tile->subtitleText())
+                first = tile;
+        return first != nullptr;
+    }, 5000));
     EXPECT_EQ(first->subtitleText()->text(), en("Meccan · 7 ayahs", "مكية · ٧ آيات"));
     // The facts' names match too.
     screen->surahFilter()->setText(u"Opening"_qs);
@@ -293,6 +305,11 @@ TEST_P(EditionIndexTest, TheKhatmahCardChangesTheStoredKhatmahAndBookmarksJump)
 
     QTest::mouseClick(screen->findChild<ZorvaButton*>(u"editionBookmark_40"_qs), Qt::LeftButton);
     EXPECT_EQ(lastChosen(), std::optional<int>(40));
+
+    ZorvaEduTheme::themeDataFor(ZorvaPalette::Dark).applyTo(*qApp);
+    open(source, 1);
+    shoot(u"b27_edition_index_dark"_qs);
+    ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(EditionIndexTest);
