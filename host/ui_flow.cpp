@@ -22,6 +22,12 @@
 #include "app/home/patterned_card.h"
 #include "core/widgets/patched_preload_page_view.h"
 #include "features/mushaf/mushaf_screen.h"
+#include "features/mushaf/quran_entry_screen.h"
+#include "widgets/zorva_action_tile.h"
+#include "widgets/zorva_ink_well.h"
+#include "widgets/zorva_text.h"
+#include "app/home/category_window.h"
+#include "app/home/service_card.h"
 #include "pages/quran_library_screen.h"
 #include "quran/presentation/controllers/auto_scroll/auto_scroll_ctrl.h"
 #include "quran/presentation/controllers/auto_scroll/auto_scroll_state.h"
@@ -730,6 +736,99 @@ void mushafRestart()
 }
 
 
+// --- the Quran entry screen: from the home screen's Quran category, its read card
+// back into the mushaf, and the other editions, offered while no catalog is loaded
+
+QString pick(const char16_t* arabic, const char16_t* english);
+
+void quranEntry()
+{
+    waitForHome();
+    const QString suffix = AppSettings::instance().languageCode()
+                           + (ZorvaEduTheme::specFor(AppSettings::instance().palette()).dark ? u"-dark"_qs : QString());
+    ServiceCard* quranCategory = nullptr;
+    int quranIndex = -1;
+    for (ServiceCard* card : home()->serviceCards())
+        for (int i = 0; i < int(card->features().size()); ++i)
+            if (card->features()[size_t(i)].id == QLatin1String("quran") && !quranCategory) {
+                quranCategory = card;
+                quranIndex = i;
+            }
+    check(quranCategory != nullptr, QStringLiteral("a home category holds the Quran"));
+    if (!quranCategory)
+        return;
+    QTest::mouseClick(quranCategory->tapArea(), Qt::LeftButton);
+    settle();
+    if (quranCategory->features().size() > 1) {
+        ZorvaDialog* dialog = topDialog();
+        auto* category = dialog ? qobject_cast<CategoryWindow*>(dialog->content()) : nullptr;
+        check(category != nullptr, QStringLiteral("the Quran category opens its window"));
+        if (!category)
+            return;
+        QTest::mouseClick(category->tiles().at(quranIndex)->tapArea(), Qt::LeftButton);
+    }
+    ZorvaNavigator* navigator = ZorvaNavigator::of(home());
+    QuranEntryScreen* entry = nullptr;
+    check(waitFor([&] { return (entry = navigator ? qobject_cast<QuranEntryScreen*>(navigator->top()) : nullptr); }),
+          QStringLiteral("the Quran feature opens the entry screen"));
+    if (!entry)
+        return;
+    settle(800);
+    check(entry->readCard() && entry->readCard()->isVisible(), QStringLiteral("the entry screen offers to read the mushaf"));
+    const QString pageWord = pick(u"الصفحة", u"Page");
+    check(entry->lastPage().has_value(), QStringLiteral("the entry screen knows the last page read"));
+    if (entry->lastPage())
+        check(entry->readCard()->subtitleText()
+                  && entry->readCard()->subtitleText()->text().contains(pageWord),
+              QStringLiteral("the read card says where the reading stopped: ")
+                  + (entry->readCard()->subtitleText() ? entry->readCard()->subtitleText()->text() : QString()));
+    picture(QStringLiteral("quran-entry-") + suffix);
+
+    // No download catalog is loaded, so every edition is offered with its download card.
+    check(entry->editionsCard() && entry->editionsCard()->isVisible(), QStringLiteral("the other editions are offered"));
+    if (entry->editionsCard()) {
+        QTest::mouseClick(entry->editionsCard()->tapArea(), Qt::LeftButton);
+        OtherEditionsScreen* editions = nullptr;
+        check(waitFor([&] { return (editions = qobject_cast<OtherEditionsScreen*>(navigator->top())); }),
+              QStringLiteral("the other editions screen opens"));
+        if (editions) {
+            settle(800);
+            check(editions->shownEditions().size() == 4, QStringLiteral("four editions are listed (%1)")
+                                                             .arg(editions->shownEditions().join(u',')));
+            for (const QString& id : editions->shownEditions())
+                check(!editions->isInstalledCard(id), QStringLiteral("%1 is offered for download").arg(id));
+            picture(QStringLiteral("quran-other-editions-") + suffix);
+            auto* back = editions->findChild<QAbstractButton*>(QStringLiteral("pageBack"));
+            check(back != nullptr, QStringLiteral("the editions screen has a back button"));
+            if (back)
+                QTest::mouseClick(back, Qt::LeftButton);
+            check(waitFor([&] { return navigator->top() == entry; }), QStringLiteral("Back goes to the entry screen"));
+        }
+    }
+
+    // The read card opens the mushaf at the stored page; closing it comes back here.
+    const std::optional<int> stored = entry->lastPage();
+    QTest::mouseClick(entry->readCard()->tapArea(), Qt::LeftButton);
+    MushafScreen* screen = openMushafScreen();
+    if (!screen)
+        return;
+    check(!stored || currentPage() == *stored || currentPage() == *stored - 1 || currentPage() == *stored + 1,
+          QStringLiteral("the mushaf opens at the stored page %1 (shown %2)").arg(stored.value_or(0)).arg(currentPage()));
+    pressKey(screen, Qt::Key_Left);
+    settle(600);
+    const int left = currentPage();
+    pressKey(screen, Qt::Key_Escape);
+    if (screen && screen->isFullScreen())
+        pressKey(screen, Qt::Key_Escape);
+    check(waitFor([&] { return navigator->top() == entry; }), QStringLiteral("closing the mushaf comes back to the entry screen"));
+    settle(800);
+    check(entry->lastPage() == left || entry->lastPage() == left - 1 || entry->lastPage() == left + 1,
+          QStringLiteral("the read card follows the page read last (%1, card %2)")
+              .arg(left).arg(entry->lastPage().value_or(0)));
+    picture(QStringLiteral("quran-entry-after-reading-") + suffix);
+    quitFromTheMenu();
+}
+
 // --- the reader's tools: the ayah menu, search, the index with its page slider,
 // the settings window and a surah's information, each as a user reaches it
 
@@ -1058,6 +1157,8 @@ int main(int argc, char* argv[])
             mushaf();
         else if (mode == QLatin1String("mushaf-restart"))
             mushafRestart();
+        else if (mode == QLatin1String("quran-entry"))
+            quranEntry();
         else if (mode == QLatin1String("reader-tools"))
             readerTools();
         else

@@ -32,6 +32,9 @@ run "$home/mushaf" welcome "$pictures/mushaf-setup" >/dev/null
 run "$home/mushaf" mushaf "$pictures/mushaf-ar"
 run "$home/mushaf" mushaf-restart "$pictures/mushaf-restart"
 run "$home/first" mushaf "$pictures/mushaf-en-dark"
+# The Quran entry screen from the home screen's Quran category: the other editions, and the read card into the mushaf.
+run "$home/mushaf" quran-entry "$pictures/quran-entry-ar"
+run "$home/first" quran-entry "$pictures/quran-entry-en-dark"
 # The reader's tools as a user reaches them: the ayah menu, search, index, settings, surah information.
 run "$home/mushaf" reader-tools "$pictures/reader-tools-ar"
 run "$home/first" reader-tools "$pictures/reader-tools-en-dark"
