@@ -30,6 +30,10 @@ QToolButton* barButton(QWidget* parent, const QString& icon, const QColor& color
     button->setFocusPolicy(Qt::NoFocus);
     button->setIcon(ZorvaIcons::icon(icon, color, 24));
     button->setIconSize(QSize(24, 24));
+    // The style's own raised hover panel is an opaque light box on this dark bar.
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 18px; padding: 6px; }"
+                                         "QToolButton:hover { background: rgba(255, 255, 255, 40); }"
+                                         "QToolButton:pressed { background: rgba(255, 255, 255, 72); }"));
     button->setToolTip(tip);
     button->setAccessibleName(tip);
     if (action)
