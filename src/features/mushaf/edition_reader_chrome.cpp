@@ -43,6 +43,21 @@ QToolButton* barButton(QWidget* parent, const QString& icon, const QColor& color
 
 } // namespace
 
+void placeEditionChrome(QWidget* strip, QWidget* topBar, int width)
+{
+    int top = 0;
+    if (strip) {
+        const int height = strip->sizeHint().height();
+        strip->setGeometry(0, top, width, height);
+        strip->raise();
+        top += height;
+    }
+    if (topBar) {
+        topBar->setGeometry(0, top, width, topBar->sizeHint().height());
+        topBar->raise();
+    }
+}
+
 EditionTopBar::EditionTopBar(Props props, QWidget* parent) : QWidget(parent), m_props(std::move(props))
 {
     setObjectName(QStringLiteral("editionTopBar"));

@@ -15,6 +15,10 @@ namespace zorva {
 class ZorvaButton;
 class ZorvaText;
 
+// Lays the khatmah strip (when there is one) along the top and the bar (when
+// shown) under it, both over the reader's pages.
+void placeEditionChrome(QWidget* strip, QWidget* topBar, int width);
+
 class EditionTopBar : public QWidget {
     Q_OBJECT
 public:

@@ -302,18 +302,7 @@ void ImageEditionReaderScreen::rebuildChrome()
 
 void ImageEditionReaderScreen::layoutOverlay()
 {
-    int top = 0;
-    if (m_strip) {
-        const int height = m_strip->sizeHint().height();
-        m_strip->setGeometry(0, top, width(), height);
-        m_strip->raise();
-        top += height;
-    }
-    if (m_topBar) {
-        const int height = m_topBar->sizeHint().height();
-        m_topBar->setGeometry(0, top, width(), height);
-        m_topBar->raise();
-    }
+    placeEditionChrome(m_strip, m_topBar, width());
 }
 
 void ImageEditionReaderScreen::toggleChrome()

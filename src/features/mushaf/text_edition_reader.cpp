@@ -266,17 +266,7 @@ void TextEditionReaderScreen::rebuildChrome()
 
 void TextEditionReaderScreen::placeOverlay()
 {
-    int top = 0;
-    if (m_strip) {
-        const int height = m_strip->sizeHint().height();
-        m_strip->setGeometry(0, top, width(), height);
-        m_strip->raise();
-        top += height;
-    }
-    if (m_topBar) {
-        m_topBar->setGeometry(0, top, width(), m_topBar->sizeHint().height());
-        m_topBar->raise();
-    }
+    placeEditionChrome(m_strip, m_topBar, width());
 }
 
 void TextEditionReaderScreen::resizeEvent(QResizeEvent* event)
