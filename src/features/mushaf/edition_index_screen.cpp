@@ -622,7 +622,7 @@ void EditionIndexScreen::refillSurahs()
             style.family = glyphs->family();
             style.fallback.clear();
             style.size = 26;
-            style.height = 1.1;
+            style.height = 1.7; // room for the letters that reach below the line
             if (surah.startPage == m_currentPage)
                 style.color = scheme.primary;
             tile->titleText()->setTextStyle(style);
