@@ -817,9 +817,8 @@ void quranEntry()
     pressKey(screen, Qt::Key_Left);
     settle(600);
     const int left = currentPage();
+    // Escape closes the mushaf, which deletes itself: it is not touched after.
     pressKey(screen, Qt::Key_Escape);
-    if (screen && screen->isFullScreen())
-        pressKey(screen, Qt::Key_Escape);
     check(waitFor([&] { return navigator->top() == entry; }), QStringLiteral("closing the mushaf comes back to the entry screen"));
     settle(800);
     check(entry->lastPage() == left || entry->lastPage() == left - 1 || entry->lastPage() == left + 1,

@@ -162,11 +162,17 @@ struct LeafSpanSteps {
     __m256i first, pair;
 };
 
+// Twice a step, wrapping as the vector lanes do: a sliver of a triangle can have a
+// step near the int range, and then none of its spans is two pixels wide.
+constexpr int32_t twiceWrapping(int32_t v) { return int32_t(uint32_t(v) * 2u); }
+
 __attribute__((target("avx2"))) inline LeafSpanSteps leafSpanStepsAvx2(
     int32_t stepS, int32_t stepT, int32_t stepL, int32_t stepG)
 {
+    const int32_t s2 = twiceWrapping(stepS), t2 = twiceWrapping(stepT);
+    const int32_t l2 = twiceWrapping(stepL), g2 = twiceWrapping(stepG);
     return { _mm256_setr_epi32(0, 0, 0, 0, stepS, stepT, stepL, stepG),
-        _mm256_setr_epi32(2 * stepS, 2 * stepT, 2 * stepL, 2 * stepG, 2 * stepS, 2 * stepT, 2 * stepL, 2 * stepG) };
+        _mm256_setr_epi32(s2, t2, l2, g2, s2, t2, l2, g2) };
 }
 
 // The leaf's span two pixels at a time in 256-bit lanes, for processors that
