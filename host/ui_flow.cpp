@@ -815,15 +815,17 @@ void quranEntry()
     check(!stored || currentPage() == *stored || currentPage() == *stored - 1 || currentPage() == *stored + 1,
           QStringLiteral("the mushaf opens at the stored page %1 (shown %2)").arg(stored.value_or(0)).arg(currentPage()));
     pressKey(screen, Qt::Key_Left);
+    // The turn ends (and stores its page) before the mushaf closes, however slow the build.
+    waitFor([] { return !reader().turnInProgress(); }, 15000);
     settle(600);
-    const int left = currentPage();
     // Escape closes the mushaf, which deletes itself: it is not touched after.
     pressKey(screen, Qt::Key_Escape);
     check(waitFor([&] { return navigator->top() == entry; }), QStringLiteral("closing the mushaf comes back to the entry screen"));
     settle(800);
-    check(entry->lastPage() == left || entry->lastPage() == left - 1 || entry->lastPage() == left + 1,
-          QStringLiteral("the read card follows the page read last (%1, card %2)")
-              .arg(left).arg(entry->lastPage().value_or(0)));
+    const std::optional<int> storedNow = storedLastPage();
+    check(storedNow && storedNow != stored && entry->lastPage() == storedNow,
+          QStringLiteral("the read card follows the page read last (stored %1, card %2)")
+              .arg(storedNow.value_or(0)).arg(entry->lastPage().value_or(0)));
     picture(QStringLiteral("quran-entry-after-reading-") + suffix);
     quitFromTheMenu();
 }
