@@ -80,9 +80,9 @@ public:
                    std::initializer_list<MessageArg> args = {}) const;
 
     // Plain texts, one accessor per line of src/l10n/texts/*.def.
-#define ZORVA_TEXT(name, en, ar) QString name() const;
-#include "l10n/all_texts.inc"
-#undef ZORVA_TEXT
+#define ZORVA_TEXT_NAME(name) QString name() const;
+#include "l10n/text_names.inc"
+#undef ZORVA_TEXT_NAME
 
     // Texts about the host system that take values.
     QString liveClassFirewallNoteForHost(const QString& port) const;
