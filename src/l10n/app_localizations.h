@@ -31,6 +31,7 @@
 //
 // A text a screen builds itself picks its language with isEnglish().
 
+#include "l10n/install_localizations.h"
 #include "l10n/plural.h"
 
 #include <QList>
@@ -196,11 +197,5 @@ public:
 // The supported locale that stands for the requested one: itself when supported,
 // Arabic otherwise.
 QLocale resolveAppLocale(const QLocale& requested);
-
-// Puts the catalogue of the (resolved) locale in effect, loads the toolkit's own
-// texts for that language, sets the layout direction (right to left for Arabic)
-// and, when anything changed, sends QEvent::LanguageChange to every widget.
-// UI thread only. Returns the locale now in effect.
-QLocale installAppLocalizations(const QLocale& requested);
 
 } // namespace zorva

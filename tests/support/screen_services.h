@@ -5,7 +5,7 @@
 // app settings as the root does: language, direction and theme at each change.
 
 #include "features/prayer_times/prayer_settings.h"
-#include "l10n/app_localizations.h"
+#include "l10n/install_localizations.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
 #include "services/app_settings.h"

@@ -5,7 +5,7 @@
 // application, stops the shared animation clock (tests step it), allows motion,
 // and puts everything back afterwards.
 
-#include "l10n/app_localizations.h"
+#include "l10n/install_localizations.h"
 #include "support/wait.h"
 #include "theme/zorva_edu_theme.h"
 #include "theme/zorva_fonts.h"

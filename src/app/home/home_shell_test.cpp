@@ -9,6 +9,7 @@
 #include "features/prayer_times/prayer_day.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
+#include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
 #include "support/fake_clock.h"

@@ -1,5 +1,6 @@
 #include "app/home/moment_card.h"
 
+#include "l10n/app_localizations.h"
 #include "support/dialogs.h"
 #include "support/screen_test.h"
 #include "support/wait.h"

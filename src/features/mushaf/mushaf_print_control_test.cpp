@@ -1,5 +1,6 @@
 #include "features/mushaf/mushaf_print_control.h"
 
+#include "l10n/app_localizations.h"
 #include "quran/mushaf_print_manager.h"
 #include "quran/quran_content.h"
 #include "quran/reader_box.h"

@@ -6,6 +6,7 @@
 #include "features/prayer_alerts/prayer_sound_picker.h"
 #include "features/prayer_alerts/prayer_sound_player.h"
 #include "features/prayer_times/prayer_settings.h"
+#include "l10n/app_localizations.h"
 #include "widgets/zorva_dialog.h"
 
 #include "support/test_paths.h"
