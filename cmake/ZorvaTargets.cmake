@@ -76,7 +76,7 @@ set(ZORVA_UNITY_SKIP
   src/utils/arabic_digits_test.cpp
   src/utils/arabic_text_test.cpp
   src/widgets/zorva_shared_gallery_test.cpp)
-set(ZORVA_UNITY_BATCH 8 CACHE STRING "Sources in one unity batch")
+set(ZORVA_UNITY_BATCH 16 CACHE STRING "Sources in one unity batch")
 
 # The batches are written here rather than by CMake's own unity build, whose files
 # include each source by its absolute path: a clone in another folder then differs
@@ -149,6 +149,12 @@ function(zorva_unity target)
   list(REMOVE_ITEM stale ${batches})
   if(stale)
     file(REMOVE ${stale})
+  endif()
+  # GCC takes an included .cpp for a header and then warns that a coroutine frame
+  # holding a file-local type has no linkage; that holds only inside a batch, so the
+  # warning is off there alone (a file compiled on its own still gets it).
+  if(batches)
+    set_source_files_properties(${batches} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
   endif()
   set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${batches})
 endfunction()
