@@ -569,6 +569,9 @@ void expectView(MushafScreen* screen, mushafcore::ReaderViewKind kind, const QSt
 
 void expectPage(int page, const QString& after)
 {
+    // The next step starts from a reader at rest, as a user's would, however slow the
+    // build: a turn still running takes no new input.
+    waitFor([] { return !reader().turnInProgress(); }, 15000);
     check(waitFor([page] { return currentPage() == page; }, 3000),
           after + QStringLiteral(": page %1 (shown %2)").arg(page).arg(currentPage()));
     check(waitFor([page] { return storedLastPage() == page; }, 3000),
