@@ -472,10 +472,17 @@ mushafcore::PatchedPreloadPageView* pagedList(MushafScreen* screen)
     return view ? view->pageView() : nullptr;
 }
 
+// Input that comes while a page still turns is dropped, as a reader expects of a fast
+// double press, so every key, wheel and drag waits for the reader to be at rest first:
+// as long as a sanitized build on a loaded machine may take.
+void waitForRestingReader()
+{
+    waitFor([] { return !reader().turnInProgress(); }, 15000);
+}
+
 void pressKey(MushafScreen* screen, Qt::Key key)
 {
-    // A key pressed while a page still turns is dropped, as a reader expects of a fast double press.
-    waitFor([] { return !reader().turnInProgress(); }, 3000);
+    waitForRestingReader();
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : screen;
     QTest::keyClick(target, key);
     settle(700);
@@ -486,6 +493,7 @@ void pressKey(MushafScreen* screen, Qt::Key key)
 // takes it, as the window system's wheel events travel (synthetic ones do not).
 void wheel(MushafScreen* screen, int eighths)
 {
+    waitForRestingReader();
     QWidget* target = screen->reader()->pageView();
     const QPoint centre = target->rect().center();
     QWidget* under = target->childAt(centre) ? target->childAt(centre) : target;
@@ -509,7 +517,7 @@ void drag(MushafScreen* screen, double share)
     mushafcore::PatchedPreloadPageView* list = pagedList(screen);
     if (!list)
         return;
-    waitFor([] { return !reader().turnInProgress(); }, 3000);
+    waitForRestingReader();
     QElapsedTimer clock;
     clock.start();
     const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
@@ -569,9 +577,6 @@ void expectView(MushafScreen* screen, mushafcore::ReaderViewKind kind, const QSt
 
 void expectPage(int page, const QString& after)
 {
-    // The next step starts from a reader at rest, as a user's would, however slow the
-    // build: a turn still running takes no new input.
-    waitFor([] { return !reader().turnInProgress(); }, 15000);
     check(waitFor([page] { return currentPage() == page; }, 3000),
           after + QStringLiteral(": page %1 (shown %2)").arg(page).arg(currentPage()));
     check(waitFor([page] { return storedLastPage() == page; }, 3000),
@@ -818,8 +823,6 @@ void quranEntry()
     check(!stored || currentPage() == *stored || currentPage() == *stored - 1 || currentPage() == *stored + 1,
           QStringLiteral("the mushaf opens at the stored page %1 (shown %2)").arg(stored.value_or(0)).arg(currentPage()));
     pressKey(screen, Qt::Key_Left);
-    // The turn ends (and stores its page) before the mushaf closes, however slow the build.
-    waitFor([] { return !reader().turnInProgress(); }, 15000);
     settle(600);
     // Escape closes the mushaf, which deletes itself: it is not touched after.
     pressKey(screen, Qt::Key_Escape);
