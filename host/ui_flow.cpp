@@ -108,9 +108,17 @@ void check(bool condition, const QString& what)
     say((condition ? QStringLiteral("ok     ") : QStringLiteral("FAILED ")) + what);
 }
 
+// What an action brings about is awaited, never assumed after a fixed pause: a
+// sanitized build beside a full parallel test run takes many times longer than a
+// plain one on a quiet machine.
 bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000)
 {
     return QTest::qWaitFor(condition, timeoutMs);
+}
+
+void checkSoon(const std::function<bool()>& condition, const QString& what)
+{
+    check(waitFor(condition), what);
 }
 
 void settle(int ms = 400)
@@ -381,13 +389,13 @@ void profiles()
     form->nameField()->selectAll();
     QTest::keyClicks(form->nameField(), QStringLiteral("Sara K"));
     QTest::keyClick(form->nameField(), Qt::Key_Return);
-    settle();
-    check(manager.profiles()[1].name == QLatin1String("Sara K"), QStringLiteral("renamed to Sara K"));
+    checkSoon([&] { return manager.profiles().size() > 1 && manager.profiles()[1].name == QLatin1String("Sara K"); },
+              QStringLiteral("renamed to Sara K"));
 
     picker = waitShown<ProfilePickerDialog>(QStringLiteral("the picker after renaming"));
     click(picker->rows()[1].row, QStringLiteral("the row of Sara K"));
-    check(manager.activeProfile() && manager.activeProfile()->name == QLatin1String("Sara K"),
-          QStringLiteral("Sara K is active"));
+    checkSoon([&] { return manager.activeProfile() && manager.activeProfile()->name == QLatin1String("Sara K"); },
+              QStringLiteral("Sara K is active"));
     picture(QStringLiteral("profiles-switched-") + AppSettings::instance().languageCode());
 
     const QString file = QDir(g_pictures).filePath(QStringLiteral("sara.zorvaprofile"));
@@ -395,13 +403,13 @@ void profiles()
     answerFileDialog(file);
     picker = shown<ProfilePickerDialog>();
     click(picker->rows()[1].exportButton, QStringLiteral("Export"));
-    check(waitFor([&] { return QFile::exists(file); }, 10000), QStringLiteral("the profile file was written"));
+    check(waitFor([&] { return QFile::exists(file); }), QStringLiteral("the profile file was written"));
     settle();
 
     answerFileDialog(file);
     picker = shown<ProfilePickerDialog>();
     click(picker->importButton(), QStringLiteral("Import a file"));
-    check(waitFor([&] { return manager.profiles().size() == 3; }, 10000), QStringLiteral("imported as a third profile"));
+    check(waitFor([&] { return manager.profiles().size() == 3; }), QStringLiteral("imported as a third profile"));
     check(manager.profiles().value(2).name == QLatin1String("Sara K"), QStringLiteral("the imported profile is Sara K"));
     settle();
     picture(QStringLiteral("profiles-imported-") + AppSettings::instance().languageCode());
@@ -416,7 +424,7 @@ void profiles()
         if (round == 0)
             picture(QStringLiteral("profiles-delete-confirmation-") + AppSettings::instance().languageCode());
         click(remove, QStringLiteral("Delete (confirmed)"));
-        check(waitFor([&] { return int(manager.profiles().size()) == rows - 1; }, 10000),
+        check(waitFor([&] { return int(manager.profiles().size()) == rows - 1; }),
               QStringLiteral("a profile was deleted"));
     }
     picker = waitShown<ProfilePickerDialog>(QStringLiteral("the picker with one profile"));
@@ -570,6 +578,7 @@ QString kindName(mushafcore::ReaderViewKind kind)
 
 void expectView(MushafScreen* screen, mushafcore::ReaderViewKind kind, const QString& when)
 {
+    waitFor([&] { return screen->reader()->choice().kind == kind; });
     const mushafcore::ReaderViewKind shown = screen->reader()->choice().kind;
     check(shown == kind, when + QStringLiteral(": the ") + kindName(kind) + QStringLiteral(" view shows (")
                              + kindName(shown) + QLatin1Char(')'));
@@ -577,10 +586,11 @@ void expectView(MushafScreen* screen, mushafcore::ReaderViewKind kind, const QSt
 
 void expectPage(int page, const QString& after)
 {
-    check(waitFor([page] { return currentPage() == page; }, 3000),
-          after + QStringLiteral(": page %1 (shown %2)").arg(page).arg(currentPage()));
-    check(waitFor([page] { return storedLastPage() == page; }, 3000),
-          after + QStringLiteral(": the stored last page follows"));
+    // A turn moves the current page when its animation ends, so it is awaited
+    // before the page shown is read for the message.
+    const bool turned = waitFor([page] { return currentPage() == page; });
+    check(turned, after + QStringLiteral(": page %1 (shown %2)").arg(page).arg(currentPage()));
+    check(waitFor([page] { return storedLastPage() == page; }), after + QStringLiteral(": the stored last page follows"));
 }
 
 void mushaf()
@@ -618,12 +628,12 @@ void mushaf()
     check(chain && chain->isVisible(), QStringLiteral("the pull chain hangs beside the book"));
     if (chain && chain->isVisible()) {
         pullChain(chain);
-        check(mushafcore::QuranReaderTheme::instance().isDarkPage() != wasDark,
-              QStringLiteral("pulling the chain switches the reader's palette"));
+        checkSoon([&] { return mushafcore::QuranReaderTheme::instance().isDarkPage() != wasDark; },
+                  QStringLiteral("pulling the chain switches the reader's palette"));
         picture(QStringLiteral("mushaf-spread-lamp-") + suffix);
         pullChain(chain);
-        check(mushafcore::QuranReaderTheme::instance().isDarkPage() == wasDark,
-              QStringLiteral("pulling it again switches back"));
+        checkSoon([&] { return mushafcore::QuranReaderTheme::instance().isDarkPage() == wasDark; },
+                  QStringLiteral("pulling it again switches back"));
     }
 
     // One page at a time.
@@ -665,7 +675,7 @@ void mushaf()
     autoScroll.pauseAutoScroll();
     reader().isShowControl.set(true);
     settle(600);
-    check(screen->reader()->overlayShown(), QStringLiteral("the paused auto-scroll shows its panel"));
+    checkSoon([&] { return screen->reader()->overlayShown(); }, QStringLiteral("the paused auto-scroll shows its panel"));
     picture(QStringLiteral("mushaf-auto-scroll-paused-") + suffix);
     autoScroll.stopAutoScroll();
     reader().isShowControl.set(false);
@@ -766,11 +776,8 @@ void quranEntry()
     if (!quranCategory)
         return;
     QTest::mouseClick(quranCategory->tapArea(), Qt::LeftButton);
-    settle();
     if (quranCategory->features().size() > 1) {
-        ZorvaDialog* dialog = topDialog();
-        auto* category = dialog ? qobject_cast<CategoryWindow*>(dialog->content()) : nullptr;
-        check(category != nullptr, QStringLiteral("the Quran category opens its window"));
+        auto* category = waitShown<CategoryWindow>(QStringLiteral("the Quran category's window"));
         if (!category)
             return;
         QTest::mouseClick(category->tiles().at(quranIndex)->tapArea(), Qt::LeftButton);
@@ -781,10 +788,10 @@ void quranEntry()
           QStringLiteral("the Quran feature opens the entry screen"));
     if (!entry)
         return;
-    settle(800);
-    check(entry->readCard() && entry->readCard()->isVisible(), QStringLiteral("the entry screen offers to read the mushaf"));
+    checkSoon([&] { return entry->readCard() && entry->readCard()->isVisible(); },
+              QStringLiteral("the entry screen offers to read the mushaf"));
     const QString pageWord = pick(u"الصفحة", u"Page");
-    check(entry->lastPage().has_value(), QStringLiteral("the entry screen knows the last page read"));
+    checkSoon([&] { return entry->lastPage().has_value(); }, QStringLiteral("the entry screen knows the last page read"));
     if (entry->lastPage())
         check(entry->readCard()->subtitleText()
                   && entry->readCard()->subtitleText()->text().contains(pageWord),
@@ -800,7 +807,7 @@ void quranEntry()
         check(waitFor([&] { return (editions = qobject_cast<OtherEditionsScreen*>(navigator->top())); }),
               QStringLiteral("the other editions screen opens"));
         if (editions) {
-            settle(800);
+            waitFor([&] { return editions->shownEditions().size() == 4; });
             check(editions->shownEditions().size() == 4, QStringLiteral("four editions are listed (%1)")
                                                              .arg(editions->shownEditions().join(u',')));
             for (const QString& id : editions->shownEditions())
@@ -827,7 +834,7 @@ void quranEntry()
     // Escape closes the mushaf, which deletes itself: it is not touched after.
     pressKey(screen, Qt::Key_Escape);
     check(waitFor([&] { return navigator->top() == entry; }), QStringLiteral("closing the mushaf comes back to the entry screen"));
-    settle(800);
+    waitFor([&] { return storedLastPage() != stored && entry->lastPage() == storedLastPage(); });
     const std::optional<int> storedNow = storedLastPage();
     check(storedNow && storedNow != stored && entry->lastPage() == storedNow,
           QStringLiteral("the read card follows the page read last (stored %1, card %2)")
@@ -857,11 +864,28 @@ T* visibleWidget(const std::function<bool(T*)>& accept = {})
 // A button of the mushaf's bars, by what it says to a screen reader.
 void barButton(const QString& name)
 {
-    auto* button = visibleWidget<ReaderBarButton>([&](ReaderBarButton* b) { return b->accessibleName() == name; });
+    ReaderBarButton* button = nullptr;
+    waitFor([&] {
+        return (button = visibleWidget<ReaderBarButton>([&](ReaderBarButton* b) { return b->accessibleName() == name; }));
+    });
     check(button != nullptr, QStringLiteral("the bar shows ") + name);
     if (button)
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     settle(800);
+}
+
+// The first visible widget of type T that `accept` takes, once it is there.
+template <typename T>
+T* awaitWidget(const std::function<bool(T*)>& accept = {})
+{
+    T* found = nullptr;
+    waitFor([&] { return (found = visibleWidget<T>(accept)) != nullptr; });
+    return found;
+}
+
+QDialog* awaitDialog(const QString& name)
+{
+    return awaitWidget<QDialog>([&](QDialog* d) { return d->objectName() == name; });
 }
 
 mushafcore::PageViewBuild* shownPage()
@@ -875,7 +899,8 @@ mushafcore::PageViewBuild* shownPage()
 // height) on, until one lands on a word.
 mushafcore::AyahMenuDialog* openAyahMenu(double from = 1.0 / 3)
 {
-    mushafcore::PageViewBuild* page = shownPage();
+    mushafcore::PageViewBuild* page = nullptr;
+    waitFor([&] { return (page = shownPage()) != nullptr; });
     check(page != nullptr, QStringLiteral("the shown page is drawn"));
     if (!page)
         return nullptr;
@@ -883,8 +908,9 @@ mushafcore::AyahMenuDialog* openAyahMenu(double from = 1.0 / 3)
         const QPoint at(page->width() / 2, y);
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, page->mapToGlobal(at));
         QApplication::sendEvent(page, &event);
-        settle(300);
-        if (auto* menu = visibleWidget<mushafcore::AyahMenuDialog>())
+        // A click between words opens nothing, so each try waits only a little.
+        mushafcore::AyahMenuDialog* menu = nullptr;
+        if (waitFor([&] { return (menu = visibleWidget<mushafcore::AyahMenuDialog>()) != nullptr; }, 1500))
             return menu;
     }
     check(false, QStringLiteral("a right click on a word opens the ayah menu"));
@@ -916,12 +942,16 @@ void readerTools()
         picture(QStringLiteral("ayah-menu-") + suffix);
         QApplication::clipboard()->clear();
         check(menu->trigger(pick(u"نسخ", u"Copy")), QStringLiteral("the menu copies"));
-        settle(600);
+        const auto holdsAnAyah = [&] {
+            const QString copied = QApplication::clipboard()->text();
+            for (const mushafcore::AyahModel& ayah : onPage)
+                if (!ayah.text.isEmpty() && copied.contains(ayah.text.trimmed()))
+                    return true;
+            return false;
+        };
+        waitFor(holdsAnAyah);
         const QString copied = QApplication::clipboard()->text();
-        bool holdsAnAyah = false;
-        for (const mushafcore::AyahModel& ayah : onPage)
-            holdsAnAyah = holdsAnAyah || (!ayah.text.isEmpty() && copied.contains(ayah.text.trimmed()));
-        check(holdsAnAyah, QStringLiteral("the clipboard holds an ayah of the page: ") + copied.left(80));
+        check(holdsAnAyah(), QStringLiteral("the clipboard holds an ayah of the page: ") + copied.left(80));
     }
 
     // The ayah's image, saved into the downloads folder.
@@ -929,14 +959,17 @@ void readerTools()
     QDir(downloads).removeRecursively();
     menu = openAyahMenu();
     if (menu && menu->trigger(pick(u"صورة", u"Image"))) {
-        settle(900);
-        auto* dialog = visibleWidget<QDialog>([](QDialog* d) { return d->objectName() == u"verseImageDialog"_qs; });
+        QDialog* dialog = awaitDialog(QStringLiteral("verseImageDialog"));
         check(dialog != nullptr, QStringLiteral("the verse image window opens"));
         if (dialog) {
+            settle(900);
             picture(QStringLiteral("verse-image-") + suffix);
             click(dialog->findChild<QPushButton*>(QStringLiteral("saveVerseImage")), QStringLiteral("Save image"));
-            settle(900);
-            const QStringList files = QDir(downloads).entryList({QStringLiteral("zorva_verse_*.png")}, QDir::Files);
+            const auto saved = [&] {
+                return QDir(downloads).entryList({QStringLiteral("zorva_verse_*.png")}, QDir::Files);
+            };
+            waitFor([&] { return !saved().isEmpty(); });
+            const QStringList files = saved();
             check(files.size() == 1, QStringLiteral("one verse image in %1").arg(downloads));
             if (!files.isEmpty()) {
                 QFile file(QDir(downloads).filePath(files[0]));
@@ -958,12 +991,19 @@ void readerTools()
         menu = openAyahMenu(from);
         if (!menu || !menu->trigger(colour))
             continue;
-        settle(800);
-        // An ayah that already holds a bookmark asks before replacing it: keep the old one.
-        if (auto* ask = visibleWidget<QDialog>([](QDialog* d) { return d->objectName() == u"askReplaceBookmark"_qs; }))
+        // A new bookmark asks for its label; an ayah that already holds one of the
+        // colour asks first whether to replace it: keep the old one.
+        const auto asking = [](QDialog* d) {
+            return d->objectName() == u"askReplaceBookmark"_qs || d->objectName() == u"bookmarkLabelDialog"_qs;
+        };
+        if (QDialog* ask = awaitWidget<QDialog>(asking); ask && ask->objectName() == u"askReplaceBookmark"_qs) {
+            settle();
             click(ask->findChild<QPushButton*>(QStringLiteral("bookmarkReplaceNo")), QStringLiteral("keep the old bookmark"));
-        auto* label = visibleWidget<QDialog>([](QDialog* d) { return d->objectName() == u"bookmarkLabelDialog"_qs; });
+        }
+        QDialog* label = awaitDialog(QStringLiteral("bookmarkLabelDialog"));
+        check(label != nullptr, QStringLiteral("a new bookmark asks for its label (") + colour + QLatin1Char(')'));
         if (label) {
+            settle();
             const bool first = colour == colours.front().first;
             if (auto* field = label->findChild<QLineEdit*>(QStringLiteral("bookmarkLabelField")); field && first)
                 field->setText(pick(u"قبل النوم", u"Before sleep"));
@@ -976,24 +1016,31 @@ void readerTools()
             closeReaderDialog(hint);
     }
     barButton(pick(u"الفواصل", u"Bookmarks"));
-    auto* bookmarks = visibleWidget<mushafcore::BookmarksTab>();
+    auto* bookmarks = awaitWidget<mushafcore::BookmarksTab>();
     check(bookmarks != nullptr, QStringLiteral("the bookmarks sheet opens"));
     if (bookmarks) {
+        const auto groupHeaders = [&] { return bookmarks->findChildren<QWidget*>(QStringLiteral("bookmarkGroupHeader")); };
+        waitFor([&] { return groupHeaders().size() == 3; });
         settle(600);
-        const QList<QWidget*> headers = bookmarks->findChildren<QWidget*>(QStringLiteral("bookmarkGroupHeader"));
+        const QList<QWidget*> headers = groupHeaders();
         check(headers.size() == 3, QStringLiteral("the bookmarks show three colour groups (%1)").arg(headers.size()));
         // Each colour's group opens on a click of its header; the list is rebuilt
         // after each, so the headers are looked up again every time.
         for (int i = 0; i < int(headers.size()); ++i) {
-            const QList<QWidget*> now = bookmarks->findChildren<QWidget*>(QStringLiteral("bookmarkGroupHeader"));
+            const QList<QWidget*> now = groupHeaders();
             if (i >= now.size())
                 break;
             QTest::mouseClick(now[i], Qt::LeftButton, {}, now[i]->rect().center());
             settle(500);
         }
-        QStringList labels;
-        for (QLabel* shownLabel : bookmarks->findChildren<QLabel*>(QStringLiteral("bookmarkLabel")))
-            labels << shownLabel->text();
+        const auto shownLabels = [&] {
+            QStringList labels;
+            for (QLabel* shownLabel : bookmarks->findChildren<QLabel*>(QStringLiteral("bookmarkLabel")))
+                labels << shownLabel->text();
+            return labels;
+        };
+        waitFor([&] { return shownLabels().contains(pick(u"قبل النوم", u"Before sleep")); });
+        const QStringList labels = shownLabels();
         check(labels.contains(pick(u"قبل النوم", u"Before sleep")),
               QStringLiteral("the bookmarks list the labelled bookmark: ") + labels.join(QStringLiteral(", ")));
         picture(QStringLiteral("bookmarks-") + suffix);
@@ -1002,7 +1049,7 @@ void readerTools()
 
     // Search from the bar: type a word, open an ayah that holds it.
     barButton(pick(u"البحث في المصحف", u"Search the mushaf"));
-    auto* search = visibleWidget<mushafcore::SearchTab>();
+    auto* search = awaitWidget<mushafcore::SearchTab>();
     check(search != nullptr, QStringLiteral("the search sheet opens"));
     if (search) {
         // Typed letter by letter into whatever has the focus, as an Arabic keyboard sends them.
@@ -1014,12 +1061,15 @@ void readerTools()
             QApplication::sendEvent(typing, &release);
         }
         check(search->field()->text() == QStringLiteral("الرحمن"), QStringLiteral("the typing reached the search field"));
-        settle(1200);
-        picture(QStringLiteral("search-") + suffix);
         QAbstractButton* result = nullptr;
-        for (QWidget* row : search->resultRows())
-            if (!result && row->objectName().startsWith(QStringLiteral("ayahResult")))
-                result = qobject_cast<QAbstractButton*>(row);
+        waitFor([&] {
+            for (QWidget* row : search->resultRows())
+                if (!result && row->objectName().startsWith(QStringLiteral("ayahResult")))
+                    result = qobject_cast<QAbstractButton*>(row);
+            return result != nullptr;
+        });
+        settle(800);
+        picture(QStringLiteral("search-") + suffix);
         check(result != nullptr, QStringLiteral("the search lists ayahs"));
         if (result) {
             const int uq = result->objectName().mid(10).toInt();
@@ -1032,7 +1082,8 @@ void readerTools()
                               QStringLiteral("the first ayah found holds the word"));
                     }
             click(result, QStringLiteral("the first ayah found"));
-            settle(1200);
+            waitFor([&] { return currentPage() == expectedPage; });
+            settle(800);
             check(currentPage() == expectedPage,
                   QStringLiteral("the ayah's page %1 is shown (shown %2)").arg(expectedPage).arg(currentPage()));
             const std::vector<int>& selected = reader().selection().selectedAyahs();
@@ -1044,13 +1095,14 @@ void readerTools()
 
     // The index, then its pages with the jump slider: to page 300.
     barButton(pick(u"الفهرس", u"Index"));
-    auto* index = visibleWidget<mushafcore::IndexTab>();
+    auto* index = awaitWidget<mushafcore::IndexTab>();
     check(index != nullptr, QStringLiteral("the index opens"));
     if (index) {
         picture(QStringLiteral("index-") + suffix);
         index->showSubTab(mushafcore::IndexTab::SubTab::pages);
+        mushafcore::PageJumpSlider* slider = nullptr;
+        waitFor([&] { return (slider = index->findChild<mushafcore::PageJumpSlider*>()) && slider->isVisible(); });
         settle(600);
-        auto* slider = index->findChild<mushafcore::PageJumpSlider*>();
         check(slider != nullptr, QStringLiteral("the pages show the jump slider"));
         if (slider) {
             QWidget* track = slider->track();
@@ -1075,30 +1127,32 @@ void readerTools()
                       QStringLiteral("a step of the slider"));
             picture(QStringLiteral("index-slider-") + suffix);
             click(slider->goButton(), QStringLiteral("Go"));
-            settle(1200);
+            waitFor([] { return currentPage() == 300; });
             check(currentPage() == 300, QStringLiteral("the slider went to page 300 (shown %1)").arg(currentPage()));
         }
     }
 
     // The reader's settings.
     barButton(pick(u"إعدادات القارئ", u"Reader settings"));
-    auto* settingsWindow = visibleWidget<mushafcore::ReaderSettingsWindow>();
+    auto* settingsWindow = awaitWidget<mushafcore::ReaderSettingsWindow>();
     check(settingsWindow != nullptr, QStringLiteral("the reader settings open"));
     if (settingsWindow) {
+        settle(600);
         picture(QStringLiteral("reader-settings-") + suffix);
         closeReaderDialog(qobject_cast<QDialog*>(settingsWindow->window()));
     }
 
     // A surah's information from its banner: Al-Baqarah opens on page 2.
     mushafcore::QuranLibrary::jumpToPage(2);
-    settle(1500);
-    mushafcore::PageViewBuild* page = shownPage();
+    mushafcore::PageViewBuild* page = nullptr;
+    waitFor([&] { return currentPage() == 2 && (page = shownPage()) != nullptr; });
+    settle(800);
+    page = shownPage();
     mushafcore::SurahInfoWindow* info = nullptr;
     for (int y = 6; page && y < page->height() / 3 && !info; y += 10) {
         const QPoint at(page->width() / 2, y);
         QTest::mouseClick(page, Qt::LeftButton, {}, at);
-        settle(300);
-        info = visibleWidget<mushafcore::SurahInfoWindow>();
+        waitFor([&] { return (info = visibleWidget<mushafcore::SurahInfoWindow>()) != nullptr; }, 1500);
     }
     check(info != nullptr, QStringLiteral("a click on Al-Baqarah's banner opens its information"));
     if (info) {
@@ -1110,8 +1164,9 @@ void readerTools()
     // Full screen, then Escape twice: the first leaves full screen, the second the mushaf.
     settle(600);
     pressKey(screen, Qt::Key_F11);
-    check(screen->isFullScreenRequested(), QStringLiteral("F11 puts the mushaf in full screen"));
+    checkSoon([&] { return screen->isFullScreenRequested(); }, QStringLiteral("F11 puts the mushaf in full screen"));
     pressKey(screen, Qt::Key_Escape);
+    waitFor([&] { return !screen->isFullScreenRequested(); });
     check(!screen->isFullScreenRequested() && ZorvaNavigator::of(home())->depth() > 1,
           QStringLiteral("Escape leaves full screen and keeps the mushaf open"));
     pressKey(screen, Qt::Key_Escape);

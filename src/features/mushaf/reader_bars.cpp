@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zorva {
@@ -320,8 +321,13 @@ ReaderHeader::ReaderHeader(ReaderBarColors colors, Content content, ReaderViewMo
     QFont titleFont = m_title->font();
     titleFont.setBold(true);
     m_title->setFont(titleFont);
+    // The interface font is sized in pixels, a system font in points: a point
+    // size of -1 scaled would be refused and leave the subtitle full size.
     QFont subtitleFont = m_subtitle->font();
-    subtitleFont.setPointSizeF(subtitleFont.pointSizeF() * 0.85);
+    if (subtitleFont.pixelSize() > 0)
+        subtitleFont.setPixelSize(std::max(1, qRound(subtitleFont.pixelSize() * 0.85)));
+    else
+        subtitleFont.setPointSizeF(subtitleFont.pointSizeF() * 0.85);
     m_subtitle->setFont(subtitleFont);
     for (QLabel* label : {m_title, m_subtitle}) {
         label->setMinimumWidth(0);
