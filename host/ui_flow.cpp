@@ -1151,8 +1151,10 @@ void readerTools()
     mushafcore::SurahInfoWindow* info = nullptr;
     for (int y = 6; page && y < page->height() / 3 && !info; y += 10) {
         const QPoint at(page->width() / 2, y);
+        // The tap is answered inside the click: one off the banner opens nothing.
         QTest::mouseClick(page, Qt::LeftButton, {}, at);
-        waitFor([&] { return (info = visibleWidget<mushafcore::SurahInfoWindow>()) != nullptr; }, 1500);
+        settle(300);
+        info = visibleWidget<mushafcore::SurahInfoWindow>();
     }
     check(info != nullptr, QStringLiteral("a click on Al-Baqarah's banner opens its information"));
     if (info) {
