@@ -6,10 +6,13 @@
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
 #include "quran/qpc_v4_assets.h"
 #include "quran/quran_repository.h"
+#include "quran/reader_box.h"
 
 #include <QCoroTask>
 #include <QDir>
 #include <QEventLoop>
+
+#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <optional>
@@ -68,6 +71,20 @@ inline std::unique_ptr<mushafcore::QuranCtrl> loadedReader(mushafcore::PageContr
     run(ctrl->ensureCoreDataLoaded());
     run(ctrl->ensureQpcV4AssetsLoaded());
     return ctrl;
+}
+
+// Runs the registered benchmarks once the application is made, with the reader's
+// settings kept in memory and its debug lines, which would bury the table, silenced.
+inline int runReaderBenchmarks(int& argc, char** argv)
+{
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    mushafcore::MemoryReaderBox box;
+    mushafcore::ReaderBox::setCurrent(&box);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    mushafcore::ReaderBox::setCurrent(nullptr);
+    return 0;
 }
 
 } // namespace bench

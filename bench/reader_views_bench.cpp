@@ -17,7 +17,6 @@
 #include "quran/qpc_v4_assets.h"
 #include "quran/quran_fonts_service.h"
 #include "quran/quran_repository.h"
-#include "quran/reader_box.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -163,12 +162,5 @@ int main(int argc, char** argv)
             qputenv("QT_SCALE_FACTOR", arg.mid(6));
     }
     QApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    MemoryReaderBox box;
-    ReaderBox::setCurrent(&box);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ReaderBox::setCurrent(nullptr);
-    return 0;
+    return bench::runReaderBenchmarks(argc, argv);
 }

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
@@ -60,6 +61,19 @@ void typeInto(QWidget* widget, const QString& text)
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QApplication::sendEvent(widget, &release);
     }
+}
+
+// The list makes its rows as it is scrolled towards them: scrolled to its end, as
+// a user does, until no more rows come.
+QList<QWidget*> everyResultRow(SearchTab* tab)
+{
+    QScrollBar* bar = tab->findChild<QScrollArea*>()->verticalScrollBar();
+    for (qsizetype before = -1; before != tab->resultRows().size();) {
+        before = tab->resultRows().size();
+        settle();
+        bar->setValue(bar->maximum());
+    }
+    return tab->resultRows();
 }
 
 QDialog* openDialog()
@@ -139,7 +153,7 @@ TEST_F(ReaderToolsTest, SearchListsArRahmanAndOpeningAnAyahLandsOnItsPageSelecte
     ASSERT_FALSE(expected.empty());
     std::set<int> listed;
     int surahRows = 0;
-    for (QWidget* row : tab->resultRows()) {
+    for (QWidget* row : everyResultRow(tab)) {
         if (row->objectName().startsWith(QStringLiteral("ayahResult")))
             listed.insert(row->objectName().mid(10).toInt());
         else {
@@ -174,6 +188,44 @@ TEST_F(ReaderToolsTest, SearchListsArRahmanAndOpeningAnAyahLandsOnItsPageSelecte
     ctrl().search().runSearch(QStringLiteral("الرحمن"));
     openDialog()->findChild<SearchTab*>()->field()->setText(QStringLiteral("   "));
     EXPECT_TRUE(ctrl().search().searchAyahResults().empty());
+}
+
+// One letter is in hundreds of ayahs (most letters in thousands). The sheet makes
+// only the rows near the view at once, and scrolling brings the rest, each result
+// once and in order.
+TEST_F(ReaderToolsTest, SearchResultRowsAreMadeAsTheListIsScrolled)
+{
+    QuranReaderTools::openSearch(m_window.get(), QStringLiteral("ar"));
+    settle();
+    auto* tab = openDialog()->findChild<SearchTab*>();
+    ASSERT_NE(tab, nullptr);
+    typeInto(tab->field(), QStringLiteral("ظ"));
+    settle();
+    const std::vector<AyahModel>& hits = ctrl().search().searchAyahResults();
+    ASSERT_GT(hits.size(), 600u);
+    ASSERT_TRUE(ctrl().search().searchSurahResults().empty());
+    const QList<QWidget*> first = tab->resultRows();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_LT(first.size(), 200);
+    // The rows made reach past the bottom of the view.
+    auto* scroll = tab->findChild<QScrollArea*>();
+    EXPECT_GT(first.back()->geometry().bottom(), scroll->viewport()->height());
+
+    const QList<QWidget*> all = everyResultRow(tab);
+    ASSERT_EQ(size_t(all.size()), hits.size());
+    for (size_t i = 0; i < hits.size(); i += 37)
+        EXPECT_EQ(all[qsizetype(i)]->objectName(), QStringLiteral("ayahResult%1").arg(hits[i].number)) << i;
+    EXPECT_EQ(all.back()->objectName(), QStringLiteral("ayahResult%1").arg(hits.back().number));
+
+    // A new query starts again at the top, with its own first rows.
+    tab->field()->clear();
+    typeInto(tab->field(), QStringLiteral("غ"));
+    settle();
+    ASSERT_FALSE(ctrl().search().searchAyahResults().empty());
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_LT(tab->resultRows().size(), 200);
+    EXPECT_EQ(tab->resultRows().front()->objectName(),
+              QStringLiteral("ayahResult%1").arg(ctrl().search().searchAyahResults().front().number));
 }
 
 TEST_F(ReaderToolsTest, VoiceAndNotesButtonsNeedBothOfTheirSlots)

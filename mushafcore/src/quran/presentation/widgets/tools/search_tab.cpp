@@ -19,8 +19,11 @@
 #include <QPushButton>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace mushafcore {
 namespace {
@@ -248,11 +251,14 @@ SearchTab::SearchTab(bool isDark, QString languageCode, SearchTabStyle style, QW
     }
     column->addSpacing(12);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = m_scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
+    // Scrolled, or given more room, the list makes the rows that come into view.
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &SearchTab::fillResults);
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &SearchTab::fillResults, Qt::QueuedConnection);
     m_results = new QWidget;
     m_results->setObjectName(QStringLiteral("searchResults"));
     m_resultsLayout = new QVBoxLayout(m_results);
@@ -275,12 +281,16 @@ bool SearchTab::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+// The rows live in batches, each a widget of its own, so that showing a batch lays
+// out the list once rather than once for every row in it.
 QList<QWidget*> SearchTab::resultRows() const
 {
     QList<QWidget*> rows;
-    for (int i = 0; i < m_resultsLayout->count(); ++i)
-        if (auto* row = qobject_cast<QAbstractButton*>(m_resultsLayout->itemAt(i)->widget()))
-            rows << row;
+    for (int b = 0; b < m_resultsLayout->count(); ++b)
+        if (QWidget* batch = m_resultsLayout->itemAt(b)->widget())
+            for (int i = 0; i < batch->layout()->count(); ++i)
+                if (auto* row = qobject_cast<QAbstractButton*>(batch->layout()->itemAt(i)->widget()))
+                    rows << row;
     return rows;
 }
 
@@ -291,21 +301,55 @@ void SearchTab::rebuildResults()
         delete item->widget();
         delete item;
     }
+    m_madeRows = 0;
+    m_scroll->verticalScrollBar()->setValue(0);
+    fillResults();
+}
+
+void SearchTab::fillResults()
+{
+    // One letter hits nearly every ayah: rows for all of them, each laying out its
+    // ayah, would hold the sheet still for every key typed. The rows are made a
+    // batch at a time, as far as a screenful below what is shown.
+    constexpr int kBatch = 24;
     QuranCtrl* ctrl = searchReader();
     if (!ctrl)
         return;
-    int at = 0;
-    auto divider = [&] {
-        if (at == 0)
-            return;
-        auto* line = new QFrame(m_results);
+    const int results = int(ctrl->search().searchSurahResults().size() + ctrl->search().searchAyahResults().size());
+    const int reach = m_scroll->verticalScrollBar()->value() + 2 * m_scroll->viewport()->height();
+    // Summed from the rows themselves: a layout counts a row only once it is shown,
+    // and a row's height follows its width once laid out.
+    int made = 0;
+    for (QWidget* row : resultRows())
+        made += row->height() + int(m_style.dividerThickness);
+    while (m_madeRows < results && made < reach) {
+        auto* batch = new QWidget(m_results);
+        batch->setObjectName(QStringLiteral("searchResultBatch"));
+        auto* column = new QVBoxLayout(batch);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        for (const int end = std::min(results, m_madeRows + kBatch); m_madeRows < end; ++m_madeRows)
+            made += addResultRow(m_madeRows, column);
+        m_resultsLayout->insertWidget(m_resultsLayout->count() - 1, batch);
+    }
+}
+
+int SearchTab::addResultRow(int item, QVBoxLayout* column)
+{
+    QuranCtrl* ctrl = searchReader();
+    QWidget* batch = column->parentWidget();
+    const std::vector<SurahModel>& surahs = ctrl->search().searchSurahResults();
+    int height = 0;
+    if (item > 0) {
+        auto* line = new QFrame(batch);
         line->setFixedHeight(int(m_style.dividerThickness));
         line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(m_style.dividerColor.name()));
-        m_resultsLayout->insertWidget(m_resultsLayout->count() - 1, line);
-    };
-    for (const SurahModel& surah : ctrl->search().searchSurahResults()) {
-        divider();
-        auto* row = new SurahResultRow(surah, m_style, m_results);
+        column->addWidget(line);
+        height += line->height();
+    }
+    if (item < int(surahs.size())) {
+        const SurahModel& surah = surahs[size_t(item)];
+        auto* row = new SurahResultRow(surah, m_style, batch);
         row->setObjectName(QStringLiteral("surahResult%1").arg(surah.number));
         const int number = surah.number;
         connect(row, &QAbstractButton::clicked, this, [this, number] {
@@ -317,17 +361,15 @@ void SearchTab::rebuildResults()
             } catch (const std::out_of_range&) {
             }
         });
-        m_resultsLayout->insertWidget(m_resultsLayout->count() - 1, row);
-        ++at;
+        column->addWidget(row);
+        return height + row->height();
     }
-    for (const AyahModel& ayah : ctrl->search().searchAyahResults()) {
-        divider();
-        auto* row = new AyahResultRow(ayah, m_style, m_lang, m_results);
-        row->setObjectName(QStringLiteral("ayahResult%1").arg(ayah.number));
-        connect(row, &QAbstractButton::clicked, this, [this, ayah] { openAyah(ayah); });
-        m_resultsLayout->insertWidget(m_resultsLayout->count() - 1, row);
-        ++at;
-    }
+    const AyahModel& ayah = ctrl->search().searchAyahResults()[size_t(item) - surahs.size()];
+    auto* row = new AyahResultRow(ayah, m_style, m_lang, batch);
+    row->setObjectName(QStringLiteral("ayahResult%1").arg(ayah.number));
+    connect(row, &QAbstractButton::clicked, this, [this, ayah] { openAyah(ayah); });
+    column->addWidget(row);
+    return height + row->height();
 }
 
 void SearchTab::openAyah(const AyahModel& ayah)

@@ -14,6 +14,7 @@
 #include <optional>
 
 class QLineEdit;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace mushafcore {
@@ -37,7 +38,8 @@ public:
     SearchTab(bool isDark, QString languageCode, SearchTabStyle style, QWidget* parent = nullptr);
 
     QLineEdit* field() const { return m_field; }
-    // The result rows, surahs first.
+    // The result rows made so far, surahs first. Rows are made as the list is
+    // scrolled towards them, so a long list holds only its first ones at first.
     QList<QWidget*> resultRows() const;
     void openAyah(const AyahModel& ayah);
     void voiceSearch();
@@ -47,13 +49,20 @@ protected:
 
 private:
     void rebuildResults();
+    // Makes rows until they reach a screenful below the visible part, or the results end.
+    void fillResults();
+    // Makes the row of result `item` (surahs first) and the line above it in a
+    // batch's column; returns their height.
+    int addResultRow(int item, QVBoxLayout* column);
 
     bool m_dark;
     QString m_lang;
     SearchTabStyle m_style;
     QLineEdit* m_field = nullptr;
+    QScrollArea* m_scroll = nullptr;
     QWidget* m_results = nullptr;
     QVBoxLayout* m_resultsLayout = nullptr;
+    int m_madeRows = 0;
 };
 
 } // namespace mushafcore
