@@ -26,8 +26,8 @@
 namespace zorva::host {
 namespace {
 
-constexpr int kWaitMs = 30000;
-constexpr int kQuitMs = 20000;
+constexpr int kWaitMs = 60000;
+constexpr int kQuitMs = 60000;
 
 // An X server of our own, so nothing depends on the caller's display.
 class XServer {

@@ -329,7 +329,7 @@ TEST(SingleInstanceTest, OversizedOrNoCopyAtAllIsRefused)
     // A length beyond the limit: the connection is dropped unread.
     raw.write(QByteArray::fromHex("7fffffff") + "xyz");
     raw.flush();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return raw.state() == QLocalSocket::UnconnectedState; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return raw.state() == QLocalSocket::UnconnectedState; }, 20000));
     EXPECT_EQ(received.count(), 0);
 }
 

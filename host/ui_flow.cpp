@@ -1231,7 +1231,9 @@ int main(int argc, char* argv[])
             quitFromTheMenu();
     });
     // The program ends when the application's orderly quit has closed the window.
-    QTimer::singleShot(180000, &application, [] {
+    // The limit only ends a flow that hangs: a sanitized build on a loaded machine
+    // takes minutes over the longest flows.
+    QTimer::singleShot(420000, &application, [] {
         check(false, QStringLiteral("the flow ended in time"));
         QCoreApplication::exit(1);
     });

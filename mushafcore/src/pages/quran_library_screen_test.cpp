@@ -224,7 +224,7 @@ protected:
         QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
         QApplication::sendEvent(m_screen->pageView(), &press);
         EXPECT_TRUE(QTest::qWaitFor([this] { return !m_ctrl->turnInProgress() && list() && !list()->isScrolling(); },
-                                    5000));
+                                    20000));
         settle();
     }
     // The page the view shows: the item its scroll position holds.

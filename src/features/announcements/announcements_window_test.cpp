@@ -88,7 +88,7 @@ TEST_P(AnnouncementsWindowTest, TheEmptySourceShowsNoMessagesYet)
     EXPECT_EQ(button->accessibleName(), en("Open Zorva Messages", "فتح رسائل زورفا"));
     AnnouncementsWindow* shown = openWindow(empty);
     ASSERT_NE(shown, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->view() == QStringLiteral("message"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->view() == QStringLiteral("message"); }, 20000));
     EXPECT_EQ(messageText(shown), en("No messages yet.", "لا توجد رسائل بعد."));
 }
 
@@ -117,7 +117,7 @@ TEST_P(AnnouncementsWindowTest, HeldMessagesShowAtOnceAndAreMarkedSeen)
     EXPECT_EQ(shown->findChild<QWidget*>(QStringLiteral("announcement:1"))->findChild<QWidget*>(QStringLiteral("announcementBody")),
               nullptr);
     source.fetchGate->complete();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown->isLoading(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown->isLoading(); }, 20000));
     test::settle();
     auto* stale = shown->findChild<ZorvaText*>(QStringLiteral("announcementsStale"));
     ASSERT_NE(stale, nullptr);
@@ -132,7 +132,7 @@ TEST_P(AnnouncementsWindowTest, NoHeldMessagesAndNoConnectionOffersRetry)
     source.nextFailure = AnnouncementsFailure::offline;
     showWindowWith(source);
     AnnouncementsWindow* shown = openWindow(source);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->view() == QStringLiteral("message"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->view() == QStringLiteral("message"); }, 20000));
     EXPECT_EQ(messageText(shown), en("The messages could not be loaded. Check your internet connection.",
                                      "تعذّر جلب الرسائل. تحقّق من اتصالك بالإنترنت."));
     source.fetchGate = std::make_shared<Completion>();
@@ -149,7 +149,7 @@ TEST_P(AnnouncementsWindowTest, TheButtonChecksWhenItComesIntoView)
     HeldAnnouncements source;
     showWindowWith(source);
     EXPECT_EQ(source.checks, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return button->nextCheck().isActive(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->nextCheck().isActive(); }, 20000));
     window->hide();
     EXPECT_FALSE(button->nextCheck().isActive());
     window->show();

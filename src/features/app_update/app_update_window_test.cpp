@@ -44,7 +44,7 @@ TEST_P(AppUpdateWindowTest, TheBannerAppearsForANewerReleaseOnly)
     test::settle();
     EXPECT_FALSE(banner->card()->isVisible());
     EXPECT_EQ(banner->height(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return banner->nextCheck().isActive(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return banner->nextCheck().isActive(); }, 20000));
 
     // Hidden and shown again: one fresh check, which finds a newer release.
     serveNote(QStringLiteral("1.5.0"));

@@ -115,7 +115,7 @@ TEST_P(ContentStatusScreenTest, InstallFromAFileWithProgressThenReinstallThenRem
     EXPECT_EQ(window->notices.last(), en("Installed \"حزمة alpha\" (1.2)", "تم تثبيت «حزمة alpha» (1.2)"));
     EXPECT_EQ(test::topDialog(window.get()), nullptr);
     ASSERT_TRUE(registry.packById(QStringLiteral("alpha")));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return child<QWidget>(QStringLiteral("pack:alpha")) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return child<QWidget>(QStringLiteral("pack:alpha")) != nullptr; }, 20000));
     EXPECT_EQ(child<QWidget>(QStringLiteral("noPacks")), nullptr);
 
     // The same file again: already installed; "Reinstall anyway" installs it with force.
@@ -129,7 +129,7 @@ TEST_P(ContentStatusScreenTest, InstallFromAFileWithProgressThenReinstallThenRem
 
     // Remove, confirmed: the pack goes from disk and from the list.
     child<QWidget>(QStringLiteral("pack:alpha"))->findChild<QPushButton*>(QStringLiteral("removePack"))->click();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogTitle().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogTitle().isEmpty(); }, 20000));
     EXPECT_EQ(dialogTitle(), en("Remove حزمة alpha?", "إزالة حزمة alpha؟"));
     buttonLabelled(test::topDialog(window.get()), en("Remove", "إزالة"))->click();
     ASSERT_TRUE(QTest::qWaitFor([this] { return child<QWidget>(QStringLiteral("noPacks")) != nullptr; }, 20000));

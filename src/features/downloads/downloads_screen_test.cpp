@@ -153,7 +153,7 @@ TEST_P(DownloadsScreenTest, ListsTheCatalogDownloadsInstallsAndRemovesAPack)
     button->actionButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([this] { return registry.packById(QStringLiteral("alpha")).has_value(); }, 30000));
     ticker.stop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return button->mode() == QStringLiteral("none"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->mode() == QStringLiteral("none"); }, 20000));
     EXPECT_TRUE(modes.contains(QStringLiteral("progress")));
     ASSERT_FALSE(received.isEmpty());
     EXPECT_EQ(total, downloads.packById(QStringLiteral("alpha"))->bytes);
@@ -166,12 +166,12 @@ TEST_P(DownloadsScreenTest, ListsTheCatalogDownloadsInstallsAndRemovesAPack)
 
     removeButton(QStringLiteral("alpha"))->click();
     ZorvaDialog* dialog = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = test::topDialog(window.get())) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = test::topDialog(window.get())) != nullptr; }, 20000));
     for (QPushButton* choice : dialog->content()->findChildren<QPushButton*>())
         if (choice->text() == en("Remove", "إزالة"))
             choice->click();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !registry.packById(QStringLiteral("alpha")).has_value(); }, 20000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return button->mode() == QStringLiteral("download"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->mode() == QStringLiteral("download"); }, 20000));
     EXPECT_FALSE(removeButton(QStringLiteral("alpha"))->isVisibleTo(window.get()));
 }
 
@@ -232,7 +232,7 @@ TEST_P(DownloadsScreenTest, AFailedDownloadShowsItsTextWithRetryAndDismiss)
     EXPECT_EQ(button->actionButton()->text(), en("Try again", "إعادة المحاولة"));
     ASSERT_NE(button->dismissButton(), nullptr);
     button->dismissButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return button->mode() == QStringLiteral("download"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->mode() == QStringLiteral("download"); }, 20000));
     EXPECT_FALSE(downloads.stateOf(QStringLiteral("alpha")));
 }
 

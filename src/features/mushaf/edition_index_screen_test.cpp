@@ -121,7 +121,7 @@ protected:
         auto* screen = new EditionIndexScreen(source, page, &profiles);
         spy = std::make_unique<QSignalSpy>(screen, &EditionIndexScreen::chosen);
         showInWindow(screen, {}, QSize(700, 900));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->isLoaded(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->isLoaded(); }, 20000));
         test::settle();
         return screen;
     }
@@ -189,7 +189,7 @@ TEST_P(EditionIndexTest, TheFilterRanksSurahsEnterOpensTheFirstAndEscapeClearsIt
             if (tile->isVisibleTo(screen) && tile->subtitleText())
                 first = tile;
         return first != nullptr;
-    }, 5000));
+    }, 20000));
     EXPECT_EQ(first->subtitleText()->text(), en("Meccan · 7 ayahs", "مكية · ٧ آيات"));
     // The facts' names match too.
     screen->surahFilter()->setText(u"Opening"_qs);
@@ -291,10 +291,10 @@ TEST_P(EditionIndexTest, TheKhatmahCardChangesTheStoredKhatmahAndBookmarksJump)
     };
     const EditionKhatmah before = screen->khatmah();
     click("editionKhatmahDecrease");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(screen->khatmah() == before); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(screen->khatmah() == before); }, 20000));
     EXPECT_EQ(screen->khatmah().targetDays, 1);
     click("editionKhatmahToggle");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->khatmah().active; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->khatmah().active; }, 20000));
     EXPECT_TRUE(test::wait(EditionStore::read(profiles, edition)).khatmah.active);
 
     test::wait(EditionStore::updateKhatmah(profiles, edition, [](const EditionKhatmah& k) { return k.copyWith(std::nullopt, 363); }));

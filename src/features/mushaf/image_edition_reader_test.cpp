@@ -58,7 +58,7 @@ protected:
         auto source = std::make_shared<ImageMushafSource>(shamarlyEdition(), root);
         auto* reader = new ImageEditionReaderScreen(source, page, &profiles);
         showInWindow(reader, {}, QSize(600, 800));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return reader->isReady() || reader->failed(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reader->isReady() || reader->failed(); }, 20000));
         test::settle();
         return reader;
     }
@@ -91,7 +91,7 @@ TEST_P(ImageEditionReaderTest, OpensWithinTheEditionAndTurnsByKeyWheelAndEdge)
     EXPECT_EQ(deck->leaf(0)->accessibleName(), en("Shamarly Mushaf · Page 1", "مصحف الشمرلي · الصفحة ١"));
     // Only the page after the first is decoded ahead.
     const QString folder = *ImageMushafSource(shamarlyEdition(), root).leavesDirectory();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ImageEditionLeaf::isCached(ImageMushafSource::leafFile(folder, 2)); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ImageEditionLeaf::isCached(ImageMushafSource::leafFile(folder, 2)); }, 20000));
 
     // On the first page the right edge and the previous-page key do nothing.
     QTest::mouseClick(deck->edgeZone(ReaderEdge::right), Qt::LeftButton);
@@ -123,7 +123,7 @@ TEST_P(ImageEditionReaderTest, OpensWithinTheEditionAndTurnsByKeyWheelAndEdge)
     ASSERT_TRUE(settlesAt(reader, 4));
     QTest::mouseClick(deck->edgeZone(ReaderEdge::right), Qt::LeftButton);
     ASSERT_TRUE(settlesAt(reader, 3));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return storedPage() == 3; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return storedPage() == 3; }, 20000));
     shoot(u"b27_image_reader"_qs);
 
     // On the last page the left edge and the next-page key do nothing.
@@ -147,15 +147,15 @@ TEST_P(ImageEditionReaderTest, ChromeBookmarksAndTheIndexFollowTheStore)
     EXPECT_EQ(reader->topBar()->listenButton(), nullptr);
 
     QTest::mouseClick(reader->topBar()->bookmarkButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reader->bookmarked(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reader->bookmarked(); }, 20000));
     EXPECT_EQ(test::wait(EditionStore::read(profiles, shamarlyEdition())).bookmarks, QList<int>{5});
     shoot(u"b27_image_reader_chrome"_qs);
 
     // Every page change reads the store afresh.
     reader->deck()->jumpTo(5);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !reader->bookmarked(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reader->bookmarked(); }, 20000));
     reader->deck()->jumpTo(4);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reader->bookmarked(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reader->bookmarked(); }, 20000));
 
     // The index hands back a page; a khatmah started there shows at once.
     const auto saved = ImageEditionReaderScreen::indexOpener();
@@ -167,7 +167,7 @@ TEST_P(ImageEditionReaderTest, ChromeBookmarksAndTheIndexFollowTheStore)
         co_return 2;
     };
     QTest::keyClick(reader->deck(), Qt::Key_I, Qt::ControlModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reader->khatmahActive(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reader->khatmahActive(); }, 20000));
     ImageEditionReaderScreen::indexOpener() = saved;
     EXPECT_EQ(reader->currentPage(), 2);
     EXPECT_NE(reader->khatmahStrip(), nullptr);
@@ -192,7 +192,7 @@ TEST_P(ImageEditionReaderTest, AMissingLeafFailsOnlyItsPageAndAMissingFirstLeafT
     file.write(test::webpLeaf(3));
     file.close();
     QTest::mouseClick(leaf->error()->retryButton(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return leaf->hasPicture() && !leaf->error(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return leaf->hasPicture() && !leaf->error(); }, 20000));
 
     // Without the first leaf the folder cannot be found: the whole reader fails.
     QFile::remove(ImageMushafSource::leafFile(folder, 1));

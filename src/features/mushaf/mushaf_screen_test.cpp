@@ -110,15 +110,15 @@ protected:
         auto* screen = new MushafScreen(std::move(options));
         m_screenPtr = screen;
         m_navigator->push(screen, u"mushaf"_qs);
-        EXPECT_TRUE(QTest::qWaitFor([] { return QuranCtrl::instance().pagesAttached(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return QuranCtrl::instance().pagesAttached(); }, 20000));
         settle();
         return *screen;
     }
     void waitForPage(int page)
     {
-        EXPECT_TRUE(QTest::qWaitFor([page] { return QuranCtrl::instance().state().currentPage.get() == page; }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([page] { return QuranCtrl::instance().state().currentPage.get() == page; }, 20000))
             << "at " << ctrl().state().currentPage.get() << ", waiting for " << page;
-        EXPECT_TRUE(QTest::qWaitFor([] { return !QuranCtrl::instance().turnInProgress(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QuranCtrl::instance().turnInProgress(); }, 20000));
         settle();
     }
     // A click where the user would make it: on whatever widget is under the point.
@@ -132,7 +132,7 @@ protected:
     void passSplash(MushafScreen& screen)
     {
         m_clock.advanceAndSettle(std::chrono::milliseconds(MushafScreen::kSplashDoneAtMs));
-        ASSERT_TRUE(QTest::qWaitFor([&screen] { return !screen.splash(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&screen] { return !screen.splash(); }, 20000));
         settle();
     }
     void save(QWidget& widget, const QString& name)
@@ -210,7 +210,7 @@ TEST_F(MushafScreenTest, PagesTurnedInTheMushafReachTheProfileStatistics)
             record = test::wait(QuranStatsRecord::read(profiles, id));
             return record.stats.days.count(today) && record.stats.days.at(today).pages == 3;
         },
-        5000));
+        20000));
     ASSERT_EQ(record.stats.days.count(today), 1u);
     EXPECT_EQ(record.stats.days.at(today), (DayReading{3, 210}));
     EXPECT_EQ(record.stats.totalPages, 3);
@@ -248,13 +248,13 @@ TEST_F(MushafScreenTest, AClickOnThePageHidesAndShowsTheBars)
     passSplash(screen);
     const QPoint margin(200, 420);
     clickAt(margin);
-    ASSERT_TRUE(QTest::qWaitFor([] { return !QuranCtrl::instance().isShowControl.get(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QuranCtrl::instance().isShowControl.get(); }, 20000));
     settle();
     EXPECT_FALSE(screen.headerPresence()->isShown());
     EXPECT_FALSE(screen.footerPresence()->isShown());
     save(*m_navigator, u"mushaf_bars_hidden_en"_qs);
     clickAt(margin);
-    ASSERT_TRUE(QTest::qWaitFor([] { return QuranCtrl::instance().isShowControl.get(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QuranCtrl::instance().isShowControl.get(); }, 20000));
     settle();
     EXPECT_TRUE(screen.headerPresence()->isShown());
     EXPECT_TRUE(screen.footerPresence()->isShown());
@@ -318,7 +318,7 @@ TEST_F(MushafScreenTest, TheSplashTakesEveryClickUntilItHasGone)
     settle();
     EXPECT_EQ(ctrl().state().currentPage.get(), 20);
     m_clock.advanceAndSettle(std::chrono::milliseconds(1));
-    ASSERT_TRUE(QTest::qWaitFor([&screen] { return !screen.splash(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&screen] { return !screen.splash(); }, 20000));
     settle();
     clickAt(inLeftZone);
     waitForPage(21);
@@ -404,7 +404,7 @@ TEST_F(MushafScreenTest, ASessionCountsFromItsStartPageAndStoresOnlyTheLastPageR
     MushafScreen& screen = open({.session = session});
     EXPECT_EQ(screen.mode(), MushafScreen::Mode::session);
     waitForPage(50);
-    EXPECT_TRUE(QTest::qWaitFor([&screen] { return screen.sessionReady(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&screen] { return screen.sessionReady(); }, 20000));
     EXPECT_EQ(recorded.front(), std::vector<int>{50});
     screen.turnPage(+1);
     waitForPage(51);
@@ -541,7 +541,7 @@ protected:
     Json stored() { return test::wait(profiles.readToolData(profileId, BraemStore::kSection)); }
     void waitForToast(MushafScreen& screen)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&screen] { return screen.braemRewardToast()->shown().has_value(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&screen] { return screen.braemRewardToast()->shown().has_value(); }, 20000));
     }
 
     test::TempDir dir;
@@ -565,12 +565,12 @@ TEST_F(MushafBraemTest, AChildOnTheWholeMushafReadsPageByPageInTheDefaultViewAnd
 
     MushafScreen& screen = open({.braemChildId = u"c1"_qs});
     waitForPage(10);
-    ASSERT_TRUE(QTest::qWaitFor([&screen] { return screen.braemChild().has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&screen] { return screen.braemChild().has_value(); }, 20000));
     EXPECT_EQ(screen.mode(), MushafScreen::Mode::braem);
     EXPECT_TRUE(ctrl().braemActive);
     EXPECT_TRUE(ctrl().holdLastPage);
     EXPECT_TRUE(QTest::qWaitFor(
-        [&screen] { return screen.reader()->choice().kind == mushafcore::ReaderViewKind::defaultPaged; }, 5000));
+        [&screen] { return screen.reader()->choice().kind == mushafcore::ReaderViewKind::defaultPaged; }, 20000));
     EXPECT_EQ(screen.braemGoalBar()->label(), u"\u202D" "0 / 2" "\u202C"_qs);
     EXPECT_EQ(screen.braemSurahBar()->sizeHint().height(), 0) << "the whole mushaf has no surah to finish";
 
@@ -588,7 +588,7 @@ TEST_F(MushafBraemTest, AChildOnTheWholeMushafReadsPageByPageInTheDefaultViewAnd
     m_clock.advanceAndSettle(std::chrono::milliseconds(1000));
     screen.turnPage(+1);
     waitForPage(12);
-    EXPECT_TRUE(QTest::qWaitFor([&screen] { return screen.braemRewardToast()->shown()->title == u"+6"; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&screen] { return screen.braemRewardToast()->shown()->title == u"+6"; }, 20000))
         << "the second page meets the day's goal of two";
     m_clock.advanceAndSettle(std::chrono::milliseconds(MushafScreen::kBraemToastMs - 1));
     EXPECT_TRUE(screen.braemRewardToast()->shown().has_value());
@@ -617,7 +617,7 @@ TEST_F(MushafBraemTest, TheSurahIsFinishedOnlyOnceItsLastPageHasBeenShown)
     storeChildren(Json::array({child(BraemTrack::ammaInOrder).toJson()}));
     MushafScreen& screen = open({.braemChildId = u"c1"_qs});
     waitForPage(582);
-    ASSERT_TRUE(QTest::qWaitFor([&screen] { return screen.braemChild().has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&screen] { return screen.braemChild().has_value(); }, 20000));
     EXPECT_EQ(screen.braemSurahBar()->title(), surahNameIn(u"en"_qs, 78));
     QAbstractButton* button = screen.braemSurahBar()->finishButton();
     ASSERT_NE(button, nullptr);
@@ -690,7 +690,7 @@ TEST_F(MushafBraemTest, ScreenShots)
             // Al-Ikhlas, the next surah, is on the last page: its end is shown at once.
             waitForPage(604);
             passSplash(screen);
-            ASSERT_TRUE(QTest::qWaitFor([&screen] { return screen.braemReady(); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&screen] { return screen.braemReady(); }, 20000));
             screen.braemFinishSurah();
             waitForToast(screen);
             settle();

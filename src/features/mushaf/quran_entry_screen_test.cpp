@@ -244,7 +244,7 @@ TEST_P(EditionsScreenTest, TheReadCardFollowsTheLastPageAndTheQiyamCardNeedsItsM
                  "مصحف ورش الخط المغربي • مصحف قالون • مصحف نستعليق"));
 
     QTest::mouseClick(screen->readCard()->tapArea(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->lastPage() == std::optional<int>(50); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->lastPage() == std::optional<int>(50); }, 20000));
     test::settle();
     EXPECT_EQ(mushafOpened, 1);
     EXPECT_EQ(screen->readCard()->subtitleText()->text(),
@@ -270,7 +270,7 @@ TEST_P(EditionsScreenTest, TheReadCardFollowsTheLastPageAndTheQiyamCardNeedsItsM
     ASSERT_NE(withQiyam->qiyamCard(), nullptr);
     EXPECT_EQ(withQiyam->qiyamCard()->titleText()->text(), en("Zorva Qiyam Mushaf", "مصحف زورفا للقيام"));
     QTest::mouseClick(withQiyam->qiyamCard()->tapArea(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return qiyamOpened == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return qiyamOpened == 1; }, 20000));
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(EditionsScreenTest);

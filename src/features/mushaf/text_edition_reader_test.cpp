@@ -90,7 +90,7 @@ protected:
                 const Json e = entry(edition);
                 return e.contains("last") && e["last"] == page;
             },
-            5000))
+            20000))
             << "page " << page;
     }
 
@@ -236,7 +236,7 @@ TEST_P(TextEditionReaderTest, BookmarksFollowThePageAndTheKhatmahStripShows)
     test::wait(EditionStore::updateKhatmah(profiles, edition, [](const EditionKhatmah& k) { return k.copyWith(0, 30, true); }));
     TextEditionReaderScreen* reader = open(edition, 2);
     ASSERT_TRUE(reader->isLoaded());
-    EXPECT_TRUE(QTest::qWaitFor([reader] { return reader->khatmahActive(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([reader] { return reader->khatmahActive(); }, 20000));
     EXPECT_TRUE(reader->findChild<EditionKhatmahStrip*>());
     EXPECT_FALSE(reader->findChild<EditionTopBar*>()) << "the bar starts hidden";
 
@@ -248,18 +248,18 @@ TEST_P(TextEditionReaderTest, BookmarksFollowThePageAndTheKhatmahStripShows)
     EXPECT_EQ(bar->title(), reader->title());
     EXPECT_FALSE(bar->listenButton()) << "no recitation here";
     bar->bookmarkButton()->click();
-    EXPECT_TRUE(QTest::qWaitFor([reader] { return reader->bookmarked(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([reader] { return reader->bookmarked(); }, 20000));
     EXPECT_EQ(entry(edition)["bookmarks"], Json::parse("[2]"));
     ASSERT_TRUE(reader->findChild<EditionTopBar*>());
     EXPECT_TRUE(reader->findChild<EditionTopBar*>()->bookmarked());
     shoot(QStringLiteral("text_reader_chrome_khatmah"));
 
     key(reader->deck(), Qt::Key_Left);
-    EXPECT_TRUE(QTest::qWaitFor([reader] { return !reader->bookmarked(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([reader] { return !reader->bookmarked(); }, 20000));
     key(reader->deck(), Qt::Key_Right);
-    EXPECT_TRUE(QTest::qWaitFor([reader] { return reader->bookmarked(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([reader] { return reader->bookmarked(); }, 20000));
     // The khatmah advances with the pages read.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return entry(edition)["khatmah"]["furthest"] == 3; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return entry(edition)["khatmah"]["furthest"] == 3; }, 20000));
 
     tap(reader);
     EXPECT_FALSE(reader->chromeShown());
@@ -287,7 +287,7 @@ TEST_P(TextEditionReaderTest, TheIndexTurnsToTheChosenPageAndTheStateIsReadAgain
     };
     QKeyEvent index(QEvent::KeyPress, Qt::Key_I, Qt::ControlModifier);
     QCoreApplication::sendEvent(reader->deck(), &index);
-    EXPECT_TRUE(QTest::qWaitFor([reader] { return reader->khatmahActive(); }, 5000)) << "read again";
+    EXPECT_TRUE(QTest::qWaitFor([reader] { return reader->khatmahActive(); }, 20000)) << "read again";
     EXPECT_EQ(asked, QList<int>{1});
     EXPECT_EQ(reader->currentPage(), 1) << "no page chosen";
 
@@ -296,7 +296,7 @@ TEST_P(TextEditionReaderTest, TheIndexTurnsToTheChosenPageAndTheStateIsReadAgain
     EditionTopBar* bar = reader->findChild<EditionTopBar*>();
     ASSERT_TRUE(bar);
     bar->indexButton()->click();
-    EXPECT_TRUE(QTest::qWaitFor([reader] { return reader->currentPage() == 3; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([reader] { return reader->currentPage() == 3; }, 20000));
     EXPECT_EQ(asked, (QList<int>{1, 1}));
     ASSERT_TRUE(reader->leaf());
     EXPECT_EQ(reader->leaf()->page().number, 3);

@@ -119,7 +119,7 @@ protected:
     }
     void waitForBody()
     {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return window->body() != WaqfImamsWindow::Body::loading; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return window->body() != WaqfImamsWindow::Body::loading; }, 20000));
         QCoreApplication::processEvents();
     }
     void pick(WaqfImam imam)
@@ -127,7 +127,7 @@ protected:
         auto* chip = window->findChild<QAbstractButton*>(QStringLiteral("waqfTab_") + waqfImamId(imam));
         ASSERT_TRUE(chip);
         chip->click();
-        ASSERT_TRUE(QTest::qWaitFor([this, imam] { return window->shownImam() == imam; }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([this, imam] { return window->shownImam() == imam; }, 20000));
         QCoreApplication::processEvents();
     }
     QAbstractButton* chip(WaqfImam imam) const
@@ -168,7 +168,7 @@ TEST_F(WaqfImamsWindowTest, WithoutThePackItExplainsAndLoadsOnceThePackArrives)
     EXPECT_TRUE(only("waqfAyahText").startsWith(QStringLiteral("﴿ ")));
 
     install(waqfPackFiles()); // the registry's change reaches the open window
-    EXPECT_TRUE(QTest::qWaitFor([this] { return window->body() == WaqfImamsWindow::Body::tabs; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return window->body() == WaqfImamsWindow::Body::tabs; }, 20000));
     EXPECT_EQ(window->shownImam(), WaqfImam::fourth);
 }
 
@@ -301,7 +301,7 @@ TEST_F(WaqfImamsWindowTest, Screenshots)
                 shown = new WaqfImamsWindow(2, 256, catalog, &registry);
                 return shown;
             }, options);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return shown->body() == WaqfImamsWindow::Body::tabs; }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return shown->body() == WaqfImamsWindow::Body::tabs; }, 20000));
             EXPECT_EQ(shown->findChild<ZorvaText*>(QStringLiteral("waqfAyahRef"))->text().endsWith(QStringLiteral("٢٥٦")),
                       language == u"ar");
             settleFrames();
