@@ -116,9 +116,12 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000)
     return QTest::qWaitFor(condition, timeoutMs);
 }
 
-void checkSoon(const std::function<bool()>& condition, const QString& what)
+// A check of what an action brings about, awaited; the message, which tells what was
+// shown, is made after the wait.
+void checkSoon(const std::function<bool()>& condition, const std::function<QString()>& what)
 {
-    check(waitFor(condition), what);
+    const bool held = waitFor(condition);
+    check(held, what());
 }
 
 void settle(int ms = 400)
@@ -389,13 +392,11 @@ void profiles()
     form->nameField()->selectAll();
     QTest::keyClicks(form->nameField(), QStringLiteral("Sara K"));
     QTest::keyClick(form->nameField(), Qt::Key_Return);
-    checkSoon([&] { return manager.profiles().size() > 1 && manager.profiles()[1].name == QLatin1String("Sara K"); },
-              QStringLiteral("renamed to Sara K"));
+    check(waitFor([&] { return manager.profiles().size() > 1 && manager.profiles()[1].name == QLatin1String("Sara K"); }), QStringLiteral("renamed to Sara K"));
 
     picker = waitShown<ProfilePickerDialog>(QStringLiteral("the picker after renaming"));
     click(picker->rows()[1].row, QStringLiteral("the row of Sara K"));
-    checkSoon([&] { return manager.activeProfile() && manager.activeProfile()->name == QLatin1String("Sara K"); },
-              QStringLiteral("Sara K is active"));
+    check(waitFor([&] { return manager.activeProfile() && manager.activeProfile()->name == QLatin1String("Sara K"); }), QStringLiteral("Sara K is active"));
     picture(QStringLiteral("profiles-switched-") + AppSettings::instance().languageCode());
 
     const QString file = QDir(g_pictures).filePath(QStringLiteral("sara.zorvaprofile"));
@@ -578,18 +579,17 @@ QString kindName(mushafcore::ReaderViewKind kind)
 
 void expectView(MushafScreen* screen, mushafcore::ReaderViewKind kind, const QString& when)
 {
-    waitFor([&] { return screen->reader()->choice().kind == kind; });
-    const mushafcore::ReaderViewKind shown = screen->reader()->choice().kind;
-    check(shown == kind, when + QStringLiteral(": the ") + kindName(kind) + QStringLiteral(" view shows (")
-                             + kindName(shown) + QLatin1Char(')'));
+    checkSoon([&] { return screen->reader()->choice().kind == kind; }, [&] {
+        return when + QStringLiteral(": the ") + kindName(kind) + QStringLiteral(" view shows (")
+               + kindName(screen->reader()->choice().kind) + QLatin1Char(')');
+    });
 }
 
 void expectPage(int page, const QString& after)
 {
-    // A turn moves the current page when its animation ends, so it is awaited
-    // before the page shown is read for the message.
-    const bool turned = waitFor([page] { return currentPage() == page; });
-    check(turned, after + QStringLiteral(": page %1 (shown %2)").arg(page).arg(currentPage()));
+    // A turn moves the current page when its animation ends.
+    checkSoon([page] { return currentPage() == page; },
+              [&] { return after + QStringLiteral(": page %1 (shown %2)").arg(page).arg(currentPage()); });
     check(waitFor([page] { return storedLastPage() == page; }), after + QStringLiteral(": the stored last page follows"));
 }
 
@@ -628,12 +628,10 @@ void mushaf()
     check(chain && chain->isVisible(), QStringLiteral("the pull chain hangs beside the book"));
     if (chain && chain->isVisible()) {
         pullChain(chain);
-        checkSoon([&] { return mushafcore::QuranReaderTheme::instance().isDarkPage() != wasDark; },
-                  QStringLiteral("pulling the chain switches the reader's palette"));
+        check(waitFor([&] { return mushafcore::QuranReaderTheme::instance().isDarkPage() != wasDark; }), QStringLiteral("pulling the chain switches the reader's palette"));
         picture(QStringLiteral("mushaf-spread-lamp-") + suffix);
         pullChain(chain);
-        checkSoon([&] { return mushafcore::QuranReaderTheme::instance().isDarkPage() == wasDark; },
-                  QStringLiteral("pulling it again switches back"));
+        check(waitFor([&] { return mushafcore::QuranReaderTheme::instance().isDarkPage() == wasDark; }), QStringLiteral("pulling it again switches back"));
     }
 
     // One page at a time.
@@ -675,7 +673,7 @@ void mushaf()
     autoScroll.pauseAutoScroll();
     reader().isShowControl.set(true);
     settle(600);
-    checkSoon([&] { return screen->reader()->overlayShown(); }, QStringLiteral("the paused auto-scroll shows its panel"));
+    check(waitFor([&] { return screen->reader()->overlayShown(); }), QStringLiteral("the paused auto-scroll shows its panel"));
     picture(QStringLiteral("mushaf-auto-scroll-paused-") + suffix);
     autoScroll.stopAutoScroll();
     reader().isShowControl.set(false);
@@ -788,10 +786,9 @@ void quranEntry()
           QStringLiteral("the Quran feature opens the entry screen"));
     if (!entry)
         return;
-    checkSoon([&] { return entry->readCard() && entry->readCard()->isVisible(); },
-              QStringLiteral("the entry screen offers to read the mushaf"));
+    check(waitFor([&] { return entry->readCard() && entry->readCard()->isVisible(); }), QStringLiteral("the entry screen offers to read the mushaf"));
     const QString pageWord = pick(u"الصفحة", u"Page");
-    checkSoon([&] { return entry->lastPage().has_value(); }, QStringLiteral("the entry screen knows the last page read"));
+    check(waitFor([&] { return entry->lastPage().has_value(); }), QStringLiteral("the entry screen knows the last page read"));
     if (entry->lastPage())
         check(entry->readCard()->subtitleText()
                   && entry->readCard()->subtitleText()->text().contains(pageWord),
@@ -807,9 +804,9 @@ void quranEntry()
         check(waitFor([&] { return (editions = qobject_cast<OtherEditionsScreen*>(navigator->top())); }),
               QStringLiteral("the other editions screen opens"));
         if (editions) {
-            waitFor([&] { return editions->shownEditions().size() == 4; });
-            check(editions->shownEditions().size() == 4, QStringLiteral("four editions are listed (%1)")
-                                                             .arg(editions->shownEditions().join(u',')));
+            checkSoon([&] { return editions->shownEditions().size() == 4; }, [&] {
+                return QStringLiteral("four editions are listed (%1)").arg(editions->shownEditions().join(u','));
+            });
             for (const QString& id : editions->shownEditions())
                 check(!editions->isInstalledCard(id), QStringLiteral("%1 is offered for download").arg(id));
             picture(QStringLiteral("quran-other-editions-") + suffix);
@@ -834,11 +831,16 @@ void quranEntry()
     // Escape closes the mushaf, which deletes itself: it is not touched after.
     pressKey(screen, Qt::Key_Escape);
     check(waitFor([&] { return navigator->top() == entry; }), QStringLiteral("closing the mushaf comes back to the entry screen"));
-    waitFor([&] { return storedLastPage() != stored && entry->lastPage() == storedLastPage(); });
-    const std::optional<int> storedNow = storedLastPage();
-    check(storedNow && storedNow != stored && entry->lastPage() == storedNow,
-          QStringLiteral("the read card follows the page read last (stored %1, card %2)")
-              .arg(storedNow.value_or(0)).arg(entry->lastPage().value_or(0)));
+    checkSoon(
+        [&] {
+            const std::optional<int> storedNow = storedLastPage();
+            return storedNow && storedNow != stored && entry->lastPage() == storedNow;
+        },
+        [&] {
+            return QStringLiteral("the read card follows the page read last (stored %1, card %2)")
+                .arg(storedLastPage().value_or(0))
+                .arg(entry->lastPage().value_or(0));
+        });
     picture(QStringLiteral("quran-entry-after-reading-") + suffix);
     quitFromTheMenu();
 }
@@ -861,26 +863,23 @@ T* visibleWidget(const std::function<bool(T*)>& accept = {})
     return nullptr;
 }
 
+// The first visible widget of type T that `accept` takes, once it is there.
+template <typename T>
+T* awaitWidget(const std::function<bool(T*)>& accept = {}, int timeoutMs = 20000)
+{
+    T* found = nullptr;
+    waitFor([&] { return (found = visibleWidget<T>(accept)) != nullptr; }, timeoutMs);
+    return found;
+}
+
 // A button of the mushaf's bars, by what it says to a screen reader.
 void barButton(const QString& name)
 {
-    ReaderBarButton* button = nullptr;
-    waitFor([&] {
-        return (button = visibleWidget<ReaderBarButton>([&](ReaderBarButton* b) { return b->accessibleName() == name; }));
-    });
+    auto* button = awaitWidget<ReaderBarButton>([&](ReaderBarButton* b) { return b->accessibleName() == name; });
     check(button != nullptr, QStringLiteral("the bar shows ") + name);
     if (button)
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     settle(800);
-}
-
-// The first visible widget of type T that `accept` takes, once it is there.
-template <typename T>
-T* awaitWidget(const std::function<bool(T*)>& accept = {})
-{
-    T* found = nullptr;
-    waitFor([&] { return (found = visibleWidget<T>(accept)) != nullptr; });
-    return found;
 }
 
 QDialog* awaitDialog(const QString& name)
@@ -909,8 +908,7 @@ mushafcore::AyahMenuDialog* openAyahMenu(double from = 1.0 / 3)
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, page->mapToGlobal(at));
         QApplication::sendEvent(page, &event);
         // A click between words opens nothing, so each try waits only a little.
-        mushafcore::AyahMenuDialog* menu = nullptr;
-        if (waitFor([&] { return (menu = visibleWidget<mushafcore::AyahMenuDialog>()) != nullptr; }, 1500))
+        if (auto* menu = awaitWidget<mushafcore::AyahMenuDialog>({}, 1500))
             return menu;
     }
     check(false, QStringLiteral("a right click on a word opens the ayah menu"));
@@ -949,9 +947,9 @@ void readerTools()
                     return true;
             return false;
         };
-        waitFor(holdsAnAyah);
-        const QString copied = QApplication::clipboard()->text();
-        check(holdsAnAyah(), QStringLiteral("the clipboard holds an ayah of the page: ") + copied.left(80));
+        checkSoon(holdsAnAyah, [] {
+            return QStringLiteral("the clipboard holds an ayah of the page: ") + QApplication::clipboard()->text().left(80);
+        });
     }
 
     // The ayah's image, saved into the downloads folder.
@@ -1020,10 +1018,10 @@ void readerTools()
     check(bookmarks != nullptr, QStringLiteral("the bookmarks sheet opens"));
     if (bookmarks) {
         const auto groupHeaders = [&] { return bookmarks->findChildren<QWidget*>(QStringLiteral("bookmarkGroupHeader")); };
-        waitFor([&] { return groupHeaders().size() == 3; });
+        checkSoon([&] { return groupHeaders().size() == 3; },
+                  [&] { return QStringLiteral("the bookmarks show three colour groups (%1)").arg(groupHeaders().size()); });
         settle(600);
         const QList<QWidget*> headers = groupHeaders();
-        check(headers.size() == 3, QStringLiteral("the bookmarks show three colour groups (%1)").arg(headers.size()));
         // Each colour's group opens on a click of its header; the list is rebuilt
         // after each, so the headers are looked up again every time.
         for (int i = 0; i < int(headers.size()); ++i) {
@@ -1039,10 +1037,9 @@ void readerTools()
                 labels << shownLabel->text();
             return labels;
         };
-        waitFor([&] { return shownLabels().contains(pick(u"قبل النوم", u"Before sleep")); });
-        const QStringList labels = shownLabels();
-        check(labels.contains(pick(u"قبل النوم", u"Before sleep")),
-              QStringLiteral("the bookmarks list the labelled bookmark: ") + labels.join(QStringLiteral(", ")));
+        checkSoon([&] { return shownLabels().contains(pick(u"قبل النوم", u"Before sleep")); }, [&] {
+            return QStringLiteral("the bookmarks list the labelled bookmark: ") + shownLabels().join(QStringLiteral(", "));
+        });
         picture(QStringLiteral("bookmarks-") + suffix);
         closeReaderDialog(qobject_cast<QDialog*>(bookmarks->window()));
     }
@@ -1082,10 +1079,10 @@ void readerTools()
                               QStringLiteral("the first ayah found holds the word"));
                     }
             click(result, QStringLiteral("the first ayah found"));
-            waitFor([&] { return currentPage() == expectedPage; });
+            checkSoon([&] { return currentPage() == expectedPage; }, [&] {
+                return QStringLiteral("the ayah's page %1 is shown (shown %2)").arg(expectedPage).arg(currentPage());
+            });
             settle(800);
-            check(currentPage() == expectedPage,
-                  QStringLiteral("the ayah's page %1 is shown (shown %2)").arg(expectedPage).arg(currentPage()));
             const std::vector<int>& selected = reader().selection().selectedAyahs();
             check(std::find(selected.begin(), selected.end(), uq) != selected.end(),
                   QStringLiteral("the ayah found is selected"));
@@ -1127,8 +1124,8 @@ void readerTools()
                       QStringLiteral("a step of the slider"));
             picture(QStringLiteral("index-slider-") + suffix);
             click(slider->goButton(), QStringLiteral("Go"));
-            waitFor([] { return currentPage() == 300; });
-            check(currentPage() == 300, QStringLiteral("the slider went to page 300 (shown %1)").arg(currentPage()));
+            checkSoon([] { return currentPage() == 300; },
+                      [] { return QStringLiteral("the slider went to page 300 (shown %1)").arg(currentPage()); });
         }
     }
 
@@ -1166,10 +1163,9 @@ void readerTools()
     // Full screen, then Escape twice: the first leaves full screen, the second the mushaf.
     settle(600);
     pressKey(screen, Qt::Key_F11);
-    checkSoon([&] { return screen->isFullScreenRequested(); }, QStringLiteral("F11 puts the mushaf in full screen"));
+    check(waitFor([&] { return screen->isFullScreenRequested(); }), QStringLiteral("F11 puts the mushaf in full screen"));
     pressKey(screen, Qt::Key_Escape);
-    waitFor([&] { return !screen->isFullScreenRequested(); });
-    check(!screen->isFullScreenRequested() && ZorvaNavigator::of(home())->depth() > 1,
+    check(waitFor([&] { return !screen->isFullScreenRequested() && ZorvaNavigator::of(home())->depth() > 1; }),
           QStringLiteral("Escape leaves full screen and keeps the mushaf open"));
     pressKey(screen, Qt::Key_Escape);
     check(waitFor([] { return ZorvaNavigator::of(home()) && ZorvaNavigator::of(home())->depth() == 1; }),

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zorva {
@@ -23,6 +24,15 @@ double ZorvaTextStyle::lineSpacing() const
     if (height)
         return size * *height;
     return QFontMetricsF(font()).lineSpacing();
+}
+
+QFont scaledFont(QFont font, double factor)
+{
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * factor))));
+    else if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * factor);
+    return font;
 }
 
 } // namespace zorva

@@ -29,4 +29,8 @@ struct ZorvaTextStyle {
     double lineSpacing() const;
 };
 
+// `font` made `factor` times as large, whether it is sized in points or in pixels:
+// the interface's fonts are sized in pixels, where the point size reads -1.
+QFont scaledFont(QFont font, double factor);
+
 } // namespace zorva

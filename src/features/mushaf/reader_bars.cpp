@@ -6,6 +6,7 @@
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
 #include "quran/presentation/controllers/quran/quran_library.h"
 #include "theme/zorva_edu_theme.h"
+#include "theme/zorva_text_style.h"
 
 #include <QEasingCurve>
 #include <QEnterEvent>
@@ -321,14 +322,7 @@ ReaderHeader::ReaderHeader(ReaderBarColors colors, Content content, ReaderViewMo
     QFont titleFont = m_title->font();
     titleFont.setBold(true);
     m_title->setFont(titleFont);
-    // The interface font is sized in pixels, a system font in points: a point
-    // size of -1 scaled would be refused and leave the subtitle full size.
-    QFont subtitleFont = m_subtitle->font();
-    if (subtitleFont.pixelSize() > 0)
-        subtitleFont.setPixelSize(std::max(1, qRound(subtitleFont.pixelSize() * 0.85)));
-    else
-        subtitleFont.setPointSizeF(subtitleFont.pointSizeF() * 0.85);
-    m_subtitle->setFont(subtitleFont);
+    m_subtitle->setFont(scaledFont(m_subtitle->font(), 0.85));
     for (QLabel* label : {m_title, m_subtitle}) {
         label->setMinimumWidth(0);
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -13,6 +13,7 @@
 #include "utils/clock.h"
 #include "l10n/app_localizations.h"
 #include "theme/zorva_icons.h"
+#include "theme/zorva_text_style.h"
 #include "utils/arabic_digits.h"
 #include "utils/async.h"
 #include "widgets/notice_host.h"
@@ -64,15 +65,12 @@ QString digitsFor(const QString& text, bool arabic)
     return arabic ? shapeArabicDigits(text) : text;
 }
 
-// The font made larger by `factor`, whether it is sized in points or in pixels.
-QFont scaledFont(QFont font, double factor, bool bold = true)
+// A heading's font: the label's own, bold and larger by `factor`.
+QFont headingFont(const QFont& font, double factor)
 {
-    if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * factor);
-    else if (font.pixelSize() > 0)
-        font.setPixelSize(qRound(font.pixelSize() * factor));
-    font.setBold(bold);
-    return font;
+    QFont heading = scaledFont(font, factor);
+    heading.setBold(true);
+    return heading;
 }
 
 QColor primaryColor(const QWidget* widget)
@@ -235,7 +233,7 @@ QWidget* paneHeader(const QString& icon, const QString& title, const QString& no
     row->addWidget(iconLabel);
     auto* titleLabel = new QLabel(title, header);
     titleLabel->setObjectName(QStringLiteral("paneTitle"));
-    titleLabel->setFont(scaledFont(titleLabel->font(), 1.4));
+    titleLabel->setFont(headingFont(titleLabel->font(), 1.4));
     row->addWidget(titleLabel, 1);
     column->addLayout(row);
     if (!note.isEmpty()) {
@@ -268,7 +266,7 @@ QPushButton* valueChip(const QString& icon, const QString& text, QWidget* parent
 QWidget* dialogTitle(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    label->setFont(scaledFont(label->font(), 1.3));
+    label->setFont(headingFont(label->font(), 1.3));
     return label;
 }
 
@@ -632,7 +630,7 @@ void NotificationCenterScreen::rebuild()
     bar->addWidget(back);
     auto* title = new QLabel(l.notifCenterTitle(), m_body);
     title->setObjectName(QStringLiteral("notificationCenterTitle"));
-    title->setFont(scaledFont(title->font(), 1.4));
+    title->setFont(headingFont(title->font(), 1.4));
     bar->addWidget(title, 1);
     column->addLayout(bar);
 

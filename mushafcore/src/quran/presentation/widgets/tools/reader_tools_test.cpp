@@ -209,7 +209,7 @@ TEST_F(ReaderToolsTest, SearchResultRowsAreMadeAsTheListIsScrolled)
     EXPECT_LT(first.size(), 200);
     // The rows made reach past the bottom of the view.
     auto* scroll = tab->findChild<QScrollArea*>();
-    EXPECT_GT(first.back()->geometry().bottom(), scroll->viewport()->height());
+    EXPECT_GT(first.back()->mapTo(scroll->widget(), QPoint(0, first.back()->height())).y(), scroll->viewport()->height());
 
     const QList<QWidget*> all = everyResultRow(tab);
     ASSERT_EQ(size_t(all.size()), hits.size());
