@@ -7,6 +7,6 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/build.sh"
 build="${ZORVA_BUILD_DIR:-$root/build}"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$build/host/zorva_host" "$@"
+  exec "$root/scripts/with-xvfb.sh" 1920x1080x24 "$build/host/zorva_host" "$@"
 fi
 exec "$build/host/zorva_host" "$@"

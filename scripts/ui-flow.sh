@@ -11,6 +11,7 @@
 # Pictures of every step go to the folder given, one subfolder a flow.
 #   scripts/ui-flow.sh <path to zorva_ui_flow> <pictures folder> [chain ...]
 set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 program="$1"
 pictures="$2"
 shift 2
@@ -20,13 +21,26 @@ mkdir -p "$pictures"
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 
+# Each flow's whole output goes to <pictures>/<flow>.log. What is printed is one line
+# a flow, and for a flow that fails its failed checks and the end of its log, so
+# that the few lines a test report keeps say what went wrong.
 run() {
   local folder="$1" flow="$2" shots="$pictures/$3"; shift 3
+  local log="$shots.log" code=0
   rm -rf "$shots"
   env -u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY \
     HOME="$folder" XDG_CONFIG_HOME="$folder/config" XDG_DATA_HOME="$folder/data" XDG_CACHE_HOME="$folder/cache" \
     LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb \
-    xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" "$program" "$flow" "$shots" "$@"
+    "$here/with-xvfb.sh" 1600x1000x24 "$program" "$flow" "$shots" "$@" >"$log" 2>&1 || code=$?
+  if [ "$code" -eq 0 ]; then
+    echo "ui flow: $flow passed $(grep -c '^ui flow: ok ' "$log" || true) checks ($log)"
+    return 0
+  fi
+  echo "ui flow: $flow failed with exit code $code; its log: $log"
+  grep '^ui flow: FAILED ' "$log" || true
+  echo "ui flow: the end of the log:"
+  tail -n 40 "$log"
+  return "$code"
 }
 
 for chain in "${chains[@]}"; do
@@ -40,11 +54,11 @@ for chain in "${chains[@]}"; do
       run "$home/first" reader-tools reader-tools-en-dark
       ;;
     profiles)
-      run "$home/profiles" welcome profiles-setup >/dev/null
+      run "$home/profiles" welcome profiles-setup
       run "$home/profiles" profiles profiles-ar
       ;;
     mushaf)
-      run "$home/mushaf" welcome mushaf-setup >/dev/null
+      run "$home/mushaf" welcome mushaf-setup
       run "$home/mushaf" mushaf mushaf-ar
       run "$home/mushaf" mushaf-restart mushaf-restart
       # The Quran entry screen from the home screen's Quran category: the other
