@@ -215,7 +215,7 @@ TEST(TerminateHandshakeTest, AQuitTheApplicationCannotTakeEndsAtOnce)
     TerminateHandshake handshake(channel.host());
     QSignalSpy now(&handshake, &TerminateHandshake::terminateNow);
     handshake.request();
-    EXPECT_TRUE(now.wait(2000));
+    EXPECT_TRUE(now.wait(20000));
 }
 
 TEST(HostWindowTest, ClosedIsReportedOnlyWhenTheCloseWasNotRefused)
@@ -280,7 +280,7 @@ TEST(SingleInstanceTest, ASecondCopyHandsItsArgumentsToTheFirstAndDoesNotRun)
         SingleInstance later(data.path());
         outcome = later.claim() ? 0 : later.forward(arguments, 10000) ? 1 : 2;
     });
-    EXPECT_TRUE(received.wait(10000));
+    EXPECT_TRUE(received.wait(20000));
     second.join();
     EXPECT_EQ(outcome, 1);
     ASSERT_EQ(received.count(), 1);

@@ -78,6 +78,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QElapsedTimer>
 #include <QTest>
@@ -178,13 +179,16 @@ T* waitShown(const QString& what)
     return found;
 }
 
-// A real click in the middle of a control, as the window system delivers it.
+// A real click in the middle of a control, as the window system delivers it, once the
+// control shows and takes clicks: a list that was just rebuilt shows its rows a moment later.
 void click(QAbstractButton* button, const QString& what)
 {
-    check(button && button->isVisible() && button->isEnabled(), QStringLiteral("can click ") + what);
-    if (!button)
+    const QPointer<QAbstractButton> target(button);
+    waitFor([&] { return !target || (target->isVisible() && target->isEnabled()); });
+    check(target && target->isVisible() && target->isEnabled(), QStringLiteral("can click ") + what);
+    if (!target)
         return;
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
     settle();
 }
 
@@ -395,6 +399,7 @@ void profiles()
     check(waitFor([&] { return manager.profiles().size() > 1 && manager.profiles()[1].name == QLatin1String("Sara K"); }), QStringLiteral("renamed to Sara K"));
 
     picker = waitShown<ProfilePickerDialog>(QStringLiteral("the picker after renaming"));
+    waitFor([&] { return picker->rows().size() > 1 && picker->rows()[1].row->isVisible(); });
     click(picker->rows()[1].row, QStringLiteral("the row of Sara K"));
     check(waitFor([&] { return manager.activeProfile() && manager.activeProfile()->name == QLatin1String("Sara K"); }), QStringLiteral("Sara K is active"));
     picture(QStringLiteral("profiles-switched-") + AppSettings::instance().languageCode());

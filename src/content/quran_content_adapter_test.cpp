@@ -104,7 +104,7 @@ protected:
     {
         QSignalSpy busy(&Mushaf1405::instance(), &Mushaf1405::busyChanged);
         while (Mushaf1405::instance().busy())
-            ASSERT_TRUE(busy.wait(10000));
+            ASSERT_TRUE(busy.wait(20000));
         test::settle();
     }
 

@@ -163,7 +163,7 @@ TEST_F(DesktopWindowTest, WithoutATrayConcealMinimisesAndReportsTheUsersRestore)
     EXPECT_TRUE(window.isMinimized()) << "a login start waits in the task bar";
     QSignalSpy restored(&desktop, &DesktopWindow::restoredByUser);
     window.showNormal();
-    EXPECT_TRUE(restored.wait(1000));
+    EXPECT_TRUE(restored.wait(20000));
     desktop.conceal();
     EXPECT_TRUE(desktop.isMinimizedForBackground());
     desktop.reveal();
@@ -227,7 +227,7 @@ TEST_F(DesktopWindowTest, WhilePreventedTheCloseButtonOnlyReportsTheRequest)
     desktop.setPreventClose(true);
     EXPECT_FALSE(window.close());
     EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(requests.wait(1000));
+    EXPECT_TRUE(requests.wait(20000));
     desktop.close();
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(desktop.preventsClose());

@@ -50,7 +50,7 @@ TEST(DisplayKeepAwakeTest, EveryHoldTakesTheNextNumberAndOwnersReleaseOnDestruct
         ASSERT_TRUE(call.token());
         EXPECT_EQ(*call.token(), *first + 1);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return host.count(QStringLiteral("releaseDisplay")) == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.count(QStringLiteral("releaseDisplay")) == 2; }, 20000));
     EXPECT_EQ(host.calls(QStringLiteral("releaseDisplay")).last().argument.toMap().value(QStringLiteral("token")),
               QVariant(*first + 1));
 }

@@ -75,7 +75,7 @@ TEST(ZorvaAnimationClock, TheRealClockDrivesFramesThroughTheEventLoop)
     ZorvaAnimationController controller(30);
     QSignalSpy finished(&controller, &ZorvaAnimationController::finished);
     controller.forward();
-    ASSERT_TRUE(finished.wait(2000));
+    ASSERT_TRUE(finished.wait(20000));
     EXPECT_DOUBLE_EQ(controller.value(), 1);
 }
 

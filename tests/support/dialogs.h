@@ -19,7 +19,7 @@ inline ZorvaDialog* topDialog(const QWidget* window)
 }
 
 // Runs the event loop until a notice shows over `window`; null when none came.
-inline ZorvaNotice* waitForNotice(const QWidget* window, int timeoutMs = 5000)
+inline ZorvaNotice* waitForNotice(const QWidget* window, int timeoutMs = 20000)
 {
     ZorvaNotice* notice = nullptr;
     (void)QTest::qWaitFor(

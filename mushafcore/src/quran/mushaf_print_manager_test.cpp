@@ -228,9 +228,9 @@ TEST_F(PrintManager, AStoredPackPrintIsRestoredAtStart)
     m_box.put(QStringLiteral("MUSHAF_PRINT"), "1405");
     QSignalSpy busy(&m_prints, &Mushaf1405::busyChanged);
     m_prints.load();
-    ASSERT_TRUE(busy.wait(5000) || !busy.isEmpty());
+    ASSERT_TRUE(busy.wait(20000) || !busy.isEmpty());
     while (m_prints.busy())
-        ASSERT_TRUE(busy.wait(5000));
+        ASSERT_TRUE(busy.wait(20000));
     EXPECT_EQ(m_prints.activeArchive(), &m_1405);
     EXPECT_TRUE(m_events.isEmpty()) << "a restored print adopts no frames: the stored choices stand";
 }

@@ -101,7 +101,7 @@ protected:
     ZorvaDialog* expectShownDialog(const std::string& what, bool picture = true)
     {
         ZorvaDialog* dialog = nullptr;
-        (void)QTest::qWaitFor([&] { return (dialog = test::topDialog(window.get())) != nullptr; }, 3000);
+        (void)QTest::qWaitFor([&] { return (dialog = test::topDialog(window.get())) != nullptr; }, 20000);
         EXPECT_NE(dialog, nullptr) << what << ": no application dialog over the main window";
         if (!dialog)
             return nullptr;

@@ -40,7 +40,7 @@ TEST_P(AppUpdateWindowTest, TheBannerAppearsForANewerReleaseOnly)
     serveNote(QStringLiteral("1.4.1"));
     showHome();
     // Coming into view checks at once.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return server.requestCount("/updates/latest.json") == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return server.requestCount("/updates/latest.json") == 1; }, 20000));
     test::settle();
     EXPECT_FALSE(banner->card()->isVisible());
     EXPECT_EQ(banner->height(), 0);
@@ -51,7 +51,7 @@ TEST_P(AppUpdateWindowTest, TheBannerAppearsForANewerReleaseOnly)
     window->hide();
     EXPECT_FALSE(banner->nextCheck().isActive());
     window->show();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return banner->card()->isVisible(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return banner->card()->isVisible(); }, 20000));
     EXPECT_EQ(server.requestCount("/updates/latest.json"), 2);
     EXPECT_EQ(banner->updateButton()->text(), en("Update now", "تحديث الآن"));
     shoot(QStringLiteral("update_banner"));

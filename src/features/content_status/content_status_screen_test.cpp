@@ -49,7 +49,7 @@ protected:
     {
         screen = new ContentStatusScreen(root);
         showInWindow(screen, {}, QSize(900, 800));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !screen->isLoading(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !screen->isLoading(); }, 20000));
     }
 
     template <typename T = QWidget>

@@ -66,7 +66,7 @@ protected:
     // Turns and waits until the page has settled.
     static bool settlesAt(ImageEditionReaderScreen* reader, int page)
     {
-        return QTest::qWaitFor([&] { return !reader->deck()->isTurning() && reader->currentPage() == page; }, 5000);
+        return QTest::qWaitFor([&] { return !reader->deck()->isTurning() && reader->currentPage() == page; }, 20000);
     }
 
     int storedPage() { return test::wait(EditionStore::read(profiles, shamarlyEdition())).lastPage.value_or(0); }

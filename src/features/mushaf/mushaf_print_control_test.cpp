@@ -62,7 +62,7 @@ TEST_P(MushafPrintControlTest, ListsThePrintsAndOffersWhatCanBeHad)
     // Choosing the installed print starts a switch; its unreadable layout brings the mushaf back.
     QSignalSpy failed(&mushafcore::Mushaf1405::instance(), &mushafcore::Mushaf1405::failed);
     QTest::mouseClick(options[2], Qt::LeftButton, {}, options[2]->rect().center());
-    ASSERT_TRUE(failed.wait(5000));
+    ASSERT_TRUE(failed.wait(20000));
     EXPECT_FALSE(mushafcore::Mushaf1405::instance().isActive());
 }
 

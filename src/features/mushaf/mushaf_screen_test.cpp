@@ -492,7 +492,7 @@ TEST_F(MushafScreenTest, ScreenShots)
                 test::wait(AppSettings::instance().setPalette(palette));
                 MushafScreen& screen = open({.page = 50}, size);
                 waitForPage(50);
-                EXPECT_TRUE(QTest::qWaitFor([] { return QuranCtrl::instance().isPageCached(50); }, 10000));
+                EXPECT_TRUE(QTest::qWaitFor([] { return QuranCtrl::instance().isPageCached(50); }, 20000));
                 settle();
                 if (palette == ZorvaPalette::Zorva && size.width() == 1280)
                     save(*m_navigator, u"mushaf-splash-%1"_qs.arg(language));

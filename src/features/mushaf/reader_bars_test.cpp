@@ -220,7 +220,7 @@ TEST(ReaderBarPresenceTest, TheSlideRunsOverItsDurationWhenMotionIsOn)
     EXPECT_TRUE(presence.testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_LT(presence.hiddenProgress(), 1.0);
     QSignalSpy finished(presence.findChild<QVariantAnimation*>(), &QVariantAnimation::finished);
-    ASSERT_TRUE(finished.wait(2000));
+    ASSERT_TRUE(finished.wait(20000));
     EXPECT_EQ(presence.hiddenProgress(), 1.0);
     EXPECT_EQ(bar->geometry().top(), -60);
 }

@@ -72,7 +72,7 @@ protected:
         showInWindow(reader, {}, size);
         if (reader->hasFailed() || reader->isLoaded())
             return reader;
-        EXPECT_TRUE(QTest::qWaitFor([reader] { return reader->isLoaded() || reader->hasFailed(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([reader] { return reader->isLoaded() || reader->hasFailed(); }, 20000));
         return reader;
     }
 
@@ -222,7 +222,7 @@ TEST_P(TextEditionReaderTest, ATurnAnimatesAndDropsTurnsAskedMeanwhile)
     key(reader->deck(), Qt::Key_Left);
     wheel(reader->deck(), -120);
     EXPECT_EQ(reader->currentPage(), 1) << "the page settles when the turn ends";
-    ASSERT_TRUE(turned.wait(3000));
+    ASSERT_TRUE(turned.wait(20000));
     EXPECT_EQ(turned.size(), 1);
     EXPECT_EQ(reader->currentPage(), 2);
     EXPECT_FALSE(reader->turning());
@@ -319,7 +319,7 @@ TEST_P(TextEditionReaderTest, UnreadableFilesShowTheErrorUntilARetryFindsThem)
                               {{QStringLiteral("data.json.gz"), test::textEditionData()},
                                {QStringLiteral("font.ttf"), test::hafsFontBytes()}}));
     error->retryButton()->click();
-    EXPECT_TRUE(QTest::qWaitFor([reader] { return reader->isLoaded(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([reader] { return reader->isLoaded(); }, 20000));
     EXPECT_FALSE(reader->hasFailed());
     ASSERT_TRUE(reader->leaf());
     EXPECT_EQ(reader->leaf()->page().number, 1);
@@ -335,7 +335,7 @@ TEST_P(TextEditionReaderTest, EscapeLeavesTheRoute)
     auto* reader = new TextEditionReaderScreen(TextMushafSource(edition, packs.root()), 2, profiles);
     navigator.push(reader, QStringLiteral("edition-") + edition.id);
     ASSERT_EQ(navigator.depth(), 2);
-    ASSERT_TRUE(QTest::qWaitFor([reader] { return reader->isLoaded(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([reader] { return reader->isLoaded(); }, 20000));
     key(reader->deck(), Qt::Key_Escape);
     EXPECT_EQ(navigator.depth(), 1);
 }

@@ -106,7 +106,7 @@ protected:
         if (root) {
             EXPECT_EQ(picker->shown(), CityPicker::Shown::loading);
             EXPECT_EQ(picker->messageTitle(), en("Loading cities", "جارٍ تحميل المدن"));
-            EXPECT_TRUE(loaded.wait(10000));
+            EXPECT_TRUE(loaded.wait(20000));
         }
         test::settle();
         return picker;

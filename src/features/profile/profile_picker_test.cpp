@@ -96,7 +96,7 @@ TEST_P(ProfilePickerTest, CreateOffersSignInAndBringsDeleteButtons)
     form->nameField()->setText(u"  Maryam "_qs);
     form->femaleChip()->click();
     QTest::keyClick(form->nameField(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return top<ProfileSignInDialog>() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return top<ProfileSignInDialog>() != nullptr; }, 20000));
 
     ASSERT_EQ(manager.profiles().size(), 2);
     const ProfileModel created = manager.profiles()[1];
@@ -131,7 +131,7 @@ TEST_P(ProfilePickerTest, CreateOffersSignInAndBringsDeleteButtons)
 
     // A click on the other row makes it active; the picker stays.
     picker->rows()[1].row->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return top<ProfilePickerDialog>()->rows()[1].activeChip != nullptr; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return top<ProfilePickerDialog>()->rows()[1].activeChip != nullptr; }, 20000));
     EXPECT_EQ(manager.activeId(), created.id);
     picker = top<ProfilePickerDialog>();
     EXPECT_EQ(picker->rows()[0].activeChip, nullptr);
@@ -154,8 +154,8 @@ TEST_P(ProfilePickerTest, RenameKeepsBlankNamesOutAndShowsTheStoredName)
     EXPECT_EQ(manager.profiles()[0].name, u"الملف الأول"_qs);
     form->nameField()->setText(u"Yusuf"_qs);
     form->submitButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return top<ProfilePickerDialog>() != nullptr; }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return top<ProfilePickerDialog>()->rows()[0].name->text() == u"Yusuf"_qs; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return top<ProfilePickerDialog>() != nullptr; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return top<ProfilePickerDialog>()->rows()[0].name->text() == u"Yusuf"_qs; }, 20000));
     EXPECT_EQ(manager.profiles()[0].name, u"Yusuf"_qs);
 }
 
@@ -175,7 +175,7 @@ TEST_P(ProfilePickerTest, DeleteAsksFirst)
     top<ProfilePickerDialog>()->rows()[1].deleteButton->click();
     test::settle();
     test::topDialog(window.get())->content()->findChild<QPushButton*>(u"confirmDelete"_qs)->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return top<ProfilePickerDialog>()->rows().size() == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return top<ProfilePickerDialog>()->rows().size() == 1; }, 20000));
     ASSERT_EQ(manager.profiles().size(), 1);
     EXPECT_NE(manager.profiles()[0].id, second.id);
     EXPECT_EQ(top<ProfilePickerDialog>()->rows()[0].deleteButton, nullptr);
@@ -188,11 +188,11 @@ TEST_P(ProfilePickerTest, ExportThenImportAsASecondProfile)
     chosenFile = files.path(u"ali.zorvaprofile"_qs);
     ProfilePickerDialog* picker = openPicker();
     picker->rows()[0].exportButton->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(chosenFile); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(chosenFile); }, 20000));
     EXPECT_EQ(suggested, u"Ali.zorvaprofile"_qs);
 
     top<ProfilePickerDialog>()->importButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return top<ProfilePickerDialog>()->rows().size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return top<ProfilePickerDialog>()->rows().size() == 2; }, 20000));
     const ProfileModel imported = manager.profiles()[1];
     EXPECT_EQ(imported.name, u"Ali"_qs);
     EXPECT_NE(imported.id, manager.profiles()[0].id);

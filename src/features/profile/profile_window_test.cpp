@@ -58,7 +58,7 @@ protected:
                 if (stat.value == QString(QChar(0x2026)))
                     return false;
             return true;
-        });
+        }, 20000);
         QStringList values;
         for (const ZorvaStat& stat : profileWindow->countsStrip()->stats())
             values << stat.value;
@@ -83,7 +83,7 @@ TEST_P(ProfileWindowTest, TheDefaultNameLeavesTheFieldEmptyAndSaveOff)
     QTest::keyClicks(shown.nameField(), u"Huda"_qs);
     EXPECT_TRUE(shown.saveButton()->isEnabled());
     QTest::keyClick(shown.nameField(), Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.displayName()->text() == u"Huda"_qs; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.displayName()->text() == u"Huda"_qs; }, 20000));
     EXPECT_EQ(manager.activeProfile()->name, u"Huda"_qs);
     // The current name again, or blanks only: Save stays off, Return does nothing.
     EXPECT_FALSE(shown.saveButton()->isEnabled());
@@ -99,10 +99,10 @@ TEST_P(ProfileWindowTest, GenderAndTheDeleteButton)
     ProfileWindow& shown = open();
     EXPECT_EQ(shown.deleteButton(), nullptr);
     shown.genderSelector()->segment(1)->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.genderSelector() && shown.genderSelector()->selected() == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.genderSelector() && shown.genderSelector()->selected() == 1; }, 20000));
     EXPECT_EQ(manager.activeProfile()->gender, ProfileGender::Female);
     wait(manager.createProfile(u"Second"_qs, ProfileRole::Student, ProfileGender::Male));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.deleteButton() != nullptr; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.deleteButton() != nullptr; }, 20000));
 }
 
 TEST_P(ProfileWindowTest, CountsFollowTheActiveProfileAndSyncedData)

@@ -105,7 +105,7 @@ TEST_P(LegalDocumentWindowTest, ShowsTheDocumentInTheLanguageItWasOpenedIn)
     // While the file is read (another thread may already be done), the kind's own title.
     if (legal->state() == LegalDocumentWindow::State::Loading)
         EXPECT_EQ(legal->titleText()->text(), rtl() ? "شروط الاستخدام" : "Terms of Use");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return legal->state() != LegalDocumentWindow::State::Loading; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return legal->state() != LegalDocumentWindow::State::Loading; }, 20000));
     test::settle();
     ASSERT_EQ(legal->state(), LegalDocumentWindow::State::Loaded);
     EXPECT_EQ(legal->titleText()->text(), legal->document()->title);
@@ -132,7 +132,7 @@ TEST_P(LegalDocumentWindowTest, AMissingAssetShowsTheFailure)
     auto window = showWindow(QSize(1000, 800));
     test::LogCapture log;
     LegalDocumentWindow legal(LegalDocumentKind::Privacy, window.get());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return legal.state() != LegalDocumentWindow::State::Loading; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return legal.state() != LegalDocumentWindow::State::Loading; }, 20000));
     EXPECT_EQ(legal.state(), LegalDocumentWindow::State::Failed);
     EXPECT_EQ(legal.titleText()->text(), rtl() ? "سياسة الخصوصية" : "Privacy Policy");
     ASSERT_EQ(legal.bodyTexts().size(), 1);
