@@ -399,7 +399,11 @@ void profiles()
     check(waitFor([&] { return manager.profiles().size() > 1 && manager.profiles()[1].name == QLatin1String("Sara K"); }), QStringLiteral("renamed to Sara K"));
 
     picker = waitShown<ProfilePickerDialog>(QStringLiteral("the picker after renaming"));
-    waitFor([&] { return picker->rows().size() > 1 && picker->rows()[1].row->isVisible(); });
+    // The picker makes its rows anew after the rename: the row to click is the one with the new name.
+    waitFor([&] {
+        return picker->rows().size() > 1 && picker->rows()[1].name->text() == QLatin1String("Sara K")
+               && picker->rows()[1].row->isVisible();
+    });
     click(picker->rows()[1].row, QStringLiteral("the row of Sara K"));
     check(waitFor([&] { return manager.activeProfile() && manager.activeProfile()->name == QLatin1String("Sara K"); }), QStringLiteral("Sara K is active"));
     picture(QStringLiteral("profiles-switched-") + AppSettings::instance().languageCode());

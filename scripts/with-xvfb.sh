@@ -8,6 +8,7 @@ set -euo pipefail
 screen="$1"
 shift
 number_file="$(mktemp)"
+server_log="$(mktemp)"
 server=""
 command=""
 stop() {
@@ -15,18 +16,19 @@ stop() {
     kill "$process" 2>/dev/null || true
     wait "$process" 2>/dev/null || true
   done
-  rm -f "$number_file"
+  rm -f "$number_file" "$server_log"
 }
 trap stop EXIT
 trap 'exit 143' TERM INT
 
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$number_file" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$number_file" 2>"$server_log" &
 server=$!
 # The server writes its number once it takes connections.
 for _ in $(seq 600); do
   [ "$(wc -l <"$number_file")" -ge 1 ] && break
   if ! kill -0 "$server" 2>/dev/null; then
-    echo "with-xvfb: the X server (Xvfb) did not start" >&2
+    echo "with-xvfb: the X server (Xvfb) did not start:" >&2
+    cat "$server_log" >&2
     exit 1
   fi
   sleep 0.1
