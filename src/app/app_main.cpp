@@ -13,7 +13,7 @@
 #include "app/startup_report.h"
 #include "app/window_lifecycle.h"
 #include "app/zorva_edu_app.h"
-#include "app/app_version.h"
+#include "utils/app_version.h"
 #include "content/content_key.h"
 #include "content/download/content_downloads.h"
 #include "content/download/download_source.h"

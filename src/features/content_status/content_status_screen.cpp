@@ -1,6 +1,6 @@
 #include "features/content_status/content_status_screen.h"
 
-#include "app/app_version.h"
+#include "utils/app_version.h"
 #include "app/startup_context.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"

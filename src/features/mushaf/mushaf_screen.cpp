@@ -2,7 +2,7 @@
 
 #include "core/utils/app_colors.h"
 #include "core/widgets/zorva_dialog.h"
-#include "app/floating_lockup.h"
+#include "widgets/floating_lockup.h"
 #include "core/utils/reader_motion.h"
 #include "features/braem/braem_bars.h"
 #include "features/braem/braem_store.h"

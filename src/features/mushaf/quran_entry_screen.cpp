@@ -11,7 +11,7 @@
 #include "features/mushaf/mushaf_edition.h"
 #include "features/mushaf/mushaf_screen.h"
 #include "features/mushaf/surah_name.h"
-#include "app/home/tinted_picture.h"
+#include "widgets/tinted_picture.h"
 #include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
 #include "theme/app_pictures.h"

@@ -1,8 +1,8 @@
 #include "features/settings/settings_window.h"
 
-#include "app/app_version.h"
-#include "app/home/feature_registry.h"
-#include "app/logo_lockup.h"
+#include "utils/app_version.h"
+#include "widgets/feature_unavailable.h"
+#include "widgets/logo_lockup.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "features/profile/profile_avatar.h"
 #include "features/profile/profile_picker.h"

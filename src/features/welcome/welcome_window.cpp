@@ -1,6 +1,6 @@
 #include "features/welcome/welcome_window.h"
 
-#include "app/logo_lockup.h"
+#include "widgets/logo_lockup.h"
 #include "features/settings/legal_document.h"
 #include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
