@@ -562,12 +562,11 @@ void HomeShell::paintEvent(QPaintEvent*)
 
 // --- wiring ---
 
-HomeShell* makeHomeShell(HomeBandCards cards)
+HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
 {
-    StartupContext& context = StartupContext::instance();
     QList<Observable*> sources{&AppSettings::instance()};
-    if (context.contentRegistry)
-        sources.append(context.contentRegistry.get());
+    if (startup.contentRegistry)
+        sources.append(startup.contentRegistry.get());
     HomeOpeners openers;
     openers.schools = [](QWidget* context) { return openSchoolHub(context); };
     openers.settings = [](QWidget* context) { return openSettings(context); };
@@ -580,10 +579,9 @@ HomeShell* makeHomeShell(HomeBandCards cards)
         .prayerSettings = PrayerSettings::instance(),
         .prayerService = PrayerTimesService::instance(),
         .clock = Clock::system(),
-        .availability = [] {
+        .availability = [root = startup.contentRoot.get()] {
             FeatureAvailability availability;
-            availability.providesPrefix = [](const QString& prefix) {
-                const ContentRoot* root = StartupContext::instance().contentRoot.get();
+            availability.providesPrefix = [root](const QString& prefix) {
                 return root && root->providesPrefix(prefix);
             };
             availability.readTeacherOn = AppSettings::instance().readTeacherOn();
