@@ -83,6 +83,14 @@ namespace zorva {
 
 namespace {
 
+// A coroutine of its own, not a capturing lambda: the lambda may go before the load ends.
+QCoro::Task<ReminderContent> reminderContent(const ContentRoot* root)
+{
+    if (!root)
+        co_return ReminderContent{};
+    co_return co_await ReminderContent::load(*root);
+}
+
 // The top band's cards over the process-wide settings and content.
 HomeBandCards homeBandCards(const StartupContext& startup)
 {
@@ -193,11 +201,7 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
                 const PrayerTimesService& service = PrayerTimesService::instance();
                 return service.load(place, QDateTime(date, QTime(12, 0), service.zone()));
             },
-            [root = startup.contentRoot.get()]() -> QCoro::Task<ReminderContent> {
-                if (!root)
-                    co_return ReminderContent{};
-                co_return co_await ReminderContent::load(*root);
-            },
+            [root = startup.contentRoot.get()] { return reminderContent(root); },
             {}},
         &shell);
     // Plans the next day's alerts and reminders with the host, in the interface language.

@@ -95,7 +95,7 @@ public:
 
     enum class Mode { plain, session, tasmee, braem };
 
-    explicit MushafScreen(Options options, Tools tools = {}, QWidget* parent = nullptr);
+    MushafScreen(Options options, Tools tools, QWidget* parent = nullptr);
     ~MushafScreen() override;
 
     mushafcore::QuranLibraryScreen* reader() const { return m_readerWidget ? m_reader : nullptr; }

@@ -214,16 +214,18 @@ TEST_P(SettingsWindowTest, TheUpdateCheckTellsWhatItFound)
     };
     const Case cases[] = {
         {"older release", u"1.4.0"_qs, "You have the latest version.", "لديك آخر إصدار.", false},
-        {"newer release", u"1.5.0"_qs, "Version 1.5.0 is available.", "يتوفّر الإصدار ١.٥.٠.", true},
         {"no note", std::nullopt, "Could not check right now. Try again shortly.", "تعذّر التحقق الآن. حاول بعد قليل.",
          false},
+        // Last: the service keeps an offer it found.
+        {"newer release", u"1.5.0"_qs, "Version 1.5.0 is available.", "يتوفّر الإصدار ١.٥.٠.", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.served)
             serveNote(*c.served);
         else
-            server.route("/updates/latest.json", [](const HttpRequest&) { return HttpResponse::text(404, "missing"); });
+            server.route("/updates/latest.json",
+                         [](const test::HttpRequest&) { return test::HttpResponse::text(404, "missing"); });
         QStringList updateWindows;
         links.appUpdate = [&updateWindows](QWidget* context) -> QCoro::Task<void> {
             updateWindows << context->objectName();
