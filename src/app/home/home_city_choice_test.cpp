@@ -12,6 +12,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
 #include "support/home_services.h"
+#include "support/city_picker_fixture.h"
 #include "support/pack_builder.h"
 #include "support/screen_test.h"
 #include "support/temp_dir.h"
@@ -33,31 +34,14 @@
 namespace zorva {
 namespace {
 
+using test::PickerRoot;
+using test::typeInto;
 using test::wait;
-
-// Types text key by key, as a keyboard in any layout would.
-void typeInto(QWidget* field, const QString& text)
-{
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QCoreApplication::sendEvent(field, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QCoreApplication::sendEvent(field, &release);
-    }
-}
-
-struct PickerRoot {
-    explicit PickerRoot(const QString& assets) : root(paths, registry, test::TestKeyPair::generate().publicHex, assets) {}
-    test::TempDir dir;
-    ContentPaths paths = ContentPaths::under(dir.path(QStringLiteral("user")), dir.path(QStringLiteral("machine")));
-    ContentRegistry registry{paths};
-    ContentRoot root;
-};
 
 // A first-time user on the home screen with the catalogue set-up built: the
 // card asks for a city, the picker (over the content root that the window hands
-// down) finds it from part of its name, and the card
-// then shows today's times and the countdown. Pictures of the picker and of
+// down) finds it from part of its name, and the card then shows today's times
+// and the countdown. Pictures of the picker and of
 // the card go to <build>/screenshots for a person to look at.
 class CityPickerHomeTest : public test::ScreenTest {
 protected:

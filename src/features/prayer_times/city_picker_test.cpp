@@ -4,11 +4,13 @@
 #include "content/content_root.h"
 #include "support/test_paths.h"
 #include "support/gzip_bytes.h"
+#include "support/city_picker_fixture.h"
 #include "support/pack_builder.h"
 #include "support/screen_test.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "utils/json.h"
+#include "widgets/handed_down.h"
 #include "widgets/zorva_animation.h"
 #include "widgets/zorva_dialog.h"
 
@@ -26,26 +28,9 @@
 namespace zorva {
 namespace {
 
+using test::PickerRoot;
+using test::typeInto;
 using test::wait;
-
-// Types text key by key, as a keyboard in any layout would.
-void typeInto(QWidget* field, const QString& text)
-{
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QCoreApplication::sendEvent(field, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QCoreApplication::sendEvent(field, &release);
-    }
-}
-
-struct PickerRoot {
-    explicit PickerRoot(const QString& assets) : root(paths, registry, test::TestKeyPair::generate().publicHex, assets) {}
-    test::TempDir dir;
-    ContentPaths paths = ContentPaths::under(dir.path(QStringLiteral("user")), dir.path(QStringLiteral("machine")));
-    ContentRegistry registry{paths};
-    ContentRoot root;
-};
 
 class CityPickerTest : public test::ScreenTest {
 protected:
@@ -218,6 +203,25 @@ TEST_P(CityPickerTest, AListThatCannotBeReadSaysSo)
         EXPECT_EQ(wait(std::move(shown)), std::nullopt);
         test::settle();
     }
+}
+
+TEST_P(CityPickerTest, OpenedFromAnyScreenItReadsTheContentRootTheWindowHandsDown)
+{
+    // A screen inside the window asks, as the prayer settings and alerts do.
+    auto* screen = new QWidget(window.get());
+    new HandedDown<ContentRoot*>(&fixture.root, window.get());
+    QSignalSpy loaded(&CityCatalog::instance(), &CityCatalog::loadFinished);
+    QCoro::Task<std::optional<PrayerPlace>> shown = showCityPicker(screen);
+    auto* picker = window->findChild<CityPicker*>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(loaded.wait(20000));
+    test::settle();
+    EXPECT_EQ(picker->shown(), CityPicker::Shown::results);
+    EXPECT_EQ(picker->rows().size(), 17);
+    picker->choose(0);
+    const std::optional<PrayerPlace> place = wait(std::move(shown));
+    ASSERT_TRUE(place.has_value());
+    EXPECT_EQ(place->name, QStringLiteral("Solo"));
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(CityPickerTest);
