@@ -1,5 +1,7 @@
 #include "widgets/handed_down.h"
 
+#include "widgets/zorva_scaled_stage.h"
+
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -27,6 +29,19 @@ TEST(HandedDownTest, AScreenFindsTheNearestValueAboveIt)
     EXPECT_EQ(handedDown<int>(page), 1);
     // Another type is another value.
     EXPECT_EQ(handedDown<QString>(button), std::nullopt);
+}
+
+TEST(HandedDownTest, ACardOnAScaledStageFindsTheWindowsValue)
+{
+    // A card on a stage is a top-level of the stage's scene, not a child of the window.
+    QWidget window;
+    new HandedDown<int>(5, &window);
+    auto* stage = new ZorvaScaledStage(&window);
+    auto* card = new QWidget;
+    stage->addChild(card);
+    auto* button = new QWidget(card);
+    ASSERT_EQ(card->parentWidget() == nullptr || card->parentWidget()->parentWidget() == nullptr, true);
+    EXPECT_EQ(handedDown<int>(button), 5);
 }
 
 TEST(HandedDownTest, NothingIsFoundOutsideTheOwnerOrAfterIt)
