@@ -47,6 +47,7 @@
 #include "features/settings/settings_window.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
+#include "features/profile/profile_loss_notices.h"
 #include "platform/app_shell.h"
 #include "platform/data_protection.h"
 #include "platform/desktop_window.h"
@@ -387,6 +388,11 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
         co_return;
     };
     co_await runStartupStep(report, QStringLiteral("window"), std::move(placeWindow));
+
+    // Damaged profile files and texts set aside with no good copy left: the user
+    // hears what and where, those found at start-up included.
+    auto* lossNotices = new ProfileLossNotices(ProfileManager::instance(), &window, &window);
+    lossNotices->start();
 }
 
 void startApp(const QStringList& arguments, HostChannel& channel, QMainWindow& window)
