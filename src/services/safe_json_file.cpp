@@ -377,7 +377,9 @@ QCoro::Task<safe_json::ReadResult> readAt(QString path, QString canonical, Clock
     if (value) {
         if (seed)
             co_await queues().run<void>(canonical, seedAction(path, canonical, check));
-        co_return safe_json::ReadResult{std::move(value)};
+        safe_json::ReadResult result;
+        result.value = std::move(value);
+        co_return result;
     }
     co_return co_await queues().run<safe_json::ReadResult>(canonical, queuedReadAction(path, canonical, clock, check));
 }

@@ -19,7 +19,8 @@
 // itself runs on a worker thread; callers stay on the UI thread.
 
 #include "utils/file_system_error.h"
-#include "utils/json_fwd.h"
+// Complete, for the value a read hands back through a task.
+#include "utils/json.h"
 
 #include <QCoroTask>
 #include <QDateTime>
