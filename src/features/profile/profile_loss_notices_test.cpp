@@ -26,7 +26,7 @@ protected:
     {
         return rtl() ? QString::fromUtf8(arabic) : QString::fromUtf8(english);
     }
-    void shoot(const QWidget& window, const QString& name) const
+    void shoot(QWidget& window, const QString& name) const
     {
         const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR");
         if (!shots.isEmpty())
