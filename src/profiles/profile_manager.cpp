@@ -214,4 +214,161 @@ QCoro::Task<> ProfileManager::setAsideJsonText(QString profileId, QString sectio
     co_await m_writeChain.run<void>(textSetAside(profileId, section, key, holdsTexts, replacement));
 }
 
+QCoro::Task<Json> ProfileManager::exportDocument(ProfileModel profile)
+{
+    co_return co_await store().buildExportDocument(profile);
+}
+
+std::function<QCoro::Task<>()> ProfileManager::dataWrite(QString profileId, Json data)
+{
+    return [this, profileId, data]() -> QCoro::Task<> { co_await store().writeData(profileId, data); };
+}
+
+QCoro::Task<ProfileModel> ProfileManager::importDocument(QByteArray text)
+{
+    store();
+    ProfileDocument document = ProfileStore::parseImportDocument(text);
+    ProfileModel profile = document.profile;
+    profile.id = store().newProfileId();
+    co_await m_writeChain.run<void>(dataWrite(profile.id, std::move(document.data)));
+    m_profiles.append(profile);
+    co_await writeIndex();
+    notifyChanged();
+    co_return profile;
+}
+
+void ProfileManager::dispose()
+{
+    disconnect();
+}
+
+QCoro::Task<Json> ProfileManager::readToolData(QString profileId, QString section)
+{
+    const Json data = co_await store().readData(profileId);
+    co_return sectionOf(data, toStd(section));
+}
+
+QCoro::Task<> ProfileManager::writeToolData(QString profileId, QString section, Json value)
+{
+    return updateToolData(std::move(profileId), std::move(section), [value](const Json&) { return value; });
+}
+
+std::function<QCoro::Task<>()> ProfileManager::sectionUpdate(QString profileId, QString section, Transform transform)
+{
+    return [this, profileId, section, transform]() -> QCoro::Task<> {
+        Json data = co_await store().readData(profileId);
+        const std::string name = toStd(section);
+        data[name] = transform(sectionOf(data, name));
+        setStamp(data, name, m_clock.nowMs());
+        co_await store().writeData(profileId, data);
+        emit sectionWrites(SectionWriteEvent{false, profileId, section});
+    };
+}
+
+QCoro::Task<> ProfileManager::updateToolData(QString profileId, QString section, Transform transform)
+{
+    store();
+    co_await m_writeChain.run<void>(sectionUpdate(profileId, section, transform));
+}
+
+QCoro::Task<std::map<QString, SyncedSection>> ProfileManager::sections(QString profileId)
+{
+    const Json data = co_await store().readData(profileId);
+    const std::optional<QDateTime> modified = store().dataModified(profileId);
+    const qint64 fileTime = modified ? modified->toMSecsSinceEpoch() : 0;
+    const Json stamps = validStamps(data);
+    std::map<QString, SyncedSection> result;
+    for (auto it = data.begin(); it != data.end(); ++it) {
+        if (it.key() == kSections)
+            continue;
+        result[fromStd(it.key())] = SyncedSection{stampOf(stamps, it.key()).value_or(fileTime), *it};
+    }
+    co_return result;
+}
+
+void ProfileManager::syncedDataChanged(const QString& profileId)
+{
+    if (m_activeId != profileId)
+        return;
+    ++m_dataRevision;
+    notifyChanged();
+}
+
+std::function<QCoro::Task<QSet<QString>>()> ProfileManager::syncedAdoption(QString profileId,
+                                                                           std::map<QString, SyncedSection> incoming)
+{
+    return [this, profileId, incoming]() -> QCoro::Task<QSet<QString>> {
+        Json data = co_await store().readData(profileId);
+        const std::optional<QDateTime> modified = store().dataModified(profileId);
+        const qint64 fileTime = modified ? modified->toMSecsSinceEpoch() : 0;
+        const Json stamps = validStamps(data);
+        QSet<QString> adopted;
+        for (const auto& [section, synced] : incoming) {
+            const std::string name = toStd(section);
+            if (name == kSections)
+                continue;
+            const qint64 local = stampOf(stamps, name).value_or(data.contains(name) ? fileTime : 0);
+            if (local >= synced.updatedAt)
+                continue;
+            data[name] = synced.value;
+            setStamp(data, name, synced.updatedAt);
+            adopted.insert(section);
+        }
+        if (!adopted.isEmpty())
+            co_await store().writeData(profileId, data);
+        co_return adopted;
+    };
+}
+
+QCoro::Task<QSet<QString>> ProfileManager::applySynced(QString profileId, std::map<QString, SyncedSection> incoming)
+{
+    if (incoming.empty())
+        co_return QSet<QString>();
+    store();
+    const QSet<QString> adopted =
+        co_await m_writeChain.run<QSet<QString>>(syncedAdoption(profileId, std::move(incoming)));
+    if (!adopted.isEmpty())
+        syncedDataChanged(profileId);
+    co_return adopted;
+}
+
+std::function<QCoro::Task<QSet<QString>>()> ProfileManager::accountApplication(
+    QString profileId, std::vector<std::pair<QString, Transform>> transforms)
+{
+    return [this, profileId, transforms]() -> QCoro::Task<QSet<QString>> {
+        Json data = co_await store().readData(profileId);
+        QStringList changed;
+        for (const auto& [section, transform] : transforms) {
+            const std::string name = toStd(section);
+            if (name == kSections)
+                continue;
+            const Json current = sectionOf(data, name);
+            Json next = transform(current);
+            if (jsonBytes(next) == jsonBytes(current))
+                continue;
+            data[name] = std::move(next);
+            setStamp(data, name, m_clock.nowMs());
+            changed << section;
+        }
+        if (!changed.isEmpty())
+            co_await store().writeData(profileId, data);
+        for (const QString& section : std::as_const(changed))
+            emit sectionWrites(SectionWriteEvent{true, profileId, section});
+        co_return QSet<QString>(changed.begin(), changed.end());
+    };
+}
+
+QCoro::Task<QSet<QString>> ProfileManager::applyAccount(QString profileId,
+                                                        std::vector<std::pair<QString, Transform>> transforms)
+{
+    if (transforms.empty())
+        co_return QSet<QString>();
+    store();
+    const QSet<QString> changed =
+        co_await m_writeChain.run<QSet<QString>>(accountApplication(profileId, std::move(transforms)));
+    if (!changed.isEmpty())
+        syncedDataChanged(profileId);
+    co_return changed;
+}
+
 } // namespace zorva
