@@ -104,9 +104,11 @@ TEST_F(StoredJsonTextsFuzzTest, EveryStoredJsonTextIsReadOrSetAside)
         Json reader{{"bookmarks", goodList.dump()}, {"stoppedAyahs", goodStopped.dump()}, {"lastPage", 5}};
         Json stats{{"adhkarSets", goodSets.dump()}};
         const int field = round % 4;
-        const std::string damaged = mutate.variant(field == 1 ? goodElement : field == 2 ? goodStopped
-                                                          : field == 3                     ? goodSets
-                                                                                            : goodList)
+        // As any stored text would be: the file it lives in holds UTF-8 only.
+        const std::string damaged = QString::fromUtf8(mutate.variant(field == 1   ? goodElement
+                                                                     : field == 2 ? goodStopped
+                                                                     : field == 3 ? goodSets
+                                                                                  : goodList))
                                         .toStdString();
         if (field == 0)
             reader["bookmarks"] = damaged;
