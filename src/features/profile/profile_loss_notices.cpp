@@ -44,10 +44,11 @@ QString ProfileLossNotices::messageOf(const ProfileDataLoss& loss, const Profile
             if (profile.id == loss.profileId)
                 name = ProfileDisplayName::displayName(profile, l10n);
         }
-        message = l10n.profileLossProfile() + QLatin1Char(' ') + name + QLatin1Char('\n') + message;
+        message = l10n.profileLossProfile() + QLatin1Char(' ') + name + QChar(QChar::LineSeparator) + message;
     }
+    // Paths read left to right in an Arabic text too: each is isolated as such.
     for (const QString& file : loss.files)
-        message += QLatin1Char('\n') + file;
+        message += QChar(QChar::LineSeparator) + QChar(0x2066) + file + QChar(0x2069);
     return message;
 }
 

@@ -27,7 +27,8 @@ public:
     void start();
 
     // The notice's message: what was lost (and whose), then each set-aside file on
-    // a line of its own.
+    // a line of its own (lines end in QChar::LineSeparator, paths are isolated
+    // left to right).
     static QString messageOf(const ProfileDataLoss& loss, const ProfileManager& manager,
                              const AppLocalizations& l10n);
 

@@ -20,6 +20,12 @@
 namespace zorva {
 namespace {
 
+// A path as the notice shows it: isolated left to right (LRI ... PDI).
+QString isolated(const QString& path)
+{
+    return QChar(0x2066) + path + QChar(0x2069);
+}
+
 class ProfileLossNoticesTest : public test::ScreenTest {
 protected:
     QString text(const char* english, const char* arabic) const
@@ -59,9 +65,9 @@ TEST_P(ProfileLossNoticesTest, EachLossIsToldWithItsFilesOneAtATime)
     EXPECT_TRUE(message.startsWith(text("The list of profiles and its backup copy were both damaged",
                                         "تلفت قائمة الملفات ونسختها الاحتياطية كلتاهما")))
         << message.toStdString();
-    const QStringList lines = message.split(u'\n');
-    EXPECT_EQ(lines.mid(1), (QStringList{dir.path("index.json.unreadable-20260301T120000000Z"),
-                                         dir.path("index.json.bak.unreadable-20260301T120000000Z")}));
+    const QStringList lines = message.split(QChar::LineSeparator);
+    EXPECT_EQ(lines.mid(1), (QStringList{isolated(dir.path("index.json.unreadable-20260301T120000000Z")),
+                                         isolated(dir.path("index.json.bak.unreadable-20260301T120000000Z"))}));
     shoot(*window, QStringLiteral("profile_loss_index"));
 
     // A loss while the first notice shows waits its turn, and names the profile.
@@ -76,13 +82,13 @@ TEST_P(ProfileLossNoticesTest, EachLossIsToldWithItsFilesOneAtATime)
     ZorvaNotice* next = test::waitForNotice(window.get());
     ASSERT_NE(next, nullptr);
     ASSERT_NE(next, notice);
-    const QStringList dataLines = next->messageText()->text().split(u'\n');
+    const QStringList dataLines = next->messageText()->text().split(QChar::LineSeparator);
     ASSERT_EQ(dataLines.size(), 4);
     EXPECT_EQ(dataLines[0], text("Profile: First profile", "الملف: الملف الأول"));
     EXPECT_TRUE(dataLines[1].startsWith(text("This profile's saved data and its backup copy were both damaged",
                                              "تلفت بيانات هذا الملف المحفوظة")));
-    EXPECT_EQ(dataLines[2], dir.path(id + ".data.json.unreadable-20260301T120000000Z"));
-    EXPECT_EQ(dataLines[3], dir.path(id + ".data.json.bak.unreadable-20260301T120000000Z"));
+    EXPECT_EQ(dataLines[2], isolated(dir.path(id + ".data.json.unreadable-20260301T120000000Z")));
+    EXPECT_EQ(dataLines[3], isolated(dir.path(id + ".data.json.bak.unreadable-20260301T120000000Z")));
     shoot(*window, QStringLiteral("profile_loss_data"));
     next->closeButton()->click();
     test::settle();
