@@ -48,7 +48,7 @@ QString ProfileLossNotices::messageOf(const ProfileDataLoss& loss, const Profile
     }
     // Paths read left to right in an Arabic text too: each is isolated as such.
     for (const QString& file : loss.files)
-        message += QChar(QChar::LineSeparator) + QChar(0x2066) + file + QChar(0x2069);
+        message += QString(QChar(QChar::LineSeparator)) + QChar(0x2066) + file + QChar(0x2069);
     return message;
 }
 

@@ -23,7 +23,7 @@ namespace {
 // A path as the notice shows it: isolated left to right (LRI ... PDI).
 QString isolated(const QString& path)
 {
-    return QChar(0x2066) + path + QChar(0x2069);
+    return QString(QChar(0x2066)) + path + QChar(0x2069);
 }
 
 class ProfileLossNoticesTest : public test::ScreenTest {
