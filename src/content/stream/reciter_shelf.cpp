@@ -83,7 +83,7 @@ const QString& ReciterShelf::pairedTranslationFolder()
     return folder;
 }
 
-ReciterShelf::ReciterShelf(StreamHosts hosts) : m_hosts(std::move(hosts))
+ReciterShelf::ReciterShelf(StreamHosts hosts, const QHash<QString, QSet<int>>& misfiled) : m_hosts(std::move(hosts))
 {
     using mushafcore::ReciterNames;
     for (const mushafcore::ReaderInfo& reader : mushafcore::ReadersConstants::builtInSurahReaders()) {
@@ -91,7 +91,7 @@ ReciterShelf::ReciterShelf(StreamHosts hosts) : m_hosts(std::move(hosts))
         m_surah.append(ShelfReciter{ShelfKind::surah, reader.readerNamePath, reader.name,
                                     ReciterNames::display(reader.name, QStringLiteral("en")),
                                     SurahFolder{m_hosts.surahArchive + reader.readerNamePath + QLatin1Char('/'), true, {}, {}},
-                                    ShelfReciter::kVersion, {}});
+                                    ShelfReciter::kVersion, misfiled.value(reader.readerNamePath)});
     }
     for (const AyahShelfRow& row : kAyahShelfRows) {
         const QString id = QString::fromLatin1(row.id);
@@ -110,7 +110,8 @@ ReciterShelf::ReciterShelf(StreamHosts hosts) : m_hosts(std::move(hosts))
 
 const ReciterShelf& ReciterShelf::builtIn()
 {
-    static const ReciterShelf shelf(StreamHosts::fromBuild());
+    // No surah file of the built-in reciters is known to be wrong.
+    static const ReciterShelf shelf(StreamHosts::fromBuild(), {});
     return shelf;
 }
 

@@ -65,8 +65,9 @@ QString ayahClipName(int surah, int ayah);
 
 class ReciterShelf {
 public:
-    // The built-in entries, with their addresses on these hosts.
-    explicit ReciterShelf(StreamHosts hosts);
+    // The built-in entries, with their addresses on these hosts, and the surahs
+    // known to be wrong at some surah reciters' sources (by id).
+    explicit ReciterShelf(StreamHosts hosts, const QHash<QString, QSet<int>>& misfiled = {});
     // The built-in shelves on this build's hosts.
     static const ReciterShelf& builtIn();
 
