@@ -42,6 +42,24 @@ struct ReplyDeleter {
 };
 using OwnedReply = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 
+// Keeps a reply on the cache's list of running exchanges while it runs.
+struct RunningReply {
+    RunningReply(QList<QPointer<QNetworkReply>>& list, QNetworkReply* reply) : list(list), reply(reply)
+    {
+        list.append(this->reply);
+    }
+    ~RunningReply()
+    {
+        list.removeAll(reply);
+        list.removeAll(QPointer<QNetworkReply>());
+    }
+    RunningReply(const RunningReply&) = delete;
+    RunningReply& operator=(const RunningReply&) = delete;
+
+    QList<QPointer<QNetworkReply>>& list;
+    QPointer<QNetworkReply> reply;
+};
+
 struct ClipTooLarge : std::runtime_error {
     ClipTooLarge() : std::runtime_error("the clip is larger than the cache") {}
 };
@@ -112,6 +130,11 @@ ClipCache::ClipCache(QString folderName, qint64 byteLimit, int parallelLimit, QS
 ClipCache::~ClipCache()
 {
     cancelPending();
+    const QList<QPointer<QNetworkReply>> running = m_replies;
+    for (const QPointer<QNetworkReply>& reply : running) {
+        if (reply)
+            reply->abort();
+    }
 }
 
 QNetworkAccessManager& ClipCache::client()
@@ -215,6 +238,7 @@ QCoro::Task<std::optional<QString>> ClipCache::download(QUrl url, QString finalP
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(kStreamUserAgent));
     OwnedReply reply(client().get(request));
+    const RunningReply running(m_replies, reply.get());
     http::ReplyWait wait(reply.get());
     QFile file(partial);
     qint64 bytes = 0;

@@ -9,7 +9,9 @@
 
 #include <QCoroTask>
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -20,6 +22,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace zorva {
 
@@ -105,6 +108,8 @@ private:
     bool m_rootResolved = false;
     QHash<QString, std::shared_ptr<Waiter>> m_waiters;
     std::deque<Fetch> m_queue;
+    // Running exchanges, aborted when the cache goes so that none resumes into it.
+    QList<QPointer<QNetworkReply>> m_replies;
     int m_active = 0;
     qint64 m_bytesSinceTrim = 0;
 };

@@ -13,6 +13,7 @@
 #include "audio/constants/readers_constants.h"
 #include "audio/controller/reciter_hosts.h"
 #include "audio/controller/surah_audio_storage.h"
+#include "audio/stitch/stitched_clip_cache.h"
 #include "quran/core/services/word_audio_service.h"
 #include "quran/quran_content.h"
 #include "tests/reciter_state.h"
@@ -42,6 +43,8 @@ protected:
 
     mushafcore::test::ReciterStateGuard m_state;
     test::TempDir m_temp;
+    // The stitched clips a change of installed reciters empties: this test's, not the machine's.
+    mushafcore::StitchedClipCache m_stitched{m_temp.path()};
     NoticeBar m_bar;
     Messenger m_messenger = [this]() -> NoticeHost* { return &m_bar; };
 };
@@ -67,6 +70,7 @@ TEST_F(ReciterBindingsTest, ThePackBindingFillsTheReadersSlotsAndFollowsTheRegis
     const ReciterShelf shelf(StreamHosts::under(QUrl(QStringLiteral("https://s.test/"))),
                              {{misfiledReader.readerNamePath, {9}}});
     ReciterPacksBinding& binding = ReciterPacksBinding::instance();
+    mushafcore::ReciterPacks::instance().stitchedCache = &m_stitched;
     binding.setShelf(&shelf);
     binding.attach(registry);
     binding.setShelf(nullptr);

@@ -3,8 +3,6 @@
 #include "audio/constants/reciter_catalogue_data.h"
 #include "audio/constants/reciter_names.h"
 
-#include <QStringList>
-
 namespace mushafcore {
 
 namespace {
@@ -61,14 +59,6 @@ std::optional<QUrl> ReciterArtwork::uriFor(const QString& name)
     if (found == artworkUriCache().cend())
         return std::nullopt;
     return *found;
-}
-
-QStringList ReciterArtwork::tableIds()
-{
-    QStringList ids = reciter_data::artworkIds().values();
-    ids.sort();
-    ids.removeDuplicates();
-    return ids;
 }
 
 } // namespace mushafcore

@@ -37,8 +37,6 @@ public:
 
     // Arabic name -> published picture; replaced whole when the reciters feed is applied.
     static QHash<QString, ReciterImage>& overrides();
-    // Every id of the artwork table (for the set-up that draws stand-in pictures).
-    static QStringList tableIds();
 };
 
 } // namespace mushafcore

@@ -77,16 +77,13 @@ TEST_F(ReciterArtworkTest, APublishedPictureWinsAndCoversQualifiedNames)
     EXPECT_FALSE(ReciterArtwork::imageFor(QStringLiteral("قارئ منشور")).has_value());
 }
 
-TEST(ReciterArtwork, EveryTableNameIsACatalogueName)
+TEST(ReciterArtwork, EveryPictureBelongsToAReciterOfTheLists)
 {
-    QSet<QString> names;
+    QSet<QString> ids;
     for (const QList<ReaderInfo>* list : {&ReadersConstants::builtInAyahReaders(), &ReadersConstants::builtInSurahReaders()})
         for (const ReaderInfo& reader : *list)
-            names.insert(reader.name);
-    const QStringList ids = ReciterArtwork::tableIds();
-    EXPECT_FALSE(ids.isEmpty());
-    int found = 0;
-    for (const QString& name : names)
-        found += ReciterArtwork::idFor(name).has_value() ? 1 : 0;
-    EXPECT_GE(found, ids.size()) << "every picture belongs to a reciter of the lists";
+            if (const std::optional<QString> id = ReciterArtwork::idFor(reader.name))
+                ids.insert(*id);
+    // The sixteen rows of the table, each reached from some reciter's name.
+    EXPECT_EQ(ids.size(), 16);
 }
