@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-using namespace mushafcore;
+namespace mushafcore {
 
 // Checked against npm quran-json's chapter list, which the table was not made from.
 TEST(SurahAyahCounts, MatchTheChapterListOfQuranJson)
@@ -33,3 +33,5 @@ TEST(SurahAyahCounts, OutsideTheQuranIsZero)
     EXPECT_EQ(surahAyahCount(0), 0);
     EXPECT_EQ(surahAyahCount(115), 0);
 }
+
+} // namespace mushafcore

@@ -204,8 +204,9 @@ TEST_F(ClipCacheTest, DownloadsStartATrimOnceAQuarterOfTheBudgetIsWritten)
     ASSERT_TRUE(trimmed.size() > 0 || trimmed.wait(20000)); // the resolution's trim
     for (int i = 1; i < 5; ++i) {
         const QString name = QStringLiteral("t%1.mp3").arg(i);
-        QFile::setFileTime(QDir(folder()).filePath(QStringLiteral("t%1.mp3").arg(i - 1)),
-                           QDateTime::currentDateTime().addSecs(-100 + i), QFileDevice::FileModificationTime);
+        QFile previous(QDir(folder()).filePath(QStringLiteral("t%1.mp3").arg(i - 1)));
+        ASSERT_TRUE(previous.open(QIODevice::ReadWrite));
+        previous.setFileTime(QDateTime::currentDateTime().addSecs(-100 + i), QFileDevice::FileModificationTime);
         ASSERT_TRUE(test::wait(cache->fetch(clipUrl(name), name))) << i;
     }
     QTRY_VERIFY_WITH_TIMEOUT(files().size() <= 3, 20000);

@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-using namespace mushafcore;
+namespace mushafcore {
 
 namespace {
 
@@ -150,3 +150,5 @@ TEST(ReaderInfo, EqualityHashAndTextForm)
     EXPECT_EQ(toString(ReciterKind::surah), QStringLiteral("ReciterKind.surah"));
     EXPECT_EQ(toString(ReciterStreamNotice::connectionLost), QStringLiteral("ReciterStreamNotice.connectionLost"));
 }
+
+} // namespace mushafcore

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace mushafcore;
+namespace mushafcore {
 
 namespace {
 
@@ -113,3 +113,5 @@ TEST_F(ReciterNamesTest, EveryBuiltInReciterHasANameInEveryScriptOfItsOwn)
         }
     }
 }
+
+} // namespace mushafcore

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace mushafcore;
+namespace mushafcore {
 
 namespace {
 
@@ -87,3 +87,5 @@ TEST(ReciterArtwork, EveryPictureBelongsToAReciterOfTheLists)
     // The sixteen rows of the table, each reached from some reciter's name.
     EXPECT_EQ(ids.size(), 16);
 }
+
+} // namespace mushafcore

@@ -11,7 +11,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-using namespace mushafcore;
+namespace mushafcore {
 
 namespace {
 
@@ -159,3 +159,5 @@ TEST_F(ReciterHostsTest, OnlyAChangeOfInstalledAyahReciterEmptiesTheStitchedClip
     EXPECT_FALSE(hasClip()) << "removing an ayah reciter empties them too";
     EXPECT_EQ(refreshes.size(), 4) << "every change refreshes the controller";
 }
+
+} // namespace mushafcore

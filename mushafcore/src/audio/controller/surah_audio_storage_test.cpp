@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-using namespace mushafcore;
+namespace mushafcore {
 
 namespace {
 
@@ -128,3 +128,5 @@ TEST_F(SurahAudioStorageTest, AyahReaderForASurahReciterMatchesByName)
     m_ayahIndex.set(99);
     EXPECT_EQ(m_storage.ayahReaderForSurahReciter(-1), ReadersConstants::activeAyah().at(21));
 }
+
+} // namespace mushafcore

@@ -13,7 +13,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using namespace mushafcore;
+namespace mushafcore {
 
 namespace {
 
@@ -49,6 +49,8 @@ protected:
 
     test::ReciterStateGuard m_state;
     zorva::test::TempDir m_assets;
+    // A parent, so a grab shows only what the avatar paints (a window would paint its background).
+    QWidget m_host;
     QString m_previousRoot;
 };
 
@@ -58,7 +60,7 @@ TEST_F(ReciterAvatarTest, APackagedPictureCoversTheCircle)
 {
     packagePicture(QStringLiteral("salim_nasiri"));
     // The qualified name finds its base name's picture.
-    ReciterAvatar view(QStringLiteral("سالم الناصري - مجود"), kAvatarInk, 72);
+    ReciterAvatar view(QStringLiteral("سالم الناصري - مجود"), kAvatarInk, 72, &m_host);
     ASSERT_FALSE(view.showsFallback());
     const QImage image = shot(view);
     image.save(::test::screenshotPath(QStringLiteral("reciter_avatar_picture.png")));
@@ -87,16 +89,16 @@ TEST_F(ReciterAvatarTest, NoPictureOrABrokenOneShowsThePersonIcon)
         EXPECT_NEAR(head.green(), kAvatarInk.green(), 12) << what;
         return image;
     };
-    ReciterAvatar unknown(QStringLiteral("قارئ بلا صورة"), kAvatarInk, 72);
+    ReciterAvatar unknown(QStringLiteral("قارئ بلا صورة"), kAvatarInk, 72, &m_host);
     checkFallback(unknown, "no row").save(::test::screenshotPath(QStringLiteral("reciter_avatar_fallback.png")));
 
     // A row whose packaged file is missing, then one whose file is not a picture.
-    ReciterAvatar missing(QStringLiteral("ياسر الخطيب"), kAvatarInk, 72);
+    ReciterAvatar missing(QStringLiteral("ياسر الخطيب"), kAvatarInk, 72, &m_host);
     checkFallback(missing, "missing file");
     const QString broken = m_assets.write(QStringLiteral("packages/mushafcore/assets/images/reciters/majid_shami.png"),
                                           "not a picture");
     ASSERT_FALSE(broken.isEmpty());
-    ReciterAvatar damaged(QStringLiteral("ماجد الشامي"), kAvatarInk, 72);
+    ReciterAvatar damaged(QStringLiteral("ماجد الشامي"), kAvatarInk, 72, &m_host);
     checkFallback(damaged, "damaged file");
 }
 
@@ -107,9 +109,10 @@ TEST_F(ReciterAvatarTest, APublishedPictureArrivesLaterOrFallsBack)
         image.fill(Qt::blue);
         co_return image;
     }});
-    ReciterAvatar published(QStringLiteral("قارئ منشور"), kAvatarInk, 48);
+    ReciterAvatar published(QStringLiteral("قارئ منشور"), kAvatarInk, 48, &m_host);
     QSignalSpy settled(&published, &ReciterAvatar::pictureSettled);
-    ASSERT_TRUE(settled.count() > 0 || settled.wait(20000));
+    if (published.showsFallback())
+        ASSERT_TRUE(settled.wait(20000));
     EXPECT_FALSE(published.showsFallback());
     EXPECT_GT(shot(published).pixelColor(24, 24).blue(), 200);
 
@@ -117,6 +120,8 @@ TEST_F(ReciterAvatarTest, APublishedPictureArrivesLaterOrFallsBack)
         throw std::runtime_error("thumbnail download failed");
         co_return QImage();
     }});
-    ReciterAvatar failed(QStringLiteral("قارئ منشور"), kAvatarInk, 48);
+    ReciterAvatar failed(QStringLiteral("قارئ منشور"), kAvatarInk, 48, &m_host);
     EXPECT_TRUE(failed.showsFallback());
 }
+
+} // namespace mushafcore
