@@ -40,11 +40,11 @@ void BM_FetchHundredClips(benchmark::State& state)
         ClipCache cache(QStringLiteral("bench_clips"), qint64(512) << 20, parallel, temp.path());
         cache.setClientFactory(&test::directClient);
         cache.setClipCheck(&looksLikeMp3Clip);
-        QList<QCoro::Task<std::optional<QString>>> tasks;
+        std::vector<QCoro::Task<std::optional<QString>>> tasks;
         state.ResumeTiming();
         for (int i = 0; i < 100; ++i) {
             const QString name = QStringLiteral("ayah/r/%1.mp3").arg(i, 6, 10, QLatin1Char('0'));
-            tasks.append(cache.fetch(server.url(QStringLiteral("/") + name), name));
+            tasks.push_back(cache.fetch(server.url(QStringLiteral("/") + name), name));
         }
         for (auto& task : tasks) {
             if (!test::wait(std::move(task)))

@@ -82,11 +82,11 @@ TEST_F(ClipCacheTest, DownloadsRunFourAtATimeInRequestOrder)
 {
     auto cache = makeCache();
     m_server.setDelayMs(120);
-    QList<QCoro::Task<std::optional<QString>>> tasks;
+    std::vector<QCoro::Task<std::optional<QString>>> tasks;
     QList<QByteArray> expectedOrder;
     for (int i = 0; i < 10; ++i) {
         const QString name = QStringLiteral("c%1.mp3").arg(i);
-        tasks.append(cache->fetch(clipUrl(name), name));
+        tasks.push_back(cache->fetch(clipUrl(name), name));
         expectedOrder << "/a/" + name.toLatin1();
     }
     EXPECT_EQ(cache->activeDownloads(), 4);
@@ -155,10 +155,10 @@ TEST_F(ClipCacheTest, CancellingDropsOnlyTheQueuedRequests)
 {
     auto cache = makeCache();
     m_server.setDelayMs(200);
-    QList<QCoro::Task<std::optional<QString>>> tasks;
+    std::vector<QCoro::Task<std::optional<QString>>> tasks;
     for (int i = 0; i < 10; ++i) {
         const QString name = QStringLiteral("k%1.mp3").arg(i);
-        tasks.append(cache->fetch(clipUrl(name), name));
+        tasks.push_back(cache->fetch(clipUrl(name), name));
     }
     cache->cancelPending();
     EXPECT_EQ(cache->queuedDownloads(), 0);

@@ -110,10 +110,10 @@ TEST_F(RecitationStreamTest, ASurahsClipsDownloadFourAtATimeOnePerPath)
     m_server.setDelayMs(100);
 
     // Every ayah of surah 1, each asked for twice, as a runner and a prefetch would.
-    QList<QCoro::Task<std::optional<QString>>> tasks;
+    std::vector<QCoro::Task<std::optional<QString>>> tasks;
     for (int round = 0; round < 2; ++round)
         for (int ayah = 1; ayah <= 7; ++ayah)
-            tasks.append(m_stream.fetchAyahClip(everyAyah, 1, ayah));
+            tasks.push_back(m_stream.fetchAyahClip(everyAyah, 1, ayah));
     QStringList paths;
     for (auto& task : tasks) {
         const std::optional<QString> path = test::wait(std::move(task));

@@ -59,7 +59,8 @@ TEST_F(ReadersConstantsTest, BuiltInListsHaveTheirShape)
         surahFolders.insert(reader.readerNamePath);
     }
     EXPECT_EQ(surahFolders.size(), 65) << "every surah reciter has a folder of its own";
-    EXPECT_EQ(QSet<QString>(pathsOf(ayah).begin(), pathsOf(ayah).end()).size(), 21);
+    const QStringList ayahPaths = pathsOf(ayah);
+    EXPECT_EQ(QSet<QString>(ayahPaths.begin(), ayahPaths.end()).size(), 21);
 }
 
 TEST_F(ReadersConstantsTest, ListedReadersDropTheDuplicateAndPutTranslationsLast)

@@ -42,14 +42,17 @@ protected:
         QDir().mkpath(QFileInfo(path).absolutePath());
         ASSERT_TRUE(picture.save(path, "PNG"));
     }
+    // What the avatar itself paints, over transparency.
     static QImage shot(ReciterAvatar& view)
     {
-        return view.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QImage image(view.size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
     }
 
     test::ReciterStateGuard m_state;
     zorva::test::TempDir m_assets;
-    // A parent, so a grab shows only what the avatar paints (a window would paint its background).
     QWidget m_host;
     QString m_previousRoot;
 };
