@@ -203,7 +203,9 @@ QCoro::Task<std::optional<QString>> ClipCache::fetch(QUrl url, QString name)
         startQueued();
     }
     co_await waitFor(waiter->done);
-    co_return waiter->result;
+    // A copy: QCoro moves from an lvalue given to co_return, and the next caller needs the path too.
+    std::optional<QString> result = waiter->result;
+    co_return result;
 }
 
 void ClipCache::startQueued()

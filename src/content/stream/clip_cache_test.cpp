@@ -190,6 +190,7 @@ TEST_F(ClipCacheTest, TheFolderIsTrimmedOldestFirstToItsBudget)
     QStringList expected;
     for (int i = 6; i < 12; ++i)
         expected << QStringLiteral("s/f%1.mp3").arg(i);
+    expected.sort();
     EXPECT_EQ(files(), expected);
     EXPECT_TRUE(test::wait(std::move(fetching)).has_value());
 }

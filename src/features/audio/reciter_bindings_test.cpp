@@ -6,6 +6,7 @@
 #include "content/stream/reciter_shelf.h"
 #include "features/downloads/pack_download_button.h"
 #include "l10n/app_localizations.h"
+#include "support/http_test_server.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "widgets/notice_bar.h"
