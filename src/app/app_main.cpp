@@ -361,8 +361,8 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
 
     // The reader's reciters learn which recitations are installed, stream the rest
     // through their clip caches, and tell the user when a stream cannot play.
-    if (StartupContext& context = StartupContext::instance(); context.contentRegistry)
-        ReciterPacksBinding::instance().attach(*context.contentRegistry);
+    if (startup.contentRegistry)
+        ReciterPacksBinding::instance().attach(*startup.contentRegistry);
     const Messenger messenger = []() -> NoticeHost* { return ZorvaEduApp::messenger(); };
     ReciterStreamsBinding::instance().attach(messenger);
     WordAudioStreamBinding::instance().attach(messenger);
