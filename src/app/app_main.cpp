@@ -25,6 +25,7 @@
 #include "content/content_registry.h"
 #include "content/quran_content_adapter.h"
 #include "features/app_update/app_update_window.h"
+#include "features/audio/reciter_bindings.h"
 #include "features/mushaf/reader_chrome_wiring.h"
 #include "features/mushaf/reader_profile_binding.h"
 #include "features/mushaf/reading_log.h"
@@ -72,6 +73,7 @@
 #include "theme/zorva_fonts.h"
 #include "widgets/handed_down.h"
 #include "widgets/motion.h"
+#include "widgets/notice_bar.h"
 #include "widgets/zorva_navigator.h"
 
 #include <QApplication>
@@ -357,6 +359,14 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
         co_await std::move(reader);
     };
     co_await runStartupStep(report, QStringLiteral("reader"), std::move(openReader));
+
+    // The reader's reciters learn which recitations are installed, stream the rest
+    // through their clip caches, and tell the user when a stream cannot play.
+    if (startup.contentRegistry)
+        ReciterPacksBinding::instance().attach(*startup.contentRegistry);
+    const Messenger messenger = []() -> NoticeHost* { return ZorvaEduApp::messenger(); };
+    ReciterStreamsBinding::instance().attach(messenger);
+    WordAudioStreamBinding::instance().attach(messenger);
 
     // After the reader's start-up, which empties its account hooks.
     Step bindReaderProfile = [] {
