@@ -48,7 +48,8 @@ public:
     void text(const QString& text, const QRectF& logical, const QFont& font, const QColor& colour, bool leading,
               bool wrap)
     {
-        int flags = Qt::AlignVCenter | (leading == !m_rtl ? Qt::AlignLeft : Qt::AlignRight);
+        // Absolute: the painter's direction would mirror a plain left or right once more.
+        int flags = Qt::AlignVCenter | Qt::AlignAbsolute | (leading == !m_rtl ? Qt::AlignLeft : Qt::AlignRight);
         if (wrap)
             flags |= Qt::TextWordWrap;
         m_layout.texts.append({text, mirrored(logical), font, colour, flags});
