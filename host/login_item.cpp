@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 namespace zorva::host {
 
 LoginItem::LoginItem(QString autostartFolder, QString program)
@@ -83,27 +85,31 @@ QByteArray LoginItem::entryText(const QString& program)
 
 QString desktopEntryExecArgument(const QString& path)
 {
-    // Inside quotes the format reserves " ` $ and \, each escaped with a backslash;
-    // the value's own escaping then doubles every backslash. A % is a field code
-    // anywhere and is written twice; line breaks and tabs take the value's escapes.
-    QString quoted;
+    // A path with none of the format's reserved characters stays bare, which every
+    // launcher reads. Otherwise it is quoted, and inside the quotes " ` $ and \ are
+    // escaped with a backslash, which the value's own escaping then writes twice.
+    // A % is a field code anywhere and is written twice; line breaks and tabs take
+    // the value's escapes.
+    static const QString reserved = QStringLiteral(" \t\n\r\"'\\><~|&;$*?#()`");
+    const bool quote = std::any_of(path.begin(), path.end(), [](QChar c) { return reserved.contains(c); });
+    QString written;
     for (const QChar c : path) {
-        if (c == u'"' || c == u'`' || c == u'$')
-            quoted += QStringLiteral("\\\\") + c;
+        if (quote && (c == u'"' || c == u'`' || c == u'$'))
+            written += QStringLiteral("\\\\") + c;
         else if (c == u'\\')
-            quoted += QStringLiteral("\\\\\\\\");
+            written += QStringLiteral("\\\\\\\\");
         else if (c == u'%')
-            quoted += QStringLiteral("%%");
+            written += QStringLiteral("%%");
         else if (c == u'\n')
-            quoted += QStringLiteral("\\n");
+            written += QStringLiteral("\\n");
         else if (c == u'\t')
-            quoted += QStringLiteral("\\t");
+            written += QStringLiteral("\\t");
         else if (c == u'\r')
-            quoted += QStringLiteral("\\r");
+            written += QStringLiteral("\\r");
         else
-            quoted += c;
+            written += c;
     }
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    return quote ? QLatin1Char('"') + written + QLatin1Char('"') : written;
 }
 
 } // namespace zorva::host

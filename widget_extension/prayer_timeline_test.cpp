@@ -225,13 +225,18 @@ TEST(PrayerTimelineTest, AcrossClockChangesTheEntriesMatchZoneinfo)
         {"America/Sao_Paulo", "2018-11-03T14:00", 7}, // the next midnight falls in the gap: the day starts at 01:00
         {"America/Sao_Paulo", "2018-11-04T14:00", 7}, // in that day, which began at 01:00
     };
-    for (const Run& run : runs) {
-        QProcess reference;
-        reference.start(python, {script, QString::fromLatin1(run.zone), QString::fromLatin1(run.now)});
-        ASSERT_TRUE(reference.waitForFinished(60000)) << run.zone;
-        ASSERT_EQ(reference.exitCode(), 0) << reference.readAllStandardError().toStdString();
-        const auto answer = nlohmann::json::parse(reference.readAllStandardOutput().toStdString());
-
+    QStringList arguments{script};
+    for (const Run& run : runs)
+        arguments << QString::fromLatin1(run.zone) << QString::fromLatin1(run.now);
+    QProcess reference;
+    reference.start(python, arguments);
+    ASSERT_TRUE(reference.waitForFinished(60000));
+    ASSERT_EQ(reference.exitCode(), 0) << reference.readAllStandardError().toStdString();
+    const auto answers = nlohmann::json::parse(reference.readAllStandardOutput().toStdString());
+    ASSERT_EQ(answers.size(), std::size(runs));
+    for (size_t r = 0; r < std::size(runs); ++r) {
+        const Run& run = runs[r];
+        const auto& answer = answers[r];
         const std::optional<PrayerFeed> feed = decodeFeed(QByteArray::fromStdString(answer["feed"].dump()));
         ASSERT_TRUE(feed) << run.zone;
         const QTimeZone zone(run.zone);

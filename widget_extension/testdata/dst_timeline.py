@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """A prayer feed around a clock change, and the widget timeline it must give.
 
-Usage: dst_timeline.py <zone> <local date and time of "now", ISO 8601>
+Usage: dst_timeline.py <zone> <local date and time of "now", ISO 8601> [<zone> <now> ...]
 
-Prints one JSON object: "now" (ms since the epoch), "feed" (the feed document) and
+Prints a JSON list with one object for each pair of arguments: "now" (ms since the
+epoch), "feed" (the feed document) and
 "expected" (one object per timeline entry: "date" and "next" in ms, "next" null
 when there is none, and "day", the local date whose times the entry lists). The
 times of every day stand at the same local clock times; the instants and the local
@@ -33,9 +34,9 @@ def local_day(instant_ms, zone):
     return (EPOCH + timedelta(milliseconds=instant_ms)).astimezone(zone).date()
 
 
-def main():
-    zone = ZoneInfo(sys.argv[1])
-    now_local = datetime.fromisoformat(sys.argv[2]).replace(tzinfo=zone)
+def run(zone_name, now_text):
+    zone = ZoneInfo(zone_name)
+    now_local = datetime.fromisoformat(now_text).replace(tzinfo=zone)
     now = ms(now_local)
     first = now_local.date() - timedelta(days=1)
     days = []
@@ -71,7 +72,12 @@ def main():
         expected.append({"date": instant, "next": following, "day": local_day(instant, zone).isoformat()})
         if following is None:
             break
-    json.dump({"now": now, "feed": feed, "expected": expected}, sys.stdout)
+    return {"now": now, "feed": feed, "expected": expected}
+
+
+def main():
+    pairs = zip(sys.argv[1::2], sys.argv[2::2])
+    json.dump([run(zone, now) for zone, now in pairs], sys.stdout)
 
 
 if __name__ == "__main__":
