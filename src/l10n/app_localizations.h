@@ -70,6 +70,9 @@ public:
     // The catalogue in effect. Arabic until the root installs one; never dangling,
     // since the catalogues in effect live as long as the process.
     static const AppLocalizations& of();
+    // The English or the Arabic catalogue, for a text whose language is given by its
+    // caller rather than by the interface.
+    static const AppLocalizations& forLanguage(bool english);
     static const AppLocalizationsDelegate& delegate();
     // Arabic first: it is the fallback for a locale of any other language.
     static QList<QLocale> supportedLocales();
@@ -97,6 +100,13 @@ public:
     QString alertToneName(QStringView key) const;
     QString adhanVoiceName(QStringView key) const;
     QString adhanFullHint(int count) const;
+    QString prayerMethodName(QStringView key) const;
+    QString prayerIshaAfterMaghrib(int count) const;
+    QString prayerCityResults(int count) const;
+    QString alertPreAdhanBody(int count) const;
+    QString alertPostAdhanBody(int count) const;
+    QString alertWindowEndBody(int count) const;
+    QString alertAsrIkhtiyarBody(int count) const;
     QString calWeekdayShort(QStringView key) const;
     QString appointmentsAgo(int count) const;
     QString appointmentsInMinutes(int count) const;
@@ -108,6 +118,8 @@ public:
     QString schoolCalLength(int count, const QString& countText) const;
 
     // Quran reading, worship and reminders.
+    QString editionAyahCount(int count) const;
+    QString waqfGradeName(QStringView key) const;
     QString worshipDaysCount(int count, const QString& countText) const;
     QString worshipWirdPages(int count, const QString& countText) const;
     QString challengeTotalDone(int count, const QString& countText) const;
@@ -128,6 +140,10 @@ public:
     QString tasbihTapsCount(int count) const;
     QString adhkarSetName(QStringView key) const;
     QString notifEnabledCount(int count) const;
+    QString ncDeedCountWords(int count) const;
+    QString ncSumZawal(int minutes) const;
+    QString notifKhatmahGoal(int count) const;
+    QString notifKhatmahGoalDone(int count) const;
     QString notifKhatmahProgress(int readPages, int goalPages, int leftPages) const;
     QString notifDailyPortionBody(int portionIndex, int portionPages, int portionsTotal) const;
     QString notifDeedSayTitle(int count, const QString& deedLabel, const QString& countText) const;

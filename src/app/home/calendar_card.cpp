@@ -64,8 +64,7 @@ CalendarCardTexts textsFor(const QDateTime& now, const PrayerSettings& settings)
         const QString year = arabicDigits(hijri->year, shaped);
         texts.hijriDay = day;
         texts.monthLine = month + u" ("_qs + arabicDigits(hijri->month, shaped) + u") "_qs + year;
-        if (!english)
-            texts.monthLine += u" هـ"_qs;
+        texts.monthLine += AppLocalizations::forLanguage(english).calendarCardHijriEra();
         texts.sacredMonth = isSacredHijriMonth(hijri->month);
         texts.hijriSpoken = day + QLatin1Char(' ') + month + QLatin1Char(' ') + year;
     }
@@ -100,7 +99,7 @@ void CalendarCard::rebuild()
     const CalendarCardTexts texts = m_now.isValid() ? textsFor(m_now, m_settings) : CalendarCardTexts{};
     const QString label = [&] {
         const AppLocalizations& l10n = AppLocalizations::of();
-        const QString separator = l10n.isEnglish() ? u", "_qs : u"، "_qs;
+        const QString separator = l10n.commonListSeparator();
         QStringList parts;
         if (canOpen)
             parts << l10n.calendarCardOpen();

@@ -24,10 +24,10 @@ std::optional<int> KhatmahWirdNotice::numberEndingOn(int page) const
 QString KhatmahWirdNotice::textFor(int number, int count, bool english, bool arabic)
 {
     if (number >= count)
-        return english ? u"You completed a full Khatmah — may Allah accept it."_qs : u"أتممت ختمةً كاملة، تقبّل الله منك"_qs;
+        return AppLocalizations::forLanguage(english).readingSessionKhatmahDone();
     const QString n = arabicDigits(number, arabic);
     const QString total = arabicDigits(count, arabic);
-    return english ? u"Portion %1 of %2 done"_qs.arg(n, total) : u"أتممتَ الورد %1 من %2"_qs.arg(n, total);
+    return fillIn(AppLocalizations::forLanguage(english).readingSessionPortionDone(), {{u"number", n}, {u"total", total}});
 }
 
 } // namespace zorva
