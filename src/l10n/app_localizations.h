@@ -16,20 +16,30 @@
 //   A name used twice fails to compile. Accessors cost nothing at run time: each
 //   returns a QStringLiteral, no lookup and no allocation.
 //
-// A text with a count or other values, composed by a screen:
-//      const auto& l10n = AppLocalizations::of();
-//      l10n.plural(n, {.one = u"1 plan", .other = u"{count} plans"},
-//                     {.one = u"خطة واحدة", .two = u"خطتان", .few = u"{count} خطط",
-//                      .other = u"{count} خطة"});
+// A text with values is one whole line with {name} placeholders, filled by the
+// screen: ZORVA_TEXT(khatmahDaysLeft, "{days} days left", "باقي {days} يوم"), then
+// `fillIn(l10n.khatmahDaysLeft(), {{u"days", text}})` (l10n/plural.h). Never join
+// pieces of a sentence in code: word order differs between the languages.
+//
+// A text with a count is a message of its own, declared below and written in the
+// messages_*.cpp of its area:
+//      QString AppLocalizations::khatmahPlans(int n) const
+//      {
+//          return plural(n, {.one = u"1 plan", .other = u"{count} plans"},
+//                        {.one = u"خطة واحدة", .two = u"خطتان", .few = u"{count} خطط",
+//                         .other = u"{count} خطة"});
+//      }
 //   English forms first, then Arabic. {count} is filled with the count in ASCII
 //   digits; other {names} come from the last argument ({{u"name", value}, ...}).
 //   Explicit zero/one/two texts win for 0/1/2; otherwise the language's plural
-//   category picks the text, falling back to `other`. l10n.select(key, {{key, en,
-//   ar}, ..., {u"other", en, ar}}) does the same for keyed texts.
+//   category picks the text, falling back to `other`. select(key, {{key, en, ar},
+//   ..., {u"other", en, ar}}) does the same for keyed texts.
 //   Digits: texts carry ASCII digits; in Arabic, pass the finished text through
 //   shapeArabicDigits (utils/arabic_digits.h) before showing it.
 //
-// A text a screen builds itself picks its language with isEnglish().
+// No screen writes a text itself: every text a user reads comes from here (the
+// test TextLiterals keeps it so). A text in a language the caller chooses, not the
+// interface's, comes from forLanguage(english).
 
 #include "l10n/install_localizations.h"
 #include "l10n/plural.h"

@@ -63,8 +63,8 @@ CalendarCardTexts textsFor(const QDateTime& now, const PrayerSettings& settings)
         const QString day = arabicDigits(hijri->day, shaped);
         const QString year = arabicDigits(hijri->year, shaped);
         texts.hijriDay = day;
-        texts.monthLine = month + u" ("_qs + arabicDigits(hijri->month, shaped) + u") "_qs + year;
-        texts.monthLine += AppLocalizations::forLanguage(english).calendarCardHijriEra();
+        texts.monthLine = fillIn(AppLocalizations::forLanguage(english).calendarCardHijriMonthLine(),
+                                 {{u"month", month}, {u"number", arabicDigits(hijri->month, shaped)}, {u"year", year}});
         texts.sacredMonth = isSacredHijriMonth(hijri->month);
         texts.hijriSpoken = day + QLatin1Char(' ') + month + QLatin1Char(' ') + year;
     }

@@ -1,5 +1,6 @@
 #include "features/mushaf/reader_palette.h"
 
+#include "l10n/app_localizations.h"
 #include "quran/presentation/controllers/quran_reader_theme.h"
 #include "quran/quran_fonts_service.h"
 #include "quran/render/surah_banner.h"

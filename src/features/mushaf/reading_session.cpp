@@ -1,5 +1,6 @@
 #include "features/mushaf/reading_session.h"
 
+#include "l10n/app_localizations.h"
 #include "utils/arabic_digits.h"
 
 namespace zorva {

@@ -67,7 +67,7 @@ QDialog* showZorvaDialog(const std::function<QWidget*(QDialog* dialog)>& builder
                                   ? options.backgroundColor
                                   : mixColor(AppColors::getBackgroundColor(false), Qt::white, 0.5);
     auto* dialog = new ZorvaDialogFrame(window, background);
-    dialog->setAccessibleName(options.semanticLabel.isEmpty() ? ql::dialogName(options.languageCode) : options.semanticLabel);
+    dialog->setAccessibleName(options.semanticLabel.isEmpty() ? ql::dialogName(QString()) : options.semanticLabel);
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     // The limits win over what the content asks for; it scrolls or clips itself.

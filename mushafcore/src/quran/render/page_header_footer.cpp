@@ -68,8 +68,12 @@ void drawSajdaIcon(QPainter& painter, const QRectF& box)
 
 bool MushafDivisionNames::appliesTo(const QString& code)
 {
-    // Arabic, and every language outside the reader's 21.
-    return QLatin1String(wordsOf(code).code) == QLatin1String("ar");
+    // Arabic, and every language outside the reader's 21: those whose texts fall back to the Arabic one.
+    QlTexts own;
+    own.fa = QStringLiteral("fa");
+    own.id = QStringLiteral("id");
+    own.ur = QStringLiteral("ur");
+    return qlPick(code, QStringLiteral("ar"), QStringLiteral("en"), own) == QLatin1String("ar");
 }
 
 QString MushafDivisionNames::ordinal(int n)

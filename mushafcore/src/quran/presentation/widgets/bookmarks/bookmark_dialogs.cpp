@@ -33,10 +33,10 @@ constexpr qreal kDialogMaxWidth = 420;
 // "<surah name in the Quran font> · Ayah n", then " · label" when asked.
 QLabel* namingLine(const BookmarkModel& bookmark, const QString& lang, bool withLabel, bool dark, QWidget* parent)
 {
-    QString text = QStringLiteral("<span style=\"font-family:'%1'; font-size:15px\">%2</span> · %3 %4")
+    QString text = QStringLiteral("<span style=\"font-family:'%1'; font-size:15px\">%2</span> · %3")
                        .arg(qlFontFamily(QStringLiteral("hafs")), bookmark.name.toHtmlEscaped(),
-                            ql::bookmarksAyah(lang),
-                            convertNumbersAccordingToLang(QString::number(bookmark.ayahNumber), lang));
+                            qlFill(ql::bookmarksAyah(lang),
+                                   {{u"ayah", convertNumbersAccordingToLang(QString::number(bookmark.ayahNumber), lang)}}));
     if (withLabel && bookmark.label)
         text += QStringLiteral(" · ") + bookmark.label->toHtmlEscaped();
     QLabel* line = readerTextLabel(text, readerUiFont(lang, 12), withOpacity(AppColors::getTextColor(dark), 0.6), parent);
