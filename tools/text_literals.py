@@ -32,66 +32,47 @@ def is_test(path):
             or '/testdata/' in '/' + path or name == 'ui_flow.cpp' or 'fixture' in name)
 
 
-def code_lines(text):
-    """(line number, code without comments) for every line; string and character
-    literals are kept whole, raw strings included."""
+def without_comments(text):
+    """The text with its comments left out but their line breaks kept, so that line
+    numbers hold; string and character literals, raw strings included, stay whole."""
     out = []
-    line = 1
-    code = []
     i = 0
     n = len(text)
-    in_block = False
     while i < n:
         c = text[i]
-        if in_block:
-            if text.startswith('*/', i):
-                in_block = False
-                i += 2
-                continue
-            if c == '\n':
-                out.append((line, ''.join(code)))
-                code = []
-                line += 1
-            i += 1
-            continue
         if text.startswith('//', i):
-            while i < n and text[i] != '\n':
-                i += 1
+            end = text.find('\n', i)
+            i = n if end < 0 else end
             continue
         if text.startswith('/*', i):
-            in_block = True
-            i += 2
+            end = text.find('*/', i + 2)
+            end = n if end < 0 else end + 2
+            out.append('\n' * text.count('\n', i, end))
+            i = end
             continue
         raw = re.match(r'(?:u8|u|U|L)?R"([^(\s]{0,16})\(', text[i:i + 24])
         if raw and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == '_')):
             close = ')' + raw.group(1) + '"'
             end = text.find(close, i + raw.end())
             end = n if end < 0 else end + len(close)
-            for ch in text[i:end]:
-                if ch == '\n':
-                    out.append((line, ''.join(code)))
-                    code = []
-                    line += 1
-                else:
-                    code.append(ch)
+            out.append(text[i:end])
             i = end
             continue
         if c in '"\'':
             j = i + 1
             while j < n and text[j] != c and text[j] != '\n':
                 j += 2 if text[j] == '\\' else 1
-            code.append(text[i:j + 1])
+            out.append(text[i:j + 1])
             i = j + 1
             continue
-        if c == '\n':
-            out.append((line, ''.join(code)))
-            code = []
-            line += 1
-        else:
-            code.append(c)
+        out.append(c)
         i += 1
-    out.append((line, ''.join(code)))
-    return out
+    return ''.join(out)
+
+
+def code_lines(text):
+    """(line number, code of that line) for every line."""
+    return enumerate(without_comments(text).split('\n'), 1)
 
 
 def read_allowed(path):
