@@ -21,6 +21,7 @@
 #include "utils/async.h"
 #include "utils/clock.h"
 #include "widgets/notice_host.h"
+#include "widgets/user_action.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_content_bounds.h"
@@ -261,7 +262,7 @@ PrayerAlertsPanel::PrayerAlertsPanel(Services services, QWidget* parent)
                                prayerUiStyle(pal, ZorvaTextRole::BodyMedium, scheme.ink));
     auto* city = new ZorvaButton(ZorvaButton::Kind::Tonal, AppLocalizations::of().alertPanelChooseCity());
     city->setObjectName(QStringLiteral("prayerAlertsChooseCity"));
-    connect(city, &QPushButton::clicked, this, [this] { fireAndForget(chooseCity(), QStringLiteral("[prayer] city")); });
+    connect(city, &QPushButton::clicked, this, [this] { runUserAction(this, chooseCity(), QStringLiteral("[prayer] city")); });
     m_cityButton = city;
     m_cityNote = noteBox(QStringLiteral("location_on"), m_cityText, city, pal);
     column->addWidget(m_cityNote);
@@ -271,7 +272,7 @@ PrayerAlertsPanel::PrayerAlertsPanel(Services services, QWidget* parent)
         const bool on = !m_services.alertSettings.master();
         if (on && m_services.askNotifications)
             fireAndForget(m_services.askNotifications(), QStringLiteral("[prayer] notification permission"));
-        fireAndForget(m_services.alertSettings.setMaster(on), QStringLiteral("[prayer] alerts master"));
+        runUserAction(this, m_services.alertSettings.setMaster(on), QStringLiteral("[prayer] alerts master"));
     };
     m_master->action = flipMaster;
     connect(m_master->toggle, &QAbstractButton::clicked, this, [this, flipMaster] {
@@ -284,7 +285,7 @@ PrayerAlertsPanel::PrayerAlertsPanel(Services services, QWidget* parent)
     for (const PrayerEvent event : rowEvents()) {
         auto* row = new EventRow(event);
         connect(row->bell, &QToolButton::clicked, this, [this, event] {
-            fireAndForget(m_services.alertSettings.setEvent(event, !m_services.alertSettings.isOn(event)),
+            runUserAction(this, m_services.alertSettings.setEvent(event, !m_services.alertSettings.isOn(event)),
                           QStringLiteral("[prayer] event alert"));
         });
         if (event != PrayerEvent::sunrise) {
@@ -333,7 +334,7 @@ PrayerAlertsPanel::PrayerAlertsPanel(Services services, QWidget* parent)
         radio->setCursor(Qt::PointingHandCursor);
         radio->setAccessibleName((AppLocalizations::of().*level.label)());
         connect(radio, &QRadioButton::clicked, this, [this, i] {
-            fireAndForget(m_services.alertSettings.setVolume(kVolumeLevels[i].level), QStringLiteral("[prayer] volume"));
+            runUserAction(this, m_services.alertSettings.setVolume(kVolumeLevels[i].level), QStringLiteral("[prayer] volume"));
         });
         line->addWidget(radio, 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout;
@@ -379,7 +380,7 @@ PrayerAlertsPanel::PrayerAlertsPanel(Services services, QWidget* parent)
     connect(fullSwitch, &QAbstractButton::clicked, this, [this] {
         const bool on = !m_services.alertSettings.fullAdhan();
         m_fullAdhan->setChecked(m_services.alertSettings.fullAdhan());
-        fireAndForget(m_services.alertSettings.setFullAdhan(on), QStringLiteral("[prayer] full adhan"));
+        runUserAction(this, m_services.alertSettings.setFullAdhan(on), QStringLiteral("[prayer] full adhan"));
     });
     fullLine->addWidget(fullSwitch, 0, Qt::AlignVCenter);
     m_fullAdhan = fullSwitch;
@@ -391,7 +392,7 @@ PrayerAlertsPanel::PrayerAlertsPanel(Services services, QWidget* parent)
                                     QStringLiteral("restore"));
     restore->setObjectName(QStringLiteral("prayerAlertsRestore"));
     restore->setTint(scheme.error);
-    connect(restore, &QPushButton::clicked, this, [this] { fireAndForget(reset(), QStringLiteral("[prayer] reset")); });
+    connect(restore, &QPushButton::clicked, this, [this] { runUserAction(this, reset(), QStringLiteral("[prayer] reset")); });
     m_restore = restore;
     column->addSpacing(4);
     column->addWidget(restore, 0, Qt::AlignHCenter);
