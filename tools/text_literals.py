@@ -21,15 +21,15 @@ import sys
 # the Arabic blocks and the presentation forms.
 LETTER = re.compile('[\u0620-\u064a\u066e\u066f\u0671-\u06d3\u06d5\u06ee\u06ef\u06fa-\u06fc\u06ff'
                     '\u0750-\u077f\u08a0-\u08ff\ufb50-\ufd3d\ufd40-\ufdff\ufe70-\ufefc]')
-SCANNED = ('src', 'mushafcore', 'host', 'leafcurl', 'prayercalc')
+SCANNED = ('src', 'base', 'mushafcore', 'host', 'leafcurl', 'prayercalc')
 CATALOGUES = ('src/l10n/', 'mushafcore/src/core/l10n/')
 SOURCE = ('.cpp', '.h')
 
 
 def is_test(path):
     name = os.path.basename(path)
-    return (name.endswith(('_test.cpp', '_test.h')) or '/tests/' in '/' + path or '/testing/' in '/' + path
-            or '/testdata/' in '/' + path or name == 'ui_flow.cpp' or 'fixture' in name)
+    return (name.endswith(('_test.cpp', '_test.h')) or 'fixture' in name or name == 'ui_flow.cpp'
+            or any('/%s/' % folder in '/' + path for folder in ('tests', 'testing', 'testdata', 'bench')))
 
 
 def without_comments(text):

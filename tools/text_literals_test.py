@@ -47,8 +47,10 @@ def main():
     check(code == 1 and reported == [SCREEN + ':3: l->setText(QStringLiteral("مرحبا"));'],
           'an Arabic text in a screen is reported with its file and line')
 
-    code, reported = run({'mushafcore/src/quran/presentation/widgets/sample.cpp': 'auto t = u"الفهرس"_qs;\n'})
-    check(code == 1 and len(reported) == 1, 'a text in the reader core is reported')
+    for place in ('mushafcore/src/quran/presentation/widgets/sample.cpp', 'mushafcore/ui/pages/sample.cpp',
+                  'base/src/base_ui/sample.cpp', 'host/sample.cpp'):
+        code, reported = run({place: 'auto t = u"الفهرس"_qs;\n'})
+        check(code == 1 and len(reported) == 1, 'a text in ' + place + ' is reported')
 
     code, reported = run({SCREEN: 'auto t = QStringLiteral(R"(\nنص\n)");\n'})
     check(code == 1 and reported and reported[0].startswith(SCREEN + ':2:'),
@@ -66,8 +68,9 @@ def main():
         'mushafcore/src/core/l10n/texts/sample.def': 'READER_TEXT(sample, "مرحبا", "Hello")\n',
         'src/features/sample/sample_screen_test.cpp': 'EXPECT_EQ(text, u"مرحبا");\n',
         'mushafcore/tests/sample_fixture.h': 'auto t = u"مرحبا";\n',
+        'mushafcore/bench/sample_bench.cpp': 'auto t = u"مرحبا";\n',
     })
-    check(code == 0, 'catalogues, tests and fixtures may hold any text')
+    check(code == 0, 'catalogues, tests, fixtures and benchmarks may hold any text')
 
     code, reported = run({SCREEN: 'bool m = s.startsWith(QStringLiteral("سورة ")) || s == u"نص";\n'},
                          allow='# data\n' + SCREEN + ' | QStringLiteral("سورة ")\n')
