@@ -6,7 +6,7 @@ mushafcore/src/core/l10n/ (the reader's), so a source file elsewhere that holds 
 Arabic letter in its code is a text that escaped them, unless it is data: letters
 matched in search or normalisation, keys of a file format, exact log lines. Those
 lines are listed in tools/text_literals_allow.txt, each with the literal it may
-hold. Comments are not code and are skipped; tests, benchmarks and test fixtures
+hold, or with * for a file that is a data table as a whole. Comments are not code and are skipped; tests, benchmarks and test fixtures
 may quote any text.
 
     text_literals.py <source root> [allow-list]
@@ -24,6 +24,8 @@ LETTER = re.compile('[\u0620-\u064a\u066e\u066f\u0671-\u06d3\u06d5\u06ee\u06ef\u
 SCANNED = ('src', 'base', 'mushafcore', 'host', 'leafcurl', 'prayercalc')
 CATALOGUES = ('src/l10n/', 'mushafcore/src/core/l10n/')
 SOURCE = ('.cpp', '.h')
+# In the allow-list, in place of a literal: the whole file is a data table.
+WHOLE_FILE = '*'
 
 
 def is_test(path):
@@ -102,6 +104,8 @@ def scan(root, allowed):
                 with open(full, encoding='utf-8') as handle:
                     text = handle.read()
                 permitted = allowed.get(rel, [])
+                if WHOLE_FILE in permitted:
+                    continue
                 for number, code in code_lines(text):
                     if not LETTER.search(code):
                         continue

@@ -84,6 +84,12 @@ def main():
                          allow=SCREEN + ' | QStringLiteral("سورة ")\n')
     check(code == 1, 'an allowed literal passes only in its own file')
 
+    table = 'mushafcore/src/audio/constants/sample_data.cpp'
+    code, reported = run({table: 'auto names = {u"سالم", u"ياسر"};\n', SCREEN: 'auto t = u"نص";\n'},
+                         allow=table + ' | *\n')
+    check(code == 1 and reported == [SCREEN + ':1: auto t = u"نص";'],
+          'a data table allowed as a whole passes, and only that file')
+
     if failures:
         print('%d check(s) failed' % len(failures))
         return 1
