@@ -180,29 +180,75 @@ function(zorva_test_suites out)
   set(${out} ${suites} PARENT_SCOPE)
 endfunction()
 
-# zorva_add_test_binary(<name> SOURCES ... LIBS ...): one GoogleTest binary for a
-# library. CTest runs each suite as a test of its own, so `ctest -j` spreads the
-# suites over the cores; a last test runs whatever the scan did not name.
+# Test code under the sanitizers: the code under test stays instrumented in its own
+# libraries and programs, while instrumenting the tests themselves nearly doubled
+# the cost of compiling them. Their objects still link the sanitizers' runtime.
+function(zorva_plain_test_code target)
+  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+    target_compile_options(${target} PRIVATE -fno-sanitize=all)
+  endif()
+endfunction()
+
+# How many suites of a test binary CTest runs in one process. 1 (the default): each
+# suite is a CTest test of its own, which `ctest -R <Suite>` picks out. More: the
+# binary's tests are dealt out over ceil(suites / N) processes through GoogleTest's
+# sharding, since starting a large sanitized binary costs seconds every time.
+set(ZORVA_TEST_SUITES_PER_PROCESS 1 CACHE STRING "Test suites run by one test process")
+
+# zorva_add_test_binary(<name> SOURCES ... LIBS ... [OWN_PROCESS <suite>...]
+#                       [ALONE <suite>...]): one GoogleTest binary for a library.
+# CTest runs each suite (or each group of suites) as a test of its own, so `ctest -j`
+# spreads them over the cores; without groups a last test runs whatever the scan of
+# the sources did not name. OWN_PROCESS suites need a process no other suite has
+# used; ALONE suites time real work against the wall clock and also run one at a time.
 function(zorva_add_test_binary name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ALONE;OWN_PROCESS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE zorva_test_support ${ARG_LIBS})
   target_precompile_headers(${name} PRIVATE ${ZORVA_QT_PCH} <gtest/gtest.h> <gmock/gmock.h>)
   # Test code runs briefly: optimising it costs more build time than it saves.
   target_compile_options(${name} PRIVATE -O0)
+  zorva_plain_test_code(${name})
   zorva_unity(${name})
 
   set(environment
     "QT_QPA_PLATFORM=offscreen;ZORVA_TEST_BUILD_DIR=${CMAKE_BINARY_DIR};ZORVA_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   zorva_test_suites(suites ${ARG_SOURCES})
+  if(ZORVA_TEST_SUITES_PER_PROCESS GREATER 1)
+    set(separate ${ARG_ALONE} ${ARG_OWN_PROCESS})
+  else()
+    set(separate ${suites})
+  endif()
   set(named)
-  foreach(suite IN LISTS suites)
+  foreach(suite IN LISTS separate)
     # Plain, fixture, typed (Suite/N.Test) and parameterised (Prefix/Suite.Test/N) forms.
     set(filter "${suite}.*:${suite}/*:*/${suite}.*")
     add_test(NAME ${name}.${suite} COMMAND ${name} --gtest_brief=1 --gtest_filter=${filter})
     set_tests_properties(${name}.${suite} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900)
+    if(suite IN_LIST ARG_ALONE)
+      set_tests_properties(${name}.${suite} PROPERTIES RUN_SERIAL TRUE)
+    endif()
     string(APPEND named ":${filter}")
   endforeach()
+  if(ZORVA_TEST_SUITES_PER_PROCESS GREATER 1)
+    list(LENGTH suites suite_count)
+    math(EXPR shards "(${suite_count} + ${ZORVA_TEST_SUITES_PER_PROCESS} - 1) / ${ZORVA_TEST_SUITES_PER_PROCESS}")
+    if(shards LESS 1)
+      set(shards 1)
+    endif()
+    set(rest)
+    if(NOT "${named}" STREQUAL "")
+      set(rest "--gtest_filter=-${named}")
+      string(REPLACE "=-:" "=-" rest "${rest}")
+    endif()
+    math(EXPR last "${shards} - 1")
+    foreach(index RANGE ${last})
+      add_test(NAME ${name}.group${index} COMMAND ${name} --gtest_brief=1 ${rest})
+      set_tests_properties(${name}.group${index} PROPERTIES TIMEOUT 1800
+        ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+    endforeach()
+    return()
+  endif()
   if("${named}" STREQUAL "")
     set(named "-")
   else()

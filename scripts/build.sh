@@ -4,7 +4,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ZORVA_BUILD_DIR:-$root/build}"
 type="${ZORVA_BUILD_TYPE:-Release}"
-if [ ! -f "$build/build.ninja" ]; then
+# Options given again reach a tree configured before them.
+if [ ! -f "$build/build.ninja" ] || [ "$#" -gt 0 ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
 fi
 jobs="${ZORVA_JOBS:-$(nproc)}"

@@ -19,7 +19,9 @@ if [ "${ZORVA_SANITIZE:-0}" = "1" ]; then
   done
   "$root/scripts/setup.sh" >/dev/null
   flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-  "$root/scripts/build.sh" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
+  # A large sanitized test binary takes seconds to start: its suites run about twenty
+  # to a process.
+  "$root/scripts/build.sh" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" -DZORVA_TEST_SUITES_PER_PROCESS=20 \
     -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"

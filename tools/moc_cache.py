@@ -110,11 +110,41 @@ def prune(root):
                     pass
 
 
+def project_includes_only(args, source, build):
+    """moc follows every include it can find, and parsing the toolkit's and the
+    system's headers was nearly all of its time: about two seconds a header against
+    a few hundredths. What moc writes needs only the macros of the project's own
+    headers; what it misses from the toolkit's are the extra includes its headers
+    ask for (Q_MOC_INCLUDE), which the project's sources include themselves."""
+    inside = [os.path.realpath(source), os.path.realpath(build)]
+
+    def ours(folder):
+        real = os.path.realpath(folder)
+        return any(real == root or real.startswith(root + os.sep) for root in inside)
+
+    kept = []
+    i = 0
+    while i < len(args):
+        arg = args[i]
+        if arg == "-I" and i + 1 < len(args):
+            if ours(args[i + 1]):
+                kept += args[i:i + 2]
+            i += 2
+            continue
+        if arg.startswith("-I") and len(arg) > 2 and not ours(arg[2:]):
+            i += 1
+            continue
+        kept.append(arg)
+        i += 1
+    return kept
+
+
 def main(argv):
     if len(argv) < 5:
         sys.stderr.write("usage: moc_cache.py <moc> <source root> <build root> <moc arguments...>\n")
         return 2
     moc, source, build, args = argv[1], argv[2], argv[3], argv[4:]
+    args = project_includes_only(args, source, build)
     run = [moc] + args
 
     output = None

@@ -37,7 +37,7 @@ def main():
     env = dict(os.environ, ZORVA_MOC_CACHE=os.path.join(work, "cache"))
     counter = os.path.join(work, "runs")
     moc = os.path.join(work, "moc")
-    write(moc, '#!/bin/sh\necho run >> "%s"\nexec "%s" "$@"\n' % (counter, real_moc))
+    write(moc, '#!/bin/sh\necho "$*" >> "%s"\nexec "%s" "$@"\n' % (counter, real_moc))
     os.chmod(moc, 0o755)
 
     def runs():
@@ -54,12 +54,15 @@ def main():
         os.makedirs(os.path.join(root, "build", "gen"), exist_ok=True)
         return root
 
+    outside = os.path.join(work, "outside")
+    write(os.path.join(outside, "signal_of.h"), "#define WIDGET_SIGNAL void changed(char value);\n")
+
     def moc_run(root, header="widget.h"):
         build = os.path.join(root, "build")
         output = os.path.join(build, "gen", "moc_" + header.replace(".h", ".cpp"))
         args = [sys.executable, os.path.join(HERE, "moc_cache.py"), moc, root, build,
-                "-DSOME_LIB", "-I" + os.path.join(root, "src"), "--output-dep-file", "-o", output,
-                os.path.join(root, "src", header)]
+                "-DSOME_LIB", "-I" + os.path.join(root, "src"), "-I", outside, "-I" + outside,
+                "--output-dep-file", "-o", output, os.path.join(root, "src", header)]
         status = subprocess.call(args, env=env, stderr=subprocess.DEVNULL)
         return status, output
 
@@ -68,6 +71,8 @@ def main():
     check(status == 0 and runs() == 1, "the first checkout runs moc")
     first_output = read(output)
     check("add_pointer_t<int>" in first_output, "moc saw the signal through the included header")
+    check(outside not in read(counter) and os.path.join(first, "src") in read(counter),
+          "moc is given the checkout's include folders and none from outside it")
 
     second = checkout("second", "int")
     status, output = moc_run(second)
