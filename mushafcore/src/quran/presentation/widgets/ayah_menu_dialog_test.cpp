@@ -16,6 +16,9 @@
 #include "quran/presentation/controllers/quran/reader_selection.h"
 #include "quran/presentation/widgets/page_view_build.h"
 #include "quran/presentation/widgets/verse_image_dialog.h"
+#include "quran/presentation/widgets/tools/tool_widgets.h"
+#include "quran/render/mushaf_paragraph.h"
+#include "core/l10n/reader_l10n.h"
 #include "quran/reader_box.h"
 #include "tests/generated_reader.h"
 #include "tests/reader_widget_fixture.h"
@@ -33,6 +36,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QAbstractTextDocumentLayout>
+#include <QFontInfo>
+#include <QTextBlock>
+#include <QTextFragment>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QtEndian>
 
 #include "support/gate.h"
@@ -258,6 +267,51 @@ TEST_F(AyahMenuTest, ImageSavesAValidPngOfTheCardInTheDownloadsFolder)
     auto* toast = m_window->findChild<QLabel*>(QStringLiteral("zorvaToast"));
     ASSERT_NE(toast, nullptr);
     EXPECT_EQ(toast->text(), QStringLiteral("حُفظت الصورة في مجلد التنزيلات"));
+}
+
+// Quran text outside the page asks for the packaged Quran font by a family name;
+// when that name is not one Qt knows, Qt quietly sets the ayah in a sans font.
+// What Qt resolves each request to is checked against the request, and against
+// the family the packaged font file registers.
+TEST_F(AyahMenuTest, QuranTextOutsideThePageGetsTheFamilyItAsksFor)
+{
+    const std::optional<QString> packaged = ShapingFonts::familyOf(kQuranTextFontAsset);
+    ASSERT_TRUE(packaged);
+    auto expectResolved = [&](const QFont& font, const char* where) {
+        EXPECT_EQ(QFontInfo(font).family().toStdString(), font.family().toStdString()) << where;
+        EXPECT_EQ(font.family().toStdString(), packaged->toStdString()) << where;
+    };
+    expectResolved(tools::quranFont(26), "search results");
+
+    AyahMenuDialog* menu = open(2, 255);
+    ASSERT_NE(menu, nullptr);
+    auto* title = menu->findChild<QLabel*>(QStringLiteral("menuTitle"));
+    ASSERT_NE(title, nullptr);
+    expectResolved(title->font(), "ayah menu title");
+    menu->close();
+    settle();
+
+    const std::vector<VerseShareEntry> entries
+        = m_ctrl->selection().buildSelectionShareEntries(m_ctrl->getAyahByUq(uq(112, 1)));
+    VerseCard card(entries, QString());
+    int ayahFragments = 0;
+    for (QLabel* label : card.findChildren<QLabel*>()) {
+        if (label->textFormat() != Qt::RichText)
+            continue;
+        QTextDocument document;
+        document.setHtml(label->text());
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (!fragment.text().contains(entries[0].text))
+                    continue;
+                ++ayahFragments;
+                QFont font(fragment.charFormat().fontFamilies().toStringList().value(0));
+                expectResolved(font, "verse image");
+            }
+        }
+    }
+    EXPECT_EQ(ayahFragments, 1);
 }
 
 TEST_F(AyahMenuTest, ASaveIntoAFolderThatCannotBeMadeReportsNothingSaved)
