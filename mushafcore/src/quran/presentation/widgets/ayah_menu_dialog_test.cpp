@@ -314,6 +314,64 @@ TEST_F(AyahMenuTest, QuranTextOutsideThePageGetsTheFamilyItAsksFor)
     EXPECT_EQ(ayahFragments, 1);
 }
 
+// Every line of an ayah reaches the card and the saved picture. The reference is
+// the text's own layout: the label's HTML laid out by a text document of its own
+// at the label's width, whose last line must be inside the label and inked in
+// the PNG. The longest ayah, two that were cut, and a short one.
+TEST_F(AyahMenuTest, TheVerseImageHoldsEveryLineOfLongAndShortAyahs)
+{
+    const QString folder = m_home.path(QStringLiteral("verses"));
+    int shot = 0;
+    for (const auto& [surah, number] : {std::pair{2, 282}, {2, 41}, {78, 40}, {112, 1}}) {
+        const std::string where = std::to_string(surah) + ":" + std::to_string(number);
+        const std::vector<VerseShareEntry> entries
+            = m_ctrl->selection().buildSelectionShareEntries(m_ctrl->getAyahByUq(uq(surah, number)));
+        ASSERT_EQ(entries.size(), 1u) << where;
+        QDialog* dialog = showVerseImageDialog(m_window.get(), entries);
+        ASSERT_NE(dialog, nullptr) << where;
+        settle();
+        auto* card = dialog->findChild<VerseCard*>(QStringLiteral("verseCard"));
+        ASSERT_NE(card, nullptr) << where;
+        QLabel* verse = nullptr;
+        for (QLabel* label : card->findChildren<QLabel*>())
+            if (label->textFormat() == Qt::RichText && label->text().contains(entries[0].text.toHtmlEscaped()))
+                verse = label;
+        ASSERT_NE(verse, nullptr) << where;
+
+        QTextDocument document;
+        document.setDocumentMargin(0);
+        document.setDefaultFont(verse->font());
+        document.setHtml(verse->text());
+        document.setTextWidth(verse->contentsRect().width());
+        const QSizeF laidOut = document.size(); // lays the whole text out
+        QTextBlock last = document.lastBlock();
+        while (last.isValid() && last.layout()->lineCount() == 0)
+            last = last.previous();
+        ASSERT_TRUE(last.isValid()) << where;
+        const QRectF lastLine = last.layout()->lineAt(last.layout()->lineCount() - 1).naturalTextRect().translated(
+            document.documentLayout()->blockBoundingRect(last).topLeft());
+        EXPECT_GE(verse->contentsRect().height() + 1, int(laidOut.height()))
+            << where << ": " << laidOut.height() << " of text in " << verse->contentsRect().height();
+        EXPECT_LE(verse->geometry().bottom(), card->height()) << where;
+
+        const std::optional<QString> path = captureAndSaveVerse(card, folder, ++shot);
+        ASSERT_TRUE(path) << where;
+        const QImage png(*path);
+        ASSERT_EQ(png.height(), card->height() * 3) << where;
+        // The last line's ink, in the saved picture at three pixels per pixel.
+        const QRect band = QRectF(lastLine.translated(verse->mapTo(card, verse->contentsRect().topLeft())))
+                               .toAlignedRect();
+        int ink = 0;
+        for (int y = band.top() * 3; y < band.bottom() * 3 && y < png.height(); ++y)
+            for (int x = 0; x < png.width(); ++x)
+                if (qGray(png.pixel(x, y)) < 110 && qAlpha(png.pixel(x, y)) > 200)
+                    ++ink;
+        EXPECT_GT(ink, 200) << where << ": the last line of the ayah is missing from the picture";
+        dialog->close();
+        settle();
+    }
+}
+
 TEST_F(AyahMenuTest, ASaveIntoAFolderThatCannotBeMadeReportsNothingSaved)
 {
     VerseCard card({VerseShareEntry{QStringLiteral("نص"), QStringLiteral("[الفاتحة: 1]")}}, QString());

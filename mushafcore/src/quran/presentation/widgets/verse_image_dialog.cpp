@@ -114,6 +114,15 @@ VerseCard::VerseCard(const std::vector<VerseShareEntry>& entries, const QString&
     product->setAlignment(Qt::AlignCenter);
     product->setStyleSheet(QStringLiteral("color: #1F3D34; font-size: 13px; font-weight: 700;"));
     column->addWidget(product);
+    fitHeight();
+}
+
+void VerseCard::fitHeight()
+{
+    ensurePolished();
+    for (QWidget* child : findChildren<QWidget*>())
+        child->ensurePolished();
+    resize(width(), heightForWidth(width()));
 }
 
 void VerseCard::paintEvent(QPaintEvent*)
@@ -191,8 +200,9 @@ QDialog* showVerseImageDialog(QWidget* context, const std::vector<VerseShareEntr
             scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
             auto* card = new VerseCard(entries, note);
             card->setObjectName(QStringLiteral("verseCard"));
-            card->adjustSize();
             scroll->setWidget(card);
+            // Fitted again inside the dialog, whose fonts and styles the card now takes.
+            card->fitHeight();
             scroll->setMinimumWidth(card->width() + 20);
             scroll->setMinimumHeight(std::min(card->height() + 4, 600));
             column->addWidget(scroll, 1);
