@@ -68,6 +68,15 @@ def _clusters(word):
     return merged
 
 
+def _small_letter(marks):
+    """The letter a small high yeh or noon over a letter stands for, if any."""
+    if SMALL_HIGH_YEH in marks:
+        return YEH
+    if SMALL_HIGH_NOON in marks:
+        return "\u0646"
+    return ""
+
+
 def _hamza_seat(marks, before):
     """The letter a hamza written over tatweel sits on in standard spelling."""
     if DAGGER in marks:
@@ -100,10 +109,8 @@ def _word(word):
                 out += seat
             elif DAGGER in marks:
                 out += ALEF
-            elif SMALL_HIGH_YEH in marks:
-                out += YEH
-            elif SMALL_HIGH_NOON in marks:
-                out += "\u0646"
+            else:
+                out += _small_letter(marks)
             i += 1
             continue
         if base == "\u0623" and MADDAH in marks:
@@ -136,15 +143,10 @@ def _word(word):
                 out += HEH + ALEF + " "  # ها أنتم
             else:
                 out += base + _D
-            if SMALL_HIGH_YEH in marks:
-                out += YEH
+            out += _small_letter(marks)
             i += 1
             continue
-        out += base
-        if SMALL_HIGH_YEH in marks:
-            out += YEH
-        elif SMALL_HIGH_NOON in marks:
-            out += "\u0646"
+        out += base + _small_letter(marks)
         i += 1
     if out == "\u0623\u064A\u0647" or out.endswith(" \u0623\u064A\u0647"):
         return out + ALEF  # أَيُّهَ before a wasla keeps its alef in dictionaries
