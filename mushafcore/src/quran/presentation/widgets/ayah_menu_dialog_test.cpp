@@ -693,10 +693,14 @@ TEST_F(AyahMenuTest, StillsInBothLanguagesLightAndDark)
         }
     }
     if (!dir.isEmpty()) {
-        showVerseImageDialog(m_window.get(), m_ctrl->selection().buildSelectionShareEntries(m_ctrl->getAyahByUq(uq(112, 1))));
+        // The longest ayah: the dialog scrolls, the saved card holds all of it.
+        showVerseImageDialog(m_window.get(), m_ctrl->selection().buildSelectionShareEntries(m_ctrl->getAyahByUq(uq(2, 282))));
         settle();
-        if (auto* dialog = test::shownDialog<QDialog>(QStringLiteral("verseImageDialog")))
+        if (auto* dialog = test::shownDialog<QDialog>(QStringLiteral("verseImageDialog"))) {
             dialog->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("verse_image_dialog.png")));
+            if (auto* card = dialog->findChild<VerseCard*>(QStringLiteral("verseCard")))
+                captureAndSaveVerse(card, QString::fromLocal8Bit(dir), 2282);
+        }
     }
 }
 
