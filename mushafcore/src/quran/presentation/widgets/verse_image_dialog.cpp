@@ -39,7 +39,9 @@ QString verseHtml(const VerseShareEntry& entry)
 {
     const QString naskh = qlFontFamily(QStringLiteral("naskh"));
     const QString hafs = qlFontFamily(QStringLiteral("hafs"));
-    return QStringLiteral("<div dir='rtl' style='color:#1F3D34; font-size:23px; line-height:195%;'>"
+    // A line 1.95 times the text size: a percentage would scale the Quran font's own
+    // line spacing, already twice its size for the stacked marks.
+    return QStringLiteral("<div dir='rtl' style='color:#1F3D34; font-size:23px; line-height:45px;'>"
                           "<span style=\"font-family:'%1'\">﴿ </span><span style=\"font-family:'%2'\">%3</span>"
                           "<span style=\"font-family:'%1'\"> ﴾</span></div>")
         .arg(naskh, hafs, entry.text.toHtmlEscaped());
