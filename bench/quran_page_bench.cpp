@@ -204,7 +204,7 @@ void BM_PaintPageGlyphLayers(benchmark::State& state)
 {
     prepare(kPage);
     const auto store = pageStore();
-    QImage image(900, 1400, QImage::Format_ARGB32_Premultiplied);
+    QImage image(int(state.range(0)), int(state.range(1)), QImage::Format_ARGB32_Premultiplied);
     const PageLook look = plainLook();
     for (auto _ : state) {
         QPainter painter(&image);
@@ -212,7 +212,7 @@ void BM_PaintPageGlyphLayers(benchmark::State& state)
         paintPage(painter, *store, kPage, image.size(), look);
     }
 }
-BENCHMARK(BM_PaintPageGlyphLayers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintPageGlyphLayers)->Args({900, 1400})->Args({1200, 1700})->Unit(benchmark::kMillisecond);
 
 int writeShots(const QString& folder)
 {

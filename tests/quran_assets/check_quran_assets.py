@@ -245,7 +245,7 @@ class QuranText(unittest.TestCase):
             plain = a["aya_text_emlaey"]
             self.assertIsInstance(plain, str)
             # The spoken label of word n is word n of the plain text.
-            self.assertEqual(len(plain.split()), len(verse["text"].split(" ")), where)
+            self.assertEqual(len(plain.split(" ")), len(verse["text"].split(" ")), where)
         for s, chapter in zip(surahs, data["json"]):
             self.assertIsInstance(s["name"], str)
             self.assertIn(chapter["name"], s["name"])

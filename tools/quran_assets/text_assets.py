@@ -4,18 +4,9 @@ translation, the printed words and lines, and the word-by-word text."""
 import gzip
 import json
 import os
-import re
 
 from sources import arabic_digits
-
-# What the plain-spelling field holds: the Uthmani text without its marks, the
-# wasla alef as a plain alef. No source here has the imla'i spelling itself.
-_MARKS = re.compile("[\u0610-\u061A\u064B-\u065F\u0670\u06D6-\u06ED\u08F0-\u08FF\u0640]")
-
-
-def plain_text(text):
-    return _MARKS.sub("", text).replace("\u0671", "\u0627").replace("\u2009", "")
-
+from spelling import standard_spelling
 
 def write_gzip_json(path, value):
     data = json.dumps(value, ensure_ascii=False, separators=(",", ":")).encode("utf-8")
@@ -46,7 +37,7 @@ def quran_text(sources):
                 "page": a.page,
                 "hizbQuarter": a.quarter,
                 "sajda": a.sajda,
-                "aya_text_emlaey": plain_text(a.text),
+                "aya_text_emlaey": standard_spelling(a.text),
             })
         surahs.append({"number": s.number, "name": "سورة " + s.name, "englishName": s.transliteration,
                        "englishNameTranslation": s.translation, "revelationType": revelation_type(s),

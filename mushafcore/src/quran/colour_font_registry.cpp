@@ -40,6 +40,41 @@ bool ColourFontRegistry::registerFont(const QString& family, const QByteArray& b
     return true;
 }
 
+QPainterPath ColourFont::outline(quint32 glyph) const
+{
+    const QMutexLocker locker(&m_outlines->lock);
+    auto found = m_outlines->paths.constFind(glyph);
+    if (found == m_outlines->paths.constEnd()) {
+        QPainterPath path = raw.pathForGlyph(glyph);
+        path.setFillRule(Qt::WindingFill);
+        found = m_outlines->paths.insert(glyph, path);
+    }
+    return *found;
+}
+
+namespace {
+
+// Fills a glyph's cached outline scaled from the font's own size to the pixel size.
+void fillGlyph(QPainter& painter, const ColourFont& font, quint32 glyph, QPointF at, qreal scale, const QColor& colour)
+{
+    const QPainterPath path = font.outline(glyph);
+    if (path.isEmpty())
+        return;
+    const QTransform saved = painter.worldTransform();
+    painter.translate(at);
+    painter.scale(scale, scale);
+    painter.fillPath(path, colour);
+    painter.setWorldTransform(saved);
+}
+
+qreal scaleOf(const ColourFont& font, qreal pixelSize)
+{
+    const qreal own = font.raw.pixelSize();
+    return own > 0 ? pixelSize / own : 1.0;
+}
+
+} // namespace
+
 std::shared_ptr<const ColourFont> ColourFontRegistry::font(const QString& family) const { return m_fonts.value(family); }
 
 qreal ColourGlyphPainter::advance(const ColourFont& font, const QString& text, qreal pixelSize)
@@ -61,18 +96,19 @@ qreal ColourGlyphPainter::drawText(QPainter& painter, const ColourFont& font, co
     const QList<quint32> glyphs = raw.glyphIndexesForString(text);
     const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
     QPointF pen = origin;
+    const qreal scale = scaleOf(font, pixelSize);
     painter.save();
     painter.setPen(Qt::NoPen);
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
         const auto found = font.layers.constFind(glyphs[i]);
         if (found == font.layers.constEnd()) {
-            painter.fillPath(raw.pathForGlyph(glyphs[i]).translated(pen), ink);
+            fillGlyph(painter, font, glyphs[i], pen, scale, ink);
         } else {
             for (const ColourFontLayer& layer : *found) {
                 const QColor colour = layer.colour.isValid() ? layer.colour : ink;
                 if (colour.alpha() == 0)
                     continue;
-                painter.fillPath(raw.pathForGlyph(layer.glyph).translated(pen), colour);
+                fillGlyph(painter, font, layer.glyph, pen, scale, colour);
             }
         }
         pen += advances.value(i);
@@ -84,8 +120,7 @@ qreal ColourGlyphPainter::drawText(QPainter& painter, const ColourFont& font, co
 void ColourGlyphPainter::drawGlyphs(QPainter& painter, const ColourFont& font, const QList<quint32>& glyphs,
                                     const QList<QPointF>& positions, QPointF origin, qreal pixelSize, const QColor& ink)
 {
-    QRawFont raw = font.raw;
-    raw.setPixelSize(pixelSize);
+    const qreal scale = scaleOf(font, pixelSize);
     painter.save();
     painter.setPen(Qt::NoPen);
     for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
@@ -93,13 +128,13 @@ void ColourGlyphPainter::drawGlyphs(QPainter& painter, const ColourFont& font, c
         const auto found = font.layers.constFind(glyphs[i]);
         if (found == font.layers.constEnd()) {
             if (ink.alpha() != 0)
-                painter.fillPath(raw.pathForGlyph(glyphs[i]).translated(at), ink);
+                fillGlyph(painter, font, glyphs[i], at, scale, ink);
             continue;
         }
         for (const ColourFontLayer& layer : *found) {
             const QColor colour = layer.colour.isValid() ? layer.colour : ink;
             if (colour.alpha() != 0)
-                painter.fillPath(raw.pathForGlyph(layer.glyph).translated(at), colour);
+                fillGlyph(painter, font, layer.glyph, at, scale, colour);
         }
     }
     painter.restore();

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QColor>
 #include <QHash>
+#include <QMutex>
+#include <QPainterPath>
 #include <QPointF>
 #include <QRawFont>
 #include <QString>
@@ -29,6 +31,18 @@ struct ColourFont {
     QRawFont raw;
     // Base glyph to its layers, bottom first; a glyph without an entry draws flat.
     QHash<quint32, std::vector<ColourFontLayer>> layers;
+
+    // A glyph's outline at the font's own pixel size, filled by the non-zero
+    // winding rule as font rasterisers fill it (overlapping contours of one letter
+    // stay ink), made once: reading outlines is most of a page's paint time.
+    QPainterPath outline(quint32 glyph) const;
+
+private:
+    struct Outlines {
+        QMutex lock;
+        QHash<quint32, QPainterPath> paths;
+    };
+    std::shared_ptr<Outlines> m_outlines = std::make_shared<Outlines>();
 };
 
 class ColourFontRegistry {

@@ -11,8 +11,10 @@
 #include "support/wait.h"
 
 #include <QFile>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 
 #include <gtest/gtest.h>
 
@@ -261,6 +263,62 @@ TEST(ColourGlyphPainting, LayersArePaintedInTheirPaletteColours)
         EXPECT_EQ(image.pixel(60, 60), v.centre) << v.family << " centre: the disc on top";
         EXPECT_EQ(image.pixel(5, 60), qRgb(255, 255, 255)) << v.family;
     }
+}
+
+// The page fonts' letters are drawn from overlapping contours (a tooth over a
+// bowl, a dot touching its letter). FreeType fills them by the non-zero rule, as
+// every font rasteriser does: it is the reference here. Wherever it lays solid
+// ink, the layer painter must not leave the paper showing.
+TEST(ColourGlyphPainting, OverlappingContoursOfALetterLeaveNoHoles)
+{
+    const QByteArray bytes = test::generatedPageFont(50);
+    ASSERT_TRUE(ColourFontRegistry::instance().registerFont(QStringLiteral("page50Holes"), bytes));
+    const auto colourFont = ColourFontRegistry::instance().font(QStringLiteral("page50Holes"));
+    QList<quint32> glyphs;
+    for (const std::vector<ColourFontLayer>& layers : colourFont->layers)
+        for (const ColourFontLayer& layer : layers)
+            if (!glyphs.contains(layer.glyph))
+                glyphs << layer.glyph;
+    ASSERT_GT(glyphs.size(), 20);
+
+    constexpr int kSize = 64, kCell = 2 * kSize, kColumns = 16;
+    const int rows = int((glyphs.size() + kColumns - 1) / kColumns);
+    QList<QPointF> positions;
+    for (qsizetype i = 0; i < glyphs.size(); ++i)
+        positions << QPointF(kCell * (i % kColumns) + kSize / 2, kCell * (i / kColumns) + kSize * 3 / 2);
+    auto canvas = [&] {
+        QImage image(kCell * kColumns, kCell * rows, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        return image;
+    };
+    QImage ours = canvas();
+    {
+        QPainter painter(&ours);
+        painter.setRenderHint(QPainter::Antialiasing);
+        ColourGlyphPainter::drawGlyphs(painter, *colourFont, glyphs, positions, QPointF(), kSize, Qt::black);
+    }
+    QImage reference = canvas();
+    {
+        QPainter painter(&reference);
+        QGlyphRun run;
+        run.setRawFont(QRawFont(bytes, kSize, QFont::PreferNoHinting));
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        painter.setPen(Qt::black);
+        painter.drawGlyphRun(QPointF(), run);
+    }
+    qint64 ink = 0, holes = 0;
+    for (int y = 0; y < ours.height(); ++y) {
+        for (int x = 0; x < ours.width(); ++x) {
+            if (qGray(reference.pixel(x, y)) > 30)
+                continue;
+            ++ink;
+            if (qGray(ours.pixel(x, y)) > 200)
+                ++holes;
+        }
+    }
+    ASSERT_GT(ink, 10000);
+    EXPECT_LT(holes * 1000, ink) << holes << " paper pixels inside " << ink << " pixels of solid ink";
 }
 
 } // namespace

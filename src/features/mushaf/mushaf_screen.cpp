@@ -931,6 +931,21 @@ void MushafScreen::escape()
         navigator->removeRoute(this);
 }
 
+bool MushafScreen::event(QEvent* event)
+{
+    // The window's own shortcuts (Ctrl+, opens the app's settings) would take the
+    // reader's keys first; claimed here, they arrive as key presses below.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const std::optional<MushafKeyAction> action = MushafShortcuts::intentFor(key->keyCombination(), showsTafsirSide());
+        if (action && std::holds_alternative<MushafIntent>(*action)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
 void MushafScreen::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back) {
@@ -948,8 +963,8 @@ void MushafScreen::keyPressEvent(QKeyEvent* event)
     if (std::holds_alternative<TafsirScroll>(*action))
         return; // the tafsir side panel scrolls itself; its keys never turn pages
     switch (std::get<MushafIntent>(*action)) {
-    case MushafIntent::NextPage: turnPage(+1); break;
-    case MushafIntent::PreviousPage: turnPage(-1); break;
+    case MushafIntent::NextPage: mushafcore::QuranLibrary::turnPagesByKey(+1); break;
+    case MushafIntent::PreviousPage: mushafcore::QuranLibrary::turnPagesByKey(-1); break;
     case MushafIntent::OpenSearch: openTool(m_tools.openSearch); break;
     case MushafIntent::OpenIndex: openTool(m_tools.openIndex); break;
     case MushafIntent::GoToPage: openTool(m_tools.openBookmarks); break;

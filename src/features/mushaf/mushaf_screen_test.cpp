@@ -43,6 +43,7 @@
 #include <QKeyEvent>
 #include <QAbstractButton>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -325,6 +326,50 @@ TEST_F(MushafScreenTest, TheSplashTakesEveryClickUntilItHasGone)
     settle();
     clickAt(inLeftZone);
     waitForPage(21);
+}
+
+// The main window binds Ctrl+, to the app's settings; in the mushaf the same keys
+// belong to the reader's settings.
+TEST_F(MushafScreenTest, CtrlCommaInTheMushafOpensTheReaderSettingsNotTheWindows)
+{
+    std::vector<QString> opened;
+    tools.openReaderSettings = [&opened](QWidget*, const QString& language) { opened.push_back(language); };
+    MushafScreen& screen = open({.page = 5});
+    int appSettings = 0;
+    auto* appShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), m_navigator.get());
+    appShortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(appShortcut, &QShortcut::activated, [&appSettings] { ++appSettings; });
+    QApplication::setActiveWindow(m_navigator.get());
+    screen.setFocus();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &screen, Qt::Key_Comma,
+                    Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(opened, std::vector<QString>{u"en"_qs});
+    EXPECT_EQ(appSettings, 0);
+    // Away from the mushaf the window's shortcut is the app's again.
+    m_navigator->pop();
+    settle();
+    QTest::keyClick(m_navigator.get(), Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(appSettings, 1);
+}
+
+// A reader pressing the arrow five times, a tenth of a second apart, means five
+// pages, though each turn takes longer than that.
+TEST_F(MushafScreenTest, KeyPressesDuringATurnAreKeptAndTurnedAfterIt)
+{
+    MushafScreen& screen = open({.page = 30});
+    waitForPage(30);
+    // Turns that take their real time, or every press would land between turns.
+    mushafcore::ReaderMotion::setAnimationsDisabled(false);
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(&screen, Qt::Key_Left);
+        QTest::qWait(100);
+    }
+    waitForPage(35);
+    QTest::keyClick(&screen, Qt::Key_Right);
+    QTest::keyClick(&screen, Qt::Key_Right);
+    QTest::keyClick(&screen, Qt::Key_Left);
+    waitForPage(34);
 }
 
 TEST_F(MushafScreenTest, KeysTurnPagesAndEscapeLeavesFullScreenBeforeClosing)

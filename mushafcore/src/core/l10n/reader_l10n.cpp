@@ -1,5 +1,7 @@
 #include "core/l10n/reader_l10n.h"
 
+#include "quran/render/mushaf_paragraph.h"
+
 namespace mushafcore {
 
 QString qlPick(const QString& languageCode, const QString& arabic, const QString& english, const QlTexts& others)
@@ -56,7 +58,17 @@ QString qlUiFont(const QString& code)
     return QStringLiteral("cairo");
 }
 
-QString qlFontFamily(const QString& family) { return QStringLiteral("packages/mushafcore/") + family; }
+QString qlFontFamily(const QString& family)
+{
+    // The Quran text font is generated at set-up and registers under its own
+    // family name; asked for by its packaged name it would never resolve, and
+    // Qt would set the ayah in a sans font that breaks words at every sukun.
+    if (family == u"hafs") {
+        if (const std::optional<QString> registered = ShapingFonts::familyOf(kQuranTextFontAsset))
+            return *registered;
+    }
+    return QStringLiteral("packages/mushafcore/") + family;
+}
 
 bool isRtlLanguage(const QString& text)
 {

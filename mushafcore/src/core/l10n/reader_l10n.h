@@ -18,7 +18,10 @@ QString qlPick(const QString& languageCode, const QString& arabic, const QString
 bool qlIsRtl(const QString& languageCode);
 // The family name without the package prefix.
 QString qlUiFont(const QString& languageCode);
-// "packages/mushafcore/" + the family.
+// The packaged Quran text font ("hafs").
+inline const QString kQuranTextFontAsset = QStringLiteral("packages/mushafcore/assets/fonts/hafs.ttf");
+// "packages/mushafcore/" + the family; for "hafs", the family the packaged Quran
+// text font registered under.
 QString qlFontFamily(const QString& family);
 // Whether a text itself (a language's, tafsir's or translation's name) reads right to left.
 bool isRtlLanguage(const QString& text);

@@ -345,7 +345,9 @@ void MushafParagraph::paint(QPainter& painter, QPointF origin) const
 std::optional<QString> ShapingFonts::familyOf(const QString& assetPath)
 {
     static QHash<QString, std::optional<QString>> families;
-    const auto found = families.constFind(assetPath);
+    // Keyed by the asset root too: a failure under one root says nothing of another.
+    const QString key = PackagedAssets::root() + QLatin1Char('\n') + assetPath;
+    const auto found = families.constFind(key);
     if (found != families.constEnd())
         return *found;
     std::optional<QString> family;
@@ -356,7 +358,7 @@ std::optional<QString> ShapingFonts::familyOf(const QString& assetPath)
             family = names.front();
     } catch (const std::exception&) {
     }
-    families.insert(assetPath, family);
+    families.insert(key, family);
     return family;
 }
 

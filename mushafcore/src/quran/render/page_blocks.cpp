@@ -214,8 +214,10 @@ std::optional<QString> PlainWordSplitter::word(int surah, int ayah, int wordNumb
     const int key = ayahKeyOf(surah, ayah);
     auto found = m_cache.find(key);
     if (found == m_cache.end()) {
-        static const QRegularExpression whitespace(QStringLiteral("\\s+"));
-        found = m_cache.insert(key, m_text(surah, ayah).split(whitespace, Qt::SkipEmptyParts));
+        // Split on plain spaces only: a no-break space joins what the mushaf prints as
+        // one word (يا أيها), so word n stays printed word n.
+        static const QRegularExpression spaces(QStringLiteral("[ \\t\\r\\n]+"));
+        found = m_cache.insert(key, m_text(surah, ayah).split(spaces, Qt::SkipEmptyParts));
     }
     if (wordNumber < 1 || wordNumber > found->size())
         return std::nullopt;

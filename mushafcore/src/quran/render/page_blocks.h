@@ -93,7 +93,8 @@ private:
 };
 
 // The plain-script word n (from 1) of an ayah's text, as the renderers label
-// words: the text split on runs of white space, cached per ayah key.
+// words: the text split on runs of spaces (a no-break space does not split), cached
+// per ayah key.
 class PlainWordSplitter {
 public:
     explicit PlainWordSplitter(std::function<QString(int surah, int ayah)> plainTextOfAyah);

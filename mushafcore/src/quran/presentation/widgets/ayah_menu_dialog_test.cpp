@@ -16,6 +16,9 @@
 #include "quran/presentation/controllers/quran/reader_selection.h"
 #include "quran/presentation/widgets/page_view_build.h"
 #include "quran/presentation/widgets/verse_image_dialog.h"
+#include "quran/presentation/widgets/tools/tool_widgets.h"
+#include "quran/render/mushaf_paragraph.h"
+#include "core/l10n/reader_l10n.h"
 #include "quran/reader_box.h"
 #include "tests/generated_reader.h"
 #include "tests/reader_widget_fixture.h"
@@ -33,6 +36,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QAbstractTextDocumentLayout>
+#include <QFontInfo>
+#include <QTextBlock>
+#include <QTextFragment>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QtEndian>
 
 #include "support/gate.h"
@@ -258,6 +267,109 @@ TEST_F(AyahMenuTest, ImageSavesAValidPngOfTheCardInTheDownloadsFolder)
     auto* toast = m_window->findChild<QLabel*>(QStringLiteral("zorvaToast"));
     ASSERT_NE(toast, nullptr);
     EXPECT_EQ(toast->text(), QStringLiteral("حُفظت الصورة في مجلد التنزيلات"));
+}
+
+// Quran text outside the page asks for the packaged Quran font by a family name;
+// when that name is not one Qt knows, Qt quietly sets the ayah in a sans font.
+// What Qt resolves each request to is checked against the request, and against
+// the family the packaged font file registers.
+TEST_F(AyahMenuTest, QuranTextOutsideThePageGetsTheFamilyItAsksFor)
+{
+    const std::optional<QString> packaged = ShapingFonts::familyOf(kQuranTextFontAsset);
+    ASSERT_TRUE(packaged);
+    auto expectResolved = [&](const QFont& font, const char* where) {
+        EXPECT_EQ(QFontInfo(font).family().toStdString(), font.family().toStdString()) << where;
+        EXPECT_EQ(font.family().toStdString(), packaged->toStdString()) << where;
+    };
+    expectResolved(tools::quranFont(26), "search results");
+
+    AyahMenuDialog* menu = open(2, 255);
+    ASSERT_NE(menu, nullptr);
+    auto* title = menu->findChild<QLabel*>(QStringLiteral("menuTitle"));
+    ASSERT_NE(title, nullptr);
+    expectResolved(title->font(), "ayah menu title");
+    menu->close();
+    settle();
+
+    const std::vector<VerseShareEntry> entries
+        = m_ctrl->selection().buildSelectionShareEntries(m_ctrl->getAyahByUq(uq(112, 1)));
+    VerseCard card(entries, QString());
+    int ayahFragments = 0;
+    for (QLabel* label : card.findChildren<QLabel*>()) {
+        if (label->textFormat() != Qt::RichText)
+            continue;
+        QTextDocument document;
+        document.setHtml(label->text());
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (!fragment.text().contains(entries[0].text))
+                    continue;
+                ++ayahFragments;
+                QFont font(fragment.charFormat().fontFamilies().toStringList().value(0));
+                expectResolved(font, "verse image");
+            }
+        }
+    }
+    EXPECT_EQ(ayahFragments, 1);
+}
+
+// Every line of an ayah reaches the card and the saved picture. The reference is
+// the text's own layout: the label's HTML laid out by a text document of its own
+// at the label's width, whose last line must be inside the label and inked in
+// the PNG. The longest ayah, two that were cut, and a short one.
+TEST_F(AyahMenuTest, TheVerseImageHoldsEveryLineOfLongAndShortAyahs)
+{
+    const QString folder = m_home.path(QStringLiteral("verses"));
+    int shot = 0;
+    for (const auto& [surah, number] : {std::pair{2, 282}, {2, 41}, {78, 40}, {112, 1}}) {
+        const std::string where = std::to_string(surah) + ":" + std::to_string(number);
+        const std::vector<VerseShareEntry> entries
+            = m_ctrl->selection().buildSelectionShareEntries(m_ctrl->getAyahByUq(uq(surah, number)));
+        ASSERT_EQ(entries.size(), 1u) << where;
+        QDialog* dialog = showVerseImageDialog(m_window.get(), entries);
+        ASSERT_NE(dialog, nullptr) << where;
+        settle();
+        auto* card = dialog->findChild<VerseCard*>(QStringLiteral("verseCard"));
+        ASSERT_NE(card, nullptr) << where;
+        QLabel* verse = nullptr;
+        for (QLabel* label : card->findChildren<QLabel*>())
+            if (label->textFormat() == Qt::RichText && label->text().contains(entries[0].text.toHtmlEscaped()))
+                verse = label;
+        ASSERT_NE(verse, nullptr) << where;
+
+        QTextDocument document;
+        document.setDocumentMargin(0);
+        document.setDefaultFont(verse->font());
+        document.setHtml(verse->text());
+        document.setTextWidth(verse->contentsRect().width());
+        const QSizeF laidOut = document.size(); // lays the whole text out
+        QTextBlock last = document.lastBlock();
+        while (last.isValid() && last.layout()->lineCount() == 0)
+            last = last.previous();
+        ASSERT_TRUE(last.isValid()) << where;
+        const QRectF lastLine = last.layout()->lineAt(last.layout()->lineCount() - 1).naturalTextRect().translated(
+            document.documentLayout()->blockBoundingRect(last).topLeft());
+        EXPECT_GE(verse->contentsRect().height() + 1, int(laidOut.height()))
+            << where << ": " << laidOut.height() << " of text in " << verse->contentsRect().height();
+        EXPECT_LE(verse->geometry().bottom(), card->height()) << where;
+
+        const std::optional<QString> path = captureAndSaveVerse(card, folder, ++shot);
+        ASSERT_TRUE(path) << where;
+        const QImage png(*path);
+        ASSERT_EQ(png.height(), card->height() * 3) << where;
+        // The last line's ink, in the saved picture at three pixels per pixel.
+        const QRect band = QRectF(lastLine.translated(verse->mapTo(card, verse->contentsRect().topLeft())))
+                               .toAlignedRect();
+        int ink = 0;
+        for (int y = band.top() * 3; y < band.bottom() * 3 && y < png.height(); ++y)
+            for (int x = 0; x < png.width(); ++x)
+                if (qGray(png.pixel(x, y)) < 110 && qAlpha(png.pixel(x, y)) > 200)
+                    ++ink;
+        EXPECT_GT(ink, 200) << where << ": the last line of the ayah is missing from the picture";
+        dialog->close();
+        settle();
+    }
 }
 
 TEST_F(AyahMenuTest, ASaveIntoAFolderThatCannotBeMadeReportsNothingSaved)
@@ -581,10 +693,14 @@ TEST_F(AyahMenuTest, StillsInBothLanguagesLightAndDark)
         }
     }
     if (!dir.isEmpty()) {
-        showVerseImageDialog(m_window.get(), m_ctrl->selection().buildSelectionShareEntries(m_ctrl->getAyahByUq(uq(112, 1))));
+        // The longest ayah: the dialog scrolls, the saved card holds all of it.
+        showVerseImageDialog(m_window.get(), m_ctrl->selection().buildSelectionShareEntries(m_ctrl->getAyahByUq(uq(2, 282))));
         settle();
-        if (auto* dialog = test::shownDialog<QDialog>(QStringLiteral("verseImageDialog")))
+        if (auto* dialog = test::shownDialog<QDialog>(QStringLiteral("verseImageDialog"))) {
             dialog->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("verse_image_dialog.png")));
+            if (auto* card = dialog->findChild<VerseCard*>(QStringLiteral("verseCard")))
+                captureAndSaveVerse(card, QString::fromLocal8Bit(dir), 2282);
+        }
     }
 }
 

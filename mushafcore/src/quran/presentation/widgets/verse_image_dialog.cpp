@@ -39,7 +39,9 @@ QString verseHtml(const VerseShareEntry& entry)
 {
     const QString naskh = qlFontFamily(QStringLiteral("naskh"));
     const QString hafs = qlFontFamily(QStringLiteral("hafs"));
-    return QStringLiteral("<div dir='rtl' style='color:#1F3D34; font-size:23px; line-height:195%;'>"
+    // A line 1.95 times the text size: a percentage would scale the Quran font's own
+    // line spacing, already twice its size for the stacked marks.
+    return QStringLiteral("<div dir='rtl' style='color:#1F3D34; font-size:23px; line-height:45px;'>"
                           "<span style=\"font-family:'%1'\">﴿ </span><span style=\"font-family:'%2'\">%3</span>"
                           "<span style=\"font-family:'%1'\"> ﴾</span></div>")
         .arg(naskh, hafs, entry.text.toHtmlEscaped());
@@ -114,6 +116,15 @@ VerseCard::VerseCard(const std::vector<VerseShareEntry>& entries, const QString&
     product->setAlignment(Qt::AlignCenter);
     product->setStyleSheet(QStringLiteral("color: #1F3D34; font-size: 13px; font-weight: 700;"));
     column->addWidget(product);
+    fitHeight();
+}
+
+void VerseCard::fitHeight()
+{
+    ensurePolished();
+    for (QWidget* child : findChildren<QWidget*>())
+        child->ensurePolished();
+    resize(width(), heightForWidth(width()));
 }
 
 void VerseCard::paintEvent(QPaintEvent*)
@@ -191,8 +202,9 @@ QDialog* showVerseImageDialog(QWidget* context, const std::vector<VerseShareEntr
             scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
             auto* card = new VerseCard(entries, note);
             card->setObjectName(QStringLiteral("verseCard"));
-            card->adjustSize();
             scroll->setWidget(card);
+            // Fitted again inside the dialog, whose fonts and styles the card now takes.
+            card->fitHeight();
             scroll->setMinimumWidth(card->width() + 20);
             scroll->setMinimumHeight(std::min(card->height() + 4, 600));
             column->addWidget(scroll, 1);

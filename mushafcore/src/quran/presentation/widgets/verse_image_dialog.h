@@ -18,6 +18,9 @@ class VerseCard : public QWidget {
 public:
     VerseCard(const std::vector<VerseShareEntry>& entries, const QString& note, QWidget* parent = nullptr);
     bool hasNote() const { return m_hasNote; }
+    // Makes the card as tall as its text needs at its width. Not adjustSize():
+    // that caps a window at two thirds of the screen, and a long ayah is taller.
+    void fitHeight();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

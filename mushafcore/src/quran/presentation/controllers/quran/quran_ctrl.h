@@ -163,6 +163,9 @@ public:
     int pageOfBookmark(const BookmarkModel& bookmark);
     // A signed page count, forward when positive; false when nothing moves.
     bool turnPages(int pages);
+    // The same for a key press: one that comes while a turn runs is kept, and the
+    // presses kept are turned together once the turn ends, so none is lost.
+    bool turnPagesByKey(int pages);
     bool turnInProgress() const { return m_turnInProgress; }
     std::optional<QuranDisplayMode> lastViewMode() const { return m_lastViewMode; }
     std::optional<bool> lastViewVertical() const { return m_lastViewVertical; }
@@ -239,6 +242,7 @@ private:
     std::optional<QuranDisplayMode> m_lastViewMode;
     std::optional<bool> m_lastViewVertical;
     bool m_turnInProgress = false;
+    int m_keyTurnsKept = 0;
     bool m_firstRunModeApplied = false;
 
     std::shared_ptr<const QpcV4AssetsStore> m_qpcStore;

@@ -285,6 +285,8 @@ void QuranLibrary::jumpToBookmark(const BookmarkModel& bookmark)
 
 bool QuranLibrary::turnPages(int pages) { return quranCtrl().turnPages(pages); }
 
+bool QuranLibrary::turnPagesByKey(int pages) { return quranCtrl().turnPagesByKey(pages); }
+
 bool QuranLibrary::isDualPageView() { return quranCtrl().isSpread(); }
 
 bool QuranLibrary::scrollsContinuously()

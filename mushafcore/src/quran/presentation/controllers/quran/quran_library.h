@@ -71,6 +71,7 @@ public:
     // Throws std::out_of_range "Page number must be between 1 and 604".
     static void jumpToBookmark(const BookmarkModel& bookmark);
     static bool turnPages(int pages);
+    static bool turnPagesByKey(int pages);
     static bool isDualPageView();
     static bool scrollsContinuously();
 

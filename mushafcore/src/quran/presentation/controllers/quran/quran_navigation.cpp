@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace mushafcore {
@@ -22,14 +23,17 @@ const QString kNavigationLog = QStringLiteral("QuranCtrl");
 QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
 // Clears the turn flag however the turn ends, also when the controller went away.
-QCoro::Task<> finishTurn(QPointer<QuranCtrl> ctrl, QCoro::Task<> turn, bool* inProgress)
+QCoro::Task<> finishTurn(QPointer<QuranCtrl> ctrl, QCoro::Task<> turn, bool* inProgress, int* keyTurnsKept)
 {
     try {
         co_await std::move(turn);
     } catch (...) {
     }
-    if (ctrl)
-        *inProgress = false;
+    if (!ctrl)
+        co_return;
+    *inProgress = false;
+    if (const int kept = std::exchange(*keyTurnsKept, 0))
+        ctrl->turnPages(kept);
 }
 
 } // namespace
@@ -191,11 +195,11 @@ bool QuranCtrl::controlRLByKeyboard(const QKeyEvent& event)
         return false;
     // Pages advance to the left, as in a right-to-left book.
     if (event.key() == Qt::Key_Left) {
-        turnPages(1);
+        turnPagesByKey(1);
         return true;
     }
     if (event.key() == Qt::Key_Right) {
-        turnPages(-1);
+        turnPagesByKey(-1);
         return true;
     }
     return false;
@@ -270,8 +274,17 @@ bool QuranCtrl::turnPages(int pages)
         turn = m_neighbours.curlTurn(pages > 0);
     if (!turn)
         turn = animateToPage(target - 1, QEasingCurve::OutCubic, std::chrono::milliseconds(420));
-    finishTurn(QPointer<QuranCtrl>(this), std::move(*turn), &m_turnInProgress);
+    finishTurn(QPointer<QuranCtrl>(this), std::move(*turn), &m_turnInProgress, &m_keyTurnsKept);
     return true;
+}
+
+bool QuranCtrl::turnPagesByKey(int pages)
+{
+    if (pages != 0 && m_turnInProgress && !m_closed) {
+        m_keyTurnsKept = std::clamp(m_keyTurnsKept + pages, -kQuranPageCount, kQuranPageCount);
+        return true;
+    }
+    return turnPages(pages);
 }
 
 void QuranCtrl::setDisplayMode(QuranDisplayMode mode)

@@ -143,6 +143,7 @@ void QuranSearch::runSearch(const QString& query)
     if (q.isEmpty()) {
         m_ayahResults.clear();
         m_surahResults.clear();
+        m_searched = false;
         emit resultsChanged();
         return;
     }
@@ -192,6 +193,7 @@ void QuranSearch::runSearch(const QString& query)
         }
     }
     m_surahResults = std::move(surahHits);
+    m_searched = true;
     emit resultsChanged();
 }
 

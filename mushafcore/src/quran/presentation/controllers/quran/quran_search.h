@@ -33,8 +33,12 @@ public:
     {
         m_surahResults = std::move(surahs);
         m_ayahResults = std::move(ayahs);
+        m_searched = false;
         emit resultsChanged();
     }
+    // Whether the lists hold what a search of a non-blank query found (both may be
+    // empty); false after a blank query or results set from elsewhere.
+    bool searched() const { return m_searched; }
 
     // Letter variants folded (teh marbuta, hamza forms, alef maqsura) and white
     // space runs made one space; neither trimmed nor lower-cased.
@@ -56,6 +60,7 @@ private:
     std::vector<AyahModel> m_ayahResults;
     std::vector<SurahModel> m_surahResults;
     QString m_searchText;
+    bool m_searched = false;
     std::vector<QString> m_folded;
     const AyahModel* m_foldedFor = nullptr;
     size_t m_foldedCount = 0;

@@ -155,6 +155,38 @@ TEST_F(QuranSearchTest, WordsMatchWithOrWithoutDiacriticsAndTehMarbutaFolds)
     EXPECT_EQ(m_search.searchAyahResults().front().number, 1);
 }
 
+// Words typed as schoolbooks spell them, against the number of ayahs that hold
+// them. The counts come from quran-json's transliteration of the same ayahs (the
+// pattern beside each), which spells by sound, not by the mushaf's letters; the
+// one-ayah word was counted by hand.
+TEST_F(QuranSearchTest, WordsInDictionarySpellingFindEveryAyahThatHoldsThem)
+{
+    struct Case {
+        QString query;
+        size_t ayahs;
+    };
+    const Case cases[] = {
+        {QStringLiteral("الكتاب"), 162},    // alkitab
+        {QStringLiteral("الصلاة"), 61},     // alssala[th]
+        {QStringLiteral("الصلاه"), 61},
+        {QStringLiteral("الزكاة"), 28},     // alzzaka[th]
+        {QStringLiteral("العالمين"), 61},   // alAAalameen
+        {QStringLiteral("السماوات"), 183},  // alssamawat
+        {QStringLiteral("إبراهيم"), 63},    // ibraheem
+        {QStringLiteral("ابراهيم"), 63},
+        {QStringLiteral("القيامة"), 70},    // alqiyama
+        {QStringLiteral("يا أيها"), 143},   // ya ?ayyuha
+        {QStringLiteral("الملائكة"), 53},   // almala-?ika
+        {QStringLiteral("الحياة"), 64},     // alhayat
+        {QStringLiteral("الليل"), 65},      // allayl
+        {QStringLiteral("مشكاة"), 1},       // 24:35
+    };
+    for (const Case& c : cases) {
+        m_search.runSearch(c.query);
+        EXPECT_EQ(m_search.searchAyahResults().size(), c.ayahs) << c.query.toStdString();
+    }
+}
+
 TEST_F(QuranSearchTest, BlankOrMarkOnlyQueriesFindNothing)
 {
     QSignalSpy changed(&m_search, &QuranSearch::resultsChanged);

@@ -96,6 +96,11 @@ TEST_F(ReaderOverlaysTest, PlainWordsAreCountedFromOneAndOutOfRangeWordsAreNone)
         {{1, 1, 5}, std::nullopt},
         {{1, 1, 0}, std::nullopt},
         {{2, 255, 1}, QStringLiteral("الله")},
+        // Dictionary spelling: the dagger alef written out, the joined vocative kept one word.
+        {{2, 2, 2}, QStringLiteral("الكتاب")},
+        {{2, 3, 5}, QStringLiteral("الصلاة")},
+        {{2, 21, 1}, QStringLiteral("يا\u00A0أيها")},
+        {{2, 21, 2}, QStringLiteral("الناس")},
         {{1, 8, 1}, std::nullopt},
         {{115, 1, 1}, std::nullopt},
     };

@@ -184,10 +184,25 @@ TEST_F(ReaderToolsTest, SearchListsArRahmanAndOpeningAnAyahLandsOnItsPageSelecte
     ASSERT_NE(openDialog(), nullptr);
     EXPECT_EQ(openDialog()->findChild<SearchTab*>()->field()->text(), QStringLiteral("الرحمن"));
     EXPECT_TRUE(openDialog()->findChild<SearchTab*>()->resultRows().isEmpty());
+    SearchTab* again = openDialog()->findChild<SearchTab*>();
+    auto* nothing = again->findChild<QLabel*>(QStringLiteral("searchNoResults"));
+    ASSERT_NE(nothing, nullptr);
+    EXPECT_FALSE(nothing->isVisible()) << "the kept query was not searched again: its list is empty, not a miss";
     // Spaces alone empty the lists.
     ctrl().search().runSearch(QStringLiteral("الرحمن"));
-    openDialog()->findChild<SearchTab*>()->field()->setText(QStringLiteral("   "));
+    again->field()->setText(QStringLiteral("   "));
     EXPECT_TRUE(ctrl().search().searchAyahResults().empty());
+    EXPECT_FALSE(nothing->isVisible()) << "no query is not a search that found nothing";
+    // A search that finds nothing says so in the sheet's language, in place of an empty list.
+    again->field()->setText(QStringLiteral("xyzzy"));
+    settle();
+    EXPECT_TRUE(nothing->isVisible());
+    EXPECT_EQ(nothing->text(), QStringLiteral("No results for this search"));
+    EXPECT_FALSE(again->findChild<QScrollArea*>()->isVisible());
+    again->field()->setText(QStringLiteral("الصلاة"));
+    settle();
+    EXPECT_FALSE(nothing->isVisible());
+    EXPECT_FALSE(again->resultRows().isEmpty());
 }
 
 // One letter is in hundreds of ayahs (most letters in thousands). The sheet makes
@@ -552,6 +567,12 @@ TEST_F(ReaderToolsTest, StillsInBothLanguagesLightAndDark)
             sheet->findChild<SearchTab*>()->field()->setText(QStringLiteral("الرحمن"));
             settle();
             save(sheet, QStringLiteral("search"));
+            sheet->findChild<SearchTab*>()->field()->setText(QStringLiteral("الصلاة"));
+            settle();
+            save(sheet, QStringLiteral("search_salah"));
+            sheet->findChild<SearchTab*>()->field()->setText(QStringLiteral("xyzzy"));
+            settle();
+            save(sheet, QStringLiteral("search_nothing"));
             sheet->close();
             settle();
             QDialog* info = SurahInfoExtension::surahInfoBottomSheetWidget(

@@ -267,6 +267,15 @@ SearchTab::SearchTab(bool isDark, QString languageCode, SearchTabStyle style, QW
     scroll->setWidget(m_results);
     m_results->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
+    // A search that found nothing says so: a bare list reads as a search still running.
+    m_noResults = new QLabel(ql::searchNoResults(m_lang), this);
+    m_noResults->setObjectName(QStringLiteral("searchNoResults"));
+    m_noResults->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_noResults->setWordWrap(true);
+    m_noResults->setFont(toolFont(m_lang, 15));
+    m_noResults->setStyleSheet(QStringLiteral("color: %1;").arg(faded(text, m_style.secondaryTextAlpha).name(QColor::HexArgb)));
+    m_noResults->hide();
+    column->addWidget(m_noResults, 1);
     if (ctrl)
         connect(&ctrl->search(), &QuranSearch::resultsChanged, this, &SearchTab::rebuildResults);
     rebuildResults();
@@ -302,6 +311,11 @@ void SearchTab::rebuildResults()
     }
     m_madeRows = 0;
     m_scroll->verticalScrollBar()->setValue(0);
+    QuranCtrl* ctrl = searchReader();
+    const bool nothingFound = ctrl && ctrl->search().searched() && ctrl->search().searchSurahResults().empty()
+        && ctrl->search().searchAyahResults().empty();
+    m_scroll->setVisible(!nothingFound);
+    m_noResults->setVisible(nothingFound);
     fillResults();
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
@@ -61,6 +62,7 @@ private:
     QLineEdit* m_field = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_results = nullptr;
+    QLabel* m_noResults = nullptr;
     QVBoxLayout* m_resultsLayout = nullptr;
     int m_madeRows = 0;
 };
