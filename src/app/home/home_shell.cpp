@@ -17,6 +17,10 @@
 #include "app/startup_report.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
+#include "content/update/app_updates.h"
+#include "features/announcements/announcements_source.h"
+#include "features/announcements/announcements_window.h"
+#include "features/app_update/app_update_window.h"
 #include "features/prayer_times/prayer_day.h"
 #include "features/profile/profile_picker.h"
 #include "features/settings/settings_window.h"
@@ -298,6 +302,23 @@ QWidget* HomeShell::buildColumn()
     layout->addWidget(m_lockupBox, 0, Qt::AlignHCenter);
     layout->addSpacing(kLockupGap);
 
+    if (m_services.updates) {
+        // The gap below the banner goes with its card, so that without an offer
+        // the band follows the lockup as closely as before.
+        auto* box = new QWidget(column);
+        auto* boxLayout = new QVBoxLayout(box);
+        boxLayout->setContentsMargins(0, 0, 0, 0);
+        m_updateBanner = new AppUpdateBanner(*m_services.updates, box);
+        m_updateBanner->setMaximumWidth(kUpdateBannerMaxWidth);
+        boxLayout->addWidget(m_updateBanner, 0, Qt::AlignHCenter);
+        const auto spaceBelow = [boxLayout, updates = m_services.updates] {
+            boxLayout->setContentsMargins(0, 0, 0, updates->offer() ? kLockupGap : 0);
+        };
+        connect(m_services.updates, &Observable::changed, box, spaceBelow);
+        spaceBelow();
+        layout->addWidget(box);
+    }
+
     const std::function<HomeBandCard*()> makers[3] = {m_services.cards.prayer, m_services.cards.calendar,
                                                       m_services.cards.moment};
     for (const auto& make : makers) {
@@ -350,6 +371,7 @@ void HomeShell::buildCorners()
     delete m_startCorner;
     delete m_endCorner;
     m_buttons.clear();
+    m_announcements = nullptr;
     const AppLocalizations& l10n = AppLocalizations::of();
 
     m_endCorner = new QWidget(this);
@@ -361,6 +383,10 @@ void HomeShell::buildCorners()
                               l10n.homeSchoolsLabel(), &HomeOpeners::schools));
     end->addWidget(makeButton(QStringLiteral("notificationCenter"), QStringLiteral("notifications"), true,
                               l10n.homeNotificationCenter(), {}, {}, &HomeOpeners::notificationCenter));
+    if (m_services.announcements) {
+        m_announcements = new AnnouncementsButton(*m_services.announcements, m_endCorner);
+        end->addWidget(m_announcements);
+    }
     end->addWidget(makeButton(QStringLiteral("search"), QStringLiteral("search"), false, {}, l10n.homeSearch(),
                               l10n.homeSearchLabel(), &HomeOpeners::search));
 
@@ -593,6 +619,8 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
         .openers = std::move(openers),
         .cards = std::move(cards),
         .textScale = 1,
+        .updates = &AppUpdates::instance(),
+        .announcements = &AnnouncementsSource::app(),
     });
 }
 

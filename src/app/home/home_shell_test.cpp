@@ -6,6 +6,9 @@
 #include "app/home/service_card.h"
 #include "app/home/service_categories.h"
 #include "app/startup_report.h"
+#include "features/announcements/announcements_source.h"
+#include "features/announcements/announcements_window.h"
+#include "features/app_update/app_update_window.h"
 #include "features/prayer_times/prayer_day.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
@@ -14,6 +17,7 @@
 #include "profiles/profile_store.h"
 #include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
+#include "support/release_note.h"
 #include "support/dialogs.h"
 #include "support/screen_test.h"
 #include "support/temp_dir.h"
@@ -83,6 +87,8 @@ protected:
                           [this] { return calendarCard = new RecordingCard; },
                           [this] { return momentCard = new RecordingCard; }},
                 .textScale = 1,
+                .updates = updates,
+                .announcements = announcements,
             },
             window.get()));
         shell->setGeometry(QRect(QPoint(0, 0), size));
@@ -108,6 +114,8 @@ protected:
     Observable sources;
     StartupReport report;
     HomeOpeners openers;
+    AppUpdates* updates = nullptr;
+    AnnouncementsSource* announcements = nullptr;
     RecordingCard* prayerCard = nullptr;
     RecordingCard* calendarCard = nullptr;
     RecordingCard* momentCard = nullptr;
@@ -224,6 +232,74 @@ TEST_P(HomeShellTest, WithoutAProfileTheOtherCornerButtonsKeepTheirOrder)
     EXPECT_TRUE(home.cornerButton("schools")->isPill());
     EXPECT_EQ(home.cornerButton("schools")->accessibleName(), AppLocalizations::of().homeSchoolsLabel());
     EXPECT_EQ(home.cornerButton("search")->toolTip(), AppLocalizations::of().homeSearch());
+}
+
+TEST_P(HomeShellTest, TheUpdateBannerSitsUnderTheLogoWhileANewerReleaseIsOffered)
+{
+    test::UpdatesOverServer server;
+    server.serveNote(QStringLiteral("9.0.0"));
+    updates = server.updates.get();
+    HomeShell& home = build();
+    AppUpdateBanner* banner = home.updateBanner();
+    ASSERT_NE(banner, nullptr);
+    // Coming into view checks at once; the offer shows the card.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return banner->card()->isVisible(); }, 20000));
+    test::settle();
+    const QRect lockup = inShell(home.lockup()->parentWidget());
+    const QRect card = inShell(banner->card());
+    const QRect band = inShell(home.topBand());
+    EXPECT_EQ(card.top(), lockup.bottom() + 1 + HomeShell::kLockupGap);
+    EXPECT_EQ(band.top(), card.bottom() + 1 + HomeShell::kLockupGap);
+    EXPECT_LE(card.width(), HomeShell::kUpdateBannerMaxWidth);
+    EXPECT_NEAR(card.center().x(), home.width() / 2, 2);
+
+    // A tap opens the update window over the screen, and starts no download.
+    QTest::mouseClick(banner->card(), Qt::LeftButton, {}, banner->card()->rect().center());
+    ZorvaDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = test::topDialog(window.get())) != nullptr; }, 20000));
+    EXPECT_NE(qobject_cast<AppUpdateWindow*>(dialog->content()), nullptr);
+    EXPECT_FALSE(server.updates->progress().has_value());
+    dialog->dismiss();
+    test::settle();
+}
+
+TEST_P(HomeShellTest, WithoutAnOfferTheBandFollowsTheLogo)
+{
+    test::UpdatesOverServer server;
+    server.serveNote(QStringLiteral("1.0.0"));
+    updates = server.updates.get();
+    HomeShell& home = build();
+    ASSERT_NE(home.updateBanner(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.server.requests().isEmpty(); }, 20000));
+    test::settle();
+    EXPECT_FALSE(home.updateBanner()->card()->isVisible());
+    EXPECT_EQ(inShell(home.topBand()).top(),
+              inShell(home.lockup()->parentWidget()).bottom() + 1 + HomeShell::kLockupGap);
+}
+
+TEST_P(HomeShellTest, TheMessagesButtonSitsBetweenTheNotificationsAndSearch)
+{
+    EmptyAnnouncements messages;
+    announcements = &messages;
+    HomeShell& home = build();
+    QWidget* button = home.announcementsButton();
+    ASSERT_NE(button, nullptr);
+    const QRect notifications = inShell(home.cornerButton("notificationCenter"));
+    const QRect middle = inShell(button);
+    const QRect search = inShell(home.cornerButton("search"));
+    if (rtl()) {
+        EXPECT_EQ(middle.right() + 1 + 8, notifications.left());
+        EXPECT_EQ(search.right() + 1 + 8, middle.left());
+    } else {
+        EXPECT_EQ(notifications.right() + 1 + 8, middle.left());
+        EXPECT_EQ(middle.right() + 1 + 8, search.left());
+    }
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    ZorvaDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = test::topDialog(window.get())) != nullptr; }, 20000));
+    EXPECT_NE(qobject_cast<AnnouncementsWindow*>(dialog->content()), nullptr);
+    dialog->dismiss();
+    test::settle();
 }
 
 TEST_P(HomeShellTest, CornerButtonsRunTheirOpenersOrSayTheScreenIsMissing)
