@@ -1331,7 +1331,8 @@ void readPageAloud(const QString& script)
 
     QProcess screenReader;
     screenReader.setProcessChannelMode(QProcess::MergedChannels);
-    screenReader.start(QStringLiteral("python3"),
+    // Debian's own Python, which the accessibility client package is for.
+    screenReader.start(QStringLiteral("/usr/bin/python3"),
                  {script, QString::number(QCoreApplication::applicationPid()), QString::fromUtf8(buildinfo::npmDir()),
                   QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("16")});
     // The reader asks this program over the accessibility bus: the event loop must run meanwhile.

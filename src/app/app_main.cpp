@@ -352,8 +352,7 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
         }
         // The reader restores its print choice (a switch it may start is not
         // awaited), its model and its stored marks.
-        wireReaderChrome(ProfileManager::instance(), Clock::system(), startup.contentRoot.get(),
-                         startup.contentRegistry.get(), window);
+        wireReaderChrome(ProfileManager::instance(), Clock::system(), startup.contentRoot.get(), window);
         QCoro::Task<> reader = mushafcore::QuranLibrary::init();
         co_await std::move(reader);
     });

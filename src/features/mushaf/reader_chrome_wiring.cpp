@@ -31,8 +31,7 @@
 
 namespace zorva {
 
-void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* contentRoot, ContentRegistry* registry,
-                      QWidget& root)
+void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* contentRoot, QWidget& root)
 {
     using namespace mushafcore;
 

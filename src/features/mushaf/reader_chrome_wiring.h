@@ -15,10 +15,9 @@ class ContentRoot;
 class ProfileManager;
 
 // The mushaf screen's tools and the Quran entry's services are handed down from
-// `root` to the screens under it. Without a content root or registry the
-// pack-backed features offer nothing.
-void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* contentRoot, ContentRegistry* registry,
-                      QWidget& root);
+// `root` to the screens under it. Without a content root the other editions
+// offer nothing.
+void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* contentRoot, QWidget& root);
 
 // The imams' stops, the prints, the thematic mushaf, word meanings and tafsir
 // packs follow the installed packs from here on. Called after the reader has
