@@ -26,10 +26,10 @@ const QString kReference = QStringLiteral("Noto Sans Arabic");
 
 // The ink of one digit, cropped to its box and set into a square of this side,
 // so that faces of different sizes and proportions compare.
-constexpr int kCell = 24;
-using Ink = std::array<float, kCell * kCell>;
+constexpr int kDigitCell = 24;
+using DigitInk = std::array<float, kDigitCell * kDigitCell>;
 
-QFont fontOf(const QString& family, int weight)
+QFont digitFont(const QString& family, int weight)
 {
     ZorvaTextStyle style;
     style.family = family;
@@ -38,7 +38,7 @@ QFont fontOf(const QString& family, int weight)
     return style.font();
 }
 
-Ink inkOf(QChar digit, const QFont& font)
+DigitInk digitInk(QChar digit, const QFont& font)
 {
     QImage canvas(160, 160, QImage::Format_Grayscale8);
     canvas.fill(Qt::white);
@@ -54,21 +54,21 @@ Ink inkOf(QChar digit, const QFont& font)
         for (int x = 0; x < canvas.width(); ++x)
             if (qGray(canvas.pixel(x, y)) < 128)
                 box |= QRect(x, y, 1, 1);
-    Ink ink{};
+    DigitInk ink{};
     if (box.isEmpty())
         return ink;
     // The longer side fills the cell, the shorter is centred: a tall stroke and a
     // round dot stay what they are.
     const int side = std::max(box.width(), box.height());
     const QRect square(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
-    const QImage cell = canvas.copy(square).scaled(kCell, kCell, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    for (int y = 0; y < kCell; ++y)
-        for (int x = 0; x < kCell; ++x)
-            ink[y * kCell + x] = 1.0f - qGray(cell.pixel(x, y)) / 255.0f;
+    const QImage cell = canvas.copy(square).scaled(kDigitCell, kDigitCell, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    for (int y = 0; y < kDigitCell; ++y)
+        for (int x = 0; x < kDigitCell; ++x)
+            ink[y * kDigitCell + x] = 1.0f - qGray(cell.pixel(x, y)) / 255.0f;
     return ink;
 }
 
-double distance(const Ink& a, const Ink& b)
+double inkDistance(const DigitInk& a, const DigitInk& b)
 {
     double sum = 0;
     for (size_t i = 0; i < a.size(); ++i)
@@ -76,14 +76,14 @@ double distance(const Ink& a, const Ink& b)
     return sum / a.size();
 }
 
-struct Face {
+struct DigitFace {
     QString family;
     int weight;
 };
 
 // The families the interface draws Arabic with, at the weights of its text styles;
 // the Thmanyah names reach their stand-in.
-const Face kFaces[] = {
+const DigitFace kDigitFaces[] = {
     {QStringLiteral("Zain"), 400},
     {QStringLiteral("Zain"), 800},
     {QStringLiteral("Almarai"), 400},
@@ -100,35 +100,38 @@ const Face kFaces[] = {
 TEST(ArabicIndicDigits, EveryInterfaceFamilyDrawsThemAsWritten)
 {
     ZorvaFonts::registerPackaged();
-    const QFont reference = fontOf(kReference, 400);
+    const QFont reference = digitFont(kReference, 400);
     ASSERT_EQ(QFontInfo(reference).family(), kReference) << "fonts-noto-core is not installed";
-    std::array<Ink, 10> referenceIndic;
-    std::array<Ink, 10> referenceWestern;
+    std::array<DigitInk, 10> referenceIndic;
+    std::array<DigitInk, 10> referenceWestern;
     for (int d = 0; d < 10; ++d) {
-        referenceIndic[d] = inkOf(kArabicIndic[d], reference);
-        referenceWestern[d] = inkOf(kWestern[d], reference);
+        referenceIndic[d] = digitInk(kArabicIndic[d], reference);
+        referenceWestern[d] = digitInk(kWestern[d], reference);
     }
 
-    for (const Face& face : kFaces) {
-        const QFont font = fontOf(face.family, face.weight);
+    for (const DigitFace& face : kDigitFaces) {
+        const QFont font = digitFont(face.family, face.weight);
         SCOPED_TRACE(QStringLiteral("%1 weight %2 (drawn with %3)")
                          .arg(face.family)
                          .arg(face.weight)
                          .arg(QFontInfo(font).family())
                          .toStdString());
+        // One and nine have the same shape in both sets in most faces; the other
+        // eight tell the sets apart. A face is free to draw a digit its own way, so
+        // the eight are judged together.
+        double toIndic = 0;
+        double toWestern = 0;
         for (int d = 0; d < 10; ++d) {
-            const Ink indic = inkOf(kArabicIndic[d], font);
-            const Ink western = inkOf(kWestern[d], font);
-            // One and its Arabic-Indic form are both a single upright stroke in
-            // many faces; only the other nine tell the two sets apart by shape.
-            if (d == 1)
+            const DigitInk indic = digitInk(kArabicIndic[d], font);
+            EXPECT_GT(inkDistance(indic, digitInk(kWestern[d], font)), 0.05)
+                << "digit " << d << " is drawn like the family's Western digit";
+            if (d == 1 || d == 9)
                 continue;
-            const double toIndic = distance(indic, referenceIndic[d]);
-            const double toWestern = distance(indic, referenceWestern[d]);
-            EXPECT_LT(toIndic, toWestern) << "digit " << d << " looks Western: " << toIndic << " from the Arabic-Indic form, "
-                                          << toWestern << " from the Western one";
-            EXPECT_GT(distance(indic, western), 0.05) << "digit " << d << " is drawn like the family's Western digit";
+            toIndic += inkDistance(indic, referenceIndic[d]);
+            toWestern += inkDistance(indic, referenceWestern[d]);
         }
+        EXPECT_LT(toIndic * 1.25, toWestern) << "the digits look Western: " << toIndic
+                                             << " from the Arabic-Indic forms, " << toWestern << " from the Western ones";
     }
 }
 

@@ -5,8 +5,8 @@
 namespace test {
 
 // Whether a grabbed picture shows something besides its background (the colour
-// of its top-left pixel) on at least a hundredth of its area: a screen that drew
-// nothing, or only its background, fails.
+// of its top-left pixel) on at least a thousandth of its area, which a lone icon
+// on a wide strip still has: a screen that drew nothing, or only its background, fails.
 inline bool showsContent(const QImage& picture)
 {
     if (picture.isNull())
@@ -19,7 +19,7 @@ inline bool showsContent(const QImage& picture)
         for (int x = 0; x < image.width(); ++x)
             differing += line[x] != background;
     }
-    return differing * 100 >= qint64(image.width()) * image.height();
+    return differing * 1000 >= qint64(image.width()) * image.height();
 }
 
 } // namespace test

@@ -105,6 +105,12 @@ protected:
     }
 
     QRect inShell(QWidget* widget) const { return QRect(widget->mapTo(shell.get(), QPoint(0, 0)), widget->size()); }
+    // The column of the logo, the band and the cards lies on a scaled stage, not
+    // under the shell: its parts are measured in the column.
+    static QRect inColumn(HomeShell& home, QWidget* widget)
+    {
+        return QRect(widget->mapTo(home.fitHeight()->child(), QPoint(0, 0)), widget->size());
+    }
 
     test::FakePrayerStorage storage;
     PrayerSettings settings{storage};
@@ -245,13 +251,13 @@ TEST_P(HomeShellTest, TheUpdateBannerSitsUnderTheLogoWhileANewerReleaseIsOffered
     // Coming into view checks at once; the offer shows the card.
     ASSERT_TRUE(QTest::qWaitFor([&] { return banner->card()->isVisible(); }, 20000));
     test::settle();
-    const QRect lockup = inShell(home.lockup()->parentWidget());
-    const QRect card = inShell(banner->card());
-    const QRect band = inShell(home.topBand());
+    const QRect lockup = inColumn(home, home.lockup()->parentWidget());
+    const QRect card = inColumn(home, banner->card());
+    const QRect band = inColumn(home, home.topBand());
     EXPECT_EQ(card.top(), lockup.bottom() + 1 + HomeShell::kLockupGap);
     EXPECT_EQ(band.top(), card.bottom() + 1 + HomeShell::kLockupGap);
     EXPECT_LE(card.width(), HomeShell::kUpdateBannerMaxWidth);
-    EXPECT_NEAR(card.center().x(), home.width() / 2, 2);
+    EXPECT_NEAR(card.center().x(), home.fitHeight()->child()->width() / 2, 2);
 
     // A tap opens the update window over the screen, and starts no download.
     QTest::mouseClick(banner->card(), Qt::LeftButton, {}, banner->card()->rect().center());
@@ -273,8 +279,8 @@ TEST_P(HomeShellTest, WithoutAnOfferTheBandFollowsTheLogo)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !server.server.requests().isEmpty(); }, 20000));
     test::settle();
     EXPECT_FALSE(home.updateBanner()->card()->isVisible());
-    EXPECT_EQ(inShell(home.topBand()).top(),
-              inShell(home.lockup()->parentWidget()).bottom() + 1 + HomeShell::kLockupGap);
+    EXPECT_EQ(inColumn(home, home.topBand()).top(),
+              inColumn(home, home.lockup()->parentWidget()).bottom() + 1 + HomeShell::kLockupGap);
 }
 
 TEST_P(HomeShellTest, TheMessagesButtonSitsBetweenTheNotificationsAndSearch)

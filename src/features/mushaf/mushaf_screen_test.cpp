@@ -138,8 +138,8 @@ protected:
     void save(QWidget& widget, const QString& name)
     {
         const QImage picture = widget.grab().toImage();
-        EXPECT_TRUE(test::showsContent(picture)) << name.toStdString();
-        EXPECT_TRUE(picture.save(QDir(test::shotsFolder(u"mushaf-screen"_qs)).filePath(name + u".png"_qs)));
+        EXPECT_TRUE(::test::showsContent(picture)) << name.toStdString();
+        EXPECT_TRUE(picture.save(QDir(::test::shotsFolder(u"mushaf-screen"_qs)).filePath(name + u".png"_qs)));
     }
 
     test::FakeClock m_clock;

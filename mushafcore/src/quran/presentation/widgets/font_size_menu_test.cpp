@@ -89,7 +89,7 @@ TEST_F(FontSizeMenuTest, WithoutAStyleTheFaceIsTheTextColourOfTheLookAndTheSlide
 // Pictures of the button and its open menu for looking at (in ZORVA_SHOTS or the build's screenshots).
 TEST_F(FontSizeMenuTest, Shots)
 {
-    const QString folder = test::shotsFolder(QStringLiteral("font-size-menu"));
+    const QString folder = ::test::shotsFolder(QStringLiteral("font-size-menu"));
     for (const bool dark : {false, true}) {
         for (const bool styled : {false, true}) {
             QWidget host;
@@ -107,12 +107,12 @@ TEST_F(FontSizeMenuTest, Shots)
             const QString look = QStringLiteral("%1_%2").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
                                                             styled ? QStringLiteral("styled") : QStringLiteral("plain"));
             const QImage shown = host.grab().toImage();
-            EXPECT_TRUE(test::showsContent(shown)) << look.toStdString();
+            EXPECT_TRUE(::test::showsContent(shown)) << look.toStdString();
             EXPECT_TRUE(shown.save(folder + QStringLiteral("/fontsize_button_") + look + QStringLiteral(".png")));
             button->menu()->popup(button->mapToGlobal(QPoint(0, button->height())));
             QCoreApplication::processEvents();
             const QImage menu = button->menu()->grab().toImage();
-            EXPECT_TRUE(test::showsContent(menu)) << look.toStdString();
+            EXPECT_TRUE(::test::showsContent(menu)) << look.toStdString();
             EXPECT_TRUE(menu.save(folder + QStringLiteral("/fontsize_menu_") + look + QStringLiteral(".png")));
             button->menu()->close();
         }

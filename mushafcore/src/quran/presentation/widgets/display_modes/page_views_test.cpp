@@ -370,7 +370,7 @@ TEST_F(PageViewsTest, APageWaitsWithAProgressIndicatorUntilTheReaderHasItsText)
 // Pictures of the views for looking at (in ZORVA_SHOTS or the build's screenshots).
 TEST_F(PageViewsTest, Shots)
 {
-    const QString folder = test::shotsFolder(QStringLiteral("page-views"));
+    const QString folder = ::test::shotsFolder(QStringLiteral("page-views"));
     wait(QuranFontsService::ensurePagesLoaded(50, 3));
     for (int page = 48; page <= 53; ++page)
         wait(m_ctrl->prewarmQpcV4Pages(page - 1));
@@ -383,7 +383,7 @@ TEST_F(PageViewsTest, Shots)
             auto save = [&](QWidget& view, const QString& name) {
                 settle();
                 const QImage shown = view.grab().toImage();
-                EXPECT_TRUE(test::showsContent(shown)) << (name + suffix).toStdString();
+                EXPECT_TRUE(::test::showsContent(shown)) << (name + suffix).toStdString();
                 EXPECT_TRUE(shown.save(QDir(folder).filePath(name + suffix)));
             };
             save(show<DefaultPageView>(50, QSize(700, 1000), false), QStringLiteral("default"));

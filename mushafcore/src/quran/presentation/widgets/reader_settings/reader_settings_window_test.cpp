@@ -371,7 +371,7 @@ TEST_F(ReaderSettingsWindowTest, TheNavigationFollowsTheScrollAndJumpsAndATileOp
 // Pictures of the window for looking at (in ZORVA_SHOTS or the build's screenshots).
 TEST_F(ReaderSettingsWindowTest, Shots)
 {
-    const QString folder = test::shotsFolder(QStringLiteral("reader-settings"));
+    const QString folder = ::test::shotsFolder(QStringLiteral("reader-settings"));
     m_hooks.openTajweedLegend = [](QWidget*, bool, const QString&) {};
     for (const QString language : {QStringLiteral("ar"), QStringLiteral("en")}) {
         for (const bool dark : {false, true}) {
@@ -386,7 +386,7 @@ TEST_F(ReaderSettingsWindowTest, Shots)
                                               section == SettingsSection::mushaf ? QStringLiteral("top")
                                                                                  : QStringLiteral("lower"));
                 const QImage shown = m_dialog->grab().toImage();
-                EXPECT_TRUE(test::showsContent(shown)) << name.toStdString();
+                EXPECT_TRUE(::test::showsContent(shown)) << name.toStdString();
                 EXPECT_TRUE(shown.save(name));
                 // Twice the size around the reading-mode card, to judge the small Arabic dots.
                 QImage zoom(m_dialog->size() * 2, QImage::Format_ARGB32_Premultiplied);
@@ -516,7 +516,7 @@ TEST_F(ReaderSettingsPluggedTest, TheThematicKeyButtonClosesTheWindowAndOpensThe
 // Pictures of the colouring rows (in ZORVA_SHOTS or the build's screenshots).
 TEST_F(ReaderSettingsPluggedTest, ColouringShots)
 {
-    const QString folder = test::shotsFolder(QStringLiteral("reader-settings"));
+    const QString folder = ::test::shotsFolder(QStringLiteral("reader-settings"));
     plugAll();
     for (const QString language : {QStringLiteral("ar"), QStringLiteral("en")})
         for (const bool dark : {false, true}) {
@@ -526,12 +526,12 @@ TEST_F(ReaderSettingsPluggedTest, ColouringShots)
             window->goTo(SettingsSection::colouring);
             settle();
             const QImage colouring = m_dialog->grab().toImage();
-            EXPECT_TRUE(test::showsContent(colouring));
+            EXPECT_TRUE(::test::showsContent(colouring));
             EXPECT_TRUE(colouring.save(QStringLiteral("%1/settings_colouring_%2_%3.png").arg(folder, language, dark ? "dark" : "light")));
             window->goTo(SettingsSection::tools);
             settle();
             const QImage tools = m_dialog->grab().toImage();
-            EXPECT_TRUE(test::showsContent(tools));
+            EXPECT_TRUE(::test::showsContent(tools));
             EXPECT_TRUE(tools.save(QStringLiteral("%1/settings_tools_%2_%3.png").arg(folder, language, dark ? "dark" : "light")));
         }
 }
