@@ -27,6 +27,7 @@
 #include "features/app_update/app_update_window.h"
 #include "features/prayer_alerts/prayer_alerts_panel.h"
 #include "features/prayer_times/city_picker.h"
+#include "features/prayer_times/prayer_settings_window.h"
 #include "services/settings_store.h"
 #include "support/http_test_server.h"
 #include "support/release_note.h"
@@ -1295,15 +1296,29 @@ void homeReach()
     if (!card)
         return;
     if (card->showsChooseCity()) {
+        // The card's way to the city goes through the prayer settings, whose place row opens the picker.
         click(card->chooseCityButton(), QStringLiteral("choose the city"));
+        auto* settings = waitShown<PrayerSettingsWindow>(QStringLiteral("the prayer settings"));
+        if (!settings)
+            return;
+        click(settings->cityButton(), QStringLiteral("the city row"));
         auto* picker = waitShown<CityPicker>(QStringLiteral("the city picker"));
         if (!picker)
             return;
-        QTest::keyClicks(picker->searchField(), AppSettings::instance().languageCode() == QLatin1String("ar")
-                                                    ? QStringLiteral("مكة")
-                                                    : QStringLiteral("mecc"));
+        // Typed letter by letter, as a keyboard of the interface's language sends them.
+        const QString city = AppSettings::instance().languageCode() == QLatin1String("ar") ? QStringLiteral("مكة")
+                                                                                          : QStringLiteral("mecc");
+        for (const QChar letter : city) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(letter));
+            QApplication::sendEvent(picker->searchField(), &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(letter));
+            QApplication::sendEvent(picker->searchField(), &release);
+        }
         checkSoon([picker] { return !picker->rows().isEmpty(); }, [] { return QStringLiteral("the picker lists Mecca"); });
         QTest::keyClick(picker->searchField(), Qt::Key_Return);
+        checkSoon([] { return shown<PrayerSettingsWindow>() != nullptr; },
+                  [] { return QStringLiteral("the picker closes onto the prayer settings"); });
+        closeTopDialog();
         checkSoon([card] { return !card->showsChooseCity(); }, [] { return QStringLiteral("the card shows the day's times"); });
         settle(800);
         picture(QStringLiteral("home-city-") + suffix);
