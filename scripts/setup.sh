@@ -66,4 +66,6 @@ if [ "${ZORVA_SETUP_ASSETS:-1}" != 0 ]; then
   PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 "$here/../tools/interface_fonts/own_digits.py" \
     --build-dir "${ZORVA_BUILD_DIR:-$here/../build}"
 fi
+# The app's links (zorvaeducation://) reach the program built here, for this user.
+"$here/setup-desktop-entry.sh"
 echo "setup: ready"
