@@ -53,6 +53,46 @@ namespace zorva {
 
 namespace {
 
+// Centres a child narrower than the column. A box layout asks its items for their
+// height at the whole column's width, whatever their maximum width; a child that wraps
+// its text at its own width would then be given too little height, and its last lines
+// would fall off the bottom of the page.
+class NarrowCentred : public QWidget {
+public:
+    NarrowCentred(QWidget* child, QWidget* parent) : QWidget(parent), m_child(child)
+    {
+        child->setParent(this);
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        return int(std::ceil(heightAtWidth(*m_child, childWidth(width))));
+    }
+    QSize sizeHint() const override
+    {
+        const int width = std::min(m_child->sizeHint().width(), m_child->maximumWidth());
+        return QSize(width, heightForWidth(width));
+    }
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        const int width = childWidth(this->width());
+        m_child->setGeometry((this->width() - width) / 2, 0, width, height());
+    }
+
+private:
+    int childWidth(int width) const { return std::max(0, std::min(width, m_child->maximumWidth())); }
+
+    QWidget* m_child;
+};
+
 // The prayer card at flex 2 beside the calendar and moment cards in one row
 // when the band is wide enough; otherwise the prayer card alone above the other two.
 class TopBand : public QWidget {
@@ -341,8 +381,8 @@ QWidget* HomeShell::buildColumn()
 
     if (!m_services.report.isHealthy()) {
         layout->addSpacing(kBannerGap);
-        m_banner = new DegradedStartupBanner(m_services.report.failures(), column);
-        layout->addWidget(m_banner, 0, Qt::AlignHCenter);
+        m_banner = new DegradedStartupBanner(m_services.report.failures());
+        layout->addWidget(new NarrowCentred(m_banner, column));
     }
     return column;
 }

@@ -20,6 +20,7 @@
 #include "support/release_note.h"
 #include "support/dialogs.h"
 #include "support/screen_test.h"
+#include "support/test_paths.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "widgets/zorva_dialog.h"
@@ -34,6 +35,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPaintEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -425,6 +428,41 @@ TEST_P(HomeShellTest, DegradedStartListsTheFailedStepsInOrderLeftToRight)
     // The banner closes the column, under the service cards.
     EXPECT_GT(banner->mapTo(banner->window(), QPoint(0, 0)).y(),
               home.serviceGrid()->mapTo(home.serviceGrid()->window(), QPoint(0, 0)).y());
+}
+
+TEST_P(HomeShellTest, DegradedBannerIsWholeAndScrollsIntoViewAtTheDefaultWindow)
+{
+    // What a desktop without a secret service meets on every start, plus a line long
+    // enough to wrap inside the banner's width but not across the whole column.
+    report.record(QStringLiteral("data protection"), QStringLiteral("the Keychain gave no sealing key"));
+    report.record(QStringLiteral("announcements"),
+                  QStringLiteral("the feed at the content server answered with a document that is not a list of "
+                                 "messages, so none could be shown"));
+    for (const QSize size : {QSize(1280, 820), QSize(1280, 990)}) {
+        const std::string name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString();
+        HomeShell& home = build(size);
+        DegradedStartupBanner* banner = home.degradedBanner();
+        ASSERT_NE(banner, nullptr) << name;
+        // The banner has the height its own width needs: no line is cut off at its bottom.
+        EXPECT_GE(banner->height(), banner->heightForWidth(banner->width())) << name;
+        for (ZorvaText* line : banner->lines())
+            EXPECT_LE(line->geometry().bottom(), banner->height() - DegradedStartupBanner::kPadding) << name;
+        // The column holds the whole banner, and the page scrolls far enough to show the column.
+        ZorvaFitHeight* fit = home.fitHeight();
+        EXPECT_LE(inColumn(home, banner).bottom(), fit->child()->height()) << name;
+        EXPECT_LE(fit->child()->height() * fit->currentScale(), fit->height() + 1) << name;
+        EXPECT_LE(fit->geometry().bottom(), fit->parentWidget()->height()) << name;
+
+        auto* scroll = home.findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        test::settle();
+        const QString file = ::test::screenshotPath(QStringLiteral("home_degraded_%1_%2x%3.png")
+                                                        .arg(rtl() ? QStringLiteral("ar") : QStringLiteral("en"))
+                                                        .arg(size.width())
+                                                        .arg(size.height()));
+        EXPECT_TRUE(window->grab().toImage().save(file)) << file.toStdString();
+    }
 }
 
 TEST_P(HomeShellTest, HealthyStartShowsNoBanner)
