@@ -21,6 +21,20 @@
 #include "app/home/moment_card.h"
 #include "app/home/patterned_card.h"
 #include "core/l10n/reader_texts.h"
+#include "app/home/prayer_card.h"
+#include "content/download/content_downloader.h"
+#include "content/update/app_updates.h"
+#include "features/announcements/announcements_window.h"
+#include "features/app_update/app_update_window.h"
+#include "features/prayer_alerts/prayer_alerts_panel.h"
+#include "features/prayer_times/city_picker.h"
+#include "features/prayer_times/prayer_settings_window.h"
+#include "services/settings_store.h"
+#include "support/http_test_server.h"
+#include "support/release_note.h"
+#include "utils/app_version.h"
+#include "utils/build_info.h"
+#include "utils/clock.h"
 #include "core/widgets/patched_preload_page_view.h"
 #include "features/mushaf/mushaf_screen.h"
 #include "features/mushaf/quran_entry_screen.h"
@@ -84,6 +98,9 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QElapsedTimer>
+#include <QListView>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 #include <QTimer>
@@ -1183,6 +1200,169 @@ void readerTools()
           QStringLiteral("a second Escape closes the mushaf"));
     quitFromTheMenu();
 }
+
+// --- the home screen's ways in: the update banner, the messages, the prayer card's alerts
+
+// A content server on loopback whose signed release note offers a newer version,
+// with the service over it in place of the build's own (whose server is a placeholder).
+struct UpdateServer {
+    zorva::test::HttpTestServer server;
+    zorva::test::TestKeyPair key = zorva::test::TestKeyPair::generate();
+    QTemporaryDir folder;
+    std::unique_ptr<AppUpdates> updates;
+
+    UpdateServer()
+    {
+        zorva::test::serveReleaseNote(server, key.privateHex, QStringLiteral("99.0.0"), QByteArray(256 * 1024, 'z'));
+        AppUpdates::Services services;
+        services.updatesFolder = folder.filePath(QStringLiteral(".updates"));
+        services.makeDownloader = [this](QString at) {
+            return std::make_unique<ContentDownloader>(std::move(at), server.url(QStringLiteral("/")),
+                                                       std::chrono::seconds(2), &zorva::test::directClient,
+                                                       ContentDownloader::FreeBytes{}, Clock::system());
+        };
+        services.runningVersion = [] { return AppVersion::resolve(); };
+        services.startInstaller = [](QString) { return false; };
+        services.quit = [] {};
+        services.verificationKey = key.publicHex;
+        services.readSetting = [](QString name) { return SettingsStore::instance().readString(name); };
+        services.writeSetting = [](QString name, QString value) {
+            return SettingsStore::instance().writeString(std::move(name), std::move(value));
+        };
+        updates = std::make_unique<AppUpdates>(std::move(services), Clock::system());
+        AppUpdates::installInstance(updates.get());
+    }
+};
+
+PrayerCard* homePrayerCard()
+{
+    if (home())
+        for (PatternedCard* card : home()->bandCards())
+            if (auto* found = qobject_cast<PrayerCard*>(card->child()))
+                return found;
+    return nullptr;
+}
+
+ZorvaNavigator* homeNavigator() { return home() ? ZorvaNavigator::of(home()) : nullptr; }
+
+// Opens the alerts screen with a click on `opener`, looks at it, and goes back.
+void alertsFrom(QAbstractButton* opener, const QString& what, const QString& name)
+{
+    click(opener, what);
+    checkSoon([] { return homeNavigator() && qobject_cast<PrayerAlertsScreen*>(homeNavigator()->top()); },
+              [&] { return what + QStringLiteral(" opens the prayer alerts screen"); });
+    if (!homeNavigator() || !qobject_cast<PrayerAlertsScreen*>(homeNavigator()->top()))
+        return;
+    settle(800);
+    picture(name);
+    homeNavigator()->pop();
+    checkSoon([] { return homeNavigator() && homeNavigator()->depth() == 1; },
+              [] { return QStringLiteral("back on the home screen"); });
+}
+
+void homeReach()
+{
+    waitForHome();
+    const QString suffix = AppSettings::instance().languageCode()
+        + (ZorvaEduTheme::specFor(AppSettings::instance().palette()).dark ? u"-dark"_qs : QString());
+
+    // The loopback server offers 99.0.0: the banner under the logo says so.
+    AppUpdateBanner* banner = home() ? home()->updateBanner() : nullptr;
+    check(banner != nullptr, QStringLiteral("the home screen has the update banner"));
+    if (banner) {
+        checkSoon([banner] { return banner->card()->isVisible(); },
+                  [] { return QStringLiteral("the banner offers the newer version"); });
+        picture(QStringLiteral("home-update-") + suffix);
+        QTest::mouseClick(banner->card(), Qt::LeftButton, {}, banner->card()->rect().center());
+        if (waitShown<AppUpdateWindow>(QStringLiteral("the update window from the banner"))) {
+            settle(600);
+            picture(QStringLiteral("update-window-") + suffix);
+            closeTopDialog();
+        }
+    }
+
+    QWidget* messages = home() ? home()->announcementsButton() : nullptr;
+    check(messages && messages->isVisible(), QStringLiteral("the messages button is in the top bar"));
+    if (messages) {
+        QTest::mouseClick(messages, Qt::LeftButton, {}, messages->rect().center());
+        if (waitShown<AnnouncementsWindow>(QStringLiteral("the messages window"))) {
+            settle(600);
+            picture(QStringLiteral("messages-") + suffix);
+            closeTopDialog();
+        }
+    }
+
+    // A first-time user picks the city from the card, then reaches the alerts.
+    PrayerCard* card = homePrayerCard();
+    check(card != nullptr, QStringLiteral("the home screen shows the prayer card"));
+    if (!card)
+        return;
+    if (card->showsChooseCity()) {
+        // The card's way to the city goes through the prayer settings, whose place row opens the picker.
+        click(card->chooseCityButton(), QStringLiteral("choose the city"));
+        auto* settings = waitShown<PrayerSettingsWindow>(QStringLiteral("the prayer settings"));
+        if (!settings)
+            return;
+        click(settings->cityButton(), QStringLiteral("the city row"));
+        auto* picker = waitShown<CityPicker>(QStringLiteral("the city picker"));
+        if (!picker)
+            return;
+        // Typed letter by letter, as a keyboard of the interface's language sends them.
+        const QString city = AppSettings::instance().languageCode() == QLatin1String("ar") ? QStringLiteral("مكة")
+                                                                                          : QStringLiteral("mecc");
+        for (const QChar letter : city) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(letter));
+            QApplication::sendEvent(picker->searchField(), &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(letter));
+            QApplication::sendEvent(picker->searchField(), &release);
+        }
+        checkSoon([picker] { return !picker->rows().isEmpty(); }, [] { return QStringLiteral("the picker lists Mecca"); });
+        QTest::keyClick(picker->searchField(), Qt::Key_Return);
+        checkSoon([] { return shown<PrayerSettingsWindow>() != nullptr; },
+                  [] { return QStringLiteral("the picker closes onto the prayer settings"); });
+        closeTopDialog();
+        checkSoon([card] { return !card->showsChooseCity(); }, [] { return QStringLiteral("the card shows the day's times"); });
+        settle(800);
+        picture(QStringLiteral("home-city-") + suffix);
+    }
+    alertsFrom(card->tileButton(1), QStringLiteral("the dhuhr tile"), QStringLiteral("alerts-from-tile-") + suffix);
+    alertsFrom(card->countdownPanel(), QStringLiteral("the countdown panel"), QStringLiteral("alerts-from-panel-") + suffix);
+    quitFromTheMenu();
+}
+
+// --- what a screen reader reads of the mushaf
+
+void readPageAloud(const QString& script)
+{
+    waitForHome();
+    MushafScreen* screen = openMushafFromHome();
+    if (!screen)
+        return;
+    reader().setPageFlow(mushafcore::PageFlow::horizontal);
+    settle();
+    // Page 3: al-Baqarah 6 to 16 in the Madinah print.
+    reader().jumpToPage(2);
+    expectPage(3, QStringLiteral("the jump to page 3"));
+    settle(1500);
+    picture(QStringLiteral("page-3"));
+
+    QProcess screenReader;
+    screenReader.setProcessChannelMode(QProcess::MergedChannels);
+    // Debian's own Python, which the accessibility client package is for.
+    screenReader.start(QStringLiteral("/usr/bin/python3"),
+                 {script, QString::number(QCoreApplication::applicationPid()), QString::fromUtf8(buildinfo::npmDir()),
+                  QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("16")});
+    // The reader asks this program over the accessibility bus: the event loop must run meanwhile.
+    const bool finished = waitFor([&screenReader] { return screenReader.state() == QProcess::NotRunning; }, 120000);
+    for (const QByteArray& line : screenReader.readAll().split('\n'))
+        if (!line.isEmpty())
+            say(QString::fromUtf8(line));
+    check(finished && screenReader.exitStatus() == QProcess::NormalExit && screenReader.exitCode() == 0,
+          QStringLiteral("a screen reader reads page 3's ayahs in order through AT-SPI"));
+    if (!finished)
+        screenReader.kill();
+    quitFromTheMenu();
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -1195,7 +1375,7 @@ int main(int argc, char* argv[])
 
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() < 3) {
-        std::fprintf(stderr, "usage: zorva_ui_flow first-run|welcome|restart|profiles|mushaf|mushaf-restart|reader-tools <pictures folder>\n");
+        std::fprintf(stderr, "usage: zorva_ui_flow first-run|welcome|restart|profiles|mushaf|mushaf-restart|quran-entry|reader-tools|home-reach|read-page-aloud <pictures folder> [screen reader script]\n");
         return 2;
     }
     const QString mode = arguments[1];
@@ -1210,9 +1390,14 @@ int main(int argc, char* argv[])
     host::TerminateHandshake handshake(channel.host());
     QObject::connect(&handshake, &host::TerminateHandshake::terminateNow, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    // The update flow's content server takes the place of the build's before start-up asks for it.
+    std::unique_ptr<UpdateServer> updateServer;
+    if (mode == QLatin1String("home-reach"))
+        updateServer = std::make_unique<UpdateServer>();
     startApp({}, channel, window);
 
-    QTimer::singleShot(0, &application, [mode] {
+    const QString extra = arguments.value(3);
+    QTimer::singleShot(0, &application, [mode, extra] {
         say(QStringLiteral("mode ") + mode);
         if (mode == QLatin1String("first-run"))
             firstRun();
@@ -1232,6 +1417,10 @@ int main(int argc, char* argv[])
             quranEntry();
         else if (mode == QLatin1String("reader-tools"))
             readerTools();
+        else if (mode == QLatin1String("home-reach"))
+            homeReach();
+        else if (mode == QLatin1String("read-page-aloud"))
+            readPageAloud(extra);
         else
             check(false, QStringLiteral("a known mode"));
         if (g_failures > 0 && mainWindow())

@@ -7,7 +7,11 @@
 #             tools in English with the dark palette;
 #   profiles: the profile flow in Arabic after the welcome alone;
 #   mushaf:   the mushaf from the home screen in Arabic, a restart that opens it where
-#             it was left, the Quran entry screen and the reader's tools.
+#             it was left, the Quran entry screen and the reader's tools;
+#   reach:    the home screen's ways in, in Arabic: the update banner over a loopback
+#             content server, the messages, the prayer card's alerts; then page 3 of
+#             the mushaf read through AT-SPI on a private session bus, as a screen
+#             reader reads it.
 # Pictures of every step go to the folder given, one subfolder a flow.
 #   scripts/ui-flow.sh <path to zorva_ui_flow> <pictures folder> [chain ...]
 set -euo pipefail
@@ -16,7 +20,7 @@ program="$1"
 pictures="$2"
 shift 2
 chains=("$@")
-[ ${#chains[@]} -gt 0 ] || chains=(first profiles mushaf)
+[ ${#chains[@]} -gt 0 ] || chains=(first profiles mushaf reach)
 mkdir -p "$pictures"
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
@@ -26,9 +30,12 @@ trap 'rm -rf "$home"' EXIT
 # that the few lines a test report keeps say what went wrong.
 run() {
   local folder="$1" flow="$2" shots="$pictures/$3"; shift 3
-  local log="$shots.log" code=0
+  local log="$shots.log" code=0 bus=()
   rm -rf "$shots"
-  env -u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY \
+  # A screen reader's flow gets a session bus of its own, where the accessibility
+  # bus starts on demand and the application always offers its tree.
+  [ "$flow" = read-page-aloud ] && bus=(dbus-run-session -- env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
+  env -u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY "${bus[@]}" \
     HOME="$folder" XDG_CONFIG_HOME="$folder/config" XDG_DATA_HOME="$folder/data" XDG_CACHE_HOME="$folder/cache" \
     LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb \
     "$here/with-xvfb.sh" 1600x1000x24 "$program" "$flow" "$shots" "$@" >"$log" 2>&1 || code=$?
@@ -48,6 +55,7 @@ for chain in "${chains[@]}"; do
     first)
       run "$home/first" first-run first-run
       run "$home/first" restart restart
+      run "$home/first" home-reach home-reach-en-dark
       run "$home/first" profiles profiles-en
       run "$home/first" mushaf mushaf-en-dark
       run "$home/first" quran-entry quran-entry-en-dark
@@ -68,8 +76,13 @@ for chain in "${chains[@]}"; do
       # settings, surah information.
       run "$home/mushaf" reader-tools reader-tools-ar
       ;;
+    reach)
+      run "$home/reach" welcome reach-setup
+      run "$home/reach" home-reach home-reach-ar
+      run "$home/reach" read-page-aloud read-page-aloud "$here/../tests/accessibility/read_mushaf_page.py"
+      ;;
     *)
-      echo "ui flow: unknown chain '$chain' (first, profiles or mushaf)" >&2
+      echo "ui flow: unknown chain '$chain' (first, profiles, mushaf or reach)" >&2
       exit 2
       ;;
   esac

@@ -24,6 +24,7 @@
 #include "content/content_paths.h"
 #include "content/content_registry.h"
 #include "content/quran_content_adapter.h"
+#include "features/announcements/announcements_source.h"
 #include "features/app_update/app_update_window.h"
 #include "features/audio/reciter_bindings.h"
 #include "features/mushaf/reader_chrome_wiring.h"
@@ -40,6 +41,7 @@
 #include "features/prayer_alerts/prayer_alert_text.h"
 #include "l10n/app_localizations.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
+#include "features/prayer_alerts/prayer_alerts_panel.h"
 #include "features/prayer_alerts/prayer_sound_library.h"
 #include "features/prayer_times/city_picker.h"
 #include "features/prayer_times/prayer_times_image_window.h"
@@ -104,6 +106,9 @@ HomeBandCards homeBandCards(const StartupContext& startup)
                 card->setCityPicker([](QWidget* context) { return showCityPicker(context); });
                 card->setMonthlyOpener([](QWidget* context) {
                     fireAndForget(openMonthlyPrayerTimes(context), QStringLiteral("monthly prayer times"));
+                });
+                card->setAlertsOpener([](QWidget* context) {
+                    fireAndForget(openPrayerAlerts(context), QStringLiteral("prayer alerts"));
                 });
                 card->setImageOpener([](QWidget* context, const PrayerData& day, const PrayerPlace& place, QDate date) {
                     fireAndForget(showPrayerTimesImage(context, day, place, date), QStringLiteral("prayer times image"));
@@ -274,6 +279,129 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
 
 } // namespace
 
+std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, StartupContext& startup)
+{
+    AppShell* const app = &shell;
+    std::vector<StartupEntry> steps;
+    const auto step = [&steps](const char* name, std::function<QCoro::Task<>()> action) {
+        steps.push_back({QString::fromLatin1(name), true, std::move(action)});
+    };
+    const auto stage = [&steps](const char* name, std::function<QCoro::Task<>()> action) {
+        steps.push_back({QString::fromLatin1(name), false, std::move(action)});
+    };
+
+    step("shell", [app] { return app->prepare(); });
+    step("data protection", [] { return DataProtection::instance().prepare(); });
+    step("settings", [] {
+        // Made before the load, so a failed load still leaves usable instances.
+        SettingsStore::instance();
+        return AppSettings::instance().load();
+    });
+    step("prayer times", [] { return PrayerSettings::instance().load(); });
+    step("prayer alerts", [] { return PrayerAlertSettings::instance().load(); });
+    step("prayer sounds", [] { return PrayerSoundLibrary::instance().load(); });
+    step("notification center", [app] {
+        // Over the same settings store; the alert master switch follows the notifications' on first run.
+        static SettingsStorePrayerStorage notificationStorage(SettingsStore::instance());
+        NotificationSettings::installInstance(new NotificationSettings(
+            notificationStorage, PrayerAlertSettings::instance(),
+            NotificationHostHooks{
+                .loginItem = [app]() -> QCoro::Task<NotificationHostHooks::LoginItem> {
+                    const StartupRegistration state = co_await app->startupState();
+                    co_return NotificationHostHooks::LoginItem{state.enabled, state.machineWide};
+                },
+                .setLoginItem = [app](bool enabled, bool interactive) { return app->setStartup(enabled, interactive); },
+                .storedInAnyScope = [](const QString& key) { return SettingsStore::instance().storedInAnyScope(key); },
+                .accountScope = [] { return SettingsStore::instance().boundScopeId(); },
+            },
+            app));
+        UnfinishedAdhkar::installInstance(new UnfinishedAdhkar(NotificationSettings::instance(), Clock::system(), app));
+        return NotificationSettings::instance().load();
+    });
+
+    // Not guarded: without its folders the application cannot hold content.
+    stage("content", [&startup]() -> QCoro::Task<> {
+        const ContentPaths contentPaths = co_await ContentPaths::resolve();
+        QCoro::Task<> content = startContent(StartupReport::instance(), startup, contentPaths, contentVerificationKey());
+        co_await std::move(content);
+    });
+
+    step("profiles", [] {
+        // Reading time is credited in memory between page turns; what is held when the
+        // application quits is written then, not lost.
+        static const char readingLogExit = 0;
+        AppExitTasks::instance().setOnQuit(&readingLogExit, [] { return ReadingLog::flushAll(ProfileManager::instance()); });
+        return ProfileManager::instance().load();
+    });
+
+    // From here on the reader reads its assets and packs through the content root.
+    stage("reader content", [&startup, &window]() -> QCoro::Task<> {
+        mushafcore::PackagedAssets::setRoot(QString::fromUtf8(buildinfo::packagedAssetsDir()));
+        if (startup.contentRoot) {
+            startup.quranContent = std::make_unique<QuranContentAdapter>(*startup.contentRoot);
+            mushafcore::QuranContent::setSource(startup.quranContent.get());
+        }
+        // Every screen finds the content root through the window it is shown in.
+        new HandedDown<ContentRoot*>(startup.contentRoot.get(), &window);
+        co_return;
+    });
+
+    step("reader", [&startup, &window]() -> QCoro::Task<> {
+        QCoro::Task<> initializing = ReaderStorage::instance().initialize();
+        co_await std::move(initializing);
+        if (KeyValueBox* box = ReaderStorage::instance().box()) {
+            startup.readerBox = std::make_unique<ReaderBoxAdapter>(*box);
+            mushafcore::ReaderBox::setCurrent(startup.readerBox.get());
+        }
+        // The reader restores its print choice (a switch it may start is not
+        // awaited), its model and its stored marks.
+        wireReaderChrome(ProfileManager::instance(), Clock::system(), startup.contentRoot.get(), window);
+        QCoro::Task<> reader = mushafcore::QuranLibrary::init();
+        co_await std::move(reader);
+    });
+
+    // After the reader's start-up, which empties its account hooks.
+    step("reader profile", [] {
+        return ReaderProfileBinding::instance().attach(ProfileManager::instance(), SettingsStore::instance());
+    });
+
+    // The pack-backed features of a reader that has started.
+    stage("content-pack bindings", [&startup]() -> QCoro::Task<> {
+        attachContentPackBindings(startup.contentRoot.get(), startup.contentRegistry.get());
+        // The reader's reciters learn which recitations are installed, stream the rest
+        // through their clip caches, and tell the user when a stream cannot play.
+        if (startup.contentRegistry)
+            ReciterPacksBinding::instance().attach(*startup.contentRegistry);
+        const Messenger messenger = []() -> NoticeHost* { return ZorvaEduApp::messenger(); };
+        ReciterStreamsBinding::instance().attach(messenger);
+        WordAudioStreamBinding::instance().attach(messenger);
+        co_return;
+    });
+
+    // Downloads of releases that are no longer newer than this one go.
+    step("app updates", []() -> QCoro::Task<> {
+        AppUpdates::instance().tidy();
+        co_return;
+    });
+    step("announcements", [] { return AnnouncementsSource::app().load(); });
+
+    step("window", [app, &window, &startup]() -> QCoro::Task<> {
+        SettingsStore& store = SettingsStore::instance();
+        auto* desktop =
+            new DesktopWindow(window, DesktopWindow::systemDisplays(), DesktopWindow::systemTrayAvailable, &window);
+        DesktopWindow::installInstance(desktop);
+        // The window is shown once it has something to show: the root goes in first,
+        // so the first frame is the home screen, not an empty window.
+        window.setCentralWidget(buildRoot(*app, *desktop, store, startup));
+        // Taken now, so that a launch state reported by the host in step "shell" counts.
+        const bool showWindow = !app->launchedAtLogin();
+        desktop->initialize([&store](const QString& key) { return store.readBool(key); },
+                            [&store](const QString& key) { return store.readDouble(key); }, showWindow);
+        co_return;
+    });
+    return steps;
+}
+
 QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& window)
 {
     StartupReport& report = StartupReport::instance();
@@ -284,118 +412,17 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
     AppShell::installInstance(shell);
     shell->initialize(arguments);
 
-    // Each step's action is named before its co_await (see utils/async.h).
-    using Step = std::function<QCoro::Task<>()>;
-    Step prepareShell = [shell] { return shell->prepare(); };
-    co_await runStartupStep(report, QStringLiteral("shell"), std::move(prepareShell));
-    Step prepareProtection = [] { return DataProtection::instance().prepare(); };
-    co_await runStartupStep(report, QStringLiteral("data protection"), std::move(prepareProtection));
-
-    // Made before the settings step, so a failed load still leaves usable instances.
-    SettingsStore::instance();
-    AppSettings::instance();
-    Step loadSettings = [] { return AppSettings::instance().load(); };
-    co_await runStartupStep(report, QStringLiteral("settings"), std::move(loadSettings));
-    PrayerSettings::instance();
-    Step loadPrayerSettings = [] { return PrayerSettings::instance().load(); };
-    co_await runStartupStep(report, QStringLiteral("prayer times"), std::move(loadPrayerSettings));
-    PrayerAlertSettings::instance();
-    Step loadAlertSettings = [] { return PrayerAlertSettings::instance().load(); };
-    co_await runStartupStep(report, QStringLiteral("prayer alerts"), std::move(loadAlertSettings));
-    // Over the same settings store; the alert master switch follows the notifications' on first run.
-    static SettingsStorePrayerStorage notificationStorage(SettingsStore::instance());
-    NotificationSettings::installInstance(new NotificationSettings(
-        notificationStorage, PrayerAlertSettings::instance(),
-        NotificationHostHooks{
-            .loginItem = [shell]() -> QCoro::Task<NotificationHostHooks::LoginItem> {
-                const StartupRegistration state = co_await shell->startupState();
-                co_return NotificationHostHooks::LoginItem{state.enabled, state.machineWide};
-            },
-            .setLoginItem = [shell](bool enabled, bool interactive) { return shell->setStartup(enabled, interactive); },
-            .storedInAnyScope = [](const QString& key) { return SettingsStore::instance().storedInAnyScope(key); },
-            .accountScope = [] { return SettingsStore::instance().boundScopeId(); },
-        },
-        shell));
-    UnfinishedAdhkar::installInstance(new UnfinishedAdhkar(NotificationSettings::instance(), Clock::system(), shell));
-    Step loadNotifications = [] { return NotificationSettings::instance().load(); };
-    co_await runStartupStep(report, QStringLiteral("notification center"), std::move(loadNotifications));
-    PrayerSoundLibrary::instance();
-    Step loadSounds = [] { return PrayerSoundLibrary::instance().load(); };
-    co_await runStartupStep(report, QStringLiteral("prayer sounds"), std::move(loadSounds));
-
-    // Not a guarded step: without its folders the application cannot hold content.
-    const ContentPaths contentPaths = co_await ContentPaths::resolve();
-    QCoro::Task<> content = startContent(report, startup, contentPaths, contentVerificationKey());
-    co_await std::move(content);
-
-    Step loadProfiles = [] { return ProfileManager::instance().load(); };
-    co_await runStartupStep(report, QStringLiteral("profiles"), std::move(loadProfiles));
-    // Reading time is credited in memory between page turns; what is held when the
-    // application quits is written then, not lost.
-    static const char readingLogExit = 0;
-    AppExitTasks::instance().setOnQuit(&readingLogExit, [] { return ReadingLog::flushAll(ProfileManager::instance()); });
-
-    // From here on the reader reads its assets and packs through the content root.
-    mushafcore::PackagedAssets::setRoot(QString::fromUtf8(buildinfo::packagedAssetsDir()));
-    if (startup.contentRoot) {
-        startup.quranContent = std::make_unique<QuranContentAdapter>(*startup.contentRoot);
-        mushafcore::QuranContent::setSource(startup.quranContent.get());
-    }
-    // Every screen finds the content root through the window it is shown in.
-    new HandedDown<ContentRoot*>(startup.contentRoot.get(), &window);
-
-    Step openReader = [&window]() -> QCoro::Task<> {
-        QCoro::Task<> initializing = ReaderStorage::instance().initialize();
-        co_await std::move(initializing);
-        if (KeyValueBox* box = ReaderStorage::instance().box()) {
-            startup.readerBox = std::make_unique<ReaderBoxAdapter>(*box);
-            mushafcore::ReaderBox::setCurrent(startup.readerBox.get());
+    // The entries live in this frame while their coroutines run (see utils/async.h).
+    const std::vector<StartupEntry> sequence = startupSequence(*shell, window, startup);
+    for (const StartupEntry& entry : sequence) {
+        if (entry.guarded) {
+            QCoro::Task<> guarded = runStartupStep(report, entry.name, entry.action);
+            co_await std::move(guarded);
+        } else {
+            QCoro::Task<> unguarded = entry.action();
+            co_await std::move(unguarded);
         }
-        // The reader restores its print choice (a switch it may start is not
-        // awaited), its model and its stored marks.
-        wireReaderChrome(ProfileManager::instance(), Clock::system(), startup.contentRoot.get(),
-                         startup.contentRegistry.get(), window);
-        QCoro::Task<> reader = mushafcore::QuranLibrary::init();
-        co_await std::move(reader);
-    };
-    co_await runStartupStep(report, QStringLiteral("reader"), std::move(openReader));
-
-    // The reader's reciters learn which recitations are installed, stream the rest
-    // through their clip caches, and tell the user when a stream cannot play.
-    if (startup.contentRegistry)
-        ReciterPacksBinding::instance().attach(*startup.contentRegistry);
-    const Messenger messenger = []() -> NoticeHost* { return ZorvaEduApp::messenger(); };
-    ReciterStreamsBinding::instance().attach(messenger);
-    WordAudioStreamBinding::instance().attach(messenger);
-
-    // After the reader's start-up, which empties its account hooks.
-    Step bindReaderProfile = [] {
-        return ReaderProfileBinding::instance().attach(ProfileManager::instance(), SettingsStore::instance());
-    };
-    co_await runStartupStep(report, QStringLiteral("reader profile"), std::move(bindReaderProfile));
-
-    // Downloads of releases that are no longer newer than this one go.
-    Step tidyUpdates = []() -> QCoro::Task<> {
-        AppUpdates::instance().tidy();
-        co_return;
-    };
-    co_await runStartupStep(report, QStringLiteral("app updates"), std::move(tidyUpdates));
-
-    SettingsStore& store = SettingsStore::instance();
-    auto* desktop = new DesktopWindow(window, DesktopWindow::systemDisplays(), DesktopWindow::systemTrayAvailable, &window);
-    DesktopWindow::installInstance(desktop);
-    // The window is shown once it has something to show: the root is built first,
-    // so the first frame is the home screen, not an empty window.
-    window.setCentralWidget(buildRoot(*shell, *desktop, store, startup));
-
-    // Taken now, so that a launch state reported by the host in step "shell" counts.
-    const bool showWindow = !shell->launchedAtLogin();
-    Step placeWindow = [desktop, &store, showWindow]() -> QCoro::Task<> {
-        desktop->initialize([&store](const QString& key) { return store.readBool(key); },
-                            [&store](const QString& key) { return store.readDouble(key); }, showWindow);
-        co_return;
-    };
-    co_await runStartupStep(report, QStringLiteral("window"), std::move(placeWindow));
+    }
 
     // Damaged profile files and texts set aside with no good copy left: the user
     // hears what and where, those found at start-up included.

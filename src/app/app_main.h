@@ -5,11 +5,29 @@
 #include <QCoroTask>
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 class QMainWindow;
 
 namespace zorva {
 
+class AppShell;
 class HostChannel;
+struct StartupContext;
+
+// One entry of the start-up sequence. A guarded entry is a named step whose
+// failure is recorded and skipped; an unguarded one stops start-up when it fails.
+struct StartupEntry {
+    QString name;
+    bool guarded = true;
+    std::function<QCoro::Task<>()> action;
+};
+
+// The start-up sequence in its order, after the shell has been initialised;
+// nothing runs until appMain runs the entries one after another. The last step,
+// "window", makes the root and shows the window.
+std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, StartupContext& startup);
 
 // Runs the guarded start-up sequence and puts the root component into the
 // window. Throws only when an unguarded stage fails.

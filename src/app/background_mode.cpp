@@ -1,5 +1,6 @@
 #include "app/background_mode.h"
 
+#include "features/mushaf/waqf_imams_catalog.h"
 #include "platform/app_shell.h"
 #include "utils/async.h"
 #include "utils/clock.h"
@@ -104,6 +105,8 @@ void BackgroundMode::release()
         return;
     // The decoded pictures of every screen; their owners decode them again on next use.
     QPixmapCache::clear();
+    // The imams' stops read from their pack; the catalogue reads them again on next use.
+    WaqfImamsCatalog::instance().release();
 }
 
 void BackgroundMode::trimMemory()

@@ -1,5 +1,11 @@
 #include "app/background_mode.h"
 
+#include "content/content_registry.h"
+#include "content/content_root.h"
+#include "features/mushaf/waqf_imams_catalog.h"
+#include "features/mushaf/waqf_pack_test.h"
+#include "support/test_paths.h"
+#include "utils/json.h"
 #include "platform/app_shell.h"
 #include "support/fake_clock.h"
 #include "support/fake_host.h"
@@ -72,6 +78,35 @@ TEST_F(BackgroundModeTest, CachesAreDroppedAfterTheFrameUnlessRevealedFirst)
     mode.conceal();
     test::settle();
     EXPECT_FALSE(QPixmapCache::find(QStringLiteral("card"), &found));
+}
+
+TEST_F(BackgroundModeTest, TheImamsStopsAreReadAgainAfterHiding)
+{
+    test::TempDir dir;
+    const test::TestKeyPair key = test::TestKeyPair::generate();
+    const ContentPaths paths = ContentPaths::under(dir.path(QStringLiteral("user")), dir.path(QStringLiteral("machine")));
+    ContentRegistry registry{paths};
+    test::wait(registry.scan());
+    ContentRoot root{paths, registry, key.publicHex, ::test::buildDir() + QStringLiteral("/assets")};
+    const auto file = [](int stops) {
+        Json json = Json::parse(R"({"format": 1, "imam": "dani", "coverage": [[2, 255, 255]], "stops": {}})");
+        for (int word = 1; word <= stops; ++word)
+            json["stops"]["2:255:" + std::to_string(word)] = Json::parse(R"({"words": ["x"], "rulings": [{"grade": "taam", "vol": 0, "page": 1}]})");
+        return jsonBytes(json);
+    };
+    test::installWaqfPack(dir, key, root, {{QStringLiteral("waqf/imams/dani.json"), file(2)}});
+    WaqfImamsCatalog& catalog = WaqfImamsCatalog::instance();
+    catalog.setContentRoot(&root);
+    EXPECT_EQ(test::wait(catalog.countFor(2, 255)), std::optional<int>(2));
+
+    test::rewriteWaqfFile(registry, QStringLiteral("dani"), file(3));
+    EXPECT_EQ(test::wait(catalog.countFor(2, 255)), std::optional<int>(2)) << "kept while shown";
+    mode.conceal();
+    test::settle();
+    EXPECT_EQ(test::wait(catalog.countFor(2, 255)), std::optional<int>(3));
+
+    catalog.release();
+    catalog.setContentRoot(nullptr);
 }
 
 TEST_F(BackgroundModeTest, MemoryIsTrimmedFiveSecondsAfterHidingThenEveryFifteenMinutes)

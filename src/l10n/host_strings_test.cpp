@@ -19,9 +19,10 @@ TEST(HostStrings, EachCatalogueGivesItsOwnLanguage)
     EXPECT_EQ(s(ar.prayerMushafMicDefaultForHost()), s(QStringLiteral(u"الافتراضي في macOS")));
     EXPECT_EQ(s(en.readTeacherMicUserForHost()),
               "Turn on \"Zorva Desktop\" in: System Settings → Privacy & Security → Microphone.");
-    EXPECT_EQ(s(en.settingsTaskbarPrayerClockForHost()), "Next prayer in the menu bar");
+    // This desktop shows the prayer clock in the tray icon's tooltip.
+    EXPECT_EQ(s(en.settingsTaskbarPrayerClockForHost()), "Next prayer on the tray icon");
     EXPECT_EQ(s(ar.settingsTaskbarPrayerClockHintForHost()),
-              s(QStringLiteral(u"اسم الصلاة القادمة والعدّ التنازلي في شريط القوائم، ظاهران دائمًا")));
+              s(QStringLiteral(u"اسم الصلاة القادمة والعدّ التنازلي في تلميح أيقونة علبة النظام")));
 }
 
 TEST(HostStrings, FirewallNoteEndsWithThePort)

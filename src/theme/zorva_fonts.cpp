@@ -4,6 +4,7 @@
 #include "utils/log.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QSet>
@@ -37,11 +38,17 @@ QStringList ZorvaFonts::registerPackaged(const QString& npmDir)
     registeredDirs.insert(npmDir);
 
     int files = 0;
+    const QString ownDigits = QString::fromUtf8(buildinfo::packagedAssetsDir()) + QStringLiteral("/fonts/interface/");
     for (const char* package : kFontPackages) {
         const QString folder = npmDir + QStringLiteral("/node_modules/@expo-google-fonts/") + QLatin1String(package);
         QDirIterator it(folder, {QStringLiteral("*.ttf")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
-            const int id = QFontDatabase::addApplicationFont(it.next());
+            QString file = it.next();
+            // Set-up's copy of a font whose Arabic-Indic digits would otherwise look Western.
+            const QString copy = ownDigits + QLatin1String(package) + QLatin1Char('/') + it.fileName();
+            if (QFileInfo::exists(copy))
+                file = copy;
+            const int id = QFontDatabase::addApplicationFont(file);
             if (id < 0)
                 continue;
             ++files;

@@ -115,15 +115,23 @@ QSize ZorvaFitHeight::sizeHint() const
     if (!m_child)
         return QSize(0, 0);
     const int w = m_child->sizeHint().width();
-    return QSize(w, heightForWidth(w));
+    const double v = heightAtWidth(*m_child, w);
+    return QSize(w, int(std::ceil(std::min(v, std::max(m_maxHeight, kMinScale * v)))));
 }
 
+// The height the child takes on screen at that width. Laid out wider at a smaller scale,
+// a child can grow taller (a band of cards keeps its proportions), so at the minimum
+// scale the drawn height may exceed 0.75 of its natural height; a scroll area that
+// reserved less would cut its bottom off.
 int ZorvaFitHeight::heightForWidth(int width) const
 {
     if (!m_child)
         return 0;
-    const double v = heightAtWidth(*m_child, width);
-    return int(std::ceil(std::min(v, std::max(m_maxHeight, kMinScale * v))));
+    if (width == m_cachedWidth && m_maxHeight == m_cachedMaxHeight)
+        return int(std::ceil(m_scale * m_childHeight));
+    const Choice choice =
+        chooseScale([this](double w) { return heightAtWidth(*m_child, w); }, width, m_maxHeight);
+    return int(std::ceil(choice.scale * choice.childHeight));
 }
 
 void ZorvaFitHeight::resizeEvent(QResizeEvent* event)

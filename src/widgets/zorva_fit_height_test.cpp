@@ -78,7 +78,30 @@ TEST(ZorvaFitHeightTest, WidgetScalesItsChildAndSkipsUnchangedLayouts)
 
     fit.setMaxHeight(100);
     EXPECT_EQ(fit.currentScale(), 0.75);
-    EXPECT_EQ(fit.heightForWidth(600), 150) << "0.75 of its natural height when even that overflows";
+    EXPECT_EQ(fit.sizeHint().height(), 150) << "0.75 of its natural height when even that overflows";
+    // Laid out 800 wide, the child is 150 tall and drawn at 0.75.
+    EXPECT_EQ(fit.heightForWidth(600), 113);
+}
+
+// A child that grows taller as it is laid out wider, like a band of cards that keeps its
+// proportions: at the minimum scale it is drawn taller than 0.75 of its natural height,
+// and a layout must reserve all of it.
+TEST(ZorvaFitHeightTest, ReservesTheDrawnHeightOfAChildThatGrowsWithItsWidth)
+{
+    class Proportional : public QWidget {
+    public:
+        bool hasHeightForWidth() const override { return true; }
+        int heightForWidth(int width) const override { return width; }
+        QSize sizeHint() const override { return QSize(600, 600); }
+    };
+    ZorvaFitHeight fit(300);
+    fit.setChild(new Proportional);
+    fit.resize(600, 300);
+    fit.show();
+    ASSERT_EQ(fit.currentScale(), 0.75);
+    EXPECT_EQ(fit.childHeight(), 800);
+    EXPECT_EQ(fit.heightForWidth(600), 600);
+    EXPECT_EQ(fit.heightForWidth(400), 400) << "a width not laid out yet is measured, not guessed";
 }
 
 TEST(ZorvaFitHeightTest, WithoutAChild)

@@ -21,6 +21,37 @@
 
 namespace zorva::test {
 
+// Serves "updates/latest.json", its signature by `privateKey`, and the macOS
+// archive of a release note that offers `macVersion`.
+inline void serveReleaseNote(HttpTestServer& server, const QString& privateKey, const QString& macVersion,
+                             const QByteArray& archive)
+{
+    const QByteArray hash = QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex();
+    const std::string v = macVersion.toStdString();
+    const auto entry = [&](const std::string& file) {
+        return Json{{"file", file}, {"bytes", archive.size()}, {"sha256", hash.toStdString()}};
+    };
+    const Json note{{"formatVersion", 1},
+                    {"version", v},
+                    {"notes", Json{{"ar", "إصلاحات"}, {"en", "Fixes"}}},
+                    {"package", entry("ZorvaDoderudaz-" + v + ".msi")},
+                    {"setup", entry("Setup-" + v + ".exe")},
+                    {"macos", Json{{"version", v},
+                                   {"notes", Json{{"ar", "تحسينات في القراءة والتنزيل"}, {"en", "Better reading and downloads"}}},
+                                   {"archive", entry("ZorvaDoderudaz-" + v + "-macOS.zip")}}}};
+    const QByteArray bytes = jsonBytes(note);
+    const QByteArray signature = PackSignature::sign(bytes, privateKey);
+    server.route("/updates/latest.json", [bytes](const HttpRequest&) { return HttpResponse::json(bytes); });
+    server.route("/updates/latest.json.sig", [signature](const HttpRequest&) { return HttpResponse::text(200, signature); });
+    const QByteArray body = archive;
+    server.route("/updates/ZorvaDoderudaz-" + macVersion.toUtf8() + "-macOS.zip", [body](const HttpRequest&) {
+        HttpResponse response = HttpResponse::text(200, body, "application/zip");
+        response.pieceBytes = 64 * 1024;
+        response.pieceDelayMs = 2;
+        return response;
+    });
+}
+
 struct UpdatesOverServer {
     TempDir dir;
     HttpTestServer server;
@@ -61,30 +92,7 @@ struct UpdatesOverServer {
     // A note offering that macOS version, signed with `signer` (the release key by default).
     void serveNote(const QString& macVersion, const QString& signer = {})
     {
-        const QByteArray hash = QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex();
-        const std::string v = macVersion.toStdString();
-        const auto entry = [&](const std::string& file) {
-            return Json{{"file", file}, {"bytes", archive.size()}, {"sha256", hash.toStdString()}};
-        };
-        const Json note{{"formatVersion", 1},
-                        {"version", v},
-                        {"notes", Json{{"ar", "إصلاحات"}, {"en", "Fixes"}}},
-                        {"package", entry("ZorvaDoderudaz-" + v + ".msi")},
-                        {"setup", entry("Setup-" + v + ".exe")},
-                        {"macos", Json{{"version", v},
-                                       {"notes", Json{{"ar", "تحسينات في القراءة والتنزيل"}, {"en", "Better reading and downloads"}}},
-                                       {"archive", entry("ZorvaDoderudaz-" + v + "-macOS.zip")}}}};
-        const QByteArray bytes = jsonBytes(note);
-        const QByteArray signature = PackSignature::sign(bytes, signer.isEmpty() ? key.privateHex : signer);
-        server.route("/updates/latest.json", [bytes](const HttpRequest&) { return HttpResponse::json(bytes); });
-        server.route("/updates/latest.json.sig", [signature](const HttpRequest&) { return HttpResponse::text(200, signature); });
-        const QByteArray body = archive;
-        server.route("/updates/ZorvaDoderudaz-" + macVersion.toUtf8() + "-macOS.zip", [body](const HttpRequest&) {
-            HttpResponse response = HttpResponse::text(200, body, "application/zip");
-            response.pieceBytes = 64 * 1024;
-            response.pieceDelayMs = 2;
-            return response;
-        });
+        serveReleaseNote(server, signer.isEmpty() ? key.privateHex : signer, macVersion, archive);
     }
 };
 

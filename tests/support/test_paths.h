@@ -33,5 +33,14 @@ inline QString screenshotPath(const QString& name)
     QDir().mkpath(folder);
     return folder + QLatin1Char('/') + name;
 }
+// The folder for a test's set of pictures: the one ZORVA_SHOTS names, else
+// <build>/screenshots/<name>. The pictures are drawn and saved on every run.
+inline QString shotsFolder(const QString& name)
+{
+    const QString named = qEnvironmentVariable("ZORVA_SHOTS");
+    const QString folder = named.isEmpty() ? screenshotPath(name) : named;
+    QDir().mkpath(folder);
+    return folder;
+}
 
 } // namespace test

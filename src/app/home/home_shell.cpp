@@ -17,6 +17,10 @@
 #include "app/startup_report.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
+#include "content/update/app_updates.h"
+#include "features/announcements/announcements_source.h"
+#include "features/announcements/announcements_window.h"
+#include "features/app_update/app_update_window.h"
 #include "features/prayer_times/prayer_day.h"
 #include "features/profile/profile_picker.h"
 #include "features/settings/settings_window.h"
@@ -48,6 +52,46 @@
 namespace zorva {
 
 namespace {
+
+// Centres a child narrower than the column. A box layout asks its items for their
+// height at the whole column's width, whatever their maximum width; a child that wraps
+// its text at its own width would then be given too little height, and its last lines
+// would fall off the bottom of the page.
+class NarrowCentred : public QWidget {
+public:
+    NarrowCentred(QWidget* child, QWidget* parent) : QWidget(parent), m_child(child)
+    {
+        child->setParent(this);
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        return int(std::ceil(heightAtWidth(*m_child, childWidth(width))));
+    }
+    QSize sizeHint() const override
+    {
+        const int width = std::min(m_child->sizeHint().width(), m_child->maximumWidth());
+        return QSize(width, heightForWidth(width));
+    }
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        const int width = childWidth(this->width());
+        m_child->setGeometry((this->width() - width) / 2, 0, width, height());
+    }
+
+private:
+    int childWidth(int width) const { return std::max(0, std::min(width, m_child->maximumWidth())); }
+
+    QWidget* m_child;
+};
 
 // The prayer card at flex 2 beside the calendar and moment cards in one row
 // when the band is wide enough; otherwise the prayer card alone above the other two.
@@ -298,6 +342,23 @@ QWidget* HomeShell::buildColumn()
     layout->addWidget(m_lockupBox, 0, Qt::AlignHCenter);
     layout->addSpacing(kLockupGap);
 
+    if (m_services.updates) {
+        // The gap below the banner goes with its card, so that without an offer
+        // the band follows the lockup as closely as before.
+        auto* box = new QWidget(column);
+        auto* boxLayout = new QVBoxLayout(box);
+        boxLayout->setContentsMargins(0, 0, 0, 0);
+        m_updateBanner = new AppUpdateBanner(*m_services.updates, box);
+        m_updateBanner->setMaximumWidth(kUpdateBannerMaxWidth);
+        boxLayout->addWidget(m_updateBanner, 0, Qt::AlignHCenter);
+        const auto spaceBelow = [boxLayout, updates = m_services.updates] {
+            boxLayout->setContentsMargins(0, 0, 0, updates->offer() ? kLockupGap : 0);
+        };
+        connect(m_services.updates, &Observable::changed, box, spaceBelow);
+        spaceBelow();
+        layout->addWidget(box);
+    }
+
     const std::function<HomeBandCard*()> makers[3] = {m_services.cards.prayer, m_services.cards.calendar,
                                                       m_services.cards.moment};
     for (const auto& make : makers) {
@@ -320,8 +381,8 @@ QWidget* HomeShell::buildColumn()
 
     if (!m_services.report.isHealthy()) {
         layout->addSpacing(kBannerGap);
-        m_banner = new DegradedStartupBanner(m_services.report.failures(), column);
-        layout->addWidget(m_banner, 0, Qt::AlignHCenter);
+        m_banner = new DegradedStartupBanner(m_services.report.failures());
+        layout->addWidget(new NarrowCentred(m_banner, column));
     }
     return column;
 }
@@ -350,6 +411,7 @@ void HomeShell::buildCorners()
     delete m_startCorner;
     delete m_endCorner;
     m_buttons.clear();
+    m_announcements = nullptr;
     const AppLocalizations& l10n = AppLocalizations::of();
 
     m_endCorner = new QWidget(this);
@@ -361,6 +423,10 @@ void HomeShell::buildCorners()
                               l10n.homeSchoolsLabel(), &HomeOpeners::schools));
     end->addWidget(makeButton(QStringLiteral("notificationCenter"), QStringLiteral("notifications"), true,
                               l10n.homeNotificationCenter(), {}, {}, &HomeOpeners::notificationCenter));
+    if (m_services.announcements) {
+        m_announcements = new AnnouncementsButton(*m_services.announcements, m_endCorner);
+        end->addWidget(m_announcements);
+    }
     end->addWidget(makeButton(QStringLiteral("search"), QStringLiteral("search"), false, {}, l10n.homeSearch(),
                               l10n.homeSearchLabel(), &HomeOpeners::search));
 
@@ -593,6 +659,8 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
         .openers = std::move(openers),
         .cards = std::move(cards),
         .textScale = 1,
+        .updates = &AppUpdates::instance(),
+        .announcements = &AnnouncementsSource::app(),
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The home screen: the logo lockup, the top band of the prayer, calendar and
-// moment cards, the service cards of the available categories and, after a
+// The home screen: the logo lockup, the update banner while a newer release is
+// offered, the top band of the prayer, calendar and moment cards, the service cards of the available categories and, after a
 // degraded start, a banner naming the failed steps; buttons in both top corners.
 //
 // It keeps the current time, taken once a second while tickers run (never while
@@ -29,6 +29,9 @@ class QScrollArea;
 
 namespace zorva {
 
+class AnnouncementsSource;
+class AppUpdateBanner;
+class AppUpdates;
 class Clock;
 struct StartupContext;
 class FloatingLockup;
@@ -108,6 +111,7 @@ public:
     static constexpr int kTitleGap = 24;
     static constexpr int kGridGap = 8;
     static constexpr int kBannerGap = 24;
+    static constexpr int kUpdateBannerMaxWidth = 720;
     static constexpr double kPatternOpacityDark = 0.03;
     static constexpr double kPatternOpacityLight = 0.05;
     static inline const QString kPatternAsset = QStringLiteral("assets/images/pattern.webp");
@@ -128,6 +132,10 @@ public:
         HomeBandCards cards;
         // The interface's text scale, at least 1.
         double textScale = 1;
+        // The update service behind the banner under the logo; none: no banner.
+        AppUpdates* updates = nullptr;
+        // The makers' messages behind the announcements button; none: no button.
+        AnnouncementsSource* announcements = nullptr;
     };
 
     explicit HomeShell(Services services, QWidget* parent = nullptr);
@@ -144,9 +152,11 @@ public:
     QWidget* topBand() const { return m_band; }
     QList<PatternedCard*> bandCards() const { return m_bandCards; }
     DegradedStartupBanner* degradedBanner() const { return m_banner; }
+    AppUpdateBanner* updateBanner() const { return m_updateBanner; }
     // The corner buttons, by name: "schools", "notificationCenter", "search",
     // "profile", "settings", "contentStatus", "downloads".
     HomeCornerButton* cornerButton(const QString& name) const;
+    QWidget* announcementsButton() const { return m_announcements; }
     double textScale() const { return m_services.textScale; }
 
 protected:
@@ -198,6 +208,8 @@ private:
     };
     std::optional<AvailabilityAnswers> m_resolvedFrom;
     DegradedStartupBanner* m_banner = nullptr;
+    AppUpdateBanner* m_updateBanner = nullptr;
+    QWidget* m_announcements = nullptr;
     QWidget* m_startCorner = nullptr;
     QWidget* m_endCorner = nullptr;
     QHash<QString, HomeCornerButton*> m_buttons;

@@ -6,6 +6,9 @@
 #include "app/home/service_card.h"
 #include "app/home/service_categories.h"
 #include "app/startup_report.h"
+#include "features/announcements/announcements_source.h"
+#include "features/announcements/announcements_window.h"
+#include "features/app_update/app_update_window.h"
 #include "features/prayer_times/prayer_day.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
@@ -14,8 +17,10 @@
 #include "profiles/profile_store.h"
 #include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
+#include "support/release_note.h"
 #include "support/dialogs.h"
 #include "support/screen_test.h"
+#include "support/test_paths.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "widgets/zorva_dialog.h"
@@ -30,6 +35,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPaintEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -83,6 +90,8 @@ protected:
                           [this] { return calendarCard = new RecordingCard; },
                           [this] { return momentCard = new RecordingCard; }},
                 .textScale = 1,
+                .updates = updates,
+                .announcements = announcements,
             },
             window.get()));
         shell->setGeometry(QRect(QPoint(0, 0), size));
@@ -99,6 +108,12 @@ protected:
     }
 
     QRect inShell(QWidget* widget) const { return QRect(widget->mapTo(shell.get(), QPoint(0, 0)), widget->size()); }
+    // The column of the logo, the band and the cards lies on a scaled stage, not
+    // under the shell: its parts are measured in the column.
+    static QRect inColumn(HomeShell& home, QWidget* widget)
+    {
+        return QRect(widget->mapTo(home.fitHeight()->child(), QPoint(0, 0)), widget->size());
+    }
 
     test::FakePrayerStorage storage;
     PrayerSettings settings{storage};
@@ -108,6 +123,8 @@ protected:
     Observable sources;
     StartupReport report;
     HomeOpeners openers;
+    AppUpdates* updates = nullptr;
+    AnnouncementsSource* announcements = nullptr;
     RecordingCard* prayerCard = nullptr;
     RecordingCard* calendarCard = nullptr;
     RecordingCard* momentCard = nullptr;
@@ -224,6 +241,74 @@ TEST_P(HomeShellTest, WithoutAProfileTheOtherCornerButtonsKeepTheirOrder)
     EXPECT_TRUE(home.cornerButton("schools")->isPill());
     EXPECT_EQ(home.cornerButton("schools")->accessibleName(), AppLocalizations::of().homeSchoolsLabel());
     EXPECT_EQ(home.cornerButton("search")->toolTip(), AppLocalizations::of().homeSearch());
+}
+
+TEST_P(HomeShellTest, TheUpdateBannerSitsUnderTheLogoWhileANewerReleaseIsOffered)
+{
+    test::UpdatesOverServer server;
+    server.serveNote(QStringLiteral("9.0.0"));
+    updates = server.updates.get();
+    HomeShell& home = build();
+    AppUpdateBanner* banner = home.updateBanner();
+    ASSERT_NE(banner, nullptr);
+    // Coming into view checks at once; the offer shows the card.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return banner->card()->isVisible(); }, 20000));
+    test::settle();
+    const QRect lockup = inColumn(home, home.lockup()->parentWidget());
+    const QRect card = inColumn(home, banner->card());
+    const QRect band = inColumn(home, home.topBand());
+    EXPECT_EQ(card.top(), lockup.bottom() + 1 + HomeShell::kLockupGap);
+    EXPECT_EQ(band.top(), card.bottom() + 1 + HomeShell::kLockupGap);
+    EXPECT_LE(card.width(), HomeShell::kUpdateBannerMaxWidth);
+    EXPECT_NEAR(card.center().x(), home.fitHeight()->child()->width() / 2, 2);
+
+    // A tap opens the update window over the screen, and starts no download.
+    QTest::mouseClick(banner->card(), Qt::LeftButton, {}, banner->card()->rect().center());
+    ZorvaDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = test::topDialog(window.get())) != nullptr; }, 20000));
+    EXPECT_NE(qobject_cast<AppUpdateWindow*>(dialog->content()), nullptr);
+    EXPECT_FALSE(server.updates->progress().has_value());
+    dialog->dismiss();
+    test::settle();
+}
+
+TEST_P(HomeShellTest, WithoutAnOfferTheBandFollowsTheLogo)
+{
+    test::UpdatesOverServer server;
+    server.serveNote(QStringLiteral("1.0.0"));
+    updates = server.updates.get();
+    HomeShell& home = build();
+    ASSERT_NE(home.updateBanner(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.server.requests().isEmpty(); }, 20000));
+    test::settle();
+    EXPECT_FALSE(home.updateBanner()->card()->isVisible());
+    EXPECT_EQ(inColumn(home, home.topBand()).top(),
+              inColumn(home, home.lockup()->parentWidget()).bottom() + 1 + HomeShell::kLockupGap);
+}
+
+TEST_P(HomeShellTest, TheMessagesButtonSitsBetweenTheNotificationsAndSearch)
+{
+    EmptyAnnouncements messages;
+    announcements = &messages;
+    HomeShell& home = build();
+    QWidget* button = home.announcementsButton();
+    ASSERT_NE(button, nullptr);
+    const QRect notifications = inShell(home.cornerButton("notificationCenter"));
+    const QRect middle = inShell(button);
+    const QRect search = inShell(home.cornerButton("search"));
+    if (rtl()) {
+        EXPECT_EQ(middle.right() + 1 + 8, notifications.left());
+        EXPECT_EQ(search.right() + 1 + 8, middle.left());
+    } else {
+        EXPECT_EQ(notifications.right() + 1 + 8, middle.left());
+        EXPECT_EQ(middle.right() + 1 + 8, search.left());
+    }
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    ZorvaDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = test::topDialog(window.get())) != nullptr; }, 20000));
+    EXPECT_NE(qobject_cast<AnnouncementsWindow*>(dialog->content()), nullptr);
+    dialog->dismiss();
+    test::settle();
 }
 
 TEST_P(HomeShellTest, CornerButtonsRunTheirOpenersOrSayTheScreenIsMissing)
@@ -343,6 +428,41 @@ TEST_P(HomeShellTest, DegradedStartListsTheFailedStepsInOrderLeftToRight)
     // The banner closes the column, under the service cards.
     EXPECT_GT(banner->mapTo(banner->window(), QPoint(0, 0)).y(),
               home.serviceGrid()->mapTo(home.serviceGrid()->window(), QPoint(0, 0)).y());
+}
+
+TEST_P(HomeShellTest, DegradedBannerIsWholeAndScrollsIntoViewAtTheDefaultWindow)
+{
+    // What a desktop without a secret service meets on every start, plus a line long
+    // enough to wrap inside the banner's width but not across the whole column.
+    report.record(QStringLiteral("data protection"), QStringLiteral("the Keychain gave no sealing key"));
+    report.record(QStringLiteral("announcements"),
+                  QStringLiteral("the feed at the content server answered with a document that is not a list of "
+                                 "messages, so none could be shown"));
+    for (const QSize size : {QSize(1280, 820), QSize(1280, 990)}) {
+        const std::string name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString();
+        HomeShell& home = build(size);
+        DegradedStartupBanner* banner = home.degradedBanner();
+        ASSERT_NE(banner, nullptr) << name;
+        // The banner has the height its own width needs: no line is cut off at its bottom.
+        EXPECT_GE(banner->height(), banner->heightForWidth(banner->width())) << name;
+        for (ZorvaText* line : banner->lines())
+            EXPECT_LE(line->geometry().bottom(), banner->height() - DegradedStartupBanner::kPadding) << name;
+        // The column holds the whole banner, and the page scrolls far enough to show the column.
+        ZorvaFitHeight* fit = home.fitHeight();
+        EXPECT_LE(inColumn(home, banner).bottom(), fit->child()->height()) << name;
+        EXPECT_LE(fit->child()->height() * fit->currentScale(), fit->height() + 1) << name;
+        EXPECT_LE(fit->geometry().bottom(), fit->parentWidget()->height()) << name;
+
+        auto* scroll = home.findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        test::settle();
+        const QString file = ::test::screenshotPath(QStringLiteral("home_degraded_%1_%2x%3.png")
+                                                        .arg(rtl() ? QStringLiteral("ar") : QStringLiteral("en"))
+                                                        .arg(size.width())
+                                                        .arg(size.height()));
+        EXPECT_TRUE(window->grab().toImage().save(file)) << file.toStdString();
+    }
 }
 
 TEST_P(HomeShellTest, HealthyStartShowsNoBanner)

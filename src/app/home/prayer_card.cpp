@@ -487,7 +487,7 @@ PrayerCard::PrayerCard(PrayerSettings& settings, PrayerAlertSettings& alertSetti
         auto* tile = new Tile(kPrayerCycle[i], this);
         tile->setFixedHeight(kStripHeight);
         tile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        connect(tile, &QAbstractButton::clicked, this, [this] { open(AppLocalizations::of().homePrayerAlertsScreen()); });
+        connect(tile, &QAbstractButton::clicked, this, [this] { openAlerts(); });
         strip->addWidget(tile, 1);
         m_tiles[i] = tile;
     }
@@ -659,7 +659,7 @@ QWidget* PrayerCard::buildPanel()
     auto* holder = new QVBoxLayout(panel);
     holder->setContentsMargins(0, 0, 0, 0);
     holder->addWidget(m_panelFrame);
-    connect(panel, &QAbstractButton::clicked, this, [this] { open(AppLocalizations::of().homePrayerAlertsScreen()); });
+    connect(panel, &QAbstractButton::clicked, this, [this] { openAlerts(); });
     m_panel = panel;
     return panel;
 }
@@ -864,6 +864,14 @@ void PrayerCard::openSettings(bool orCityPicker)
 void PrayerCard::open(QString title)
 {
     fireAndForget(showFeatureUnavailable(this, std::move(title)), QStringLiteral("prayer card opener"));
+}
+
+void PrayerCard::openAlerts()
+{
+    if (m_alertsOpener)
+        m_alertsOpener(this);
+    else
+        open(AppLocalizations::of().homePrayerAlertsScreen());
 }
 
 void PrayerCard::showNahyInfo()

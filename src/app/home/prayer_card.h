@@ -61,6 +61,8 @@ public:
     void setSettingsOpener(SettingsOpener opener) { m_settingsOpener = std::move(opener); }
     // Opens the monthly table; without one the month action says it is not available.
     void setMonthlyOpener(SettingsOpener opener) { m_monthlyOpener = std::move(opener); }
+    // Opens the prayer alerts screen from a prayer tile or the countdown panel.
+    void setAlertsOpener(SettingsOpener opener) { m_alertsOpener = std::move(opener); }
     // Opens today's times as an image.
     using ImageOpener = std::function<void(QWidget* context, const PrayerData& day, const PrayerPlace& place, QDate date)>;
     void setImageOpener(ImageOpener opener) { m_imageOpener = std::move(opener); }
@@ -117,6 +119,7 @@ private:
     void showNahyInfo();
     void showDaruraInfo();
     void open(QString title);
+    void openAlerts();
     // Without a settings window, orCityPicker opens the city picker instead.
     void openSettings(bool orCityPicker);
 
@@ -125,6 +128,7 @@ private:
     CityPicker m_cityPicker;
     SettingsOpener m_settingsOpener;
     SettingsOpener m_monthlyOpener;
+    SettingsOpener m_alertsOpener;
     ImageOpener m_imageOpener;
     std::optional<PrayerData> m_day;
     QDateTime m_now;

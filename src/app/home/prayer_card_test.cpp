@@ -218,28 +218,30 @@ TEST_P(PrayerCardTest, NecessityWindowNamesTheStartAndItsSources)
 
 TEST_P(PrayerCardTest, PointerTapsOnThePanelAndTheTilesOpenTheAlerts)
 {
+    QList<QWidget*> openedFrom;
+    card->setAlertsOpener([&openedFrom](QWidget* context) { openedFrom.append(context); });
     test::wait(settings.setPlace(mecca()));
     card->showMoment(prayerDayOn(kWednesday), at(kWednesday, 9, 0));
     test::settle();
     QAbstractButton* panel = card->countdownPanel();
-    // On the title (drawn scaled inside the panel), on the panel's edge, and on a tile's texts.
-    const std::pair<QWidget*, QPoint> taps[] = {
+    // On the title (drawn scaled inside the panel), on the panel's edge, and on every tile's texts.
+    std::vector<std::pair<QWidget*, QPoint>> taps = {
         {panel, QPoint(panel->width() / 2, 22)},
         {panel, QPoint(4, panel->height() / 2)},
-        {card->tileButton(3), card->tileButton(3)->rect().center()},
     };
+    for (int i = 0; i < 6; ++i)
+        taps.push_back({card->tileButton(i), card->tileButton(i)->rect().center()});
     for (const auto& [widget, point] : taps) {
         const QPoint inWindow = widget->mapTo(window.get(), point);
         QWidget* target = window->childAt(inWindow);
         ASSERT_NE(target, nullptr);
-        ASSERT_EQ(test::topDialog(window.get()), nullptr);
+        const qsizetype before = openedFrom.size();
         QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window.get(), inWindow));
         test::settle();
-        ZorvaNotice* notice = test::waitForNotice(window.get());
-        ASSERT_NE(notice, nullptr) << point.x() << "," << point.y();
-        EXPECT_EQ(notice->titleText()->text(), en("Prayer alerts", "تنبيهات الصلاة"));
-        notice->closeButton()->click();
-        test::settle();
+        ASSERT_EQ(openedFrom.size(), before + 1) << point.x() << "," << point.y();
+        // Opened over the card's window, and never the "not available" notice.
+        EXPECT_EQ(openedFrom.last()->window(), window.get());
+        EXPECT_EQ(test::topDialog(window.get()), nullptr);
     }
 }
 

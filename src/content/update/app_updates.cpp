@@ -54,8 +54,19 @@ AppUpdates::~AppUpdates()
     dispose();
 }
 
+namespace {
+AppUpdates* g_installed = nullptr;
+}
+
+void AppUpdates::installInstance(AppUpdates* updates)
+{
+    g_installed = updates;
+}
+
 AppUpdates& AppUpdates::instance()
 {
+    if (g_installed)
+        return *g_installed;
     static AppUpdates* updates = [] {
         const QString support = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         Services services;

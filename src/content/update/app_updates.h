@@ -53,6 +53,9 @@ public:
 
     // The process-wide service, made on first use.
     static AppUpdates& instance();
+    // Puts `updates` in place of the process-wide service before its first use
+    // (a scripted user's content server on loopback); the caller keeps it alive.
+    static void installInstance(AppUpdates* updates);
 
     // checkNow unless the last successful check is less than an hour old.
     QCoro::Task<> check();

@@ -35,6 +35,8 @@ public:
 
     using Observable::Observable;
 
+    // Restores the messages kept from earlier runs; start-up calls it once.
+    virtual QCoro::Task<> load() = 0;
     // Newest first.
     virtual QList<Announcement> held() const = 0;
     virtual int unreadCount() const = 0;
@@ -55,6 +57,7 @@ class EmptyAnnouncements : public AnnouncementsSource {
 public:
     using AnnouncementsSource::AnnouncementsSource;
 
+    QCoro::Task<> load() override;
     QList<Announcement> held() const override { return {}; }
     int unreadCount() const override { return 0; }
     QCoro::Task<std::optional<AnnouncementsFailure>> read() override;

@@ -34,6 +34,11 @@ AnnouncementsSource& AnnouncementsSource::app()
     return empty;
 }
 
+QCoro::Task<> EmptyAnnouncements::load()
+{
+    co_return;
+}
+
 QCoro::Task<std::optional<AnnouncementsFailure>> EmptyAnnouncements::read()
 {
     co_return std::nullopt;

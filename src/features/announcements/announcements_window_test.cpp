@@ -25,6 +25,7 @@ public:
     int reads = 0;
     int checks = 0;
 
+    QCoro::Task<> load() override { co_return; }
     QList<Announcement> held() const override { return messages; }
     int unreadCount() const override
     {

@@ -33,6 +33,7 @@
 #include "widgets/zorva_navigator.h"
 
 #include "support/fake_clock.h"
+#include "support/pictures.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
@@ -137,9 +138,9 @@ protected:
     }
     void save(QWidget& widget, const QString& name)
     {
-        const QString folder = qEnvironmentVariable("ZORVA_SHOTS");
-        if (!folder.isEmpty())
-            widget.grab().save(QDir(folder).filePath(name + u".png"_qs));
+        const QImage picture = widget.grab().toImage();
+        EXPECT_TRUE(::test::showsContent(picture)) << name.toStdString();
+        EXPECT_TRUE(picture.save(QDir(::test::shotsFolder(u"mushaf-screen"_qs)).filePath(name + u".png"_qs)));
     }
 
     test::FakeClock m_clock;
@@ -192,7 +193,7 @@ TEST_F(MushafScreenTest, PagesTurnedInTheMushafReachTheProfileStatistics)
         ReadingLog::forgetMemory();
     });
     QWidget root;
-    wireReaderChrome(profiles, clock, nullptr, nullptr, root);
+    wireReaderChrome(profiles, clock, nullptr, root);
     const std::optional<MushafScreen::Tools> wired = handedDown<MushafScreen::Tools>(&root);
     ASSERT_TRUE(wired);
     tools = *wired;
@@ -522,9 +523,6 @@ TEST_F(MushafScreenTest, TheReaderPaletteAndTheAppPaletteFollowEachOtherWhileThe
 
 TEST_F(MushafScreenTest, ScreenShots)
 {
-    const QString folder = qEnvironmentVariable("ZORVA_SHOTS");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "ZORVA_SHOTS names no folder";
     // Every tool wired, as in the application.
     const MushafScreen::Tools::Opener none = [](QWidget*, const QString&) {};
     for (MushafScreen::Tools::Opener MushafScreen::Tools::*slot :
@@ -723,9 +721,6 @@ TEST_F(MushafBraemTest, WithoutItsChildTheScreenForcesNothingAndRecordsNothing)
 
 TEST_F(MushafBraemTest, ScreenShots)
 {
-    const QString folder = qEnvironmentVariable("ZORVA_SHOTS");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "ZORVA_SHOTS names no folder";
     BraemChild reader = child(BraemTrack::shortSurahs);
     reader.readSurahs = {1, 114, 113};
     reader.dailyGoal = 3;

@@ -31,8 +31,7 @@
 
 namespace zorva {
 
-void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* contentRoot, ContentRegistry* registry,
-                      QWidget& root)
+void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* contentRoot, QWidget& root)
 {
     using namespace mushafcore;
 
@@ -82,10 +81,6 @@ void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* conte
         return new MushafPrintControl(accent, ink, parent);
     };
 
-    // The imams' stops fill their ayah-menu row once the content root exists.
-    if (contentRoot)
-        WaqfImamsBinding::instance().attach(contentRoot, registry);
-
     MushafScreen::Tools screen;
     screen.openSearch = &QuranReaderTools::openSearch;
     screen.openIndex = &QuranReaderTools::openIndex;
@@ -108,7 +103,13 @@ void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* conte
 
     new HandedDown<MushafScreen::Tools>(std::move(screen), &root);
     new HandedDown<QuranEntryServices>(std::move(entry), &root);
+}
 
+void attachContentPackBindings(ContentRoot* contentRoot, ContentRegistry* registry)
+{
+    // The imams' stops fill their ayah-menu row once the content root exists.
+    if (contentRoot)
+        WaqfImamsBinding::instance().attach(contentRoot, registry);
     // Without content packs the pack-backed features simply offer nothing.
     if (registry) {
         MushafPrintBinding::instance().attach(*registry);

@@ -2,7 +2,8 @@
 // Ties the reader's pieces to each other and to the application once, at start:
 // the tools sheet's bookmarks and thematic entries, the settings window's tiles,
 // the mushaf screen's bar actions and reading log, and the reader's neighbours
-// that start with it.
+// that start with it; then, once the reader has started, its pack-backed features
+// to the installed packs.
 
 class QWidget;
 
@@ -14,9 +15,13 @@ class ContentRoot;
 class ProfileManager;
 
 // The mushaf screen's tools and the Quran entry's services are handed down from
-// `root` to the screens under it. Without a content root or registry the
-// pack-backed features offer nothing.
-void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* contentRoot, ContentRegistry* registry,
-                      QWidget& root);
+// `root` to the screens under it. Without a content root the other editions
+// offer nothing.
+void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* contentRoot, QWidget& root);
+
+// The imams' stops, the prints, the thematic mushaf, word meanings and tafsir
+// packs follow the installed packs from here on. Called after the reader has
+// started, so their first look at the packs finds its data loaded.
+void attachContentPackBindings(ContentRoot* contentRoot, ContentRegistry* registry);
 
 } // namespace zorva

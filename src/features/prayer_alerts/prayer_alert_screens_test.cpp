@@ -8,6 +8,7 @@
 #include "features/prayer_times/prayer_settings.h"
 #include "l10n/app_localizations.h"
 #include "widgets/zorva_dialog.h"
+#include "widgets/zorva_text.h"
 
 #include "support/test_paths.h"
 #include "support/fake_clock.h"
@@ -144,6 +145,16 @@ TEST_P(PrayerAlertScreensTest, ThePanelCountsEventsCountsDownAndRestores)
     wait(alerts.setConfig(E::dhuhr, dhuhr));
     EXPECT_EQ(panel->rowTime(E::dhuhr), en("12:05 PM", "١٢:٠٥ م"));
     shoot(&screen, QStringLiteral("prayer_alerts_panel"));
+
+    // This desktop has a tray and desktop notifications: no line of the screen may send the
+    // user looking for a Mac's menu bar or its notifications.
+    QStringList shown;
+    for (const ZorvaText* text : screen.findChildren<ZorvaText*>())
+        shown << text->text();
+    const QString all = shown.join(QLatin1Char('\n'));
+    for (const char* foreign : {"macOS", "Mac", "menu bar", "ماك", "شريط القوائم"})
+        EXPECT_FALSE(all.contains(QString::fromUtf8(foreign))) << foreign;
+    EXPECT_TRUE(all.contains(en("in the background in the tray", "في الخلفية في علبة النظام"))) << all.toStdString();
 
     // Previewing "Moderate" plays dhuhr's adhan at 0.45; pressing again stops it.
     panel->previewButton(1)->click();

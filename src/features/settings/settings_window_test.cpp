@@ -130,6 +130,16 @@ TEST_P(SettingsWindowTest, FontClockAndPlaceRows)
     test::settle();
     EXPECT_TRUE(services->settings.taskbarPrayerClock());
     EXPECT_TRUE(shown().clockSwitch()->isChecked());
+    // The clock lives in the tray icon's tooltip on this desktop: no row may send the user
+    // looking for a Mac's menu bar.
+    QStringList rows;
+    for (const ZorvaText* text : shown().findChildren<ZorvaText*>())
+        rows << text->text();
+    const QString all = rows.join(QLatin1Char('\n'));
+    for (const char* foreign : {"macOS", "menu bar", "شريط القوائم"})
+        EXPECT_FALSE(all.contains(QString::fromUtf8(foreign))) << foreign;
+    const QString clock = shown().clockSwitch()->accessibleName();
+    EXPECT_TRUE(clock.contains(u"tray"_qs) || clock.contains(u"علبة النظام"_qs)) << clock.toStdString();
 
     // No place: the hint; a place chosen elsewhere shows without reopening.
     EXPECT_EQ(shown().placeSubtitle()->text(), u"اختر مدينة هذا الجهاز لتظهر أوقات الصلاة"_qs);

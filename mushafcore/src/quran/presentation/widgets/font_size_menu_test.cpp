@@ -5,6 +5,7 @@
 #include "core/utils/tafsir_font_size.h"
 #include "quran/reader_box.h"
 
+#include "support/pictures.h"
 #include "support/test_paths.h"
 
 #include <QCoreApplication>
@@ -85,13 +86,10 @@ TEST_F(FontSizeMenuTest, WithoutAStyleTheFaceIsTheTextColourOfTheLookAndTheSlide
     EXPECT_TRUE(sliderOf(styled)->styleSheet().contains(QStringLiteral("rgba(201,162,75,128)")));
 }
 
-// Pictures of the button and its open menu for looking at, written when ZORVA_SHOTS names a folder.
+// Pictures of the button and its open menu for looking at (in ZORVA_SHOTS or the build's screenshots).
 TEST_F(FontSizeMenuTest, Shots)
 {
-    const QString folder = qEnvironmentVariable("ZORVA_SHOTS");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "ZORVA_SHOTS not set";
-    QDir().mkpath(folder);
+    const QString folder = ::test::shotsFolder(QStringLiteral("font-size-menu"));
     for (const bool dark : {false, true}) {
         for (const bool styled : {false, true}) {
             QWidget host;
@@ -108,10 +106,14 @@ TEST_F(FontSizeMenuTest, Shots)
             host.show();
             const QString look = QStringLiteral("%1_%2").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
                                                             styled ? QStringLiteral("styled") : QStringLiteral("plain"));
-            EXPECT_TRUE(host.grab().save(folder + QStringLiteral("/fontsize_button_") + look + QStringLiteral(".png")));
+            const QImage shown = host.grab().toImage();
+            EXPECT_TRUE(::test::showsContent(shown)) << look.toStdString();
+            EXPECT_TRUE(shown.save(folder + QStringLiteral("/fontsize_button_") + look + QStringLiteral(".png")));
             button->menu()->popup(button->mapToGlobal(QPoint(0, button->height())));
             QCoreApplication::processEvents();
-            EXPECT_TRUE(button->menu()->grab().save(folder + QStringLiteral("/fontsize_menu_") + look + QStringLiteral(".png")));
+            const QImage menu = button->menu()->grab().toImage();
+            EXPECT_TRUE(::test::showsContent(menu)) << look.toStdString();
+            EXPECT_TRUE(menu.save(folder + QStringLiteral("/fontsize_menu_") + look + QStringLiteral(".png")));
             button->menu()->close();
         }
     }

@@ -11,7 +11,9 @@
 #include "quran/render/page_font_size.h"
 #include "quran/render/page_header_footer.h"
 #include "quran/render/page_reader_state.h"
+#include "quran/thematic/thematic_mushaf.h"
 
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -75,11 +77,78 @@ void fillWordInfoState(PageReaderState& state)
     state.recitationsRevision = words.recitationsRevision();
 }
 
+// The page as a screen reader finds it: one spoken node per banner, basmalah and
+// ayah over the page area, in reading order, in place of glyphs that mean nothing
+// to it. The nodes are made again when the page's text changes (another print).
+class PageViewAccessible final : public QAccessibleWidget {
+public:
+    explicit PageViewAccessible(PageViewBuild* page) : QAccessibleWidget(page, QAccessible::Grouping) {}
+    ~PageViewAccessible() override { dropNodes(); }
+
+    int childCount() const override
+    {
+        refresh();
+        return int(m_ids.size());
+    }
+    QAccessibleInterface* child(int index) const override
+    {
+        refresh();
+        return index >= 0 && index < int(m_ids.size()) ? QAccessible::accessibleInterface(m_ids[size_t(index)]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (size_t i = 0; i < m_ids.size(); ++i)
+            if (QAccessible::accessibleInterface(m_ids[i]) == child)
+                return int(i);
+        return -1;
+    }
+    // Every node covers the whole page: a point on the page finds the first.
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        return rect().contains(x, y) ? child(0) : nullptr;
+    }
+
+private:
+    void refresh() const
+    {
+        const std::vector<SpokenPageNode> nodes = static_cast<const PageViewBuild*>(widget())->spokenNodes();
+        if (nodes == m_nodes)
+            return;
+        dropNodes();
+        m_nodes = nodes;
+        auto* self = const_cast<PageViewAccessible*>(this);
+        for (const SpokenPageNode& node : nodes)
+            m_ids.push_back(QAccessible::registerAccessibleInterface(
+                new SpokenNodeAccessible(self, node, [self] { return self->rect(); })));
+    }
+    void dropNodes() const
+    {
+        for (const QAccessible::Id id : m_ids)
+            QAccessible::deleteAccessibleInterface(id);
+        m_ids.clear();
+        m_nodes.clear();
+    }
+
+    mutable std::vector<SpokenPageNode> m_nodes;
+    mutable std::vector<QAccessible::Id> m_ids;
+};
+
+QAccessibleInterface* pageAccessible(const QString&, QObject* object)
+{
+    auto* page = qobject_cast<PageViewBuild*>(object);
+    return page ? new PageViewAccessible(page) : nullptr;
+}
+
 } // namespace
 
 PageViewBuild::PageViewBuild(const ReaderViewArgs& args, int pageIndex, bool bookLeaf, QWidget* parent)
     : QWidget(parent), m_args(args), m_pageIndex(pageIndex), m_bookLeaf(bookLeaf)
 {
+    static const bool accessibleFactory = [] {
+        QAccessible::installFactory(&pageAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleFactory);
     if (m_args.ctrl) {
         connect(m_args.ctrl, &QuranCtrl::notified, this, &PageViewBuild::onChannels);
         connect(m_args.ctrl, &QuranCtrl::updated, this, &PageViewBuild::invalidate);
@@ -135,6 +204,21 @@ void PageViewBuild::requestFont()
             self->invalidate();
         }
     }(self, page);
+}
+
+std::vector<SpokenPageNode> PageViewBuild::spokenNodes() const
+{
+    QuranCtrl* ctrl = m_args.ctrl;
+    if (!ctrl || !ctrl->isModelLoaded() || !ctrl->model())
+        return {};
+    const std::shared_ptr<const QuranGetters> model = ctrl->model();
+    const auto titleOpeningAt = [&model](int uq) -> std::optional<QString> {
+        const std::vector<AyahModel>& ayahs = model->allAyahs();
+        if (uq < 1 || uq > int(ayahs.size()))
+            return std::nullopt;
+        return ThematicMushaf::instance().titleOpeningAt(ayahs[size_t(uq - 1)]);
+    };
+    return qpcV4PageA11yNodes(ctrl->getQpcV4BlocksForPageSync(m_pageIndex + 1), true, *model, {}, titleOpeningAt);
 }
 
 bool PageViewBuild::beginPicture()

@@ -6,6 +6,7 @@
 // controller says the page changed (its page blocks, its selection, or all).
 
 #include "quran/presentation/widgets/reader_view_args.h"
+#include "quran/render/spoken_page_nodes.h"
 #include "quran/render/word_spans.h"
 
 #include <QPixmap>
@@ -39,6 +40,10 @@ public:
     // drag) here: a word under the press opens its information. False when no
     // press is pending or the press was not on a word.
     bool takeTap();
+    // What a screen reader reads in place of the page's glyphs: its banners,
+    // basmalahs and ayahs in reading order. Qt's accessibility offers them as the
+    // page's children once a screen reader asks for the page.
+    std::vector<SpokenPageNode> spokenNodes() const;
 
 signals:
     // A right click on a word of the page (the ayah menu's opening).

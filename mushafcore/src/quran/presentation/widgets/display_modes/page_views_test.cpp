@@ -16,6 +16,8 @@
 #include "quran/bookmarks/bookmarks_ctrl.h"
 #include "tests/generated_reader.h"
 
+#include "support/pictures.h"
+#include "support/test_paths.h"
 #include "support/wait.h"
 
 #include <QApplication>
@@ -365,13 +367,10 @@ TEST_F(PageViewsTest, APageWaitsWithAProgressIndicatorUntilTheReaderHasItsText)
     EXPECT_EQ(inkPixels(shot.copy(0, 0, 400, 200), background), 0) << "and only in the middle";
 }
 
-// Pictures of the views for looking at, written when ZORVA_SHOTS names a folder.
+// Pictures of the views for looking at (in ZORVA_SHOTS or the build's screenshots).
 TEST_F(PageViewsTest, Shots)
 {
-    const QString folder = qEnvironmentVariable("ZORVA_SHOTS");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "ZORVA_SHOTS not set";
-    QDir().mkpath(folder);
+    const QString folder = ::test::shotsFolder(QStringLiteral("page-views"));
     wait(QuranFontsService::ensurePagesLoaded(50, 3));
     for (int page = 48; page <= 53; ++page)
         wait(m_ctrl->prewarmQpcV4Pages(page - 1));
@@ -383,7 +382,9 @@ TEST_F(PageViewsTest, Shots)
             const QString suffix = QStringLiteral("_%1_%2.png").arg(language, dark ? QStringLiteral("dark") : QStringLiteral("light"));
             auto save = [&](QWidget& view, const QString& name) {
                 settle();
-                EXPECT_TRUE(view.grab().save(QDir(folder).filePath(name + suffix)));
+                const QImage shown = view.grab().toImage();
+                EXPECT_TRUE(::test::showsContent(shown)) << (name + suffix).toStdString();
+                EXPECT_TRUE(shown.save(QDir(folder).filePath(name + suffix)));
             };
             save(show<DefaultPageView>(50, QSize(700, 1000), false), QStringLiteral("default"));
             save(show<SingleScrollablePage>(50, QSize(700, 1000)), QStringLiteral("single_scrollable"));

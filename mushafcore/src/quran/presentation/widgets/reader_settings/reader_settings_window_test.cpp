@@ -18,6 +18,7 @@
 #include "tests/fake_pack_content.h"
 #include "tests/generated_reader.h"
 
+#include "support/pictures.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
 
@@ -367,13 +368,10 @@ TEST_F(ReaderSettingsWindowTest, TheNavigationFollowsTheScrollAndJumpsAndATileOp
     EXPECT_TRUE(m_dialog.isNull() || !m_dialog->isVisible()) << "the window closes before the tool opens";
 }
 
-// Pictures of the window for looking at, written when ZORVA_SHOTS names a folder.
+// Pictures of the window for looking at (in ZORVA_SHOTS or the build's screenshots).
 TEST_F(ReaderSettingsWindowTest, Shots)
 {
-    const QString folder = qEnvironmentVariable("ZORVA_SHOTS");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "ZORVA_SHOTS not set";
-    QDir().mkpath(folder);
+    const QString folder = ::test::shotsFolder(QStringLiteral("reader-settings"));
     m_hooks.openTajweedLegend = [](QWidget*, bool, const QString&) {};
     for (const QString language : {QStringLiteral("ar"), QStringLiteral("en")}) {
         for (const bool dark : {false, true}) {
@@ -387,7 +385,9 @@ TEST_F(ReaderSettingsWindowTest, Shots)
                                          .arg(folder, language, dark ? QStringLiteral("dark") : QStringLiteral("light"),
                                               section == SettingsSection::mushaf ? QStringLiteral("top")
                                                                                  : QStringLiteral("lower"));
-                EXPECT_TRUE(m_dialog->grab().save(name));
+                const QImage shown = m_dialog->grab().toImage();
+                EXPECT_TRUE(::test::showsContent(shown)) << name.toStdString();
+                EXPECT_TRUE(shown.save(name));
                 // Twice the size around the reading-mode card, to judge the small Arabic dots.
                 QImage zoom(m_dialog->size() * 2, QImage::Format_ARGB32_Premultiplied);
                 zoom.setDevicePixelRatio(2);
@@ -513,13 +513,10 @@ TEST_F(ReaderSettingsPluggedTest, TheThematicKeyButtonClosesTheWindowAndOpensThe
     key->close();
 }
 
-// Pictures of the colouring rows, written when ZORVA_SHOTS names a folder.
+// Pictures of the colouring rows (in ZORVA_SHOTS or the build's screenshots).
 TEST_F(ReaderSettingsPluggedTest, ColouringShots)
 {
-    const QString folder = qEnvironmentVariable("ZORVA_SHOTS");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "ZORVA_SHOTS not set";
-    QDir().mkpath(folder);
+    const QString folder = ::test::shotsFolder(QStringLiteral("reader-settings"));
     plugAll();
     for (const QString language : {QStringLiteral("ar"), QStringLiteral("en")})
         for (const bool dark : {false, true}) {
@@ -528,12 +525,14 @@ TEST_F(ReaderSettingsPluggedTest, ColouringShots)
             ASSERT_NE(window, nullptr);
             window->goTo(SettingsSection::colouring);
             settle();
-            EXPECT_TRUE(m_dialog->grab().save(QStringLiteral("%1/settings_colouring_%2_%3.png")
-                                                  .arg(folder, language, dark ? "dark" : "light")));
+            const QImage colouring = m_dialog->grab().toImage();
+            EXPECT_TRUE(::test::showsContent(colouring));
+            EXPECT_TRUE(colouring.save(QStringLiteral("%1/settings_colouring_%2_%3.png").arg(folder, language, dark ? "dark" : "light")));
             window->goTo(SettingsSection::tools);
             settle();
-            EXPECT_TRUE(m_dialog->grab().save(QStringLiteral("%1/settings_tools_%2_%3.png")
-                                                  .arg(folder, language, dark ? "dark" : "light")));
+            const QImage tools = m_dialog->grab().toImage();
+            EXPECT_TRUE(::test::showsContent(tools));
+            EXPECT_TRUE(tools.save(QStringLiteral("%1/settings_tools_%2_%3.png").arg(folder, language, dark ? "dark" : "light")));
         }
 }
 
