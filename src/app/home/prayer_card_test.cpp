@@ -2,6 +2,7 @@
 
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/prayer_settings.h"
+#include "features/prayer_times/prayer_times_service.h"
 #include "features/prayer_times/sky_backdrop.h"
 #include "widgets/zorva_dialog.h"
 #include "widgets/zorva_style.h"
@@ -99,6 +100,34 @@ TEST_P(PrayerCardTest, WithoutAPlaceOnlyTheSettingsAndTheChooseCityPanelShow)
     EXPECT_EQ(notice->titleText()->text(), en("Prayer time settings", "إعدادات أوقات الصلاة"));
     notice->closeButton()->click();
     test::settle();
+}
+
+TEST_P(PrayerCardTest, AChosenCityWithoutTimesTodaySaysWhyInsteadOfAskingForACity)
+{
+    // Tromsø lies inside the Arctic Circle: in mid-December the sun stays below
+    // the horizon all day, so the day has no sunrise or sunset to compute from.
+    const PrayerPlace tromso{QStringLiteral("Tromsø"), QStringLiteral("NO"), 69.6496, 18.9560, std::nullopt,
+                             std::nullopt};
+    test::wait(settings.setPlace(tromso));
+    const QTimeZone oslo("Europe/Oslo");
+    const PrayerTimesService service{settings, prayercalc::MethodTables::builtIn(), oslo};
+    const QDateTime noon(QDate(2026, 12, 17), QTime(12, 0), oslo);
+    const std::optional<PrayerData> day = service.load(tromso, noon);
+    ASSERT_EQ(day, std::nullopt);
+
+    card->showMoment(day, noon);
+    EXPECT_TRUE(card->showsChooseCity());
+    EXPECT_FALSE(hidden(card->placeButton()));
+    const QString message = card->chooseCityMessage();
+    EXPECT_TRUE(message.contains(QStringLiteral("Tromsø"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(en("does not rise or set", "لا تشرق الشمس"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(en("Choose this computer's city", "اختر مدينة هذا الجهاز")));
+    EXPECT_EQ(card->chooseCityButton()->text(), en("Change city", "تغيير المدينة"));
+
+    // By March the sun rises and sets there again, and so do the times.
+    const QDateTime march(QDate(2026, 3, 17), QTime(12, 0), oslo);
+    card->showMoment(service.load(tromso, march), march);
+    EXPECT_FALSE(card->showsChooseCity());
 }
 
 TEST_P(PrayerCardTest, TilesTitlesAndFlagsFollowTheClock)
