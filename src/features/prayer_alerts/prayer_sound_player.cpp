@@ -60,6 +60,15 @@ QString MediaPrayerSoundPlayer::sourceOf(const PrayerAlertSound& sound) const
     return QDir(m_assetRoot).filePath(asset.startsWith(kAssetPrefix) ? asset.mid(kAssetPrefix.size()) : asset);
 }
 
+QString MediaPrayerSoundPlayer::fallbackOf(const PrayerAlertSound& sound) const
+{
+    const auto* own = std::get_if<OwnAlertSound>(&sound);
+    if (!own || own->fallback.isEmpty())
+        return {};
+    const QString& asset = own->fallback;
+    return QDir(m_assetRoot).filePath(asset.startsWith(kAssetPrefix) ? asset.mid(kAssetPrefix.size()) : asset);
+}
+
 mushafcore::MediaBackend& MediaPrayerSoundPlayer::backend()
 {
     if (!m_backend) {
@@ -108,8 +117,24 @@ QCoro::Task<> MediaPrayerSoundPlayer::play(PrayerAlertSound sound, double volume
         if (g != m_generation)
             co_return;
         const QString source = sourceOf(sound);
-        QList<QUrl> items{QUrl::fromLocalFile(source)};
-        co_await player.open(std::move(items));
+        const QString fallback = fallbackOf(sound);
+        std::optional<QString> refusal;
+        try {
+            QList<QUrl> items{QUrl::fromLocalFile(source)};
+            co_await player.open(std::move(items));
+        } catch (const mushafcore::MediaError& error) {
+            // A file the user chose that will not play must not leave the prayer
+            // silent: its packaged fallback sounds instead.
+            if (g != m_generation || fallback.isEmpty() || fallback == source)
+                throw;
+            refusal = error.message();
+        }
+        if (refusal) {
+            qDebug().noquote() << "[prayer-sounds] " + source + " does not play (" + *refusal
+                                      + "); playing the packaged sound";
+            QList<QUrl> items{QUrl::fromLocalFile(fallback)};
+            co_await player.open(std::move(items));
+        }
         player.setVolume(int(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
         if (g != m_generation)
             co_return;

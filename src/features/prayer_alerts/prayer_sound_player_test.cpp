@@ -6,6 +6,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
 #include "support/log_capture.h"
+#include "support/temp_dir.h"
 #include "support/wait.h"
 
 #include "testing/fake_media_backend.h"
@@ -127,6 +128,29 @@ TEST(MediaPrayerSoundPlayer, VolumeIsClampedAndAMissingFileFallsBack)
     EXPECT_EQ(rig.backend->playlist(), QList<QUrl>{packagedFile(kChimeSound)});
     EXPECT_EQ(rig.backend->volume(), 45);
     EXPECT_TRUE(rig.player->playing().value());
+}
+
+TEST(MediaPrayerSoundPlayer, AnImportedFileThatWillNotPlayFallsBackToThePackagedSound)
+{
+    PlayerRig rig;
+    test::TempDir dir;
+    wait(rig.library.load(dir.path(QStringLiteral("prayer_sounds"))));
+    // Taken in without a probe, as a library of an earlier version did.
+    const PrayerOwnSound broken = wait(rig.library.add(dir.write(QStringLiteral("in/adhan.mp3"), "not audio at all")));
+    const QString file = *rig.library.pathOf(broken.id);
+    test::LogCapture log;
+
+    wait(rig.player->play(OwnAlertSound{broken.id, kChimeSound}, 1.0));
+    EXPECT_EQ(rig.backend->playlist(), QList<QUrl>{packagedFile(kChimeSound)});
+    EXPECT_TRUE(rig.player->playing().value());
+    EXPECT_EQ(rig.focus.leaseCount(), 1);
+    EXPECT_EQ(log.linesStartingWith("[prayer-sounds] " + file + " does not play").size(), 1);
+    EXPECT_TRUE(log.linesStartingWith("[prayer-sounds] playback failed: ").isEmpty());
+
+    // A packaged sound that fails has nothing to fall back to.
+    wait(rig.player->play(BundledAlertSound{QStringLiteral("assets/sounds/adhan/unknown.mp3")}, 1.0));
+    EXPECT_FALSE(rig.player->playing().value());
+    EXPECT_EQ(log.linesStartingWith("[prayer-sounds] playback failed: ").size(), 1);
 }
 
 TEST(MediaPrayerSoundPlayer, FailuresEndIdleAndDisposeLetsGo)
