@@ -54,6 +54,8 @@ constexpr double kTrackOpacity = 0.18;
 constexpr double kPolarLatitude = 60.0;
 constexpr double kTileFill = 0.14;
 constexpr double kTileOutline = 0.45;
+// At least 4.5:1 on the light card under the tile's gold tint.
+constexpr QRgb kNextPrayerInkLight = 0xFF6E500F;
 constexpr double kInfoLineHeight = 1.7;
 constexpr int kInfoPadding = 24;
 constexpr int kBold = 700;
@@ -397,11 +399,16 @@ public:
         const QColor mark = highlight == TileHighlight::current ? ZorvaEduTheme::emeraldOn(context)
                             : highlight == TileHighlight::next  ? ZorvaEduTheme::goldOn(context)
                                                                 : QColor();
-        const QColor soft = mark.isValid() ? mark : withOpacity(ink, kMutedText);
+        // The tile keeps its gold outline and tint; the next prayer's words take a
+        // deeper gold, which pale gold on the light card's beige is not legible as.
+        const QColor markInk = highlight == TileHighlight::next && !ZorvaEduTheme::isDark(context)
+                                   ? QColor(kNextPrayerInkLight)
+                                   : mark;
+        const QColor soft = mark.isValid() ? markInk : withOpacity(ink, kMutedText);
         const ZorvaTextStyle nameStyle =
             styled(context, ZorvaTextRole::LabelMedium, soft, mark.isValid() ? kBold : kMedium);
         const ZorvaTextStyle timeStyle =
-            ZorvaEduTheme::digitStyle(styled(context, ZorvaTextRole::LabelLarge, mark.isValid() ? mark : ink, kBold));
+            ZorvaEduTheme::digitStyle(styled(context, ZorvaTextRole::LabelLarge, mark.isValid() ? markInk : ink, kBold));
         // Most ticks change nothing here: the tile is then neither laid out nor drawn again.
         if (name == m_name->text() && time == m_time->text() && highlight == m_highlight && mark == m_mark &&
             nameStyle == m_name->textStyle() && timeStyle == m_time->textStyle())

@@ -12,11 +12,16 @@
 #include "support/prayer_test_day.h"
 #include "support/dialogs.h"
 #include "support/screen_test.h"
+#include "support/test_paths.h"
 #include "support/wait.h"
 
 #include <QAbstractButton>
+#include <QHash>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace zorva {
 namespace {
@@ -128,6 +133,51 @@ TEST_P(PrayerCardTest, AChosenCityWithoutTimesTodaySaysWhyInsteadOfAskingForACit
     const QDateTime march(QDate(2026, 3, 17), QTime(12, 0), oslo);
     card->showMoment(service.load(tromso, march), march);
     EXPECT_FALSE(card->showsChooseCity());
+}
+
+// WCAG's relative luminance of a colour.
+double luminance(const QColor& c)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_P(PrayerCardTest, TheNextPrayersTimeIsLegibleOnItsTile)
+{
+    test::wait(settings.setPlace(mecca()));
+    card->showMoment(prayerDayOn(kWednesday), at(kWednesday, 9, 0));
+    test::settle();
+    const auto tiles = card->tiles();
+    ASSERT_EQ(tiles[2].highlight, H::next);
+    QAbstractButton* tile = card->tileButton(2);
+    // As drawn on the screen: the card, the tile's tint, and its name, time and icon over them.
+    const QImage shot = window->grab(QRect(tile->mapTo(window.get(), QPoint(0, 0)), tile->size())).toImage();
+    shot.save(::test::screenshotPath(QStringLiteral("prayer_card_next_tile_%1.png").arg(rtl() ? "ar" : "en")));
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            ++counts[shot.pixel(x, y)];
+    }
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    // The ink is the colour that stands out most from the tile's background.
+    double best = 1;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+        best = std::max(best, contrast(QColor(background), QColor(it.key())));
+    EXPECT_GE(best, 4.5) << "background " << QColor(background).name().toStdString();
 }
 
 TEST_P(PrayerCardTest, TilesTitlesAndFlagsFollowTheClock)
