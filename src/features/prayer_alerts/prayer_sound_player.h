@@ -68,6 +68,8 @@ public:
     QString fallbackOf(const PrayerAlertSound& sound) const;
 
 private:
+    // A spoken announcement's recording in the interface's language where one is packaged.
+    QString spokenInInterfaceLanguage(const QString& path) const;
     mushafcore::MediaBackend& backend();
     void releaseLease();
     void stopSoon();
