@@ -121,13 +121,13 @@ TEST_F(CityCatalogTest, RowsKeysAndLanguageNames)
 
     const QList<City> all = catalog.search(QString());
     ASSERT_EQ(all.size(), 5);
-    EXPECT_EQ(all[0], (City{"Mecca", "SA", 21.42664, 39.82563, QStringLiteral("مكة"), QStringLiteral(u"mecca\u0001مكه")}));
-    EXPECT_EQ(all[1], (City{"New York City", "US", 40.71427, -74.00597, std::nullopt, "newyorkcity"}));
+    EXPECT_EQ(all[0], (City{"Mecca", "SA", 21.42664, 39.82563, QStringLiteral("مكة"), QStringLiteral(u"mecca\u0001مكه"), QString()}));
+    EXPECT_EQ(all[1], (City{"New York City", "US", 40.71427, -74.00597, std::nullopt, "newyorkcity", QString()}));
     EXPECT_EQ(all[2].searchKey, "saopaulo");
     EXPECT_EQ(all[3].name, "Truncated");
     EXPECT_EQ(all[3].countryCode, "SA");
     // No name in the language, but a key there.
-    EXPECT_EQ(all[4], (City{"Keyed", "US", 5.0, 6.0, std::nullopt, QStringLiteral(u"keyed\u0001مفتاح")}));
+    EXPECT_EQ(all[4], (City{"Keyed", "US", 5.0, 6.0, std::nullopt, QStringLiteral(u"keyed\u0001مفتاح"), QString()}));
 
     struct Case {
         const char* query;
@@ -278,19 +278,27 @@ TEST_F(CityCatalogTest, UnreadableContentGivesAnEmptyLoadedCatalogue)
     }
 }
 
-// The catalogue set-up built for this build, checked against coordinates and
-// names known independently of it.
-TEST(CityCatalogData, GeneratedCatalogueFindsCitiesInBothLanguages)
-{
+// The catalogue set-up built for this build, read through a content root over
+// the packaged assets; skipped where set-up has not built it.
+class CityCatalogData : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QFileInfo::exists(assets + QStringLiteral("/assets/content/data/cities.json.gz")))
+            GTEST_SKIP() << "set-up has not built the city catalogue";
+    }
+
     const QString assets = QString::fromUtf8(buildinfo::packagedAssetsDir());
-    if (!QFileInfo::exists(assets + QStringLiteral("/assets/content/data/cities.json.gz")))
-        GTEST_SKIP() << "set-up has not built the city catalogue";
     test::TempDir dir;
     ContentPaths paths = ContentPaths::under(dir.path(QStringLiteral("user")), dir.path(QStringLiteral("machine")));
     ContentRegistry registry{paths};
     ContentRoot root{paths, registry, test::TestKeyPair::generate().publicHex, assets};
     CityCatalog catalog;
+};
 
+// Checked against coordinates and names known independently of the catalogue.
+TEST_F(CityCatalogData, GeneratedCatalogueFindsCitiesInBothLanguages)
+{
     test::wait(catalog.load(root, QStringLiteral("ar")));
     EXPECT_GT(catalog.cityCount(), 130000);
     const QList<City> mecca = catalog.search(QStringLiteral("مكة"));
@@ -458,17 +466,8 @@ const CityQuery kLatinQueries[] = {
         {"Springfield", "US", 37.21, -93.29},
 };
 
-TEST(CityCatalogData, EachQueryListsItsCityFirst)
+TEST_F(CityCatalogData, EachQueryListsItsCityFirst)
 {
-    const QString assets = QString::fromUtf8(buildinfo::packagedAssetsDir());
-    if (!QFileInfo::exists(assets + QStringLiteral("/assets/content/data/cities.json.gz")))
-        GTEST_SKIP() << "set-up has not built the city catalogue";
-    test::TempDir dir;
-    ContentPaths paths = ContentPaths::under(dir.path(QStringLiteral("user")), dir.path(QStringLiteral("machine")));
-    ContentRegistry registry{paths};
-    ContentRoot root{paths, registry, test::TestKeyPair::generate().publicHex, assets};
-    CityCatalog catalog;
-
     const auto check = [&](const CityQuery& q) {
         const QList<City> found = catalog.search(QString::fromUtf8(q.query));
         ASSERT_FALSE(found.isEmpty()) << q.query;
@@ -492,16 +491,8 @@ TEST(CityCatalogData, EachQueryListsItsCityFirst)
 }
 
 // Namesakes in one country are told apart by their region.
-TEST(CityCatalogData, NamesakesShowTheirRegion)
+TEST_F(CityCatalogData, NamesakesShowTheirRegion)
 {
-    const QString assets = QString::fromUtf8(buildinfo::packagedAssetsDir());
-    if (!QFileInfo::exists(assets + QStringLiteral("/assets/content/data/cities.json.gz")))
-        GTEST_SKIP() << "set-up has not built the city catalogue";
-    test::TempDir dir;
-    ContentPaths paths = ContentPaths::under(dir.path(QStringLiteral("user")), dir.path(QStringLiteral("machine")));
-    ContentRegistry registry{paths};
-    ContentRoot root{paths, registry, test::TestKeyPair::generate().publicHex, assets};
-    CityCatalog catalog;
     test::wait(catalog.load(root, QStringLiteral("en")));
 
     QHash<QString, City> byRegion;
