@@ -268,7 +268,7 @@ QList<City> CityCatalog::search(const QString& query) const
         pending.reset();
         pendingRank = 3;
     };
-    while (city < count && exact.size() < limit) {
+    while (city < count) {
         const qsizetype hit = matcher.indexIn(keys, from);
         if (hit < 0)
             break;
@@ -276,6 +276,10 @@ QList<City> CityCatalog::search(const QString& query) const
             ++city;
         if (pending && *pending != city)
             settle();
+        // Enough names that begin with the query: a smaller city further on whose
+        // name is the query is not worth a pass over every key on each keystroke.
+        if (exact.size() + prefix.size() >= limit)
+            break;
         const bool nameStart = hit == m_keyStarts[city] || keys[hit - 1] == QChar(City::kNameSeparator);
         const qsizetype end = hit + q.size();
         const bool nameEnd = keys[end] == QChar(u'\0') || keys[end] == QChar(City::kNameSeparator);
@@ -286,9 +290,9 @@ QList<City> CityCatalog::search(const QString& query) const
         // same city can match better, so the search goes on from the next name.
         from = m_keyStarts[city + 1];
         if (rank != 0) {
-            const qsizetype next = keys.indexOf(QChar(City::kNameSeparator), end);
-            if (next >= 0 && next < from)
-                from = next + 1;
+            const qsizetype next = keys.sliced(end, from - end).indexOf(QChar(City::kNameSeparator));
+            if (next >= 0)
+                from = end + next + 1;
         }
     }
     settle();

@@ -61,7 +61,8 @@ public:
     const std::optional<QString>& language() const { return m_language; }
     // Up to 80 cities: those with a name that is the folded query, then those
     // with a name that begins with it, then those that contain it further in,
-    // each group in catalogue order (the larger city first); an empty folded
+    // each group in catalogue order (the larger city first). The search stops at
+    // the 80th city with a name that begins with the query. An empty folded
     // query gives the first 60 cities.
     QList<City> search(const QString& query) const;
     // The country's name in the loaded language, else the code itself.
