@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Makes stand-ins for the packaged alert sounds into <build>/assets/sounds: the real
 # adhan recordings and announcement voices are in no package. Tones and adhan
-# stand-ins are rendered with sox, spoken announcements with espeak-ng, all encoded
-# to MP3 with lame, one file per packaged sound id. Files already made are kept.
+# stand-ins are rendered with sox, spoken announcements with espeak-ng (English, and
+# Arabic in the "ar" folders), all encoded to MP3 with lame, one file per packaged
+# sound id. Files already made are kept.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ZORVA_BUILD_DIR:-$root/build}"
 out="$build/assets/sounds"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$out/adhan" "$out/alarm" "$out/extra" "$out/announce" "$out/pre"
+mkdir -p "$out/adhan" "$out/alarm" "$out/extra" "$out/announce" "$out/pre" "$out/announce/ar" "$out/pre/ar"
 
 encode() { # wav, target
   lame --quiet -b 64 "$1" "$2.tmp" && mv "$2.tmp" "$2"
@@ -20,9 +21,9 @@ tone() { # target, then sox synth arguments
   sox -n -r 22050 -c 1 "$work/t.wav" "$@" fade 0.02 -0 0.1 gain -3
   encode "$work/t.wav" "$target"
 }
-speak() { # target, text
+speak() { # target, text, [voice]
   [ -s "$1" ] && return 0
-  espeak-ng -w "$work/s.wav" "$2"
+  espeak-ng -v "${3:-en}" -w "$work/s.wav" "$2"
   encode "$work/s.wav" "$1"
 }
 
@@ -48,5 +49,11 @@ for key in fajr dhuhr jumua asr maghrib isha; do
   name="$key"; [ "$key" = jumua ] && name="Jumuah"
   speak "$out/announce/now_$key.mp3" "It is now time for the $name prayer."
   speak "$out/pre/soon_$key.mp3" "The $name prayer is coming soon."
+done
+# The same in Arabic, which the Arabic interface plays (announce/ar, pre/ar).
+declare -A arabic=([fajr]="الفجر" [dhuhr]="الظهر" [jumua]="الجمعة" [asr]="العصر" [maghrib]="المغرب" [isha]="العشاء")
+for key in "${!arabic[@]}"; do
+  speak "$out/announce/ar/now_$key.mp3" "حان الآن وقت صلاة ${arabic[$key]}" ar
+  speak "$out/pre/ar/soon_$key.mp3" "اقترب وقت صلاة ${arabic[$key]}" ar
 done
 echo "alert sounds: stand-ins ready in $out"

@@ -25,6 +25,23 @@ TEST(HostStrings, EachCatalogueGivesItsOwnLanguage)
               s(QStringLiteral(u"اسم الصلاة القادمة والعدّ التنازلي في تلميح أيقونة علبة النظام")));
 }
 
+TEST(HostStrings, TheAlertAndReminderNotesSpeakOfThisDesktop)
+{
+    const AppLocalizationsEn en;
+    const AppLocalizationsAr ar;
+    // The app lives in the tray and notifies through the desktop here, not a Mac's menu bar.
+    const QString notes[] = {en.prayerAlertsInAppNoteForHost(), en.notifInAppNoteForHost(),
+                             en.notifKeepRunningHintForHost(),  ar.prayerAlertsInAppNoteForHost(),
+                             ar.notifInAppNoteForHost(),         ar.notifKeepRunningHintForHost()};
+    for (const QString& note : notes) {
+        for (const QString& foreign : {QStringLiteral("Mac"), QStringLiteral("menu bar"), QStringLiteral(u"شريط القوائم")})
+            EXPECT_FALSE(note.contains(foreign)) << s(note);
+        EXPECT_TRUE(note.contains(QStringLiteral("tray")) || note.contains(QStringLiteral(u"علبة النظام"))) << s(note);
+    }
+    EXPECT_TRUE(en.notifInAppNoteForHost().contains(QStringLiteral("desktop notification")));
+    EXPECT_TRUE(ar.prayerAlertsInAppNoteForHost().contains(QStringLiteral(u"إشعارًا على سطح المكتب")));
+}
+
 TEST(HostStrings, FirewallNoteEndsWithThePort)
 {
     const AppLocalizationsEn en;

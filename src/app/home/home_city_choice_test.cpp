@@ -102,7 +102,7 @@ TEST_P(CityPickerHomeTest, AFirstTimeUserChoosesTheCityByPartOfItsName)
 
     typeInto(picker->searchField(), rtl() ? QStringLiteral("مكة") : QStringLiteral("mecc"));
     ASSERT_FALSE(picker->rows().isEmpty());
-    EXPECT_EQ(picker->rows()[0].first, rtl() ? QStringLiteral("مكة") : QStringLiteral("Mecca"));
+    EXPECT_EQ(picker->rows()[0].first, rtl() ? QStringLiteral("مكة المكرمة") : QStringLiteral("Mecca"));
     EXPECT_EQ(picker->rows()[0].second, rtl() ? QStringLiteral("السعودية") : QStringLiteral("Saudi Arabia"));
     ZorvaAnimationController::advanceClock(1000);
     test::settle();

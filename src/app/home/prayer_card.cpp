@@ -36,6 +36,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zorva {
 
@@ -48,8 +49,13 @@ constexpr int kOutlineAlpha = 89; // 35%
 constexpr double kMutedText = 0.75;
 constexpr double kEdgeTimeOpacity = 0.85;
 constexpr double kTrackOpacity = 0.18;
+// Beyond this latitude a day without sunrise or sunset is the likely reason a
+// chosen city has no times.
+constexpr double kPolarLatitude = 60.0;
 constexpr double kTileFill = 0.14;
 constexpr double kTileOutline = 0.45;
+// At least 4.5:1 on the light card under the tile's gold tint.
+constexpr QRgb kNextPrayerInkLight = 0xFF6E500F;
 constexpr double kInfoLineHeight = 1.7;
 constexpr int kInfoPadding = 24;
 constexpr int kBold = 700;
@@ -393,11 +399,16 @@ public:
         const QColor mark = highlight == TileHighlight::current ? ZorvaEduTheme::emeraldOn(context)
                             : highlight == TileHighlight::next  ? ZorvaEduTheme::goldOn(context)
                                                                 : QColor();
-        const QColor soft = mark.isValid() ? mark : withOpacity(ink, kMutedText);
+        // The tile keeps its gold outline and tint; the next prayer's words take a
+        // deeper gold, which pale gold on the light card's beige is not legible as.
+        const QColor markInk = highlight == TileHighlight::next && !ZorvaEduTheme::isDark(context)
+                                   ? QColor(kNextPrayerInkLight)
+                                   : mark;
+        const QColor soft = mark.isValid() ? markInk : withOpacity(ink, kMutedText);
         const ZorvaTextStyle nameStyle =
             styled(context, ZorvaTextRole::LabelMedium, soft, mark.isValid() ? kBold : kMedium);
         const ZorvaTextStyle timeStyle =
-            ZorvaEduTheme::digitStyle(styled(context, ZorvaTextRole::LabelLarge, mark.isValid() ? mark : ink, kBold));
+            ZorvaEduTheme::digitStyle(styled(context, ZorvaTextRole::LabelLarge, mark.isValid() ? markInk : ink, kBold));
         // Most ticks change nothing here: the tile is then neither laid out nor drawn again.
         if (name == m_name->text() && time == m_time->text() && highlight == m_highlight && mark == m_mark &&
             nameStyle == m_name->textStyle() && timeStyle == m_time->textStyle())
@@ -675,8 +686,6 @@ void PrayerCard::retranslate()
     m_saveButton->setAccessibleName(l10n.homePrayerSaveImage());
     m_settingsButton->setToolTip(l10n.homePrayerSettings());
     m_settingsButton->setAccessibleName(l10n.homePrayerSettings());
-    m_chooseCityButton->setText(l10n.homePrayerChooseCityButton());
-    m_chooseCityText->setText(l10n.homePrayerChooseCityText());
     m_panel->setToolTip(l10n.homePrayerPanelTooltip());
     m_daruraText->setText(l10n.homePrayerDaruraFlag());
     m_nahyText->setText(l10n.homePrayerNahyFlag());
@@ -717,6 +726,18 @@ void PrayerCard::refresh()
     } else {
         m_body->setCurrentWidget(m_chooseCity);
         m_countdown.reset();
+    }
+    if (place) {
+        // Near the poles a chosen city can have days with no sunrise or sunset;
+        // asking for a city there would send the user looking for a fault that is not one.
+        const QString city = place->displayName(language);
+        m_chooseCityText->setText(std::abs(place->lat) >= kPolarLatitude
+                                      ? fillIn(l10n.homePrayerPolarDay(), {{u"city", city}})
+                                      : fillIn(l10n.homePrayerNoTimesToday(), {{u"city", city}}));
+        m_chooseCityButton->setText(l10n.homePrayerChangeCity());
+    } else {
+        m_chooseCityText->setText(l10n.homePrayerChooseCityText());
+        m_chooseCityButton->setText(l10n.homePrayerChooseCityButton());
     }
 
     const std::optional<PrayerData::CycleMoment> current =
@@ -787,6 +808,11 @@ void PrayerCard::refreshPanel(const PrayerData& day)
 QString PrayerCard::placeText() const
 {
     return m_placeName->text();
+}
+
+QString PrayerCard::chooseCityMessage() const
+{
+    return m_chooseCityText->text();
 }
 
 bool PrayerCard::showsChooseCity() const

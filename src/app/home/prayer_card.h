@@ -91,6 +91,9 @@ public:
 
     bool showsChooseCity() const;
     QAbstractButton* chooseCityButton() const { return m_chooseCityButton; }
+    // What the panel shown without times says: choose a city, or why the chosen
+    // city has no times today.
+    QString chooseCityMessage() const;
     QAbstractButton* countdownPanel() const { return m_panel; }
     // What the countdown panel shows; nothing without data.
     const std::optional<PrayerCardCountdown>& countdown() const { return m_countdown; }

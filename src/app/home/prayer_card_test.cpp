@@ -2,6 +2,7 @@
 
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/prayer_settings.h"
+#include "features/prayer_times/prayer_times_service.h"
 #include "features/prayer_times/sky_backdrop.h"
 #include "widgets/zorva_dialog.h"
 #include "widgets/zorva_style.h"
@@ -11,11 +12,16 @@
 #include "support/prayer_test_day.h"
 #include "support/dialogs.h"
 #include "support/screen_test.h"
+#include "support/test_paths.h"
 #include "support/wait.h"
 
 #include <QAbstractButton>
+#include <QHash>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace zorva {
 namespace {
@@ -99,6 +105,79 @@ TEST_P(PrayerCardTest, WithoutAPlaceOnlyTheSettingsAndTheChooseCityPanelShow)
     EXPECT_EQ(notice->titleText()->text(), en("Prayer time settings", "إعدادات أوقات الصلاة"));
     notice->closeButton()->click();
     test::settle();
+}
+
+TEST_P(PrayerCardTest, AChosenCityWithoutTimesTodaySaysWhyInsteadOfAskingForACity)
+{
+    // Tromsø lies inside the Arctic Circle: in mid-December the sun stays below
+    // the horizon all day, so the day has no sunrise or sunset to compute from.
+    const PrayerPlace tromso{QStringLiteral("Tromsø"), QStringLiteral("NO"), 69.6496, 18.9560, std::nullopt,
+                             std::nullopt};
+    test::wait(settings.setPlace(tromso));
+    const QTimeZone oslo("Europe/Oslo");
+    const PrayerTimesService service{settings, prayercalc::MethodTables::builtIn(), oslo};
+    const QDateTime noon(QDate(2026, 12, 17), QTime(12, 0), oslo);
+    const std::optional<PrayerData> day = service.load(tromso, noon);
+    ASSERT_EQ(day, std::nullopt);
+
+    card->showMoment(day, noon);
+    EXPECT_TRUE(card->showsChooseCity());
+    EXPECT_FALSE(hidden(card->placeButton()));
+    const QString message = card->chooseCityMessage();
+    EXPECT_TRUE(message.contains(QStringLiteral("Tromsø"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(en("does not rise or set", "لا تشرق الشمس"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(en("Choose this computer's city", "اختر مدينة هذا الجهاز")));
+    EXPECT_EQ(card->chooseCityButton()->text(), en("Change city", "تغيير المدينة"));
+
+    // By March the sun rises and sets there again, and so do the times.
+    const QDateTime march(QDate(2026, 3, 17), QTime(12, 0), oslo);
+    card->showMoment(service.load(tromso, march), march);
+    EXPECT_FALSE(card->showsChooseCity());
+}
+
+// WCAG's relative luminance of a colour.
+double luminance(const QColor& c)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_P(PrayerCardTest, TheNextPrayersTimeIsLegibleOnItsTile)
+{
+    test::wait(settings.setPlace(mecca()));
+    card->showMoment(prayerDayOn(kWednesday), at(kWednesday, 9, 0));
+    test::settle();
+    const auto tiles = card->tiles();
+    ASSERT_EQ(tiles[2].highlight, H::next);
+    QAbstractButton* tile = card->tileButton(2);
+    // As drawn on the screen: the card, the tile's tint, and its name, time and icon over them.
+    const QImage shot = window->grab(QRect(tile->mapTo(window.get(), QPoint(0, 0)), tile->size())).toImage();
+    shot.save(::test::screenshotPath(QStringLiteral("prayer_card_next_tile_%1.png").arg(rtl() ? "ar" : "en")));
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            ++counts[shot.pixel(x, y)];
+    }
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    // The ink is the colour that stands out most from the tile's background.
+    double best = 1;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+        best = std::max(best, contrast(QColor(background), QColor(it.key())));
+    EXPECT_GE(best, 4.5) << "background " << QColor(background).name().toStdString();
 }
 
 TEST_P(PrayerCardTest, TilesTitlesAndFlagsFollowTheClock)

@@ -279,9 +279,8 @@ QCoro::Task<std::optional<int>> pickTime(QWidget* context, int minutes)
         auto* body = new QWidget;
         auto* column = new QVBoxLayout(body);
         column->addWidget(dialogTitle(AppLocalizations::of().ncReminderTime(), body));
-        auto* edit = new QTimeEdit(QTime(minutes / 60, ((minutes % 60) + 60) % 60), body);
+        auto* edit = makeReminderTimeEdit(minutes, !AppLocalizations::of().isEnglish(), body);
         edit->setObjectName(QStringLiteral("reminderTimeEdit"));
-        edit->setDisplayFormat(QStringLiteral("HH:mm"));
         column->addWidget(edit);
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
@@ -465,6 +464,19 @@ QString reminderTimeLabel(int minutes, bool arabic)
     QString text = locale.toString(QTime(hour % 24, minute), QLocale::ShortFormat);
     // Qt's Arabic format may already use Arabic-Indic digits; shaping keeps it uniform.
     return arabic ? shapeArabicDigits(text) : westernDigits(text);
+}
+
+QTimeEdit* makeReminderTimeEdit(int minutes, bool arabic, QWidget* parent)
+{
+    auto* edit = new QTimeEdit(parent);
+    // Qt lays the sections out by the editor's direction when the format is set,
+    // and a clock reads hours first in Arabic too.
+    edit->setLayoutDirection(Qt::LeftToRight);
+    // The locale gives the Arabic-Indic digits and ص/م of the reminder's own label.
+    edit->setLocale(QLocale(arabic ? QLocale::Arabic : QLocale::English));
+    edit->setDisplayFormat(QStringLiteral("h:mm AP"));
+    edit->setTime(QTime((minutes / 60) % 24, ((minutes % 60) + 60) % 60));
+    return edit;
 }
 
 QString reminderSectionTitle(const AppLocalizations& l, ReminderSection section)

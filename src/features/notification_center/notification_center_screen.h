@@ -17,6 +17,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QTimeEdit;
 class QBoxLayout;
 class QScrollArea;
 class QVBoxLayout;
@@ -35,6 +36,9 @@ QCoro::Task<> openNotificationCenter(QWidget* context);
 
 // The time of day of a minute after midnight, in the interface's form.
 QString reminderTimeLabel(int minutes, bool arabic);
+// The editor of a reminder's time of day: it reads as reminderTimeLabel writes
+// it, hours before minutes in either direction, and the arrow keys move between them.
+QTimeEdit* makeReminderTimeEdit(int minutes, bool arabic, QWidget* parent);
 QString reminderSectionTitle(const AppLocalizations& l10n, ReminderSection section);
 QString reminderSectionIcon(ReminderSection section);
 struct ReminderRowText {

@@ -19,8 +19,11 @@
 #include "support/wait.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
+#include <QTimeEdit>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +209,47 @@ TEST_P(NotificationCenterTest, EditingARowChangesThePlanAndTheReminderArrivesOnc
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(NotificationCenterTest);
+
+TEST(ReminderTimeEdit, ReadsAsAClockInBothLanguagesAndTheArrowsReachTheMinutes)
+{
+    // The Arabic interface runs right to left, which once mirrored the sections.
+    const Qt::LayoutDirection saved = QApplication::layoutDirection();
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    struct Case {
+        int minutes;
+        bool arabic;
+        const char* shown;
+        const char* oneMinuteLater;
+    };
+    const Case cases[] = {
+        {11 * 60, true, "١١:٠٠ ص", "١١:٠١ ص"},
+        {16 * 60 + 30, true, "٤:٣٠ م", "٤:٣١ م"},
+        {11 * 60, false, "11:00 AM", "11:01 AM"},
+        {0, false, "12:00 AM", "12:01 AM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        QWidget window;
+        window.setLayoutDirection(c.arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        QTimeEdit* edit = makeReminderTimeEdit(c.minutes, c.arabic, &window);
+        edit->setGeometry(10, 10, 180, 40);
+        window.resize(200, 60);
+        window.show();
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(edit->time(), QTime(c.minutes / 60, c.minutes % 60));
+        // From the hours, the arrow of the reading direction walks on to the minutes without Tab.
+        edit->setCurrentSection(QDateTimeEdit::HourSection);
+        for (int i = 0; i < 3 && edit->currentSection() == QDateTimeEdit::HourSection; ++i)
+            QTest::keyClick(edit, c.arabic ? Qt::Key_Left : Qt::Key_Right);
+        EXPECT_EQ(edit->currentSection(), QDateTimeEdit::MinuteSection);
+        QTest::keyClick(edit, Qt::Key_Up);
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.oneMinuteLater));
+        window.grab().save(::test::screenshotPath(QStringLiteral("reminder_time_edit_%1_%2.png")
+                                                      .arg(c.arabic ? QStringLiteral("ar") : QStringLiteral("en"))
+                                                      .arg(c.minutes)));
+    }
+    QApplication::setLayoutDirection(saved);
+}
 
 } // namespace
 } // namespace zorva

@@ -287,6 +287,8 @@ TEST_P(PrayerAlertScreensTest, ThePickerListsImportsAndRefusesWithTheRightWords)
     EXPECT_EQ(picker->rowName(QStringLiteral("alarm_2")), en("Tone 2", "تنبيه ٢"));
     ASSERT_NE(picker->addButton(), nullptr);
 
+    // The media backend looks into every file, as in the application.
+    library.setAudioProbe([](QString path) { return probeAudioFile(std::move(path), QStringLiteral("null")); });
     // Refusals keep the window open with the message under the add button.
     struct Refusal {
         QString file;
@@ -305,6 +307,9 @@ TEST_P(PrayerAlertScreensTest, ThePickerListsImportsAndRefusesWithTheRightWords)
         {dir.write(QStringLiteral("in/empty.wav"), QByteArray()), "The file could not be copied. Choose another and try again.",
          "تعذّر نسخ الملف. اختر ملفًا آخر وحاول مرة أخرى."},
         {big, "The file is larger than 25 MB.", "الملف أكبر من ٢٥ ميغابايت."},
+        {dir.write(QStringLiteral("in/renamed.mp3"), QByteArray("plain words").repeated(100)),
+         "This file holds no sound that can be played. Choose an audio file such as MP3 or WAV.",
+         "لا يحوي هذا الملف صوتًا يمكن تشغيله. اختر ملفًا صوتيًا مثل MP3 أو WAV."},
     };
     for (const Refusal& refusal : refusals) {
         nextFile = refusal.file;
@@ -326,7 +331,8 @@ TEST_P(PrayerAlertScreensTest, ThePickerListsImportsAndRefusesWithTheRightWords)
     EXPECT_EQ(chosen->toString(), library.sounds().front().id);
     test::settle();
 
-    // Full: ten sounds leave no add button and say why.
+    // Full: ten sounds leave no add button and say why (stand-in files, so unprobed).
+    library.setAudioProbe({});
     for (int i = 1; i < PrayerSoundLibrary::kMaxSounds; ++i)
         wait(library.add(dir.write(QStringLiteral("in/s%1.ogg").arg(i), "OggS data")));
     openPicker(E::isha, QStringLiteral("haya"), [](const AppLocalizations&) { return toneSoundGroups(QStringLiteral("haya")); });

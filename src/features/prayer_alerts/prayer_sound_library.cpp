@@ -5,11 +5,14 @@
 #include "utils/crypto.h"
 #include "utils/json.h"
 
+#include "audio/player/mpv_media_backend.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace zorva {
 
@@ -29,6 +32,8 @@ const char* problemText(PrayerSoundImportProblem problem)
         return "the file is not a supported audio format";
     case PrayerSoundImportProblem::tooLarge:
         return "the file is too large";
+    case PrayerSoundImportProblem::notAudio:
+        return "the file holds no sound that plays";
     default:
         return "the file could not be read";
     }
@@ -75,7 +80,28 @@ PrayerSoundLibrary& PrayerSoundLibrary::instance()
 {
     static SettingsStorePrayerStorage storage(SettingsStore::instance());
     static PrayerSoundLibrary library(storage);
+    static const bool probing = [] {
+        library.setAudioProbe([](QString path) { return probeAudioFile(std::move(path)); });
+        return true;
+    }();
+    Q_UNUSED(probing);
     return library;
+}
+
+QCoro::Task<bool> probeAudioFile(QString path, QString audioOutput)
+{
+    try {
+        mushafcore::MpvMediaBackend backend(mushafcore::MpvMediaBackend::Options{std::move(audioOutput)});
+        // Nothing is played: the backend only loads the file, paused, to learn its length.
+        QList<QUrl> items{QUrl::fromLocalFile(path)};
+        co_await backend.open(std::move(items));
+        const std::optional<mushafcore::Micros> length = backend.duration();
+        backend.stop();
+        co_return length && *length > mushafcore::Micros::zero();
+    } catch (const mushafcore::MediaError& error) {
+        qDebug().noquote() << "[prayer-sounds] not audio: " + error.message();
+        co_return false;
+    }
 }
 
 QCoro::Task<> PrayerSoundLibrary::load(std::optional<QString> folder)
@@ -140,6 +166,14 @@ QCoro::Task<PrayerOwnSound> PrayerSoundLibrary::add(QString path)
         throw PrayerSoundImportException(Problem::unreadable);
     if (source.size() > kMaxBytes)
         throw PrayerSoundImportException(Problem::tooLarge);
+    // A file with an audio name that holds no sound would leave the adhan silent at its time.
+    if (m_probe) {
+        const bool audio = co_await m_probe(path);
+        if (!audio)
+            throw PrayerSoundImportException(Problem::notAudio);
+        if (isFull())
+            throw PrayerSoundImportException(Problem::full);
+    }
 
     const QString token = QString::fromLatin1(crypto::randomBytes(4).toHex());
     const QString file = token + QLatin1Char('.') + extension;

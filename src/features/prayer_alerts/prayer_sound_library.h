@@ -9,6 +9,7 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -28,7 +29,8 @@ struct PrayerOwnSound {
     static std::optional<PrayerOwnSound> fromJson(const Json& value);
 };
 
-enum class PrayerSoundImportProblem { full, unsupported, unreadable, tooLarge };
+// notAudio: the name says audio, but the media backend finds no sound to play in it.
+enum class PrayerSoundImportProblem { full, unsupported, unreadable, tooLarge, notAudio };
 
 class PrayerSoundImportException : public std::runtime_error {
 public:
@@ -59,6 +61,12 @@ public:
     // The sound's file when the library is loaded, knows the id and the file exists.
     std::optional<QString> pathOf(const QString& id) const;
 
+    // Whether a file holds sound that plays; completes false when it does not.
+    using AudioProbe = std::function<QCoro::Task<bool>(QString path)>;
+    // Without a probe every file with an audio file's name is taken; the
+    // process-wide library probes with the media backend.
+    void setAudioProbe(AudioProbe probe) { m_probe = std::move(probe); }
+
     // Copies the file in; throws PrayerSoundImportException.
     QCoro::Task<PrayerOwnSound> add(QString path);
     QCoro::Task<> remove(QString id);
@@ -69,7 +77,12 @@ private:
     PrayerSettingsStorage& m_storage;
     std::optional<QString> m_folder;
     std::vector<PrayerOwnSound> m_sounds;
+    AudioProbe m_probe;
 };
+
+// Opens the file with the media backend (libmpv's audio output `audioOutput`,
+// empty for its default) and tells whether it loads with a length to play.
+QCoro::Task<bool> probeAudioFile(QString path, QString audioOutput = QString());
 
 // An imported sound's file through the library; downloaded sounds are not kept here yet.
 std::optional<QString> fileSoundPath(const QString& id, const PrayerSoundLibrary& library);

@@ -7,6 +7,7 @@
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -41,6 +42,31 @@ Problem problemOf(PrayerSoundLibrary& library, const QString& path)
     }
     ADD_FAILURE() << "imported " << path.toStdString();
     return Problem::unreadable;
+}
+
+TEST(PrayerSoundLibrary, TheMediaBackendRefusesFilesThatHoldNoSound)
+{
+    test::TempDir dir;
+    test::FakePrayerStorage storage;
+    PrayerSoundLibrary library(storage);
+    wait(library.load(dir.path(QStringLiteral("prayer_sounds"))));
+    library.setAudioProbe([](QString path) { return probeAudioFile(std::move(path), QStringLiteral("null")); });
+
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    png.append(QByteArray(2000, '\0'));
+    const QString refused[] = {
+        dir.write(QStringLiteral("in/notes.mp3"), QByteArray("These are words, not sound.\n").repeated(40)),
+        dir.write(QStringLiteral("in/picture.wav"), png),
+        dir.write(QStringLiteral("in/noise.ogg"), QByteArray("OggS").append(QByteArray(3000, '\x5a'))),
+    };
+    for (const QString& path : refused)
+        EXPECT_EQ(problemOf(library, path), Problem::notAudio) << path.toStdString();
+    EXPECT_TRUE(library.sounds().empty());
+    EXPECT_TRUE(QDir(dir.path(QStringLiteral("prayer_sounds"))).entryList(QDir::Files).isEmpty());
+
+    // A real recording passes the same probe.
+    const PrayerOwnSound sound = wait(library.add(makeMp3(dir, QStringLiteral("Adhan.mp3"))));
+    EXPECT_EQ(library.sounds(), std::vector<PrayerOwnSound>{sound});
 }
 
 TEST(PrayerSoundLibrary, ImportsARealMp3AndKeepsItAcrossLoads)

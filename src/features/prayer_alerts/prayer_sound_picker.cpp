@@ -174,6 +174,8 @@ QString prayerSoundImportMessage(PrayerSoundImportProblem problem)
                       {{u"count", interfaceNumber(PrayerSoundLibrary::kMaxSounds)}});
     case PrayerSoundImportProblem::unreadable:
         return AppLocalizations::of().alertSoundNotCopied();
+    case PrayerSoundImportProblem::notAudio:
+        return AppLocalizations::of().alertSoundNotAudio();
     }
     return {};
 }

@@ -4,6 +4,7 @@
 #include "services/alert_audio_focus.h"
 #include "utils/async.h"
 #include "utils/build_info.h"
+#include "l10n/app_localizations.h"
 #include "utils/clock.h"
 
 #include "audio/player/media_backend.h"
@@ -11,6 +12,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <algorithm>
@@ -57,7 +59,31 @@ QString MediaPrayerSoundPlayer::sourceOf(const PrayerAlertSound& sound) const
     } else {
         asset = std::get<BundledAlertSound>(sound).asset;
     }
-    return QDir(m_assetRoot).filePath(asset.startsWith(kAssetPrefix) ? asset.mid(kAssetPrefix.size()) : asset);
+    return spokenInInterfaceLanguage(
+        QDir(m_assetRoot).filePath(asset.startsWith(kAssetPrefix) ? asset.mid(kAssetPrefix.size()) : asset));
+}
+
+QString MediaPrayerSoundPlayer::spokenInInterfaceLanguage(const QString& path) const
+{
+    // The spoken announcements and reminders have an Arabic recording in an "ar"
+    // folder beside them; the other packaged sounds have no words.
+    const QFileInfo file(path);
+    const QString folder = file.dir().dirName();
+    if (AppLocalizations::of().isEnglish()
+        || (folder != QLatin1String("announce") && folder != QLatin1String("pre")))
+        return path;
+    const QString arabic = file.dir().filePath(QStringLiteral("ar/") + file.fileName());
+    return QFileInfo::exists(arabic) ? arabic : path;
+}
+
+QString MediaPrayerSoundPlayer::fallbackOf(const PrayerAlertSound& sound) const
+{
+    const auto* own = std::get_if<OwnAlertSound>(&sound);
+    if (!own || own->fallback.isEmpty())
+        return {};
+    const QString& asset = own->fallback;
+    return spokenInInterfaceLanguage(
+        QDir(m_assetRoot).filePath(asset.startsWith(kAssetPrefix) ? asset.mid(kAssetPrefix.size()) : asset));
 }
 
 mushafcore::MediaBackend& MediaPrayerSoundPlayer::backend()
@@ -108,8 +134,24 @@ QCoro::Task<> MediaPrayerSoundPlayer::play(PrayerAlertSound sound, double volume
         if (g != m_generation)
             co_return;
         const QString source = sourceOf(sound);
-        QList<QUrl> items{QUrl::fromLocalFile(source)};
-        co_await player.open(std::move(items));
+        const QString fallback = fallbackOf(sound);
+        std::optional<QString> refusal;
+        try {
+            QList<QUrl> items{QUrl::fromLocalFile(source)};
+            co_await player.open(std::move(items));
+        } catch (const mushafcore::MediaError& error) {
+            // A file the user chose that will not play must not leave the prayer
+            // silent: its packaged fallback sounds instead.
+            if (g != m_generation || fallback.isEmpty() || fallback == source)
+                throw;
+            refusal = error.message();
+        }
+        if (refusal) {
+            qDebug().noquote() << "[prayer-sounds] " + source + " does not play (" + *refusal
+                                      + "); playing the packaged sound";
+            QList<QUrl> items{QUrl::fromLocalFile(fallback)};
+            co_await player.open(std::move(items));
+        }
         player.setVolume(int(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
         if (g != m_generation)
             co_return;

@@ -2,7 +2,7 @@
 // Plays one alert sound at a time, taking the audio focus from the other players
 // of the application while it sounds. A sound that would start after its
 // deadline is not played; an adhan can be cut to its first seconds; a file sound
-// whose file is gone plays its packaged fallback. The latest play() or stop() wins.
+// whose file is gone, or will not play, plays its packaged fallback. The latest play() or stop() wins.
 
 #include "features/prayer_alerts/prayer_alert.h"
 #include "utils/observable.h"
@@ -64,8 +64,12 @@ public:
 
     // The file a sound plays from.
     QString sourceOf(const PrayerAlertSound& sound) const;
+    // The packaged file an imported sound falls back to; empty for a packaged sound.
+    QString fallbackOf(const PrayerAlertSound& sound) const;
 
 private:
+    // A spoken announcement's recording in the interface's language where one is packaged.
+    QString spokenInInterfaceLanguage(const QString& path) const;
     mushafcore::MediaBackend& backend();
     void releaseLease();
     void stopSoon();

@@ -1,11 +1,13 @@
 #include "features/prayer_alerts/prayer_sound_player.h"
 
 #include "features/prayer_alerts/prayer_sound_library.h"
+#include "l10n/install_localizations.h"
 #include "services/alert_audio_focus.h"
 
 #include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
 #include "support/log_capture.h"
+#include "support/temp_dir.h"
 #include "support/wait.h"
 
 #include "testing/fake_media_backend.h"
@@ -127,6 +129,55 @@ TEST(MediaPrayerSoundPlayer, VolumeIsClampedAndAMissingFileFallsBack)
     EXPECT_EQ(rig.backend->playlist(), QList<QUrl>{packagedFile(kChimeSound)});
     EXPECT_EQ(rig.backend->volume(), 45);
     EXPECT_TRUE(rig.player->playing().value());
+}
+
+TEST(MediaPrayerSoundPlayer, AnImportedFileThatWillNotPlayFallsBackToThePackagedSound)
+{
+    PlayerRig rig;
+    test::TempDir dir;
+    wait(rig.library.load(dir.path(QStringLiteral("prayer_sounds"))));
+    // Taken in without a probe, as a library of an earlier version did.
+    const PrayerOwnSound broken = wait(rig.library.add(dir.write(QStringLiteral("in/adhan.mp3"), "not audio at all")));
+    const QString file = *rig.library.pathOf(broken.id);
+    test::LogCapture log;
+
+    wait(rig.player->play(OwnAlertSound{broken.id, kChimeSound}, 1.0));
+    EXPECT_EQ(rig.backend->playlist(), QList<QUrl>{packagedFile(kChimeSound)});
+    EXPECT_TRUE(rig.player->playing().value());
+    EXPECT_EQ(rig.focus.leaseCount(), 1);
+    EXPECT_EQ(log.linesStartingWith("[prayer-sounds] " + file + " does not play").size(), 1);
+    EXPECT_TRUE(log.linesStartingWith("[prayer-sounds] playback failed: ").isEmpty());
+
+    // A packaged sound that fails has nothing to fall back to.
+    wait(rig.player->play(BundledAlertSound{QStringLiteral("assets/sounds/adhan/unknown.mp3")}, 1.0));
+    EXPECT_FALSE(rig.player->playing().value());
+    EXPECT_EQ(log.linesStartingWith("[prayer-sounds] playback failed: ").size(), 1);
+}
+
+TEST(MediaPrayerSoundPlayer, SpokenAnnouncementsFollowTheInterfaceLanguage)
+{
+    test::TempDir packaged;
+    const QString englishNow = packaged.write(QStringLiteral("sounds/announce/now_fajr.mp3"), "en");
+    const QString arabicNow = packaged.write(QStringLiteral("sounds/announce/ar/now_fajr.mp3"), "ar");
+    const QString englishSoon = packaged.write(QStringLiteral("sounds/pre/soon_asr.mp3"), "en");
+    const QString chime = packaged.write(QStringLiteral("sounds/alarm/chime.mp3"), "tone");
+    packaged.write(QStringLiteral("sounds/alarm/ar/chime.mp3"), "tone");
+    PlayerRig rig;
+    MediaPrayerSoundPlayer player(rig.library, rig.focus, rig.clock, [] { return nullptr; }, packaged.path());
+    const PrayerAlertSound now = BundledAlertSound{QStringLiteral("assets/sounds/announce/now_fajr.mp3")};
+    const PrayerAlertSound soon = BundledAlertSound{QStringLiteral("assets/sounds/pre/soon_asr.mp3")};
+    const PrayerAlertSound tone = BundledAlertSound{kChimeSound};
+
+    installAppLocalizations(QLocale(QStringLiteral("ar")));
+    EXPECT_EQ(player.sourceOf(now), arabicNow);
+    EXPECT_EQ(player.sourceOf(OwnAlertSound{QStringLiteral("my:0123abcd"), QStringLiteral("assets/sounds/announce/now_fajr.mp3")}),
+              arabicNow);
+    EXPECT_EQ(player.sourceOf(soon), englishSoon) << "no Arabic recording packaged";
+    EXPECT_EQ(player.sourceOf(tone), chime) << "a tone has no words";
+
+    installAppLocalizations(QLocale(QStringLiteral("en")));
+    EXPECT_EQ(player.sourceOf(now), englishNow);
+    installAppLocalizations(QLocale(QStringLiteral("ar")));
 }
 
 TEST(MediaPrayerSoundPlayer, FailuresEndIdleAndDisposeLetsGo)

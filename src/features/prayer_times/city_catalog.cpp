@@ -106,6 +106,7 @@ CityCatalog::Contents buildContents(const std::optional<QByteArray>& baseBytes,
         for (const Json& code : cc)
             codes.append(textOf(code));
     }
+    const QHash<QString, QString> regions = textMap(memberOf(base, "region"));
     const QHash<QString, QString> names = textMap(memberOf(local, "city"));
     const QHash<QString, QString> keys = textMap(memberOf(local, "key"));
 
@@ -133,10 +134,12 @@ CityCatalog::Contents buildContents(const std::optional<QByteArray>& baseBytes,
                 extra = *it;
             else if (localized)
                 extra = localized->toLower();
-            if (extra)
+            if (extra) {
+                key += QChar(City::kNameSeparator);
                 key += *extra;
+            }
             contents.cities.push_back(City{name, codes[qsizetype(index)], row[2].get<double>(),
-                                           row[3].get<double>(), localized, key});
+                                           row[3].get<double>(), localized, key, regions.value(position)});
         }
     }
     contents.countries = textMap(memberOf(local, "country"));
@@ -242,37 +245,63 @@ QList<City> CityCatalog::search(const QString& query) const
     }
 
     // One pass of a string matcher over every key at once; each hit is placed in
-    // its city by walking the key starts forward, and the rest of that city's key
-    // is skipped. The folded query holds no NUL, so no hit spans two keys.
+    // its city by walking the key starts forward. The folded query holds neither
+    // NUL nor the name separator, so no hit spans two keys or two names. A city's
+    // best hit counts: a whole name, the start of a name, or further in.
+    std::vector<std::size_t> exact;
     std::vector<std::size_t> prefix;
     std::vector<std::size_t> inner;
     const QStringMatcher matcher(q);
     const QStringView keys(m_keys.data(), qsizetype(m_keys.size()));
-    std::size_t city = 0;
     const std::size_t count = m_cities->size();
+    const auto limit = std::size_t(kMaxResults);
+    std::size_t city = 0;
     qsizetype from = 0;
+    std::optional<std::size_t> pending; // the city whose hits are being read, and how well it matched
+    int pendingRank = 3;
+    const auto settle = [&] {
+        if (!pending)
+            return;
+        std::vector<std::size_t>& group = pendingRank == 0 ? exact : pendingRank == 1 ? prefix : inner;
+        if (group.size() < limit)
+            group.push_back(*pending);
+        pending.reset();
+        pendingRank = 3;
+    };
     while (city < count) {
         const qsizetype hit = matcher.indexIn(keys, from);
         if (hit < 0)
             break;
         while (m_keyStarts[city + 1] <= hit)
             ++city;
-        if (hit == m_keyStarts[city]) {
-            prefix.push_back(city);
-            if (prefix.size() == std::size_t(kMaxResults))
-                break;
-        } else if (inner.size() < std::size_t(kMaxResults)) {
-            inner.push_back(city);
-        }
+        if (pending && *pending != city)
+            settle();
+        // Enough names that begin with the query: a smaller city further on whose
+        // name is the query is not worth a pass over every key on each keystroke.
+        if (exact.size() + prefix.size() >= limit)
+            break;
+        const bool nameStart = hit == m_keyStarts[city] || keys[hit - 1] == QChar(City::kNameSeparator);
+        const qsizetype end = hit + q.size();
+        const bool nameEnd = keys[end] == QChar(u'\0') || keys[end] == QChar(City::kNameSeparator);
+        const int rank = nameStart ? (nameEnd ? 0 : 1) : 2;
+        pending = city;
+        pendingRank = std::min(pendingRank, rank);
+        // A whole-name hit cannot be bettered; otherwise only a later name of the
+        // same city can match better, so the search goes on from the next name.
         from = m_keyStarts[city + 1];
-        ++city;
+        if (rank != 0) {
+            const qsizetype next = keys.sliced(end, from - end).indexOf(QChar(City::kNameSeparator));
+            if (next >= 0)
+                from = end + next + 1;
+        }
     }
+    settle();
 
     result.reserve(kMaxResults);
-    for (const std::size_t i : prefix)
-        result.append((*m_cities)[i]);
-    for (std::size_t k = 0; k < inner.size() && result.size() < kMaxResults; ++k)
-        result.append((*m_cities)[inner[k]]);
+    for (const std::vector<std::size_t>* group : {&exact, &prefix, &inner}) {
+        for (std::size_t k = 0; k < group->size() && result.size() < kMaxResults; ++k)
+            result.append((*m_cities)[(*group)[k]]);
+    }
     return result;
 }
 

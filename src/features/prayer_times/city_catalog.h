@@ -24,7 +24,14 @@ struct City {
     double latitude = 0;
     double longitude = 0;
     std::optional<QString> localizedName;
+    // Every name the city is found by, folded, each after the first following a
+    // kNameSeparator: the catalogue name, its other spellings, the localized names.
     QString searchKey;
+    // For a city that shares its name with another in its country: the region
+    // that tells them apart, where known.
+    QString region;
+
+    static constexpr char16_t kNameSeparator = u'\u0001';
 
     // A query as the process-wide catalogue matches it (see CityCatalog::fold).
     static QString fold(const QString& text);
@@ -52,9 +59,11 @@ public:
     bool isLoadedFor(const QString& language) const;
     bool isLoading() const { return m_pending.has_value(); }
     const std::optional<QString>& language() const { return m_language; }
-    // Up to 80 cities whose search key begins with the folded query, in catalogue
-    // order, then those that contain it further in; an empty folded query gives
-    // the first 60 cities.
+    // Up to 80 cities: those with a name that is the folded query, then those
+    // with a name that begins with it, then those that contain it further in,
+    // each group in catalogue order (the larger city first). The search stops at
+    // the 80th city with a name that begins with the query. An empty folded
+    // query gives the first 60 cities.
     QList<City> search(const QString& query) const;
     // The country's name in the loaded language, else the code itself.
     QString countryName(const QString& code) const;

@@ -11,6 +11,7 @@
 #include "utils/json.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <gtest/gtest.h>
 
@@ -120,13 +121,13 @@ TEST_F(CityCatalogTest, RowsKeysAndLanguageNames)
 
     const QList<City> all = catalog.search(QString());
     ASSERT_EQ(all.size(), 5);
-    EXPECT_EQ(all[0], (City{"Mecca", "SA", 21.42664, 39.82563, QStringLiteral("مكة"), QStringLiteral("meccaمكه")}));
-    EXPECT_EQ(all[1], (City{"New York City", "US", 40.71427, -74.00597, std::nullopt, "newyorkcity"}));
+    EXPECT_EQ(all[0], (City{"Mecca", "SA", 21.42664, 39.82563, QStringLiteral("مكة"), QStringLiteral(u"mecca\u0001مكه"), QString()}));
+    EXPECT_EQ(all[1], (City{"New York City", "US", 40.71427, -74.00597, std::nullopt, "newyorkcity", QString()}));
     EXPECT_EQ(all[2].searchKey, "saopaulo");
     EXPECT_EQ(all[3].name, "Truncated");
     EXPECT_EQ(all[3].countryCode, "SA");
     // No name in the language, but a key there.
-    EXPECT_EQ(all[4], (City{"Keyed", "US", 5.0, 6.0, std::nullopt, QStringLiteral("keyedمفتاح")}));
+    EXPECT_EQ(all[4], (City{"Keyed", "US", 5.0, 6.0, std::nullopt, QStringLiteral(u"keyed\u0001مفتاح"), QString()}));
 
     struct Case {
         const char* query;
@@ -152,6 +153,58 @@ TEST_F(CityCatalogTest, RowsKeysAndLanguageNames)
     EXPECT_EQ(catalog.fold(QStringLiteral("New York, N.Y. 10")), QStringLiteral("newyorkny10"));
     EXPECT_EQ(catalog.fold(QStringLiteral("أمّة")), QStringLiteral("امه"));
     EXPECT_EQ(catalog.fold(QStringLiteral("ÉTÉ")), QStringLiteral("été")); // not in this fold map: lower-cased
+}
+
+TEST_F(CityCatalogTest, WholeNamesFirstThenNameStartsThenInnerAcrossEveryName)
+{
+    // Rows in catalogue (population) order. Keys hold the other spellings after
+    // the separator; the Arabic file adds its names after another.
+    const std::string sep = "\u0001";
+    writeBase({{"c",
+                {
+                    {"Oujda", 0, 34.7, -1.9},                                    // 0: Arabic name contains the query
+                    {"Jeddah Park", 1, 21.0, 39.0},                              // 1: begins with "jeddah"
+                    {"Mecca", 1, 21.4, 39.8, "mecca" + sep + "makkah" + sep + "makka"}, // 2
+                    {"Jeddah", 1, 21.5, 39.2, "jeddah" + sep + "jiddah"},        // 3
+                    {"Makkahville", 2, 1.0, 2.0},                                // 4: bigger than none, smaller than Mecca
+                    {"Springfield", 2, 37.2, -93.3},                             // 5
+                    {"Springfield", 2, 39.8, -89.6},                             // 6
+                }},
+               {"cc", {"MA", "SA", "US"}},
+               {"fold", {{"ة", "ه"}}},
+               {"region", {{"5", "Missouri"}, {"6", "Illinois"}}}});
+    writeLanguage(QStringLiteral("ar"),
+                  {{"city", {{"0", "وجدة"}, {"3", "جدة"}, {"2", "مكة المكرمة"}}},
+                   {"key", {{"0", "وجده"}, {"3", "جده"}, {"2", "مكهالمكرمه" + sep + "مكه"}}}});
+    load(QStringLiteral("ar"));
+
+    struct Case {
+        const char* query;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        // The whole name of the smaller city beats the larger that only contains it.
+        {"جدة", {"Jeddah", "Oujda"}},
+        {"jeddah", {"Jeddah", "Jeddah Park"}},
+        // An alternate spelling is a name of its own: whole, or its beginning.
+        {"jiddah", {"Jeddah"}},
+        {"makkah", {"Mecca", "Makkahville"}},
+        {"makk", {"Mecca", "Makkahville"}},
+        {"makka", {"Mecca", "Makkahville"}},
+        // A later Arabic name matched whole, and a match inside one.
+        {"مكة", {"Mecca"}},
+        {"المكرمة", {"Mecca"}},
+        {"مكة المكرمة", {"Mecca"}},
+        {"springfield", {"Springfield", "Springfield"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(names(QString::fromUtf8(c.query)), c.expected) << c.query;
+
+    const QList<City> springfields = catalog.search(QStringLiteral("springfield"));
+    ASSERT_EQ(springfields.size(), 2);
+    EXPECT_EQ(springfields[0].region, "Missouri");
+    EXPECT_EQ(springfields[1].region, "Illinois");
+    EXPECT_EQ(catalog.search(QStringLiteral("oujda")).value(0).region, QString());
 }
 
 TEST_F(CityCatalogTest, LoadJoinReleaseAndReload)
@@ -225,19 +278,27 @@ TEST_F(CityCatalogTest, UnreadableContentGivesAnEmptyLoadedCatalogue)
     }
 }
 
-// The catalogue set-up built for this build, checked against coordinates and
-// names known independently of it.
-TEST(CityCatalogData, GeneratedCatalogueFindsCitiesInBothLanguages)
-{
+// The catalogue set-up built for this build, read through a content root over
+// the packaged assets; skipped where set-up has not built it.
+class CityCatalogData : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QFileInfo::exists(assets + QStringLiteral("/assets/content/data/cities.json.gz")))
+            GTEST_SKIP() << "set-up has not built the city catalogue";
+    }
+
     const QString assets = QString::fromUtf8(buildinfo::packagedAssetsDir());
-    if (!QFileInfo::exists(assets + QStringLiteral("/assets/content/data/cities.json.gz")))
-        GTEST_SKIP() << "set-up has not built the city catalogue";
     test::TempDir dir;
     ContentPaths paths = ContentPaths::under(dir.path(QStringLiteral("user")), dir.path(QStringLiteral("machine")));
     ContentRegistry registry{paths};
     ContentRoot root{paths, registry, test::TestKeyPair::generate().publicHex, assets};
     CityCatalog catalog;
+};
 
+// Checked against coordinates and names known independently of the catalogue.
+TEST_F(CityCatalogData, GeneratedCatalogueFindsCitiesInBothLanguages)
+{
     test::wait(catalog.load(root, QStringLiteral("ar")));
     EXPECT_GT(catalog.cityCount(), 130000);
     const QList<City> mecca = catalog.search(QStringLiteral("مكة"));
@@ -246,7 +307,7 @@ TEST(CityCatalogData, GeneratedCatalogueFindsCitiesInBothLanguages)
     EXPECT_EQ(mecca[0].countryCode, "SA");
     EXPECT_NEAR(mecca[0].latitude, 21.4225, 0.05);
     EXPECT_NEAR(mecca[0].longitude, 39.8262, 0.05);
-    EXPECT_EQ(mecca[0].localizedName, QStringLiteral("مكة"));
+    EXPECT_EQ(mecca[0].localizedName, QStringLiteral("مكة المكرمة"));
     EXPECT_EQ(catalog.countryName(QStringLiteral("SA")), QStringLiteral("السعودية"));
     EXPECT_EQ(catalog.countryName(QStringLiteral("EG")), QStringLiteral("مصر"));
     catalog.release();
@@ -261,6 +322,194 @@ TEST(CityCatalogData, GeneratedCatalogueFindsCitiesInBothLanguages)
     const QList<City> saoPaulo = catalog.search(QStringLiteral("Sao Paulo"));
     ASSERT_FALSE(saoPaulo.isEmpty());
     EXPECT_EQ(saoPaulo[0].name, QStringLiteral("São Paulo"));
+}
+
+// Queries a user types, each with the city it must list first, written from public
+// facts (capitals, holy cities, the largest cities of the Arabic-speaking
+// countries, and the largest of well-known namesakes) with their coordinates as
+// atlases give them; an empty country stands for a city whose country atlases
+// disagree on.
+struct CityQuery {
+    const char* query;
+    const char* country;
+    double latitude;
+    double longitude;
+};
+
+const CityQuery kArabicQueries[] = {
+        {"مكة", "SA", 21.42, 39.83},
+        {"مكة المكرمة", "SA", 21.42, 39.83},
+        {"المدينة المنورة", "SA", 24.47, 39.61},
+        {"جدة", "SA", 21.54, 39.17},
+        {"الرياض", "SA", 24.69, 46.72},
+        {"الدمام", "SA", 26.43, 50.10},
+        {"الطائف", "SA", 21.27, 40.42},
+        {"تبوك", "SA", 28.38, 36.57},
+        {"بريدة", "SA", 26.33, 43.97},
+        {"القدس", "", 31.77, 35.21},
+        {"بغداد", "IQ", 33.31, 44.37},
+        {"البصرة", "IQ", 30.51, 47.81},
+        {"الموصل", "IQ", 36.34, 43.13},
+        {"أربيل", "IQ", 36.19, 44.01},
+        {"النجف", "IQ", 32.03, 44.34},
+        {"كربلاء", "IQ", 32.62, 44.02},
+        {"القاهرة", "EG", 30.04, 31.24},
+        {"الإسكندرية", "EG", 31.20, 29.92},
+        {"الاسكندرية", "EG", 31.20, 29.92},
+        {"الجيزة", "EG", 30.01, 31.21},
+        {"أسوان", "EG", 24.09, 32.90},
+        {"الأقصر", "EG", 25.69, 32.64},
+        {"المنصورة", "EG", 31.04, 31.38},
+        {"الدار البيضاء", "MA", 33.57, -7.59},
+        {"الرباط", "MA", 34.02, -6.83},
+        {"فاس", "MA", 34.03, -5.00},
+        {"مراكش", "MA", 31.63, -7.99},
+        {"طنجة", "MA", 35.76, -5.83},
+        {"وجدة", "MA", 34.68, -1.91},
+        {"الجزائر", "DZ", 36.75, 3.06},
+        {"وهران", "DZ", 35.70, -0.63},
+        {"قسنطينة", "DZ", 36.37, 6.61},
+        {"تونس", "TN", 36.81, 10.18},
+        {"صفاقس", "TN", 34.74, 10.76},
+        {"طرابلس", "LY", 32.89, 13.19},
+        {"بنغازي", "LY", 32.12, 20.07},
+        {"الخرطوم", "SD", 15.50, 32.56},
+        {"أم درمان", "SD", 15.64, 32.48},
+        {"دمشق", "SY", 33.51, 36.29},
+        {"حلب", "SY", 36.20, 37.16},
+        {"حمص", "SY", 34.73, 36.71},
+        {"بيروت", "LB", 33.89, 35.50},
+        {"صيدا", "LB", 33.56, 35.37},
+        {"عمان", "JO", 31.95, 35.93},
+        {"عمّان", "JO", 31.95, 35.93},
+        {"الزرقاء", "JO", 32.07, 36.09},
+        {"الكويت", "KW", 29.37, 47.98},
+        {"الدوحة", "QA", 25.29, 51.53},
+        {"المنامة", "BH", 26.23, 50.59},
+        {"مسقط", "OM", 23.59, 58.41},
+        {"دبي", "AE", 25.20, 55.27},
+        {"أبوظبي", "AE", 24.45, 54.38},
+        {"الشارقة", "AE", 25.35, 55.42},
+        {"صنعاء", "YE", 15.35, 44.21},
+        {"عدن", "YE", 12.79, 45.03},
+        {"غزة", "PS", 31.50, 34.47},
+        {"الخليل", "PS", 31.53, 35.10},
+        {"نابلس", "PS", 32.22, 35.26},
+        {"نواكشوط", "MR", 18.08, -15.98},
+        {"مقديشو", "SO", 2.04, 45.34},
+        {"جيبوتي", "DJ", 11.59, 43.15},
+        {"إسطنبول", "TR", 41.01, 28.98},
+        {"طهران", "IR", 35.69, 51.39},
+        {"كراتشي", "PK", 24.86, 67.01},
+        {"جاكرتا", "ID", -6.21, 106.85},
+        {"لندن", "GB", 51.51, -0.13},
+        {"باريس", "FR", 48.86, 2.35},
+        {"موسكو", "RU", 55.76, 37.62},
+};
+
+const CityQuery kLatinQueries[] = {
+        {"Makkah", "SA", 21.42, 39.83},
+        {"Mecca", "SA", 21.42, 39.83},
+        {"Madinah", "SA", 24.47, 39.61},
+        {"Medina", "SA", 24.47, 39.61},
+        {"Jeddah", "SA", 21.54, 39.17},
+        {"Riyadh", "SA", 24.69, 46.72},
+        {"Al-Quds", "", 31.77, 35.21},
+        {"Jerusalem", "", 31.77, 35.21},
+        {"Baghdad", "IQ", 33.31, 44.37},
+        {"Basra", "IQ", 30.51, 47.81},
+        {"Cairo", "EG", 30.04, 31.24},
+        {"Alexandria", "EG", 31.20, 29.92},
+        {"Casablanca", "MA", 33.57, -7.59},
+        {"Rabat", "MA", 34.02, -6.83},
+        {"Marrakech", "MA", 31.63, -7.99},
+        {"Fez", "MA", 34.03, -5.00},
+        {"Algiers", "DZ", 36.75, 3.06},
+        {"Tunis", "TN", 36.81, 10.18},
+        {"Tripoli", "LY", 32.89, 13.19},
+        {"Khartoum", "SD", 15.50, 32.56},
+        {"Damascus", "SY", 33.51, 36.29},
+        {"Aleppo", "SY", 36.20, 37.16},
+        {"Beirut", "LB", 33.89, 35.50},
+        {"Amman", "JO", 31.95, 35.93},
+        {"Kuwait", "KW", 29.37, 47.98},
+        {"Doha", "QA", 25.29, 51.53},
+        {"Manama", "BH", 26.23, 50.59},
+        {"Muscat", "OM", 23.59, 58.41},
+        {"Dubai", "AE", 25.20, 55.27},
+        {"Abu Dhabi", "AE", 24.45, 54.38},
+        {"Sanaa", "YE", 15.35, 44.21},
+        {"Aden", "YE", 12.79, 45.03},
+        {"Gaza", "PS", 31.50, 34.47},
+        {"Nouakchott", "MR", 18.08, -15.98},
+        {"Mogadishu", "SO", 2.04, 45.34},
+        {"Istanbul", "TR", 41.01, 28.98},
+        {"Ankara", "TR", 39.93, 32.86},
+        {"Tehran", "IR", 35.69, 51.39},
+        {"Karachi", "PK", 24.86, 67.01},
+        {"Lahore", "PK", 31.55, 74.34},
+        {"Islamabad", "PK", 33.69, 73.05},
+        {"Dhaka", "BD", 23.81, 90.41},
+        {"Jakarta", "ID", -6.21, 106.85},
+        {"Kuala Lumpur", "MY", 3.14, 101.69},
+        {"London", "GB", 51.51, -0.13},
+        {"Birmingham", "GB", 52.49, -1.89},
+        {"Paris", "FR", 48.86, 2.35},
+        {"Berlin", "DE", 52.52, 13.40},
+        {"Madrid", "ES", 40.42, -3.70},
+        {"Moscow", "RU", 55.76, 37.62},
+        {"New York", "US", 40.71, -74.01},
+        {"Toronto", "CA", 43.65, -79.38},
+        {"Sydney", "AU", -33.87, 151.21},
+        {"Lagos", "NG", 6.52, 3.38},
+        {"Tokyo", "JP", 35.68, 139.69},
+        {"Springfield", "US", 37.21, -93.29},
+};
+
+TEST_F(CityCatalogData, EachQueryListsItsCityFirst)
+{
+    const auto check = [&](const CityQuery& q) {
+        const QList<City> found = catalog.search(QString::fromUtf8(q.query));
+        ASSERT_FALSE(found.isEmpty()) << q.query;
+        const City& first = found.front();
+        if (*q.country)
+            EXPECT_EQ(first.countryCode, QLatin1String(q.country)) << q.query << " gave " << first.name.toStdString();
+        // A city's centre differs between atlases by a few kilometres, a namesake by far more.
+        EXPECT_NEAR(first.latitude, q.latitude, 0.2) << q.query << " gave " << first.name.toStdString();
+        EXPECT_NEAR(first.longitude, q.longitude, 0.2) << q.query << " gave " << first.name.toStdString();
+    };
+    // The Arabic interface searches both scripts; the English one has no Arabic names.
+    test::wait(catalog.load(root, QStringLiteral("ar")));
+    for (const CityQuery& q : kArabicQueries)
+        check(q);
+    for (const CityQuery& q : kLatinQueries)
+        check(q);
+    catalog.release();
+    test::wait(catalog.load(root, QStringLiteral("en")));
+    for (const CityQuery& q : kLatinQueries)
+        check(q);
+}
+
+// Namesakes in one country are told apart by their region.
+TEST_F(CityCatalogData, NamesakesShowTheirRegion)
+{
+    test::wait(catalog.load(root, QStringLiteral("en")));
+
+    QHash<QString, City> byRegion;
+    for (const City& city : catalog.search(QStringLiteral("Springfield"))) {
+        if (city.name == QLatin1String("Springfield") && city.countryCode == QLatin1String("US"))
+            byRegion.insert(city.region, city);
+    }
+    // The state capital and the largest, where an atlas puts them.
+    ASSERT_TRUE(byRegion.contains(QStringLiteral("Illinois")));
+    EXPECT_NEAR(byRegion[QStringLiteral("Illinois")].latitude, 39.80, 0.1);
+    EXPECT_NEAR(byRegion[QStringLiteral("Illinois")].longitude, -89.65, 0.1);
+    ASSERT_TRUE(byRegion.contains(QStringLiteral("Missouri")));
+    EXPECT_NEAR(byRegion[QStringLiteral("Missouri")].latitude, 37.21, 0.1);
+    ASSERT_TRUE(byRegion.contains(QStringLiteral("Massachusetts")));
+    EXPECT_NEAR(byRegion[QStringLiteral("Massachusetts")].longitude, -72.59, 0.1);
+    // A city whose name is its own carries no region.
+    EXPECT_EQ(catalog.search(QStringLiteral("Casablanca")).value(0).region, QString());
 }
 
 } // namespace

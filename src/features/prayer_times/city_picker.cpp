@@ -93,8 +93,12 @@ public:
         const City& city = m_cities[index.row()];
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
             return city.localizedName.value_or(city.name);
-        if (role == Qt::ToolTipRole || role == Qt::UserRole)
-            return CityCatalog::instance().countryName(city.countryCode);
+        if (role == Qt::ToolTipRole || role == Qt::UserRole) {
+            const QString country = CityCatalog::instance().countryName(city.countryCode);
+            if (city.region.isEmpty())
+                return country;
+            return city.region + AppLocalizations::of().prayerCityRegionCountrySeparator() + country;
+        }
         return {};
     }
 

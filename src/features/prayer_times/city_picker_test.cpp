@@ -9,6 +9,7 @@
 #include "support/screen_test.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
+#include "utils/build_info.h"
 #include "utils/json.h"
 #include "widgets/handed_down.h"
 #include "widgets/zorva_animation.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -148,6 +150,46 @@ TEST_P(CityPickerTest, CaptionCountsAndMessagesFollowTheText)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(CityCatalog::instance().cityCount(), 0);
     EXPECT_FALSE(CityCatalog::instance().language().has_value());
+}
+
+TEST_P(CityPickerTest, OverThePackagedCatalogueNamesakesShowTheirRegion)
+{
+    const QString packaged = QString::fromUtf8(buildinfo::packagedAssetsDir());
+    if (!QFileInfo::exists(packaged + QStringLiteral("/assets/content/data/cities.json.gz")))
+        GTEST_SKIP() << "set-up has not built the city catalogue";
+    PickerRoot real{packaged};
+    QCoro::Task<std::optional<PrayerPlace>> shown = [] () -> QCoro::Task<std::optional<PrayerPlace>> { co_return std::nullopt; }();
+    CityPicker* picker = open(shown, &real.root);
+    ASSERT_NE(picker, nullptr);
+    ZorvaDialog* dialog = ZorvaDialog::of(picker);
+    ASSERT_NE(dialog, nullptr);
+    const QString language = rtl() ? QStringLiteral("ar") : QStringLiteral("en");
+
+    // Arabic names are searched in the Arabic interface; the English one finds the Latin spelling.
+    typeInto(picker->searchField(), rtl() ? QStringLiteral("جدة") : QStringLiteral("Jiddah"));
+    ASSERT_FALSE(picker->rows().isEmpty());
+    EXPECT_EQ(picker->rows()[0], (QPair<QString, QString>(en("Jeddah", "جدة"), en("Saudi Arabia", "السعودية"))));
+    ASSERT_TRUE(dialog->surface()->grab().save(::test::screenshotPath(QStringLiteral("city_picker_jeddah_%1.png").arg(language))));
+
+    picker->searchField()->clear();
+    typeInto(picker->searchField(), QStringLiteral("Springfield"));
+    const QString separator = en(", ", "، ");
+    const auto rows = picker->rows();
+    QStringList regions;
+    for (const auto& row : rows) {
+        const qsizetype cut = row.second.indexOf(separator);
+        if (cut > 0)
+            regions.append(row.second.left(cut));
+    }
+    EXPECT_TRUE(regions.contains(QStringLiteral("Illinois"))) << regions.join(u'|').toStdString();
+    EXPECT_TRUE(regions.contains(QStringLiteral("Missouri"))) << regions.join(u'|').toStdString();
+    // No two rows read the same, so the user can tell which one is theirs.
+    const QSet<QPair<QString, QString>> distinct(rows.begin(), rows.end());
+    EXPECT_EQ(distinct.size(), rows.size());
+    ASSERT_TRUE(dialog->surface()->grab().save(::test::screenshotPath(QStringLiteral("city_picker_springfield_%1.png").arg(language))));
+
+    QTest::mouseClick(picker->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(wait(std::move(shown)), std::nullopt);
 }
 
 TEST_P(CityPickerTest, ChoosingARowGivesItsPlace)

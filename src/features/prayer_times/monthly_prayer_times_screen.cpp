@@ -400,7 +400,11 @@ void MonthlyPrayerTimesScreen::refresh()
     for (const PrayerEvent event : kPrayerCycle)
         headers.append(l10n.prayerName(toName(event)));
     m_note = note;
-    m_card->set(place->displayName(language) + QStringLiteral(" · ") + m_month.title(language), note, m_rows, headers);
+    // A middle dot beside Arabic-Indic digits reads as their zero.
+    m_cardTitle = place->displayName(language)
+                  + AppLocalizations::forLanguage(language == QLatin1String("en")).prayerTitlePartsSeparator()
+                  + m_month.title(language);
+    m_card->set(m_cardTitle, note, m_rows, headers);
 }
 
 void MonthlyPrayerTimesScreen::restyle()
@@ -466,7 +470,11 @@ QCoro::Task<> MonthlyPrayerTimesScreen::save()
     m_saving = true;
     m_save->setEnabled(false);
     QPointer<MonthlyPrayerTimesScreen> self(this);
-    const std::optional<QString> file = co_await m_services.saveChooser(this, QStringLiteral("zorva-prayer-times.png"));
+    const QString name = QStringLiteral("zorva-prayer-times-%1-%2%3.png")
+                             .arg(m_month.year)
+                             .arg(m_month.month, 2, 10, QLatin1Char('0'))
+                             .arg(m_month.hijri ? QStringLiteral("-hijri") : QString());
+    const std::optional<QString> file = co_await m_services.saveChooser(this, name);
     if (self && file)
         saveCardImage(m_card, *file);
     if (self) {
@@ -487,6 +495,7 @@ QCoro::Task<> MonthlyPrayerTimesScreen::chooseCity()
 
 bool MonthlyPrayerTimesScreen::showsChooseCity() const { return m_body->currentWidget() == m_noPlace; }
 QString MonthlyPrayerTimesScreen::titleText() const { return m_monthTitle->text(); }
+QString MonthlyPrayerTimesScreen::cardTitle() const { return m_cardTitle; }
 QString MonthlyPrayerTimesScreen::noteText() const { return m_note; }
 QAbstractButton* MonthlyPrayerTimesScreen::previousButton() const { return m_previous; }
 QAbstractButton* MonthlyPrayerTimesScreen::nextButton() const { return m_next; }

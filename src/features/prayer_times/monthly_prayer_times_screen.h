@@ -70,6 +70,8 @@ public:
 
     bool showsChooseCity() const;
     QString titleText() const;
+    // The table's own title: the city and the month, as the saved image shows it.
+    QString cardTitle() const;
     QString noteText() const;
     const QList<Row>& rows() const { return m_rows; }
     QAbstractButton* previousButton() const;
@@ -115,6 +117,7 @@ private:
     QPushButton* m_gregorian = nullptr;
     QPushButton* m_hijri = nullptr;
     TableCard* m_card = nullptr;
+    QString m_cardTitle;
 };
 
 // Pushes the screen over the navigator of `context`, with the process-wide

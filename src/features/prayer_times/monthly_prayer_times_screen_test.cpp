@@ -130,6 +130,8 @@ TEST_P(MonthlyPrayerTimesTest, TheMonthOfTheCityWithTodayMarkedAndSavedAsPng)
     test::settle();
     ASSERT_FALSE(view.showsChooseCity());
     EXPECT_EQ(view.titleText(), en("December 2026", "ديسمبر ٢٠٢٦"));
+    // No middle dot beside Arabic-Indic digits, where it reads as a zero.
+    EXPECT_EQ(view.cardTitle(), en("Mecca · December 2026", "مكة، ديسمبر ٢٠٢٦"));
     ASSERT_EQ(view.rows().size(), 31);
     int todays = 0;
     for (const auto& row : view.rows()) {
@@ -191,7 +193,7 @@ TEST_P(MonthlyPrayerTimesTest, TheMonthOfTheCityWithTodayMarkedAndSavedAsPng)
     wait(std::move(second));
     wait(std::move(first));
     EXPECT_EQ(chooserCalls, 1);
-    EXPECT_EQ(suggested, QStringLiteral("zorva-prayer-times.png"));
+    EXPECT_EQ(suggested, QStringLiteral("zorva-prayer-times-2026-12.png"));
     EXPECT_TRUE(view.saveButton()->isEnabled());
     const QString png = dir.path(QStringLiteral("table.png"));
     ASSERT_TRUE(QFileInfo::exists(png));

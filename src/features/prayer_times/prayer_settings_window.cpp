@@ -39,6 +39,7 @@ constexpr int kSettingsBold = 700;
 constexpr int kSectionGap = 18;
 constexpr int kWindowPadding = 24;
 constexpr int kCheckSize = 22;
+constexpr int kSignSize = 24;
 
 QString automaticText()
 {
@@ -183,16 +184,20 @@ PrayerSettingsWindow::PrayerSettingsWindow(PrayerSettings& settings, CityPickerO
     m_hijriNote = new ZorvaText;
     column->addWidget(m_hijriNote);
     auto* offsetRow = new QHBoxLayout;
-    m_minus = new QPushButton(QStringLiteral("−"));
+    m_minus = new QPushButton;
     m_minus->setObjectName(QStringLiteral("prayerSettingsMinus"));
-    m_plus = new QPushButton(QStringLiteral("+"));
+    m_minus->setAccessibleName(QStringLiteral("−"));
+    m_plus = new QPushButton;
     m_plus->setObjectName(QStringLiteral("prayerSettingsPlus"));
+    m_plus->setAccessibleName(QStringLiteral("+"));
     m_offset = new ZorvaText;
     m_offset->setObjectName(QStringLiteral("prayerSettingsOffset"));
     m_offset->setAlignment(Qt::AlignHCenter);
     for (QPushButton* button : {m_minus, m_plus}) {
         button->setCursor(Qt::PointingHandCursor);
         button->setFixedSize(44, 40);
+        // The signs are icons: as text they drew at the button font's few pixels.
+        button->setIconSize(QSize(kSignSize, kSignSize));
     }
     offsetRow->addWidget(m_minus);
     offsetRow->addWidget(m_offset, 1, Qt::AlignVCenter);
@@ -283,6 +288,8 @@ void PrayerSettingsWindow::restyle()
         note->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::BodySmall, scheme.hint));
     m_hijriNote->setText(AppLocalizations::of().prayerSettingsHijriHint());
     m_offset->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::TitleMedium, scheme.ink));
+    m_minus->setIcon(ZorvaIcons::icon(QStringLiteral("remove"), scheme.onPrimary, kSignSize));
+    m_plus->setIcon(ZorvaIcons::icon(QStringLiteral("add"), scheme.onPrimary, kSignSize));
     m_done->setText(AppLocalizations::of().prayerSettingsDone());
 }
 

@@ -11,10 +11,15 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QHash>
+#include <QImage>
 #include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace zorva {
 namespace {
@@ -103,6 +108,59 @@ protected:
     };
     std::unique_ptr<QWidget> window = showWindow(QSize(1000, 800));
 };
+
+// The longest straight run of a button's sign, across or down, in pixels, along the
+// rows or columns of its middle third.
+int signExtent(QAbstractButton* button, bool across)
+{
+    const QImage shot = button->grab().toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            ++counts[shot.pixel(x, y)];
+    }
+    QRgb background = 0;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        if (it.value() > counts.value(background))
+            background = it.key();
+    }
+    const auto inked = [&](int x, int y) {
+        const QColor c(shot.pixel(x, y));
+        const QColor b(background);
+        return std::abs(c.lightness() - b.lightness()) > 60;
+    };
+    int best = 0;
+    const int lines = across ? shot.height() : shot.width();
+    const int length = across ? shot.width() : shot.height();
+    for (int line = lines / 3; line < 2 * lines / 3; ++line) {
+        int run = 0;
+        for (int i = 0; i < length; ++i) {
+            const bool ink = across ? inked(i, line) : inked(line, i);
+            run = ink ? run + 1 : 0;
+            best = std::max(best, run);
+        }
+    }
+    return best;
+}
+
+TEST_P(PrayerSettingsWindowTest, TheHijriOffsetSignsAreLargeEnoughToRead)
+{
+    TimesSourceSectionFactory timesSource = [](PrayerSettings& s) -> QWidget* {
+        return new PrayerTimesSourceSection(
+            s, [](QWidget*, bool) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }, QDate(2026, 12, 16));
+    };
+    QCoro::Task<> shown = showPrayerSettings(window.get(), settings, picker, timesSource);
+    auto* view = top<PrayerSettingsWindow>();
+    ASSERT_NE(view, nullptr);
+    test::settle();
+    // A sign a user has to read at a glance: at least 12 px, a quarter of the 44 px button.
+    EXPECT_GE(signExtent(view->minusButton(), true), 12);
+    EXPECT_GE(signExtent(view->plusButton(), true), 12);
+    EXPECT_GE(signExtent(view->plusButton(), false), 12);
+    view->minusButton()->grab().save(::test::screenshotPath(QStringLiteral("prayer_settings_minus_%1.png").arg(rtl() ? "ar" : "en")));
+    ZorvaDialog::openOver(window.get()).last()->dismiss();
+    test::wait(std::move(shown));
+}
 
 TEST_P(PrayerSettingsWindowTest, EveryControlWritesAtOnceAndTheWindowFollows)
 {

@@ -119,7 +119,7 @@ private:
 PrayerTimesImageWindow::PrayerTimesImageWindow(PrayerPlace place, PrayerData data, QDate date,
                                                const PrayerSettings& settings, const PrayerAlertSettings& alertSettings,
                                                PngSaveChooser saveChooser, QWidget* parent)
-    : QWidget(parent), m_saveChooser(std::move(saveChooser))
+    : QWidget(parent), m_saveChooser(std::move(saveChooser)), m_date(date)
 {
     setObjectName(QStringLiteral("prayerTimesImageWindow"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -185,7 +185,9 @@ QCoro::Task<> PrayerTimesImageWindow::save()
     m_saving = true;
     m_save->setEnabled(false);
     QPointer<PrayerTimesImageWindow> self(this);
-    const std::optional<QString> file = co_await m_saveChooser(this, QStringLiteral("zorva-prayer-times.png"));
+    // The monthly table offers its own name, so saving one never offers to overwrite the other.
+    const std::optional<QString> file = co_await m_saveChooser(
+        this, QStringLiteral("zorva-prayer-times-") + m_date.toString(Qt::ISODate) + QStringLiteral(".png"));
     if (self && file)
         saveCardImage(m_card, *file);
     if (self) {

@@ -40,6 +40,7 @@ protected:
 private:
     class Card;
     PngSaveChooser m_saveChooser;
+    QDate m_date;
     Card* m_card = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_close = nullptr;

@@ -45,9 +45,11 @@ TEST_P(PrayerTimesImageTest, FridayCardWithBothDatesSavedAsPng)
     wait(settings.setHijriOffset(-1));
     const PrayerData day = *service.load(mecca, QDateTime(friday, QTime(12, 0), zone));
     int chooserCalls = 0;
+    QString suggested;
     PrayerTimesImageWindow window(mecca, day, friday, settings, alertSettings,
-                                  [&](QWidget*, QString) -> QCoro::Task<std::optional<QString>> {
+                                  [&](QWidget*, QString name) -> QCoro::Task<std::optional<QString>> {
                                       ++chooserCalls;
+                                      suggested = name;
                                       // The save dialog is still open when the second request comes.
                                       co_await QCoro::sleepFor(std::chrono::milliseconds(0));
                                       co_return dir.path(QStringLiteral("today"));
@@ -76,6 +78,8 @@ TEST_P(PrayerTimesImageTest, FridayCardWithBothDatesSavedAsPng)
     wait(std::move(first));
     wait(std::move(second));
     EXPECT_EQ(chooserCalls, 1);
+    // Not the monthly table's name: saving one must not offer to overwrite the other.
+    EXPECT_EQ(suggested, QStringLiteral("zorva-prayer-times-2026-12-18.png"));
     QProcess check;
     check.start(QStringLiteral("pngcheck"), {dir.path(QStringLiteral("today.png"))});
     ASSERT_TRUE(check.waitForFinished(20000));

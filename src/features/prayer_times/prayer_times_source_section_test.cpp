@@ -170,7 +170,7 @@ TEST_P(TimesSourceTest, ImportFlowRefusesPreviewsAndKeepsWhatIsStoredOnCancel)
     test::settle();
     EXPECT_EQ(settings.timesSource(), PrayerTimesSource::computed);
     EXPECT_TRUE(view.noticeText().isEmpty());
-    EXPECT_TRUE(view.timetableLine().startsWith(en("Days: 2 · from ", "عدد الأيام: ٢ · من ")));
+    EXPECT_TRUE(view.timetableLine().startsWith(en("Days: 2 · from ", "عدد الأيام: ٢، من ")));
     const int calls = chooserCalls;
     view.timetableOption()->click();
     test::settle();
