@@ -34,6 +34,7 @@ public:
     // The completed rounds stored for any profile; a failed or malformed read fails.
     static QCoro::Task<qint64> completedOf(ProfileToolData& profiles, QString profileId);
 
+    Clock& clock() const { return m_clock; }
     const KhatmahRecord& record() const { return m_record; }
     bool loaded() const { return m_loaded; }
     bool loadFailed() const { return m_loadFailed; }
