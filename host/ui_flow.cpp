@@ -770,11 +770,9 @@ void mushafRestart()
 
 QString pick(const char16_t* arabic, const char16_t* english);
 
-void quranEntry()
+// The Quran entry screen from the home screen's Quran category.
+QuranEntryScreen* openQuranEntryFromHome()
 {
-    waitForHome();
-    const QString suffix = AppSettings::instance().languageCode()
-                           + (ZorvaEduTheme::specFor(AppSettings::instance().palette()).dark ? u"-dark"_qs : QString());
     ServiceCard* quranCategory = nullptr;
     int quranIndex = -1;
     for (ServiceCard* card : home()->serviceCards())
@@ -785,20 +783,30 @@ void quranEntry()
             }
     check(quranCategory != nullptr, QStringLiteral("a home category holds the Quran"));
     if (!quranCategory)
-        return;
+        return nullptr;
     QTest::mouseClick(quranCategory->tapArea(), Qt::LeftButton);
     if (quranCategory->features().size() > 1) {
         auto* category = waitShown<CategoryWindow>(QStringLiteral("the Quran category's window"));
         if (!category)
-            return;
+            return nullptr;
         QTest::mouseClick(category->tiles().at(quranIndex)->tapArea(), Qt::LeftButton);
     }
     ZorvaNavigator* navigator = ZorvaNavigator::of(home());
     QuranEntryScreen* entry = nullptr;
     check(waitFor([&] { return (entry = navigator ? qobject_cast<QuranEntryScreen*>(navigator->top()) : nullptr); }),
           QStringLiteral("the Quran feature opens the entry screen"));
+    return entry;
+}
+
+void quranEntry()
+{
+    waitForHome();
+    const QString suffix = AppSettings::instance().languageCode()
+                           + (ZorvaEduTheme::specFor(AppSettings::instance().palette()).dark ? u"-dark"_qs : QString());
+    QuranEntryScreen* entry = openQuranEntryFromHome();
     if (!entry)
         return;
+    ZorvaNavigator* navigator = ZorvaNavigator::of(home());
     check(waitFor([&] { return entry->readCard() && entry->readCard()->isVisible(); }), QStringLiteral("the entry screen offers to read the mushaf"));
     const QString pageWord = pick(u"الصفحة", u"Page");
     check(waitFor([&] { return entry->lastPage().has_value(); }), QStringLiteral("the entry screen knows the last page read"));
@@ -1189,32 +1197,6 @@ void readerTools()
 // --- khatmahs: one made with the defaults from the Quran screen's list, its first
 // portion read in the mushaf, and the progress that follows
 
-QuranEntryScreen* openQuranEntryFromHome()
-{
-    ServiceCard* quranCategory = nullptr;
-    int quranIndex = -1;
-    for (ServiceCard* card : home()->serviceCards())
-        for (int i = 0; i < int(card->features().size()); ++i)
-            if (card->features()[size_t(i)].id == QLatin1String("quran") && !quranCategory) {
-                quranCategory = card;
-                quranIndex = i;
-            }
-    check(quranCategory != nullptr, QStringLiteral("a home category holds the Quran"));
-    if (!quranCategory)
-        return nullptr;
-    QTest::mouseClick(quranCategory->tapArea(), Qt::LeftButton);
-    if (quranCategory->features().size() > 1) {
-        auto* category = waitShown<CategoryWindow>(QStringLiteral("the Quran category's window"));
-        if (!category)
-            return nullptr;
-        QTest::mouseClick(category->tiles().at(quranIndex)->tapArea(), Qt::LeftButton);
-    }
-    ZorvaNavigator* navigator = ZorvaNavigator::of(home());
-    QuranEntryScreen* entry = nullptr;
-    check(waitFor([&] { return (entry = navigator ? qobject_cast<QuranEntryScreen*>(navigator->top()) : nullptr); }),
-          QStringLiteral("the Quran feature opens the entry screen"));
-    return entry;
-}
 
 void khatmahs()
 {

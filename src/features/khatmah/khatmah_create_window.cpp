@@ -115,17 +115,6 @@ QLineEdit* numberField(QWidget* parent, const QString& text)
     return field;
 }
 
-QWidget* labelled(const QString& label, QWidget* field)
-{
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addWidget(khatmah_ui::text(label, ZorvaTextRole::LabelMedium, ZorvaScheme::of(*field).hint));
-    column->addWidget(field);
-    return box;
-}
-
 } // namespace
 
 std::vector<int> khatmahDayPresets(KhatmahPlan plan, KhatmahUnit unit)
@@ -169,7 +158,7 @@ CreateKhatmahWindow::CreateKhatmahWindow(KhatmahStore& store, QWidget* parent) :
     m_name = new QLineEdit(content);
     m_name->setObjectName(QStringLiteral("khatmahNameField"));
     m_name->setPlaceholderText(l10n.khatmahNameHint());
-    column->addWidget(labelled(l10n.khatmahNameLabel(), m_name));
+    column->addWidget(khatmah_ui::labelled(l10n.khatmahNameLabel(), m_name));
 
     column->addWidget(khatmah_ui::text(l10n.khatmahTypeHeading(), ZorvaTextRole::TitleSmall));
     m_plans = new QVBoxLayout;
@@ -205,7 +194,7 @@ CreateKhatmahWindow::CreateKhatmahWindow(KhatmahStore& store, QWidget* parent) :
     m_days = numberField(m_durationSection, QStringLiteral("30"));
     m_days->setObjectName(QStringLiteral("khatmahDaysField"));
     connect(m_days, &QLineEdit::textEdited, this, [this] { rebuild(); });
-    durationColumn->addWidget(labelled(l10n.khatmahDaysLabel(), m_days));
+    durationColumn->addWidget(khatmah_ui::labelled(l10n.khatmahDaysLabel(), m_days));
     column->addWidget(m_durationSection);
 
     m_startSection = new QWidget(content);
@@ -221,7 +210,7 @@ CreateKhatmahWindow::CreateKhatmahWindow(KhatmahStore& store, QWidget* parent) :
     m_page = numberField(m_startSection, QStringLiteral("1"));
     m_page->setObjectName(QStringLiteral("khatmahPageField"));
     connect(m_page, &QLineEdit::textEdited, this, &CreateKhatmahWindow::typePage);
-    fields->addWidget(labelled(l10n.khatmahPageLabel(), m_page), 1);
+    fields->addWidget(khatmah_ui::labelled(l10n.khatmahPageLabel(), m_page), 1);
     startColumn->addLayout(fields);
     m_preview = new QVBoxLayout;
     startColumn->addLayout(m_preview);
@@ -525,16 +514,13 @@ void CreateKhatmahWindow::rebuild()
                 const int surah = m_startSurah->itemData(index).toInt();
                 setStartPage(surah >= 1 && surah <= 114 ? khatmahSurahPages(surah).firstPage : 1);
             });
-            m_startChooser->addWidget(labelled(l10n.khatmahStartSurahLabel(), m_startSurah));
+            m_startChooser->addWidget(khatmah_ui::labelled(l10n.khatmahStartSurahLabel(), m_startSurah));
         } else {
-            m_juz = new QComboBox;
-            m_juz->setObjectName(QStringLiteral("khatmahJuzField"));
-            for (int juz = 1; juz <= 30; ++juz)
-                m_juz->addItem(fillIn(l10n.khatmahJuzItem(), {{u"n", createDigits(juz)}}), juz);
+            m_juz = khatmah_ui::juzBox();
             m_juz->setCurrentIndex(khatmahJuzOfPage(m_startPage) - 1);
             connect(m_juz, &QComboBox::activated, this,
                     [this](int index) { setStartPage(juzStartPages()[size_t(index)]); });
-            m_startChooser->addWidget(labelled(l10n.khatmahJuzLabel(), m_juz));
+            m_startChooser->addWidget(khatmah_ui::labelled(l10n.khatmahJuzLabel(), m_juz));
         }
         const QuranPageLocation place = quranLocationForPage(m_startPage, arabic);
         if (!place.surahName.isEmpty())

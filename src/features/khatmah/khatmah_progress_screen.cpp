@@ -33,7 +33,6 @@
 #include <QPainter>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QTimeEdit>
 
 #include <algorithm>
 
@@ -59,26 +58,6 @@ void clearProgressLayout(QLayout* layout)
             clearProgressLayout(inner);
         delete item;
     }
-}
-
-QWidget* pickerField(const QString& label, QWidget* field)
-{
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addWidget(khatmah_ui::text(label, ZorvaTextRole::LabelMedium, ZorvaScheme::of(*field).hint));
-    column->addWidget(field);
-    return box;
-}
-
-QComboBox* pickerJuzBox()
-{
-    auto* box = new QComboBox;
-    box->setObjectName(QStringLiteral("khatmahJuzField"));
-    for (int juz = 1; juz <= 30; ++juz)
-        box->addItem(fillIn(AppLocalizations::of().khatmahJuzItem(), {{u"n", shownNumber(juz)}}), juz);
-    return box;
 }
 
 KhatmahCard* progressCard(QWidget* within, bool gold = false)
@@ -159,47 +138,6 @@ private:
 
 QString wirdSurahName(int surah) { return khatmahSurahName(surah, khatmah_ui::arabic()); }
 
-// The time of the daily reminder: the initial minute, or none when closed.
-QCoro::Task<std::optional<int>> pickReminderTime(QWidget* context, int minutes)
-{
-    ZorvaDialogOptions options;
-    options.maxWidth = 400;
-    ZorvaDialog::Builder builder = [minutes](ZorvaDialog& dialog) -> QWidget* {
-        const AppLocalizations& l10n = AppLocalizations::of();
-        auto* body = new QWidget;
-        auto* column = new QVBoxLayout(body);
-        column->setContentsMargins(24, 24, 24, 20);
-        column->setSpacing(12);
-        column->addWidget(khatmah_ui::text(l10n.khatmahDailyReminder(), ZorvaTextRole::TitleLarge));
-        auto* edit = new QTimeEdit(QTime(minutes / 60, minutes % 60), body);
-        edit->setObjectName(QStringLiteral("khatmahReminderTime"));
-        edit->setDisplayFormat(QStringLiteral("HH:mm"));
-        column->addWidget(edit);
-        auto* buttons = new QHBoxLayout;
-        buttons->setSpacing(8);
-        buttons->addStretch(1);
-        auto* cancel = new ZorvaButton(ZorvaButton::Kind::Text, l10n.khatmahCancel());
-        auto* save = new ZorvaButton(ZorvaButton::Kind::Filled, l10n.khatmahSave(), QStringLiteral("check"));
-        save->setObjectName(QStringLiteral("khatmahReminderSave"));
-        buttons->addWidget(cancel);
-        buttons->addWidget(save);
-        column->addLayout(buttons);
-        QPointer<ZorvaDialog> d(&dialog);
-        QObject::connect(cancel, &QPushButton::clicked, body, [d] {
-            if (d)
-                d->dismiss();
-        });
-        QObject::connect(save, &QPushButton::clicked, body, [d, edit] {
-            if (d)
-                d->done(edit->time().hour() * 60 + edit->time().minute());
-        });
-        dialog.setInitialFocus(edit);
-        return body;
-    };
-    const std::optional<QVariant> answer = co_await showZorvaDialog(context, std::move(builder), options);
-    co_return answer ? std::optional(answer->toInt()) : std::nullopt;
-}
-
 } // namespace
 
 // ---- Page picker -------------------------------------------------------------------------------
@@ -218,15 +156,15 @@ KhatmahPagePicker::KhatmahPagePicker(int page, int ayahUq, QWidget* parent)
 
     auto* fields = new QHBoxLayout;
     fields->setSpacing(12);
-    m_juz = pickerJuzBox();
+    m_juz = khatmah_ui::juzBox();
     connect(m_juz, &QComboBox::activated, this, [this](int index) { pickJuz(m_juz->itemData(index).toInt()); });
-    fields->addWidget(pickerField(l10n.khatmahJuzLabel(), m_juz), 1);
+    fields->addWidget(khatmah_ui::labelled(l10n.khatmahJuzLabel(), m_juz), 1);
     m_field = new QLineEdit(QString::number(m_page));
     m_field->setObjectName(QStringLiteral("khatmahPickerPage"));
     m_field->setInputMethodHints(Qt::ImhDigitsOnly);
     connect(m_field, &QLineEdit::textEdited, this, &KhatmahPagePicker::typed);
     connect(m_field, &QLineEdit::returnPressed, this, &KhatmahPagePicker::save);
-    fields->addWidget(pickerField(l10n.khatmahPageLabel(), m_field), 1);
+    fields->addWidget(khatmah_ui::labelled(l10n.khatmahPageLabel(), m_field), 1);
     column->addLayout(fields);
 
     m_ayahBox = new QWidget;
@@ -241,7 +179,7 @@ KhatmahPagePicker::KhatmahPagePicker(int page, int ayahUq, QWidget* parent)
             m_ayahUq = m_ayah->itemData(index).toInt();
             refresh();
         });
-        ayahColumn->addWidget(pickerField(l10n.khatmahAyahLabel(), m_ayah));
+        ayahColumn->addWidget(khatmah_ui::labelled(l10n.khatmahAyahLabel(), m_ayah));
     }
     column->addWidget(m_ayahBox);
     m_position = khatmah_ui::text(QString(), ZorvaTextRole::LabelLarge);
@@ -866,6 +804,7 @@ QWidget* KhatmahProgressScreen::buildView(const Khatmah& k)
     else
         m_checklist->setKhatmah(k);
     column->addWidget(m_checklist);
+    m_checklist->show();
 
     // The daily reminder.
     KhatmahCard* reminder = progressCard(this);
@@ -974,7 +913,8 @@ QCoro::Task<> KhatmahProgressScreen::editReminder()
     if (!k)
         co_return;
     QPointer<KhatmahProgressScreen> self(this);
-    const std::optional<int> minutes = co_await pickReminderTime(this, k->reminderMinutes >= 0 ? k->reminderMinutes : 1200);
+    const std::optional<int> minutes = co_await pickReminderTime(this, k->reminderMinutes >= 0 ? k->reminderMinutes : 1200,
+                                                                AppLocalizations::of().khatmahDailyReminder());
     if (!minutes || !self || !m_store)
         co_return;
     QPointer<KhatmahStore> store = m_store;

@@ -27,7 +27,7 @@
 namespace zorva {
 namespace {
 
-const QDateTime kMorning(QDate(2026, 3, 10), QTime(9, 0));
+const QDateTime kScreensMorning(QDate(2026, 3, 10), QTime(9, 0));
 
 class KhatmahScreensTest : public test::WindowScreenTest {
 protected:
@@ -64,7 +64,7 @@ protected:
         ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
     }
 
-    test::FakeClock clock{kMorning};
+    test::FakeClock clock{kScreensMorning};
     test::FakeToolData data;
     std::unique_ptr<KhatmahStore> store;
 };

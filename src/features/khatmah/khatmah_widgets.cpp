@@ -2,6 +2,8 @@
 
 #include "features/content_status/content_ui.h"
 #include "l10n/app_localizations.h"
+#include "l10n/plural.h"
+#include "utils/arabic_digits.h"
 #include "theme/zorva_edu_theme.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_dialog.h"
@@ -9,6 +11,7 @@
 #include "widgets/zorva_text.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -26,6 +29,26 @@ ZorvaText* text(const QString& text, ZorvaTextRole role, std::optional<QColor> c
 }
 
 void notice(const QWidget* context, const QString& text) { content_ui::notice(context, text); }
+
+QWidget* labelled(const QString& label, QWidget* field)
+{
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(text(label, ZorvaTextRole::LabelMedium, ZorvaScheme::of(*field).hint));
+    column->addWidget(field);
+    return box;
+}
+
+QComboBox* juzBox()
+{
+    auto* box = new QComboBox;
+    box->setObjectName(QStringLiteral("khatmahJuzField"));
+    for (int juz = 1; juz <= 30; ++juz)
+        box->addItem(fillIn(AppLocalizations::of().khatmahJuzItem(), {{u"n", arabicDigits(juz, arabic())}}), juz);
+    return box;
+}
 
 QCoro::Task<bool> confirm(QWidget* context, QString title, QString body, QString cancel, QString confirmLabel,
                           bool destructive)

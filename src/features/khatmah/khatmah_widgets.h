@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+class QComboBox;
+
 #include <optional>
 
 namespace zorva {
@@ -22,6 +24,10 @@ QString language();
 ZorvaText* text(const QString& text, ZorvaTextRole role, std::optional<QColor> color = std::nullopt,
                 QWidget* parent = nullptr);
 void notice(const QWidget* context, const QString& text);
+// A field under its small label.
+QWidget* labelled(const QString& label, QWidget* field);
+// The 30 juz, "Juz N", each with its number as data.
+QComboBox* juzBox();
 // The question before a change: true only for the confirm button.
 QCoro::Task<bool> confirm(QWidget* context, QString title, QString body, QString cancel, QString confirmLabel,
                           bool destructive = false);

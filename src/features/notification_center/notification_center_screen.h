@@ -35,6 +35,8 @@ QCoro::Task<> openNotificationCenter(QWidget* context);
 
 // The time of day of a minute after midnight, in the interface's form.
 QString reminderTimeLabel(int minutes, bool arabic);
+// The time of day of a reminder, from `minutes` past midnight: the minutes picked, or none when closed.
+QCoro::Task<std::optional<int>> pickReminderTime(QWidget* context, int minutes, QString title);
 QString reminderSectionTitle(const AppLocalizations& l10n, ReminderSection section);
 QString reminderSectionIcon(ReminderSection section);
 struct ReminderRowText {
