@@ -28,6 +28,7 @@
 #include "features/mushaf/mushaf_screen.h"
 #include "features/mushaf/quran_entry_screen.h"
 #include "widgets/zorva_action_tile.h"
+#include "widgets/zorva_button.h"
 #include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_text.h"
 #include "app/home/category_window.h"

@@ -323,11 +323,15 @@ public:
         row->setContentsMargins(8, 10, 8, 10);
         row->setSpacing(12);
 
-        auto* badge = khatmah_ui::text(shownNumber(wird.number), ZorvaTextRole::LabelLarge, done ? success : accent);
-        badge->setAlignment(Qt::AlignCenter);
+        auto* badge = new KhatmahCard;
+        badge->setLook(17, withOpacity(done ? success : accent, 0.16), Qt::transparent);
         badge->setFixedSize(34, 34);
-        badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 17px;")
-                                 .arg(withOpacity(done ? success : accent, 0.16).name(QColor::HexArgb)));
+        auto* badgeLayout = new QVBoxLayout(badge);
+        badgeLayout->setContentsMargins(0, 0, 0, 0);
+        ZorvaText* badgeNumber =
+            khatmah_ui::text(shownNumber(wird.number), ZorvaTextRole::LabelLarge, done ? success : accent);
+        badgeNumber->setAlignment(Qt::AlignCenter);
+        badgeLayout->addWidget(badgeNumber);
         row->addWidget(badge, 0, Qt::AlignTop);
 
         QStringList spoken{fillIn(l10n.khatmahWirdNumber(), {{u"n", shownNumber(wird.number)}})};
@@ -409,10 +413,12 @@ void KhatmahWirdChecklist::setKhatmah(const Khatmah& khatmah)
 void KhatmahWirdChecklist::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    // Deferred: these arrive while the application restyles its widgets, which must not
+    // see widgets vanish under it.
     if (event->type() == QEvent::LanguageChange)
-        rebuildIfNeeded();
+        QMetaObject::invokeMethod(this, &KhatmahWirdChecklist::rebuildIfNeeded, Qt::QueuedConnection);
     else if (event->type() == QEvent::PaletteChange)
-        redraw();
+        QMetaObject::invokeMethod(this, &KhatmahWirdChecklist::redraw, Qt::QueuedConnection);
 }
 
 void KhatmahWirdChecklist::rebuildIfNeeded()
@@ -529,7 +535,6 @@ void KhatmahWirdChecklist::redraw()
     m_column->addWidget(khatmah_ui::text(l10n.khatmahTickExplanation(), ZorvaTextRole::BodySmall, scheme.hint));
     auto* rule = new QFrame;
     rule->setFrameShape(QFrame::HLine);
-    rule->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.divider.name()));
     m_column->addWidget(rule);
 
     for (int i = 0; i < total; ++i) {
@@ -566,8 +571,9 @@ KhatmahProgressScreen::KhatmahProgressScreen(KhatmahStore& store, Clock& clock, 
 void KhatmahProgressScreen::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    // Deferred, like the checklist's own redraw.
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
-        rebuild();
+        QMetaObject::invokeMethod(this, &KhatmahProgressScreen::rebuild, Qt::QueuedConnection);
 }
 
 void KhatmahProgressScreen::rebuild()

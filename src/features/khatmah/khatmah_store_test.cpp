@@ -14,6 +14,7 @@
 #include "support/wait.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -278,12 +279,16 @@ TEST(KhatmahStoreRestartTest, AnotherStoreReadsWhatTheFirstWrote)
     QString id;
     {
         KhatmahStore first(profiles, clock);
-        test::settle();
-        id = test::wait(first.create(u"Mine"_qs, 10, KhatmahPlan::parts, 30, {}, KhatmahUnit::hizb))->id;
+        // The real manager reads its files off the UI thread: wait for the load itself.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first.loaded(); }, 20000));
+        const std::optional<Khatmah> made =
+            test::wait(first.create(u"Mine"_qs, 10, KhatmahPlan::parts, 30, {}, KhatmahUnit::hizb));
+        ASSERT_TRUE(made);
+        id = made->id;
         test::wait(first.recordPage(id, 45));
     }
     KhatmahStore again(profiles, clock);
-    test::settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again.loaded(); }, 20000));
     const std::optional<Khatmah> k = again.byId(id);
     ASSERT_TRUE(k);
     EXPECT_EQ(k->name, u"Mine");

@@ -52,7 +52,8 @@ TEST(TasbihModelTest, StoredRecordsReadLeniently)
     const QString b = TasbihCustomDhikr::newId(1000);
     EXPECT_EQ(b.mid(2).toLongLong(), a.mid(2).toLongLong() + 1);
 
-    const AppLocalizations& en = AppLocalizations::forLanguage(true);
+    const std::unique_ptr<AppLocalizations> english = lookupAppLocalizations(QLocale(QStringLiteral("en")));
+    const AppLocalizations& en = *english;
     EXPECT_EQ(TasbihEntry(TasbihDhikr::free).shown(en), u"Free");
     EXPECT_TRUE(TasbihEntry(TasbihDhikr::free).display(en).isEmpty());
     EXPECT_EQ(TasbihEntry(TasbihDhikr::lailahaillallah).label(en), TasbihEntry(TasbihDhikr::tahlilOnly).label(en));
@@ -205,7 +206,8 @@ protected:
     }
     Json section() const { return data.stored(u"p1"_qs, TasbihStore::kSection); }
 
-    const AppLocalizations& l10n = AppLocalizations::forLanguage(true);
+    const std::unique_ptr<AppLocalizations> english = lookupAppLocalizations(QLocale(QStringLiteral("en")));
+    const AppLocalizations& l10n = *english;
     test::FakeClock clock{kTen};
     test::FakeToolData data;
     std::unique_ptr<TasbihStore> store;
