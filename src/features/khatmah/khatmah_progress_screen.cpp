@@ -582,8 +582,11 @@ void KhatmahProgressScreen::rebuild()
     if (auto* scroll = m_content ? qobject_cast<ZorvaScrollArea*>(m_content) : nullptr)
         scrolled = scroll->verticalScrollBar()->value();
     // The checklist keeps its portions across redraws, so it outlives the view around it.
-    if (m_checklist)
-        m_checklist->setParent(nullptr);
+    // Held by the screen itself meanwhile: it never leaves the window.
+    if (m_checklist) {
+        m_checklist->hide();
+        m_checklist->setParent(this);
+    }
     clearProgressLayout(m_body);
     m_content = nullptr;
 
@@ -605,8 +608,8 @@ void KhatmahProgressScreen::rebuild()
         scroll->widget()->adjustSize();
         scroll->verticalScrollBar()->setValue(scrolled);
     }
-    if (m_checklist && !m_checklist->parent()) {
-        delete m_checklist;
+    if (m_checklist && m_checklist->parentWidget() == this) {
+        m_checklist->deleteLater();
         m_checklist = nullptr;
     }
 }

@@ -276,6 +276,9 @@ TEST(KhatmahStoreRestartTest, AnotherStoreReadsWhatTheFirstWrote)
     ProfileStore files{dir.path(), clock};
     ProfileManager profiles{clock};
     test::wait(profiles.load(&files));
+    if (!profiles.activeId())
+        test::wait(profiles.createProfile(u"Reader"_qs, ProfileRole::Student, ProfileGender::Male));
+    ASSERT_TRUE(profiles.activeId());
     QString id;
     {
         KhatmahStore first(profiles, clock);
