@@ -4,6 +4,8 @@
 
 #include "utils/day_key.h"
 
+#include "quran/surah_ayah_counts.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -161,7 +163,7 @@ int braemRankTier(int stars)
 
 int braemJuzOf(int page) { return juzOfPage(page); }
 
-int braemAyahCount(int surah) { return surahAyahCount(surah); }
+int braemAyahCount(int surah) { return mushafcore::surahAyahCount(surah); }
 
 bool braemReadAllAmma(const std::set<int>& read) { return braemReadRange(read, 78, 114); }
 bool braemReadAllTabarak(const std::set<int>& read) { return braemReadRange(read, 67, 77); }
