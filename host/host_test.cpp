@@ -4,6 +4,8 @@
 #include "terminate_handshake.h"
 #include "tray_item.h"
 
+#include "prayer_feed.h"
+
 #include "support/fake_clock.h"
 #include "support/print_qt.h"
 #include "support/wait.h"
@@ -34,8 +36,10 @@ struct Fixture {
 
     Fixture()
     {
+        // The state the host reports on its own (the microphone's first answer) is not counted.
         channel.app().setHandler([this](const QString& method, const QVariant&, MethodChannelEnd::Responder reply) {
-            appCalls << method;
+            if (method != QLatin1String("state"))
+                appCalls << method;
             reply(QVariant());
         });
     }
@@ -146,15 +150,16 @@ TEST(LinuxHostTrayTest, ThePrayerStatusTitlesTheIconAndListsTheTimesUntilCleared
     EXPECT_EQ(f.menuTexts(), (QStringList{QStringLiteral("Open Zorva"), QStringLiteral("Quit")}));
 }
 
-TEST(LinuxHostTrayTest, TheWidgetFeedFolderIsMadeInTheDataFolderAndReloadIsAccepted)
+// The folder the application writes the widget's feed into is the one the widget
+// reads, whatever the program is called.
+TEST(LinuxHostTrayTest, TheWidgetFeedFolderIsTheOneTheWidgetReads)
 {
     Fixture f;
     const ChannelReply reply = f.call(QStringLiteral("widgetFeedFolder"));
     ASSERT_TRUE(std::holds_alternative<QVariant>(reply));
     const QString folder = std::get<QVariant>(reply).toString();
-    EXPECT_EQ(folder, QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-                          .filePath(QStringLiteral("group")));
     EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QDir(folder).filePath(QStringLiteral("Widgets/prayer.json")), widget::feedPath());
     EXPECT_EQ(std::get<QVariant>(f.call(QStringLiteral("reloadWidgets"))), QVariant());
 }
 
@@ -188,7 +193,12 @@ TEST(LinuxHostTrayTest, TheApplicationHearsWhenTheWindowComesToTheFrontOrLeaves)
     f.window.hide();
     test::settle();
     ASSERT_FALSE(states.isEmpty());
-    EXPECT_EQ(states.last(), QVariant(QVariantMap{{QStringLiteral("front"), false}}));
+    const QVariantMap last = states.last().toMap();
+    EXPECT_EQ(last.value(QStringLiteral("front")), QVariant(false));
+    EXPECT_EQ(last.value(QStringLiteral("microphone")).typeId(), QMetaType::QString);
+    // Each one differs from the one before: an unchanged state is not sent again.
+    for (qsizetype i = 1; i < states.size(); ++i)
+        EXPECT_NE(states[i], states[i - 1]) << i;
 }
 
 TEST(TerminateHandshakeTest, TheApplicationIsAskedFirstAndASecondRequestEndsAtOnce)
@@ -242,27 +252,46 @@ TEST(HostWindowTest, ClosedIsReportedOnlyWhenTheCloseWasNotRefused)
 
 // A later start's link waits in the host until the application takes it, once;
 // the window is shown unless the start was a login start without a link.
-TEST(LinuxHostLinkTest, ForwardedArgumentsHandTheLinkOverAndShowTheWindow)
+TEST(LinuxHostLinkTest, ForwardedArgumentsHandTheLastLinkOverAndShowTheWindow)
+{
+    const QString longLink = QStringLiteral("zorvaeducation://open/") + QString(490, u'x');
+    ASSERT_EQ(longLink.size(), 512);
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QStringList calls;
+        QVariant link;
+    };
+    const Case cases[] = {
+        {"a link", {"zorvaeducation://open"}, {"link", "open"}, QStringLiteral("zorvaeducation://open")},
+        {"the last link that names something wins",
+         {"--startup", "zorvaeducation://race/join?g=7", "zorvaeducation://second", "zorvaeducation:nohost"},
+         {"link", "open"}, QStringLiteral("zorvaeducation://second")},
+        {"a link of 512 characters", {longLink}, {"link", "open"}, longLink},
+        {"a link of 513 characters is dropped, the window still shown", {longLink + u'x'}, {"open"}, QVariant()},
+        {"the scheme in capitals is not ours", {"ZorvaEducation://open"}, {}, QVariant()},
+        {"other addresses only", {"https://example.org", "not a link"}, {}, QVariant()},
+        {"a link without a host", {"zorvaeducation:open"}, {"open"}, QVariant()},
+        {"a plain second start", {}, {"open"}, QVariant()},
+        {"a login start", {"--startup"}, {}, QVariant()},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.host.acceptForwarded(c.arguments);
+        test::settle();
+        EXPECT_EQ(f.appCalls, c.calls) << c.name;
+        EXPECT_EQ(std::get<QVariant>(f.call(QStringLiteral("takeLink"))), c.link) << c.name;
+        EXPECT_EQ(std::get<QVariant>(f.call(QStringLiteral("takeLink"))), QVariant()) << c.name << ": taken once";
+    }
+}
+
+// A newer link replaces one the application has not taken.
+TEST(LinuxHostLinkTest, ANewerLinkReplacesOneNotTakenYet)
 {
     Fixture f;
-    f.host.acceptForwarded({QStringLiteral("--startup"), QStringLiteral("  ZorvaEducation://race/join?g=7 "),
-                            QStringLiteral("zorvaeducation://second")});
-    test::settle();
-    EXPECT_EQ(f.appCalls, (QStringList{QStringLiteral("link"), QStringLiteral("open")}));
-    EXPECT_EQ(std::get<QVariant>(f.call(QStringLiteral("takeLink"))),
-              QVariant(QStringLiteral("ZorvaEducation://race/join?g=7")));
-    EXPECT_EQ(std::get<QVariant>(f.call(QStringLiteral("takeLink"))), QVariant());
-
-    f.appCalls.clear();
-    f.host.acceptForwarded({QStringLiteral("https://example.org"), QStringLiteral("not a link")});
-    test::settle();
-    EXPECT_EQ(f.appCalls, QStringList{QStringLiteral("open")});
-    EXPECT_EQ(std::get<QVariant>(f.call(QStringLiteral("takeLink"))), QVariant());
-
-    f.appCalls.clear();
-    f.host.acceptForwarded({QStringLiteral("--startup")});
-    test::settle();
-    EXPECT_TRUE(f.appCalls.isEmpty());
+    f.host.acceptForwarded({QStringLiteral("zorvaeducation://first")});
+    f.host.acceptForwarded({QStringLiteral("zorvaeducation://second")});
+    EXPECT_EQ(std::get<QVariant>(f.call(QStringLiteral("takeLink"))), QVariant(QStringLiteral("zorvaeducation://second")));
 }
 
 // The second copy runs on its own thread here, as it would in its own process:

@@ -1,28 +1,27 @@
 #include "linux_host.h"
 
+#include "desktop_notifications.h"
+#include "display_holds.h"
+#include "login_item.h"
 #include "planned_notices.h"
-#include "utils/clock.h"
-
+#include "sound_inputs.h"
 #include "tray_item.h"
+#include "urgency_hint.h"
 
-#include "platform/app_shell.h"
 #include "platform/system_browser.h"
+#include "utils/clock.h"
 #include "utils/crypto.h"
+#include "utils/log.h"
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QDesktopServices>
 #include <QDir>
-#include <QStandardPaths>
 #include <QEvent>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QUrl>
-#include <QWindow>
 #include <qt6keychain/keychain.h>
 
 #include <malloc.h>
@@ -32,36 +31,51 @@
 namespace zorva::host {
 
 namespace {
-// Desktop notifications: the freedesktop.org notification service on the session bus.
-const QString kNotifyService = QStringLiteral("org.freedesktop.Notifications");
-const QString kNotifyPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kLinkScheme = QStringLiteral("zorvaeducation");
 
-bool notificationServiceAvailable()
+// An integer of the channel's codec, whatever width it came in.
+std::optional<qint64> integerArgument(const QVariant& value)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface())
-        return false;
-    QDBusConnectionInterface* daemon = bus.interface();
-    return daemon->isServiceRegistered(kNotifyService).value()
-        || daemon->activatableServiceNames().value().contains(kNotifyService);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return value.toLongLong();
+    default:
+        return std::nullopt;
+    }
+}
+
+ChannelError keychainError(int status)
+{
+    return ChannelError{QStringLiteral("keychain"), QStringLiteral("the Keychain refused the sealing key"),
+                        QVariant(status)};
 }
 } // namespace
 
 LinuxHost::LinuxHost(MethodChannelEnd& channel, QMainWindow& window, const QStringList& arguments, QObject* parent)
-    : QObject(parent), m_channel(channel), m_window(window), m_launchedAtLogin(arguments.contains(QStringLiteral("--startup")))
+    : QObject(parent), m_channel(channel), m_window(window),
+      m_launchedAtLogin(arguments.contains(QStringLiteral("--startup")))
 {
     m_channel.setHandler([this](const QString& method, const QVariant& argument, MethodChannelEnd::Responder reply) {
         handle(method, argument, std::move(reply));
     });
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    m_notifications = new DesktopNotifications(bus, this);
+    connect(m_notifications, &DesktopNotifications::activated, this, [this] { callApp(QStringLiteral("open")); });
     m_tray = new TrayItem(this);
     m_planned = new PlannedNotices(Clock::system(), [this](const QString& title, const QString& body) {
-        if (notificationServiceAvailable())
-            postNotification(title, body, {});
+        postPlanned(title, body);
     }, this);
+    m_displayHolds = new DisplayHolds(bus, this);
+    m_soundInputs = new SoundInputs(this);
+    connect(m_soundInputs, &SoundInputs::changed, this, &LinuxHost::reportStateIfChanged);
+    m_loginItem = std::make_unique<LoginItem>(LoginItem::userAutostartFolder(), QCoreApplication::applicationFilePath());
     connect(m_tray, &TrayItem::openRequested, this, [this] { callApp(QStringLiteral("open")); });
     connect(m_tray, &TrayItem::quitRequested, this, [this] { callApp(QStringLiteral("quit")); });
     m_window.installEventFilter(this);
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, &LinuxHost::reportFront);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &LinuxHost::reportStateIfChanged);
 }
 
 LinuxHost::~LinuxHost() = default;
@@ -74,42 +88,87 @@ void LinuxHost::callApp(const QString& method)
 
 void LinuxHost::acceptForwarded(const QStringList& arguments)
 {
-    std::optional<QString> link;
+    QStringList addresses;
     for (const QString& argument : arguments) {
-        if (AppShell::appLink(argument)) {
-            link = argument.trimmed();
-            break;
+        const QString text = argument.trimmed();
+        if (!text.isEmpty() && !text.startsWith(u'-'))
+            addresses << text;
+    }
+    if (addresses.isEmpty()) {
+        if (!arguments.contains(QStringLiteral("--startup")))
+            callApp(QStringLiteral("open"));
+        return;
+    }
+    // The scheme in exactly these letters: a URL reports its scheme in small letters
+    // whatever was written, so the text itself is compared.
+    QStringList ours;
+    for (const QString& address : std::as_const(addresses)) {
+        if (address.startsWith(kLinkScheme + u':'))
+            ours << address;
+    }
+    if (ours.isEmpty())
+        return;
+    // The newest link that names something wins; the ones before it are not looked at.
+    for (auto it = ours.crbegin(); it != ours.crend(); ++it) {
+        const QUrl url(*it, QUrl::StrictMode);
+        if (!url.isValid() || url.host().isEmpty())
+            continue;
+        if (it->size() <= kMaxLinkLength) {
+            // A newer link replaces one the application has not taken yet.
+            m_pendingLink = *it;
+            callApp(QStringLiteral("link"));
         }
+        break;
     }
-    if (link) {
-        // A newer link replaces one the application has not taken yet.
-        m_pendingLink = link;
-        callApp(QStringLiteral("link"));
-    }
-    if (link || !arguments.contains(QStringLiteral("--startup")))
-        callApp(QStringLiteral("open"));
+    callApp(QStringLiteral("open"));
 }
 
-void LinuxHost::reportFront()
+bool LinuxHost::windowInFront() const
 {
-    const bool front = m_window.isVisible() && !m_window.isMinimized() && m_window.isActiveWindow();
-    if (m_frontSent == front)
+    return m_window.isVisible() && !m_window.isMinimized() && m_window.isActiveWindow();
+}
+
+QString LinuxHost::microphone() const
+{
+    switch (m_soundInputs->state()) {
+    case SoundInputs::State::unknown: return QStringLiteral("undetermined");
+    case SoundInputs::State::present: return QStringLiteral("authorized");
+    case SoundInputs::State::none: break;
+    }
+    // Nothing to record with: the application treats it like a device that may not.
+    return QStringLiteral("restricted");
+}
+
+QVariantMap LinuxHost::stateSnapshot() const
+{
+    return {{QStringLiteral("front"), windowInFront()}, {QStringLiteral("microphone"), microphone()}};
+}
+
+void LinuxHost::reportStateIfChanged()
+{
+    const QVariantMap state = stateSnapshot();
+    if (m_lastState == state)
         return;
-    m_frontSent = front;
-    m_channel.invoke(QStringLiteral("state"), QVariantMap{{QStringLiteral("front"), front}});
+    m_lastState = state;
+    m_channel.invoke(QStringLiteral("state"), state);
 }
 
 bool LinuxHost::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &m_window) {
         switch (event->type()) {
+        case QEvent::WindowActivate:
+            // The user came: the hint has done its work, though the request stays
+            // on record until the application takes it back.
+            if (m_attention)
+                setUrgencyHint(m_window, false);
+            [[fallthrough]];
         case QEvent::Show:
         case QEvent::Hide:
         case QEvent::WindowStateChange:
-        case QEvent::WindowActivate:
         case QEvent::WindowDeactivate:
             // After the change has taken effect.
-            QMetaObject::invokeMethod(this, &LinuxHost::reportFront, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &LinuxHost::reportStateIfChanged, Qt::QueuedConnection);
             break;
         default:
             break;
@@ -139,22 +198,14 @@ void LinuxHost::performAppAction(const QVariant& argument)
     // "hideOthers": a program cannot hide the others' windows on this desktop.
 }
 
-QVariantMap LinuxHost::launchState() const
-{
-    const bool front = m_window.isVisible() && !m_window.isMinimized() && m_window.isActiveWindow();
-    // Desktop Linux asks for no microphone permission; the device is usable when present.
-    return {{QStringLiteral("atLogin"), m_launchedAtLogin},
-            {QStringLiteral("front"), front},
-            {QStringLiteral("microphone"), QStringLiteral("authorized")}};
-}
-
 void LinuxHost::handle(const QString& method, const QVariant& argument, MethodChannelEnd::Responder reply)
 {
+    const QVariantMap arguments = argument.toMap();
     if (method == QLatin1String("launchState")) {
-        reply(QVariant(launchState()));
+        QVariantMap state = stateSnapshot();
+        state.insert(QStringLiteral("atLogin"), m_launchedAtLogin);
+        reply(QVariant(state));
     } else if (method == QLatin1String("takeLink")) {
-        // Links forwarded by later starts; the running copy's own link came
-        // through its arguments.
         reply(m_pendingLink ? QVariant(*std::exchange(m_pendingLink, std::nullopt)) : QVariant());
     } else if (method == QLatin1String("protectionKey")) {
         answerProtectionKey(std::move(reply));
@@ -170,22 +221,22 @@ void LinuxHost::handle(const QString& method, const QVariant& argument, MethodCh
     } else if (method == QLatin1String("clearNotification")) {
         answerClearNotification(std::move(reply));
     } else if (method == QLatin1String("notificationStatus") || method == QLatin1String("requestNotifications")) {
-        // The desktop asks no permission: notifications are allowed wherever a
+        // The desktop asks no permission: notifications can be shown exactly where a
         // notification service runs.
-        if (notificationServiceAvailable())
-            reply(QVariant(QStringLiteral("authorized")));
-        else
-            reply(ChannelNotImplemented{});
+        reply(QVariant(m_notifications->available() ? QStringLiteral("authorized") : QStringLiteral("denied")));
+    } else if (method == QLatin1String("openNotificationSettings")) {
+        reply(QVariant(DesktopNotifications::openSettings()));
     } else if (method == QLatin1String("requestAttention")) {
-        QApplication::alert(&m_window, 0);
+        requestAttention();
         reply(QVariant());
     } else if (method == QLatin1String("cancelAttention")) {
-        answerCancelAttention(std::move(reply));
+        cancelAttention();
+        reply(QVariant());
     } else if (method == QLatin1String("configure")) {
         m_tray->configure(TrayItem::labelsFrom(argument));
         reply(QVariant());
     } else if (method == QLatin1String("menuBarClock")) {
-        m_tray->setClock(argument.toMap().value(QStringLiteral("title")).toString());
+        m_tray->setClock(arguments.value(QStringLiteral("title")).toString());
         reply(QVariant());
     } else if (method == QLatin1String("hideMenuBarClock")) {
         m_tray->clearClock();
@@ -200,8 +251,7 @@ void LinuxHost::handle(const QString& method, const QVariant& argument, MethodCh
         const std::optional<QString> folder = widgetFeedFolder();
         reply(folder ? QVariant(*folder) : QVariant());
     } else if (method == QLatin1String("reloadWidgets")) {
-        // No desktop widget program runs on this desktop yet; when one does, it
-        // watches the feed file itself.
+        // The desktop widget watches the feed file itself and redraws when it changes.
         reply(QVariant());
     } else if (method == QLatin1String("trimMemory")) {
         // Hands the allocator's free pages back to the system.
@@ -210,6 +260,21 @@ void LinuxHost::handle(const QString& method, const QVariant& argument, MethodCh
     } else if (method == QLatin1String("beginBackgroundActivity")
                || method == QLatin1String("endBackgroundActivity")) {
         reply(QVariant());
+    } else if (method == QLatin1String("startupState")) {
+        reply(QVariant(QVariantMap{{QStringLiteral("enabled"), m_loginItem->isEnabled()},
+                                   {QStringLiteral("machine"), false}}));
+    } else if (method == QLatin1String("setStartup")) {
+        answerSetStartup(argument, std::move(reply));
+    } else if (method == QLatin1String("holdDisplay")) {
+        answerHoldDisplay(argument, std::move(reply));
+    } else if (method == QLatin1String("releaseDisplay")) {
+        if (const std::optional<qint64> token = integerArgument(arguments.value(QStringLiteral("token"))))
+            m_displayHolds->release(*token);
+        reply(QVariant());
+    } else if (method == QLatin1String("requestMicrophone")) {
+        reply(QVariant());
+        // The answer reaches the application as "state" once the sound server has said.
+        m_soundInputs->refresh();
     } else if (method == QLatin1String("appAction")) {
         reply(QVariant());
         performAppAction(argument);
@@ -220,10 +285,11 @@ void LinuxHost::handle(const QString& method, const QVariant& argument, MethodCh
 
 std::optional<QString> LinuxHost::widgetFeedFolder()
 {
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // The same folder whatever the program is called, since the widget finds it by this name.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (data.isEmpty())
         return std::nullopt;
-    const QString folder = QDir(data).filePath(QStringLiteral("group"));
+    const QString folder = QDir(data).filePath(QString::fromLatin1(kAppGroupFolder));
     if (!QDir().mkpath(folder))
         return std::nullopt;
     return folder;
@@ -242,96 +308,122 @@ void LinuxHost::answerOpenUrl(const QVariant& argument, MethodChannelEnd::Respon
 
 void LinuxHost::answerNotify(const QVariant& argument, MethodChannelEnd::Responder reply)
 {
-    if (!notificationServiceAvailable()) {
-        reply(ChannelNotImplemented{});
+    if (!m_notifications->available()) {
+        reply(QVariant(false));
         return;
     }
     const QVariantMap map = argument.toMap();
-    postNotification(map.value(QStringLiteral("title")).toString(), map.value(QStringLiteral("body")).toString(),
-                     std::move(reply));
-}
-
-void LinuxHost::postNotification(const QString& title, const QString& body, MethodChannelEnd::Responder reply)
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(kNotifyService, kNotifyPath, kNotifyService,
-                                                       QStringLiteral("Notify"));
-    call << QApplication::applicationName() << m_notificationId << QString() << title << body << QStringList()
-         << QVariantMap() << -1;
-    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, reply](QDBusPendingCallWatcher* finished) {
-        finished->deleteLater();
-        QDBusPendingReply<uint> answer = *finished;
-        if (answer.isError()) {
-            if (reply)
-                reply(ChannelError{QStringLiteral("notifications"), answer.error().message(), {}});
-            return;
-        }
-        m_notificationId = answer.value();
-        if (reply)
-            reply(QVariant());
-    });
+    m_notifications->post(map.value(QStringLiteral("title")).toString(), map.value(QStringLiteral("body")).toString(),
+                          m_noticeId, [this, reply](std::optional<uint> id) {
+                              if (id)
+                                  m_noticeId = *id;
+                              reply(QVariant(id.has_value()));
+                          });
 }
 
 void LinuxHost::answerClearNotification(MethodChannelEnd::Responder reply)
 {
-    if (m_notificationId == 0) {
-        reply(QVariant());
-        return;
-    }
-    QDBusMessage call = QDBusMessage::createMethodCall(kNotifyService, kNotifyPath, kNotifyService,
-                                                       QStringLiteral("CloseNotification"));
-    call << m_notificationId;
-    m_notificationId = 0;
-    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [reply](QDBusPendingCallWatcher* finished) {
-        finished->deleteLater();
-        if (finished->isError())
-            reply(ChannelError{QStringLiteral("notifications"), finished->error().message(), {}});
-        else
-            reply(QVariant());
-    });
+    if (m_noticeId != 0)
+        m_notifications->close(std::exchange(m_noticeId, 0));
+    reply(QVariant());
 }
 
-void LinuxHost::answerCancelAttention(MethodChannelEnd::Responder reply)
+void LinuxHost::postPlanned(const QString& title, const QString& body)
 {
-    // Qt ends an alert by itself once the window is activated and offers no
-    // public call to end it sooner; the window's own clearing slot does it.
-    QWindow* window = m_window.windowHandle();
-    if (window && !QMetaObject::invokeMethod(window, "_q_clearAlert")) {
-        reply(ChannelNotImplemented{});
+    // In front, the application shows its own alert: the notification counts as
+    // delivered but is not shown twice.
+    if (windowInFront() || !m_notifications->available())
+        return;
+    m_notifications->post(title, body, 0);
+}
+
+void LinuxHost::answerSetStartup(const QVariant& argument, MethodChannelEnd::Responder reply)
+{
+    // "interactive" asks for no approval here: the desktop needs none.
+    const QVariant enabledValue = argument.toMap().value(QStringLiteral("enabled"));
+    const bool enabled = enabledValue.typeId() == QMetaType::Bool && enabledValue.toBool();
+    if (const std::optional<QString> error = m_loginItem->setEnabled(enabled)) {
+        logLine(QStringLiteral("app shell: login item not changed: ") + *error);
+        reply(QVariant(false));
         return;
     }
-    reply(QVariant());
+    reply(QVariant(m_loginItem->isEnabled() == enabled));
+}
+
+void LinuxHost::answerHoldDisplay(const QVariant& argument, MethodChannelEnd::Responder reply)
+{
+    const QVariantMap map = argument.toMap();
+    const std::optional<qint64> token = integerArgument(map.value(QStringLiteral("token")));
+    if (!token) {
+        reply(ChannelError{QStringLiteral("bad_args"), QStringLiteral("holdDisplay needs a token"), QVariant()});
+        return;
+    }
+    const QVariant reason = map.value(QStringLiteral("reason"));
+    m_displayHolds->hold(*token,
+                         reason.typeId() == QMetaType::QString ? reason.toString()
+                                                               : QString::fromLatin1(DisplayHolds::kDefaultReason),
+                         [reply](bool held) { reply(QVariant(held)); });
+}
+
+void LinuxHost::requestAttention()
+{
+    // Once on record, a request stands until the application takes it back.
+    if (m_attention)
+        return;
+    m_attention = true;
+    if (!setUrgencyHint(m_window, true))
+        QApplication::alert(&m_window, 0);
+}
+
+void LinuxHost::cancelAttention()
+{
+    if (std::exchange(m_attention, false))
+        setUrgencyHint(m_window, false);
 }
 
 void LinuxHost::answerProtectionKey(MethodChannelEnd::Responder reply)
 {
+    // Calls that overlap share one reading, so a first start never makes two keys.
+    m_keyWaiting.push_back(std::move(reply));
+    if (m_keyWaiting.size() > 1)
+        return;
+    const auto answer = [this](const ChannelReply& result) {
+        for (const MethodChannelEnd::Responder& waiting : std::exchange(m_keyWaiting, {}))
+            waiting(result);
+    };
     auto* read = new QKeychain::ReadPasswordJob(QString::fromLatin1(kKeychainService), this);
     read->setKey(QString::fromLatin1(kKeychainKey));
     read->setInsecureFallback(false);
     read->setAutoDelete(true);
-    connect(read, &QKeychain::Job::finished, this, [this, reply](QKeychain::Job* job) {
+    connect(read, &QKeychain::Job::finished, this, [this, answer](QKeychain::Job* job) {
         auto* readJob = static_cast<QKeychain::ReadPasswordJob*>(job);
-        if (job->error() == QKeychain::NoError && readJob->binaryData().size() == 32) {
-            reply(QVariant(readJob->binaryData()));
+        if (job->error() == QKeychain::NoError) {
+            // An entry of another size is never replaced: what it sealed would be lost.
+            if (readJob->binaryData().size() == 32)
+                answer(QVariant(readJob->binaryData()));
+            else
+                answer(keychainError(kUndecodableKeyStatus));
             return;
         }
-        if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound) {
-            reply(ChannelError{QStringLiteral("keychain"), job->errorString(), {}});
+        if (job->error() != QKeychain::EntryNotFound) {
+            logLine(QStringLiteral("app shell: the secret service refused the sealing key: ") + job->errorString());
+            answer(keychainError(int(job->error())));
             return;
         }
-        // First start (or an unusable entry): make the key and keep it in the secret store.
+        // First start: make the key and keep it in the secret store.
         const QByteArray key = crypto::randomBytes(32);
         auto* write = new QKeychain::WritePasswordJob(QString::fromLatin1(kKeychainService), this);
         write->setKey(QString::fromLatin1(kKeychainKey));
         write->setInsecureFallback(false);
         write->setAutoDelete(true);
         write->setBinaryData(key);
-        connect(write, &QKeychain::Job::finished, this, [reply, key](QKeychain::Job* job) {
-            if (job->error() == QKeychain::NoError)
-                reply(QVariant(key));
-            else
-                reply(ChannelError{QStringLiteral("keychain"), job->errorString(), {}});
+        connect(write, &QKeychain::Job::finished, this, [answer, key](QKeychain::Job* job) {
+            if (job->error() == QKeychain::NoError) {
+                answer(QVariant(key));
+                return;
+            }
+            logLine(QStringLiteral("app shell: the secret service did not keep the sealing key: ") + job->errorString());
+            answer(keychainError(int(job->error())));
         });
         write->start();
     });

@@ -1,25 +1,39 @@
 #pragma once
-// The host program's answers on the host channel, on a Linux desktop. Methods
-// that are not built yet answer "not implemented", which the application treats
-// like a missing host. The status item is a tray icon (see tray_item.h); the
-// background activity hold needs nothing here, since a desktop session does not
-// suspend a running program. Notifications go to the desktop's notification service
-// over D-Bus; without one they answer "not implemented" too. Keeping the display
-// awake ("holdDisplay") is not answered: the session's inhibit service differs
-// between desktops and is absent under a bare X server.
+// The host program's answers on the host channel, on a Linux desktop. The
+// desktop's own services stand in for the ones the application asks for:
+// - the status item: a tray icon (tray_item.h);
+// - notifications: the desktop's notification service over D-Bus; the planned
+//   ones are kept and posted by this program while it runs (planned_notices.h);
+// - the sealing key: the desktop's secret service, through QtKeychain;
+// - starting at login: an XDG autostart entry (login_item.h);
+// - keeping the display awake: the freedesktop ScreenSaver inhibition (display_holds.h);
+// - asking for attention: the window manager's urgency hint (urgency_hint.h);
+// - the microphone: the sound server's input devices (sound_inputs.h);
+// - links: the desktop starts the program with the link, and a later start hands
+//   it to the copy that runs (single_instance.h).
+// The background activity needs nothing here: a desktop session does not suspend a
+// running program. A service the desktop lacks answers a neutral value (false,
+// null), never "not implemented".
 
 #include "platform/method_channel.h"
 
 #include <QObject>
 #include <QStringList>
+#include <QVariantMap>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QMainWindow;
 
 namespace zorva::host {
 
+class DesktopNotifications;
+class DisplayHolds;
+class LoginItem;
 class PlannedNotices;
+class SoundInputs;
 class TrayItem;
 
 class LinuxHost : public QObject {
@@ -31,48 +45,69 @@ public:
 
     TrayItem& tray() { return *m_tray; }
     PlannedNotices& plannedNotices() { return *m_planned; }
+    SoundInputs& soundInputs() { return *m_soundInputs; }
 
-    // The arguments of a later start of the program (single_instance.h): its app
-    // link, if any, becomes the pending link that "takeLink" hands over, and the
-    // application is asked to take it and to show its window. A login start
-    // ("--startup") without a link leaves the window as it is.
+    // The arguments of a later start of the program (single_instance.h), which is
+    // how the desktop hands this program a link: the last link with the scheme
+    // "zorvaeducation" (in those letters) and a host becomes the pending link that
+    // "takeLink" hands over, and the application is asked to take it and to show
+    // its window. A start without links shows the window too, unless it was a login
+    // start ("--startup"); links of which none has the scheme change nothing.
     void acceptForwarded(const QStringList& arguments);
 
-    // The folder shared with the desktop widget: "group" in the user's data
-    // folder, made when first asked for; nothing when it cannot be made.
+    // The folder shared with the desktop widget: "Zorva/Zorva Duvirirar/group" in
+    // the user's data folder, made when first asked for; nothing when it cannot be made.
     static std::optional<QString> widgetFeedFolder();
 
     // The secret-store entry that holds the sealing key.
     static constexpr const char* kKeychainService = "Zorva Duvirirar";
     static constexpr const char* kKeychainKey = "sealing-key";
+    static constexpr const char* kAppGroupFolder = "Zorva/Zorva Duvirirar/group";
+    // A longer link is dropped; the window is still shown.
+    static constexpr int kMaxLinkLength = 512;
+    // The status the application knows for a key entry that is not 32 bytes long.
+    static constexpr int kUndecodableKeyStatus = -26275;
 
 private:
     void handle(const QString& method, const QVariant& argument, MethodChannelEnd::Responder reply);
     void answerProtectionKey(MethodChannelEnd::Responder reply);
-    QVariantMap launchState() const;
     void answerOpenUrl(const QVariant& argument, MethodChannelEnd::Responder reply);
     void answerNotify(const QVariant& argument, MethodChannelEnd::Responder reply);
     void answerClearNotification(MethodChannelEnd::Responder reply);
-    // Posts to the desktop's notification service; `reply` may be empty.
-    void postNotification(const QString& title, const QString& body, MethodChannelEnd::Responder reply);
-    void answerCancelAttention(MethodChannelEnd::Responder reply);
+    void answerSetStartup(const QVariant& argument, MethodChannelEnd::Responder reply);
+    void answerHoldDisplay(const QVariant& argument, MethodChannelEnd::Responder reply);
+    void requestAttention();
+    void cancelAttention();
     void performAppAction(const QVariant& argument);
-    // Calls the application ("open", "quit"); a missing handler there changes nothing.
+    void postPlanned(const QString& title, const QString& body);
+    // Calls the application ("open", "quit", "link"); a missing handler there changes nothing.
     void callApp(const QString& method);
-    // Tells the application when "front" changed: shown, not minimised and active.
-    void reportFront();
+    bool windowInFront() const;
+    QString microphone() const;
+    // The state the application keeps: front and microphone.
+    QVariantMap stateSnapshot() const;
+    // Sends "state" when the snapshot differs from the one sent before.
+    void reportStateIfChanged();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     MethodChannelEnd& m_channel;
     QMainWindow& m_window;
     bool m_launchedAtLogin = false;
-    // The desktop notification on screen, replaced by the next and closed by clearNotification.
-    uint m_notificationId = 0;
+    DesktopNotifications* m_notifications;
+    // The immediate notice on screen, replaced by the next and closed by clearNotification.
+    uint m_noticeId = 0;
     TrayItem* m_tray;
     // Notifications planned by the application, posted at their time while the host runs.
     PlannedNotices* m_planned;
-    std::optional<bool> m_frontSent;
-    // A link forwarded by a later start, until the application takes it.
+    DisplayHolds* m_displayHolds;
+    SoundInputs* m_soundInputs;
+    std::unique_ptr<LoginItem> m_loginItem;
+    // Attention asked for and not yet taken back by the application.
+    bool m_attention = false;
+    std::optional<QVariantMap> m_lastState;
+    // Calls of "protectionKey" waiting for the reading in progress.
+    std::vector<MethodChannelEnd::Responder> m_keyWaiting;
+    // The last link handed over, until the application takes it.
     std::optional<QString> m_pendingLink;
 };
 

@@ -1,14 +1,30 @@
 #include "linux_host.h"
+#include "login_item.h"
 
+#include "support/print_qt.h"
 #include "support/wait.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace zorva::host {
 namespace {
 
+// The desktop's services are tested on a private session bus (host_desktop_test.cpp);
+// these tests see none, so nothing reaches the desktop of whoever runs them.
+struct NoSessionBus {
+    NoSessionBus() { qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:"); }
+};
+
 struct HostFixture {
+    NoSessionBus noBus;
     QMainWindow window;
     HostChannel channel;
     LinuxHost host{channel.host(), window, {}};
@@ -32,32 +48,187 @@ TEST(LinuxHostTest, OpenUrlRefusesEverythingButHttpsWithAHost)
     EXPECT_EQ(std::get<QVariant>(missing), QVariant(false));
 }
 
-TEST(LinuxHostTest, AttentionIsAskedAndTakenBack)
+// Whatever the desktop offers, every method of the channel gets an answer of its
+// kind: a missing service gives a neutral value, never "not implemented".
+TEST(LinuxHostTest, EveryMethodOfTheChannelIsAnswered)
 {
+    // No desktop's settings program is started from a test.
+    qputenv("XDG_CURRENT_DESKTOP", "");
     HostFixture f;
-    f.window.show();
-    EXPECT_TRUE(std::holds_alternative<QVariant>(f.call(QStringLiteral("requestAttention"))));
-    EXPECT_TRUE(std::holds_alternative<QVariant>(f.call(QStringLiteral("cancelAttention"))));
+    enum class Kind { null, boolean, text, map };
+    const QVariantMap none;
+    const std::vector<std::tuple<const char*, QVariantMap, Kind>> table{
+        {"launchState", none, Kind::map},
+        {"configure", none, Kind::null},
+        {"prayerStatus", none, Kind::null},
+        {"clearPrayerStatus", none, Kind::null},
+        {"menuBarClock", none, Kind::null},
+        {"hideMenuBarClock", none, Kind::null},
+        {"notify", {{"title", "t"}, {"body", "b"}}, Kind::boolean},
+        {"clearNotification", none, Kind::null},
+        {"notificationStatus", none, Kind::text},
+        {"requestNotifications", none, Kind::text},
+        {"openNotificationSettings", none, Kind::boolean},
+        {"planNotifications", none, Kind::null},
+        {"withdrawNotifications", none, Kind::boolean},
+        {"beginBackgroundActivity", none, Kind::null},
+        {"endBackgroundActivity", none, Kind::null},
+        {"trimMemory", none, Kind::boolean},
+        {"startupState", none, Kind::map},
+        {"setStartup", {{"enabled", false}}, Kind::boolean},
+        {"openUrl", none, Kind::boolean},
+        {"takeLink", none, Kind::null},
+        {"holdDisplay", {{"token", 7}}, Kind::boolean},
+        {"releaseDisplay", {{"token", 7}}, Kind::null},
+        {"requestMicrophone", none, Kind::null},
+        {"requestAttention", none, Kind::null},
+        {"cancelAttention", none, Kind::null},
+        {"widgetFeedFolder", none, Kind::text},
+        {"reloadWidgets", none, Kind::null},
+        {"appAction", none, Kind::null},
+    };
+    for (const auto& [method, argument, kind] : table) {
+        const ChannelReply reply = f.call(QString::fromLatin1(method), argument);
+        ASSERT_TRUE(std::holds_alternative<QVariant>(reply)) << method;
+        const QVariant value = std::get<QVariant>(reply);
+        switch (kind) {
+        case Kind::null: EXPECT_FALSE(value.isValid()) << method; break;
+        case Kind::boolean: EXPECT_EQ(value.typeId(), QMetaType::Bool) << method; break;
+        case Kind::text: EXPECT_EQ(value.typeId(), QMetaType::QString) << method; break;
+        case Kind::map: EXPECT_EQ(value.typeId(), QMetaType::QVariantMap) << method; break;
+        }
+    }
+    EXPECT_EQ(std::get<QVariant>(f.call(QStringLiteral("notificationStatus"))), QVariant(QStringLiteral("denied")))
+        << "no notification service";
+    EXPECT_EQ(std::get<QVariant>(f.call(QStringLiteral("notify"))), QVariant(false));
+    EXPECT_EQ(std::get<QVariant>(f.call(QStringLiteral("holdDisplay"), QVariantMap{{QStringLiteral("token"), 8}})),
+              QVariant(false))
+        << "no screen saver service";
+    EXPECT_EQ(std::get<QVariant>(f.call(QStringLiteral("trimMemory"))), QVariant(true));
+    EXPECT_EQ(std::get<QVariant>(f.call(QStringLiteral("withdrawNotifications"))), QVariant(false));
+    EXPECT_TRUE(std::holds_alternative<ChannelNotImplemented>(f.call(QStringLiteral("holdTheDoor"))));
 }
 
-TEST(LinuxHostTest, DisplayHoldIsNotAnswered)
+TEST(LinuxHostTest, ADisplayHoldNeedsAnIntegerTokenAndAReleaseWithoutOneDoesNothing)
 {
     HostFixture f;
-    EXPECT_TRUE(std::holds_alternative<ChannelNotImplemented>(
-        f.call(QStringLiteral("holdDisplay"), QVariantMap{{QStringLiteral("token"), 1}})));
-    EXPECT_TRUE(std::holds_alternative<ChannelNotImplemented>(f.call(QStringLiteral("releaseDisplay"))));
+    for (const QVariant& token : {QVariant(), QVariant(QStringLiteral("7")), QVariant(7.0)}) {
+        QVariantMap argument;
+        if (token.isValid())
+            argument.insert(QStringLiteral("token"), token);
+        const ChannelReply reply = f.call(QStringLiteral("holdDisplay"), argument);
+        ASSERT_TRUE(std::holds_alternative<ChannelError>(reply)) << token.toString().toStdString();
+        const ChannelError& error = std::get<ChannelError>(reply);
+        EXPECT_EQ(error.code, QStringLiteral("bad_args"));
+        EXPECT_EQ(error.message, QStringLiteral("holdDisplay needs a token"));
+        EXPECT_FALSE(error.details.isValid());
+    }
+    EXPECT_EQ(std::get<QVariant>(f.call(QStringLiteral("releaseDisplay"))), QVariant());
 }
 
-TEST(LinuxHostTest, NotificationStatusIsAuthorizedOrNotAnswered)
+// Starting at login is an autostart entry in the user's XDG folder (the test's own
+// temporary one), read back by the desktop's tools.
+TEST(LinuxHostTest, StartingAtLoginWritesAndRemovesTheAutostartEntry)
 {
     HostFixture f;
-    const ChannelReply reply = f.call(QStringLiteral("notificationStatus"));
-    if (std::holds_alternative<QVariant>(reply))
-        EXPECT_EQ(std::get<QVariant>(reply), QVariant(QStringLiteral("authorized")));
-    else
-        EXPECT_TRUE(std::holds_alternative<ChannelNotImplemented>(reply));
-    // Without a service a notification is not answered either; clearing none is always fine.
-    EXPECT_TRUE(std::holds_alternative<QVariant>(f.call(QStringLiteral("clearNotification"))));
+    const QString entry = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/autostart/zorva-duvirirar.desktop");
+    ASSERT_TRUE(entry.startsWith(QDir::tempPath())) << "the test runs on a temporary configuration folder";
+    const auto state = [&f] { return std::get<QVariant>(f.call(QStringLiteral("startupState"))).toMap(); };
+    EXPECT_EQ(state(), (QVariantMap{{QStringLiteral("enabled"), false}, {QStringLiteral("machine"), false}}));
+
+    EXPECT_EQ(std::get<QVariant>(f.call(QStringLiteral("setStartup"), QVariantMap{{QStringLiteral("enabled"), true}})),
+              QVariant(true));
+    ASSERT_TRUE(QFileInfo::exists(entry));
+    EXPECT_EQ(state().value(QStringLiteral("enabled")), QVariant(true));
+    QProcess validate;
+    validate.start(QStringLiteral("desktop-file-validate"), {entry});
+    ASSERT_TRUE(validate.waitForFinished(30000)) << "desktop-file-validate (desktop-file-utils) is needed";
+    EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
+
+    // Turned off in the desktop's own settings: the entry stays but no longer counts.
+    for (const char* off : {"Hidden=true", "X-GNOME-Autostart-enabled=false"}) {
+        QFile file(entry);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        file.close();
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(text).replace("X-GNOME-Autostart-enabled=true\n", "") + off + "\n");
+        file.close();
+        EXPECT_EQ(state().value(QStringLiteral("enabled")), QVariant(false)) << off;
+        EXPECT_EQ(std::get<QVariant>(f.call(QStringLiteral("setStartup"), QVariantMap{{QStringLiteral("enabled"), true}})),
+                  QVariant(true));
+        EXPECT_EQ(state().value(QStringLiteral("enabled")), QVariant(true)) << "turned on again: " << off;
+    }
+
+    EXPECT_EQ(std::get<QVariant>(f.call(QStringLiteral("setStartup"), QVariantMap{{QStringLiteral("enabled"), false}})),
+              QVariant(true));
+    EXPECT_FALSE(QFileInfo::exists(entry));
+    EXPECT_EQ(state().value(QStringLiteral("enabled")), QVariant(false));
+    // A missing flag means off.
+    EXPECT_EQ(std::get<QVariant>(f.call(QStringLiteral("setStartup"))), QVariant(true));
+    EXPECT_FALSE(QFileInfo::exists(entry));
+}
+
+TEST(LinuxHostTest, AnAutostartFolderThatCannotBeWrittenAnswersFalse)
+{
+    QTemporaryDir config;
+    // A file where the folder should be.
+    QFile blocker(config.filePath(QStringLiteral("autostart")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    {
+        HostFixture f;
+        EXPECT_EQ(std::get<QVariant>(f.call(QStringLiteral("setStartup"), QVariantMap{{QStringLiteral("enabled"), true}})),
+                  QVariant(false));
+        EXPECT_EQ(std::get<QVariant>(f.call(QStringLiteral("startupState"))).toMap().value(QStringLiteral("enabled")),
+                  QVariant(false));
+    }
+    qputenv("XDG_CONFIG_HOME", saved);
+}
+
+// GLib's launcher reads the entry as every desktop does: the program it starts must
+// be the one named, whatever characters its path holds, and get "--startup".
+TEST(LoginItemTest, TheEntryStartsTheProgramWhateverItsPathHolds)
+{
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    ASSERT_FALSE(gio.isEmpty()) << "gio (libglib2.0-bin) is needed";
+    QTemporaryDir root;
+    const QString record = root.filePath(QStringLiteral("started"));
+    // (A % is written %%, as the format asks, but GLib looks for the program before it
+    // reads that escape; desktop-file-validate checks that path below.)
+    for (const char* folder : {"plain", "with space", "quote \" and $HOME", "back\\slash `tick`"}) {
+        const QString dir = root.filePath(QString::fromUtf8(folder));
+        ASSERT_TRUE(QDir().mkpath(dir)) << folder;
+        const QString program = dir + QStringLiteral("/zorva_host");
+        QFile stub(program);
+        ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+        stub.write("#!/bin/sh\nprintf '%s|%s' \"$0\" \"$*\" > '" + record.toUtf8() + "'\n");
+        stub.close();
+        stub.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::remove(record);
+
+        const QString autostart = root.filePath(QStringLiteral("autostart"));
+        LoginItem item(autostart, program);
+        ASSERT_EQ(item.setEnabled(true), std::nullopt);
+        QProcess launch;
+        launch.start(gio, {QStringLiteral("launch"), item.entryPath()});
+        ASSERT_TRUE(launch.waitForFinished(30000));
+        EXPECT_EQ(launch.exitCode(), 0) << folder << ": " << launch.readAllStandardError().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(record).size() > 0; }, 20000)) << folder;
+        QFile started(record);
+        ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(started.readAll()), program + QStringLiteral("|--startup")) << folder;
+    }
+
+    LoginItem percent(root.filePath(QStringLiteral("autostart")), root.filePath(QStringLiteral("100% sure/zorva_host")));
+    ASSERT_EQ(percent.setEnabled(true), std::nullopt);
+    QProcess validate;
+    validate.start(QStringLiteral("desktop-file-validate"), {percent.entryPath()});
+    ASSERT_TRUE(validate.waitForFinished(30000));
+    EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
+    EXPECT_EQ(QString::fromUtf8(validate.readAllStandardOutput()), QString()) << "no warning either";
 }
 
 } // namespace

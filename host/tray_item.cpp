@@ -120,9 +120,12 @@ void TrayItem::setClock(const QString& title)
         m_clock.reset();
     else
         m_clock = title;
-    // Only the text changes, once a second: no need to rebuild the menu.
+    // Only the text changes, once a second: no need to rebuild the menu. A clock
+    // needs the item, so without one it is made; a cleared clock leaves it standing.
     if (m_icon)
         m_icon->setToolTip(tooltip());
+    else
+        rebuild();
 }
 
 void TrayItem::clearClock()
@@ -171,7 +174,8 @@ void TrayItem::rebuild()
     m_menu->addSeparator();
     m_menu->addAction(m_labels.quit, this, &TrayItem::quitRequested);
 
-    if (!m_labels.tray || !QSystemTrayIcon::isSystemTrayAvailable()) {
+    // Wanted by the application, or carrying the clock.
+    if (!(m_labels.tray || m_clock) || !QSystemTrayIcon::isSystemTrayAvailable()) {
         m_icon.reset();
         return;
     }

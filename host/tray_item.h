@@ -4,8 +4,8 @@
 // menu-bar clock of other desktops is shown in its tooltip. The prayer status puts
 // its title on the icon itself (a tray icon has no text of its own), its tooltip
 // in place of the configured one, and the day's times at the top of the menu.
-// Without a system tray nothing is shown, and the window stays reachable from the
-// task bar.
+// The item stands while the application wants it or a clock is shown. Without a
+// system tray nothing is shown, and the window stays reachable from the task bar.
 
 #include <QIcon>
 #include <QList>

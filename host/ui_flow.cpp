@@ -20,6 +20,7 @@
 #include "app/home/home_shell.h"
 #include "app/home/moment_card.h"
 #include "app/home/patterned_card.h"
+#include "core/l10n/reader_texts.h"
 #include "core/widgets/patched_preload_page_view.h"
 #include "features/khatmah/khatmah_create_window.h"
 #include "features/khatmah/khatmah_list_view.h"
@@ -27,6 +28,8 @@
 #include "features/khatmah/khatmah_store.h"
 #include "features/mushaf/mushaf_screen.h"
 #include "features/mushaf/quran_entry_screen.h"
+#include "l10n/app_localizations.h"
+#include "utils/arabic_digits.h"
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_ink_well.h"
@@ -769,8 +772,6 @@ void mushafRestart()
 // --- the Quran entry screen: from the home screen's Quran category, its read card
 // back into the mushaf, and the other editions, offered while no catalog is loaded
 
-QString pick(const char16_t* arabic, const char16_t* english);
-
 // The Quran entry screen from the home screen's Quran category.
 QuranEntryScreen* openQuranEntryFromHome()
 {
@@ -809,11 +810,12 @@ void quranEntry()
         return;
     ZorvaNavigator* navigator = ZorvaNavigator::of(home());
     check(waitFor([&] { return entry->readCard() && entry->readCard()->isVisible(); }), QStringLiteral("the entry screen offers to read the mushaf"));
-    const QString pageWord = pick(u"الصفحة", u"Page");
     check(waitFor([&] { return entry->lastPage().has_value(); }), QStringLiteral("the entry screen knows the last page read"));
     if (entry->lastPage())
         check(entry->readCard()->subtitleText()
-                  && entry->readCard()->subtitleText()->text().contains(pageWord),
+                  && entry->readCard()->subtitleText()->text().contains(
+                      fillIn(AppLocalizations::of().editionIndexPage(),
+                             {{u"page", arabicDigits(*entry->lastPage(), !AppLocalizations::of().isEnglish())}})),
               QStringLiteral("the read card says where the reading stopped: ")
                   + (entry->readCard()->subtitleText() ? entry->readCard()->subtitleText()->text() : QString()));
     picture(QStringLiteral("quran-entry-") + suffix);
@@ -871,10 +873,8 @@ void quranEntry()
 // the settings window and a surah's information, each as a user reaches it
 
 QString lang() { return AppSettings::instance().languageCode(); }
-QString pick(const char16_t* arabic, const char16_t* english)
-{
-    return lang() == QLatin1String("ar") ? QString::fromUtf16(arabic) : QString::fromUtf16(english);
-}
+// The label the flow types for its first bookmark, in the interface's language.
+QString bookmarkLabel() { return lang() == QLatin1String("ar") ? u"قبل النوم"_qs : u"Before sleep"_qs; }
 
 template <typename T>
 T* visibleWidget(const std::function<bool(T*)>& accept = {})
@@ -961,7 +961,7 @@ void readerTools()
     if (menu) {
         picture(QStringLiteral("ayah-menu-") + suffix);
         QApplication::clipboard()->clear();
-        check(menu->trigger(pick(u"نسخ", u"Copy")), QStringLiteral("the menu copies"));
+        check(menu->trigger(mushafcore::ql::ayahMenuCopy(lang())), QStringLiteral("the menu copies"));
         const auto holdsAnAyah = [&] {
             const QString copied = QApplication::clipboard()->text();
             for (const mushafcore::AyahModel& ayah : onPage)
@@ -978,7 +978,7 @@ void readerTools()
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     QDir(downloads).removeRecursively();
     menu = openAyahMenu();
-    if (menu && menu->trigger(pick(u"صورة", u"Image"))) {
+    if (menu && menu->trigger(mushafcore::ql::ayahMenuImage(lang()))) {
         QDialog* dialog = awaitDialog(QStringLiteral("verseImageDialog"));
         check(dialog != nullptr, QStringLiteral("the verse image window opens"));
         if (dialog) {
@@ -1006,7 +1006,9 @@ void readerTools()
     // Three bookmarks, one of each colour on three ayahs, the yellow one with a
     // label; then the bookmarks from the bar.
     const std::vector<std::pair<QString, double>> colours = {
-        {pick(u"أصفر", u"Yellow"), 1.0 / 3}, {pick(u"أحمر", u"Red"), 0.5}, {pick(u"أخضر", u"Green"), 2.0 / 3}};
+        {mushafcore::ql::ayahMenuYellow(lang()), 1.0 / 3},
+        {mushafcore::ql::ayahMenuRed(lang()), 0.5},
+        {mushafcore::ql::ayahMenuGreen(lang()), 2.0 / 3}};
     for (const auto& [colour, from] : colours) {
         menu = openAyahMenu(from);
         if (!menu || !menu->trigger(colour))
@@ -1026,7 +1028,7 @@ void readerTools()
             settle();
             const bool first = colour == colours.front().first;
             if (auto* field = label->findChild<QLineEdit*>(QStringLiteral("bookmarkLabelField")); field && first)
-                field->setText(pick(u"قبل النوم", u"Before sleep"));
+                field->setText(bookmarkLabel());
             if (first)
                 picture(QStringLiteral("bookmark-label-") + suffix);
             click(label->findChild<QPushButton*>(QStringLiteral("bookmarkLabelSave")), QStringLiteral("Save label"));
@@ -1035,7 +1037,7 @@ void readerTools()
         if (auto* hint = visibleWidget<QDialog>([](QDialog* d) { return d->objectName() == u"bookmarkHint"_qs; }))
             closeReaderDialog(hint);
     }
-    barButton(pick(u"الفواصل", u"Bookmarks"));
+    barButton(AppLocalizations::of().mushafBarBookmarks());
     auto* bookmarks = awaitWidget<mushafcore::BookmarksTab>();
     check(bookmarks != nullptr, QStringLiteral("the bookmarks sheet opens"));
     if (bookmarks) {
@@ -1059,7 +1061,7 @@ void readerTools()
                 labels << shownLabel->text();
             return labels;
         };
-        checkSoon([&] { return shownLabels().contains(pick(u"قبل النوم", u"Before sleep")); }, [&] {
+        checkSoon([&] { return shownLabels().contains(bookmarkLabel()); }, [&] {
             return QStringLiteral("the bookmarks list the labelled bookmark: ") + shownLabels().join(QStringLiteral(", "));
         });
         picture(QStringLiteral("bookmarks-") + suffix);
@@ -1067,7 +1069,7 @@ void readerTools()
     }
 
     // Search from the bar: type a word, open an ayah that holds it.
-    barButton(pick(u"البحث في المصحف", u"Search the mushaf"));
+    barButton(AppLocalizations::of().mushafBarSearchMushaf());
     auto* search = awaitWidget<mushafcore::SearchTab>();
     check(search != nullptr, QStringLiteral("the search sheet opens"));
     if (search) {
@@ -1113,7 +1115,7 @@ void readerTools()
     }
 
     // The index, then its pages with the jump slider: to page 300.
-    barButton(pick(u"الفهرس", u"Index"));
+    barButton(AppLocalizations::of().mushafBarIndex());
     auto* index = awaitWidget<mushafcore::IndexTab>();
     check(index != nullptr, QStringLiteral("the index opens"));
     if (index) {
@@ -1152,7 +1154,7 @@ void readerTools()
     }
 
     // The reader's settings.
-    barButton(pick(u"إعدادات القارئ", u"Reader settings"));
+    barButton(AppLocalizations::of().mushafBarReaderSettings());
     auto* settingsWindow = awaitWidget<mushafcore::ReaderSettingsWindow>();
     check(settingsWindow != nullptr, QStringLiteral("the reader settings open"));
     if (settingsWindow) {

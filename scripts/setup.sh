@@ -62,4 +62,6 @@ if [ "${ZORVA_SETUP_ASSETS:-1}" != 0 ]; then
   "$here/setup-city-catalogue.sh"
   "$here/setup-alert-sounds.sh"
 fi
+# The app's links (zorvaeducation://) reach the program built here, for this user.
+"$here/setup-desktop-entry.sh"
 echo "setup: ready"

@@ -7,6 +7,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
 if [ "${ZORVA_SANITIZE:-0}" = "1" ]; then
   export ZORVA_BUILD_DIR="${ZORVA_BUILD_DIR:-$root/build-asan}"
+  # Assertions stay on (Debug), but -O1 without debug information: debug information
+  # is a third of the compile time, the optimiser makes the sanitized tests run in
+  # about half the time, and the sanitizers' reports still name every function.
   export ZORVA_BUILD_TYPE=Debug
   # The npm packages and the generated Quran assets are the same for every build tree.
   for shared in npm assets; do
@@ -17,6 +20,7 @@ if [ "${ZORVA_SANITIZE:-0}" = "1" ]; then
   "$root/scripts/setup.sh" >/dev/null
   flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
   "$root/scripts/build.sh" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
+    -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
   # Leaks inside the toolkit's and the font stack's caches are not ours to mend.

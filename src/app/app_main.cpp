@@ -417,7 +417,7 @@ void startApp(const QStringList& arguments, HostChannel& channel, QMainWindow& w
         const QString text = QString::fromUtf8(error.what());
         logLine(QStringLiteral("Zorva startup: cannot go on — ") + text);
         QMessageBox::critical(&window, QStringLiteral("Zorva Duvirirar"),
-                              QStringLiteral("تعذّر تشغيل التطبيق:\n%1\n\nThe application could not start:\n%1").arg(text));
+                              fillIn(AppLocalizations::of().appStartFailed(), {{u"error", text}}));
         QCoreApplication::exit(1);
     });
     }, Qt::QueuedConnection);

@@ -46,6 +46,13 @@ const AppLocalizations& AppLocalizations::of()
     return *inEffect().load(std::memory_order_acquire);
 }
 
+const AppLocalizations& AppLocalizations::forLanguage(bool english)
+{
+    if (english)
+        return englishCatalogue();
+    return arabicCatalogue();
+}
+
 const AppLocalizationsDelegate& AppLocalizations::delegate()
 {
     static const AppLocalizationsDelegate instance;

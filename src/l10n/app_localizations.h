@@ -16,20 +16,30 @@
 //   A name used twice fails to compile. Accessors cost nothing at run time: each
 //   returns a QStringLiteral, no lookup and no allocation.
 //
-// A text with a count or other values, composed by a screen:
-//      const auto& l10n = AppLocalizations::of();
-//      l10n.plural(n, {.one = u"1 plan", .other = u"{count} plans"},
-//                     {.one = u"خطة واحدة", .two = u"خطتان", .few = u"{count} خطط",
-//                      .other = u"{count} خطة"});
+// A text with values is one whole line with {name} placeholders, filled by the
+// screen: ZORVA_TEXT(khatmahDaysLeft, "{days} days left", "باقي {days} يوم"), then
+// `fillIn(l10n.khatmahDaysLeft(), {{u"days", text}})` (l10n/plural.h). Never join
+// pieces of a sentence in code: word order differs between the languages.
+//
+// A text with a count is a message of its own, declared below and written in the
+// messages_*.cpp of its area:
+//      QString AppLocalizations::khatmahPlans(int n) const
+//      {
+//          return plural(n, {.one = u"1 plan", .other = u"{count} plans"},
+//                        {.one = u"خطة واحدة", .two = u"خطتان", .few = u"{count} خطط",
+//                         .other = u"{count} خطة"});
+//      }
 //   English forms first, then Arabic. {count} is filled with the count in ASCII
 //   digits; other {names} come from the last argument ({{u"name", value}, ...}).
 //   Explicit zero/one/two texts win for 0/1/2; otherwise the language's plural
-//   category picks the text, falling back to `other`. l10n.select(key, {{key, en,
-//   ar}, ..., {u"other", en, ar}}) does the same for keyed texts.
+//   category picks the text, falling back to `other`. select(key, {{key, en, ar},
+//   ..., {u"other", en, ar}}) does the same for keyed texts.
 //   Digits: texts carry ASCII digits; in Arabic, pass the finished text through
 //   shapeArabicDigits (utils/arabic_digits.h) before showing it.
 //
-// A text a screen builds itself picks its language with isEnglish().
+// No screen writes a text itself: every text a user reads comes from here (the
+// test TextLiterals keeps it so). A text in a language the caller chooses, not the
+// interface's, comes from forLanguage(english).
 
 #include "l10n/install_localizations.h"
 #include "l10n/plural.h"
@@ -70,6 +80,9 @@ public:
     // The catalogue in effect. Arabic until the root installs one; never dangling,
     // since the catalogues in effect live as long as the process.
     static const AppLocalizations& of();
+    // The English or the Arabic catalogue, for a text whose language is given by its
+    // caller rather than by the interface.
+    static const AppLocalizations& forLanguage(bool english);
     static const AppLocalizationsDelegate& delegate();
     // Arabic first: it is the fallback for a locale of any other language.
     static QList<QLocale> supportedLocales();
@@ -97,6 +110,13 @@ public:
     QString alertToneName(QStringView key) const;
     QString adhanVoiceName(QStringView key) const;
     QString adhanFullHint(int count) const;
+    QString prayerMethodName(QStringView key) const;
+    QString prayerIshaAfterMaghrib(int count) const;
+    QString prayerCityResults(int count) const;
+    QString alertPreAdhanBody(int count) const;
+    QString alertPostAdhanBody(int count) const;
+    QString alertWindowEndBody(int count) const;
+    QString alertAsrIkhtiyarBody(int count) const;
     QString calWeekdayShort(QStringView key) const;
     QString appointmentsAgo(int count) const;
     QString appointmentsInMinutes(int count) const;
@@ -108,6 +128,8 @@ public:
     QString schoolCalLength(int count, const QString& countText) const;
 
     // Quran reading, worship and reminders.
+    QString editionAyahCount(int count) const;
+    QString waqfGradeName(QStringView key) const;
     QString worshipDaysCount(int count, const QString& countText) const;
     QString worshipWirdPages(int count, const QString& countText) const;
     QString challengeTotalDone(int count, const QString& countText) const;
@@ -130,6 +152,10 @@ public:
     QString tasbihStreakUnit(int count) const;
     QString adhkarSetName(QStringView key) const;
     QString notifEnabledCount(int count) const;
+    QString ncDeedCountWords(int count) const;
+    QString ncSumZawal(int minutes) const;
+    QString notifKhatmahGoal(int count) const;
+    QString notifKhatmahGoalDone(int count) const;
     QString notifKhatmahProgress(int readPages, int goalPages, int leftPages) const;
     QString notifDailyPortionBody(int portionIndex, int portionPages, int portionsTotal) const;
     QString notifDeedSayTitle(int count, const QString& deedLabel, const QString& countText) const;

@@ -21,6 +21,21 @@ bool hasArabicLetter(QStringView text)
     return false;
 }
 
+// Whether a text has a letter of any script outside its {placeholders}.
+bool hasWords(QStringView text)
+{
+    bool inPlaceholder = false;
+    for (QChar c : text) {
+        if (c == u'{')
+            inPlaceholder = true;
+        else if (c == u'}')
+            inPlaceholder = false;
+        else if (!inPlaceholder && c.isLetter())
+            return true;
+    }
+    return false;
+}
+
 // Puts the Arabic catalogue back after a test that switched languages.
 class InstalledLocale : public ::testing::Test {
 protected:
@@ -157,8 +172,9 @@ TEST(PlainTexts, EveryLineHasBothLanguagesInItsPlace)
         EXPECT_EQ((english.*line.accessor)(), line.en.toString()) << line.name;
         EXPECT_EQ((arabic.*line.accessor)(), line.ar.toString()) << line.name;
         // Catches a line written Arabic first; a text that is the same in both
-        // languages (a language's own name) is fine.
-        if (line.en != line.ar) {
+        // languages (a language's own name), or only punctuation around its values
+        // (a separator, a date's layout), is fine.
+        if (line.en != line.ar && (hasWords(line.en) || hasWords(line.ar))) {
             EXPECT_FALSE(hasArabicLetter(line.en)) << line.name << " has Arabic in its English text";
             EXPECT_TRUE(hasArabicLetter(line.ar)) << line.name << " has no Arabic in its Arabic text";
         }

@@ -107,6 +107,81 @@ QString AppLocalizations::adhanFullHint(int count) const
          .other = u"حين يتوقف يُسمَع أول {count} ثانية من الأذان."});
 }
 
+QString AppLocalizations::prayerMethodName(QStringView key) const
+{
+    return select(key, {
+        {u"ummAlQura", u"Umm al-Qura, Makkah", u"أم القرى — مكة المكرمة"},
+        {u"muslimWorldLeague", u"Muslim World League", u"رابطة العالم الإسلامي"},
+        {u"egyptian", u"Egyptian General Authority of Survey", u"الهيئة المصرية العامة للمساحة"},
+        {u"karachi", u"University of Islamic Sciences, Karachi", u"جامعة العلوم الإسلامية — كراتشي"},
+        {u"dubai", u"United Arab Emirates — General Authority of Islamic Affairs and Endowments", u"الإمارات · الهيئة العامة للشؤون الإسلامية والأوقاف"},
+        {u"kuwait", u"Kuwait", u"الكويت"},
+        {u"qatar", u"Qatar", u"قطر"},
+        {u"oman", u"Oman", u"سلطنة عُمان"},
+        {u"bahrain", u"Bahrain — Supreme Council for Islamic Affairs", u"البحرين · المجلس الأعلى للشؤون الإسلامية"},
+        {u"morocco", u"Morocco — Ministry of Habous and Islamic Affairs", u"المغرب · وزارة الأوقاف والشؤون الإسلامية"},
+        {u"algeria", u"Algeria — Ministry of Religious Affairs and Endowments", u"الجزائر · وزارة الشؤون الدينية والأوقاف"},
+        {u"libya", u"Libya — General Authority of Awqaf and Islamic Affairs", u"ليبيا · الهيئة العامة للأوقاف والشؤون الإسلامية"},
+        {u"tunisia", u"Tunisia — Ministry of Religious Affairs", u"تونس · وزارة الشؤون الدينية"},
+        {u"jordan", u"Jordan — Ministry of Awqaf and Islamic Affairs", u"الأردن · وزارة الأوقاف والشؤون والمقدسات الإسلامية"},
+        {u"syria", u"Syria — Ministry of Awqaf", u"سوريا · وزارة الأوقاف"},
+        {u"iraq", u"Iraq — Sunni Endowment Office", u"العراق · ديوان الوقف السني"},
+        {u"singapore", u"Singapore", u"سنغافورة"},
+        {u"malaysia", u"Malaysia — JAKIM (Department of Islamic Development)", u"ماليزيا · إدارة التنمية الإسلامية (JAKIM)"},
+        {u"indonesia", u"Indonesia — Ministry of Religious Affairs (Kemenag)", u"إندونيسيا · وزارة الشؤون الدينية (Kemenag)"},
+        {u"turkey", u"Diyanet — Türkiye", u"ديانت — تركيا"},
+        {u"moonsighting", u"Moonsighting Committee", u"لجنة رؤية الهلال"},
+        {u"northAmerica", u"ISNA — North America", u"الجمعية الإسلامية لأمريكا الشمالية (ISNA)"},
+        {u"tehran", u"Institute of Geophysics, University of Tehran", u"معهد الجيوفيزياء — جامعة طهران"},
+        {u"other", u"", u""},
+    });
+}
+
+QString AppLocalizations::prayerIshaAfterMaghrib(int count) const
+{
+    return plural(count, {.one = u"Isha 1 min after Maghrib", .other = u"Isha {count} min after Maghrib"},
+                  {.one = u"العشاء دقيقة بعد المغرب", .two = u"العشاء دقيقتين بعد المغرب",
+                   .few = u"العشاء {count} دقائق بعد المغرب", .other = u"العشاء {count} دقيقة بعد المغرب"});
+}
+
+// ASCII digits in both languages; 0 and 11..99 take the other text.
+QString AppLocalizations::prayerCityResults(int count) const
+{
+    return plural(count, {.one = u"1 result", .other = u"{count} results"},
+                  {.one = u"نتيجة واحدة", .two = u"نتيجتان", .few = u"{count} نتائج", .other = u"{count} نتيجة"});
+}
+
+// The alert bodies have no zero or many form: 0 and 11..99 take the other text.
+QString AppLocalizations::alertPreAdhanBody(int count) const
+{
+    return plural(count, {.one = u"In 1 minute", .other = u"In {count} minutes"},
+                  {.one = u"بعد دقيقة", .two = u"بعد دقيقتين", .few = u"بعد {count} دقائق", .other = u"بعد {count} دقيقة"});
+}
+
+QString AppLocalizations::alertPostAdhanBody(int count) const
+{
+    return plural(count, {.one = u"1 minute since the adhan", .other = u"{count} minutes since the adhan"},
+                  {.one = u"مضت دقيقة على الأذان", .two = u"مضت دقيقتان على الأذان",
+                   .few = u"مضت {count} دقائق على الأذان", .other = u"مضت {count} دقيقة على الأذان"});
+}
+
+QString AppLocalizations::alertWindowEndBody(int count) const
+{
+    return plural(count,
+                  {.one = u"1 minute left until the time ends", .other = u"{count} minutes left until the time ends"},
+                  {.one = u"باقي دقيقة على خروج الوقت", .two = u"باقي دقيقتان على خروج الوقت",
+                   .few = u"باقي {count} دقائق على خروج الوقت", .other = u"باقي {count} دقيقة على خروج الوقت"});
+}
+
+QString AppLocalizations::alertAsrIkhtiyarBody(int count) const
+{
+    return plural(count,
+                  {.one = u"1 minute left until the time of necessity",
+                   .other = u"{count} minutes left until the time of necessity"},
+                  {.one = u"باقي دقيقة على دخول وقت الضرورة", .two = u"باقي دقيقتان على دخول وقت الضرورة",
+                   .few = u"باقي {count} دقائق على دخول وقت الضرورة", .other = u"باقي {count} دقيقة على دخول وقت الضرورة"});
+}
+
 QString AppLocalizations::calWeekdayShort(QStringView key) const
 {
     return select(key, {

@@ -6,6 +6,33 @@
 
 namespace zorva {
 
+QString AppLocalizations::waqfGradeName(QStringView key) const
+{
+    return select(key, {
+        {u"taam", u"Complete (tāmm)", u"تام"},
+        {u"kaafi", u"Sufficient (kāfī)", u"كافٍ"},
+        {u"hasan", u"Good (ḥasan)", u"حسن"},
+        {u"saalih", u"Sound (ṣāliḥ)", u"صالح"},
+        {u"mafhoom", u"Understood (mafhūm)", u"مفهوم"},
+        {u"jaaiz", u"Permissible (jāʾiz)", u"جائز"},
+        {u"bayan", u"Clarifying (bayān)", u"بيان"},
+        {u"qabeeh", u"Unsound (qabīḥ)", u"قبيح"},
+        {u"laazim", u"Necessary (lāzim)", u"لازم (م)"},
+        {u"mutlaq", u"Absolute (muṭlaq)", u"مطلق (ط)"},
+        {u"mujawwaz", u"Allowed on one reading (mujawwaz)", u"مجوَّز لوجه (ز)"},
+        {u"murakhkhas", u"Allowed when needed (murakhkhaṣ)", u"مرخَّص ضرورةً (ص)"},
+        {u"la", u"Do not stop (lā)", u"لا وقف (لا)"},
+        {u"other", u"", u""},
+    });
+}
+
+// The Arabic texts carry ASCII digits for the caller to shape.
+QString AppLocalizations::editionAyahCount(int count) const
+{
+    return plural(count, {.one = u"1 ayah", .other = u"{count} ayahs"},
+                  {.one = u"آية واحدة", .two = u"آيتان", .few = u"{count} آيات", .other = u"{count} آية"});
+}
+
 QString AppLocalizations::worshipDaysCount(int count, const QString& countText) const
 {
     return plural(count,
@@ -194,12 +221,44 @@ QString AppLocalizations::adhkarSetName(QStringView key) const
     });
 }
 
+QString AppLocalizations::ncDeedCountWords(int count) const
+{
+    return plural(count, {.one = u"once", .two = u"twice", .other = u"{count} times"},
+                  {.one = u"مرة واحدة", .two = u"مرتان", .few = u"{count} مرات", .other = u"{count} مرة"});
+}
+
+QString AppLocalizations::ncSumZawal(int minutes) const
+{
+    return plural(minutes,
+                  {.one = u"1 minute after the Dhuhr adhan, except Friday",
+                   .other = u"{count} minutes after the Dhuhr adhan, except Friday"},
+                  {.one = u"دقيقة بعد أذان الظهر، عدا الجمعة", .two = u"دقيقتان بعد أذان الظهر، عدا الجمعة",
+                   .few = u"{count} دقائق بعد أذان الظهر، عدا الجمعة", .other = u"{count} دقيقة بعد أذان الظهر، عدا الجمعة"});
+}
+
 QString AppLocalizations::notifEnabledCount(int count) const
 {
     return plural(count,
         {.zero = u"No reminders on", .one = u"1 reminder on", .other = u"{count} reminders on"},
         {.zero = u"لا تذكيرات مفعّلة", .one = u"تذكير واحد مفعّل", .two = u"تذكيران مفعّلان",
          .few = u"{count} تذكيرات مفعّلة", .many = u"{count} تذكيرًا مفعّلًا", .other = u"{count} تذكير مفعّل"});
+}
+
+QString AppLocalizations::notifKhatmahGoal(int count) const
+{
+    return plural(count, {.one = u"Today's goal: 1 page of Quran", .other = u"Today's goal: {count} pages of Quran"},
+                  {.one = u"هدف اليوم صفحة واحدة من القرآن", .two = u"هدف اليوم صفحتان من القرآن",
+                   .few = u"هدف اليوم {count} صفحات من القرآن", .other = u"هدف اليوم {count} صفحة من القرآن"});
+}
+
+QString AppLocalizations::notifKhatmahGoalDone(int count) const
+{
+    return plural(count,
+                  {.one = u"Well done — you've hit today's goal (1 page) 🌟",
+                   .other = u"Well done — you've hit today's goal ({count} pages) 🌟"},
+                  {.one = u"ما شاء الله، أتممت ورد اليوم (صفحة واحدة) 🌟", .two = u"ما شاء الله، أتممت ورد اليوم (صفحتان) 🌟",
+                   .few = u"ما شاء الله، أتممت ورد اليوم ({count} صفحات) 🌟",
+                   .other = u"ما شاء الله، أتممت ورد اليوم ({count} صفحة) 🌟"});
 }
 
 QString AppLocalizations::notifKhatmahProgress(int readPages, int goalPages, int leftPages) const

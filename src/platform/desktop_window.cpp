@@ -1,5 +1,6 @@
 #include "platform/desktop_window.h"
 
+#include "l10n/app_localizations.h"
 #include "utils/async.h"
 #include "utils/log.h"
 
@@ -103,7 +104,7 @@ void DesktopWindow::initialize(const ReadBool& readBool, const ReadDouble& readD
 
     QWidget& window = *m_window;
     window.setMinimumSize(kMinimumSize);
-    window.setWindowTitle(QStringLiteral("زورفا"));
+    window.setWindowTitle(AppLocalizations::of().appName());
     // The client area, as persistBounds saves it, so the window does not creep by
     // its frame at every start.
     if (position)

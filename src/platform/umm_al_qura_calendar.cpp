@@ -1,5 +1,7 @@
 #include "platform/umm_al_qura_calendar.h"
 
+#include "l10n/app_localizations.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -118,21 +120,16 @@ std::optional<int> UmmAlQuraCalendar::daysInMonth(int year, int month)
 
 QString UmmAlQuraCalendar::monthName(int month, const QString& languageCode)
 {
-    static const QStringList arabic = {
-        QStringLiteral("محرم"),       QStringLiteral("صفر"),          QStringLiteral("ربيع الأول"),
-        QStringLiteral("ربيع الآخر"), QStringLiteral("جمادى الأولى"), QStringLiteral("جمادى الآخرة"),
-        QStringLiteral("رجب"),        QStringLiteral("شعبان"),        QStringLiteral("رمضان"),
-        QStringLiteral("شوال"),       QStringLiteral("ذو القعدة"),    QStringLiteral("ذو الحجة"),
-    };
-    static const QStringList english = {
-        QStringLiteral("Muharram"),       QStringLiteral("Safar"),         QStringLiteral("Rabi' al-Awwal"),
-        QStringLiteral("Rabi' al-Thani"), QStringLiteral("Jumada al-Ula"), QStringLiteral("Jumada al-Akhirah"),
-        QStringLiteral("Rajab"),          QStringLiteral("Sha'ban"),       QStringLiteral("Ramadan"),
-        QStringLiteral("Shawwal"),        QStringLiteral("Dhu al-Qi'dah"), QStringLiteral("Dhu al-Hijjah"),
+    using Name = QString (AppLocalizations::*)() const;
+    static const Name names[] = {
+        &AppLocalizations::hijriMonth1, &AppLocalizations::hijriMonth2, &AppLocalizations::hijriMonth3,
+        &AppLocalizations::hijriMonth4, &AppLocalizations::hijriMonth5, &AppLocalizations::hijriMonth6,
+        &AppLocalizations::hijriMonth7, &AppLocalizations::hijriMonth8, &AppLocalizations::hijriMonth9,
+        &AppLocalizations::hijriMonth10, &AppLocalizations::hijriMonth11, &AppLocalizations::hijriMonth12,
     };
     if (month < 1 || month > 12)
         return {};
-    return (languageCode == QLatin1String("ar") ? arabic : english).at(month - 1);
+    return (AppLocalizations::forLanguage(languageCode != QLatin1String("ar")).*names[month - 1])();
 }
 
 } // namespace zorva

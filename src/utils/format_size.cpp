@@ -26,17 +26,13 @@ qint64 roundedQuotient(__int128 value, __int128 unit)
 
 QString formatContentSize(const AppLocalizations& catalogue, bool arabic, qint64 bytes)
 {
-    QString number;
-    QString unit;
     if (bytes < kGibibyte) {
-        number = QString::number(roundedQuotient(bytes, kMebibyte));
-        unit = catalogue.isEnglish() ? QStringLiteral(" MB") : QStringLiteral(" ميغابايت");
-    } else {
-        const qint64 tenths = roundedQuotient(__int128(bytes) * 10, kGibibyte);
-        number = QString::number(tenths / 10) + QLatin1Char('.') + QString::number(tenths % 10);
-        unit = catalogue.isEnglish() ? QStringLiteral(" GB") : QStringLiteral(" غيغابايت");
+        const QString number = QString::number(roundedQuotient(bytes, kMebibyte));
+        return fillIn(catalogue.contentSizeMegabytes(), {{u"number", arabicDigits(number, arabic)}});
     }
-    return arabicDigits(number, arabic) + unit;
+    const qint64 tenths = roundedQuotient(__int128(bytes) * 10, kGibibyte);
+    const QString number = QString::number(tenths / 10) + QLatin1Char('.') + QString::number(tenths % 10);
+    return fillIn(catalogue.contentSizeGigabytes(), {{u"number", arabicDigits(number, arabic)}});
 }
 
 } // namespace zorva

@@ -64,9 +64,8 @@ CalendarCardTexts textsFor(const QDateTime& now, const PrayerSettings& settings)
         const QString day = arabicDigits(hijri->day, shaped);
         const QString year = arabicDigits(hijri->year, shaped);
         texts.hijriDay = day;
-        texts.monthLine = month + u" ("_qs + arabicDigits(hijri->month, shaped) + u") "_qs + year;
-        if (!english)
-            texts.monthLine += u" هـ"_qs;
+        texts.monthLine = fillIn(AppLocalizations::forLanguage(english).calendarCardHijriMonthLine(),
+                                 {{u"month", month}, {u"number", arabicDigits(hijri->month, shaped)}, {u"year", year}});
         texts.sacredMonth = isSacredHijriMonth(hijri->month);
         texts.hijriSpoken = day + QLatin1Char(' ') + month + QLatin1Char(' ') + year;
     }
@@ -101,7 +100,7 @@ void CalendarCard::rebuild()
     const CalendarCardTexts texts = m_now.isValid() ? textsFor(m_now, m_settings) : CalendarCardTexts{};
     const QString label = [&] {
         const AppLocalizations& l10n = AppLocalizations::of();
-        const QString separator = l10n.isEnglish() ? u", "_qs : u"، "_qs;
+        const QString separator = l10n.commonListSeparator();
         QStringList parts;
         if (canOpen)
             parts << l10n.calendarCardOpen();

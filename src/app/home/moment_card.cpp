@@ -30,7 +30,7 @@ MomentAction adhkar(const char* set)
 // The separator of the caption and the title in a half's accessibility label.
 QString labelSeparator()
 {
-    return ZorvaEduTheme::language() == QLatin1String("ar") ? QStringLiteral("، ") : QStringLiteral(", ");
+    return AppLocalizations::forLanguage(ZorvaEduTheme::language() != QLatin1String("ar")).commonListSeparator();
 }
 
 } // namespace

@@ -138,13 +138,17 @@ QCoro::Task<UpdateCheck> AppUpdates::checkOnce()
         co_return m_offer ? UpdateCheck::available : UpdateCheck::current;
     QPointer<AppUpdates> self = this;
     const std::unique_ptr<ContentDownloader> downloader = m_services.makeDownloader(m_services.updatesFolder);
+    // The service may be gone when the note arrives: what the answer is judged by is
+    // read before the wait.
+    const QString verificationKey = m_services.verificationKey;
+    const QString running = m_services.runningVersion();
     std::optional<AppMacRelease> found;
     try {
         QCoro::Task<SignedDocument> fetching = downloader->fetchSigned(
             QStringLiteral("updates/latest.json"), QStringLiteral("updates/latest.json.sig"), AppRelease::kMaxNoteBytes);
         const SignedDocument document = co_await std::move(fetching);
-        const AppRelease release = AppRelease::verify(document.body, document.signature, m_services.verificationKey);
-        if (release.macos && compareVersions(release.macos->version, m_services.runningVersion()) > 0)
+        const AppRelease release = AppRelease::verify(document.body, document.signature, verificationKey);
+        if (release.macos && compareVersions(release.macos->version, running) > 0)
             found = release.macos;
     } catch (const DownloadException& error) {
         updatesLog(QStringLiteral("the note could not be read: ") + QString::fromUtf8(error.what()));

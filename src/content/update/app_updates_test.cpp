@@ -56,6 +56,15 @@ TEST_F(AppUpdatesTest, OffersOnlyANewerSignedRelease)
     EXPECT_FALSE(updates->offer());
 }
 
+TEST_F(AppUpdatesTest, ACheckOutlivesTheServiceThatStartedIt)
+{
+    // The window (and its update service) can close while a check waits on the network.
+    serveNote(QStringLiteral("1.4.10"));
+    QCoro::Task<UpdateCheck> check = updates->checkNow();
+    updates.reset();
+    EXPECT_EQ(test::wait(std::move(check)), UpdateCheck::available);
+}
+
 TEST_F(AppUpdatesTest, ChecksAreSharedAndHourly)
 {
     serveNote(QStringLiteral("1.5.0"));

@@ -170,10 +170,8 @@ void AppUpdateWindow::refresh()
     const AppLocalizations& l10n = AppLocalizations::of();
     const bool english = content_ui::english();
     m_version->setVisible(!m_running.isEmpty());
-    m_version->setText(shaped(english ? QStringLiteral("You have version ") + m_running + QStringLiteral("; the new version is ")
-                                            + offer->version + QStringLiteral(".")
-                                      : QStringLiteral("لديك الإصدار ") + m_running + QStringLiteral("، والإصدار الجديد ")
-                                            + offer->version + QStringLiteral(".")));
+    m_version->setText(shaped(fillIn(AppLocalizations::forLanguage(english).appUpdateVersions(),
+                                     {{u"running", m_running}, {u"offered", offer->version}})));
     m_notes->setText(offer->notesFor(english ? QStringLiteral("en") : QStringLiteral("ar")));
     m_size->setText(l10n.updateDownloadSize() + formatContentSize(l10n, !english, offer->archive.bytes));
 
@@ -272,11 +270,7 @@ void AppUpdateBanner::refresh()
     m_card->setVisible(offer.has_value());
     if (!offer)
         return;
-    m_line->setText(shaped(content_ui::english()
-                               ? QStringLiteral("Version ") + offer->version
-                                     + QStringLiteral(" — downloaded, installed, and the app opens again.")
-                               : QStringLiteral("الإصدار ") + offer->version
-                                     + QStringLiteral(" — يُنزَّل ويُثبَّت ثم يُفتح البرنامج من جديد.")));
+    m_line->setText(shaped(fillIn(AppLocalizations::of().appUpdateInstallLine(), {{u"version", offer->version}})));
 }
 
 const QTimer& AppUpdateBanner::nextCheck() const

@@ -284,7 +284,7 @@ void BraemSurahBar::refresh()
     }
     const std::optional<int> next = child->nextSurah();
     if (!next) {
-        m_title->setText(english ? u"You finished the whole path!"_qs : u"أتممت المسار كاملًا!"_qs);
+        m_title->setText(AppLocalizations::forLanguage(english).braemPathDone());
         m_title->setFont(braemFont(font(), 15, QFont::ExtraBold));
         m_title->setStyleSheet(u"color: %1; background: transparent;"_qs.arg(kBraemStarColor.name()));
         m_button->hide();
@@ -293,8 +293,8 @@ void BraemSurahBar::refresh()
         m_title->setFont(braemFont(font(), 16, QFont::ExtraBold));
         m_title->setStyleSheet(u"color: white; background: transparent;"_qs);
         const bool ready = m_ready->value();
-        m_button->setText(ready ? (english ? u"I finished the surah"_qs : u"أتممتُ السورة"_qs)
-                                : (english ? u"Read to the end of the surah"_qs : u"اقرأ حتى آخر السورة"_qs));
+        m_button->setText(ready ? (AppLocalizations::forLanguage(english).braemBarsSurahDone())
+                                : (AppLocalizations::forLanguage(english).braemBarsReadToEnd()));
         static_cast<BraemFinishButton*>(m_button)->setIconName(ready ? u"check"_qs : u"menu_book"_qs);
         m_button->setEnabled(ready);
         m_button->setFont(braemFont(font(), 14, QFont::Bold));

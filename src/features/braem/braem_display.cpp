@@ -1,20 +1,12 @@
 #include "features/braem/braem_display.h"
 
+#include "l10n/app_localizations.h"
 #include "utils/arabic_digits.h"
 
 #include <algorithm>
 #include <array>
 
 namespace zorva {
-
-namespace {
-
-QString braemPick(bool english, const char16_t* englishText, const char16_t* arabic)
-{
-    return english ? QString::fromUtf16(englishText) : QString::fromUtf16(arabic);
-}
-
-} // namespace
 
 QColor braemAccent(bool darkTheme) { return darkTheme ? QColor(0x9B, 0x8C, 0xFF) : QColor(0x6C, 0x5C, 0xE7); }
 
@@ -27,65 +19,62 @@ QColor braemRankColor(int tier)
 QString braemRankLabel(bool english, int tier, BraemGender gender)
 {
     struct Label {
-        const char16_t* male;
-        const char16_t* female;
-        const char16_t* english;
+        QString (AppLocalizations::*male)() const;
+        QString (AppLocalizations::*female)() const;
     };
     static const std::array<Label, 7> labels{{
-        {u"مبتدئ", u"مبتدئة", u"Beginner"},
-        {u"طالب القرآن", u"طالبة القرآن", u"Quran Student"},
-        {u"محب القرآن", u"محبة القرآن", u"Quran Lover"},
-        {u"رفيق القرآن", u"رفيقة القرآن", u"Quran Companion"},
-        {u"نور القرآن", u"نور القرآن", u"Light of the Quran"},
-        {u"من أهل القرآن", u"من أهل القرآن", u"Of the People of the Quran"},
-        {u"قدوة القرآن", u"قدوة القرآن", u"Role Model of the Quran"},
+        {&AppLocalizations::braemRankBeginner, &AppLocalizations::braemRankBeginnerFemale},
+        {&AppLocalizations::braemRankStudent, &AppLocalizations::braemRankStudentFemale},
+        {&AppLocalizations::braemRankLover, &AppLocalizations::braemRankLoverFemale},
+        {&AppLocalizations::braemRankCompanion, &AppLocalizations::braemRankCompanionFemale},
+        {&AppLocalizations::braemRankLight, &AppLocalizations::braemRankLightFemale},
+        {&AppLocalizations::braemRankPeople, &AppLocalizations::braemRankPeopleFemale},
+        {&AppLocalizations::braemRankRoleModel, &AppLocalizations::braemRankRoleModelFemale},
     }};
     const Label& label = labels[static_cast<size_t>(tier >= 0 && tier <= 6 ? tier : 6)];
-    if (english)
-        return QString::fromUtf16(label.english);
-    return QString::fromUtf16(gender == BraemGender::male ? label.male : label.female);
+    const AppLocalizations& l10n = AppLocalizations::forLanguage(english);
+    return (l10n.*(gender == BraemGender::male ? label.male : label.female))();
 }
 
 BraemBadgeInfo braemBadgeInfo(bool english, BraemBadge badge)
 {
     struct Info {
         const char16_t* icon;
-        const char16_t* english;
-        const char16_t* arabic;
+        QString (AppLocalizations::*label)() const;
     };
     static const std::array<Info, kBraemBadgeCount> infos{{
-        {u"auto_stories", u"First Page", u"أول صفحة"},
-        {u"bookmark_added", u"First Juz'", u"أول جزء"},
-        {u"brightness_2", u"A Quarter", u"ربع المصحف"},
-        {u"brightness_6", u"Halfway", u"نصف المصحف"},
-        {u"brightness_5", u"Three Quarters", u"ثلاثة أرباع"},
-        {u"local_fire_department", u"7-Day Streak", u"أسبوع متواصل"},
-        {u"whatshot", u"30-Day Streak", u"شهر متواصل"},
-        {u"workspace_premium", u"Full Khatmah", u"ختمة كاملة"},
-        {u"auto_stories", u"First surah", u"أول سورة"},
-        {u"filter_9_plus", u"Ten surahs", u"عشر سور"},
-        {u"bookmark_added", u"Juz' 'Amma", u"جزء عمّ"},
-        {u"bookmarks", u"Juz' Tabarak", u"جزء تبارك"},
+        {u"auto_stories", &AppLocalizations::braemBadgeFirstPage},
+        {u"bookmark_added", &AppLocalizations::braemBadgeFirstJuz},
+        {u"brightness_2", &AppLocalizations::braemBadgeQuarter},
+        {u"brightness_6", &AppLocalizations::braemBadgeHalf},
+        {u"brightness_5", &AppLocalizations::braemBadgeThreeQuarters},
+        {u"local_fire_department", &AppLocalizations::braemBadgeWeek},
+        {u"whatshot", &AppLocalizations::braemBadgeMonth},
+        {u"workspace_premium", &AppLocalizations::braemBadgeKhatmah},
+        {u"auto_stories", &AppLocalizations::braemBadgeFirstSurah},
+        {u"filter_9_plus", &AppLocalizations::braemBadgeTenSurahs},
+        {u"bookmark_added", &AppLocalizations::braemBadgeJuzAmma},
+        {u"bookmarks", &AppLocalizations::braemBadgeJuzTabarak},
     }};
     const Info& info = infos[static_cast<size_t>(badge)];
-    return {QString::fromUtf16(info.icon), braemPick(english, info.english, info.arabic)};
+    return {QString::fromUtf16(info.icon), (AppLocalizations::forLanguage(english).*info.label)()};
 }
 
 std::optional<BraemToast> braemToastFor(bool english, bool darkTheme, const BraemProgress& progress)
 {
     if (progress.khatmah)
         return BraemToast{u"workspace_premium"_qs, kBraemStarColor,
-                          braemPick(english, u"You finished the whole Quran!", u"أتممت المصحف كاملًا!"), std::nullopt, true};
+                          AppLocalizations::forLanguage(english).braemQuranDone(), std::nullopt, true};
     if (progress.trackDone)
         return BraemToast{u"workspace_premium"_qs, kBraemStarColor,
-                          braemPick(english, u"You finished the whole path!", u"أتممت المسار كاملًا!"), std::nullopt, true};
+                          AppLocalizations::forLanguage(english).braemPathDone(), std::nullopt, true};
     if (progress.newRank)
         return BraemToast{u"military_tech"_qs, braemRankColor(*progress.newRank),
-                          braemPick(english, u"New rank!", u"رتبة جديدة!"),
+                          AppLocalizations::forLanguage(english).braemNewRank(),
                           braemRankLabel(english, *progress.newRank, progress.child.gender), true};
     if (!progress.newBadges.empty()) {
         const BraemBadgeInfo info = braemBadgeInfo(english, progress.newBadges.front());
-        return BraemToast{info.icon, braemAccent(darkTheme), braemPick(english, u"New badge", u"وسام جديد"), info.label,
+        return BraemToast{info.icon, braemAccent(darkTheme), AppLocalizations::forLanguage(english).braemNewBadge(), info.label,
                           true};
     }
     if (progress.stars >= 1)

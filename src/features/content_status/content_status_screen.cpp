@@ -192,17 +192,12 @@ QCoro::Task<bool> runPackInstall(QWidget* context, ContentRoot& root, QString fi
     if (const auto* installed = std::get_if<PackInstalled>(&result)) {
         const QString name = installed->manifest.nameFor(QStringLiteral("ar"));
         const QString version = installed->manifest.version;
-        content_ui::notice(caller, content_ui::english()
-                                       ? QStringLiteral("Installed \"") + name + QStringLiteral("\" (") + version
-                                             + QStringLiteral(")")
-                                       : QStringLiteral("تم تثبيت «") + name + QStringLiteral("» (") + version
-                                             + QStringLiteral(")"));
+        content_ui::notice(caller, fillIn(l10n.contentInstalledNotice(), {{u"name", name}, {u"version", version}}));
         co_return true;
     }
     if (const auto* already = std::get_if<PackAlreadyInstalled>(&result)) {
         const QString name = already->existing.manifest.nameFor(QStringLiteral("ar"));
-        const QString title = content_ui::english() ? QStringLiteral("\"") + name + QStringLiteral("\" is already installed")
-                                                    : QStringLiteral("«") + name + QStringLiteral("» مثبَّتة بالفعل");
+        const QString title = fillIn(l10n.contentAlreadyInstalledTitle(), {{u"name", name}});
         QCoro::Task<std::optional<QVariant>> asking = content_ui::showMessage(
             caller, title, l10n.contentAlreadyInstalledText(),
             {{l10n.contentCancel(), false, false}, {l10n.contentReinstall(), true, true}});

@@ -46,7 +46,7 @@ QWidget* pageBar(QWidget* page, const QString& title, const QList<QWidget*>& act
     auto* back = new ZorvaInkWell(kBackSize / 2.0, bar);
     back->setObjectName(QStringLiteral("pageBack"));
     back->setFixedSize(kBackSize, kBackSize);
-    const QString backLabel = english() ? QStringLiteral("Back") : QStringLiteral("رجوع");
+    const QString backLabel = AppLocalizations::of().contentBack();
     back->setAccessibleName(backLabel);
     back->setToolTip(backLabel);
     auto* icon = new ZorvaIconView(QStringLiteral("arrow_back"), kBackIcon, back);
@@ -111,8 +111,7 @@ QCoro::Task<std::optional<QVariant>> showMessage(QWidget* context, QString title
 QCoro::Task<bool> confirmPackRemoval(QWidget* context, QString name)
 {
     const AppLocalizations& l10n = AppLocalizations::of();
-    const QString title = english() ? QStringLiteral("Remove ") + name + QStringLiteral("?")
-                                    : QStringLiteral("إزالة ") + name + QStringLiteral("؟");
+    const QString title = fillIn(l10n.contentRemoveTitle(), {{u"name", name}});
     QCoro::Task<std::optional<QVariant>> asking =
         showMessage(context, title, l10n.contentRemoveText(),
                     {{l10n.contentCancel(), false, false}, {l10n.contentRemove(), true, true}});

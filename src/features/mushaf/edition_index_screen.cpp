@@ -48,10 +48,6 @@ namespace zorva {
 namespace {
 
 bool indexEnglish() { return AppLocalizations::of().isEnglish(); }
-QString indexText(const char16_t* english, const char16_t* arabic)
-{
-    return QString::fromUtf16(indexEnglish() ? english : arabic);
-}
 QString digits(int value) { return arabicDigits(value, !indexEnglish()); }
 
 constexpr int kIndexGap = 12;
@@ -133,7 +129,7 @@ QToolButton* iconButton(const QString& icon, const QString& tip, const QColor& c
     return button;
 }
 
-QString pageLabel(int page) { return indexText(u"Page ", u"الصفحة ") + digits(page); }
+QString pageLabel(int page) { return fillIn(AppLocalizations::of().editionIndexPage(), {{u"page", digits(page)}}); }
 
 } // namespace
 
@@ -162,16 +158,7 @@ int editionPagesPerDay(int pageCount, int targetDays)
 
 QString editionAyahCount(int count, bool english)
 {
-    if (english)
-        return count == 1 ? QStringLiteral("1 ayah") : QString::number(count) + QStringLiteral(" ayahs");
-    if (count == 1)
-        return QStringLiteral("آية واحدة");
-    if (count == 2)
-        return QStringLiteral("آيتان");
-    const int rest = count % 100;
-    if (rest >= 3 && rest <= 10)
-        return arabicDigits(count, true) + QStringLiteral(" آيات");
-    return arabicDigits(count, true) + QStringLiteral(" آية");
+    return arabicDigits(AppLocalizations::forLanguage(english).editionAyahCount(count), !english);
 }
 
 EditionIndexScreen::EditionIndexScreen(const MushafSource& source, int currentPage, ProfileManager* profiles,
@@ -182,7 +169,7 @@ EditionIndexScreen::EditionIndexScreen(const MushafSource& source, int currentPa
     auto* screen = new QVBoxLayout(this);
     screen->setContentsMargins(0, 0, 0, 0);
     screen->setSpacing(0);
-    screen->addWidget(content_ui::pageBar(this, indexText(u"Index", u"الفهرس")));
+    screen->addWidget(content_ui::pageBar(this, AppLocalizations::of().mushafBarIndex()));
     auto* body = new QWidget;
     m_column = new QVBoxLayout(body);
     m_column->setContentsMargins(16, 16, 16, 16);
@@ -323,7 +310,7 @@ void EditionIndexScreen::build()
     buildKhatmahCard();
 
     // Go to page.
-    const QString goLabel = indexText(u"Go to page", u"الانتقال إلى صفحة");
+    const QString goLabel = AppLocalizations::of().mushafBarGoPage();
     m_column->addWidget(sectionLabel(body, goLabel));
     auto* goRow = new QHBoxLayout;
     goRow->setSpacing(kChipGap);
@@ -344,7 +331,7 @@ void EditionIndexScreen::build()
 
     // Bookmarks.
     if (!m_bookmarks.isEmpty()) {
-        m_column->addWidget(sectionLabel(body, indexText(u"Bookmarks", u"العلامات المرجعية")));
+        m_column->addWidget(sectionLabel(body, AppLocalizations::of().editionIndexBookmarks()));
         auto* chips = new QGridLayout;
         chips->setSpacing(kChipGap);
         int at = 0;
@@ -372,9 +359,9 @@ void EditionIndexScreen::build()
         m_tabs->setObjectName(QStringLiteral("editionIndexTabs"));
         m_tabs->setExpanding(true);
         for (const QString& view : m_views)
-            m_tabs->addTab(view == u"surahs" ? indexText(u"Surahs", u"السور")
-                           : view == u"juz" ? indexText(u"Juz", u"الأجزاء")
-                                            : indexText(u"Quarters", u"الأرباع"));
+            m_tabs->addTab(view == u"surahs" ? AppLocalizations::of().editionIndexSurahs()
+                           : view == u"juz" ? AppLocalizations::of().editionIndexJuz()
+                                            : AppLocalizations::of().editionIndexQuarters());
         connect(m_tabs, &QTabBar::currentChanged, m_stack, &QStackedWidget::setCurrentIndex);
         m_column->addWidget(m_tabs);
     }
@@ -385,7 +372,7 @@ void EditionIndexScreen::build()
     surahColumn->setSpacing(kChipGap);
     m_filter = new QLineEdit(surahs);
     m_filter->setObjectName(QStringLiteral("edition-surah-filter"));
-    m_filter->setPlaceholderText(indexText(u"Search by surah name or number", u"ابحث باسم السورة أو رقمها"));
+    m_filter->setPlaceholderText(AppLocalizations::of().editionIndexSearchPlaceholder());
     m_filter->addAction(ZorvaIcons::icon(QStringLiteral("search"), ZorvaScheme::of(*this).hint, 20),
                         QLineEdit::LeadingPosition);
     m_filter->setClearButtonEnabled(true);
@@ -452,7 +439,7 @@ void EditionIndexScreen::buildKhatmahCard()
     percent->setObjectName(QStringLiteral("editionKhatmahPercent"));
     head->addWidget(percent);
     if (m_khatmah.furthestPage >= 1) {
-        QToolButton* reset = iconButton(QStringLiteral("restart_alt"), indexText(u"Reset khatmah", u"تصفير الختمة"),
+        QToolButton* reset = iconButton(QStringLiteral("restart_alt"), AppLocalizations::of().editionIndexResetKhatmah(),
                                         scheme.ink);
         reset->setObjectName(QStringLiteral("editionKhatmahReset"));
         connect(reset, &QToolButton::clicked, this, [this] { fireAndForget(resetKhatmah(), QStringLiteral("khatmah")); });
@@ -466,14 +453,14 @@ void EditionIndexScreen::buildKhatmahCard()
     bar->setTextVisible(false);
     bar->setFixedHeight(6);
     column->addWidget(bar);
-    column->addWidget(new ZorvaText(indexText(u"Page ", u"الصفحة ") + digits(m_khatmah.furthestPage)
+    column->addWidget(new ZorvaText(fillIn(AppLocalizations::of().editionIndexPage(), {{u"page", digits(m_khatmah.furthestPage)}})
                                         + QStringLiteral(" / ") + digits(edition.pageCount),
                                     scheme.text(ZorvaTextRole::BodyMedium)));
 
     auto* days = new QHBoxLayout;
-    days->addWidget(new ZorvaText(indexText(u"Days to finish", u"أيام الختمة") + QStringLiteral(":"),
+    days->addWidget(new ZorvaText(AppLocalizations::of().editionIndexDaysFinish(),
                                   scheme.text(ZorvaTextRole::BodyMedium)));
-    QToolButton* decrease = iconButton(QStringLiteral("remove"), indexText(u"Decrease", u"إنقاص"), scheme.ink);
+    QToolButton* decrease = iconButton(QStringLiteral("remove"), AppLocalizations::of().editionIndexDecrease(), scheme.ink);
     decrease->setObjectName(QStringLiteral("editionKhatmahDecrease"));
     connect(decrease, &QToolButton::clicked, this, [this] {
         fireAndForget(changeKhatmah([](const EditionKhatmah& k) {
@@ -486,7 +473,7 @@ void EditionIndexScreen::buildKhatmahCard()
     auto* target = new ZorvaText(digits(m_khatmah.targetDays), scheme.text(ZorvaTextRole::TitleSmall));
     target->setObjectName(QStringLiteral("editionKhatmahDays"));
     days->addWidget(target);
-    QToolButton* increase = iconButton(QStringLiteral("add"), indexText(u"Increase", u"زيادة"), scheme.ink);
+    QToolButton* increase = iconButton(QStringLiteral("add"), AppLocalizations::of().editionIndexIncrease(), scheme.ink);
     increase->setObjectName(QStringLiteral("editionKhatmahIncrease"));
     connect(increase, &QToolButton::clicked, this, [this] {
         fireAndForget(changeKhatmah([](const EditionKhatmah& k) {
@@ -496,8 +483,8 @@ void EditionIndexScreen::buildKhatmahCard()
                       QStringLiteral("khatmah"));
     });
     days->addWidget(increase);
-    auto* perDay = new ZorvaText(QStringLiteral("≈ ") + digits(editionPagesPerDay(edition.pageCount, m_khatmah.targetDays))
-                                     + indexText(u" pages/day", u" صفحة/يوم"),
+    auto* perDay = new ZorvaText(fillIn(AppLocalizations::of().editionIndexPagesDay(),
+                                        {{u"count", digits(editionPagesPerDay(edition.pageCount, m_khatmah.targetDays))}}),
                                  scheme.text(ZorvaTextRole::BodyMedium));
     perDay->setObjectName(QStringLiteral("editionKhatmahPerDay"));
     days->addWidget(perDay);
@@ -506,8 +493,8 @@ void EditionIndexScreen::buildKhatmahCard()
 
     auto* buttons = new QHBoxLayout;
     auto* toggle = m_khatmah.active
-                       ? new ZorvaButton(ZorvaButton::Kind::Outlined, indexText(u"Stop khatmah", u"إيقاف الختمة"))
-                       : new ZorvaButton(ZorvaButton::Kind::Filled, indexText(u"Start khatmah", u"ابدأ الختمة"));
+                       ? new ZorvaButton(ZorvaButton::Kind::Outlined, AppLocalizations::of().editionIndexStopKhatmah())
+                       : new ZorvaButton(ZorvaButton::Kind::Filled, AppLocalizations::of().editionIndexStartKhatmah());
     toggle->setObjectName(QStringLiteral("editionKhatmahToggle"));
     connect(toggle, &QPushButton::clicked, this, [this] {
         fireAndForget(changeKhatmah([](const EditionKhatmah& k) { return k.copyWith(std::nullopt, std::nullopt, !k.active); }),
@@ -515,7 +502,7 @@ void EditionIndexScreen::buildKhatmahCard()
     });
     buttons->addWidget(toggle);
     if (m_khatmah.furthestPage >= 1) {
-        auto* resume = new ZorvaButton(ZorvaButton::Kind::Text, indexText(u"Continue reading", u"متابعة القراءة"));
+        auto* resume = new ZorvaButton(ZorvaButton::Kind::Text, AppLocalizations::of().editionIndexContinueReading());
         resume->setObjectName(QStringLiteral("editionKhatmahContinue"));
         const int furthest = m_khatmah.furthestPage;
         connect(resume, &QPushButton::clicked, this, [this, furthest] { jump(furthest); });
@@ -548,10 +535,10 @@ QCoro::Task<> EditionIndexScreen::changeKhatmah(std::function<EditionKhatmah(con
 QCoro::Task<> EditionIndexScreen::resetKhatmah()
 {
     QPointer<EditionIndexScreen> self(this);
-    const QString title = indexText(u"Reset khatmah", u"تصفير الختمة");
+    const QString title = AppLocalizations::of().editionIndexResetKhatmah();
     QCoro::Task<std::optional<QVariant>> asked =
         content_ui::showMessage(this, title, QString(),
-                                {{indexText(u"Cancel", u"إلغاء"), false, false}, {title, true, true}});
+                                {{AppLocalizations::of().commonCancel(), false, false}, {title, true, true}});
     const std::optional<QVariant> answer = co_await std::move(asked);
     if (!self || !answer || !answer->toBool())
         co_return;
@@ -585,7 +572,7 @@ void EditionIndexScreen::refillSurahs()
     m_listed.clear();
     if (matching.empty()) {
         auto* message = new ZorvaMessage(QStringLiteral("search_off"),
-                                         indexText(u"No surah by that name", u"لا سورة بهذا الاسم"));
+                                         AppLocalizations::of().editionIndexNoSurahName());
         message->setObjectName(QStringLiteral("editionNoSurah"));
         rows->addWidget(message);
         return;
@@ -602,7 +589,7 @@ void EditionIndexScreen::refillSurahs()
             const std::optional<bool> makki = revelationTypeIsMakki(facts->revelationType);
             QString subtitle = editionAyahCount(facts->ayahsNumber, english);
             if (makki)
-                subtitle = (*makki ? indexText(u"Meccan", u"مكية") : indexText(u"Medinan", u"مدنية"))
+                subtitle = (*makki ? AppLocalizations::of().editionIndexMeccan() : AppLocalizations::of().editionIndexMedinan())
                            + QStringLiteral(" · ") + subtitle;
             props.subtitle = subtitle;
         }
@@ -643,7 +630,7 @@ QWidget* EditionIndexScreen::juzView()
         const bool selected = i + 1 == m_selectedJuz;
         auto* chip = new ZorvaButton(selected ? ZorvaButton::Kind::Filled : ZorvaButton::Kind::Outlined, digits(i + 1));
         chip->setObjectName(QStringLiteral("editionJuz_") + QString::number(i + 1));
-        chip->setAccessibleName(indexText(u"Juz ", u"الجزء ") + digits(i + 1));
+        chip->setAccessibleName(fillIn(AppLocalizations::of().editionIndexJuzNumber(), {{u"number", digits(i + 1)}}));
         chip->setCheckable(true);
         chip->setChecked(selected);
         const int page = m_juzPages[i];
@@ -663,30 +650,30 @@ QWidget* EditionIndexScreen::quartersView()
     column->setSpacing(6);
     m_selectedQuarter = editionCurrentQuarter(edition.quarterPages, m_currentPage);
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
-    static const char16_t* const titlesEn[] = {u"Start of the hizb", u"Quarter of the hizb", u"Half of the hizb",
-                                               u"Three quarters of the hizb"};
-    static const char16_t* const titlesAr[] = {u"أول الحزب", u"ربع الحزب", u"نصف الحزب", u"ثلاثة أرباع الحزب"};
+    const AppLocalizations& l10n = AppLocalizations::of();
+    const QString titles[] = {l10n.editionIndexHizbStart(), l10n.editionIndexHizbQuarter(), l10n.editionIndexHizbHalf(),
+                              l10n.editionIndexHizbThreeQuarters()};
     static const char* const fractions[] = {"", "¼", "½", "¾"};
     QHash<int, QString> editionNames;
     for (const MushafTextSurah& surah : m_surahs)
         if (!editionNames.contains(surah.number))
             editionNames.insert(surah.number, surah.name);
     for (int hizb = 0; hizb < 60; ++hizb) {
-        column->addWidget(sectionLabel(view, indexText(u"Hizb", u"الحزب") + QStringLiteral(" ") + digits(hizb + 1)));
+        column->addWidget(sectionLabel(view, fillIn(l10n.editionIndexHizbNumber(), {{u"number", digits(hizb + 1)}})));
         for (int i = 0; i < 4; ++i) {
             const int k = 4 * hizb + i;
             const auto [first, last] = edition.quarterPages[k];
             const SurahAyah start = kQuarterStarts[static_cast<size_t>(k)];
             ZorvaActionTile::Props props;
             props.leading = new IndexDisc(QString::fromUtf8(fractions[i]), i == 0 ? QStringLiteral("flag") : QString());
-            props.title = indexText(titlesEn[i], titlesAr[i]);
-            props.subtitle = surahLabel(start.surah, editionNames.value(start.surah))
-                             + indexText(u" · Ayah ", u" · الآية ") + digits(start.ayah);
+            props.title = titles[i];
+            props.subtitle = fillIn(l10n.editionIndexSurahAyah(), {{u"surah", surahLabel(start.surah, editionNames.value(start.surah))},
+                                                                   {u"ayah", digits(start.ayah)}});
             ZorvaTextStyle trailing = scheme.text(ZorvaTextRole::LabelMedium);
             trailing.color = scheme.secondary;
             props.trailing = new ZorvaText(first == last ? pageLabel(first)
-                                                         : indexText(u"Pages ", u"الصفحات ") + digits(first)
-                                                               + QStringLiteral("–") + digits(last),
+                                                         : fillIn(l10n.editionIndexPageRange(),
+                                                                  {{u"first", digits(first)}, {u"last", digits(last)}}),
                                            trailing);
             props.onTap = [this, page = first] { jump(page); };
             auto* tile = new ZorvaActionTile(std::move(props));

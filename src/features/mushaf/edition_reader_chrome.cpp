@@ -16,11 +16,6 @@ namespace zorva {
 
 namespace {
 
-QString chromeText(const char16_t* english, const char16_t* arabic)
-{
-    return QString::fromUtf16(AppLocalizations::of().isEnglish() ? english : arabic);
-}
-
 QToolButton* barButton(QWidget* parent, const QString& icon, const QColor& color, const QString& tip,
                        const std::function<void()>& action)
 {
@@ -67,7 +62,7 @@ EditionTopBar::EditionTopBar(Props props, QWidget* parent) : QWidget(parent), m_
     row->setSpacing(4);
     const QColor white(Qt::white);
     m_back = barButton(this, QStringLiteral("arrow_back"), white,
-                       chromeText(u"Back", u"رجوع") + QStringLiteral(" (Esc)"), m_props.onBack);
+                       AppLocalizations::of().editionChromeBack() + QStringLiteral(" (Esc)"), m_props.onBack);
     m_back->setObjectName(QStringLiteral("editionBack"));
     row->addWidget(m_back);
     ZorvaTextStyle style = ZorvaScheme::of(*this).text(ZorvaTextRole::TitleMedium);
@@ -77,18 +72,18 @@ EditionTopBar::EditionTopBar(Props props, QWidget* parent) : QWidget(parent), m_
     m_title->setMaxLines(1);
     row->addWidget(m_title, 1);
     m_bookmark = barButton(this, QStringLiteral("bookmark"), m_props.bookmarked ? m_props.bookmarkColor : white,
-                           chromeText(u"Bookmarks", u"العلامات المرجعية"), m_props.onBookmark);
+                           AppLocalizations::of().editionIndexBookmarks(), m_props.onBookmark);
     if (!m_props.bookmarked)
         m_bookmark->setIcon(ZorvaIcons::icon(QStringLiteral("bookmark_border"), white, 24));
     m_bookmark->setObjectName(QStringLiteral("editionBookmark"));
     row->addWidget(m_bookmark);
     if (m_props.onListen) {
         m_listen = barButton(this, QStringLiteral("headphones"), white,
-                             chromeText(u"Listen to the recitation", u"استماع للتلاوة"), m_props.onListen);
+                             AppLocalizations::of().editionChromeListenRecitation(), m_props.onListen);
         m_listen->setObjectName(QStringLiteral("editionListen"));
         row->addWidget(m_listen);
     }
-    m_index = barButton(this, QStringLiteral("format_list_bulleted"), white, chromeText(u"Index", u"الفهرس"),
+    m_index = barButton(this, QStringLiteral("format_list_bulleted"), white, AppLocalizations::of().mushafBarIndex(),
                         m_props.onIndex);
     m_index->setObjectName(QStringLiteral("editionIndex"));
     row->addWidget(m_index);
@@ -117,7 +112,7 @@ EditionKhatmahStrip::EditionKhatmahStrip(QColor color, QWidget* parent) : QWidge
     style.color = ink;
     style.size = 12;
     style.weight = 700;
-    row->addWidget(new ZorvaText(chromeText(u"Khatmah mode", u"وضع الختمة"), style, this));
+    row->addWidget(new ZorvaText(AppLocalizations::of().editionChromeKhatmahMode(), style, this));
     row->addStretch(1);
 }
 
@@ -139,12 +134,11 @@ EditionReaderError::EditionReaderError(std::function<void()> retry, QWidget* par
     icon->setColor(scheme.error);
     column->addWidget(icon, 0, Qt::AlignHCenter);
     ZorvaTextStyle style = scheme.text(ZorvaTextRole::BodyLarge);
-    m_text = new ZorvaText(chromeText(u"This edition's files could not be read. Download it again from Installed content.",
-                                      u"تعذّرت قراءة ملفات هذه الطبعة. أعد تنزيلها من «المحتوى المثبَّت»."),
+    m_text = new ZorvaText(AppLocalizations::of().editionChromeUnreadable(),
                            style, this);
     m_text->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_text);
-    m_retry = new ZorvaButton(ZorvaButton::Kind::Filled, chromeText(u"Retry", u"إعادة المحاولة"), QString(), this);
+    m_retry = new ZorvaButton(ZorvaButton::Kind::Filled, AppLocalizations::of().editionChromeRetry(), QString(), this);
     m_retry->setObjectName(QStringLiteral("editionRetry"));
     if (retry)
         connect(m_retry, &QPushButton::clicked, this, std::move(retry));

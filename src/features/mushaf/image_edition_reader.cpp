@@ -259,9 +259,9 @@ void ImageEditionReaderScreen::rebuildBody()
             const int page = index + 1;
             const bool arabic = !readerEnglish();
             return new ImageEditionLeaf(ImageMushafSource::leafFile(folder, page),
-                                        m_source->edition().texts().title + QStringLiteral(" · ")
-                                            + (arabic ? QStringLiteral("الصفحة ") : QStringLiteral("Page "))
-                                            + arabicDigits(page, arabic));
+                                        fillIn(AppLocalizations::forLanguage(!arabic).textReaderPage(),
+                                               {{u"title", m_source->edition().texts().title},
+                                                {u"page", arabicDigits(page, arabic)}}));
         });
         connect(m_deck, &EditionDeck::pageChanged, this, &ImageEditionReaderScreen::onPageChanged);
         connect(m_deck, &EditionDeck::tapped, this, &ImageEditionReaderScreen::toggleChrome);

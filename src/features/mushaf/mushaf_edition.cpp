@@ -6,49 +6,42 @@ namespace zorva {
 
 namespace {
 
-MushafStrings editionTexts(bool english, const char* titleEn, const char* titleAr, const char* descriptionEn,
-                           const char* descriptionAr, const char* khatmahEn, const char* khatmahAr)
+struct EditionTextNames {
+    QString (AppLocalizations::*title)() const;
+    QString (AppLocalizations::*description)() const;
+    QString (AppLocalizations::*khatmah)() const;
+};
+
+MushafStrings editionTexts(bool english, const EditionTextNames& names)
 {
-    const QString title = QString::fromUtf8(english ? titleEn : titleAr);
-    return {title, (english ? QStringLiteral("Download ") : QStringLiteral("تحميل ")) + title,
-            QString::fromUtf8(english ? descriptionEn : descriptionAr),
-            QString::fromUtf8(english ? khatmahEn : khatmahAr)};
+    const AppLocalizations& l10n = AppLocalizations::forLanguage(english);
+    const QString title = (l10n.*names.title)();
+    return {title, fillIn(l10n.mushafEditionDownload(), {{u"title", title}}), (l10n.*names.description)(),
+            (l10n.*names.khatmah)()};
 }
 
 MushafStrings warshTexts(bool english)
 {
-    return editionTexts(english, "Warsh Mushaf (Maghribi script)", "مصحف ورش الخط المغربي",
-                        "The riwayah of Warsh from Nafi', in the text and font of the Quran printing complex that "
-                        "publishes it — one-time download (under 1 MB)",
-                        "رواية ورش عن نافع، بنص وخط مجمع طباعة المصحف الذي يصدره — تحميل لمرة واحدة (أقل من ميجابايت)",
-                        "Warsh Khatmah", "ختمة ورش");
+    return editionTexts(english, {&AppLocalizations::mushafEditionWarsh, &AppLocalizations::mushafEditionWarshDescription,
+                                  &AppLocalizations::mushafEditionWarshKhatmah});
 }
 
 MushafStrings qaloonTexts(bool english)
 {
-    return editionTexts(english, "Qaloon Mushaf", "مصحف قالون",
-                        "The riwayah of Qaloon from Nafi', in the text and font of the Quran printing complex that "
-                        "publishes it — one-time download (under 1 MB)",
-                        "رواية قالون عن نافع، بنص وخط مجمع طباعة المصحف الذي يصدره — تحميل لمرة واحدة (أقل من ميجابايت)",
-                        "Qaloon Khatmah", "ختمة قالون");
+    return editionTexts(english, {&AppLocalizations::mushafEditionQaloon, &AppLocalizations::mushafEditionQaloonDescription,
+                                  &AppLocalizations::mushafEditionQaloonKhatmah});
 }
 
 MushafStrings indopakTexts(bool english)
 {
-    return editionTexts(english, "Indo-Pak Mushaf", "مصحف نستعليق",
-                        "The 15-line Indo-Pak layout of its South Asian publisher, line for line — one-time download "
-                        "(under 1 MB)",
-                        "المصحف بخط النستعليق (١٥ سطرًا) سطرًا بسطر — تحميل لمرة واحدة (أقل من ميجابايت)",
-                        "Indo-Pak Khatmah", "ختمة مصحف نستعليق");
+    return editionTexts(english, {&AppLocalizations::mushafEditionIndopak, &AppLocalizations::mushafEditionIndopakDescription,
+                                  &AppLocalizations::mushafEditionIndopakKhatmah});
 }
 
 MushafStrings shamarlyTexts(bool english)
 {
-    return editionTexts(english, "Shamarly Mushaf", "مصحف الشمرلي",
-                        "The riwayah of Hafs from 'Asim, as in the main mushaf, in this print — one-time download "
-                        "(under 140 MB)",
-                        "رواية حفص عن عاصم كالمصحف الرئيس، في هذه الطبعة — تحميل لمرة واحدة (أقل من ١٤٠ ميجابايت)",
-                        "Shamarly Khatmah", "ختمة مصحف الشمرلي");
+    return editionTexts(english, {&AppLocalizations::mushafEditionShamarly, &AppLocalizations::mushafEditionShamarlyDescription,
+                                  &AppLocalizations::mushafEditionShamarlyKhatmah});
 }
 
 MushafEdition makeEdition(const char* id, ContentFeature feature, int pageCount, int firstPage,

@@ -56,21 +56,17 @@ namespace {
 
 bool appIsDark() { return ZorvaEduTheme::specFor(AppSettings::instance().palette()).dark; }
 bool mushafEnglish() { return AppLocalizations::of().isEnglish(); }
-QString mushafPick(const char16_t* arabic, const char16_t* englishText)
-{
-    return mushafEnglish() ? QString::fromUtf16(englishText) : QString::fromUtf16(arabic);
-}
 QString mushafLanguage() { return mushafEnglish() ? u"en"_qs : u"ar"_qs; }
 
 QString mushafPageLabel(int page, std::optional<int> second)
 {
     const bool arabic = !mushafEnglish();
     const QString total = arabicDigits(604, arabic);
+    const AppLocalizations& l10n = AppLocalizations::of();
     if (second)
-        return mushafEnglish() ? u"Pages %1–%2 of %3"_qs.arg(arabicDigits(page, arabic), arabicDigits(*second, arabic), total)
-                         : u"الصفحتان %1 و%2 من %3"_qs.arg(arabicDigits(page, arabic), arabicDigits(*second, arabic), total);
-    return mushafEnglish() ? u"Page %1 of %2"_qs.arg(arabicDigits(page, arabic), total)
-                     : u"صفحة %1 من %2"_qs.arg(arabicDigits(page, arabic), total);
+        return fillIn(l10n.mushafBarPagesOf(), {{u"first", arabicDigits(page, arabic)},
+                                                {u"second", arabicDigits(*second, arabic)}, {u"total", total}});
+    return fillIn(l10n.mushafBarPageOf(), {{u"page", arabicDigits(page, arabic)}, {u"total", total}});
 }
 
 void mushafReportFailure(const char* area, const std::exception& error)
@@ -297,8 +293,8 @@ EdgeTurnZone* MushafScreen::edgeZone(ReaderEdge edge) const
 QString MushafScreen::chainLabel()
 {
     if (appIsDark())
-        return mushafPick(u"الوضع النهاري", u"Light mode");
-    return mushafPick(u"الوضع الليلي", u"Dark mode");
+        return AppLocalizations::of().mushafBarLightMode();
+    return AppLocalizations::of().mushafBarDarkMode();
 }
 
 void MushafScreen::buildReader()
@@ -370,25 +366,25 @@ void MushafScreen::buildChrome()
     const bool tafsirSide = showsTafsirSide();
 
     ReaderHeader::Content content;
-    content.leading = {u"arrow_back"_qs, mushafPick(u"الرجوع إلى الصفحة الرئيسية", u"Back to home"), std::nullopt,
+    content.leading = {u"arrow_back"_qs, AppLocalizations::of().mushafBarBackHome(), std::nullopt,
                        u"Esc"_qs, act(&MushafScreen::escape)};
     if (m_tools.openSearch)
-        content.actions.push_back({u"search"_qs, mushafPick(u"البحث", u"Search"), mushafPick(u"البحث في المصحف", u"Search the mushaf"),
+        content.actions.push_back({u"search"_qs, AppLocalizations::of().mushafBarSearch(), AppLocalizations::of().mushafBarSearchMushaf(),
                                    MushafShortcuts::hintFor(MushafIntent::OpenSearch), opener(&Tools::openSearch)});
     content.actions.push_back({spec.dark ? u"light_mode"_qs : u"dark_mode"_qs, chainLabel(), std::nullopt, std::nullopt,
                                [] { ReaderPalette::toggleDark(); }});
     if (m_tools.openIndex)
-        content.actions.push_back({u"toc"_qs, mushafPick(u"الفهرس", u"Index"), std::nullopt,
+        content.actions.push_back({u"toc"_qs, AppLocalizations::of().mushafBarIndex(), std::nullopt,
                                    MushafShortcuts::hintFor(MushafIntent::OpenIndex), opener(&Tools::openIndex)});
     if (m_tools.openBookmarks)
-        content.actions.push_back({u"bookmark_border"_qs, mushafPick(u"الفواصل", u"Bookmarks"), std::nullopt,
+        content.actions.push_back({u"bookmark_border"_qs, AppLocalizations::of().mushafBarBookmarks(), std::nullopt,
                                    MushafShortcuts::hintFor(MushafIntent::GoToPage), opener(&Tools::openBookmarks)});
     if (m_tools.openNotes)
-        content.actions.push_back({u"sticky_note_2"_qs, mushafPick(u"تعليقاتي", u"My notes"), std::nullopt, std::nullopt,
+        content.actions.push_back({u"sticky_note_2"_qs, AppLocalizations::of().mushafBarMyNotes(), std::nullopt, std::nullopt,
                                    opener(&Tools::openNotes)});
     if (m_tools.openReaderSettings)
-        content.trailing = ReaderBarAction{u"tune"_qs, mushafPick(u"الإعدادات", u"Settings"),
-                                           mushafPick(u"إعدادات القارئ", u"Reader settings"),
+        content.trailing = ReaderBarAction{u"tune"_qs, AppLocalizations::of().mushafBarSettings(),
+                                           AppLocalizations::of().mushafBarReaderSettings(),
                                            MushafShortcuts::hintFor(MushafIntent::OpenReaderSettings),
                                            opener(&Tools::openReaderSettings)};
     auto* viewModes = new ReaderViewModes(colors, mushafLanguage());
@@ -396,10 +392,10 @@ void MushafScreen::buildChrome()
     m_headerPresence = new ReaderBarPresence(m_header, -1, this);
 
     auto* navigator = new ReaderPageNavigator(
-        colors, &mushafPageLabel, mushafPick(u"الانتقال إلى صفحة", u"Go to page"),
-        {u"chevron_left"_qs, mushafPick(u"الصفحة السابقة", u"Previous page"), std::nullopt,
+        colors, &mushafPageLabel, AppLocalizations::of().mushafBarGoPage(),
+        {u"chevron_left"_qs, AppLocalizations::of().mushafBarPreviousPage(), std::nullopt,
          MushafShortcuts::hintFor(MushafIntent::PreviousPage, tafsirSide), [self] { if (self) self->turnPage(-1); }},
-        {u"chevron_right"_qs, mushafPick(u"الصفحة التالية", u"Next page"), std::nullopt,
+        {u"chevron_right"_qs, AppLocalizations::of().mushafBarNextPage(), std::nullopt,
          MushafShortcuts::hintFor(MushafIntent::NextPage, tafsirSide), [self] { if (self) self->turnPage(+1); }},
         [self](int page) {
             if (self)
@@ -407,15 +403,15 @@ void MushafScreen::buildChrome()
         });
     std::vector<ReaderBarAction> trailing;
     if (m_tools.openSleepTimer)
-        trailing.push_back({m_sleepArmed ? u"bedtime"_qs : u"nightlight"_qs, mushafPick(u"مؤقت الإيقاف", u"Sleep timer"),
+        trailing.push_back({m_sleepArmed ? u"bedtime"_qs : u"nightlight"_qs, AppLocalizations::of().mushafBarSleepTimer(),
                             std::nullopt, std::nullopt, opener(&Tools::openSleepTimer)});
     trailing.push_back({m_fullScreen ? u"fullscreen_exit"_qs : u"fullscreen"_qs,
-                        m_fullScreen ? mushafPick(u"الخروج من ملء الشاشة", u"Exit full screen") : mushafPick(u"ملء الشاشة", u"Full screen"),
+                        m_fullScreen ? AppLocalizations::of().mushafBarExitFullScreen() : AppLocalizations::of().mushafBarFullScreen(),
                         std::nullopt, MushafShortcuts::hintFor(MushafIntent::ToggleFullScreen),
                         act(&MushafScreen::toggleFullScreen)});
     std::optional<ReaderBarAction> thematic;
     if (m_tools.openThematic)
-        thematic = ReaderBarAction{u"format_list_bulleted"_qs, mushafPick(u"التفصيل الموضوعي", u"Thematic breakdown"),
+        thematic = ReaderBarAction{u"format_list_bulleted"_qs, AppLocalizations::of().mushafBarThematicBreakdown(),
                                    std::nullopt, std::nullopt, opener(&Tools::openThematic)};
     // Recitation audio has no control yet: its slot stays empty.
     m_footer = new ReaderFooter(colors, nullptr, navigator, std::move(trailing), std::move(thematic));
@@ -481,7 +477,7 @@ void MushafScreen::refreshChrome()
                 surah = surahNameIn(mushafLanguage(), surahs.front().number);
             const int number = model->getJuzByPage(first - 1).juz;
             if (number >= 1)
-                juz = mushafEnglish() ? u"Juz %1"_qs.arg(number) : u"الجزء %1"_qs.arg(arabicDigits(number, true));
+                juz = fillIn(AppLocalizations::of().mushafBarJuz(), {{u"number", arabicDigits(number, !mushafEnglish())}});
         } catch (const std::exception& error) {
             mushafReportFailure("mushaf place", error);
         }

@@ -46,10 +46,6 @@ namespace zorva {
 namespace {
 
 bool entryEnglish() { return AppLocalizations::of().isEnglish(); }
-QString entryText(const char16_t* english, const char16_t* arabic)
-{
-    return QString::fromUtf16(entryEnglish() ? english : arabic);
-}
 
 constexpr int kEntryGap = 12;
 constexpr int kEntryPadding = 16;
@@ -179,12 +175,13 @@ QuranPageLocation quranLocationForPage(int page, bool arabic)
 
 QString quranEntryReadSubtitle(std::optional<int> lastPage, const QuranPageLocation& location, bool arabic)
 {
+    const AppLocalizations& l10n = AppLocalizations::forLanguage(!arabic);
     if (!lastPage || location.surahName.isEmpty())
-        return arabic ? QStringLiteral("تابع قراءتك من حيث توقّفت") : QStringLiteral("Continue reading where you left off");
+        return l10n.quranEntryContinueReading();
     QStringList parts{location.surahName};
     if (location.ayah)
-        parts << (arabic ? QStringLiteral("آية ") : QStringLiteral("Ayah ")) + arabicDigits(*location.ayah, arabic);
-    parts << (arabic ? QStringLiteral("الصفحة ") : QStringLiteral("Page ")) + arabicDigits(*lastPage, arabic);
+        parts << fillIn(l10n.quranEntryAyah(), {{u"ayah", arabicDigits(*location.ayah, arabic)}});
+    parts << fillIn(l10n.editionIndexPage(), {{u"page", arabicDigits(*lastPage, arabic)}});
     return parts.join(QStringLiteral(" • "));
 }
 
@@ -231,7 +228,7 @@ QuranEntryScreen::QuranEntryScreen(QuranEntryServices services, QWidget* parent)
     : QWidget(parent), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("quranEntryScreen"));
-    m_column = pageColumn(this, entryText(u"The Holy Quran", u"القرآن الكريم"), m_body);
+    m_column = pageColumn(this, AppLocalizations::of().quranEntryHolyQuran(), m_body);
     if (m_services.lastPage)
         m_lastPage = m_services.lastPage();
     watchContent(this, m_services, [this] { rebuild(); });
@@ -264,7 +261,7 @@ void QuranEntryScreen::rebuild()
     ZorvaActionTile::Props read;
     read.leading = cardPicture(QStringLiteral("assets/icons/features/islamic_ruqyah.png"),
                                QStringLiteral("menu_book"), scheme.primary);
-    read.title = entryText(u"Read the Mushaf", u"قراءة المصحف");
+    read.title = AppLocalizations::of().quranEntryReadMushaf();
     read.subtitle = quranEntryReadSubtitle(m_lastPage, location, !english);
     read.onTap = [this] { fireAndForget(readMushaf(), QStringLiteral("quran entry")); };
     m_readCard = new ZorvaActionTile(std::move(read));
@@ -276,8 +273,8 @@ void QuranEntryScreen::rebuild()
         ZorvaActionTile::Props qiyam;
         qiyam.leading = cardPicture(QStringLiteral("assets/icons/features/quran.png"),
                                     QStringLiteral("vertical_align_center"), scheme.primary);
-        qiyam.title = entryText(u"Zorva Qiyam Mushaf", u"مصحف زورفا للقيام");
-        qiyam.subtitle = entryText(u"The whole Mushaf in one continuous scroll", u"المصحف كاملًا في تمريرة واحدة متّصلة");
+        qiyam.title = AppLocalizations::of().quranEntryQiyamMushaf();
+        qiyam.subtitle = AppLocalizations::of().quranEntryQiyamSubtitle();
         qiyam.onTap = [this] { fireAndForget(m_services.openQiyam(this), QStringLiteral("qiyam mushaf")); };
         m_qiyamCard = new ZorvaActionTile(std::move(qiyam));
         m_qiyamCard->setObjectName(QStringLiteral("quranEntryQiyam"));
@@ -290,9 +287,8 @@ void QuranEntryScreen::rebuild()
         editions.leading = cardPicture(QStringLiteral("assets/icons/features/quran_supplication.png"),
                                        QStringLiteral("library_books"), scheme.secondary);
         editions.color = scheme.secondary;
-        editions.title = entryText(u"Other Quran editions", u"طبعات أخرى للقرآن");
-        editions.subtitle = english ? QStringLiteral("Warsh Mushaf (Maghribi script) • Qaloon Mushaf • Indo-Pak Mushaf")
-                                    : QStringLiteral("مصحف ورش الخط المغربي • مصحف قالون • مصحف نستعليق");
+        editions.title = AppLocalizations::of().quranEntryOtherQuranEditions();
+        editions.subtitle = AppLocalizations::of().quranEntryEditionsList();
         editions.onTap = [this] {
             fireAndForget(openOtherEditions(this, m_services), QStringLiteral("other editions"));
         };
@@ -311,7 +307,7 @@ OtherEditionsScreen::OtherEditionsScreen(QuranEntryServices services, QWidget* p
     : QWidget(parent), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("otherEditionsScreen"));
-    m_column = pageColumn(this, entryText(u"Other Quran editions", u"طبعات أخرى للقرآن"), m_body);
+    m_column = pageColumn(this, AppLocalizations::of().quranEntryOtherQuranEditions(), m_body);
     watchContent(this, m_services, [this] { rebuild(); });
     rebuild();
 }
@@ -344,9 +340,7 @@ void OtherEditionsScreen::rebuild()
 {
     m_shown.clear();
     clearColumn(m_column);
-    m_column->addWidget(new DevelopmentNotice(entryText(
-        u"These editions are still being improved. If you spot a mistake in the text or the layout, please let us know.",
-        u"هذه الطبعات قيد التطوير ونعمل على تحسينها. إن لاحظت خطأً في النص أو في العرض فنرجو إبلاغنا.")));
+    m_column->addWidget(new DevelopmentNotice(AppLocalizations::of().quranEntryEditionsBeta()));
     for (const MushafEdition* edition : otherEditions()) {
         if (!editionOffered(*edition, m_services.root, m_services.downloads))
             continue;
@@ -384,12 +378,8 @@ QWidget* OtherEditionsScreen::editionCard(const MushafEdition& edition, bool ins
         const QString address = *edition.creditUrl;
         connect(credit, &QPushButton::clicked, this, [this, address] {
             fireAndForget(BrowserLink::open(this, address,
-                                            entryText(u"The browser didn't open on this computer. Copy the link and "
-                                                      u"open it in a browser on a device that's connected to the "
-                                                      u"internet.",
-                                                      u"لم يُفتح المتصفّح على هذا الجهاز. انسخ الرابط وافتحه في متصفّح "
-                                                      u"على جهاز متصل بالإنترنت."),
-                                            entryText(u"The link could not be opened", u"تعذّر فتح الرابط")),
+                                            AppLocalizations::of().quranEntryBrowserFailed(),
+                                            AppLocalizations::of().quranEntryLinkFailed()),
                           QStringLiteral("edition credit"));
         });
         below->addWidget(credit, 0, Qt::AlignHCenter);
@@ -401,7 +391,7 @@ QWidget* OtherEditionsScreen::editionCard(const MushafEdition& edition, bool ins
     props.footerDivider = false;
     if (installed) {
         props.title = strings.title;
-        props.subtitle = entryText(u"Continue reading where you left off", u"تابع قراءتك من حيث توقّفت");
+        props.subtitle = AppLocalizations::of().quranEntryContinueReading();
         const MushafEdition* chosen = &edition;
         props.onTap = [this, chosen] { fireAndForget(openEdition(*chosen), QStringLiteral("edition")); };
     } else {

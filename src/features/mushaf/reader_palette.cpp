@@ -1,5 +1,6 @@
 #include "features/mushaf/reader_palette.h"
 
+#include "l10n/app_localizations.h"
 #include "quran/presentation/controllers/quran_reader_theme.h"
 #include "quran/quran_fonts_service.h"
 #include "quran/render/surah_banner.h"
@@ -28,13 +29,13 @@ int positionOf(ZorvaPalette palette)
 QString ReaderPalette::labelFor(ZorvaPalette palette, bool english)
 {
     switch (palette) {
-    case ZorvaPalette::Zorva: return english ? u"Zorva"_qs : u"زورفا"_qs;
-    case ZorvaPalette::Classic: return english ? u"Classic"_qs : u"كلاسيكي"_qs;
-    case ZorvaPalette::Green: return english ? u"Green"_qs : u"أخضر"_qs;
-    case ZorvaPalette::Blue: return english ? u"Blue"_qs : u"أزرق"_qs;
-    case ZorvaPalette::Light: return english ? u"Light"_qs : u"فاتح"_qs;
-    case ZorvaPalette::Warm: return english ? u"Warm"_qs : u"دافئ"_qs;
-    case ZorvaPalette::Dark: return english ? u"Dark"_qs : u"داكن"_qs;
+    case ZorvaPalette::Zorva: return AppLocalizations::forLanguage(english).readerPaletteZorva();
+    case ZorvaPalette::Classic: return AppLocalizations::forLanguage(english).readerPaletteClassic();
+    case ZorvaPalette::Green: return AppLocalizations::forLanguage(english).readerPaletteGreen();
+    case ZorvaPalette::Blue: return AppLocalizations::forLanguage(english).readerPaletteBlue();
+    case ZorvaPalette::Light: return AppLocalizations::forLanguage(english).readerPaletteLight();
+    case ZorvaPalette::Warm: return AppLocalizations::forLanguage(english).readerPaletteWarm();
+    case ZorvaPalette::Dark: return AppLocalizations::forLanguage(english).readerPaletteDark();
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #include "features/mushaf/reading_session.h"
 
+#include "l10n/app_localizations.h"
 #include "utils/arabic_digits.h"
 
 namespace zorva {
@@ -24,10 +25,10 @@ std::optional<int> KhatmahWirdNotice::numberEndingOn(int page) const
 QString KhatmahWirdNotice::textFor(int number, int count, bool english, bool arabic)
 {
     if (number >= count)
-        return english ? u"You completed a full Khatmah — may Allah accept it."_qs : u"أتممت ختمةً كاملة، تقبّل الله منك"_qs;
+        return AppLocalizations::forLanguage(english).readingSessionKhatmahDone();
     const QString n = arabicDigits(number, arabic);
     const QString total = arabicDigits(count, arabic);
-    return english ? u"Portion %1 of %2 done"_qs.arg(n, total) : u"أتممتَ الورد %1 من %2"_qs.arg(n, total);
+    return fillIn(AppLocalizations::forLanguage(english).readingSessionPortionDone(), {{u"number", n}, {u"total", total}});
 }
 
 } // namespace zorva

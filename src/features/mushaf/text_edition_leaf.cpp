@@ -326,8 +326,8 @@ QString TextEditionLeaf::juzLabel() const
     if (m_ayat.isEmpty())
         return {};
     const SurahAyah& first = m_ayat.first();
-    return (leafEnglish() ? QStringLiteral("Juz ") : QStringLiteral("الجزء "))
-           + shapeArabicDigits(QString::number(juzAt(first.surah, first.ayah)));
+    return fillIn(AppLocalizations::of().textLeafJuz(),
+                  {{u"number", shapeArabicDigits(QString::number(juzAt(first.surah, first.ayah)))}});
 }
 
 QString TextEditionLeaf::hizbLabel() const
@@ -337,8 +337,7 @@ QString TextEditionLeaf::hizbLabel() const
     const int hizb = text_leaf::hizbOf(m_ayat.first());
     if (hizb == 0)
         return {};
-    return (leafEnglish() ? QStringLiteral("Hizb ") : QStringLiteral("الحزب "))
-           + shapeArabicDigits(QString::number(hizb));
+    return fillIn(AppLocalizations::of().textLeafHizb(), {{u"number", shapeArabicDigits(QString::number(hizb))}});
 }
 
 bool TextEditionLeaf::showsSajdah() const
@@ -456,7 +455,7 @@ void TextEditionLeaf::paintFurniture(QPainter& painter) const
         edgeItem(QStringLiteral("۞"), ornament, hizb, m_ink, true);
     if (showsSajdah()) {
         const QFont sajdah = mushafcore::tools::familyFont(QStringLiteral("naskh"), 15, 400);
-        edgeItem(QStringLiteral("۩"), sajdah, leafEnglish() ? QStringLiteral("Sajdah") : QStringLiteral("سجدة"),
+        edgeItem(QStringLiteral("۩"), sajdah, AppLocalizations::of().textLeafSajdah(),
                  m_accent, false);
     }
 

@@ -28,11 +28,6 @@ namespace {
 
 bool textReaderEnglish() { return AppLocalizations::of().isEnglish(); }
 
-QString textReaderPick(const char16_t* arabic, const char16_t* english)
-{
-    return QString::fromUtf16(textReaderEnglish() ? english : arabic);
-}
-
 const ZorvaPaletteSpec& textReaderSpec() { return ZorvaEduTheme::specFor(AppSettings::instance().palette()); }
 
 // The edition is the frame's own copy, as the screen may close first. The
@@ -220,8 +215,9 @@ void TextEditionReaderScreen::rebuild()
             const ZorvaPaletteSpec& spec = textReaderSpec();
             const int page = index + 1;
             auto* leaf = new TextEditionLeaf(data.page(page), data, m_source.fontFamily(), spec.pageText, spec.accent);
-            leaf->setAccessibleName(m_source.edition().texts().title + QStringLiteral(" · ")
-                                    + textReaderPick(u"الصفحة ", u"Page ") + arabicDigits(page, !textReaderEnglish()));
+            leaf->setAccessibleName(fillIn(AppLocalizations::of().textReaderPage(),
+                                           {{u"title", m_source.edition().texts().title},
+                                            {u"page", arabicDigits(page, !textReaderEnglish())}}));
             return leaf;
         });
         connect(m_deck, &EditionDeck::pageChanged, this, &TextEditionReaderScreen::onPageChanged);

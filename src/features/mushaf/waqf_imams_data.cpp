@@ -1,5 +1,6 @@
 #include "features/mushaf/waqf_imams_data.h"
 
+#include "l10n/app_localizations.h"
 #include "utils/json.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@ namespace {
 struct WaqfGradeInfo {
     WaqfGrade grade;
     const char* name;
-    const char* arabic;
-    const char* english;
     bool eightScheme;
     bool sixScheme;
     bool allowsStop;
@@ -21,19 +20,19 @@ struct WaqfGradeInfo {
 
 // clang-format off
 const WaqfGradeInfo kWaqfGrades[] = {
-    {WaqfGrade::taam,       "taam",       "تام",                 "Complete (tāmm)",                   true,  false, true},
-    {WaqfGrade::kaafi,      "kaafi",      "كافٍ",                "Sufficient (kāfī)",                 true,  false, true},
-    {WaqfGrade::hasan,      "hasan",      "حسن",                 "Good (ḥasan)",                      true,  false, true},
-    {WaqfGrade::saalih,     "saalih",     "صالح",                "Sound (ṣāliḥ)",                     true,  false, true},
-    {WaqfGrade::mafhoom,    "mafhoom",    "مفهوم",               "Understood (mafhūm)",               true,  false, true},
-    {WaqfGrade::jaaiz,      "jaaiz",      "جائز",                "Permissible (jāʾiz)",               true,  true,  true},
-    {WaqfGrade::bayan,      "bayan",      "بيان",                "Clarifying (bayān)",                true,  false, true},
-    {WaqfGrade::qabeeh,     "qabeeh",     "قبيح",                "Unsound (qabīḥ)",                   true,  false, false},
-    {WaqfGrade::laazim,     "laazim",     "لازم (م)",            "Necessary (lāzim)",                 false, true,  true},
-    {WaqfGrade::mutlaq,     "mutlaq",     "مطلق (ط)",            "Absolute (muṭlaq)",                 false, true,  true},
-    {WaqfGrade::mujawwaz,   "mujawwaz",   "مجوَّز لوجه (ز)",      "Allowed on one reading (mujawwaz)", false, true,  true},
-    {WaqfGrade::murakhkhas, "murakhkhas", "مرخَّص ضرورةً (ص)",    "Allowed when needed (murakhkhaṣ)",  false, true,  true},
-    {WaqfGrade::la,         "la",         "لا وقف (لا)",         "Do not stop (lā)",                  false, true,  false},
+    {WaqfGrade::taam,       "taam",       true,  false, true},
+    {WaqfGrade::kaafi,      "kaafi",      true,  false, true},
+    {WaqfGrade::hasan,      "hasan",      true,  false, true},
+    {WaqfGrade::saalih,     "saalih",     true,  false, true},
+    {WaqfGrade::mafhoom,    "mafhoom",    true,  false, true},
+    {WaqfGrade::jaaiz,      "jaaiz",      true,  true, true},
+    {WaqfGrade::bayan,      "bayan",      true,  false, true},
+    {WaqfGrade::qabeeh,     "qabeeh",     true,  false, false},
+    {WaqfGrade::laazim,     "laazim",     false, true, true},
+    {WaqfGrade::mutlaq,     "mutlaq",     false, true, true},
+    {WaqfGrade::mujawwaz,   "mujawwaz",   false, true, true},
+    {WaqfGrade::murakhkhas, "murakhkhas", false, true, true},
+    {WaqfGrade::la,         "la",         false, true, false},
 };
 // clang-format on
 
@@ -147,7 +146,7 @@ std::optional<WaqfGrade> waqfGradeByName(const QString& name)
 
 QString waqfGradeLabel(WaqfGrade grade, bool english)
 {
-    return QString::fromUtf8(english ? gradeInfo(grade).english : gradeInfo(grade).arabic);
+    return AppLocalizations::forLanguage(english).waqfGradeName(QString::fromLatin1(gradeInfo(grade).name));
 }
 
 bool waqfGradeAllowsStop(WaqfGrade grade) { return gradeInfo(grade).allowsStop; }

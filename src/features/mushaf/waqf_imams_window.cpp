@@ -4,7 +4,7 @@
 #include "features/downloads/pack_download_button.h"
 #include "features/mushaf/surah_name.h"
 #include "features/mushaf/waqf_imams_binding.h"
-#include "features/prayer_times/prayer_ui_text.h"
+#include "features/prayer_times/prayer_ui_style.h"
 #include "l10n/app_localizations.h"
 #include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
@@ -50,21 +50,16 @@ bool waqfArabicDigits() { return AppLocalizations::of().localeName() == u"ar"; }
 QString waqfNumber(int value) { return arabicDigits(value, waqfArabicDigits()); }
 
 struct WaqfImamTexts {
-    const char* nameAr;
-    const char* nameEn;
-    const char* sourceAr; // author, «title», editor; null for none
-    const char* sourceEn;
+    QString (AppLocalizations::*name)() const;
+    QString (AppLocalizations::*source)() const; // author, «title», editor; null for none
 };
 
 const WaqfImamTexts kWaqfImamTexts[] = {
-    {"النحّاس", "al-Naḥḥās", nullptr, nullptr},
-    {"الداني", "al-Dānī", "أبو عمرو الداني، «المكتفى في الوقف والابتدا»، تحقيق يوسف عبد الرحمن المرعشلي",
-     "Abū ʿAmr al-Dānī, «al-Muktafā fī al-waqf wa-al-ibtidāʾ», edited by Yūsuf ʿAbd al-Raḥmān al-Marʿashlī"},
-    {"السجاوندي", "al-Sajāwandī", "محمد بن طيفور السجاوندي، «علل الوقوف»، تحقيق محمد بن عبد الله العيدي",
-     "Muḥammad ibn Ṭayfūr al-Sajāwandī, «ʿIlal al-wuqūf», edited by Muḥammad ibn ʿAbd Allāh al-ʿĪdī"},
-    {"الأنصاري", "al-Anṣārī", "زكريا الأنصاري، «المقصد لتلخيص ما في المرشد»",
-     "Zakariyyā al-Anṣārī, «al-Maqṣad li-talkhīṣ mā fī al-Murshid»"},
-    {"الأشموني", "al-Ushmūnī", nullptr, nullptr},
+    {&AppLocalizations::waqfImamNahhas, nullptr},
+    {&AppLocalizations::waqfImamDani, &AppLocalizations::waqfImamDaniSource},
+    {&AppLocalizations::waqfImamSajawandi, &AppLocalizations::waqfImamSajawandiSource},
+    {&AppLocalizations::waqfImamAnsari, &AppLocalizations::waqfImamAnsariSource},
+    {&AppLocalizations::waqfImamUshmuni, nullptr},
 };
 
 ZorvaTextStyle waqfStyle(const QPalette& palette, ZorvaTextRole role, const QColor& color,
@@ -283,30 +278,26 @@ QString menuHas(int count)
 
 QString ayahRef(const QString& surahName, int ayah)
 {
-    return surahName + (waqfEnglish() ? QStringLiteral(", verse ") : QStringLiteral("، الآية ")) + waqfNumber(ayah);
+    return fillIn(AppLocalizations::of().waqfImamsVerse(), {{u"surah", surahName}, {u"ayah", waqfNumber(ayah)}});
 }
 
 QString imamName(WaqfImam imam)
 {
-    const WaqfImamTexts& texts = kWaqfImamTexts[static_cast<int>(imam)];
-    return QString::fromUtf8(waqfEnglish() ? texts.nameEn : texts.nameAr);
+    return (AppLocalizations::of().*kWaqfImamTexts[static_cast<int>(imam)].name)();
 }
 
 QString sourceLine(WaqfImam imam)
 {
-    const WaqfImamTexts& texts = kWaqfImamTexts[static_cast<int>(imam)];
-    const char* line = waqfEnglish() ? texts.sourceEn : texts.sourceAr;
-    return line ? QString::fromUtf8(line) : QString();
+    const auto line = kWaqfImamTexts[static_cast<int>(imam)].source;
+    return line ? (AppLocalizations::of().*line)() : QString();
 }
 
 QString rulingReference(WaqfImam imam, const WaqfRuling& ruling)
 {
-    const bool english = waqfEnglish();
-    const QString page = ruling.vol >= 1
-                             ? (english ? QStringLiteral("vol. ") + waqfNumber(ruling.vol) + QStringLiteral(", p. ")
-                                        : QStringLiteral("ج ") + waqfNumber(ruling.vol) + QStringLiteral("، ص "))
-                                   + waqfNumber(ruling.page)
-                             : (english ? QStringLiteral("p. ") : QStringLiteral("ص ")) + waqfNumber(ruling.page);
+    const AppLocalizations& l10n = AppLocalizations::of();
+    const QString page = ruling.vol >= 1 ? fillIn(l10n.waqfImamsVolumePage(),
+                                                  {{u"volume", waqfNumber(ruling.vol)}, {u"page", waqfNumber(ruling.page)}})
+                                         : fillIn(l10n.waqfImamsPage(), {{u"page", waqfNumber(ruling.page)}});
     const QString source = sourceLine(imam);
     return source.isEmpty() ? page : source + QStringLiteral(" — ") + page;
 }
@@ -511,7 +502,7 @@ QWidget* WaqfImamsWindow::buildTabs(const WaqfImamsMap& imams)
     const ZorvaTextStyle small = waqfStyle(pal, ZorvaTextRole::BodySmall, scheme.hint);
     const QString source = waqf_texts::sourceLine(shown);
     if (!source.isEmpty()) {
-        auto* line = wrappedText((waqfEnglish() ? QStringLiteral("Source: ") : QStringLiteral("المصدر: ")) + source, small);
+        auto* line = wrappedText(fillIn(AppLocalizations::of().waqfImamsSource(), {{u"source", source}}), small);
         line->setObjectName(QStringLiteral("waqfSource"));
         column->addWidget(line);
     }

@@ -421,9 +421,7 @@ std::function<QWidget*()> notificationCenterPrayerPanel()
 
 QString deedCountWords(const AppLocalizations& l, int n, bool arabic)
 {
-    return digitsFor(l.plural(n, {.one = u"once", .two = u"twice", .other = u"{count} times"},
-                              {.one = u"مرة واحدة", .two = u"مرتان", .few = u"{count} مرات", .other = u"{count} مرة"}),
-                     arabic);
+    return digitsFor(l.ncDeedCountWords(n), arabic);
 }
 
 } // namespace
@@ -526,12 +524,7 @@ ReminderRowText reminderRowText(const AppLocalizations& l, ReminderKind kind, bo
     case K::duha: return {l.ncRowDuha(), l.ncSumDuha()};
     case K::zawal:
         return {l.ncRowZawal(),
-                l.plural(5,
-                         {.one = u"1 minute after the Dhuhr adhan, except Friday",
-                          .other = u"{count} minutes after the Dhuhr adhan, except Friday"},
-                         {.one = u"دقيقة بعد أذان الظهر، عدا الجمعة", .two = u"دقيقتان بعد أذان الظهر، عدا الجمعة",
-                          .few = u"{count} دقائق بعد أذان الظهر، عدا الجمعة",
-                          .other = u"{count} دقيقة بعد أذان الظهر، عدا الجمعة"})};
+                l.ncSumZawal(5)};
     case K::fastMonday: return {l.ncRowFastMonday(), l.ncSumFastMonday()};
     case K::fastThursday: return {l.ncRowFastThursday(), l.ncSumFastThursday()};
     case K::whiteDays: return {l.ncRowWhiteDays(), l.ncSumWhiteDays()};
@@ -542,13 +535,6 @@ ReminderRowText reminderRowText(const AppLocalizations& l, ReminderKind kind, bo
     case K::occasions: return {l.ncRowOccasions(), l.ncSumOccasions()};
     }
     return {};
-}
-
-QString notifEnabledCount(const AppLocalizations& l, int count)
-{
-    return l.plural(count, {.zero = u"No reminders on", .one = u"1 reminder on", .other = u"{count} reminders on"},
-                    {.zero = u"لا تذكيرات مفعّلة", .one = u"تذكير واحد مفعّل", .two = u"تذكيران مفعّلان",
-                     .few = u"{count} تذكيرات مفعّلة", .many = u"{count} تذكيرًا مفعّلًا", .other = u"{count} تذكير مفعّل"});
 }
 
 QList<int> countedTimesFor(const NotificationSettings& settings, ReminderKind kind, int count)
@@ -705,7 +691,7 @@ void NotificationCenterScreen::buildSide(QVBoxLayout* side)
     m_masterSwitch = masterSwitch;
     auto* master = new SettingCard(enabled ? QStringLiteral("notifications_active") : QStringLiteral("notifications_off"),
                                    l.ncEnable(),
-                                   enabled ? digitsFor(notifEnabledCount(l, on), arabic) : l.ncOffSubtitle(),
+                                   enabled ? digitsFor(l.notifEnabledCount(on), arabic) : l.ncOffSubtitle(),
                                    masterSwitch, [this] { setEnabled(!m_services.settings.enabled()); });
     master->setObjectName(QStringLiteral("masterCard"));
     master->setTinted(enabled);

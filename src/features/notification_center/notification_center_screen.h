@@ -44,7 +44,6 @@ struct ReminderRowText {
     QString summary;
 };
 ReminderRowText reminderRowText(const AppLocalizations& l10n, ReminderKind kind, bool arabic);
-QString notifEnabledCount(const AppLocalizations& l10n, int count);
 // The times a count of `kind` would give, spaced against the other counted kinds.
 QList<int> countedTimesFor(const NotificationSettings& settings, ReminderKind kind, int count);
 

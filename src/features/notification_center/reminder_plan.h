@@ -16,15 +16,14 @@
 
 namespace zorva {
 
+class AppLocalizations;
 struct PrayerData;
 struct HijriDate;
 
 // A fixed good deed of the day.
 struct GoodDeed {
-    const char16_t* titleAr;
-    const char16_t* titleEn;
-    const char16_t* bodyAr;
-    const char16_t* bodyEn;
+    QString (AppLocalizations::*title)() const;
+    QString (AppLocalizations::*body)() const;
     GoodDeedTarget target;
     bool operator==(const GoodDeed&) const = default;
 };

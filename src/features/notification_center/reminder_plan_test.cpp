@@ -1,5 +1,6 @@
 #include "features/notification_center/reminder_plan.h"
 
+#include "l10n/app_localizations.h"
 #include "platform/umm_al_qura_calendar.h"
 
 #include "support/prayer_test_day.h"
@@ -129,7 +130,7 @@ TEST(ReminderPlan, AWednesdayWithEveryKindOn)
     // verse is 9559 mod 2 = 1.
     for (const PlannedReminder& r : plan) {
         if (const auto* deed = std::get_if<GoodDeedReminder>(&r.message.body))
-            EXPECT_EQ(QString::fromUtf16(deed->deed.titleEn), "Visit the sick"); // 9559 mod 14 = 11
+            EXPECT_EQ((AppLocalizations::forLanguage(true).*deed->deed.title)(), "Visit the sick"); // 9559 mod 14 = 11
         if (const auto* dhikr = std::get_if<DhikrReminder>(&r.message.body))
             EXPECT_EQ(dhikr->dhikr.id, QString(r.at.time().hour() == 12 ? "d2" : "d0")); // 2*9559 mod 3 = 2
         if (const auto* benefit = std::get_if<BenefitReminder>(&r.message.body))

@@ -92,13 +92,6 @@ QString shapedIfArabic(const QString& text, bool arabic)
     return arabic ? shapeArabicDigits(text) : text;
 }
 
-QString pagesGoal(const AppLocalizations& l, int g)
-{
-    return l.plural(g, {.one = u"Today's goal: 1 page of Quran", .other = u"Today's goal: {count} pages of Quran"},
-                    {.one = u"هدف اليوم صفحة واحدة من القرآن", .two = u"هدف اليوم صفحتان من القرآن",
-                     .few = u"هدف اليوم {count} صفحات من القرآن", .other = u"هدف اليوم {count} صفحة من القرآن"});
-}
-
 QString khatmahBody(const AppLocalizations& l, const ReminderKhatmah& khatmah, const QDate& day,
                     const QDateTime& now)
 {
@@ -107,51 +100,18 @@ QString khatmahBody(const AppLocalizations& l, const ReminderKhatmah& khatmah, c
     const QString prefix = name.isEmpty() ? QString() : name + QStringLiteral(" — ");
     const QDate today = now.toLocalTime().date();
     if (day != today)
-        return prefix + pagesGoal(l, g);
+        return prefix + l.notifKhatmahGoal(g);
     const int d = khatmah.dayKey == khatmahDayKey(today) ? khatmah.goalPagesDone : 0;
     if (d < g)
-        return prefix + l.plural(g,
-                                 {.one = u"You've read {done}/1 page today — {left} to go",
-                                  .other = u"You've read {done}/{count} pages today — {left} to go"},
-                                 {.one = u"قرأت {done} من صفحة واحدة اليوم — بقي {left}",
-                                  .two = u"قرأت {done} من صفحتين اليوم — بقي {left}",
-                                  .few = u"قرأت {done} من {count} صفحات اليوم — بقي {left}",
-                                  .other = u"قرأت {done} من {count} صفحة اليوم — بقي {left}"},
-                                 {{u"done", QString::number(d)}, {u"left", QString::number(g - d)}});
-    return prefix + l.plural(g,
-                             {.one = u"Well done — you've hit today's goal (1 page) 🌟",
-                              .other = u"Well done — you've hit today's goal ({count} pages) 🌟"},
-                             {.one = u"ما شاء الله، أتممت ورد اليوم (صفحة واحدة) 🌟",
-                              .two = u"ما شاء الله، أتممت ورد اليوم (صفحتان) 🌟",
-                              .few = u"ما شاء الله، أتممت ورد اليوم ({count} صفحات) 🌟",
-                              .other = u"ما شاء الله، أتممت ورد اليوم ({count} صفحة) 🌟"});
-}
-
-QString portionBody(const AppLocalizations& l, int index, int pages, int count)
-{
-    return l.plural(pages,
-                    {.one = u"Read your portion: 1 page ({index}/{of} today)",
-                     .other = u"Read your portion: {count} pages ({index}/{of} today)"},
-                    {.one = u"اقرأ وردك بعد الصلاة: صفحة واحدة (الورد {index} من {of} اليوم)",
-                     .two = u"اقرأ وردك بعد الصلاة: صفحتان (الورد {index} من {of} اليوم)",
-                     .few = u"اقرأ وردك بعد الصلاة: {count} صفحات (الورد {index} من {of} اليوم)",
-                     .other = u"اقرأ وردك بعد الصلاة: {count} صفحة (الورد {index} من {of} اليوم)"},
-                    {{u"index", QString::number(index)}, {u"of", QString::number(count)}});
+        return prefix + l.notifKhatmahProgress(d, g, g - d);
+    return prefix + l.notifKhatmahGoalDone(g);
 }
 
 QString deedTitle(const AppLocalizations& l, ReminderDeed deed, int n, const QString& label)
 {
     if (isRecited(deed))
-        return l.plural(n,
-                        {.one = u"Recite {label} once", .two = u"Recite {label} twice",
-                         .other = u"Recite {label} {count} times"},
-                        {.one = u"اقرأ {label} مرة واحدة", .two = u"اقرأ {label} مرتين",
-                         .few = u"اقرأ {label} {count} مرات", .other = u"اقرأ {label} {count} مرة"},
-                        {{u"label", label}});
-    return l.plural(n, {.one = u"{label} — once", .two = u"{label} — twice", .other = u"{label} — {count} times"},
-                    {.one = u"{label} مرة واحدة", .two = u"{label} مرتين", .few = u"{label} {count} مرات",
-                     .other = u"{label} {count} مرة"},
-                    {{u"label", label}});
+        return l.notifDeedReciteTitle(n, label, QString::number(n));
+    return l.notifDeedSayTitle(n, label, QString::number(n));
 }
 
 QString verseSurahName(const DailyVerse& verse, bool arabic, const std::vector<mushafcore::SurahModel>* surahs)
@@ -251,8 +211,8 @@ ReminderText reminderText(const AppLocalizations& l, const ReminderMessage& mess
                     open = adhkarAction("evening_prayers");
                     break;
                 }
-                return reminderPlain(QString::fromUtf16(arabic ? b.deed.titleAr : b.deed.titleEn),
-                             QString::fromUtf16(arabic ? b.deed.bodyAr : b.deed.bodyEn), open);
+                const AppLocalizations& deedTexts = AppLocalizations::forLanguage(!arabic);
+                return reminderPlain((deedTexts.*b.deed.title)(), (deedTexts.*b.deed.body)(), open);
             } else if constexpr (std::is_same_v<T, DhikrReminder>) {
                 return reminderPlain(l.notifDhikrTitle(), reminderDhikrBody(b.dhikr, arabic, female));
             } else if constexpr (std::is_same_v<T, VerseReminder>) {
@@ -272,7 +232,7 @@ ReminderText reminderText(const AppLocalizations& l, const ReminderMessage& mess
                 return reminderPlain(l.notifFastTomorrowPrefix() + b.rule.name(arabic),
                              virtue.isEmpty() ? l.notifFastTomorrowBody() : virtue);
             } else if constexpr (std::is_same_v<T, PortionReminder>) {
-                return reminderPlain(l.notifPortionTitle(), portionBody(l, b.through, b.pages, b.total),
+                return reminderPlain(l.notifPortionTitle(), l.notifDailyPortionBody(b.through, b.pages, b.total),
                              opensTarget(Target::mushaf));
             } else if constexpr (std::is_same_v<T, ContestReminder>) {
                 return reminderPlain(b.results ? l.notifContestResultsTitle() : l.notifContestOpenTitle(),

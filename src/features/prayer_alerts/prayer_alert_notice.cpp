@@ -2,7 +2,7 @@
 
 #include "features/prayer_alerts/prayer_alert_text.h"
 #include "features/prayer_times/prayer_format.h"
-#include "features/prayer_times/prayer_ui_text.h"
+#include "features/prayer_times/prayer_ui_style.h"
 #include "l10n/app_localizations.h"
 #include "theme/zorva_edu_theme.h"
 #include "widgets/zorva_button.h"
@@ -114,10 +114,10 @@ void PrayerAlertNotice::rebuild()
     bar->addStretch();
     QPushButton* focus = nullptr;
     if (m_playing.value()) {
-        m_close = new ZorvaButton(ZorvaButton::Kind::Text, prayerUiText("Close", "إغلاق"));
+        m_close = new ZorvaButton(ZorvaButton::Kind::Text, AppLocalizations::of().commonClose());
         m_stop = new ZorvaButton(ZorvaButton::Kind::Filled,
-                                 adhan ? prayerUiText("Stop the adhan", "إيقاف الأذان")
-                                       : prayerUiText("Stop the sound", "إيقاف الصوت"),
+                                 adhan ? AppLocalizations::of().alertNoticeStopAdhan()
+                                       : AppLocalizations::of().alertNoticeStopSound(),
                                  QStringLiteral("stop"));
         m_stop->setObjectName(QStringLiteral("prayerAlertNoticeStop"));
         connect(m_stop, &QPushButton::clicked, this, [this] {
@@ -128,7 +128,7 @@ void PrayerAlertNotice::rebuild()
         bar->addWidget(m_stop);
         focus = m_stop;
     } else {
-        m_close = new ZorvaButton(ZorvaButton::Kind::Filled, prayerUiText("Close", "إغلاق"));
+        m_close = new ZorvaButton(ZorvaButton::Kind::Filled, AppLocalizations::of().commonClose());
         bar->addWidget(m_close);
         focus = m_close;
     }

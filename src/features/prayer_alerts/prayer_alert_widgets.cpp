@@ -1,6 +1,7 @@
 #include "features/prayer_alerts/prayer_alert_widgets.h"
 
-#include "features/prayer_times/prayer_ui_text.h"
+#include "features/prayer_times/prayer_ui_style.h"
+#include "l10n/app_localizations.h"
 #include "theme/zorva_icons.h"
 #include "theme/zorva_theme_data.h"
 #include "widgets/zorva_dialog.h"
@@ -53,7 +54,7 @@ QToolButton* alertIconButton(const QString& icon, const QColor& color, const QSt
 QToolButton* alertCloseButton(QWidget* owner)
 {
     QToolButton* close = alertIconButton(QStringLiteral("close"), ZorvaScheme(owner->palette()).ink,
-                                         prayerUiText("Close", "إغلاق"));
+                                         AppLocalizations::of().commonClose());
     QObject::connect(close, &QToolButton::clicked, owner, [owner] {
         if (ZorvaDialog* dialog = ZorvaDialog::of(owner))
             dialog->dismiss();

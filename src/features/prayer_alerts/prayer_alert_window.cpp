@@ -5,7 +5,7 @@
 #include "features/prayer_alerts/prayer_alert_text.h"
 #include "features/prayer_alerts/prayer_alert_widgets.h"
 #include "features/prayer_times/prayer_format.h"
-#include "features/prayer_times/prayer_ui_text.h"
+#include "features/prayer_times/prayer_ui_style.h"
 #include "l10n/app_localizations.h"
 #include "theme/zorva_edu_theme.h"
 #include "theme/zorva_icons.h"
@@ -60,8 +60,8 @@ QString PrayerAlertWindow::signedOffset(int offset, bool arabic)
 QString PrayerAlertWindow::minutesLabel(int minutes, bool english, bool arabic)
 {
     if (minutes < 1)
-        return english ? QStringLiteral("Off") : QStringLiteral("متوقف");
-    return arabicDigits(minutes, arabic) + (english ? QStringLiteral(" min") : QStringLiteral(" د"));
+        return AppLocalizations::forLanguage(english).alertWindowOff();
+    return fillIn(AppLocalizations::forLanguage(english).alertWindowMinutes(), {{u"count", arabicDigits(minutes, arabic)}});
 }
 
 QString PrayerAlertWindow::leadList(int count, int minutes, bool ascending, bool english, bool arabic)
@@ -71,9 +71,8 @@ QString PrayerAlertWindow::leadList(int count, int minutes, bool ascending, bool
     QStringList numbers;
     for (const int lead : nudgeLeads(count, minutes, ascending))
         numbers << arabicDigits(lead, arabic);
-    const QString list = numbers.join(arabic ? QStringLiteral("، ") : QStringLiteral(", "));
-    return english ? QStringLiteral("Fires at ") + list + QStringLiteral(" minutes")
-                   : QStringLiteral("التنبيه عند: ") + list + QStringLiteral(" د");
+    const AppLocalizations& l10n = AppLocalizations::forLanguage(english);
+    return fillIn(l10n.alertWindowFiresAt(), {{u"list", numbers.join(AppLocalizations::forLanguage(!arabic).commonListSeparator())}});
 }
 
 PrayerAlertWindow::PrayerAlertWindow(PrayerEvent event, std::optional<QDateTime> adhanTime,
@@ -116,9 +115,8 @@ void PrayerAlertWindow::rebuild()
     const std::optional<QDateTime> shown =
         m_adhanTime ? std::optional<QDateTime>(m_adhanTime->addSecs(qint64(config.offset) * 60)) : std::nullopt;
     const int delay = config.iqama != -1 ? config.iqama : PrayerAlertConfig{.iqama = -1}.effectiveIqamaDelay(m_event);
-    const auto say = [english](const char* en, const char* ar) { return QString::fromUtf8(english ? en : ar); };
 
-    m_title->setText(english ? name + QStringLiteral(" settings") : QStringLiteral("إعدادات ") + name);
+    m_title->setText(fillIn(l10n.alertWindowTitle(), {{u"name", name}}));
     m_title->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::TitleLarge, scheme.ink, kAlertWindowBold));
 
     const auto edit = [this](PrayerAlertConfig changed) {
@@ -194,8 +192,8 @@ void PrayerAlertWindow::rebuild()
         auto* line = new QHBoxLayout(box);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(2);
-        auto* down = stepButton(QStringLiteral("remove"), say("Decrease", "إنقاص"), pal);
-        auto* up = stepButton(QStringLiteral("add"), say("Increase", "زيادة"), pal);
+        auto* down = stepButton(QStringLiteral("remove"), l10n.alertWindowDecrease(), pal);
+        auto* up = stepButton(QStringLiteral("add"), l10n.alertWindowIncrease(), pal);
         down->setEnabled(bool(minus));
         up->setEnabled(bool(plus));
         if (minus)
@@ -250,8 +248,8 @@ void PrayerAlertWindow::rebuild()
     group(std::nullopt);
     {
         RowParts& parts = settingRow(QStringLiteral("shift"), QStringLiteral("schedule"),
-                                     say("Adhan: ", "الأذان: ") + formatClock(shown, language),
-                                     say("Bring the adhan forward or back, in minutes", "قدّم وقت الأذان أو أخّره بالدقائق"),
+                                     fillIn(l10n.alertWindowAdhanAt(), {{u"time", formatClock(shown, language)}}),
+                                     l10n.alertWindowShiftHint(),
                                      nullptr, {}, true);
         QWidget* steps = stepper(
             signedOffset(config.offset, arabic),
@@ -270,27 +268,27 @@ void PrayerAlertWindow::rebuild()
             parts);
         static_cast<QHBoxLayout*>(parts.row->layout())->addWidget(steps, 0, Qt::AlignVCenter);
     }
-    toggleRow(QStringLiteral("shiftAll"), QStringLiteral("done_all"), say("Apply to all prayers?", "تطبيق على جميع الصلوات؟"),
+    toggleRow(QStringLiteral("shiftAll"), QStringLiteral("done_all"), l10n.alertWindowApplyAllPrayers(),
               QString(), m_settings.offsetApplyAll(),
               [this](bool on) { runUserAction(this, m_settings.setOffsetApplyAll(on), QStringLiteral("[prayer] apply all")); },
               true, true);
 
     // 2: the adhan alert and its sound.
     group(std::nullopt);
-    toggleRow(QStringLiteral("adhan"), QStringLiteral("notifications_active"), say("Adhan alert", "تنبيه الأذان"), QString(),
+    toggleRow(QStringLiteral("adhan"), QStringLiteral("notifications_active"), l10n.alertWindowAdhanAlert(), QString(),
               config.adhanAlert,
               flag(&PrayerAlertConfig::adhanAlert),
               true, false);
     {
         auto [chevron, value] = valueChevron(prayerSoundName(l10n, config.adhanSound, arabic));
-        RowParts& parts = settingRow(QStringLiteral("sound"), QStringLiteral("campaign"), say("Adhan sound", "صوت الأذان"),
+        RowParts& parts = settingRow(QStringLiteral("sound"), QStringLiteral("campaign"), l10n.alertWindowAdhanSound(),
                                      QString(), chevron,
                                      [this] { fireAndForget(pickAdhan(), QStringLiteral("[prayer] adhan sound")); },
                                      config.adhanAlert);
         parts.value = value;
     }
     toggleRow(QStringLiteral("soundAll"), QStringLiteral("done_all"),
-              say("Apply to all prayers except Fajr?", "تطبيق على جميع الصلوات ماعدا الفجر؟"), QString(),
+              l10n.alertWindowApplyAllButFajr(), QString(),
               m_settings.soundApplyAll(),
               [this](bool on) { runUserAction(this, m_settings.setSoundApplyAll(on), QStringLiteral("[prayer] apply all")); },
               config.adhanAlert, true);
@@ -304,11 +302,9 @@ void PrayerAlertWindow::rebuild()
         const QString beforeName = prayerAlertName(l10n, m_event, friday);
         RowParts& parts = settingRow(
             key, before ? QStringLiteral("history") : QStringLiteral("notification_add"),
-            before ? say("Reminder before the adhan", "تنبيه قبل الأذان") : say("Reminder after the adhan", "تنبيه بعد الأذان"),
-            before ? (english ? QStringLiteral("Sound: ") + beforeName + QStringLiteral(" is approaching.")
-                              : QStringLiteral("صوت: اقترب موعد ") + beforeName + QStringLiteral("."))
-                   : say("“Have you prayed?” after the adhan — off unless you ask for it",
-                         "«هل صليت؟» بعد الأذان، متوقف حتى تختاره"),
+            before ? l10n.alertWindowReminderBeforeAdhan() : l10n.alertWindowReminderAfterAdhan(),
+            before ? fillIn(l10n.alertWindowSoundApproaching(), {{u"name", beforeName}})
+                   : l10n.alertWindowAfterHint(),
             nullptr, {}, true);
         const auto withMinutes = [config, before](int value) {
             PrayerAlertConfig next = config;
@@ -328,7 +324,7 @@ void PrayerAlertWindow::rebuild()
                                  parts);
         static_cast<QHBoxLayout*>(parts.row->layout())->addWidget(steps, 0, Qt::AlignVCenter);
         RowParts& countParts = settingRow(key + QStringLiteral("Count"), QStringLiteral("repeat"),
-                                          say("How many reminders", "عدد مرات التنبيه"),
+                                          l10n.alertWindowHowManyReminders(),
                                           leadList(count, minutes, !before, english, arabic), nullptr, {}, minutes >= 1);
         QWidget* countSteps = stepper(QStringLiteral("×") + arabicDigits(count, arabic),
                                       minutes >= 1 && count >= 2 ? std::function<void()>([=] { edit(withCount(count - 1)); })
@@ -342,19 +338,18 @@ void PrayerAlertWindow::rebuild()
     minutesRows(false);
 
     // 5: after the adhan.
-    group(say("After the adhan", "بعد الأذان"));
-    toggleRow(QStringLiteral("iqamah"), QStringLiteral("groups"), say("Iqamah countdown", "العد التنازلي للإقامة"),
-              say("Counts down from the adhan to the iqamah on the prayer card, and alerts you when it comes.",
-                  "يعدّ من الأذان إلى الإقامة على بطاقة المواقيت، وينبّهك حين تحين."),
+    group(l10n.alertWindowAfterAdhan());
+    toggleRow(QStringLiteral("iqamah"), QStringLiteral("groups"), l10n.alertWindowIqamahCountdown(),
+              l10n.alertWindowIqamahHint(),
               config.iqamahCountdown,
               flag(&PrayerAlertConfig::iqamahCountdown),
               true, false);
     {
         const QString note = config.iqama != -1 ? QString()
-            : m_event == PrayerEvent::dhuhr ? say("Friday is set by hand (after the khutbah).", "الجمعة تُضبط يدويًا (بعد الخطبة).")
-                                            : say("Automatic default", "افتراضي تلقائي");
+            : m_event == PrayerEvent::dhuhr ? l10n.alertWindowFridayIqamah()
+                                            : l10n.alertWindowAutomaticDefault();
         RowParts& parts = settingRow(QStringLiteral("iqamahDelay"), QStringLiteral("timelapse"),
-                                     say("Iqamah delay after the adhan", "وقت الإقامة بعد الأذان"), note, nullptr, {},
+                                     l10n.alertWindowIqamahDelayAfterAdhan(), note, nullptr, {},
                                      config.iqamahCountdown);
         const auto withDelay = [config](int value) {
             PrayerAlertConfig next = config;
@@ -370,21 +365,20 @@ void PrayerAlertWindow::rebuild()
             parts);
         static_cast<QHBoxLayout*>(parts.row->layout())->addWidget(steps, 0, Qt::AlignVCenter);
     }
-    toggleRow(QStringLiteral("alertSound"), QStringLiteral("volume_up"), say("Alert sound", "صوت التنبيه"), QString(),
+    toggleRow(QStringLiteral("alertSound"), QStringLiteral("volume_up"), l10n.alertWindowAlertSound(), QString(),
               config.alertSoundOn,
               flag(&PrayerAlertConfig::alertSoundOn),
               config.iqamahCountdown, false);
     if (config.alertSoundOn) {
         auto [chevron, value] = valueChevron(prayerSoundName(l10n, config.tone, arabic));
-        RowParts& parts = settingRow(QStringLiteral("tone"), QStringLiteral("music_note"), say("Tone", "النغمة"), QString(),
+        RowParts& parts = settingRow(QStringLiteral("tone"), QStringLiteral("music_note"), l10n.alertWindowTone(), QString(),
                                      chevron, [this] { fireAndForget(pickTone(), QStringLiteral("[prayer] tone")); },
                                      config.iqamahCountdown);
         parts.value = value;
     }
     toggleRow(QStringLiteral("endCountdown"), QStringLiteral("hourglass_bottom"),
-              say("Prayer-end countdown", "العد التنازلي لخروج الوقت"),
-              say("Counts down to the end of the prayer's time on the prayer card, with a notice before it.",
-                  "يعدّ إلى خروج وقت الصلاة على بطاقة المواقيت، وينبّهك قبله."),
+              l10n.alertWindowPrayerEndCountdown(),
+              l10n.alertWindowPrayerEndHint(),
               config.prayerEndCountdown,
               flag(&PrayerAlertConfig::prayerEndCountdown),
               true, false);
@@ -392,7 +386,7 @@ void PrayerAlertWindow::rebuild()
     // 6: restore.
     group(std::nullopt);
     settingRow(QStringLiteral("restore"), QStringLiteral("restore"),
-               say("Restore defaults for this prayer", "استعادة الإعدادات الافتراضية لهذه الصلاة"), QString(), nullptr,
+               l10n.alertWindowRestoreDefaults(), QString(), nullptr,
                [this] { runUserAction(this, reset(), QStringLiteral("[prayer] reset prayer")); }, true);
     m_list->addStretch();
 }
@@ -439,9 +433,8 @@ QCoro::Task<> PrayerAlertWindow::reset()
 {
     PrayerAlertSettings& settings = m_settings;
     const PrayerEvent event = m_event;
-    QCoro::Task<bool> asking = confirmPrayerSetting(this, prayerUiText("Restore", "استعادة"),
-                                                    prayerUiText("Reset all of this prayer's alert settings to their defaults?",
-                                                                 "إعادة كل إعدادات تنبيه هذه الصلاة إلى الافتراضي؟"));
+    QCoro::Task<bool> asking = confirmPrayerSetting(this, AppLocalizations::of().alertWindowRestore(),
+                                                    AppLocalizations::of().alertWindowRestoreQuestion());
     if (!co_await std::move(asking))
         co_return;
     QCoro::Task<> resetting = settings.resetPrayer(event);

@@ -11,7 +11,7 @@
 #include "features/prayer_times/prayer_format.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
-#include "features/prayer_times/prayer_ui_text.h"
+#include "features/prayer_times/prayer_ui_style.h"
 #include "l10n/app_localizations.h"
 #include "platform/mac_notification_access.h"
 #include "theme/app_pictures.h"
@@ -56,17 +56,14 @@ constexpr std::chrono::milliseconds kPanelTick{1000};
 
 struct VolumeLevelText {
     AdhanVolume level;
-    const char* labelEn;
-    const char* labelAr;
-    const char* hintEn;
-    const char* hintAr;
+    QString (AppLocalizations::*label)() const;
+    QString (AppLocalizations::*hint)() const;
 };
 const VolumeLevelText kVolumeLevels[] = {
-    {AdhanVolume::loud, "Loud", "مرتفع", "At full volume", "بأعلى صوت"},
-    {AdhanVolume::gentle, "Moderate", "معتدل", "Quieter, for a quiet room", "أهدأ، يناسب غرفةً هادئة"},
-    {AdhanVolume::soft, "Low", "منخفض", "Faint — enough to notice, without disturbing anyone around you",
-     "خافت، يكفي لتنبيهك دون إزعاج من حولك"},
-    {AdhanVolume::silent, "Silent", "بدون صوت", "The alert still shows, without a sound", "يظهر التنبيه بلا صوت"},
+    {AdhanVolume::loud, &AppLocalizations::alertVolumeLoud, &AppLocalizations::alertVolumeLoudHint},
+    {AdhanVolume::gentle, &AppLocalizations::alertVolumeModerate, &AppLocalizations::alertVolumeModerateHint},
+    {AdhanVolume::soft, &AppLocalizations::alertVolumeLow, &AppLocalizations::alertVolumeLowHint},
+    {AdhanVolume::silent, &AppLocalizations::alertVolumeSilent, &AppLocalizations::alertVolumeSilentHint},
 };
 
 QString panelIconName(PrayerEvent event)
@@ -261,10 +258,9 @@ PrayerAlertsPanel::PrayerAlertsPanel(Services services, QWidget* parent)
                                prayerUiStyle(pal, ZorvaTextRole::BodyMedium, scheme.ink));
     column->addWidget(noteBox(QStringLiteral("info"), m_hostNote, nullptr, pal));
 
-    m_cityText = new ZorvaText(prayerUiText("Choose this machine's city to see the times and for the alerts to work.",
-                                            "اختر مدينة هذا الجهاز لتظهر الأوقات وتعمل التنبيهات."),
+    m_cityText = new ZorvaText(AppLocalizations::of().alertPanelNoPlace(),
                                prayerUiStyle(pal, ZorvaTextRole::BodyMedium, scheme.ink));
-    auto* city = new ZorvaButton(ZorvaButton::Kind::Tonal, prayerUiText("Choose the city", "اختر المدينة"));
+    auto* city = new ZorvaButton(ZorvaButton::Kind::Tonal, AppLocalizations::of().alertPanelChooseCity());
     city->setObjectName(QStringLiteral("prayerAlertsChooseCity"));
     connect(city, &QPushButton::clicked, this, [this] { runUserAction(this, chooseCity(), QStringLiteral("[prayer] city")); });
     m_cityButton = city;
@@ -323,13 +319,12 @@ PrayerAlertsPanel::PrayerAlertsPanel(Services services, QWidget* parent)
     auto* volumeIcon = new ZorvaIconView(QStringLiteral("volume_up"), 24);
     volumeIcon->setColor(scheme.primary);
     header->addWidget(volumeIcon);
-    header->addWidget(new ZorvaText(prayerUiText("Adhan volume", "مستوى صوت الأذان"),
+    header->addWidget(new ZorvaText(AppLocalizations::of().alertPanelAdhanVolume(),
                                     prayerUiStyle(pal, ZorvaTextRole::TitleMedium, scheme.ink, kPanelBold)),
                       1);
     volumeColumn->addLayout(header);
     volumeColumn->addWidget(new ZorvaText(
-        prayerUiText("Applies to every alert sound. Press ▶ to hear it before you choose.",
-                     "يُطبَّق على كل أصوات التنبيهات. اضغط ▶ لتسمعه قبل اختياره."),
+        AppLocalizations::of().alertPanelVolumeHint(),
         prayerUiStyle(pal, ZorvaTextRole::BodySmall, scheme.hint)));
     for (int i = 0; i < 4; ++i) {
         const VolumeLevelText& level = kVolumeLevels[i];
@@ -337,16 +332,16 @@ PrayerAlertsPanel::PrayerAlertsPanel(Services services, QWidget* parent)
         auto* radio = new QRadioButton;
         radio->setObjectName(QStringLiteral("prayerAlertsVolume_") + toName(level.level));
         radio->setCursor(Qt::PointingHandCursor);
-        radio->setAccessibleName(prayerUiText(level.labelEn, level.labelAr));
+        radio->setAccessibleName((AppLocalizations::of().*level.label)());
         connect(radio, &QRadioButton::clicked, this, [this, i] {
             runUserAction(this, m_services.alertSettings.setVolume(kVolumeLevels[i].level), QStringLiteral("[prayer] volume"));
         });
         line->addWidget(radio, 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
-        auto* label = new ZorvaText(prayerUiText(level.labelEn, level.labelAr),
+        auto* label = new ZorvaText((AppLocalizations::of().*level.label)(),
                                     prayerUiStyle(pal, ZorvaTextRole::TitleSmall, scheme.ink, kPanelBold));
-        auto* hint = new ZorvaText(prayerUiText(level.hintEn, level.hintAr),
+        auto* hint = new ZorvaText((AppLocalizations::of().*level.hint)(),
                                    prayerUiStyle(pal, ZorvaTextRole::BodySmall, scheme.hint));
         texts->addWidget(label);
         texts->addWidget(hint);
@@ -373,10 +368,10 @@ PrayerAlertsPanel::PrayerAlertsPanel(Services services, QWidget* parent)
     fullLine->addWidget(fullIcon, 0, Qt::AlignVCenter);
     auto* fullTexts = new QVBoxLayout;
     fullTexts->setSpacing(0);
-    fullTexts->addWidget(new ZorvaText(prayerUiText("Full adhan", "الأذان كاملًا"),
+    fullTexts->addWidget(new ZorvaText(AppLocalizations::of().alertPanelFullAdhan(),
                                        prayerUiStyle(pal, ZorvaTextRole::TitleSmall, scheme.ink, kPanelBold)));
     const QString fullHint = AppLocalizations::of().adhanFullHint(int(kShortAdhanClip.count()));
-    m_fullAdhanHint = new ZorvaText(prayerUiEnglish() ? fullHint : shapeArabicDigits(fullHint),
+    m_fullAdhanHint = new ZorvaText(AppLocalizations::of().isEnglish() ? fullHint : shapeArabicDigits(fullHint),
                                     prayerUiStyle(pal, ZorvaTextRole::BodySmall, scheme.hint));
     fullTexts->addWidget(m_fullAdhanHint);
     fullLine->addLayout(fullTexts, 1);
@@ -393,7 +388,7 @@ PrayerAlertsPanel::PrayerAlertsPanel(Services services, QWidget* parent)
     column->addWidget(volume);
 
     auto* restore = new ZorvaButton(ZorvaButton::Kind::Outlined,
-                                    prayerUiText("Restore default settings", "استعادة الإعدادات الافتراضية"),
+                                    AppLocalizations::of().alertPanelRestoreDefaultSettings(),
                                     QStringLiteral("restore"));
     restore->setObjectName(QStringLiteral("prayerAlertsRestore"));
     restore->setTint(scheme.error);
@@ -461,14 +456,13 @@ void PrayerAlertsPanel::refresh()
     m_master->highlighted = master;
     m_master->icon->setName(master ? QStringLiteral("notifications_active") : QStringLiteral("notifications_off"));
     m_master->icon->setColor(master ? scheme.primary : scheme.hint);
-    m_master->title->setText(prayerUiText("Prayer alerts on this machine", "تنبيهات الصلاة على هذا الجهاز"));
+    m_master->title->setText(AppLocalizations::of().alertPanelMasterTitle());
     m_master->title->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::TitleMedium, scheme.ink, kPanelBold));
     const QString count = arabicDigits(settings.eventsOn(), arabic);
     const QString eight = arabicDigits(8, arabic);
-    m_master->subtitle->setText(master ? (english ? count + QStringLiteral(" of ") + eight + QStringLiteral(" are on")
-                                                  : count + QStringLiteral(" من ") + eight + QStringLiteral(" مفعّلة"))
-                                       : prayerUiText("Off. What you choose below works once you turn them on.",
-                                                      "متوقفة. ما تختاره أدناه يعمل حين تفعّلها."));
+    m_master->subtitle->setText(master ? fillIn(AppLocalizations::forLanguage(english).alertPanelEventsOn(),
+                                                {{u"count", count}, {u"total", eight}})
+                                       : AppLocalizations::of().alertPanelMasterOff());
     m_master->subtitle->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::BodySmall, scheme.hint));
     m_master->toggle->setChecked(master);
     m_master->update();
@@ -516,8 +510,8 @@ void PrayerAlertsPanel::refresh()
         const bool on = settings.isOn(event);
         row->bell->setIcon(ZorvaIcons::icon(on ? QStringLiteral("notifications_active") : QStringLiteral("notifications_off"),
                                             on ? scheme.primary : scheme.hint, 22));
-        const QString tip = english ? name + (on ? QStringLiteral(" alert: on") : QStringLiteral(" alert: off"))
-                                    : QStringLiteral("تنبيه ") + name + (on ? QStringLiteral(": مفعّل") : QStringLiteral(": متوقف"));
+        const AppLocalizations& tipTexts = AppLocalizations::forLanguage(english);
+        const QString tip = fillIn(on ? tipTexts.alertPanelBellOn() : tipTexts.alertPanelBellOff(), {{u"name", name}});
         row->bell->setToolTip(tip);
         row->bell->setAccessibleName(tip);
         row->fade->setOpacity(master ? 1.0 : kMutedBellOpacity);
@@ -532,7 +526,7 @@ void PrayerAlertsPanel::refresh()
         const bool previewing = m_previewing == i;
         m_previews[i]->setIcon(ZorvaIcons::icon(previewing ? QStringLiteral("stop") : QStringLiteral("play_arrow"),
                                                 scheme.primary, 22));
-        m_previews[i]->setToolTip(previewing ? prayerUiText("Stop", "إيقاف") : prayerUiText("Listen", "استماع"));
+        m_previews[i]->setToolTip(previewing ? AppLocalizations::of().alertPanelStop() : AppLocalizations::of().alertPanelListen());
         m_previews[i]->setAccessibleName(m_previews[i]->toolTip());
     }
     m_fullAdhan->setChecked(settings.fullAdhan());
@@ -568,20 +562,16 @@ QCoro::Task<> PrayerAlertsPanel::reset()
     PrayerAlertSettings& settings = m_services.alertSettings;
     NoticeHost* notices = NoticeHost::of(this);
     const QString message =
-        prayerUiText("Restore default settings?", "استعادة الإعدادات الافتراضية؟") + QLatin1Char('\n')
-        + prayerUiText("Everything on this screen returns to how it was when the app was installed, and the alerts "
-                       "stop: adhan sounds, adhan time shifts, the reminders before and after, the iqamah, the end of "
-                       "each prayer's time and the volume. This cannot be undone.",
-                       "سيعود كل ما في هذه الشاشة إلى حاله عند التثبيت، وتتوقف التنبيهات: أصوات الأذان، وتقديم وتأخير "
-                       "وقته، والتنبيه قبله وبعده، والإقامة، وخروج الوقت، ومستوى الصوت. لا يمكن التراجع عن هذا.");
-    QCoro::Task<bool> asking = confirmPrayerSetting(this, prayerUiText("Restore", "استعادة"), message);
+        AppLocalizations::of().alertPanelRestoreQuestion() + QLatin1Char('\n')
+        + AppLocalizations::of().alertPanelRestoreExplanation();
+    QCoro::Task<bool> asking = confirmPrayerSetting(this, AppLocalizations::of().alertWindowRestore(), message);
     if (!co_await std::move(asking))
         co_return;
     QCoro::Task<> resetting = settings.resetAll();
     co_await std::move(resetting);
     if (self && notices) {
         notices->hideCurrentNotice();
-        notices->showNotice(prayerUiText("Default settings restored", "تمت استعادة الإعدادات الافتراضية"));
+        notices->showNotice(AppLocalizations::of().alertPanelDefaultSettingsRestored());
     }
 }
 
@@ -647,7 +637,7 @@ PrayerAlertsScreen::PrayerAlertsScreen(PrayerAlertsPanel::Services services, QWi
     column->setSpacing(0);
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(8, 8, 16, 8);
-    auto* back = panelIconButton(prayerUiText("Back", "رجوع"));
+    auto* back = panelIconButton(AppLocalizations::of().alertPanelBack());
     back->setObjectName(QStringLiteral("prayerAlertsBack"));
     back->setIcon(ZorvaIcons::icon(QStringLiteral("arrow_back"), ZorvaScheme(palette()).ink, 24));
     if (layoutDirection() == Qt::RightToLeft || QGuiApplication::layoutDirection() == Qt::RightToLeft)
@@ -658,7 +648,7 @@ PrayerAlertsScreen::PrayerAlertsScreen(PrayerAlertsPanel::Services services, QWi
     });
     m_back = back;
     bar->addWidget(back);
-    bar->addWidget(new ZorvaText(prayerUiText("Settings & Alerts", "الضبط والتنبيهات"),
+    bar->addWidget(new ZorvaText(AppLocalizations::of().alertPanelSettingsAlerts(),
                                  prayerUiStyle(palette(), ZorvaTextRole::TitleLarge, ZorvaScheme(palette()).ink, kPanelBold)),
                    1, Qt::AlignVCenter);
     column->addLayout(bar);

@@ -5,7 +5,7 @@
 #include "features/prayer_alerts/prayer_alert_widgets.h"
 #include "features/prayer_alerts/prayer_sound_library.h"
 #include "features/prayer_alerts/prayer_sound_player.h"
-#include "features/prayer_times/prayer_ui_text.h"
+#include "features/prayer_times/prayer_ui_style.h"
 #include "l10n/app_localizations.h"
 #include "theme/zorva_icons.h"
 #include "utils/arabic_digits.h"
@@ -85,7 +85,7 @@ public:
         column->addWidget(new ZorvaText(message, style));
         auto* bar = new QHBoxLayout;
         bar->addStretch();
-        auto* cancel = new ZorvaButton(ZorvaButton::Kind::Text, prayerUiText("Cancel", "إلغاء"));
+        auto* cancel = new ZorvaButton(ZorvaButton::Kind::Text, AppLocalizations::of().commonCancel());
         cancel->setObjectName(QStringLiteral("prayerConfirmCancel"));
         auto* confirm = new ZorvaButton(ZorvaButton::Kind::Filled, confirmLabel);
         confirm->setObjectName(QStringLiteral("prayerConfirmOk"));
@@ -148,10 +148,10 @@ QString prayerSoundName(const AppLocalizations& l10n, const QString& id, bool is
     if (PrayerSoundLibrary::isOwnId(id)) {
         if (const auto sound = library.sound(id))
             return sound->name;
-        return english ? QStringLiteral("Not on this machine") : QStringLiteral("غير موجود على هذا الجهاز");
+        return AppLocalizations::forLanguage(english).alertSoundMissing();
     }
     if (isDashboardSoundId(id))
-        return english ? QStringLiteral("A sound from Zorva") : QStringLiteral("صوت من زورفا");
+        return AppLocalizations::forLanguage(english).alertSoundPackaged();
     if (isAlertToneId(id))
         return isArabic ? shapeArabicDigits(l10n.alertToneName(id)) : l10n.alertToneName(id);
     return l10n.adhanVoiceName(id);
@@ -166,17 +166,14 @@ QString prayerSoundImportMessage(PrayerSoundImportProblem problem)
 {
     switch (problem) {
     case PrayerSoundImportProblem::unsupported:
-        return prayerUiText("This kind of file is not supported. Choose an audio file such as MP3 or WAV.",
-                            "هذا النوع من الملفات غير مدعوم. اختر ملفًا صوتيًا مثل MP3 أو WAV.");
+        return AppLocalizations::of().alertSoundUnsupported();
     case PrayerSoundImportProblem::tooLarge:
-        return prayerUiText("The file is larger than ", "الملف أكبر من ") + interfaceNumber(25)
-            + prayerUiText(" MB.", " ميغابايت.");
+        return fillIn(AppLocalizations::of().alertSoundTooLarge(), {{u"size", interfaceNumber(25)}});
     case PrayerSoundImportProblem::full:
-        return prayerUiText("My sounds is full (", "بلغت أصواتي حدّها (") + interfaceNumber(PrayerSoundLibrary::kMaxSounds)
-            + prayerUiText("). Delete one to add another.", "). احذف صوتًا لتضيف غيره.");
+        return fillIn(AppLocalizations::of().alertSoundLibraryFull(),
+                      {{u"count", interfaceNumber(PrayerSoundLibrary::kMaxSounds)}});
     case PrayerSoundImportProblem::unreadable:
-        return prayerUiText("The file could not be copied. Choose another and try again.",
-                            "تعذّر نسخ الملف. اختر ملفًا آخر وحاول مرة أخرى.");
+        return AppLocalizations::of().alertSoundNotCopied();
     }
     return {};
 }
@@ -188,7 +185,7 @@ QList<PrayerSoundGroup> adhanSoundGroups(const AppLocalizations& l10n, PrayerEve
         voices << QStringLiteral("tathweeb");
     const bool english = l10n.isEnglish();
     return {PrayerSoundGroup{std::nullopt, voices},
-            PrayerSoundGroup{english ? QStringLiteral("Other sounds") : QStringLiteral("أصوات أخرى"), alertToneIds()}};
+            PrayerSoundGroup{AppLocalizations::forLanguage(english).alertSoundOtherSounds(), alertToneIds()}};
 }
 
 QList<PrayerSoundGroup> toneSoundGroups(const QString&)
@@ -216,7 +213,7 @@ public:
         row->setContentsMargins(6, 4, 10, 4);
         row->setSpacing(8);
         m_preview = pickerIconButton(previewing ? QStringLiteral("stop") : QStringLiteral("play_arrow"), scheme.primary,
-                                     previewing ? prayerUiText("Stop", "إيقاف") : prayerUiText("Listen", "استماع"));
+                                     previewing ? AppLocalizations::of().alertPanelStop() : AppLocalizations::of().alertPanelListen());
         row->addWidget(m_preview);
         m_name = new ZorvaText(name, prayerUiStyle(palette(), ZorvaTextRole::BodyLarge, scheme.ink,
                                                    current ? std::optional<int>(kSoundPickerBold) : std::nullopt));
@@ -275,7 +272,7 @@ PrayerSoundPickerWindow::PrayerSoundPickerWindow(PrayerEvent event, PrayerSoundG
     outer->setContentsMargins(kSoundPickerPadding, kSoundPickerPadding, kSoundPickerPadding, kSoundPickerPadding);
     outer->setSpacing(8);
     auto* header = new QHBoxLayout;
-    header->addWidget(new ZorvaText(prayerUiText("Choose a sound", "اختر الصوت"),
+    header->addWidget(new ZorvaText(AppLocalizations::of().alertSoundChooseSound(),
                                     prayerUiStyle(palette(), ZorvaTextRole::TitleLarge, ZorvaScheme(palette()).ink,
                                                   kSoundPickerBold)),
                       1, Qt::AlignVCenter);
@@ -322,10 +319,10 @@ void PrayerSoundPickerWindow::rebuild()
         for (const QString& id : group.ids)
             addRow(id, nullptr);
     }
-    m_list->addWidget(groupHeading(prayerUiText("My sounds", "أصواتي"), pal, m_headings));
+    m_list->addWidget(groupHeading(AppLocalizations::of().alertSoundMySounds(), pal, m_headings));
     for (const PrayerOwnSound& sound : m_library.sounds()) {
         auto* remove = pickerIconButton(QStringLiteral("delete"), scheme.error,
-                                        prayerUiText("Delete ", "حذف ") + sound.name);
+                                        fillIn(AppLocalizations::of().alertSoundDeleteNamed(), {{u"name", sound.name}}));
         connect(remove, &QToolButton::clicked, this,
                 [this, sound] { runUserAction(this, this->remove(sound), QStringLiteral("[prayer-sounds] delete")); });
         addRow(sound.id, remove);
@@ -334,7 +331,7 @@ void PrayerSoundPickerWindow::rebuild()
     m_add = nullptr;
     if (!m_library.isFull()) {
         auto* add = new ZorvaButton(ZorvaButton::Kind::Outlined,
-                                    prayerUiText("Add a sound from this computer", "أضف صوتًا من جهازك"),
+                                    AppLocalizations::of().alertSoundAdd(),
                                     QStringLiteral("add"));
         add->setObjectName(QStringLiteral("prayerSoundPickerAdd"));
         add->setEnabled(!m_busy);
@@ -346,9 +343,7 @@ void PrayerSoundPickerWindow::rebuild()
     }
     m_note = new ZorvaText(
         m_library.isFull() ? prayerSoundImportMessage(PrayerSoundImportProblem::full)
-                           : prayerUiText("The file is copied into Zorva on this machine, so moving or deleting the "
-                                          "original does not affect it.",
-                                          "يُنسخ الملف إلى زورفا على هذا الجهاز، فلا يتأثر بنقل الأصل أو حذفه."),
+                           : AppLocalizations::of().alertSoundAddHint(),
         prayerUiStyle(pal, ZorvaTextRole::BodySmall, scheme.hint));
     m_note->setAlignment(Qt::AlignHCenter);
     m_list->addWidget(m_note);
@@ -410,7 +405,7 @@ QCoro::Task<> PrayerSoundPickerWindow::add()
     co_await std::move(stopping);
     if (!self)
         co_return;
-    QCoro::Task<std::optional<QString>> picking = m_pick(prayerUiText("Audio files", "ملفات صوتية"));
+    QCoro::Task<std::optional<QString>> picking = m_pick(AppLocalizations::of().alertSoundAudioFiles());
     const std::optional<QString> path = co_await std::move(picking);
     std::optional<QString> added;
     std::optional<PrayerSoundImportProblem> problem;
@@ -440,10 +435,8 @@ QCoro::Task<> PrayerSoundPickerWindow::remove(PrayerOwnSound sound)
     QPointer<PrayerSoundPickerWindow> self(this);
     PrayerSoundLibrary& library = m_library;
     PrayerAlertSettings& settings = m_settings;
-    const QString message = prayerUiText("Delete “", "حذف «") + sound.name
-        + prayerUiText("” from my sounds? Whatever used it goes back to its default sound.",
-                       "» من أصواتي؟ ما كان يستعمله يعود إلى صوته الافتراضي.");
-    QCoro::Task<bool> asking = confirmPrayerSetting(this, prayerUiText("Delete", "حذف"), message);
+    const QString message = fillIn(AppLocalizations::of().alertSoundDeleteQuestion(), {{u"name", sound.name}});
+    QCoro::Task<bool> asking = confirmPrayerSetting(this, AppLocalizations::of().alertSoundDelete(), message);
     const bool confirmed = co_await std::move(asking);
     if (!confirmed || !self)
         co_return;

@@ -1,6 +1,6 @@
 #include "features/prayer_times/city_picker.h"
 
-#include "features/prayer_times/prayer_ui_text.h"
+#include "features/prayer_times/prayer_ui_style.h"
 #include "content/content_root.h"
 #include "l10n/app_localizations.h"
 #include "theme/zorva_icons.h"
@@ -34,21 +34,6 @@ namespace {
 constexpr int kPickerBold = 700;
 constexpr int kSpinnerSize = 36;
 constexpr int kSpinnerStepMs = 40;
-
-// The count of results by the plural rules of the interface language, with ASCII digits.
-QString resultCount(int n)
-{
-    if (prayerUiEnglish())
-        return n == 1 ? QStringLiteral("1 result") : QString::number(n) + QStringLiteral(" results");
-    if (n == 1)
-        return QStringLiteral("نتيجة واحدة");
-    if (n == 2)
-        return QStringLiteral("نتيجتان");
-    const int rest = n % 100;
-    if (rest >= 3 && rest <= 10)
-        return QString::number(n) + QStringLiteral(" نتائج");
-    return QString::number(n) + QStringLiteral(" نتيجة");
-}
 
 // The indeterminate progress ring of a loading message.
 class PickerSpinner : public QWidget {
@@ -167,7 +152,7 @@ public:
 CityPicker::CityPicker(const ContentRoot* root, QWidget* parent) : QWidget(parent), m_root(root)
 {
     setObjectName(QStringLiteral("cityPicker"));
-    m_language = prayerUiEnglish() ? QStringLiteral("en") : QStringLiteral("ar");
+    m_language = AppLocalizations::of().isEnglish() ? QStringLiteral("en") : QStringLiteral("ar");
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kPadding, kPadding - 4, kPadding, kPadding - 4);
@@ -294,13 +279,13 @@ void CityPicker::refresh()
     m_clear->setVisible(!m_field->text().isEmpty());
     CityCatalog& catalog = CityCatalog::instance();
     if (!m_loaded) {
-        showMessage(Shown::loading, QString(), prayerUiText("Loading cities", "جارٍ تحميل المدن"), QString());
+        showMessage(Shown::loading, QString(), AppLocalizations::of().prayerCityLoadingCities(), QString());
         return;
     }
     if (!catalog.isLoadedFor(m_language) || catalog.search(QString()).isEmpty()) {
         showMessage(Shown::failed, QStringLiteral("error_outline"),
-                    prayerUiText("The city list could not be opened", "تعذّر فتح قائمة المدن"),
-                    prayerUiText("Close this window and try again.", "أغلق هذه النافذة وحاول مرة أخرى."));
+                    AppLocalizations::of().prayerCityListUnreadable(),
+                    AppLocalizations::of().prayerCityCloseAndRetry());
         return;
     }
     const QString text = m_field->text();
@@ -308,16 +293,13 @@ void CityPicker::refresh()
     if (found.isEmpty()) {
         m_model->setCities({});
         showMessage(Shown::noMatch, QStringLiteral("location_off"),
-                    prayerUiText("No city by that name", "لا توجد مدينة بهذا الاسم"),
-                    prayerUiText("Try another spelling, or the nearest larger city — prayer times barely differ over "
-                               "a few kilometres.",
-                               "جرّب كتابة الاسم بطريقة أخرى، أو اختر أقرب مدينة كبيرة، فأوقات الصلاة لا تكاد تختلف "
-                               "في بضعة كيلومترات."));
+                    AppLocalizations::of().prayerCityNoMatch(),
+                    AppLocalizations::of().prayerCityNoMatchHint());
         return;
     }
     m_caption->setText(text.trimmed().isEmpty()
-                           ? prayerUiText("Search for your city, or pick one below", "ابحث عن مدينتك، أو اختر من القائمة")
-                           : resultCount(int(found.size())));
+                           ? AppLocalizations::of().prayerCitySearchOrPick()
+                           : AppLocalizations::of().prayerCityResults(int(found.size())));
     m_model->setCities(std::move(found));
     m_list->scrollToTop();
     m_shown = Shown::results;
@@ -341,16 +323,16 @@ void CityPicker::restyle()
 {
     const QPalette pal = palette();
     const ZorvaScheme scheme(pal);
-    m_title->setText(prayerUiText("Choose your city", "اختر مدينتك"));
+    m_title->setText(AppLocalizations::of().prayerCityChooseCity());
     m_title->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::TitleLarge, scheme.ink, kPickerBold));
     m_close->setIcon(ZorvaIcons::icon(QStringLiteral("close"), scheme.ink, 22));
-    m_close->setToolTip(prayerUiText("Close", "إغلاق"));
+    m_close->setToolTip(AppLocalizations::of().commonClose());
     m_close->setAccessibleName(m_close->toolTip());
-    m_field->setPlaceholderText(prayerUiText("Search for your city…", "ابحث عن مدينتك…"));
+    m_field->setPlaceholderText(AppLocalizations::of().prayerCitySearchPlaceholder());
     m_field->actions().constFirst()->setIcon(ZorvaIcons::icon(QStringLiteral("search"), scheme.hint, 22));
     m_field->setFont(prayerUiStyle(pal, ZorvaTextRole::BodyLarge, scheme.ink).font());
     m_clear->setIcon(ZorvaIcons::icon(QStringLiteral("close"), scheme.hint, 20));
-    m_clear->setToolTip(prayerUiText("Clear", "مسح"));
+    m_clear->setToolTip(AppLocalizations::of().prayerCityClear());
 
     m_messageIcon->setColor(scheme.secondary);
     m_messageTitle->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::TitleMedium, scheme.ink));

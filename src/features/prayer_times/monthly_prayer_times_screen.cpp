@@ -1,6 +1,6 @@
 #include "features/prayer_times/monthly_prayer_times_screen.h"
 
-#include "features/prayer_times/prayer_ui_text.h"
+#include "features/prayer_times/prayer_ui_style.h"
 #include "widgets/feature_unavailable.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_alerts/prayer_alerts_panel.h"
@@ -54,7 +54,7 @@ constexpr std::array<double, 9> kColumnWeights = {1.1, 1.4, 1.2, 1, 1, 1, 1, 1, 
 
 QString monthLanguage()
 {
-    return prayerUiEnglish() ? QStringLiteral("en") : QStringLiteral("ar");
+    return AppLocalizations::of().isEnglish() ? QStringLiteral("en") : QStringLiteral("ar");
 }
 
 QToolButton* barButton(const QString& name)
@@ -102,9 +102,8 @@ bool saveCardImage(QWidget* card, const QString& chosen)
         break;
     }
     if (NoticeHost* host = NoticeHost::of(card)) {
-        host->showNotice(saved ? prayerUiText("The card was saved as an image", "حُفظت البطاقة صورةً")
-                               : prayerUiText("The image could not be saved. Choose another place and try again.",
-                                            "تعذّر حفظ الصورة. اختر مكانًا آخر وحاول مرة أخرى."));
+        host->showNotice(saved ? AppLocalizations::of().prayerMonthImageSaved()
+                               : AppLocalizations::of().prayerMonthImageNotSaved());
     }
     return saved;
 }
@@ -244,7 +243,7 @@ MonthlyPrayerTimesScreen::MonthlyPrayerTimesScreen(Services services, QWidget* p
         if (m_services.openAlerts)
             m_services.openAlerts(this);
         else
-            fireAndForget(showFeatureUnavailable(this, prayerUiText("Settings & Alerts", "الضبط والتنبيهات")),
+            fireAndForget(showFeatureUnavailable(this, AppLocalizations::of().prayerMonthSettingsAlerts()),
                           QStringLiteral("prayer alerts notice"));
     });
     bar->addWidget(m_alerts);
@@ -338,7 +337,7 @@ void MonthlyPrayerTimesScreen::showCalendar(bool hijri)
 
 void MonthlyPrayerTimesScreen::refresh()
 {
-    const bool english = prayerUiEnglish();
+    const bool english = AppLocalizations::of().isEnglish();
     const QString language = monthLanguage();
     const AppLocalizations& l10n = AppLocalizations::of();
     m_save->setEnabled(!m_saving);
@@ -368,13 +367,11 @@ void MonthlyPrayerTimesScreen::refresh()
     QString note;
     if (timetable) {
         if (covered == days.size())
-            note = prayerUiText("The times are from your mosque's timetable.", "الأوقات من جدول مسجدك.");
+            note = AppLocalizations::of().prayerMonthFromTimetable();
         else if (covered > 0)
-            note = prayerUiText("The times are from your mosque's timetable; days marked * are outside it and computed.",
-                              "الأوقات من جدول مسجدك، والأيام المعلَّمة بـ * خارجه فأوقاتها محسوبة.");
+            note = AppLocalizations::of().prayerMonthPartlyFromTimetable();
         else
-            note = prayerUiText("This month is outside your mosque's timetable, so its times are computed.",
-                              "هذا الشهر خارج جدول مسجدك، فأوقاته محسوبة.");
+            note = AppLocalizations::of().prayerMonthOutsideTimetable();
     }
 
     const QLocale locale(english ? QLocale::English : QLocale::Arabic);
@@ -399,7 +396,7 @@ void MonthlyPrayerTimesScreen::refresh()
         }
         m_rows.append(row);
     }
-    QStringList headers = {prayerUiText("Day", "اليوم"), prayerUiText("Hijri", "الهجري"), prayerUiText("Gregorian", "الميلادي")};
+    QStringList headers = {AppLocalizations::of().prayerMonthDay(), AppLocalizations::of().prayerMonthHijri(), AppLocalizations::of().prayerMonthGregorian()};
     for (const PrayerEvent event : kPrayerCycle)
         headers.append(l10n.prayerName(toName(event)));
     m_note = note;
@@ -410,27 +407,26 @@ void MonthlyPrayerTimesScreen::restyle()
 {
     const QPalette pal = palette();
     const ZorvaScheme scheme(pal);
-    m_barTitle->setText(prayerUiText("Prayer times for the month", "مواقيت الصلاة للشهر"));
+    m_barTitle->setText(AppLocalizations::of().prayerMonthTitle());
     m_barTitle->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::TitleLarge, scheme.ink, kMonthBold));
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     m_back->setIcon(ZorvaIcons::icon(rtl ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), scheme.ink, 24));
     m_alerts->setIcon(ZorvaIcons::icon(QStringLiteral("notifications_active"), scheme.ink, 24));
-    m_alerts->setToolTip(prayerUiText("Settings & Alerts", "الضبط والتنبيهات"));
+    m_alerts->setToolTip(AppLocalizations::of().prayerMonthSettingsAlerts());
     m_save->setIcon(ZorvaIcons::icon(QStringLiteral("save_alt"), scheme.ink, 24));
-    m_save->setToolTip(prayerUiText("Save as image", "حفظ كصورة") + QStringLiteral(" (")
+    m_save->setToolTip(AppLocalizations::of().prayerMonthSaveImage() + QStringLiteral(" (")
                        + QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText) + u')');
-    m_noPlaceText->setText(prayerUiText("Choose this computer's city to see the prayer times",
-                                      "اختر مدينة هذا الجهاز لتظهر أوقات الصلاة"));
+    m_noPlaceText->setText(AppLocalizations::of().prayerMonthNoPlace());
     m_noPlaceText->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::TitleSmall, scheme.ink));
-    m_chooseCity->setText(prayerUiText("Choose the city", "اختر المدينة"));
+    m_chooseCity->setText(AppLocalizations::of().prayerMonthChooseCity());
     m_previous->setIcon(ZorvaIcons::icon(rtl ? QStringLiteral("chevron_right") : QStringLiteral("chevron_left"), scheme.ink, 24));
-    m_previous->setToolTip(prayerUiText("Previous month", "الشهر السابق"));
+    m_previous->setToolTip(AppLocalizations::of().prayerMonthPreviousMonth());
     m_next->setIcon(ZorvaIcons::icon(rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), scheme.ink, 24));
-    m_next->setToolTip(prayerUiText("Next month", "الشهر التالي"));
+    m_next->setToolTip(AppLocalizations::of().prayerMonthNextMonth());
     m_monthTitle->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::TitleLarge, scheme.ink, kMonthBold));
-    m_thisMonth->setText(prayerUiText("This month", "هذا الشهر"));
-    m_gregorian->setText(prayerUiText("Gregorian", "ميلادي"));
-    m_hijri->setText(prayerUiText("Hijri", "هجري"));
+    m_thisMonth->setText(AppLocalizations::of().prayerMonthThisMonth());
+    m_gregorian->setText(AppLocalizations::of().prayerMonthGregorianCalendar());
+    m_hijri->setText(AppLocalizations::of().prayerMonthHijriCalendar());
 }
 
 void MonthlyPrayerTimesScreen::changeEvent(QEvent* event)

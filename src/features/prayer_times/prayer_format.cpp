@@ -1,5 +1,6 @@
 #include "features/prayer_times/prayer_format.h"
 
+#include "l10n/app_localizations.h"
 #include "utils/arabic_digits.h"
 
 namespace zorva {
@@ -12,14 +13,11 @@ QString formatClock(const std::optional<QDateTime>& time, const QString& languag
     const int hour = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
     QString text = QString::number(hour) + QLatin1Char(':') + QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0'));
     const bool afternoon = t.hour() >= 12;
-    QString suffix;
-    if (languageCode == QLatin1String("ar")) {
-        suffix = afternoon ? QStringLiteral("م") : QStringLiteral("ص");
+    const bool arabic = languageCode == QLatin1String("ar");
+    const AppLocalizations& l10n = AppLocalizations::forLanguage(!arabic);
+    if (arabic)
         text = shapeArabicDigits(text);
-    } else {
-        suffix = afternoon ? QStringLiteral("PM") : QStringLiteral("AM");
-    }
-    return text + QLatin1Char(' ') + suffix;
+    return text + QLatin1Char(' ') + (afternoon ? l10n.prayerClockPm() : l10n.prayerClockAm());
 }
 
 QString formatCountdown(std::chrono::milliseconds duration, bool arabicDigits)

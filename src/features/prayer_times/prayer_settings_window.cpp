@@ -1,6 +1,6 @@
 #include "features/prayer_times/prayer_settings_window.h"
 
-#include "features/prayer_times/prayer_ui_text.h"
+#include "features/prayer_times/prayer_ui_style.h"
 #include "features/prayer_times/city_picker.h"
 #include "features/prayer_times/prayer_calc_method_labels.h"
 #include "features/prayer_times/prayer_calculation.h"
@@ -42,7 +42,7 @@ constexpr int kCheckSize = 22;
 
 QString automaticText()
 {
-    return prayerUiText("Automatic — the city's own national authority", "تلقائي — حسب الجهة المعتمدة في بلد المدينة");
+    return AppLocalizations::of().prayerSettingsAutomaticMethod();
 }
 
 // A row of an icon and a column of texts beside it.
@@ -72,7 +72,7 @@ QToolButton* closeButtonFor(QWidget* owner)
     close->setCursor(Qt::PointingHandCursor);
     close->setIconSize(QSize(22, 22));
     close->setIcon(ZorvaIcons::icon(QStringLiteral("close"), ZorvaScheme(owner->palette()).ink, 22));
-    close->setToolTip(prayerUiText("Close", "إغلاق"));
+    close->setToolTip(AppLocalizations::of().commonClose());
     close->setAccessibleName(close->toolTip());
     QObject::connect(close, &QToolButton::clicked, owner, [owner] {
         if (ZorvaDialog* dialog = ZorvaDialog::of(owner))
@@ -229,27 +229,25 @@ PrayerSettingsWindow::PrayerSettingsWindow(PrayerSettings& settings, CityPickerO
 QString PrayerSettingsWindow::offsetLabel(int offset, bool english, bool arabicDigitsWanted)
 {
     if (offset == 0)
-        return english ? QStringLiteral("Unchanged") : QStringLiteral("كما هو");
+        return AppLocalizations::forLanguage(english).prayerSettingsUnchanged();
     const QString n = arabicDigits(std::abs(offset), arabicDigitsWanted);
-    if (offset < 0)
-        return english ? n + QStringLiteral(" day(s) behind") : QStringLiteral("متأخّر بيوم ") + n;
-    return english ? n + QStringLiteral(" day(s) ahead") : QStringLiteral("متقدّم بيوم ") + n;
+    const AppLocalizations& l10n = AppLocalizations::forLanguage(english);
+    return fillIn(offset < 0 ? l10n.prayerSettingsDaysBehind() : l10n.prayerSettingsDaysAhead(), {{u"count", n}});
 }
 
 void PrayerSettingsWindow::refresh()
 {
-    const bool english = prayerUiEnglish();
+    const bool english = AppLocalizations::of().isEnglish();
     const QString language = english ? QStringLiteral("en") : QStringLiteral("ar");
     const std::optional<PrayerPlace>& place = m_settings.place();
     m_place->setText(place ? place->displayName(language)
-                           : prayerUiText("Choose this computer's city to see the prayer times",
-                                   "اختر مدينة هذا الجهاز لتظهر أوقات الصلاة"));
-    m_city->setText(place ? prayerUiText("Change city", "تغيير المدينة") : prayerUiText("Choose the city", "اختر المدينة"));
+                           : AppLocalizations::of().prayerMonthNoPlace());
+    m_city->setText(place ? AppLocalizations::of().prayerSettingsChangeCity() : AppLocalizations::of().prayerMonthChooseCity());
 
     const PrayerCalculation calculation(m_settings);
     const prayercalc::PrayerCalcMethod method = calculation.method();
     m_method->setText(PrayerCalcMethodLabels::label(method, english));
-    const QString basis = m_settings.method() ? prayerUiText("Chosen for this machine.", "اختيرت لهذا الجهاز.") : automaticText();
+    const QString basis = m_settings.method() ? AppLocalizations::of().prayerSettingsChosenHere() : automaticText();
     m_methodDetail->setText(basis + QStringLiteral(" · ") + PrayerCalcMethodLabels::paramsLabel(method, english, !english));
 
     m_shafi->setChecked(m_settings.madhab() == prayercalc::AsrMadhab::shafi);
@@ -265,10 +263,10 @@ void PrayerSettingsWindow::restyle()
 {
     const QPalette pal = palette();
     const ZorvaScheme scheme(pal);
-    m_title->setText(prayerUiText("Prayer time settings", "إعدادات أوقات الصلاة"));
+    m_title->setText(AppLocalizations::of().prayerSettingsTitle());
     m_title->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::TitleLarge, scheme.ink, kSettingsBold));
-    const QStringList headings = {prayerUiText("City", "المدينة"), prayerUiText("Calculation method", "طريقة الحساب"),
-                                  prayerUiText("Asr time", "وقت العصر"), prayerUiText("Hijri date correction", "تصحيح التاريخ الهجري")};
+    const QStringList headings = {AppLocalizations::of().prayerSettingsCity(), AppLocalizations::of().prayerSettingsCalculationMethod(),
+                                  AppLocalizations::of().prayerSettingsAsrTime(), AppLocalizations::of().prayerSettingsHijriDateCorrection()};
     for (int i = 0; i < m_headings.size(); ++i) {
         m_headings[i]->setText(headings.value(i));
         m_headings[i]->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::TitleSmall, scheme.primary, kSettingsBold));
@@ -276,18 +274,16 @@ void PrayerSettingsWindow::restyle()
     m_place->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::BodyLarge, scheme.ink));
     m_method->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::BodyLarge, scheme.ink));
     m_methodDetail->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::BodySmall, scheme.hint));
-    m_changeMethod->setText(prayerUiText("Change method", "تغيير الطريقة"));
-    m_shafi->setText(prayerUiText("Majority", "الجمهور"));
-    m_hanafi->setText(prayerUiText("Hanafi", "الحنفي"));
-    m_shafiNote->setText(prayerUiText("Asr begins when a shadow equals the object — Shafi'i, Maliki, Hanbali",
-                               "يدخل العصر إذا صار ظل الشيء مثله — الشافعي والمالكي والحنبلي"));
-    m_hanafiNote->setText(prayerUiText("Asr begins when a shadow is twice the object", "يدخل العصر إذا صار ظل الشيء مثليه"));
+    m_changeMethod->setText(AppLocalizations::of().prayerSettingsChangeMethod());
+    m_shafi->setText(AppLocalizations::of().prayerSettingsMajority());
+    m_hanafi->setText(AppLocalizations::of().prayerSettingsHanafi());
+    m_shafiNote->setText(AppLocalizations::of().prayerSettingsMajorityHint());
+    m_hanafiNote->setText(AppLocalizations::of().prayerSettingsHanafiHint());
     for (ZorvaText* note : {m_shafiNote, m_hanafiNote, m_hijriNote})
         note->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::BodySmall, scheme.hint));
-    m_hijriNote->setText(prayerUiText("If the month in your country was announced a day before or after the calendar.",
-                               "إذا أُعلن الشهر في بلدك قبل التقويم أو بعده بيوم."));
+    m_hijriNote->setText(AppLocalizations::of().prayerSettingsHijriHint());
     m_offset->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::TitleMedium, scheme.ink));
-    m_done->setText(prayerUiText("Done", "تمّ"));
+    m_done->setText(AppLocalizations::of().prayerSettingsDone());
 }
 
 void PrayerSettingsWindow::changeEvent(QEvent* event)
@@ -390,7 +386,7 @@ CalcMethodPicker::CalcMethodPicker(PrayerSettings& settings, QWidget* parent) : 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(kWindowPadding - 8, kWindowPadding - 4, kWindowPadding - 8, kWindowPadding - 4);
     auto* header = new QHBoxLayout;
-    auto* title = new ZorvaText(prayerUiText("Calculation method", "طريقة الحساب"),
+    auto* title = new ZorvaText(AppLocalizations::of().prayerSettingsCalculationMethod(),
                                 prayerUiStyle(palette(), ZorvaTextRole::TitleLarge, ZorvaScheme(palette()).ink, kSettingsBold));
     header->addWidget(title, 1, Qt::AlignVCenter);
     auto* close = closeButtonFor(this);
@@ -430,11 +426,12 @@ CalcMethodPicker::CalcMethodPicker(PrayerSettings& settings, QWidget* parent) : 
 
 void CalcMethodPicker::refresh()
 {
-    const bool english = prayerUiEnglish();
+    const bool english = AppLocalizations::of().isEnglish();
     const PrayerCalculation calculation(m_settings);
     const std::optional<prayercalc::PrayerCalcMethod> stored = m_settings.method();
     m_rowWidgets[0]->set(automaticText(),
-                         prayerUiText("Now: ", "الآن: ") + PrayerCalcMethodLabels::label(calculation.suggestedMethod(), english),
+                         fillIn(AppLocalizations::of().prayerSettingsNow(),
+                                {{u"method", PrayerCalcMethodLabels::label(calculation.suggestedMethod(), english)}}),
                          !stored.has_value());
     const auto& methods = prayercalc::allPrayerCalcMethods();
     for (std::size_t i = 0; i < methods.size(); ++i) {

@@ -1,6 +1,6 @@
 #include "features/prayer_times/prayer_times_image_window.h"
 
-#include "features/prayer_times/prayer_ui_text.h"
+#include "features/prayer_times/prayer_ui_style.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/app_hijri.h"
 #include "features/prayer_times/prayer_countdown.h"
@@ -44,7 +44,7 @@ public:
     Card(const PrayerPlace& place, const PrayerData& data, const QDate& date, const PrayerSettings& settings,
          const PrayerAlertSettings& alertSettings)
     {
-        const bool english = prayerUiEnglish();
+        const bool english = AppLocalizations::of().isEnglish();
         const QString language = english ? QStringLiteral("en") : QStringLiteral("ar");
         const QLocale locale(english ? QLocale::English : QLocale::Arabic);
         const AppLocalizations& l10n = AppLocalizations::of();
@@ -60,13 +60,14 @@ public:
             column->addWidget(label);
             m_lines.append(text);
         };
-        centred(prayerUiText("Prayer Times", "أوقات الصلاة"),
+        centred(AppLocalizations::of().prayerImageHeading(),
                 prayerUiStyle(pal, ZorvaTextRole::HeadlineSmall, scheme.primary, kImageHeavy));
         centred(place.displayName(language), prayerUiStyle(pal, ZorvaTextRole::TitleMedium, scheme.ink));
         const bool arabic = !english;
-        centred(locale.dayName(date.dayOfWeek(), QLocale::LongFormat) + (arabic ? QStringLiteral("،") : QStringLiteral(","))
-                    + u' ' + arabicDigits(date.day(), arabic) + u' '
-                    + locale.standaloneMonthName(date.month(), QLocale::LongFormat) + u' ' + arabicDigits(date.year(), arabic),
+        centred(fillIn(l10n.prayerImageDateLine(), {{u"weekday", locale.dayName(date.dayOfWeek(), QLocale::LongFormat)},
+                                                    {u"day", arabicDigits(date.day(), arabic)},
+                                                    {u"month", locale.standaloneMonthName(date.month(), QLocale::LongFormat)},
+                                                    {u"year", arabicDigits(date.year(), arabic)}}),
                 prayerUiStyle(pal, ZorvaTextRole::BodyMedium, scheme.ink));
         QString hijri;
         if (const std::optional<HijriDate> h = AppHijri(settings).fromDate(date)) {
@@ -90,7 +91,7 @@ public:
             m_lines.append(name + u'\t' + time);
         }
         column->addSpacing(10);
-        auto* footer = new ZorvaText(prayerUiText("Zorva", "زورفا"), prayerUiStyle(pal, ZorvaTextRole::BodySmall, scheme.hint));
+        auto* footer = new ZorvaText(AppLocalizations::of().prayerImageFooter(), prayerUiStyle(pal, ZorvaTextRole::BodySmall, scheme.hint));
         footer->setAlignment(Qt::AlignHCenter);
         column->addWidget(footer);
     }
@@ -130,7 +131,7 @@ PrayerTimesImageWindow::PrayerTimesImageWindow(PrayerPlace place, PrayerData dat
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    column->addWidget(new ZorvaText(prayerUiText("Today's times as an image", "أوقات اليوم صورةً"),
+    column->addWidget(new ZorvaText(AppLocalizations::of().prayerImageTitle(),
                                     prayerUiStyle(palette(), ZorvaTextRole::TitleLarge, scheme.ink, 700)));
     m_card = new Card(place, data, date, settings, alertSettings);
     column->addWidget(m_card);
@@ -139,14 +140,14 @@ PrayerTimesImageWindow::PrayerTimesImageWindow(PrayerPlace place, PrayerData dat
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_close = new QPushButton(prayerUiText("Close", "إغلاق"));
+    m_close = new QPushButton(AppLocalizations::of().commonClose());
     m_close->setObjectName(QStringLiteral("prayerImageClose"));
     m_close->setProperty("zorvaVariant", QStringLiteral("text"));
     connect(m_close, &QPushButton::clicked, this, [this] {
         if (ZorvaDialog* dialog = ZorvaDialog::of(this))
             dialog->dismiss();
     });
-    m_save = new QPushButton(prayerUiText("Save as image", "حفظ كصورة"));
+    m_save = new QPushButton(AppLocalizations::of().prayerMonthSaveImage());
     m_save->setObjectName(QStringLiteral("prayerImageSave"));
     m_save->setIcon(ZorvaIcons::icon(QStringLiteral("save_alt"), scheme.onPrimary, 20));
     m_save->setToolTip(QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText));

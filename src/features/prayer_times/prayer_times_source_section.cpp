@@ -1,6 +1,6 @@
 #include "features/prayer_times/prayer_times_source_section.h"
 
-#include "features/prayer_times/prayer_ui_text.h"
+#include "features/prayer_times/prayer_ui_style.h"
 #include "features/prayer_times/prayer_format.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "l10n/app_localizations.h"
@@ -37,34 +37,27 @@ namespace {
 
 constexpr int kShownRejections = 20;
 
-QString say(bool english, const char* e, const char* a)
-{
-    return QString::fromUtf8(english ? e : a);
-}
-
-QString columnName(PrayerTimetableColumn column, bool english)
+QString columnName(PrayerTimetableColumn column, const AppLocalizations& l10n)
 {
     static const char* const names[] = {"date", "fajr", "sunrise", "dhuhr", "asr", "maghrib", "isha"};
     if (column == PrayerTimetableColumn::date)
-        return say(english, "Date", "التاريخ");
-    return AppLocalizations::of().prayerName(QString::fromLatin1(names[int(column)]));
+        return l10n.timetableDateColumn();
+    return l10n.prayerName(QString::fromLatin1(names[int(column)]));
 }
 
 QString shortDate(const QDate& date)
 {
-    const bool english = prayerUiEnglish();
+    const bool english = AppLocalizations::of().isEnglish();
     const QLocale locale(english ? QLocale::English : QLocale::Arabic);
     return arabicDigits(locale.toString(date, QStringLiteral("d MMM yyyy")), !english);
 }
 
 QString rangeLabel(const PrayerTimetable& timetable)
 {
-    const bool english = prayerUiEnglish();
-    const QString count = arabicDigits(timetable.dayCount(), !english);
-    return english ? QStringLiteral("Days: ") + count + QStringLiteral(" · from ") + shortDate(timetable.first())
-                         + QStringLiteral(" to ") + shortDate(timetable.last())
-                   : QStringLiteral("عدد الأيام: ") + count + QStringLiteral(" · من ") + shortDate(timetable.first())
-                         + QStringLiteral(" إلى ") + shortDate(timetable.last());
+    const AppLocalizations& l10n = AppLocalizations::of();
+    return fillIn(l10n.timetableRange(), {{u"count", arabicDigits(timetable.dayCount(), !l10n.isEnglish())},
+                                          {u"from", shortDate(timetable.first())},
+                                          {u"to", shortDate(timetable.last())}});
 }
 
 void brief(QWidget* context, const QString& text)
@@ -132,20 +125,20 @@ ZorvaText* lineText(const QString& text, ZorvaTextRole role, const QColor& color
 
 QList<QWidget*> rejectedLines(const QList<PrayerTimetableRejection>& rejected)
 {
-    const bool english = prayerUiEnglish();
+    const AppLocalizations& l10n = AppLocalizations::of();
+    const bool english = l10n.isEnglish();
     QList<QWidget*> out;
-    const QString count = arabicDigits(qsizetype(rejected.size()), !english);
-    out.append(lineText(say(english, "Refused lines: ", "الأسطر المرفوضة: ") + count, ZorvaTextRole::BodyMedium,
-                        ZorvaScheme(QApplication::palette()).error, 700));
+    out.append(lineText(fillIn(l10n.timetableRefusedLines(),
+                               {{u"count", arabicDigits(qsizetype(rejected.size()), !english)}}),
+                        ZorvaTextRole::BodyMedium, ZorvaScheme(QApplication::palette()).error, 700));
     for (qsizetype i = 0; i < rejected.size() && i < kShownRejections; ++i) {
-        const QString n = arabicDigits(rejected[i].line, !english);
-        out.append(lineText(say(english, "Line ", "السطر ") + n + QStringLiteral(": ")
-                                + timetableLineReason(rejected[i], english),
+        out.append(lineText(fillIn(l10n.timetableRefusedLine(), {{u"line", arabicDigits(rejected[i].line, !english)},
+                                                                 {u"reason", timetableLineReason(rejected[i], english)}}),
                             ZorvaTextRole::BodySmall, ZorvaScheme(QApplication::palette()).ink));
     }
     if (rejected.size() > kShownRejections)
-        out.append(lineText(say(english, "More refused lines: ", "وأسطر مرفوضة أخرى: ")
-                                + arabicDigits(rejected.size() - kShownRejections, !english),
+        out.append(lineText(fillIn(l10n.timetableMoreRefusedLines(),
+                                   {{u"count", arabicDigits(rejected.size() - kShownRejections, !english)}}),
                             ZorvaTextRole::BodySmall, ZorvaScheme(QApplication::palette()).ink));
     return out;
 }
@@ -156,10 +149,10 @@ QCoro::Task<bool> showImportError(QWidget* context, QString message, QList<Praye
         QList<QWidget*> body{lineText(message, ZorvaTextRole::BodyMedium, ZorvaScheme(QApplication::palette()).ink)};
         if (!rejected.isEmpty())
             body += rejectedLines(rejected);
+        const AppLocalizations& l10n = AppLocalizations::of();
         return windowFrame(QStringLiteral("error"), ZorvaScheme(QApplication::palette()).error,
-                           prayerUiText("The file could not be imported", "تعذّر استيراد الملف"), std::nullopt, body,
-                           {{prayerUiText("Cancel", "إلغاء"), false},
-                            {prayerUiText("Import another file", "استيراد ملف آخر"), true}},
+                           l10n.timetableImportFailed(), std::nullopt, body,
+                           {{l10n.commonCancel(), false}, {l10n.timetableImportAnother(), true}},
                            QStringLiteral("timetableImportError"));
     };
     const std::optional<QVariant> result = co_await showZorvaDialog(context, std::move(builder));
@@ -169,12 +162,13 @@ QCoro::Task<bool> showImportError(QWidget* context, QString message, QList<Praye
 QCoro::Task<bool> showPreview(QWidget* context, PrayerTimetableImport result)
 {
     ZorvaDialog::Builder builder = [result](ZorvaDialog&) -> QWidget* {
-        const bool english = prayerUiEnglish();
+        const AppLocalizations& l10n = AppLocalizations::of();
+        const bool english = l10n.isEnglish();
         const QString language = english ? QStringLiteral("en") : QStringLiteral("ar");
         const ZorvaScheme scheme(QApplication::palette());
         const PrayerTimetable& timetable = *result.timetable;
         QList<QWidget*> body{lineText(rangeLabel(timetable), ZorvaTextRole::BodyMedium, scheme.ink, 700),
-                             lineText(say(english, "The first days", "أول الأيام"), ZorvaTextRole::TitleSmall, scheme.primary)};
+                             lineText(l10n.timetableFirstDays(), ZorvaTextRole::TitleSmall, scheme.primary)};
         const QLocale locale(english ? QLocale::English : QLocale::Arabic);
         const std::vector<QDate> dates = timetable.days().dates();
         for (std::size_t i = 0; i < dates.size() && i < 3; ++i) {
@@ -184,7 +178,7 @@ QCoro::Task<bool> showPreview(QWidget* context, PrayerTimetableImport result)
             if (const auto times = timetable.timesOn(dates[i], QTimeZone::systemTimeZone())) {
                 for (const PrayerEvent event : kPrayerCycle) {
                     const auto it = times->find(event);
-                    entries.append(AppLocalizations::of().prayerName(toName(event)) + u' '
+                    entries.append(l10n.prayerName(toName(event)) + u' '
                                    + formatClock(it == times->end() ? std::nullopt : std::optional(it->second), language));
                 }
             }
@@ -192,17 +186,10 @@ QCoro::Task<bool> showPreview(QWidget* context, PrayerTimetableImport result)
         }
         if (!result.rejected.isEmpty())
             body += rejectedLines(result.rejected);
-        body.append(lineText(say(english, "Days outside the timetable are computed by the chosen method.",
-                                 "الأيام خارج الجدول تُحسب بطريقة الحساب المختارة."),
-                             ZorvaTextRole::BodySmall, scheme.ink));
-        body.append(lineText(say(english,
-                                 "The file's times are used as written; only the adhan shift set in the prayer alerts "
-                                 "is added. Make sure the file is for your city.",
-                                 "تُستعمل أوقات الملف كما هي، ولا يُضاف إليها إلا تقديم الأذان أو تأخيره في تنبيهات "
-                                 "الصلاة. تأكد أن الملف لمدينتك."),
-                             ZorvaTextRole::BodySmall, scheme.ink));
-        return windowFrame(QStringLiteral("table_chart"), std::nullopt, say(english, "Timetable preview", "معاينة الجدول"),
-                           timetable.name(), body, {{say(english, "Cancel", "إلغاء"), false}, {say(english, "Use it", "تفعيل"), true}},
+        body.append(lineText(l10n.timetableOutsideComputed(), ZorvaTextRole::BodySmall, scheme.ink));
+        body.append(lineText(l10n.timetableTimesAsWritten(), ZorvaTextRole::BodySmall, scheme.ink));
+        return windowFrame(QStringLiteral("table_chart"), std::nullopt, l10n.timetablePreviewTitle(),
+                           timetable.name(), body, {{l10n.commonCancel(), false}, {l10n.timetableUseIt(), true}},
                            QStringLiteral("timetablePreview"));
     };
     const std::optional<QVariant> chosen = co_await showZorvaDialog(context, std::move(builder));
@@ -217,7 +204,7 @@ QCoro::Task<> runSetting(QWidget* context, QCoro::Task<> action, QString done)
     } catch (const std::exception& error) {
         logLine(QStringLiteral("[prayer] the timetable setting was not saved: ") + QString::fromUtf8(error.what()));
         if (guard)
-            brief(guard, prayerUiText("That did not work. Try again.", "لم تتم العملية. حاول مرة أخرى."));
+            brief(guard, AppLocalizations::of().timetableTryAgain());
         co_return;
     }
     if (guard && !done.isEmpty())
@@ -228,49 +215,44 @@ QCoro::Task<> runSetting(QWidget* context, QCoro::Task<> action, QString done)
 
 QString timetableLineReason(const PrayerTimetableRejection& rejection, bool english)
 {
+    const AppLocalizations& l10n = AppLocalizations::forLanguage(english);
     switch (rejection.reason) {
-    case PrayerTimetableLineError::columnCount: return say(english, "Missing columns", "أعمدة ناقصة");
-    case PrayerTimetableLineError::date: return say(english, "The date is not YYYY-MM-DD", "التاريخ ليس بصيغة YYYY-MM-DD");
+    case PrayerTimetableLineError::columnCount: return l10n.timetableMissingColumns();
+    case PrayerTimetableLineError::date: return l10n.timetableBadDate();
     case PrayerTimetableLineError::time:
-        return columnName(rejection.column.value_or(PrayerTimetableColumn::date), english)
-               + say(english, " is not a time as HH:MM", " ليس وقتًا بصيغة HH:MM");
-    case PrayerTimetableLineError::order:
-        return say(english, "The times are not in prayer order", "الأوقات ليست على ترتيب الصلوات");
-    case PrayerTimetableLineError::duplicate: return say(english, "Repeated date", "التاريخ مكرر");
+        return fillIn(l10n.timetableBadTime(),
+                      {{u"column", columnName(rejection.column.value_or(PrayerTimetableColumn::date), l10n)}});
+    case PrayerTimetableLineError::order: return l10n.timetableBadOrder();
+    case PrayerTimetableLineError::duplicate: return l10n.timetableRepeatedDate();
     }
     return QString();
 }
 
 QString timetableFileErrorText(const PrayerTimetableImport& result, bool english)
 {
+    const AppLocalizations& l10n = AppLocalizations::forLanguage(english);
     if (!result.fileError)
-        return say(english, "The file holds no usable day.", "لم يوجد في الملف يوم صالح.");
+        return l10n.timetableNoUsableDay();
     switch (*result.fileError) {
-    case PrayerTimetableFileError::empty: return say(english, "The file is empty.", "الملف فارغ.");
-    case PrayerTimetableFileError::tooLarge:
-        return say(english, "The file is too large to be a prayer timetable.", "الملف أكبر من أن يكون جدول مواقيت.");
-    case PrayerTimetableFileError::encoding:
-        return say(english, "The file is not UTF-8 text. Save it again as “CSV UTF-8”.",
-                   "الملف ليس نصًّا بترميز UTF-8. احفظه مجددًا بصيغة «CSV UTF-8».");
+    case PrayerTimetableFileError::empty: return l10n.timetableFileEmpty();
+    case PrayerTimetableFileError::tooLarge: return l10n.timetableFileTooLarge();
+    case PrayerTimetableFileError::encoding: return l10n.timetableNotUtf8();
     case PrayerTimetableFileError::header: {
         QStringList names;
         for (const PrayerTimetableColumn column : result.missing)
-            names.append(columnName(column, english));
-        return say(english, "The first line must name the columns. Missing: ", "يجب أن يسمّي السطر الأول الأعمدة. الناقص: ")
-               + names.join(english ? QStringLiteral(", ") : QStringLiteral("، "));
+            names.append(columnName(column, l10n));
+        return fillIn(l10n.timetableMissingHeader(), {{u"columns", names.join(l10n.commonListSeparator())}});
     }
     case PrayerTimetableFileError::tooManyDays:
-        return english ? QStringLiteral("The file holds more than 3660 days.")
-                       : QStringLiteral("عدد الأيام في الملف أكثر من ") + arabicDigits(PrayerTimetable::kMaxDays, true)
-                             + QStringLiteral(".");
+        return fillIn(l10n.timetableTooManyDays(), {{u"count", arabicDigits(PrayerTimetable::kMaxDays, !english)}});
     case PrayerTimetableFileError::noDays: break;
     }
-    return say(english, "The file holds no usable day.", "لم يوجد في الملف يوم صالح.");
+    return l10n.timetableNoUsableDay();
 }
 
 QCoro::Task<std::optional<QString>> chooseTimetableFile(QWidget* context, bool save)
 {
-    const QString filter = prayerUiText("CSV timetable", "جدول مواقيت CSV") + QStringLiteral(" (*.csv)");
+    const QString filter = AppLocalizations::of().timetableFileFilter() + QStringLiteral(" (*.csv)");
     const QString file = save ? QFileDialog::getSaveFileName(context, QString(), QStringLiteral("prayer_timetable_template.csv"), filter)
                               : QFileDialog::getOpenFileName(context, QString(), QString(), filter);
     co_return file.isEmpty() ? std::nullopt : std::optional(file);
@@ -283,14 +265,15 @@ QCoro::Task<> importPrayerTimetable(QWidget* context, PrayerSettings& settings, 
         const std::optional<QString> file = co_await chooser(context, false);
         if (!file || !guard)
             co_return;
-        const bool english = prayerUiEnglish();
+        const AppLocalizations& l10n = AppLocalizations::of();
+        const bool english = l10n.isEnglish();
         QFile in(*file);
         QString failure;
         if (QFileInfo(*file).size() > PrayerTimetableCsv::kMaxBytes) {
-            failure = say(english, "The file is too large to be a prayer timetable.", "الملف أكبر من أن يكون جدول مواقيت.");
+            failure = l10n.timetableFileTooLarge();
         } else if (!in.open(QIODevice::ReadOnly)) {
             logLine(QStringLiteral("[prayer] the timetable file could not be read: ") + in.errorString());
-            failure = say(english, "The file could not be opened.", "تعذّر فتح الملف.");
+            failure = l10n.timetableCannotOpen();
         }
         if (!failure.isEmpty()) {
             if (!guard)
@@ -314,8 +297,7 @@ QCoro::Task<> importPrayerTimetable(QWidget* context, PrayerSettings& settings, 
         const bool use = co_await showPreview(guard, result);
         if (use && guard) {
             QCoro::Task<> activation = settings.activateTimetable(*result.timetable);
-            co_await runSetting(guard, std::move(activation),
-                                say(english, "Your mosque's timetable is in use.", "فُعِّل جدول مسجدك."));
+            co_await runSetting(guard, std::move(activation), AppLocalizations::of().timetableInUse());
         }
         co_return;
     }
@@ -328,40 +310,36 @@ PrayerTimesSourceSection::PrayerTimesSourceSection(PrayerSettings& settings, Tim
     : QWidget(parent), m_settings(settings), m_chooser(std::move(chooser)), m_today(today)
 {
     setObjectName(QStringLiteral("prayerTimesSource"));
+    const AppLocalizations& l10n = AppLocalizations::of();
     const QPalette pal = palette();
     const ZorvaScheme scheme(pal);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(new ZorvaText(prayerUiText("Times source", "مصدر الأوقات"),
+    column->addWidget(new ZorvaText(l10n.timetableSourceTitle(),
                                     prayerUiStyle(pal, ZorvaTextRole::TitleSmall, scheme.primary, 700)));
     auto* group = new QButtonGroup(this);
-    m_computed = new QRadioButton(prayerUiText("Calculation", "الحساب"));
-    m_timetable = new QRadioButton(prayerUiText("My mosque's timetable", "جدول مسجدي"));
+    m_computed = new QRadioButton(l10n.timetableSourceComputed());
+    m_timetable = new QRadioButton(l10n.timetableSourceMosque());
     group->addButton(m_computed);
     group->addButton(m_timetable);
     const ZorvaTextStyle small = prayerUiStyle(pal, ZorvaTextRole::BodySmall, scheme.hint);
     column->addWidget(m_computed);
-    column->addWidget(new ZorvaText(prayerUiText("Computed by the chosen method at the city.",
-                                                "تُحسب بطريقة الحساب المختارة في المدينة."),
-                                    small));
+    column->addWidget(new ZorvaText(l10n.timetableComputedHint(), small));
     column->addWidget(m_timetable);
     m_timetableLine = new ZorvaText(QString(), small);
     column->addWidget(m_timetableLine);
     m_notice = new ZorvaText;
     column->addWidget(m_notice);
-    column->addWidget(new ZorvaText(
-        prayerUiText("First line: DATE,FAJR,SUNRISE,DHUHR,ASR,MAGHRIB,ISHA (or the Arabic names). Dates as YYYY-MM-DD, times as HH:MM.",
-                    "السطر الأول: DATE,FAJR,SUNRISE,DHUHR,ASR,MAGHRIB,ISHA (أو الأسماء العربية). التاريخ YYYY-MM-DD والوقت HH:MM."),
-        small));
+    column->addWidget(new ZorvaText(l10n.timetableFormatHint(), small));
     auto* buttons = new QHBoxLayout;
     auto* importButton = new QPushButton;
     importButton->setObjectName(QStringLiteral("timetableImport"));
     importButton->setIcon(ZorvaIcons::icon(QStringLiteral("upload"), scheme.onPrimary, 18));
-    auto* templateButton = new QPushButton(prayerUiText("Save a CSV template", "حفظ نموذج CSV"));
+    auto* templateButton = new QPushButton(l10n.timetableSaveTemplate());
     templateButton->setObjectName(QStringLiteral("timetableTemplate"));
     templateButton->setIcon(ZorvaIcons::icon(QStringLiteral("download"), scheme.onPrimary, 18));
-    auto* removeButton = new QPushButton(prayerUiText("Remove the timetable", "حذف الجدول"));
+    auto* removeButton = new QPushButton(l10n.timetableRemove());
     removeButton->setObjectName(QStringLiteral("timetableRemove"));
     removeButton->setIcon(ZorvaIcons::icon(QStringLiteral("delete"), scheme.error, 18));
     for (QPushButton* b : {importButton, templateButton, removeButton}) {
@@ -400,34 +378,27 @@ PrayerTimesSourceSection::PrayerTimesSourceSection(PrayerSettings& settings, Tim
 
 void PrayerTimesSourceSection::refresh()
 {
+    const AppLocalizations& l10n = AppLocalizations::of();
     const std::optional<PrayerTimetable>& stored = m_settings.timetable();
     const bool inUse = stored && m_settings.timesSource() == PrayerTimesSource::timetable;
     m_timetable->setChecked(inUse);
     m_computed->setChecked(!inUse);
-    m_timetableLine->setText(stored ? rangeLabel(*stored)
-                                    : prayerUiText("Your mosque's timetable, imported from a CSV file.",
-                                                  "جدول مسجدك مستوردًا من ملف CSV."));
+    m_timetableLine->setText(stored ? rangeLabel(*stored) : l10n.timetableMosqueHint());
     const ZorvaScheme scheme(palette());
     m_notice->setVisible(inUse);
     if (inUse) {
         const std::optional<PrayerTimetableEnd> end = stored->endOn(m_today);
         const QString last = shortDate(stored->last());
         if (end) {
-            m_notice->setText(*end == PrayerTimetableEnd::soon
-                                  ? prayerUiText("Your timetable ends on ", "ينتهي جدولك في ") + last
-                                        + prayerUiText("; the days after it are computed by the chosen method.",
-                                                      "، وما بعده يُحسب بالطريقة المختارة.")
-                                  : prayerUiText("Your timetable ended on ", "انتهى جدولك في ") + last
-                                        + prayerUiText("; the times are computed now.", "، والأوقات الآن محسوبة."));
+            m_notice->setText(fillIn(*end == PrayerTimetableEnd::soon ? l10n.timetableEndsSoon() : l10n.timetableEnded(),
+                                     {{u"date", last}}));
             m_notice->setTextStyle(prayerUiStyle(palette(), ZorvaTextRole::BodySmall, ZorvaScheme(palette()).secondary, 700));
         } else {
-            m_notice->setText(prayerUiText("Days outside the timetable are computed by the chosen method.",
-                                          "الأيام خارج الجدول تُحسب بطريقة الحساب المختارة."));
+            m_notice->setText(l10n.timetableOutsideComputed());
             m_notice->setTextStyle(prayerUiStyle(palette(), ZorvaTextRole::BodySmall, scheme.hint));
         }
     }
-    m_import->setText(stored ? prayerUiText("Import another file", "استيراد ملف آخر")
-                             : prayerUiText("Import my mosque's timetable", "استيراد جدول مسجدي"));
+    m_import->setText(stored ? l10n.timetableImportAnother() : l10n.timetableImportMosque());
     m_remove->setVisible(stored.has_value());
 }
 
@@ -441,22 +412,22 @@ QCoro::Task<> PrayerTimesSourceSection::saveTemplate()
     const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + PrayerTimetableCsv::templateText(m_today.year()).toUtf8();
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
         logLine(QStringLiteral("[prayer] the timetable template was not saved: ") + out.errorString());
-        brief(this, prayerUiText("That did not work. Try again.", "لم تتم العملية. حاول مرة أخرى."));
+        brief(this, AppLocalizations::of().timetableTryAgain());
         co_return;
     }
-    brief(this, prayerUiText("Template saved.", "حُفظ النموذج."));
+    brief(this, AppLocalizations::of().timetableTemplateSaved());
 }
 
 QCoro::Task<> PrayerTimesSourceSection::removeTimetable()
 {
     QPointer<PrayerTimesSourceSection> self(this);
     ZorvaDialog::Builder builder = [](ZorvaDialog&) -> QWidget* {
+        const AppLocalizations& l10n = AppLocalizations::of();
         return windowFrame(QStringLiteral("delete"), ZorvaScheme(QApplication::palette()).error,
-                           prayerUiText("Remove the timetable", "حذف الجدول"), std::nullopt,
-                           {lineText(prayerUiText("Remove the imported timetable? The prayer times will be computed again.",
-                                                 "حذف الجدول المستورد؟ ستعود أوقات الصلاة محسوبة."),
-                                     ZorvaTextRole::BodyMedium, ZorvaScheme(QApplication::palette()).ink)},
-                           {{prayerUiText("Cancel", "إلغاء"), false}, {prayerUiText("Remove the timetable", "حذف الجدول"), true}},
+                           l10n.timetableRemove(), std::nullopt,
+                           {lineText(l10n.timetableRemoveQuestion(), ZorvaTextRole::BodyMedium,
+                                     ZorvaScheme(QApplication::palette()).ink)},
+                           {{l10n.commonCancel(), false}, {l10n.timetableRemove(), true}},
                            QStringLiteral("timetableRemoveWindow"));
     };
     const std::optional<QVariant> chosen = co_await showZorvaDialog(this, std::move(builder));

@@ -121,7 +121,7 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setText(paletteLabel(palette));
         const AppLocalizations& l10n = AppLocalizations::of();
-        setAccessibleName(selected ? text() + (l10n.isEnglish() ? u", "_qs : u"، "_qs) + l10n.settingsSelected()
+        setAccessibleName(selected ? text() + l10n.commonListSeparator() + l10n.settingsSelected()
                                    : text());
         setObjectName(QStringLiteral("swatch_") + toName(palette));
     }
@@ -325,7 +325,7 @@ void SettingsWindow::build()
         rows->addWidget(control, 0, Qt::AlignLeading);
         return row;
     };
-    m_language = new ZorvaSegmented({QStringLiteral("العربية"), QStringLiteral("English")},
+    m_language = new ZorvaSegmented({AppLocalizations::of().settingsLanguageArabic(), AppLocalizations::of().settingsLanguageEnglish()},
                                     m_settings.isArabic() ? 0 : 1);
     m_language->setObjectName(QStringLiteral("languageSelector"));
     connect(m_language, &ZorvaSegmented::chosen, this, [this](int index) {

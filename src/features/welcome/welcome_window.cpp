@@ -41,8 +41,9 @@ struct LanguageOption {
 
 QList<LanguageOption> languageOptions()
 {
-    return {{"ar", QStringLiteral("العربية"), QStringLiteral("Arabic")},
-            {"en", QStringLiteral("English"), QStringLiteral("الإنجليزية")}};
+    const AppLocalizations& l10n = AppLocalizations::of();
+    return {{"ar", l10n.welcomeArabicNative(), l10n.welcomeArabicOther()},
+            {"en", l10n.welcomeEnglishNative(), l10n.welcomeEnglishOther()}};
 }
 
 ZorvaText* text(const QString& value, const ZorvaTextStyle& style, QWidget* parent, Qt::Alignment alignment,

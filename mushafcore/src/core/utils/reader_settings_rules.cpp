@@ -1,6 +1,6 @@
 #include "core/utils/reader_settings_rules.h"
 
-#include "core/l10n/reader_l10n.h"
+#include "core/l10n/reader_texts.h"
 
 #include <algorithm>
 
@@ -9,12 +9,12 @@ namespace mushafcore {
 QString settingsSectionLabel(SettingsSection section, const QString& languageCode)
 {
     switch (section) {
-    case SettingsSection::mushaf: return qlPick(languageCode, QStringLiteral("المصحف"), QStringLiteral("Mushaf"));
+    case SettingsSection::mushaf: return ql::settingsSectionMushaf(languageCode);
     case SettingsSection::appearance:
-        return qlPick(languageCode, QStringLiteral("المظهر"), QStringLiteral("Appearance"));
+        return ql::settingsSectionAppearance(languageCode);
     case SettingsSection::colouring:
-        return qlPick(languageCode, QStringLiteral("التلوين"), QStringLiteral("Colouring"));
-    case SettingsSection::tools: return qlPick(languageCode, QStringLiteral("أدوات"), QStringLiteral("Tools"));
+        return ql::settingsSectionColouring(languageCode);
+    case SettingsSection::tools: return ql::settingsSectionTools(languageCode);
     }
     return {};
 }

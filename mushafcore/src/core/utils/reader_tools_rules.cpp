@@ -1,6 +1,6 @@
 #include "core/utils/reader_tools_rules.h"
 
-#include "core/l10n/reader_l10n.h"
+#include "core/l10n/reader_texts.h"
 #include "quran/quran_getters.h"
 #include "quran/surah_name_matcher.h"
 
@@ -90,10 +90,9 @@ bool isMeccan(const QString& revelationType)
 
 QString surahMeta(const QString& languageCode, int ayahCount, bool isMeccan)
 {
-    const QString revelation = qlPick(languageCode, isMeccan ? QStringLiteral("مكية") : QStringLiteral("مدنية"),
-                                      isMeccan ? QStringLiteral("Meccan") : QStringLiteral("Medinan"));
+    const QString revelation = isMeccan ? ql::toolsMeccan(languageCode) : ql::toolsMedinan(languageCode);
     const QString n = convertNumbersAccordingToLang(QString::number(ayahCount), languageCode);
-    const QString count = qlPick(languageCode, QStringLiteral("آياتها: ") + n, n + QStringLiteral(" verses"));
+    const QString count = qlFill(ql::toolsVerseCount(languageCode), {{u"count", n}});
     return revelation + QStringLiteral(" · ") + count;
 }
 

@@ -1,6 +1,6 @@
 #include "core/widgets/zorva_dialog.h"
 
-#include "core/l10n/reader_l10n.h"
+#include "core/l10n/reader_texts.h"
 #include "core/utils/app_colors.h"
 #include "core/utils/reader_icons.h"
 #include "core/widgets/desktop_tappable.h"
@@ -67,7 +67,7 @@ QDialog* showZorvaDialog(const std::function<QWidget*(QDialog* dialog)>& builder
                                   ? options.backgroundColor
                                   : mixColor(AppColors::getBackgroundColor(false), Qt::white, 0.5);
     auto* dialog = new ZorvaDialogFrame(window, background);
-    dialog->setAccessibleName(options.semanticLabel.isEmpty() ? QStringLiteral("Dialog") : options.semanticLabel);
+    dialog->setAccessibleName(options.semanticLabel.isEmpty() ? ql::dialogName(QString()) : options.semanticLabel);
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     // The limits win over what the content asks for; it scrolls or clips itself.
@@ -185,8 +185,7 @@ ZorvaWindow::ZorvaWindow(QWidget* body, Options options, QWidget* parent)
             dialog->reject();
     };
     auto* close = new DesktopTappable(new CloseGlyph(withOpacity(text, 0.75), 22), onClose,
-                                      {qlPick(m_options.languageCode, QStringLiteral("إغلاق"),
-                                              QStringLiteral("Close")),
+                                      {ql::dialogClose(m_options.languageCode),
                                        0.06, 17, true},
                                       this);
     close->setFixedSize(34, 34);
@@ -252,7 +251,7 @@ HeaderDialogWidget::HeaderDialogWidget(Options options, QWidget* parent)
                                           if (auto* dialog = qobject_cast<QDialog*>(self->window()))
                                               dialog->reject();
                                       },
-                                      {qlPick(m_options.languageCode, QStringLiteral("إغلاق"), QStringLiteral("Close")),
+                                      {ql::dialogClose(m_options.languageCode),
                                        0.06, 16, true},
                                       this);
     close->setFixedSize(32, 32);

@@ -1,5 +1,7 @@
 #include "quran/render/page_header_footer.h"
 
+#include "core/l10n/arabic_ordinals.h"
+#include "core/l10n/reader_texts.h"
 #include "quran/packaged_assets.h"
 #include "quran/quran_getters.h"
 #include "quran/render/mushaf_paragraph.h"
@@ -16,35 +18,6 @@ namespace mushafcore {
 namespace {
 
 const QColor kInk(0xFF77554Bu);
-
-const char* const kUnits[] = {"الأَوَّلُ", "الثَّانِي", "الثَّالِثُ", "الرَّابِعُ", "الخَامِسُ", "السَّادِسُ", "السَّابِعُ", "الثَّامِنُ", "التَّاسِعُ"};
-const char* const kTens[] = {"العَاشِرُ", "العِشْرُونَ", "الثَّلَاثُونَ", "الأَرْبَعُونَ", "الخَمْسُونَ", "السِّتُّونَ"};
-const char* const kTeens[] = {"الحَادِيَ", "الثَّانِيَ", "الثَّالِثَ", "الرَّابِعَ", "الخَامِسَ", "السَّادِسَ", "السَّابِعَ", "الثَّامِنَ", "التَّاسِعَ"};
-
-struct Words {
-    const char* code;
-    const char* juz;
-    const char* hizb;
-    const char* sajda;
-};
-const Words kWords[] = {
-    {"ar", "الجزء", "الحزب", "سجدة"}, {"en", "Juz", "Hizb", "Sajdah"}, {"fa", "جزء", "حزب", "سجده"},
-    {"ur", "پارہ", "حزب", "سجدہ"}, {"id", "Juz", "Hizb", "Sajdah"}, {"bn", "পারা", "হিজব", "সিজদা"},
-    {"tr", "Cüz", "Hizb", "Secde"}, {"hi", "पारा", "हिज़्ब", "सजदा"}, {"ha", "Juzu’i", "Hizbi", "Sujada"},
-    {"ms", "Juzuk", "Hizib", "Sejadah"}, {"sw", "Juzuu", "Hizbu", "Sijida"}, {"ru", "Джуз", "Хизб", "Саджда"},
-    {"de", "Juz", "Hizb", "Sadschda"}, {"es", "Yuz", "Hizb", "Sayda"}, {"zh", "卷", "希兹卜", "叩头"},
-    {"fil", "Juz", "Hizb", "Sajdah"}, {"am", "ጁዝእ", "ሒዝብ", "ስግደት"}, {"ne", "पारा", "हिज्ब", "सिजदा"},
-    {"ko", "주즈", "히즈브", "사즈다"}, {"fr", "Juz", "Hizb", "Sajda"}, {"so", "Juz", "Xisbi", "Sujuud"},
-};
-
-const Words& wordsOf(const QString& code)
-{
-    for (const Words& words : kWords) {
-        if (code == QLatin1String(words.code))
-            return words;
-    }
-    return kWords[0]; // any other code: the Arabic words
-}
 
 QString utf8(const char* text) { return QString::fromUtf8(text); }
 
@@ -95,8 +68,12 @@ void drawSajdaIcon(QPainter& painter, const QRectF& box)
 
 bool MushafDivisionNames::appliesTo(const QString& code)
 {
-    // Arabic, and every language outside the reader's 21.
-    return QLatin1String(wordsOf(code).code) == QLatin1String("ar");
+    // Arabic, and every language outside the reader's 21: those whose texts fall back to the Arabic one.
+    QlTexts own;
+    own.fa = QStringLiteral("fa");
+    own.id = QStringLiteral("id");
+    own.ur = QStringLiteral("ur");
+    return qlPick(code, QStringLiteral("ar"), QStringLiteral("en"), own) == QLatin1String("ar");
 }
 
 QString MushafDivisionNames::ordinal(int n)
@@ -106,26 +83,27 @@ QString MushafDivisionNames::ordinal(int n)
     const int t = n / 10;
     const int u = n % 10;
     if (t == 0)
-        return utf8(kUnits[u - 1]);
+        return utf8(ArabicOrdinals::kClassicalUnits[u - 1]);
     if (u == 0)
-        return utf8(kTens[t - 1]);
+        return utf8(ArabicOrdinals::kClassicalTens[t - 1]);
     if (t == 1)
-        return utf8(kTeens[u - 1]) + QStringLiteral(" عَشَرَ");
-    return (u == 1 ? QStringLiteral("الحَادِي") : utf8(kUnits[u - 1])) + QStringLiteral(" وَ") + utf8(kTens[t - 1]);
+        return utf8(ArabicOrdinals::kClassicalTeens[u - 1]) + utf8(ArabicOrdinals::kClassicalTeenTen);
+    return utf8(u == 1 ? ArabicOrdinals::kClassicalOneOfTens : ArabicOrdinals::kClassicalUnits[u - 1])
+           + utf8(ArabicOrdinals::kClassicalAnd) + utf8(ArabicOrdinals::kClassicalTens[t - 1]);
 }
 
 QString MushafDivisionNames::juz(int n)
 {
     if (n < 1 || n > 30)
         throw std::invalid_argument("juz");
-    return QStringLiteral("الجُزْءُ ") + ordinal(n);
+    return utf8(ArabicOrdinals::kClassicalJuz) + ordinal(n);
 }
 
 QString MushafDivisionNames::hizb(int n)
 {
     if (n < 1 || n > 60)
         throw std::invalid_argument("n");
-    return QStringLiteral("الحِزْبُ ") + ordinal(n);
+    return utf8(ArabicOrdinals::kClassicalHizb) + ordinal(n);
 }
 
 QString MushafDivisionNames::hizbQuarter(int q)
@@ -143,9 +121,9 @@ QString MushafDivisionNames::juzGlyph(int n)
     return QString(QChar(0xE000 + n));
 }
 
-QString DivisionWords::juzWord(const QString& code) { return utf8(wordsOf(code).juz); }
-QString DivisionWords::hizbWord(const QString& code) { return utf8(wordsOf(code).hizb); }
-QString DivisionWords::sajdaWord(const QString& code) { return utf8(wordsOf(code).sajda); }
+QString DivisionWords::juzWord(const QString& code) { return ql::pageJuzWord(code); }
+QString DivisionWords::hizbWord(const QString& code) { return ql::pageHizbWord(code); }
+QString DivisionWords::sajdaWord(const QString& code) { return ql::pageSajdaWord(code); }
 
 QString PageHeaderFooter::hizbLabelOf(const QuranGetters& quran, int pageIndex, const QString& code)
 {

@@ -1,5 +1,6 @@
 #include "quran/render/single_ayah_view.h"
 
+#include "core/l10n/reader_texts.h"
 #include "quran/quran_fonts_service.h"
 #include "quran/quran_getters.h"
 #include "quran/reader_box.h"
@@ -59,7 +60,7 @@ GetSingleAyah::Result GetSingleAyah::build(const SingleAyahInputs& inputs, PageR
     applyTajweed(state, inputs.isTajweed);
     if (inputs.surahNumber < 1 || inputs.surahNumber > 114) {
         result.shown = Shown::invalidSurah;
-        result.message = QStringLiteral("رقم السورة غير صحيح");
+        result.message = ql::singleAyahBadSurah(QStringLiteral("ar"));
         return result;
     }
     const AyahModel ayah = inputs.ayahs.value_or(quran.getSingleAyahByAyahAndSurahNumber(inputs.ayahNumber, inputs.surahNumber));
@@ -75,7 +76,7 @@ GetSingleAyah::Result GetSingleAyah::build(const SingleAyahInputs& inputs, PageR
                                                    .arg(inputs.surahNumber).arg(inputs.ayahNumber).arg(page));
     if (ayah.text.isEmpty()) {
         result.shown = Shown::missingAyah;
-        result.message = QStringLiteral("الآية غير موجودة");
+        result.message = ql::singleAyahMissing(QStringLiteral("ar"));
         return result;
     }
     if (!state.isQpcV4Enabled()) {

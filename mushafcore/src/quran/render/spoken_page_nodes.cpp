@@ -1,5 +1,6 @@
 #include "quran/render/spoken_page_nodes.h"
 
+#include "core/l10n/reader_texts.h"
 #include "quran/quran_getters.h"
 
 #include <QSet>
@@ -17,14 +18,15 @@ QString qpcV4AyahA11yLabel(const QuranGetters& quran, int uq,
         body = ayah.text.trimmed();
     if (body.isEmpty())
         return QString();
+    const QString arabic = QStringLiteral("ar");
     QString label;
     if (ayah.numberInSurah == 1 && !ayah.surahArabicName.trimmed().isEmpty())
-        label += QStringLiteral("سورة ") + ayah.surahArabicName.trimmed() + QStringLiteral("، ");
+        label += qlFill(ql::spokenSurahName(arabic), {{u"name", ayah.surahArabicName.trimmed()}}) + QStringLiteral("، ");
     if (titleOpeningAt) {
         if (const std::optional<QString> title = titleOpeningAt(uq))
             label += *title + QStringLiteral(". ");
     }
-    return label + body + QStringLiteral("، آية ") + QString::number(ayah.numberInSurah);
+    return label + qlFill(ql::spokenAyahNumber(arabic), {{u"text", body}, {u"number", QString::number(ayah.numberInSurah)}});
 }
 
 std::vector<SpokenPageNode> qpcV4PageA11yNodes(const std::vector<QpcV4RenderBlock>& blocks, bool accessibleNavigation,
@@ -43,7 +45,7 @@ std::vector<SpokenPageNode> qpcV4PageA11yNodes(const std::vector<QpcV4RenderBloc
                 if (surah.number != header->surahNumber)
                     continue;
                 if (!surah.name.trimmed().isEmpty())
-                    nodes.push_back({QStringLiteral("سورة ") + surah.name.trimmed(), n++});
+                    nodes.push_back({qlFill(ql::spokenSurahName(QStringLiteral("ar")), {{u"name", surah.name.trimmed()}}), n++});
                 break;
             }
         } else if (std::holds_alternative<QpcV4BasmallahBlock>(block)) {

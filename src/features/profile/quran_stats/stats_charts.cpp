@@ -502,7 +502,7 @@ void BadgeTile::restyle()
         style.weight = 500;
     }
     m_label->setTextStyle(style);
-    setAccessibleName(m_label->text() + (l10n.isEnglish() ? u", "_qs : u"، "_qs) +
+    setAccessibleName(m_label->text() + l10n.commonListSeparator() +
                       (m_earned ? l10n.statsEarned() : l10n.statsNotEarned()));
 }
 

@@ -1,7 +1,7 @@
 #include "quran/data/models/word_info_models.h"
 
 #include "audio/constants/quran_content_ids.h"
-#include "core/l10n/reader_l10n.h"
+#include "core/l10n/reader_texts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -117,52 +117,15 @@ QString wordInfoKindLabel(WordInfoKind kind, const QString& code)
 {
     switch (kind) {
     case WordInfoKind::meaning:
-        return qlPick(code, QStringLiteral("المعنى"), QStringLiteral("Meaning"),
-                      {.am = QStringLiteral("ትርጉም"), .bn = QStringLiteral("অর্থ"), .de = QStringLiteral("Bedeutung"),
-                       .es = QStringLiteral("Significado"), .fa = QStringLiteral("معنا"), .fil = QStringLiteral("Kahulugan"),
-                       .fr = QStringLiteral("Sens"), .ha = QStringLiteral("Ma'ana"), .hi = QStringLiteral("अर्थ"),
-                       .id = QStringLiteral("Makna"), .ko = QStringLiteral("의미"), .ms = QStringLiteral("Makna"),
-                       .ne = QStringLiteral("अर्थ"), .ru = QStringLiteral("Значение"), .so = QStringLiteral("Macnaha"),
-                       .sw = QStringLiteral("Maana"), .tr = QStringLiteral("Anlam"), .ur = QStringLiteral("معنی"),
-                       .zh = QStringLiteral("含义")});
+        return ql::wordInfoKindMeaning(code);
     case WordInfoKind::recitations:
-        return qlPick(code, QStringLiteral("القراءات"), QStringLiteral("Qira'at"),
-                      {.am = QStringLiteral("ቂራኣት"), .bn = QStringLiteral("কিরাআত"), .de = QStringLiteral("Lesarten"),
-                       .es = QStringLiteral("Lecturas"), .fa = QStringLiteral("قرائات"), .fil = QStringLiteral("Qira'at"),
-                       .fr = QStringLiteral("Lectures"), .ha = QStringLiteral("Kira'o'i"), .hi = QStringLiteral("क़िराअत"),
-                       .id = QStringLiteral("Qiraat"), .ko = QStringLiteral("낭송법"), .ms = QStringLiteral("Qiraat"),
-                       .ne = QStringLiteral("किराअत"), .ru = QStringLiteral("Кыраат"), .so = QStringLiteral("Qiraa'aadka"),
-                       .sw = QStringLiteral("Qiraa"), .tr = QStringLiteral("Kıraatler"), .ur = QStringLiteral("قراءات"),
-                       .zh = QStringLiteral("诵读法")});
+        return ql::wordInfoKindQiraat(code);
     case WordInfoKind::tasreef:
-        return qlPick(code, QStringLiteral("التصريف"), QStringLiteral("Morphology"),
-                      {.am = QStringLiteral("የቃል ቅርጽ"), .bn = QStringLiteral("রূপতত্ত্ব"),
-                       .de = QStringLiteral("Morphologie"), .es = QStringLiteral("Morfología"),
-                       .fa = QStringLiteral("صرف"), .fil = QStringLiteral("Morpolohiya"),
-                       .fr = QStringLiteral("Morphologie"), .ha = QStringLiteral("Sarfi"),
-                       .hi = QStringLiteral("रूपविज्ञान"), .id = QStringLiteral("Morfologi"),
-                       .ko = QStringLiteral("형태론"), .ms = QStringLiteral("Morfologi"), .ne = QStringLiteral("रूपविज्ञान"),
-                       .ru = QStringLiteral("Морфология"), .so = QStringLiteral("Qaab-dhismeedka"),
-                       .sw = QStringLiteral("Mofolojia"), .tr = QStringLiteral("Sarf"), .ur = QStringLiteral("صرف"),
-                       .zh = QStringLiteral("词法")});
+        return ql::wordInfoKindMorphology(code);
     case WordInfoKind::eerab:
-        return qlPick(code, QStringLiteral("الإعراب"), QStringLiteral("I'rab"),
-                      {.am = QStringLiteral("ሰዋስው"), .bn = QStringLiteral("ই'রাব"), .de = QStringLiteral("I'rab"),
-                       .es = QStringLiteral("I'rab"), .fa = QStringLiteral("اعراب"), .fil = QStringLiteral("I'rab"),
-                       .fr = QStringLiteral("I'rab"), .ha = QStringLiteral("I'irabi"), .hi = QStringLiteral("इअराब"),
-                       .id = QStringLiteral("I'rab"), .ko = QStringLiteral("구문 분석"), .ms = QStringLiteral("I'rab"),
-                       .ne = QStringLiteral("इअराब"), .ru = QStringLiteral("Иъраб"), .so = QStringLiteral("I'raab"),
-                       .sw = QStringLiteral("I'rab"), .tr = QStringLiteral("İ'rab"), .ur = QStringLiteral("اعراب"),
-                       .zh = QStringLiteral("语法分析")});
+        return ql::wordInfoKindIrab(code);
     case WordInfoKind::tajweed:
-        return qlPick(code, QStringLiteral("تجويد"), QStringLiteral("Tajweed"),
-                      {.am = QStringLiteral("ተጅዊድ"), .bn = QStringLiteral("তাজবীদ"), .de = QStringLiteral("Tajwid"),
-                       .es = QStringLiteral("Tajwid"), .fa = QStringLiteral("تجوید"), .fil = QStringLiteral("Tajweed"),
-                       .fr = QStringLiteral("Tajwid"), .ha = QStringLiteral("Tajwidi"), .hi = QStringLiteral("तजवीद"),
-                       .id = QStringLiteral("Tajwid"), .ko = QStringLiteral("타즈위드"), .ms = QStringLiteral("Tajwid"),
-                       .ne = QStringLiteral("तजवीद"), .ru = QStringLiteral("Таджвид"), .so = QStringLiteral("Tajwiid"),
-                       .sw = QStringLiteral("Tajwidi"), .tr = QStringLiteral("Tecvid"), .ur = QStringLiteral("تجوید"),
-                       .zh = QStringLiteral("诵读规则")});
+        return ql::wordInfoKindTajweed(code);
     }
     return {};
 }

@@ -4,7 +4,7 @@
 
 #include "core/widgets/style_holder.h"
 
-#include "core/l10n/reader_l10n.h"
+#include "core/l10n/reader_texts.h"
 #include "core/utils/app_colors.h"
 #include "core/utils/ayah_menu_rules.h"
 #include "core/utils/reader_icons.h"
@@ -370,11 +370,6 @@ AyahMenuDialog::~AyahMenuDialog()
 
 QString AyahMenuDialog::num(int value) const { return convertNumbersAccordingToLang(QString::number(value), m_lang); }
 
-QString AyahMenuDialog::pick(const char* arabic, const char* english) const
-{
-    return qlPick(m_lang, QString::fromUtf8(arabic), QString::fromUtf8(english));
-}
-
 void AyahMenuDialog::build()
 {
     const MenuColors c = menuColors(m_args.isDark, m_style.color);
@@ -582,7 +577,7 @@ QWidget* AyahMenuDialog::header()
     texts->setSpacing(2);
     QLabel* title = nullptr;
     if (m_multi) {
-        title = readerTextLabel(pick("الآيات المحددة", "Selected ayahs"), readerUiFont(m_lang, 15.5, QFont::ExtraBold), c.text, row);
+        title = readerTextLabel(ql::ayahMenuSelectedAyahs(m_lang), readerUiFont(m_lang, 15.5, QFont::ExtraBold), c.text, row);
     } else if (qlIsRtl(m_lang)) {
         QFont quran(qlFontFamily(QStringLiteral("hafs")));
         quran.setPixelSize(18);
@@ -594,10 +589,9 @@ QWidget* AyahMenuDialog::header()
     texts->addWidget(title);
     if (!m_multi) {
         const int page = Mushaf1405::instance().pageOf(m_args.ayah.number, m_args.ayah.storedPage);
-        const QString subtitle = pick("الآية", "Ayah") + QLatin1Char(' ') + num(m_args.ayah.numberInSurah)
-                                 + QStringLiteral(" · ") + pick("الجزء", "Juz") + QLatin1Char(' ')
-                                 + num(m_args.ayah.juz) + QStringLiteral(" · ") + pick("الصفحة", "Page")
-                                 + QLatin1Char(' ') + num(page);
+        const QString subtitle = qlFill(ql::ayahMenuSubtitle(m_lang), {{u"ayah", num(m_args.ayah.numberInSurah)},
+                                                                      {u"juz", num(m_args.ayah.juz)},
+                                                                      {u"page", num(page)}});
         auto* sub = readerTextLabel(subtitle, readerUiFont(m_lang, 12, QFont::Medium), c.muted, row);
         sub->setObjectName(QStringLiteral("menuSubtitle"));
         sub->setWordWrap(true);
@@ -608,11 +602,11 @@ QWidget* AyahMenuDialog::header()
 
     QPointer<AyahMenuDialog> self(this);
     if (!m_multi) {
-        const QString name = pick("إغلاق", "Close");
+        const QString name = ql::ayahMenuClose(m_lang);
         auto* badge = new Badge(QSize(34, 34), 17, c.tint, QStringLiteral("close"), 17, c.muted);
         layout->addWidget(tappable(badge, [self] { if (self) self->close(); }, name, 17, row), 0, Qt::AlignTop);
     } else {
-        const QString name = pick("إنهاء التحديد", "End selection");
+        const QString name = ql::ayahMenuEndSelection(m_lang);
         const QColor on = m_args.isDark ? c.surface : QColor(Qt::white);
         auto* pill = new QWidget();
         pill->setAutoFillBackground(false);
@@ -671,8 +665,8 @@ QWidget* AyahMenuDialog::actions()
         layout->addWidget(tappable(tile, std::move(onTap), label, 12, row, false), 1);
     };
     // Tafsir and the listening block wait for their subsystems; they are not offered.
-    action(QStringLiteral("content_copy"), pick("نسخ", "Copy"), [self] { if (self) self->copy(); });
-    action(QStringLiteral("image"), pick("صورة", "Image"), [self] { if (self) self->image(); });
+    action(QStringLiteral("content_copy"), ql::ayahMenuCopy(m_lang), [self] { if (self) self->copy(); });
+    action(QStringLiteral("image"), ql::ayahMenuImage(m_lang), [self] { if (self) self->image(); });
     if (videoRange())
         action(QStringLiteral("movie_creation"), AyahVideoHost::label(m_args.opener),
                [self] { if (self) self->openVideo(); });
@@ -683,12 +677,8 @@ QWidget* AyahMenuDialog::marks()
 {
     const MenuColors c = menuColors(m_args.isDark, m_style.color);
     const std::optional<BookmarkModel> onAyah = m_bookmarks.bookmarkOnAyah(m_args.ayah.number);
-    struct Named {
-        const char* ar;
-        const char* en;
-    };
-    static const Named kNames[] = {{"أصفر", "Yellow"}, {"أحمر", "Red"}, {"أخضر", "Green"}};
-    const QString removeText = pick("إزالة العلامة", "Remove mark");
+    static QString (*const kNames[])(const QString&) = {&ql::ayahMenuYellow, &ql::ayahMenuRed, &ql::ayahMenuGreen};
+    const QString removeText = ql::ayahMenuRemoveMark(m_lang);
 
     auto* row = new QWidget(m_content);
     auto* layout = new QHBoxLayout(row);
@@ -696,13 +686,13 @@ QWidget* AyahMenuDialog::marks()
     layout->setSpacing(0);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    texts->addWidget(readerTextLabel(pick("علامة", "Bookmark"), readerUiFont(m_lang, 14, QFont::ExtraBold), c.text, row));
+    texts->addWidget(readerTextLabel(ql::ayahMenuBookmark(m_lang), readerUiFont(m_lang, 14, QFont::ExtraBold), c.text, row));
     auto* swatches = new QHBoxLayout();
     swatches->setSpacing(0);
     QPointer<AyahMenuDialog> self(this);
     for (size_t i = 0; i < m_style.bookmarkColors.size() && i < 3; ++i) {
         const quint32 value = m_style.bookmarkColors[i];
-        const QString name = pick(kNames[i].ar, kNames[i].en);
+        const QString name = kNames[i](m_lang);
         const bool marked = !m_multi && onAyah && onAyah->color == value;
         if (marked) {
             auto* sub = readerTextLabel(name + QStringLiteral(" · ") + removeText, readerUiFont(m_lang, 11.5, QFont::Medium),
@@ -734,7 +724,7 @@ QWidget* AyahMenuDialog::marks()
         layout->addWidget(line);
         layout->addSpacing(6);
         auto* badge = new Badge(QSize(38, 34), 11, c.tint, QStringLiteral("checklist"), 19, c.style);
-        auto* multi = tappable(badge, [self] { if (self) self->toggleMulti(); }, pick("تحديد متعدد", "Multi-select"),
+        auto* multi = tappable(badge, [self] { if (self) self->toggleMulti(); }, ql::ayahMenuMultiSelectBadge(m_lang),
                                11, row);
         multi->setFixedSize(38, 34);
         layout->addWidget(multi);
@@ -1005,17 +995,12 @@ void maybeShowMultiSelectHint(QWidget* context, bool isDark)
     if (!context || readerBoxBool(kHideMultiSelectHint).value_or(false))
         return;
     const QString lang = localeLanguage(context);
-    auto* box = new QCheckBox(qlPick(lang, QStringLiteral("لا تعرض هذه الرسالة مرة أخرى"),
-                                     QStringLiteral("Don't show this message again")));
+    auto* box = new QCheckBox(ql::ayahMenuDontShowAgain(lang));
     box->setObjectName(QStringLiteral("hideHint"));
     QDialog* dialog = messageDialog(
-        context, lang, isDark, qlPick(lang, QStringLiteral("التحديد المتعدد"), QStringLiteral("Multi-select")),
-        qlPick(lang,
-               QStringLiteral("أنت الآن في وضع التحديد المتعدد.\nانقر مرّةً على كلّ آيةٍ تريد تحديدها، ثمّ انقر "
-                              "بالزرّ الأيمن على آخر آيةٍ لإظهار الخيارات."),
-               QStringLiteral("You are now in multi-select mode.\nClick each ayah you want to select, then "
-                              "right-click the last one to show the options.")),
-        {{qlPick(lang, QStringLiteral("فهمت"), QStringLiteral("Got it")), 1}}, box);
+        context, lang, isDark, ql::ayahMenuMultiSelect(lang),
+        ql::ayahMenuMultiSelectExplanation(lang),
+        {{ql::ayahMenuGotIt(lang), 1}}, box);
     if (!dialog)
         return;
     dialog->setObjectName(QStringLiteral("multiSelectHint"));

@@ -23,7 +23,6 @@ class QuranCtrl;
 class BookmarksCtrl;
 struct AyahNotesLabels;
 
-
 struct AyahMenuArgs {
     AyahModel ayah;
     // Global position of the press.
@@ -94,7 +93,6 @@ private:
     void onSwatch(quint32 colour, const QString& colourName, std::optional<BookmarkModel> marked);
 
     QString num(int value) const;
-    QString pick(const char* arabic, const char* english) const;
 
     QuranCtrl& m_ctrl;
     BookmarksCtrl& m_bookmarks;

@@ -1,5 +1,6 @@
 #include "quran/presentation/widgets/font_size_menu.h"
 
+#include "core/l10n/reader_texts.h"
 #include "core/utils/colour_mix.h"
 
 #include "core/utils/app_colors.h"
@@ -31,7 +32,7 @@ QToolButton* FontSizeExtension::fontSizeDropDown(bool isDark, std::optional<Font
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("fontSizeButton"));
-    button->setAccessibleName(QStringLiteral("Change Font Size"));
+    button->setAccessibleName(ql::fontSizeButton(QString()));
     button->setAutoRaise(true);
     button->setPopupMode(QToolButton::InstantPopup);
     button->setIconSize(QSize(34, 34));

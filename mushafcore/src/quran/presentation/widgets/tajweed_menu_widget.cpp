@@ -1,6 +1,6 @@
 #include "quran/presentation/widgets/tajweed_menu_widget.h"
 
-#include "core/l10n/reader_l10n.h"
+#include "core/l10n/reader_texts.h"
 #include "core/utils/app_colors.h"
 #include "core/utils/colour_mix.h"
 #include "core/utils/reader_icons.h"
@@ -168,7 +168,7 @@ void TajweedMenuWidget::rebuild()
     HeaderDialogWidget::Options header;
     header.isDark = m_dark;
     header.languageCode = m_lang;
-    header.title = qlPick(m_lang, QStringLiteral("أحكام التجويد"), QStringLiteral("Tajweed Rules"));
+    header.title = ql::tajweedRules(m_lang);
     header.primary = AppColors::getAccent(m_dark);
     auto* head = new HeaderDialogWidget(header, this);
     head->setObjectName(QStringLiteral("tajweedMenuHeader"));
@@ -215,7 +215,7 @@ void TajweedMenuWidget::paintEvent(QPaintEvent*)
 
 void openTajweedLegend(QWidget* context, bool isDark, const QString& languageCode, QuranCtrl* ctrl)
 {
-    const QString title = qlPick(languageCode, QStringLiteral("أحكام التجويد"), QStringLiteral("Tajweed Rules"));
+    const QString title = ql::tajweedRules(languageCode);
     QDialog* dialog = showZorvaDialog(
         [&](QDialog*) -> QWidget* { return new TajweedMenuWidget(isDark, languageCode, context, ctrl); }, context,
         ZorvaDialogOptions{QColor::fromRgba(0x00000000u), std::nullopt, std::nullopt, title});

@@ -1,6 +1,7 @@
 #include "quran/presentation/widgets/verse_image_dialog.h"
 
 #include "core/l10n/reader_l10n.h"
+#include "core/l10n/reader_texts.h"
 #include "core/widgets/toast_utils.h"
 #include "core/widgets/zorva_dialog.h"
 #include "core/utils/reader_icons.h"
@@ -65,7 +66,7 @@ VerseCard::VerseCard(const std::vector<VerseShareEntry>& entries, const QString&
         column->addWidget(image);
         column->addSpacing(14);
     }
-    auto* pill = new QLabel(QStringLiteral("القرآن الكريم"), this);
+    auto* pill = new QLabel(ql::verseImageHolyQuran(QStringLiteral("ar")), this);
     pill->setStyleSheet(QStringLiteral("QLabel { color: #9A7B2E; font-size: 14px; font-weight: 800; "
                                        "background: rgba(201,162,39,46); border-radius: 10px; padding: 4px 12px; }"));
     column->addWidget(pill, 0, Qt::AlignHCenter);
@@ -109,7 +110,7 @@ VerseCard::VerseCard(const std::vector<VerseShareEntry>& entries, const QString&
     divider->setStyleSheet(QStringLiteral("background: rgba(201,162,39,102);"));
     column->addWidget(divider);
     column->addSpacing(14);
-    auto* product = new QLabel(QStringLiteral("زورفا"), this);
+    auto* product = new QLabel(ql::verseImageProduct(QStringLiteral("ar")), this);
     product->setAlignment(Qt::AlignCenter);
     product->setStyleSheet(QStringLiteral("color: #1F3D34; font-size: 13px; font-weight: 700;"));
     column->addWidget(product);
@@ -197,11 +198,11 @@ QDialog* showVerseImageDialog(QWidget* context, const std::vector<VerseShareEntr
             column->addWidget(scroll, 1);
             auto* row = new QHBoxLayout();
             row->addStretch(1);
-            auto* save = new QPushButton(qlPick(lang, QStringLiteral("حفظ الصورة"), QStringLiteral("Save image")), content);
+            auto* save = new QPushButton(ql::verseImageSaveImage(lang), content);
             save->setObjectName(QStringLiteral("saveVerseImage"));
             save->setStyleSheet(QStringLiteral("QPushButton { background: #0E7A5F; color: white; padding: 12px 22px; "
                                                "border-radius: 18px; }"));
-            auto* cancel = new QPushButton(qlPick(lang, QStringLiteral("إلغاء"), QStringLiteral("Cancel")), content);
+            auto* cancel = new QPushButton(ql::verseImageCancel(lang), content);
             cancel->setFlat(true);
             // No scrim darkens the window behind reader dialogs here: the white label gets a dim backing.
             cancel->setStyleSheet(QStringLiteral("QPushButton { color: white; padding: 12px 16px; "
@@ -222,10 +223,8 @@ QDialog* showVerseImageDialog(QWidget* context, const std::vector<VerseShareEntr
                     return;
                 guard->setProperty("savedPath", path.value_or(QString()));
                 guard->accept();
-                ToastUtils::showToast(window, path ? qlPick(lang, QStringLiteral("حُفظت الصورة في مجلد التنزيلات"),
-                                                            QStringLiteral("Image saved to your Downloads folder"))
-                                                   : qlPick(lang, QStringLiteral("تعذّر حفظ الصورة"),
-                                                            QStringLiteral("Could not save the image")));
+                ToastUtils::showToast(window, path ? ql::verseImageSaved(lang)
+                                                   : ql::verseImageNotSaved(lang));
             });
             return content;
         },

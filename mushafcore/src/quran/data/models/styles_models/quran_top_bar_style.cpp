@@ -1,6 +1,6 @@
 #include "quran/data/models/styles_models/quran_top_bar_style.h"
 
-#include "core/l10n/reader_l10n.h"
+#include "core/l10n/reader_texts.h"
 #include "core/utils/app_colors.h"
 
 namespace mushafcore {
@@ -10,9 +10,9 @@ QuranTopBarStyle QuranTopBarStyle::defaults(bool isDark, const QString& language
     QuranTopBarStyle style;
     style.backgroundColor = AppColors::getBackgroundColor(isDark);
     style.textColor = AppColors::getTextColor(isDark);
-    style.indexLabel = qlPick(languageCode, QStringLiteral("الفهرس"), QStringLiteral("Index"));
-    style.searchLabel = qlPick(languageCode, QStringLiteral("البحث"), QStringLiteral("Search"));
-    style.bookmarksLabel = qlPick(languageCode, QStringLiteral("الفواصل"), QStringLiteral("Bookmarks"));
+    style.indexLabel = ql::topBarIndex(languageCode);
+    style.searchLabel = ql::topBarSearch(languageCode);
+    style.bookmarksLabel = ql::topBarBookmarks(languageCode);
     return style;
 }
 

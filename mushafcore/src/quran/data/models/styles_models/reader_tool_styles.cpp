@@ -1,6 +1,7 @@
 #include "quran/data/models/styles_models/reader_tool_styles.h"
 
 #include "core/l10n/reader_l10n.h"
+#include "core/l10n/reader_texts.h"
 #include "core/utils/app_colors.h"
 #include "core/utils/colour_mix.h"
 
@@ -27,9 +28,9 @@ IndexTabStyle IndexTabStyle::defaults(bool isDark, const QColor& primary)
     style.unselectedLabelColor = withOpacity(style.textColor, 0.6);
     style.labelStyle = toolStyleFont(13, 700);
     style.unselectedLabelStyle = toolStyleFont(13, 400);
-    style.surahsLabel = QStringLiteral("السور");
-    style.juzLabel = QStringLiteral("الأجزاء");
-    style.pagesLabel = QStringLiteral("الصفحات");
+    style.surahsLabel = ql::indexSurahs(QStringLiteral("ar"));
+    style.juzLabel = ql::indexJuz(QStringLiteral("ar"));
+    style.pagesLabel = ql::indexPages(QStringLiteral("ar"));
     return style;
 }
 
@@ -38,7 +39,7 @@ SearchTabStyle SearchTabStyle::defaults(bool isDark, const QColor& primary)
     SearchTabStyle style;
     style.textColor = AppColors::getTextColor(isDark);
     style.accentColor = primary;
-    style.hintText = QStringLiteral("بحث في القرآن");
+    style.hintText = ql::searchInQuran(QStringLiteral("ar"));
     style.hintStyle = toolStyleFont(14, 600);
     style.hintColor = withOpacity(style.textColor, 0.6);
     style.typedTextColor = style.textColor;

@@ -1,6 +1,7 @@
 #include "quran/data/models/styles_models/tajweed_menu_style.h"
 
 #include "core/l10n/reader_l10n.h"
+#include "core/l10n/reader_texts.h"
 #include "core/utils/app_colors.h"
 #include "core/utils/colour_mix.h"
 
@@ -10,7 +11,7 @@ TajweedMenuStyle TajweedMenuStyle::defaults(bool isDark, const QString& language
 {
     TajweedMenuStyle style;
     style.backgroundColor = AppColors::getBackgroundColor(isDark);
-    style.title = QStringLiteral("أحكام التجويد");
+    style.title = ql::settingsTajweedRules(QStringLiteral("ar"));
     style.itemBorderColor = withOpacity(primary, 0.2);
     style.itemTextColor = AppColors::getTextColor(isDark);
     style.itemFont = QFont(qlFontFamily(qlUiFont(languageCode)));

@@ -1,6 +1,7 @@
 #pragma once
 // The words and colours of the page header and footer (juz, sajda and hizb marks).
 
+#include "core/l10n/reader_texts.h"
 #include "core/widgets/style_holder_fwd.h"
 
 #include <QColor>
@@ -11,9 +12,9 @@
 namespace mushafcore {
 
 struct TopBottomQuranStyle {
-    QString juzLabel = QStringLiteral("الجزء");
-    QString sajdaLabel = QStringLiteral("سجدة");
-    QString hizbLabel = QStringLiteral("الحزب");
+    QString juzLabel = ql::pageJuzWord(QStringLiteral("ar"));
+    QString sajdaLabel = ql::pageSajdaWord(QStringLiteral("ar"));
+    QString hizbLabel = ql::pageHizbWord(QStringLiteral("ar"));
     QColor juzColor{0xFF77554B};
     QColor sajdaColor{0xFF77554B};
     QColor hizbColor{0xFF77554B};

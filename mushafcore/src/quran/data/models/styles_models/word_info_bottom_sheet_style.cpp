@@ -1,6 +1,7 @@
 #include "quran/data/models/styles_models/word_info_bottom_sheet_style.h"
 
 #include "core/l10n/reader_l10n.h"
+#include "core/l10n/reader_texts.h"
 #include "core/utils/app_colors.h"
 
 namespace mushafcore {
@@ -46,17 +47,17 @@ WordInfoBottomSheetStyle WordInfoBottomSheetStyle::defaults(bool isDark, const Q
                   QColor(0xFF826024u), QColor(0xFF684B19u)};
     style.accentColor = style.gold[7];
     style.textColor = text;
-    style.title = QStringLiteral("عن الكلمة");
-    style.meaningTab = QStringLiteral("المعنى");
-    style.recitationsTab = QStringLiteral("القراءات");
-    style.tasreefTab = QStringLiteral("التصريف");
-    style.eerabTab = QStringLiteral("الإعراب");
-    style.tajweedTab = QStringLiteral("تجويد");
-    style.notInstalledText = QStringLiteral("بيانات {kind} غير محمّلة على الجهاز.");
-    style.noDataText = QStringLiteral("لا توجد بيانات لهذه الكلمة.");
-    style.loadErrorText = QStringLiteral("تعذّر تحميل بيانات هذه الكلمة.");
-    style.playWordLabel = QStringLiteral("تشغيل الكلمة");
-    style.playAyahWordsLabel = QStringLiteral("تشغيل كلمات الآية");
+    style.title = ql::wordInfoAboutTheWord(QStringLiteral("ar"));
+    style.meaningTab = ql::wordInfoKindMeaning(QStringLiteral("ar"));
+    style.recitationsTab = ql::wordInfoKindQiraat(QStringLiteral("ar"));
+    style.tasreefTab = ql::wordInfoKindMorphology(QStringLiteral("ar"));
+    style.eerabTab = ql::wordInfoKindIrab(QStringLiteral("ar"));
+    style.tajweedTab = ql::wordInfoKindTajweed(QStringLiteral("ar"));
+    style.notInstalledText = ql::wordInfoNotDownloaded(QStringLiteral("ar"));
+    style.noDataText = ql::wordInfoNoData(QStringLiteral("ar"));
+    style.loadErrorText = ql::wordInfoLoadFailed(QStringLiteral("ar"));
+    style.playWordLabel = ql::wordAudioPlayWord(QStringLiteral("ar"));
+    style.playAyahWordsLabel = ql::wordAudioPlayAyahWords(QStringLiteral("ar"));
     return style;
 }
 

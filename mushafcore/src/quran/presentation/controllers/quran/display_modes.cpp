@@ -1,5 +1,7 @@
 #include "quran/presentation/controllers/quran/display_modes.h"
 
+#include "core/l10n/reader_texts.h"
+
 namespace mushafcore {
 
 namespace {
@@ -47,15 +49,14 @@ std::optional<PageFlow> pageFlowFromIndex(int index)
 
 QString QuranDisplayModeExtension::labelFor(QuranDisplayMode mode, const QString& languageCode)
 {
-    const bool arabic = languageCode == QLatin1String("ar");
+    // Only Arabic reads the Arabic labels; every other language the English ones.
+    const QString code = languageCode == QLatin1String("ar") ? QStringLiteral("ar") : QStringLiteral("en");
     switch (mode) {
-    case QuranDisplayMode::defaultMode: return arabic ? QStringLiteral("افتراضي") : QStringLiteral("Default");
-    case QuranDisplayMode::singleScrollable:
-        return arabic ? QStringLiteral("صفحة قابلة للتمرير") : QStringLiteral("Scrollable Page");
-    case QuranDisplayMode::dualPage: return arabic ? QStringLiteral("صفحتين") : QStringLiteral("Dual Page");
-    case QuranDisplayMode::quranWithTafsirSide: return arabic ? QStringLiteral("مصحف وتفسير") : QStringLiteral("Quran & Tafsir");
-    case QuranDisplayMode::ayahWithTafsirInline:
-        return arabic ? QStringLiteral("آية مع تفسير") : QStringLiteral("Ayah with Tafsir");
+    case QuranDisplayMode::defaultMode: return ql::displayModeDefault(code);
+    case QuranDisplayMode::singleScrollable: return ql::displayModeScrollablePage(code);
+    case QuranDisplayMode::dualPage: return ql::displayModeDualPage(code);
+    case QuranDisplayMode::quranWithTafsirSide: return ql::displayModeQuranTafsir(code);
+    case QuranDisplayMode::ayahWithTafsirInline: return ql::displayModeAyahTafsir(code);
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #include "quran/presentation/controllers/quran/quran_library.h"
 
+#include "core/l10n/arabic_ordinals.h"
 #include "quran/presentation/controllers/quran/reader_selection.h"
 
 #include "quran/mushaf_print_manager.h"
@@ -65,32 +66,6 @@ public:
     ApplyingAccountState(const ApplyingAccountState&) = delete;
     ApplyingAccountState& operator=(const ApplyingAccountState&) = delete;
 };
-
-const QStringList& arabicOrdinals()
-{
-    // Sixty, for the other counts that use them; the juz names take the first thirty.
-    static const QStringList ordinals = {
-        QStringLiteral("الأول"), QStringLiteral("الثاني"), QStringLiteral("الثالث"), QStringLiteral("الرابع"),
-        QStringLiteral("الخامس"), QStringLiteral("السادس"), QStringLiteral("السابع"), QStringLiteral("الثامن"),
-        QStringLiteral("التاسع"), QStringLiteral("العاشر"), QStringLiteral("الحادي عشر"), QStringLiteral("الثاني عشر"),
-        QStringLiteral("الثالث عشر"), QStringLiteral("الرابع عشر"), QStringLiteral("الخامس عشر"),
-        QStringLiteral("السادس عشر"), QStringLiteral("السابع عشر"), QStringLiteral("الثامن عشر"),
-        QStringLiteral("التاسع عشر"), QStringLiteral("العشرون"), QStringLiteral("الحادي والعشرون"),
-        QStringLiteral("الثاني والعشرون"), QStringLiteral("الثالث والعشرون"), QStringLiteral("الرابع والعشرون"),
-        QStringLiteral("الخامس والعشرون"), QStringLiteral("السادس والعشرون"), QStringLiteral("السابع والعشرون"),
-        QStringLiteral("الثامن والعشرون"), QStringLiteral("التاسع والعشرون"), QStringLiteral("الثلاثون"),
-        QStringLiteral("الحادي والثلاثون"), QStringLiteral("الثاني والثلاثون"), QStringLiteral("الثالث والثلاثون"),
-        QStringLiteral("الرابع والثلاثون"), QStringLiteral("الخامس والثلاثون"), QStringLiteral("السادس والثلاثون"),
-        QStringLiteral("السابع والثلاثون"), QStringLiteral("الثامن والثلاثون"), QStringLiteral("التاسع والثلاثون"),
-        QStringLiteral("الأربعون"), QStringLiteral("الحادي والأربعون"), QStringLiteral("الثاني والأربعون"),
-        QStringLiteral("الثالث والأربعون"), QStringLiteral("الرابع والأربعون"), QStringLiteral("الخامس والأربعون"),
-        QStringLiteral("السادس والأربعون"), QStringLiteral("السابع والأربعون"), QStringLiteral("الثامن والأربعون"),
-        QStringLiteral("التاسع والأربعون"), QStringLiteral("الخمسون"), QStringLiteral("الحادي والخمسون"),
-        QStringLiteral("الثاني والخمسون"), QStringLiteral("الثالث والخمسون"), QStringLiteral("الرابع والخمسون"),
-        QStringLiteral("الخامس والخمسون"), QStringLiteral("السادس والخمسون"), QStringLiteral("السابع والخمسون"),
-        QStringLiteral("الثامن والخمسون"), QStringLiteral("التاسع والخمسون"), QStringLiteral("الستون")};
-    return ordinals;
-}
 
 QCoro::Task<> retoggleLater(QPointer<QuranCtrl> ctrl, int uniqueNumber)
 {
@@ -193,7 +168,7 @@ QStringList QuranLibrary::allJoz()
         return *found;
     QStringList names;
     for (int i = 0; i < 30; ++i)
-        names << QStringLiteral("الجزء ") + arabicOrdinals().at(i);
+        names << QString::fromUtf8(ArabicOrdinals::kJuz) + QString::fromUtf8(ArabicOrdinals::kPlain[i]);
     cache.insert(key, names);
     return names;
 }

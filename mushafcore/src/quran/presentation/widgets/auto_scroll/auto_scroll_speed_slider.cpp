@@ -1,6 +1,6 @@
 #include "quran/presentation/widgets/auto_scroll/auto_scroll_speed_slider.h"
 
-#include "core/l10n/reader_l10n.h"
+#include "core/l10n/reader_texts.h"
 #include "core/utils/reader_icons.h"
 #include "core/widgets/desktop_tappable.h"
 #include "quran/presentation/controllers/auto_scroll/auto_scroll_ctrl.h"
@@ -109,8 +109,7 @@ AutoScrollSpeedSlider::AutoScrollSpeedSlider(bool isDark, AutoScrollStyle style,
     column->setSpacing(0);
 
     m_stop = new _AutoScrollIconButton(m_effective.stopIconColor,
-                                       qlPick(languageCode, QStringLiteral("إيقاف التمرير التلقائي"),
-                                              QStringLiteral("Stop auto-scroll")),
+                                       ql::autoScrollStop(languageCode),
                                        this);
     connect(m_stop, &QAbstractButton::clicked, this, [this] { m_ctrl.stopAutoScroll(); });
     column->addWidget(m_stop, 0, Qt::AlignHCenter);
@@ -133,7 +132,7 @@ AutoScrollSpeedSlider::AutoScrollSpeedSlider(bool isDark, AutoScrollStyle style,
 
     auto* picture = new ResumePicture(m_effective.resumeIconColor);
     DesktopTappable::Options options;
-    options.tooltip = qlPick(languageCode, QStringLiteral("متابعة التمرير"), QStringLiteral("Resume scrolling"));
+    options.tooltip = ql::autoScrollResume(languageCode);
     m_resume = new DesktopTappable(picture, [this] { m_ctrl.togglePause(); }, options, this);
     m_resume->setFixedSize(40, 40);
     column->addWidget(m_resume, 0, Qt::AlignHCenter);
@@ -158,8 +157,7 @@ int AutoScrollSpeedSlider::minutesFor(double sliderValue) { return int(std::lrou
 
 QString AutoScrollSpeedSlider::spokenValue(const QString& languageCode, double sliderValue)
 {
-    return qlPick(languageCode, QStringLiteral("دقائق للجزء الواحد"), QStringLiteral("Minutes per juz"))
-        + QStringLiteral(", ") + QString::number(minutesFor(sliderValue));
+    return qlFill(ql::autoScrollMinutesPerJuzValue(languageCode), {{u"minutes", QString::number(minutesFor(sliderValue))}});
 }
 
 void AutoScrollSpeedSlider::syncFromState()

@@ -1,6 +1,6 @@
 #include "quran/presentation/widgets/bookmarks/bookmark_dialogs.h"
 
-#include "core/l10n/reader_l10n.h"
+#include "core/l10n/reader_texts.h"
 #include "core/utils/app_colors.h"
 #include "core/utils/colour_mix.h"
 #include "core/utils/grapheme_clusters.h"
@@ -33,10 +33,10 @@ constexpr qreal kDialogMaxWidth = 420;
 // "<surah name in the Quran font> · Ayah n", then " · label" when asked.
 QLabel* namingLine(const BookmarkModel& bookmark, const QString& lang, bool withLabel, bool dark, QWidget* parent)
 {
-    QString text = QStringLiteral("<span style=\"font-family:'%1'; font-size:15px\">%2</span> · %3 %4")
+    QString text = QStringLiteral("<span style=\"font-family:'%1'; font-size:15px\">%2</span> · %3")
                        .arg(qlFontFamily(QStringLiteral("hafs")), bookmark.name.toHtmlEscaped(),
-                            qlPick(lang, QStringLiteral("آية"), QStringLiteral("Ayah")),
-                            convertNumbersAccordingToLang(QString::number(bookmark.ayahNumber), lang));
+                            qlFill(ql::bookmarksAyah(lang),
+                                   {{u"ayah", convertNumbersAccordingToLang(QString::number(bookmark.ayahNumber), lang)}}));
     if (withLabel && bookmark.label)
         text += QStringLiteral(" · ") + bookmark.label->toHtmlEscaped();
     QLabel* line = readerTextLabel(text, readerUiFont(lang, 12), withOpacity(AppColors::getTextColor(dark), 0.6), parent);
@@ -131,20 +131,18 @@ private:
 
 QString bookmarkLabelTitle(const QString& lang, bool isRename)
 {
-    return isRename ? qlPick(lang, QStringLiteral("تعديل الاسم"), QStringLiteral("Rename"))
-                    : qlPick(lang, QStringLiteral("اسم الفاصلة (اختياري)"), QStringLiteral("Bookmark name (optional)"));
+    return isRename ? ql::bookmarksRename(lang)
+                    : ql::bookmarkDialogNameOptional(lang);
 }
 
 QString bookmarkReplaceTitle(const QString& lang)
 {
-    return qlPick(lang, QStringLiteral("فاصلة بهذا اللون موجودة"), QStringLiteral("A bookmark in this colour exists"));
+    return ql::bookmarkDialogColourExists(lang);
 }
 
 QString bookmarkReplaceQuestion(const QString& lang, const QString& colourName)
 {
-    return qlPick(lang, QStringLiteral("لديك فاصلة باللون «") + colourName + QStringLiteral("» من قبل. أتحذفها وتضع هذه مكانها؟"),
-                  QStringLiteral("You already have a “") + colourName
-                      + QStringLiteral("” bookmark. Remove it and put this one in its place?"));
+    return qlFill(ql::bookmarkDialogReplaceQuestion(lang), {{u"colour", colourName}});
 }
 
 void showBookmarkLabelDialog(QWidget* context, BookmarksCtrl& bookmarks, const BookmarkModel& bookmark, bool isRename,
@@ -161,7 +159,7 @@ void showBookmarkLabelDialog(QWidget* context, BookmarksCtrl& bookmarks, const B
             auto* field = new QLineEdit(bookmark.label.value_or(QString()), body);
             field->setObjectName(QStringLiteral("bookmarkLabelField"));
             field->setFont(readerUiFont(lang, 15));
-            field->setPlaceholderText(qlPick(lang, QStringLiteral("مثلًا: ورد الفجر"), QStringLiteral("e.g. Fajr reading")));
+            field->setPlaceholderText(ql::bookmarkDialogNamePlaceholder(lang));
             field->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
             // Room for a label of the full 40 characters and a title that does not touch the window's edge.
             field->setMinimumWidth(320);
@@ -187,11 +185,11 @@ void showBookmarkLabelDialog(QWidget* context, BookmarksCtrl& bookmarks, const B
             QObject::connect(field, &QLineEdit::textChanged, counter, count);
             count();
 
-            QPushButton* dismiss = textButton(isRename ? qlPick(lang, QStringLiteral("إلغاء"), QStringLiteral("Cancel"))
-                                                       : qlPick(lang, QStringLiteral("تخطٍّ"), QStringLiteral("Skip")),
+            QPushButton* dismiss = textButton(isRename ? ql::bookmarkDialogCancel(lang)
+                                                       : ql::bookmarkDialogSkip(lang),
                                               lang, isDark, body);
             dismiss->setObjectName(QStringLiteral("bookmarkLabelDismiss"));
-            QPushButton* save = filledButton(qlPick(lang, QStringLiteral("حفظ"), QStringLiteral("Save")), lang, isDark, body);
+            QPushButton* save = filledButton(ql::bookmarkDialogSave(lang), lang, isDark, body);
             save->setObjectName(QStringLiteral("bookmarkLabelSave"));
             column->addLayout(buttonRow(dismiss, save));
 
@@ -239,11 +237,11 @@ void askReplaceBookmark(QWidget* context, const BookmarkModel& existing, const Q
             question->setWordWrap(true);
             column->addWidget(question);
             column->addWidget(namingLine(existing, lang, true, isDark, body));
-            QPushButton* keep = textButton(qlPick(lang, QStringLiteral("لا، احتفظ بالسابقة"), QStringLiteral("No, keep the old one")),
+            QPushButton* keep = textButton(ql::bookmarkDialogKeepOld(lang),
                                            lang, isDark, body);
             keep->setObjectName(QStringLiteral("bookmarkReplaceNo"));
             QPushButton* remove = filledButton(
-                qlPick(lang, QStringLiteral("نعم، احذف السابقة"), QStringLiteral("Yes, remove the old one")), lang, isDark, body);
+                ql::bookmarkDialogRemoveOld(lang), lang, isDark, body);
             remove->setObjectName(QStringLiteral("bookmarkReplaceYes"));
             column->addLayout(buttonRow(keep, remove));
             QObject::connect(keep, &QPushButton::clicked, dialog, [dialog] { dialog->done(kAnswerNo); });
@@ -276,23 +274,18 @@ void maybeShowBookmarkHint(QWidget* context, const QString& lang, bool isDark)
             auto* column = new QVBoxLayout(body);
             column->setContentsMargins(24, 20, 24, 12);
             column->setSpacing(10);
-            QLabel* title = readerTextLabel(qlPick(lang, QStringLiteral("إزالة العلامة"), QStringLiteral("Removing a mark")),
+            QLabel* title = readerTextLabel(ql::bookmarkDialogRemovingMark(lang),
                                         readerUiFont(lang, 17, QFont::Bold), AppColors::getTextColor(isDark), body);
             title->setAlignment(Qt::AlignCenter);
             column->addWidget(title);
             QLabel* text = readerTextLabel(
-                qlPick(lang,
-                       QStringLiteral("انقر بالزرّ الأيمن على الآية المعلَّمة ثمّ اختر لونَها نفسَه لترفعَها. وكلُّ علاماتك "
-                                      "في نافذة «الفواصل» أسفل المصحف، ولكلٍّ منها زرُّ حذف."),
-                       QStringLiteral("Right-click the marked ayah, then click its own colour to lift the mark. All your "
-                                      "marks are also in the «Bookmarks» window at the bottom of the reader, each with "
-                                      "its own delete button.")),
+                ql::bookmarkDialogRemovingMarkHint(lang),
                 readerUiFont(lang, 14), AppColors::getTextColor(isDark), body);
             text->setObjectName(QStringLiteral("bookmarkHintBody"));
             text->setWordWrap(true);
             text->setAlignment(Qt::AlignCenter);
             column->addWidget(text);
-            QPushButton* ok = textButton(qlPick(lang, QStringLiteral("فهمت"), QStringLiteral("Got it")), lang, isDark, body);
+            QPushButton* ok = textButton(ql::bookmarkDialogGotIt(lang), lang, isDark, body);
             ok->setObjectName(QStringLiteral("bookmarkHintOk"));
             column->addWidget(ok, 0, Qt::AlignCenter);
             QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);

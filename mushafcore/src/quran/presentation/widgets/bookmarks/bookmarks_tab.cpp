@@ -1,6 +1,6 @@
 #include "quran/presentation/widgets/bookmarks/bookmarks_tab.h"
 
-#include "core/l10n/reader_l10n.h"
+#include "core/l10n/reader_texts.h"
 #include "core/utils/colour_mix.h"
 #include "core/utils/reader_icons.h"
 #include "core/widgets/desktop_tappable.h"
@@ -212,10 +212,10 @@ BookmarksTab::BookmarksTab(const QString& languageCode, bool isDark, QWidget* pa
 QString BookmarksTab::groupTitle(quint32 colour, const QString& lang)
 {
     if (colour == BookmarksCtrl::kYellow)
-        return qlPick(lang, QStringLiteral("الفواصل الصفراء"), QStringLiteral("Yellow bookmarks"));
+        return ql::bookmarksYellow(lang);
     if (colour == BookmarksCtrl::kRed)
-        return qlPick(lang, QStringLiteral("الفواصل الحمراء"), QStringLiteral("Red bookmarks"));
-    return qlPick(lang, QStringLiteral("الفواصل الخضراء"), QStringLiteral("Green bookmarks"));
+        return ql::bookmarksRed(lang);
+    return ql::bookmarksGreen(lang);
 }
 
 void BookmarksTab::setExpanded(quint32 colour, bool expanded)
@@ -267,7 +267,7 @@ QWidget* BookmarksTab::emptyState(QWidget* parent)
     icon->setPixmap(iconPixmap(QStringLiteral("bookmark_border"), m_style.emptyIconColor, 48, devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    QLabel* text = readerTextLabel(qlPick(m_lang, QStringLiteral("لا توجد فواصل محفوظة"), QStringLiteral("No bookmarks yet")),
+    QLabel* text = readerTextLabel(ql::bookmarksEmpty(m_lang),
                             readerUiFont(m_lang, 15), m_style.emptyTextColor, box);
     text->setObjectName(QStringLiteral("bookmarksEmptyText"));
     text->setAlignment(Qt::AlignCenter);
@@ -298,8 +298,8 @@ QWidget* BookmarksTab::groupWidget(quint32 colour, const std::vector<BookmarkMod
     QLabel* title = readerTextLabel(groupTitle(colour, m_lang), readerUiFont(m_lang, 15, QFont::Bold), m_style.textColor, header);
     title->setObjectName(QStringLiteral("bookmarkGroupTitle"));
     texts->addWidget(title);
-    QLabel* count = readerTextLabel(qlPick(m_lang, QStringLiteral("عدد"), QStringLiteral("Count")) + QStringLiteral(": ")
-                                 + convertNumbersAccordingToLang(QString::number(list.size()), m_lang),
+    QLabel* count = readerTextLabel(qlFill(ql::bookmarksCount(m_lang),
+                                        {{u"count", convertNumbersAccordingToLang(QString::number(list.size()), m_lang)}}),
                              readerUiFont(m_lang, 12), m_style.secondaryColor, header);
     count->setObjectName(QStringLiteral("bookmarkGroupCount"));
     texts->addWidget(count);
@@ -348,11 +348,12 @@ QWidget* BookmarksTab::card(quint32 colour, const BookmarkModel& bookmark, QWidg
                                bookmark.label ? m_style.secondaryColor : m_style.textColor, qlIsRtl(m_lang), inner);
     name->setObjectName(QStringLiteral("bookmarkSurah"));
     texts->addWidget(name);
-    QString detail = qlPick(m_lang, QStringLiteral("آية"), QStringLiteral("Ayah")) + QLatin1Char(' ')
-                     + convertNumbersAccordingToLang(QString::number(bookmark.ayahNumber), m_lang);
+    QString detail = qlFill(ql::bookmarksAyah(m_lang),
+                            {{u"ayah", convertNumbersAccordingToLang(QString::number(bookmark.ayahNumber), m_lang)}});
     if (bookmark.page > 0)
-        detail += QStringLiteral(" · ") + qlPick(m_lang, QStringLiteral("صفحة"), QStringLiteral("Page"))
-                  + QLatin1Char(' ') + convertNumbersAccordingToLang(QString::number(m_pageOf(bookmark)), m_lang);
+        detail += QStringLiteral(" · ")
+                  + qlFill(ql::bookmarksPage(m_lang),
+                           {{u"page", convertNumbersAccordingToLang(QString::number(m_pageOf(bookmark)), m_lang)}});
     ElidedLabel* detailLine = elided(detail, readerUiFont(m_lang, 12), m_style.secondaryColor, qlIsRtl(m_lang), inner);
     detailLine->setObjectName(QStringLiteral("bookmarkDetail"));
     texts->addWidget(detailLine);
@@ -360,14 +361,14 @@ QWidget* BookmarksTab::card(quint32 colour, const BookmarkModel& bookmark, QWidg
 
     const qint64 id = bookmark.id;
     QToolButton* rename = iconButton(QStringLiteral("edit"), m_style.secondaryColor,
-                                     qlPick(m_lang, QStringLiteral("تعديل الاسم"), QStringLiteral("Rename")), inner);
+                                     ql::bookmarksRename(m_lang), inner);
     rename->setObjectName(QStringLiteral("bookmarkRename"));
     connect(rename, &QToolButton::clicked, this, [this, bookmark] {
         showBookmarkLabelDialog(this, *m_bookmarks, bookmark, true, m_lang, {}, m_dark);
     });
     row->addWidget(rename);
     QToolButton* remove = iconButton(QStringLiteral("delete"), m_style.deleteColor,
-                                     qlPick(m_lang, QStringLiteral("حذف الفاصلة"), QStringLiteral("Remove bookmark")),
+                                     ql::bookmarksRemove(m_lang),
                                      inner);
     remove->setObjectName(QStringLiteral("bookmarkRemove"));
     connect(remove, &QToolButton::clicked, this, [this, id] { m_bookmarks->removeBookmark(id); });

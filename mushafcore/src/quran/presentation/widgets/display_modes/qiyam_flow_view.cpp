@@ -1,6 +1,6 @@
 #include "quran/presentation/widgets/display_modes/qiyam_flow_view.h"
 
-#include "core/l10n/reader_l10n.h"
+#include "core/l10n/reader_texts.h"
 #include "core/utils/reader_motion.h"
 #include "quran/presentation/controllers/auto_scroll/pixel_snapped_step.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
@@ -238,8 +238,7 @@ QuranQiyamView::QuranQiyamView(QiyamSource source, Params params, QWidget* paren
     m_params.startAyah = std::clamp(m_params.startAyah, 1, 6236);
     m_currentAyah = m_params.startAyah;
     const bool arabic = QLocale().language() == QLocale::Arabic;
-    setAccessibleName(qlPick(arabic ? QStringLiteral("ar") : QStringLiteral("en"), QStringLiteral("جارٍ التحميل"),
-                             QStringLiteral("Loading")));
+    setAccessibleName(ql::qiyamLoading(arabic ? QStringLiteral("ar") : QStringLiteral("en")));
     QPointer<QuranQiyamView> self(this);
     m_ticker = m_tickers([self](std::chrono::microseconds elapsed) {
         if (self)

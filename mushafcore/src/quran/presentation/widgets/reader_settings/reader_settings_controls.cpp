@@ -1,6 +1,6 @@
 #include "quran/presentation/widgets/reader_settings/reader_settings_controls.h"
 
-#include "core/l10n/reader_l10n.h"
+#include "core/l10n/reader_texts.h"
 #include "core/utils/colour_mix.h"
 #include "core/utils/reader_settings_rules.h"
 #include "quran/presentation/controllers/auto_scroll/auto_scroll_ctrl.h"
@@ -87,9 +87,8 @@ TajweedToggleControl::TajweedToggleControl(QuranCtrl& ctrl, const SettingsLook& 
     QuranCtrl* reader = &ctrl;
     m_row = new SettingsSwitchRow(
         QStringLiteral("brush"),
-        qlPick(look.languageCode, QStringLiteral("إظهار أحكام التجويد"), QStringLiteral("Show tajweed colours")),
-        qlPick(look.languageCode, QStringLiteral("تلوين أحكام التلاوة في نصّ الصفحة"),
-               QStringLiteral("Colour the recitation rules in the page text")),
+        ql::settingsShowTajweedColours(look.languageCode),
+        ql::settingsShowTajweedColoursHint(look.languageCode),
         look.accent, look.text, look.languageCode, [reader](bool on) {
             reader->state().isTajweed.set(on);
             ReaderBox::current().put(QLatin1String(StorageConstants::kIsTajweed), on);
@@ -113,8 +112,8 @@ AutoScrollControl::AutoScrollControl(AutoScrollCtrl& autoScroll, QuranCtrl& ctrl
     QuranCtrl* reader = &ctrl;
     m_row = new SettingsSwitchRow(
         QStringLiteral("keyboard_double_arrow_down"),
-        qlPick(look.languageCode, QStringLiteral("التمرير التلقائي"), QStringLiteral("Auto-scroll")),
-        qlPick(look.languageCode, QStringLiteral("تمرير الصفحة تلقائيًا"), QStringLiteral("Scroll the page hands-free")),
+        ql::settingsAutoScroll(look.languageCode),
+        ql::settingsAutoScrollHint(look.languageCode),
         look.accent, look.text, look.languageCode, [scroller, reader, closeWindow](bool on) {
             if (on) {
                 scroller->startAutoScroll(reader->shownPageNumber());
@@ -167,8 +166,7 @@ ReaderThemeControl::ReaderThemeControl(QuranReaderTheme& theme, const SettingsLo
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(new SettingsHeading(QStringLiteral("palette"),
-                                          qlPick(look.languageCode, QStringLiteral("لون الصفحة"),
-                                                 QStringLiteral("Page color")),
+                                          ql::settingsPageColor(look.languageCode),
                                           look.accent, look.text, look.languageCode, body));
     const std::vector<ReaderSwatch>& swatches = theme.swatches();
     if (!swatches.empty()) {
@@ -224,7 +222,6 @@ ReaderThemeControl::ReaderThemeControl(QuranReaderTheme& theme, const SettingsLo
     connect(&theme, &QuranReaderTheme::modeChanged, this, follow);
     follow();
 }
-
 
 // --- frame pickers
 
@@ -310,8 +307,7 @@ namespace {
 template <class Style>
 struct FramePickerRow {
     Style style;
-    const char16_t* arabic;
-    const char* english;
+    QString (*label)(const QString& languageCode);
 };
 
 // A card with a heading and the choices of `Choice` (a surah or page frame
@@ -332,7 +328,7 @@ void fillFramePicker(QWidget* control, const SettingsLook& look, const QString& 
     for (const FramePickerRow<Style>& row : rows) {
         const Style style = row.style;
         auto* option = makeFrameOption(
-            qlPick(look.languageCode, QString::fromUtf16(row.arabic), QString::fromLatin1(row.english)), previewHeight,
+            row.label(look.languageCode), previewHeight,
             previewOf(style), look, [style] { Choice::instance().select(style); }, body);
         option->setObjectName(namePrefix + nameOf(style));
         options.push_back(option);
@@ -355,15 +351,15 @@ void fillFramePicker(QWidget* control, const SettingsLook& look, const QString& 
 SurahFrameControl::SurahFrameControl(const SettingsLook& look, QWidget* parent) : QWidget(parent)
 {
     const std::vector<FramePickerRow<SurahFrameStyle>> rows{
-        {SurahFrameStyle::standard, u"المصحف العادي", "Standard print"},
-        {SurahFrameStyle::madinahLarge, u"الحجم الكبير", "Large print"},
-        {SurahFrameStyle::madinahPremium, u"الطبعة الممتازة", "Premium edition"},
-        {SurahFrameStyle::madinah1405, u"طبعة ١٤٠٥هـ", "1405 AH edition"},
-        {SurahFrameStyle::madinah1421, u"طبعة ١٤٢١هـ", "1421 AH edition"},
+        {SurahFrameStyle::standard, &ql::settingsSurahFrameStandard},
+        {SurahFrameStyle::madinahLarge, &ql::settingsSurahFrameLarge},
+        {SurahFrameStyle::madinahPremium, &ql::settingsSurahFramePremium},
+        {SurahFrameStyle::madinah1405, &ql::settingsSurahFrame1405},
+        {SurahFrameStyle::madinah1421, &ql::settingsSurahFrame1421},
     };
     fillFramePicker<SurahFrameChoice, SurahFrameStyle>(
         this, look, QStringLiteral("auto_awesome"),
-        qlPick(look.languageCode, QStringLiteral("إطار اسم السورة"), QStringLiteral("Surah title frame")), 30, rows,
+        ql::settingsSurahTitleFrame(look.languageCode), 30, rows,
         [](SurahFrameStyle style) -> FramePreview {
             return [style](QPainter& painter, const QRectF& box) {
                 const SurahFrameGeometry geometry = SurahFrameGeometry::fit(style, box.width(), box.height());
@@ -379,15 +375,15 @@ SurahFrameControl::SurahFrameControl(const SettingsLook& look, QWidget* parent) 
 PageFrameControl::PageFrameControl(const SettingsLook& look, QWidget* parent) : QWidget(parent)
 {
     const std::vector<FramePickerRow<PageFrameStyle>> rows{
-        {PageFrameStyle::none, u"بدون", "None"},
-        {PageFrameStyle::madinah1405, u"إطار طبعة ١٤٠٥ هـ", "1405 AH edition frame"},
-        {PageFrameStyle::blueArabesque, u"الإطار الأزرق المزخرف", "Blue arabesque frame"},
-        {PageFrameStyle::madinah1421, u"إطار طبعة ١٤٢١ هـ", "1421 AH edition frame"},
+        {PageFrameStyle::none, &ql::settingsPageFrameNone},
+        {PageFrameStyle::madinah1405, &ql::settingsPageFrame1405},
+        {PageFrameStyle::blueArabesque, &ql::settingsPageFrameBlueArabesque},
+        {PageFrameStyle::madinah1421, &ql::settingsPageFrame1421},
     };
     const QColor text = look.text;
     fillFramePicker<PageFrameChoice, PageFrameStyle>(
         this, look, QStringLiteral("crop_portrait"),
-        qlPick(look.languageCode, QStringLiteral("إطار الصفحة كاملة"), QStringLiteral("Full-page frame")), 44, rows,
+        ql::settingsFullPageFrame(look.languageCode), 44, rows,
         [text](PageFrameStyle style) -> FramePreview {
             return [style, text](QPainter& painter, const QRectF& box) {
                 if (style == PageFrameStyle::none) {
@@ -454,7 +450,7 @@ void PageFlowControl::rebuild()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     column->addWidget(new SettingsHeading(QStringLiteral("menu_book"),
-                                          qlPick(code, QStringLiteral("وضع القراءة"), QStringLiteral("Reading mode")),
+                                          ql::settingsReadingMode(code),
                                           m_look.accent, m_look.text, code, content));
     auto* segments = new QHBoxLayout();
     segments->setSpacing(10);
@@ -465,9 +461,9 @@ void PageFlowControl::rebuild()
         const char* name;
     };
     const Segment rowsOf[] = {
-        {PageFlow::horizontal, "swap_horiz", qlPick(code, QStringLiteral("أفقي"), QStringLiteral("Horizontal")),
+        {PageFlow::horizontal, "swap_horiz", ql::settingsHorizontal(code),
          "flow_horizontal"},
-        {PageFlow::vertical, "swap_vert", qlPick(code, QStringLiteral("عمودي"), QStringLiteral("Vertical")),
+        {PageFlow::vertical, "swap_vert", ql::settingsVertical(code),
          "flow_vertical"},
         {PageFlow::spread, "menu_book", QuranDisplayModeExtension::labelFor(QuranDisplayMode::dualPage, code),
          "flow_spread"},
@@ -506,9 +502,8 @@ void PageFlowControl::rebuild()
     column->addLayout(segments);
     if (rows.fillsWindow) {
         auto* fill = new SettingsSwitchRow(
-            QStringLiteral("fit_screen"), qlPick(code, QStringLiteral("ملء الشاشة"), QStringLiteral("Fill the screen")),
-            qlPick(code, QStringLiteral("الصفحتان وحدهما، دون الطاولة"),
-                   QStringLiteral("Just the two pages, without the desk")),
+            QStringLiteral("fit_screen"), ql::settingsFillScreen(code),
+            ql::settingsFillScreenHint(code),
             m_look.accent, m_look.text, code, [reader](bool on) { reader->setBookFillsWindow(on); }, content);
         fill->setObjectName(QStringLiteral("fillsWindowSwitch"));
         fill->setRowTaps(true);
@@ -518,9 +513,8 @@ void PageFlowControl::rebuild()
     if (rows.pageCurl) {
         auto* curl = new SettingsSwitchRow(
             QStringLiteral("auto_stories"),
-            qlPick(code, QStringLiteral("تقليب كالورق"), QStringLiteral("Paper page turn")),
-            qlPick(code, QStringLiteral("تنثني الصفحة وتنقلب كورقة المصحف المطبوع، بالسحب أو بالأسهم"),
-                   QStringLiteral("The page bends and turns like a printed one, dragged or with the arrows")),
+            ql::settingsPaperPageTurn(code),
+            ql::settingsPaperPageTurnHint(code),
             m_look.accent, m_look.text, code, [reader](bool on) { reader->setPageCurl(on); }, content);
         curl->setObjectName(QStringLiteral("pageCurlSwitch"));
         curl->setRowTaps(true);

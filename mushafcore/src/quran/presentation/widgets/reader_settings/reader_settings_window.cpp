@@ -1,6 +1,6 @@
 #include "quran/presentation/widgets/reader_settings/reader_settings_window.h"
 
-#include "core/l10n/reader_l10n.h"
+#include "core/l10n/reader_texts.h"
 #include "core/utils/app_colors.h"
 #include "core/utils/colour_mix.h"
 #include "core/utils/reader_motion.h"
@@ -179,7 +179,7 @@ QDialog* QuranReaderSettings::open(QWidget* context, const QString& languageCode
     const QSizeF limit = readerSettingsMaxSize(context->window()->size());
     options.maxWidth = limit.width();
     options.maxHeight = limit.height();
-    options.semanticLabel = qlPick(languageCode, QStringLiteral("الإعدادات"), QStringLiteral("Settings"));
+    options.semanticLabel = ql::settingsTitle(languageCode);
     QPointer<QWidget> host(context);
     return showZorvaDialog(
         [&](QDialog* dialog) -> QWidget* {
@@ -358,7 +358,7 @@ void ReaderSettingsWindow::rebuild()
     options.isDark = dark;
     options.accent = look.accent;
     options.languageCode = m_language;
-    options.title = qlPick(m_language, QStringLiteral("الإعدادات"), QStringLiteral("Settings"));
+    options.title = ql::settingsTitle(m_language);
     options.leadingIcon = QStringLiteral("tune");
     options.direction = direction;
     QPointer<QDialog> sheet = m_sheet;
@@ -440,8 +440,7 @@ QWidget* ReaderSettingsWindow::buildSection(SettingsSection section, const Reade
         if (conditions.tenRecitationsAvailable) {
             WordInfoCtrl& words = WordInfoCtrl::instance();
             auto* row = new SettingsSwitchRow(QStringLiteral("record_voice_over"),
-                                              qlPick(m_language, QStringLiteral("تلوين القراءات العشر"),
-                                                     QStringLiteral("Show ten-recitations colours")),
+                                              ql::settingsShowTenRecitationsColours(m_language),
                                               QString(), look.accent, look.text, m_language,
                                               [&words](bool on) { words.setTabIndex(on ? 1 : 0); }, nullptr);
             row->setObjectName(QStringLiteral("tenRecitationsRow"));
@@ -461,7 +460,7 @@ QWidget* ReaderSettingsWindow::buildSection(SettingsSection section, const Reade
         std::vector<QuranOption> options;
         const QString code = m_language;
         options.push_back({QStringLiteral("bookmark"),
-                           qlPick(code, QStringLiteral("الفواصل"), QStringLiteral("Bookmarks")),
+                           ql::settingsBookmarks(code),
                            [open = m_deps.hooks.openBookmarks, host, dark, code] {
                                if (host && open)
                                    open(host, dark, code);
@@ -469,7 +468,7 @@ QWidget* ReaderSettingsWindow::buildSection(SettingsSection section, const Reade
                            QStringLiteral("tool_bookmarks")});
         if (conditions.tenRecitationsAvailable)
             options.push_back({QStringLiteral("auto_stories"),
-                               qlPick(code, QStringLiteral("القراءات العشر"), QStringLiteral("Ten recitations")),
+                               ql::settingsTenRecitations(code),
                                [host, dark, code] {
                                    if (!host)
                                        return;
@@ -484,7 +483,7 @@ QWidget* ReaderSettingsWindow::buildSection(SettingsSection section, const Reade
                                QStringLiteral("tool_recitations")});
         if (conditions.tajweedApplies() && m_deps.hooks.openTajweedLegend)
             options.push_back({QStringLiteral("palette"),
-                               qlPick(code, QStringLiteral("أحكام التجويد"), QStringLiteral("Tajweed rules")),
+                               ql::settingsTajweedRules(code),
                                [open = m_deps.hooks.openTajweedLegend, host, dark, code] {
                                    if (host && open)
                                        open(host, dark, code);

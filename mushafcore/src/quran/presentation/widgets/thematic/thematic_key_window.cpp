@@ -1,6 +1,6 @@
 #include "quran/presentation/widgets/thematic/thematic_key_window.h"
 
-#include "core/l10n/reader_l10n.h"
+#include "core/l10n/reader_texts.h"
 #include "core/utils/app_colors.h"
 #include "core/utils/colour_mix.h"
 #include "core/widgets/reader_text.h"
@@ -21,26 +21,20 @@ namespace {
 constexpr int kSwatchSize = 16;
 constexpr qreal kSwatchRing = 1.5;
 
-QString keyTitle(const QString& lang) { return qlPick(lang, QStringLiteral("مفتاح الألوان"), QStringLiteral("Colour key")); }
+QString keyTitle(const QString& lang) { return ql::thematicColourKey(lang); }
 
 } // namespace
 
 QString thematicTopicLabel(const QString& id, const QString& lang)
 {
-    static const std::map<QString, std::pair<QString, QString>> names = {
-        {QStringLiteral("blue"), {QStringLiteral("آيات الله وقدرته"), QStringLiteral("Allah's signs and power")}},
-        {QStringLiteral("green"),
-         {QStringLiteral("النبي ﷺ والمؤمنون والجنة"), QStringLiteral("The Prophet ﷺ, the believers and Paradise")}},
-        {QStringLiteral("brown"), {QStringLiteral("الأحكام"), QStringLiteral("Rulings")}},
-        {QStringLiteral("yellow"), {QStringLiteral("قصص الرسل والأمم"), QStringLiteral("Stories of the messengers and nations")}},
-        {QStringLiteral("purple"),
-         {QStringLiteral("القرآن والإنسان والرد على المشركين"),
-          QStringLiteral("The Qur'an, human nature and answering the idolaters")}},
-        {QStringLiteral("orange"), {QStringLiteral("يوم القيامة"), QStringLiteral("The Day of Resurrection")}},
-        {QStringLiteral("red"), {QStringLiteral("جهنم"), QStringLiteral("Hellfire")}},
+    static const std::map<QString, QString (*)(const QString&)> names = {
+        {QStringLiteral("blue"), &ql::thematicTopicBlue},     {QStringLiteral("green"), &ql::thematicTopicGreen},
+        {QStringLiteral("brown"), &ql::thematicTopicBrown},   {QStringLiteral("yellow"), &ql::thematicTopicYellow},
+        {QStringLiteral("purple"), &ql::thematicTopicPurple}, {QStringLiteral("orange"), &ql::thematicTopicOrange},
+        {QStringLiteral("red"), &ql::thematicTopicRed},
     };
     const auto found = names.find(id);
-    return found == names.end() ? id : qlPick(lang, found->second.first, found->second.second);
+    return found == names.end() ? id : found->second(lang);
 }
 
 ThematicSwatch::ThematicSwatch(const QString& topic, bool lightShade, bool isDark, ThematicMushaf& thematic,
@@ -109,10 +103,11 @@ ThematicKeyWindow::ThematicKeyWindow(bool isDark, const QString& lang, QWidget* 
         divider->setFrameShape(QFrame::HLine);
         divider->setStyleSheet(QStringLiteral("color:%1;").arg(withOpacity(text, 0.15).name(QColor::HexArgb)));
         column->addWidget(divider);
-        const QString line = qlPick(lang, QStringLiteral("المصدر"), QStringLiteral("Source")) + QStringLiteral(": ")
-                             + QStringLiteral("<span style=\"font-family:'%1'\">%2</span>")
-                                   .arg(qlFontFamily(qlUiFont(QStringLiteral("ar"))),
-                                        (data->title + QStringLiteral(" — ") + data->publisher).toHtmlEscaped());
+        const QString line = qlFill(ql::thematicSourceLine(lang),
+                                    {{u"source", QStringLiteral("<span style=\"font-family:'%1'\">%2</span>")
+                                                     .arg(qlFontFamily(qlUiFont(QStringLiteral("ar"))),
+                                                          (data->title + QStringLiteral(" — ") + data->publisher)
+                                                              .toHtmlEscaped())}});
         QLabel* sourceLine = readerTextLabel(line, readerUiFont(lang, 12), withOpacity(text, 0.6), body);
         sourceLine->setObjectName(QStringLiteral("thematicSource"));
         sourceLine->setTextFormat(Qt::RichText);

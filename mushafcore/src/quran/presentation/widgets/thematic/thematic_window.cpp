@@ -1,6 +1,6 @@
 #include "quran/presentation/widgets/thematic/thematic_window.h"
 
-#include "core/l10n/reader_l10n.h"
+#include "core/l10n/reader_texts.h"
 #include "core/utils/app_colors.h"
 #include "core/utils/colour_mix.h"
 #include "core/widgets/reader_text.h"
@@ -35,25 +35,23 @@ enum class Tm { toggle, toggleHint, breakdown, breakdownA11y, colourKey, page, s
 QString tmText(Tm value, const QString& lang)
 {
     switch (value) {
-    case Tm::toggle: return qlPick(lang, QStringLiteral("التلوين الموضوعي"), QStringLiteral("Thematic colouring"));
+    case Tm::toggle: return ql::thematicColouring(lang);
     case Tm::toggleHint:
-        return qlPick(lang, QStringLiteral("تظليل كل مقطع بلون موضوعه"),
-                      QStringLiteral("Shade each passage in its topic's colour"));
-    case Tm::breakdown: return qlPick(lang, QStringLiteral("التفصيل الموضوعي"), QStringLiteral("Thematic breakdown"));
+        return ql::thematicColouringHint(lang);
+    case Tm::breakdown: return ql::thematicBreakdown(lang);
     case Tm::breakdownA11y:
-        return qlPick(lang, QStringLiteral("التفصيل الموضوعي لهذه الصفحة"),
-                      QStringLiteral("Thematic breakdown of this page"));
-    case Tm::colourKey: return qlPick(lang, QStringLiteral("مفتاح الألوان"), QStringLiteral("Colour key"));
-    case Tm::page: return qlPick(lang, QStringLiteral("صفحة"), QStringLiteral("Page"));
-    case Tm::source: return qlPick(lang, QStringLiteral("المصدر"), QStringLiteral("Source"));
+        return ql::thematicBreakdownOfPage(lang);
+    case Tm::colourKey: return ql::thematicColourKey(lang);
+    case Tm::page: return ql::thematicPage(lang);
+    case Tm::source: return ql::thematicSource(lang);
     case Tm::titlesArabic:
-        return qlPick(lang, QString(), QStringLiteral("Passage titles are in Arabic, as the source prints them."));
-    case Tm::thisPage: return qlPick(lang, QStringLiteral("هذه الصفحة"), QStringLiteral("This page"));
-    case Tm::allPassages: return qlPick(lang, QStringLiteral("كل المقاطع"), QStringLiteral("All passages"));
+        return ql::thematicTitlesInArabic(lang);
+    case Tm::thisPage: return ql::thematicThisPage(lang);
+    case Tm::allPassages: return ql::thematicAllPassages(lang);
     case Tm::search:
-        return qlPick(lang, QStringLiteral("ابحث في العناوين والسور"), QStringLiteral("Search titles and surahs"));
-    case Tm::noMatch: return qlPick(lang, QStringLiteral("لا مقاطع تطابق البحث"), QStringLiteral("No passage matches"));
-    case Tm::allTopics: return qlPick(lang, QStringLiteral("كل الموضوعات"), QStringLiteral("All topics"));
+        return ql::thematicSearchPlaceholder(lang);
+    case Tm::noMatch: return ql::thematicNoMatch(lang);
+    case Tm::allTopics: return ql::thematicAllTopics(lang);
     }
     return {};
 }
@@ -151,9 +149,8 @@ void tmCloseDialog(QWidget* widget)
 QString thematicRowA11y(const ThematicMushafPassage& passage, const QString& lang)
 {
     if (passage.fromAyah == passage.toAyah)
-        return qlPick(lang, QStringLiteral("الآية "), QStringLiteral("Verse ")) + tmNumber(passage.fromAyah, lang);
-    return qlPick(lang, QStringLiteral("الآيات "), QStringLiteral("Verses ")) + tmNumber(passage.fromAyah, lang)
-           + qlPick(lang, QStringLiteral(" إلى "), QStringLiteral(" to ")) + tmNumber(passage.toAyah, lang);
+        return qlFill(ql::thematicVerse(lang), {{u"ayah", tmNumber(passage.fromAyah, lang)}});
+    return qlFill(ql::thematicVerses(lang), {{u"from", tmNumber(passage.fromAyah, lang)}, {u"to", tmNumber(passage.toAyah, lang)}});
 }
 
 std::vector<int> thematicWindowPages(int shownPage, bool spread)

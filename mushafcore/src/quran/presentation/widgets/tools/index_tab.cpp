@@ -1,6 +1,6 @@
 #include "quran/presentation/widgets/tools/index_tab.h"
 
-#include "core/l10n/reader_l10n.h"
+#include "core/l10n/reader_texts.h"
 #include "core/utils/reader_icons.h"
 #include "core/utils/reader_tools_rules.h"
 #include "quran/mushaf_print_manager.h"
@@ -38,7 +38,7 @@ int printedPage(const AyahModel& ayah) { return Mushaf1405::instance().pageOf(ay
 
 QString indexNum(int n, const QString& lang) { return convertNumbersAccordingToLang(QString::number(n), lang); }
 
-QString pageWord(const QString& lang) { return qlPick(lang, QStringLiteral("الصفحة"), QStringLiteral("Page")); }
+QString pageLabel(const QString& lang, int page) { return qlFill(ql::indexPage(lang), {{u"page", indexNum(page, lang)}}); }
 
 // The surah's Arabic name unless the interface is English.
 QString shownName(const SurahModel& surah, const QString& lang)
@@ -155,7 +155,7 @@ public:
         : QAbstractButton(parent), m_accent(std::move(accent)), m_text(std::move(textColour)), m_font(toolFont(lang, 10.5, 700))
     {
         setText(indexNum(hizb, lang));
-        setAccessibleName(qlPick(lang, QStringLiteral("الحزب"), QStringLiteral("Hizb")) + QLatin1Char(' ') + text());
+        setAccessibleName(qlFill(ql::indexHizb(lang), {{u"number", text()}}));
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(QFontMetrics(m_font).height() + 4);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -323,9 +323,9 @@ IndexTab::IndexTab(bool isDark, QString languageCode, IndexTabStyle style, QWidg
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(0, 0, 0, 0);
     barRow->setSpacing(0);
-    const QStringList captions{qlPick(m_lang, QStringLiteral("السور"), QStringLiteral("Surahs")),
-                               qlPick(m_lang, QStringLiteral("الأجزاء"), QStringLiteral("Juz")),
-                               qlPick(m_lang, QStringLiteral("الصفحات"), QStringLiteral("Pages"))};
+    const QStringList captions{ql::indexSurahs(m_lang),
+                               ql::indexJuz(m_lang),
+                               ql::indexPages(m_lang)};
     m_stack = new QStackedWidget(this);
     for (int i = 0; i < 3; ++i) {
         // The selected caption on an accent pill.
@@ -383,7 +383,7 @@ void IndexTab::buildResumeRow(QWidget* host)
     }
     const bool tasmee = ctrl->neighbours().tasmeeEnabled && ctrl->neighbours().tasmeeEnabled();
     const int lastPage = tasmee ? 0 : ctrl->lastPage;
-    const QString ayahWord = qlPick(m_lang, QStringLiteral("الآية"), QStringLiteral("Ayah"));
+    const QString ayahWord = ql::indexAyah(m_lang);
     int cards = 0;
     if (lastPage >= 1) {
         QString name;
@@ -392,8 +392,8 @@ void IndexTab::buildResumeRow(QWidget* host)
                 name = shownName(ctrl->model()->getCurrentSurahByPageNumber(lastPage), m_lang);
         } catch (const std::exception&) {
         }
-        auto* card = new ResumeCard(qlPick(m_lang, QStringLiteral("آخر صفحة"), QStringLiteral("Last page")), name,
-                                    m_lang != QStringLiteral("en"), pageWord(m_lang) + QLatin1Char(' ') + indexNum(lastPage, m_lang),
+        auto* card = new ResumeCard(ql::indexLastPage(m_lang), name,
+                                    m_lang != QStringLiteral("en"), pageLabel(m_lang, lastPage),
                                     QStringLiteral("menu_book"), m_style.textColor, m_style.accentColor, m_lang, host);
         card->setObjectName(QStringLiteral("resumeLastPage"));
         connect(card, &QAbstractButton::clicked, this, [this, lastPage] { openPage(lastPage); });
@@ -411,10 +411,10 @@ void IndexTab::buildResumeRow(QWidget* host)
                 const int page = printedPage(*ayah);
                 if (page >= 1) {
                     auto* card = new ResumeCard(
-                        qlPick(m_lang, QStringLiteral("آخر آية"), QStringLiteral("Last ayah")), shownName(surah, m_lang),
+                        ql::indexLastAyah(m_lang), shownName(surah, m_lang),
                         m_lang != QStringLiteral("en"),
                         ayahWord + QLatin1Char(' ') + indexNum(ayah->numberInSurah, m_lang) + QStringLiteral(" · ")
-                            + pageWord(m_lang) + QLatin1Char(' ') + indexNum(page, m_lang),
+                            + pageLabel(m_lang, page),
                         QStringLiteral("bookmark_added"), m_style.textColor, m_style.accentColor, m_lang, host);
                     card->setObjectName(QStringLiteral("resumeLastAyah"));
                     connect(card, &QAbstractButton::clicked, this, [this, page] { openPage(page); });
@@ -438,8 +438,7 @@ QWidget* IndexTab::buildSurahs()
 
     m_filter = new QLineEdit(page);
     m_filter->setObjectName(QStringLiteral("surahFilter"));
-    m_filter->setPlaceholderText(qlPick(m_lang, QStringLiteral("ابحث باسم السورة أو رقمها"),
-                                        QStringLiteral("Search by surah name or number")));
+    m_filter->setPlaceholderText(ql::indexSearchPlaceholder(m_lang));
     m_filter->setFont(toolFont(m_lang, 14));
     m_filter->setClearButtonEnabled(false);
     const QColor text = m_style.textColor, accent = m_style.accentColor;
@@ -450,7 +449,7 @@ QWidget* IndexTab::buildSurahs()
                  faded(text, 0.10).name(QColor::HexArgb), faded(accent, 0.60).name(QColor::HexArgb)));
     auto* lead = new ToolIcon(QStringLiteral("search"), 20, faded(text, 0.6), m_filter);
     auto* clear = new ToolIconButton(QStringLiteral("close"), {28, 18, faded(text, 0.7), {}, {}},
-                                     qlPick(m_lang, QStringLiteral("مسح البحث"), QStringLiteral("Clear search")), m_filter);
+                                     ql::indexClearSearch(m_lang), m_filter);
     clear->setObjectName(QStringLiteral("surahFilterClear"));
     clear->hide();
     auto placeIcons = [this, lead, clear] {
@@ -543,7 +542,7 @@ void IndexTab::rebuildSurahGrid()
         column->addStretch(1);
         auto* icon = new ToolIcon(QStringLiteral("search_off"), 40, faded(text, 0.45), m_noSurah);
         column->addWidget(icon, 0, Qt::AlignHCenter);
-        auto* label = new QLabel(qlPick(m_lang, QStringLiteral("لا سورة بهذا الاسم"), QStringLiteral("No surah by that name")),
+        auto* label = new QLabel(ql::indexNoMatch(m_lang),
                                  m_noSurah);
         label->setFont(toolFont(m_lang, 14));
         label->setAlignment(Qt::AlignCenter);
@@ -577,13 +576,12 @@ void IndexTab::rebuildSurahGrid()
         if (ctrl && size_t(i) < ctrl->surahs().size() && !ctrl->surahs()[size_t(i)].ayahs.empty())
             page = printedPage(ctrl->surahs()[size_t(i)].ayahs.front());
         if (page != 0) {
-            pageText = pageWord(lang) + QLatin1Char(' ') + indexNum(page, lang);
+            pageText = pageLabel(lang, page);
             content.lines.push_back({pageText, toolFont(lang, 11), faded(text, 0.65)});
         }
         content.badge = indexNum(n, lang);
         content.badgeSize = 38;
-        QString label = qlPick(lang, QStringLiteral("سورة"), QStringLiteral("Surah")) + QLatin1Char(' ') + indexNum(n, lang)
-                        + QStringLiteral(": ") + names.value(i);
+        QString label = qlFill(ql::indexSurah(lang), {{u"number", indexNum(n, lang)}, {u"name", names.value(i)}});
         if (!meta.isEmpty())
             label += QStringLiteral(", ") + meta;
         if (!pageText.isEmpty())
@@ -627,7 +625,7 @@ QWidget* IndexTab::buildJuz()
         content.lines.push_back({title, toolFont(lang, 14, 700), style.textColor});
         QString pageText;
         if (p != 0) {
-            pageText = pageWord(lang) + QLatin1Char(' ') + indexNum(p, lang);
+            pageText = pageLabel(lang, p);
             content.lines.push_back({pageText, toolFont(lang, 11), faded(style.textColor, 0.65)});
         }
         content.badge = indexNum(j, lang);
@@ -687,7 +685,7 @@ QWidget* IndexTab::buildPages()
         if (!owner.isEmpty())
             content.lines.push_back({owner, lang != QStringLiteral("en") ? quranFont(12.5) : toolFont(lang, 10),
                                      faded(style.textColor, 0.65)});
-        QString label = pageWord(lang) + QLatin1Char(' ') + indexNum(p, lang);
+        QString label = pageLabel(lang, p);
         if (!owner.isEmpty())
             label += QStringLiteral(", ") + owner;
         auto* card = new IndexCard(current == i, style, label, content, parent);

@@ -1,6 +1,6 @@
 #include "quran/presentation/widgets/tools/page_jump_slider.h"
 
-#include "core/l10n/reader_l10n.h"
+#include "core/l10n/reader_texts.h"
 #include "core/utils/reader_tools_rules.h"
 #include "quran/presentation/controllers/quran/quran_library.h"
 #include "quran/presentation/widgets/tools/tool_widgets.h"
@@ -86,7 +86,7 @@ PageJumpSlider::PageJumpSlider(QColor accent, QColor text, QString languageCode,
       m_page(PageJump::initial(readerPage))
 {
     setObjectName(QStringLiteral("pageJumpSlider"));
-    const QString title = qlPick(m_lang, QStringLiteral("الانتقال إلى صفحة"), QStringLiteral("Go to page"));
+    const QString title = ql::pageJumpGoToPage(m_lang);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 10, 14, 10);
     column->setSpacing(0);
@@ -114,9 +114,9 @@ PageJumpSlider::PageJumpSlider(QColor accent, QColor text, QString languageCode,
     controls->setSpacing(6);
     ToolIconButton::Look look{34, 18, m_accent, faded(m_accent, 0.10), faded(m_accent, 0.22)};
     auto* minus = new ToolIconButton(QStringLiteral("remove"), look,
-                                     qlPick(m_lang, QStringLiteral("الصفحة السابقة"), QStringLiteral("Previous page")), this);
+                                     ql::pageJumpPreviousPage(m_lang), this);
     auto* plus = new ToolIconButton(QStringLiteral("add"), look,
-                                    qlPick(m_lang, QStringLiteral("الصفحة التالية"), QStringLiteral("Next page")), this);
+                                    ql::pageJumpNextPage(m_lang), this);
     minus->setObjectName(QStringLiteral("pageJumpMinus"));
     plus->setObjectName(QStringLiteral("pageJumpPlus"));
     connect(minus, &QAbstractButton::clicked, this, [this] { step(-1); });
@@ -187,7 +187,7 @@ void PageJumpSlider::go()
 
 void PageJumpSlider::refresh()
 {
-    const QString title = qlPick(m_lang, QStringLiteral("الانتقال إلى صفحة"), QStringLiteral("Go to page"));
+    const QString title = ql::pageJumpGoToPage(m_lang);
     m_pill->setText(pillText());
     m_go->setText(title + QLatin1Char(' ') + localized(shownPage()));
     m_track->setAccessibleDescription(pillText());

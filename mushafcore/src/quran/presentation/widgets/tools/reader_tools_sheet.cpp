@@ -1,6 +1,6 @@
 #include "quran/presentation/widgets/tools/reader_tools_sheet.h"
 
-#include "core/l10n/reader_l10n.h"
+#include "core/l10n/reader_texts.h"
 #include "core/utils/app_colors.h"
 #include "core/utils/reader_tools_rules.h"
 #include "core/widgets/zorva_dialog.h"
@@ -101,13 +101,13 @@ ToolSheet::ToolSheet(ToolKind kind, bool isDark, QString languageCode, QPointer<
     const QColor primary = AppColors::getAccent(isDark);
     switch (kind) {
     case ToolKind::fihris:
-        m_title = qlPick(languageCode, QStringLiteral("الفهرس"), QStringLiteral("Index"));
+        m_title = ql::toolsIndex(languageCode);
         break;
     case ToolKind::search:
-        m_title = qlPick(languageCode, QStringLiteral("البحث"), QStringLiteral("Search"));
+        m_title = ql::toolsSearch(languageCode);
         break;
     case ToolKind::bookmarks:
-        m_title = qlPick(languageCode, QStringLiteral("الفواصل"), QStringLiteral("Bookmarks"));
+        m_title = ql::toolsBookmarks(languageCode);
         break;
     }
     m_height = heightFor(windowSizeOf(parent && parent->parentWidget() ? parent->parentWidget() : styleContext.data()));
@@ -128,7 +128,7 @@ ToolSheet::ToolSheet(ToolKind kind, bool isDark, QString languageCode, QPointer<
     title->setPalette(pal);
     header->addWidget(title, 1);
     auto* close = new tools::ToolIconButton(QStringLiteral("close"), {40, 22, tools::faded(text, 0.75), {}, {}},
-                                            qlPick(languageCode, QStringLiteral("إغلاق"), QStringLiteral("Close")), this);
+                                            ql::toolsClose(languageCode), this);
     close->setObjectName(QStringLiteral("toolSheetClose"));
     connect(close, &QAbstractButton::clicked, this, [this] { tools::closeToolSheet(this); });
     header->addWidget(close);

@@ -1,6 +1,6 @@
 #include "quran/presentation/widgets/tools/search_tab.h"
 
-#include "core/l10n/reader_l10n.h"
+#include "core/l10n/reader_texts.h"
 #include "core/utils/reader_icons.h"
 #include "quran/mushaf_print_manager.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
@@ -89,8 +89,7 @@ public:
           m_page(ayahPage(ayah))
     {
         m_subtitle = ayah.surahArabicName;
-        m_pageText = qlPick(lang, QStringLiteral("صفحة:"), QStringLiteral("Page:")) + QLatin1Char(' ')
-                     + convertNumbersAccordingToLang(QString::number(m_page), lang);
+        m_pageText = qlFill(ql::searchPage(lang), {{u"page", convertNumbersAccordingToLang(QString::number(m_page), lang)}});
         setAccessibleName(ayah.text + QStringLiteral(", ") + m_subtitle + QStringLiteral(", ") + m_pageText);
         setFixedHeight(heightFor(400));
     }
@@ -177,7 +176,7 @@ SearchTab::SearchTab(bool isDark, QString languageCode, SearchTabStyle style, QW
     const QColor text = m_style.textColor, accent = m_style.accentColor;
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("quranSearchField"));
-    m_field->setPlaceholderText(qlPick(m_lang, QStringLiteral("بحث في القرآن"), QStringLiteral("Search in Quran")));
+    m_field->setPlaceholderText(ql::searchInQuran(m_lang));
     m_field->setFont(m_style.hintStyle);
     m_field->setTextMargins(0, 0, 30, 0);
     QPalette pal = m_field->palette();

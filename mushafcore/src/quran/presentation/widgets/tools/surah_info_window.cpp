@@ -1,6 +1,6 @@
 #include "quran/presentation/widgets/tools/surah_info_window.h"
 
-#include "core/l10n/reader_l10n.h"
+#include "core/l10n/reader_texts.h"
 #include "core/utils/app_colors.h"
 #include "core/utils/reader_icons.h"
 #include "core/utils/reader_tools_rules.h"
@@ -161,11 +161,12 @@ SurahInfoWindow::SurahInfoWindow(const SurahNamesModel& surah, bool isDark, cons
     // The facts: labels are Arabic whatever the interface language.
     // The packaged metadata names the place in English ("Meccan"/"Medinan"); the
     // facts bar is Arabic, so the place is said in Arabic too.
+    const QString arabic = QStringLiteral("ar");
     m_revelation = surah.revelationType.isEmpty()        ? QString()
-                   : IndexRules::isMeccan(surah.revelationType) ? QStringLiteral("مكية")
-                                                                : QStringLiteral("مدنية");
-    m_ayahCount = qlPick(QString(), QStringLiteral("عدد الآيات"), QStringLiteral("Ayah count")) + QStringLiteral(": ")
-                  + convertNumbersAccordingToLang(QString::number(surah.ayahsNumber), QStringLiteral("ar"));
+                   : IndexRules::isMeccan(surah.revelationType) ? ql::toolsMeccan(arabic)
+                                                                : ql::toolsMedinan(arabic);
+    m_ayahCount = qlFill(ql::surahInfoAyahCount(arabic),
+                         {{u"count", convertNumbersAccordingToLang(QString::number(surah.ayahsNumber), arabic)}});
     auto* facts = new FramedBar(style.frameColor, style.frameColor, 8, this);
     facts->setFixedHeight(38);
     auto* factsRow = new QHBoxLayout(facts);
@@ -196,8 +197,8 @@ SurahInfoWindow::SurahInfoWindow(const SurahNamesModel& surah, bool isDark, cons
     auto* tabRow = new QHBoxLayout(tabBar);
     tabRow->setContentsMargins(0, 0, 0, 0);
     tabRow->setSpacing(0);
-    const QStringList captions{qlPick(QString(), QStringLiteral("أسماء السورة"), QStringLiteral("Surah names")),
-                               qlPick(QString(), QStringLiteral("عن السورة"), QStringLiteral("About the surah"))};
+    const QStringList captions{ql::surahInfoSurahNames(QString()),
+                               ql::surahInfoAboutTheSurah(QString())};
     m_pages = new QStackedWidget(this);
     const QColor accent = AppColors::getAccent(isDark);
     const QString proseFamily = QFont().family();

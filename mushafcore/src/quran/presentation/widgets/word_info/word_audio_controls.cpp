@@ -1,7 +1,7 @@
 #include "quran/presentation/widgets/word_info/word_audio_controls.h"
 
 #include "core/utils/colour_mix.h"
-#include "core/l10n/reader_l10n.h"
+#include "core/l10n/reader_texts.h"
 #include "core/utils/app_colors.h"
 #include "core/widgets/zorva_dialog.h"
 #include "quran/core/services/word_audio_service.h"
@@ -30,190 +30,73 @@ QFont audioFont(const QString& lang, int pixels, bool bold)
 
 QString tStop(const QString& l)
 {
-    return qlPick(l, QStringLiteral("إيقاف"), QStringLiteral("Stop"),
-                  {.am = QStringLiteral("አቁም"), .bn = QStringLiteral("থামান"), .de = QStringLiteral("Stopp"),
-                   .es = QStringLiteral("Detener"), .fa = QStringLiteral("توقف"), .fil = QStringLiteral("Itigil"),
-                   .fr = QStringLiteral("Arrêter"), .ha = QStringLiteral("Tsayar"), .hi = QStringLiteral("रोकें"),
-                   .id = QStringLiteral("Berhenti"), .ko = QStringLiteral("중지"), .ms = QStringLiteral("Henti"),
-                   .ne = QStringLiteral("रोक्नुहोस्"), .ru = QStringLiteral("Стоп"), .so = QStringLiteral("Jooji"),
-                   .sw = QStringLiteral("Simama"), .tr = QStringLiteral("Durdur"), .ur = QStringLiteral("روکیں"),
-                   .zh = QStringLiteral("停止")});
+    return ql::wordAudioStop(l);
 }
 
 QString tPlayWord(const QString& l)
 {
-    return qlPick(l, QStringLiteral("تشغيل الكلمة"), QStringLiteral("Play word"),
-                  {.am = QStringLiteral("ቃል አጫውት"), .bn = QStringLiteral("শব্দ চালান"),
-                   .de = QStringLiteral("Wort abspielen"), .es = QStringLiteral("Reproducir palabra"),
-                   .fa = QStringLiteral("پخش کلمه"), .fil = QStringLiteral("I-play ang salita"),
-                   .fr = QStringLiteral("Lire le mot"), .ha = QStringLiteral("Kunna kalmar"),
-                   .hi = QStringLiteral("शब्द चलाएँ"), .id = QStringLiteral("Putar kata"),
-                   .ko = QStringLiteral("단어 재생"), .ms = QStringLiteral("Main kata"),
-                   .ne = QStringLiteral("शब्द बजाउनुहोस्"), .ru = QStringLiteral("Воспроизвести слово"),
-                   .so = QStringLiteral("Dhageyso kelmadda"), .sw = QStringLiteral("Cheza neno"),
-                   .tr = QStringLiteral("Kelimeyi oynat"), .ur = QStringLiteral("کلمہ چلائیں"),
-                   .zh = QStringLiteral("播放单词")});
+    return ql::wordAudioPlayWord(l);
 }
 
 QString tWord(const QString& l)
 {
-    return qlPick(l, QStringLiteral("الكلمة"), QStringLiteral("Word"),
-                  {.am = QStringLiteral("ቃል"), .bn = QStringLiteral("শব্দ"), .de = QStringLiteral("Wort"),
-                   .es = QStringLiteral("Palabra"), .fa = QStringLiteral("کلمه"), .fil = QStringLiteral("Salita"),
-                   .fr = QStringLiteral("Mot"), .ha = QStringLiteral("Kalma"), .hi = QStringLiteral("शब्द"),
-                   .id = QStringLiteral("Kata"), .ko = QStringLiteral("단어"), .ms = QStringLiteral("Kata"),
-                   .ne = QStringLiteral("शब्द"), .ru = QStringLiteral("Слово"), .so = QStringLiteral("Kelmad"),
-                   .sw = QStringLiteral("Neno"), .tr = QStringLiteral("Kelime"), .ur = QStringLiteral("کلمہ"),
-                   .zh = QStringLiteral("单词")});
+    return ql::wordAudioWord(l);
 }
 
 QString tPlayAyahWords(const QString& l)
 {
-    return qlPick(l, QStringLiteral("تشغيل كلمات الآية"), QStringLiteral("Play ayah words"),
-                  {.am = QStringLiteral("የአንቀጹን ቃላት አጫውት"), .bn = QStringLiteral("আয়াতের শব্দ চালান"),
-                   .de = QStringLiteral("Verswörter abspielen"),
-                   .es = QStringLiteral("Reproducir palabras de la aleya"), .fa = QStringLiteral("پخش کلمات آیه"),
-                   .fil = QStringLiteral("I-play ang mga salita ng ayah"),
-                   .fr = QStringLiteral("Lire les mots du verset"), .ha = QStringLiteral("Kunna kalmomin aya"),
-                   .hi = QStringLiteral("आयत के शब्द चलाएँ"), .id = QStringLiteral("Putar kata-kata ayat"),
-                   .ko = QStringLiteral("구절 단어 재생"), .ms = QStringLiteral("Main kata-kata ayat"),
-                   .ne = QStringLiteral("आयतका शब्दहरू बजाउनुहोस्"), .ru = QStringLiteral("Воспроизвести слова аята"),
-                   .so = QStringLiteral("Dhageyso kelmadaha aayadda"), .sw = QStringLiteral("Cheza maneno ya Aya"),
-                   .tr = QStringLiteral("Ayet kelimelerini oynat"), .ur = QStringLiteral("آیت کے کلمات چلائیں"),
-                   .zh = QStringLiteral("播放该节词语")});
+    return ql::wordAudioPlayAyahWords(l);
 }
 
 QString tAyahWords(const QString& l)
 {
-    return qlPick(l, QStringLiteral("كلمات الآية"), QStringLiteral("Ayah words"),
-                  {.am = QStringLiteral("የአንቀጽ ቃላት"), .bn = QStringLiteral("আয়াতের শব্দ"),
-                   .de = QStringLiteral("Verswörter"), .es = QStringLiteral("Palabras de la aleya"),
-                   .fa = QStringLiteral("کلمات آیه"), .fil = QStringLiteral("Mga salita ng ayah"),
-                   .fr = QStringLiteral("Mots du verset"), .ha = QStringLiteral("Kalmomin aya"),
-                   .hi = QStringLiteral("आयत के शब्द"), .id = QStringLiteral("Kata-kata Ayat"),
-                   .ko = QStringLiteral("구절 단어"), .ms = QStringLiteral("Kata-kata Ayat"),
-                   .ne = QStringLiteral("आयतका शब्दहरू"), .ru = QStringLiteral("Слова аята"),
-                   .so = QStringLiteral("Kelmadaha aayadda"), .sw = QStringLiteral("Maneno ya Aya"),
-                   .tr = QStringLiteral("Ayet kelimeleri"), .ur = QStringLiteral("آیت کے کلمات"),
-                   .zh = QStringLiteral("该节词语")});
+    return ql::wordAudioAyahWords(l);
 }
 
 // The tooltip and the sheet's heading differ only in Indonesian capitals.
 QString tRepeatWordSegment(const QString& l, bool heading)
 {
-    return qlPick(l, QStringLiteral("تكرار مقطع كلمات"), QStringLiteral("Repeat word segment"),
-                  {.am = QStringLiteral("የቃል ክፍል ድገም"), .bn = QStringLiteral("শব্দ অংশ পুনরাবৃত্তি"),
-                   .de = QStringLiteral("Wortabschnitt wiederholen"),
-                   .es = QStringLiteral("Repetir segmento de palabras"), .fa = QStringLiteral("تکرار بخش کلمات"),
-                   .fil = QStringLiteral("Ulitin ang bahagi ng salita"),
-                   .fr = QStringLiteral("Répéter un segment de mots"),
-                   .ha = QStringLiteral("Maimaita sashen kalmomi"), .hi = QStringLiteral("शब्द खंड दोहराएँ"),
-                   .id = heading ? QStringLiteral("Ulangi Segmen Kata") : QStringLiteral("Ulangi segmen kata"),
-                   .ko = QStringLiteral("단어 구간 반복"), .ms = QStringLiteral("Ulang segmen kata"),
-                   .ne = QStringLiteral("शब्द खण्ड दोहोर्याउनुहोस्"), .ru = QStringLiteral("Повтор части слова"),
-                   .so = QStringLiteral("Ku celi qayb kelmado ah"), .sw = QStringLiteral("Rudia kipande cha neno"),
-                   .tr = QStringLiteral("Kelime bölümünü tekrarla"), .ur = QStringLiteral("کلمات کا حصہ دہرائیں"),
-                   .zh = QStringLiteral("重复词语片段")});
+    return heading ? ql::wordAudioRepeatWordSegmentHeading(l) : ql::wordAudioRepeatWordSegment(l);
 }
 
 QString tRepeatSegment(const QString& l)
 {
-    return qlPick(l, QStringLiteral("تكرار مقطع"), QStringLiteral("Repeat segment"),
-                  {.am = QStringLiteral("ክፍል ድገም"), .bn = QStringLiteral("অংশ পুনরাবৃত্তি"),
-                   .de = QStringLiteral("Abschnitt wiederholen"), .es = QStringLiteral("Repetir segmento"),
-                   .fa = QStringLiteral("تکرار بخش"), .fil = QStringLiteral("Ulitin ang bahagi"),
-                   .fr = QStringLiteral("Répéter le segment"), .ha = QStringLiteral("Maimaita sashe"),
-                   .hi = QStringLiteral("खंड दोहराएँ"), .id = QStringLiteral("Ulangi Segmen"),
-                   .ko = QStringLiteral("구간 반복"), .ms = QStringLiteral("Ulang Segmen"),
-                   .ne = QStringLiteral("खण्ड दोहोर्याउनुहोस्"), .ru = QStringLiteral("Повтор отрывка"),
-                   .so = QStringLiteral("Ku celi qaybta"), .sw = QStringLiteral("Rudia kipande"),
-                   .tr = QStringLiteral("Bölümü tekrarla"), .ur = QStringLiteral("حصہ دہرائیں"),
-                   .zh = QStringLiteral("重复片段")});
+    return ql::wordAudioRepeatSegment(l);
 }
 
 QString tFromWord(const QString& l)
 {
-    return qlPick(l, QStringLiteral("من الكلمة"), QStringLiteral("From word"),
-                  {.am = QStringLiteral("ከቃል"), .bn = QStringLiteral("যে শব্দ থেকে"), .de = QStringLiteral("Ab Wort"),
-                   .es = QStringLiteral("Desde la palabra"), .fa = QStringLiteral("از کلمه"),
-                   .fil = QStringLiteral("Mula sa salita"), .fr = QStringLiteral("À partir du mot"),
-                   .ha = QStringLiteral("Daga kalma"), .hi = QStringLiteral("शब्द से"), .id = QStringLiteral("Dari Kata"),
-                   .ko = QStringLiteral("시작 단어"), .ms = QStringLiteral("Dari Kata"), .ne = QStringLiteral("शब्दबाट"),
-                   .ru = QStringLiteral("От слова"), .so = QStringLiteral("Laga bilaabo kelmadda"),
-                   .sw = QStringLiteral("Kutoka neno"), .tr = QStringLiteral("Başlangıç kelimesi"),
-                   .ur = QStringLiteral("کلمے سے"), .zh = QStringLiteral("起始词")});
+    return ql::wordAudioFromWord(l);
 }
 
 QString tToWord(const QString& l)
 {
-    return qlPick(l, QStringLiteral("إلى الكلمة"), QStringLiteral("To word"),
-                  {.am = QStringLiteral("እስከ ቃል"), .bn = QStringLiteral("যে শব্দ পর্যন্ত"), .de = QStringLiteral("Bis Wort"),
-                   .es = QStringLiteral("Hasta la palabra"), .fa = QStringLiteral("تا کلمه"),
-                   .fil = QStringLiteral("Hanggang sa salita"), .fr = QStringLiteral("Jusqu'au mot"),
-                   .ha = QStringLiteral("Zuwa kalma"), .hi = QStringLiteral("शब्द तक"), .id = QStringLiteral("Sampai Kata"),
-                   .ko = QStringLiteral("끝 단어"), .ms = QStringLiteral("Hingga Kata"), .ne = QStringLiteral("शब्दसम्म"),
-                   .ru = QStringLiteral("До слова"), .so = QStringLiteral("Ilaa kelmadda"), .sw = QStringLiteral("Hadi neno"),
-                   .tr = QStringLiteral("Bitiş kelimesi"), .ur = QStringLiteral("کلمے تک"), .zh = QStringLiteral("结束词")});
+    return ql::wordAudioToWord(l);
 }
 
 QString tCount(const QString& l)
 {
-    return qlPick(l, QStringLiteral("عدد المرّات"), QStringLiteral("Count"),
-                  {.am = QStringLiteral("ብዛት"), .bn = QStringLiteral("সংখ্যা"), .de = QStringLiteral("Anzahl"),
-                   .es = QStringLiteral("Cantidad"), .fa = QStringLiteral("تعداد"), .fil = QStringLiteral("Bilang"),
-                   .fr = QStringLiteral("Nombre"), .ha = QStringLiteral("Adadi"), .hi = QStringLiteral("संख्या"),
-                   .id = QStringLiteral("Jumlah"), .ko = QStringLiteral("개수"), .ms = QStringLiteral("Bilangan"),
-                   .ne = QStringLiteral("संख्या"), .ru = QStringLiteral("Счёт"), .so = QStringLiteral("Tirada"),
-                   .sw = QStringLiteral("Idadi"), .tr = QStringLiteral("Sayı"), .ur = QStringLiteral("تعداد"),
-                   .zh = QStringLiteral("次数")});
-}
-
-QlTexts secondsOthers()
-{
-    return {.am = QStringLiteral("ሰከንዶች"), .bn = QStringLiteral("সেকেন্ড"), .de = QStringLiteral("Sekunden"),
-            .es = QStringLiteral("Segundos"), .fa = QStringLiteral("ثانیه"), .fil = QStringLiteral("Mga segundo"),
-            .fr = QStringLiteral("Secondes"), .ha = QStringLiteral("Daƙiƙa"), .hi = QStringLiteral("सेकंड"),
-            .id = QStringLiteral("Detik"), .ko = QStringLiteral("초"), .ms = QStringLiteral("Saat"),
-            .ne = QStringLiteral("सेकेन्ड"), .ru = QStringLiteral("Секунды"), .so = QStringLiteral("Ilbiriqsi"),
-            .sw = QStringLiteral("Sekunde"), .tr = QStringLiteral("Saniye"), .ur = QStringLiteral("سیکنڈ"),
-            .zh = QStringLiteral("秒")};
+    return ql::wordAudioCount(l);
 }
 
 QString tSecondsChip(const QString& l)
 {
-    return qlPick(l, QStringLiteral("بالثواني"), QStringLiteral("Seconds"), secondsOthers());
+    return ql::wordAudioSecondsChip(l);
 }
 
 QString tSecondsStepper(const QString& l)
 {
-    return qlPick(l, QStringLiteral("ثوانٍ"), QStringLiteral("Seconds"), secondsOthers());
+    return ql::wordAudioSecondsStepper(l);
 }
 
 QString tTimes(const QString& l)
 {
-    return qlPick(l, QStringLiteral("مرّات"), QStringLiteral("Times"),
-                  {.am = QStringLiteral("ጊዜያት"), .bn = QStringLiteral("বার"), .de = QStringLiteral("Mal"),
-                   .es = QStringLiteral("Veces"), .fa = QStringLiteral("بار"), .fil = QStringLiteral("Beses"),
-                   .fr = QStringLiteral("Fois"), .ha = QStringLiteral("Sau"), .hi = QStringLiteral("बार"),
-                   .id = QStringLiteral("Kali"), .ko = QStringLiteral("회"), .ms = QStringLiteral("Kali"),
-                   .ne = QStringLiteral("पटक"), .ru = QStringLiteral("Раз"), .so = QStringLiteral("Jeer"),
-                   .sw = QStringLiteral("Mara"), .tr = QStringLiteral("Kez"), .ur = QStringLiteral("مرتبہ"),
-                   .zh = QStringLiteral("次")});
+    return ql::wordAudioTimes(l);
 }
 
 QString tPlayRepeat(const QString& l)
 {
-    return qlPick(l, QStringLiteral("تشغيل التكرار"), QStringLiteral("Play repeat"),
-                  {.am = QStringLiteral("መደጋገም አጫውት"), .bn = QStringLiteral("পুনরাবৃত্তি চালান"),
-                   .de = QStringLiteral("Wiederholung abspielen"), .es = QStringLiteral("Reproducir repetición"),
-                   .fa = QStringLiteral("پخش تکرار"), .fil = QStringLiteral("I-play ang pag-ulit"),
-                   .fr = QStringLiteral("Lire la répétition"), .ha = QStringLiteral("Kunna maimaitawa"),
-                   .hi = QStringLiteral("दोहराव चलाएँ"), .id = QStringLiteral("Putar Ulangi"),
-                   .ko = QStringLiteral("반복 재생"), .ms = QStringLiteral("Main Ulangan"),
-                   .ne = QStringLiteral("दोहोर्याइ बजाउनुहोस्"), .ru = QStringLiteral("Повтор воспроизведения"),
-                   .so = QStringLiteral("Bilow celinta"), .sw = QStringLiteral("Cheza kwa kurudia"),
-                   .tr = QStringLiteral("Tekrarı oynat"), .ur = QStringLiteral("تکرار چلائیں"),
-                   .zh = QStringLiteral("播放重复")});
+    return ql::wordAudioPlayRepeat(l);
 }
 
 } // namespace

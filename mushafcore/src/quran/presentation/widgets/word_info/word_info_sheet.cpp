@@ -1,6 +1,6 @@
 #include "quran/presentation/widgets/word_info/word_info_sheet.h"
 
-#include "core/l10n/reader_l10n.h"
+#include "core/l10n/reader_texts.h"
 #include "core/utils/app_colors.h"
 #include "core/widgets/zorva_dialog.h"
 #include "quran/core/services/word_audio_service.h"
@@ -29,134 +29,33 @@ namespace {
 
 QString tSheetTitle(const QString& l)
 {
-    return qlPick(l, QStringLiteral("عن الكلمة"), QStringLiteral("About the word"),
-                  {.am = QStringLiteral("ስለ ቃሉ"), .bn = QStringLiteral("শব্দটি সম্পর্কে"),
-                   .de = QStringLiteral("Über das Wort"), .es = QStringLiteral("Sobre la palabra"),
-                   .fa = QStringLiteral("دربارهٔ کلمه"), .fil = QStringLiteral("Tungkol sa salita"),
-                   .fr = QStringLiteral("À propos du mot"), .ha = QStringLiteral("Game da kalmar"),
-                   .hi = QStringLiteral("शब्द के बारे में"), .id = QStringLiteral("Tentang kata"),
-                   .ko = QStringLiteral("단어 정보"), .ms = QStringLiteral("Tentang perkataan"),
-                   .ne = QStringLiteral("शब्दको बारेमा"), .ru = QStringLiteral("О слове"),
-                   .so = QStringLiteral("Ku saabsan kelmadda"), .sw = QStringLiteral("Kuhusu neno"),
-                   .tr = QStringLiteral("Kelime hakkında"), .ur = QStringLiteral("کلمے کے بارے میں"),
-                   .zh = QStringLiteral("关于该词")});
+    return ql::wordInfoAboutTheWord(l);
 }
 
 QString tNotInstalled(const QString& l, const QString& kind)
 {
-    QString text = qlPick(l, QStringLiteral("بيانات {kind} غير محمّلة على الجهاز."),
-                          QStringLiteral("The {kind} data is not downloaded on the device."),
-                          {.am = QStringLiteral("የ{kind} መረጃ በመሣሪያው ላይ አልወረደም።"),
-                           .bn = QStringLiteral("{kind} ডেটা ডিভাইসে ডাউনলোড করা হয়নি।"),
-                           .de = QStringLiteral("Die {kind}-Daten sind nicht auf dem Gerät."),
-                           .es = QStringLiteral("Los datos de {kind} no están descargados en el dispositivo."),
-                           .fa = QStringLiteral("داده‌های {kind} روی دستگاه بارگیری نشده است."),
-                           .fil = QStringLiteral("Hindi pa na-download sa device ang datos ng {kind}."),
-                           .fr = QStringLiteral("Les données {kind} ne sont pas téléchargées sur l'appareil."),
-                           .ha = QStringLiteral("Ba a sauke bayanan {kind} a na'urar ba."),
-                           .hi = QStringLiteral("{kind} डेटा डिवाइस पर डाउनलोड नहीं है।"),
-                           .id = QStringLiteral("Data {kind} belum diunduh di perangkat."),
-                           .ko = QStringLiteral("{kind} 데이터가 기기에 내려받아져 있지 않습니다."),
-                           .ms = QStringLiteral("Data {kind} belum dimuat turun pada peranti."),
-                           .ne = QStringLiteral("{kind} डेटा उपकरणमा डाउनलोड गरिएको छैन।"),
-                           .ru = QStringLiteral("Данные «{kind}» не загружены на устройство."),
-                           .so = QStringLiteral("Xogta {kind} laguma soo dejin qalabka."),
-                           .sw = QStringLiteral("Data ya {kind} haijapakuliwa kwenye kifaa."),
-                           .tr = QStringLiteral("{kind} verileri cihaza indirilmedi."),
-                           .ur = QStringLiteral("{kind} کا ڈیٹا آلے پر ڈاؤن لوڈ نہیں ہے۔"),
-                           .zh = QStringLiteral("设备上尚未下载{kind}数据。")});
+    QString text = ql::wordInfoNotDownloaded(l);
     return text.replace(QStringLiteral("{kind}"), kind);
 }
 
 QString tNoData(const QString& l)
 {
-    return qlPick(l, QStringLiteral("لا توجد بيانات لهذه الكلمة."), QStringLiteral("No data for this word."),
-                  {.am = QStringLiteral("ለዚህ ቃል መረጃ የለም።"), .bn = QStringLiteral("এই শব্দের কোনো তথ্য নেই।"),
-                   .de = QStringLiteral("Keine Daten zu diesem Wort."),
-                   .es = QStringLiteral("No hay datos para esta palabra."),
-                   .fa = QStringLiteral("داده‌ای برای این کلمه نیست."),
-                   .fil = QStringLiteral("Walang datos para sa salitang ito."),
-                   .fr = QStringLiteral("Aucune donnée pour ce mot."), .ha = QStringLiteral("Babu bayanai ga wannan kalma."),
-                   .hi = QStringLiteral("इस शब्द के लिए कोई डेटा नहीं।"),
-                   .id = QStringLiteral("Tidak ada data untuk kata ini."), .ko = QStringLiteral("이 단어에 대한 자료가 없습니다."),
-                   .ms = QStringLiteral("Tiada data untuk perkataan ini."),
-                   .ne = QStringLiteral("यो शब्दको कुनै डेटा छैन।"), .ru = QStringLiteral("Нет данных для этого слова."),
-                   .so = QStringLiteral("Xog looma hayo kelmaddan."), .sw = QStringLiteral("Hakuna data ya neno hili."),
-                   .tr = QStringLiteral("Bu kelime için veri yok."), .ur = QStringLiteral("اس کلمے کا کوئی ڈیٹا نہیں۔"),
-                   .zh = QStringLiteral("此词暂无数据。")});
+    return ql::wordInfoNoData(l);
 }
 
 QString tLoadError(const QString& l)
 {
-    return qlPick(l, QStringLiteral("تعذّر تحميل بيانات هذه الكلمة."), QStringLiteral("Could not load this word's data."),
-                  {.am = QStringLiteral("የዚህን ቃል መረጃ መጫን አልተቻለም።"),
-                   .bn = QStringLiteral("এই শব্দের তথ্য লোড করা যায়নি।"),
-                   .de = QStringLiteral("Die Daten dieses Wortes konnten nicht geladen werden."),
-                   .es = QStringLiteral("No se pudieron cargar los datos de esta palabra."),
-                   .fa = QStringLiteral("بارگیری داده‌های این کلمه ممکن نشد."),
-                   .fil = QStringLiteral("Hindi ma-load ang datos ng salitang ito."),
-                   .fr = QStringLiteral("Impossible de charger les données de ce mot."),
-                   .ha = QStringLiteral("An kasa loda bayanan wannan kalma."),
-                   .hi = QStringLiteral("इस शब्द का डेटा लोड नहीं हो सका।"),
-                   .id = QStringLiteral("Tidak dapat memuat data kata ini."),
-                   .ko = QStringLiteral("이 단어의 자료를 불러오지 못했습니다."),
-                   .ms = QStringLiteral("Tidak dapat memuatkan data perkataan ini."),
-                   .ne = QStringLiteral("यो शब्दको डेटा लोड गर्न सकिएन।"),
-                   .ru = QStringLiteral("Не удалось загрузить данные этого слова."),
-                   .so = QStringLiteral("Lama soo rari karin xogta kelmaddan."),
-                   .sw = QStringLiteral("Imeshindwa kupakia data ya neno hili."),
-                   .tr = QStringLiteral("Bu kelimenin verileri yüklenemedi."),
-                   .ur = QStringLiteral("اس کلمے کا ڈیٹا لوڈ نہ ہو سکا۔"), .zh = QStringLiteral("无法加载此词的数据。")});
+    return ql::wordInfoLoadFailed(l);
 }
 
 QString tMeaningOffer(const QString& l)
 {
-    return qlPick(l, QStringLiteral("معاني كلمات القرآن تُنزَّل مرّةً، ثمّ تعمل بلا إنترنت."),
-                  QStringLiteral("Word meanings download once, then work offline."),
-                  {.am = QStringLiteral("የቃላት ትርጉሞች አንዴ ይወርዳሉ፣ ከዚያ ያለ በይነመረብ ይሠራሉ።"),
-                   .bn = QStringLiteral("শব্দের অর্থ একবার ডাউনলোড হয়, তারপর অফলাইনে কাজ করে।"),
-                   .de = QStringLiteral("Wortbedeutungen werden einmal geladen und funktionieren dann offline."),
-                   .es = QStringLiteral("Los significados se descargan una vez y luego funcionan sin conexión."),
-                   .fa = QStringLiteral("معانی کلمات یک بار بارگیری می‌شوند و سپس بدون اینترنت کار می‌کنند."),
-                   .fil = QStringLiteral("Isang beses ida-download ang mga kahulugan, saka gagana nang offline."),
-                   .fr = QStringLiteral("Les sens des mots se téléchargent une fois, puis fonctionnent hors ligne."),
-                   .ha = QStringLiteral("Ana sauke ma'anonin kalmomi sau ɗaya, sannan su yi aiki ba tare da intanet ba."),
-                   .hi = QStringLiteral("शब्दों के अर्थ एक बार डाउनलोड होते हैं, फिर बिना इंटरनेट चलते हैं।"),
-                   .id = QStringLiteral("Makna kata diunduh sekali, lalu berfungsi tanpa internet."),
-                   .ko = QStringLiteral("단어 뜻은 한 번 내려받으면 인터넷 없이 작동합니다."),
-                   .ms = QStringLiteral("Makna perkataan dimuat turun sekali, kemudian berfungsi tanpa internet."),
-                   .ne = QStringLiteral("शब्दका अर्थ एक पटक डाउनलोड हुन्छन्, त्यसपछि इन्टरनेटबिना चल्छन्।"),
-                   .ru = QStringLiteral("Значения слов загружаются один раз и работают без интернета."),
-                   .so = QStringLiteral("Macnaha kelmadaha hal mar ayaa la soo dejiyaa, kadibna internet la'aan ayay shaqeeyaan."),
-                   .sw = QStringLiteral("Maana ya maneno hupakuliwa mara moja, kisha hufanya kazi bila mtandao."),
-                   .tr = QStringLiteral("Kelime anlamları bir kez indirilir, sonra çevrimdışı çalışır."),
-                   .ur = QStringLiteral("کلمات کے معانی ایک بار ڈاؤن لوڈ ہوتے ہیں، پھر بغیر انٹرنیٹ چلتے ہیں۔"),
-                   .zh = QStringLiteral("词义只需下载一次，之后可离线使用。")});
+    return ql::wordInfoDownloadOnce(l);
 }
 
 QString tTajweedMissing(const QString& l)
 {
-    return qlPick(l, QStringLiteral("بيانات أحكام التجويد غير مثبَّتة على هذا الجهاز."),
-                  QStringLiteral("Tajweed data is not installed on this computer."),
-                  {.am = QStringLiteral("የተጅዊድ መረጃ በዚህ ኮምፒውተር ላይ አልተጫነም።"),
-                   .bn = QStringLiteral("এই কম্পিউটারে তাজবীদের তথ্য ইনস্টল করা নেই।"),
-                   .de = QStringLiteral("Tajwid-Daten sind auf diesem Computer nicht installiert."),
-                   .es = QStringLiteral("Los datos de tajwid no están instalados en este equipo."),
-                   .fa = QStringLiteral("داده‌های تجوید روی این رایانه نصب نیست."),
-                   .fil = QStringLiteral("Hindi naka-install sa computer na ito ang datos ng tajweed."),
-                   .fr = QStringLiteral("Les données de tajwid ne sont pas installées sur cet ordinateur."),
-                   .ha = QStringLiteral("Ba a shigar da bayanan tajwidi a wannan kwamfuta ba."),
-                   .hi = QStringLiteral("इस कंप्यूटर पर तजवीद डेटा इंस्टॉल नहीं है।"),
-                   .id = QStringLiteral("Data tajwid tidak terpasang di komputer ini."),
-                   .ko = QStringLiteral("이 컴퓨터에 타즈위드 자료가 설치되어 있지 않습니다."),
-                   .ms = QStringLiteral("Data tajwid tidak dipasang pada komputer ini."),
-                   .ne = QStringLiteral("यो कम्प्युटरमा तजवीद डेटा स्थापना गरिएको छैन।"),
-                   .ru = QStringLiteral("Данные таджвида не установлены на этом компьютере."),
-                   .so = QStringLiteral("Xogta tajwiidka kuma rakibna kombiyuutarkan."),
-                   .sw = QStringLiteral("Data ya tajwidi haijasakinishwa kwenye kompyuta hii."),
-                   .tr = QStringLiteral("Tecvid verileri bu bilgisayarda yüklü değil."),
-                   .ur = QStringLiteral("تجوید کا ڈیٹا اس کمپیوٹر پر نصب نہیں۔"),
-                   .zh = QStringLiteral("此电脑未安装诵读规则数据。")});
+    return ql::wordInfoTajweedNotInstalled(l);
 }
 
 QFont wordSheetFont(const QString& family, int pixels, bool bold)

@@ -3,7 +3,7 @@
 #include "quran/hosts/reader_hosts.h"
 #include "core/widgets/wrap_row.h"
 
-#include "core/l10n/reader_l10n.h"
+#include "core/l10n/reader_texts.h"
 #include "core/utils/app_colors.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
 #include "quran/presentation/controllers/quran/reader_overlays.h"
@@ -100,7 +100,7 @@ WordMistakeControls::WordMistakeControls(WordRef word, bool isDark, QString lang
     look.radius = 18;
     look.minHeight = 34;
     look.icon = QStringLiteral("error_outline");
-    look.label = qlPick(m_lang, QStringLiteral("علِّم خطأً"), QStringLiteral("Mark a mistake"));
+    look.label = ql::wordMistakeMark(m_lang);
     m_mark = new SheetButton(look, row);
     m_mark->setObjectName(QStringLiteral("markMistake"));
     m_chip = new QLabel(row);
@@ -108,7 +108,7 @@ WordMistakeControls::WordMistakeControls(WordRef word, bool isDark, QString lang
     m_chip->setAlignment(Qt::AlignCenter);
     m_chip->setFont(mistakeFont(m_lang, 13, true));
     look.icon = QStringLiteral("backspace");
-    look.label = qlPick(m_lang, QStringLiteral("مسح الخطأ"), QStringLiteral("Clear"));
+    look.label = ql::wordMistakeClear(m_lang);
     m_clear = new SheetButton(look, row);
     m_clear->setObjectName(QStringLiteral("clearMistake"));
     row->setItems({m_mark, m_chip, m_clear});
@@ -183,11 +183,10 @@ WordMistakesToggleControl::WordMistakesToggleControl(QColor accent, QColor text,
     iconWidget->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    auto* title = new QLabel(qlPick(m_lang, QStringLiteral("إظهار أخطائي"), QStringLiteral("Show my mistakes")), this);
+    auto* title = new QLabel(ql::wordMistakeShow(m_lang), this);
     title->setFont(mistakeFont(m_lang, 15, true));
     title->setStyleSheet(QStringLiteral("color: %1;").arg(m_text.name(QColor::HexArgb)));
-    auto* subtitle = new QLabel(qlPick(m_lang, QStringLiteral("تظليل الكلمات التي أخطأتُ فيها على الصفحة"),
-                                       QStringLiteral("Shade the words you got wrong on the page")),
+    auto* subtitle = new QLabel(ql::wordMistakeShowHint(m_lang),
                                 this);
     subtitle->setWordWrap(true);
     subtitle->setFont(mistakeFont(m_lang, 13));

@@ -1,19 +1,8 @@
-#include "features/prayer_times/prayer_ui_text.h"
+#include "features/prayer_times/prayer_ui_style.h"
 
-#include "l10n/app_localizations.h"
 #include "widgets/zorva_style.h"
 
 namespace zorva {
-
-bool prayerUiEnglish()
-{
-    return AppLocalizations::of().isEnglish();
-}
-
-QString prayerUiText(const char* english, const char* arabic)
-{
-    return QString::fromUtf8(prayerUiEnglish() ? english : arabic);
-}
 
 ZorvaTextStyle prayerUiStyle(const QPalette& palette, ZorvaTextRole role, const QColor& color, std::optional<int> weight)
 {
