@@ -115,6 +115,20 @@ QLineEdit* numberField(QWidget* parent, const QString& text)
     return field;
 }
 
+// The explanation of the seven portions' mnemonic, each of its letters set before the
+// surah it stands for; the word comes from the catalogue so neither language's line
+// carries the other's script.
+QString famiExplanation(const AppLocalizations& l10n)
+{
+    QString letters = l10n.khatmahFamiWord();
+    letters.remove(u' ');
+    std::vector<MessageArg> args{{u"word", l10n.khatmahFamiWord()}};
+    static constexpr const char16_t* names[] = {u"l1", u"l2", u"l3", u"l4", u"l5", u"l6", u"l7"};
+    for (qsizetype i = 0; i < qsizetype(std::size(names)) && i < letters.size(); ++i)
+        args.push_back({QStringView(names[size_t(i)]), QString(letters[i])});
+    return fillIn(l10n.khatmahFamiExplanation(), args);
+}
+
 } // namespace
 
 std::vector<int> khatmahDayPresets(KhatmahPlan plan, KhatmahUnit unit)
@@ -220,8 +234,9 @@ CreateKhatmahWindow::CreateKhatmahWindow(KhatmahStore& store, QWidget* parent) :
     auto* sahabaColumn = new QVBoxLayout(m_sahabaSection);
     sahabaColumn->setContentsMargins(0, 0, 0, 0);
     sahabaColumn->addWidget(khatmah_ui::text(l10n.khatmahSevenPortions(), ZorvaTextRole::TitleSmall));
-    sahabaColumn->addWidget(khatmah_ui::text(l10n.khatmahFamiExplanation(), ZorvaTextRole::BodySmall,
-                                             ZorvaScheme::of(*this).hint));
+    ZorvaText* fami = khatmah_ui::text(famiExplanation(l10n), ZorvaTextRole::BodySmall, ZorvaScheme::of(*this).hint);
+    fami->setObjectName(QStringLiteral("khatmahFamiExplanation"));
+    sahabaColumn->addWidget(fami);
     m_portions = new QVBoxLayout;
     m_portions->setSpacing(6);
     sahabaColumn->addLayout(m_portions);

@@ -72,8 +72,6 @@ constexpr std::array<SahabaPortion, 7> kSahaba{{
     {7, 50, 114, 518, 604},
 }};
 
-int clampPage(int page) { return std::clamp(page, 1, kKhatmahPages); }
-
 int unitsFrom(KhatmahUnit unit, int page) { return khatmahUnitCount(unit) - khatmahUnitAt(unit, page) + 1; }
 
 } // namespace
