@@ -886,12 +886,13 @@ QCoro::Task<> KhatmahProgressScreen::editPage()
     QPointer<KhatmahStore> store = m_store;
     const QString id = m_id;
     const QPointer<QWidget> anchor(window());
-    const std::optional<std::optional<Khatmah>> saved = co_await guard<std::optional<Khatmah>>(
+    std::function<QCoro::Task<std::optional<Khatmah>>()> save =
         [store, id, chosen]() -> QCoro::Task<std::optional<Khatmah>> {
-            if (!store)
-                co_return std::nullopt;
-            co_return co_await store->setPosition(id, chosen->page, chosen->ayahUq);
-        });
+        if (!store)
+            co_return std::nullopt;
+        co_return co_await store->setPosition(id, chosen->page, chosen->ayahUq);
+    };
+    const std::optional<std::optional<Khatmah>> saved = co_await guard<std::optional<Khatmah>>(std::move(save));
     if (!saved || !*saved || !anchor)
         co_return;
     const AppLocalizations& l10n = AppLocalizations::of();
@@ -909,11 +910,13 @@ QCoro::Task<> KhatmahProgressScreen::toggleWird(KhatmahWird wird)
     const int target = std::clamp(done ? wird.firstPage - 1 : wird.lastPage, 1, kKhatmahPages);
     QPointer<KhatmahStore> store = m_store;
     const QString id = m_id;
-    co_await guard<std::optional<Khatmah>>([store, id, target, done]() -> QCoro::Task<std::optional<Khatmah>> {
+    std::function<QCoro::Task<std::optional<Khatmah>>()> tick =
+        [store, id, target, done]() -> QCoro::Task<std::optional<Khatmah>> {
         if (!store)
             co_return std::nullopt;
         co_return co_await store->recordPage(id, target, !done);
-    });
+    };
+    co_await guard<std::optional<Khatmah>>(std::move(tick));
 }
 
 QCoro::Task<> KhatmahProgressScreen::editReminder()
@@ -929,22 +932,24 @@ QCoro::Task<> KhatmahProgressScreen::editReminder()
     QPointer<KhatmahStore> store = m_store;
     const QString id = m_id;
     const int value = *minutes;
-    co_await guard<std::optional<Khatmah>>([store, id, value]() -> QCoro::Task<std::optional<Khatmah>> {
+    std::function<QCoro::Task<std::optional<Khatmah>>()> set = [store, id, value]() -> QCoro::Task<std::optional<Khatmah>> {
         if (!store)
             co_return std::nullopt;
         co_return co_await store->setReminder(id, value);
-    });
+    };
+    co_await guard<std::optional<Khatmah>>(std::move(set));
 }
 
 QCoro::Task<> KhatmahProgressScreen::clearReminder()
 {
     QPointer<KhatmahStore> store = m_store;
     const QString id = m_id;
-    co_await guard<std::optional<Khatmah>>([store, id]() -> QCoro::Task<std::optional<Khatmah>> {
+    std::function<QCoro::Task<std::optional<Khatmah>>()> clear = [store, id]() -> QCoro::Task<std::optional<Khatmah>> {
         if (!store)
             co_return std::nullopt;
         co_return co_await store->setReminder(id, -1);
-    });
+    };
+    co_await guard<std::optional<Khatmah>>(std::move(clear));
 }
 
 QCoro::Task<> KhatmahProgressScreen::restart()
@@ -958,12 +963,12 @@ QCoro::Task<> KhatmahProgressScreen::restart()
     QPointer<KhatmahStore> store = m_store;
     const QString id = m_id;
     const QPointer<QWidget> anchor(window());
-    const std::optional<std::optional<Khatmah>> again =
-        co_await guard<std::optional<Khatmah>>([store, id]() -> QCoro::Task<std::optional<Khatmah>> {
-            if (!store)
-                co_return std::nullopt;
-            co_return co_await store->restart(id);
-        });
+    std::function<QCoro::Task<std::optional<Khatmah>>()> begin = [store, id]() -> QCoro::Task<std::optional<Khatmah>> {
+        if (!store)
+            co_return std::nullopt;
+        co_return co_await store->restart(id);
+    };
+    const std::optional<std::optional<Khatmah>> again = co_await guard<std::optional<Khatmah>>(std::move(begin));
     if (again && *again && anchor)
         khatmah_ui::notice(anchor, AppLocalizations::of().khatmahRestarted());
 }
@@ -978,12 +983,13 @@ QCoro::Task<> KhatmahProgressScreen::remove()
         co_return;
     QPointer<KhatmahStore> store = m_store;
     const QString id = m_id;
-    const std::optional<bool> gone = co_await guard<bool>([store, id]() -> QCoro::Task<bool> {
+    std::function<QCoro::Task<bool>()> erase = [store, id]() -> QCoro::Task<bool> {
         if (!store)
             co_return false;
         co_await store->remove(id);
         co_return true;
-    });
+    };
+    const std::optional<bool> gone = co_await guard<bool>(std::move(erase));
     if (!gone || !*gone || !self)
         co_return;
     *m_deleted = true;

@@ -122,6 +122,14 @@ TEST_P(KhatmahScreensTest, TheCreateWindowsDefaultsPresetsAndPreview)
     EXPECT_TRUE(create->previewLines().join(u'\n').contains(en("1 pages / per day", "١ صفحة / يوميًا")));
 
     create->pickPlan(KhatmahPlan::sahaba);
+    test::settle();
+    // Each letter of the mnemonic stands before the surah its portion opens with.
+    const QStringList fami = textOf(create, "khatmahFamiExplanation").split(u'\n');
+    ASSERT_EQ(fami.size(), 2);
+    EXPECT_TRUE(fami[0].contains(u"«فمي بشوق»")) << fami[0].toStdString();
+    EXPECT_EQ(fami[1], en("ف Al-Fatihah · م Al-Ma’idah · ي Yunus · ب Bani Isra’il (Al-Isra) · ش Ash-Shu’ara · "
+                          "و Was-Saffat · ق Qaf",
+                          "ف الفاتحة · م المائدة · ي يونس · ب بني إسرائيل (الإسراء) · ش الشعراء · و والصافات · ق ق"));
     create->setStartPage(1);
     EXPECT_EQ(create->plannedDays(), 7);
     create->setStartPage(518);
@@ -145,6 +153,49 @@ TEST_P(KhatmahScreensTest, TheCreateWindowsDefaultsPresetsAndPreview)
 
     create->pickPlan(KhatmahPlan::surahs);
     EXPECT_FALSE(create->canCreate());
+}
+
+TEST_P(KhatmahScreensTest, TheProgressScreenCountsRoundsAndTicksPortions)
+{
+    const Khatmah k = make();
+    auto* screen = new KhatmahProgressScreen(*store, clock, k.id);
+    showInWindow(screen, {}, QSize(700, 900));
+    test::settle();
+    KhatmahWirdChecklist* checklist = screen->checklist();
+    ASSERT_NE(checklist, nullptr);
+    ASSERT_EQ(checklist->wirds().size(), 30u);
+    EXPECT_EQ(checklist->wirds()[0].lastPage, 21);
+    EXPECT_EQ(checklist->wirds()[3].firstPage, 64);
+    EXPECT_EQ(checklist->wirds()[3].lastPage, 84);
+    EXPECT_EQ(checklist->wirds()[4].lastPage - checklist->wirds()[4].firstPage + 1, 20);
+    EXPECT_EQ(textOf(screen, "khatmahDayLine"), en("Day 1 of 30", "اليوم ١ من ٣٠"));
+    shootBoth(u"khatmah_progress"_qs);
+
+    test::wait(store->recordPage(k.id, 40, true));
+    test::settle();
+    EXPECT_EQ(checklist->stats(), QStringList({en("30", "٣٠"), en("1", "١"), en("29", "٢٩")}));
+    test::wait(store->recordPage(k.id, 42, true));
+    test::settle();
+    EXPECT_EQ(checklist->stats(), QStringList({en("30", "٣٠"), en("2", "٢"), en("28", "٢٨")}));
+    EXPECT_EQ(screen->checklist(), checklist);
+    EXPECT_EQ(checklist->fills(), 1);
+
+    // Unticking the first portion of a plan from page 1 records page 1, never 0.
+    test::wait(screen->toggleWird(checklist->wirds()[0]));
+    EXPECT_EQ(current(k.id).currentPage, 1);
+    // Ticking the last finishes the khatmah; unticking any brings it back.
+    test::wait(screen->toggleWird(checklist->wirds().back()));
+    test::settle();
+    EXPECT_TRUE(current(k.id).done);
+    EXPECT_EQ(textOf(screen, "khatmahTimesCompleted"), en("Times completed: 1", "مرات الختم: ١"));
+    EXPECT_NE(screen->findChild<QWidget*>(u"khatmahCompletion"_qs), nullptr);
+    shootBoth(u"khatmah_progress_done"_qs);
+    test::wait(screen->toggleWird(checklist->wirds()[10]));
+    EXPECT_FALSE(current(k.id).done);
+    EXPECT_EQ(current(k.id).currentPage, checklist->wirds()[10].firstPage - 1);
+
+    test::wait(screen->clearReminder());
+    EXPECT_EQ(current(k.id).reminderMinutes, -1);
 }
 
 TEST_P(KhatmahScreensTest, RoundsAreNumberedFromTheCompletions)
@@ -211,6 +262,29 @@ TEST_P(KhatmahScreensTest, ThePagePickerClampsFollowsTheJuzAndSavesOnEnter)
     EXPECT_EQ(picker->page(), 582);
     EXPECT_EQ(picker->pageField()->text(), u"582");
     shootBoth(u"khatmah_page_picker"_qs);
+}
+
+TEST_P(KhatmahScreensTest, UpdatingThePageOfASurahsPlanOutsideItsSurahsIsReported)
+{
+    const Khatmah k =
+        test::wait(store->create(u"Kahf"_qs, 7, KhatmahPlan::surahs, 1, {18}, KhatmahUnit::juz)).value();
+    auto* screen = new KhatmahProgressScreen(*store, clock, k.id);
+    showInWindow(screen, {}, QSize(700, 900));
+    test::settle();
+    const int before = current(k.id).currentPage;
+    auto editing = screen->editPage();
+    ZorvaDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = test::topDialog(window.get())) != nullptr; }));
+    auto* picker = dialog->findChild<KhatmahPagePicker*>();
+    ASSERT_NE(picker, nullptr);
+    picker->pageField()->selectAll();
+    QTest::keyClicks(picker->pageField(), u"500"_qs);
+    QTest::keyClick(picker->pageField(), Qt::Key_Return);
+    test::wait(std::move(editing));
+    EXPECT_EQ(current(k.id).currentPage, before);
+    ASSERT_FALSE(window->notices.isEmpty());
+    EXPECT_EQ(window->notices.last(), en("That page is outside this Khatmah's surahs, so it wasn't saved.",
+                                         "هذه الصفحة خارج سور هذه الختمة، فلم تُحفظ."));
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, KhatmahScreensTest, ::testing::Values(Qt::LeftToRight, Qt::RightToLeft),
