@@ -126,7 +126,9 @@ QString famiExplanation(const AppLocalizations& l10n)
     static constexpr const char16_t* names[] = {u"l1", u"l2", u"l3", u"l4", u"l5", u"l6", u"l7"};
     for (qsizetype i = 0; i < qsizetype(std::size(names)) && i < letters.size(); ++i)
         args.push_back({QStringView(names[size_t(i)]), QString(letters[i])});
-    return fillIn(l10n.khatmahFamiExplanation(), args);
+    // The text lays out its lines from line separators; a plain newline would run the
+    // letters on after the colon.
+    return fillIn(l10n.khatmahFamiExplanation(), args).replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
 }
 
 } // namespace
