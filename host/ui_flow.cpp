@@ -1257,13 +1257,16 @@ void khatmahs()
     if (!screen)
         return;
     check(currentPage() <= 2, QStringLiteral("the mushaf opens at the khatmah's page (shown %1)").arg(currentPage()));
-    // The pages turn toward the end of the first portion; each page shown is recorded.
-    for (int i = 0; i < 40 && store->byId(made.id).value_or(made).currentPage < firstEnd; ++i)
+    // The pages turn toward the end of the first portion; each page shown is recorded,
+    // which may land a moment after the page turns on a busy machine.
+    for (int i = 0; i < 40 && currentPage() < firstEnd; ++i)
         pressKey(screen, Qt::Key_Left);
-    check(store->byId(made.id).value_or(made).currentPage >= firstEnd,
-          QStringLiteral("reading reached the end of the first portion (page %1 of %2)")
-              .arg(store->byId(made.id).value_or(made).currentPage)
-              .arg(firstEnd));
+    checkSoon([&] { return store->byId(made.id).value_or(made).currentPage >= firstEnd; }, [&] {
+        return QStringLiteral("reading reached the end of the first portion (page %1 of %2, shown %3)")
+            .arg(store->byId(made.id).value_or(made).currentPage)
+            .arg(firstEnd)
+            .arg(currentPage());
+    });
     pressKey(screen, Qt::Key_Escape);
     check(waitFor([&] { return navigator->top() == progress; }), QStringLiteral("closing the mushaf comes back to the progress"));
     checkSoon([&] { return progress->checklist() && progress->checklist()->stats().size() == 3

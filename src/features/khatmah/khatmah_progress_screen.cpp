@@ -60,12 +60,17 @@ void clearProgressLayout(QLayout* layout)
     }
 }
 
+void lookAsProgressCard(KhatmahCard* card, const QWidget* within, bool gold = false)
+{
+    const QColor accent = ZorvaEduTheme::goldOn(within->palette());
+    card->setLook(18, within->palette().color(QPalette::Base),
+                  gold ? withOpacity(accent, 0.55) : ZorvaScheme::of(*within).divider, gold);
+}
+
 KhatmahCard* progressCard(QWidget* within, bool gold = false)
 {
     auto* c = new KhatmahCard;
-    const QColor accent = ZorvaEduTheme::goldOn(within->palette());
-    c->setLook(18, within->palette().color(QPalette::Base),
-               gold ? withOpacity(accent, 0.55) : ZorvaScheme::of(*within).divider, gold);
+    lookAsProgressCard(c, within, gold);
     return c;
 }
 
@@ -396,9 +401,9 @@ KhatmahWirdChecklist::KhatmahWirdChecklist(const Khatmah& khatmah, Tap tap, QWid
     setObjectName(QStringLiteral("khatmahWirdChecklist"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    KhatmahCard* frame = progressCard(this);
-    outer->addWidget(frame);
-    m_column = new QVBoxLayout(frame);
+    m_frame = progressCard(this);
+    outer->addWidget(m_frame);
+    m_column = new QVBoxLayout(m_frame);
     m_column->setContentsMargins(16, 16, 16, 12);
     m_column->setSpacing(8);
     rebuildIfNeeded();
@@ -491,6 +496,8 @@ QStringList KhatmahWirdChecklist::stats() const
 
 void KhatmahWirdChecklist::redraw()
 {
+    // The checklist outlives the screen's redraws, so its frame follows the palette here.
+    lookAsProgressCard(m_frame, this);
     clearProgressLayout(m_column);
     m_rows.clear();
     m_stats.clear();

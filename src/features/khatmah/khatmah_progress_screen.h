@@ -23,6 +23,7 @@ class QVBoxLayout;
 namespace zorva {
 
 class Clock;
+class KhatmahCard;
 class KhatmahStore;
 class ZorvaButton;
 class ZorvaText;
@@ -97,6 +98,7 @@ private:
     QStringList m_labels;
     std::vector<std::optional<KhatmahWirdEnds>> m_ends;
     int m_fills = 0;
+    KhatmahCard* m_frame;
     QVBoxLayout* m_column;
     QList<QWidget*> m_rows;
     QList<ZorvaText*> m_stats;

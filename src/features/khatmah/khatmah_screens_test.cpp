@@ -171,6 +171,13 @@ TEST_P(KhatmahScreensTest, TheProgressScreenCountsRoundsAndTicksPortions)
     EXPECT_EQ(checklist->wirds()[4].lastPage - checklist->wirds()[4].firstPage + 1, 20);
     EXPECT_EQ(textOf(screen, "khatmahDayLine"), en("Day 1 of 30", "اليوم ١ من ٣٠"));
     shootBoth(u"khatmah_progress"_qs);
+    // A theme switched while the screen is open reaches the portions' card, which outlives the redraws.
+    ZorvaEduTheme::themeDataFor(ZorvaPalette::Dark).applyTo(*qApp);
+    test::settle();
+    const QImage card = checklist->grab().toImage();
+    EXPECT_EQ(card.pixelColor(card.width() / 2, 6).rgb(), checklist->palette().color(QPalette::Base).rgb());
+    ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
+    test::settle();
 
     test::wait(store->recordPage(k.id, 40, true));
     test::settle();
