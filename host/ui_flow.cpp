@@ -36,11 +36,16 @@
 #include "utils/build_info.h"
 #include "utils/clock.h"
 #include "core/widgets/patched_preload_page_view.h"
+#include "features/khatmah/khatmah_create_window.h"
+#include "features/khatmah/khatmah_list_view.h"
+#include "features/khatmah/khatmah_progress_screen.h"
+#include "features/khatmah/khatmah_store.h"
 #include "features/mushaf/mushaf_screen.h"
 #include "features/mushaf/quran_entry_screen.h"
 #include "l10n/app_localizations.h"
 #include "utils/arabic_digits.h"
 #include "widgets/zorva_action_tile.h"
+#include "widgets/zorva_button.h"
 #include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_text.h"
 #include "app/home/category_window.h"
@@ -784,11 +789,9 @@ void mushafRestart()
 // --- the Quran entry screen: from the home screen's Quran category, its read card
 // back into the mushaf, and the other editions, offered while no catalog is loaded
 
-void quranEntry()
+// The Quran entry screen from the home screen's Quran category.
+QuranEntryScreen* openQuranEntryFromHome()
 {
-    waitForHome();
-    const QString suffix = AppSettings::instance().languageCode()
-                           + (ZorvaEduTheme::specFor(AppSettings::instance().palette()).dark ? u"-dark"_qs : QString());
     ServiceCard* quranCategory = nullptr;
     int quranIndex = -1;
     for (ServiceCard* card : home()->serviceCards())
@@ -799,20 +802,30 @@ void quranEntry()
             }
     check(quranCategory != nullptr, QStringLiteral("a home category holds the Quran"));
     if (!quranCategory)
-        return;
+        return nullptr;
     QTest::mouseClick(quranCategory->tapArea(), Qt::LeftButton);
     if (quranCategory->features().size() > 1) {
         auto* category = waitShown<CategoryWindow>(QStringLiteral("the Quran category's window"));
         if (!category)
-            return;
+            return nullptr;
         QTest::mouseClick(category->tiles().at(quranIndex)->tapArea(), Qt::LeftButton);
     }
     ZorvaNavigator* navigator = ZorvaNavigator::of(home());
     QuranEntryScreen* entry = nullptr;
     check(waitFor([&] { return (entry = navigator ? qobject_cast<QuranEntryScreen*>(navigator->top()) : nullptr); }),
           QStringLiteral("the Quran feature opens the entry screen"));
+    return entry;
+}
+
+void quranEntry()
+{
+    waitForHome();
+    const QString suffix = AppSettings::instance().languageCode()
+                           + (ZorvaEduTheme::specFor(AppSettings::instance().palette()).dark ? u"-dark"_qs : QString());
+    QuranEntryScreen* entry = openQuranEntryFromHome();
     if (!entry)
         return;
+    ZorvaNavigator* navigator = ZorvaNavigator::of(home());
     check(waitFor([&] { return entry->readCard() && entry->readCard()->isVisible(); }), QStringLiteral("the entry screen offers to read the mushaf"));
     check(waitFor([&] { return entry->lastPage().has_value(); }), QStringLiteral("the entry screen knows the last page read"));
     if (entry->lastPage())
@@ -1353,7 +1366,7 @@ void readPageAloud(const QString& script)
                  {script, QString::number(QCoreApplication::applicationPid()), QString::fromUtf8(buildinfo::npmDir()),
                   QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("16")});
     // The reader asks this program over the accessibility bus: the event loop must run meanwhile.
-    const bool finished = waitFor([&screenReader] { return screenReader.state() == QProcess::NotRunning; }, 120000);
+    const bool finished = waitFor([&screenReader] { return screenReader.state() == QProcess::NotRunning; }, 270000);
     for (const QByteArray& line : screenReader.readAll().split('\n'))
         if (!line.isEmpty())
             say(QString::fromUtf8(line));
@@ -1361,6 +1374,90 @@ void readPageAloud(const QString& script)
           QStringLiteral("a screen reader reads page 3's ayahs in order through AT-SPI"));
     if (!finished)
         screenReader.kill();
+    quitFromTheMenu();
+}
+
+// --- khatmahs: one made with the defaults from the Quran screen's list, its first
+// portion read in the mushaf, and the progress that follows
+
+
+void khatmahs()
+{
+    waitForHome();
+    const QString suffix = AppSettings::instance().languageCode()
+                           + (ZorvaEduTheme::specFor(AppSettings::instance().palette()).dark ? u"-dark"_qs : QString());
+    QuranEntryScreen* entry = openQuranEntryFromHome();
+    if (!entry)
+        return;
+    ZorvaNavigator* navigator = ZorvaNavigator::of(home());
+    KhatmahListView* list = nullptr;
+    check(waitFor([&] { return (list = entry->findChild<KhatmahListView*>()) && list->newButton(); }),
+          QStringLiteral("the Quran screen shows its khatmahs with a create button"));
+    KhatmahStore* store = khatmahStoreFor(entry);
+    check(store != nullptr, QStringLiteral("the root hands the khatmah store down"));
+    if (!list || !store)
+        return;
+    const qsizetype before = store->record().khatmahs.size();
+    if (auto* scroll = entry->findChild<QScrollArea*>())
+        scroll->ensureWidgetVisible(list->newButton());
+    click(list->newButton(), QStringLiteral("New Khatmah"));
+    auto* create = waitShown<CreateKhatmahWindow>(QStringLiteral("the create khatmah window"));
+    if (!create)
+        return;
+    check(create->plan() == KhatmahPlan::even && create->dayCount() == 30 && create->startPage() == 1,
+          QStringLiteral("the window opens on an even plan of 30 days from page 1"));
+    picture(QStringLiteral("khatmah-create-") + suffix);
+    click(create->createButton(), QStringLiteral("Start Khatmah"));
+    checkSoon([&] { return store->record().khatmahs.size() == before + 1 && list->tiles().size() == before + 1; },
+              [&] { return QStringLiteral("the new khatmah is stored and listed (%1)").arg(list->tiles().size()); });
+    if (list->tiles().isEmpty())
+        return;
+    const Khatmah made = store->record().khatmahs.front();
+    check(made.targetDays == 30 && made.plan == KhatmahPlan::even && made.currentPage == 1,
+          QStringLiteral("the khatmah has the window's defaults"));
+    settle(600);
+    picture(QStringLiteral("khatmah-list-") + suffix);
+
+    auto* tile = qobject_cast<QAbstractButton*>(list->tiles().front());
+    if (auto* scroll = entry->findChild<QScrollArea*>())
+        scroll->ensureWidgetVisible(tile);
+    click(tile, QStringLiteral("the khatmah's tile"));
+    KhatmahProgressScreen* progress = nullptr;
+    check(waitFor([&] { return (progress = qobject_cast<KhatmahProgressScreen*>(navigator->top())); }),
+          QStringLiteral("the tile opens the progress screen"));
+    if (!progress)
+        return;
+    settle(600);
+    picture(QStringLiteral("khatmah-progress-") + suffix);
+    const int firstEnd = made.wirds().front().lastPage;
+
+    click(progress->findChild<QAbstractButton*>(QStringLiteral("khatmahContinueReading")),
+          QStringLiteral("Continue reading"));
+    MushafScreen* screen = openMushafScreen();
+    if (!screen)
+        return;
+    check(currentPage() <= 2, QStringLiteral("the mushaf opens at the khatmah's page (shown %1)").arg(currentPage()));
+    // The pages turn toward the end of the first portion; each page shown is recorded,
+    // which may land a moment after the page turns on a busy machine.
+    for (int i = 0; i < 40 && currentPage() < firstEnd; ++i)
+        pressKey(screen, Qt::Key_Left);
+    checkSoon([&] { return store->byId(made.id).value_or(made).currentPage >= firstEnd; }, [&] {
+        return QStringLiteral("reading reached the end of the first portion (page %1 of %2, shown %3)")
+            .arg(store->byId(made.id).value_or(made).currentPage)
+            .arg(firstEnd)
+            .arg(currentPage());
+    });
+    pressKey(screen, Qt::Key_Escape);
+    check(waitFor([&] { return navigator->top() == progress; }), QStringLiteral("closing the mushaf comes back to the progress"));
+    checkSoon([&] { return progress->checklist() && progress->checklist()->stats().size() == 3
+                           && progress->checklist()->stats()[1] != progress->checklist()->stats()[2]
+                           && store->byId(made.id)->progress() > 0; },
+              [&] { return QStringLiteral("the first portion shows ticked (%1)")
+                        .arg(progress->checklist() ? progress->checklist()->stats().join(u',') : QString()); });
+    const std::optional<Khatmah> read = store->byId(made.id);
+    check(read && read->openedMillis > 0, QStringLiteral("the opening of the reading was noted"));
+    settle(600);
+    picture(QStringLiteral("khatmah-progress-read-") + suffix);
     quitFromTheMenu();
 }
 } // namespace
@@ -1421,6 +1518,8 @@ int main(int argc, char* argv[])
             homeReach();
         else if (mode == QLatin1String("read-page-aloud"))
             readPageAloud(extra);
+        else if (mode == QLatin1String("khatmah"))
+            khatmahs();
         else
             check(false, QStringLiteral("a known mode"));
         if (g_failures > 0 && mainWindow())

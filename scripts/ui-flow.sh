@@ -64,6 +64,8 @@ for chain in "${chains[@]}"; do
     profiles)
       run "$home/profiles" welcome profiles-setup
       run "$home/profiles" profiles profiles-ar
+      # A khatmah made from the Quran screen, read in the mushaf, and its progress.
+      run "$home/profiles" khatmah khatmah-ar
       ;;
     mushaf)
       run "$home/mushaf" welcome mushaf-setup

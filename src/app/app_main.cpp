@@ -71,6 +71,8 @@
 #include "services/settings_store.h"
 #include "utils/async.h"
 #include "utils/clock.h"
+#include "features/khatmah/khatmah_reminder_source.h"
+#include "features/khatmah/khatmah_store.h"
 #include "utils/log.h"
 #include "theme/zorva_fonts.h"
 #include "widgets/handed_down.h"
@@ -198,8 +200,12 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
             UnfinishedAdhkar::instance().left();
     });
 
-    // Khatmahs and contests are not part of this build yet: their reminders read empty sources.
-    auto* khatmahs = new EmptyKhatmahSource(&shell);
+    // One khatmah store for the whole root: the reminders, the Quran screen's list and the
+    // khatmah screens share it, and it goes with the root.
+    auto* khatmahStore = new KhatmahStore(ProfileManager::instance(), clock, lifecycle);
+    new HandedDown<KhatmahStore*>(khatmahStore, lifecycle);
+    auto* khatmahs = new KhatmahReminderSource(*khatmahStore, &shell);
+    // Contests are not part of this build yet: their reminders read an empty source.
     auto* contests = new EmptyContestSource(&shell);
     auto* reminderScheduler = new ReminderScheduler(
         ReminderScheduler::Sources{

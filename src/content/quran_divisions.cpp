@@ -43,6 +43,17 @@ const std::array<SurahAyah, 15> kSajdaAyahs = {{
     {27, 26}, {32, 15}, {38, 24}, {41, 38}, {53, 62}, {84, 21}, {96, 19},
 }};
 
+const std::array<int, 30> kJuzStartPages{1,   22,  42,  62,  82,  102, 121, 142, 162, 182, 201, 222, 242, 262, 282,
+                                         302, 322, 342, 362, 382, 402, 422, 442, 462, 482, 502, 522, 542, 562, 582};
+
+const std::array<int, 114> kSurahAyahCounts{
+    7,   286, 200, 176, 120, 165, 206, 75,  129, 109, 123, 111, 43,  52,  99,  128, 111, 110, 98,  135,
+    112, 78,  118, 64,  77,  227, 93,  88,  69,  60,  34,  30,  73,  54,  45,  83,  182, 88,  75,  85,
+    54,  53,  89,  59,  37,  35,  38,  29,  18,  45,  60,  49,  62,  55,  78,  96,  29,  22,  24,  13,
+    14,  11,  11,  18,  12,  12,  30,  52,  52,  44,  28,  28,  20,  56,  40,  31,  50,  40,  46,  42,
+    29,  19,  36,  25,  22,  17,  19,  26,  30,  20,  15,  21,  11,  8,   8,   19,  5,   8,   8,   11,
+    11,  8,   3,   9,   5,   4,   7,   3,   6,   3,   5,   4,   5,   6};
+
 int juzAt(int surah, int ayah)
 {
     const auto after = std::find_if(kQuarterStarts.begin(), kQuarterStarts.end(), [&](const SurahAyah& start) {
@@ -58,5 +69,16 @@ bool isSajdaAyah(int surah, int ayah)
 {
     return std::find(kSajdaAyahs.begin(), kSajdaAyahs.end(), SurahAyah{surah, ayah}) != kSajdaAyahs.end();
 }
+
+int juzOfPage(int page)
+{
+    int juz = 1;
+    for (size_t i = 0; i < kJuzStartPages.size(); ++i)
+        if (kJuzStartPages[i] <= page)
+            juz = int(i) + 1;
+    return juz;
+}
+
+int surahAyahCount(int surah) { return surah >= 1 && surah <= 114 ? kSurahAyahCounts[size_t(surah - 1)] : 0; }
 
 } // namespace zorva

@@ -148,6 +148,8 @@ public:
     QString muqantirinRemaining(int count) const;
     QString ayahNotesMarkLabel(int count, const QString& countText) const;
     QString tasbihTapsCount(int count) const;
+    // The unit under a streak number: "days in a row".
+    QString tasbihStreakUnit(int count) const;
     QString adhkarSetName(QStringView key) const;
     QString notifEnabledCount(int count) const;
     QString ncDeedCountWords(int count) const;

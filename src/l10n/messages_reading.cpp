@@ -196,6 +196,13 @@ QString AppLocalizations::tasbihTapsCount(int count) const
          .many = u"{count} تسبيحة", .other = u"{count} تسبيحة"});
 }
 
+QString AppLocalizations::tasbihStreakUnit(int count) const
+{
+    return plural(count, {.one = u"day in a row", .other = u"days in a row"},
+                  {.zero = u"يوم متتالٍ", .one = u"يوم متتالٍ", .two = u"يومان متتاليان", .few = u"أيام متتالية",
+                   .many = u"يومًا متتاليًا", .other = u"يوم متتالٍ"});
+}
+
 QString AppLocalizations::adhkarSetName(QStringView key) const
 {
     return select(key, {

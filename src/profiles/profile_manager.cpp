@@ -47,7 +47,7 @@ Json sectionOf(const Json& data, const std::string& section)
 
 } // namespace
 
-ProfileManager::ProfileManager(Clock& clock, QObject* parent) : Observable(parent), m_clock(clock)
+ProfileManager::ProfileManager(Clock& clock, QObject* parent) : ProfileToolData(parent), m_clock(clock)
 {
     qRegisterMetaType<SectionWriteEvent>();
     qRegisterMetaType<ProfileDataLoss>();

@@ -13,8 +13,8 @@
 
 #include "profiles/profile_model.h"
 #include "profiles/profile_store.h"
+#include "profiles/profile_tool_data.h"
 #include "utils/json.h"
-#include "utils/observable.h"
 #include "utils/serial_queue.h"
 
 #include <QCoroTask>
@@ -53,14 +53,13 @@ public:
     ProfileStateError() : std::logic_error("ProfileManager.load() must complete before use.") {}
 };
 
-class ProfileManager : public Observable {
+class ProfileManager : public ProfileToolData {
     Q_OBJECT
 public:
     static inline const QString kSectionsKey = QStringLiteral("_sections");
 
-    // Gets a copy of the current section (an empty object when it is none) and
-    // returns its new value. Runs synchronously on the write chain.
-    using Transform = std::function<Json(Json current)>;
+    // Runs synchronously on the write chain.
+    using Transform = ProfileToolData::Transform;
 
     explicit ProfileManager(Clock& clock, QObject* parent = nullptr);
     ~ProfileManager() override;
@@ -75,7 +74,7 @@ public:
     bool isLoaded() const { return m_store != nullptr; }
 
     QList<ProfileModel> profiles() const { return m_profiles; }
-    std::optional<QString> activeId() const { return m_activeId; }
+    std::optional<QString> activeId() const override { return m_activeId; }
     std::optional<ProfileModel> activeProfile() const;
 
     QCoro::Task<ProfileModel> createProfile(QString name, ProfileRole role, ProfileGender gender);
@@ -96,9 +95,9 @@ public:
     void dispose();
 
     // A copy of the section when it is an object, else an empty object.
-    QCoro::Task<Json> readToolData(QString profileId, QString section);
+    QCoro::Task<Json> readToolData(QString profileId, QString section) override;
     QCoro::Task<> writeToolData(QString profileId, QString section, Json value);
-    QCoro::Task<> updateToolData(QString profileId, QString section, Transform transform);
+    QCoro::Task<> updateToolData(QString profileId, QString section, Transform transform) override;
 
     // Account sync: every section with its time (its stamp, else the data file's
     // modification time, else 0).
@@ -109,7 +108,7 @@ public:
     // Applies sync's merged results; a section changes only when its JSON text
     // changes. Returns the changed names.
     QCoro::Task<QSet<QString>> applyAccount(QString profileId, std::vector<std::pair<QString, Transform>> transforms);
-    int dataRevision() const { return m_dataRevision; }
+    int dataRevision() const override { return m_dataRevision; }
     Clock& clock() const { return m_clock; }
 
     // A JSON text that the section's field holds and the strict decoder refuses

@@ -97,7 +97,11 @@ def main():
         return 1
     print(f"read page: found '{app.name}' with {app.childCount} top-level nodes")
     groups = []
-    for _ in range(40):
+    # A walk of the whole tree over the bus takes seconds in a sanitized build: the
+    # reader keeps trying for a while rather than a number of times, and reports
+    # what it found before the flow stops waiting for it.
+    end = time.monotonic() + 150
+    while time.monotonic() < end:
         groups = spoken_groups(app)
         if any(reads_as(names, expected) for names in groups):
             print(f"read page: {surah}:{first}-{last} read in order, {len(expected)} ayahs")

@@ -1,5 +1,7 @@
 #include "features/braem/braem_child.h"
 
+#include "content/quran_divisions.h"
+
 #include "utils/day_key.h"
 
 #include "quran/surah_ayah_counts.h"
@@ -11,9 +13,6 @@
 namespace zorva {
 
 namespace {
-
-constexpr std::array<int, 30> kJuzStarts{1,   22,  42,  62,  82,  102, 121, 142, 162, 182, 201, 222, 242, 262, 282,
-                                         302, 322, 342, 362, 382, 402, 422, 442, 462, 482, 502, 522, 542, 562, 582};
 
 constexpr std::array<const char*, kBraemBadgeCount> kBadgeNames{
     "firstPage", "juzOne", "quarter", "half", "threeQuarter", "streakWeek",
@@ -162,14 +161,7 @@ int braemRankTier(int stars)
     return tier;
 }
 
-int braemJuzOf(int page)
-{
-    int juz = 1;
-    for (size_t i = 0; i < kJuzStarts.size(); ++i)
-        if (kJuzStarts[i] <= page)
-            juz = static_cast<int>(i) + 1;
-    return juz;
-}
+int braemJuzOf(int page) { return juzOfPage(page); }
 
 int braemAyahCount(int surah) { return mushafcore::surahAyahCount(surah); }
 

@@ -3,28 +3,21 @@
 // profile statistics read it for any profile: the archived rounds of deleted
 // khatmahs plus, for each khatmah, its completed rounds and 1 when it is done.
 
+#include "features/khatmah/khatmah.h"
 #include "utils/json.h"
 
 #include <QCoroTask>
 #include <QString>
 
-#include <stdexcept>
-
 namespace zorva {
 
-class ProfileManager;
-
-// A khatmah section with a value of the wrong type: the whole read fails.
-class KhatmahFormatError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+class ProfileToolData;
 
 // Throws KhatmahFormatError when a khatmah object holds a present, non-null value
 // of a type its key does not accept.
 qint64 khatmahCompletedCount(const Json& section);
 
 // The count of a profile's section, read from its tool data.
-QCoro::Task<qint64> khatmahsCompletedOf(ProfileManager& manager, QString profileId);
+QCoro::Task<qint64> khatmahsCompletedOf(ProfileToolData& profiles, QString profileId);
 
 } // namespace zorva

@@ -32,6 +32,9 @@
 #include "quran/presentation/controllers/quran/quran_library.h"
 #include "widgets/handed_down.h"
 
+#include "features/khatmah/khatmah_list_view.h"
+#include "features/khatmah/khatmah_store.h"
+
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -191,6 +194,8 @@ QuranEntryServices QuranEntryServices::resolved(const QWidget* context) const
         services.downloads = SharedContentDownloads::get();
     if (!services.profiles)
         services.profiles = &ProfileManager::instance();
+    if (!services.khatmahs)
+        services.khatmahs = khatmahStoreFor(context);
     if (!services.lastPage)
         services.lastPage = [] { return mushafcore::QuranLibrary::accountStateSnapshot().lastPage; };
     if (!services.locate)
@@ -291,6 +296,8 @@ void QuranEntryScreen::rebuild()
         m_editionsCard->setObjectName(QStringLiteral("quranEntryEditions"));
         m_column->addWidget(m_editionsCard);
     }
+    if (m_services.khatmahs)
+        m_column->addWidget(new KhatmahListView(*m_services.khatmahs, m_services.khatmahs->clock()));
     m_column->addStretch(1);
 }
 

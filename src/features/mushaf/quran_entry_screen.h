@@ -18,6 +18,7 @@ namespace zorva {
 
 class ContentDownloads;
 class ContentRoot;
+class KhatmahStore;
 class ProfileManager;
 class ZorvaActionTile;
 struct MushafEdition;
@@ -39,6 +40,8 @@ struct QuranEntryServices {
     const ContentRoot* root = nullptr;
     ContentDownloads* downloads = nullptr;
     ProfileManager* profiles = nullptr;
+    // Null leaves the khatmah list out.
+    KhatmahStore* khatmahs = nullptr;
     std::function<std::optional<int>()> lastPage;
     std::function<QuranPageLocation(int page, bool arabic)> locate;
     std::function<QCoro::Task<>(QWidget* context)> openMushaf;

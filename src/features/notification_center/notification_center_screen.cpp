@@ -275,35 +275,7 @@ QWidget* dialogTitle(const QString& text, QWidget* parent)
 
 QCoro::Task<std::optional<int>> pickTime(QWidget* context, int minutes)
 {
-    ZorvaDialog::Builder builder = [minutes](ZorvaDialog& dialog) -> QWidget* {
-        auto* body = new QWidget;
-        auto* column = new QVBoxLayout(body);
-        column->addWidget(dialogTitle(AppLocalizations::of().ncReminderTime(), body));
-        auto* edit = makeReminderTimeEdit(minutes, !AppLocalizations::of().isEnglish(), body);
-        edit->setObjectName(QStringLiteral("reminderTimeEdit"));
-        column->addWidget(edit);
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch();
-        auto* cancel = new QPushButton(AppLocalizations::of().ncCancel(), body);
-        auto* save = new QPushButton(AppLocalizations::of().ncSave(), body);
-        save->setObjectName(QStringLiteral("reminderTimeSave"));
-        buttons->addWidget(cancel);
-        buttons->addWidget(save);
-        column->addLayout(buttons);
-        QPointer<ZorvaDialog> d(&dialog);
-        QObject::connect(cancel, &QPushButton::clicked, body, [d] {
-            if (d)
-                d->dismiss();
-        });
-        QObject::connect(save, &QPushButton::clicked, body, [d, edit] {
-            if (d)
-                d->done(edit->time().hour() * 60 + edit->time().minute());
-        });
-        dialog.setInitialFocus(edit);
-        return body;
-    };
-    const auto answer = co_await showZorvaDialog(context, std::move(builder));
-    co_return answer ? std::optional(answer->toInt()) : std::nullopt;
+    co_return co_await pickReminderTime(context, minutes, AppLocalizations::of().ncReminderTime());
 }
 
 // A list of choices; the current one carries a check mark.
@@ -453,6 +425,39 @@ QString deedCountWords(const AppLocalizations& l, int n, bool arabic)
 }
 
 } // namespace
+
+QCoro::Task<std::optional<int>> pickReminderTime(QWidget* context, int minutes, QString title)
+{
+    ZorvaDialog::Builder builder = [minutes, title](ZorvaDialog& dialog) -> QWidget* {
+        auto* body = new QWidget;
+        auto* column = new QVBoxLayout(body);
+        column->addWidget(dialogTitle(title, body));
+        auto* edit = makeReminderTimeEdit(minutes, !AppLocalizations::of().isEnglish(), body);
+        edit->setObjectName(QStringLiteral("reminderTimeEdit"));
+        column->addWidget(edit);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        auto* cancel = new QPushButton(AppLocalizations::of().ncCancel(), body);
+        auto* save = new QPushButton(AppLocalizations::of().ncSave(), body);
+        save->setObjectName(QStringLiteral("reminderTimeSave"));
+        buttons->addWidget(cancel);
+        buttons->addWidget(save);
+        column->addLayout(buttons);
+        QPointer<ZorvaDialog> d(&dialog);
+        QObject::connect(cancel, &QPushButton::clicked, body, [d] {
+            if (d)
+                d->dismiss();
+        });
+        QObject::connect(save, &QPushButton::clicked, body, [d, edit] {
+            if (d)
+                d->done(edit->time().hour() * 60 + edit->time().minute());
+        });
+        dialog.setInitialFocus(edit);
+        return body;
+    };
+    const auto answer = co_await showZorvaDialog(context, std::move(builder));
+    co_return answer ? std::optional(answer->toInt()) : std::nullopt;
+}
 
 // --- texts ---
 

@@ -39,6 +39,8 @@ QString reminderTimeLabel(int minutes, bool arabic);
 // The editor of a reminder's time of day: it reads as reminderTimeLabel writes
 // it, hours before minutes in either direction, and the arrow keys move between them.
 QTimeEdit* makeReminderTimeEdit(int minutes, bool arabic, QWidget* parent);
+// The time of day of a reminder, from `minutes` past midnight: the minutes picked, or none when closed.
+QCoro::Task<std::optional<int>> pickReminderTime(QWidget* context, int minutes, QString title);
 QString reminderSectionTitle(const AppLocalizations& l10n, ReminderSection section);
 QString reminderSectionIcon(ReminderSection section);
 struct ReminderRowText {

@@ -1,0 +1,97 @@
+#include "widgets/zorva_flow.h"
+
+#include <QStyle>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace zorva {
+
+ZorvaFlow::ZorvaFlow(int gap, bool centred, QWidget* parent) : QLayout(parent), m_gap(gap), m_centred(centred)
+{
+    setContentsMargins(0, 0, 0, 0);
+}
+
+ZorvaFlow::~ZorvaFlow()
+{
+    while (QLayoutItem* item = takeAt(0))
+        delete item;
+}
+
+void ZorvaFlow::addItem(QLayoutItem* item) { m_items.append(item); }
+
+QLayoutItem* ZorvaFlow::takeAt(int index)
+{
+    if (index < 0 || index >= m_items.size())
+        return nullptr;
+    return m_items.takeAt(index);
+}
+
+int ZorvaFlow::heightForWidth(int width) const { return place(QRect(0, 0, width, 0), false); }
+
+QSize ZorvaFlow::sizeHint() const
+{
+    int width = 0;
+    int height = 0;
+    for (const QLayoutItem* item : m_items) {
+        width += item->sizeHint().width() + (width ? m_gap : 0);
+        height = std::max(height, item->sizeHint().height());
+    }
+    return QSize(width, height);
+}
+
+QSize ZorvaFlow::minimumSize() const
+{
+    QSize size;
+    for (const QLayoutItem* item : m_items)
+        size = size.expandedTo(item->minimumSize());
+    return size;
+}
+
+void ZorvaFlow::setGeometry(const QRect& rect)
+{
+    QLayout::setGeometry(rect);
+    place(rect, true);
+}
+
+int ZorvaFlow::place(const QRect& rect, bool apply) const
+{
+    struct Row {
+        QList<QLayoutItem*> items;
+        int width = 0;
+        int height = 0;
+    };
+    QList<Row> rows(1);
+    for (QLayoutItem* item : m_items) {
+        if (item->isEmpty())
+            continue;
+        const QSize size = item->sizeHint();
+        Row& row = rows.last();
+        const int needed = row.items.isEmpty() ? size.width() : row.width + m_gap + size.width();
+        if (!row.items.isEmpty() && needed > rect.width()) {
+            rows.append(Row{{item}, size.width(), size.height()});
+            continue;
+        }
+        row.items.append(item);
+        row.width = needed;
+        row.height = std::max(row.height, size.height());
+    }
+    const Qt::LayoutDirection direction = parentWidget() ? parentWidget()->layoutDirection() : Qt::LeftToRight;
+    int y = rect.y();
+    for (const Row& row : rows) {
+        if (row.items.isEmpty())
+            continue;
+        int x = rect.x() + (m_centred ? std::max(0, (rect.width() - row.width) / 2) : 0);
+        for (QLayoutItem* item : row.items) {
+            const QSize size = item->sizeHint();
+            const QRect logical(QPoint(x, y + (row.height - size.height()) / 2), size);
+            if (apply)
+                item->setGeometry(QStyle::visualRect(direction, rect, logical));
+            x += size.width() + m_gap;
+        }
+        y += row.height + m_gap;
+    }
+    return std::max(0, y - rect.y() - m_gap);
+}
+
+} // namespace zorva

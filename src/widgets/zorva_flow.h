@@ -1,0 +1,36 @@
+#pragma once
+// Chips and small buttons in rows that wrap: each item at its own size, rows
+// filled from the start edge (the right edge in right-to-left layouts), or
+// centred, with fixed gaps between items and rows.
+
+#include <QLayout>
+#include <QList>
+
+namespace zorva {
+
+class ZorvaFlow : public QLayout {
+    Q_OBJECT
+public:
+    ZorvaFlow(int gap, bool centred = false, QWidget* parent = nullptr);
+    ~ZorvaFlow() override;
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem* takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    void setGeometry(const QRect& rect) override;
+
+private:
+    int place(const QRect& rect, bool apply) const;
+
+    QList<QLayoutItem*> m_items;
+    int m_gap;
+    bool m_centred;
+};
+
+} // namespace zorva
