@@ -22,10 +22,16 @@ AYAH_MARK = "، آية "
 MAX_NODES = 50000
 
 
+# The application speaks an ayah in standard spelling (الضلالة, آمنوا) while
+# quran-json's text is in the mushaf's (الضللة, ءامنوا): the two differ in their
+# alefs and in where a hamza sits, so those are left out of the comparison.
+ALEF_AND_HAMZA = set("\u0621\u0622\u0623\u0625\u0627\u0671")
+
+
 def letters(text):
-    """The base letters and the spaces between words: what marks cannot change."""
-    text = text.replace("\u0671", "\u0627")
-    kept = [c for c in text if c == " " or unicodedata.category(c) == "Lo"]
+    """The base letters and the spaces between words: what marks and spelling cannot change."""
+    text = text.replace("\u0626", "\u064a").replace("\u0624", "\u0648")
+    kept = [c for c in text if c == " " or (unicodedata.category(c) == "Lo" and c not in ALEF_AND_HAMZA)]
     return " ".join("".join(kept).split())
 
 
