@@ -18,8 +18,6 @@ extern const std::array<SurahAyah, 240> kQuarterStarts;
 
 // The first page of each juz in the 604-page Madinah mushaf.
 extern const std::array<int, 30> kJuzStartPages;
-// The ayahs of each surah in the common (Kufan) count, 6236 in all.
-extern const std::array<int, 114> kSurahAyahCounts;
 // The 15 prostration ayahs.
 extern const std::array<SurahAyah, 15> kSajdaAyahs;
 
@@ -30,7 +28,5 @@ int juzAt(int surah, int ayah);
 bool isSajdaAyah(int surah, int ayah);
 // The highest juz whose first page is not after the page (1 below page 22).
 int juzOfPage(int page);
-// 0 outside 1..114.
-int surahAyahCount(int surah);
 
 } // namespace zorva

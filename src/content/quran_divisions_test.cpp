@@ -2,10 +2,8 @@
 
 #include "utils/json.h"
 
-#include <QDir>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
+#include "support/quran_meta.h"
+
 #include <gtest/gtest.h>
 
 namespace zorva {
@@ -51,30 +49,11 @@ TEST(QuranDivisionsTest, SajdaAyahs)
 // The quarter table checked against an independent published data set.
 TEST(QuranDivisionsTest, AgreesWithQuranMeta)
 {
-    const QString build = qEnvironmentVariable("ZORVA_TEST_BUILD_DIR");
-    ASSERT_FALSE(build.isEmpty()) << "ZORVA_TEST_BUILD_DIR is not set";
-    const QString package = QDir(build).filePath(QStringLiteral("npm/node_modules/quran-meta/dist/hafs.js"));
-    ASSERT_TRUE(QFileInfo::exists(package)) << "run scripts/setup-npm.sh: " << package.toStdString();
-    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-    ASSERT_FALSE(node.isEmpty()) << "node is needed for this check";
-
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString script = dir.filePath(QStringLiteral("dump.mjs"));
-    QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"(import { pathToFileURL } from 'node:url';
-const m = await import(pathToFileURL(process.argv[2]).href);
-const pair = id => (id >= 1 && id <= m.meta.numAyahs) ? m.findSurahAyahByAyahId(id) : null;
+    const test::QuranMetaRun run = test::runQuranMeta(R"(const pair = id => (id >= 1 && id <= m.meta.numAyahs) ? m.findSurahAyahByAyahId(id) : null;
 console.log(JSON.stringify({ quarters: m.HizbQuarterList.map(pair).filter(p => p), sajdas: m.SajdaList.map(pair) }));
 )");
-    file.close();
-
-    QProcess process;
-    process.start(node, {script, package});
-    ASSERT_TRUE(process.waitForFinished(60000));
-    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    const Json data = parseJson(process.readAllStandardOutput());
+    ASSERT_TRUE(run.error.isEmpty()) << run.error.toStdString();
+    const Json data = parseJson(run.output);
 
     const Json& quarters = data["quarters"];
     ASSERT_EQ(quarters.size(), kQuarterStarts.size());

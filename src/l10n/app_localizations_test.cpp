@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QWidget>
 
+#include "support/catalogue_text.h"
+
 #include <gtest/gtest.h>
 
 using namespace zorva;
@@ -12,29 +14,8 @@ namespace {
 
 std::string s(const QString& text) { return text.toStdString(); }
 
-bool hasArabicLetter(QStringView text)
-{
-    for (QChar c : text) {
-        if (c.unicode() >= 0x0620 && c.unicode() <= 0x064A)
-            return true;
-    }
-    return false;
-}
-
-// Whether a text has a letter of any script outside its {placeholders}.
-bool hasWords(QStringView text)
-{
-    bool inPlaceholder = false;
-    for (QChar c : text) {
-        if (c == u'{')
-            inPlaceholder = true;
-        else if (c == u'}')
-            inPlaceholder = false;
-        else if (!inPlaceholder && c.isLetter())
-            return true;
-    }
-    return false;
-}
+using ::test::hasArabicLetter;
+using ::test::hasWords;
 
 // Puts the Arabic catalogue back after a test that switched languages.
 class InstalledLocale : public ::testing::Test {

@@ -1,6 +1,7 @@
 #include "features/khatmah/khatmah_plan.h"
 
 #include "content/quran_divisions.h"
+#include "quran/surah_ayah_counts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,7 +85,7 @@ KhatmahQuarterRow khatmahQuarter(int quarter)
     return {kQuarterStarts[i].surah, kQuarterStarts[i].ayah, kQuarterPages[i].firstPage, kQuarterPages[i].lastPage};
 }
 
-int khatmahAyahCount(int surah) { return surahAyahCount(surah); }
+int khatmahAyahCount(int surah) { return mushafcore::surahAyahCount(surah); }
 
 const std::array<SahabaPortion, 7>& sahabaPortions() { return kSahaba; }
 

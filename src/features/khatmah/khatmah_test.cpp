@@ -5,12 +5,7 @@
 #include "features/khatmah/khatmah.h"
 #include "features/khatmah/khatmah_plan.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
+#include "support/quran_meta.h"
 
 #include <gtest/gtest.h>
 
@@ -368,21 +363,7 @@ TEST(KhairDailyTest, TheWirdOfADayCountsWhenOnScheduleOrCompletedThatDay)
 // so the last page of quarter 24 differs too; everything else agrees.
 TEST(KhatmahTablesTest, AgreeWithQuranMeta)
 {
-    const QString build = qEnvironmentVariable("ZORVA_TEST_BUILD_DIR");
-    ASSERT_FALSE(build.isEmpty()) << "ZORVA_TEST_BUILD_DIR is not set";
-    const QString package = QDir(build).filePath(QStringLiteral("npm/node_modules/quran-meta/dist/hafs.js"));
-    ASSERT_TRUE(QFileInfo::exists(package)) << "run scripts/setup-npm.sh: " << package.toStdString();
-    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-    ASSERT_FALSE(node.isEmpty()) << "node is needed for this check";
-
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString script = dir.filePath(QStringLiteral("pages.mjs"));
-    QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"(import { pathToFileURL } from 'node:url';
-const m = await import(pathToFileURL(process.argv[2]).href);
-const page = id => m.findPagebyAyahId(id);
+    const test::QuranMetaRun run = test::runQuranMeta(R"(const page = id => m.findPagebyAyahId(id);
 const surahs = [];
 for (let s = 1; s <= 114; s++) {
   const first = m.findAyahIdBySurah(s, 1);
@@ -394,12 +375,8 @@ const quarters = q.map((id, i) => [...m.findSurahAyahByAyahId(id), page(id),
                                    page(i + 1 < q.length ? q[i + 1] - 1 : m.meta.numAyahs)]);
 console.log(JSON.stringify({ surahs, quarters }));
 )");
-    file.close();
-    QProcess process;
-    process.start(node, {script, package});
-    ASSERT_TRUE(process.waitForFinished(60000));
-    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    const Json data = parseJson(process.readAllStandardOutput());
+    ASSERT_TRUE(run.error.isEmpty()) << run.error.toStdString();
+    const Json data = parseJson(run.output);
 
     ASSERT_EQ(data["surahs"].size(), 114u);
     int ayahs = 0;

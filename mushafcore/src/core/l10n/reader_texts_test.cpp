@@ -1,5 +1,7 @@
 #include "core/l10n/reader_texts.h"
 
+#include "support/catalogue_text.h"
+
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -7,29 +9,8 @@
 namespace mushafcore {
 namespace {
 
-bool hasArabicLetter(QStringView text)
-{
-    for (QChar c : text) {
-        if (c.unicode() >= 0x0620 && c.unicode() <= 0x064A)
-            return true;
-    }
-    return false;
-}
-
-// Whether a text has a letter of any script outside its {placeholders}.
-bool hasWords(QStringView text)
-{
-    bool inPlaceholder = false;
-    for (QChar c : text) {
-        if (c == u'{')
-            inPlaceholder = true;
-        else if (c == u'}')
-            inPlaceholder = false;
-        else if (!inPlaceholder && c.isLetter())
-            return true;
-    }
-    return false;
-}
+using ::test::hasArabicLetter;
+using ::test::hasWords;
 
 TEST(ReaderTexts, EveryLineGivesItsArabicAndEnglishTextInItsPlace)
 {
