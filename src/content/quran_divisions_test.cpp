@@ -49,7 +49,7 @@ TEST(QuranDivisionsTest, SajdaAyahs)
 // The quarter table checked against an independent published data set.
 TEST(QuranDivisionsTest, AgreesWithQuranMeta)
 {
-    const test::QuranMetaRun run = test::runQuranMeta(R"(const pair = id => (id >= 1 && id <= m.meta.numAyahs) ? m.findSurahAyahByAyahId(id) : null;
+    const ::test::QuranMetaRun run = ::test::runQuranMeta(R"(const pair = id => (id >= 1 && id <= m.meta.numAyahs) ? m.findSurahAyahByAyahId(id) : null;
 console.log(JSON.stringify({ quarters: m.HizbQuarterList.map(pair).filter(p => p), sajdas: m.SajdaList.map(pair) }));
 )");
     ASSERT_TRUE(run.error.isEmpty()) << run.error.toStdString();

@@ -363,7 +363,7 @@ TEST(KhairDailyTest, TheWirdOfADayCountsWhenOnScheduleOrCompletedThatDay)
 // so the last page of quarter 24 differs too; everything else agrees.
 TEST(KhatmahTablesTest, AgreeWithQuranMeta)
 {
-    const test::QuranMetaRun run = test::runQuranMeta(R"(const page = id => m.findPagebyAyahId(id);
+    const ::test::QuranMetaRun run = ::test::runQuranMeta(R"(const page = id => m.findPagebyAyahId(id);
 const surahs = [];
 for (let s = 1; s <= 114; s++) {
   const first = m.findAyahIdBySurah(s, 1);
