@@ -1,7 +1,7 @@
 #include "app/background_mode.h"
 
+#include "base/async.h"
 #include "platform/app_shell.h"
-#include "utils/async.h"
 #include "utils/clock.h"
 #include "utils/clock_timer.h"
 

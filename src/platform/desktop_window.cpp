@@ -1,7 +1,7 @@
 #include "platform/desktop_window.h"
 
-#include "utils/async.h"
-#include "utils/log.h"
+#include "base/async.h"
+#include "base/log.h"
 
 #include <QCursor>
 #include <QEvent>

@@ -1,8 +1,8 @@
 #include "profiles/profile_store.h"
 
+#include "base/log.h"
 #include "services/safe_json_file.h"
 #include "utils/clock.h"
-#include "utils/log.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,13 +1,13 @@
 #include "app/home/home_shell.h"
 
 #include "app/floating_lockup.h"
+#include "base/async.h"
 #include "features/notification_center/notification_center_screen.h"
 #include "features/content_status/content_status_screen.h"
 #include "features/downloads/downloads_screen.h"
 #include "features/mushaf/quran_entry_screen.h"
 #include "app/home/home_corner_buttons.h"
 #include "app/home/home_metrics.h"
-#include "app/home/home_section_title.h"
 #include "app/home/patterned_card.h"
 #include "app/home/service_card.h"
 #include "app/home/service_categories.h"
@@ -27,13 +27,13 @@
 #include "services/app_settings.h"
 #include "theme/app_pictures.h"
 #include "theme/zorva_edu_theme.h"
-#include "utils/async.h"
 #include "utils/clock.h"
 #include "widgets/motion.h"
 #include "widgets/zorva_fit_height.h"
 #include "widgets/zorva_fit_tile_grid.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_layout_support.h"
+#include "widgets/zorva_section_heading.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
@@ -310,7 +310,7 @@ QWidget* HomeShell::buildColumn()
     layout->addWidget(m_band);
     layout->addSpacing(kTitleGap);
 
-    m_servicesTitle = new HomeSectionTitle(AppLocalizations::of().homeOurServices(), column);
+    m_servicesTitle = new ZorvaSectionHeading(AppLocalizations::of().homeOurServices(), ZorvaSectionHeading::Look::home, column);
     layout->addWidget(m_servicesTitle, 0, Qt::AlignLeading);
     layout->addSpacing(kGridGap);
 

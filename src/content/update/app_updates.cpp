@@ -1,6 +1,7 @@
 #include "content/update/app_updates.h"
 
 #include "app/app_version.h"
+#include "base/log.h"
 #include "content/download/content_downloader.h"
 #include "content/download/download_source.h"
 #include "content/versions.h"
@@ -11,7 +12,6 @@
 #include "utils/build_info.h"
 #include "utils/clock.h"
 #include "utils/completion.h"
-#include "utils/log.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,8 @@
 #include "features/mushaf/mushaf_screen.h"
 
+#include "base/async.h"
 #include "core/utils/app_colors.h"
-#include "core/widgets/zorva_dialog.h"
+#include "core/widgets/reader_dialog.h"
 #include "app/floating_lockup.h"
 #include "core/utils/reader_motion.h"
 #include "features/braem/braem_bars.h"
@@ -34,7 +35,6 @@
 #include "services/app_settings.h"
 #include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
-#include "utils/async.h"
 #include "utils/clock.h"
 #include "utils/serial_queue.h"
 #include "widgets/zorva_navigator.h"

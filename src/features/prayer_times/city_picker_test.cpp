@@ -5,6 +5,7 @@
 #include "app/home/moment_card.h"
 #include "app/home/prayer_card.h"
 #include "app/startup_report.h"
+#include "base_ui/zorva_dialog.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
@@ -22,7 +23,6 @@
 #include "utils/build_info.h"
 #include "utils/json.h"
 #include "widgets/zorva_animation.h"
-#include "widgets/zorva_dialog.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -17,12 +17,12 @@
 #include "quran/thematic/thematic_mushaf.h"
 #include "tests/fake_pack_content.h"
 #include "tests/generated_reader.h"
+#include "tests/reader_widget_fixture.h"
 
 #include "support/test_paths.h"
 #include "support/wait.h"
 
 #include <QCheckBox>
-#include <QDialog>
 #include <QPushButton>
 #include <QDir>
 #include <QImage>
@@ -95,7 +95,7 @@ protected:
     void closeWindow()
     {
         if (m_dialog)
-            m_dialog->close();
+            m_dialog->dismiss();
         flush();
     }
     // Rebuilt cards go after the tap that asked for them.
@@ -147,7 +147,7 @@ protected:
     std::unique_ptr<QuranAutoScrollReader> m_reader;
     std::unique_ptr<AutoScrollCtrl> m_autoScroll;
     std::unique_ptr<QWidget> m_host;
-    QPointer<QDialog> m_dialog;
+    QPointer<zorva::ZorvaDialog> m_dialog;
     ReaderSettingsHooks m_hooks;
 };
 
@@ -504,13 +504,10 @@ TEST_F(ReaderSettingsPluggedTest, TheThematicKeyButtonClosesTheWindowAndOpensThe
     openWindow(QStringLiteral("ar"));
     tap(QStringLiteral("thematicKeyButton"));
     EXPECT_TRUE(m_dialog.isNull() || !m_dialog->isVisible());
-    QDialog* key = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QStringLiteral("thematicKeyDialog") && widget->isVisible())
-            key = qobject_cast<QDialog*>(widget);
+    zorva::ZorvaDialog* key = test::shownDialog(QStringLiteral("thematicKeyDialog"));
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->parentWidget() ? key->parentWidget()->window() : nullptr, m_host->window());
-    key->close();
+    key->dismiss();
 }
 
 // Pictures of the colouring rows, written when ZORVA_SHOTS names a folder.
