@@ -113,7 +113,7 @@ DesktopTappable* headerCloseButton(QWidget* owner, const QColor& colour, int gly
     }
     auto* close = new DesktopTappable(new CloseGlyph(colour, glyph), std::move(onClose),
                                       {qlPick(languageCode, QStringLiteral("إغلاق"), QStringLiteral("Close")), 0.06,
-                                       side / 2, true},
+                                       side / 2.0, true},
                                       owner);
     close->setFixedSize(side, side);
     return close;

@@ -51,7 +51,7 @@ public:
     // Set once by the application.
     static ReaderSettingsHooks& hooks();
     // Opens the window over the window of `context` with the process's reader;
-    // finished() of the dialog tells when it closed. Null when `context` is gone
+    // closed() of the dialog tells when it closed. Null when `context` is gone
     // or no reader exists.
     static zorva::ZorvaDialog* open(QWidget* context, const QString& languageCode);
     static zorva::ZorvaDialog* open(QWidget* context, const QString& languageCode, ReaderSettingsDeps deps);

@@ -335,8 +335,8 @@ TEST_F(ReaderSettingsWindowTest, TheNavigationFollowsTheScrollAndJumpsAndATileOp
     ReaderSettingsWindow* window = openWindow(QStringLiteral("ar"));
     ASSERT_NE(window, nullptr);
     // 88 % of a 900 px window.
-    EXPECT_LE(m_dialog->height(), 792);
-    EXPECT_LE(m_dialog->width(), 1040);
+    EXPECT_LE(m_dialog->surface()->height(), 792);
+    EXPECT_LE(m_dialog->surface()->width(), 1040);
     EXPECT_EQ(window->activeSection(), SettingsSection::mushaf);
     EXPECT_TRUE(qobject_cast<QAbstractButton*>(window->navEntry(SettingsSection::mushaf))->isChecked());
 

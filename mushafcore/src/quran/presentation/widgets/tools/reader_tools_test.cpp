@@ -427,8 +427,8 @@ TEST_F(ReaderToolsTest, SheetSizesTitlesAndTheBookmarksBody)
         zorva::ZorvaDialog* sheet = openReaderTool(m_window.get(), false, ToolKind::fihris, QStringLiteral("en"));
         ASSERT_NE(sheet, nullptr);
         settle();
-        EXPECT_LE(sheet->width(), c.maxWidth) << c.window.width();
-        EXPECT_EQ(sheet->height(), c.height) << c.window.width();
+        EXPECT_LE(sheet->surface()->width(), c.maxWidth) << c.window.width();
+        EXPECT_EQ(sheet->surface()->height(), c.height) << c.window.width();
         EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("toolSheetTitle"))->text(), QStringLiteral("Index"));
         sheet->dismiss();
         settle();
