@@ -1,6 +1,8 @@
 #include "base_ui/zorva_card.h"
 #include "base_ui/zorva_setting_row.h"
 
+#include "support/direction_test.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -78,7 +80,7 @@ TEST(ZorvaCard, ALeftClickOutsideItsControlsRunsTheAction)
     EXPECT_NE(card->cursor().shape(), Qt::PointingHandCursor);
 }
 
-class ZorvaSettingRowTest : public ::testing::TestWithParam<Qt::LayoutDirection> {};
+class ZorvaSettingRowTest : public test::DirectionTest {};
 
 TEST_P(ZorvaSettingRowTest, LaysTheIconTextsAndControlOutInReadingOrder)
 {
@@ -95,13 +97,12 @@ TEST_P(ZorvaSettingRowTest, LaysTheIconTextsAndControlOutInReadingOrder)
     holder.show();
     QCoreApplication::processEvents();
 
-    const bool rtl = GetParam() == Qt::RightToLeft;
     // Distances from the start edge of the row.
-    const auto fromStart = [&](const QWidget* w) { return rtl ? holder.width() - 1 - w->geometry().right() : w->x(); };
-    EXPECT_EQ(fromStart(icon), 16);
-    EXPECT_EQ(fromStart(title), 16 + 24 + 10);
-    EXPECT_EQ(fromStart(subtitle), fromStart(title));
-    EXPECT_EQ(holder.width() - (fromStart(control) + control->width()), 16) << "the control sits at the end edge";
+    const auto start = [&](const QWidget* w) { return fromStart(w->geometry(), holder.rect()); };
+    EXPECT_EQ(start(icon), 16);
+    EXPECT_EQ(start(title), 16 + 24 + 10);
+    EXPECT_EQ(start(subtitle), start(title));
+    EXPECT_EQ(holder.width() - (start(control) + control->width()), 16) << "the control sits at the end edge";
     EXPECT_EQ(subtitle->y(), title->geometry().bottom() + 1 + 3);
     EXPECT_EQ(icon->parentWidget(), &holder);
     EXPECT_EQ(row->parts().trailing, control);
@@ -111,7 +112,7 @@ TEST_P(ZorvaSettingRowTest, LaysTheIconTextsAndControlOutInReadingOrder)
     row->texts()->addWidget(more);
     QCoreApplication::processEvents();
     EXPECT_GT(more->y(), subtitle->geometry().bottom());
-    EXPECT_EQ(fromStart(more), fromStart(title));
+    EXPECT_EQ(start(more), start(title));
 }
 
 TEST_P(ZorvaSettingRowTest, MissingPartsLeaveNoGaps)
@@ -126,10 +127,7 @@ TEST_P(ZorvaSettingRowTest, MissingPartsLeaveNoGaps)
     EXPECT_EQ(title->width(), 300 - 16) << "the title takes the whole row";
 }
 
-INSTANTIATE_TEST_SUITE_P(BothDirections, ZorvaSettingRowTest, ::testing::Values(Qt::LeftToRight, Qt::RightToLeft),
-                         [](const ::testing::TestParamInfo<Qt::LayoutDirection>& info) {
-                             return std::string(info.param == Qt::RightToLeft ? "RightToLeft" : "LeftToRight");
-                         });
+ZORVA_IN_BOTH_DIRECTIONS(ZorvaSettingRowTest);
 
 } // namespace
 } // namespace zorva

@@ -1,5 +1,6 @@
 #include "base_ui/zorva_dialog.h"
 
+#include "support/direction_test.h"
 #include "support/wait.h"
 
 #include <QApplication>
@@ -37,19 +38,7 @@ QWidget* withSaveButton(ZorvaDialog& dialog)
     return content;
 }
 
-// Each test runs left to right and right to left.
-class ZorvaDialogTest : public ::testing::TestWithParam<Qt::LayoutDirection> {
-protected:
-    std::unique_ptr<QWidget> showWindow(const QSize& size)
-    {
-        auto window = std::make_unique<QWidget>();
-        window->setLayoutDirection(GetParam());
-        window->resize(size);
-        window->show();
-        QCoreApplication::processEvents();
-        return window;
-    }
-};
+class ZorvaDialogTest : public test::DirectionTest {};
 
 TEST(ZorvaDialogLimits, ContentIsLimitedByWidthHeightShareAndInsets)
 {
@@ -294,10 +283,7 @@ TEST_P(ZorvaDialogTest, AWidgetOnAGraphicsSceneOpensItsDialogOverTheRealWindow)
     dialog->dismiss();
 }
 
-INSTANTIATE_TEST_SUITE_P(BothDirections, ZorvaDialogTest, ::testing::Values(Qt::LeftToRight, Qt::RightToLeft),
-                         [](const ::testing::TestParamInfo<Qt::LayoutDirection>& info) {
-                             return std::string(info.param == Qt::RightToLeft ? "RightToLeft" : "LeftToRight");
-                         });
+ZORVA_IN_BOTH_DIRECTIONS(ZorvaDialogTest);
 
 } // namespace
 } // namespace zorva
