@@ -1,7 +1,7 @@
 #include "content/update/app_updates.h"
 
-#include "app/app_version.h"
 #include "base/log.h"
+#include "utils/app_version.h"
 #include "content/download/content_downloader.h"
 #include "content/download/download_source.h"
 #include "content/versions.h"

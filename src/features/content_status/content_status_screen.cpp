@@ -1,9 +1,8 @@
 #include "features/content_status/content_status_screen.h"
 
-#include "app/app_version.h"
-#include "app/startup_context.h"
 #include "base/async.h"
 #include "base_ui/zorva_dialog.h"
+#include "utils/app_version.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "features/content_status/content_ui.h"
@@ -15,6 +14,7 @@
 #include "utils/directory_size.h"
 #include "utils/format_size.h"
 #include "utils/observable.h"
+#include "widgets/handed_down.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_icon_view.h"
@@ -130,7 +130,7 @@ void setPackFilePicker(PackFilePicker picker)
 QCoro::Task<void> openContentStatus(QWidget* context)
 {
     ZorvaNavigator* navigator = ZorvaNavigator::of(context);
-    ContentRoot* root = StartupContext::instance().contentRoot.get();
+    ContentRoot* root = handedDown<ContentRoot*>(context).value_or(nullptr);
     if (!navigator || !root)
         co_return;
     co_await navigator->pushAndWait(new ContentStatusScreen(*root), QStringLiteral("content-status"));
@@ -138,7 +138,7 @@ QCoro::Task<void> openContentStatus(QWidget* context)
 
 QCoro::Task<bool> installPackFromPicker(QWidget* context)
 {
-    ContentRoot* root = StartupContext::instance().contentRoot.get();
+    ContentRoot* root = handedDown<ContentRoot*>(context).value_or(nullptr);
     if (!root)
         co_return false;
     co_return co_await installPackFromPicker(context, *root);

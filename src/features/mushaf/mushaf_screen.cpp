@@ -1,9 +1,10 @@
 #include "features/mushaf/mushaf_screen.h"
 
 #include "base/async.h"
+#include "base/log.h"
 #include "core/utils/app_colors.h"
 #include "core/widgets/reader_dialog.h"
-#include "app/floating_lockup.h"
+#include "widgets/floating_lockup.h"
 #include "core/utils/reader_motion.h"
 #include "features/braem/braem_bars.h"
 #include "features/braem/braem_store.h"
@@ -37,6 +38,7 @@
 #include "utils/arabic_digits.h"
 #include "utils/clock.h"
 #include "utils/serial_queue.h"
+#include "widgets/handed_down.h"
 #include "widgets/zorva_navigator.h"
 
 #include <QDebug>
@@ -172,14 +174,8 @@ private:
 
 } // namespace
 
-MushafScreen::Tools& MushafScreen::tools()
-{
-    static Tools shared;
-    return shared;
-}
-
-MushafScreen::MushafScreen(Options options, QWidget* parent)
-    : QWidget(parent), m_options(std::move(options)), m_tools(tools())
+MushafScreen::MushafScreen(Options options, Tools tools, QWidget* parent)
+    : QWidget(parent), m_options(std::move(options)), m_tools(std::move(tools))
 {
     setFocusPolicy(Qt::StrongFocus);
     mushafcore::QuranCtrl& ctrl = mushafcore::QuranLibrary::quranCtrl();
@@ -907,7 +903,10 @@ void MushafScreen::goToPage(int page)
 {
     try {
         mushafcore::QuranLibrary::jumpToPage(page);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        // The reader stays on the page it shows.
+        logLine(QStringLiteral("mushaf: page ") + QString::number(page) + QStringLiteral(" not reached: ")
+                + QString::fromUtf8(error.what()));
     }
 }
 
@@ -1008,7 +1007,8 @@ QCoro::Task<> openMushaf(QWidget* context, MushafScreen::Options options)
     // A reader whose start-up failed still opens: its views retry the load.
     if (!mushafcore::AutoScrollCtrl::isRegistered())
         mushafcore::QuranAutoScrollReader::registerForReader(mushafcore::QuranLibrary::quranCtrl());
-    auto* screen = new MushafScreen(std::move(options));
+    MushafScreen::Tools tools = handedDown<MushafScreen::Tools>(context).value_or(MushafScreen::Tools{});
+    auto* screen = new MushafScreen(std::move(options), std::move(tools));
     co_await navigator->pushAndWait(screen, QStringLiteral("mushaf"));
 }
 

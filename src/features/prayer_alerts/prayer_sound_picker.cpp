@@ -11,6 +11,7 @@
 #include "l10n/app_localizations.h"
 #include "theme/zorva_icons.h"
 #include "utils/arabic_digits.h"
+#include "widgets/user_action.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_rule.h"
@@ -326,7 +327,7 @@ void PrayerSoundPickerWindow::rebuild()
         auto* remove = pickerIconButton(QStringLiteral("delete"), scheme.error,
                                         prayerUiText("Delete ", "حذف ") + sound.name);
         connect(remove, &QToolButton::clicked, this,
-                [this, sound] { fireAndForget(this->remove(sound), QStringLiteral("[prayer-sounds] delete")); });
+                [this, sound] { runUserAction(this, this->remove(sound), QStringLiteral("[prayer-sounds] delete")); });
         addRow(sound.id, remove);
     }
 

@@ -5,7 +5,7 @@
 #include "base/file_system_error.h"
 #include "base/log.h"
 #include "features/prayer_times/prayer_ui_text.h"
-#include "app/home/feature_registry.h"
+#include "widgets/feature_unavailable.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_alerts/prayer_alerts_panel.h"
 #include "features/prayer_times/app_hijri.h"
