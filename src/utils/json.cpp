@@ -7,73 +7,14 @@ namespace zorva {
 
 namespace {
 
-// The library's own document builder, stopped at the depth limit, with every
-// parse failure (a number out of range included) kept as text instead of thrown.
-class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
-    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
-
-public:
-    explicit DepthLimitedBuilder(Json& root) : Base(root, false) {}
-
-    bool start_object(std::size_t size) { return enter() && Base::start_object(size); }
-    bool start_array(std::size_t size) { return enter() && Base::start_array(size); }
-    bool end_object()
-    {
-        --m_depth;
-        return Base::end_object();
-    }
-    bool end_array()
-    {
-        --m_depth;
-        return Base::end_array();
-    }
-    bool parse_error(std::size_t, const std::string&, const Json::exception& error)
-    {
-        m_error = error.what();
-        return false;
-    }
-
-    const std::string& error() const { return m_error; }
-
-private:
-    bool enter()
-    {
-        if (++m_depth <= kMaxJsonDepth)
-            return true;
-        m_error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
-        return false;
-    }
-
-    int m_depth = 0;
-    std::string m_error;
-};
-
 std::optional<Json> decode(const QByteArray& bytes, QString& error)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        error = QStringLiteral("a byte-order mark before the document");
-        return std::nullopt;
-    }
-    // JSON has no raw NUL anywhere (inside a string it must be escaped), and the
-    // library stops reading at one, which would let anything follow it.
-    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0) {
-        error = QStringLiteral("a NUL byte at offset %1").arg(nul);
-        return std::nullopt;
-    }
-    Json root;
-    DepthLimitedBuilder builder(root);
-    bool decoded = false;
-    try {
-        decoded = Json::sax_parse(bytes.constData(), bytes.constData() + bytes.size(), &builder);
-    } catch (const Json::exception& failure) {
-        error = QString::fromUtf8(failure.what());
-        return std::nullopt;
-    }
-    if (!decoded) {
-        error = QString::fromStdString(builder.error());
-        return std::nullopt;
-    }
-    return root;
+    std::string reason;
+    std::optional<Json> value =
+        decodeStrictJson<Json>(std::string_view(bytes.constData(), std::size_t(bytes.size())), &reason);
+    if (!value)
+        error = QString::fromStdString(reason);
+    return value;
 }
 
 } // namespace
