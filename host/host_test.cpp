@@ -287,6 +287,31 @@ TEST(SingleInstanceTest, ASecondCopyHandsItsArgumentsToTheFirstAndDoesNotRun)
     EXPECT_EQ(received.at(0).at(0).toStringList(), arguments);
 }
 
+// The running copy's UI thread may be busy for long at start-up; a second start
+// then gave up waiting for its answer and the link it carried was lost. Here the
+// UI thread waits for the second copy itself, so only an answer from elsewhere
+// lets that copy finish: the arguments arrive once the UI thread is free again.
+TEST(SingleInstanceTest, ASecondStartIsAnsweredWhileTheUiThreadIsBusy)
+{
+    QTemporaryDir data;
+    SingleInstance first(data.path());
+    ASSERT_TRUE(first.claim());
+    QSignalSpy received(&first, &SingleInstance::argumentsReceived);
+
+    std::atomic<int> outcome{-1};
+    const QStringList arguments{QStringLiteral("zorvaeducation://open?page=5")};
+    std::thread second([&] {
+        SingleInstance later(data.path());
+        outcome = later.claim() ? 0 : later.forward(arguments, 20000) ? 1 : 2;
+    });
+    // Busy: no event of this thread runs until the second copy is done.
+    second.join();
+    EXPECT_EQ(outcome, 1);
+    EXPECT_TRUE(received.count() == 1 || received.wait(20000));
+    ASSERT_EQ(received.count(), 1);
+    EXPECT_EQ(received.at(0).at(0).toStringList(), arguments);
+}
+
 // A copy killed without closing leaves its lock and socket behind; the next start
 // is the copy that runs, not a second one.
 TEST(SingleInstanceTest, WhatADeadCopyLeftDoesNotStopTheNextStart)

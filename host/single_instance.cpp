@@ -6,10 +6,13 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QThread>
 #include <QtEndian>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -63,62 +66,15 @@ QByteArray encode(const QStringList& arguments)
     return message + payload;
 }
 
-} // namespace
+using Deliver = std::function<void(const QStringList& arguments)>;
 
-SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent)
-    : QObject(parent)
-    , m_socketPath(socketPathFor(dataFolder))
-    , m_lock(QDir(dataFolder).filePath(QString::fromLatin1(kLockFile)))
-{
-    // Held for the whole run: only a dead owner makes it stale, never its age.
-    m_lock.setStaleLockTime(0);
-    QDir().mkpath(dataFolder);
-}
-
-SingleInstance::~SingleInstance() = default;
-
-bool SingleInstance::claim()
-{
-    if (!m_lock.tryLock(0)) {
-        if (m_lock.error() == QLockFile::LockFailedError)
-            return false;
-        complain(QStringLiteral("the lock file cannot be used; running without a guard against a second copy"));
-        return true;
-    }
-    // Whatever is left at the path belongs to a copy that ended without closing it.
-    QLocalServer::removeServer(m_socketPath);
-    m_server = std::make_unique<QLocalServer>();
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_socketPath)) {
-        complain(QStringLiteral("cannot listen on %1: %2; a second start will not find this copy")
-                     .arg(m_socketPath, m_server->errorString()));
-        m_server.reset();
-        return true;
-    }
-    connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::accept);
-    return true;
-}
-
-void SingleInstance::accept()
-{
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!peerIsThisUser(*socket)) {
-            socket->abort();
-            continue;
-        }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
-        readFrom(socket);
-    }
-}
-
-void SingleInstance::readFrom(QLocalSocket* socket)
+void readFrom(QLocalSocket* socket, const Deliver& deliver)
 {
     if (socket->bytesAvailable() < 4)
         return;
     QByteArray header = socket->peek(4);
     const quint32 size = qFromBigEndian<quint32>(header.constData());
-    if (size > quint32(kMaxMessageBytes)) {
+    if (size > quint32(SingleInstance::kMaxMessageBytes)) {
         socket->abort();
         return;
     }
@@ -134,7 +90,99 @@ void SingleInstance::readFrom(QLocalSocket* socket)
     socket->write(&kTaken, 1);
     socket->flush();
     socket->disconnectFromServer();
-    emit argumentsReceived(arguments);
+    deliver(arguments);
+}
+
+void accept(QLocalServer& server, const Deliver& deliver)
+{
+    while (QLocalSocket* socket = server.nextPendingConnection()) {
+        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!peerIsThisUser(*socket)) {
+            socket->abort();
+            continue;
+        }
+        QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, deliver] { readFrom(socket, deliver); });
+        readFrom(socket, deliver);
+    }
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent)
+    : QObject(parent)
+    , m_socketPath(socketPathFor(dataFolder))
+    , m_lock(QDir(dataFolder).filePath(QString::fromLatin1(kLockFile)))
+{
+    // Held for the whole run: only a dead owner makes it stale, never its age.
+    m_lock.setStaleLockTime(0);
+    QDir().mkpath(dataFolder);
+}
+
+SingleInstance::~SingleInstance()
+{
+    stopListening();
+}
+
+void SingleInstance::stopListening()
+{
+    if (!m_thread)
+        return;
+    // The server and its sockets go on the thread that made them.
+    QObject* listener = std::exchange(m_listener, nullptr);
+    QMetaObject::invokeMethod(listener, [listener] { delete listener; }, Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+    m_thread.reset();
+}
+
+bool SingleInstance::claim()
+{
+    if (!m_lock.tryLock(0)) {
+        if (m_lock.error() == QLockFile::LockFailedError)
+            return false;
+        complain(QStringLiteral("the lock file cannot be used; running without a guard against a second copy"));
+        return true;
+    }
+    // Whatever is left at the path belongs to a copy that ended without closing it.
+    QLocalServer::removeServer(m_socketPath);
+    m_thread = std::make_unique<QThread>();
+    m_thread->setObjectName(QStringLiteral("zorva hand-over"));
+    m_thread->start();
+    m_listener = new QObject;
+    m_listener->moveToThread(m_thread.get());
+    QString failure;
+    QPointer<SingleInstance> owner(this);
+    const QString path = m_socketPath;
+    QObject* listener = m_listener;
+    QMetaObject::invokeMethod(
+        listener,
+        [listener, path, owner, &failure] {
+            auto* server = new QLocalServer(listener);
+            server->setSocketOptions(QLocalServer::UserAccessOption);
+            if (!server->listen(path)) {
+                failure = server->errorString();
+                delete server;
+                return;
+            }
+            // Queued to the owner's thread; dropped if the owner is gone by then.
+            auto deliver = [owner](const QStringList& arguments) {
+                QMetaObject::invokeMethod(
+                    owner.data(),
+                    [owner, arguments] {
+                        if (owner)
+                            emit owner->argumentsReceived(arguments);
+                    },
+                    Qt::QueuedConnection);
+            };
+            QObject::connect(server, &QLocalServer::newConnection, server, [server, deliver] { accept(*server, deliver); });
+        },
+        Qt::BlockingQueuedConnection);
+    if (!failure.isEmpty()) {
+        complain(QStringLiteral("cannot listen on %1: %2; a second start will not find this copy")
+                     .arg(m_socketPath, failure));
+        stopListening();
+    }
+    return true;
 }
 
 bool SingleInstance::forward(const QStringList& arguments, int timeoutMs)

@@ -4,6 +4,10 @@
 // listens on a local socket; a later start finds the lock held by a live copy,
 // hands its arguments to that copy over the socket and ends.
 //
+// The socket is answered on a thread of its own: a later start hears at once
+// that its arguments were taken, even while the running copy's UI thread is busy
+// (with its long start-up, say); they reach the UI thread when it is free.
+//
 // The socket lies in the user's runtime folder (XDG_RUNTIME_DIR), or in the
 // temporary folder when there is none, under a name made of the user id and a
 // digest of the data folder. Both ends check that the other end runs as the same
@@ -16,8 +20,7 @@
 
 #include <memory>
 
-class QLocalServer;
-class QLocalSocket;
+class QThread;
 
 namespace zorva::host {
 
@@ -45,16 +48,17 @@ public:
     QString socketPath() const { return m_socketPath; }
 
 signals:
-    // Arguments handed over by a later start.
+    // Arguments handed over by a later start, on the thread of this object.
     void argumentsReceived(const QStringList& arguments);
 
 private:
-    void accept();
-    void readFrom(QLocalSocket* socket);
+    void stopListening();
 
     QString m_socketPath;
     QLockFile m_lock;
-    std::unique_ptr<QLocalServer> m_server;
+    std::unique_ptr<QThread> m_thread;
+    // Lives on m_thread; owns the server and its connections.
+    QObject* m_listener = nullptr;
 };
 
 } // namespace zorva::host

@@ -66,11 +66,19 @@ inline QByteArray frames(const FrameSpec& spec, int count)
     return frame(spec).repeated(count);
 }
 
-// A Xing-style header frame: the tag after the side information.
-inline QByteArray infoFrame(const FrameSpec& spec, const char* tag = "Info")
+// Where a Xing or Info tag goes: after the 4-byte header and the side
+// information, whose size the standard gives per version and channel mode.
+inline int headerTagOffset(const FrameSpec& spec)
+{
+    const bool mpeg1 = spec.version == MpegVersion::mpeg1;
+    return 4 + (mpeg1 ? (spec.mono ? 17 : 32) : (spec.mono ? 9 : 17));
+}
+
+// A Xing-style header frame: the tag after the side information, or at `at`.
+inline QByteArray infoFrame(const FrameSpec& spec, const char* tag = "Info", int at = -1)
 {
     QByteArray bytes = frame(spec);
-    bytes.replace(36, 4, QByteArray(tag, 4));
+    bytes.replace(at < 0 ? headerTagOffset(spec) : at, 4, QByteArray(tag, 4));
     return bytes;
 }
 

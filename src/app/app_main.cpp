@@ -27,6 +27,7 @@
 #include "content/content_registry.h"
 #include "content/quran_content_adapter.h"
 #include "features/app_update/app_update_window.h"
+#include "features/audio/reciter_bindings.h"
 #include "features/mushaf/reader_chrome_wiring.h"
 #include "features/mushaf/reader_profile_binding.h"
 #include "features/mushaf/reading_log.h"
@@ -49,6 +50,7 @@
 #include "features/settings/settings_window.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
+#include "features/profile/profile_loss_notices.h"
 #include "platform/app_shell.h"
 #include "platform/data_protection.h"
 #include "platform/desktop_window.h"
@@ -71,6 +73,7 @@
 #include "theme/zorva_fonts.h"
 #include "widgets/handed_down.h"
 #include "widgets/motion.h"
+#include "widgets/notice_bar.h"
 #include "widgets/zorva_navigator.h"
 
 #include <QApplication>
@@ -357,6 +360,14 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
     };
     co_await runStartupStep(report, QStringLiteral("reader"), std::move(openReader));
 
+    // The reader's reciters learn which recitations are installed, stream the rest
+    // through their clip caches, and tell the user when a stream cannot play.
+    if (startup.contentRegistry)
+        ReciterPacksBinding::instance().attach(*startup.contentRegistry);
+    const Messenger messenger = []() -> NoticeHost* { return ZorvaEduApp::messenger(); };
+    ReciterStreamsBinding::instance().attach(messenger);
+    WordAudioStreamBinding::instance().attach(messenger);
+
     // After the reader's start-up, which empties its account hooks.
     Step bindReaderProfile = [] {
         return ReaderProfileBinding::instance().attach(ProfileManager::instance(), SettingsStore::instance());
@@ -385,6 +396,11 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
         co_return;
     };
     co_await runStartupStep(report, QStringLiteral("window"), std::move(placeWindow));
+
+    // Damaged profile files and texts set aside with no good copy left: the user
+    // hears what and where, those found at start-up included.
+    auto* lossNotices = new ProfileLossNotices(ProfileManager::instance(), &window, &window);
+    lossNotices->start();
 }
 
 void startApp(const QStringList& arguments, HostChannel& channel, QMainWindow& window)

@@ -1,5 +1,6 @@
 #include "profiles/profile_manager.h"
 
+#include "profiles/profile_json_texts.h"
 #include "profiles/profile_store.h"
 #include "utils/clock.h"
 
@@ -49,6 +50,7 @@ Json sectionOf(const Json& data, const std::string& section)
 ProfileManager::ProfileManager(Clock& clock, QObject* parent) : Observable(parent), m_clock(clock)
 {
     qRegisterMetaType<SectionWriteEvent>();
+    qRegisterMetaType<ProfileDataLoss>();
 }
 
 ProfileManager::~ProfileManager() = default;
@@ -96,6 +98,7 @@ QCoro::Task<> ProfileManager::writeIndex()
 QCoro::Task<> ProfileManager::load(ProfileStore* given)
 {
     ProfileStore& chosen = given ? *given : ProfileStore::open();
+    chosen.setLossListener([this](const ProfileDataLoss& loss) { recordLoss(loss); });
     // Nothing has written the profiles yet in this process.
     co_await chosen.removeLeftovers();
     // A failed read ends here: nothing is replaced by a new first profile.
@@ -167,8 +170,48 @@ QCoro::Task<bool> ProfileManager::deleteProfile(QString id)
     if (m_activeId == id)
         m_activeId = m_profiles.first().id;
     co_await writeIndex();
+    // Once more, so that the backup lists the profiles as they are now: a backup
+    // restored after damage to the index must not bring the deleted profile
+    // back, with no data, and make it active again.
+    co_await writeIndex();
     notifyChanged();
     co_return true;
+}
+
+void ProfileManager::recordLoss(const ProfileDataLoss& loss)
+{
+    m_losses.append(loss);
+    emit dataLost(loss);
+}
+
+std::function<QCoro::Task<>()> ProfileManager::textSetAside(QString profileId, QString section, QString key,
+                                                            bool holdsTexts, QString replacement)
+{
+    return [this, profileId, section, key, holdsTexts, replacement]() -> QCoro::Task<> {
+        Json data = co_await store().readData(profileId);
+        const std::string name = toStd(section);
+        auto found = data.find(name);
+        if (found == data.end() || !found->is_object())
+            co_return;
+        auto field = found->find(toStd(key));
+        if (field == found->end() || !refusedJsonText(*field, holdsTexts))
+            co_return;
+        const QByteArray text = QByteArray::fromStdString(field->get<std::string>());
+        // Kept first: the section gives the text up only once a copy of it is on disk.
+        QCoro::Task<QString> keeping = store().setAsideText(profileId, section, key, text);
+        co_await std::move(keeping);
+        *field = toStd(replacement);
+        setStamp(data, name, m_clock.nowMs());
+        co_await store().writeData(profileId, data);
+        emit sectionWrites(SectionWriteEvent{false, profileId, section});
+    };
+}
+
+QCoro::Task<> ProfileManager::setAsideJsonText(QString profileId, QString section, QString key, bool holdsTexts,
+                                               QString replacement)
+{
+    store();
+    co_await m_writeChain.run<void>(textSetAside(profileId, section, key, holdsTexts, replacement));
 }
 
 QCoro::Task<Json> ProfileManager::exportDocument(ProfileModel profile)

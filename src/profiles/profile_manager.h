@@ -12,6 +12,7 @@
 // writes are announced on sectionWrites instead.
 
 #include "profiles/profile_model.h"
+#include "profiles/profile_store.h"
 #include "utils/json.h"
 #include "utils/observable.h"
 #include "utils/serial_queue.h"
@@ -31,7 +32,6 @@
 namespace zorva {
 
 class Clock;
-class ProfileStore;
 
 struct SectionWriteEvent {
     bool fromAccount = false;
@@ -112,8 +112,21 @@ public:
     int dataRevision() const { return m_dataRevision; }
     Clock& clock() const { return m_clock; }
 
+    // A JSON text that the section's field holds and the strict decoder refuses
+    // (profile_json_texts.h): on the write chain, kept word for word in a
+    // set-aside file and replaced in the section by `replacement` (what its
+    // reader made of it), stamped like any change; reported on dataLost. Nothing
+    // happens when the field no longer holds a refused text. `holdsTexts`: the
+    // text is a list of texts.
+    QCoro::Task<> setAsideJsonText(QString profileId, QString section, QString key, bool holdsTexts,
+                                   QString replacement);
+
+    // Every loss since load, in order; also those from before any listener.
+    QList<ProfileDataLoss> losses() const { return m_losses; }
+
 signals:
     void sectionWrites(const zorva::SectionWriteEvent& event);
+    void dataLost(const zorva::ProfileDataLoss& loss);
 
 private:
     ProfileStore& store() const;
@@ -127,6 +140,9 @@ private:
         QString profileId, std::vector<std::pair<QString, Transform>> transforms);
     std::function<QCoro::Task<>()> dataWrite(QString profileId, Json data);
     std::function<QCoro::Task<>()> filesDeletion(QString profileId);
+    std::function<QCoro::Task<>()> textSetAside(QString profileId, QString section, QString key, bool holdsTexts,
+                                                QString replacement);
+    void recordLoss(const ProfileDataLoss& loss);
 
     Clock& m_clock;
     ProfileStore* m_store = nullptr;
@@ -134,8 +150,10 @@ private:
     std::optional<QString> m_activeId;
     int m_dataRevision = 0;
     SerialQueue m_writeChain;
+    QList<ProfileDataLoss> m_losses;
 };
 
 } // namespace zorva
 
 Q_DECLARE_METATYPE(zorva::SectionWriteEvent)
+Q_DECLARE_METATYPE(zorva::ProfileDataLoss)

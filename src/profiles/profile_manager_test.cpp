@@ -301,6 +301,65 @@ TEST_F(ProfileManagerTest, FailedSectionWriteEmitsNothingAndTheChainGoesOn)
     EXPECT_EQ(wait(manager.readToolData("a", "quiz")), (Json{{"ok", true}}));
 }
 
+// When neither copy of a file can be read, what it held is gone from the
+// application: the user must hear which files now hold it. One damaged copy
+// with a good one beside it loses nothing and is not reported.
+TEST_F(ProfileManagerTest, LossesOfBothCopiesAreReportedWithTheirFiles)
+{
+    dir.write("index.json", "{\"profiles\":[");
+    dir.write("index.json.bak", "[1]");
+    QSignalSpy heard(&manager, &ProfileManager::dataLost);
+    wait(manager.load(&store));
+    const QString aside = dir.path("index.json.unreadable-20260301T120000000Z");
+    const QString backupAside = dir.path("index.json.bak.unreadable-20260301T120000000Z");
+    ASSERT_EQ(manager.losses().size(), 1);
+    EXPECT_EQ(manager.losses()[0], (ProfileDataLoss{ProfileDataLoss::Kind::Index, {}, {aside, backupAside}}));
+    EXPECT_EQ(QFile(aside).size(), 13);
+    ASSERT_EQ(heard.count(), 1);
+    EXPECT_EQ(heard[0][0].value<ProfileDataLoss>(), manager.losses()[0]);
+
+    const QString id = manager.profiles().first().id;
+    dir.write(id + ".data.json", "{\"tasbih\":");
+    dir.write(id + ".data.json.bak", "\xff");
+    EXPECT_EQ(wait(manager.readToolData(id, "tasbih")), Json::object());
+    ASSERT_EQ(manager.losses().size(), 2);
+    EXPECT_EQ(manager.losses()[1].kind, ProfileDataLoss::Kind::Data);
+    EXPECT_EQ(manager.losses()[1].profileId, id);
+    EXPECT_EQ(manager.losses()[1].files,
+              (QStringList{dir.path(id + ".data.json.unreadable-20260301T120000000Z"),
+                           dir.path(id + ".data.json.bak.unreadable-20260301T120000000Z")}));
+    // Read again: nothing left to set aside, nothing more to report.
+    wait(manager.readToolData(id, "tasbih"));
+    EXPECT_EQ(heard.count(), 2);
+
+    // A damaged copy with a good one beside it.
+    wait(manager.writeToolData(id, "tasbih", Json{{"n", 1}}));
+    wait(manager.writeToolData(id, "tasbih", Json{{"n", 2}}));
+    dir.write(id + ".data.json", "{");
+    EXPECT_EQ(wait(manager.readToolData(id, "tasbih")), (Json{{"n", 1}}));
+    EXPECT_EQ(heard.count(), 2);
+}
+
+// A deletion is committed by the index write that follows it; a backup restored
+// after damage to the index must not bring the profile back, nor make it active.
+TEST_F(ProfileManagerTest, ADeletedProfileStaysDeletedWhenTheIndexComesBackFromItsBackup)
+{
+    loadAB();
+    wait(manager.writeToolData("a", "tasbih", Json{{"n", 1}}));
+    EXPECT_TRUE(wait(manager.deleteProfile("a")));
+    dir.write("index.json", "{\"profiles\":[");
+
+    ProfileStore again(dir.path(), clock);
+    ProfileManager restarted(clock);
+    wait(restarted.load(&again));
+    QStringList restored;
+    for (const ProfileModel& profile : restarted.profiles())
+        restored << profile.id;
+    EXPECT_EQ(restored, QStringList{"b"});
+    EXPECT_EQ(restarted.activeId(), QString("b"));
+    EXPECT_TRUE(restarted.losses().isEmpty());
+}
+
 // A data file that cannot be read is never replaced by a write of one section.
 TEST_F(ProfileManagerTest, UnreadableDataFileIsNotOverwritten)
 {

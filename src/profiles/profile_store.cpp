@@ -1,6 +1,7 @@
 #include "profiles/profile_store.h"
 
 #include "base/log.h"
+#include "profiles/profile_json_texts.h"
 #include "services/safe_json_file.h"
 #include "utils/clock.h"
 
@@ -75,7 +76,10 @@ QCoro::Task<ProfileIndex> ProfileStore::readIndex()
     // The files are named, never temporaries: GCC 12 mishandles a temporary that
     // lives across a co_await.
     SafeJsonFile file(indexFile(), m_clock, indexShape);
-    const std::optional<Json> document = co_await file.read();
+    safe_json::ReadResult read = co_await file.readReporting();
+    if (read.lost && m_onLoss)
+        m_onLoss(ProfileDataLoss{ProfileDataLoss::Kind::Index, QString(), read.setAside});
+    const std::optional<Json>& document = read.value;
     ProfileIndex index;
     m_keptEntries.clear();
     if (!document)
@@ -136,8 +140,21 @@ QCoro::Task<> ProfileStore::writeIndex(QList<ProfileModel> profiles, std::option
 QCoro::Task<Json> ProfileStore::readData(QString profileId)
 {
     SafeJsonFile file(dataFile(profileId), m_clock, safe_json::requireObject);
-    const std::optional<Json> data = co_await file.read();
-    co_return data.value_or(Json::object());
+    safe_json::ReadResult read = co_await file.readReporting();
+    if (read.lost && m_onLoss)
+        m_onLoss(ProfileDataLoss{ProfileDataLoss::Kind::Data, profileId, read.setAside});
+    co_return read.value ? std::move(*read.value) : Json::object();
+}
+
+QCoro::Task<QString> ProfileStore::setAsideText(QString profileId, QString section, QString key, QByteArray text)
+{
+    const QString path = inFolder(profileId, QLatin1Char('.') + section + QLatin1Char('.') + key);
+    // Small and rare: written here rather than on a worker.
+    const QString file = safe_json::setAsideBytes(path, text, m_clock.now());
+    logLine(path + QStringLiteral(": unreadable, set aside"));
+    if (m_onLoss)
+        m_onLoss(ProfileDataLoss{ProfileDataLoss::Kind::StoredText, profileId, {file}});
+    co_return file;
 }
 
 QCoro::Task<> ProfileStore::writeData(QString profileId, Json data)
@@ -209,6 +226,11 @@ ProfileDocument ProfileStore::parseImportDocument(const QByteArray& text)
     auto data = document->find("data");
     if (data != document->end() && data->is_object())
         result.data = *data;
+    // Written as it comes, such a text would be refused at every start.
+    if (const std::optional<QString> refused = refusedJsonTextIn(result.data)) {
+        logLine(QStringLiteral("profiles: import refused: ") + *refused);
+        throw notAProfile();
+    }
     return result;
 }
 

@@ -14,6 +14,9 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 #include <optional>
 
@@ -27,6 +30,23 @@ struct ProfileIndex {
     // Entries that could not be read and were left out of `profiles`; the store
     // keeps them and writes them back unchanged.
     int skippedEntries = 0;
+};
+
+// Damaged profile files or texts set aside with no good copy left in their
+// place: what they held is gone from the application, so the user is told which
+// files now hold it.
+struct ProfileDataLoss {
+    enum class Kind {
+        Index,      // the profile list and its backup
+        Data,       // a profile's data file and its backup
+        StoredText, // a JSON text inside a profile's data that the decoder refuses
+    };
+    Kind kind = Kind::Data;
+    // Empty for the index.
+    QString profileId;
+    // The set-aside files, full paths.
+    QStringList files;
+    bool operator==(const ProfileDataLoss&) const = default;
 };
 
 // A profile document read for import: the profile as exported and its data.
@@ -59,11 +79,19 @@ public:
     // readIndex in their places.
     QCoro::Task<> writeIndex(QList<ProfileModel> profiles, std::optional<QString> activeId);
 
+    // Hears every loss that a read of the index or of a data file, or a set-aside
+    // text, leaves behind.
+    void setLossListener(std::function<void(const ProfileDataLoss&)> listener) { m_onLoss = std::move(listener); }
+
     // The profile's data object; a file whose value is not an object is damaged
     // (set aside, the backup restored), and no usable file gives an empty object. Throws FileSystemError when the file cannot be read,
     // so a writer never replaces data it could not see.
     QCoro::Task<Json> readData(QString profileId);
     QCoro::Task<> writeData(QString profileId, Json data);
+    // Keeps a refused JSON text of a profile's data word for word in a set-aside
+    // file beside the data file (<id>.<section>.<key>.unreadable-<stamp>),
+    // reports the loss and returns the file. Throws FileSystemError.
+    QCoro::Task<QString> setAsideText(QString profileId, QString section, QString key, QByteArray text);
 
     QString dataFile(const QString& profileId) const;
     QString assetDir(const QString& profileId) const;
@@ -78,7 +106,8 @@ public:
     // {"formatVersion": 1, "kind": "zorvaDoderudazProfile", "profile": ..., "data": ...}
     QCoro::Task<Json> buildExportDocument(ProfileModel profile);
     // Throws ProfileFormatError ("Not a زورفا profile file." for anything but a
-    // profile document).
+    // profile document, also for one whose data holds a JSON text that the
+    // decoder refuses).
     static ProfileDocument parseImportDocument(const QByteArray& text);
 
 private:
@@ -97,6 +126,7 @@ private:
     QString m_folder;
     Clock& m_clock;
     QList<KeptEntry> m_keptEntries;
+    std::function<void(const ProfileDataLoss&)> m_onLoss;
 };
 
 } // namespace zorva

@@ -145,6 +145,14 @@ TEST_F(ProfileStoreTest, ParseImportDocumentTable)
         Json data;
     };
     const QByteArray profile = kEntryA;
+    const QByteArray deepText = QByteArray(100000, '[') + QByteArray(100000, ']');
+    const auto withSection = [&](const char* section, const char* key, const QByteArray& text) {
+        const Json document{{"kind", "zorvaDoderudazProfile"},
+                            {"profile", Json::parse(profile.toStdString())},
+                            {"data", {{section, {{key, text.toStdString()}}}}}};
+        return jsonBytes(document);
+    };
+    const auto withReader = [&](const char* key, const QByteArray& text) { return withSection("reader", key, text); };
     const Case cases[] = {
         {R"({"kind":"zorvaDoderudazProfile","profile":)" + profile + R"(,"data":{"x":{"a":1},"_sections":{"x":5}}})",
          std::nullopt, Json::parse(R"({"x":{"a":1},"_sections":{"x":5}})")},
@@ -157,9 +165,20 @@ TEST_F(ProfileStoreTest, ParseImportDocumentTable)
         {"not json", notAProfile, {}},
         {R"({"kind":"zorvaDoderudazProfile","profile":{"id":"a","name":"n"}})",
          QString("a profile needs the texts id, name and createdAt"), {}},
+        // JSON texts inside string fields pass the outer decoder as plain strings;
+        // written as they came, they were refused at every start.
+        {withReader("bookmarks", deepText), notAProfile, {}},
+        {withReader("stoppedAyahs", deepText), notAProfile, {}},
+        {withReader("bookmarks", "[\"" + QByteArray(300, '[') + QByteArray(300, ']') + "\"]"), notAProfile, {}},
+        {withReader("bookmarks", "[\"{\\\"id\\\":1}\", 1e400]"), notAProfile, {}},
+        {withSection("stats", "adhkarSets", "{\"a\":\"2026-03-01\"} x"), notAProfile, {}},
+        // Texts that decode stay, whatever their shape: their readers judge it.
+        {withReader("bookmarks", "[\"{\\\"id\\\":1}\", 5, \"{}\"]"), std::nullopt,
+         Json{{"reader", {{"bookmarks", "[\"{\\\"id\\\":1}\", 5, \"{}\"]"}}}}},
+        {withSection("notes", "text", deepText), std::nullopt, Json{{"notes", {{"text", deepText.toStdString()}}}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
+        SCOPED_TRACE(c.text.left(200).toStdString());
         try {
             const ProfileDocument document = ProfileStore::parseImportDocument(c.text);
             EXPECT_FALSE(c.error.has_value());

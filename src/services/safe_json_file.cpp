@@ -136,13 +136,21 @@ void removeIfExists(const QString& path)
         throw FileSystemError(path, file.errorString());
 }
 
-void setAsideWithStamp(const QString& path, const QString& stamp)
+// The first free set-aside name of `path`.
+QString setAsideName(const QString& path, const QString& stamp)
 {
     const QString base = path + QStringLiteral(".unreadable-") + stamp;
     QString target = base;
     for (int n = 1; QFileInfo::exists(target); ++n)
         target = base + QLatin1Char('-') + QString::number(n);
+    return target;
+}
+
+QString setAsideWithStamp(const QString& path, const QString& stamp)
+{
+    const QString target = setAsideName(path, stamp);
     renameOver(path, target);
+    return target;
 }
 
 // What a piece of file work reports back to the UI thread.
@@ -153,7 +161,8 @@ struct Outcome {
     bool nowSound = false;
     bool nowUnsound = false;
     bool backupMissing = false;
-    bool setAside = false;
+    // The damaged copies a read renamed out of the way, under their new names.
+    QStringList setAside;
 };
 
 void seedBackup(const QString& path, safe_json::ShapeCheck check, Outcome& outcome)
@@ -237,16 +246,14 @@ void readSequence(const QString& path, const QString& stamp, safe_json::ShapeChe
     }
     if (main.kind == Decoded::Damaged) {
         outcome.logLines << path + QStringLiteral(": unreadable, set aside: ") + main.error;
-        setAsideWithStamp(path, stamp);
+        outcome.setAside << setAsideWithStamp(path, stamp);
         outcome.nowUnsound = true;
-        outcome.setAside = true;
     }
     const QString backup = backupOf(path);
     Decoded saved = decode(backup, check);
     if (saved.kind == Decoded::Damaged) {
         outcome.logLines << backup + QStringLiteral(": unreadable, set aside: ") + saved.error;
-        setAsideWithStamp(backup, stamp);
-        outcome.setAside = true;
+        outcome.setAside << setAsideWithStamp(backup, stamp);
         return;
     }
     if (saved.kind == Decoded::Missing)
@@ -278,7 +285,7 @@ Outcome leftoversWork(const QString& path)
 }
 
 // Back on the UI thread: log, update the known-good set, and pass on the failure.
-std::optional<Json> settle(Outcome outcome, const QString& canonical)
+safe_json::ReadResult settleRead(Outcome outcome, const QString& canonical)
 {
     for (const QString& line : std::as_const(outcome.logLines))
         logLine(line);
@@ -288,7 +295,13 @@ std::optional<Json> settle(Outcome outcome, const QString& canonical)
         soundPaths().insert(canonical);
     if (outcome.error)
         std::rethrow_exception(outcome.error);
-    return std::move(outcome.value);
+    const bool lost = !outcome.setAside.isEmpty() && !outcome.value;
+    return safe_json::ReadResult{std::move(outcome.value), lost, std::move(outcome.setAside)};
+}
+
+std::optional<Json> settle(Outcome outcome, const QString& canonical)
+{
+    return settleRead(std::move(outcome), canonical).value;
 }
 
 // The queued actions are built outside any coroutine: GCC 12 mishandles lambdas
@@ -314,12 +327,12 @@ std::function<QCoro::Task<>()> seedAction(QString path, QString canonical, safe_
     };
 }
 
-std::function<QCoro::Task<std::optional<Json>>()> queuedReadAction(QString path, QString canonical, Clock* clock,
-                                                                   safe_json::ShapeCheck check)
+std::function<QCoro::Task<safe_json::ReadResult>()> queuedReadAction(QString path, QString canonical, Clock* clock,
+                                                                     safe_json::ShapeCheck check)
 {
-    return [path, canonical, clock, check]() -> QCoro::Task<std::optional<Json>> {
+    return [path, canonical, clock, check]() -> QCoro::Task<safe_json::ReadResult> {
         const QString stamp = stampOf(clock->now());
-        co_return settle(co_await QtConcurrent::run(queuedReadWork, path, stamp, check), canonical);
+        co_return settleRead(co_await QtConcurrent::run(queuedReadWork, path, stamp, check), canonical);
     };
 }
 
@@ -335,7 +348,7 @@ std::function<QCoro::Task<>()> leftoversAction(QString path, QString canonical)
     };
 }
 
-QCoro::Task<std::optional<Json>> readAt(QString path, QString canonical, Clock* clock, safe_json::ShapeCheck check)
+QCoro::Task<safe_json::ReadResult> readAt(QString path, QString canonical, Clock* clock, safe_json::ShapeCheck check)
 {
     // Not queued: every change of the main file is a rename of a complete file,
     // so this sees the old or the new document, never a mixture.
@@ -345,9 +358,11 @@ QCoro::Task<std::optional<Json>> readAt(QString path, QString canonical, Clock* 
     if (value) {
         if (seed)
             co_await queues().run<void>(canonical, seedAction(path, canonical, check));
-        co_return value;
+        safe_json::ReadResult result;
+        result.value = std::move(value);
+        co_return result;
     }
-    co_return co_await queues().run<std::optional<Json>>(canonical, queuedReadAction(path, canonical, clock, check));
+    co_return co_await queues().run<safe_json::ReadResult>(canonical, queuedReadAction(path, canonical, clock, check));
 }
 
 } // namespace
@@ -357,13 +372,25 @@ void safe_json::setAside(const QString& path, const QDateTime& now)
     setAsideWithStamp(path, stampOf(now));
 }
 
+QString safe_json::setAsideBytes(const QString& path, const QByteArray& bytes, const QDateTime& now)
+{
+    const QString target = setAsideName(path, stampOf(now));
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+        throw FileSystemError(target, QStringLiteral("cannot create the folder"));
+    AtomicFile file(target);
+    file.write(bytes);
+    file.commit();
+    return target;
+}
+
 safe_json::ReadResult safe_json::readNow(const QString& path, const QDateTime& now, ShapeCheck check)
 {
     Outcome outcome;
     readSequence(path, stampOf(now), check, outcome);
     for (const QString& line : std::as_const(outcome.logLines))
         logLine(line);
-    return ReadResult{std::move(outcome.value), outcome.setAside && !outcome.value};
+    const bool lost = !outcome.setAside.isEmpty() && !outcome.value;
+    return ReadResult{std::move(outcome.value), lost, std::move(outcome.setAside)};
 }
 
 void safe_json::writeNow(const QString& path, const QByteArray& bytes, bool knownSound, const QDateTime& now,
@@ -423,6 +450,12 @@ QCoro::Task<> SafeJsonFile::write(const Json& document)
 }
 
 QCoro::Task<std::optional<Json>> SafeJsonFile::read()
+{
+    safe_json::ReadResult result = co_await readAt(m_path, m_canonical, &m_clock, m_check);
+    co_return std::move(result.value);
+}
+
+QCoro::Task<safe_json::ReadResult> SafeJsonFile::readReporting()
 {
     return readAt(m_path, m_canonical, &m_clock, m_check);
 }

@@ -19,11 +19,13 @@
 // itself runs on a worker thread; callers stay on the UI thread.
 
 #include "base/file_system_error.h"
-#include "utils/json_fwd.h"
+// Complete, for the value a read hands back through a task.
+#include "utils/json.h"
 
 #include <QCoroTask>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -47,6 +49,10 @@ std::optional<QString> formatError(const QByteArray& bytes, Json* value = nullpt
 // Renames the file to <path>.unreadable-<UTC stamp of now>, or that + "-n" for the
 // first free n. Throws FileSystemError.
 void setAside(const QString& path, const QDateTime& now);
+// Writes damaged content that never was a file of its own (a refused text from
+// inside a document) to the first free set-aside name of `path`, flushed, and
+// returns that name. Throws FileSystemError.
+QString setAsideBytes(const QString& path, const QByteArray& bytes, const QDateTime& now);
 
 // The read and write sequences of SafeJsonFile run at once on the calling
 // thread, for a document that one object owns (the settings file). They log as
@@ -57,6 +63,8 @@ struct ReadResult {
     std::optional<Json> value;
     // A damaged copy was set aside and no usable one was left.
     bool lost = false;
+    // The damaged copies set aside by this read, under their new names.
+    QStringList setAside;
 };
 ReadResult readNow(const QString& path, const QDateTime& now, ShapeCheck check);
 // `knownSound`: the main file is known to hold a good document (it was read or
@@ -89,6 +97,8 @@ public:
     // The document, restored from the backup when the main file is missing or
     // damaged; nothing when no usable copy exists.
     QCoro::Task<std::optional<Json>> read();
+    // The same, saying also what the read set aside.
+    QCoro::Task<safe_json::ReadResult> readReporting();
     // Deletes the main, backup, staging, backup staging and seed files; set-aside
     // files stay.
     QCoro::Task<> remove();

@@ -22,5 +22,13 @@ const char* contentVerificationKey();
 // The hosts that may serve library books and covers, lower case, separated by
 // commas (build option ZORVA_LIBRARY_HOSTS).
 const char* libraryHosts();
+// Where recitation streams from (build options ZORVA_SURAH_ARCHIVE, ZORVA_AYAH_ARCHIVE,
+// ZORVA_AYAH_CDN, ZORVA_WORD_AUDIO_HOST), each ending with "/", and the short-tafsir
+// podcast's feed (ZORVA_SHORT_TAFSIR_FEED).
+const char* surahArchive();
+const char* ayahArchive();
+const char* ayahCdn();
+const char* wordAudioHost();
+const char* shortTafsirFeed();
 
 } // namespace zorva::buildinfo

@@ -3,6 +3,7 @@
 #include "base/atomic_file.h"
 #include "base/file_system_error.h"
 #include "base/gzip.h"
+#include "base/strict_json.h"
 #include "quran/packaged_assets.h"
 #include "quran/reader_directories.h"
 #include "quran/reader_log.h"
@@ -17,6 +18,7 @@
 #include <QtConcurrent>
 
 #include <atomic>
+#include <exception>
 
 namespace mushafcore {
 
@@ -116,9 +118,28 @@ InnerLoad innerLoad(QString root, QString assetPath, std::optional<QString> fall
     }
 }
 
-AssetJson parseText(const QString& text)
+// The document of an asset's text as its caller reads it: nothing on success
+// (the value in `value`), else what refused it.
+std::exception_ptr readDocument(const QString& text, const QString& assetPath,
+                                const GzipJsonAssetService::ShapeCheck& check, AssetJson& value)
 {
-    return AssetJson::parse(text.toStdString());
+    const QByteArray bytes = text.toUtf8();
+    std::string error;
+    std::optional<AssetJson> decoded =
+        zorva::decodeStrictJson<AssetJson>(std::string_view(bytes.constData(), size_t(bytes.size())), &error);
+    if (!decoded)
+        return std::make_exception_ptr(FormatError(QStringLiteral("Invalid JSON in ") + assetPath + QStringLiteral(": ")
+                                                   + QString::fromStdString(error)));
+    try {
+        if (check)
+            check(*decoded);
+    } catch (const FormatError&) {
+        return std::current_exception();
+    } catch (const nlohmann::json::exception&) {
+        return std::current_exception();
+    }
+    value = std::move(*decoded);
+    return nullptr;
 }
 
 } // namespace
@@ -171,41 +192,39 @@ QCoro::Task<QString> GzipJsonAssetService::loadText(QString assetPath, std::opti
     co_return result.text;
 }
 
-QCoro::Task<AssetJson> GzipJsonAssetService::loadJsonDynamic(QString assetPath) const
+QCoro::Task<AssetJson> GzipJsonAssetService::loadJsonDynamic(QString assetPath, ShapeCheck check) const
 {
     const QString text = co_await loadText(assetPath);
-    try {
-        co_return parseText(text);
-    } catch (const nlohmann::json::exception& error) {
-        AssetTables& tables = assetTables();
-        const QString key = cacheKeyOf(assetPath);
-        if (!tables.fromDisk.contains(key))
-            throw FormatError(QStringLiteral("Invalid JSON in ") + assetPath + QStringLiteral(": ")
-                              + QString::fromUtf8(error.what()));
-    }
-    // A disk copy that does not decode (cut short, overwritten) is thrown away and
-    // the asset decoded again, which also rewrites the copy.
+    AssetJson value;
+    const std::exception_ptr refused = readDocument(text, assetPath, check, value);
+    if (!refused)
+        co_return std::move(value);
     AssetTables& tables = assetTables();
     const QString key = cacheKeyOf(assetPath);
+    if (!tables.fromDisk.contains(key))
+        std::rethrow_exception(refused);
+    // A disk copy that does not decode (cut short, overwritten) or holds another
+    // document than the asset's is thrown away and the asset decoded again,
+    // which also rewrites the copy.
     tables.cache.remove(key);
     tables.fromDisk.remove(key);
     if (const std::optional<QString> path = useDiskCache ? diskCopyPath(assetPath) : std::nullopt)
         QFile::remove(*path);
     const QString fresh = co_await loadText(assetPath);
-    try {
-        co_return parseText(fresh);
-    } catch (const nlohmann::json::exception& error) {
-        throw FormatError(QStringLiteral("Invalid JSON in ") + assetPath + QStringLiteral(": ")
-                          + QString::fromUtf8(error.what()));
-    }
+    if (const std::exception_ptr failed = readDocument(fresh, assetPath, check, value))
+        std::rethrow_exception(failed);
+    co_return std::move(value);
 }
 
-QCoro::Task<AssetJson> GzipJsonAssetService::loadJsonMap(QString assetPath) const
+QCoro::Task<AssetJson> GzipJsonAssetService::loadJsonMap(QString assetPath, ShapeCheck check) const
 {
-    AssetJson value = co_await loadJsonDynamic(assetPath);
-    if (!value.is_object())
-        throw FormatError(QStringLiteral("Expected JSON Map in ") + assetPath);
-    co_return value;
+    ShapeCheck mapCheck = [assetPath, check](const AssetJson& document) {
+        if (!document.is_object())
+            throw FormatError(QStringLiteral("Expected JSON Map in ") + assetPath);
+        if (check)
+            check(document);
+    };
+    co_return co_await loadJsonDynamic(assetPath, std::move(mapCheck));
 }
 
 void GzipJsonAssetService::clearMemory()

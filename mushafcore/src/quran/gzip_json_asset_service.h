@@ -2,14 +2,16 @@
 // Gzip-compressed JSON among the packaged assets, decoded once per run (shared
 // between callers that ask at the same time) and kept uncompressed in a disk
 // cache, so that later runs skip the decompression. A disk copy is written
-// atomically; a copy that does not decode as JSON is thrown away and the asset
-// decoded again, so a damaged copy never outlives one start.
+// atomically; a copy that does not decode as JSON, or whose document the
+// caller's shape check refuses, is thrown away and the asset decoded again, so
+// a damaged or foreign copy never outlives one start.
 
 #include <QCoroTask>
 #include <QString>
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -35,10 +37,17 @@ struct GzipJsonAssetService {
     QString cacheVersion = QStringLiteral("v1");
     QString cacheFolderName = QStringLiteral("mushafcore_json_cache");
 
+    // The caller's reading of a decoded document: throws FormatError (or one of
+    // the JSON library's exceptions) for a document of the wrong shape. It runs
+    // before the value is handed over; a disk copy it refuses is deleted and the
+    // asset decoded again, and what the asset itself fails with reaches the caller.
+    using ShapeCheck = std::function<void(const AssetJson& document)>;
+
     QCoro::Task<QString> loadText(QString assetPath, std::optional<QString> fallbackPlainAssetPath = std::nullopt) const;
-    QCoro::Task<AssetJson> loadJsonDynamic(QString assetPath) const;
+    // Decoded under the strict rules of base/strict_json.h.
+    QCoro::Task<AssetJson> loadJsonDynamic(QString assetPath, ShapeCheck check = {}) const;
     // Throws FormatError "Expected JSON Map in <path>" for any other value.
-    QCoro::Task<AssetJson> loadJsonMap(QString assetPath) const;
+    QCoro::Task<AssetJson> loadJsonMap(QString assetPath, ShapeCheck check = {}) const;
 
     // Gunzip, then strict UTF-8. Throws on either failure.
     static QString decodeGzipBytesToString(const QByteArray& bytes);

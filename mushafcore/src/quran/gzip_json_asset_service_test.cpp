@@ -1,5 +1,7 @@
 #include "quran/gzip_json_asset_service.h"
 
+#include "quran/qpc_v4_assets.h"
+#include "quran/quran_repository.h"
 #include "quran/reader_directories.h"
 #include "tests/quran_fixture.h"
 
@@ -14,6 +16,14 @@ namespace mushafcore {
 namespace {
 
 using zorva::test::wait;
+
+void plant(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+}
 
 class GzipJsonAssets : public test::ReaderFoldersFixture {
 protected:
@@ -91,6 +101,77 @@ TEST_F(GzipJsonAssets, LaterRunsReadTheCopyAndADamagedCopyIsReplacedFromTheAsset
     GzipJsonAssetService::clearMemory();
     QFile::remove(m_assets.path(QStringLiteral("q.json.gz")));
     EXPECT_EQ(wait(m_service.loadJsonMap(QStringLiteral("q.json.gz")))["surahs"].size(), 3u);
+}
+
+// A copy that decodes but is not the asset's document (another object, an empty
+// list, brackets nested past the decoder's limit) once made every later start
+// fail the same way; it must go like a copy that does not decode.
+TEST_F(GzipJsonAssets, ACopyOfTheWrongShapeIsReplacedFromTheAsset)
+{
+    putAsset(QStringLiteral("q.json.gz"), R"({"surahs":[1,2,3]})");
+    GzipJsonAssetService::ShapeCheck needsSurahs = [](const AssetJson& document) {
+        if (!document.contains("surahs") || !document.at("surahs").is_array() || document.at("surahs").empty())
+            throw FormatError(QStringLiteral("no surahs"));
+    };
+    EXPECT_EQ(wait(m_service.loadJsonMap(QStringLiteral("q.json.gz"), needsSurahs))["surahs"].size(), 3u);
+    const QString copy = cacheFiles().value(0);
+    ASSERT_FALSE(copy.isEmpty());
+
+    const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
+    const struct {
+        const char* name;
+        QByteArray copyBytes;
+    } cases[] = {
+        {"another object", R"({"a":1})"},
+        {"an empty list", "[]"},
+        {"an empty surah list", R"({"surahs":[]})"},
+        {"a list nested 100000 deep", deep},
+        {"surahs nested 300 deep", "{\"surahs\":" + QByteArray(300, '[') + QByteArray(300, ']') + "}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GzipJsonAssetService::clearMemory();
+        plant(copy, c.copyBytes);
+        const AssetJson value = wait(m_service.loadJsonMap(QStringLiteral("q.json.gz"), needsSurahs));
+        EXPECT_EQ(value["surahs"], AssetJson::parse("[1,2,3]"));
+        QFile in(copy);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_EQ(in.readAll(), QByteArray(R"({"surahs":[1,2,3]})"));
+    }
+
+    // What the asset itself fails with reaches the caller: no loop, no copy kept.
+    putAsset(QStringLiteral("empty.json.gz"), R"({"surahs":[]})");
+    EXPECT_THROW(wait(m_service.loadJsonMap(QStringLiteral("empty.json.gz"), needsSurahs)), FormatError);
+    putAsset(QStringLiteral("deep.json.gz"), deep);
+    EXPECT_THROW(wait(m_service.loadJsonDynamic(QStringLiteral("deep.json.gz"))), FormatError);
+}
+
+// The same for the reader's own assets, read as they are at start-up: the Quran
+// text and the printed lines and words, each with a copy of the wrong shape.
+TEST_F(GzipJsonAssets, TheReadersAssetsComeBackFromCopiesOfTheWrongShape)
+{
+    PackagedAssets::setRoot(test::generatedAssets());
+    const QString assets[] = {QuranRepository::kQuranAsset, QpcV4AssetsLoader::kLinesAsset,
+                              QpcV4AssetsLoader::kWordsAsset};
+    const QByteArray copies[] = {R"({"a":1})", "[]", QByteArray(5000, '[') + QByteArray(5000, ']'),
+                                 R"({"data":{"surahs":[]}})", "[[1]]"};
+    for (const QByteArray& bytes : copies) {
+        SCOPED_TRACE(bytes.left(30).toStdString());
+        GzipJsonAssetService::clearMemory();
+        for (const QString& asset : assets)
+            plant(*m_service.diskCopyPath(asset), bytes);
+        const std::vector<SurahModel> surahs = wait(QuranRepository().loadSurahModels());
+        EXPECT_EQ(surahs.size(), 114u);
+        const std::shared_ptr<const QpcV4AssetsStore> layout = wait(QpcV4AssetsLoader::load());
+        EXPECT_EQ(layout->lines.size(), 604);
+        EXPECT_EQ(layout->lines.firstKey(), 1);
+        EXPECT_FALSE(layout->words.isEmpty());
+        for (const QString& asset : assets) {
+            QFile copy(*m_service.diskCopyPath(asset));
+            ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+            EXPECT_NE(copy.readAll(), bytes) << asset.toStdString();
+        }
+    }
 }
 
 TEST_F(GzipJsonAssets, FailuresAreNotRememberedAndNamedPlainly)

@@ -3,6 +3,7 @@
 #include "quran/gzip_json_asset_service.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace mushafcore {
 
@@ -12,10 +13,18 @@ using LJson = AssetJson;
 
 [[noreturn]] void layoutError(const QString& what) { throw FormatError(QStringLiteral("mushaf layout: ") + what); }
 
+// The most ayahs a surah has: the ayah key below relies on fewer than 1000.
+constexpr int kLongestSurahAyahs = 286;
+
 int layoutInt(const LJson& value)
 {
     if (!value.is_number_integer())
         throw FormatError(QStringLiteral("type error: expected an integer"));
+    // Read wide first: a larger number must not wrap into a plausible one.
+    if (value.is_number_unsigned() ? value.get<quint64>() > quint64(std::numeric_limits<int>::max())
+                                   : value.get<qint64>() < std::numeric_limits<int>::min()
+                                         || value.get<qint64>() > std::numeric_limits<int>::max())
+        throw FormatError(QStringLiteral("type error: integer out of range"));
     return value.get<int>();
 }
 
@@ -71,7 +80,13 @@ Mushaf1405Layout Mushaf1405Layout::parse(const QByteArray& bytes)
             layoutError(QStringLiteral("word ") + QString::number(i + 1));
         if (!word.at(3).is_string())
             throw FormatError(QStringLiteral("type error: expected a string"));
-        store->words.insert(i + 1, QpcV4Word{i + 1, layoutInt(word.at(0)), layoutInt(word.at(1)), layoutInt(word.at(2)),
+        const int surah = layoutInt(word.at(0));
+        const int ayah = layoutInt(word.at(1));
+        // Each ayah is keyed surah × 1000 + ayah below; other numbers would
+        // overflow the key or make two ayahs one.
+        if (surah < 1 || surah > 114 || ayah < 1 || ayah > kLongestSurahAyahs)
+            layoutError(QStringLiteral("word ") + QString::number(i + 1));
+        store->words.insert(i + 1, QpcV4Word{i + 1, surah, ayah, layoutInt(word.at(2)),
                                              QString::fromStdString(word.at(3).get<std::string>())});
     }
 

@@ -119,40 +119,70 @@ QpcV4AyahInfoLine QpcV4AyahInfoLine::fromJson(const QJson& object)
     return line;
 }
 
-QpcV4AssetsStore QpcV4AssetsLoader::build(const QJson& lines, const QJson& words)
+namespace {
+
+QMap<int, std::vector<QpcV4AyahInfoLine>> readLines(const QJson& lines)
 {
     if (!lines.is_array())
         throw FormatError(QStringLiteral("qpc_v4_ayah_info.json must be a JSON List"));
-    QpcV4AssetsStore store;
+    QMap<int, std::vector<QpcV4AyahInfoLine>> pages;
     for (const QJson& element : lines) {
         if (!element.is_object())
             continue;
         QpcV4AyahInfoLine line = QpcV4AyahInfoLine::fromJson(element);
-        store.lines[line.pageNumber].push_back(std::move(line));
+        pages[line.pageNumber].push_back(std::move(line));
     }
-    for (auto& pageLines : store.lines) {
+    for (auto& pageLines : pages) {
         std::stable_sort(pageLines.begin(), pageLines.end(),
                          [](const QpcV4AyahInfoLine& a, const QpcV4AyahInfoLine& b) { return a.lineNumber < b.lineNumber; });
     }
+    return pages;
+}
+
+QHash<int, QpcV4Word> readWords(const QJson& words)
+{
     if (!words.is_object())
         throw FormatError(QStringLiteral("qpc-v4.json must be a JSON Map"));
+    QHash<int, QpcV4Word> table;
     for (const auto& [key, value] : words.items()) {
         if (!value.is_object())
             continue;
         QpcV4Word word = QpcV4Word::fromJson(value);
-        store.words.insert(word.id, std::move(word));
+        table.insert(word.id, std::move(word));
     }
+    return table;
+}
+
+} // namespace
+
+QpcV4AssetsStore QpcV4AssetsLoader::build(const QJson& lines, const QJson& words)
+{
+    QpcV4AssetsStore store;
+    store.lines = readLines(lines);
+    store.words = readWords(words);
     return store;
 }
 
 QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>> QpcV4AssetsLoader::load()
 {
     const GzipJsonAssetService assets;
-    const QJson lines = co_await assets.loadJsonDynamic(kLinesAsset);
-    if (!lines.is_array())
-        throw FormatError(QStringLiteral("qpc_v4_ayah_info.json must be a JSON List"));
-    const QJson words = co_await assets.loadJsonDynamic(kWordsAsset);
-    co_return std::make_shared<const QpcV4AssetsStore>(build(lines, words));
+    auto store = std::make_shared<QpcV4AssetsStore>();
+    // Read inside the shape checks: a cached copy that yields no line or no word
+    // (another document, an empty list) is replaced from the asset, instead of
+    // giving pages that show only their banners at every start.
+    GzipJsonAssetService::ShapeCheck takeLines = [&store](const QJson& lines) {
+        store->lines = readLines(lines);
+        if (store->lines.isEmpty())
+            throw FormatError(QStringLiteral("qpc_v4_ayah_info.json holds no lines"));
+    };
+    co_await assets.loadJsonDynamic(kLinesAsset, std::move(takeLines));
+    GzipJsonAssetService::ShapeCheck takeWords = [&store](const QJson& words) {
+        store->words = readWords(words);
+        if (store->words.isEmpty())
+            throw FormatError(QStringLiteral("qpc-v4.json holds no words"));
+    };
+    co_await assets.loadJsonDynamic(kWordsAsset, std::move(takeWords));
+    co_return store;
 }
 
 } // namespace mushafcore

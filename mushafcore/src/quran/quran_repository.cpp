@@ -1,7 +1,11 @@
 #include "quran/quran_repository.h"
 
+#include "base/strict_json.h"
 #include "quran/reader_box.h"
 #include "quran/reader_log.h"
+
+#include <cmath>
+#include <limits>
 
 namespace mushafcore {
 
@@ -13,10 +17,14 @@ BookmarkModel readStoredBookmark(const QuranJson& element)
     if (element.is_object())
         return BookmarkModel::fromJson(element);
     if (element.is_string()) {
-        const QuranJson decoded = QuranJson::parse(element.get<std::string>());
-        if (!decoded.is_object())
+        std::string error;
+        const std::optional<QuranJson> decoded =
+            zorva::decodeStrictJson<QuranJson>(element.get_ref<const std::string&>(), &error);
+        if (!decoded)
+            throw FormatError(QStringLiteral("bookmark text refused: ") + QString::fromStdString(error));
+        if (!decoded->is_object())
             throw FormatError(QStringLiteral("bookmark text is not an object"));
-        return BookmarkModel::fromJson(decoded);
+        return BookmarkModel::fromJson(*decoded);
     }
     throw FormatError(QStringLiteral("Unexpected bookmark type: ") + QString::fromUtf8(element.type_name()));
 }
@@ -54,30 +62,60 @@ bool& ReaderStateHooks::applyingAccountState()
     return applying;
 }
 
-QCoro::Task<AssetJson> QuranRepository::getQuranDataV3() const
+namespace {
+
+// "data"."surahs" of the Quran text, checked to be a list.
+const AssetJson& surahList(const AssetJson& document)
 {
-    const AssetJson document = co_await m_assets.loadJsonMap(kQuranAsset);
     const AssetJson& data = requireMember(document, "data");
     if (!data.is_object())
         throw FormatError(QStringLiteral("\"data\" is not an object"));
     const AssetJson& surahs = requireMember(data, "surahs");
     if (!surahs.is_array())
         throw FormatError(QStringLiteral("\"surahs\" is not a list"));
-    co_return surahs;
+    return surahs;
+}
+
+} // namespace
+
+QCoro::Task<AssetJson> QuranRepository::getQuranDataV3() const
+{
+    GzipJsonAssetService::ShapeCheck check = [](const AssetJson& document) { surahList(document); };
+    AssetJson document = co_await m_assets.loadJsonMap(kQuranAsset, std::move(check));
+    AssetJson& data = document["data"];
+    co_return std::move(data["surahs"]);
 }
 
 QCoro::Task<AssetJson> QuranRepository::getSurahs() const
 {
-    co_return co_await m_assets.loadJsonMap(kSurahNamesAsset);
+    // Every surah name entry is an object; a copy without one is another document.
+    GzipJsonAssetService::ShapeCheck check = [](const AssetJson& document) {
+        const AssetJson& surahs = surahList(document);
+        if (surahs.empty())
+            throw FormatError(QStringLiteral("\"surahs\" is empty"));
+        for (const AssetJson& surah : surahs) {
+            if (!surah.is_object())
+                throw FormatError(QStringLiteral("a surah entry is not an object"));
+        }
+    };
+    co_return co_await m_assets.loadJsonMap(kSurahNamesAsset, std::move(check));
 }
 
 QCoro::Task<std::vector<SurahModel>> QuranRepository::loadSurahModels() const
 {
-    const AssetJson list = co_await getQuranDataV3();
     std::vector<SurahModel> surahs;
-    surahs.reserve(list.size());
-    for (const AssetJson& surah : list)
-        surahs.push_back(SurahModel::fromDownloadedFontsJson(surah));
+    // Read inside the shape check, so a cached copy that reads as no surahs (an
+    // empty list, another document) is replaced from the asset.
+    GzipJsonAssetService::ShapeCheck read = [&surahs](const AssetJson& document) {
+        const AssetJson& list = surahList(document);
+        surahs.clear();
+        surahs.reserve(list.size());
+        for (const AssetJson& surah : list)
+            surahs.push_back(SurahModel::fromDownloadedFontsJson(surah));
+        if (surahs.empty())
+            throw FormatError(QStringLiteral("\"surahs\" is empty"));
+    };
+    co_await m_assets.loadJsonMap(kQuranAsset, std::move(read));
     co_return surahs;
 }
 
@@ -150,10 +188,20 @@ std::vector<int> QuranRepository::getStoppedAyahs() const
     if (!stored || !stored->is_array())
         return numbers;
     for (const QuranJson& element : *stored) {
-        if (element.is_number())
-            numbers.push_back(static_cast<int>(element.get<double>()));
+        if (const std::optional<int> number = decodeStoppedAyah(element))
+            numbers.push_back(*number);
     }
     return numbers;
+}
+
+std::optional<int> QuranRepository::decodeStoppedAyah(const QuranJson& element)
+{
+    if (!element.is_number())
+        return std::nullopt;
+    const double whole = std::trunc(element.get<double>());
+    if (!(whole >= std::numeric_limits<int>::min() && whole <= std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return static_cast<int>(whole);
 }
 
 void QuranRepository::saveStoppedAyahs(const std::vector<int>& numbers) const

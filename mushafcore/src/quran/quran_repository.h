@@ -43,6 +43,9 @@ public:
     std::vector<BookmarkModel> getBookmarks() const;
     // Decodes element by element: what cannot be read is logged and skipped.
     static std::vector<BookmarkModel> decodeBookmarks(const QuranJson& list);
+    // A stored stopped-ayah number: a number's whole part when it fits an int,
+    // else nothing (a stored 1e300 must not turn into undefined behaviour).
+    static std::optional<int> decodeStoppedAyah(const QuranJson& element);
     // Stored elements that cannot be read are kept after the saved bookmarks, so
     // that one damaged entry never costs the user the others, nor itself.
     void saveBookmarks(const std::vector<BookmarkModel>& bookmarks) const;

@@ -60,17 +60,16 @@ static std::chrono::milliseconds remainingOf(const QDeadlineTimer& deadline)
     return std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0));
 }
 
-// Waits until the response head is there: 20 s to get the request out, then
-// 45 s for the head. Throws NetworkFailure when the exchange failed first.
-QCoro::Task<> waitForHead(QNetworkReply* reply, ReplyWait& wait)
+QCoro::Task<> waitForHead(QNetworkReply* reply, ReplyWait& wait, std::chrono::milliseconds connectTimeout,
+                          std::chrono::milliseconds headTimeout)
 {
-    QDeadlineTimer connectDeadline(kConnectTimeout);
+    QDeadlineTimer connectDeadline(connectTimeout);
     while (!wait.requestSent() && !hasHead(reply) && !reply->isFinished()) {
         const bool woke = co_await wait.wait(remainingOf(connectDeadline));
         if (!woke)
             throw NetworkFailure(NetworkKind::timeout, QStringLiteral("timed out"));
     }
-    QDeadlineTimer headDeadline(kIdleTimeout);
+    QDeadlineTimer headDeadline(headTimeout);
     while (!hasHead(reply) && !reply->isFinished()) {
         const bool woke = co_await wait.wait(remainingOf(headDeadline));
         if (!woke)
@@ -80,8 +79,8 @@ QCoro::Task<> waitForHead(QNetworkReply* reply, ReplyWait& wait)
         throw failureOf(reply);
 }
 
-// Hands over the body chunk by chunk, allowing 45 s of silence before each.
-QCoro::Task<> readBody(QNetworkReply* reply, ReplyWait& wait, std::function<void(const QByteArray&)> onChunk)
+QCoro::Task<> readBody(QNetworkReply* reply, ReplyWait& wait, std::function<void(const QByteArray&)> onChunk,
+                       std::chrono::milliseconds idleTimeout)
 {
     for (;;) {
         if (reply->bytesAvailable() > 0) {
@@ -90,7 +89,7 @@ QCoro::Task<> readBody(QNetworkReply* reply, ReplyWait& wait, std::function<void
         }
         if (reply->isFinished())
             break;
-        const bool woke = co_await wait.wait(kIdleTimeout);
+        const bool woke = co_await wait.wait(idleTimeout);
         if (!woke)
             throw NetworkFailure(NetworkKind::timeout, QStringLiteral("timed out"));
     }

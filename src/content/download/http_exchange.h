@@ -94,9 +94,13 @@ QCoro::Task<> passRedirects(QNetworkReply* reply, ReplyWait& wait);
 bool redirectRefused(const QNetworkReply* reply);
 
 // Waits until the response head is there: 20 s to get the request out, then
-// 45 s for the head. Throws NetworkFailure when the exchange failed first.
-QCoro::Task<> waitForHead(QNetworkReply* reply, ReplyWait& wait);
-// Hands over the body chunk by chunk, allowing 45 s of silence before each.
-QCoro::Task<> readBody(QNetworkReply* reply, ReplyWait& wait, std::function<void(const QByteArray&)> onChunk);
+// 45 s for the head (unless other limits are given). Throws NetworkFailure when
+// the exchange failed first.
+QCoro::Task<> waitForHead(QNetworkReply* reply, ReplyWait& wait,
+                          std::chrono::milliseconds connectTimeout = kConnectTimeout,
+                          std::chrono::milliseconds headTimeout = kIdleTimeout);
+// Hands over the body chunk by chunk, allowing 45 s (or `idleTimeout`) of silence before each.
+QCoro::Task<> readBody(QNetworkReply* reply, ReplyWait& wait, std::function<void(const QByteArray&)> onChunk,
+                       std::chrono::milliseconds idleTimeout = kIdleTimeout);
 
 } // namespace zorva::http

@@ -2,6 +2,8 @@
 
 #include "utils/day_key.h"
 
+#include "quran/surah_ayah_counts.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -9,14 +11,6 @@
 namespace zorva {
 
 namespace {
-
-constexpr std::array<int, 114> kAyahCounts{
-    7,   286, 200, 176, 120, 165, 206, 75,  129, 109, 123, 111, 43,  52,  99,  128, 111, 110, 98,  135,
-    112, 78,  118, 64,  77,  227, 93,  88,  69,  60,  34,  30,  73,  54,  45,  83,  182, 88,  75,  85,
-    54,  53,  89,  59,  37,  35,  38,  29,  18,  45,  60,  49,  62,  55,  78,  96,  29,  22,  24,  13,
-    14,  11,  11,  18,  12,  12,  30,  52,  52,  44,  28,  28,  20,  56,  40,  31,  50,  40,  46,  42,
-    29,  19,  36,  25,  22,  17,  19,  26,  30,  20,  15,  21,  11,  8,   8,   19,  5,   8,   8,   11,
-    11,  8,   3,   9,   5,   4,   7,   3,   6,   3,   5,   4,   5,   6};
 
 constexpr std::array<int, 30> kJuzStarts{1,   22,  42,  62,  82,  102, 121, 142, 162, 182, 201, 222, 242, 262, 282,
                                          302, 322, 342, 362, 382, 402, 422, 442, 462, 482, 502, 522, 542, 562, 582};
@@ -177,7 +171,7 @@ int braemJuzOf(int page)
     return juz;
 }
 
-int braemAyahCount(int surah) { return surah >= 1 && surah <= 114 ? kAyahCounts[static_cast<size_t>(surah - 1)] : 0; }
+int braemAyahCount(int surah) { return mushafcore::surahAyahCount(surah); }
 
 bool braemReadAllAmma(const std::set<int>& read) { return braemReadRange(read, 78, 114); }
 bool braemReadAllTabarak(const std::set<int>& read) { return braemReadRange(read, 67, 77); }

@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/log.h"
+#include "profiles/profile_json_texts.h"
 #include "profiles/profile_manager.h"
 #include "services/settings_store.h"
 #include "utils/json.h"
@@ -16,8 +17,8 @@ bool isListText(const Json& value)
 {
     if (!value.is_string())
         return false;
-    const Json parsed = Json::parse(value.get<std::string>(), nullptr, false);
-    return !parsed.is_discarded() && parsed.is_array();
+    const std::optional<Json> parsed = tryParseJson(QByteArray::fromStdString(value.get<std::string>()));
+    return parsed && parsed->is_array();
 }
 
 QString listText(const Json& value)
@@ -114,6 +115,10 @@ QCoro::Task<> ReaderProfileBinding::apply()
     if (m_id != id)
         co_return;
 
+    // A text the decoder refuses (nested past its limit, say) never reaches the
+    // reader: it counts as damaged, like any list that cannot be read. A list
+    // whose own text decodes does, and the reader skips the bookmark texts in it
+    // that cannot be read.
     const Json bookmarks = section.contains("bookmarks") ? section.at("bookmarks") : Json();
     QString bookmarksText = listText(bookmarks);
     if (!bookmarks.is_null() && !isListText(bookmarks)) {
@@ -129,6 +134,27 @@ QCoro::Task<> ReaderProfileBinding::apply()
     const int page = lastPage.is_number_integer() ? int(lastPage.get<qint64>()) : 1;
     const Json stopped = section.contains("stoppedAyahs") ? section.at("stoppedAyahs") : Json();
     m_reader.apply(bookmarksText, page, listText(stopped));
+
+    // Refused texts go aside word for word, and the user hears of it; the
+    // section keeps what the reader now shows in their place.
+    const bool bookmarksRefused = refusedJsonText(bookmarks, true).has_value();
+    const bool stoppedRefused = refusedJsonText(stopped, false).has_value();
+    if (bookmarksRefused || stoppedRefused) {
+        Reader::State shown = m_reader.snapshot();
+        // What the reader shows never brings the refused text back.
+        if (refusedJsonText(Json(toStd(shown.bookmarks)), true))
+            shown.bookmarks = QStringLiteral("[]");
+        if (refusedJsonText(Json(toStd(shown.stoppedAyahs)), false))
+            shown.stoppedAyahs = QStringLiteral("[]");
+        if (bookmarksRefused)
+            fireAndForget(m_manager->setAsideJsonText(*id, kSection, QStringLiteral("bookmarks"), true,
+                                                      shown.bookmarks),
+                          QStringLiteral("reader profile"));
+        if (stoppedRefused)
+            fireAndForget(m_manager->setAsideJsonText(*id, kSection, QStringLiteral("stoppedAyahs"), false,
+                                                      shown.stoppedAyahs),
+                          QStringLiteral("reader profile"));
+    }
     m_shownId = id;
 }
 

@@ -13,6 +13,8 @@
 #include "utils/json.h"
 
 #include <QCoroSignal>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +230,57 @@ TEST_F(ReaderProfileBindingTest, SyncedChangesReachTheReaderAndDamagedListsAreRe
     wait(manager.switchActiveProfile(other));
     settle();
     EXPECT_EQ(applied.back(), (Applied{"[]", 1, "[]"}));
+}
+
+// Texts the strict decoder refuses: a list nested 100000 deep once crashed the
+// reader at every start while the profile was active. They are kept word for
+// word beside the data file, the user is told, and the section holds what the
+// reader shows in their place, so the next start neither crashes nor tells again.
+TEST_F(ReaderProfileBindingTest, TextsTheDecoderRefusesAreSetAsideAndReported)
+{
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    // A good bookmark text beside one nested past the limit.
+    const std::string mixed =
+        Json::array({Json::parse(toStd(kOneBookmark))[0], std::string(300, '[') + std::string(300, ']')}).dump();
+    wait(manager.writeToolData(first, ReaderProfileBinding::kSection,
+                               Json{{"bookmarks", mixed}, {"stoppedAyahs", deep}, {"lastPage", 9}, {"other", 1}}));
+    // Like the reader, it keeps the bookmark texts it can read.
+    ReaderProfileBinding::Reader reader = fakeReader();
+    reader.apply = [this, mixed, base = reader.apply](const QString& bookmarks, int page, const QString& stopped) {
+        base(bookmarks, page, stopped);
+        if (bookmarks == fromStd(mixed))
+            shown.bookmarks = kOneBookmark;
+    };
+    ReaderProfileBinding binding(reader);
+    wait(binding.attach(manager, settings));
+    settle();
+
+    // The list's own text decodes, so it reaches the reader, which skips what it cannot read.
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied.back(), (Applied{fromStd(mixed), 9, "[]"}));
+
+    ASSERT_EQ(manager.losses().size(), 2);
+    QStringList kept;
+    for (const ProfileDataLoss& loss : manager.losses()) {
+        EXPECT_EQ(loss.kind, ProfileDataLoss::Kind::StoredText);
+        EXPECT_EQ(loss.profileId, first);
+        ASSERT_EQ(loss.files.size(), 1);
+        kept << QFileInfo(loss.files[0]).fileName();
+        QFile file(loss.files[0]);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().toStdString(), loss.files[0].contains("bookmarks") ? mixed : deep);
+    }
+    kept.sort();
+    EXPECT_EQ(kept, (QStringList{first + ".reader.bookmarks.unreadable-20260301T120000000Z",
+                                 first + ".reader.stoppedAyahs.unreadable-20260301T120000000Z"}));
+    const Json after = section(first);
+    EXPECT_EQ(after, (Json{{"bookmarks", toStd(kOneBookmark)}, {"stoppedAyahs", "[]"}, {"lastPage", 9}, {"other", 1}}));
+
+    // The next start finds nothing to refuse.
+    ReaderProfileBinding again(fakeReader());
+    wait(again.attach(manager, settings));
+    settle();
+    EXPECT_EQ(manager.losses().size(), 2);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "utils/serial_queue.h"
 
 #include <cmath>
+#include <limits>
 #include <set>
 #include <algorithm>
 
@@ -15,13 +16,33 @@ namespace zorva {
 
 namespace {
 
-// A number above 0 gives its whole part; anything else 0.
+constexpr qint64 kMaxCount = std::numeric_limits<qint64>::max();
+
+// Counts are never negative, so a sum can only run over the top: it stops there.
+// An imported or synced log may hold any number, and its totals must not wrap.
+qint64 addCapped(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? kMaxCount : sum;
+}
+
+// What a whole count shows as an int: at most the largest int.
+int cappedInt(qint64 value)
+{
+    return int(std::min<qint64>(value, std::numeric_limits<int>::max()));
+}
+
+// A number above 0 gives its whole part, at most the largest count; anything
+// else 0.
 qint64 countOf(const Json& value)
 {
     if (!value.is_number())
         return 0;
     const double number = value.get<double>();
-    return number > 0 ? qint64(std::trunc(number)) : 0;
+    if (!(number > 0))
+        return 0;
+    // 2^63 is the first double beyond the range.
+    return number >= 9223372036854775808.0 ? kMaxCount : qint64(std::trunc(number));
 }
 
 // The entries with a number whose whole part is above 0.
@@ -298,7 +319,7 @@ qint64 ReadingLedger::ownPages() const
 {
     qint64 total = carryPages;
     for (const auto& [key, pages] : pagesByDay)
-        total += pages;
+        total = addCapped(total, pages);
     return total;
 }
 
@@ -306,7 +327,7 @@ qint64 ReadingLedger::ownSeconds() const
 {
     qint64 total = carrySeconds;
     for (const auto& [key, seconds] : secondsByDay)
-        total += seconds;
+        total = addCapped(total, seconds);
     return total;
 }
 
@@ -320,15 +341,15 @@ ReadingStats readingStatsOf(const ReadingLedger& ledger)
     ReadingStats stats;
     for (const auto& [key, pages] : ledger.pagesByDay)
         if (dayOf(key))
-            stats.days[key].pages = int(pages);
+            stats.days[key].pages = cappedInt(pages);
     for (const auto& [key, seconds] : ledger.secondsByDay)
         if (dayOf(key))
-            stats.days[key].seconds = int(seconds);
+            stats.days[key].seconds = cappedInt(seconds);
     stats.dayPartSeconds = ledger.parts;
     stats.totalPages = ledger.ownPages();
     stats.totalSeconds = ledger.ownSeconds();
     stats.firstDay = ledger.first ? dayOf(*ledger.first) : std::nullopt;
-    stats.bestRun = int(ledger.best);
+    stats.bestRun = cappedInt(ledger.best);
     return stats;
 }
 
@@ -342,15 +363,17 @@ struct HeldTime {
 
     void add(const QDateTime& at, qint64 credited)
     {
-        seconds[dayKey(at.toLocalTime().date())] += credited;
-        parts[size_t(ReadingLog::dayPartOf(at))] += credited;
+        qint64& day = seconds[dayKey(at.toLocalTime().date())];
+        day = addCapped(day, credited);
+        qint64& part = parts[size_t(ReadingLog::dayPartOf(at))];
+        part = addCapped(part, credited);
     }
     void merge(const HeldTime& other)
     {
         for (const auto& [key, value] : other.seconds)
-            seconds[key] += value;
+            seconds[key] = addCapped(seconds[key], value);
         for (size_t i = 0; i < parts.size(); ++i)
-            parts[i] += other.parts[i];
+            parts[i] = addCapped(parts[i], other.parts[i]);
     }
 };
 
@@ -410,9 +433,9 @@ Json writtenSection(Json section, std::vector<std::pair<QString, std::vector<qin
     qint64 carrySeconds = countOf(member(section, "carrySeconds"));
     if (held) {
         for (const auto& [key, value] : held->seconds)
-            seconds[key] += value;
+            seconds[key] = addCapped(seconds[key], value);
         for (size_t i = 0; i < parts.size(); ++i)
-            parts[i] += held->parts[i];
+            parts[i] = addCapped(parts[i], held->parts[i]);
     }
 
     std::vector<QString> dayKeys;
@@ -435,7 +458,7 @@ Json writtenSection(Json section, std::vector<std::pair<QString, std::vector<qin
     Json daysJson = Json::object();
     for (const auto& [key, pages] : days) {
         if (key < cutOff) {
-            carryPages += qint64(pages.size());
+            carryPages = addCapped(carryPages, qint64(pages.size()));
             continue;
         }
         Json list = Json::array();
@@ -446,7 +469,7 @@ Json writtenSection(Json section, std::vector<std::pair<QString, std::vector<qin
     std::erase_if(seconds, [&](const auto& entry) {
         if (entry.first >= cutOff)
             return false;
-        carrySeconds += entry.second;
+        carrySeconds = addCapped(carrySeconds, entry.second);
         return true;
     });
 
@@ -598,6 +621,9 @@ QCoro::Task<> ReadingLog::flushAll(ProfileManager& manager)
             failure = std::current_exception();
         }
     }
+    // And every write queued before: the page turned just before quitting is
+    // still on its way to the disk, whether or not time was held.
+    co_await settled();
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -628,11 +654,11 @@ QCoro::Task<int> ReadingLog::pagesInLastDays(ProfileManager& manager, QString pr
     co_await settled();
     const Json section = co_await manager.readToolData(std::move(profileId), kSection);
     const ReadingLedger ledger = ReadingLedger::fromData(section);
-    int total = 0;
+    qint64 total = 0;
     for (int back = 0; back < 7; ++back)
         if (const auto it = ledger.pagesByDay.find(dayKey(day.addDays(-back))); it != ledger.pagesByDay.end())
-            total += int(it->second);
-    co_return total;
+            total = addCapped(total, it->second);
+    co_return cappedInt(total);
 }
 
 QCoro::Task<> ReadingLog::recordAdhkar(ProfileManager& manager, QString profileId, QDateTime time)
@@ -644,7 +670,7 @@ QCoro::Task<> ReadingLog::recordAdhkar(ProfileManager& manager, QString profileI
         ProfileManager::Transform count = [today, cutOff](Json section) {
             std::map<QString, qint64> days = countsOf(member(section, "adhkarDays"));
             std::erase_if(days, [&](const auto& entry) { return entry.first < cutOff; });
-            days[today] += 1;
+            days[today] = addCapped(days[today], 1);
             section["adhkarDays"] = countsJson(days);
             return section;
         };

@@ -83,8 +83,9 @@ QCoro::Task<> record(ProfileManager& manager, QString profileId, QDateTime time,
 QCoro::Task<> recordAdhkar(ProfileManager& manager, QString profileId, QDateTime time);
 // Writes the profile's credited reading time that no write has taken yet.
 QCoro::Task<> flush(ProfileManager& manager, QString profileId);
-// Writes the held reading time of every profile: run when the application quits,
-// so the last minutes read before quitting are not lost.
+// Writes the held reading time of every profile and waits for every write queued
+// before: run when the application quits, so neither the last minutes read nor
+// the last page turned before quitting is lost.
 QCoro::Task<> flushAll(ProfileManager& manager);
 // The profile's ledger after a flush; a failed flush is logged, and what is stored is read.
 QCoro::Task<ReadingLedger> ledger(ProfileManager& manager, QString profileId);

@@ -9,10 +9,12 @@
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
+#include "utils/atomic_file.h"
 #include "utils/day_key.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <tuple>
 
 namespace zorva {
@@ -385,6 +387,56 @@ TEST_F(ReadingLogRecords, TimeHeldAtQuitIsWrittenByTheExitFlush)
     EXPECT_EQ(section().at("seconds"), json(R"({"2024-03-07":100})"));
     test::wait(ReadingLog::flushAll(manager));
     EXPECT_EQ(section().at("seconds"), json(R"({"2024-03-07":100})")) << "flushed once";
+}
+
+// Quitting right after a page turn: the first page of a launch holds no time,
+// and its write was still queued when the exit flush returned.
+TEST_F(ReadingLogRecords, TheExitFlushWaitsForEveryQueuedWrite)
+{
+    const QDateTime t0(QDate(2024, 3, 7), QTime(10, 0));
+    QCoro::Task<> turned = ReadingLog::record(manager, id, t0, {5});
+    test::wait(ReadingLog::flushAll(manager));
+    // The disk as the next start finds it, read without running the event loop again.
+    const std::optional<QByteArray> onDisk = readWholeFile(store.dataFile(id));
+    ASSERT_TRUE(onDisk.has_value());
+    EXPECT_EQ(parseJson(*onDisk)["readingLog"]["days"], json(R"({"2024-03-07":[5]})"));
+    test::wait(std::move(turned));
+}
+
+// An imported or synced log may hold any count; 9e18 seconds on two days once
+// wrapped the totals (undefined behaviour under UBSan). Totals stop at the top.
+TEST_F(ReadingLogRecords, HugeStoredCountsSaturateInsteadOfOverflowing)
+{
+    constexpr qint64 kTop = std::numeric_limits<qint64>::max();
+    constexpr int kIntTop = std::numeric_limits<int>::max();
+    test::wait(manager.writeToolData(id, ReadingLog::kSection, json(R"({
+        "days": {"2024-03-06": [1], "2024-03-07": [2]},
+        "seconds": {"2024-03-06": 9e18, "2024-03-07": 9.3e18},
+        "parts": [9e18, 1e300, 0, 0, 0],
+        "carryPages": 9e18, "carrySeconds": 9e18, "best": 1e300,
+        "adhkarDays": {"2024-03-07": 9.3e18},
+        "phone": {"d": {"2024-03-05": [9e18, 9e18]}, "c": [1e19, 1e19], "b": [1e300, 0, 0]}
+    })")));
+    const ReadingLedger stored = ledger();
+    EXPECT_EQ(stored.ownPages(), kTop);
+    EXPECT_EQ(stored.ownSeconds(), kTop);
+    EXPECT_EQ(stored.carryPages, kTop);
+    EXPECT_EQ(stored.parts[1], kTop);
+    const ReadingStats stats = readingStatsOf(stored);
+    EXPECT_EQ(stats.days.at("2024-03-05"), (DayReading{kIntTop, kIntTop}));
+    EXPECT_EQ(stats.totalSeconds, kTop);
+    EXPECT_EQ(stats.bestRun, kIntTop);
+    EXPECT_EQ(test::wait(ReadingLog::pagesInLastDays(manager, id, QDate(2024, 3, 7))), kIntTop);
+
+    // Time credited on top of a full day, and one more adhkar on a full count.
+    record(QDateTime(QDate(2024, 3, 7), QTime(10, 0)), {3});
+    record(QDateTime(QDate(2024, 3, 7), QTime(10, 2)), {4});
+    test::wait(ReadingLog::recordAdhkar(manager, id, QDateTime(QDate(2024, 3, 7), QTime(10, 3))));
+    const Json written = section();
+    EXPECT_EQ(written["seconds"]["2024-03-07"], kTop);
+    EXPECT_EQ(written["parts"][1], kTop);
+    EXPECT_EQ(written["adhkarDays"]["2024-03-07"], kTop);
+    EXPECT_EQ(ledger().ownSeconds(), kTop);
 }
 
 TEST_F(ReadingLogRecords, PagesOfTheLastSevenDays)

@@ -5,6 +5,7 @@
 #include <QCoroFuture>
 
 #include <array>
+#include <cstring>
 
 namespace mushafcore {
 
@@ -98,14 +99,17 @@ std::optional<Mp3Frame> Mp3Frames::frameAt(QByteArrayView bytes, qint64 pos, qin
 
 bool Mp3Frames::isHeaderFrame(QByteArrayView bytes, const Mp3Frame& frame)
 {
-    const uchar* b = bytesOf(bytes);
-    const qint64 last = frame.offset + frame.length - 4;
-    for (qint64 i = frame.offset + 4; i <= last; ++i) {
-        if ((b[i] == 'X' && b[i + 1] == 'i' && b[i + 2] == 'n' && b[i + 3] == 'g')
-            || (b[i] == 'I' && b[i + 1] == 'n' && b[i + 2] == 'f' && b[i + 3] == 'o'))
-            return true;
-    }
-    return false;
+    // The tag sits right after the side information (and the CRC when there is
+    // one): anywhere else, "Xing" or "Info" is audio data that happens to spell it.
+    const uchar* b = bytesOf(bytes) + frame.offset;
+    const bool mpeg1 = frame.samples == 1152;
+    const bool mono = frame.channels == 1;
+    const int sideInfo = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+    const int crc = (b[1] & 1) == 0 ? 2 : 0;
+    const qint64 at = 4 + crc + sideInfo;
+    if (at + 4 > frame.length)
+        return false;
+    return std::memcmp(b + at, "Xing", 4) == 0 || std::memcmp(b + at, "Info", 4) == 0;
 }
 
 std::optional<Mp3Scan> Mp3Frames::scan(QByteArrayView bytes)

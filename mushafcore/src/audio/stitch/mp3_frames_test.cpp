@@ -166,6 +166,37 @@ TEST(Mp3Frames, HeaderFrameIsFoundAndNotCounted)
     EXPECT_EQ(scan->frames, 3);
 }
 
+// The tag counts only right after the side information, whose size depends on
+// the version and the channels; audio bytes that happen to spell it elsewhere
+// in the first frame once made the scanner drop that frame's samples.
+TEST(Mp3Frames, TheHeaderTagCountsOnlyAtItsOffset)
+{
+    const struct {
+        const char* name;
+        FrameSpec spec;
+        int offset; // 4 + side information, from ISO/IEC 11172-3 and 13818-3
+    } formats[] = {
+        {"MPEG-1 stereo", FrameSpec{}, 36},
+        {"MPEG-1 mono", FrameSpec{MpegVersion::mpeg1, 128, 44100, true}, 21},
+        {"MPEG-2 stereo", FrameSpec{MpegVersion::mpeg2, 64, 22050}, 21},
+        {"MPEG-2 mono", FrameSpec{MpegVersion::mpeg2, 64, 22050, true}, 13},
+        {"MPEG-2.5 mono", FrameSpec{MpegVersion::mpeg25, 32, 11025, true}, 13},
+    };
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.name);
+        const int length = frameLength(f.spec);
+        for (const int at : {f.offset, 4, f.offset - 1, f.offset + 1, 36 + 21 - f.offset, length - 4}) {
+            for (const char* tag : {"Xing", "Info"}) {
+                const std::optional<Mp3Scan> scan = Mp3Frames::scan(infoFrame(f.spec, tag, at) + frames(f.spec, 3));
+                ASSERT_TRUE(scan);
+                const bool header = at == f.offset;
+                EXPECT_EQ(scan->headerFrame, header) << tag << " at " << at;
+                EXPECT_EQ(scan->frames, header ? 3 : 4) << tag << " at " << at;
+            }
+        }
+    }
+}
+
 TEST(Mp3Frames, DamageEndsTheCountAndMixedBitRatesAreKept)
 {
     FrameSpec low;

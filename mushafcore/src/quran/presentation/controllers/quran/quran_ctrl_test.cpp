@@ -1119,6 +1119,8 @@ TEST_F(ReaderLibraryTest, ApplyingTheAccountStateNeverEchoesAndKeepsWhatItCannot
         return ids;
     };
 
+    const QString deepList = QString(100000, u'[') + QString(100000, u']');
+
     // Before start-up nothing happens.
     QuranLibrary::applyAccountState(QStringLiteral("[]"), 9, QStringLiteral("[1]"));
     EXPECT_FALSE(stored("last_page"));
@@ -1139,6 +1141,13 @@ TEST_F(ReaderLibraryTest, ApplyingTheAccountStateNeverEchoesAndKeepsWhatItCannot
         {"an empty text changes nothing", QString(), 0, QString(), {1, 3, 2}, {7, 8, 9}, 1},
         {"bad JSON changes nothing", QStringLiteral("[{"), 700, QStringLiteral("nope"), {1, 3, 2}, {7, 8, 9}, 604},
         {"not a list changes nothing", QStringLiteral("{}"), 3, QStringLiteral("7"), {1, 3, 2}, {7, 8, 9}, 3},
+        // Once copied level by level, which overflowed the stack before the window showed.
+        {"lists nested 100000 deep change nothing", deepList, 5, deepList, {1, 3, 2}, {7, 8, 9}, 5},
+        {"lists nested 257 deep change nothing", QString(257, u'[') + QString(257, u']'), 6,
+         QStringLiteral("[[") + QString(256, u'[') + QString(256, u']') + QStringLiteral("]]"), {1, 3, 2}, {7, 8, 9}, 6},
+        {"a bookmark text nested too deep is skipped; numbers beyond an int are dropped",
+         QStringLiteral("[\"%1\"]").arg(QString(300, u'[') + QString(300, u']')), 7,
+         QStringLiteral("[1e300, -1e300, 4294967296, 3.7]"), {1, 3, 2}, {3}, 7},
         {"unreadable elements change nothing", QStringLiteral("[5, \"x\", {\"id\": \"a\"}]"), 4, QStringLiteral("[\"a\"]"),
          {1, 3, 2}, {}, 4},
         {"an empty list clears", QStringLiteral("[]"), -5, QStringLiteral("[]"), {}, {}, 1},

@@ -2,6 +2,7 @@
 
 #include "quran/presentation/controllers/quran/reader_selection.h"
 
+#include "base/strict_json.h"
 #include "quran/mushaf_print_manager.h"
 #include "quran/presentation/controllers/quran/quran_auto_scroll_reader.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
@@ -36,13 +37,15 @@ LibraryState& library()
 
 QString jsonText(const QuranJson& value) { return QString::fromStdString(value.dump()); }
 
-// None for an empty text, text that does not parse, or anything but a list.
+// None for an empty text, text that the strict decoder refuses, or anything but
+// a list.
 std::optional<QuranJson> decodeAccountList(const QString& text)
 {
     if (text.isEmpty())
         return std::nullopt;
-    const QuranJson parsed = QuranJson::parse(text.toStdString(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_array())
+    const QByteArray bytes = text.toUtf8();
+    std::optional<QuranJson> parsed = zorva::decodeStrictJson<QuranJson>(std::string_view(bytes.constData(), bytes.size()));
+    if (!parsed || !parsed->is_array())
         return std::nullopt;
     return parsed;
 }
@@ -249,8 +252,8 @@ void QuranLibrary::applyAccountState(const QString& bookmarksJson, int lastPage,
     if (const std::optional<QuranJson> list = decodeAccountList(stoppedAyahsJson)) {
         std::vector<int> numbers;
         for (const QuranJson& element : *list) {
-            if (element.is_number())
-                numbers.push_back(static_cast<int>(element.get<double>()));
+            if (const std::optional<int> number = QuranRepository::decodeStoppedAyah(element))
+                numbers.push_back(*number);
         }
         if (services().replaceStoppedAyahs)
             services().replaceStoppedAyahs(numbers);

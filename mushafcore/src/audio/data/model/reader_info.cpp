@@ -1,0 +1,39 @@
+#include "audio/data/model/reader_info.h"
+
+#include <QHashFunctions>
+
+namespace mushafcore {
+
+QString toName(ReciterKind kind)
+{
+    return kind == ReciterKind::ayah ? QStringLiteral("ayah") : QStringLiteral("surah");
+}
+
+QString toString(ReciterKind kind)
+{
+    return QStringLiteral("ReciterKind.") + toName(kind);
+}
+
+QString toName(ReciterStreamNotice notice)
+{
+    return notice == ReciterStreamNotice::offline ? QStringLiteral("offline") : QStringLiteral("connectionLost");
+}
+
+QString toString(ReciterStreamNotice notice)
+{
+    return QStringLiteral("ReciterStreamNotice.") + toName(notice);
+}
+
+QString ReaderInfo::toString() const
+{
+    return QStringLiteral("ReaderInfo(index: %1, name: %2, readerNamePath: %3)")
+        .arg(QString::number(index), name, readerNamePath);
+}
+
+size_t qHash(const ReaderInfo& reader, size_t seed)
+{
+    return qHashMulti(seed, reader.index, reader.name, reader.readerNamePath, reader.translation.value_or(QString()),
+                      reader.translation.has_value());
+}
+
+} // namespace mushafcore

@@ -1,0 +1,43 @@
+#include "quran/surah_ayah_counts.h"
+
+#include <array>
+
+namespace mushafcore {
+
+namespace {
+
+constexpr std::array<int, kSurahCount> kAyahsPerSurah{
+    7,   286, 200, 176, 120, 165, 206, 75,  129, 109, 123, 111, 43,  52,  99,  128, 111, 110, 98,  135,
+    112, 78,  118, 64,  77,  227, 93,  88,  69,  60,  34,  30,  73,  54,  45,  83,  182, 88,  75,  85,
+    54,  53,  89,  59,  37,  35,  38,  29,  18,  45,  60,  49,  62,  55,  78,  96,  29,  22,  24,  13,
+    14,  11,  11,  18,  12,  12,  30,  52,  52,  44,  28,  28,  20,  56,  40,  31,  50,  40,  46,  42,
+    29,  19,  36,  25,  22,  17,  19,  26,  30,  20,  15,  21,  11,  8,   8,   19,  5,   8,   8,   11,
+    11,  8,   3,   9,   5,   4,   7,   3,   6,   3,   5,   4,   5,   6};
+
+constexpr std::array<int, kSurahCount> kAyahsBefore = [] {
+    std::array<int, kSurahCount> before{};
+    int total = 0;
+    for (int i = 0; i < kSurahCount; ++i) {
+        before[static_cast<size_t>(i)] = total;
+        total += kAyahsPerSurah[static_cast<size_t>(i)];
+    }
+    return before;
+}();
+
+static_assert(kAyahsBefore[kSurahCount - 1] + kAyahsPerSurah[kSurahCount - 1] == kAyahTotal);
+
+} // namespace
+
+int surahAyahCount(int surah)
+{
+    return surah >= 1 && surah <= kSurahCount ? kAyahsPerSurah[static_cast<size_t>(surah - 1)] : 0;
+}
+
+int absoluteAyahNumber(int surah, int ayah)
+{
+    if (ayah < 1 || ayah > surahAyahCount(surah))
+        return 0;
+    return kAyahsBefore[static_cast<size_t>(surah - 1)] + ayah;
+}
+
+} // namespace mushafcore

@@ -1,0 +1,32 @@
+#pragma once
+// The outside servers that recitation is streamed from. They are the makers'
+// and the public archives' addresses, fixed at build time (build options, see
+// the README), never written into the code; tests point a source at loopback.
+
+#include <QString>
+#include <QUrl>
+
+namespace zorva {
+
+// Every HTTP request of the stream sources names itself with this.
+inline constexpr const char* kStreamUserAgent = "ZorvaDoderudaz";
+
+struct StreamHosts {
+    // Whole-surah files: <surahArchive><reciter folder>/<file>. Ends with "/".
+    QString surahArchive;
+    // Per-ayah clips: <ayahArchive><folder>/<SSSAAA.mp3>. Ends with "/".
+    QString ayahArchive;
+    // Per-ayah clips numbered by absolute ayah: <ayahCdn><edition>/<n>.mp3. Ends with "/".
+    QString ayahCdn;
+    // Word clips: <wordAudio>wbw/<SSS_AAA_WWW.mp3>. Ends with "/".
+    QString wordAudio;
+    // The short-tafsir podcast's RSS document.
+    QUrl shortTafsirFeed;
+
+    // The addresses this build was made with.
+    static const StreamHosts& fromBuild();
+    // All five on one server (tests): <base>surah/, <base>ayah/, <base>cdn/, <base>, <base>feed.rss.
+    static StreamHosts under(const QUrl& base);
+};
+
+} // namespace zorva
