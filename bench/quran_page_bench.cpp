@@ -5,11 +5,11 @@
 // With "--shots <folder>" it instead draws page 50 to PNG in the plain,
 // tajweed-dark and "wrong words in red" variants, for looking at.
 
+#include "base/gzip.h"
 #include "quran/colour_font_registry.h"
 #include "quran/colr_frame_layers.h"
 #include "quran/cpal_palette.h"
 #include "quran/font_file_check.h"
-#include "quran/gzip.h"
 #include "quran/packaged_assets.h"
 #include "quran/qpc_v4_assets.h"
 #include "quran/quran_fonts_service.h"
@@ -65,7 +65,7 @@ void registerVariants(int page, const QByteArray& restored)
 
 void prepare(int page)
 {
-    const QByteArray font = gunzip(compressedPage(page));
+    const QByteArray font = zorva::gunzip(compressedPage(page)).value();
     if (!FontFileCheck::isIntact(font))
         std::abort();
     registerVariants(page, QuranFontsService::restoreSolidFrameLayers(font));
@@ -165,13 +165,13 @@ void BM_DecompressPageFont(benchmark::State& state)
 {
     const QByteArray compressed = compressedPage(kPage);
     for (auto _ : state)
-        benchmark::DoNotOptimize(gunzip(compressed));
+        benchmark::DoNotOptimize(zorva::gunzip(compressed));
 }
 BENCHMARK(BM_DecompressPageFont)->Unit(benchmark::kMicrosecond);
 
 void BM_CheckPageFont(benchmark::State& state)
 {
-    const QByteArray font = gunzip(compressedPage(kPage));
+    const QByteArray font = zorva::gunzip(compressedPage(kPage)).value();
     for (auto _ : state)
         benchmark::DoNotOptimize(FontFileCheck::isIntact(font));
 }
@@ -179,7 +179,7 @@ BENCHMARK(BM_CheckPageFont)->Unit(benchmark::kMicrosecond);
 
 void BM_RepairPageFont(benchmark::State& state)
 {
-    const QByteArray font = gunzip(compressedPage(kPage));
+    const QByteArray font = zorva::gunzip(compressedPage(kPage)).value();
     for (auto _ : state)
         benchmark::DoNotOptimize(QuranFontsService::restoreSolidFrameLayers(font));
 }
@@ -187,7 +187,7 @@ BENCHMARK(BM_RepairPageFont)->Unit(benchmark::kMicrosecond);
 
 void BM_RegisterSevenVariants(benchmark::State& state)
 {
-    const QByteArray restored = QuranFontsService::restoreSolidFrameLayers(gunzip(compressedPage(kPage)));
+    const QByteArray restored = QuranFontsService::restoreSolidFrameLayers(zorva::gunzip(compressedPage(kPage)).value());
     for (auto _ : state)
         registerVariants(kPage, restored);
 }

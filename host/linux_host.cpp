@@ -11,7 +11,7 @@
 #include "platform/system_browser.h"
 #include "utils/clock.h"
 #include "utils/crypto.h"
-#include "utils/log.h"
+#include "base/log.h"
 
 #include <QApplication>
 #include <QDBusConnection>

@@ -1,7 +1,7 @@
 #include "login_item.h"
 
 #include "l10n/app_localizations.h"
-#include "utils/atomic_file.h"
+#include "base/atomic_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "terminate_handshake.h"
 
-#include "utils/log.h"
+#include "base/log.h"
 
 #include <QCoroTask>
 #include <QPointer>

@@ -35,6 +35,7 @@
 #include "utils/app_version.h"
 #include "utils/build_info.h"
 #include "utils/clock.h"
+#include "base_ui/zorva_dialog.h"
 #include "core/widgets/patched_preload_page_view.h"
 #include "features/khatmah/khatmah_create_window.h"
 #include "features/khatmah/khatmah_list_view.h"
@@ -83,7 +84,6 @@
 #include "services/app_settings.h"
 #include "terminate_handshake.h"
 #include "widgets/zorva_choice.h"
-#include "widgets/zorva_dialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -99,7 +99,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QElapsedTimer>
@@ -169,15 +168,8 @@ void picture(const QString& name)
     if (!window)
         return;
     const QString file = QStringLiteral("%1/%2-%3.png").arg(g_pictures).arg(++g_picture, 2, 10, QLatin1Char('0')).arg(name);
-    // The reader's sheets and dialogs are windows of their own over the main
-    // window: each is drawn where it lies, so the picture is what the user sees.
-    QPixmap shot = window->grab();
-    QPainter painter(&shot);
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top != window && top->isVisible() && qobject_cast<QDialog*>(top))
-            painter.drawPixmap(top->geometry().topLeft() - window->geometry().topLeft(), top->grab());
-    painter.end();
-    shot.save(file);
+    // Every dialog, the reader's too, is drawn inside the main window.
+    window->grab().save(file);
     say(QStringLiteral("picture ") + file);
 }
 
@@ -921,9 +913,9 @@ void barButton(const QString& name)
     settle(800);
 }
 
-QDialog* awaitDialog(const QString& name)
+ZorvaDialog* awaitDialog(const QString& name)
 {
-    return awaitWidget<QDialog>([&](QDialog* d) { return d->objectName() == name; });
+    return awaitWidget<ZorvaDialog>([&](ZorvaDialog* d) { return d->objectName() == name; });
 }
 
 mushafcore::PageViewBuild* shownPage()
@@ -954,7 +946,7 @@ mushafcore::AyahMenuDialog* openAyahMenu(double from = 1.0 / 3)
     return nullptr;
 }
 
-void closeReaderDialog(QDialog* dialog)
+void closeReaderDialog(ZorvaDialog* dialog)
 {
     if (dialog)
         QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
@@ -996,7 +988,7 @@ void readerTools()
     QDir(downloads).removeRecursively();
     menu = openAyahMenu();
     if (menu && menu->trigger(mushafcore::ql::ayahMenuImage(lang()))) {
-        QDialog* dialog = awaitDialog(QStringLiteral("verseImageDialog"));
+        ZorvaDialog* dialog = awaitDialog(QStringLiteral("verseImageDialog"));
         check(dialog != nullptr, QStringLiteral("the verse image window opens"));
         if (dialog) {
             settle(900);
@@ -1016,7 +1008,7 @@ void readerTools()
                 check(bytes.startsWith("\x89PNG\r\n\x1a\n") && !image.isNull() && image.width() > 100,
                       QStringLiteral("the verse image is a PNG picture (%1 bytes)").arg(bytes.size()));
             }
-            closeReaderDialog(visibleWidget<QDialog>([](QDialog* d) { return d->objectName() == u"verseImageDialog"_qs; }));
+            closeReaderDialog(visibleWidget<ZorvaDialog>([](ZorvaDialog* d) { return d->objectName() == u"verseImageDialog"_qs; }));
         }
     }
 
@@ -1032,14 +1024,14 @@ void readerTools()
             continue;
         // A new bookmark asks for its label; an ayah that already holds one of the
         // colour asks first whether to replace it: keep the old one.
-        const auto asking = [](QDialog* d) {
+        const auto asking = [](ZorvaDialog* d) {
             return d->objectName() == u"askReplaceBookmark"_qs || d->objectName() == u"bookmarkLabelDialog"_qs;
         };
-        if (QDialog* ask = awaitWidget<QDialog>(asking); ask && ask->objectName() == u"askReplaceBookmark"_qs) {
+        if (ZorvaDialog* ask = awaitWidget<ZorvaDialog>(asking); ask && ask->objectName() == u"askReplaceBookmark"_qs) {
             settle();
             click(ask->findChild<QPushButton*>(QStringLiteral("bookmarkReplaceNo")), QStringLiteral("keep the old bookmark"));
         }
-        QDialog* label = awaitDialog(QStringLiteral("bookmarkLabelDialog"));
+        ZorvaDialog* label = awaitDialog(QStringLiteral("bookmarkLabelDialog"));
         check(label != nullptr, QStringLiteral("a new bookmark asks for its label (") + colour + QLatin1Char(')'));
         if (label) {
             settle();
@@ -1051,7 +1043,7 @@ void readerTools()
             click(label->findChild<QPushButton*>(QStringLiteral("bookmarkLabelSave")), QStringLiteral("Save label"));
             settle(800);
         }
-        if (auto* hint = visibleWidget<QDialog>([](QDialog* d) { return d->objectName() == u"bookmarkHint"_qs; }))
+        if (auto* hint = visibleWidget<ZorvaDialog>([](ZorvaDialog* d) { return d->objectName() == u"bookmarkHint"_qs; }))
             closeReaderDialog(hint);
     }
     barButton(AppLocalizations::of().mushafBarBookmarks());
@@ -1082,7 +1074,7 @@ void readerTools()
             return QStringLiteral("the bookmarks list the labelled bookmark: ") + shownLabels().join(QStringLiteral(", "));
         });
         picture(QStringLiteral("bookmarks-") + suffix);
-        closeReaderDialog(qobject_cast<QDialog*>(bookmarks->window()));
+        closeReaderDialog(ZorvaDialog::of(bookmarks));
     }
 
     // Search from the bar: type a word, open an ayah that holds it.
@@ -1177,7 +1169,7 @@ void readerTools()
     if (settingsWindow) {
         settle(600);
         picture(QStringLiteral("reader-settings-") + suffix);
-        closeReaderDialog(qobject_cast<QDialog*>(settingsWindow->window()));
+        closeReaderDialog(ZorvaDialog::of(settingsWindow));
     }
 
     // A surah's information from its banner: Al-Baqarah opens on page 2.
@@ -1198,7 +1190,7 @@ void readerTools()
     if (info) {
         settle(600);
         picture(QStringLiteral("surah-info-") + suffix);
-        closeReaderDialog(qobject_cast<QDialog*>(info->window()));
+        closeReaderDialog(ZorvaDialog::of(info));
     }
 
     // Full screen, then Escape twice: the first leaves full screen, the second the mushaf.

@@ -1,6 +1,6 @@
 #include "tests/fixture_fonts.h"
 
-#include "quran/gzip.h"
+#include "base/gzip.h"
 #include "tests/quran_fixture.h"
 
 #include <QDir>
@@ -33,7 +33,7 @@ QByteArray generatedPageFont(int page)
     const QString asset = QStringLiteral("%1/packages/mushafcore/assets/fonts/quran_fonts_qfc4/QCF4%2_COLOR-Regular.ttf.gz")
                               .arg(generatedAssets())
                               .arg(page, 3, 10, QChar(u'0'));
-    return gunzip(readAll(asset));
+    return zorva::gunzip(readAll(asset)).value_or(QByteArray());
 }
 
 FixtureFonts::FixtureFonts()

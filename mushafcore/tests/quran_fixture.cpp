@@ -4,7 +4,6 @@
 
 #include "support/wait.h"
 
-#include <zlib.h>
 
 namespace mushafcore::test {
 
@@ -33,25 +32,6 @@ const std::vector<SurahNamesModel>& generatedSurahNames()
     return names;
 }
 
-QByteArray gunzipBytes(const QByteArray& packed)
-{
-    z_stream stream{};
-    inflateInit2(&stream, 16 + MAX_WBITS);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
-    stream.avail_in = static_cast<uInt>(packed.size());
-    QByteArray plain;
-    char chunk[1 << 15];
-    int status = Z_OK;
-    while (status == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef*>(chunk);
-        stream.avail_out = sizeof chunk;
-        status = inflate(&stream, Z_NO_FLUSH);
-        plain.append(chunk, qsizetype(sizeof chunk - stream.avail_out));
-    }
-    inflateEnd(&stream);
-    return status == Z_STREAM_END ? plain : QByteArray();
-}
-
 std::shared_ptr<const QpcV4AssetsStore> generatedLayout()
 {
     static const std::shared_ptr<const QpcV4AssetsStore> store = [] {
@@ -63,21 +43,6 @@ std::shared_ptr<const QpcV4AssetsStore> generatedLayout()
 
 QCoro::Task<std::vector<SurahModel>> loadGeneratedSurahs() { co_return generatedSurahs(); }
 QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>> loadGeneratedLayout() { co_return generatedLayout(); }
-
-QByteArray gzipBytes(const QByteArray& plain)
-{
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(plain.size()))) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.constData()));
-    stream.avail_in = static_cast<uInt>(plain.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(static_cast<qsizetype>(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
 
 nlohmann::json packLayoutJson()
 {

@@ -8,6 +8,7 @@
 #include "quran/quran_repository.h"
 #include "quran/reader_directories.h"
 
+#include "support/gzip_bytes.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
@@ -20,11 +21,7 @@
 
 namespace mushafcore::test {
 
-// The inflated bytes of a gzip stream (zlib), or empty when it is damaged.
-QByteArray gunzipBytes(const QByteArray& packed);
-
-// Gzip bytes made with zlib (an independent writer: the reader under test only inflates).
-QByteArray gzipBytes(const QByteArray& plain);
+using zorva::test::gzipBytes;
 
 // A valid pack print layout: 6236 one-word ayahs spread over the 604 pages, each
 // page an ayah line (line 2) under a centred surah-name line (line 1), 16 em wide.

@@ -9,18 +9,27 @@
 #include "support/test_paths.h"
 #include "support/wait.h"
 
+#include "base_ui/zorva_dialog.h"
+
 #include <QApplication>
-#include <QDialog>
 
 namespace mushafcore::test {
 
-// The shown top-level window of that type and object name, or null.
-template <typename T>
-T* shownDialog(const QString& name)
+// The open dialogs over every window, the top one of each window last.
+inline QList<zorva::ZorvaDialog*> openDialogs()
 {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* found = qobject_cast<T*>(widget); found && found->objectName() == name && found->isVisible())
-            return found;
+    QList<zorva::ZorvaDialog*> open;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        open += zorva::ZorvaDialog::openOver(window);
+    return open;
+}
+
+// The open dialog of that object name, or null.
+inline zorva::ZorvaDialog* shownDialog(const QString& name)
+{
+    for (zorva::ZorvaDialog* dialog : openDialogs())
+        if (dialog->objectName() == name && dialog->isVisible())
+            return dialog;
     return nullptr;
 }
 
@@ -36,9 +45,8 @@ protected:
     // Subclasses drop their widgets first.
     void TearDown() override
     {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<QDialog*>(widget))
-                widget->close();
+        for (zorva::ZorvaDialog* dialog : openDialogs())
+            dialog->dismiss();
         zorva::test::settle();
         ReaderMotion::setAnimationsDisabled(false);
         GeneratedReaderFixture::TearDown();

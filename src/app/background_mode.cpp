@@ -1,8 +1,8 @@
 #include "app/background_mode.h"
 
 #include "features/mushaf/waqf_imams_catalog.h"
+#include "base/async.h"
 #include "platform/app_shell.h"
-#include "utils/async.h"
 #include "utils/clock.h"
 #include "utils/clock_timer.h"
 

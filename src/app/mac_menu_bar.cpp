@@ -1,9 +1,9 @@
 #include "app/mac_menu_bar.h"
 
+#include "base/async.h"
 #include "l10n/app_localizations.h"
 #include "platform/app_shell.h"
 #include "platform/desktop_window.h"
-#include "utils/async.h"
 #include "widgets/zorva_navigator.h"
 
 #include <QEvent>

@@ -3,14 +3,14 @@
 
 #include "app/mac_menu_bar.h"
 
+#include "base/async.h"
+#include "base_ui/zorva_dialog.h"
 #include "features/settings/settings_window.h"
 #include "platform/app_shell.h"
 #include "platform/desktop_window.h"
 #include "support/fake_host.h"
 #include "support/screen_services.h"
 #include "support/screen_test.h"
-#include "utils/async.h"
-#include "widgets/zorva_dialog.h"
 #include "widgets/zorva_navigator.h"
 
 #include <QApplication>

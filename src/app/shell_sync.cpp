@@ -1,9 +1,9 @@
 #include "app/shell_sync.h"
 
 #include "app/keep_running_choice.h"
+#include "base/async.h"
 #include "l10n/app_localizations.h"
 #include "platform/app_shell.h"
-#include "utils/async.h"
 
 #include <QEvent>
 

@@ -1,8 +1,8 @@
 #include "app/startup.h"
 
 #include "app/startup_report.h"
-#include "utils/async.h"
-#include "utils/log.h"
+#include "base/async.h"
+#include "base/log.h"
 
 namespace zorva {
 

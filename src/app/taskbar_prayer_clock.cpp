@@ -1,13 +1,13 @@
 #include "app/taskbar_prayer_clock.h"
 
 #include "app/tray_prayer_countdown.h"
+#include "base/async.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/prayer_format.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "l10n/app_localizations.h"
 #include "platform/app_shell.h"
 #include "services/app_settings.h"
-#include "utils/async.h"
 #include "utils/clock.h"
 #include "utils/clock_timer.h"
 

@@ -1,11 +1,11 @@
 #include "app/tray_prayer_countdown.h"
 
+#include "base/async.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/prayer_format.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "l10n/app_localizations.h"
 #include "utils/arabic_digits.h"
-#include "utils/async.h"
 #include "utils/clock.h"
 
 #include <QEvent>

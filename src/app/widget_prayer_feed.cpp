@@ -2,16 +2,16 @@
 #include "utils/json.h"
 
 #include "app/tray_prayer_countdown.h"
+#include "base/async.h"
+#include "base/atomic_file.h"
+#include "base/file_system_error.h"
+#include "base/log.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/prayer_format.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "l10n/app_localizations.h"
 #include "platform/app_shell.h"
-#include "utils/async.h"
-#include "utils/file_system_error.h"
-#include "utils/atomic_file.h"
 #include "utils/clock.h"
-#include "utils/log.h"
 
 #include <QDir>
 #include <QEvent>

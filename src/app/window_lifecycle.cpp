@@ -2,10 +2,10 @@
 
 #include "app/background_mode.h"
 #include "app/keep_running_choice.h"
+#include "base/async.h"
+#include "base/log.h"
 #include "platform/app_shell.h"
 #include "services/app_exit_tasks.h"
-#include "utils/async.h"
-#include "utils/log.h"
 
 
 namespace zorva {

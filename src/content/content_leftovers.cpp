@@ -1,14 +1,14 @@
 #include "content/content_leftovers.h"
 #include "utils/json.h"
 
+#include "base/atomic_file.h"
+#include "base/log.h"
 #include "content/content_paths.h"
 #include "content/content_registry.h"
 #include "content/pack_commit.h"
 #include "content/pack_file.h"
 #include "content/pack_installer.h"
 #include "content/versions.h"
-#include "utils/atomic_file.h"
-#include "utils/log.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "content/content_registry.h"
 #include "utils/json.h"
 
-#include "utils/atomic_file.h"
+#include "base/atomic_file.h"
 
 #include <QDir>
 #include <QFile>

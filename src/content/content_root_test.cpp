@@ -1,5 +1,6 @@
 #include "content/content_root.h"
 
+#include "base/gzip.h"
 #include "content/content_id.h"
 #include "content/content_registry.h"
 #include "support/pack_builder.h"
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <zlib.h>
 
 namespace zorva {
 namespace {
@@ -57,24 +57,6 @@ TEST(ContentRootPackagedAssets, ReaderDataOfThisBuild)
                      QString::fromUtf8(buildinfo::packagedAssetsDir())};
     test::wait(registry.scan());
 
-    const auto gunzip = [](const QByteArray& in) {
-        z_stream z{};
-        QByteArray out;
-        if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
-            return out;
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
-        z.avail_in = uInt(in.size());
-        char buffer[1 << 16];
-        int status = Z_OK;
-        while (status == Z_OK) {
-            z.next_out = reinterpret_cast<Bytef*>(buffer);
-            z.avail_out = sizeof buffer;
-            status = inflate(&z, Z_NO_FLUSH);
-            out.append(buffer, int(sizeof buffer - z.avail_out));
-        }
-        inflateEnd(&z);
-        return status == Z_STREAM_END ? out : QByteArray();
-    };
     struct Expected {
         const char* id;
         bool list;
@@ -87,7 +69,7 @@ TEST(ContentRootPackagedAssets, ReaderDataOfThisBuild)
         const std::optional<QByteArray> bytes = test::wait(root.read(QString::fromLatin1(e.id)));
         ASSERT_TRUE(bytes) << e.id << ": run scripts/setup.sh to generate the assets";
         // Only counted here: the plain (unordered) parser reads the large files quickly.
-        const QByteArray text = gunzip(*bytes);
+        const QByteArray text = gunzip(*bytes).value_or(QByteArray());
         const nlohmann::json value = nlohmann::json::parse(text.constData(), text.constData() + text.size());
         EXPECT_EQ(value.is_array(), e.list) << e.id;
         EXPECT_EQ(value.size(), e.entries) << e.id;

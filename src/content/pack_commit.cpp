@@ -1,10 +1,10 @@
 #include "content/pack_commit.h"
 
+#include "base/atomic_file.h"
+#include "base/file_system_error.h"
+#include "base/log.h"
 #include "content/content_id.h"
 #include "content/content_registry.h"
-#include "utils/atomic_file.h"
-#include "utils/file_system_error.h"
-#include "utils/log.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "content/pack_file.h"
 
-#include "utils/file_system_error.h"
+#include "base/file_system_error.h"
 #include "content/pack_signature.h"
 
 #include <QFile>

@@ -1,13 +1,13 @@
 #include "content/pack_installer.h"
 #include "utils/json.h"
 
+#include "base/atomic_file.h"
+#include "base/file_system_error.h"
+#include "base/log.h"
 #include "content/content_id.h"
 #include "content/pack_file.h"
 #include "content/versions.h"
 #include "l10n/app_localizations.h"
-#include "utils/atomic_file.h"
-#include "utils/file_system_error.h"
-#include "utils/log.h"
 
 #include <QCoroFuture>
 #include <QCryptographicHash>
@@ -266,8 +266,8 @@ QCoro::Task<PackInstallResult> PackInstaller::installLocked(PackManifest manifes
         progress["completed"] = i + 1;
         try {
             writeFileAtomic(progressFile, jsonBytes(progress));
-        } catch (const FileWriteError& error) {
-            co_return PackInstallFailed{error.noSpace() ? noSpaceMessage()
+        } catch (const FileSystemError& error) {
+            co_return PackInstallFailed{isNoSpaceError(error.osError()) ? noSpaceMessage()
                                                         : QStringLiteral("could not write the pack: ")
                                                               + QString::fromUtf8(error.what())};
         }
@@ -314,8 +314,6 @@ QCoro::Task<std::optional<QString>> PackInstaller::commit(const PackManifest& ma
         m_commit.commit(manifest.id);
     } catch (const FileSystemError& error) {
         co_return isNoSpaceError(error.osError()) ? noSpaceMessage() : moveFailure + QString::fromUtf8(error.what());
-    } catch (const FileWriteError& error) {
-        co_return error.noSpace() ? noSpaceMessage() : moveFailure + QString::fromUtf8(error.what());
     }
     co_return std::nullopt;
 }

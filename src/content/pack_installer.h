@@ -8,11 +8,11 @@
 // process dies part-way (PackCommit). Installs and removals of one pack never
 // overlap, and pack folders never change while a scan runs.
 
+#include "base/file_writer.h"
 #include "content/content_paths.h"
 #include "content/content_registry.h"
 #include "content/pack_commit.h"
 #include "content/pack_manifest.h"
-#include "utils/file_writer.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "content/quran_content_adapter.h"
 
+#include "base/async.h"
 #include "content/content_root.h"
 #include "services/key_value_box.h"
-#include "utils/async.h"
 
 namespace zorva {
 

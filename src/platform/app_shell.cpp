@@ -1,7 +1,7 @@
 #include "platform/app_shell.h"
 
-#include "utils/async.h"
-#include "utils/log.h"
+#include "base/async.h"
+#include "base/log.h"
 
 namespace zorva {
 

@@ -1,7 +1,7 @@
 #include "platform/display_keep_awake.h"
 
+#include "base/async.h"
 #include "platform/app_shell.h"
-#include "utils/async.h"
 
 #include <atomic>
 

@@ -1,7 +1,7 @@
 #include "platform/microphone_privacy.h"
 
+#include "base/async.h"
 #include "platform/app_shell.h"
-#include "utils/async.h"
 
 namespace zorva {
 

@@ -1,9 +1,9 @@
 #include "profiles/profile_store.h"
 
+#include "base/log.h"
 #include "profiles/profile_json_texts.h"
 #include "services/safe_json_file.h"
 #include "utils/clock.h"
-#include "utils/log.h"
 
 #include <QDir>
 #include <QFileInfo>

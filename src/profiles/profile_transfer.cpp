@@ -2,12 +2,12 @@
 
 #include "l10n/app_localizations.h"
 
+#include "base/async.h"
+#include "base/atomic_file.h"
+#include "base/file_system_error.h"
+#include "base/log.h"
 #include "profiles/profile_manager.h"
-#include "utils/async.h"
-#include "utils/atomic_file.h"
-#include "utils/file_system_error.h"
 #include "utils/json.h"
-#include "utils/log.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #include "services/alert_audio_focus.h"
 
-#include "utils/async.h"
+#include "base/async.h"
+#include "base/log.h"
 #include "utils/clock.h"
 #include "utils/clock_timer.h"
 #include "utils/completion.h"
-#include "utils/log.h"
 
 namespace zorva {
 

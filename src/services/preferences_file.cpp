@@ -1,8 +1,8 @@
 #include "services/preferences_file.h"
 
+#include "base/log.h"
 #include "services/safe_json_file.h"
 #include "utils/clock.h"
-#include "utils/log.h"
 
 namespace zorva {
 

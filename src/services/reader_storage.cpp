@@ -1,10 +1,11 @@
 #include "services/reader_storage.h"
 
+#include "base/async.h"
+#include "base/atomic_file.h"
+#include "base/log.h"
 #include "services/key_value_box.h"
 #include "services/safe_json_file.h"
-#include "utils/async.h"
 #include "utils/clock.h"
-#include "utils/log.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,8 +77,11 @@ QCoro::Task<> ReaderStorage::initialize()
         throw FileSystemError(m_boxFolder, QStringLiteral("cannot create the folder"));
     const QString boxFile = QDir(m_boxFolder).filePath(kBoxFile);
     if (!QFileInfo::exists(boxFile)) {
-        if (const std::optional<QByteArray> legacy = readLegacy())
-            safe_json::publish(*legacy, boxFile + QStringLiteral(".migrating"), boxFile);
+        if (const std::optional<QByteArray> legacy = readLegacy()) {
+            AtomicFile box(boxFile, boxFile + QStringLiteral(".migrating"));
+            box.write(*legacy);
+            box.commit();
+        }
     }
     co_await m_box->open();
     m_opened = true;

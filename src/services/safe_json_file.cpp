@@ -1,8 +1,9 @@
 #include "services/safe_json_file.h"
 #include "utils/json.h"
 
+#include "base/atomic_file.h"
+#include "base/log.h"
 #include "utils/clock.h"
-#include "utils/log.h"
 #include "utils/serial_queue.h"
 
 #include <QCoroFuture>
@@ -14,11 +15,7 @@
 #include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace zorva {
 
@@ -78,8 +75,6 @@ QString stampOf(const QDateTime& now)
     return now.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz'Z'"));
 }
 
-QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
 // The file's bytes, or nothing when it does not exist.
 std::optional<QByteArray> readIfExists(const QString& path)
 {
@@ -125,24 +120,13 @@ Decoded decode(const QString& path, safe_json::ShapeCheck check)
     return decoded;
 }
 
-void renameOver(const QString& from, const QString& to)
+// Writes the whole file under a fixed name and flushes it to the disk before it
+// takes the target's name, so neither name ever holds a partial file.
+void writeThrough(const QString& staging, const QString& target, const QByteArray& bytes)
 {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        throw FileSystemError(to, QStringLiteral("cannot rename %1: %2").arg(from, systemError()));
-}
-
-// Writes the whole file and flushes it to the disk, so the rename that follows
-// never publishes a partial file.
-void stage(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw FileSystemError(path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        throw FileSystemError(path, file.errorString());
-    if (::fsync(file.handle()) != 0)
-        throw FileSystemError(path, systemError());
-    file.close();
+    AtomicFile file(target, staging);
+    file.write(bytes);
+    file.commit();
 }
 
 void removeIfExists(const QString& path)
@@ -190,8 +174,7 @@ void seedBackup(const QString& path, safe_json::ShapeCheck check, Outcome& outco
         std::optional<QByteArray> bytes = readIfExists(path);
         if (!bytes || !parses(*bytes, check))
             return;
-        stage(seedOf(path), *bytes);
-        renameOver(seedOf(path), backupOf(path));
+        writeThrough(seedOf(path), backupOf(path), *bytes);
     } catch (const FileSystemError& error) {
         outcome.logLines << path + QStringLiteral(": backup not made: ") + error.reason();
     }
@@ -215,16 +198,15 @@ void writeSequence(const QString& path, const QByteArray& bytes, bool knownSound
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         throw FileSystemError(path, QStringLiteral("cannot create the folder"));
-    stage(stagingOf(path), bytes);
+    AtomicFile next(path, stagingOf(path));
+    next.write(bytes);
     if (std::optional<QByteArray> previous = readIfExists(path)) {
-        if (knownSound || parses(*previous, check)) {
-            stage(backupStagingOf(path), *previous);
-            renameOver(backupStagingOf(path), backupOf(path));
-        } else {
+        if (knownSound || parses(*previous, check))
+            writeThrough(backupStagingOf(path), backupOf(path), *previous);
+        else
             setAsideWithStamp(path, stamp);
-        }
     }
-    renameOver(stagingOf(path), path);
+    next.commit();
 }
 
 Outcome writeWork(const QString& path, const QByteArray& bytes, bool knownSound, const QString& stamp,
@@ -276,8 +258,7 @@ void readSequence(const QString& path, const QString& stamp, safe_json::ShapeChe
     }
     if (saved.kind == Decoded::Missing)
         return;
-    stage(stagingOf(path), saved.bytes);
-    renameOver(stagingOf(path), path);
+    writeThrough(stagingOf(path), path, saved.bytes);
     outcome.nowSound = true;
     outcome.nowUnsound = false;
     outcome.logLines << path + QStringLiteral(": restored from its backup");
@@ -396,14 +377,10 @@ QString safe_json::setAsideBytes(const QString& path, const QByteArray& bytes, c
     const QString target = setAsideName(path, stampOf(now));
     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
         throw FileSystemError(target, QStringLiteral("cannot create the folder"));
-    publish(bytes, target + QStringLiteral(".tmp"), target);
+    AtomicFile file(target);
+    file.write(bytes);
+    file.commit();
     return target;
-}
-
-void safe_json::publish(const QByteArray& bytes, const QString& staging, const QString& target)
-{
-    stage(staging, bytes);
-    renameOver(staging, target);
 }
 
 safe_json::ReadResult safe_json::readNow(const QString& path, const QDateTime& now, ShapeCheck check)

@@ -18,7 +18,7 @@
 // any number of SafeJsonFile values for one path may exist at once. The file work
 // itself runs on a worker thread; callers stay on the UI thread.
 
-#include "utils/file_system_error.h"
+#include "base/file_system_error.h"
 // Complete, for the value a read hands back through a task.
 #include "utils/json.h"
 
@@ -53,9 +53,6 @@ void setAside(const QString& path, const QDateTime& now);
 // inside a document) to the first free set-aside name of `path`, flushed, and
 // returns that name. Throws FileSystemError.
 QString setAsideBytes(const QString& path, const QByteArray& bytes, const QDateTime& now);
-// Writes the bytes to `staging`, flushes them to the disk and renames the file
-// over `target`, so `target` only ever holds complete content. Throws FileSystemError.
-void publish(const QByteArray& bytes, const QString& staging, const QString& target);
 
 // The read and write sequences of SafeJsonFile run at once on the calling
 // thread, for a document that one object owns (the settings file). They log as

@@ -1,10 +1,10 @@
 #include "services/sleep_timer.h"
 
+#include "base/async.h"
+#include "base/log.h"
 #include "utils/argument_error.h"
-#include "utils/async.h"
 #include "utils/clock.h"
 #include "utils/clock_timer.h"
-#include "utils/log.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #include "theme/zorva_fonts.h"
 #include "utils/build_info.h"
 
-#include "utils/log.h"
+#include "base/log.h"
 
 #include <QDirIterator>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // The disk space taken by a folder, for the content status and the installed
 // reciters. Blocking: run it in a background worker, one per folder.
 
-#include "utils/file_system_error.h"
+#include "base/file_system_error.h"
 
 #include <QString>
 

@@ -1,23 +1,17 @@
 #include "utils/json.h"
 
-#include "quran/strict_json.h"
-
 #include <utility>
 #include <vector>
 
 namespace zorva {
 
-static_assert(kMaxJsonDepth == mushafcore::kMaxStoredJsonDepth, "one depth limit for every stored document");
-
 namespace {
 
-// The one strict decoder, shared with the reader package (which cannot include
-// this header); its rules are the ones documented in json.h.
 std::optional<Json> decode(const QByteArray& bytes, QString& error)
 {
     std::string reason;
     std::optional<Json> value =
-        mushafcore::decodeStrictJson<Json>(std::string_view(bytes.constData(), size_t(bytes.size())), &reason);
+        decodeStrictJson<Json>(std::string_view(bytes.constData(), std::size_t(bytes.size())), &reason);
     if (!value)
         error = QString::fromStdString(reason);
     return value;

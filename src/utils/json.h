@@ -8,6 +8,8 @@
 // (see below), and every way a document can fail to decode ends in the one
 // JsonDecodeError, so a caller's damaged-file path sees every failure.
 
+#include "base/strict_json.h"
+
 #include <QByteArray>
 #include <QString>
 #include <nlohmann/json.hpp>
@@ -20,11 +22,6 @@ using Json = nlohmann::ordered_json;
 
 inline std::string toStd(const QString& text) { return text.toStdString(); }
 inline QString fromStd(const std::string& text) { return QString::fromStdString(text); }
-
-// The most arrays and objects a decoded document may nest. Copying, comparing
-// and writing a value recurse once per level, so a deeper document (a few
-// hundred kilobytes of brackets) would exhaust the stack of whoever handles it.
-inline constexpr int kMaxJsonDepth = 256;
 
 // Bytes that are not one JSON document; what() says why.
 class JsonDecodeError : public std::runtime_error {

@@ -1,12 +1,12 @@
 #include "widgets/browser_link.h"
 
+#include "base_ui/zorva_dialog.h"
 #include "platform/app_shell.h"
 #include "support/fake_host.h"
 #include "support/log_capture.h"
 #include "support/screen_test.h"
 #include "support/wait.h"
 #include "widgets/copy_text.h"
-#include "widgets/zorva_dialog.h"
 #include "widgets/zorva_selectable_text.h"
 #include "widgets/zorva_text.h"
 

@@ -1,9 +1,9 @@
 #include "widgets/copy_text.h"
 
+#include "base/async.h"
+#include "base/log.h"
 #include "l10n/app_localizations.h"
 #include "theme/zorva_icons.h"
-#include "utils/async.h"
-#include "utils/log.h"
 #include "widgets/notice_host.h"
 #include "widgets/zorva_style.h"
 

@@ -5,7 +5,7 @@
 // window), so a feature gets what the shell owns without reaching into the shell
 // for it.
 
-#include "widgets/zorva_scaled_stage.h"
+#include "base_ui/shown_in_window.h"
 
 #include <QObject>
 #include <QWidget>

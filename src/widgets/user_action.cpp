@@ -1,8 +1,8 @@
 #include "widgets/user_action.h"
 
+#include "base/async.h"
+#include "base/log.h"
 #include "l10n/app_localizations.h"
-#include "utils/async.h"
-#include "utils/log.h"
 #include "widgets/notice_host.h"
 
 #include <QPointer>

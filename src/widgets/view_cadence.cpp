@@ -1,6 +1,6 @@
 #include "widgets/view_cadence.h"
 
-#include "utils/async.h"
+#include "base/async.h"
 
 #include <QEvent>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "widgets/zorva_close_button.h"
 
+#include "base_ui/zorva_dialog.h"
 #include "l10n/app_localizations.h"
-#include "widgets/zorva_dialog.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_rule.h"
 

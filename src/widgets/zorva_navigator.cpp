@@ -1,6 +1,6 @@
 #include "widgets/zorva_navigator.h"
 
-#include "widgets/zorva_scaled_stage.h"
+#include "base_ui/shown_in_window.h"
 
 #include "utils/completion.h"
 

@@ -1,8 +1,8 @@
 #include "widgets/zorva_notice.h"
 
+#include "base_ui/zorva_dialog.h"
 #include "l10n/app_localizations.h"
 #include "widgets/zorva_close_button.h"
-#include "widgets/zorva_dialog.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 

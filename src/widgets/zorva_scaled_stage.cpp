@@ -105,36 +105,4 @@ void ZorvaScaledStage::updateSceneRect()
     setSceneRect(QRectF(0, 0, width() / s, height() / s));
 }
 
-namespace {
-QWidget* stageShowing(const QWidget* topLevel)
-{
-    const QGraphicsProxyWidget* proxy = topLevel->graphicsProxyWidget();
-    if (!proxy || !proxy->scene())
-        return nullptr;
-    const QList<QGraphicsView*> views = proxy->scene()->views();
-    return views.isEmpty() ? nullptr : views.first();
-}
-} // namespace
-
-QWidget* shownIn(const QWidget* widget)
-{
-    if (!widget)
-        return nullptr;
-    if (QWidget* parent = widget->parentWidget())
-        return parent;
-    return stageShowing(widget);
-}
-
-QWidget* shownInWindow(const QWidget* widget)
-{
-    QWidget* window = widget ? widget->window() : nullptr;
-    while (window) {
-        QWidget* stage = stageShowing(window);
-        if (!stage)
-            return window;
-        window = stage->window();
-    }
-    return nullptr;
-}
-
 } // namespace zorva

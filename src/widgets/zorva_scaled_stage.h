@@ -47,12 +47,4 @@ private:
     double m_scale = 1;
 };
 
-// The widget that shows `widget`: its parent, or for a widget drawn on a scaled
-// stage (whose proxy makes it a top-level of its own), the stage. Dialogs and the
-// navigator are found through it, so a card inside a scaling layout still reaches
-// the window it is shown in.
-QWidget* shownIn(const QWidget* widget);
-// The window that shows `widget`, across scaled stages.
-QWidget* shownInWindow(const QWidget* widget);
-
 } // namespace zorva

@@ -1,6 +1,8 @@
 #include "widgets/zorva_scaled_stage.h"
 
-#include "widgets/zorva_dialog.h"
+#include "base_ui/shown_in_window.h"
+
+#include "base_ui/zorva_dialog.h"
 #include "widgets/zorva_fit_height.h"
 #include "widgets/zorva_fit_tile_grid.h"
 #include "widgets/zorva_navigator.h"

@@ -13,6 +13,7 @@
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QEnterEvent>
 #include <QLabel>
@@ -248,6 +249,41 @@ TEST_P(SharedComponentsTest, SectionHeadingHasTheGoldBarAtTheStart)
     EXPECT_EQ(style.color, ZorvaEduTheme::emeraldOn(heading->palette()));
     const QImage image = heading->grab().toImage();
     EXPECT_EQ(image.pixelColor(bar.center()).rgb(), ZorvaEduTheme::goldOn(heading->palette()).rgb());
+    // Screen readers hear it as a heading.
+    const QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(heading);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->role(), QAccessible::Heading);
+}
+
+TEST_P(SharedComponentsTest, TheHomeLookIsAsWideAsItsTitleOnOneLineInInk)
+{
+    auto window = showWindow(QSize(400, 100));
+    auto* heading = new ZorvaSectionHeading(QStringLiteral("Our Services"), ZorvaSectionHeading::Look::home);
+    auto* row = new QHBoxLayout(window.get());
+    row->addWidget(heading, 0, Qt::AlignLeading);
+    row->addStretch(1);
+    QCoreApplication::processEvents();
+    const QRect bar = rectIn(heading->bar(), heading);
+    EXPECT_EQ(bar.size(), QSize(4, 20));
+    EXPECT_EQ(fromStart(bar, heading->rect()), 0);
+    const QRect title = rectIn(heading->titleText(), heading);
+    EXPECT_EQ(fromStart(title, heading->rect()), 4 + 8);
+    EXPECT_EQ(heading->width(), 4 + 8 + title.width()) << "no stretch after the title";
+    EXPECT_EQ(heading->height(), std::max(20, title.height())) << "no gap under it";
+    EXPECT_EQ(heading->titleText()->maxLines(), 1);
+    EXPECT_EQ(heading->titleText()->textStyle().color, ZorvaScheme::of(*heading).ink);
+    // Rounder bar ends: the corner pixel of the bar is further from gold than in the shared look.
+    ZorvaSectionHeading shared(QStringLiteral("Our Services"));
+    shared.resize(shared.sizeHint());
+    const QColor gold = ZorvaEduTheme::goldOn(heading->palette());
+    const auto fromGold = [&gold](const QColor& c) {
+        return std::abs(c.red() - gold.red()) + std::abs(c.green() - gold.green()) + std::abs(c.blue() - gold.blue());
+    };
+    const QColor homeCorner = heading->grab().toImage().pixelColor(bar.topLeft());
+    const QColor sharedCorner = shared.grab().toImage().pixelColor(rectIn(shared.bar(), &shared).topLeft());
+    EXPECT_GT(fromGold(homeCorner), fromGold(sharedCorner));
+    heading->setTitle(QStringLiteral("Prayer Times"));
+    EXPECT_EQ(heading->accessibleName(), QStringLiteral("Prayer Times"));
 }
 
 TEST_P(SharedComponentsTest, MessageShowsAButtonOnlyWithBothLabelAndAction)

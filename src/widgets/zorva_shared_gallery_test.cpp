@@ -3,6 +3,7 @@
 // Arabic sheets run right to left and draw their texts with the packaged fonts,
 // with no missing glyphs.
 
+#include "base_ui/zorva_dialog.h"
 #include "l10n/app_localizations.h"
 #include "support/drawn_text.h"
 #include "support/wait.h"
@@ -17,7 +18,6 @@
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_animation.h"
 #include "widgets/zorva_content_bounds.h"
-#include "widgets/zorva_dialog.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_message.h"
 #include "widgets/zorva_section_heading.h"

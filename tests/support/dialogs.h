@@ -2,7 +2,7 @@
 // Finding what the application shows in its dialogs: the top dialog over a
 // window and the notice it holds.
 
-#include "widgets/zorva_dialog.h"
+#include "base_ui/zorva_dialog.h"
 #include "widgets/zorva_notice.h"
 #include "widgets/zorva_text.h"
 

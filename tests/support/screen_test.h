@@ -6,6 +6,7 @@
 // and puts everything back afterwards.
 
 #include "l10n/install_localizations.h"
+#include "support/direction_test.h"
 #include "support/wait.h"
 #include "theme/zorva_edu_theme.h"
 #include "theme/zorva_fonts.h"
@@ -13,15 +14,10 @@
 #include "widgets/zorva_animation.h"
 
 #include <QApplication>
-#include <QWidget>
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
 
 namespace zorva::test {
 
-class ScreenTest : public ::testing::TestWithParam<Qt::LayoutDirection> {
+class ScreenTest : public DirectionTest {
 protected:
     void SetUp() override
     {
@@ -48,36 +44,6 @@ protected:
         qApp->setPalette(QPalette());
         QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     }
-
-    bool rtl() const { return GetParam() == Qt::RightToLeft; }
-
-    // A shown top-level window in the test's direction holding `child` (may be null).
-    std::unique_ptr<QWidget> showWindow(const QSize& size)
-    {
-        auto window = std::make_unique<QWidget>();
-        window->setLayoutDirection(GetParam());
-        window->resize(size);
-        window->show();
-        QCoreApplication::processEvents();
-        return window;
-    }
-
-    // The logical start edge of a rectangle: its left in LTR, its right in RTL.
-    int startEdge(const QRect& rect) const { return rtl() ? rect.right() + 1 : rect.left(); }
-    // How far `inner` starts from the start edge of `outer`.
-    int fromStart(const QRect& inner, const QRect& outer) const
-    {
-        return rtl() ? outer.right() - inner.right() : inner.left() - outer.left();
-    }
 };
 
-inline std::string directionName(const ::testing::TestParamInfo<Qt::LayoutDirection>& info)
-{
-    return info.param == Qt::RightToLeft ? "RightToLeft" : "LeftToRight";
-}
-
 } // namespace zorva::test
-
-#define ZORVA_IN_BOTH_DIRECTIONS(Suite)                                                                  \
-    INSTANTIATE_TEST_SUITE_P(BothDirections, Suite, ::testing::Values(Qt::LeftToRight, Qt::RightToLeft), \
-                             ::zorva::test::directionName)

@@ -1,5 +1,6 @@
 #include "pages/quran_library_screen.h"
 
+#include "base_ui/zorva_dialog.h"
 #include "quran/bookmarks/bookmarks_ctrl.h"
 #include "quran/presentation/controllers/quran/reader_selection.h"
 #include "quran/presentation/widgets/ayah_menu_dialog.h"
@@ -22,7 +23,6 @@
 #include "quran/presentation/controllers/word_info/word_info_ctrl.h"
 #include "quran/presentation/widgets/word_info/word_info_sheet.h"
 
-#include <QDialog>
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -150,8 +150,8 @@ ReaderViewArgs QuranLibraryScreen::viewArgs()
         sheet.isDark = self->m_options.isDark;
         sheet.languageCode = self->m_options.languageCode;
         sheet.quranCtrl = &self->m_ctrl;
-        if (QDialog* dialog = showWordInfoBottomSheet(page, word, sheet))
-            QObject::connect(dialog, &QDialog::finished, self, [self] {
+        if (zorva::ZorvaDialog* dialog = showWordInfoBottomSheet(page, word, sheet))
+            QObject::connect(dialog, &zorva::ZorvaDialog::closed, self, [self] {
                 if (!self)
                     return;
                 WordInfoCtrl::instance().clearSelectedWord();

@@ -27,11 +27,11 @@
 #include "quran/qpc_v4_assets.h"
 #include "quran/reader_box.h"
 #include "tests/generated_reader.h"
+#include "tests/reader_widget_fixture.h"
 
 #include "support/wait.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -345,15 +345,14 @@ TEST_F(ReaderScreenPagesTest, AClickOnAWordOpensItsSheetAndClosingItClearsTheSel
     ASSERT_NE(page, nullptr);
     page->prepare();
     ASSERT_TRUE(page->isReady());
-    const auto openSheet = [] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible()
-                && dialog->findChild<WordInfoWidget*>())
+    const auto openSheet = []() -> zorva::ZorvaDialog* {
+        for (zorva::ZorvaDialog* dialog : test::openDialogs())
+            if (dialog->isVisible() && dialog->findChild<WordInfoWidget*>())
                 return dialog;
-        return static_cast<QDialog*>(nullptr);
+        return nullptr;
     };
     // Clicks down the middle of the page until one lands on a word.
-    QDialog* sheet = nullptr;
+    zorva::ZorvaDialog* sheet = nullptr;
     bool chromeBefore = false;
     for (int y = page->height() / 3; y < page->height() * 2 / 3 && !sheet; y += 12) {
         const QPoint at(page->width() / 2, y);
@@ -369,7 +368,7 @@ TEST_F(ReaderScreenPagesTest, AClickOnAWordOpensItsSheetAndClosingItClearsTheSel
     ASSERT_TRUE(selected.has_value());
     EXPECT_GE(selected->word, 1);
     EXPECT_EQ(m_ctrl->isShowControl.get(), chromeBefore) << "a word click is not a page tap";
-    sheet->close();
+    sheet->dismiss();
     settle();
     EXPECT_FALSE(WordInfoCtrl::instance().selectedWord.get().has_value());
     WordInfoCtrl::resetInstance();
@@ -389,8 +388,8 @@ TEST_F(ReaderScreenPagesTest, AClickOnASurahBannerOpensTheSurahsInformation)
     page->prepare();
     ASSERT_TRUE(page->isReady());
     const auto openInfo = []() -> SurahInfoWindow* {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
+        for (zorva::ZorvaDialog* dialog : test::openDialogs())
+            if (dialog->isVisible())
                 if (auto* info = dialog->findChild<SurahInfoWindow*>())
                     return info;
         return nullptr;
@@ -408,7 +407,7 @@ TEST_F(ReaderScreenPagesTest, AClickOnASurahBannerOpensTheSurahsInformation)
     // Al-Baqarah's 286 ayahs, in either digit set.
     EXPECT_TRUE(info->ayahCountText().contains(QStringLiteral("286")) || info->ayahCountText().contains(QStringLiteral("٢٨٦")))
         << info->ayahCountText().toStdString();
-    info->window()->close();
+    zorva::ZorvaDialog::of(info)->dismiss();
     settle();
 }
 

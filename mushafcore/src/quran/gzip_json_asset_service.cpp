@@ -1,17 +1,18 @@
 #include "quran/gzip_json_asset_service.h"
 
-#include "quran/gzip.h"
+#include "base/atomic_file.h"
+#include "base/file_system_error.h"
+#include "base/gzip.h"
+#include "base/strict_json.h"
 #include "quran/packaged_assets.h"
 #include "quran/reader_directories.h"
-#include "quran/strict_json.h"
+#include "quran/reader_log.h"
 
 #include <QCoroFuture>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFuture>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 #include <QtConcurrent>
@@ -68,18 +69,16 @@ std::optional<QString> tryReadDiskCopy(const std::optional<QString>& path)
     return decodeUtf8Strict(bytes);
 }
 
-// Silent on failure: the text is still served from memory for the run.
+// A failure only costs the next run a decode: the text is still served from memory.
 void writeDiskCopy(const std::optional<QString>& path, const QString& text)
 {
     if (!path)
         return;
-    if (!QDir().mkpath(QFileInfo(*path).absolutePath()))
-        return;
-    QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(text.toUtf8());
-    file.commit();
+    try {
+        zorva::writeFileAtomic(*path, text.toUtf8());
+    } catch (const zorva::FileSystemError& error) {
+        readerLog(QStringLiteral("GzipJsonAssetService"), QStringLiteral("disk copy not written: ") + QString::fromUtf8(error.what()));
+    }
 }
 
 QString decodeAsset(const QString& root, const QString& assetPath)
@@ -127,7 +126,7 @@ std::exception_ptr readDocument(const QString& text, const QString& assetPath,
     const QByteArray bytes = text.toUtf8();
     std::string error;
     std::optional<AssetJson> decoded =
-        decodeStrictJson<AssetJson>(std::string_view(bytes.constData(), size_t(bytes.size())), &error);
+        zorva::decodeStrictJson<AssetJson>(std::string_view(bytes.constData(), size_t(bytes.size())), &error);
     if (!decoded)
         return std::make_exception_ptr(FormatError(QStringLiteral("Invalid JSON in ") + assetPath + QStringLiteral(": ")
                                                    + QString::fromStdString(error)));
@@ -147,7 +146,10 @@ std::exception_ptr readDocument(const QString& text, const QString& assetPath,
 
 QString GzipJsonAssetService::decodeGzipBytesToString(const QByteArray& bytes)
 {
-    const std::optional<QString> text = decodeUtf8Strict(gunzip(bytes));
+    const std::optional<QByteArray> plain = zorva::gunzip(bytes);
+    if (!plain)
+        throw FormatError(QStringLiteral("gzip: damaged, cut short or too large"));
+    const std::optional<QString> text = decodeUtf8Strict(*plain);
     if (!text)
         throw FormatError(QStringLiteral("Invalid UTF-8 in decompressed asset"));
     return *text;

@@ -44,7 +44,7 @@ struct GzipJsonAssetService {
     using ShapeCheck = std::function<void(const AssetJson& document)>;
 
     QCoro::Task<QString> loadText(QString assetPath, std::optional<QString> fallbackPlainAssetPath = std::nullopt) const;
-    // Decoded under the strict rules of strict_json.h.
+    // Decoded under the strict rules of base/strict_json.h.
     QCoro::Task<AssetJson> loadJsonDynamic(QString assetPath, ShapeCheck check = {}) const;
     // Throws FormatError "Expected JSON Map in <path>" for any other value.
     QCoro::Task<AssetJson> loadJsonMap(QString assetPath, ShapeCheck check = {}) const;

@@ -1,12 +1,12 @@
 #include "quran/mushaf_print_manager.h"
 
+#include "base/shared_task.h"
 #include "quran/colour_font_registry.h"
 #include "quran/font_file_check.h"
 #include "quran/quran_content.h"
 #include "quran/quran_fonts_service.h"
 #include "quran/reader_box.h"
 #include "quran/reader_log.h"
-#include "quran/shared_task.h"
 
 #include <QCoroFuture>
 #include <QCoroTimer>
@@ -136,7 +136,7 @@ QCoro::Task<FontLoad> Mushaf1405::loadFont(const MushafFontArchive& archive, int
         co_return FontLoad::ready;
     QFuture<FontLoad> pending = m_fontLoads.value(family);
     if (!m_fontLoads.contains(family)) {
-        pending = shareTask(readFont(&archive, page));
+        pending = zorva::shareTask(readFont(&archive, page));
         m_fontLoads.insert(family, pending);
     }
     const FontLoad result = co_await pending;
@@ -314,7 +314,7 @@ QCoro::Task<std::optional<PreparedLayout>> Mushaf1405::loadLayout(const MushafFo
     const int key = int(archive.print);
     QFuture<std::optional<PreparedLayout>> pending = m_layoutLoads.value(key);
     if (!m_layoutLoads.contains(key)) {
-        pending = shareTask(readLayout(archive));
+        pending = zorva::shareTask(readLayout(archive));
         m_layoutLoads.insert(key, pending);
     }
     std::optional<PreparedLayout> prepared = co_await pending;

@@ -1,9 +1,11 @@
 #include "quran/quran_fonts_service.h"
 
+#include "base/atomic_file.h"
+#include "base/file_system_error.h"
+#include "base/gzip.h"
 #include "quran/colour_font_registry.h"
 #include "quran/colr_frame_layers.h"
 #include "quran/cpal_palette.h"
-#include "quran/gzip.h"
 #include "quran/mushaf_print_manager.h"
 #include "quran/packaged_assets.h"
 #include "quran/reader_directories.h"
@@ -53,28 +55,20 @@ void deleteQuietly(const QString& path)
 
 void writeAtomically(const QString& path, const QByteArray& bytes)
 {
-    const QString temporary = path + QStringLiteral(".tmp");
-    QFile file(temporary);
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    if (ok) {
-        QFile::remove(path);
-        ok = QFile::rename(temporary, path);
-    }
-    if (!ok) {
-        fontsLog(QStringLiteral("cache write failed for ") + path + QStringLiteral(": ") + file.errorString());
-        QFile::remove(temporary);
+    try {
+        // The ".tmp" name is what the cache folder clears when it opens.
+        zorva::AtomicFile file(path, path + QStringLiteral(".tmp"));
+        file.write(bytes);
+        file.commit();
+    } catch (const zorva::FileSystemError& error) {
+        fontsLog(QStringLiteral("cache write failed for ") + path + QStringLiteral(": ") + error.reason());
     }
 }
 
 QByteArray assetBytes(int page)
 {
-    QByteArray bytes;
-    try {
-        bytes = gunzip(PackagedAssets::read(QuranFontsService::assetPath(page)));
-    } catch (const GzipError&) {
-        bytes.clear();
-    }
+    const QByteArray bytes =
+        zorva::gunzip(PackagedAssets::read(QuranFontsService::assetPath(page))).value_or(QByteArray());
     if (!FontFileCheck::isIntact(bytes)) {
         const DamagedPageFont damaged(QStringLiteral("1421"), page, QStringLiteral("asset"));
         QuranFontsService::reportDamaged(damaged);

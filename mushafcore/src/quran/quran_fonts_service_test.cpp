@@ -2,7 +2,6 @@
 
 #include "quran/colour_font_registry.h"
 #include "quran/cpal_palette.h"
-#include "quran/gzip.h"
 #include "quran/mushaf_print_manager.h"
 #include "tests/fixture_fonts.h"
 #include "tests/quran_fixture.h"

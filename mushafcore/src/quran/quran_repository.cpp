@@ -1,8 +1,8 @@
 #include "quran/quran_repository.h"
 
+#include "base/strict_json.h"
 #include "quran/reader_box.h"
 #include "quran/reader_log.h"
-#include "quran/strict_json.h"
 
 #include <cmath>
 #include <limits>
@@ -19,7 +19,7 @@ BookmarkModel readStoredBookmark(const QuranJson& element)
     if (element.is_string()) {
         std::string error;
         const std::optional<QuranJson> decoded =
-            decodeStrictJson<QuranJson>(element.get_ref<const std::string&>(), &error);
+            zorva::decodeStrictJson<QuranJson>(element.get_ref<const std::string&>(), &error);
         if (!decoded)
             throw FormatError(QStringLiteral("bookmark text refused: ") + QString::fromStdString(error));
         if (!decoded->is_object())

@@ -2,12 +2,12 @@
 
 #include "app/home/feature_registry.h"
 #include "app/home/fitted_column.h"
+#include "base/async.h"
 #include "features/prayer_times/app_hijri.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "l10n/app_localizations.h"
 #include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
-#include "utils/async.h"
 #include "widgets/feature_unavailable.h"
 #include "widgets/zorva_style.h"
 

@@ -1,12 +1,12 @@
 #include "app/home/category_window.h"
 
 #include "app/home/service_categories.h"
+#include "base_ui/zorva_dialog.h"
 #include "widgets/tinted_picture.h"
 #include "l10n/app_localizations.h"
 #include "theme/app_pictures.h"
 #include "theme/zorva_edu_theme.h"
 #include "theme/zorva_icons.h"
-#include "widgets/zorva_dialog.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_rule.h"

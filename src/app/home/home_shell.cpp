@@ -1,5 +1,6 @@
 #include "app/home/home_shell.h"
 
+#include "base/async.h"
 #include "widgets/floating_lockup.h"
 #include "features/notification_center/notification_center_screen.h"
 #include "features/content_status/content_status_screen.h"
@@ -7,7 +8,6 @@
 #include "features/mushaf/quran_entry_screen.h"
 #include "app/home/home_corner_buttons.h"
 #include "app/home/home_metrics.h"
-#include "app/home/home_section_title.h"
 #include "app/home/patterned_card.h"
 #include "app/home/service_card.h"
 #include "app/home/service_categories.h"
@@ -31,7 +31,6 @@
 #include "services/app_settings.h"
 #include "theme/app_pictures.h"
 #include "theme/zorva_edu_theme.h"
-#include "utils/async.h"
 #include "utils/clock.h"
 #include "widgets/feature_unavailable.h"
 #include "widgets/motion.h"
@@ -39,6 +38,7 @@
 #include "widgets/zorva_fit_tile_grid.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_layout_support.h"
+#include "widgets/zorva_section_heading.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
@@ -372,7 +372,7 @@ QWidget* HomeShell::buildColumn()
     layout->addWidget(m_band);
     layout->addSpacing(kTitleGap);
 
-    m_servicesTitle = new HomeSectionTitle(AppLocalizations::of().homeOurServices(), column);
+    m_servicesTitle = new ZorvaSectionHeading(AppLocalizations::of().homeOurServices(), ZorvaSectionHeading::Look::home, column);
     layout->addWidget(m_servicesTitle, 0, Qt::AlignLeading);
     layout->addSpacing(kGridGap);
 

@@ -36,7 +36,7 @@ class Clock;
 struct StartupContext;
 class FloatingLockup;
 class HomeCornerButton;
-class HomeSectionTitle;
+class ZorvaSectionHeading;
 class Observable;
 class PatternedCard;
 class PrayerDay;
@@ -193,7 +193,7 @@ private:
     QWidget* m_band = nullptr;
     QList<HomeBandCard*> m_bandContent;
     QList<PatternedCard*> m_bandCards;
-    HomeSectionTitle* m_servicesTitle = nullptr;
+    ZorvaSectionHeading* m_servicesTitle = nullptr;
     QWidget* m_gridBox = nullptr;
     ZorvaFitTileGrid* m_grid = nullptr;
     QList<ServiceCard*> m_cards;

@@ -2,10 +2,10 @@
 
 #include "app/home/feature_registry.h"
 #include "app/home/fitted_column.h"
+#include "base/async.h"
 #include "l10n/app_localizations.h"
 #include "theme/app_pictures.h"
 #include "theme/zorva_edu_theme.h"
-#include "utils/async.h"
 #include "widgets/feature_unavailable.h"
 #include "widgets/zorva_rule.h"
 #include "widgets/zorva_style.h"

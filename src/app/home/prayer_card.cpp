@@ -1,7 +1,8 @@
 #include "app/home/prayer_card.h"
 
 #include "app/home/feature_registry.h"
-#include "app/home/home_section_title.h"
+#include "base/async.h"
+#include "base_ui/zorva_dialog.h"
 #include "widgets/tinted_picture.h"
 #include "app/tray_prayer_countdown.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
@@ -13,14 +14,13 @@
 #include "theme/app_pictures.h"
 #include "theme/zorva_edu_theme.h"
 #include "theme/zorva_icons.h"
-#include "utils/async.h"
 #include "widgets/feature_unavailable.h"
 #include "widgets/zorva_close_button.h"
-#include "widgets/zorva_dialog.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_scaled_stage.h"
 #include "widgets/zorva_scroll_area.h"
+#include "widgets/zorva_section_heading.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
@@ -531,7 +531,7 @@ QHBoxLayout* PrayerCard::buildHeader()
     auto* monthRow = new QHBoxLayout(month);
     monthRow->setContentsMargins(0, 2, 4, 2);
     monthRow->setSpacing(2);
-    m_title = new HomeSectionTitle(QString(), month);
+    m_title = new ZorvaSectionHeading(QString(), ZorvaSectionHeading::Look::home, month);
     monthRow->addWidget(m_title);
     auto* chevron = new ZorvaIconView(QStringLiteral("chevron_right"), 20, month);
     chevron->setMirroredInRightToLeft(true);

@@ -23,7 +23,7 @@ class QStackedLayout;
 
 namespace zorva {
 
-class HomeSectionTitle;
+class ZorvaSectionHeading;
 class PrayerAlertSettings;
 class PrayerSettings;
 class SkyBackdrop;
@@ -138,7 +138,7 @@ private:
     std::optional<PrayerCardCountdown> m_countdown;
 
     QAbstractButton* m_monthButton = nullptr;
-    HomeSectionTitle* m_title = nullptr;
+    ZorvaSectionHeading* m_title = nullptr;
     QAbstractButton* m_placeButton = nullptr;
     ZorvaText* m_placeName = nullptr;
     QAbstractButton* m_saveButton = nullptr;

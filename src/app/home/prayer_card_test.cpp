@@ -1,10 +1,10 @@
 #include "app/home/prayer_card.h"
 
+#include "base_ui/zorva_dialog.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
 #include "features/prayer_times/sky_backdrop.h"
-#include "widgets/zorva_dialog.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 

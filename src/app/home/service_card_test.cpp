@@ -2,13 +2,13 @@
 
 #include "app/home/category_window.h"
 #include "app/home/service_categories.h"
+#include "base_ui/zorva_dialog.h"
 #include "l10n/app_localizations.h"
 #include "support/screen_test.h"
 #include "theme/app_pictures.h"
 #include "support/wait.h"
 #include "theme/zorva_edu_theme.h"
 #include "widgets/zorva_animation.h"
-#include "widgets/zorva_dialog.h"
 #include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_text.h"
 

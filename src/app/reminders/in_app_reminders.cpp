@@ -1,6 +1,6 @@
 #include "app/reminders/in_app_reminders.h"
 
-#include "utils/async.h"
+#include "base/async.h"
 #include "utils/clock.h"
 #include "utils/clock_timer.h"
 

@@ -1,10 +1,10 @@
 #include "app/reminders/reminder_host.h"
 
 #include "app/reminders/in_app_reminders.h"
+#include "base/async.h"
+#include "base/log.h"
 #include "l10n/app_localizations.h"
 #include "platform/app_shell.h"
-#include "utils/async.h"
-#include "utils/log.h"
 
 #include <QPointer>
 

@@ -1,9 +1,9 @@
 #include "app/school/school_hub.h"
 
 #include "app/home/feature_registry.h"
+#include "base/async.h"
 #include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
-#include "utils/async.h"
 #include "widgets/feature_unavailable.h"
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_content_bounds.h"

@@ -1,9 +1,10 @@
 #include "content/download/content_downloader.h"
 
+#include "base/atomic_file.h"
+#include "base/file_system_error.h"
+#include "base/file_writer.h"
 #include "content/content_catalog.h"
 #include "content/download/http_exchange.h"
-#include "utils/file_system_error.h"
-#include "utils/file_writer.h"
 
 #include <QCoroFuture>
 #include <QCoroSignal>
@@ -19,7 +20,6 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <filesystem>
 
 namespace zorva {
 
@@ -392,14 +392,6 @@ QCoro::Task<bool> completeAndIntact(RunningHash& running, QString partial, Downl
     co_return false;
 }
 
-void moveIntoPlace(const QString& partial, const QString& finished)
-{
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(partial).toStdString(), QFile::encodeName(finished).toStdString(), error);
-    if (error)
-        throw FileSystemError(finished, QString::fromStdString(error.message()), error.value());
-}
-
 DownloadException storageFailure(const FileSystemError& error)
 {
     return DownloadException(ContentDownloader::failureForOsError(error.osError()), QString::fromUtf8(error.what()));
@@ -460,7 +452,7 @@ QCoro::Task<QString> ContentDownloader::fetchTarget(DownloadTarget target, Downl
                 QCoro::Task<bool> checking = completeAndIntact(running, partial, target);
                 intact = co_await std::move(checking);
                 if (intact)
-                    moveIntoPlace(partial, finished);
+                    renameOver(partial, finished);
             } catch (const FileSystemError& error) {
                 outcome.fileError = error;
             }

@@ -1,10 +1,10 @@
 #include "content/download/content_downloads.h"
 
+#include "base/async.h"
+#include "base/log.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "content/versions.h"
-#include "utils/async.h"
-#include "utils/log.h"
 
 #include <QCoroSignal>
 

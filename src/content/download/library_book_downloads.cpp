@@ -1,9 +1,10 @@
 #include "content/download/library_book_downloads.h"
 
+#include "base/atomic_file.h"
+#include "base/file_system_error.h"
+#include "base/file_writer.h"
 #include "content/download/http_exchange.h"
 #include "utils/build_info.h"
-#include "utils/file_system_error.h"
-#include "utils/file_writer.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <QNetworkReply>
 #include <QPointer>
 
-#include <filesystem>
 
 namespace zorva {
 
@@ -212,11 +212,7 @@ QCoro::Task<QString> LibraryBookDownloads::download(QString bookId, LibraryBookP
                 throw LibraryDownloadException(LibraryDownloadFailure::invalidFile, QStringLiteral("not a PDF"));
             }
             deleteQuietly(finished);
-            std::error_code error;
-            std::filesystem::rename(QFile::encodeName(partial).toStdString(), QFile::encodeName(finished).toStdString(),
-                                    error);
-            if (error)
-                throw FileSystemError(finished, QString::fromStdString(error.message()), error.value());
+            renameOver(partial, finished);
         } catch (const NetworkFailure& error) {
             if (reply && redirectRefused(reply)) {
                 invalid = true;

@@ -1,10 +1,10 @@
 #include "content/download/library_cover_image.h"
 
+#include "base/atomic_file.h"
+#include "base/file_system_error.h"
 #include "content/download/http_exchange.h"
 #include "content/download/library_book_downloads.h"
 #include "utils/clock.h"
-#include "utils/file_system_error.h"
-#include "utils/file_writer.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -17,7 +17,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace zorva {
 
@@ -126,27 +125,18 @@ QCoro::Task<QByteArray> LibraryCovers::fetch(QUrl address)
 
 bool LibraryCovers::writeCache(const QString& file, const QByteArray& bytes) const
 {
+    // The ".part" ending keeps an unfinished cover out of the cache's count.
     const QString temporary =
         file + QLatin1Char('.') + QString::number(m_clock.now().toMSecsSinceEpoch() * 1000) + QStringLiteral(".part");
     try {
         if (!QDir().mkpath(m_folder))
             throw FileSystemError(m_folder, QStringLiteral("cannot create the folder"));
-        FileWriter out(temporary, FileWriter::Mode::truncate);
+        AtomicFile out(file, temporary);
         out.write(bytes);
-        out.close(true);
         // Another load of the same cover may have written it first.
-        if (QFileInfo::exists(file)) {
-            removeQuietly(temporary);
-            return false;
-        }
-        std::error_code error;
-        std::filesystem::rename(QFile::encodeName(temporary).toStdString(), QFile::encodeName(file).toStdString(), error);
-        if (error)
-            throw FileSystemError(file, QString::fromStdString(error.message()), error.value());
-        return true;
+        return out.commit(AtomicFile::Existing::keep);
     } catch (const FileSystemError& error) {
         qDebug().noquote() << QStringLiteral("library: cover cache write failed: ") + QString::fromUtf8(error.what());
-        removeQuietly(temporary);
         return false;
     }
 }

@@ -3,7 +3,7 @@
 #include "content/download/http_exchange.h"
 #include "content/stream/stream_hosts.h"
 #include "utils/completion.h"
-#include "utils/log.h"
+#include "base/log.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>

@@ -1,5 +1,6 @@
 #include "content/update/app_updates.h"
 
+#include "base/log.h"
 #include "utils/app_version.h"
 #include "content/download/content_downloader.h"
 #include "content/download/download_source.h"
@@ -11,7 +12,6 @@
 #include "utils/build_info.h"
 #include "utils/clock.h"
 #include "utils/completion.h"
-#include "utils/log.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #include "features/announcements/announcements_window.h"
 
+#include "base/async.h"
 #include "features/announcements/announcements_source.h"
 #include "support/dialogs.h"
 #include "support/window_screen_test.h"
 #include "support/wait.h"
-#include "utils/async.h"
 #include "utils/completion.h"
 #include "widgets/zorva_text.h"
 

@@ -1,10 +1,10 @@
 #include "features/app_update/app_update_window.h"
 
+#include "base/async.h"
 #include "support/dialogs.h"
 #include "support/release_note.h"
 #include "support/window_screen_test.h"
 #include "support/wait.h"
-#include "utils/async.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_text.h"
 

@@ -3,7 +3,7 @@
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "utils/directory_size.h"
-#include "utils/log.h"
+#include "base/log.h"
 
 #include "audio/constants/readers_constants.h"
 #include "audio/constants/reciter_names.h"

@@ -1,9 +1,9 @@
 #include "features/content_status/content_ui.h"
 
+#include "base_ui/zorva_dialog.h"
 #include "l10n/app_localizations.h"
 #include "widgets/notice_host.h"
 #include "widgets/zorva_button.h"
-#include "widgets/zorva_dialog.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_navigator.h"

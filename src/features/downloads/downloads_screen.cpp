@@ -1,5 +1,6 @@
 #include "features/downloads/downloads_screen.h"
 
+#include "base/async.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "content/download/content_downloads.h"
@@ -11,7 +12,6 @@
 #include "theme/zorva_edu_theme.h"
 #include "theme/zorva_icons.h"
 #include "utils/arabic_digits.h"
-#include "utils/async.h"
 #include "utils/format_size.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_content_bounds.h"

@@ -3,9 +3,9 @@
 #include "features/khatmah/khatmah_counts.h"
 #include "features/khatmah/khatmah_plan.h"
 #include "profiles/profile_tool_data.h"
-#include "utils/async.h"
+#include "base/async.h"
 #include "utils/clock.h"
-#include "utils/log.h"
+#include "base/log.h"
 #include "utils/serial_queue.h"
 
 #include <QPointer>

@@ -6,7 +6,7 @@
 #include "utils/arabic_digits.h"
 #include "theme/zorva_edu_theme.h"
 #include "widgets/zorva_button.h"
-#include "widgets/zorva_dialog.h"
+#include "base_ui/zorva_dialog.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 

@@ -1,11 +1,11 @@
 #include "features/mushaf/content_pack_bindings.h"
 
+#include "base/async.h"
+#include "base/log.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "features/downloads/pack_download_button.h"
 #include "features/mushaf/mushaf_print_control.h"
-#include "utils/async.h"
-#include "utils/log.h"
 
 #include "quran/mushaf_print_layout.h"
 #include "quran/mushaf_print_manager.h"

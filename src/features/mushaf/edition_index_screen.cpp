@@ -1,5 +1,7 @@
 #include "features/mushaf/edition_index_screen.h"
 
+#include "base/async.h"
+#include "base/log.h"
 #include "content/quran_divisions.h"
 #include "features/content_status/content_ui.h"
 #include "features/mushaf/edition_go_to_page.h"
@@ -10,8 +12,6 @@
 #include "theme/zorva_icons.h"
 #include "utils/arabic_digits.h"
 #include "utils/arabic_text.h"
-#include "utils/async.h"
-#include "utils/log.h"
 #include "utils/surah_facts.h"
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_button.h"

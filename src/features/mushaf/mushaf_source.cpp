@@ -1,10 +1,10 @@
 #include "features/mushaf/mushaf_source.h"
 
+#include "base/file_system_error.h"
+#include "base/gzip.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "content/quran_divisions.h"
-#include "utils/file_system_error.h"
-#include "utils/gzip.h"
 #include "utils/json.h"
 
 #include <QCoroSignal>

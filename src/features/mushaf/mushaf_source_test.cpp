@@ -1,9 +1,9 @@
 // Edition sources over signed packs installed through a content root, with the
 // edition files built in their own formats (no edition ships with the application).
 
+#include "base/file_system_error.h"
 #include "features/mushaf/edition_pack_test.h"
 #include "features/mushaf/mushaf_source.h"
-#include "utils/file_system_error.h"
 
 #include <QDir>
 #include <QFileInfo>

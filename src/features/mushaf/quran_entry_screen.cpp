@@ -1,5 +1,7 @@
 #include "features/mushaf/quran_entry_screen.h"
 
+#include "base/async.h"
+#include "base/log.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "content/download/content_downloads.h"
@@ -17,8 +19,6 @@
 #include "theme/zorva_content_width.h"
 #include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
-#include "utils/async.h"
-#include "utils/log.h"
 #include "widgets/browser_link.h"
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_button.h"

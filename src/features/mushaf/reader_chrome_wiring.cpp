@@ -1,5 +1,6 @@
 #include "features/mushaf/reader_chrome_wiring.h"
 
+#include "base/async.h"
 #include "features/mushaf/content_pack_bindings.h"
 #include "features/mushaf/image_edition_reader.h"
 #include "features/mushaf/text_edition_reader.h"
@@ -12,7 +13,6 @@
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "profiles/profile_manager.h"
-#include "utils/async.h"
 #include "utils/clock.h"
 
 #include "quran/bookmarks/bookmarks_ctrl.h"

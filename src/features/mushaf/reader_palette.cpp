@@ -1,12 +1,12 @@
 #include "features/mushaf/reader_palette.h"
 
+#include "base/async.h"
 #include "l10n/app_localizations.h"
 #include "quran/presentation/controllers/quran_reader_theme.h"
 #include "quran/quran_fonts_service.h"
 #include "quran/render/surah_banner.h"
 #include "services/app_settings.h"
 #include "theme/zorva_edu_theme.h"
-#include "utils/async.h"
 
 namespace zorva {
 

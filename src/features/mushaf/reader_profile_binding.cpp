@@ -1,11 +1,11 @@
 #include "features/mushaf/reader_profile_binding.h"
 
+#include "base/async.h"
+#include "base/log.h"
 #include "profiles/profile_json_texts.h"
 #include "profiles/profile_manager.h"
 #include "services/settings_store.h"
-#include "utils/async.h"
 #include "utils/json.h"
-#include "utils/log.h"
 
 #include "quran/presentation/controllers/quran/quran_library.h"
 

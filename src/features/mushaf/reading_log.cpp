@@ -1,10 +1,10 @@
 #include "features/mushaf/reading_log.h"
 
+#include "base/async.h"
+#include "base/log.h"
 #include "profiles/profile_manager.h"
 #include "utils/day_key.h"
-#include "utils/async.h"
 #include "utils/clock.h"
-#include "utils/log.h"
 #include "utils/serial_queue.h"
 
 #include <cmath>

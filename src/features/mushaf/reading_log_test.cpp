@@ -9,7 +9,7 @@
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
-#include "utils/atomic_file.h"
+#include "base/atomic_file.h"
 #include "utils/day_key.h"
 
 #include <gtest/gtest.h>

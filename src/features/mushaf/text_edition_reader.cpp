@@ -1,5 +1,7 @@
 #include "features/mushaf/text_edition_reader.h"
 
+#include "base/async.h"
+#include "base/log.h"
 #include "features/mushaf/edition_deck.h"
 #include "features/mushaf/edition_index_screen.h"
 #include "features/mushaf/edition_reader_chrome.h"
@@ -11,8 +13,6 @@
 #include "services/app_settings.h"
 #include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
-#include "utils/async.h"
-#include "utils/log.h"
 #include "widgets/user_action.h"
 #include "widgets/zorva_navigator.h"
 

@@ -1,6 +1,7 @@
 // The imams' stops window and the reader binding over a signed "waqf.imams" pack
 // built here in the pack's format, with the generated Quran text as the reader's.
 
+#include "base_ui/zorva_dialog.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "features/downloads/pack_download_button.h"
@@ -18,7 +19,6 @@
 #include "theme/zorva_edu_theme.h"
 #include "theme/zorva_fonts.h"
 #include "utils/json.h"
-#include "widgets/zorva_dialog.h"
 #include "widgets/zorva_rounded_box.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"

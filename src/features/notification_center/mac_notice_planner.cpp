@@ -1,7 +1,7 @@
 #include "features/notification_center/mac_notice_planner.h"
 
+#include "base/async.h"
 #include "features/prayer_alerts/prayer_alert_text.h"
-#include "utils/async.h"
 #include "utils/clock.h"
 
 #include <QDebug>

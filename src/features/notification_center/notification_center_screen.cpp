@@ -1,5 +1,9 @@
 #include "features/notification_center/notification_center_screen.h"
 
+#include "base/async.h"
+#include "base_ui/zorva_card.h"
+#include "base_ui/zorva_dialog.h"
+#include "base_ui/zorva_setting_row.h"
 #include "features/notification_center/notification_settings.h"
 #include "features/notification_center/reminder_spacing.h"
 #include "features/notification_center/reminder_text.h"
@@ -15,11 +19,9 @@
 #include "theme/zorva_icons.h"
 #include "theme/zorva_text_style.h"
 #include "utils/arabic_digits.h"
-#include "utils/async.h"
 #include "widgets/notice_host.h"
 #include "widgets/user_action.h"
 #include "widgets/zorva_choice.h"
-#include "widgets/zorva_dialog.h"
 #include "widgets/zorva_navigator.h"
 
 #include <QEvent>
@@ -79,46 +81,52 @@ QColor primaryColor(const QWidget* widget)
     return widget->palette().color(QPalette::Highlight);
 }
 
+// The look of a settings card: the base colour under a mid outline, or tinted
+// and outlined in the accent while it stands out (the master card while on).
+ZorvaCard::Look settingCardLook(bool tinted)
+{
+    if (tinted)
+        return {kCardRadius16,
+                [](const QPalette& p) {
+                    QColor fill = p.color(QPalette::Highlight);
+                    fill.setAlphaF(0.12f);
+                    return fill;
+                },
+                [](const QPalette& p) { return p.color(QPalette::Highlight); }};
+    return {kCardRadius16, [](const QPalette& p) { return p.color(QPalette::Base); },
+            [](const QPalette& p) { return p.color(QPalette::Mid); }};
+}
+
 // A card that runs its action on a click anywhere outside its own controls.
-class SettingCard : public QFrame {
+class SettingCard : public ZorvaCard {
 public:
     SettingCard(const QString& icon, const QString& title, const QString& subtitle, QWidget* trailing,
                 std::function<void()> action, QWidget* parent = nullptr)
-        : QFrame(parent), m_action(std::move(action))
+        : ZorvaCard(settingCardLook(false), parent)
     {
         setObjectName(QStringLiteral("settingCard"));
         m_column = new QVBoxLayout(this);
         m_column->setContentsMargins(16, 12, 12, 12);
         m_column->setSpacing(8);
-        auto* row = new QHBoxLayout;
-        row->setSpacing(16);
         auto* iconLabel = new QLabel(this);
         iconLabel->setPixmap(ZorvaIcons::pixmap(icon, primaryColor(this), 24));
-        row->addWidget(iconLabel, 0, Qt::AlignTop);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
         auto* titleLabel = new QLabel(title, this);
         titleLabel->setObjectName(QStringLiteral("cardTitle"));
         titleLabel->setWordWrap(true);
         QFont bold = titleLabel->font();
         bold.setBold(true);
         titleLabel->setFont(bold);
-        texts->addWidget(titleLabel);
+        QLabel* sub = nullptr;
         if (!subtitle.isEmpty()) {
-            auto* sub = new QLabel(subtitle, this);
+            sub = new QLabel(subtitle, this);
             sub->setObjectName(QStringLiteral("cardSubtitle"));
             sub->setWordWrap(true);
             QPalette pal = sub->palette();
             pal.setColor(QPalette::WindowText, palette().color(QPalette::PlaceholderText));
             sub->setPalette(pal);
-            texts->addWidget(sub);
         }
-        row->addLayout(texts, 1);
-        if (trailing)
-            row->addWidget(trailing, 0, Qt::AlignVCenter);
-        m_column->addLayout(row);
-        if (m_action)
-            setCursor(Qt::PointingHandCursor);
+        m_column->addLayout(new ZorvaSettingRow({iconLabel, titleLabel, sub, trailing}, {{}, 16, 2, Qt::AlignTop}));
+        setAction(std::move(action));
     }
     // The editor under the row, indented past the icon.
     QHBoxLayout* below()
@@ -129,40 +137,10 @@ public:
         return line;
     }
     QVBoxLayout* column() { return m_column; }
-    // Tinted and bordered in the accent colour (the master card while on).
-    void setTinted(bool tinted)
-    {
-        m_tinted = tinted;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor accent = primaryColor(this);
-        QColor fill = palette().color(QPalette::Base);
-        QColor border = palette().color(QPalette::Mid);
-        if (m_tinted) {
-            fill = accent;
-            fill.setAlphaF(0.12);
-            border = accent;
-        }
-        painter.setPen(QPen(border, 1));
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius16, kCardRadius16);
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (m_action && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_action();
-    }
+    void setTinted(bool tinted) { setLook(settingCardLook(tinted)); }
 
 private:
-    std::function<void()> m_action;
     QVBoxLayout* m_column;
-    bool m_tinted = false;
 };
 
 // One entry of the side list: icon, label and an optional count at the end.

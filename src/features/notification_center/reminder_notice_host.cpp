@@ -1,5 +1,6 @@
 #include "features/notification_center/reminder_notice_host.h"
 
+#include "base/async.h"
 #include "content/update/app_release.h"
 #include "content/update/app_updates.h"
 #include "features/notification_center/notification_settings.h"
@@ -10,7 +11,6 @@
 #include "platform/mac_notification_access.h"
 #include "theme/zorva_icons.h"
 #include "utils/arabic_digits.h"
-#include "utils/async.h"
 #include "utils/clock.h"
 #include "widgets/zorva_icon_view.h"
 

@@ -1,5 +1,6 @@
 #include "features/notification_center/reminder_scheduler.h"
 
+#include "base/async.h"
 #include "features/notification_center/notification_settings.h"
 #include "features/notification_center/unfinished_adhkar.h"
 #include "features/prayer_alerts/prayer_alert.h"
@@ -8,7 +9,6 @@
 #include "features/prayer_times/prayer_countdown.h"
 #include "features/prayer_times/prayer_data.h"
 #include "features/prayer_times/prayer_settings.h"
-#include "utils/async.h"
 #include "utils/clock.h"
 
 #include <QDebug>

@@ -1,8 +1,8 @@
 #include "features/notification_center/unfinished_adhkar.h"
 
+#include "base/async.h"
 #include "features/notification_center/notification_settings.h"
 #include "features/prayer_times/prayer_settings.h"
-#include "utils/async.h"
 #include "utils/clock.h"
 
 #include <QDebug>

@@ -1,5 +1,7 @@
 #include "features/prayer_alerts/prayer_alert_host.h"
 
+#include "base/async.h"
+#include "base_ui/zorva_dialog.h"
 #include "features/prayer_alerts/prayer_alert_notice.h"
 #include "features/prayer_alerts/prayer_alert_scheduler.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
@@ -8,8 +10,6 @@
 #include "l10n/app_localizations.h"
 #include "platform/app_shell.h"
 #include "platform/mac_notification_access.h"
-#include "utils/async.h"
-#include "widgets/zorva_dialog.h"
 
 #include <QPointer>
 

@@ -1,5 +1,6 @@
 #include "features/prayer_alerts/prayer_alert_host.h"
 
+#include "base_ui/zorva_dialog.h"
 #include "features/prayer_alerts/prayer_alert_notice.h"
 #include "features/prayer_alerts/prayer_alert_scheduler.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
@@ -11,7 +12,6 @@
 #include "platform/app_shell.h"
 #include "platform/mac_notification_access.h"
 #include "services/alert_audio_focus.h"
-#include "widgets/zorva_dialog.h"
 
 #include "support/fake_clock.h"
 #include "support/fake_host.h"

@@ -1,12 +1,12 @@
 #include "features/prayer_alerts/prayer_alert_notice.h"
 
+#include "base_ui/zorva_dialog.h"
 #include "features/prayer_alerts/prayer_alert_text.h"
 #include "features/prayer_times/prayer_format.h"
 #include "features/prayer_times/prayer_ui_style.h"
 #include "l10n/app_localizations.h"
 #include "theme/zorva_edu_theme.h"
 #include "widgets/zorva_button.h"
-#include "widgets/zorva_dialog.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_rule.h"
 #include "widgets/zorva_scroll_area.h"

@@ -1,3 +1,4 @@
+#include "base_ui/zorva_dialog.h"
 #include "features/prayer_alerts/prayer_alert_notice.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_alerts/prayer_alert_window.h"
@@ -7,7 +8,6 @@
 #include "features/prayer_alerts/prayer_sound_player.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "l10n/app_localizations.h"
-#include "widgets/zorva_dialog.h"
 #include "widgets/zorva_text.h"
 
 #include "support/test_paths.h"

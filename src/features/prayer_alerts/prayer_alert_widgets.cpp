@@ -1,41 +1,45 @@
 #include "features/prayer_alerts/prayer_alert_widgets.h"
 
+#include "base_ui/zorva_dialog.h"
 #include "features/prayer_times/prayer_ui_style.h"
 #include "l10n/app_localizations.h"
 #include "theme/zorva_icons.h"
 #include "theme/zorva_theme_data.h"
-#include "widgets/zorva_dialog.h"
 #include "widgets/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
 
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zorva {
 
-void AlertCard::paintEvent(QPaintEvent*)
+namespace {
+
+ZorvaCard::Look alertCardLook(AlertCard::Kind kind, bool highlighted)
 {
-    if (m_look == Look::Plain)
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const ZorvaScheme scheme(palette());
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), ZorvaThemeData::kCardRadius,
-                         ZorvaThemeData::kCardRadius);
-    if (m_look == Look::Filled)
-        painter.fillPath(shape, highlighted ? withOpacity(scheme.primary, 0.08) : scheme.surface);
-    painter.setPen(QPen(highlighted ? withOpacity(scheme.primary, 0.6) : scheme.divider, highlighted ? 1.5 : 1));
-    painter.drawPath(shape);
+    if (kind == AlertCard::Kind::Plain)
+        return {ZorvaThemeData::kCardRadius};
+    ZorvaCard::Look look{ZorvaThemeData::kCardRadius};
+    if (kind == AlertCard::Kind::Filled)
+        look.fill = [highlighted](const QPalette& p) {
+            const ZorvaScheme scheme(p);
+            return highlighted ? withOpacity(scheme.primary, 0.08) : scheme.surface;
+        };
+    look.border = [highlighted](const QPalette& p) {
+        const ZorvaScheme scheme(p);
+        return highlighted ? withOpacity(scheme.primary, 0.6) : scheme.divider;
+    };
+    look.borderWidth = highlighted ? 1.5 : 1;
+    return look;
 }
 
-void AlertCard::mouseReleaseEvent(QMouseEvent* event)
+} // namespace
+
+AlertCard::AlertCard(Kind kind) : ZorvaCard(alertCardLook(kind, false)), m_kind(kind) {}
+
+void AlertCard::setHighlighted(bool highlighted)
 {
-    if (action && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        action();
+    setLook(alertCardLook(m_kind, highlighted));
 }
 
 QToolButton* alertIconButton(const QString& icon, const QColor& color, const QString& tip, int size)

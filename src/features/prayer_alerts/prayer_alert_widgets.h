@@ -3,6 +3,8 @@
 // clickable, tinted when it stands out), icon buttons, the header close button
 // of their windows and the scrolling list those windows rebuild.
 
+#include "base_ui/zorva_card.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -12,21 +14,17 @@ class QVBoxLayout;
 
 namespace zorva {
 
-class AlertCard : public QWidget {
+// The card of the prayer alert screens: plain, outlined or filled, and tinted in
+// the primary colour while it stands out.
+class AlertCard : public ZorvaCard {
 public:
-    enum class Look { Plain, Outlined, Filled };
-    explicit AlertCard(Look look = Look::Filled) : m_look(look) {}
+    enum class Kind { Plain, Outlined, Filled };
+    explicit AlertCard(Kind kind = Kind::Filled);
 
-    bool highlighted = false;
-    // Runs on a click anywhere on the card.
-    std::function<void()> action;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void setHighlighted(bool highlighted);
 
 private:
-    Look m_look;
+    Kind m_kind;
 };
 
 QToolButton* alertIconButton(const QString& icon, const QColor& color, const QString& tip, int size = 22);

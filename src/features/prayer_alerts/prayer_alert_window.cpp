@@ -1,5 +1,8 @@
 #include "features/prayer_alerts/prayer_alert_window.h"
 
+#include "base/async.h"
+#include "base_ui/zorva_dialog.h"
+#include "base_ui/zorva_setting_row.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_alerts/prayer_alert_sounds.h"
 #include "features/prayer_alerts/prayer_alert_text.h"
@@ -10,11 +13,9 @@
 #include "theme/zorva_edu_theme.h"
 #include "theme/zorva_icons.h"
 #include "utils/arabic_digits.h"
-#include "utils/async.h"
 #include "utils/clock.h"
 #include "widgets/user_action.h"
 #include "widgets/zorva_choice.h"
-#include "widgets/zorva_dialog.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
@@ -140,7 +141,7 @@ void PrayerAlertWindow::rebuild()
             m_list->addWidget(heading);
             m_list->addSpacing(6);
         }
-        auto* box = new AlertCard(AlertCard::Look::Outlined);
+        auto* box = new AlertCard(AlertCard::Kind::Outlined);
         rows = new QVBoxLayout(box);
         rows->setContentsMargins(4, 4, 4, 4);
         rows->setSpacing(0);
@@ -149,30 +150,18 @@ void PrayerAlertWindow::rebuild()
     const auto settingRow = [&](const QString& key, const QString& icon, const QString& title,
                                 const QString& subtitle, QWidget* trailing, std::function<void()> action,
                                 bool enabled) -> RowParts& {
-        auto* row = new AlertCard(AlertCard::Look::Plain);
+        auto* row = new AlertCard(AlertCard::Kind::Plain);
         row->setObjectName(QStringLiteral("prayerAlertRow_") + key);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(12, 10, 12, 10);
-        line->setSpacing(12);
         auto* iconView = new ZorvaIconView(icon, kAlertRowIcon);
         iconView->setColor(scheme.primary);
-        line->addWidget(iconView, 0, Qt::AlignVCenter);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
         auto* titleText = new ZorvaText(title, prayerUiStyle(pal, ZorvaTextRole::TitleSmall, scheme.ink, kAlertWindowBold));
-        texts->addWidget(titleText);
         ZorvaText* subtitleText = nullptr;
-        if (!subtitle.isEmpty()) {
+        if (!subtitle.isEmpty())
             subtitleText = new ZorvaText(subtitle, prayerUiStyle(pal, ZorvaTextRole::BodySmall, scheme.hint));
-            texts->addWidget(subtitleText);
-        }
-        line->addLayout(texts, 1);
-        if (trailing)
-            line->addWidget(trailing, 0, Qt::AlignVCenter);
-        if (action) {
-            row->action = std::move(action);
-            row->setCursor(Qt::PointingHandCursor);
-        }
+        row->setLayout(
+            new ZorvaSettingRow({iconView, titleText, subtitleText, trailing}, {QMargins(12, 10, 12, 10), 12}));
+        if (action)
+            row->setAction(std::move(action));
         if (!enabled) {
             row->setEnabled(false);
             auto* dim = new QGraphicsOpacityEffect(row);

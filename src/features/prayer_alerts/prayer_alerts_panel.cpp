@@ -1,5 +1,8 @@
 #include "features/prayer_alerts/prayer_alerts_panel.h"
 
+#include "base/async.h"
+#include "base_ui/zorva_card.h"
+#include "base_ui/zorva_setting_row.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_alerts/prayer_alert_sounds.h"
 #include "features/prayer_alerts/prayer_alert_text.h"
@@ -18,7 +21,6 @@
 #include "theme/zorva_edu_theme.h"
 #include "theme/zorva_icons.h"
 #include "utils/arabic_digits.h"
-#include "utils/async.h"
 #include "utils/clock.h"
 #include "widgets/notice_host.h"
 #include "widgets/user_action.h"
@@ -78,42 +80,17 @@ QString panelIconName(PrayerEvent event)
     }
 }
 
-// The panel's cards are filled and may stand out.
-class PanelCard : public AlertCard {
-public:
-    PanelCard() : AlertCard(AlertCard::Look::Filled) {}
-};
-
 // The gold-tinted note box: an icon before the text, an optional button under it.
 QWidget* noteBox(const QString& icon, ZorvaText* text, QWidget* button, const QPalette& pal)
 {
-    class Note : public QWidget {
-    protected:
-        void paintEvent(QPaintEvent*) override
-        {
-            QPainter painter(this);
-            painter.setRenderHint(QPainter::Antialiasing);
-            QPainterPath shape;
-            shape.addRoundedRect(QRectF(rect()), 12, 12);
-            const QColor gold = ZorvaEduTheme::goldOn(palette());
-            painter.fillPath(shape, withOpacity(gold, 0.12));
-            painter.setPen(QPen(withOpacity(gold, 0.4), 1));
-            painter.drawPath(shape);
-        }
-    };
-    auto* note = new Note;
-    auto* line = new QHBoxLayout(note);
-    line->setContentsMargins(14, 12, 14, 12);
-    line->setSpacing(12);
+    auto* note = new ZorvaCard({12, [](const QPalette& p) { return withOpacity(ZorvaEduTheme::goldOn(p), 0.12); },
+                                [](const QPalette& p) { return withOpacity(ZorvaEduTheme::goldOn(p), 0.4); }});
     auto* view = new ZorvaIconView(icon, 22);
     view->setColor(ZorvaEduTheme::goldOn(pal));
-    line->addWidget(view, 0, Qt::AlignTop);
-    auto* column = new QVBoxLayout;
-    column->setSpacing(8);
-    column->addWidget(text);
+    auto* row = new ZorvaSettingRow({view, text, nullptr, nullptr}, {QMargins(14, 12, 14, 12), 12, 8, Qt::AlignTop});
     if (button)
-        column->addWidget(button, 0, Qt::AlignLeading);
-    line->addLayout(column, 1);
+        row->texts()->addWidget(button, 0, Qt::AlignLeading);
+    note->setLayout(row);
     return note;
 }
 
@@ -162,26 +139,16 @@ private:
 
 // ---------------------------------------------------------------------------
 
-class PrayerAlertsPanel::MasterCard : public PanelCard {
+class PrayerAlertsPanel::MasterCard : public AlertCard {
 public:
     MasterCard()
     {
-        setCursor(Qt::PointingHandCursor);
-        auto* line = new QHBoxLayout(this);
-        line->setContentsMargins(16, 14, 16, 14);
-        line->setSpacing(14);
         icon = new ZorvaIconView(QStringLiteral("notifications_active"), 28);
-        line->addWidget(icon, 0, Qt::AlignVCenter);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
         title = new ZorvaText;
         subtitle = new ZorvaText;
-        texts->addWidget(title);
-        texts->addWidget(subtitle);
-        line->addLayout(texts, 1);
         toggle = new ZorvaSwitch;
         toggle->setObjectName(QStringLiteral("prayerAlertsMaster"));
-        line->addWidget(toggle, 0, Qt::AlignVCenter);
+        setLayout(new ZorvaSettingRow({icon, title, subtitle, toggle}, {QMargins(16, 14, 16, 14), 14}));
     }
     ZorvaIconView* icon;
     ZorvaText* title;
@@ -189,7 +156,7 @@ public:
     ZorvaSwitch* toggle;
 };
 
-class PrayerAlertsPanel::EventRow : public PanelCard {
+class PrayerAlertsPanel::EventRow : public AlertCard {
 public:
     explicit EventRow(PrayerEvent event) : event(event)
     {
@@ -274,7 +241,7 @@ PrayerAlertsPanel::PrayerAlertsPanel(Services services, QWidget* parent)
             fireAndForget(m_services.askNotifications(), QStringLiteral("[prayer] notification permission"));
         runUserAction(this, m_services.alertSettings.setMaster(on), QStringLiteral("[prayer] alerts master"));
     };
-    m_master->action = flipMaster;
+    m_master->setAction(flipMaster);
     connect(m_master->toggle, &QAbstractButton::clicked, this, [this, flipMaster] {
         // The switch shows the stored value, not its own click.
         m_master->toggle->setChecked(m_services.alertSettings.master());
@@ -289,8 +256,7 @@ PrayerAlertsPanel::PrayerAlertsPanel(Services services, QWidget* parent)
                           QStringLiteral("[prayer] event alert"));
         });
         if (event != PrayerEvent::sunrise) {
-            row->setCursor(Qt::PointingHandCursor);
-            row->action = [this, event] {
+            row->setAction([this, event] {
                 if (isNightMarker(event)) {
                     fireAndForget(pickMarkerTone(event), QStringLiteral("[prayer] marker tone"));
                     return;
@@ -304,14 +270,14 @@ PrayerAlertsPanel::PrayerAlertsPanel(Services services, QWidget* parent)
                 else
                     fireAndForget(showPrayerAlertWindow(this, adhan, event, m_services.pick),
                                   QStringLiteral("[prayer] alert window"));
-            };
+            });
         }
         m_rows << row;
         column->addWidget(row);
     }
 
     // The volume card.
-    auto* volume = new PanelCard;
+    auto* volume = new AlertCard;
     auto* volumeColumn = new QVBoxLayout(volume);
     volumeColumn->setContentsMargins(16, 14, 16, 10);
     volumeColumn->setSpacing(6);
@@ -453,7 +419,7 @@ void PrayerAlertsPanel::refresh()
 
     // Master card.
     const bool master = settings.master();
-    m_master->highlighted = master;
+    m_master->setHighlighted(master);
     m_master->icon->setName(master ? QStringLiteral("notifications_active") : QStringLiteral("notifications_off"));
     m_master->icon->setColor(master ? scheme.primary : scheme.hint);
     m_master->title->setText(AppLocalizations::of().alertPanelMasterTitle());
@@ -488,7 +454,7 @@ void PrayerAlertsPanel::refresh()
         const PrayerEvent event = row->event;
         const bool isNext = m_next == event;
         const QString name = prayerAlertName(l10n, event, false);
-        row->highlighted = isNext;
+        row->setHighlighted(isNext);
         row->icon->set(panelIconName(event), isNext ? scheme.primary : withOpacity(scheme.ink, 0.45));
         row->name->setText(name);
         row->name->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::TitleSmall, isNext ? scheme.primary : scheme.ink,

@@ -1,5 +1,7 @@
 #include "features/prayer_alerts/prayer_sound_picker.h"
 
+#include "base/async.h"
+#include "base_ui/zorva_dialog.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_alerts/prayer_alert_sounds.h"
 #include "features/prayer_alerts/prayer_alert_widgets.h"
@@ -9,10 +11,8 @@
 #include "l10n/app_localizations.h"
 #include "theme/zorva_icons.h"
 #include "utils/arabic_digits.h"
-#include "utils/async.h"
 #include "widgets/user_action.h"
 #include "widgets/zorva_button.h"
-#include "widgets/zorva_dialog.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_rule.h"
 #include "widgets/zorva_scroll_area.h"

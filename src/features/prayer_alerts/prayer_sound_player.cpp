@@ -1,8 +1,8 @@
 #include "features/prayer_alerts/prayer_sound_player.h"
 
+#include "base/async.h"
 #include "features/prayer_alerts/prayer_sound_library.h"
 #include "services/alert_audio_focus.h"
-#include "utils/async.h"
 #include "utils/build_info.h"
 #include "l10n/app_localizations.h"
 #include "utils/clock.h"

@@ -1,9 +1,9 @@
 #include "features/prayer_times/city_catalog.h"
 
+#include "base/gzip.h"
+#include "base/log.h"
 #include "content/content_root.h"
-#include "utils/gzip.h"
 #include "utils/json.h"
-#include "utils/log.h"
 
 #include <QCoroFuture>
 #include <QCoroSignal>

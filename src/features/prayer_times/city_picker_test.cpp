@@ -1,5 +1,6 @@
 #include "features/prayer_times/city_picker.h"
 
+#include "base_ui/zorva_dialog.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "support/test_paths.h"
@@ -13,7 +14,6 @@
 #include "utils/json.h"
 #include "widgets/handed_down.h"
 #include "widgets/zorva_animation.h"
-#include "widgets/zorva_dialog.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -1,5 +1,9 @@
 #include "features/prayer_times/monthly_prayer_times_screen.h"
 
+#include "base/async.h"
+#include "base/atomic_file.h"
+#include "base/file_system_error.h"
+#include "base/log.h"
 #include "features/prayer_times/prayer_ui_style.h"
 #include "widgets/feature_unavailable.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
@@ -14,7 +18,6 @@
 #include "platform/umm_al_qura_calendar.h"
 #include "theme/zorva_icons.h"
 #include "utils/arabic_digits.h"
-#include "utils/async.h"
 #include "utils/clock.h"
 #include "widgets/notice_host.h"
 #include "widgets/zorva_icon_view.h"
@@ -23,6 +26,7 @@
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
+#include <QBuffer>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImageWriter>
@@ -32,7 +36,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -94,10 +97,16 @@ bool saveCardImage(QWidget* card, const QString& chosen)
             QPainter painter(&image);
             card->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
         }
-        QSaveFile out(file);
-        if (out.open(QIODevice::WriteOnly)) {
-            QImageWriter writer(&out, "png");
-            saved = writer.write(image) && out.commit();
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (QImageWriter(&buffer, "png").write(image)) {
+            try {
+                writeFileAtomic(file, png);
+                saved = true;
+            } catch (const FileSystemError& error) {
+                logLine(QStringLiteral("[prayer] the card image was not saved: ") + error.reason());
+            }
         }
         break;
     }

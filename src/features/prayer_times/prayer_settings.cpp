@@ -1,8 +1,8 @@
 #include "features/prayer_times/prayer_settings.h"
 #include "utils/json.h"
 
+#include "base/log.h"
 #include "services/settings_store.h"
-#include "utils/log.h"
 
 #include <algorithm>
 #include <exception>

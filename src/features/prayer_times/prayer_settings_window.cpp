@@ -1,5 +1,8 @@
 #include "features/prayer_times/prayer_settings_window.h"
 
+#include "base/async.h"
+#include "base_ui/zorva_dialog.h"
+#include "base_ui/zorva_setting_row.h"
 #include "features/prayer_times/prayer_ui_style.h"
 #include "features/prayer_times/city_picker.h"
 #include "features/prayer_times/prayer_calc_method_labels.h"
@@ -10,9 +13,7 @@
 #include "l10n/app_localizations.h"
 #include "theme/zorva_icons.h"
 #include "utils/arabic_digits.h"
-#include "utils/async.h"
 #include "widgets/user_action.h"
-#include "widgets/zorva_dialog.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
@@ -329,17 +330,12 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
         setCheckable(false);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 8, 12, 8);
-        row->setSpacing(12);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
         m_title = new ZorvaText;
         m_detail = new ZorvaText;
-        texts->addWidget(m_title);
-        texts->addWidget(m_detail);
-        row->addLayout(texts, 1);
+        auto* row = new ZorvaSettingRow({nullptr, m_title, m_detail, nullptr}, {QMargins(12, 8, 12, 8), 12});
+        // Room at the end for the check mark the row paints.
         row->addSpacing(kCheckSize);
+        setLayout(row);
     }
 
     void set(const QString& title, const QString& detail, bool selected)

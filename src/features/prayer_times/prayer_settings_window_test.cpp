@@ -1,5 +1,6 @@
 #include "features/prayer_times/prayer_settings_window.h"
 
+#include "base_ui/zorva_dialog.h"
 #include "features/prayer_times/prayer_calc_method_labels.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_source_section.h"
@@ -7,7 +8,6 @@
 #include "support/fake_prayer_storage.h"
 #include "support/screen_test.h"
 #include "support/wait.h"
-#include "widgets/zorva_dialog.h"
 
 #include <QAbstractButton>
 #include <QDir>

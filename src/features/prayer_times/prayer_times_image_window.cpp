@@ -1,5 +1,7 @@
 #include "features/prayer_times/prayer_times_image_window.h"
 
+#include "base/async.h"
+#include "base_ui/zorva_dialog.h"
 #include "features/prayer_times/prayer_ui_style.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/app_hijri.h"
@@ -11,8 +13,6 @@
 #include "theme/zorva_edu_theme.h"
 #include "theme/zorva_icons.h"
 #include "utils/arabic_digits.h"
-#include "utils/async.h"
-#include "widgets/zorva_dialog.h"
 #include "widgets/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"

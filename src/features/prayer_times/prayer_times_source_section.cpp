@@ -1,15 +1,17 @@
 #include "features/prayer_times/prayer_times_source_section.h"
 
+#include "base/async.h"
+#include "base/atomic_file.h"
+#include "base/file_system_error.h"
+#include "base/log.h"
+#include "base_ui/zorva_dialog.h"
 #include "features/prayer_times/prayer_ui_style.h"
 #include "features/prayer_times/prayer_format.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "l10n/app_localizations.h"
 #include "theme/zorva_icons.h"
 #include "utils/arabic_digits.h"
-#include "utils/async.h"
-#include "utils/log.h"
 #include "widgets/notice_host.h"
-#include "widgets/zorva_dialog.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
@@ -25,7 +27,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QTimeZone>
 #include <QVBoxLayout>
 
@@ -408,10 +409,11 @@ QCoro::Task<> PrayerTimesSourceSection::saveTemplate()
     const std::optional<QString> file = co_await m_chooser(this, true);
     if (!file || !self)
         co_return;
-    QSaveFile out(*file);
     const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + PrayerTimetableCsv::templateText(m_today.year()).toUtf8();
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        logLine(QStringLiteral("[prayer] the timetable template was not saved: ") + out.errorString());
+    try {
+        writeFileAtomic(*file, bytes);
+    } catch (const FileSystemError& error) {
+        logLine(QStringLiteral("[prayer] the timetable template was not saved: ") + error.reason());
         brief(this, AppLocalizations::of().timetableTryAgain());
         co_return;
     }

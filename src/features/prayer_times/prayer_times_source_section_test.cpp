@@ -1,11 +1,11 @@
 #include "features/prayer_times/prayer_times_source_section.h"
 
+#include "base_ui/zorva_dialog.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "support/fake_prayer_storage.h"
 #include "support/screen_test.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
-#include "widgets/zorva_dialog.h"
 #include "widgets/zorva_text.h"
 
 #include <QAbstractButton>

@@ -1,9 +1,9 @@
 #include "features/prayer_times/sky_backdrop.h"
 
+#include "base_ui/shown_in_window.h"
 #include "theme/app_pictures.h"
 #include "widgets/motion.h"
 #include "widgets/zorva_animation.h"
-#include "widgets/zorva_scaled_stage.h"
 
 #include <QEasingCurve>
 #include <QLinearGradient>

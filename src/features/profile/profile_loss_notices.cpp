@@ -3,7 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_model.h"
-#include "utils/async.h"
+#include "base/async.h"
 #include "widgets/zorva_notice.h"
 
 namespace zorva {

@@ -4,6 +4,7 @@
 
 #include "features/profile/profile_picker.h"
 
+#include "base/async.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
 #include "support/dialogs.h"
@@ -11,7 +12,6 @@
 #include "support/screen_test.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
-#include "utils/async.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_text.h"
 

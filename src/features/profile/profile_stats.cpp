@@ -1,12 +1,12 @@
 #include "features/profile/profile_stats.h"
 
+#include "base/async.h"
+#include "base/log.h"
 #include "features/khatmah/khatmah_counts.h"
 #include "features/mushaf/reading_log.h"
 #include "features/tasbih/tasbih_counts.h"
 #include "profiles/profile_manager.h"
-#include "utils/async.h"
 #include "utils/day_key.h"
-#include "utils/log.h"
 
 #include <QRegularExpression>
 

@@ -1,5 +1,10 @@
 #include "features/settings/settings_window.h"
 
+#include "base/async.h"
+#include "base/log.h"
+#include "base_ui/shown_in_window.h"
+#include "base_ui/zorva_dialog.h"
+#include "base_ui/zorva_setting_row.h"
 #include "content/update/app_updates.h"
 #include "features/app_update/app_update_window.h"
 #include "features/notification_center/notification_center_screen.h"
@@ -16,20 +21,16 @@
 #include "theme/zorva_icons.h"
 #include "utils/app_version.h"
 #include "utils/arabic_digits.h"
-#include "utils/async.h"
 #include "utils/clock.h"
-#include "utils/log.h"
 #include "widgets/logo_lockup.h"
 #include "widgets/user_action.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_close_button.h"
-#include "widgets/zorva_dialog.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_progress.h"
 #include "widgets/zorva_rule.h"
-#include "widgets/zorva_scaled_stage.h"
 #include "widgets/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
@@ -70,27 +71,17 @@ public:
         : ZorvaInkWell(0, parent)
     {
         const ZorvaScheme scheme = ZorvaScheme::of(*this);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(SettingsWindow::kRowPaddingH, SettingsWindow::kRowPaddingV,
-                                SettingsWindow::kRowPaddingH, SettingsWindow::kRowPaddingV);
-        row->setSpacing(16);
         auto* leading = new ZorvaIconView(icon, SettingsWindow::kRowIcon, this);
         leading->setColor(scheme.primary);
         leading->setAttribute(Qt::WA_TransparentForMouseEvents);
-        row->addWidget(leading, 0, Qt::AlignVCenter);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
         ZorvaTextStyle titleStyle = scheme.text(ZorvaTextRole::TitleSmall);
         titleStyle.weight = 600;
         m_title = textLine(title, titleStyle, this, 2);
         m_title->setObjectName(QStringLiteral("rowTitle"));
-        texts->addWidget(m_title);
         if (!subtitle.isEmpty()) {
             m_subtitle = textLine(subtitle, scheme.text(ZorvaTextRole::BodySmall), this, 2);
             m_subtitle->setObjectName(QStringLiteral("rowSubtitle"));
-            texts->addWidget(m_subtitle);
         }
-        row->addLayout(texts, 1);
         if (!trailing) {
             auto* chevron = new ZorvaIconView(QStringLiteral("chevron_right"), 22, this);
             chevron->setColor(scheme.hint);
@@ -99,7 +90,9 @@ public:
             trailing = chevron;
         }
         trailing->setParent(this);
-        row->addWidget(trailing, 0, Qt::AlignVCenter);
+        setLayout(new ZorvaSettingRow({leading, m_title, m_subtitle, trailing},
+                                      {QMargins(SettingsWindow::kRowPaddingH, SettingsWindow::kRowPaddingV,
+                                                SettingsWindow::kRowPaddingH, SettingsWindow::kRowPaddingV)}));
         setAccessibleName(subtitle.isEmpty() ? title : title + QStringLiteral(", ") + subtitle);
     }
     ZorvaText* subtitle() const { return m_subtitle; }

@@ -3,13 +3,13 @@
 
 #include "features/settings/settings_window.h"
 
+#include "base/async.h"
 #include "features/notification_center/notification_center_screen.h"
 #include "features/prayer_times/prayer_settings_window.h"
 #include "features/profile/profile_picker.h"
 #include "features/profile/profile_window.h"
 #include "features/settings/legal_document.h"
 #include "support/dialogs.h"
-#include "utils/async.h"
 #include "support/release_note.h"
 #include "support/screen_services.h"
 #include "support/screen_test.h"

@@ -4,11 +4,11 @@
 
 #include "features/welcome/welcome_window.h"
 
+#include "base/async.h"
 #include "features/settings/legal_document.h"
 #include "support/dialogs.h"
 #include "support/screen_services.h"
 #include "support/screen_test.h"
-#include "utils/async.h"
 #include "widgets/zorva_text.h"
 
 #include <QAbstractButton>

@@ -1,5 +1,7 @@
 #include "audio/stitch/ayah_stitcher.h"
 
+#include "base/atomic_file.h"
+
 #include <QCoroFuture>
 #include <QDir>
 #include <QFile>
@@ -7,10 +9,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cerrno>
-#include <cstring>
 #include <exception>
-#include <filesystem>
-#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -73,60 +72,6 @@ private:
     int m_fd;
 };
 
-QString errnoText()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-[[noreturn]] void writeFailed(const QString& what)
-{
-    throw StitchException(StitchFailure::writeFailed, what + QStringLiteral(": ") + errnoText());
-}
-
-// The ".part" file being written; removed unless kept.
-class TempFile {
-public:
-    explicit TempFile(QString path)
-        : m_path(std::move(path)),
-          m_fd(::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644))
-    {
-        if (!m_fd.valid())
-            writeFailed(m_path);
-    }
-    ~TempFile()
-    {
-        if (!m_kept) {
-            m_fd.close();
-            ::unlink(QFile::encodeName(m_path).constData());
-        }
-    }
-    int fd() const { return m_fd.get(); }
-    void close()
-    {
-        if (!m_fd.close())
-            writeFailed(m_path);
-    }
-    void keep() { m_kept = true; }
-
-private:
-    QString m_path;
-    Fd m_fd;
-    bool m_kept = false;
-};
-
-void writeAll(int fd, const char* data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t done = ::write(fd, data, std::size_t(size));
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            writeFailed(QStringLiteral("write"));
-        data += done;
-        size -= done;
-    }
-}
-
 bool readAt(int fd, char* data, qint64 size, qint64 offset)
 {
     while (size > 0) {
@@ -144,12 +89,12 @@ bool readAt(int fd, char* data, qint64 size, qint64 offset)
 
 // Appends `length` bytes of `in` from `offset`. The kernel copies them between the
 // files where it can, so the frames never pass through this process.
-void copyRange(int in, qint64 offset, int out, qint64 length, const QString& sourcePath)
+void copyRange(int in, qint64 offset, zorva::AtomicFile& out, qint64 length, const QString& sourcePath)
 {
 #ifdef __linux__
     while (length > 0) {
         loff_t from = offset;
-        const ssize_t done = ::copy_file_range(in, &from, out, nullptr, std::size_t(length), 0);
+        const ssize_t done = ::copy_file_range(in, &from, out.fd(), nullptr, std::size_t(length), 0);
         if (done < 0 && errno == EINTR)
             continue;
         if (done <= 0)
@@ -164,7 +109,7 @@ void copyRange(int in, qint64 offset, int out, qint64 length, const QString& sou
         const qint64 chunk = std::min(length, kChunk);
         if (!readAt(in, buffer.data(), chunk, offset))
             throw StitchException(StitchFailure::unreadable, sourcePath);
-        writeAll(out, buffer.constData(), chunk);
+        out.write(buffer.constData(), chunk);
         offset += chunk;
         length -= chunk;
     }
@@ -239,16 +184,14 @@ StitchedClip AyahStitcher::stitchInto(const QString& outPath, const QList<Stitch
     const int rate = scanned.first().scan.sampleRate;
     const int channels = scanned.first().scan.channels;
 
-    const QString tempPath = outPath + QStringLiteral(".part");
     QList<StitchedAyah> rows;
     rows.reserve(sources.size());
     try {
         const QString folder = QFileInfo(outPath).absolutePath();
         if (!QDir().mkpath(folder))
             throw StitchException(StitchFailure::writeFailed, QStringLiteral("cannot create ") + folder);
-        if (QFileInfo::exists(tempPath) && !QFile::remove(tempPath))
-            throw StitchException(StitchFailure::writeFailed, QStringLiteral("cannot remove ") + tempPath);
-        TempFile temp(tempPath);
+        // The ".part" name lets the clip cache pass over an unfinished stitch.
+        zorva::AtomicFile temp(outPath, outPath + QStringLiteral(".part"));
 
         qint64 sum = 0;
         QByteArray carry; // the first half of a frame cut at the end of the previous clip
@@ -265,14 +208,14 @@ StitchedClip AyahStitcher::stitchInto(const QString& outPath, const QList<Stitch
             if (!carry.isEmpty() && !scan.headerFrame && scan.dataStart < scan.firstFrame) {
                 const QByteArray head = bytesAt(source.get(), scan.dataStart, scan.firstFrame - scan.dataStart, path);
                 if (const std::optional<int> joined = Mp3Frames::joinedFrameSamples(carry, head, scan)) {
-                    writeAll(temp.fd(), carry.constData(), carry.size());
-                    writeAll(temp.fd(), head.constData(), head.size());
+                    temp.write(carry);
+                    temp.write(head);
                     rows.last().e += *joined; // the rebuilt frame belongs to the ayah before the join
                     sum += *joined;
                 }
             }
 
-            copyRange(source.get(), scan.audioStart, temp.fd(), scan.audioEnd - scan.audioStart, path);
+            copyRange(source.get(), scan.audioStart, temp, scan.audioEnd - scan.audioStart, path);
             rows.append(StitchedAyah{sources[j].uq, sum, sum + scan.samples, rate});
             sum += scan.samples;
 
@@ -282,12 +225,7 @@ StitchedClip AyahStitcher::stitchInto(const QString& outPath, const QList<Stitch
                 carry.clear();
         }
 
-        temp.close();
-        std::error_code error;
-        std::filesystem::rename(QFile::encodeName(tempPath).toStdString(), QFile::encodeName(outPath).toStdString(), error);
-        if (error)
-            throw StitchException(StitchFailure::writeFailed, QString::fromStdString(error.message()));
-        temp.keep();
+        temp.commit();
     } catch (const StitchException&) {
         throw;
     } catch (const std::exception& error) {

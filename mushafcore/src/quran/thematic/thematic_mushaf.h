@@ -5,9 +5,9 @@
 // passages of a page; going to a passage and flashing it). The user's choice
 // is kept in the reader's box under "THEMATIC_MUSHAF".
 
+#include "base/shared_task.h"
 #include "quran/quran_models.h"
 #include "quran/render/page_reader_state.h"
-#include "quran/shared_task.h"
 #include "quran/thematic/thematic_mushaf_data.h"
 
 #include <QColor>
@@ -114,7 +114,7 @@ private:
     QHash<int, std::map<qint64, ThematicPassageRef>> m_openings;
     std::optional<std::vector<ThematicPassageRef>> m_allPassages;
     // Shared by callers that ask while a read is under way.
-    SharedLoad<ReadResult> m_load;
+    zorva::SharedLoad<ReadResult> m_load;
     ThematicPassageRef m_flashing;
     bool m_flashOn = false;
     int m_flashTicks = 0;

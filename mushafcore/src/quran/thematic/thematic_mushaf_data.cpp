@@ -1,6 +1,6 @@
 #include "quran/thematic/thematic_mushaf_data.h"
 
-#include "quran/gzip.h"
+#include "base/gzip.h"
 
 #include <QStringDecoder>
 
@@ -41,9 +41,11 @@ QString memberText(const ThematicJsonDoc& object, const char* key)
 
 ThematicMushafData ThematicMushafData::parse(const QByteArray& gzipped)
 {
-    const QByteArray bytes = gunzip(gzipped);
+    const std::optional<QByteArray> bytes = zorva::gunzip(gzipped);
+    if (!bytes)
+        throw ThematicFormatError("thematic mushaf: not a whole gzip stream");
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
+    const QString text = utf8.decode(*bytes);
     if (utf8.hasError())
         throw ThematicFormatError("thematic mushaf: not UTF-8");
     return fromJson(ThematicJsonDoc::parse(text.toStdString()));

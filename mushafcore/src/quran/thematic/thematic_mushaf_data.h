@@ -48,7 +48,7 @@ struct ThematicMushafData {
     QString title;
     QString publisher;
 
-    // Gunzips and decodes; throws (ThematicFormatError, or a gzip/JSON error) on any fault.
+    // Gunzips and decodes; throws (ThematicFormatError, or a JSON error) on any fault.
     static ThematicMushafData parse(const QByteArray& gzipped);
     static ThematicMushafData fromJson(const nlohmann::ordered_json& root);
 };

@@ -1,10 +1,10 @@
 #include "features/profile/quran_stats/quran_stats_record.h"
 
+#include "base/async.h"
+#include "base/log.h"
 #include "features/mushaf/reading_log.h"
 #include "features/tasbih/tasbih_counts.h"
 #include "profiles/profile_manager.h"
-#include "utils/async.h"
-#include "utils/log.h"
 
 namespace zorva {
 

@@ -3,9 +3,9 @@
 #include "features/tasbih/tasbih_counts.h"
 #include "profiles/profile_tool_data.h"
 #include "utils/argument_error.h"
-#include "utils/async.h"
+#include "base/async.h"
 #include "utils/clock.h"
-#include "utils/log.h"
+#include "base/log.h"
 #include "utils/serial_queue.h"
 
 #include <QPointer>

@@ -11,7 +11,7 @@
 #include "core/utils/reader_motion.h"
 #include "core/widgets/desktop_tappable.h"
 #include "core/widgets/reader_text.h"
-#include "core/widgets/zorva_dialog.h"
+#include "core/widgets/reader_dialog.h"
 #include "quran/bookmarks/bookmarks_ctrl.h"
 #include "quran/mushaf_print_manager.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
@@ -953,11 +953,11 @@ void AyahMenuDialog::onSwatch(quint32 colour, const QString& colourName, std::op
 namespace {
 
 // A plain reader dialog: a framed window with a body text and buttons.
-QDialog* messageDialog(QWidget* context, const QString& lang, bool dark, const QString& title, const QString& body,
+zorva::ZorvaDialog* messageDialog(QWidget* context, const QString& lang, bool dark, const QString& title, const QString& body,
                        const std::vector<std::pair<QString, int>>& buttons, QWidget* extra = nullptr)
 {
-    return showZorvaDialog(
-        [&](QDialog* dialog) -> QWidget* {
+    return showReaderDialog(
+        [&](zorva::ZorvaDialog* dialog) -> QWidget* {
             auto* content = new QWidget();
             auto* column = new QVBoxLayout(content);
             column->setContentsMargins(20, 12, 20, 16);
@@ -985,7 +985,7 @@ QDialog* messageDialog(QWidget* context, const QString& lang, bool dark, const Q
             options.title = title;
             return new ZorvaWindow(content, options);
         },
-        context, ZorvaDialogOptions{QColor::fromRgba(0x00000000u), std::nullopt, std::nullopt, title});
+        context, ReaderDialogOptions{QColor::fromRgba(0x00000000u), std::nullopt, std::nullopt, title});
 }
 
 } // namespace
@@ -997,7 +997,7 @@ void maybeShowMultiSelectHint(QWidget* context, bool isDark)
     const QString lang = localeLanguage(context);
     auto* box = new QCheckBox(ql::ayahMenuDontShowAgain(lang));
     box->setObjectName(QStringLiteral("hideHint"));
-    QDialog* dialog = messageDialog(
+    zorva::ZorvaDialog* dialog = messageDialog(
         context, lang, isDark, ql::ayahMenuMultiSelect(lang),
         ql::ayahMenuMultiSelectExplanation(lang),
         {{ql::ayahMenuGotIt(lang), 1}}, box);
@@ -1005,8 +1005,8 @@ void maybeShowMultiSelectHint(QWidget* context, bool isDark)
         return;
     dialog->setObjectName(QStringLiteral("multiSelectHint"));
     QPointer<QCheckBox> guard(box);
-    QObject::connect(dialog, &QDialog::finished, [guard](int code) {
-        if (code == 1 && guard && guard->isChecked())
+    QObject::connect(dialog, &zorva::ZorvaDialog::closed, [guard, dialog] {
+        if (dialog->closedWith() == QVariant(1) && guard && guard->isChecked())
             ReaderBox::current().put(QString::fromLatin1(kHideMultiSelectHint), true);
     });
 }

@@ -30,7 +30,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDateTime>
-#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,9 +94,8 @@ protected:
     }
     void TearDown() override
     {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<QDialog*>(widget))
-                widget->close();
+        for (zorva::ZorvaDialog* dialog : test::openDialogs())
+            dialog->dismiss();
         m_window.reset();
         settle();
         m_bookmarks.reset();
@@ -236,7 +234,7 @@ TEST_F(AyahMenuTest, ImageSavesAValidPngOfTheCardInTheDownloadsFolder)
     AyahMenuDialog* menu = open(112, 1);
     ASSERT_TRUE(menu->trigger(QStringLiteral("صورة")));
     settle();
-    auto* dialog = test::shownDialog<QDialog>(QStringLiteral("verseImageDialog"));
+    auto* dialog = test::shownDialog(QStringLiteral("verseImageDialog"));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->parentWidget(), m_window.get());
     auto* card = dialog->findChild<VerseCard*>(QStringLiteral("verseCard"));
@@ -327,7 +325,7 @@ TEST_F(AyahMenuTest, TheVerseImageHoldsEveryLineOfLongAndShortAyahs)
         const std::vector<VerseShareEntry> entries
             = m_ctrl->selection().buildSelectionShareEntries(m_ctrl->getAyahByUq(uq(surah, number)));
         ASSERT_EQ(entries.size(), 1u) << where;
-        QDialog* dialog = showVerseImageDialog(m_window.get(), entries);
+        zorva::ZorvaDialog* dialog = showVerseImageDialog(m_window.get(), entries);
         ASSERT_NE(dialog, nullptr) << where;
         settle();
         auto* card = dialog->findChild<VerseCard*>(QStringLiteral("verseCard"));
@@ -367,7 +365,7 @@ TEST_F(AyahMenuTest, TheVerseImageHoldsEveryLineOfLongAndShortAyahs)
                 if (qGray(png.pixel(x, y)) < 110 && qAlpha(png.pixel(x, y)) > 200)
                     ++ink;
         EXPECT_GT(ink, 200) << where << ": the last line of the ayah is missing from the picture";
-        dialog->close();
+        dialog->dismiss();
         settle();
     }
 }
@@ -390,14 +388,14 @@ TEST_F(AyahMenuTest, AMenuBelowAPlacedRecordMarksInThatRecordsColours)
     AyahLongClickTheme::place(m_window.get(), std::make_shared<const AyahMenuStyle>(placed));
     open(2, 10)->trigger(QStringLiteral("أصفر"));
     settle();
-    auto* label = test::shownDialog<QDialog>(QStringLiteral("bookmarkLabelDialog"));
+    auto* label = test::shownDialog(QStringLiteral("bookmarkLabelDialog"));
     ASSERT_NE(label, nullptr);
     label->findChild<QPushButton*>(QStringLiteral("bookmarkLabelSave"))->click();
     settle();
     ASSERT_TRUE(m_bookmarks->bookmarkOnAyah(uq(2, 10)));
     EXPECT_EQ(m_bookmarks->bookmarkOnAyah(uq(2, 10))->color, 0xAA112233u);
-    if (auto* hint = test::shownDialog<QDialog>(QStringLiteral("bookmarkHint")))
-        hint->reject();
+    if (auto* hint = test::shownDialog(QStringLiteral("bookmarkHint")))
+        hint->dismiss();
     AyahLongClickTheme::place(m_window.get(), nullptr);
 }
 
@@ -406,8 +404,8 @@ TEST_F(AyahMenuTest, BookmarkColoursPlaceAskBeforeReplacingAndRemoveTheAyahsOwnC
     // A first yellow bookmark: no question, a label, then the one-time hint.
     open(2, 10)->trigger(QStringLiteral("أصفر"));
     settle();
-    ASSERT_EQ(test::shownDialog<QDialog>(QStringLiteral("askReplaceBookmark")), nullptr);
-    auto* label = test::shownDialog<QDialog>(QStringLiteral("bookmarkLabelDialog"));
+    ASSERT_EQ(test::shownDialog(QStringLiteral("askReplaceBookmark")), nullptr);
+    auto* label = test::shownDialog(QStringLiteral("bookmarkLabelDialog"));
     ASSERT_NE(label, nullptr);
     label->findChild<QLineEdit*>(QStringLiteral("bookmarkLabelField"))->setText(QStringLiteral("  حفظ   اليوم "));
     label->findChild<QPushButton*>(QStringLiteral("bookmarkLabelSave"))->click();
@@ -415,32 +413,32 @@ TEST_F(AyahMenuTest, BookmarkColoursPlaceAskBeforeReplacingAndRemoveTheAyahsOwnC
     ASSERT_TRUE(m_bookmarks->bookmarkOnAyah(uq(2, 10)));
     EXPECT_EQ(m_bookmarks->bookmarkOnAyah(uq(2, 10))->color, 0xAAFFD354u);
     EXPECT_EQ(m_bookmarks->bookmarkOnAyah(uq(2, 10))->label, QStringLiteral("حفظ اليوم"));
-    EXPECT_NE(test::shownDialog<QDialog>(QStringLiteral("bookmarkHint")), nullptr);
+    EXPECT_NE(test::shownDialog(QStringLiteral("bookmarkHint")), nullptr);
     EXPECT_EQ(readerBoxBool("zorva_seen_bookmark_removal_hint"), true);
-    test::shownDialog<QDialog>(QStringLiteral("bookmarkHint"))->reject();
+    test::shownDialog(QStringLiteral("bookmarkHint"))->dismiss();
 
     // Yellow on another ayah: the newest yellow is named; "yes" replaces it.
     open(2, 20)->trigger(QStringLiteral("أصفر"));
     settle();
-    auto* ask = test::shownDialog<QDialog>(QStringLiteral("askReplaceBookmark"));
+    auto* ask = test::shownDialog(QStringLiteral("askReplaceBookmark"));
     ASSERT_NE(ask, nullptr);
     EXPECT_TRUE(ask->findChild<QLabel*>(QStringLiteral("bookmarkNaming"))->text().contains(QStringLiteral("حفظ اليوم")));
     ask->findChild<QPushButton*>(QStringLiteral("bookmarkReplaceYes"))->click();
     settle();
-    if (auto* second = test::shownDialog<QDialog>(QStringLiteral("bookmarkLabelDialog")))
-        second->reject();
+    if (auto* second = test::shownDialog(QStringLiteral("bookmarkLabelDialog")))
+        second->dismiss();
     settle();
     EXPECT_FALSE(m_bookmarks->bookmarkOnAyah(uq(2, 10)));
     ASSERT_TRUE(m_bookmarks->bookmarkOnAyah(uq(2, 20)));
-    EXPECT_EQ(test::shownDialog<QDialog>(QStringLiteral("bookmarkHint")), nullptr) << "the hint shows once ever";
+    EXPECT_EQ(test::shownDialog(QStringLiteral("bookmarkHint")), nullptr) << "the hint shows once ever";
 
     // The ayah's own colour is marked; tapping it removes the bookmark at once.
     AyahMenuDialog* menu = open(2, 20);
     ASSERT_TRUE(menu->trigger(QStringLiteral("أصفر، إزالة العلامة")));
     settle();
     EXPECT_FALSE(m_bookmarks->bookmarkOnAyah(uq(2, 20)));
-    EXPECT_EQ(test::shownDialog<QDialog>(QStringLiteral("askReplaceBookmark")), nullptr);
-    EXPECT_EQ(test::shownDialog<QDialog>(QStringLiteral("bookmarkLabelDialog")), nullptr);
+    EXPECT_EQ(test::shownDialog(QStringLiteral("askReplaceBookmark")), nullptr);
+    EXPECT_EQ(test::shownDialog(QStringLiteral("bookmarkLabelDialog")), nullptr);
 
     // Multi-select, green: every selected ayah gets green and multi-select ends.
     m_ctrl->selection().setMultiSelectMode(true);
@@ -454,7 +452,7 @@ TEST_F(AyahMenuTest, BookmarkColoursPlaceAskBeforeReplacingAndRemoveTheAyahsOwnC
         ASSERT_TRUE(m_bookmarks->bookmarkOnAyah(uq(3, n))) << n;
         EXPECT_EQ(m_bookmarks->bookmarkOnAyah(uq(3, n))->color, 0xAA00CD00u);
     }
-    EXPECT_EQ(test::shownDialog<QDialog>(QStringLiteral("bookmarkLabelDialog")), nullptr);
+    EXPECT_EQ(test::shownDialog(QStringLiteral("bookmarkLabelDialog")), nullptr);
     EXPECT_FALSE(m_ctrl->selection().isMultiSelectMode());
     EXPECT_TRUE(m_ctrl->selection().selectedAyahs().empty());
 }
@@ -468,7 +466,7 @@ TEST_F(AyahMenuTest, MultiSelectFromTheMenuShowsTheHintUntilTheUserTurnsItOff)
         settle();
         EXPECT_TRUE(m_ctrl->selection().isMultiSelectMode());
         EXPECT_EQ(m_ctrl->selection().selectedAyahs(), (std::vector<int>{uq(2, 5)}));
-        auto* hint = test::shownDialog<QDialog>(QStringLiteral("multiSelectHint"));
+        auto* hint = test::shownDialog(QStringLiteral("multiSelectHint"));
         if (round == 2) {
             EXPECT_EQ(hint, nullptr) << "turned off in the round before";
             break;
@@ -519,17 +517,17 @@ TEST_F(AyahMenuTest, TheBookmarkDialogsOfADarkMenuAreDark)
         // A colour not placed yet: no question comes first.
         open(2, 10 + (dark ? 1 : 0), QStringLiteral("ar"), dark)->trigger(dark ? QStringLiteral("أحمر") : QStringLiteral("أصفر"));
         settle();
-        auto* label = test::shownDialog<QDialog>(QStringLiteral("bookmarkLabelDialog"));
+        auto* label = test::shownDialog(QStringLiteral("bookmarkLabelDialog"));
         ASSERT_NE(label, nullptr);
         auto* counter = label->findChild<QLabel*>(QStringLiteral("bookmarkLabelCounter"));
         ASSERT_NE(counter, nullptr);
         // The counter is drawn in the palette's text colour, light on a dark window.
         const QColor ink = counter->palette().color(QPalette::WindowText);
         EXPECT_EQ(ink.lightness() > 128, dark) << ink.name().toStdString();
-        label->reject();
+        label->dismiss();
         settle();
-        if (auto* hint = test::shownDialog<QDialog>(QStringLiteral("bookmarkHint")))
-            hint->reject();
+        if (auto* hint = test::shownDialog(QStringLiteral("bookmarkHint")))
+            hint->dismiss();
         settle();
     }
 }
@@ -696,7 +694,7 @@ TEST_F(AyahMenuTest, StillsInBothLanguagesLightAndDark)
         // The longest ayah: the dialog scrolls, the saved card holds all of it.
         showVerseImageDialog(m_window.get(), m_ctrl->selection().buildSelectionShareEntries(m_ctrl->getAyahByUq(uq(2, 282))));
         settle();
-        if (auto* dialog = test::shownDialog<QDialog>(QStringLiteral("verseImageDialog"))) {
+        if (auto* dialog = test::shownDialog(QStringLiteral("verseImageDialog"))) {
             dialog->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("verse_image_dialog.png")));
             if (auto* card = dialog->findChild<VerseCard*>(QStringLiteral("verseCard")))
                 captureAndSaveVerse(card, QString::fromLocal8Bit(dir), 2282);

@@ -6,7 +6,7 @@
 #include "core/utils/reader_icons.h"
 #include "core/utils/tajweed_rules_list.h"
 #include "core/widgets/style_holder.h"
-#include "core/widgets/zorva_dialog.h"
+#include "core/widgets/reader_dialog.h"
 #include "quran/data/models/styles_models/tajweed_menu_style.h"
 #include "quran/hosts/reader_hosts.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
@@ -216,9 +216,9 @@ void TajweedMenuWidget::paintEvent(QPaintEvent*)
 void openTajweedLegend(QWidget* context, bool isDark, const QString& languageCode, QuranCtrl* ctrl)
 {
     const QString title = ql::tajweedRules(languageCode);
-    QDialog* dialog = showZorvaDialog(
-        [&](QDialog*) -> QWidget* { return new TajweedMenuWidget(isDark, languageCode, context, ctrl); }, context,
-        ZorvaDialogOptions{QColor::fromRgba(0x00000000u), std::nullopt, std::nullopt, title});
+    zorva::ZorvaDialog* dialog = showReaderDialog(
+        [&](zorva::ZorvaDialog* ) -> QWidget* { return new TajweedMenuWidget(isDark, languageCode, context, ctrl); }, context,
+        ReaderDialogOptions{QColor::fromRgba(0x00000000u), std::nullopt, std::nullopt, title});
     if (dialog)
         dialog->setObjectName(QStringLiteral("tajweedLegend"));
 }

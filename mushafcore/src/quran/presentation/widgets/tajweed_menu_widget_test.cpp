@@ -4,7 +4,6 @@
 #include "tests/reader_widget_fixture.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QTest>
@@ -104,11 +103,11 @@ TEST_F(TajweedMenuTest, TheLegendOpensAsADialogOverTheWindow)
     window.show();
     openTajweedLegend(&window, false, QStringLiteral("en"), m_ctrl.get());
     settle();
-    auto* dialog = test::shownDialog<QDialog>(QStringLiteral("tajweedLegend"));
+    auto* dialog = test::shownDialog(QStringLiteral("tajweedLegend"));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->parentWidget(), &window);
     EXPECT_EQ(names(*dialog).size(), 8);
-    dialog->reject();
+    dialog->dismiss();
     settle();
 }
 

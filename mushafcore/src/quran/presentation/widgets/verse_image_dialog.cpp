@@ -1,15 +1,16 @@
 #include "quran/presentation/widgets/verse_image_dialog.h"
 
+#include "base/atomic_file.h"
+#include "base/file_system_error.h"
 #include "core/l10n/reader_l10n.h"
 #include "core/l10n/reader_texts.h"
 #include "core/widgets/toast_utils.h"
-#include "core/widgets/zorva_dialog.h"
+#include "core/widgets/reader_dialog.h"
 #include "core/utils/reader_icons.h"
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QDebug>
-#include <QDialog>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,7 +18,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -175,22 +175,23 @@ std::optional<QString> captureAndSaveVerse(QWidget* card, const QString& folder,
         return std::nullopt;
     }
     const QString path = QDir(folder).filePath(QStringLiteral("zorva_verse_%1.png").arg(msSinceEpoch));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        qDebug().noquote() << "[verse-image] save failed:" << file.errorString();
+    try {
+        zorva::writeFileAtomic(path, bytes);
+    } catch (const zorva::FileSystemError& error) {
+        qDebug().noquote() << "[verse-image] save failed:" << error.reason();
         return std::nullopt;
     }
     return path;
 }
 
-QDialog* showVerseImageDialog(QWidget* context, const std::vector<VerseShareEntry>& entries, const QString& note)
+zorva::ZorvaDialog* showVerseImageDialog(QWidget* context, const std::vector<VerseShareEntry>& entries, const QString& note)
 {
     if (!context)
         return nullptr;
     const QString lang = context->locale().name().section(QLatin1Char('_'), 0, 0);
     QPointer<QWidget> window(context->window());
-    QDialog* dialog = showZorvaDialog(
-        [&](QDialog* dialog) -> QWidget* {
+    zorva::ZorvaDialog* dialog = showReaderDialog(
+        [&](zorva::ZorvaDialog* dialog) -> QWidget* {
             auto* content = new QWidget();
             content->setLayoutDirection(qlIsRtl(lang) ? Qt::RightToLeft : Qt::LeftToRight);
             auto* column = new QVBoxLayout(content);
@@ -216,7 +217,7 @@ QDialog* showVerseImageDialog(QWidget* context, const std::vector<VerseShareEntr
                                                "border-radius: 18px; }"));
             auto* cancel = new QPushButton(ql::verseImageCancel(lang), content);
             cancel->setFlat(true);
-            // No scrim darkens the window behind reader dialogs here: the white label gets a dim backing.
+            // The white label keeps a dim backing of its own, whatever the barrier shows through.
             cancel->setStyleSheet(QStringLiteral("QPushButton { color: white; padding: 12px 16px; "
                                                  "background: rgba(0,0,0,110); border-radius: 18px; }"));
             row->addWidget(save);
@@ -224,8 +225,8 @@ QDialog* showVerseImageDialog(QWidget* context, const std::vector<VerseShareEntr
             row->addWidget(cancel);
             row->addStretch(1);
             column->addLayout(row);
-            QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-            QPointer<QDialog> guard(dialog);
+            QObject::connect(cancel, &QPushButton::clicked, dialog, &zorva::ZorvaDialog::dismiss);
+            QPointer<zorva::ZorvaDialog> guard(dialog);
             QObject::connect(save, &QPushButton::clicked, dialog, [guard, card, save, cancel, lang, window] {
                 save->setEnabled(false);
                 cancel->setEnabled(false);
@@ -234,13 +235,13 @@ QDialog* showVerseImageDialog(QWidget* context, const std::vector<VerseShareEntr
                 if (!guard)
                     return;
                 guard->setProperty("savedPath", path.value_or(QString()));
-                guard->accept();
+                guard->done(true);
                 ToastUtils::showToast(window, path ? ql::verseImageSaved(lang)
                                                    : ql::verseImageNotSaved(lang));
             });
             return content;
         },
-        context, ZorvaDialogOptions{QColor::fromRgba(0x00000000u), std::nullopt, std::nullopt, QString()});
+        context, ReaderDialogOptions{QColor::fromRgba(0x00000000u), std::nullopt, std::nullopt, QString()});
     if (dialog)
         dialog->setObjectName(QStringLiteral("verseImageDialog"));
     return dialog;

@@ -9,7 +9,10 @@
 #include <optional>
 #include <vector>
 
-class QDialog;
+
+namespace zorva {
+class ZorvaDialog;
+}
 
 namespace mushafcore {
 
@@ -36,7 +39,7 @@ QString verseImageFolder();
 std::optional<QString> captureAndSaveVerse(QWidget* card, const QString& folder, qint64 msSinceEpoch);
 
 // Opens the dialog over the top-level window of `context`; null when it is gone.
-QDialog* showVerseImageDialog(QWidget* context, const std::vector<VerseShareEntry>& entries,
+zorva::ZorvaDialog* showVerseImageDialog(QWidget* context, const std::vector<VerseShareEntry>& entries,
                               const QString& note = QString());
 
 } // namespace mushafcore

@@ -2,12 +2,12 @@
 // and for every page in a cooperative background pass once the reader rests.
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
 
+#include "base/shared_task.h"
 #include "quran/mushaf_print_manager.h"
 #include "quran/presentation/controllers/quran/reader_clock.h"
 #include "quran/quran_getters.h"
 #include "quran/reader_log.h"
 #include "quran/render/page_assembly.h"
-#include "quran/shared_task.h"
 
 #include <QCoroFuture>
 #include <QPointer>
@@ -173,7 +173,7 @@ QCoro::Task<> QuranCtrl::ensureQpcV4AllPagesPrebuilt()
     if (!co_await std::move(loading) || !self)
         co_return;
     if (!m_qpcPrebuild)
-        m_qpcPrebuild = shareTask(runPrebuild());
+        m_qpcPrebuild = zorva::shareTask(runPrebuild());
     QFuture<bool> pending = *m_qpcPrebuild;
     co_await pending;
 }

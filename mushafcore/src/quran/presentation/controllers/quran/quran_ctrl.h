@@ -9,13 +9,13 @@
 // channels "_pageViewBuild", "qpc_page_<index>", "selection_page_<index>",
 // "isShowControl", "display_mode" and "quran_display_content".
 
+#include "base/shared_task.h"
 #include "quran/presentation/controllers/quran/page_controller.h"
 #include "quran/presentation/controllers/quran/quran_state.h"
 #include "quran/presentation/controllers/quran/reader_core.h"
 #include "quran/quran_repository.h"
 #include "quran/render/page_blocks.h"
 #include "quran/render/page_reader_state.h"
-#include "quran/shared_task.h"
 
 #include <QColor>
 #include <QCoroTask>
@@ -235,8 +235,8 @@ private:
     std::shared_ptr<const QuranGetters> m_model;
     QHash<int, int> m_ayahUqByKey;
     QHash<int, AyahModel> m_ayahByUq;
-    SharedLoad<LoadResult> m_coreDataLoad;
-    SharedLoad<LoadResult> m_modelLoad;
+    zorva::SharedLoad<LoadResult> m_coreDataLoad;
+    zorva::SharedLoad<LoadResult> m_modelLoad;
 
     std::shared_ptr<IPageController> m_pages;
     std::optional<QuranDisplayMode> m_lastViewMode;
@@ -246,7 +246,7 @@ private:
     bool m_firstRunModeApplied = false;
 
     std::shared_ptr<const QpcV4AssetsStore> m_qpcStore;
-    SharedLoad<LoadResult> m_qpcStoreLoad;
+    zorva::SharedLoad<LoadResult> m_qpcStoreLoad;
     std::unique_ptr<PageBlockCache> m_qpcBlocks;
     std::optional<QFuture<bool>> m_qpcPrebuild;
     bool m_prebuildStarted = false;

@@ -3,6 +3,7 @@
 #include "core/l10n/arabic_ordinals.h"
 #include "quran/presentation/controllers/quran/reader_selection.h"
 
+#include "base/strict_json.h"
 #include "quran/mushaf_print_manager.h"
 #include "quran/presentation/controllers/quran/quran_auto_scroll_reader.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
@@ -13,7 +14,6 @@
 #include "quran/reader_log.h"
 #include "quran/render/page_frames.h"
 #include "quran/render/surah_banner.h"
-#include "quran/strict_json.h"
 
 #include <QHash>
 #include <QPointer>
@@ -45,7 +45,7 @@ std::optional<QuranJson> decodeAccountList(const QString& text)
     if (text.isEmpty())
         return std::nullopt;
     const QByteArray bytes = text.toUtf8();
-    std::optional<QuranJson> parsed = decodeStrictJson<QuranJson>(std::string_view(bytes.constData(), bytes.size()));
+    std::optional<QuranJson> parsed = zorva::decodeStrictJson<QuranJson>(std::string_view(bytes.constData(), bytes.size()));
     if (!parsed || !parsed->is_array())
         return std::nullopt;
     return parsed;

@@ -5,12 +5,11 @@
 #include "core/utils/colour_mix.h"
 #include "core/utils/grapheme_clusters.h"
 #include "core/widgets/reader_text.h"
-#include "core/widgets/zorva_dialog.h"
+#include "core/widgets/reader_dialog.h"
 #include "quran/bookmarks/bookmarks_ctrl.h"
 #include "quran/quran_getters.h"
 #include "quran/reader_box.h"
 
-#include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -105,9 +104,9 @@ QVBoxLayout* windowColumn(QWidget* body, const QString& lang)
     return column;
 }
 
-ZorvaDialogOptions dialogOptions(const QString& semanticLabel)
+ReaderDialogOptions dialogOptions(const QString& semanticLabel)
 {
-    return ZorvaDialogOptions{QColor::fromRgba(0x00000000u), kDialogMaxWidth, std::nullopt, semanticLabel};
+    return ReaderDialogOptions{QColor::fromRgba(0x00000000u), kDialogMaxWidth, std::nullopt, semanticLabel};
 }
 
 // A press on the window outside the field takes the keyboard focus from it.
@@ -150,8 +149,8 @@ void showBookmarkLabelDialog(QWidget* context, BookmarksCtrl& bookmarks, const B
 {
     const QString title = bookmarkLabelTitle(lang, isRename);
     auto answer = std::make_shared<std::optional<QString>>();
-    QDialog* dialog = showZorvaDialog(
-        [&](QDialog* dialog) -> QWidget* {
+    zorva::ZorvaDialog* dialog = showReaderDialog(
+        [&](zorva::ZorvaDialog* dialog) -> QWidget* {
             auto* body = new QWidget();
             QVBoxLayout* column = windowColumn(body, lang);
             column->addWidget(namingLine(bookmark, lang, false, isDark, body));
@@ -195,11 +194,11 @@ void showBookmarkLabelDialog(QWidget* context, BookmarksCtrl& bookmarks, const B
 
             const auto accept = [dialog, field, answer] {
                 *answer = field->text();
-                dialog->accept();
+                dialog->done(true);
             };
             QObject::connect(save, &QPushButton::clicked, dialog, accept);
             QObject::connect(field, &QLineEdit::returnPressed, dialog, accept);
-            QObject::connect(dismiss, &QPushButton::clicked, dialog, &QDialog::reject);
+            QObject::connect(dismiss, &QPushButton::clicked, dialog, &zorva::ZorvaDialog::dismiss);
             body->installEventFilter(new FocusDropper(field, body));
             QPointer<QLineEdit> focus(field);
             QMetaObject::invokeMethod(
@@ -215,7 +214,7 @@ void showBookmarkLabelDialog(QWidget* context, BookmarksCtrl& bookmarks, const B
     dialog->setObjectName(QStringLiteral("bookmarkLabelDialog"));
     QPointer<BookmarksCtrl> ctrl(&bookmarks);
     const qint64 id = bookmark.id;
-    QObject::connect(dialog, &QDialog::finished, [ctrl, id, answer, done](int) {
+    QObject::connect(dialog, &zorva::ZorvaDialog::closed, [ctrl, id, answer, done] {
         if (*answer && ctrl)
             ctrl->renameBookmark(id, **answer);
         if (done)
@@ -227,8 +226,8 @@ void askReplaceBookmark(QWidget* context, const BookmarkModel& existing, const Q
                         std::function<void(std::optional<bool>)> done, bool isDark)
 {
     const QString title = bookmarkReplaceTitle(lang);
-    QDialog* dialog = showZorvaDialog(
-        [&](QDialog* dialog) -> QWidget* {
+    zorva::ZorvaDialog* dialog = showReaderDialog(
+        [&](zorva::ZorvaDialog* dialog) -> QWidget* {
             auto* body = new QWidget();
             QVBoxLayout* column = windowColumn(body, lang);
             QLabel* question = readerTextLabel(bookmarkReplaceQuestion(lang, colourName), readerUiFont(lang, 14),
@@ -254,7 +253,8 @@ void askReplaceBookmark(QWidget* context, const BookmarkModel& existing, const Q
         return;
     }
     dialog->setObjectName(QStringLiteral("askReplaceBookmark"));
-    QObject::connect(dialog, &QDialog::finished, [done](int code) {
+    QObject::connect(dialog, &zorva::ZorvaDialog::closed, [done, dialog] {
+        const int code = dialog->closedWith().value_or(QVariant()).toInt();
         done(code == kAnswerYes ? std::optional<bool>(true)
                                 : code == kAnswerNo ? std::optional<bool>(false) : std::nullopt);
     });
@@ -267,8 +267,8 @@ void maybeShowBookmarkHint(QWidget* context, const QString& lang, bool isDark)
     // Set before showing: a hint closed by a click outside, or never shown
     // because its view went away, is not offered again.
     ReaderBox::current().put(QString::fromLatin1(kSeenBookmarkRemovalHint), true);
-    QDialog* dialog = showZorvaDialog(
-        [&](QDialog* dialog) -> QWidget* {
+    zorva::ZorvaDialog* dialog = showReaderDialog(
+        [&](zorva::ZorvaDialog* dialog) -> QWidget* {
             auto* body = new QWidget();
             body->setLayoutDirection(qlIsRtl(lang) ? Qt::RightToLeft : Qt::LeftToRight);
             auto* column = new QVBoxLayout(body);
@@ -288,10 +288,10 @@ void maybeShowBookmarkHint(QWidget* context, const QString& lang, bool isDark)
             QPushButton* ok = textButton(ql::bookmarkDialogGotIt(lang), lang, isDark, body);
             ok->setObjectName(QStringLiteral("bookmarkHintOk"));
             column->addWidget(ok, 0, Qt::AlignCenter);
-            QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+            QObject::connect(ok, &QPushButton::clicked, dialog, [dialog] { dialog->done(true); });
             return body;
         },
-        context, ZorvaDialogOptions{QColor(), kDialogMaxWidth, std::nullopt, QString()});
+        context, ReaderDialogOptions{QColor(), kDialogMaxWidth, std::nullopt, QString()});
     if (dialog)
         dialog->setObjectName(QStringLiteral("bookmarkHint"));
 }

@@ -5,7 +5,6 @@
 #include "tests/reader_widget_fixture.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,11 +51,11 @@ protected:
     }
 
     // Opens the label dialog; `done` counts its completions.
-    QDialog* openLabel(const BookmarkModel& bookmark, bool isRename, const QString& lang = QStringLiteral("en"))
+    zorva::ZorvaDialog* openLabel(const BookmarkModel& bookmark, bool isRename, const QString& lang = QStringLiteral("en"))
     {
         showBookmarkLabelDialog(m_window.get(), *m_bookmarks, bookmark, isRename, lang, [this] { ++m_done; });
         settle();
-        return shownDialog<QDialog>(QStringLiteral("bookmarkLabelDialog"));
+        return shownDialog(QStringLiteral("bookmarkLabelDialog"));
     }
     std::optional<QString> storedLabel() { return m_bookmarks->bookmarkOnAyah(262)->label; }
 
@@ -69,7 +68,7 @@ TEST_F(BookmarkDialogsTest, TheLabelWindowSavesOnSaveAndEnterAndChangesNothingOt
 {
     const BookmarkModel bookmark = place();
     // Save stores the text, normalised.
-    QDialog* dialog = openLabel(bookmark, false);
+    zorva::ZorvaDialog* dialog = openLabel(bookmark, false);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->accessibleName(), QStringLiteral("Bookmark name (optional)"));
     auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("bookmarkLabelField"));
@@ -96,7 +95,7 @@ TEST_F(BookmarkDialogsTest, TheLabelWindowSavesOnSaveAndEnterAndChangesNothingOt
     EXPECT_EQ(storedLabel(), QStringLiteral("fajr reading"));
     dialog = openLabel(*m_bookmarks->bookmarkOnAyah(262), true);
     dialog->findChild<QLineEdit*>(QStringLiteral("bookmarkLabelField"))->setText(QStringLiteral("changed"));
-    dialog->reject();
+    dialog->dismiss();
     settle();
     EXPECT_EQ(storedLabel(), QStringLiteral("fajr reading"));
 
@@ -120,7 +119,7 @@ TEST_F(BookmarkDialogsTest, TheLabelWindowSavesOnSaveAndEnterAndChangesNothingOt
 
 TEST_F(BookmarkDialogsTest, TheFieldStopsAtFortyCharactersAsUsersCountThem)
 {
-    QDialog* dialog = openLabel(place(), false);
+    zorva::ZorvaDialog* dialog = openLabel(place(), false);
     ASSERT_NE(dialog, nullptr);
     auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("bookmarkLabelField"));
     auto* counter = dialog->findChild<QLabel*>(QStringLiteral("bookmarkLabelCounter"));
@@ -139,7 +138,7 @@ TEST_F(BookmarkDialogsTest, TheFieldStopsAtFortyCharactersAsUsersCountThem)
 
 TEST_F(BookmarkDialogsTest, ArabicWindowsReadRightToLeftWithArabicIndicDigits)
 {
-    QDialog* label = openLabel(place(QStringLiteral("ورد")), false, QStringLiteral("ar"));
+    zorva::ZorvaDialog* label = openLabel(place(QStringLiteral("ورد")), false, QStringLiteral("ar"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->accessibleName(), QStringLiteral("اسم الفاصلة (اختياري)"));
     auto* naming = label->findChild<QLabel*>(QStringLiteral("bookmarkNaming"));
@@ -151,14 +150,14 @@ TEST_F(BookmarkDialogsTest, ArabicWindowsReadRightToLeftWithArabicIndicDigits)
     const QString dir = qEnvironmentVariable("ZORVA_SHOTS_DIR");
     if (!dir.isEmpty())
         label->grab().save(QDir(dir).filePath(QStringLiteral("bookmark_label_ar.png")));
-    label->reject();
+    label->dismiss();
     settle();
 
     std::optional<std::optional<bool>> answer;
     askReplaceBookmark(m_window.get(), *m_bookmarks->bookmarkOnAyah(262), QStringLiteral("أصفر"), QStringLiteral("ar"),
                        [&answer](std::optional<bool> a) { answer = a; });
     settle();
-    auto* ask = shownDialog<QDialog>(QStringLiteral("askReplaceBookmark"));
+    auto* ask = shownDialog(QStringLiteral("askReplaceBookmark"));
     ASSERT_NE(ask, nullptr);
     EXPECT_EQ(ask->findChild<QLabel*>(QStringLiteral("bookmarkReplaceQuestion"))->text(),
               QStringLiteral("لديك فاصلة باللون «أصفر» من قبل. أتحذفها وتضع هذه مكانها؟"));
@@ -166,7 +165,7 @@ TEST_F(BookmarkDialogsTest, ArabicWindowsReadRightToLeftWithArabicIndicDigits)
     EXPECT_TRUE(ask->findChild<QLabel*>(QStringLiteral("bookmarkNaming"))->text().contains(QStringLiteral("· ورد")));
     if (!dir.isEmpty())
         ask->grab().save(QDir(dir).filePath(QStringLiteral("bookmark_replace_ar.png")));
-    ask->reject();
+    ask->dismiss();
     settle();
 }
 
@@ -182,7 +181,7 @@ TEST_F(BookmarkDialogsTest, TheReplaceQuestionAnswersYesNoOrNothing)
         askReplaceBookmark(m_window.get(), existing, QStringLiteral("Yellow"), QStringLiteral("en"),
                            [&answer](std::optional<bool> a) { answer = a; });
         settle();
-        auto* ask = shownDialog<QDialog>(QStringLiteral("askReplaceBookmark"));
+        auto* ask = shownDialog(QStringLiteral("askReplaceBookmark"));
         ASSERT_NE(ask, nullptr);
         EXPECT_EQ(ask->accessibleName(), QStringLiteral("A bookmark in this colour exists"));
         EXPECT_EQ(ask->findChild<QLabel*>(QStringLiteral("bookmarkReplaceQuestion"))->text(),
@@ -190,7 +189,7 @@ TEST_F(BookmarkDialogsTest, TheReplaceQuestionAnswersYesNoOrNothing)
         if (c.button)
             ask->findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
         else
-            ask->reject();
+            ask->dismiss();
         settle();
         ASSERT_TRUE(answer.has_value()) << (c.button ? c.button : "dismissed");
         EXPECT_EQ(*answer, c.expected);
@@ -202,7 +201,7 @@ TEST_F(BookmarkDialogsTest, TheRemovalHintShowsOnceEvenWhenDismissed)
     EXPECT_FALSE(readerBoxBool("zorva_seen_bookmark_removal_hint").has_value());
     maybeShowBookmarkHint(m_window.get(), QStringLiteral("en"));
     settle();
-    auto* hint = shownDialog<QDialog>(QStringLiteral("bookmarkHint"));
+    auto* hint = shownDialog(QStringLiteral("bookmarkHint"));
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(readerBoxBool("zorva_seen_bookmark_removal_hint"), true);
     EXPECT_TRUE(hint->findChild<QLabel*>(QStringLiteral("bookmarkHintBody"))->text().startsWith(
@@ -210,11 +209,11 @@ TEST_F(BookmarkDialogsTest, TheRemovalHintShowsOnceEvenWhenDismissed)
     const QString dir = qEnvironmentVariable("ZORVA_SHOTS_DIR");
     if (!dir.isEmpty())
         hint->grab().save(QDir(dir).filePath(QStringLiteral("bookmark_hint_en.png")));
-    hint->reject();
+    hint->dismiss();
     settle();
     maybeShowBookmarkHint(m_window.get(), QStringLiteral("en"));
     settle();
-    EXPECT_EQ(shownDialog<QDialog>(QStringLiteral("bookmarkHint")), nullptr);
+    EXPECT_EQ(shownDialog(QStringLiteral("bookmarkHint")), nullptr);
     // No view: nothing shown, the flag untouched.
     m_box.put(QStringLiteral("zorva_seen_bookmark_removal_hint"), false);
     maybeShowBookmarkHint(nullptr, QStringLiteral("en"));

@@ -6,7 +6,6 @@
 #include "tests/reader_widget_fixture.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -160,7 +159,7 @@ TEST_F(BookmarksTabTest, RemoveRenameAndOpenActOnTheirBookmark)
     // Rename to blank from the tab: the label line goes and the surah name grows.
     card(only.id)->findChild<QToolButton*>(QStringLiteral("bookmarkRename"))->click();
     settle();
-    auto* dialog = test::shownDialog<QDialog>(QStringLiteral("bookmarkLabelDialog"));
+    auto* dialog = test::shownDialog(QStringLiteral("bookmarkLabelDialog"));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->accessibleName(), QStringLiteral("Rename"));
     dialog->findChild<QLineEdit*>(QStringLiteral("bookmarkLabelField"))->setText(QStringLiteral("   "));

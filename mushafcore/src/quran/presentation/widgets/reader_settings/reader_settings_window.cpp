@@ -4,7 +4,7 @@
 #include "core/utils/app_colors.h"
 #include "core/utils/colour_mix.h"
 #include "core/utils/reader_motion.h"
-#include "core/widgets/zorva_dialog.h"
+#include "core/widgets/reader_dialog.h"
 #include "quran/mushaf_print_manager.h"
 #include "quran/presentation/controllers/auto_scroll/auto_scroll_ctrl.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
@@ -18,7 +18,6 @@
 #include "quran/presentation/widgets/word_info/word_info_sheet.h"
 #include "quran/presentation/widgets/word_info/word_mistake_controls.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -158,7 +157,7 @@ ReaderSettingsHooks& QuranReaderSettings::hooks()
     return hooks;
 }
 
-QDialog* QuranReaderSettings::open(QWidget* context, const QString& languageCode)
+zorva::ZorvaDialog* QuranReaderSettings::open(QWidget* context, const QString& languageCode)
 {
     if (!QuranCtrl::hasInstance())
         return nullptr;
@@ -170,25 +169,25 @@ QDialog* QuranReaderSettings::open(QWidget* context, const QString& languageCode
     return open(context, languageCode, std::move(deps));
 }
 
-QDialog* QuranReaderSettings::open(QWidget* context, const QString& languageCode, ReaderSettingsDeps deps)
+zorva::ZorvaDialog* QuranReaderSettings::open(QWidget* context, const QString& languageCode, ReaderSettingsDeps deps)
 {
     if (!context || !deps.ctrl)
         return nullptr;
-    ZorvaDialogOptions options;
+    ReaderDialogOptions options;
     options.backgroundColor = QColor::fromRgba(0x00000000u);
     const QSizeF limit = readerSettingsMaxSize(context->window()->size());
     options.maxWidth = limit.width();
     options.maxHeight = limit.height();
     options.semanticLabel = ql::settingsTitle(languageCode);
     QPointer<QWidget> host(context);
-    return showZorvaDialog(
-        [&](QDialog* dialog) -> QWidget* {
+    return showReaderDialog(
+        [&](zorva::ZorvaDialog* dialog) -> QWidget* {
             return new ReaderSettingsWindow(languageCode, dialog, host, std::move(deps), dialog);
         },
         context, options);
 }
 
-ReaderSettingsWindow::ReaderSettingsWindow(const QString& languageCode, QDialog* sheetContext, QWidget* hostContext,
+ReaderSettingsWindow::ReaderSettingsWindow(const QString& languageCode, zorva::ZorvaDialog* sheetContext, QWidget* hostContext,
                                            ReaderSettingsDeps deps, QWidget* parent)
     : QWidget(parent), m_language(languageCode), m_sheet(sheetContext), m_host(hostContext), m_deps(std::move(deps))
 {
@@ -361,10 +360,10 @@ void ReaderSettingsWindow::rebuild()
     options.title = ql::settingsTitle(m_language);
     options.leadingIcon = QStringLiteral("tune");
     options.direction = direction;
-    QPointer<QDialog> sheet = m_sheet;
+    QPointer<zorva::ZorvaDialog> sheet = m_sheet;
     options.onClose = [sheet] {
         if (sheet)
-            sheet->close();
+            sheet->dismiss();
     };
     m_window = new ZorvaWindow(body, options, this);
     layout()->addWidget(m_window);
@@ -400,10 +399,10 @@ QWidget* ReaderSettingsWindow::buildSection(SettingsSection section, const Reade
             ctrl, look,
             [host] { return host ? QSizeF(host->window()->size()) : QSizeF(1280, 800); }, box));
         if (m_deps.autoScroll) {
-            QPointer<QDialog> sheet = m_sheet;
+            QPointer<zorva::ZorvaDialog> sheet = m_sheet;
             column->addWidget(new AutoScrollControl(*m_deps.autoScroll, ctrl, look, [sheet] {
                 if (sheet)
-                    sheet->close();
+                    sheet->dismiss();
             }, box));
         }
         break;
@@ -419,13 +418,13 @@ QWidget* ReaderSettingsWindow::buildSection(SettingsSection section, const Reade
         break;
     case SettingsSection::colouring:
         if (conditions.thematicShown()) {
-            QPointer<QDialog> sheet = m_sheet;
+            QPointer<zorva::ZorvaDialog> sheet = m_sheet;
             const bool darkKey = dark;
             const QString code = m_language;
             // The settings window gets out of the way; the key opens on the reader.
             column->addWidget(new ThematicControl(look.accent, look.text, m_language, [sheet, host, darkKey, code] {
                 if (sheet)
-                    sheet->close();
+                    sheet->dismiss();
                 QTimer::singleShot(0, [host, darkKey, code] {
                     if (host)
                         openThematicKey(host, darkKey, code);
@@ -493,12 +492,12 @@ QWidget* ReaderSettingsWindow::buildSection(SettingsSection section, const Reade
         for (const QuranOption& option : options) {
             SettingsChoiceButton* tile = makeOptionTile(option, look, box);
             const std::function<void()> action = option.action;
-            QPointer<QDialog> sheet = m_sheet;
+            QPointer<zorva::ZorvaDialog> sheet = m_sheet;
             // The window closes first; what the tile opens lives on the opener's widget.
             connect(tile, &QAbstractButton::clicked, this, [sheet, action] {
                 const auto run = action;
                 if (sheet)
-                    sheet->close();
+                    sheet->dismiss();
                 run();
             });
             tiles.push_back(tile);

@@ -12,9 +12,12 @@
 #include <functional>
 #include <memory>
 
-class QDialog;
 class QScrollArea;
 class QVariantAnimation;
+
+namespace zorva {
+class ZorvaDialog;
+}
 
 namespace mushafcore {
 
@@ -48,16 +51,16 @@ public:
     // Set once by the application.
     static ReaderSettingsHooks& hooks();
     // Opens the window over the window of `context` with the process's reader;
-    // finished() of the dialog tells when it closed. Null when `context` is gone
+    // closed() of the dialog tells when it closed. Null when `context` is gone
     // or no reader exists.
-    static QDialog* open(QWidget* context, const QString& languageCode);
-    static QDialog* open(QWidget* context, const QString& languageCode, ReaderSettingsDeps deps);
+    static zorva::ZorvaDialog* open(QWidget* context, const QString& languageCode);
+    static zorva::ZorvaDialog* open(QWidget* context, const QString& languageCode, ReaderSettingsDeps deps);
 };
 
 class ReaderSettingsWindow : public QWidget {
     Q_OBJECT
 public:
-    ReaderSettingsWindow(const QString& languageCode, QDialog* sheetContext, QWidget* hostContext,
+    ReaderSettingsWindow(const QString& languageCode, zorva::ZorvaDialog* sheetContext, QWidget* hostContext,
                          ReaderSettingsDeps deps, QWidget* parent = nullptr);
     ~ReaderSettingsWindow() override;
 
@@ -88,7 +91,7 @@ private:
     ReaderSettingsConditions conditions() const;
 
     QString m_language;
-    QPointer<QDialog> m_sheet;
+    QPointer<zorva::ZorvaDialog> m_sheet;
     QPointer<QWidget> m_host;
     ReaderSettingsDeps m_deps;
     QWidget* m_window = nullptr;

@@ -17,13 +17,13 @@
 #include "quran/thematic/thematic_mushaf.h"
 #include "tests/fake_pack_content.h"
 #include "tests/generated_reader.h"
+#include "tests/reader_widget_fixture.h"
 
 #include "support/pictures.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
 
 #include <QCheckBox>
-#include <QDialog>
 #include <QPushButton>
 #include <QDir>
 #include <QImage>
@@ -96,7 +96,7 @@ protected:
     void closeWindow()
     {
         if (m_dialog)
-            m_dialog->close();
+            m_dialog->dismiss();
         flush();
     }
     // Rebuilt cards go after the tap that asked for them.
@@ -148,7 +148,7 @@ protected:
     std::unique_ptr<QuranAutoScrollReader> m_reader;
     std::unique_ptr<AutoScrollCtrl> m_autoScroll;
     std::unique_ptr<QWidget> m_host;
-    QPointer<QDialog> m_dialog;
+    QPointer<zorva::ZorvaDialog> m_dialog;
     ReaderSettingsHooks m_hooks;
 };
 
@@ -336,8 +336,8 @@ TEST_F(ReaderSettingsWindowTest, TheNavigationFollowsTheScrollAndJumpsAndATileOp
     ReaderSettingsWindow* window = openWindow(QStringLiteral("ar"));
     ASSERT_NE(window, nullptr);
     // 88 % of a 900 px window.
-    EXPECT_LE(m_dialog->height(), 792);
-    EXPECT_LE(m_dialog->width(), 1040);
+    EXPECT_LE(m_dialog->surface()->height(), 792);
+    EXPECT_LE(m_dialog->surface()->width(), 1040);
     EXPECT_EQ(window->activeSection(), SettingsSection::mushaf);
     EXPECT_TRUE(qobject_cast<QAbstractButton*>(window->navEntry(SettingsSection::mushaf))->isChecked());
 
@@ -504,13 +504,10 @@ TEST_F(ReaderSettingsPluggedTest, TheThematicKeyButtonClosesTheWindowAndOpensThe
     openWindow(QStringLiteral("ar"));
     tap(QStringLiteral("thematicKeyButton"));
     EXPECT_TRUE(m_dialog.isNull() || !m_dialog->isVisible());
-    QDialog* key = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QStringLiteral("thematicKeyDialog") && widget->isVisible())
-            key = qobject_cast<QDialog*>(widget);
+    zorva::ZorvaDialog* key = test::shownDialog(QStringLiteral("thematicKeyDialog"));
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->parentWidget() ? key->parentWidget()->window() : nullptr, m_host->window());
-    key->close();
+    key->dismiss();
 }
 
 // Pictures of the colouring rows (in ZORVA_SHOTS or the build's screenshots).

@@ -1,14 +1,13 @@
 #include "quran/presentation/widgets/reader_settings/settings_cards.h"
 
+#include "base_ui/zorva_setting_row.h"
 #include "core/l10n/reader_l10n.h"
 #include "core/utils/colour_mix.h"
 #include "core/utils/reader_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace mushafcore {
@@ -47,21 +46,13 @@ static void settingsTextColour(QWidget* widget, const QColor& colour)
     widget->setPalette(palette);
 }
 
-SettingsCard::SettingsCard(const QColor& accent, QWidget* child, QWidget* parent) : QWidget(parent), m_accent(accent)
+SettingsCard::SettingsCard(const QColor& accent, QWidget* child, QWidget* parent)
+    : zorva::ZorvaCard({18, fixed(withOpacity(accent, 0.05)), fixed(withOpacity(accent, 0.14))}, parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 12, 14, 12);
     if (child)
         layout->addWidget(child);
-}
-
-void SettingsCard::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(withOpacity(m_accent, 0.14), 1));
-    painter.setBrush(withOpacity(m_accent, 0.05));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
 }
 
 SettingsHeading::SettingsHeading(const QString& icon, const QString& label, const QColor& accent,
@@ -107,14 +98,8 @@ void SettingsSwitch::paintEvent(QPaintEvent*)
 SettingsSwitchRow::SettingsSwitchRow(const QString& icon, const QString& title, const QString& subtitle,
                                      const QColor& accent, const QColor& textColour, const QString& languageCode,
                                      std::function<void(bool)> onChange, QWidget* parent)
-    : QWidget(parent), m_onChange(std::move(onChange))
+    : zorva::ZorvaCard({}, parent), m_onChange(std::move(onChange))
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    row->addWidget(settingsIconLabel(icon, accent, 19, this), 0, Qt::AlignVCenter);
-    auto* column = new QVBoxLayout();
-    column->setSpacing(2);
     auto* titleLabel = new QLabel(title, this);
     titleLabel->setWordWrap(true);
     titleLabel->setFont(settingsLabelFont(languageCode));
@@ -125,12 +110,10 @@ SettingsSwitchRow::SettingsSwitchRow(const QString& icon, const QString& title, 
     small.setPixelSize(12);
     subtitleLabel->setFont(small);
     settingsTextColour(subtitleLabel, withOpacity(textColour, 0.55));
-    column->addWidget(titleLabel);
-    column->addWidget(subtitleLabel);
-    row->addLayout(column, 1);
     m_switch = new SettingsSwitch(accent, textColour, this);
     m_switch->setAccessibleName(title);
-    row->addWidget(m_switch, 0, Qt::AlignVCenter);
+    setLayout(new zorva::ZorvaSettingRow({settingsIconLabel(icon, accent, 19, this), titleLabel, subtitleLabel, m_switch},
+                                         {{}, 8}));
     // The switch shows the owner's value only: a click asks, the owner answers.
     connect(m_switch, &QAbstractButton::clicked, this, [this](bool wanted) {
         m_switch->setChecked(!wanted);
@@ -142,11 +125,16 @@ SettingsSwitchRow::SettingsSwitchRow(const QString& icon, const QString& title, 
 void SettingsSwitchRow::setValue(bool on) { m_switch->setChecked(on); }
 bool SettingsSwitchRow::value() const { return m_switch->isChecked(); }
 
-void SettingsSwitchRow::mouseReleaseEvent(QMouseEvent* event)
+void SettingsSwitchRow::setRowTaps(bool taps)
 {
-    if (m_rowTaps && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onChange)
-        m_onChange(!value());
-    QWidget::mouseReleaseEvent(event);
+    if (!taps) {
+        setAction({});
+        return;
+    }
+    setAction([this] {
+        if (m_onChange)
+            m_onChange(!value());
+    });
 }
 
 } // namespace mushafcore

@@ -2,6 +2,8 @@
 // The pieces every card of the reader settings window is made of, also used by
 // other subsystems' settings cards.
 
+#include "base_ui/zorva_card.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QFont>
@@ -16,17 +18,11 @@ QFont settingsLabelFont(const QString& languageCode);
 // An icon tinted in `colour`, `size` px square.
 QPixmap settingsIcon(const QString& materialName, const QColor& colour, int size, qreal ratio = 2);
 
-// A rounded frame around one control.
-class SettingsCard : public QWidget {
+// A rounded frame around one control, faintly tinted in the accent.
+class SettingsCard : public zorva::ZorvaCard {
     Q_OBJECT
 public:
     SettingsCard(const QColor& accent, QWidget* child, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QColor m_accent;
 };
 
 // An icon and a label that wraps.
@@ -54,7 +50,7 @@ private:
 
 // Icon, title over subtitle, and a switch at the end. The switch reports the
 // value the user asks for; the owner of the value sets it back.
-class SettingsSwitchRow : public QWidget {
+class SettingsSwitchRow : public zorva::ZorvaCard {
     Q_OBJECT
 public:
     SettingsSwitchRow(const QString& icon, const QString& title, const QString& subtitle, const QColor& accent,
@@ -64,15 +60,11 @@ public:
     void setValue(bool on);
     bool value() const;
     // The whole row taps (with the inverse of the value) instead of the switch alone.
-    void setRowTaps(bool taps) { m_rowTaps = taps; }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void setRowTaps(bool taps);
 
 private:
     SettingsSwitch* m_switch;
     std::function<void(bool)> m_onChange;
-    bool m_rowTaps = false;
 };
 
 } // namespace mushafcore

@@ -4,7 +4,7 @@
 #include "core/utils/app_colors.h"
 #include "core/utils/colour_mix.h"
 #include "core/widgets/reader_text.h"
-#include "core/widgets/zorva_dialog.h"
+#include "core/widgets/reader_dialog.h"
 #include "quran/thematic/thematic_mushaf.h"
 
 #include <QFrame>
@@ -138,9 +138,9 @@ ThematicKeyWindow::ThematicKeyWindow(bool isDark, const QString& lang, QWidget* 
 
 void openThematicKey(QWidget* context, bool isDark, const QString& lang, ThematicMushaf* thematic)
 {
-    QDialog* dialog = showZorvaDialog(
-        [&](QDialog*) -> QWidget* { return new ThematicKeyWindow(isDark, lang, nullptr, thematic); }, context,
-        ZorvaDialogOptions{QColor::fromRgba(0x00000000u), std::nullopt, std::nullopt, keyTitle(lang)});
+    zorva::ZorvaDialog* dialog = showReaderDialog(
+        [&](zorva::ZorvaDialog* ) -> QWidget* { return new ThematicKeyWindow(isDark, lang, nullptr, thematic); }, context,
+        ReaderDialogOptions{QColor::fromRgba(0x00000000u), std::nullopt, std::nullopt, keyTitle(lang)});
     if (dialog)
         dialog->setObjectName(QStringLiteral("thematicKeyDialog"));
 }

@@ -5,7 +5,7 @@
 #include "core/utils/colour_mix.h"
 #include "core/widgets/reader_text.h"
 #include "core/widgets/wrap_row.h"
-#include "core/widgets/zorva_dialog.h"
+#include "core/widgets/reader_dialog.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
 #include "quran/presentation/controllers/quran/quran_search.h"
 #include "quran/presentation/widgets/reader_settings/settings_cards.h"
@@ -13,7 +13,6 @@
 #include "quran/quran_getters.h"
 #include "quran/thematic/thematic_mushaf.h"
 
-#include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -137,11 +136,8 @@ private:
 // Closes the dialog holding `widget`.
 void tmCloseDialog(QWidget* widget)
 {
-    for (QWidget* up = widget; up; up = up->parentWidget())
-        if (auto* dialog = qobject_cast<QDialog*>(up)) {
-            dialog->close();
-            return;
-        }
+    if (zorva::ZorvaDialog* dialog = zorva::ZorvaDialog::of(widget))
+        dialog->dismiss();
 }
 
 } // namespace
@@ -469,7 +465,7 @@ void ThematicWindow::openKey()
     });
 }
 
-QDialog* openThematicWindow(QWidget* hostContext, bool isDark, const QString& lang, ThematicMushaf* thematic,
+zorva::ZorvaDialog* openThematicWindow(QWidget* hostContext, bool isDark, const QString& lang, ThematicMushaf* thematic,
                             QuranCtrl* ctrl)
 {
     if (!hostContext)
@@ -478,11 +474,11 @@ QDialog* openThematicWindow(QWidget* hostContext, bool isDark, const QString& la
     const std::vector<int> pages = reader ? thematicWindowPages(reader->shownPageNumber(), reader->isSpread())
                                           : std::vector<int>{1};
     QPointer<QWidget> host(hostContext);
-    QDialog* dialog = showZorvaDialog(
-        [&](QDialog* holder) -> QWidget* {
+    zorva::ZorvaDialog* dialog = showReaderDialog(
+        [&](zorva::ZorvaDialog* holder) -> QWidget* {
             return new ThematicWindow(pages, isDark, lang, host, holder, thematic, ctrl);
         },
-        hostContext, ZorvaDialogOptions{QColor::fromRgba(0x00000000u), std::nullopt, std::nullopt,
+        hostContext, ReaderDialogOptions{QColor::fromRgba(0x00000000u), std::nullopt, std::nullopt,
                                         tmText(Tm::breakdownA11y, lang)});
     if (dialog)
         dialog->setObjectName(QStringLiteral("thematicWindowDialog"));

@@ -13,9 +13,12 @@
 #include <optional>
 #include <vector>
 
-class QDialog;
 class QLineEdit;
 class QVBoxLayout;
+
+namespace zorva {
+class ZorvaDialog;
+}
 
 namespace mushafcore {
 
@@ -67,7 +70,7 @@ private:
 };
 
 // Opens the breakdown for the reader's shown pages over the window of `hostContext`.
-QDialog* openThematicWindow(QWidget* hostContext, bool isDark, const QString& languageCode,
+zorva::ZorvaDialog* openThematicWindow(QWidget* hostContext, bool isDark, const QString& languageCode,
                             ThematicMushaf* thematic = nullptr, QuranCtrl* ctrl = nullptr);
 
 // The settings row: a switch for thematic colouring, or the pack's download

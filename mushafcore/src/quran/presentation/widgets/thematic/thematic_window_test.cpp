@@ -158,7 +158,7 @@ TEST_F(ThematicWindowTest, PressingARowClosesTheWindowHidesTheChromeAndGoesToThe
     host.show();
     m_ctrl->isShowControl.set(true);
     // Guarded: a closed window deletes itself.
-    QPointer<QDialog> dialog = openThematicWindow(&host, false, QStringLiteral("en"), m_thematic.get(), m_ctrl.get());
+    QPointer<zorva::ZorvaDialog> dialog = openThematicWindow(&host, false, QStringLiteral("en"), m_thematic.get(), m_ctrl.get());
     ASSERT_NE(dialog, nullptr);
     settleRebuilt();
     auto* shown = dialog->findChild<ThematicWindow*>();

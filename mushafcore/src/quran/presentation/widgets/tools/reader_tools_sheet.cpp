@@ -3,7 +3,7 @@
 #include "core/l10n/reader_texts.h"
 #include "core/utils/app_colors.h"
 #include "core/utils/reader_tools_rules.h"
-#include "core/widgets/zorva_dialog.h"
+#include "core/widgets/reader_dialog.h"
 #include "quran/data/models/styles_models/quran_top_bar_style.h"
 #include "quran/presentation/controllers/auto_scroll/auto_scroll_ctrl.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
@@ -12,7 +12,6 @@
 #include "quran/presentation/widgets/tools/search_tab.h"
 #include "quran/presentation/widgets/tools/tool_widgets.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,18 +66,18 @@ void QuranReaderTools::openThematic(QWidget* context, const QString& languageCod
         thematicOpener()(context, readerPaletteIsDark(), languageCode);
 }
 
-QDialog* openReaderTool(QWidget* context, bool isDark, ToolKind kind, const QString& languageCode)
+zorva::ZorvaDialog* openReaderTool(QWidget* context, bool isDark, ToolKind kind, const QString& languageCode)
 {
     if (!context)
         return nullptr;
     const QSizeF window = windowSizeOf(context);
     const ToolSheetSize size = toolSheetSize(window);
-    ZorvaDialogOptions options;
+    ReaderDialogOptions options;
     options.backgroundColor = QuranTopBarStyle::defaults(isDark, languageCode).backgroundColor;
     options.maxWidth = size.maxWidth;
     QPointer<QWidget> styleContext(context);
-    QDialog* dialog = showZorvaDialog(
-        [=](QDialog* host) -> QWidget* { return new ToolSheet(kind, isDark, languageCode, styleContext, host); }, context,
+    zorva::ZorvaDialog* dialog = showReaderDialog(
+        [=](zorva::ZorvaDialog* host) -> QWidget* { return new ToolSheet(kind, isDark, languageCode, styleContext, host); }, context,
         options);
     if (dialog && kind == ToolKind::search)
         if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("quranSearchField"))) {

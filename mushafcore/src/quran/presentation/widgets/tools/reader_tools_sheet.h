@@ -11,7 +11,10 @@
 
 #include <functional>
 
-class QDialog;
+
+namespace zorva {
+class ZorvaDialog;
+}
 
 namespace mushafcore {
 
@@ -33,7 +36,7 @@ public:
 };
 
 // The common opener; returns the sheet's dialog (null when `context` is gone).
-QDialog* openReaderTool(QWidget* context, bool isDark, ToolKind kind, const QString& languageCode);
+zorva::ZorvaDialog* openReaderTool(QWidget* context, bool isDark, ToolKind kind, const QString& languageCode);
 
 // The sheet's content: a centred title with a close button, then the tool.
 class ToolSheet : public QWidget {

@@ -4,6 +4,7 @@
 #include "quran/presentation/widgets/tools/search_tab.h"
 #include "quran/presentation/widgets/tools/surah_info_window.h"
 
+#include "base/gzip.h"
 #include "core/utils/app_colors.h"
 #include "core/utils/reader_icons.h"
 #include "core/utils/reader_motion.h"
@@ -11,11 +12,11 @@
 #include "quran/presentation/controllers/quran/quran_search.h"
 #include "quran/presentation/controllers/quran/reader_selection.h"
 #include "tests/generated_reader.h"
+#include "tests/reader_widget_fixture.h"
 
 #include "support/wait.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -39,7 +40,7 @@ nlohmann::json metaFile()
 {
     QFile file(test::generatedAssets() + QStringLiteral("/packages/mushafcore/assets/jsons/surahs_name.json.gz"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray plain = test::gunzipBytes(file.readAll());
+    const QByteArray plain = zorva::gunzip(file.readAll()).value_or(QByteArray());
     EXPECT_FALSE(plain.isEmpty());
     return nlohmann::json::parse(plain.toStdString());
 }
@@ -76,12 +77,10 @@ QList<QWidget*> everyResultRow(SearchTab* tab)
     return tab->resultRows();
 }
 
-QDialog* openDialog()
+zorva::ZorvaDialog* openDialog()
 {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
-            return dialog;
-    return nullptr;
+    const QList<zorva::ZorvaDialog*> open = test::openDialogs();
+    return open.isEmpty() ? nullptr : open.last();
 }
 
 class ReaderToolsTest : public test::GeneratedReaderFixture {
@@ -107,9 +106,8 @@ protected:
     }
     void TearDown() override
     {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<QDialog*>(widget))
-                widget->close();
+        for (zorva::ZorvaDialog* dialog : test::openDialogs())
+            dialog->dismiss();
         settle();
         m_window.reset();
         settle();
@@ -132,7 +130,7 @@ TEST_F(ReaderToolsTest, SearchListsArRahmanAndOpeningAnAyahLandsOnItsPageSelecte
 {
     QuranReaderTools::openSearch(m_window.get(), QStringLiteral("ar"));
     settle();
-    QDialog* sheet = openDialog();
+    zorva::ZorvaDialog* sheet = openDialog();
     ASSERT_NE(sheet, nullptr);
     auto* tab = sheet->findChild<SearchTab*>();
     ASSERT_NE(tab, nullptr);
@@ -441,21 +439,21 @@ TEST_F(ReaderToolsTest, SheetSizesTitlesAndTheBookmarksBody)
     for (const Case& c : {Case{{1600, 900}, 800, 774}, Case{{900, 1200}, 560, 960}}) {
         m_window->resize(c.window);
         settle();
-        QDialog* sheet = openReaderTool(m_window.get(), false, ToolKind::fihris, QStringLiteral("en"));
+        zorva::ZorvaDialog* sheet = openReaderTool(m_window.get(), false, ToolKind::fihris, QStringLiteral("en"));
         ASSERT_NE(sheet, nullptr);
         settle();
-        EXPECT_LE(sheet->width(), c.maxWidth) << c.window.width();
-        EXPECT_EQ(sheet->height(), c.height) << c.window.width();
+        EXPECT_LE(sheet->surface()->width(), c.maxWidth) << c.window.width();
+        EXPECT_EQ(sheet->surface()->height(), c.height) << c.window.width();
         EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("toolSheetTitle"))->text(), QStringLiteral("Index"));
-        sheet->close();
+        sheet->dismiss();
         settle();
     }
     // No bookmarks builder: an empty body.
-    QDialog* sheet = openReaderTool(m_window.get(), true, ToolKind::bookmarks, QStringLiteral("ur"));
+    zorva::ZorvaDialog* sheet = openReaderTool(m_window.get(), true, ToolKind::bookmarks, QStringLiteral("ur"));
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("toolSheetTitle"))->text(), QStringLiteral("الفواصل"));
     EXPECT_NE(sheet->findChild<QWidget*>(QStringLiteral("bookmarksBody")), nullptr);
-    sheet->close();
+    sheet->dismiss();
     settle();
     QString seen;
     QuranReaderTools::bookmarksBody() = [&](const QString& lang, bool dark, QWidget* parent) {
@@ -490,7 +488,7 @@ TEST_F(ReaderToolsTest, SurahInfoFactsMatchTheMetadataFile)
     const SurahInfoStyle style = SurahInfoStyle::defaults(false, Qt::darkYellow, QSizeF(1440, 900));
     for (const int number : {2, 112}) {
         const nlohmann::json& entry = meta["data"]["surahs"][size_t(number - 1)];
-        QDialog* dialog = SurahInfoExtension::surahInfoBottomSheetWidget(m_window.get(), number - 1, QSizeF(1440, 900),
+        zorva::ZorvaDialog* dialog = SurahInfoExtension::surahInfoBottomSheetWidget(m_window.get(), number - 1, QSizeF(1440, 900),
                                                                          false, style);
         ASSERT_NE(dialog, nullptr);
         settle();
@@ -504,14 +502,14 @@ TEST_F(ReaderToolsTest, SurahInfoFactsMatchTheMetadataFile)
         EXPECT_EQ(window->ayahCountText(),
                   QStringLiteral("عدد الآيات: ") + indicDigits(entry["ayahsNumber"].get<int>()));
         EXPECT_EQ(window->size(), QSize(900, 664)); // 0.72 × 1440 clamped; 0.82 × 810
-        dialog->close();
+        dialog->dismiss();
         settle();
     }
     // A banner whose window is gone falls back to the application's window, else nothing opens.
     QWidget gone;
     EXPECT_EQ(SurahInfoExtension::surahInfoBottomSheetWidget(&gone, 0, QSizeF(1000, 800), false, style), nullptr);
     SurahInfoExtension::navigatorContext() = [this] { return m_window.get(); };
-    QDialog* fallback = SurahInfoExtension::surahInfoBottomSheetWidget(&gone, 0, QSizeF(1000, 800), false, style);
+    zorva::ZorvaDialog* fallback = SurahInfoExtension::surahInfoBottomSheetWidget(&gone, 0, QSizeF(1000, 800), false, style);
     EXPECT_NE(fallback, nullptr);
     SurahInfoExtension::navigatorContext() = {};
 }
@@ -550,7 +548,7 @@ TEST_F(ReaderToolsTest, StillsInBothLanguagesLightAndDark)
                 if (!dir.isEmpty())
                     still.save(QDir(QString::fromLocal8Bit(dir)).filePath(name + QLatin1Char('_') + suffix + ".png"));
             };
-            QDialog* sheet = openReaderTool(m_window.get(), dark, ToolKind::fihris, lang);
+            zorva::ZorvaDialog* sheet = openReaderTool(m_window.get(), dark, ToolKind::fihris, lang);
             settle();
             save(sheet, QStringLiteral("index_surahs"));
             auto* tab = sheet->findChild<IndexTab*>();
@@ -560,7 +558,7 @@ TEST_F(ReaderToolsTest, StillsInBothLanguagesLightAndDark)
             tab->showSubTab(IndexTab::SubTab::pages);
             settle();
             save(sheet, QStringLiteral("index_pages_slider"));
-            sheet->close();
+            sheet->dismiss();
             settle();
             sheet = openReaderTool(m_window.get(), dark, ToolKind::search, lang);
             settle();
@@ -573,9 +571,9 @@ TEST_F(ReaderToolsTest, StillsInBothLanguagesLightAndDark)
             sheet->findChild<SearchTab*>()->field()->setText(QStringLiteral("xyzzy"));
             settle();
             save(sheet, QStringLiteral("search_nothing"));
-            sheet->close();
+            sheet->dismiss();
             settle();
-            QDialog* info = SurahInfoExtension::surahInfoBottomSheetWidget(
+            zorva::ZorvaDialog* info = SurahInfoExtension::surahInfoBottomSheetWidget(
                 m_window.get(), 1, m_window->size(), dark,
                 SurahInfoStyle::defaults(dark, AppColors::getAccent(dark), m_window->size()));
             settle();
@@ -583,7 +581,7 @@ TEST_F(ReaderToolsTest, StillsInBothLanguagesLightAndDark)
             info->findChild<SurahInfoWindow*>()->showTab(1);
             settle();
             save(info, QStringLiteral("surah_info_about"));
-            info->close();
+            info->dismiss();
             settle();
         }
     }

@@ -5,14 +5,13 @@
 #include "core/utils/reader_icons.h"
 #include "core/utils/reader_tools_rules.h"
 #include "core/widgets/arabic_prose.h"
-#include "core/widgets/zorva_dialog.h"
+#include "core/widgets/reader_dialog.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
 #include "quran/presentation/widgets/tools/tool_widgets.h"
 #include "quran/quran_getters.h"
 #include "quran/reader_log.h"
 
 #include <QAbstractButton>
-#include <QDialog>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -262,7 +261,7 @@ std::function<QWidget*()>& SurahInfoExtension::navigatorContext()
     return fallback;
 }
 
-QDialog* SurahInfoExtension::surahInfoBottomSheetWidget(QWidget* context, int surahIndex, QSizeF windowSize, bool isDark,
+zorva::ZorvaDialog* SurahInfoExtension::surahInfoBottomSheetWidget(QWidget* context, int surahIndex, QSizeF windowSize, bool isDark,
                                                         const SurahInfoStyle& style)
 {
     Q_UNUSED(windowSize);
@@ -288,11 +287,11 @@ QDialog* SurahInfoExtension::surahInfoBottomSheetWidget(QWidget* context, int su
         readerLog(log, QStringLiteral("لا يوجد سياق صالح لعرض التفسير، يُرجى التأكد من تمرير سياق من شاشة نشطة"));
         return nullptr;
     }
-    ZorvaDialogOptions options;
+    ReaderDialogOptions options;
     options.backgroundColor = QColor(0, 0, 0, 0);
     options.maxWidth = style.maxWidth;
     options.maxHeight = style.maxHeight;
-    return showZorvaDialog([=](QDialog* host) -> QWidget* { return new SurahInfoWindow(surah, isDark, style, host); },
+    return showReaderDialog([=](zorva::ZorvaDialog* host) -> QWidget* { return new SurahInfoWindow(surah, isDark, style, host); },
                            usable, options);
 }
 

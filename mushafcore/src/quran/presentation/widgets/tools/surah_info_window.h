@@ -10,8 +10,11 @@
 #include <QSizeF>
 #include <QWidget>
 
-class QDialog;
 class QStackedWidget;
+
+namespace zorva {
+class ZorvaDialog;
+}
 
 namespace mushafcore {
 
@@ -42,7 +45,7 @@ class SurahInfoExtension {
 public:
     // Opens the window of the surah at `surahIndex` (number − 1); null when no
     // usable window or no metadata is there.
-    static QDialog* surahInfoBottomSheetWidget(QWidget* context, int surahIndex, QSizeF windowSize, bool isDark,
+    static zorva::ZorvaDialog* surahInfoBottomSheetWidget(QWidget* context, int surahIndex, QSizeF windowSize, bool isDark,
                                                const SurahInfoStyle& style);
     // Where the window opens when the banner's own widget is gone.
     static std::function<QWidget*()>& navigatorContext();

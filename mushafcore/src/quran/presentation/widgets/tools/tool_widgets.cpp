@@ -1,10 +1,10 @@
 #include "quran/presentation/widgets/tools/tool_widgets.h"
 
+#include "base_ui/zorva_dialog.h"
 #include "core/l10n/reader_l10n.h"
 #include "core/utils/reader_icons.h"
 #include "quran/render/mushaf_paragraph.h"
 
-#include <QDialog>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -40,11 +40,8 @@ QString surahNameGlyphs(int number) { return QStringLiteral(" surah%1 ").arg(num
 
 void closeToolSheet(QWidget* widget)
 {
-    for (QWidget* w = widget; w; w = w->parentWidget())
-        if (auto* dialog = qobject_cast<QDialog*>(w)) {
-            dialog->close();
-            return;
-        }
+    if (zorva::ZorvaDialog* dialog = zorva::ZorvaDialog::of(widget))
+        dialog->dismiss();
 }
 
 QColor faded(QColor colour, qreal opacity)

@@ -3,12 +3,11 @@
 #include "core/utils/colour_mix.h"
 #include "core/l10n/reader_texts.h"
 #include "core/utils/app_colors.h"
-#include "core/widgets/zorva_dialog.h"
+#include "core/widgets/reader_dialog.h"
 #include "quran/core/services/word_audio_service.h"
 #include "quran/presentation/controllers/word_info/word_info_ctrl.h"
 #include "quran/presentation/widgets/word_info/sheet_button.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -371,22 +370,22 @@ void WordRepeatSheet::play()
     emit closeRequested();
 }
 
-QDialog* openWordRepeatSheet(QWidget* context, const WordRef& word, WordInfoCtrl& ctrl, bool isDark,
+zorva::ZorvaDialog* openWordRepeatSheet(QWidget* context, const WordRef& word, WordInfoCtrl& ctrl, bool isDark,
                              const QString& languageCode)
 {
     const int count = ctrl.audio().getAyahWordCount(word.surah, word.ayah);
     if (count == 0)
         return nullptr;
-    ZorvaDialogOptions options;
+    ReaderDialogOptions options;
     options.backgroundColor = AppColors::getBackgroundColor(isDark);
     options.maxWidth = 420;
     options.semanticLabel = tRepeatWordSegment(languageCode, true);
-    return showZorvaDialog(
-        [&](QDialog* dialog) -> QWidget* {
+    return showReaderDialog(
+        [&](zorva::ZorvaDialog* dialog) -> QWidget* {
             auto* sheet = new WordRepeatSheet(word, count, ctrl, isDark, languageCode);
             sheet->setObjectName(QStringLiteral("wordRepeatSheet"));
             sheet->setMinimumWidth(360);
-            QObject::connect(sheet, &WordRepeatSheet::closeRequested, dialog, &QDialog::accept);
+            QObject::connect(sheet, &WordRepeatSheet::closeRequested, dialog, [dialog] { dialog->done(true); });
             return sheet;
         },
         context, options);

@@ -8,8 +8,11 @@
 
 #include <QWidget>
 
-class QDialog;
 class QLabel;
+
+namespace zorva {
+class ZorvaDialog;
+}
 
 namespace mushafcore {
 
@@ -97,7 +100,7 @@ private:
 };
 
 // Null when the ayah has no words yet (its layout is not loaded).
-QDialog* openWordRepeatSheet(QWidget* context, const WordRef& word, WordInfoCtrl& ctrl, bool isDark,
+zorva::ZorvaDialog* openWordRepeatSheet(QWidget* context, const WordRef& word, WordInfoCtrl& ctrl, bool isDark,
                              const QString& languageCode);
 
 } // namespace mushafcore

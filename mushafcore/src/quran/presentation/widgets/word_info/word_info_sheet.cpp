@@ -2,7 +2,7 @@
 
 #include "core/l10n/reader_texts.h"
 #include "core/utils/app_colors.h"
-#include "core/widgets/zorva_dialog.h"
+#include "core/widgets/reader_dialog.h"
 #include "quran/core/services/word_audio_service.h"
 #include "quran/data/models/styles_models/word_info_bottom_sheet_theme.h"
 #include "quran/presentation/controllers/quran/quran_ctrl.h"
@@ -12,7 +12,6 @@
 #include "quran/presentation/widgets/word_info/word_mistake_controls.h"
 #include "quran/render/text_markup.h"
 
-#include <QDialog>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -387,7 +386,7 @@ void WordInfoWidget::paintEvent(QPaintEvent*)
     painter.fillPath(shape, m_style.backgroundColor);
 }
 
-QDialog* showWordInfoBottomSheet(QWidget* context, const WordRef& word, WordInfoSheetArgs args)
+zorva::ZorvaDialog* showWordInfoBottomSheet(QWidget* context, const WordRef& word, WordInfoSheetArgs args)
 {
     if (!context)
         return nullptr;
@@ -401,13 +400,13 @@ QDialog* showWordInfoBottomSheet(QWidget* context, const WordRef& word, WordInfo
     const WordInfoBottomSheetStyle style =
         WordInfoBottomSheetTheme::resolve(context, [&] { return WordInfoBottomSheetStyle::defaults(args.isDark); });
     const QSize window = context->window()->size();
-    ZorvaDialogOptions options;
+    ReaderDialogOptions options;
     options.backgroundColor = QColor::fromRgba(0x00000000u);
     options.maxHeight = std::clamp(window.height() * 0.8, 360.0, 700.0);
     options.maxWidth = std::clamp(double(window.width()), 380.0, 720.0);
     options.semanticLabel = tSheetTitle(args.languageCode);
-    return showZorvaDialog(
-        [&](QDialog*) -> QWidget* {
+    return showReaderDialog(
+        [&](zorva::ZorvaDialog* ) -> QWidget* {
             auto* sheet = new WordInfoWidget(word, kind, ctrl, args, style);
             // The sheet takes the room it is allowed rather than its content's least size.
             sheet->setMinimumSize(QSize(int(std::min(*options.maxWidth, 600.0)), int(*options.maxHeight)));

@@ -14,10 +14,13 @@
 #include <optional>
 #include <vector>
 
-class QDialog;
 class QLabel;
 class QStackedWidget;
 class QVBoxLayout;
+
+namespace zorva {
+class ZorvaDialog;
+}
 
 namespace mushafcore {
 
@@ -79,6 +82,6 @@ private:
 };
 
 // Opens the sheet over the window of `context`; null when `context` is gone.
-QDialog* showWordInfoBottomSheet(QWidget* context, const WordRef& word, WordInfoSheetArgs args = {});
+zorva::ZorvaDialog* showWordInfoBottomSheet(QWidget* context, const WordRef& word, WordInfoSheetArgs args = {});
 
 } // namespace mushafcore

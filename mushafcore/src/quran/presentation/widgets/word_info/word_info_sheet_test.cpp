@@ -14,10 +14,10 @@
 #include "support/test_paths.h"
 #include "support/wait.h"
 #include "tests/fake_pack_content.h"
+#include "tests/reader_widget_fixture.h"
 
 #include <QApplication>
 #include <QCoroSignal>
-#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -83,9 +83,8 @@ protected:
     }
     void TearDown() override
     {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<QDialog*>(widget))
-                widget->close();
+        for (zorva::ZorvaDialog* dialog : test::openDialogs())
+            dialog->dismiss();
         settle();
         m_window.reset();
         m_ctrl.reset();
@@ -136,7 +135,7 @@ protected:
     RecordingWordPlayer* m_player = nullptr;
     std::unique_ptr<WordInfoCtrl> m_ctrl;
     std::unique_ptr<QWidget> m_window;
-    QPointer<QDialog> m_dialog;
+    QPointer<zorva::ZorvaDialog> m_dialog;
 };
 
 TEST_F(WordInfoSheetTest, TabsFollowTheInstalledKinds)
@@ -146,7 +145,7 @@ TEST_F(WordInfoSheetTest, TabsFollowTheInstalledKinds)
     EXPECT_TRUE(bare->tabs().empty()) << "no packs, no tabs";
     EXPECT_EQ(bare->audioButtons(), nullptr) << "word audio is not initialised";
     EXPECT_EQ(bare->mistakeControls(), nullptr);
-    m_dialog->close();
+    m_dialog->dismiss();
     settle();
 
     installWordFiles();
@@ -313,11 +312,11 @@ TEST_F(WordInfoSheetTest, PlayRepeatStartsTheSegmentAndCloses)
 {
     installWordFiles();
     m_audio->init();
-    QDialog* dialog = openWordRepeatSheet(m_window.get(), {2, 5, 2}, *m_ctrl, false, QStringLiteral("en"));
+    zorva::ZorvaDialog* dialog = openWordRepeatSheet(m_window.get(), {2, 5, 2}, *m_ctrl, false, QStringLiteral("en"));
     ASSERT_NE(dialog, nullptr);
     auto* sheet = dialog->findChild<WordRepeatSheet*>();
     ASSERT_NE(sheet, nullptr);
-    QPointer<QDialog> open(dialog);
+    QPointer<zorva::ZorvaDialog> open(dialog);
     sheet->playButton()->click();
     settle();
     EXPECT_TRUE(!open || !open->isVisible()) << "the dialog closes at once";
@@ -414,13 +413,13 @@ TEST_F(WordInfoSheetTest, Screenshots)
             ASSERT_NE(sheet, nullptr);
             settle();
             shoot(m_dialog, QStringLiteral("word_sheet_%1.png").arg(suffix));
-            m_dialog->close();
+            m_dialog->dismiss();
             settle();
-            QDialog* repeat = openWordRepeatSheet(m_window.get(), {2, 5, 2}, *m_ctrl, dark, lang);
+            zorva::ZorvaDialog* repeat = openWordRepeatSheet(m_window.get(), {2, 5, 2}, *m_ctrl, dark, lang);
             ASSERT_NE(repeat, nullptr);
             settle();
             shoot(repeat, QStringLiteral("repeat_sheet_%1.png").arg(suffix));
-            repeat->close();
+            repeat->dismiss();
             settle();
         }
 }

@@ -1,10 +1,11 @@
 #pragma once
-// The application dialog: every window over the current screen opens through
-// showZorvaDialog. It is drawn inside the main window, over a dimming barrier
-// that blocks the screen below, on a rounded surface kept clear of the window's
-// edges and limited to a maximum width and a share of the window's height.
-// The content closes it with a result through ZorvaDialog::of(widget)->done().
+// The one dialog of the application and the reader: every window over the
+// current screen opens through it. It is drawn inside the main window, over a
+// dimming barrier that blocks the screen below, on a rounded surface kept clear
+// of the window's edges and limited to a maximum width and height. The content
+// closes it with a result through ZorvaDialog::of(widget)->done().
 
+#include <QColor>
 #include <QCoroTask>
 #include <QPointer>
 #include <QVariant>
@@ -21,6 +22,15 @@ struct ZorvaDialogOptions {
     bool barrierDismissible = true;
     double maxHeightFactor = 0.86;
     double maxWidth = 560;
+    // A fixed height limit in place of the share of the window's height.
+    std::optional<double> maxHeight{};
+    // The narrowest a dialog gets while the window leaves room for it.
+    int minWidth = 280;
+    // Absent: the palette's base colour. Fully transparent: no surface and no
+    // shadow, for content that draws its own frame.
+    std::optional<QColor> surfaceColor{};
+    // What assistive technologies call the dialog.
+    QString semanticLabel{};
 };
 
 // The result of a dialog, kept apart from the dialog so that a waiter can read
@@ -46,8 +56,6 @@ public:
     static constexpr int kInsetH = 16;
     static constexpr int kInsetV = 24;
     static constexpr int kRadius = 16;
-    // The narrowest a dialog gets while the window leaves room for it.
-    static constexpr int kMinWidth = 280;
     static inline const QColor kBarrierColor{0, 0, 0, 138};
 
     using Builder = std::function<QWidget*(ZorvaDialog& dialog)>;
@@ -67,6 +75,9 @@ public:
     QWidget* surface() const { return m_surface; }
     const ZorvaDialogOptions& options() const { return m_options; }
     bool isClosed() const { return m_closed; }
+    // What it was closed with (absent while open and when dismissed); read it
+    // from closed().
+    const std::optional<QVariant>& closedWith() const { return m_outcome->value(); }
 
     // Whether a click on the barrier or Escape closes it, from now on (a dialog
     // in the middle of something that must not be interrupted turns it off).

@@ -1,14 +1,13 @@
-#include "widgets/zorva_dialog.h"
+#include "base_ui/zorva_dialog.h"
 
-#include "widgets/zorva_rounded_box.h"
-#include "widgets/zorva_scaled_stage.h"
-#include "widgets/zorva_style.h"
+#include "base_ui/shown_in_window.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCoroSignal>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
 #include <stdexcept>
@@ -17,18 +16,33 @@ namespace zorva {
 
 namespace {
 
+bool isClear(const std::optional<QColor>& colour)
+{
+    return colour && colour->rgba() == 0x00000000u;
+}
+
 // The rounded sheet the content draws on; the content leaves its corners alone.
-class Surface : public ZorvaRoundedBox {
+class Surface : public QWidget {
 public:
-    explicit Surface(QWidget* parent)
-        : ZorvaRoundedBox(ZorvaDialog::kRadius, [](const QPalette& context) { return ZorvaScheme(context).surface; },
-                          parent)
-    {
-    }
+    Surface(std::optional<QColor> colour, QWidget* parent) : QWidget(parent), m_colour(std::move(colour)) {}
 
 protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (isClear(m_colour))
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), ZorvaDialog::kRadius, ZorvaDialog::kRadius);
+        // Asked for at paint time, so the surface follows a change of palette.
+        painter.fillPath(shape, m_colour.value_or(palette().color(QPalette::Active, QPalette::Base)));
+    }
     // Clicks on the surface never reach the barrier.
     void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+
+private:
+    std::optional<QColor> m_colour;
 };
 
 QCoro::Task<std::optional<QVariant>> awaitOutcome(std::shared_ptr<ZorvaDialogOutcome> outcome)
@@ -41,12 +55,14 @@ QCoro::Task<std::optional<QVariant>> awaitOutcome(std::shared_ptr<ZorvaDialogOut
 } // namespace
 
 ZorvaDialog::ZorvaDialog(QWidget* window, const ZorvaDialogOptions& options)
-    : QWidget(window), m_options(options), m_surface(new Surface(this)),
+    : QWidget(window), m_options(options), m_surface(new Surface(options.surfaceColor, this)),
       m_outcome(std::make_shared<ZorvaDialogOutcome>())
 {
     setObjectName(QStringLiteral("zorvaDialog"));
     setFocusPolicy(Qt::StrongFocus);
     m_surface->setObjectName(QStringLiteral("zorvaDialogSurface"));
+    if (!options.semanticLabel.isEmpty())
+        setAccessibleName(options.semanticLabel);
     auto* layout = new QVBoxLayout(m_surface);
     layout->setContentsMargins(0, 0, 0, 0);
     window->installEventFilter(this);
@@ -115,7 +131,8 @@ QList<ZorvaDialog*> ZorvaDialog::openOver(const QWidget* window)
 QSize ZorvaDialog::contentLimits(const QSize& window, const ZorvaDialogOptions& options)
 {
     const double width = std::min(options.maxWidth, double(window.width() - 2 * kInsetH));
-    const double height = std::min(options.maxHeightFactor * window.height(), double(window.height() - 2 * kInsetV));
+    const double wanted = options.maxHeight ? *options.maxHeight : options.maxHeightFactor * window.height();
+    const double height = std::min(wanted, double(window.height() - 2 * kInsetV));
     return QSize(std::max(0, int(std::floor(width))), std::max(0, int(std::floor(height))));
 }
 
@@ -127,10 +144,11 @@ void ZorvaDialog::layoutSurface()
     m_content->ensurePolished();
     const QSize limits = contentLimits(size(), m_options);
     const QSizePolicy policy = m_content->sizePolicy();
-    const QSize hint = m_content->sizeHint().expandedTo(m_content->minimumSizeHint());
+    const QSize hint =
+        m_content->sizeHint().expandedTo(m_content->minimumSizeHint()).expandedTo(m_content->minimumSize());
     int w = limits.width();
     if (!(policy.horizontalPolicy() & QSizePolicy::ExpandFlag))
-        w = std::clamp(hint.width(), std::min(kMinWidth, limits.width()), limits.width());
+        w = std::clamp(hint.width(), std::min(m_options.minWidth, limits.width()), limits.width());
     int h = limits.height();
     if (!(policy.verticalPolicy() & QSizePolicy::ExpandFlag)) {
         const int wanted = m_content->hasHeightForWidth() ? m_content->heightForWidth(w) : hint.height();
@@ -199,6 +217,8 @@ void ZorvaDialog::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), kBarrierColor);
+    if (isClear(m_options.surfaceColor))
+        return;
     // A soft shadow under the surface, as of a raised sheet.
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);

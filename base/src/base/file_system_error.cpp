@@ -1,4 +1,4 @@
-#include "utils/file_system_error.h"
+#include "base/file_system_error.h"
 
 namespace zorva {
 

@@ -1,6 +1,6 @@
 #pragma once
-// One run of a task that any number of callers await: the loads the reader
-// starts once and hands to everyone who asks while they run.
+// One run of a task that any number of callers await: loads that start once
+// and are handed to everyone who asks while they run.
 
 #include <QCoroTask>
 #include <QFuture>
@@ -11,7 +11,7 @@
 #include <optional>
 #include <utility>
 
-namespace mushafcore {
+namespace zorva {
 
 namespace detail {
 template <typename T>
@@ -71,4 +71,4 @@ private:
     int m_ticket = 0;
 };
 
-} // namespace mushafcore
+} // namespace zorva

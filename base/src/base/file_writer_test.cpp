@@ -1,6 +1,6 @@
-#include "utils/file_writer.h"
+#include "base/file_writer.h"
 
-#include "utils/file_system_error.h"
+#include "base/file_system_error.h"
 #include "support/temp_dir.h"
 
 #include <QDirIterator>

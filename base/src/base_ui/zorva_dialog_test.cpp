@@ -1,10 +1,12 @@
-#include "widgets/zorva_dialog.h"
+#include "base_ui/zorva_dialog.h"
 
-#include "support/screen_test.h"
+#include "support/direction_test.h"
 #include "support/wait.h"
-#include "widgets/zorva_scroll_area.h"
-#include "widgets/zorva_style.h"
 
+#include <QApplication>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,8 +16,6 @@
 
 namespace zorva {
 namespace {
-
-using test::ScreenTest;
 
 // Content that takes all the room the dialog allows.
 QWidget* expanding()
@@ -38,7 +38,7 @@ QWidget* withSaveButton(ZorvaDialog& dialog)
     return content;
 }
 
-class ZorvaDialogTest : public ScreenTest {};
+class ZorvaDialogTest : public test::DirectionTest {};
 
 TEST(ZorvaDialogLimits, ContentIsLimitedByWidthHeightShareAndInsets)
 {
@@ -73,18 +73,18 @@ TEST_P(ZorvaDialogTest, ASmallContentKeepsItsOwnSizeAndTheSurfaceIsRoundedOverTh
     ZorvaDialog* dialog = ZorvaDialog::open(window.get(), withSaveButton);
     QCoreApplication::processEvents();
     const QRect surface = dialog->surface()->geometry();
-    EXPECT_GE(surface.width(), ZorvaDialog::kMinWidth);
+    EXPECT_GE(surface.width(), ZorvaDialogOptions().minWidth);
     EXPECT_LT(surface.width(), 560);
     EXPECT_EQ(surface.height(), dialog->content()->sizeHint().height());
     EXPECT_EQ(surface.center().x(), window->rect().center().x());
 
     const QImage image = window->grab().toImage();
-    const QColor surfaceColour = ZorvaScheme::of(*dialog).surface;
+    const QColor surfaceColour = dialog->palette().color(QPalette::Active, QPalette::Base);
     EXPECT_EQ(image.pixelColor(surface.left() + 20, surface.top() + 2).rgb(), surfaceColour.rgb());
     // The corner is cut round: the barrier shows through there.
     EXPECT_NE(image.pixelColor(surface.topLeft()).rgb(), surfaceColour.rgb());
     const QColor barrier = image.pixelColor(5, 5);
-    const QColor window_ = ZorvaScheme::of(*window).context.color(QPalette::Window);
+    const QColor window_ = window->palette().color(QPalette::Window);
     EXPECT_LT(barrier.lightness(), window_.lightness() / 2 + 10) << "the screen below is dimmed";
     dialog->dismiss();
 }
@@ -195,21 +195,14 @@ TEST_P(ZorvaDialogTest, ABuilderThatFailsLeavesNoDialog)
     EXPECT_TRUE(window->findChildren<ZorvaDialog*>().isEmpty());
 }
 
-TEST_P(ZorvaDialogTest, ScrollingContentThatGrowsAfterShowingGrowsTheSurface)
+TEST_P(ZorvaDialogTest, ContentThatGrowsAfterShowingGrowsTheSurface)
 {
     auto window = showWindow(QSize(1000, 900));
     QLabel* text = nullptr;
     ZorvaDialog* dialog = ZorvaDialog::open(window.get(), [&text](ZorvaDialog&) {
-        auto* page = new QWidget;
-        auto* column = new QVBoxLayout(page);
         text = new QLabel(QStringLiteral("One line."));
         text->setWordWrap(true);
-        column->addWidget(text);
-        auto* content = new QWidget;
-        auto* layout = new QVBoxLayout(content);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new ZorvaScrollArea(page));
-        return content;
+        return text;
     });
     QCoreApplication::processEvents();
     const int before = dialog->surface()->height();
@@ -219,6 +212,74 @@ TEST_P(ZorvaDialogTest, ScrollingContentThatGrowsAfterShowingGrowsTheSurface)
         QCoreApplication::processEvents();
     EXPECT_GT(dialog->surface()->height(), before + 100);
     EXPECT_EQ(dialog->surface()->height(), dialog->content()->heightForWidth(dialog->surface()->width()));
+    dialog->dismiss();
+}
+
+TEST_P(ZorvaDialogTest, AClearSurfaceLeavesTheFrameToTheContent)
+{
+    auto window = showWindow(QSize(800, 600));
+    ZorvaDialogOptions options;
+    options.maxWidth = 300;
+    options.maxHeight = 200;
+    options.minWidth = 0;
+    options.surfaceColor = QColor::fromRgba(0x00000000u);
+    options.semanticLabel = QStringLiteral("Reader settings");
+    ZorvaDialog* dialog = ZorvaDialog::open(window.get(), [](ZorvaDialog&) { return expanding(); }, options);
+    QCoreApplication::processEvents();
+    const QRect surface = dialog->surface()->geometry();
+    EXPECT_EQ(surface.size(), QSize(300, 200)) << "a fixed height limit, not a share of the window";
+    EXPECT_EQ(dialog->accessibleName(), QStringLiteral("Reader settings"));
+
+    // No sheet and no shadow: inside and around the surface the barrier alone shows.
+    const QImage image = window->grab().toImage();
+    const QRgb barrier = image.pixel(5, 5);
+    EXPECT_EQ(image.pixel(surface.center()), barrier);
+    EXPECT_EQ(image.pixel(surface.left() + 2, surface.bottom() + 4), barrier);
+    dialog->dismiss();
+
+    // A small content is as narrow as it asks when no least width is set.
+    ZorvaDialog* narrow = ZorvaDialog::open(window.get(), [](ZorvaDialog&) {
+        auto* content = new QWidget;
+        content->setFixedSize(120, 40);
+        return content;
+    }, options);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(narrow->surface()->size(), QSize(120, 40));
+    narrow->dismiss();
+}
+
+TEST_P(ZorvaDialogTest, WhatItClosedWithIsReadableWhenItSaysItClosed)
+{
+    auto window = showWindow(QSize(800, 600));
+    for (const bool save : {true, false}) {
+        ZorvaDialog* dialog = ZorvaDialog::open(window.get(), withSaveButton);
+        std::optional<std::optional<QVariant>> seen;
+        QObject::connect(dialog, &ZorvaDialog::closed, [&seen, dialog] { seen = dialog->closedWith(); });
+        if (save)
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("save")), Qt::LeftButton);
+        else
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        ASSERT_TRUE(seen.has_value());
+        EXPECT_EQ(*seen, save ? std::optional<QVariant>(QStringLiteral("saved")) : std::nullopt);
+    }
+}
+
+TEST_P(ZorvaDialogTest, AWidgetOnAGraphicsSceneOpensItsDialogOverTheRealWindow)
+{
+    auto window = showWindow(QSize(900, 700));
+    auto* view = new QGraphicsView(window.get());
+    auto* scene = new QGraphicsScene(view);
+    view->setScene(scene);
+    view->resize(400, 300);
+    view->show();
+    auto* card = new QWidget;
+    card->resize(100, 50);
+    scene->addWidget(card);
+    ZorvaDialog* dialog = ZorvaDialog::open(card, [](ZorvaDialog&) { return expanding(); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog->parentWidget(), window.get());
+    EXPECT_EQ(dialog->geometry(), window->rect());
+    EXPECT_EQ(ZorvaDialog::of(card), nullptr) << "the card is not inside the dialog";
     dialog->dismiss();
 }
 

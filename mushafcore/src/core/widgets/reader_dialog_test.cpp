@@ -1,4 +1,4 @@
-#include "core/widgets/zorva_dialog.h"
+#include "core/widgets/reader_dialog.h"
 
 #include "core/widgets/desktop_tappable.h"
 #include "core/widgets/style_holder.h"
@@ -6,7 +6,6 @@
 
 #include "support/wait.h"
 
-#include <QDialog>
 #include <QLabel>
 #include <QTest>
 
@@ -17,25 +16,30 @@
 namespace mushafcore {
 namespace {
 
-TEST(ZorvaDialog, SizeLimitsAndFrame)
+TEST(ReaderDialog, TakesItsLimitsAndSurfaceFromTheReadersOptions)
 {
     const qreal inf = std::numeric_limits<qreal>::infinity();
-    EXPECT_EQ(zorvaDialogMaxSize({1200, 1000}, {}), QSizeF(560, 860));
-    EXPECT_EQ(zorvaDialogMaxSize({1200, 1000}, {QColor(), inf, std::nullopt, {}}), QSizeF(560, 860));
-    EXPECT_EQ(zorvaDialogMaxSize({1200, 1000}, {QColor(), 400, 300, {}}), QSizeF(400, 300));
-    EXPECT_FALSE(zorvaDialogFramed(QColor::fromRgba(0x00000000u)));
-    EXPECT_TRUE(zorvaDialogFramed(QColor::fromRgba(0x00FFFFFFu))) << "transparent white still gets the frame";
-    EXPECT_TRUE(zorvaDialogFramed(QColor::fromRgba(0x80000000u)));
+    const zorva::ZorvaDialogOptions defaults = readerDialogOptions({});
+    EXPECT_EQ(zorva::ZorvaDialog::contentLimits({1200, 1000}, defaults), QSize(560, 860));
+    EXPECT_EQ(zorva::ZorvaDialog::contentLimits({1200, 1000}, readerDialogOptions({QColor(), inf, std::nullopt, {}})),
+              QSize(560, 860));
+    EXPECT_EQ(zorva::ZorvaDialog::contentLimits({1200, 1000}, readerDialogOptions({QColor(), 400, 300, {}})),
+              QSize(400, 300));
+    EXPECT_TRUE(defaults.barrierDismissible);
+    EXPECT_EQ(defaults.minWidth, 0);
+    EXPECT_EQ(defaults.surfaceColor, std::nullopt) << "no colour given: the palette's surface";
+    const QColor clear = QColor::fromRgba(0x00000000u);
+    EXPECT_EQ(readerDialogOptions({clear, {}, {}, {}}).surfaceColor, clear);
 }
 
-TEST(ZorvaDialog, OpensOverTheTopLevelWindowAndDirectionFollowsTheLanguage)
+TEST(ReaderDialog, OpensOverTheTopLevelWindowAndDirectionFollowsTheLanguage)
 {
     QWidget window;
     window.resize(900, 700);
     auto* inner = new QWidget(&window);
     window.show();
-    QDialog* dialog = showZorvaDialog(
-        [](QDialog*) {
+    zorva::ZorvaDialog* dialog = showReaderDialog(
+        [](zorva::ZorvaDialog*) {
             auto* body = new QLabel(QStringLiteral("x"));
             body->setMinimumSize(2000, 2000);
             return body;
@@ -43,9 +47,22 @@ TEST(ZorvaDialog, OpensOverTheTopLevelWindowAndDirectionFollowsTheLanguage)
         inner);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->parentWidget(), &window);
-    EXPECT_LE(dialog->width(), 560);
-    EXPECT_LE(dialog->height(), 700 - 48);
-    dialog->close();
+    EXPECT_LE(dialog->surface()->width(), 560);
+    EXPECT_LE(dialog->surface()->height(), 700 - 48);
+    // A click outside closes it, and so does the close button of a reader window.
+    QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_TRUE(dialog->isClosed());
+    zorva::test::settle();
+
+    ZorvaWindow::Options options;
+    options.title = QStringLiteral("Title");
+    dialog = showReaderDialog([&](zorva::ZorvaDialog*) { return new ZorvaWindow(new QLabel(QStringLiteral("body")), options); },
+                              inner);
+    auto* close = dialog->findChild<DesktopTappable*>();
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_TRUE(dialog->isClosed());
+    EXPECT_EQ(showReaderDialog([](zorva::ZorvaDialog*) { return new QLabel; }, nullptr), nullptr);
     zorva::test::settle();
 
     ZorvaWindow::Options en;

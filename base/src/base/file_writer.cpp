@@ -1,6 +1,6 @@
-#include "utils/file_writer.h"
+#include "base/file_writer.h"
 
-#include "utils/file_system_error.h"
+#include "base/file_system_error.h"
 
 #include <QFile>
 #include <QStringList>
@@ -81,7 +81,12 @@ bool isNoSpaceError(int osError)
 
 FileWriter::FileWriter(const QString& path, Mode mode, WriteCall writeCall) : m_path(path), m_write(std::move(writeCall))
 {
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::append ? O_APPEND : O_TRUNC);
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
+    switch (mode) {
+    case Mode::truncate: flags |= O_TRUNC; break;
+    case Mode::append: flags |= O_APPEND; break;
+    case Mode::createNew: flags |= O_EXCL; break;
+    }
     m_fd = ::open(QFile::encodeName(path).constData(), flags, 0644);
     if (m_fd < 0)
         fail(errno);

@@ -1,12 +1,13 @@
 #pragma once
-// The reader's dialogs and framed windows: a modal dialog over the top-level
-// window of the widget that asks (never inside a scaled scene), the framed
-// window that reader dialogs put inside it, and the colours of the glass look.
+// The reader's dialogs and framed windows: the reader's way into the one
+// dialog of the application (over the window that shows the widget asking,
+// never inside a scaled scene), the framed window that reader dialogs put
+// inside it, and the colours of the glass look.
 
+#include "base_ui/zorva_dialog.h"
 #include "core/utils/colour_mix.h"
 
 #include <QColor>
-#include <QDialog>
 #include <QWidget>
 
 #include <functional>
@@ -17,7 +18,7 @@ class QVBoxLayout;
 
 namespace mushafcore {
 
-struct ZorvaDialogOptions {
+struct ReaderDialogOptions {
     // Invalid: the surface colour of the palette. Fully transparent 0x00000000:
     // the dialog draws no frame of its own (the content does).
     QColor backgroundColor;
@@ -27,16 +28,14 @@ struct ZorvaDialogOptions {
     QString semanticLabel;
 };
 
-// The largest dialog a window of this size takes.
-QSizeF zorvaDialogMaxSize(QSizeF window, const ZorvaDialogOptions& options);
-// Whether the dialog draws its own rounded frame (radius 16).
-bool zorvaDialogFramed(const QColor& background);
+// The application dialog's settings for a reader dialog: always closed by a
+// click outside it, as small as its content asks.
+zorva::ZorvaDialogOptions readerDialogOptions(const ReaderDialogOptions& options);
 
-// Opens a window-modal dialog whose content the builder makes; it deletes
-// itself when closed (connect to finished() for the outcome). Null when
-// `context` is gone.
-QDialog* showZorvaDialog(const std::function<QWidget*(QDialog* dialog)>& builder, QWidget* context,
-                         const ZorvaDialogOptions& options = {});
+// Opens a reader dialog whose content the builder makes; it goes once closed
+// (connect to closed() for the outcome). Null when `context` is gone.
+zorva::ZorvaDialog* showReaderDialog(const std::function<QWidget*(zorva::ZorvaDialog* dialog)>& builder,
+                                     QWidget* context, const ReaderDialogOptions& options = {});
 
 class ZorvaGlass {
 public:

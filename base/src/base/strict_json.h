@@ -1,12 +1,9 @@
 #pragma once
-// The reader's way into a JSON value from stored or packaged bytes: the JSON
-// texts kept inside stored values (bookmark lists, stopped ayahs), the decoded
-// asset copies and the packs' layouts. The rules are the application's for its
-// stored documents: no byte-order mark, no NUL, nothing after the value,
-// numbers within a double, and at most kMaxStoredJsonDepth levels of nesting.
-// Copying, comparing and writing a value recurse once per level, so a deeper
-// text (a few hundred kilobytes of brackets) would exhaust the stack of
-// whoever handles it; the library alone parses it happily.
+// The one way into a JSON value from stored, packaged or received bytes, for the
+// App (utils/json.h wraps it) and the reader alike. Stricter than the library
+// alone: no byte-order mark, no NUL (the library would take it for the end of
+// the input and let anything follow), nothing after the value, numbers within a
+// double, and at most kMaxJsonDepth levels of nesting.
 
 #include <nlohmann/json.hpp>
 
@@ -14,14 +11,17 @@
 #include <string>
 #include <string_view>
 
-namespace mushafcore {
+namespace zorva {
 
-inline constexpr int kMaxStoredJsonDepth = 256;
+// The most arrays and objects a decoded document may nest. Copying, comparing
+// and writing a value recurse once per level, so a deeper document (a few
+// hundred kilobytes of brackets) would exhaust the stack of whoever handles it.
+inline constexpr int kMaxJsonDepth = 256;
 
 namespace detail {
 
 // The library's own document builder, stopped at the depth limit, with every
-// parse failure kept as text instead of thrown.
+// parse failure (a number out of range included) kept as text instead of thrown.
 template <typename BasicJson>
 class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<BasicJson> {
     using Base = nlohmann::detail::json_sax_dom_parser<BasicJson>;
@@ -52,9 +52,9 @@ public:
 private:
     bool enter()
     {
-        if (++m_depth <= kMaxStoredJsonDepth)
+        if (++m_depth <= kMaxJsonDepth)
             return true;
-        m_error = "nested deeper than " + std::to_string(kMaxStoredJsonDepth) + " levels";
+        m_error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
         return false;
     }
 
@@ -65,7 +65,7 @@ private:
 } // namespace detail
 
 // One JSON document from its UTF-8 bytes, or nothing (the reason in `error`
-// when given).
+// when given). Works for the ordered and the plain value types.
 template <typename BasicJson>
 std::optional<BasicJson> decodeStrictJson(std::string_view bytes, std::string* error = nullptr)
 {
@@ -76,7 +76,6 @@ std::optional<BasicJson> decodeStrictJson(std::string_view bytes, std::string* e
     };
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
         return refuse("a byte-order mark before the document");
-    // The library stops reading at a NUL, which would let anything follow it.
     if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos)
         return refuse("a NUL byte at offset " + std::to_string(nul));
     BasicJson root;
@@ -92,4 +91,4 @@ std::optional<BasicJson> decodeStrictJson(std::string_view bytes, std::string* e
     return root;
 }
 
-} // namespace mushafcore
+} // namespace zorva

@@ -19,7 +19,8 @@ class FileWriter {
 public:
     // The write(2) call. Tests pass one that runs out of room part-way, as a full disk does.
     using WriteCall = std::function<ssize_t(int fd, const void* data, size_t size)>;
-    enum class Mode { truncate, append };
+    // createNew fails (EEXIST) when something is at the path already.
+    enum class Mode { truncate, append, createNew };
 
     // Opens the file at path, creating it. Throws FileSystemError.
     FileWriter(const QString& path, Mode mode, WriteCall writeCall = {});
@@ -42,6 +43,8 @@ public:
     void write(const QByteArray& bytes) { write(bytes.constData(), bytes.size()); }
     // With sync the bytes are on the disk when close returns. Throws FileSystemError.
     void close(bool sync = false);
+    // The open file, for copies the kernel makes itself; -1 once closed.
+    int fd() const { return m_fd; }
 
 private:
     FileWriter(int fd, QString path, WriteCall writeCall);

@@ -1,6 +1,6 @@
-#include "utils/async.h"
+#include "base/async.h"
 
-#include "utils/log.h"
+#include "base/log.h"
 
 #include <cxxabi.h>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "core/widgets/zorva_dialog.h"
+#include "core/widgets/reader_dialog.h"
 
 #include "core/l10n/reader_texts.h"
 #include "core/utils/app_colors.h"
@@ -17,77 +17,27 @@
 
 namespace mushafcore {
 
-QSizeF zorvaDialogMaxSize(QSizeF window, const ZorvaDialogOptions& options)
+zorva::ZorvaDialogOptions readerDialogOptions(const ReaderDialogOptions& options)
 {
-    const qreal width = options.maxWidth && std::isfinite(*options.maxWidth) ? *options.maxWidth : 560.0;
-    const qreal height =
-        options.maxHeight && std::isfinite(*options.maxHeight) ? *options.maxHeight : window.height() * 0.86;
-    return {width, height};
+    zorva::ZorvaDialogOptions base;
+    if (options.maxWidth && std::isfinite(*options.maxWidth))
+        base.maxWidth = *options.maxWidth;
+    if (options.maxHeight && std::isfinite(*options.maxHeight))
+        base.maxHeight = *options.maxHeight;
+    base.minWidth = 0;
+    if (options.backgroundColor.isValid())
+        base.surfaceColor = options.backgroundColor;
+    base.semanticLabel = options.semanticLabel;
+    return base;
 }
 
-bool zorvaDialogFramed(const QColor& background) { return background.rgba() != 0x00000000u; }
-
-namespace {
-
-class ZorvaDialogFrame : public QDialog {
-public:
-    ZorvaDialogFrame(QWidget* window, QColor background)
-        : QDialog(window, Qt::FramelessWindowHint | Qt::Dialog), m_background(background)
-    {
-        setAttribute(Qt::WA_TranslucentBackground);
-        setAttribute(Qt::WA_DeleteOnClose);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (!zorvaDialogFramed(m_background))
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 16, 16);
-        painter.fillPath(path, m_background);
-    }
-
-private:
-    QColor m_background;
-};
-
-} // namespace
-
-QDialog* showZorvaDialog(const std::function<QWidget*(QDialog* dialog)>& builder, QWidget* context,
-                         const ZorvaDialogOptions& options)
+zorva::ZorvaDialog* showReaderDialog(const std::function<QWidget*(zorva::ZorvaDialog* dialog)>& builder,
+                                     QWidget* context, const ReaderDialogOptions& options)
 {
     if (!context)
         return nullptr;
-    // The top-level window: a dialog never opens inside a scaled scene.
-    QWidget* window = context->window();
-    const QColor background = options.backgroundColor.isValid()
-                                  ? options.backgroundColor
-                                  : mixColor(AppColors::getBackgroundColor(false), Qt::white, 0.5);
-    auto* dialog = new ZorvaDialogFrame(window, background);
-    dialog->setAccessibleName(options.semanticLabel.isEmpty() ? ql::dialogName(QString()) : options.semanticLabel);
-    auto* layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(0, 0, 0, 0);
-    // The limits win over what the content asks for; it scrolls or clips itself.
-    layout->setSizeConstraint(QLayout::SetNoConstraint);
-    if (QWidget* content = builder(dialog))
-        layout->addWidget(content);
-
-    const QSizeF limit = zorvaDialogMaxSize(window->size(), options);
-    // 16 px from the window's sides, 24 px from its top and bottom.
-    const int maxW = int(std::min(limit.width(), qreal(window->width() - 32)));
-    const int maxH = int(std::min(limit.height(), qreal(window->height() - 48)));
-    const QSize limitSize(std::max(0, maxW), std::max(0, maxH));
-    const QSize size = dialog->sizeHint().expandedTo(QSize(1, 1)).boundedTo(limitSize);
-    dialog->setMinimumSize(0, 0);
-    dialog->setMaximumSize(limitSize);
-    const QPoint centre = window->mapToGlobal(window->rect().center());
-    dialog->setGeometry(QRect(centre - QPoint(size.width() / 2, size.height() / 2), size));
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->show();
-    return dialog;
+    return zorva::ZorvaDialog::open(
+        context, [&builder](zorva::ZorvaDialog& dialog) { return builder(&dialog); }, readerDialogOptions(options));
 }
 
 QColor ZorvaGlass::foreground(bool isDark)
@@ -136,6 +86,39 @@ private:
     int m_size;
 };
 
+// The title of a reader window's header, in the language's interface font.
+QLabel* headerTitle(const QString& text, const QString& languageCode, int pixelSize, QFont::Weight weight,
+                    const QColor& colour, QWidget* parent)
+{
+    auto* title = new QLabel(text, parent);
+    QFont font(qlFontFamily(qlUiFont(languageCode)));
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    title->setFont(font);
+    QPalette palette = title->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    title->setPalette(palette);
+    return title;
+}
+
+// The close button of a reader window's header: by default it closes the dialog holding it.
+DesktopTappable* headerCloseButton(QWidget* owner, const QColor& colour, int glyph, int side,
+                                   const QString& languageCode, std::function<void()> onClose = {})
+{
+    if (!onClose) {
+        onClose = [self = QPointer<QWidget>(owner)] {
+            if (zorva::ZorvaDialog* dialog = zorva::ZorvaDialog::of(self))
+                dialog->dismiss();
+        };
+    }
+    auto* close = new DesktopTappable(new CloseGlyph(colour, glyph), std::move(onClose),
+                                      {ql::dialogClose(languageCode), 0.06,
+                                       side / 2.0, true},
+                                      owner);
+    close->setFixedSize(side, side);
+    return close;
+}
+
 } // namespace
 
 ZorvaWindow::ZorvaWindow(QWidget* body, Options options, QWidget* parent)
@@ -168,28 +151,8 @@ ZorvaWindow::ZorvaWindow(QWidget* body, Options options, QWidget* parent)
         header->addWidget(icon);
         header->addSpacing(10);
     }
-    auto* title = new QLabel(m_options.title, this);
-    QFont font(qlFontFamily(qlUiFont(m_options.languageCode)));
-    font.setPixelSize(17);
-    font.setWeight(QFont::ExtraBold);
-    title->setFont(font);
-    QPalette palette = title->palette();
-    palette.setColor(QPalette::WindowText, text);
-    title->setPalette(palette);
-    header->addWidget(title, 1);
-    QPointer<ZorvaWindow> self(this);
-    auto onClose = m_options.onClose ? m_options.onClose : [self] {
-        if (!self)
-            return;
-        if (auto* dialog = qobject_cast<QDialog*>(self->window()))
-            dialog->reject();
-    };
-    auto* close = new DesktopTappable(new CloseGlyph(withOpacity(text, 0.75), 22), onClose,
-                                      {ql::dialogClose(m_options.languageCode),
-                                       0.06, 17, true},
-                                      this);
-    close->setFixedSize(34, 34);
-    header->addWidget(close);
+    header->addWidget(headerTitle(m_options.title, m_options.languageCode, 17, QFont::ExtraBold, text, this), 1);
+    header->addWidget(headerCloseButton(this, withOpacity(text, 0.75), 22, 34, m_options.languageCode, m_options.onClose));
     column->addLayout(header);
 
     auto* divider = new QWidget(this);
@@ -230,32 +193,13 @@ HeaderDialogWidget::HeaderDialogWidget(Options options, QWidget* parent)
     if (!m_options.primary.isValid())
         m_options.primary = AppColors::getAccent(m_options.isDark);
     const QColor text = m_options.titleColor.isValid() ? m_options.titleColor : AppColors::getTextColor(m_options.isDark);
-    auto* title = new QLabel(m_options.title, this);
+    QLabel* title = headerTitle(m_options.title, m_options.languageCode, 18, QFont::Bold, text, this);
     title->setObjectName(QStringLiteral("headerTitle"));
     title->setAlignment(Qt::AlignCenter);
-    QFont font(qlFontFamily(qlUiFont(m_options.languageCode)));
-    font.setPixelSize(18);
-    font.setWeight(QFont::Bold);
-    title->setFont(font);
-    QPalette palette = title->palette();
-    palette.setColor(QPalette::WindowText, text);
-    title->setPalette(palette);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 10);
     const QColor closeColour = m_options.closeIconColor.isValid() ? m_options.closeIconColor : text;
-    QPointer<HeaderDialogWidget> self(this);
-    auto* close = new DesktopTappable(new CloseGlyph(closeColour, 20),
-                                      [self] {
-                                          if (!self)
-                                              return;
-                                          if (auto* dialog = qobject_cast<QDialog*>(self->window()))
-                                              dialog->reject();
-                                      },
-                                      {ql::dialogClose(m_options.languageCode),
-                                       0.06, 16, true},
-                                      this);
-    close->setFixedSize(32, 32);
-    layout->addWidget(close);
+    layout->addWidget(headerCloseButton(this, closeColour, 20, 32, m_options.languageCode));
     layout->addWidget(title, 1);
     // Balances the close button so the title stays centred in the bar.
     layout->addSpacing(32);
