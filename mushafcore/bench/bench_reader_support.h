@@ -2,11 +2,11 @@
 // Shared by the reader benchmarks: where the generated assets are, and running a
 // task to its end on the event loop.
 
-#include "quran/packaged_assets.h"
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "quran/qpc_v4_assets.h"
-#include "quran/quran_repository.h"
-#include "quran/reader_box.h"
+#include "mushafcore/packaged_assets.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/qpc_v4_assets.h"
+#include "mushafcore/quran_repository.h"
+#include "mushafcore/reader_box.h"
 
 #include <QCoroTask>
 #include <QDir>

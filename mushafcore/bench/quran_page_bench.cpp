@@ -8,11 +8,11 @@
 #include "quran/colour_font_registry.h"
 #include "quran/colr_frame_layers.h"
 #include "quran/cpal_palette.h"
-#include "quran/font_file_check.h"
+#include "mushafcore/font_file_check.h"
 #include "quran/gzip.h"
-#include "quran/packaged_assets.h"
-#include "quran/qpc_v4_assets.h"
-#include "quran/quran_fonts_service.h"
+#include "mushafcore/packaged_assets.h"
+#include "mushafcore/qpc_v4_assets.h"
+#include "mushafcore/quran_fonts_service.h"
 
 #include <QCoroTask>
 #include <QDir>

@@ -3,12 +3,12 @@
 // single letter (almost every ayah a hit), a number and a surah name
 // (build/bench/quran_search_bench, from the build folder, or give ZORVA_ASSETS).
 
-#include "quran/gzip_json_asset_service.h"
-#include "quran/packaged_assets.h"
+#include "mushafcore/gzip_json_asset_service.h"
+#include "mushafcore/packaged_assets.h"
 #include "quran/presentation/controllers/quran/quran_search.h"
-#include "quran/presentation/controllers/quran/reader_core.h"
-#include "quran/quran_getters.h"
-#include "quran/quran_repository.h"
+#include "mushafcore/reader_core.h"
+#include "mushafcore/quran_getters.h"
+#include "mushafcore/quran_repository.h"
 
 #include <QCoroTask>
 #include <QDir>

@@ -4,11 +4,11 @@
 // stands for the rest of the UI, and the longest gap between its firings is the
 // longest time the UI thread was kept from its events.
 
-#include "quran/packaged_assets.h"
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "quran/qpc_v4_assets.h"
-#include "quran/quran_getters.h"
-#include "quran/quran_repository.h"
+#include "mushafcore/packaged_assets.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/qpc_v4_assets.h"
+#include "mushafcore/quran_getters.h"
+#include "mushafcore/quran_repository.h"
 
 #include <QCoroTask>
 #include <QDir>

@@ -5,8 +5,8 @@
 //
 // Reported counters: the longest and the total keystroke, in ms.
 
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "quran/presentation/widgets/tools/search_tab.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/ui/search_tab.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

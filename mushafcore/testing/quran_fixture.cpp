@@ -1,6 +1,7 @@
-#include "tests/quran_fixture.h"
+#include "mushafcore/testing/quran_fixture.h"
 
-#include "quran/mushaf_print_layout.h"
+#include "mushafcore/mushaf_print_layout.h"
+#include "quran/reader_directories.h"
 
 #include "support/wait.h"
 
@@ -96,6 +97,24 @@ nlohmann::json packLayoutJson()
     for (int p = 0; p < 604; ++p)
         widths.push_back(16.0);
     return Json{{"version", 1}, {"words", words}, {"lines", lines}, {"line_em", widths}};
+}
+
+void ReaderFoldersFixture::SetUp()
+{
+    const QString support = m_home.path(QStringLiteral("support"));
+    const QString documents = m_home.path(QStringLiteral("documents"));
+    QDir().mkpath(support);
+    QDir().mkpath(documents);
+    ReaderDirectories::setStandardFolders({[support] { return support; }, [documents] { return documents; }});
+    GzipJsonAssetService::clearMemory();
+    m_previousAssetRoot = PackagedAssets::root();
+}
+
+void ReaderFoldersFixture::TearDown()
+{
+    GzipJsonAssetService::clearMemory();
+    ReaderDirectories::reset();
+    PackagedAssets::setRoot(m_previousAssetRoot);
 }
 
 } // namespace mushafcore::test

@@ -13,6 +13,8 @@ public:
     static QColor getAccent(bool isDark);
     // The fill behind the ayah being recited.
     static QColor recitationHighlight(bool isDark);
+    // Icons and text on the reader's glass panels and bars.
+    static QColor glassForeground(bool isDark);
 
     static constexpr QRgb kGold = 0xFFC9A24B;
 };

@@ -9,7 +9,7 @@
 // controller's scroll controller; the reader controller is reached through
 // AutoScrollReader; frames come from a FrameTicker.
 
-#include "quran/presentation/controllers/auto_scroll/auto_scroll_state.h"
+#include "mushafcore/auto_scroll_state.h"
 
 #include <QEasingCurve>
 #include <QObject>

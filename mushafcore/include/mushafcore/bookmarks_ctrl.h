@@ -4,7 +4,7 @@
 // it and carries its label over. Every change is written at once through the
 // reader repository, which also reports it to the application's account hook.
 
-#include "quran/quran_models.h"
+#include "mushafcore/quran_models.h"
 
 #include <QObject>
 

@@ -12,7 +12,7 @@
 // MpvMediaBackend is the real player; tests of the players built on it use
 // FakeMediaBackend (mushafcore/testing), which follows the same rules.
 
-#include "audio/player/playback_clock.h"
+#include "mushafcore/playback_clock.h"
 
 #include <QCoroTask>
 #include <QList>

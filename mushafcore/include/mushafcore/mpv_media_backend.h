@@ -4,7 +4,7 @@
 // http/https (also for what a playlist or stream refers to), and no files beside
 // the media are looked for.
 
-#include "audio/player/media_backend.h"
+#include "mushafcore/media_backend.h"
 
 #include <QHash>
 #include <QTimer>

@@ -4,7 +4,7 @@
 // centre of every ayah-end mark. Parsed strictly, into the same store the
 // built-in print uses.
 
-#include "quran/qpc_v4_assets.h"
+#include "mushafcore/qpc_v4_assets.h"
 
 #include <QByteArray>
 #include <QPointF>

@@ -6,7 +6,7 @@
 // that breaks falls back to the built-in print with a failure notice; the pack
 // itself is only removed by the user (see removeDamaged).
 
-#include "quran/mushaf_print_layout.h"
+#include "mushafcore/mushaf_print_layout.h"
 
 #include <QCoroTask>
 #include <QFuture>

@@ -3,7 +3,7 @@
 // page (surah banner, basmalah, ayah line with its word segments), built from the
 // active print's line layout. Every page component reads these blocks.
 
-#include "quran/qpc_v4_assets.h"
+#include "mushafcore/qpc_v4_assets.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,7 +1,7 @@
 #pragma once
 // Auto-scroll's view of the reader controller.
 
-#include "quran/presentation/controllers/auto_scroll/auto_scroll_ctrl.h"
+#include "mushafcore/auto_scroll_ctrl.h"
 
 namespace mushafcore {
 

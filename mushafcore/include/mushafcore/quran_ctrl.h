@@ -9,13 +9,13 @@
 // channels "_pageViewBuild", "qpc_page_<index>", "selection_page_<index>",
 // "isShowControl", "display_mode" and "quran_display_content".
 
-#include "quran/presentation/controllers/quran/page_controller.h"
-#include "quran/presentation/controllers/quran/quran_state.h"
-#include "quran/presentation/controllers/quran/reader_core.h"
-#include "quran/quran_repository.h"
-#include "quran/render/page_blocks.h"
-#include "quran/render/page_reader_state.h"
-#include "quran/shared_task.h"
+#include "mushafcore/page_controller.h"
+#include "mushafcore/quran_state.h"
+#include "mushafcore/reader_core.h"
+#include "mushafcore/quran_repository.h"
+#include "mushafcore/page_blocks.h"
+#include "mushafcore/page_reader_state.h"
+#include "mushafcore/shared_task.h"
 
 #include <QColor>
 #include <QCoroTask>

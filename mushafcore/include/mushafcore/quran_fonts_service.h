@@ -6,7 +6,7 @@
 // green for correct words). With a pack print active the page questions go to
 // the print manager, whose fonts have one variant per page.
 
-#include "quran/font_file_check.h"
+#include "mushafcore/font_file_check.h"
 
 #include <QByteArray>
 #include <QColor>

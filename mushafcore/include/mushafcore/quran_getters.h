@@ -4,7 +4,7 @@
 // "built-in" describe the built-in print; the others follow the print on screen.
 // Also the digit conversions for numbers shown beside the mushaf text.
 
-#include "quran/quran_models.h"
+#include "mushafcore/quran_models.h"
 
 #include <QString>
 

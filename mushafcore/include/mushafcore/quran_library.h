@@ -3,7 +3,7 @@
 // controller, name lists, jumps, and the exchange of the reader's account state
 // (bookmarks, stopped ayahs, last page) with the user's profile.
 
-#include "quran/quran_models.h"
+#include "mushafcore/quran_models.h"
 
 #include <QCoroTask>
 #include <QString>

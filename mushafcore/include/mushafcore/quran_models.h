@@ -3,7 +3,7 @@
 // 1..6236 in mushaf order), the surah metadata for lists, and the user's
 // bookmarks as the reader stores them.
 
-#include "quran/gzip_json_asset_service.h"
+#include "mushafcore/gzip_json_asset_service.h"
 
 #include <QString>
 

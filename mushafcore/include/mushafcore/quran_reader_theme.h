@@ -3,7 +3,7 @@
 // index. Applying a palette sets the palette colours every reader component
 // draws with, and lets the page frame follow the palette's frame.
 
-#include "quran/render/page_frames.h"
+#include "mushafcore/page_frames.h"
 
 #include <QColor>
 #include <QObject>

@@ -4,8 +4,8 @@
 // save also tells the application through the reader's state hooks, so the
 // change reaches the user's profile.
 
-#include "quran/gzip_json_asset_service.h"
-#include "quran/quran_models.h"
+#include "mushafcore/gzip_json_asset_service.h"
+#include "mushafcore/quran_models.h"
 
 #include <QCoroTask>
 

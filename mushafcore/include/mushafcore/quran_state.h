@@ -2,9 +2,9 @@
 // The reader's reactive state: the pages of the active print and the reader's
 // choices that its views observe. The stored choices are read by the controller.
 
-#include "quran/presentation/controllers/quran/display_modes.h"
-#include "quran/presentation/controllers/quran/reader_value.h"
-#include "quran/quran_models.h"
+#include "mushafcore/display_modes.h"
+#include "mushafcore/reader_value.h"
+#include "mushafcore/quran_models.h"
 
 #include <vector>
 

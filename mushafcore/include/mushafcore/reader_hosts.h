@@ -4,7 +4,7 @@
 // are empty the reader simply shows nothing of it (no row, button or dot), so
 // it runs unchanged without the application. Written and read on the UI thread.
 
-#include "quran/render/page_reader_state.h"
+#include "mushafcore/page_reader_state.h"
 
 #include <QCoroTask>
 #include <QString>

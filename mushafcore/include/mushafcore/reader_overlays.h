@@ -6,8 +6,8 @@
 // handler. A component of the reader controller: it reaches the controller
 // through ReaderCore. Every query the page drawing makes per word is a lookup.
 
-#include "quran/render/page_blocks.h"
-#include "quran/render/page_reader_state.h"
+#include "mushafcore/page_blocks.h"
+#include "mushafcore/page_reader_state.h"
 
 #include <QHash>
 #include <QObject>

@@ -5,7 +5,7 @@
 // entries and text built from the selection. A component of the reader
 // controller: it reaches the controller through ReaderCore.
 
-#include "quran/quran_models.h"
+#include "mushafcore/quran_models.h"
 
 #include <QColor>
 #include <QObject>

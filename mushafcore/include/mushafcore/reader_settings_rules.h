@@ -2,7 +2,7 @@
 // What the reader settings window shows and where its navigation stands, as
 // plain rules over what the reader reports.
 
-#include "quran/presentation/controllers/quran/display_modes.h"
+#include "mushafcore/display_modes.h"
 
 #include <QSizeF>
 #include <QString>

@@ -5,10 +5,10 @@
 // passages of a page; going to a passage and flashing it). The user's choice
 // is kept in the reader's box under "THEMATIC_MUSHAF".
 
-#include "quran/quran_models.h"
-#include "quran/render/page_reader_state.h"
-#include "quran/shared_task.h"
-#include "quran/thematic/thematic_mushaf_data.h"
+#include "mushafcore/quran_models.h"
+#include "mushafcore/page_reader_state.h"
+#include "mushafcore/shared_task.h"
+#include "mushafcore/thematic_mushaf_data.h"
 
 #include <QColor>
 #include <QCoroTask>

@@ -3,7 +3,7 @@
 // format serves meanings, qira'at, morphology and i'rab: an array of ayahs, each
 // with its words, each word with its text and the kind's content.
 
-#include "quran/render/page_reader_state.h"
+#include "mushafcore/page_reader_state.h"
 
 #include <QString>
 

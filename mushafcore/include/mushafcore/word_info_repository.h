@@ -3,7 +3,7 @@
 // for the life of the process; only the meanings are dropped, when their pack
 // changes. The page text's lookups are synchronous and never start a load.
 
-#include "quran/data/models/word_info_models.h"
+#include "mushafcore/word_info_models.h"
 
 #include <QCoroTask>
 #include <QHash>

@@ -5,8 +5,8 @@
 // mark after the last word of an ayah. Printed lines, flowing text and the single
 // ayah view all build their words here, and clicks come back through wordClick.
 
-#include "quran/render/mushaf_paragraph.h"
-#include "quran/render/page_reader_state.h"
+#include "mushafcore/mushaf_paragraph.h"
+#include "mushafcore/page_reader_state.h"
 
 #include <QColor>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "quran/gzip_json_asset_service.h"
+#include "mushafcore/gzip_json_asset_service.h"
 
 #include "quran/reader_directories.h"
-#include "tests/quran_fixture.h"
+#include "mushafcore/testing/quran_fixture.h"
 
 #include "support/wait.h"
 

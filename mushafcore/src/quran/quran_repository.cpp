@@ -1,6 +1,6 @@
-#include "quran/quran_repository.h"
+#include "mushafcore/quran_repository.h"
 
-#include "quran/reader_box.h"
+#include "mushafcore/reader_box.h"
 #include "quran/reader_log.h"
 
 namespace mushafcore {

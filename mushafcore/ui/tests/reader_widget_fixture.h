@@ -2,9 +2,9 @@
 // The generated reader for widget tests: animations off, the Material icons of
 // the build tree, and every dialog closed again after the test.
 
-#include "core/utils/reader_icons.h"
-#include "core/utils/reader_motion.h"
-#include "tests/generated_reader.h"
+#include "mushafcore/reader_icons.h"
+#include "mushafcore/reader_motion.h"
+#include "mushafcore/testing/generated_reader.h"
 
 #include "support/test_paths.h"
 #include "support/wait.h"

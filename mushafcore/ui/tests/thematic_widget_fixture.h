@@ -1,8 +1,8 @@
 #pragma once
 // A thematic controller of its own, over a fake pack, for the thematic windows' tests.
 
-#include "quran/quran_content.h"
-#include "quran/thematic/thematic_mushaf.h"
+#include "mushafcore/quran_content.h"
+#include "mushafcore/thematic_mushaf.h"
 #include "tests/fake_pack_content.h"
 #include "tests/reader_widget_fixture.h"
 

@@ -14,7 +14,7 @@
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
-#include "tests/quran_fixture.h"
+#include "mushafcore/testing/quran_fixture.h"
 #include "utils/json.h"
 
 #include <QBuffer>

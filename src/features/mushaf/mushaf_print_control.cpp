@@ -1,7 +1,7 @@
 #include "features/mushaf/mushaf_print_control.h"
 
 #include "l10n/app_localizations.h"
-#include "quran/mushaf_print_manager.h"
+#include "mushafcore/mushaf_print_manager.h"
 #include "utils/async.h"
 #include "widgets/zorva_icon_view.h"
 

@@ -30,7 +30,7 @@
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
-#include "quran/presentation/controllers/quran/quran_library.h"
+#include "mushafcore/quran_library.h"
 
 #include <QBoxLayout>
 #include <QLabel>

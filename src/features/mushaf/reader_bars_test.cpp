@@ -1,6 +1,6 @@
 #include "features/mushaf/reader_bars.h"
 
-#include "core/utils/reader_motion.h"
+#include "mushafcore/reader_motion.h"
 #include "features/mushaf/edge_turn_zone.h"
 
 #include "support/wait.h"

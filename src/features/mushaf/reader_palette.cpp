@@ -1,8 +1,8 @@
 #include "features/mushaf/reader_palette.h"
 
-#include "quran/presentation/controllers/quran_reader_theme.h"
-#include "quran/quran_fonts_service.h"
-#include "quran/render/surah_banner.h"
+#include "mushafcore/quran_reader_theme.h"
+#include "mushafcore/quran_fonts_service.h"
+#include "mushafcore/surah_banner.h"
 #include "services/app_settings.h"
 #include "theme/zorva_edu_theme.h"
 #include "utils/async.h"

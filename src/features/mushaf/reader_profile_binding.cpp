@@ -6,7 +6,7 @@
 #include "utils/json.h"
 #include "utils/log.h"
 
-#include "quran/presentation/controllers/quran/quran_library.h"
+#include "mushafcore/quran_library.h"
 
 namespace zorva {
 

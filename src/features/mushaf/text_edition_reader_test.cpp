@@ -1,7 +1,7 @@
 // The text edition reader over a fixture edition installed as a signed pack,
 // with the profile's edition store in a temporary folder.
 
-#include "core/utils/reader_icons.h"
+#include "mushafcore/reader_icons.h"
 #include "features/mushaf/edge_turn_zone.h"
 #include "features/mushaf/edition_deck.h"
 #include "features/mushaf/edition_reader_chrome.h"

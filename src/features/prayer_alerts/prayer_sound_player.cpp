@@ -6,8 +6,8 @@
 #include "utils/build_info.h"
 #include "utils/clock.h"
 
-#include "audio/player/media_backend.h"
-#include "audio/player/mpv_media_backend.h"
+#include "mushafcore/media_backend.h"
+#include "mushafcore/mpv_media_backend.h"
 
 #include <QDebug>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "support/log_capture.h"
 #include "support/wait.h"
 
-#include "testing/fake_media_backend.h"
+#include "mushafcore/testing/fake_media_backend.h"
 
 #include <QSignalSpy>
 

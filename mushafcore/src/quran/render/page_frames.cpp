@@ -1,6 +1,6 @@
-#include "quran/render/page_frames.h"
+#include "mushafcore/page_frames.h"
 
-#include "quran/mushaf_print_manager.h"
+#include "mushafcore/mushaf_print_manager.h"
 #include "quran/render/choice_storage.h"
 #include "quran/reader_log.h"
 #include "quran/render/decoded_asset_image.h"

@@ -1,6 +1,6 @@
 #include "quran/render/spoken_page_nodes.h"
 
-#include "quran/quran_getters.h"
+#include "mushafcore/quran_getters.h"
 
 #include <QSet>
 

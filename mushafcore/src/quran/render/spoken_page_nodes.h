@@ -4,8 +4,8 @@
 // order, each with an Arabic label from the Quran model, exposed through Qt's
 // accessibility as read-only text elements over the page area.
 
-#include "quran/render/page_blocks.h"
-#include "quran/render/page_reader_state.h"
+#include "mushafcore/page_blocks.h"
+#include "mushafcore/page_reader_state.h"
 
 #include <QAccessibleInterface>
 #include <QRectF>

@@ -49,8 +49,9 @@ TEST(ArabicProseTest, FullLinesAreFilledByKashidaAndTheLastLineIsLeftAlone)
         for (const QString& word : line.split(QLatin1Char(' '))) {
             QString bare = word;
             bare.remove(QChar(0x0640));
-            if (bare == QStringLiteral("محمد") || bare.contains(QStringLiteral("لله")))
+            if (bare == QStringLiteral("محمد") || bare.contains(QStringLiteral("لله"))) {
                 EXPECT_EQ(word, bare) << "never stretched: " << word.toStdString();
+            }
         }
         QString bare = line;
         joined += (i ? QStringLiteral(" ") : QString()) + bare.remove(QChar(0x0640));

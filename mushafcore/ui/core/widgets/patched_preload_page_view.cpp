@@ -1,7 +1,7 @@
-#include "core/widgets/patched_preload_page_view.h"
+#include "mushafcore/ui/patched_preload_page_view.h"
 
 #include "core/utils/page_scroll.h"
-#include "core/utils/reader_motion.h"
+#include "mushafcore/reader_motion.h"
 #include "quran/presentation/widgets/display_modes/mushaf_spread_scroll_physics.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "core/widgets/patched_preload_page_view.h"
+#include "mushafcore/ui/patched_preload_page_view.h"
 
-#include "core/utils/reader_motion.h"
+#include "mushafcore/reader_motion.h"
 
 #include "support/wait.h"
 

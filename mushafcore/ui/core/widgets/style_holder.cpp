@@ -1,4 +1,4 @@
-#include "core/widgets/style_holder.h"
+#include "mushafcore/ui/style_holder.h"
 
 namespace mushafcore {
 

@@ -1,9 +1,9 @@
 #include "core/widgets/toast_utils.h"
 
-#include "core/widgets/style_holder.h"
+#include "mushafcore/ui/style_holder.h"
 
 #include "core/l10n/reader_l10n.h"
-#include "core/utils/app_colors.h"
+#include "mushafcore/app_colors.h"
 
 #include <QApplication>
 #include <QLabel>

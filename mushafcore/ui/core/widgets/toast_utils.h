@@ -1,7 +1,7 @@
 #pragma once
 // Short notices near the top of the window: 3 s, one at a time per window.
 
-#include "core/widgets/style_holder_fwd.h"
+#include "mushafcore/ui/style_holder_fwd.h"
 
 #include <QColor>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "core/widgets/zorva_dialog.h"
 
 #include "core/l10n/reader_l10n.h"
-#include "core/utils/app_colors.h"
-#include "core/utils/reader_icons.h"
+#include "mushafcore/app_colors.h"
+#include "mushafcore/reader_icons.h"
 #include "core/widgets/desktop_tappable.h"
 
 #include <QApplication>
@@ -92,8 +92,7 @@ QDialog* showZorvaDialog(const std::function<QWidget*(QDialog* dialog)>& builder
 
 QColor ZorvaGlass::foreground(bool isDark)
 {
-    const QColor accent = AppColors::getAccent(isDark);
-    return isDark ? accent : mixColor(accent, Qt::black, 0.28);
+    return AppColors::glassForeground(isDark);
 }
 
 std::pair<QColor, QColor> ZorvaGlass::gradient(bool isDark)

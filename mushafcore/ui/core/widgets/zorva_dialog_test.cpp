@@ -1,7 +1,7 @@
 #include "core/widgets/zorva_dialog.h"
 
 #include "core/widgets/desktop_tappable.h"
-#include "core/widgets/style_holder.h"
+#include "mushafcore/ui/style_holder.h"
 #include "core/widgets/toast_utils.h"
 
 #include "support/wait.h"

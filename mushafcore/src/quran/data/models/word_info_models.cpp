@@ -1,4 +1,4 @@
-#include "quran/data/models/word_info_models.h"
+#include "mushafcore/word_info_models.h"
 
 #include "audio/constants/quran_content_ids.h"
 #include "core/l10n/reader_l10n.h"

@@ -4,8 +4,8 @@
 // with a manual clock. It keeps the rules of MediaBackend as the libmpv backend
 // does, so a player tested on it behaves the same on libmpv.
 
-#include "audio/player/media_backend.h"
-#include "testing/manual_playback_clock.h"
+#include "mushafcore/media_backend.h"
+#include "mushafcore/testing/manual_playback_clock.h"
 
 #include <QHash>
 
@@ -14,7 +14,7 @@ namespace mushafcore::testing {
 struct FakeMedia {
     Micros duration{};
     Micros loadTime{}; // clock time from load to ready
-    QString loadError; // not empty: loading fails with this message
+    QString loadError{}; // not empty: loading fails with this message
 };
 
 class FakeMediaBackend final : public MediaBackend {

@@ -3,10 +3,10 @@
 // box and folders, and a controller loaded from them, for the tests of the
 // reader's widgets.
 
-#include "quran/mushaf_print_manager.h"
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "quran/reader_box.h"
-#include "tests/quran_fixture.h"
+#include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/reader_box.h"
+#include "mushafcore/testing/quran_fixture.h"
 
 #include "support/wait.h"
 
@@ -40,8 +40,9 @@ protected:
         deps.pageControllers = std::move(pages);
         m_ctrl = std::make_unique<QuranCtrl>(std::move(deps));
         ASSERT_TRUE(zorva::test::wait(m_ctrl->ensureCoreDataLoaded()));
-        if (withLayout)
+        if (withLayout) {
             ASSERT_TRUE(zorva::test::wait(m_ctrl->ensureQpcV4AssetsLoaded()));
+        }
     }
 
     MemoryReaderBox m_box;

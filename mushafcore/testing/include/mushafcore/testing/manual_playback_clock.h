@@ -1,7 +1,7 @@
 #pragma once
 // A playback clock that stands still until the test moves it.
 
-#include "audio/player/playback_clock.h"
+#include "mushafcore/playback_clock.h"
 
 namespace mushafcore::testing {
 

@@ -3,7 +3,7 @@
 // clock passes their deadline. Optionally it ticks on every read, so work that
 // times itself sees time pass without a test moving it by hand.
 
-#include "quran/presentation/controllers/quran/reader_clock.h"
+#include "mushafcore/reader_clock.h"
 
 #include <QCoroSignal>
 

@@ -2,11 +2,10 @@
 // Shared set-up of the Quran data tests: packaged assets from a folder, the
 // reader's folders in a temporary folder, and an empty memory cache.
 
-#include "quran/gzip_json_asset_service.h"
-#include "quran/packaged_assets.h"
-#include "quran/qpc_v4_assets.h"
-#include "quran/quran_repository.h"
-#include "quran/reader_directories.h"
+#include "mushafcore/gzip_json_asset_service.h"
+#include "mushafcore/packaged_assets.h"
+#include "mushafcore/qpc_v4_assets.h"
+#include "mushafcore/quran_repository.h"
 
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -44,22 +43,8 @@ QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>> loadGeneratedLayout();
 
 class ReaderFoldersFixture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const QString support = m_home.path(QStringLiteral("support"));
-        const QString documents = m_home.path(QStringLiteral("documents"));
-        QDir().mkpath(support);
-        QDir().mkpath(documents);
-        ReaderDirectories::setStandardFolders({[support] { return support; }, [documents] { return documents; }});
-        GzipJsonAssetService::clearMemory();
-        m_previousAssetRoot = PackagedAssets::root();
-    }
-    void TearDown() override
-    {
-        GzipJsonAssetService::clearMemory();
-        ReaderDirectories::reset();
-        PackagedAssets::setRoot(m_previousAssetRoot);
-    }
+    void SetUp() override;
+    void TearDown() override;
 
     zorva::test::TempDir m_home;
     QString m_previousAssetRoot;

@@ -4,9 +4,9 @@
 // colours and multi-select. It lies over the top-level window of the widget
 // that opened it, never inside a scaled scene.
 
-#include "core/utils/ayah_menu_rules.h"
-#include "core/widgets/style_holder_fwd.h"
-#include "quran/quran_models.h"
+#include "mushafcore/ayah_menu_rules.h"
+#include "mushafcore/ui/style_holder_fwd.h"
+#include "mushafcore/quran_models.h"
 
 #include <QPointer>
 #include <QWidget>

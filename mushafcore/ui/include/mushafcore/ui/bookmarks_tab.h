@@ -3,7 +3,7 @@
 // colour, each group collapsible, each bookmark a card that opens its page,
 // with rename and remove buttons. It follows the bookmarks controller.
 
-#include "quran/data/models/styles_models/bookmarks_tab_style.h"
+#include "mushafcore/ui/bookmarks_tab_style.h"
 
 #include <QString>
 #include <QWidget>

@@ -4,7 +4,7 @@
 // page flow is vertical), the single scrollable page and the open book of two
 // pages. Each takes the keyboard and hands its keys to the reader controller.
 
-#include "quran/presentation/widgets/reader_view_args.h"
+#include "mushafcore/ui/reader_view_args.h"
 
 #include <QWidget>
 

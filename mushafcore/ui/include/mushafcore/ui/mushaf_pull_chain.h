@@ -3,7 +3,7 @@
 // a click pulls it and switches the reader between its light and dark palettes
 // when the pull bottoms out; hovering gives it a nudge.
 
-#include "core/utils/pull_chain_motion.h"
+#include "mushafcore/pull_chain_motion.h"
 
 #include <QElapsedTimer>
 #include <QMetaObject>

@@ -5,8 +5,8 @@
 // turn then only copies the picture. It is painted again when the reader
 // controller says the page changed (its page blocks, its selection, or all).
 
-#include "quran/presentation/widgets/reader_view_args.h"
-#include "quran/render/word_spans.h"
+#include "mushafcore/ui/reader_view_args.h"
+#include "mushafcore/word_spans.h"
 
 #include <QPixmap>
 #include <QWidget>

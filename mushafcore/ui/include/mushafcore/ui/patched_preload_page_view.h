@@ -9,8 +9,8 @@
 // through the controller, and the view reports each page that becomes current
 // when a scroll passes the half-way point of a turn.
 
-#include "quran/presentation/controllers/quran/kept_alive_pages.h"
-#include "quran/presentation/controllers/quran/page_controller.h"
+#include "mushafcore/kept_alive_pages.h"
+#include "mushafcore/page_controller.h"
 
 #include <QElapsedTimer>
 #include <QMap>

@@ -5,8 +5,8 @@
 // over it, and turns every settled page change into the host's callback, the
 // controller's current page and the stored last page.
 
-#include "quran/presentation/controllers/quran/display_modes.h"
-#include "quran/presentation/widgets/reader_view_args.h"
+#include "mushafcore/display_modes.h"
+#include "mushafcore/ui/reader_view_args.h"
 
 #include <QPointer>
 #include <QWidget>

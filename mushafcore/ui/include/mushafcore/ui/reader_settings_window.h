@@ -3,7 +3,7 @@
 // start side and the setting cards scrolling beside it; the section in view is
 // marked, and a tap on a section scrolls to it.
 
-#include "core/utils/reader_settings_rules.h"
+#include "mushafcore/reader_settings_rules.h"
 
 #include <QPointer>
 #include <QWidget>

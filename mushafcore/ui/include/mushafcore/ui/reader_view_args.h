@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "quran/render/page_reader_state.h"
+#include "mushafcore/page_reader_state.h"
 
 class QObject;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The look of the tajweed rules legend.
 
-#include "core/widgets/style_holder_fwd.h"
+#include "mushafcore/ui/style_holder_fwd.h"
 
 #include <QColor>
 #include <QFont>

@@ -3,7 +3,7 @@
 // name, linking to the app's lesson for the rule where there is one. It shows
 // only while the reader draws with its page fonts.
 
-#include "quran/data/models/styles_models/tajweed_menu_style.h"
+#include "mushafcore/ui/tajweed_menu_style.h"
 
 #include <QPointer>
 #include <QString>

@@ -3,7 +3,7 @@
 // and filtered by topic), and the settings row that switches thematic
 // colouring on and off.
 
-#include "quran/thematic/thematic_mushaf_data.h"
+#include "mushafcore/thematic_mushaf_data.h"
 
 #include <QColor>
 #include <QPointer>

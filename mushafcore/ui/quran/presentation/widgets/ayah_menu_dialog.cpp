@@ -1,25 +1,25 @@
-#include "quran/presentation/widgets/ayah_menu_dialog.h"
+#include "mushafcore/ui/ayah_menu_dialog.h"
 
-#include "quran/hosts/reader_hosts.h"
+#include "mushafcore/reader_hosts.h"
 
-#include "core/widgets/style_holder.h"
+#include "mushafcore/ui/style_holder.h"
 
 #include "core/l10n/reader_l10n.h"
-#include "core/utils/app_colors.h"
-#include "core/utils/ayah_menu_rules.h"
-#include "core/utils/reader_icons.h"
-#include "core/utils/reader_motion.h"
+#include "mushafcore/app_colors.h"
+#include "mushafcore/ayah_menu_rules.h"
+#include "mushafcore/reader_icons.h"
+#include "mushafcore/reader_motion.h"
 #include "core/widgets/desktop_tappable.h"
 #include "core/widgets/reader_text.h"
 #include "core/widgets/zorva_dialog.h"
-#include "quran/bookmarks/bookmarks_ctrl.h"
-#include "quran/mushaf_print_manager.h"
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "quran/presentation/controllers/quran/reader_selection.h"
+#include "mushafcore/bookmarks_ctrl.h"
+#include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/reader_selection.h"
 #include "quran/presentation/widgets/bookmarks/bookmark_dialogs.h"
 #include "quran/presentation/widgets/verse_image_dialog.h"
-#include "quran/quran_getters.h"
-#include "quran/reader_box.h"
+#include "mushafcore/quran_getters.h"
+#include "mushafcore/reader_box.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "quran/presentation/widgets/ayah_note_dot.h"
 
-#include "quran/hosts/reader_hosts.h"
+#include "mushafcore/reader_hosts.h"
 
 #include <QImage>
 #include <QTest>

@@ -2,8 +2,8 @@
 
 #include "core/utils/colour_mix.h"
 
-#include "core/utils/app_colors.h"
-#include "core/utils/reader_icons.h"
+#include "mushafcore/app_colors.h"
+#include "mushafcore/reader_icons.h"
 #include "core/utils/tafsir_font_size.h"
 
 #include <QMenu>

@@ -1,6 +1,6 @@
-#include "quran/presentation/widgets/tajweed_menu_widget.h"
+#include "mushafcore/ui/tajweed_menu_widget.h"
 
-#include "quran/hosts/reader_hosts.h"
+#include "mushafcore/reader_hosts.h"
 #include "tests/reader_widget_fixture.h"
 
 #include <QApplication>

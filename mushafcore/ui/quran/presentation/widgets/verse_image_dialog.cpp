@@ -3,7 +3,7 @@
 #include "core/l10n/reader_l10n.h"
 #include "core/widgets/toast_utils.h"
 #include "core/widgets/zorva_dialog.h"
-#include "core/utils/reader_icons.h"
+#include "mushafcore/reader_icons.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -2,7 +2,7 @@
 // The verse image: one or more ayahs (and an optional note) on a decorated
 // light card, shown in a dialog and saved as a PNG in the Downloads folder.
 
-#include "quran/presentation/controllers/quran/reader_selection.h"
+#include "mushafcore/reader_selection.h"
 
 #include <QWidget>
 

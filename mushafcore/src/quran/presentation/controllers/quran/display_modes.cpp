@@ -1,4 +1,4 @@
-#include "quran/presentation/controllers/quran/display_modes.h"
+#include "mushafcore/display_modes.h"
 
 namespace mushafcore {
 

@@ -1,17 +1,17 @@
-#include "quran/presentation/controllers/quran/quran_library.h"
+#include "mushafcore/quran_library.h"
 
-#include "quran/presentation/controllers/quran/reader_selection.h"
+#include "mushafcore/reader_selection.h"
 
-#include "quran/mushaf_print_manager.h"
-#include "quran/presentation/controllers/quran/quran_auto_scroll_reader.h"
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "quran/presentation/controllers/quran/reader_clock.h"
-#include "quran/quran_getters.h"
-#include "quran/quran_repository.h"
-#include "quran/reader_box.h"
+#include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/quran_auto_scroll_reader.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/reader_clock.h"
+#include "mushafcore/quran_getters.h"
+#include "mushafcore/quran_repository.h"
+#include "mushafcore/reader_box.h"
 #include "quran/reader_log.h"
-#include "quran/render/page_frames.h"
-#include "quran/render/surah_banner.h"
+#include "mushafcore/page_frames.h"
+#include "mushafcore/surah_banner.h"
 
 #include <QHash>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "quran/data/models/styles_models/bookmarks_tab_style.h"
+#include "mushafcore/ui/bookmarks_tab_style.h"
 
-#include "core/utils/app_colors.h"
+#include "mushafcore/app_colors.h"
 #include "core/utils/colour_mix.h"
 
 namespace mushafcore {

@@ -2,7 +2,7 @@
 // The display-mode bar has nothing to restyle yet; the record keeps its place
 // among the reader's records so an application can already place one.
 
-#include "core/widgets/style_holder_fwd.h"
+#include "mushafcore/ui/style_holder_fwd.h"
 
 namespace mushafcore {
 

@@ -1,7 +1,7 @@
 #include "quran/data/models/styles_models/quran_top_bar_style.h"
 
 #include "core/l10n/reader_l10n.h"
-#include "core/utils/app_colors.h"
+#include "mushafcore/app_colors.h"
 
 namespace mushafcore {
 

@@ -2,7 +2,7 @@
 // The reader chrome's top bar look: the colours the tools sheet is drawn in and
 // the names of the three reader tools.
 
-#include "core/widgets/style_holder_fwd.h"
+#include "mushafcore/ui/style_holder_fwd.h"
 
 #include <QColor>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "quran/data/models/styles_models/reader_tool_styles.h"
+#include "mushafcore/ui/reader_tool_styles.h"
 
 #include "core/l10n/reader_l10n.h"
-#include "core/utils/app_colors.h"
+#include "mushafcore/app_colors.h"
 #include "core/utils/colour_mix.h"
 
 namespace mushafcore {

@@ -1,4 +1,4 @@
-#include "quran/data/models/styles_models/tajweed_menu_style.h"
+#include "mushafcore/ui/tajweed_menu_style.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The words and colours of the page header and footer (juz, sajda and hizb marks).
 
-#include "core/widgets/style_holder_fwd.h"
+#include "mushafcore/ui/style_holder_fwd.h"
 
 #include <QColor>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // The inherited placement of the word sheet's style (widgets only).
 
-#include "core/widgets/style_holder.h"
+#include "mushafcore/ui/style_holder.h"
 #include "quran/data/models/styles_models/word_info_bottom_sheet_style.h"
 
 namespace mushafcore {

@@ -1,6 +1,6 @@
 #include "quran/presentation/widgets/auto_scroll/auto_scroll_style.h"
 
-#include "core/utils/app_colors.h"
+#include "mushafcore/app_colors.h"
 #include "core/utils/colour_mix.h"
 
 #include <QApplication>

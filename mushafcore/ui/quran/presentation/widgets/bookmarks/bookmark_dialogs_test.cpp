@@ -1,7 +1,7 @@
 #include "quran/presentation/widgets/bookmarks/bookmark_dialogs.h"
 
-#include "quran/bookmarks/bookmarks_ctrl.h"
-#include "quran/reader_box.h"
+#include "mushafcore/bookmarks_ctrl.h"
+#include "mushafcore/reader_box.h"
 #include "tests/reader_widget_fixture.h"
 
 #include <QApplication>

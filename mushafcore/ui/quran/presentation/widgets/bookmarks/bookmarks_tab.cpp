@@ -1,16 +1,16 @@
-#include "quran/presentation/widgets/bookmarks/bookmarks_tab.h"
+#include "mushafcore/ui/bookmarks_tab.h"
 
 #include "core/l10n/reader_l10n.h"
 #include "core/utils/colour_mix.h"
-#include "core/utils/reader_icons.h"
+#include "mushafcore/reader_icons.h"
 #include "core/widgets/desktop_tappable.h"
 #include "core/widgets/reader_text.h"
-#include "core/widgets/style_holder.h"
-#include "quran/bookmarks/bookmarks_ctrl.h"
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "quran/presentation/controllers/quran/quran_library.h"
+#include "mushafcore/ui/style_holder.h"
+#include "mushafcore/bookmarks_ctrl.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/quran_library.h"
 #include "quran/presentation/widgets/bookmarks/bookmark_dialogs.h"
-#include "quran/quran_getters.h"
+#include "mushafcore/quran_getters.h"
 #include "quran/reader_log.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "quran/presentation/widgets/display_modes/auto_scroll_page_view.h"
 
-#include "core/utils/reader_motion.h"
-#include "quran/presentation/widgets/page_view_build.h"
+#include "mushafcore/reader_motion.h"
+#include "mushafcore/ui/page_view_build.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -5,8 +5,8 @@
 // above. Each laid-out page reports its height so the controller can find
 // pages and pace itself; the page at the top edge is reported to the host.
 
-#include "quran/presentation/controllers/auto_scroll/auto_scroll_ctrl.h"
-#include "quran/presentation/widgets/reader_view_args.h"
+#include "mushafcore/auto_scroll_ctrl.h"
+#include "mushafcore/ui/reader_view_args.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -4,25 +4,25 @@
 
 #include "quran/presentation/widgets/display_modes/mushaf_book.h"
 #include "quran/presentation/widgets/display_modes/mushaf_desk.h"
-#include "quran/presentation/widgets/display_modes/mushaf_pull_chain.h"
+#include "mushafcore/ui/mushaf_pull_chain.h"
 #include "quran/presentation/widgets/display_modes/mushaf_sheet.h"
 
-#include "core/utils/app_colors.h"
-#include "core/utils/reader_motion.h"
-#include "quran/packaged_assets.h"
-#include "quran/qpc_v4_assets.h"
-#include "quran/quran_fonts_service.h"
-#include "quran/quran_getters.h"
-#include "quran/quran_repository.h"
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "quran/presentation/controllers/quran/quran_state.h"
+#include "mushafcore/app_colors.h"
+#include "mushafcore/reader_motion.h"
+#include "mushafcore/packaged_assets.h"
+#include "mushafcore/qpc_v4_assets.h"
+#include "mushafcore/quran_fonts_service.h"
+#include "mushafcore/quran_getters.h"
+#include "mushafcore/quran_repository.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/quran_state.h"
 #include "quran/render/page_assembly.h"
-#include "quran/render/page_blocks.h"
+#include "mushafcore/page_blocks.h"
 #include "quran/render/page_font_size.h"
-#include "quran/render/page_frames.h"
-#include "quran/render/page_reader_state.h"
-#include "testing/manual_reader_clock.h"
-#include "tests/quran_fixture.h"
+#include "mushafcore/page_frames.h"
+#include "mushafcore/page_reader_state.h"
+#include "mushafcore/testing/manual_reader_clock.h"
+#include "mushafcore/testing/quran_fixture.h"
 
 #include "support/wait.h"
 
@@ -137,7 +137,7 @@ protected:
 
 TEST_F(BookDeskStills, DayLampAndTheChangeBetween)
 {
-    for (const QString language : {QStringLiteral("ar"), QStringLiteral("en")}) {
+    for (const QString& language : {QStringLiteral("ar"), QStringLiteral("en")}) {
         auto day = scene(false, language);
         const QImage dayShot = day->root.grab().toImage();
         save(dayShot, QStringLiteral("book_spread_day_%1.png").arg(language));
@@ -196,7 +196,7 @@ TEST_F(BookDeskStills, DayLampAndTheChangeBetween)
 
 TEST_F(BookDeskStills, SingleSheetLightAndDark)
 {
-    for (const QString language : {QStringLiteral("ar"), QStringLiteral("en")}) {
+    for (const QString& language : {QStringLiteral("ar"), QStringLiteral("en")}) {
         for (const bool dark : {false, true}) {
             QWidget root;
             root.resize(900, 800);

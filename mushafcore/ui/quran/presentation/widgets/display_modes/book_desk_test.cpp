@@ -1,16 +1,16 @@
 #include "quran/presentation/widgets/display_modes/leaf_face.h"
 #include "quran/presentation/widgets/display_modes/mushaf_book.h"
 #include "quran/presentation/widgets/display_modes/mushaf_desk.h"
-#include "quran/presentation/widgets/display_modes/mushaf_pull_chain.h"
+#include "mushafcore/ui/mushaf_pull_chain.h"
 #include "quran/presentation/widgets/display_modes/mushaf_sheet.h"
 
-#include "core/utils/reader_motion.h"
-#include "quran/packaged_assets.h"
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "quran/presentation/controllers/quran/quran_state.h"
-#include "quran/render/page_frames.h"
-#include "testing/manual_reader_clock.h"
-#include "tests/quran_fixture.h"
+#include "mushafcore/reader_motion.h"
+#include "mushafcore/packaged_assets.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/quran_state.h"
+#include "mushafcore/page_frames.h"
+#include "mushafcore/testing/manual_reader_clock.h"
+#include "mushafcore/testing/quran_fixture.h"
 
 #include <gtest/gtest.h>
 

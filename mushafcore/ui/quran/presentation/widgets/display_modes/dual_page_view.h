@@ -3,7 +3,7 @@
 // current page is always the odd page that opens the shown spread.
 
 #include "core/utils/desk_lighting.h"
-#include "quran/presentation/widgets/display_modes/default_page_view.h"
+#include "mushafcore/ui/default_page_view.h"
 
 #include <optional>
 

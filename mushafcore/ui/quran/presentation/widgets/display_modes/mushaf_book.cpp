@@ -1,14 +1,14 @@
 #include "quran/presentation/widgets/display_modes/mushaf_book.h"
 
-#include "core/utils/app_colors.h"
+#include "mushafcore/app_colors.h"
 #include "core/utils/reader_curves.h"
-#include "core/utils/reader_motion.h"
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "quran/presentation/controllers/quran/quran_state.h"
+#include "mushafcore/reader_motion.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/quran_state.h"
 #include "quran/presentation/widgets/display_modes/leaf_face.h"
 #include "quran/presentation/widgets/display_modes/mushaf_desk.h"
 #include "quran/presentation/widgets/display_modes/soft_blur.h"
-#include "quran/render/page_frames.h"
+#include "mushafcore/page_frames.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "quran/presentation/widgets/display_modes/mushaf_page_curl.h"
 
 #include "core/utils/mushaf_book_geometry.h"
-#include "core/utils/reader_motion.h"
-#include "core/widgets/patched_preload_page_view.h"
+#include "mushafcore/reader_motion.h"
+#include "mushafcore/ui/patched_preload_page_view.h"
 
 #include "leafcurl/api.h"
 

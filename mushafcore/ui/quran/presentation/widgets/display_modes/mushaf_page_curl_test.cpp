@@ -1,17 +1,17 @@
 #include "quran/presentation/widgets/display_modes/mushaf_page_curl.h"
 
-#include "core/utils/app_colors.h"
+#include "mushafcore/app_colors.h"
 #include "core/utils/mushaf_book_geometry.h"
-#include "core/utils/reader_motion.h"
-#include "core/widgets/patched_preload_page_view.h"
-#include "quran/mushaf_print_manager.h"
-#include "quran/packaged_assets.h"
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "quran/presentation/widgets/display_modes/default_page_view.h"
+#include "mushafcore/reader_motion.h"
+#include "mushafcore/ui/patched_preload_page_view.h"
+#include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/packaged_assets.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/ui/default_page_view.h"
 #include "quran/presentation/widgets/display_modes/dual_page_view.h"
 #include "quran/presentation/widgets/display_modes/mushaf_sheet.h"
-#include "quran/reader_box.h"
-#include "tests/generated_reader.h"
+#include "mushafcore/reader_box.h"
+#include "mushafcore/testing/generated_reader.h"
 
 #include "leafcurl/engine.h"
 #include "support/wait.h"
@@ -161,7 +161,7 @@ TEST_F(PageCurlTest, TheLeafIsDrawnOverTheBookWhileItIsHeld)
     // With ZORVA_SHOTS_DIR set the frames are also written there as PNG files.
     const QByteArray shots = qgetenv("ZORVA_SHOTS_DIR");
     for (bool dark : { false, true }) {
-        for (const QString language : { QStringLiteral("ar"), QStringLiteral("en") }) {
+        for (const QString& language : { QStringLiteral("ar"), QStringLiteral("en") }) {
             m_args.isDark = dark;
             m_args.languageCode = language;
             m_args.textColor = AppColors::getTextColor(dark);

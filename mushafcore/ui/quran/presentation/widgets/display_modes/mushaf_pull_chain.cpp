@@ -1,8 +1,8 @@
-#include "quran/presentation/widgets/display_modes/mushaf_pull_chain.h"
+#include "mushafcore/ui/mushaf_pull_chain.h"
 
-#include "core/utils/reader_motion.h"
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "quran/presentation/controllers/quran/quran_state.h"
+#include "mushafcore/reader_motion.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/quran_state.h"
 #include "quran/presentation/widgets/display_modes/mushaf_desk.h"
 
 #include <QKeyEvent>

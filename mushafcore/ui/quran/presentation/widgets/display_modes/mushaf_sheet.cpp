@@ -1,9 +1,9 @@
 #include "quran/presentation/widgets/display_modes/mushaf_sheet.h"
 
-#include "core/utils/app_colors.h"
+#include "mushafcore/app_colors.h"
 #include "core/utils/mushaf_book_geometry.h"
 #include "quran/presentation/widgets/display_modes/leaf_face.h"
-#include "quran/render/page_frames.h"
+#include "mushafcore/page_frames.h"
 
 #include <QPainter>
 #include <QPainterPath>

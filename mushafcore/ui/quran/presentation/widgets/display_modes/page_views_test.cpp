@@ -1,20 +1,20 @@
-#include "quran/presentation/widgets/display_modes/default_page_view.h"
+#include "mushafcore/ui/default_page_view.h"
 #include "quran/presentation/widgets/display_modes/dual_page_view.h"
 #include "quran/presentation/widgets/display_modes/mushaf_spread_scroll_physics.h"
 #include "quran/presentation/widgets/display_modes/single_scrollable_page.h"
 
-#include "core/utils/reader_motion.h"
-#include "core/widgets/patched_preload_page_view.h"
-#include "quran/mushaf_print_manager.h"
-#include "quran/packaged_assets.h"
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "quran/presentation/widgets/page_view_build.h"
-#include "quran/qpc_v4_assets.h"
-#include "quran/quran_fonts_service.h"
-#include "quran/quran_repository.h"
-#include "quran/reader_box.h"
-#include "quran/bookmarks/bookmarks_ctrl.h"
-#include "tests/generated_reader.h"
+#include "mushafcore/reader_motion.h"
+#include "mushafcore/ui/patched_preload_page_view.h"
+#include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/packaged_assets.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/ui/page_view_build.h"
+#include "mushafcore/qpc_v4_assets.h"
+#include "mushafcore/quran_fonts_service.h"
+#include "mushafcore/quran_repository.h"
+#include "mushafcore/reader_box.h"
+#include "mushafcore/bookmarks_ctrl.h"
+#include "mushafcore/testing/generated_reader.h"
 
 #include "support/wait.h"
 
@@ -375,7 +375,7 @@ TEST_F(PageViewsTest, Shots)
     wait(QuranFontsService::ensurePagesLoaded(50, 3));
     for (int page = 48; page <= 53; ++page)
         wait(m_ctrl->prewarmQpcV4Pages(page - 1));
-    for (const QString language : {QStringLiteral("ar"), QStringLiteral("en")}) {
+    for (const QString& language : {QStringLiteral("ar"), QStringLiteral("en")}) {
         for (const bool dark : {false, true}) {
             m_args.languageCode = language;
             m_args.isDark = dark;

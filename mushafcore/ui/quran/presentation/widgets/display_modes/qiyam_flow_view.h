@@ -5,7 +5,7 @@
 // worshipper's rak'ah marks. Only the surahs near the view are laid out; the
 // list grows both ways from the start surah, so any start costs the same.
 
-#include "quran/presentation/controllers/auto_scroll/auto_scroll_ctrl.h"
+#include "mushafcore/auto_scroll_ctrl.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,13 +1,13 @@
 #include "quran/presentation/widgets/display_modes/qiyam_flow_view.h"
 
-#include "core/utils/reader_motion.h"
-#include "quran/packaged_assets.h"
-#include "quran/presentation/controllers/quran/reader_selection.h"
-#include "quran/reader_box.h"
-#include "testing/manual_reader_clock.h"
+#include "mushafcore/reader_motion.h"
+#include "mushafcore/packaged_assets.h"
+#include "mushafcore/reader_selection.h"
+#include "mushafcore/reader_box.h"
+#include "mushafcore/testing/manual_reader_clock.h"
 #include "tests/fake_auto_scroll.h"
 #include "tests/fake_reader_core.h"
-#include "tests/quran_fixture.h"
+#include "mushafcore/testing/quran_fixture.h"
 
 #include "support/test_paths.h"
 
@@ -227,8 +227,9 @@ TEST_F(QiyamViewTest, AutoScrollStopsOnceAtTheEnd)
         const double before = v.pixels();
         m_ticker->tick(at);
         // Moves land on whole device pixels, short of the end.
-        if (v.autoScrolling() && v.pixels() != before)
+        if (v.autoScrolling() && v.pixels() != before) {
             EXPECT_DOUBLE_EQ(v.pixels(), std::round(v.pixels())) << frame;
+        }
     }
     EXPECT_FALSE(v.autoScrolling());
     EXPECT_FALSE(m_ticker->running);

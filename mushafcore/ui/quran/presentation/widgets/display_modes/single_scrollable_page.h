@@ -2,7 +2,7 @@
 // One page per viewport, turned sideways; a page taller than the window
 // scrolls inside its own place.
 
-#include "quran/presentation/widgets/display_modes/default_page_view.h"
+#include "mushafcore/ui/default_page_view.h"
 
 namespace mushafcore {
 

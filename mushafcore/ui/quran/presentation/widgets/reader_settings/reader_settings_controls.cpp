@@ -2,15 +2,15 @@
 
 #include "core/l10n/reader_l10n.h"
 #include "core/utils/colour_mix.h"
-#include "core/utils/reader_settings_rules.h"
-#include "quran/presentation/controllers/auto_scroll/auto_scroll_ctrl.h"
-#include "quran/presentation/controllers/auto_scroll/auto_scroll_state.h"
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "quran/presentation/controllers/quran_reader_theme.h"
+#include "mushafcore/reader_settings_rules.h"
+#include "mushafcore/auto_scroll_ctrl.h"
+#include "mushafcore/auto_scroll_state.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/quran_reader_theme.h"
 #include "quran/presentation/widgets/reader_settings/settings_cards.h"
-#include "quran/reader_box.h"
-#include "quran/render/page_frames.h"
-#include "quran/render/surah_banner.h"
+#include "mushafcore/reader_box.h"
+#include "mushafcore/page_frames.h"
+#include "mushafcore/surah_banner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,22 +1,22 @@
-#include "quran/presentation/widgets/reader_settings/reader_settings_window.h"
+#include "mushafcore/ui/reader_settings_window.h"
 
-#include "core/utils/reader_icons.h"
-#include "core/utils/reader_motion.h"
-#include "quran/presentation/controllers/auto_scroll/auto_scroll_ctrl.h"
-#include "quran/presentation/controllers/auto_scroll/auto_scroll_state.h"
-#include "quran/presentation/controllers/quran/quran_auto_scroll_reader.h"
-#include "quran/presentation/controllers/quran_reader_theme.h"
+#include "mushafcore/reader_icons.h"
+#include "mushafcore/reader_motion.h"
+#include "mushafcore/auto_scroll_ctrl.h"
+#include "mushafcore/auto_scroll_state.h"
+#include "mushafcore/quran_auto_scroll_reader.h"
+#include "mushafcore/quran_reader_theme.h"
 #include "quran/presentation/widgets/reader_settings/reader_settings_controls.h"
 #include "quran/presentation/widgets/reader_settings/settings_cards.h"
-#include "quran/render/page_frames.h"
-#include "quran/render/surah_banner.h"
-#include "quran/hosts/reader_hosts.h"
-#include "quran/presentation/controllers/word_info/word_info_ctrl.h"
+#include "mushafcore/page_frames.h"
+#include "mushafcore/surah_banner.h"
+#include "mushafcore/reader_hosts.h"
+#include "mushafcore/word_info_ctrl.h"
 #include "quran/presentation/widgets/word_info/word_mistake_controls.h"
-#include "quran/quran_content.h"
-#include "quran/thematic/thematic_mushaf.h"
+#include "mushafcore/quran_content.h"
+#include "mushafcore/thematic_mushaf.h"
 #include "tests/fake_pack_content.h"
-#include "tests/generated_reader.h"
+#include "mushafcore/testing/generated_reader.h"
 
 #include "support/test_paths.h"
 #include "support/wait.h"
@@ -375,7 +375,7 @@ TEST_F(ReaderSettingsWindowTest, Shots)
         GTEST_SKIP() << "ZORVA_SHOTS not set";
     QDir().mkpath(folder);
     m_hooks.openTajweedLegend = [](QWidget*, bool, const QString&) {};
-    for (const QString language : {QStringLiteral("ar"), QStringLiteral("en")}) {
+    for (const QString& language : {QStringLiteral("ar"), QStringLiteral("en")}) {
         for (const bool dark : {false, true}) {
             m_palettes.setMode(dark ? 1 : 0);
             for (const SettingsSection section : {SettingsSection::mushaf, SettingsSection::colouring}) {
@@ -521,7 +521,7 @@ TEST_F(ReaderSettingsPluggedTest, ColouringShots)
         GTEST_SKIP() << "ZORVA_SHOTS not set";
     QDir().mkpath(folder);
     plugAll();
-    for (const QString language : {QStringLiteral("ar"), QStringLiteral("en")})
+    for (const QString& language : {QStringLiteral("ar"), QStringLiteral("en")})
         for (const bool dark : {false, true}) {
             m_palettes.setMode(dark ? 1 : 0);
             ReaderSettingsWindow* window = openWindow(language);

@@ -2,7 +2,7 @@
 
 #include "core/l10n/reader_l10n.h"
 #include "core/utils/colour_mix.h"
-#include "core/utils/reader_icons.h"
+#include "mushafcore/reader_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "quran/presentation/widgets/thematic/thematic_key_window.h"
 
-#include "core/utils/app_colors.h"
+#include "mushafcore/app_colors.h"
 #include "tests/thematic_widget_fixture.h"
 
 #include <QDir>

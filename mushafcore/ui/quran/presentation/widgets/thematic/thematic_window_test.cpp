@@ -1,7 +1,7 @@
-#include "quran/presentation/widgets/thematic/thematic_window.h"
+#include "mushafcore/ui/thematic_window.h"
 
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "quran/thematic/thematic_mushaf.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/thematic_mushaf.h"
 #include "tests/thematic_widget_fixture.h"
 
 #include <QAbstractButton>

@@ -1,10 +1,10 @@
-#include "quran/presentation/widgets/tools/page_jump_slider.h"
+#include "mushafcore/ui/page_jump_slider.h"
 
 #include "core/l10n/reader_l10n.h"
 #include "core/utils/reader_tools_rules.h"
-#include "quran/presentation/controllers/quran/quran_library.h"
-#include "quran/presentation/widgets/tools/tool_widgets.h"
-#include "quran/quran_getters.h"
+#include "mushafcore/quran_library.h"
+#include "mushafcore/ui/tool_widgets.h"
+#include "mushafcore/quran_getters.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "quran/presentation/widgets/tools/tool_widgets.h"
+#include "mushafcore/ui/tool_widgets.h"
 
 #include "core/l10n/reader_l10n.h"
-#include "core/utils/reader_icons.h"
-#include "quran/render/mushaf_paragraph.h"
+#include "mushafcore/reader_icons.h"
+#include "mushafcore/mushaf_paragraph.h"
 
 #include <QDialog>
 #include <QPainter>

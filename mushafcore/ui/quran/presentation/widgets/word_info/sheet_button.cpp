@@ -1,6 +1,6 @@
 #include "quran/presentation/widgets/word_info/sheet_button.h"
 
-#include "core/utils/reader_icons.h"
+#include "mushafcore/reader_icons.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -2,10 +2,10 @@
 
 #include "core/utils/colour_mix.h"
 #include "core/l10n/reader_l10n.h"
-#include "core/utils/app_colors.h"
+#include "mushafcore/app_colors.h"
 #include "core/widgets/zorva_dialog.h"
-#include "quran/core/services/word_audio_service.h"
-#include "quran/presentation/controllers/word_info/word_info_ctrl.h"
+#include "mushafcore/word_audio_service.h"
+#include "mushafcore/word_info_ctrl.h"
 #include "quran/presentation/widgets/word_info/sheet_button.h"
 
 #include <QDialog>

@@ -4,7 +4,7 @@
 // dialog that picks the segment and how long to repeat it.
 
 #include "quran/data/models/styles_models/word_info_bottom_sheet_style.h"
-#include "quran/render/page_reader_state.h"
+#include "mushafcore/page_reader_state.h"
 
 #include <QWidget>
 

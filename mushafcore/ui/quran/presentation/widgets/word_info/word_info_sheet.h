@@ -6,7 +6,7 @@
 // channels.
 
 #include "quran/data/models/styles_models/word_info_bottom_sheet_style.h"
-#include "quran/data/models/word_info_models.h"
+#include "mushafcore/word_info_models.h"
 
 #include <QPointer>
 #include <QWidget>

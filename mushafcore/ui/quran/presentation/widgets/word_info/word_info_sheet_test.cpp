@@ -1,16 +1,16 @@
 #include "quran/presentation/widgets/word_info/word_info_sheet.h"
 
-#include "core/utils/reader_icons.h"
-#include "core/utils/reader_motion.h"
-#include "quran/core/services/word_audio_service.h"
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "quran/presentation/controllers/quran/reader_overlays.h"
-#include "quran/presentation/controllers/word_info/word_info_ctrl.h"
+#include "mushafcore/reader_icons.h"
+#include "mushafcore/reader_motion.h"
+#include "mushafcore/word_audio_service.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/reader_overlays.h"
+#include "mushafcore/word_info_ctrl.h"
 #include "quran/presentation/widgets/word_info/sheet_button.h"
 #include "quran/presentation/widgets/word_info/word_audio_controls.h"
 #include "quran/presentation/widgets/word_info/word_mistake_controls.h"
-#include "quran/quran_content.h"
-#include "quran/reader_box.h"
+#include "mushafcore/quran_content.h"
+#include "mushafcore/reader_box.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
 #include "tests/fake_pack_content.h"
@@ -407,7 +407,7 @@ TEST_F(WordInfoSheetTest, Screenshots)
     ops.markMistake = [](WordRef) -> QCoro::Task<> { co_return; };
     ops.clearMistake = [](WordRef) -> QCoro::Task<> { co_return; };
     wordMistakeOpsHook() = [&ops] { return &ops; };
-    for (const QString lang : {QStringLiteral("ar"), QStringLiteral("en")})
+    for (const QString& lang : {QStringLiteral("ar"), QStringLiteral("en")})
         for (const bool dark : {false, true}) {
             const QString suffix = lang + (dark ? QStringLiteral("_dark") : QStringLiteral("_light"));
             WordInfoWidget* sheet = openSheet({2, 5, 1}, lang, dark, WordInfoKind::recitations);

@@ -1,12 +1,12 @@
 #include "quran/presentation/widgets/word_info/word_mistake_controls.h"
 
-#include "quran/hosts/reader_hosts.h"
+#include "mushafcore/reader_hosts.h"
 #include "core/widgets/wrap_row.h"
 
 #include "core/l10n/reader_l10n.h"
-#include "core/utils/app_colors.h"
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "quran/presentation/controllers/quran/reader_overlays.h"
+#include "mushafcore/app_colors.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/reader_overlays.h"
 #include "quran/presentation/widgets/word_info/sheet_button.h"
 #include "quran/presentation/widgets/word_info/word_audio_controls.h"
 

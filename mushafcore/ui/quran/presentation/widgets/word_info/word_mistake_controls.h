@@ -4,7 +4,7 @@
 // to the application's word-mistakes service only through WordMistakeOps, and
 // show nothing while it is not attached.
 
-#include "quran/render/page_reader_state.h"
+#include "mushafcore/page_reader_state.h"
 
 #include <QCoroTask>
 #include <QPointer>
