@@ -3,8 +3,8 @@
 // task to its end on the event loop.
 
 #include "mushafcore/packaged_assets.h"
-#include "mushafcore/quran_ctrl.h"
 #include "mushafcore/qpc_v4_assets.h"
+#include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_repository.h"
 #include "mushafcore/reader_box.h"
 

@@ -5,11 +5,11 @@
 //
 // With "--shots <folder>" it instead draws pages to PNG for looking at.
 
+#include "mushafcore/packaged_assets.h"
+#include "mushafcore/qpc_v4_assets.h"
 #include "mushafcore/quran_fonts_service.h"
 #include "mushafcore/quran_getters.h"
 #include "mushafcore/quran_repository.h"
-#include "mushafcore/packaged_assets.h"
-#include "mushafcore/qpc_v4_assets.h"
 #include "quran/render/mushaf_shots.h"
 #include "quran/render/page_assembly.h"
 

@@ -5,14 +5,14 @@
 // With "--shots <folder>" it instead draws page 50 to PNG in the plain,
 // tajweed-dark and "wrong words in red" variants, for looking at.
 
-#include "quran/colour_font_registry.h"
-#include "quran/colr_frame_layers.h"
-#include "quran/cpal_palette.h"
 #include "mushafcore/font_file_check.h"
-#include "quran/gzip.h"
 #include "mushafcore/packaged_assets.h"
 #include "mushafcore/qpc_v4_assets.h"
 #include "mushafcore/quran_fonts_service.h"
+#include "quran/colour_font_registry.h"
+#include "quran/colr_frame_layers.h"
+#include "quran/cpal_palette.h"
+#include "quran/gzip.h"
 
 #include <QCoroTask>
 #include <QDir>

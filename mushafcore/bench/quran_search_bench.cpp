@@ -5,10 +5,10 @@
 
 #include "mushafcore/gzip_json_asset_service.h"
 #include "mushafcore/packaged_assets.h"
-#include "quran/presentation/controllers/quran/quran_search.h"
-#include "mushafcore/reader_core.h"
 #include "mushafcore/quran_getters.h"
 #include "mushafcore/quran_repository.h"
+#include "mushafcore/reader_core.h"
+#include "quran/presentation/controllers/quran/quran_search.h"
 
 #include <QCoroTask>
 #include <QDir>

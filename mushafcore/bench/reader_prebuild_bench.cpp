@@ -5,8 +5,8 @@
 // longest time the UI thread was kept from its events.
 
 #include "mushafcore/packaged_assets.h"
-#include "mushafcore/quran_ctrl.h"
 #include "mushafcore/qpc_v4_assets.h"
+#include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_getters.h"
 #include "mushafcore/quran_repository.h"
 

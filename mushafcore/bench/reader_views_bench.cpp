@@ -9,14 +9,14 @@
 //
 // Reported counters: the median, 95th percentile and longest frame, in ms.
 
-#include "mushafcore/reader_motion.h"
-#include "mushafcore/ui/patched_preload_page_view.h"
 #include "mushafcore/packaged_assets.h"
-#include "mushafcore/quran_ctrl.h"
-#include "mushafcore/ui/default_page_view.h"
 #include "mushafcore/qpc_v4_assets.h"
+#include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_fonts_service.h"
 #include "mushafcore/quran_repository.h"
+#include "mushafcore/reader_motion.h"
+#include "mushafcore/ui/default_page_view.h"
+#include "mushafcore/ui/patched_preload_page_view.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

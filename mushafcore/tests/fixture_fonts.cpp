@@ -1,7 +1,7 @@
 #include "tests/fixture_fonts.h"
 
-#include "quran/gzip.h"
 #include "mushafcore/testing/quran_fixture.h"
+#include "quran/gzip.h"
 
 #include <QDir>
 #include <QFile>

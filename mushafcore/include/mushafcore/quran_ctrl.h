@@ -9,12 +9,12 @@
 // channels "_pageViewBuild", "qpc_page_<index>", "selection_page_<index>",
 // "isShowControl", "display_mode" and "quran_display_content".
 
+#include "mushafcore/page_blocks.h"
 #include "mushafcore/page_controller.h"
+#include "mushafcore/page_reader_state.h"
+#include "mushafcore/quran_repository.h"
 #include "mushafcore/quran_state.h"
 #include "mushafcore/reader_core.h"
-#include "mushafcore/quran_repository.h"
-#include "mushafcore/page_blocks.h"
-#include "mushafcore/page_reader_state.h"
 #include "mushafcore/shared_task.h"
 
 #include <QColor>

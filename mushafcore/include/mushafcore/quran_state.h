@@ -3,8 +3,8 @@
 // choices that its views observe. The stored choices are read by the controller.
 
 #include "mushafcore/display_modes.h"
-#include "mushafcore/reader_value.h"
 #include "mushafcore/quran_models.h"
+#include "mushafcore/reader_value.h"
 
 #include <vector>
 

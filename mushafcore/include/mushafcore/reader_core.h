@@ -3,8 +3,8 @@
 // overlays) need of the controller itself: its model, its current page, its
 // listeners and its closed flag. The controller implements it; tests fake it.
 
-#include "mushafcore/quran_models.h"
 #include "mushafcore/page_blocks.h"
+#include "mushafcore/quran_models.h"
 
 #include <QStringList>
 

@@ -5,8 +5,8 @@
 // passages of a page; going to a passage and flashing it). The user's choice
 // is kept in the reader's box under "THEMATIC_MUSHAF".
 
-#include "mushafcore/quran_models.h"
 #include "mushafcore/page_reader_state.h"
+#include "mushafcore/quran_models.h"
 #include "mushafcore/shared_task.h"
 #include "mushafcore/thematic_mushaf_data.h"
 

@@ -6,8 +6,8 @@
 // word-clip stream. While a clip plays the current word is published to the
 // reader, which highlights it on the page.
 
-#include "mushafcore/reader_value.h"
 #include "mushafcore/page_reader_state.h"
+#include "mushafcore/reader_value.h"
 
 #include <QCoroTask>
 #include <QList>

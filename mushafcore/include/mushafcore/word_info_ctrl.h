@@ -5,8 +5,8 @@
 // Listeners hear changes on four channels: "word_info_data", "word_info_kind",
 // "word_info_download" and "word_info_audio".
 
-#include "mushafcore/word_info_repository.h"
 #include "mushafcore/reader_value.h"
+#include "mushafcore/word_info_repository.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,5 +1,5 @@
-#include "quran/colr_frame_layers.h"
 #include "mushafcore/font_file_check.h"
+#include "quran/colr_frame_layers.h"
 
 #include "tests/fixture_fonts.h"
 

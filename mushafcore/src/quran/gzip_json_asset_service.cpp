@@ -1,7 +1,7 @@
 #include "mushafcore/gzip_json_asset_service.h"
 
-#include "quran/gzip.h"
 #include "mushafcore/packaged_assets.h"
+#include "quran/gzip.h"
 #include "quran/reader_directories.h"
 
 #include <QCoroFuture>

@@ -1,7 +1,7 @@
 #include "mushafcore/gzip_json_asset_service.h"
 
-#include "quran/reader_directories.h"
 #include "mushafcore/testing/quran_fixture.h"
+#include "quran/reader_directories.h"
 
 #include "support/wait.h"
 

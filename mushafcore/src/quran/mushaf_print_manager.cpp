@@ -1,12 +1,12 @@
 #include "mushafcore/mushaf_print_manager.h"
 
-#include "quran/colour_font_registry.h"
 #include "mushafcore/font_file_check.h"
 #include "mushafcore/quran_content.h"
 #include "mushafcore/quran_fonts_service.h"
 #include "mushafcore/reader_box.h"
-#include "quran/reader_log.h"
 #include "mushafcore/shared_task.h"
+#include "quran/colour_font_registry.h"
+#include "quran/reader_log.h"
 
 #include <QCoroFuture>
 #include <QCoroTimer>

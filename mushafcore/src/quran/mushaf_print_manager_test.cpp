@@ -1,12 +1,12 @@
 #include "mushafcore/mushaf_print_manager.h"
 
-#include "quran/colour_font_registry.h"
 #include "mushafcore/quran_content.h"
 #include "mushafcore/quran_fonts_service.h"
 #include "mushafcore/reader_box.h"
+#include "mushafcore/testing/quran_fixture.h"
+#include "quran/colour_font_registry.h"
 #include "tests/fake_pack_content.h"
 #include "tests/fixture_fonts.h"
-#include "mushafcore/testing/quran_fixture.h"
 
 #include "support/log_capture.h"
 #include "support/wait.h"

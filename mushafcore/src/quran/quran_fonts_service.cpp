@@ -1,11 +1,11 @@
 #include "mushafcore/quran_fonts_service.h"
 
+#include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/packaged_assets.h"
 #include "quran/colour_font_registry.h"
 #include "quran/colr_frame_layers.h"
 #include "quran/cpal_palette.h"
 #include "quran/gzip.h"
-#include "mushafcore/mushaf_print_manager.h"
-#include "mushafcore/packaged_assets.h"
 #include "quran/reader_directories.h"
 #include "quran/reader_log.h"
 

@@ -1,11 +1,11 @@
 #include "mushafcore/quran_fonts_service.h"
 
+#include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/testing/quran_fixture.h"
 #include "quran/colour_font_registry.h"
 #include "quran/cpal_palette.h"
 #include "quran/gzip.h"
-#include "mushafcore/mushaf_print_manager.h"
 #include "tests/fixture_fonts.h"
-#include "mushafcore/testing/quran_fixture.h"
 
 #include "support/log_capture.h"
 #include "support/wait.h"

@@ -1,8 +1,8 @@
 #include "features/braem/braem_store.h"
 
+#include "mushafcore/testing/quran_fixture.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
-#include "mushafcore/testing/quran_fixture.h"
 
 #include "support/fake_clock.h"
 #include "support/temp_dir.h"

@@ -11,9 +11,9 @@
 #include "mushafcore/mushaf_print_manager.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/reader_overlays.h"
-#include "mushafcore/word_info_ctrl.h"
-#include "mushafcore/thematic_mushaf.h"
 #include "mushafcore/tafsir_packs.h"
+#include "mushafcore/thematic_mushaf.h"
+#include "mushafcore/word_info_ctrl.h"
 
 #include <QSet>
 #include <QWidget>

@@ -11,11 +11,11 @@
 #include "features/mushaf/print_screen_test.h"
 #include "mushafcore/mushaf_print_layout.h"
 #include "mushafcore/mushaf_print_manager.h"
-#include "mushafcore/word_info_ctrl.h"
 #include "mushafcore/quran_content.h"
 #include "mushafcore/reader_box.h"
-#include "mushafcore/thematic_mushaf.h"
 #include "mushafcore/tafsir_packs.h"
+#include "mushafcore/thematic_mushaf.h"
+#include "mushafcore/word_info_ctrl.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 

@@ -25,9 +25,9 @@
 #include "widgets/zorva_text.h"
 
 #include "mushafcore/quran_ctrl.h"
-#include "mushafcore/ui/tool_widgets.h"
 #include "mushafcore/quran_models.h"
 #include "mushafcore/surah_name_matcher.h"
+#include "mushafcore/ui/tool_widgets.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>

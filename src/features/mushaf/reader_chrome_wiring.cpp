@@ -18,17 +18,17 @@
 #include "utils/clock.h"
 
 #include "mushafcore/bookmarks_ctrl.h"
-#include "mushafcore/word_audio_service.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_library.h"
-#include "mushafcore/word_info_ctrl.h"
+#include "mushafcore/thematic_mushaf.h"
 #include "mushafcore/ui/bookmarks_tab.h"
 #include "mushafcore/ui/reader_settings_window.h"
+#include "mushafcore/ui/reader_tools_sheet.h"
 #include "mushafcore/ui/tajweed_menu_widget.h"
 #include "mushafcore/ui/thematic_window.h"
-#include "mushafcore/ui/reader_tools_sheet.h"
 #include "mushafcore/ui/tool_widgets.h"
-#include "mushafcore/thematic_mushaf.h"
+#include "mushafcore/word_audio_service.h"
+#include "mushafcore/word_info_ctrl.h"
 
 namespace zorva {
 

@@ -1,7 +1,7 @@
 #include "features/mushaf/reader_palette.h"
 
-#include "mushafcore/quran_reader_theme.h"
 #include "mushafcore/quran_fonts_service.h"
+#include "mushafcore/quran_reader_theme.h"
 #include "mushafcore/surah_banner.h"
 #include "services/app_settings.h"
 #include "theme/zorva_edu_theme.h"

@@ -1,8 +1,8 @@
 #include "mushafcore/pull_chain_motion.h"
 
 #include "core/utils/mushaf_book_geometry.h"
-#include "mushafcore/reader_motion.h"
 #include "mushafcore/page_frames.h"
+#include "mushafcore/reader_motion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "mushafcore/bookmarks_ctrl.h"
 
 #include "mushafcore/mushaf_print_manager.h"
-#include "mushafcore/reader_selection.h"
 #include "mushafcore/quran_repository.h"
+#include "mushafcore/reader_selection.h"
 
 #include <QDateTime>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "mushafcore/mushaf_paragraph.h"
 
-#include "quran/colour_font_registry.h"
 #include "mushafcore/packaged_assets.h"
+#include "quran/colour_font_registry.h"
 
 #include <QFontDatabase>
 #include <QGlyphRun>

@@ -6,8 +6,8 @@
 // painting and for clicks.
 
 #include "mushafcore/page_blocks.h"
-#include "quran/render/page_lines.h"
 #include "mushafcore/surah_banner.h"
+#include "quran/render/page_lines.h"
 
 #include <QHash>
 #include <QRectF>

@@ -1,8 +1,8 @@
 #include "mushafcore/page_frames.h"
 
 #include "mushafcore/mushaf_print_manager.h"
-#include "quran/render/choice_storage.h"
 #include "quran/reader_log.h"
+#include "quran/render/choice_storage.h"
 #include "quran/render/decoded_asset_image.h"
 
 #include <QPainter>

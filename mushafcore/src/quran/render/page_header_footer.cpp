@@ -1,8 +1,8 @@
 #include "quran/render/page_header_footer.h"
 
+#include "mushafcore/mushaf_paragraph.h"
 #include "mushafcore/packaged_assets.h"
 #include "mushafcore/quran_getters.h"
-#include "mushafcore/mushaf_paragraph.h"
 
 #include <QFontMetricsF>
 #include <QHash>

@@ -1,15 +1,15 @@
-#include "quran/colour_font_registry.h"
 #include "mushafcore/mushaf_print_manager.h"
 #include "mushafcore/quran_fonts_service.h"
 #include "mushafcore/quran_getters.h"
 #include "mushafcore/quran_repository.h"
 #include "mushafcore/reader_box.h"
+#include "mushafcore/testing/quran_fixture.h"
+#include "quran/colour_font_registry.h"
 #include "quran/render/ayah_selection.h"
 #include "quran/render/page_assembly.h"
 #include "quran/render/page_header_footer.h"
-#include "quran/render/spoken_page_nodes.h"
 #include "quran/render/single_ayah_view.h"
-#include "mushafcore/testing/quran_fixture.h"
+#include "quran/render/spoken_page_nodes.h"
 
 #include "support/wait.h"
 

@@ -1,8 +1,8 @@
 #include "mushafcore/word_spans.h"
 
-#include "quran/colour_font_registry.h"
 #include "mushafcore/mushaf_print_manager.h"
 #include "mushafcore/quran_fonts_service.h"
+#include "quran/colour_font_registry.h"
 #include "quran/render/ayah_marks.h"
 
 #include <QPainter>

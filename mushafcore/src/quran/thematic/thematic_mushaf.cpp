@@ -1,9 +1,9 @@
 #include "mushafcore/thematic_mushaf.h"
 
-#include "mushafcore/mushaf_print_manager.h"
 #include "mushafcore/auto_scroll_ctrl.h"
-#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/mushaf_print_manager.h"
 #include "mushafcore/quran_content.h"
+#include "mushafcore/quran_ctrl.h"
 #include "mushafcore/reader_box.h"
 #include "quran/reader_log.h"
 

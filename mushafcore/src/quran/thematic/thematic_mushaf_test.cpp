@@ -1,10 +1,10 @@
 #include "mushafcore/thematic_mushaf.h"
 
-#include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_content.h"
+#include "mushafcore/quran_ctrl.h"
 #include "mushafcore/reader_box.h"
-#include "tests/fake_pack_content.h"
 #include "mushafcore/testing/generated_reader.h"
+#include "tests/fake_pack_content.h"
 
 #include "support/gzip_bytes.h"
 #include "support/log_capture.h"

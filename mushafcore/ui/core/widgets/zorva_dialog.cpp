@@ -1,9 +1,9 @@
 #include "core/widgets/zorva_dialog.h"
 
 #include "core/l10n/reader_l10n.h"
+#include "core/widgets/desktop_tappable.h"
 #include "mushafcore/app_colors.h"
 #include "mushafcore/reader_icons.h"
-#include "core/widgets/desktop_tappable.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "core/widgets/zorva_dialog.h"
 
 #include "core/widgets/desktop_tappable.h"
-#include "mushafcore/ui/style_holder.h"
 #include "core/widgets/toast_utils.h"
+#include "mushafcore/ui/style_holder.h"
 
 #include "support/wait.h"
 

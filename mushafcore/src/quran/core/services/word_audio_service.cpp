@@ -3,10 +3,10 @@
 #include "audio/constants/quran_content_ids.h"
 #include "mushafcore/media_backend.h"
 #include "mushafcore/mpv_media_backend.h"
-#include "mushafcore/quran_ctrl.h"
-#include "mushafcore/reader_overlays.h"
 #include "mushafcore/qpc_v4_assets.h"
 #include "mushafcore/quran_content.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/reader_overlays.h"
 #include "quran/reader_log.h"
 
 #include <QCoroFuture>

@@ -1,7 +1,7 @@
 #include "mushafcore/quran_reader_theme.h"
 
-#include "mushafcore/reader_box.h"
 #include "mushafcore/page_reader_state.h"
+#include "mushafcore/reader_box.h"
 
 #include <QSignalSpy>
 

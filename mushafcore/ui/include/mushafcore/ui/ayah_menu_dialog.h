@@ -5,8 +5,8 @@
 // that opened it, never inside a scaled scene.
 
 #include "mushafcore/ayah_menu_rules.h"
-#include "mushafcore/ui/style_holder_fwd.h"
 #include "mushafcore/quran_models.h"
+#include "mushafcore/ui/style_holder_fwd.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -3,8 +3,8 @@
 // then grids of the 114 surahs (with a filter), the 30 juz and the 604 pages.
 // Every card that opens a place closes the tools sheet first.
 
-#include "mushafcore/ui/style_holder.h"
 #include "mushafcore/ui/reader_tool_styles.h"
+#include "mushafcore/ui/style_holder.h"
 
 #include <QAbstractButton>
 #include <QScrollArea>

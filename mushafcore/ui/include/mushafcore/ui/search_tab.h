@@ -3,10 +3,10 @@
 // results, surahs first, then ayahs in the mushaf's script. The query and the
 // results live in the controller, so they outlast the sheet.
 
-#include "mushafcore/reader_hosts.h"
-#include "mushafcore/ui/style_holder.h"
-#include "mushafcore/ui/reader_tool_styles.h"
 #include "mushafcore/quran_models.h"
+#include "mushafcore/reader_hosts.h"
+#include "mushafcore/ui/reader_tool_styles.h"
+#include "mushafcore/ui/style_holder.h"
 
 #include <QWidget>
 

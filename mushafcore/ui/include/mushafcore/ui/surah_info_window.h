@@ -3,9 +3,9 @@
 // of revelation, ayah count, and two tabs of prose about the surah. Always laid
 // out right to left with Arabic labels.
 
-#include "mushafcore/ui/style_holder.h"
-#include "mushafcore/ui/reader_tool_styles.h"
 #include "mushafcore/quran_models.h"
+#include "mushafcore/ui/reader_tool_styles.h"
+#include "mushafcore/ui/style_holder.h"
 
 #include <QSizeF>
 #include <QWidget>

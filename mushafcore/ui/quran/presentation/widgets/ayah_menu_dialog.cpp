@@ -5,21 +5,21 @@
 #include "mushafcore/ui/style_holder.h"
 
 #include "core/l10n/reader_l10n.h"
-#include "mushafcore/app_colors.h"
-#include "mushafcore/ayah_menu_rules.h"
-#include "mushafcore/reader_icons.h"
-#include "mushafcore/reader_motion.h"
 #include "core/widgets/desktop_tappable.h"
 #include "core/widgets/reader_text.h"
 #include "core/widgets/zorva_dialog.h"
+#include "mushafcore/app_colors.h"
+#include "mushafcore/ayah_menu_rules.h"
 #include "mushafcore/bookmarks_ctrl.h"
 #include "mushafcore/mushaf_print_manager.h"
 #include "mushafcore/quran_ctrl.h"
+#include "mushafcore/quran_getters.h"
+#include "mushafcore/reader_box.h"
+#include "mushafcore/reader_icons.h"
+#include "mushafcore/reader_motion.h"
 #include "mushafcore/reader_selection.h"
 #include "quran/presentation/widgets/bookmarks/bookmark_dialogs.h"
 #include "quran/presentation/widgets/verse_image_dialog.h"
-#include "mushafcore/quran_getters.h"
-#include "mushafcore/reader_box.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,9 +2,9 @@
 
 #include "core/utils/colour_mix.h"
 
+#include "core/utils/tafsir_font_size.h"
 #include "mushafcore/app_colors.h"
 #include "mushafcore/reader_icons.h"
-#include "core/utils/tafsir_font_size.h"
 
 #include <QMenu>
 #include <QPainter>

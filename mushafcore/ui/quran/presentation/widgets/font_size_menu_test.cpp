@@ -1,9 +1,9 @@
 #include "quran/presentation/widgets/font_size_menu.h"
 
-#include "mushafcore/app_colors.h"
-#include "mushafcore/reader_icons.h"
 #include "core/utils/tafsir_font_size.h"
+#include "mushafcore/app_colors.h"
 #include "mushafcore/reader_box.h"
+#include "mushafcore/reader_icons.h"
 
 #include "support/test_paths.h"
 

@@ -1,16 +1,16 @@
 #include "mushafcore/ui/page_view_build.h"
 
 #include "mushafcore/bookmarks_ctrl.h"
+#include "mushafcore/page_frames.h"
+#include "mushafcore/page_reader_state.h"
 #include "mushafcore/quran_ctrl.h"
-#include "mushafcore/word_info_ctrl.h"
-#include "mushafcore/ui/surah_info_window.h"
 #include "mushafcore/quran_fonts_service.h"
 #include "mushafcore/quran_getters.h"
+#include "mushafcore/ui/surah_info_window.h"
+#include "mushafcore/word_info_ctrl.h"
 #include "quran/render/page_assembly.h"
-#include "mushafcore/page_frames.h"
 #include "quran/render/page_font_size.h"
 #include "quran/render/page_header_footer.h"
-#include "mushafcore/page_reader_state.h"
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>

@@ -1,19 +1,19 @@
 #include "quran/presentation/widgets/quran_library_theme.h"
 
-#include "mushafcore/app_colors.h"
-#include "mushafcore/ui/style_holder.h"
 #include "core/widgets/toast_utils.h"
-#include "quran/data/models/styles_models/display_mode_bar_style.h"
-#include "quran/data/models/styles_models/quran_top_bar_style.h"
-#include "mushafcore/ui/tajweed_menu_style.h"
-#include "quran/data/models/styles_models/top_bottom_quran_style.h"
-#include "quran/presentation/widgets/auto_scroll/auto_scroll_style.h"
-#include "mushafcore/ui/bookmarks_tab_style.h"
-#include "quran/data/models/styles_models/word_info_bottom_sheet_theme.h"
+#include "mushafcore/app_colors.h"
 #include "mushafcore/ui/ayah_menu_dialog.h"
+#include "mushafcore/ui/bookmarks_tab_style.h"
 #include "mushafcore/ui/index_tab.h"
 #include "mushafcore/ui/search_tab.h"
+#include "mushafcore/ui/style_holder.h"
 #include "mushafcore/ui/surah_info_window.h"
+#include "mushafcore/ui/tajweed_menu_style.h"
+#include "quran/data/models/styles_models/display_mode_bar_style.h"
+#include "quran/data/models/styles_models/quran_top_bar_style.h"
+#include "quran/data/models/styles_models/top_bottom_quran_style.h"
+#include "quran/data/models/styles_models/word_info_bottom_sheet_theme.h"
+#include "quran/presentation/widgets/auto_scroll/auto_scroll_style.h"
 
 #include <QPalette>
 #include <QWidget>

@@ -1,15 +1,15 @@
 #include "mushafcore/ui/tajweed_menu_widget.h"
 
 #include "core/l10n/reader_l10n.h"
-#include "mushafcore/app_colors.h"
 #include "core/utils/colour_mix.h"
-#include "mushafcore/reader_icons.h"
 #include "core/utils/tajweed_rules_list.h"
-#include "mushafcore/ui/style_holder.h"
 #include "core/widgets/zorva_dialog.h"
-#include "mushafcore/ui/tajweed_menu_style.h"
-#include "mushafcore/reader_hosts.h"
+#include "mushafcore/app_colors.h"
 #include "mushafcore/quran_ctrl.h"
+#include "mushafcore/reader_hosts.h"
+#include "mushafcore/reader_icons.h"
+#include "mushafcore/ui/style_holder.h"
+#include "mushafcore/ui/tajweed_menu_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,11 +3,11 @@
 #include "mushafcore/quran_ctrl.h"
 
 #include "mushafcore/mushaf_print_manager.h"
-#include "mushafcore/reader_clock.h"
 #include "mushafcore/quran_getters.h"
+#include "mushafcore/reader_clock.h"
+#include "mushafcore/shared_task.h"
 #include "quran/reader_log.h"
 #include "quran/render/page_assembly.h"
-#include "mushafcore/shared_task.h"
 
 #include <QCoroFuture>
 #include <QPointer>

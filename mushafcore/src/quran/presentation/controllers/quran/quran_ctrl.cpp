@@ -1,16 +1,16 @@
 #include "mushafcore/quran_ctrl.h"
 
-#include "quran/presentation/controllers/quran/quran_search.h"
 #include "mushafcore/reader_overlays.h"
 #include "mushafcore/reader_selection.h"
+#include "quran/presentation/controllers/quran/quran_search.h"
 
 #include "mushafcore/mushaf_print_manager.h"
-#include "mushafcore/reader_clock.h"
+#include "mushafcore/page_reader_state.h"
 #include "mushafcore/quran_getters.h"
 #include "mushafcore/reader_box.h"
+#include "mushafcore/reader_clock.h"
 #include "quran/reader_log.h"
 #include "quran/render/page_assembly.h"
-#include "mushafcore/page_reader_state.h"
 
 #include <QCoroFuture>
 #include <QPointer>

@@ -3,15 +3,15 @@
 #include "mushafcore/reader_selection.h"
 
 #include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/page_frames.h"
 #include "mushafcore/quran_auto_scroll_reader.h"
 #include "mushafcore/quran_ctrl.h"
-#include "mushafcore/reader_clock.h"
 #include "mushafcore/quran_getters.h"
 #include "mushafcore/quran_repository.h"
 #include "mushafcore/reader_box.h"
-#include "quran/reader_log.h"
-#include "mushafcore/page_frames.h"
+#include "mushafcore/reader_clock.h"
 #include "mushafcore/surah_banner.h"
+#include "quran/reader_log.h"
 
 #include <QHash>
 #include <QPointer>

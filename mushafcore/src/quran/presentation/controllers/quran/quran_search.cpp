@@ -1,7 +1,7 @@
 #include "quran/presentation/controllers/quran/quran_search.h"
 
-#include "mushafcore/reader_core.h"
 #include "mushafcore/quran_getters.h"
+#include "mushafcore/reader_core.h"
 
 #include <optional>
 

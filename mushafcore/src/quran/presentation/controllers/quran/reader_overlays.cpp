@@ -1,8 +1,8 @@
 #include "mushafcore/reader_overlays.h"
 
+#include "mushafcore/quran_fonts_service.h"
 #include "mushafcore/reader_core.h"
 #include "mushafcore/reader_selection.h"
-#include "mushafcore/quran_fonts_service.h"
 
 #include <algorithm>
 

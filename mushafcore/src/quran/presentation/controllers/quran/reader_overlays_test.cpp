@@ -2,8 +2,8 @@
 
 #include "mushafcore/mushaf_print_manager.h"
 #include "mushafcore/quran_fonts_service.h"
-#include "tests/fake_reader_core.h"
 #include "mushafcore/testing/quran_fixture.h"
+#include "tests/fake_reader_core.h"
 
 #include <QSignalSpy>
 

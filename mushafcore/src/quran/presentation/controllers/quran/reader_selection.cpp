@@ -1,9 +1,9 @@
 #include "mushafcore/reader_selection.h"
 
-#include "mushafcore/reader_core.h"
-#include "mushafcore/quran_repository.h"
-#include "quran/reader_log.h"
 #include "mushafcore/page_reader_state.h"
+#include "mushafcore/quran_repository.h"
+#include "mushafcore/reader_core.h"
+#include "quran/reader_log.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "mushafcore/reader_selection.h"
 
+#include "mushafcore/page_reader_state.h"
 #include "mushafcore/quran_repository.h"
 #include "mushafcore/reader_box.h"
-#include "mushafcore/page_reader_state.h"
 #include "tests/fake_reader_core.h"
 
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 #include "mushafcore/word_info_ctrl.h"
 
-#include "mushafcore/word_audio_service.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/reader_box.h"
+#include "mushafcore/word_audio_service.h"
 #include "quran/reader_log.h"
 
 #include <algorithm>

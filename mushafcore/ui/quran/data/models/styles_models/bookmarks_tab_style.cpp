@@ -1,7 +1,7 @@
 #include "mushafcore/ui/bookmarks_tab_style.h"
 
-#include "mushafcore/app_colors.h"
 #include "core/utils/colour_mix.h"
+#include "mushafcore/app_colors.h"
 
 namespace mushafcore {
 

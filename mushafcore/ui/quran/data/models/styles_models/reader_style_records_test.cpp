@@ -1,6 +1,6 @@
+#include "mushafcore/quran_reader_theme.h"
 #include "quran/data/models/styles_models/quran_top_bar_style.h"
 #include "quran/data/models/styles_models/top_bottom_quran_style.h"
-#include "mushafcore/quran_reader_theme.h"
 
 #include <gtest/gtest.h>
 

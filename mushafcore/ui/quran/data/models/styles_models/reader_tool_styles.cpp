@@ -1,8 +1,8 @@
 #include "mushafcore/ui/reader_tool_styles.h"
 
 #include "core/l10n/reader_l10n.h"
-#include "mushafcore/app_colors.h"
 #include "core/utils/colour_mix.h"
+#include "mushafcore/app_colors.h"
 
 namespace mushafcore {
 namespace {

@@ -1,8 +1,8 @@
 #include "mushafcore/ui/tajweed_menu_style.h"
 
 #include "core/l10n/reader_l10n.h"
-#include "mushafcore/app_colors.h"
 #include "core/utils/colour_mix.h"
+#include "mushafcore/app_colors.h"
 
 namespace mushafcore {
 

@@ -1,10 +1,10 @@
 #include "quran/presentation/widgets/auto_scroll/auto_scroll_speed_slider.h"
 
 #include "core/l10n/reader_l10n.h"
-#include "mushafcore/reader_icons.h"
 #include "core/widgets/desktop_tappable.h"
 #include "mushafcore/auto_scroll_ctrl.h"
 #include "mushafcore/quran_getters.h"
+#include "mushafcore/reader_icons.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>

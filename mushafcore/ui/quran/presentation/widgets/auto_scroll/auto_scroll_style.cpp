@@ -1,7 +1,7 @@
 #include "quran/presentation/widgets/auto_scroll/auto_scroll_style.h"
 
-#include "mushafcore/app_colors.h"
 #include "core/utils/colour_mix.h"
+#include "mushafcore/app_colors.h"
 
 #include <QApplication>
 

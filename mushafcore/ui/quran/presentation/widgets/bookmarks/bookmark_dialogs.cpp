@@ -1,11 +1,11 @@
 #include "quran/presentation/widgets/bookmarks/bookmark_dialogs.h"
 
 #include "core/l10n/reader_l10n.h"
-#include "mushafcore/app_colors.h"
 #include "core/utils/colour_mix.h"
 #include "core/utils/grapheme_clusters.h"
 #include "core/widgets/reader_text.h"
 #include "core/widgets/zorva_dialog.h"
+#include "mushafcore/app_colors.h"
 #include "mushafcore/bookmarks_ctrl.h"
 #include "mushafcore/quran_getters.h"
 #include "mushafcore/reader_box.h"

@@ -2,15 +2,15 @@
 
 #include "core/l10n/reader_l10n.h"
 #include "core/utils/colour_mix.h"
-#include "mushafcore/reader_icons.h"
 #include "core/widgets/desktop_tappable.h"
 #include "core/widgets/reader_text.h"
-#include "mushafcore/ui/style_holder.h"
 #include "mushafcore/bookmarks_ctrl.h"
 #include "mushafcore/quran_ctrl.h"
-#include "mushafcore/quran_library.h"
-#include "quran/presentation/widgets/bookmarks/bookmark_dialogs.h"
 #include "mushafcore/quran_getters.h"
+#include "mushafcore/quran_library.h"
+#include "mushafcore/reader_icons.h"
+#include "mushafcore/ui/style_holder.h"
+#include "quran/presentation/widgets/bookmarks/bookmark_dialogs.h"
 #include "quran/reader_log.h"
 
 #include <QHBoxLayout>

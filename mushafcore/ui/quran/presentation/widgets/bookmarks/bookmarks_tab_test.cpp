@@ -1,8 +1,8 @@
 #include "mushafcore/ui/bookmarks_tab.h"
 
-#include "mushafcore/ui/style_holder.h"
 #include "mushafcore/bookmarks_ctrl.h"
 #include "mushafcore/reader_box.h"
+#include "mushafcore/ui/style_holder.h"
 #include "tests/reader_widget_fixture.h"
 
 #include <QApplication>

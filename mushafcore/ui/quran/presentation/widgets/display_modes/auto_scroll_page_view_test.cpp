@@ -1,12 +1,12 @@
 #include "quran/presentation/widgets/display_modes/auto_scroll_page_view.h"
 
-#include "mushafcore/reader_icons.h"
-#include "mushafcore/reader_motion.h"
 #include "core/widgets/desktop_tappable.h"
 #include "mushafcore/mushaf_print_manager.h"
-#include "quran/presentation/widgets/auto_scroll/auto_scroll_speed_slider.h"
-#include "mushafcore/ui/page_view_build.h"
 #include "mushafcore/reader_box.h"
+#include "mushafcore/reader_icons.h"
+#include "mushafcore/reader_motion.h"
+#include "mushafcore/ui/page_view_build.h"
+#include "quran/presentation/widgets/auto_scroll/auto_scroll_speed_slider.h"
 #include "tests/fake_auto_scroll.h"
 
 #include "support/test_paths.h"

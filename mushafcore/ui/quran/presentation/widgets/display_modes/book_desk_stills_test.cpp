@@ -2,27 +2,27 @@
 // with real generated pages, and checks the light where it matters. With
 // ZORVA_SHOTS_DIR set the frames are also written there as PNG files.
 
+#include "mushafcore/ui/mushaf_pull_chain.h"
 #include "quran/presentation/widgets/display_modes/mushaf_book.h"
 #include "quran/presentation/widgets/display_modes/mushaf_desk.h"
-#include "mushafcore/ui/mushaf_pull_chain.h"
 #include "quran/presentation/widgets/display_modes/mushaf_sheet.h"
 
 #include "mushafcore/app_colors.h"
-#include "mushafcore/reader_motion.h"
 #include "mushafcore/packaged_assets.h"
+#include "mushafcore/page_blocks.h"
+#include "mushafcore/page_frames.h"
+#include "mushafcore/page_reader_state.h"
 #include "mushafcore/qpc_v4_assets.h"
+#include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_fonts_service.h"
 #include "mushafcore/quran_getters.h"
 #include "mushafcore/quran_repository.h"
-#include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_state.h"
-#include "quran/render/page_assembly.h"
-#include "mushafcore/page_blocks.h"
-#include "quran/render/page_font_size.h"
-#include "mushafcore/page_frames.h"
-#include "mushafcore/page_reader_state.h"
+#include "mushafcore/reader_motion.h"
 #include "mushafcore/testing/manual_reader_clock.h"
 #include "mushafcore/testing/quran_fixture.h"
+#include "quran/render/page_assembly.h"
+#include "quran/render/page_font_size.h"
 
 #include "support/wait.h"
 

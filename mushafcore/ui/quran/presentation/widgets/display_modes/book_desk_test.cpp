@@ -1,14 +1,14 @@
+#include "mushafcore/ui/mushaf_pull_chain.h"
 #include "quran/presentation/widgets/display_modes/leaf_face.h"
 #include "quran/presentation/widgets/display_modes/mushaf_book.h"
 #include "quran/presentation/widgets/display_modes/mushaf_desk.h"
-#include "mushafcore/ui/mushaf_pull_chain.h"
 #include "quran/presentation/widgets/display_modes/mushaf_sheet.h"
 
-#include "mushafcore/reader_motion.h"
 #include "mushafcore/packaged_assets.h"
+#include "mushafcore/page_frames.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_state.h"
-#include "mushafcore/page_frames.h"
+#include "mushafcore/reader_motion.h"
 #include "mushafcore/testing/manual_reader_clock.h"
 #include "mushafcore/testing/quran_fixture.h"
 

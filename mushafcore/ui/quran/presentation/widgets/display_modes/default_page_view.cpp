@@ -1,10 +1,10 @@
 #include "mushafcore/ui/default_page_view.h"
 
-#include "mushafcore/ui/patched_preload_page_view.h"
 #include "mushafcore/quran_ctrl.h"
+#include "mushafcore/ui/page_view_build.h"
+#include "mushafcore/ui/patched_preload_page_view.h"
 #include "quran/presentation/widgets/display_modes/mushaf_page_curl.h"
 #include "quran/presentation/widgets/display_modes/mushaf_sheet.h"
-#include "mushafcore/ui/page_view_build.h"
 
 #include <QKeyEvent>
 #include <QWheelEvent>

@@ -2,10 +2,10 @@
 
 #include "quran/presentation/widgets/display_modes/mushaf_page_curl.h"
 
-#include "mushafcore/ui/patched_preload_page_view.h"
 #include "mushafcore/quran_ctrl.h"
-#include "quran/presentation/widgets/display_modes/mushaf_book.h"
 #include "mushafcore/ui/page_view_build.h"
+#include "mushafcore/ui/patched_preload_page_view.h"
+#include "quran/presentation/widgets/display_modes/mushaf_book.h"
 
 #include <QPointer>
 #include <QTimer>

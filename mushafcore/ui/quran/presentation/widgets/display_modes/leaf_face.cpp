@@ -1,9 +1,9 @@
 #include "quran/presentation/widgets/display_modes/leaf_face.h"
 
 #include "core/utils/mushaf_book_geometry.h"
+#include "mushafcore/page_frames.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_getters.h"
-#include "mushafcore/page_frames.h"
 #include "quran/render/page_header_footer.h"
 
 #include <QPainter>

@@ -1,14 +1,14 @@
 #include "quran/presentation/widgets/display_modes/mushaf_book.h"
 
-#include "mushafcore/app_colors.h"
 #include "core/utils/reader_curves.h"
-#include "mushafcore/reader_motion.h"
+#include "mushafcore/app_colors.h"
+#include "mushafcore/page_frames.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_state.h"
+#include "mushafcore/reader_motion.h"
 #include "quran/presentation/widgets/display_modes/leaf_face.h"
 #include "quran/presentation/widgets/display_modes/mushaf_desk.h"
 #include "quran/presentation/widgets/display_modes/soft_blur.h"
-#include "mushafcore/page_frames.h"
 
 #include <QLinearGradient>
 #include <QPainter>

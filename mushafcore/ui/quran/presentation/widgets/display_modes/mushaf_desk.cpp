@@ -1,14 +1,14 @@
 #include "quran/presentation/widgets/display_modes/mushaf_desk.h"
 
-#include "mushafcore/app_colors.h"
 #include "core/utils/mushaf_book_geometry.h"
 #include "core/utils/reader_curves.h"
-#include "mushafcore/reader_motion.h"
-#include "mushafcore/packaged_assets.h"
+#include "mushafcore/app_colors.h"
 #include "mushafcore/display_modes.h"
+#include "mushafcore/packaged_assets.h"
+#include "mushafcore/page_frames.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_state.h"
-#include "mushafcore/page_frames.h"
+#include "mushafcore/reader_motion.h"
 #include "quran/presentation/widgets/display_modes/soft_blur.h"
 
 #include <QBuffer>

@@ -1,8 +1,8 @@
 #include "mushafcore/ui/mushaf_pull_chain.h"
 
-#include "mushafcore/reader_motion.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_state.h"
+#include "mushafcore/reader_motion.h"
 #include "quran/presentation/widgets/display_modes/mushaf_desk.h"
 
 #include <QKeyEvent>

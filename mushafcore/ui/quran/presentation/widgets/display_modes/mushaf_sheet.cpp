@@ -1,9 +1,9 @@
 #include "quran/presentation/widgets/display_modes/mushaf_sheet.h"
 
-#include "mushafcore/app_colors.h"
 #include "core/utils/mushaf_book_geometry.h"
-#include "quran/presentation/widgets/display_modes/leaf_face.h"
+#include "mushafcore/app_colors.h"
 #include "mushafcore/page_frames.h"
+#include "quran/presentation/widgets/display_modes/leaf_face.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -3,18 +3,18 @@
 #include "quran/presentation/widgets/display_modes/mushaf_spread_scroll_physics.h"
 #include "quran/presentation/widgets/display_modes/single_scrollable_page.h"
 
-#include "mushafcore/reader_motion.h"
-#include "mushafcore/ui/patched_preload_page_view.h"
+#include "mushafcore/bookmarks_ctrl.h"
 #include "mushafcore/mushaf_print_manager.h"
 #include "mushafcore/packaged_assets.h"
-#include "mushafcore/quran_ctrl.h"
-#include "mushafcore/ui/page_view_build.h"
 #include "mushafcore/qpc_v4_assets.h"
+#include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_fonts_service.h"
 #include "mushafcore/quran_repository.h"
 #include "mushafcore/reader_box.h"
-#include "mushafcore/bookmarks_ctrl.h"
+#include "mushafcore/reader_motion.h"
 #include "mushafcore/testing/generated_reader.h"
+#include "mushafcore/ui/page_view_build.h"
+#include "mushafcore/ui/patched_preload_page_view.h"
 
 #include "support/wait.h"
 

@@ -1,16 +1,16 @@
 #include "quran/presentation/widgets/display_modes/qiyam_flow_view.h"
 
 #include "core/l10n/reader_l10n.h"
-#include "mushafcore/reader_motion.h"
-#include "quran/presentation/controllers/auto_scroll/pixel_snapped_step.h"
+#include "mushafcore/mushaf_paragraph.h"
 #include "mushafcore/quran_ctrl.h"
+#include "mushafcore/quran_fonts_service.h"
 #include "mushafcore/reader_clock.h"
 #include "mushafcore/reader_core.h"
+#include "mushafcore/reader_motion.h"
 #include "mushafcore/reader_selection.h"
-#include "mushafcore/quran_fonts_service.h"
-#include "quran/render/ayah_marks.h"
-#include "mushafcore/mushaf_paragraph.h"
 #include "mushafcore/surah_banner.h"
+#include "quran/presentation/controllers/auto_scroll/pixel_snapped_step.h"
+#include "quran/render/ayah_marks.h"
 
 #include <QApplication>
 #include <QLocale>

@@ -1,13 +1,13 @@
 #include "quran/presentation/widgets/display_modes/qiyam_flow_view.h"
 
-#include "mushafcore/reader_motion.h"
 #include "mushafcore/packaged_assets.h"
-#include "mushafcore/reader_selection.h"
 #include "mushafcore/reader_box.h"
+#include "mushafcore/reader_motion.h"
+#include "mushafcore/reader_selection.h"
 #include "mushafcore/testing/manual_reader_clock.h"
+#include "mushafcore/testing/quran_fixture.h"
 #include "tests/fake_auto_scroll.h"
 #include "tests/fake_reader_core.h"
-#include "mushafcore/testing/quran_fixture.h"
 
 #include "support/test_paths.h"
 

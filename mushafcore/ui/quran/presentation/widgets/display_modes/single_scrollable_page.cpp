@@ -1,8 +1,8 @@
 #include "quran/presentation/widgets/display_modes/single_scrollable_page.h"
 
-#include "mushafcore/ui/patched_preload_page_view.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/ui/page_view_build.h"
+#include "mushafcore/ui/patched_preload_page_view.h"
 
 #include <QPointer>
 #include <QScrollArea>

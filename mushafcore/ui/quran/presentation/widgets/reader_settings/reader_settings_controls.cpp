@@ -2,15 +2,15 @@
 
 #include "core/l10n/reader_l10n.h"
 #include "core/utils/colour_mix.h"
-#include "mushafcore/reader_settings_rules.h"
 #include "mushafcore/auto_scroll_ctrl.h"
 #include "mushafcore/auto_scroll_state.h"
+#include "mushafcore/page_frames.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_reader_theme.h"
-#include "quran/presentation/widgets/reader_settings/settings_cards.h"
 #include "mushafcore/reader_box.h"
-#include "mushafcore/page_frames.h"
+#include "mushafcore/reader_settings_rules.h"
 #include "mushafcore/surah_banner.h"
+#include "quran/presentation/widgets/reader_settings/settings_cards.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

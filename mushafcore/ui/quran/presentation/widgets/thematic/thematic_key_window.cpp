@@ -1,10 +1,10 @@
 #include "quran/presentation/widgets/thematic/thematic_key_window.h"
 
 #include "core/l10n/reader_l10n.h"
-#include "mushafcore/app_colors.h"
 #include "core/utils/colour_mix.h"
 #include "core/widgets/reader_text.h"
 #include "core/widgets/zorva_dialog.h"
+#include "mushafcore/app_colors.h"
 #include "mushafcore/thematic_mushaf.h"
 
 #include <QFrame>

@@ -1,17 +1,17 @@
 #include "mushafcore/ui/thematic_window.h"
 
 #include "core/l10n/reader_l10n.h"
-#include "mushafcore/app_colors.h"
 #include "core/utils/colour_mix.h"
 #include "core/widgets/reader_text.h"
 #include "core/widgets/wrap_row.h"
 #include "core/widgets/zorva_dialog.h"
+#include "mushafcore/app_colors.h"
 #include "mushafcore/quran_ctrl.h"
+#include "mushafcore/quran_getters.h"
+#include "mushafcore/thematic_mushaf.h"
 #include "quran/presentation/controllers/quran/quran_search.h"
 #include "quran/presentation/widgets/reader_settings/settings_cards.h"
 #include "quran/presentation/widgets/thematic/thematic_key_window.h"
-#include "mushafcore/quran_getters.h"
-#include "mushafcore/thematic_mushaf.h"
 
 #include <QDialog>
 #include <QFrame>

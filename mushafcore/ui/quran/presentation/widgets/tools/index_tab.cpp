@@ -1,15 +1,15 @@
 #include "mushafcore/ui/index_tab.h"
 
 #include "core/l10n/reader_l10n.h"
-#include "mushafcore/reader_icons.h"
 #include "core/utils/reader_tools_rules.h"
 #include "mushafcore/mushaf_print_manager.h"
 #include "mushafcore/quran_ctrl.h"
+#include "mushafcore/quran_getters.h"
 #include "mushafcore/quran_library.h"
+#include "mushafcore/reader_icons.h"
 #include "mushafcore/reader_selection.h"
 #include "mushafcore/ui/page_jump_slider.h"
 #include "mushafcore/ui/tool_widgets.h"
-#include "mushafcore/quran_getters.h"
 #include "quran/render/page_header_footer.h"
 
 #include <QEvent>

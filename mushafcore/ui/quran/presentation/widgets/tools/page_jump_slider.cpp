@@ -2,9 +2,9 @@
 
 #include "core/l10n/reader_l10n.h"
 #include "core/utils/reader_tools_rules.h"
+#include "mushafcore/quran_getters.h"
 #include "mushafcore/quran_library.h"
 #include "mushafcore/ui/tool_widgets.h"
-#include "mushafcore/quran_getters.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

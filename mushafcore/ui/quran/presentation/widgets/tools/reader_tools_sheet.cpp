@@ -1,16 +1,16 @@
 #include "mushafcore/ui/reader_tools_sheet.h"
 
 #include "core/l10n/reader_l10n.h"
-#include "mushafcore/app_colors.h"
 #include "core/utils/reader_tools_rules.h"
 #include "core/widgets/zorva_dialog.h"
-#include "quran/data/models/styles_models/quran_top_bar_style.h"
+#include "mushafcore/app_colors.h"
 #include "mushafcore/auto_scroll_ctrl.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_reader_theme.h"
 #include "mushafcore/ui/index_tab.h"
 #include "mushafcore/ui/search_tab.h"
 #include "mushafcore/ui/tool_widgets.h"
+#include "quran/data/models/styles_models/quran_top_bar_style.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

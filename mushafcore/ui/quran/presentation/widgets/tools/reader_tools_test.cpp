@@ -5,12 +5,12 @@
 #include "mushafcore/ui/surah_info_window.h"
 
 #include "mushafcore/app_colors.h"
+#include "mushafcore/quran_library.h"
 #include "mushafcore/reader_icons.h"
 #include "mushafcore/reader_motion.h"
-#include "mushafcore/quran_library.h"
-#include "quran/presentation/controllers/quran/quran_search.h"
 #include "mushafcore/reader_selection.h"
 #include "mushafcore/testing/generated_reader.h"
+#include "quran/presentation/controllers/quran/quran_search.h"
 
 #include "support/wait.h"
 

@@ -1,13 +1,13 @@
 #include "mushafcore/ui/search_tab.h"
 
 #include "core/l10n/reader_l10n.h"
-#include "mushafcore/reader_icons.h"
 #include "mushafcore/mushaf_print_manager.h"
 #include "mushafcore/quran_ctrl.h"
-#include "mushafcore/quran_library.h"
-#include "quran/presentation/controllers/quran/quran_search.h"
-#include "mushafcore/ui/tool_widgets.h"
 #include "mushafcore/quran_getters.h"
+#include "mushafcore/quran_library.h"
+#include "mushafcore/reader_icons.h"
+#include "mushafcore/ui/tool_widgets.h"
+#include "quran/presentation/controllers/quran/quran_search.h"
 
 #include <QAbstractButton>
 #include <QFrame>

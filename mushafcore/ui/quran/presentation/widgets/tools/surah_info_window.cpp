@@ -1,14 +1,14 @@
 #include "mushafcore/ui/surah_info_window.h"
 
 #include "core/l10n/reader_l10n.h"
-#include "mushafcore/app_colors.h"
-#include "mushafcore/reader_icons.h"
 #include "core/utils/reader_tools_rules.h"
 #include "core/widgets/arabic_prose.h"
 #include "core/widgets/zorva_dialog.h"
+#include "mushafcore/app_colors.h"
 #include "mushafcore/quran_ctrl.h"
-#include "mushafcore/ui/tool_widgets.h"
 #include "mushafcore/quran_getters.h"
+#include "mushafcore/reader_icons.h"
+#include "mushafcore/ui/tool_widgets.h"
 #include "quran/reader_log.h"
 
 #include <QAbstractButton>

@@ -1,8 +1,8 @@
 #include "mushafcore/ui/tool_widgets.h"
 
 #include "core/l10n/reader_l10n.h"
-#include "mushafcore/reader_icons.h"
 #include "mushafcore/mushaf_paragraph.h"
+#include "mushafcore/reader_icons.h"
 
 #include <QDialog>
 #include <QPainter>

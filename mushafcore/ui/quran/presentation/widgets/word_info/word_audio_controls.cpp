@@ -1,9 +1,9 @@
 #include "quran/presentation/widgets/word_info/word_audio_controls.h"
 
-#include "core/utils/colour_mix.h"
 #include "core/l10n/reader_l10n.h"
-#include "mushafcore/app_colors.h"
+#include "core/utils/colour_mix.h"
 #include "core/widgets/zorva_dialog.h"
+#include "mushafcore/app_colors.h"
 #include "mushafcore/word_audio_service.h"
 #include "mushafcore/word_info_ctrl.h"
 #include "quran/presentation/widgets/word_info/sheet_button.h"

@@ -3,8 +3,8 @@
 // repeated segment), which follow the word audio service's state, and the
 // dialog that picks the segment and how long to repeat it.
 
-#include "quran/data/models/styles_models/word_info_bottom_sheet_style.h"
 #include "mushafcore/page_reader_state.h"
+#include "quran/data/models/styles_models/word_info_bottom_sheet_style.h"
 
 #include <QWidget>
 

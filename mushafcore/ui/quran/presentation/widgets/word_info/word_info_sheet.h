@@ -5,8 +5,8 @@
 // everything else comes from the word info controller and is rebuilt on its
 // channels.
 
-#include "quran/data/models/styles_models/word_info_bottom_sheet_style.h"
 #include "mushafcore/word_info_models.h"
+#include "quran/data/models/styles_models/word_info_bottom_sheet_style.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "quran/presentation/widgets/word_info/word_mistake_controls.h"
 
-#include "mushafcore/reader_hosts.h"
 #include "core/widgets/wrap_row.h"
+#include "mushafcore/reader_hosts.h"
 
 #include "core/l10n/reader_l10n.h"
 #include "mushafcore/app_colors.h"
