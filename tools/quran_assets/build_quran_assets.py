@@ -33,6 +33,7 @@ import layout  # noqa: E402
 import page_fonts  # noqa: E402
 import shaping  # noqa: E402
 import sources  # noqa: E402
+import tajweed  # noqa: E402
 import text_assets  # noqa: E402
 
 READER = "packages/mushafcore/assets"
@@ -205,33 +206,51 @@ def main():
 
 
 def shape_words(task):
-    """Shapes a share of the ayahs and cuts each into its words."""
-    texts, space_gid, space = task
+    """Shapes a share of the ayahs and cuts each into its words; finds the
+    tajweed rule of each word's glyphs. Gives, per ayah, (runs, rules of each
+    run's glyphs) and the number of letters of each rule in the share."""
+    texts, originals, space_gid, space = task
     result = []
-    for text, glyph_records in zip(texts, shaping.shape_lines(fonts.AMIRI_COLOURED, texts, "rtl")):
+    letters = [0] * (tajweed.RULE_COUNT + 1)
+    shaped = shaping.shape_lines(fonts.AMIRI_COLOURED, texts, "rtl", cluster_level=1)
+    for text, original, glyph_records in zip(texts, originals, shaped):
         if any(g["g"] == 0 for g in glyph_records):
             raise RuntimeError(f"Amiri Quran has no glyph for a character of: {text}")
-        result.append(shaping.cut_words(text, glyph_records, space_gid, space))
-    return result
+        runs = shaping.cut_words(text, glyph_records, space_gid, space)
+        found = tajweed.letters_with_rules(original)
+        for word in found:
+            for letter in word:
+                letters[tajweed.RULE_COUNT if letter.rule is None else letter.rule] += 1
+        rules = tajweed.char_rules(found, len(original))
+        of_glyph = dict(zip((g["cl"] for g in glyph_records),
+                            tajweed.glyph_rules(rules, [g["cl"] for g in glyph_records])))
+        result.append((runs, [[of_glyph[c] for c in r.clusters] for r in runs]))
+    return result, letters
 
 
 def make_assets(args, src, coloured, texts, pool, out, stamp, stamp_path, started):
     space_gid = coloured.gid(coloured.cmap[0x20])
     space = coloured.hmtx[coloured.cmap[0x20]][0]
     share = -(-len(texts) // (4 * args.jobs))
-    shaping_words = pool.map_async(shape_words, [(texts[i:i + share], space_gid, space)
+    originals = [a.text for a in src.ayahs]
+    shaping_words = pool.map_async(shape_words, [(texts[i:i + share], originals[i:i + share], space_gid, space)
                                                  for i in range(0, len(texts), share)])
     # HarfBuzz places the digits after U+06DD a frame's width off in right-to-left
     # runs; the mark reads the same left to right, where it places them right.
     numbers = shaping.shape_lines(fonts.AMIRI_COLOURED,
                                   ["\u06DD" + sources.arabic_digits(n) for n in range(1, glyph_fonts.MARK_MAX + 1)],
                                   "ltr")
-    words = [runs for part in shaping_words.get() for runs in part]
+    parts = shaping_words.get()
+    words = [runs for part, _ in parts for runs, _ in part]
+    colours = [rules for part, _ in parts for _, rules in part]
+    letters = [sum(counts) for counts in zip(*(c for _, c in parts))]
     for a, runs in zip(src.ayahs, words):
         if len(runs) != len(a.words):
             raise RuntimeError(f"ayah {a.surah}:{a.ayah}: {len(a.words)} words, {len(runs)} shaped")
     log(f"shaped {len(src.ayahs)} ayahs, {sum(len(w) for w in words)} words "
         f"({time.monotonic() - started:.1f} s)")
+    log("tajweed letters: " + ", ".join(f"{name} {n}" for name, n in zip(tajweed.RULE_NAMES, letters)) +
+        f"; {letters[-1]} of {sum(letters)} without a rule")
 
     mark_units = glyph_fonts.mark_advance(coloured) / glyph_fonts.MARK_UPEM
     by_page = [[] for _ in range(604)]
@@ -268,11 +287,11 @@ def make_assets(args, src, coloured, texts, pool, out, stamp, stamp_path, starte
         used = 0
         for a in ayahs:
             runs = words[a.uq - 1]
-            for n, r in enumerate(runs, start=1):
+            for n, (r, rules) in enumerate(zip(runs, colours[a.uq - 1]), start=1):
                 cp = code_points[used]
                 used += 1
                 printed.append((next_id, a.surah, a.ayah, n, chr(cp)))
-                page_words.append((cp, r.glyphs, r.gap / 2, r.width + r.gap))
+                page_words.append((cp, r.glyphs, r.gap / 2, r.width + r.gap, rules))
                 word_ids.append(next_id)
                 next_id += 1
             cp = code_points[used]

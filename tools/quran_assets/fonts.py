@@ -28,9 +28,6 @@ LICENCE = ("This Font Software is licensed under the SIL Open Font License, Vers
            "This license is available with a FAQ at: https://scripts.sil.org/OFL")
 LICENCE_URL = "https://scripts.sil.org/OFL"
 
-# Amiri colours its letter dots like its vowels; at reading size dotted letters
-# then look dotless. Dot layers take the letter's colour instead.
-DOT_LAYER = re.compile(r"^(Dot|TwoDots|ThreeDots|vTwoDots)(\.|$)")
 FOREGROUND = 0xFFFF
 
 ARG_XY = 0x0002       # component offsets are x, y values

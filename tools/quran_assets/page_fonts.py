@@ -10,17 +10,22 @@ import gzip
 import os
 import unicodedata
 
-from fonts import DOT_LAYER, FOREGROUND, AmiriGlyphs, FontSpec, composite, empty_glyph
+from fonts import AmiriGlyphs, FontSpec, composite, empty_glyph
 
-# Palette of the page fonts. Black is the letters' colour; the others are Amiri's
-# own colours for vowels, ayah frames and digits, hamza and pause marks. 0x040000
-# marks the annotation frame of the ayah-end glyph: the page font service hides
-# that colour and draws its own numbered marks, and gives the solid parts in it
-# (the digits) back their black.
-INK, RED, GREEN, ORANGE, BLUE, FRAME = range(6)
-PALETTE_RGB = [(0, 0, 0), (204, 51, 51), (0, 165, 80), (238, 153, 51), (51, 102, 153), (4, 0, 0)]
-LAYER_ORDER = (INK, RED, ORANGE, BLUE, GREEN, FRAME)
-AMIRI_PALETTE = {0: RED, 1: GREEN, 2: ORANGE, 3: BLUE}
+# Palette of the page fonts: black ink, then the colours of the eight tajweed
+# rules in the order of the reader's tajweed legend (entry 1 + rule), then the
+# annotation colour. A letter under a rule is drawn, with its vowel marks, in the
+# rule's colour; every other glyph in ink. The plain variants of the page font
+# service turn every entry black or white, so the tajweed colours show only with
+# the tajweed switch on. 0x040000 marks the annotation frame of the ayah-end
+# glyph: the service hides that colour and draws its own numbered marks, and
+# gives the solid parts in it (the digits) back their black.
+TAJWEED_RGB = [(0x99, 0x99, 0x99), (0xFE, 0xC1, 0xE2), (0xFE, 0x7D, 0x03), (0xFF, 0x4D, 0x8E), (0xE3, 0x00, 0x00),
+               (0x26, 0xB5, 0x5D), (0x00, 0xDE, 0xFF), (0x3C, 0x84, 0xD5)]
+INK = 0
+FRAME = 1 + len(TAJWEED_RGB)
+PALETTE_RGB = [(0, 0, 0)] + TAJWEED_RGB + [(4, 0, 0)]
+LAYER_ORDER = tuple(range(len(PALETTE_RGB)))
 
 ASCENT, DESCENT = 1815, 634
 NNBSP = 0x202F
@@ -40,10 +45,8 @@ def page_font_file(page):
     return f"QCF4{page:03d}_COLOR-Regular.ttf.gz"
 
 
-def colour_of(layer_name, amiri_index):
-    if amiri_index == FOREGROUND or DOT_LAYER.match(layer_name):
-        return INK
-    return AMIRI_PALETTE[amiri_index]
+def entry_of(rule):
+    return INK if rule is None else 1 + rule
 
 
 _amiri = None
@@ -57,9 +60,10 @@ def amiri():
 
 
 def build_page_font(job):
-    """job: {"page", "upem", "space", "words": [(cp, glyphs, offset, advance)],
+    """job: {"page", "upem", "space", "words": [(cp, glyphs, offset, advance, rules)],
     "marks": [(cp, frame glyphs, digit glyphs, offset, advance)], "out"}, glyphs
-    being (Amiri glyph id, x, y) as shaped. Writes the gzip font to job["out"]."""
+    being (Amiri glyph id, x, y) as shaped and rules the tajweed rule (or None)
+    of each glyph. Writes the gzip font to job["out"]."""
     a = amiri()
     spec = FontSpec(f"Zorva Mushaf Page {job['page']:03d}", job["upem"], a)
     spec.palettes = [[(r / 255, g / 255, b / 255, 1.0) for r, g, b in PALETTE_RGB]]
@@ -69,10 +73,11 @@ def build_page_font(job):
     spec.add("z.nnbsp", empty_glyph(), 0)
     spec.cmap[NNBSP] = "z.nnbsp"
 
-    for index, (cp, glyphs, offset, advance) in enumerate(job["words"]):
+    for index, (cp, glyphs, offset, advance, rules) in enumerate(job["words"]):
         parts = []
-        for gid, x, y in glyphs:
-            parts.extend(a.colour_parts(gid, x + offset, y, colour_of))
+        for (gid, x, y), rule in zip(glyphs, rules):
+            entry = entry_of(rule)
+            parts.extend(a.colour_parts(gid, x + offset, y, lambda _name, _index: entry))
         _add_colour_glyph(spec, f"z.w{index + 1}", cp, parts, advance)
 
     for index, (cp, frame, digits, offset, advance) in enumerate(job["marks"]):

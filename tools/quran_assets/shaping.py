@@ -8,7 +8,7 @@ paragraph, so one process shapes the whole Quran.
 
 import json
 import subprocess
-from dataclasses import dataclass
+from dataclasses import dataclass, field
 
 
 def hb_version():
@@ -16,15 +16,16 @@ def hb_version():
     return out.splitlines()[0].strip()
 
 
-def shape_lines(font_file, lines, direction):
+def shape_lines(font_file, lines, direction, cluster_level=0):
     """Shapes each text of `lines`; gives one list of glyph records per text, in
     visual order (left to right), with glyph id, cluster (character index),
-    offsets and advance in font units."""
+    offsets and advance in font units. At cluster level 1 a mark keeps the index
+    of its own character instead of its letter's; the glyphs are the same."""
     if any("\n" in line for line in lines):
         raise ValueError("a text to shape holds a line break")
     out = subprocess.run(
         ["hb-shape", "--output-format=json", "--no-glyph-names", f"--direction={direction}",
-         "--script=arab", "--language=ar", f"--font-file={font_file}"],
+         "--script=arab", "--language=ar", f"--font-file={font_file}", f"--cluster-level={cluster_level}"],
         input="".join(line + "\n" for line in lines), check=True, capture_output=True, text=True).stdout
     shaped = [json.loads(row) for row in out.splitlines() if row.strip()]
     if len(shaped) != len(lines):
@@ -35,10 +36,12 @@ def shape_lines(font_file, lines, direction):
 @dataclass
 class Run:
     """Glyphs of one word or mark: (glyph id, x, y) relative to the run's left
-    edge, its natural width, and the room a space takes after it."""
+    edge, its natural width, and the room a space takes after it; with the
+    cluster (character index in the shaped text) of each glyph where known."""
     glyphs: list
     width: int
     gap: int
+    clusters: list = field(default_factory=list)
 
 
 def runs(glyph_records):
@@ -66,6 +69,7 @@ def cut_words(text, glyph_records, space_gid, default_gap):
     count = word + 1
     pen = 0
     placed = [[] for _ in range(count)]
+    clusters = [[] for _ in range(count)]
     spans = [None] * count
     gaps = [default_gap] * count
     for g in glyph_records:
@@ -78,6 +82,7 @@ def cut_words(text, glyph_records, space_gid, default_gap):
             gaps[owner[g["cl"] - 1]] = g["ax"]
         else:
             placed[w].append((g["g"], pen + g["dx"], g["dy"]))
+            clusters[w].append(g["cl"])
             lo, hi = spans[w] if spans[w] else (pen, pen)
             spans[w] = (min(lo, pen), max(hi, pen + g["ax"]))
         pen += g["ax"]
@@ -86,7 +91,8 @@ def cut_words(text, glyph_records, space_gid, default_gap):
         if not placed[w]:
             raise ValueError(f"word {w + 1} has no glyphs in: {text}")
         lo, hi = spans[w]
-        result.append(Run(glyphs=[(gid, x - lo, y) for gid, x, y in placed[w]], width=hi - lo, gap=gaps[w]))
+        result.append(Run(glyphs=[(gid, x - lo, y) for gid, x, y in placed[w]], width=hi - lo, gap=gaps[w],
+                          clusters=clusters[w]))
     # Words must not overlap: in visual order the later logical word lies further left.
     for w in range(1, count):
         if spans[w][1] > spans[w - 1][0]:

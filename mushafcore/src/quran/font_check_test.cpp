@@ -167,9 +167,13 @@ TEST(ColrFrameLayers, SolidAnnotationLayersArePointedAtBlack)
 
     // The real page: every solid special-colour layer (fontTools ratio >= 0.5) is re-pointed, frames are not.
     const nlohmann::json& page = fonts.expected(QStringLiteral("page50.ttf"));
+    const auto& pagePalette = page.at("palette");
+    const auto annotation = std::find(pagePalette.begin(), pagePalette.end(), 0x040000u);
+    ASSERT_NE(annotation, pagePalette.end());
+    const int annotationIndex = int(annotation - pagePalette.begin());
     int solid = 0;
     for (const auto& layer : page.at("layers")) {
-        if (layer[2].get<int>() != 5)
+        if (layer[2].get<int>() != annotationIndex)
             continue;
         const auto& ratio = page.at("inkRatios").at(std::to_string(layer[1].get<int>()));
         solid += !ratio.is_null() && ratio.get<double>() >= 0.5;

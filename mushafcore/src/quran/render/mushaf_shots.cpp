@@ -1,5 +1,6 @@
 #include "quran/render/mushaf_shots.h"
 
+#include "core/utils/tajweed_rules_list.h"
 #include "mushafcore/page_frames.h"
 #include "mushafcore/quran_fonts_service.h"
 #include "mushafcore/quran_getters.h"
@@ -110,31 +111,61 @@ QImage bannerShot(SurahFrameStyle style, bool dark)
     return image;
 }
 
-// One printed line large, to judge the letters' dots.
-QImage lineZoomShot(const Shot& shot, int page, bool tajweed)
+// One printed line large (the nth ayah line of the page), to judge the letters' dots and colours.
+QImage lineZoomShot(const Shot& shot, int page, bool tajweed, bool dark = false, int nth = 0)
 {
     PageReaderState state;
     state.tajweed = tajweed;
     PageBlockCache cache(shot.renderer);
     for (const QpcV4RenderBlock& block : cache.blocksFor(page)) {
         const auto* line = std::get_if<QpcV4AyahLineBlock>(&block);
-        if (!line)
+        if (!line || nth-- > 0)
             continue;
         QpcV4RichTextLine component;
         component.pageIndex = page - 1;
-        component.textColor = QColor(0xFF2B1D0Eu);
+        component.isDark = dark;
+        component.textColor = dark ? QColor(0xFFE8E2D6u) : QColor(0xFF2B1D0Eu);
         component.markColor = QColor(0xFF907339u);
         component.segments = line->segments;
         const auto content = component.buildRichText(state, 90, 2.0);
         content->layout(std::numeric_limits<qreal>::infinity());
         QImage image(content->size().toSize() + QSize(40, 20), QImage::Format_ARGB32_Premultiplied);
-        image.fill(state.background(false));
+        image.fill(state.background(dark));
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         content->paint(painter, QPointF(20, 10));
         return image;
     }
     return {};
+}
+
+// The page in tajweed colours with the legend's colours and names beside it, as
+// the reader's tajweed legend lists them.
+QImage tajweedShot(const Shot& shot, int page, bool dark)
+{
+    const QImage pageImage = pageShot(shot, page, dark, false);
+    constexpr int kLegendWidth = 420;
+    QImage image(pageImage.width() + kLegendWidth, pageImage.height(), QImage::Format_ARGB32_Premultiplied);
+    PageReaderState state;
+    image.fill(state.background(dark));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.drawImage(0, 0, pageImage);
+    QFont font = painter.font();
+    font.setPixelSize(16);
+    painter.setFont(font);
+    qreal y = 60;
+    for (const TajweedRuleModel& rule : getTajweedRulesListForLanguage(QStringLiteral("en"))) {
+        const QRectF swatch(pageImage.width() + 16, y, 34, 34);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(rule.qcolor());
+        painter.drawRoundedRect(swatch, 4, 4);
+        painter.setPen(dark ? QColor(0xFFE8E2D6u) : QColor(0xFF2B1D0Eu));
+        painter.drawText(QRectF(swatch.right() + 12, y, kLegendWidth - 70, 34), Qt::AlignVCenter | Qt::TextWordWrap,
+                         rule.nameFor(QStringLiteral("en")));
+        y += 48;
+    }
+    return image;
 }
 
 } // namespace
@@ -175,6 +206,17 @@ bool MushafShots::writeAll(const QString& folder, std::shared_ptr<const QpcV4Pag
               folder, QStringLiteral("page003-selection-bookmark-stop.png")) && ok;
     ok = save(lineZoomShot(shot, 3, true), folder, QStringLiteral("zoom-page003-line1-tajweed.png")) && ok;
     ok = save(lineZoomShot(shot, 3, false), folder, QStringLiteral("zoom-page003-line1-plain.png")) && ok;
+    for (int page : {1, 2, 50, 582}) {
+        QuranFontsService::ensurePagesLoaded(page, 0);
+        for (bool dark : {false, true}) {
+            const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+            ok = save(tajweedShot(shot, page, dark), folder,
+                      QStringLiteral("tajweed-page%1-%2.png").arg(page, 3, 10, QChar(u'0')).arg(look)) && ok;
+            for (int line = 0; line < 2; ++line)
+                ok = save(lineZoomShot(shot, page, true, dark, line), folder,
+                          QStringLiteral("tajweed-page%1-line%2-%3.png").arg(page, 3, 10, QChar(u'0')).arg(line + 1).arg(look)) && ok;
+        }
+    }
     ok = save(marksShot(false), folder, QStringLiteral("marks-light.png")) && ok;
     ok = save(marksShot(true), folder, QStringLiteral("marks-dark.png")) && ok;
     for (int i = 0; i < 5; ++i) {
