@@ -1,6 +1,6 @@
 #include "tray_item.h"
 
-#include "app/logo_lockup.h"
+#include "widgets/logo_lockup.h"
 
 #include <QFont>
 #include <QFontMetricsF>

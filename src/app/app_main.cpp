@@ -1,6 +1,5 @@
 #include "app/app_main.h"
 
-#include "app/app_version.h"
 #include "app/background_mode.h"
 #include "app/content_startup.h"
 #include "app/home/calendar_card.h"
@@ -65,10 +64,12 @@
 #include "services/reader_storage.h"
 #include "services/settings_store.h"
 #include "theme/zorva_fonts.h"
+#include "utils/app_version.h"
 #include "utils/async.h"
 #include "utils/build_info.h"
 #include "utils/clock.h"
 #include "utils/log.h"
+#include "widgets/handed_down.h"
 #include "widgets/motion.h"
 #include "widgets/zorva_navigator.h"
 
@@ -82,16 +83,16 @@ namespace zorva {
 
 namespace {
 
-// The settings window's place row: a city chosen there becomes the prayer place.
-QCoro::Task<void> chooseSettingsPlace(QWidget* context)
+// A coroutine of its own, not a capturing lambda: the lambda may go before the load ends.
+QCoro::Task<ReminderContent> reminderContent(const ContentRoot* root)
 {
-    QCoro::Task<std::optional<PrayerPlace>> picking = showCityPicker(context);
-    if (const std::optional<PrayerPlace> place = co_await std::move(picking))
-        co_await PrayerSettings::instance().setPlace(*place);
+    if (!root)
+        co_return ReminderContent{};
+    co_return co_await ReminderContent::load(*root);
 }
 
 // The top band's cards over the process-wide settings and content.
-HomeBandCards homeBandCards()
+HomeBandCards homeBandCards(const StartupContext& startup)
 {
     return HomeBandCards{
         .prayer =
@@ -110,9 +111,8 @@ HomeBandCards homeBandCards()
                 return card;
             },
         .calendar =
-            [] {
-                return new CalendarCard(PrayerSettings::instance(), [] {
-                    const ContentRoot* root = StartupContext::instance().contentRoot.get();
+            [root = startup.contentRoot.get()] {
+                return new CalendarCard(PrayerSettings::instance(), [root] {
                     return root && root->providesPrefix(QStringLiteral("library"));
                 });
             },
@@ -137,7 +137,7 @@ HomeBandCards homeBandCards()
 
 // The root component: the window lifecycle around the application component,
 // with the process-wide services it hands down.
-QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store)
+QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store, const StartupContext& startup)
 {
     Clock& clock = Clock::system();
     Motion::readDesktopSetting();
@@ -148,7 +148,6 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
     mushafcore::ReaderMotion::setAnimationsDisabled(Motion::instance().reduceMotion());
     QObject::connect(&Motion::instance(), &Observable::changed, &Motion::instance(),
                      [] { mushafcore::ReaderMotion::setAnimationsDisabled(Motion::instance().reduceMotion()); });
-    setSettingsPlaceOpener(&chooseSettingsPlace);
     auto* background = new BackgroundMode(shell, clock, &shell);
     BackgroundMode::installInstance(background);
 
@@ -164,9 +163,9 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
         [&store](QString key, double value) { return store.writeDouble(std::move(key), value); }});
 
     // The download queue is made when a screen first asks for it and goes with the root.
-    SharedContentDownloads::setMaker([&clock] {
+    SharedContentDownloads::setMaker([&clock, &startup] {
         SharedContentDownloads::Parts parts;
-        StartupContext& context = StartupContext::instance();
+        const StartupContext& context = startup;
         if (!context.contentRoot || !context.contentPaths)
             return parts;
         static const DiskSpace space;
@@ -202,12 +201,7 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
                 const PrayerTimesService& service = PrayerTimesService::instance();
                 return service.load(place, QDateTime(date, QTime(12, 0), service.zone()));
             },
-            []() -> QCoro::Task<ReminderContent> {
-                const ContentRoot* root = StartupContext::instance().contentRoot.get();
-                if (!root)
-                    co_return ReminderContent{};
-                co_return co_await ReminderContent::load(*root);
-            },
+            [root = startup.contentRoot.get()] { return reminderContent(root); },
             {}},
         &shell);
     // Plans the next day's alerts and reminders with the host, in the interface language.
@@ -253,7 +247,7 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
                           return PrayerTimesService::instance().load(place, now);
                       },
                       PrayerTimesService::instance().zone()},
-        clock, QCoreApplication::applicationFilePath(), [] { return makeHomeShell(homeBandCards()); },
+        clock, QCoreApplication::applicationFilePath(), [&startup] { return makeHomeShell(homeBandCards(startup), startup); },
         &ProfileManager::instance(), [] { return MacNotificationAccess::instance().askIfUndetermined(); },
         PrayerAlertHost::Services{*alertScheduler, PrayerAlertSettings::instance(), shell,
                                   MacNotificationAccess::instance(),
@@ -280,6 +274,8 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
 QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& window)
 {
     StartupReport& report = StartupReport::instance();
+    // What start-up creates lives as long as the process: the reader's bridges point into it.
+    static StartupContext startup;
 
     auto* shell = new AppShell(channel.app(), &channel);
     AppShell::installInstance(shell);
@@ -326,7 +322,7 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
 
     // Not a guarded step: without its folders the application cannot hold content.
     const ContentPaths contentPaths = co_await ContentPaths::resolve();
-    QCoro::Task<> content = startContent(report, StartupContext::instance(), contentPaths, contentVerificationKey());
+    QCoro::Task<> content = startContent(report, startup, contentPaths, contentVerificationKey());
     co_await std::move(content);
 
     Step loadProfiles = [] { return ProfileManager::instance().load(); };
@@ -338,22 +334,24 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
 
     // From here on the reader reads its assets and packs through the content root.
     mushafcore::PackagedAssets::setRoot(QString::fromUtf8(buildinfo::packagedAssetsDir()));
-    if (StartupContext& context = StartupContext::instance(); context.contentRoot) {
-        context.quranContent = std::make_unique<QuranContentAdapter>(*context.contentRoot);
-        mushafcore::QuranContent::setSource(context.quranContent.get());
+    if (startup.contentRoot) {
+        startup.quranContent = std::make_unique<QuranContentAdapter>(*startup.contentRoot);
+        mushafcore::QuranContent::setSource(startup.quranContent.get());
     }
+    // Every screen finds the content root through the window it is shown in.
+    new HandedDown<ContentRoot*>(startup.contentRoot.get(), &window);
 
-    Step openReader = []() -> QCoro::Task<> {
+    Step openReader = [&window]() -> QCoro::Task<> {
         QCoro::Task<> initializing = ReaderStorage::instance().initialize();
         co_await std::move(initializing);
-        StartupContext& context = StartupContext::instance();
         if (KeyValueBox* box = ReaderStorage::instance().box()) {
-            context.readerBox = std::make_unique<ReaderBoxAdapter>(*box);
-            mushafcore::ReaderBox::setCurrent(context.readerBox.get());
+            startup.readerBox = std::make_unique<ReaderBoxAdapter>(*box);
+            mushafcore::ReaderBox::setCurrent(startup.readerBox.get());
         }
         // The reader restores its print choice (a switch it may start is not
         // awaited), its model and its stored marks.
-        wireReaderChrome(ProfileManager::instance(), Clock::system());
+        wireReaderChrome(ProfileManager::instance(), Clock::system(), startup.contentRoot.get(),
+                         startup.contentRegistry.get(), window);
         QCoro::Task<> reader = mushafcore::QuranLibrary::init();
         co_await std::move(reader);
     };
@@ -377,7 +375,7 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
     DesktopWindow::installInstance(desktop);
     // The window is shown once it has something to show: the root is built first,
     // so the first frame is the home screen, not an empty window.
-    window.setCentralWidget(buildRoot(*shell, *desktop, store));
+    window.setCentralWidget(buildRoot(*shell, *desktop, store, startup));
 
     // Taken now, so that a launch state reported by the host in step "shell" counts.
     const bool showWindow = !shell->launchedAtLogin();

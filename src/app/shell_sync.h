@@ -3,7 +3,7 @@
 // interface language and the keep-running choice. It tells the host only when
 // something changed (the first time always).
 
-#include "app/root_chain_link.h"
+#include "widgets/root_chain_link.h"
 
 #include <optional>
 

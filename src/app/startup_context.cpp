@@ -21,10 +21,4 @@ StartupContext::~StartupContext()
     contentRegistry.reset();
 }
 
-StartupContext& StartupContext::instance()
-{
-    static StartupContext context;
-    return context;
-}
-
 } // namespace zorva

@@ -1,7 +1,7 @@
 #pragma once
 // The long-lived objects that start-up creates and later code (the root of the
-// interface, bindings, screens) reaches. Filled in start-up order; owned here
-// for the life of the process.
+// interface, bindings) is given. Filled in start-up order; the entry owns it for
+// the life of the process, and screens get what they need handed down from the root.
 
 #include "content/content_paths.h"
 
@@ -27,8 +27,6 @@ struct StartupContext {
     // The reader package's bridges to the content root and to the reader's box.
     std::unique_ptr<QuranContentAdapter> quranContent;
     std::unique_ptr<ReaderBoxAdapter> readerBox;
-
-    static StartupContext& instance();
 };
 
 } // namespace zorva

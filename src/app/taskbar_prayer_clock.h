@@ -6,7 +6,7 @@
 // per local day, and again after every settings change.
 
 #include "app/prayer_sources.h"
-#include "app/root_chain_link.h"
+#include "widgets/root_chain_link.h"
 #include "features/prayer_times/prayer_countdown.h"
 
 #include <QCoroTask>

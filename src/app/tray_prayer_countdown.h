@@ -9,7 +9,7 @@
 // menu-bar clock.
 
 #include "app/prayer_sources.h"
-#include "app/root_chain_link.h"
+#include "widgets/root_chain_link.h"
 #include "features/prayer_times/prayer_countdown.h"
 #include "platform/app_shell.h"
 

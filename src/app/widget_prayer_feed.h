@@ -7,7 +7,7 @@
 // and shows the rest of the chain.
 
 #include "app/prayer_sources.h"
-#include "app/root_chain_link.h"
+#include "widgets/root_chain_link.h"
 #include "features/prayer_times/prayer_countdown.h"
 #include "utils/json_fwd.h"
 

@@ -5,7 +5,7 @@
 // the window bounds are saved and the exit tasks run (within their 4 s) before
 // the window closes and the host program ends.
 
-#include "app/root_chain_link.h"
+#include "widgets/root_chain_link.h"
 #include "platform/desktop_window.h"
 
 #include <QCoroTask>

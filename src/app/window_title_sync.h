@@ -1,7 +1,7 @@
 #pragma once
 // Keeps the window title in the interface language: "Zorva" or "زورفا".
 
-#include "app/root_chain_link.h"
+#include "widgets/root_chain_link.h"
 
 #include <optional>
 

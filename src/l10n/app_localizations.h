@@ -153,6 +153,9 @@ public:
     QString arabicLanguageEntryCount(int count) const;
     QString haramainSubject(QStringView key) const;
 
+    // Settings: `versionText` is shaped for the interface already.
+    QString settingsVersionAvailable(const QString& versionText) const;
+
 protected:
     AppLocalizations(QString localeName, bool english) : m_localeName(std::move(localeName)), m_english(english) {}
 

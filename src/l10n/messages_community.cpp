@@ -208,4 +208,10 @@ QString AppLocalizations::haramainSubject(QStringView key) const
     });
 }
 
+QString AppLocalizations::settingsVersionAvailable(const QString& versionText) const
+{
+    return fillIn(isEnglish() ? QStringView(u"Version {versionText} is available.") : QStringView(u"يتوفّر الإصدار {versionText}."),
+                  {{u"versionText", versionText}});
+}
+
 } // namespace zorva

@@ -8,6 +8,7 @@
 #include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
 #include "utils/async.h"
+#include "widgets/feature_unavailable.h"
 #include "widgets/zorva_style.h"
 
 #include <QAccessible>

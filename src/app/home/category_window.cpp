@@ -1,7 +1,7 @@
 #include "app/home/category_window.h"
 
 #include "app/home/service_categories.h"
-#include "app/home/tinted_picture.h"
+#include "widgets/tinted_picture.h"
 #include "l10n/app_localizations.h"
 #include "theme/app_pictures.h"
 #include "theme/zorva_edu_theme.h"

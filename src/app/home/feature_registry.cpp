@@ -1,7 +1,7 @@
 #include "app/home/feature_registry.h"
 
 #include "l10n/app_localizations.h"
-#include "widgets/zorva_notice.h"
+#include "widgets/feature_unavailable.h"
 
 #include <array>
 
@@ -178,13 +178,6 @@ std::optional<FeatureCondition> featureCondition(const QString& id)
             return row.condition;
     }
     return std::nullopt;
-}
-
-QCoro::Task<void> showFeatureUnavailable(QWidget* context, QString title)
-{
-    // Over the main window whatever asked for it: a card drawn in a scaled scene included.
-    QCoro::Task<void> shown = showZorvaNotice(context, std::move(title), AppLocalizations::of().featNotInThisVersion());
-    co_await std::move(shown);
 }
 
 } // namespace zorva

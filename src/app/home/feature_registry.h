@@ -39,8 +39,4 @@ std::vector<AppFeature> availableFeatures(const FeatureAvailability& availabilit
 // The condition of a registry id, for the search and the tests; nothing for an unknown id.
 std::optional<FeatureCondition> featureCondition(const QString& id);
 
-// The opener of a feature whose screens this version does not have: it tells the
-// user so, in the interface language, and ends when the notice is closed.
-QCoro::Task<void> showFeatureUnavailable(QWidget* context, QString title);
-
 } // namespace zorva

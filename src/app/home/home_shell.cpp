@@ -1,6 +1,6 @@
 #include "app/home/home_shell.h"
 
-#include "app/floating_lockup.h"
+#include "widgets/floating_lockup.h"
 #include "features/notification_center/notification_center_screen.h"
 #include "features/content_status/content_status_screen.h"
 #include "features/downloads/downloads_screen.h"
@@ -11,7 +11,7 @@
 #include "app/home/patterned_card.h"
 #include "app/home/service_card.h"
 #include "app/home/service_categories.h"
-#include "app/home/tinted_picture.h"
+#include "widgets/tinted_picture.h"
 #include "app/school/school_hub.h"
 #include "app/startup_context.h"
 #include "app/startup_report.h"
@@ -29,6 +29,7 @@
 #include "theme/zorva_edu_theme.h"
 #include "utils/async.h"
 #include "utils/clock.h"
+#include "widgets/feature_unavailable.h"
 #include "widgets/motion.h"
 #include "widgets/zorva_fit_height.h"
 #include "widgets/zorva_fit_tile_grid.h"
@@ -561,12 +562,11 @@ void HomeShell::paintEvent(QPaintEvent*)
 
 // --- wiring ---
 
-HomeShell* makeHomeShell(HomeBandCards cards)
+HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
 {
-    StartupContext& context = StartupContext::instance();
     QList<Observable*> sources{&AppSettings::instance()};
-    if (context.contentRegistry)
-        sources.append(context.contentRegistry.get());
+    if (startup.contentRegistry)
+        sources.append(startup.contentRegistry.get());
     HomeOpeners openers;
     openers.schools = [](QWidget* context) { return openSchoolHub(context); };
     openers.settings = [](QWidget* context) { return openSettings(context); };
@@ -579,10 +579,9 @@ HomeShell* makeHomeShell(HomeBandCards cards)
         .prayerSettings = PrayerSettings::instance(),
         .prayerService = PrayerTimesService::instance(),
         .clock = Clock::system(),
-        .availability = [] {
+        .availability = [root = startup.contentRoot.get()] {
             FeatureAvailability availability;
-            availability.providesPrefix = [](const QString& prefix) {
-                const ContentRoot* root = StartupContext::instance().contentRoot.get();
+            availability.providesPrefix = [root](const QString& prefix) {
                 return root && root->providesPrefix(prefix);
             };
             availability.readTeacherOn = AppSettings::instance().readTeacherOn();

@@ -30,6 +30,7 @@ class QScrollArea;
 namespace zorva {
 
 class Clock;
+struct StartupContext;
 class FloatingLockup;
 class HomeCornerButton;
 class HomeSectionTitle;
@@ -206,6 +207,6 @@ private:
 // The home screen over the process-wide instances: today's prayer settings and
 // times, the content and the app settings for the features, the profiles, the
 // start-up report and the schools hub.
-HomeShell* makeHomeShell(HomeBandCards cards);
+HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup);
 
 } // namespace zorva

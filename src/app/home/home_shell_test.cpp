@@ -23,7 +23,7 @@
 #include "widgets/zorva_fit_tile_grid.h"
 #include "widgets/zorva_text.h"
 
-#include "app/floating_lockup.h"
+#include "widgets/floating_lockup.h"
 #include "widgets/zorva_animation.h"
 #include "widgets/zorva_scaled_stage.h"
 

@@ -6,6 +6,7 @@
 #include "theme/app_pictures.h"
 #include "theme/zorva_edu_theme.h"
 #include "utils/async.h"
+#include "widgets/feature_unavailable.h"
 #include "widgets/zorva_rule.h"
 #include "widgets/zorva_style.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/home/feature_registry.h"
 #include "app/home/home_section_title.h"
-#include "app/home/tinted_picture.h"
+#include "widgets/tinted_picture.h"
 #include "app/tray_prayer_countdown.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_times/prayer_format.h"
@@ -14,6 +14,7 @@
 #include "theme/zorva_edu_theme.h"
 #include "theme/zorva_icons.h"
 #include "utils/async.h"
+#include "widgets/feature_unavailable.h"
 #include "widgets/zorva_close_button.h"
 #include "widgets/zorva_dialog.h"
 #include "widgets/zorva_icon_view.h"

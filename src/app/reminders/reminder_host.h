@@ -4,7 +4,7 @@
 // When the window is not in front it also posts one host notice.
 
 #include "app/reminders/in_app_reminder.h"
-#include "app/root_chain_link.h"
+#include "widgets/root_chain_link.h"
 
 #include <QCoroTask>
 

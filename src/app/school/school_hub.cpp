@@ -4,6 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
 #include "utils/async.h"
+#include "widgets/feature_unavailable.h"
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_icon_view.h"

@@ -1,6 +1,6 @@
 #include "content/update/app_updates.h"
 
-#include "app/app_version.h"
+#include "utils/app_version.h"
 #include "content/download/content_downloader.h"
 #include "content/download/download_source.h"
 #include "content/versions.h"

@@ -1,6 +1,6 @@
 #include "features/app_update/app_update_window.h"
 
-#include "app/app_version.h"
+#include "utils/app_version.h"
 #include "content/update/app_updates.h"
 #include "features/content_status/content_ui.h"
 #include "l10n/app_localizations.h"

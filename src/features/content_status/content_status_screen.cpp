@@ -1,7 +1,6 @@
 #include "features/content_status/content_status_screen.h"
 
-#include "app/app_version.h"
-#include "app/startup_context.h"
+#include "utils/app_version.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "features/content_status/content_ui.h"
@@ -14,6 +13,7 @@
 #include "utils/directory_size.h"
 #include "utils/format_size.h"
 #include "utils/observable.h"
+#include "widgets/handed_down.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_dialog.h"
@@ -130,7 +130,7 @@ void setPackFilePicker(PackFilePicker picker)
 QCoro::Task<void> openContentStatus(QWidget* context)
 {
     ZorvaNavigator* navigator = ZorvaNavigator::of(context);
-    ContentRoot* root = StartupContext::instance().contentRoot.get();
+    ContentRoot* root = handedDown<ContentRoot*>(context).value_or(nullptr);
     if (!navigator || !root)
         co_return;
     co_await navigator->pushAndWait(new ContentStatusScreen(*root), QStringLiteral("content-status"));
@@ -138,7 +138,7 @@ QCoro::Task<void> openContentStatus(QWidget* context)
 
 QCoro::Task<bool> installPackFromPicker(QWidget* context)
 {
-    ContentRoot* root = StartupContext::instance().contentRoot.get();
+    ContentRoot* root = handedDown<ContentRoot*>(context).value_or(nullptr);
     if (!root)
         co_return false;
     co_return co_await installPackFromPicker(context, *root);

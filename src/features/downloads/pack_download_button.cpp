@@ -1,6 +1,6 @@
 #include "features/downloads/pack_download_button.h"
 
-#include "app/home/feature_registry.h"
+#include "widgets/feature_unavailable.h"
 #include "content/download/content_downloads.h"
 #include "content/download/shared_content_downloads.h"
 #include "features/content_status/content_status_screen.h"

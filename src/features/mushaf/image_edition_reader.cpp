@@ -11,6 +11,7 @@
 #include "utils/arabic_digits.h"
 #include "utils/async.h"
 #include "utils/log.h"
+#include "widgets/user_action.h"
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_progress.h"
 
@@ -292,7 +293,7 @@ void ImageEditionReaderScreen::rebuildChrome()
         props.bookmarked = m_bookmarked;
         props.bookmarkColor = paletteSpec().accent;
         props.onBack = [this] { back(); };
-        props.onBookmark = [this] { fireAndForget(toggleBookmark(), QStringLiteral("edition bookmark")); };
+        props.onBookmark = [this] { runUserAction(this, toggleBookmark(), QStringLiteral("edition bookmark")); };
         props.onIndex = [this] { fireAndForget(openIndex(), QStringLiteral("edition index")); };
         m_topBar = new EditionTopBar(std::move(props), this);
         m_topBar->show();

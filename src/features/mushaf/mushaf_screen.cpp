@@ -1,6 +1,5 @@
 #include "features/mushaf/mushaf_screen.h"
 
-#include "app/floating_lockup.h"
 #include "features/braem/braem_bars.h"
 #include "features/braem/braem_store.h"
 #include "features/mushaf/edge_turn_zone.h"
@@ -35,7 +34,10 @@
 #include "utils/arabic_digits.h"
 #include "utils/async.h"
 #include "utils/clock.h"
+#include "utils/log.h"
 #include "utils/serial_queue.h"
+#include "widgets/floating_lockup.h"
+#include "widgets/handed_down.h"
 #include "widgets/zorva_navigator.h"
 
 #include <QDebug>
@@ -171,14 +173,8 @@ private:
 
 } // namespace
 
-MushafScreen::Tools& MushafScreen::tools()
-{
-    static Tools shared;
-    return shared;
-}
-
-MushafScreen::MushafScreen(Options options, QWidget* parent)
-    : QWidget(parent), m_options(std::move(options)), m_tools(tools())
+MushafScreen::MushafScreen(Options options, Tools tools, QWidget* parent)
+    : QWidget(parent), m_options(std::move(options)), m_tools(std::move(tools))
 {
     setFocusPolicy(Qt::StrongFocus);
     mushafcore::QuranCtrl& ctrl = mushafcore::QuranLibrary::quranCtrl();
@@ -906,7 +902,10 @@ void MushafScreen::goToPage(int page)
 {
     try {
         mushafcore::QuranLibrary::jumpToPage(page);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        // The reader stays on the page it shows.
+        logLine(QStringLiteral("mushaf: page ") + QString::number(page) + QStringLiteral(" not reached: ")
+                + QString::fromUtf8(error.what()));
     }
 }
 
@@ -1007,7 +1006,8 @@ QCoro::Task<> openMushaf(QWidget* context, MushafScreen::Options options)
     // A reader whose start-up failed still opens: its views retry the load.
     if (!mushafcore::AutoScrollCtrl::isRegistered())
         mushafcore::QuranAutoScrollReader::registerForReader(mushafcore::QuranLibrary::quranCtrl());
-    auto* screen = new MushafScreen(std::move(options));
+    MushafScreen::Tools tools = handedDown<MushafScreen::Tools>(context).value_or(MushafScreen::Tools{});
+    auto* screen = new MushafScreen(std::move(options), std::move(tools));
     co_await navigator->pushAndWait(screen, QStringLiteral("mushaf"));
 }
 

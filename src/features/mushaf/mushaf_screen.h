@@ -66,8 +66,9 @@ public:
         std::optional<QString> braemChildId{};
     };
 
-    // Features that live elsewhere in the application and are wired in at start.
-    // An empty opener leaves its button out; the others then do nothing.
+    // Features that live elsewhere in the application, handed down by the
+    // application root. An empty opener leaves its button out; the others then
+    // do nothing.
     struct Tools {
         using Opener = std::function<void(QWidget* context, const QString& languageCode)>;
         Opener openSearch;
@@ -91,11 +92,10 @@ public:
         // What the splash and the reward toast time themselves by; the wall clock when none.
         Clock* clock = nullptr;
     };
-    static Tools& tools();
 
     enum class Mode { plain, session, tasmee, braem };
 
-    explicit MushafScreen(Options options, QWidget* parent = nullptr);
+    MushafScreen(Options options, Tools tools, QWidget* parent = nullptr);
     ~MushafScreen() override;
 
     mushafcore::QuranLibraryScreen* reader() const { return m_readerWidget ? m_reader : nullptr; }
@@ -205,7 +205,8 @@ private:
     ReaderBarPresence* m_braemSurahPresence = nullptr;
 };
 
-// Pushes the mushaf as the route "mushaf"; completes when it closes.
+// Pushes the mushaf as the route "mushaf", with the tools handed down to
+// `context`; completes when it closes.
 QCoro::Task<> openMushaf(QWidget* context, std::optional<int> page = std::nullopt, std::optional<int> ayah = std::nullopt);
 // Opens the mushaf in a khatmah session, a tasmee drill or on a Braem path.
 QCoro::Task<> openMushaf(QWidget* context, MushafScreen::Options options);

@@ -36,6 +36,7 @@
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
+#include "widgets/handed_down.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,10 +70,9 @@ protected:
         m_ctrl->setPageFlow(mushafcore::PageFlow::horizontal);
         QuranCtrl::installInstance(std::move(m_ctrl));
         mushafcore::QuranAutoScrollReader::registerForReader(QuranCtrl::instance());
-        m_savedTools = MushafScreen::tools();
-        MushafScreen::tools().recordReading = [this](const std::vector<int>& pages) { recorded.push_back(pages); };
-        MushafScreen::tools().setFullScreen = [this](QWidget*, bool on) { fullScreenCalls.push_back(on); };
-        MushafScreen::tools().clock = &m_clock;
+        tools.recordReading = [this](const std::vector<int>& pages) { recorded.push_back(pages); };
+        tools.setFullScreen = [this](QWidget*, bool on) { fullScreenCalls.push_back(on); };
+        tools.clock = &m_clock;
         setLanguage(u"en"_qs);
         test::wait(AppSettings::instance().setPalette(ZorvaPalette::Zorva));
     }
@@ -83,7 +83,6 @@ protected:
         settle();
         // What still waits on the clock wakes to find its screen gone.
         m_clock.advanceAndSettle(std::chrono::minutes(1));
-        MushafScreen::tools() = m_savedTools;
         mushafcore::AutoScrollCtrl::release();
         QuranCtrl::resetInstance();
         mushafcore::QuranReaderTheme::instance().setSwatches({});
@@ -107,7 +106,7 @@ protected:
         m_navigator->resize(size);
         m_navigator->setHome(new QWidget, u"home"_qs);
         m_navigator->show();
-        auto* screen = new MushafScreen(std::move(options));
+        auto* screen = new MushafScreen(std::move(options), tools);
         m_screenPtr = screen;
         m_navigator->push(screen, u"mushaf"_qs);
         EXPECT_TRUE(QTest::qWaitFor([] { return QuranCtrl::instance().pagesAttached(); }, 20000));
@@ -143,7 +142,8 @@ protected:
     }
 
     test::FakeClock m_clock;
-    MushafScreen::Tools m_savedTools;
+    // What the application root would hand down to the screen.
+    MushafScreen::Tools tools;
     std::unique_ptr<ZorvaNavigator> m_navigator;
     std::unique_ptr<MushafScreen> m_screen;
     QPointer<MushafScreen> m_screenPtr;
@@ -184,14 +184,17 @@ TEST_F(MushafScreenTest, PagesTurnedInTheMushafReachTheProfileStatistics)
         // The screen records on closing: close it while the profiles it writes to still live.
         m_navigator.reset();
         settle();
-        MushafScreen::tools().recordReading = {};
         mushafcore::QuranLibrary::services() = services;
         mushafcore::QuranReaderSettings::hooks() = settingsHooks;
         mushafcore::QuranReaderTools::bookmarksBody() = bookmarksBody;
         mushafcore::QuranReaderTools::thematicOpener() = thematicOpener;
         ReadingLog::forgetMemory();
     });
-    wireReaderChrome(profiles, clock);
+    QWidget root;
+    wireReaderChrome(profiles, clock, nullptr, nullptr, root);
+    const std::optional<MushafScreen::Tools> wired = handedDown<MushafScreen::Tools>(&root);
+    ASSERT_TRUE(wired);
+    tools = *wired;
 
     MushafScreen& screen = open({.page = 10});
     waitForPage(10);
@@ -365,10 +368,10 @@ TEST_F(MushafScreenTest, ToolButtonsShowOnlyForWiredToolsAndOpenThemWithTheLangu
             opened.push_back(name + u":"_qs + language);
         };
     };
-    MushafScreen::tools().openSearch = record(u"search"_qs);
-    MushafScreen::tools().openIndex = record(u"index"_qs);
-    MushafScreen::tools().openBookmarks = record(u"bookmarks"_qs);
-    MushafScreen::tools().openReaderSettings = record(u"settings"_qs);
+    tools.openSearch = record(u"search"_qs);
+    tools.openIndex = record(u"index"_qs);
+    tools.openBookmarks = record(u"bookmarks"_qs);
+    tools.openReaderSettings = record(u"settings"_qs);
     MushafScreen& screen = open({.page = 5});
     std::vector<QString> tips;
     for (ReaderBarButton* button : screen.header()->buttons())
@@ -483,8 +486,8 @@ TEST_F(MushafScreenTest, ScreenShots)
          {&MushafScreen::Tools::openSearch, &MushafScreen::Tools::openIndex, &MushafScreen::Tools::openBookmarks,
           &MushafScreen::Tools::openNotes, &MushafScreen::Tools::openReaderSettings, &MushafScreen::Tools::openSleepTimer,
           &MushafScreen::Tools::openThematic})
-        MushafScreen::tools().*slot = none;
-    MushafScreen::tools().thematicActive = [] { return true; };
+        tools.*slot = none;
+    tools.thematicActive = [] { return true; };
     for (const QString& language : {u"ar"_qs, u"en"_qs})
         for (const ZorvaPalette palette : {ZorvaPalette::Zorva, ZorvaPalette::Dark})
             for (const QSize size : {QSize(1280, 800), QSize(1024, 700)}) {
@@ -515,7 +518,7 @@ protected:
             return;
         test::wait(profiles.load(&store));
         profileId = profiles.activeId().value();
-        MushafScreen::tools().profiles = &profiles;
+        tools.profiles = &profiles;
     }
     void TearDown() override
     {

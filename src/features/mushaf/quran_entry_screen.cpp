@@ -1,6 +1,5 @@
 #include "features/mushaf/quran_entry_screen.h"
 
-#include "app/startup_context.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "content/download/content_downloads.h"
@@ -11,7 +10,6 @@
 #include "features/mushaf/mushaf_edition.h"
 #include "features/mushaf/mushaf_screen.h"
 #include "features/mushaf/surah_name.h"
-#include "app/home/tinted_picture.h"
 #include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
 #include "theme/app_pictures.h"
@@ -21,6 +19,7 @@
 #include "utils/async.h"
 #include "utils/log.h"
 #include "widgets/browser_link.h"
+#include "widgets/tinted_picture.h"
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_content_bounds.h"
@@ -31,6 +30,7 @@
 #include "widgets/zorva_text.h"
 
 #include "mushafcore/quran_library.h"
+#include "widgets/handed_down.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -185,18 +185,11 @@ QString quranEntryReadSubtitle(std::optional<int> lastPage, const QuranPageLocat
     return parts.join(QStringLiteral(" • "));
 }
 
-QuranEntryServices& QuranEntryServices::app()
-{
-    static QuranEntryServices services;
-    return services;
-}
-
-QuranEntryServices QuranEntryServices::resolved() const
+QuranEntryServices QuranEntryServices::resolved(const QWidget* context) const
 {
     QuranEntryServices services = *this;
-    StartupContext& context = StartupContext::instance();
     if (!services.root)
-        services.root = context.contentRoot.get();
+        services.root = handedDown<ContentRoot*>(context).value_or(nullptr);
     if (!services.downloads)
         services.downloads = SharedContentDownloads::get();
     if (!services.profiles)
@@ -215,7 +208,8 @@ QCoro::Task<> openQuranEntry(QWidget* context)
     ZorvaNavigator* navigator = ZorvaNavigator::of(context);
     if (!navigator)
         co_return;
-    co_await navigator->pushAndWait(new QuranEntryScreen(QuranEntryServices::app().resolved()), QStringLiteral("quran"));
+    const QuranEntryServices services = handedDown<QuranEntryServices>(context).value_or(QuranEntryServices{});
+    co_await navigator->pushAndWait(new QuranEntryScreen(services.resolved(context)), QStringLiteral("quran"));
 }
 
 QCoro::Task<> openOtherEditions(QWidget* context, QuranEntryServices services)

@@ -49,9 +49,10 @@ struct QuranEntryServices {
     ReaderMaker makeTextReader;
     ReaderMaker makeImageReader;
 
-    // The application's, filled from start-up where a field is still empty.
-    static QuranEntryServices& app();
-    QuranEntryServices resolved() const;
+    // These services with every empty field filled: the content root handed down
+    // to `context`, the shared downloads, the process-wide profiles, the reader's
+    // last page and the mushaf screen.
+    QuranEntryServices resolved(const QWidget* context) const;
 };
 
 // Pushes "quran"; completes when it closes.

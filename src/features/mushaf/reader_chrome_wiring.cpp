@@ -1,18 +1,16 @@
 #include "features/mushaf/reader_chrome_wiring.h"
 
-#include "app/startup_context.h"
-#include "features/mushaf/content_pack_bindings.h"
-#include "features/mushaf/image_edition_reader.h"
-#include "features/mushaf/text_edition_reader.h"
-#include "features/mushaf/mushaf_source.h"
-#include "features/mushaf/quran_entry_screen.h"
-#include "features/mushaf/mushaf_print_control.h"
-#include "features/mushaf/mushaf_screen.h"
-#include "features/mushaf/reading_log.h"
-#include "features/mushaf/waqf_imams_binding.h"
-#include "app/startup_context.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
+#include "features/mushaf/content_pack_bindings.h"
+#include "features/mushaf/image_edition_reader.h"
+#include "features/mushaf/mushaf_print_control.h"
+#include "features/mushaf/mushaf_screen.h"
+#include "features/mushaf/mushaf_source.h"
+#include "features/mushaf/quran_entry_screen.h"
+#include "features/mushaf/reading_log.h"
+#include "features/mushaf/text_edition_reader.h"
+#include "features/mushaf/waqf_imams_binding.h"
 #include "profiles/profile_manager.h"
 #include "utils/async.h"
 #include "utils/clock.h"
@@ -29,20 +27,24 @@
 #include "mushafcore/ui/tool_widgets.h"
 #include "mushafcore/word_audio_service.h"
 #include "mushafcore/word_info_ctrl.h"
+#include "widgets/handed_down.h"
 
 namespace zorva {
 
-void wireReaderChrome(ProfileManager& profiles, Clock& clock)
+void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* contentRoot, ContentRegistry* registry,
+                      QWidget& root)
 {
     using namespace mushafcore;
 
     // The readers of the other editions.
-    QuranEntryServices::app().profiles = &profiles;
-    QuranEntryServices::app().makeImageReader = [&profiles](const MushafEdition& edition, const ContentRoot& root,
+    QuranEntryServices entry;
+    entry.root = contentRoot;
+    entry.profiles = &profiles;
+    entry.makeImageReader = [&profiles](const MushafEdition& edition, const ContentRoot& root,
                                                             int page) -> QWidget* {
         return new ImageEditionReaderScreen(std::make_shared<ImageMushafSource>(edition, root), page, &profiles);
     };
-    QuranEntryServices::app().makeTextReader = [&profiles](const MushafEdition& edition, const ContentRoot& root,
+    entry.makeTextReader = [&profiles](const MushafEdition& edition, const ContentRoot& root,
                                                            int page) -> QWidget* {
         return new TextEditionReaderScreen(TextMushafSource(edition, root), page, profiles);
     };
@@ -81,10 +83,10 @@ void wireReaderChrome(ProfileManager& profiles, Clock& clock)
     };
 
     // The imams' stops fill their ayah-menu row once the content root exists.
-    if (StartupContext& context = StartupContext::instance(); context.contentRoot)
-        WaqfImamsBinding::instance().attach(context.contentRoot.get(), context.contentRegistry.get());
+    if (contentRoot)
+        WaqfImamsBinding::instance().attach(contentRoot, registry);
 
-    MushafScreen::Tools& screen = MushafScreen::tools();
+    MushafScreen::Tools screen;
     screen.openSearch = &QuranReaderTools::openSearch;
     screen.openIndex = &QuranReaderTools::openIndex;
     screen.openBookmarks = &QuranReaderTools::openBookmarks;
@@ -104,14 +106,16 @@ void wireReaderChrome(ProfileManager& profiles, Clock& clock)
                       QStringLiteral("reading log"));
     };
 
+    new HandedDown<MushafScreen::Tools>(std::move(screen), &root);
+    new HandedDown<QuranEntryServices>(std::move(entry), &root);
+
     // Without content packs the pack-backed features simply offer nothing.
-    StartupContext& context = StartupContext::instance();
-    if (context.contentRegistry) {
-        MushafPrintBinding::instance().attach(*context.contentRegistry);
-        if (context.contentRoot)
-            ThematicMushafBinding::instance().attach(*context.contentRoot, *context.contentRegistry);
-        WordMeaningBinding::instance().attach(*context.contentRegistry);
-        TafsirPacksBinding::instance().attach(*context.contentRegistry);
+    if (registry) {
+        MushafPrintBinding::instance().attach(*registry);
+        if (contentRoot)
+            ThematicMushafBinding::instance().attach(*contentRoot, *registry);
+        WordMeaningBinding::instance().attach(*registry);
+        TafsirPacksBinding::instance().attach(*registry);
     }
 }
 

@@ -4,11 +4,19 @@
 // the mushaf screen's bar actions and reading log, and the reader's neighbours
 // that start with it.
 
+class QWidget;
+
 namespace zorva {
 
-class ProfileManager;
 class Clock;
+class ContentRegistry;
+class ContentRoot;
+class ProfileManager;
 
-void wireReaderChrome(ProfileManager& profiles, Clock& clock);
+// The mushaf screen's tools and the Quran entry's services are handed down from
+// `root` to the screens under it. Without a content root or registry the
+// pack-backed features offer nothing.
+void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* contentRoot, ContentRegistry* registry,
+                      QWidget& root);
 
 } // namespace zorva

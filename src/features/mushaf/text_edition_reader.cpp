@@ -13,6 +13,7 @@
 #include "utils/arabic_digits.h"
 #include "utils/async.h"
 #include "utils/log.h"
+#include "widgets/user_action.h"
 #include "widgets/zorva_navigator.h"
 
 #include "widgets/zorva_progress.h"
@@ -151,7 +152,7 @@ void TextEditionReaderScreen::record(int page)
 
 void TextEditionReaderScreen::toggleBookmark()
 {
-    fireAndForget(writeBookmark(), QStringLiteral("[edition] bookmark not saved"));
+    runUserAction(this, writeBookmark(), QStringLiteral("[edition] bookmark not saved"));
 }
 
 void TextEditionReaderScreen::retry()

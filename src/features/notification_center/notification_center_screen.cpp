@@ -17,6 +17,7 @@
 #include "utils/arabic_digits.h"
 #include "utils/async.h"
 #include "widgets/notice_host.h"
+#include "widgets/user_action.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_dialog.h"
 #include "widgets/zorva_navigator.h"
@@ -769,7 +770,7 @@ QWidget* NotificationCenterScreen::buildGeneral()
     auto setKeep = [this](bool value) {
         if (value && m_services.askNotifications)
             m_services.askNotifications();
-        fireAndForget(m_services.settings.setKeepRunning(value), QStringLiteral("notification center"));
+        runUserAction(this, m_services.settings.setKeepRunning(value), QStringLiteral("notification center"));
     };
     connect(keepSwitch, &QAbstractButton::clicked, this, setKeep);
     auto* keepCard = new SettingCard(QStringLiteral("pause_circle"), l.ncKeepRunningTitle(), l.ncKeepRunningHint(),
@@ -787,9 +788,9 @@ QWidget* NotificationCenterScreen::buildGeneral()
     quiet->setObjectName(QStringLiteral("silent"));
     (silent ? quiet : withSound)->setChecked(true);
     connect(withSound, &QRadioButton::clicked, this,
-            [this] { fireAndForget(m_services.settings.setSound(true), QStringLiteral("notification center")); });
+            [this] { runUserAction(this, m_services.settings.setSound(true), QStringLiteral("notification center")); });
     connect(quiet, &QRadioButton::clicked, this,
-            [this] { fireAndForget(m_services.settings.setSound(false), QStringLiteral("notification center")); });
+            [this] { runUserAction(this, m_services.settings.setSound(false), QStringLiteral("notification center")); });
     sound->below()->addWidget(withSound);
     sound->below()->addWidget(quiet);
     auto* note = new QLabel(l.ncSoundNote(), sound);
@@ -1106,14 +1107,14 @@ void NotificationCenterScreen::toggle(ReminderKind kind, bool on)
 
 void NotificationCenterScreen::save(ReminderKind kind, ReminderConfig config)
 {
-    fireAndForget(m_services.settings.setConfig(kind, std::move(config)), QStringLiteral("notification center"));
+    runUserAction(this, m_services.settings.setConfig(kind, std::move(config)), QStringLiteral("notification center"));
 }
 
 void NotificationCenterScreen::setEnabled(bool on)
 {
     if (on && m_services.askNotifications)
         m_services.askNotifications();
-    fireAndForget(m_services.settings.setEnabled(on), QStringLiteral("notification center"));
+    runUserAction(this, m_services.settings.setEnabled(on), QStringLiteral("notification center"));
 }
 
 QCoro::Task<> NotificationCenterScreen::setStartup(bool on)

@@ -4,7 +4,7 @@
 // while the window is out of sight (planned ones with the same ids withdrawn),
 // and the last reminder's sound unless sounds are off or a recitation plays.
 
-#include "app/root_chain_link.h"
+#include "widgets/root_chain_link.h"
 #include "features/notification_center/reminder_text.h"
 #include "features/notification_center/reminder_toasts.h"
 

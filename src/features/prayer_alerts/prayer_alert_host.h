@@ -6,7 +6,7 @@
 // close it and are shown next. While alerts are upcoming it keeps the process
 // active in the background.
 
-#include "app/root_chain_link.h"
+#include "widgets/root_chain_link.h"
 #include "features/prayer_alerts/prayer_alert.h"
 #include "utils/observable.h"
 

@@ -12,6 +12,7 @@
 #include "utils/arabic_digits.h"
 #include "utils/async.h"
 #include "utils/clock.h"
+#include "widgets/user_action.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_dialog.h"
 #include "widgets/zorva_icon_view.h"
@@ -121,7 +122,7 @@ void PrayerAlertWindow::rebuild()
     m_title->setTextStyle(prayerUiStyle(pal, ZorvaTextRole::TitleLarge, scheme.ink, kAlertWindowBold));
 
     const auto edit = [this](PrayerAlertConfig changed) {
-        fireAndForget(m_settings.setConfig(m_event, changed), QStringLiteral("[prayer] alert setting"));
+        runUserAction(this, m_settings.setConfig(m_event, changed), QStringLiteral("[prayer] alert setting"));
     };
     // A switch of the config: a copy with the field flipped goes to the settings.
     const auto flag = [edit, config](bool PrayerAlertConfig::*field) -> std::function<void(bool)> {
@@ -271,7 +272,7 @@ void PrayerAlertWindow::rebuild()
     }
     toggleRow(QStringLiteral("shiftAll"), QStringLiteral("done_all"), say("Apply to all prayers?", "تطبيق على جميع الصلوات؟"),
               QString(), m_settings.offsetApplyAll(),
-              [this](bool on) { fireAndForget(m_settings.setOffsetApplyAll(on), QStringLiteral("[prayer] apply all")); },
+              [this](bool on) { runUserAction(this, m_settings.setOffsetApplyAll(on), QStringLiteral("[prayer] apply all")); },
               true, true);
 
     // 2: the adhan alert and its sound.
@@ -291,7 +292,7 @@ void PrayerAlertWindow::rebuild()
     toggleRow(QStringLiteral("soundAll"), QStringLiteral("done_all"),
               say("Apply to all prayers except Fajr?", "تطبيق على جميع الصلوات ماعدا الفجر؟"), QString(),
               m_settings.soundApplyAll(),
-              [this](bool on) { fireAndForget(m_settings.setSoundApplyAll(on), QStringLiteral("[prayer] apply all")); },
+              [this](bool on) { runUserAction(this, m_settings.setSoundApplyAll(on), QStringLiteral("[prayer] apply all")); },
               config.adhanAlert, true);
 
     // 3 and 4: the reminders before and after the adhan.
@@ -392,7 +393,7 @@ void PrayerAlertWindow::rebuild()
     group(std::nullopt);
     settingRow(QStringLiteral("restore"), QStringLiteral("restore"),
                say("Restore defaults for this prayer", "استعادة الإعدادات الافتراضية لهذه الصلاة"), QString(), nullptr,
-               [this] { fireAndForget(reset(), QStringLiteral("[prayer] reset prayer")); }, true);
+               [this] { runUserAction(this, reset(), QStringLiteral("[prayer] reset prayer")); }, true);
     m_list->addStretch();
 }
 

@@ -21,6 +21,7 @@
 #include "utils/async.h"
 #include "utils/clock.h"
 #include "widgets/notice_host.h"
+#include "widgets/user_action.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_content_bounds.h"
@@ -265,7 +266,7 @@ PrayerAlertsPanel::PrayerAlertsPanel(Services services, QWidget* parent)
                                prayerUiStyle(pal, ZorvaTextRole::BodyMedium, scheme.ink));
     auto* city = new ZorvaButton(ZorvaButton::Kind::Tonal, prayerUiText("Choose the city", "اختر المدينة"));
     city->setObjectName(QStringLiteral("prayerAlertsChooseCity"));
-    connect(city, &QPushButton::clicked, this, [this] { fireAndForget(chooseCity(), QStringLiteral("[prayer] city")); });
+    connect(city, &QPushButton::clicked, this, [this] { runUserAction(this, chooseCity(), QStringLiteral("[prayer] city")); });
     m_cityButton = city;
     m_cityNote = noteBox(QStringLiteral("location_on"), m_cityText, city, pal);
     column->addWidget(m_cityNote);
@@ -275,7 +276,7 @@ PrayerAlertsPanel::PrayerAlertsPanel(Services services, QWidget* parent)
         const bool on = !m_services.alertSettings.master();
         if (on && m_services.askNotifications)
             fireAndForget(m_services.askNotifications(), QStringLiteral("[prayer] notification permission"));
-        fireAndForget(m_services.alertSettings.setMaster(on), QStringLiteral("[prayer] alerts master"));
+        runUserAction(this, m_services.alertSettings.setMaster(on), QStringLiteral("[prayer] alerts master"));
     };
     m_master->action = flipMaster;
     connect(m_master->toggle, &QAbstractButton::clicked, this, [this, flipMaster] {
@@ -288,7 +289,7 @@ PrayerAlertsPanel::PrayerAlertsPanel(Services services, QWidget* parent)
     for (const PrayerEvent event : rowEvents()) {
         auto* row = new EventRow(event);
         connect(row->bell, &QToolButton::clicked, this, [this, event] {
-            fireAndForget(m_services.alertSettings.setEvent(event, !m_services.alertSettings.isOn(event)),
+            runUserAction(this, m_services.alertSettings.setEvent(event, !m_services.alertSettings.isOn(event)),
                           QStringLiteral("[prayer] event alert"));
         });
         if (event != PrayerEvent::sunrise) {
@@ -338,7 +339,7 @@ PrayerAlertsPanel::PrayerAlertsPanel(Services services, QWidget* parent)
         radio->setCursor(Qt::PointingHandCursor);
         radio->setAccessibleName(prayerUiText(level.labelEn, level.labelAr));
         connect(radio, &QRadioButton::clicked, this, [this, i] {
-            fireAndForget(m_services.alertSettings.setVolume(kVolumeLevels[i].level), QStringLiteral("[prayer] volume"));
+            runUserAction(this, m_services.alertSettings.setVolume(kVolumeLevels[i].level), QStringLiteral("[prayer] volume"));
         });
         line->addWidget(radio, 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout;
@@ -384,7 +385,7 @@ PrayerAlertsPanel::PrayerAlertsPanel(Services services, QWidget* parent)
     connect(fullSwitch, &QAbstractButton::clicked, this, [this] {
         const bool on = !m_services.alertSettings.fullAdhan();
         m_fullAdhan->setChecked(m_services.alertSettings.fullAdhan());
-        fireAndForget(m_services.alertSettings.setFullAdhan(on), QStringLiteral("[prayer] full adhan"));
+        runUserAction(this, m_services.alertSettings.setFullAdhan(on), QStringLiteral("[prayer] full adhan"));
     });
     fullLine->addWidget(fullSwitch, 0, Qt::AlignVCenter);
     m_fullAdhan = fullSwitch;
@@ -396,7 +397,7 @@ PrayerAlertsPanel::PrayerAlertsPanel(Services services, QWidget* parent)
                                     QStringLiteral("restore"));
     restore->setObjectName(QStringLiteral("prayerAlertsRestore"));
     restore->setTint(scheme.error);
-    connect(restore, &QPushButton::clicked, this, [this] { fireAndForget(reset(), QStringLiteral("[prayer] reset")); });
+    connect(restore, &QPushButton::clicked, this, [this] { runUserAction(this, reset(), QStringLiteral("[prayer] reset")); });
     m_restore = restore;
     column->addSpacing(4);
     column->addWidget(restore, 0, Qt::AlignHCenter);

@@ -10,6 +10,7 @@
 #include "theme/zorva_icons.h"
 #include "utils/arabic_digits.h"
 #include "utils/async.h"
+#include "widgets/user_action.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_dialog.h"
 #include "widgets/zorva_icon_view.h"
@@ -326,7 +327,7 @@ void PrayerSoundPickerWindow::rebuild()
         auto* remove = pickerIconButton(QStringLiteral("delete"), scheme.error,
                                         prayerUiText("Delete ", "حذف ") + sound.name);
         connect(remove, &QToolButton::clicked, this,
-                [this, sound] { fireAndForget(this->remove(sound), QStringLiteral("[prayer-sounds] delete")); });
+                [this, sound] { runUserAction(this, this->remove(sound), QStringLiteral("[prayer-sounds] delete")); });
         addRow(sound.id, remove);
     }
 

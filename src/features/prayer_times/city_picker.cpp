@@ -1,11 +1,11 @@
 #include "features/prayer_times/city_picker.h"
 
 #include "features/prayer_times/prayer_ui_text.h"
-#include "app/startup_context.h"
 #include "content/content_root.h"
 #include "l10n/app_localizations.h"
 #include "theme/zorva_icons.h"
 #include "utils/async.h"
+#include "widgets/handed_down.h"
 #include "widgets/motion.h"
 #include "widgets/zorva_dialog.h"
 #include "widgets/zorva_icon_view.h"
@@ -425,7 +425,7 @@ QCoro::Task<std::optional<PrayerPlace>> showCityPicker(QWidget* context, const C
 
 QCoro::Task<std::optional<PrayerPlace>> showCityPicker(QWidget* context)
 {
-    return showCityPicker(context, StartupContext::instance().contentRoot.get());
+    return showCityPicker(context, handedDown<ContentRoot*>(context).value_or(nullptr));
 }
 
 } // namespace zorva

@@ -24,8 +24,8 @@ class ContentRoot;
 class ZorvaIconView;
 class ZorvaText;
 
-// Opens the picker over the main window that shows `context`, with the
-// application's content root; completes with the chosen place, or nothing when
+// Opens the picker over the main window that shows `context`, with the content
+// root the application hands down to it; completes with the chosen place, or nothing when
 // the dialog was closed without a choice.
 QCoro::Task<std::optional<PrayerPlace>> showCityPicker(QWidget* context);
 // The same over a given content root (null: no catalogue, the picker says it

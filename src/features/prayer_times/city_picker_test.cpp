@@ -1,26 +1,16 @@
 #include "features/prayer_times/city_picker.h"
 
-#include "app/home/calendar_card.h"
-#include "app/home/home_shell.h"
-#include "app/home/moment_card.h"
-#include "app/home/prayer_card.h"
-#include "app/startup_report.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
-#include "features/prayer_alerts/prayer_alert_settings.h"
-#include "features/prayer_times/prayer_settings.h"
-#include "features/prayer_times/prayer_times_service.h"
-#include "support/home_services.h"
 #include "support/test_paths.h"
-#include "support/fake_clock.h"
-#include "support/fake_prayer_storage.h"
 #include "support/gzip_bytes.h"
+#include "support/city_picker_fixture.h"
 #include "support/pack_builder.h"
 #include "support/screen_test.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
-#include "utils/build_info.h"
 #include "utils/json.h"
+#include "widgets/handed_down.h"
 #include "widgets/zorva_animation.h"
 #include "widgets/zorva_dialog.h"
 
@@ -31,7 +21,6 @@
 #include <QListView>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimeZone>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -39,26 +28,9 @@
 namespace zorva {
 namespace {
 
+using test::PickerRoot;
+using test::typeInto;
 using test::wait;
-
-// Types text key by key, as a keyboard in any layout would.
-void typeInto(QWidget* field, const QString& text)
-{
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QCoreApplication::sendEvent(field, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QCoreApplication::sendEvent(field, &release);
-    }
-}
-
-struct PickerRoot {
-    explicit PickerRoot(const QString& assets) : root(paths, registry, test::TestKeyPair::generate().publicHex, assets) {}
-    test::TempDir dir;
-    ContentPaths paths = ContentPaths::under(dir.path(QStringLiteral("user")), dir.path(QStringLiteral("machine")));
-    ContentRegistry registry{paths};
-    ContentRoot root;
-};
 
 class CityPickerTest : public test::ScreenTest {
 protected:
@@ -233,96 +205,26 @@ TEST_P(CityPickerTest, AListThatCannotBeReadSaysSo)
     }
 }
 
-ZORVA_IN_BOTH_DIRECTIONS(CityPickerTest);
-
-// A first-time user on the home screen with the catalogue set-up built: the
-// card asks for a city, the picker finds it from part of its name, and the card
-// then shows today's times and the countdown. Pictures of the picker and of
-// the card go to <build>/screenshots for a person to look at.
-class CityPickerHomeTest : public test::ScreenTest {
-protected:
-    void TearDown() override
-    {
-        shell.reset();
-        window.reset();
-        test::ScreenTest::TearDown();
-    }
-
-    test::FakePrayerStorage storage;
-    PrayerSettings settings{storage};
-    PrayerAlertSettings alertSettings{storage};
-    QTimeZone zone{"Asia/Riyadh"};
-    PrayerTimesService service{settings, prayercalc::MethodTables::builtIn(), zone};
-    test::FakeClock clock{QDateTime(QDate(2026, 12, 16), QTime(14, 30), zone)};
-    StartupReport report;
-    PrayerCard* card = nullptr;
-    std::unique_ptr<QWidget> window;
-    std::unique_ptr<HomeShell> shell;
-};
-
-TEST_P(CityPickerHomeTest, AFirstTimeUserChoosesTheCityByPartOfItsName)
+TEST_P(CityPickerTest, OpenedFromAnyScreenItReadsTheContentRootTheWindowHandsDown)
 {
-    const QString assetsDir = QString::fromUtf8(buildinfo::packagedAssetsDir());
-    if (!QFileInfo::exists(assetsDir + QStringLiteral("/assets/content/data/cities.json.gz")))
-        GTEST_SKIP() << "set-up has not built the city catalogue";
-    PickerRoot real(assetsDir);
-    const QString language = rtl() ? QStringLiteral("ar") : QStringLiteral("en");
-    wait(alertSettings.load());
-
-    window = showWindow(QSize(1280, 800));
-    shell.reset(new HomeShell(
-        test::homeServices(settings, service, clock, report,
-                           {[&] {
-                                card = new PrayerCard(settings, alertSettings);
-                                card->setCityPicker([&real](QWidget* context) { return showCityPicker(context, &real.root); });
-                                return card;
-                            },
-                            [&] { return new CalendarCard(settings, [] { return true; }); },
-                            [] { return new MomentCard; }}),
-        window.get()));
-    shell->setGeometry(window->rect());
-    shell->show();
-    test::settle();
-    ASSERT_NE(card, nullptr);
-    ASSERT_TRUE(card->showsChooseCity());
-
+    // A screen inside the window asks, as the prayer settings and alerts do.
+    auto* screen = new QWidget(window.get());
+    new HandedDown<ContentRoot*>(&fixture.root, window.get());
     QSignalSpy loaded(&CityCatalog::instance(), &CityCatalog::loadFinished);
-    card->chooseCityButton()->click();
-    test::settle();
+    QCoro::Task<std::optional<PrayerPlace>> shown = showCityPicker(screen);
     auto* picker = window->findChild<CityPicker*>();
     ASSERT_NE(picker, nullptr);
-    ASSERT_TRUE(loaded.wait(60000));
+    ASSERT_TRUE(loaded.wait(20000));
     test::settle();
-    EXPECT_GT(CityCatalog::instance().cityCount(), 130000);
-
-    typeInto(picker->searchField(), rtl() ? QStringLiteral("مكة") : QStringLiteral("mecc"));
-    ASSERT_FALSE(picker->rows().isEmpty());
-    EXPECT_EQ(picker->rows()[0].first, rtl() ? QStringLiteral("مكة") : QStringLiteral("Mecca"));
-    EXPECT_EQ(picker->rows()[0].second, rtl() ? QStringLiteral("السعودية") : QStringLiteral("Saudi Arabia"));
-    ZorvaAnimationController::advanceClock(1000);
-    test::settle();
-    ASSERT_TRUE(window->grab().toImage().save(::test::screenshotPath(QStringLiteral("city_picker_%1.png").arg(language))));
-
-    QTest::keyClick(picker->searchField(), Qt::Key_Return);
-    test::settle();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_TRUE(settings.place().has_value());
-    EXPECT_EQ(settings.place()->name, QStringLiteral("Mecca"));
-    EXPECT_EQ(settings.place()->country, QStringLiteral("SA"));
-    EXPECT_EQ(CityCatalog::instance().cityCount(), 0);
-
-    // The card shows today's six times and the countdown.
-    clock.advanceAndSettle(std::chrono::seconds(1));
-    ZorvaAnimationController::advanceClock(3000);
-    test::settle();
-    EXPECT_FALSE(card->showsChooseCity());
-    ASSERT_TRUE(card->countdown().has_value());
-    for (const PrayerCard::TileView& tile : card->tiles())
-        EXPECT_NE(tile.time, QStringLiteral("--:--"));
-    ASSERT_TRUE(window->grab().toImage().save(::test::screenshotPath(QStringLiteral("home_city_chosen_%1.png").arg(language))));
+    EXPECT_EQ(picker->shown(), CityPicker::Shown::results);
+    EXPECT_EQ(picker->rows().size(), 17);
+    picker->choose(0);
+    const std::optional<PrayerPlace> place = wait(std::move(shown));
+    ASSERT_TRUE(place.has_value());
+    EXPECT_EQ(place->name, QStringLiteral("Solo"));
 }
 
-ZORVA_IN_BOTH_DIRECTIONS(CityPickerHomeTest);
+ZORVA_IN_BOTH_DIRECTIONS(CityPickerTest);
 
 } // namespace
 } // namespace zorva

@@ -1,7 +1,7 @@
 #include "features/prayer_times/monthly_prayer_times_screen.h"
 
 #include "features/prayer_times/prayer_ui_text.h"
-#include "app/home/feature_registry.h"
+#include "widgets/feature_unavailable.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_alerts/prayer_alerts_panel.h"
 #include "features/prayer_times/app_hijri.h"

@@ -11,6 +11,7 @@
 #include "theme/zorva_icons.h"
 #include "utils/arabic_digits.h"
 #include "utils/async.h"
+#include "widgets/user_action.h"
 #include "widgets/zorva_dialog.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_scroll_area.h"
@@ -123,7 +124,7 @@ PrayerSettingsWindow::PrayerSettingsWindow(PrayerSettings& settings, CityPickerO
     m_city = outlinedButton();
     m_city->setObjectName(QStringLiteral("prayerSettingsCity"));
     connect(m_city, &QPushButton::clicked, this,
-            [this] { fireAndForget(changeCity(), QStringLiteral("prayer settings city")); });
+            [this] { runUserAction(this, changeCity(), QStringLiteral("prayer settings city")); });
     placeColumn->addWidget(m_city, 0, Qt::AlignLeading);
     column->addLayout(iconRow(QStringLiteral("location_on"), placeTexts));
 
@@ -171,10 +172,10 @@ PrayerSettingsWindow::PrayerSettingsWindow(PrayerSettings& settings, CityPickerO
         column->addLayout(indented);
     }
     connect(m_shafi, &QRadioButton::clicked, this, [this] {
-        fireAndForget(m_settings.setMadhab(prayercalc::AsrMadhab::shafi), QStringLiteral("prayer settings madhab"));
+        runUserAction(this, m_settings.setMadhab(prayercalc::AsrMadhab::shafi), QStringLiteral("prayer settings madhab"));
     });
     connect(m_hanafi, &QRadioButton::clicked, this, [this] {
-        fireAndForget(m_settings.setMadhab(prayercalc::AsrMadhab::hanafi), QStringLiteral("prayer settings madhab"));
+        runUserAction(this, m_settings.setMadhab(prayercalc::AsrMadhab::hanafi), QStringLiteral("prayer settings madhab"));
     });
 
     // Hijri date correction
@@ -198,10 +199,10 @@ PrayerSettingsWindow::PrayerSettingsWindow(PrayerSettings& settings, CityPickerO
     offsetRow->addWidget(m_plus);
     column->addLayout(offsetRow);
     connect(m_minus, &QPushButton::clicked, this, [this] {
-        fireAndForget(m_settings.setHijriOffset(m_settings.hijriOffset() - 1), QStringLiteral("prayer settings hijri"));
+        runUserAction(this, m_settings.setHijriOffset(m_settings.hijriOffset() - 1), QStringLiteral("prayer settings hijri"));
     });
     connect(m_plus, &QPushButton::clicked, this, [this] {
-        fireAndForget(m_settings.setHijriOffset(m_settings.hijriOffset() + 1), QStringLiteral("prayer settings hijri"));
+        runUserAction(this, m_settings.setHijriOffset(m_settings.hijriOffset() + 1), QStringLiteral("prayer settings hijri"));
     });
     column->addStretch();
     outer->addWidget(new ZorvaScrollArea(body), 1);
@@ -407,7 +408,7 @@ CalcMethodPicker::CalcMethodPicker(PrayerSettings& settings, QWidget* parent) : 
         connect(row, &QAbstractButton::clicked, this, [this, method] {
             if (m_settings.method() == method)
                 return;
-            fireAndForget(m_settings.setMethod(method), QStringLiteral("calculation method"));
+            runUserAction(this, m_settings.setMethod(method), QStringLiteral("calculation method"));
         });
         m_rowWidgets.append(row);
         m_rows.append(row);

@@ -1,6 +1,6 @@
 #include "features/profile/profile_avatar.h"
 
-#include "app/home/tinted_picture.h"
+#include "widgets/tinted_picture.h"
 #include "profiles/profile_model.h"
 #include "theme/app_pictures.h"
 #include "theme/zorva_edu_theme.h"

@@ -6,6 +6,7 @@
 #include "profiles/profile_manager.h"
 #include "utils/async.h"
 #include "widgets/notice_host.h"
+#include "widgets/user_action.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_close_button.h"
@@ -321,7 +322,7 @@ QWidget* ProfilePickerDialog::buildRow(const ProfileModel& profile, bool active,
     } else {
         const QString id = profile.id;
         connect(background, &QAbstractButton::clicked, this,
-                [this, id] { run(m_manager.switchActiveProfile(id), u"switch"_qs); });
+                [this, id] { runUserAction(this, m_manager.switchActiveProfile(id), u"profiles: switch"_qs); });
     }
     row.rename = iconButton(QStringLiteral("edit"), l10n.profilesRename(), scheme.ink, background);
     row.rename->setObjectName(QStringLiteral("rename"));

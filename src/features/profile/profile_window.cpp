@@ -10,7 +10,9 @@
 #include "utils/arabic_digits.h"
 #include "utils/async.h"
 #include "utils/clock.h"
+#include "utils/log.h"
 #include "widgets/notice_host.h"
+#include "widgets/user_action.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_close_button.h"
@@ -155,6 +157,8 @@ void ProfileWindow::readReading()
         try {
             record = co_await QuranStatsRecord::read(manager, id);
         } catch (...) {
+            // The section tells the user that it could not be read.
+            logLine(QStringLiteral("profile: reading statistics unreadable: ") + errorText(std::current_exception()));
         }
         if (!self || self->m_readingRead != token || !self->m_section)
             co_return;
@@ -274,7 +278,7 @@ void ProfileWindow::build()
     m_gender->setObjectName(QStringLiteral("genderSelector"));
     const QString id = profile->id;
     connect(m_gender, &ZorvaSegmented::chosen, this, [this, id](int index) {
-        fireAndForget(m_manager.setGender(id, index == 1 ? ProfileGender::Female : ProfileGender::Male),
+        runUserAction(this, m_manager.setGender(id, index == 1 ? ProfileGender::Female : ProfileGender::Male),
                       u"profile: gender"_qs);
     });
     column->addWidget(m_gender, 0, Qt::AlignLeading);

@@ -1,9 +1,10 @@
 #include "features/settings/settings_window.h"
 
-#include "app/app_version.h"
-#include "app/home/feature_registry.h"
-#include "app/logo_lockup.h"
+#include "content/update/app_updates.h"
+#include "features/app_update/app_update_window.h"
+#include "features/notification_center/notification_center_screen.h"
 #include "features/prayer_times/prayer_settings.h"
+#include "features/prayer_times/prayer_settings_window.h"
 #include "features/profile/profile_avatar.h"
 #include "features/profile/profile_picker.h"
 #include "features/profile/profile_window.h"
@@ -13,15 +14,20 @@
 #include "services/app_settings.h"
 #include "theme/zorva_edu_theme.h"
 #include "theme/zorva_icons.h"
+#include "utils/app_version.h"
 #include "utils/arabic_digits.h"
 #include "utils/async.h"
 #include "utils/clock.h"
+#include "utils/log.h"
+#include "widgets/logo_lockup.h"
+#include "widgets/user_action.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_close_button.h"
 #include "widgets/zorva_dialog.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_ink_well.h"
+#include "widgets/zorva_progress.h"
 #include "widgets/zorva_rule.h"
 #include "widgets/zorva_scaled_stage.h"
 #include "widgets/zorva_scroll_area.h"
@@ -43,22 +49,6 @@ constexpr int kTitleIcon = 24;
 constexpr int kSwatchLabelGap = 6;
 constexpr int kSwatchBorder = 3;
 constexpr int kSwatchCheck = 22;
-
-SettingsPlaceOpener& placeOpener()
-{
-    static SettingsPlaceOpener opener;
-    return opener;
-}
-
-QCoro::Task<void> openPlace(QWidget* context)
-{
-    // A copy, kept in this frame: the opener may be replaced while it runs.
-    const SettingsPlaceOpener opener = placeOpener();
-    if (opener)
-        co_await opener(context);
-    else
-        co_await showFeatureUnavailable(context, AppLocalizations::of().settingsPrayerPlace());
-}
 
 ZorvaText* textLine(const QString& value, const ZorvaTextStyle& style, QWidget* parent, int maxLines = 0)
 {
@@ -243,11 +233,14 @@ QString paletteLabel(ZorvaPalette palette)
 }
 
 SettingsWindow::SettingsWindow(AppSettings& settings, ProfileManager* profiles, PrayerSettings& prayer,
-                               QWidget* parent)
+                               AppUpdates& updates, QString runningVersion, Links links, QWidget* parent)
     : ZorvaThemedWidget(parent),
       m_settings(settings),
       m_profiles(profiles),
       m_prayer(prayer),
+      m_updates(updates),
+      m_runningVersion(std::move(runningVersion)),
+      m_links(std::move(links)),
       m_title(new ZorvaText(QString(), {}, this)),
       m_bodyHolder(new QWidget(this))
 {
@@ -260,6 +253,7 @@ SettingsWindow::SettingsWindow(AppSettings& settings, ProfileManager* profiles, 
 
     connect(&m_settings, &Observable::changed, this, &SettingsWindow::scheduleBuild);
     connect(&m_prayer, &Observable::changed, this, &SettingsWindow::scheduleBuild);
+    connect(&m_updates, &Observable::changed, this, &SettingsWindow::scheduleBuild);
     if (m_profiles)
         connect(m_profiles.data(), &Observable::changed, this, &SettingsWindow::scheduleBuild);
     build();
@@ -285,6 +279,11 @@ void SettingsWindow::open(QCoro::Task<void> task, const QString& what)
     fireAndForget(std::move(task), QStringLiteral("settings: ") + what);
 }
 
+void SettingsWindow::write(QCoro::Task<void> task, const QString& what)
+{
+    runUserAction(this, std::move(task), QStringLiteral("settings: ") + what);
+}
+
 void SettingsWindow::build()
 {
     ++m_builds;
@@ -298,7 +297,8 @@ void SettingsWindow::build()
     m_language = m_font = nullptr;
     m_clock = nullptr;
     m_placeRow = m_notificationRow = m_termsRow = m_privacyRow = nullptr;
-    m_profileButton = m_signInButton = m_checkButton = nullptr;
+    m_profileButton = m_signInButton = m_checkButton = m_updateNow = nullptr;
+    m_outcome = nullptr;
     m_placeSubtitle = m_version = m_profileName = nullptr;
 
     const AppLocalizations& l10n = AppLocalizations::of();
@@ -329,7 +329,7 @@ void SettingsWindow::build()
                                     m_settings.isArabic() ? 0 : 1);
     m_language->setObjectName(QStringLiteral("languageSelector"));
     connect(m_language, &ZorvaSegmented::chosen, this, [this](int index) {
-        open(m_settings.setLocale(QLocale(index == 0 ? QLocale::Arabic : QLocale::English)), u"language"_qs);
+        write(m_settings.setLocale(QLocale(index == 0 ? QLocale::Arabic : QLocale::English)), u"language"_qs);
     });
     appearance << controlRow(l10n.settingsLanguage(), m_language);
     if (m_settings.isArabic()) {
@@ -342,7 +342,7 @@ void SettingsWindow::build()
                                     current);
         m_font->setObjectName(QStringLiteral("fontSelector"));
         connect(m_font, &ZorvaSegmented::chosen, this,
-                [this, kFonts](int index) { open(m_settings.setFont(kFonts[index]), u"font"_qs); });
+                [this, kFonts](int index) { write(m_settings.setFont(kFonts[index]), u"font"_qs); });
         appearance << controlRow(l10n.settingsAppFont(), m_font);
     }
     column->addWidget(buildSection(l10n.settingsAppearance(), appearance));
@@ -354,7 +354,10 @@ void SettingsWindow::build()
     auto* placeRow = new SettingsRow(QStringLiteral("mosque"), l10n.settingsPrayerPlace(), place, nullptr);
     placeRow->setObjectName(QStringLiteral("placeRow"));
     m_placeSubtitle = placeRow->subtitle();
-    connect(placeRow, &QAbstractButton::clicked, this, [this] { open(openPlace(this), u"place"_qs); });
+    connect(placeRow, &QAbstractButton::clicked, this, [this] {
+        if (m_links.prayerSettings)
+            open(m_links.prayerSettings(this), u"place"_qs);
+    });
     m_placeRow = placeRow;
 
     m_clock = new ZorvaSwitch(m_settings.taskbarPrayerClock());
@@ -364,7 +367,7 @@ void SettingsWindow::build()
                                      l10n.settingsTaskbarPrayerClockHintForHost(), m_clock);
     clockRow->setObjectName(QStringLiteral("clockRow"));
     const auto toggleClock = [this] {
-        open(m_settings.setTaskbarPrayerClock(!m_settings.taskbarPrayerClock()), u"menu-bar clock"_qs);
+        write(m_settings.setTaskbarPrayerClock(!m_settings.taskbarPrayerClock()), u"menu-bar clock"_qs);
     };
     connect(clockRow, &QAbstractButton::clicked, this, toggleClock);
     connect(m_clock, &QAbstractButton::clicked, this, [this, toggleClock] {
@@ -379,7 +382,8 @@ void SettingsWindow::build()
                                           l10n.settingsNotificationCenterHint(), nullptr);
     notifications->setObjectName(QStringLiteral("notificationRow"));
     connect(notifications, &QAbstractButton::clicked, this, [this] {
-        open(showFeatureUnavailable(this, AppLocalizations::of().settingsNotificationCenter()), u"notifications"_qs);
+        if (m_links.notificationCenter)
+            open(m_links.notificationCenter(this), u"notifications"_qs);
     });
     m_notificationRow = notifications;
     column->addWidget(buildSection(l10n.settingsNotifications(), {notifications}));
@@ -444,7 +448,7 @@ QWidget* SettingsWindow::buildThemeRow()
         connect(swatch, &QAbstractButton::clicked, this, [this, swatch, palette] {
             swatch->setChecked(palette == m_settings.palette());
             if (palette != m_settings.palette())
-                open(m_settings.setPalette(palette), u"palette"_qs);
+                write(m_settings.setPalette(palette), u"palette"_qs);
         });
         wrap->addWidget(swatch);
         m_swatches.append(swatch);
@@ -513,7 +517,7 @@ QWidget* SettingsWindow::buildAccountCard()
     versionRow->setSpacing(8);
     versionRow->addWidget(textLine(l10n.settingsVersion(), scheme.text(ZorvaTextRole::BodySmall), inner), 0,
                           Qt::AlignVCenter);
-    const QString version = AppVersion::resolve().section(QLatin1Char('+'), 0, 0);
+    const QString version = m_runningVersion.section(QLatin1Char('+'), 0, 0);
     ZorvaTextStyle versionStyle = scheme.text(ZorvaTextRole::BodyMedium);
     versionStyle.weight = 700;
     m_version = textLine(arabicDigits(version, m_settings.isArabic()), versionStyle, inner);
@@ -521,17 +525,79 @@ QWidget* SettingsWindow::buildAccountCard()
     m_version->setTextDirection(Qt::LeftToRight);
     versionRow->addWidget(m_version, 0, Qt::AlignVCenter);
     versionRow->addStretch(1);
-    // The update service is not in this version: its notice until it is.
-    auto* check = new ZorvaButton(ZorvaButton::Kind::Outlined, l10n.settingsCheckUpdates(), QStringLiteral("sync"),
-                                  inner);
+    if (m_checking) {
+        // The ring stands where the button's icon was.
+        auto* ring = new ZorvaProgressRing(ZorvaButton::kIconSize, inner);
+        ring->setObjectName(QStringLiteral("checkingRing"));
+        versionRow->addWidget(ring, 0, Qt::AlignVCenter);
+    }
+    auto* check = new ZorvaButton(ZorvaButton::Kind::Outlined,
+                                  m_checking ? l10n.settingsChecking() : l10n.settingsCheckUpdates(),
+                                  m_checking ? QString() : QStringLiteral("sync"), inner);
     check->setObjectName(QStringLiteral("checkUpdates"));
-    connect(check, &QPushButton::clicked, this, [this] {
-        open(showFeatureUnavailable(this, AppLocalizations::of().settingsCheckUpdates()), u"updates"_qs);
-    });
+    check->setEnabled(!m_checking && !m_updates.progress() && !m_updates.installing());
+    connect(check, &QPushButton::clicked, this, [this] { open(checkForUpdates(), u"update check"_qs); });
     m_checkButton = check;
     versionRow->addWidget(check, 0, Qt::AlignVCenter);
+    if (m_updates.offer()) {
+        auto* updateNow = new ZorvaButton(ZorvaButton::Kind::Filled, l10n.updateNow(),
+                                          QStringLiteral("install_desktop"), inner);
+        updateNow->setObjectName(QStringLiteral("updateNow"));
+        connect(updateNow, &QPushButton::clicked, this, [this] {
+            if (m_links.appUpdate)
+                open(m_links.appUpdate(this), u"update window"_qs);
+        });
+        m_updateNow = updateNow;
+        versionRow->addWidget(updateNow, 0, Qt::AlignVCenter);
+    }
     column->addLayout(versionRow);
+    if (const QString outcome = outcomeText(); !outcome.isEmpty()) {
+        ZorvaTextStyle style = scheme.text(ZorvaTextRole::BodySmall);
+        style.color = m_updates.offer() ? ZorvaEduTheme::emeraldOn(palette()) : scheme.hint;
+        m_outcome = textLine(outcome, style, inner, 2);
+        m_outcome->setObjectName(QStringLiteral("updateOutcome"));
+        column->addWidget(m_outcome);
+    }
     return card({inner});
+}
+
+QString SettingsWindow::outcomeText() const
+{
+    const AppLocalizations& l10n = AppLocalizations::of();
+    if (const std::optional<AppMacRelease>& offer = m_updates.offer())
+        return l10n.settingsVersionAvailable(arabicDigits(offer->version, m_settings.isArabic()));
+    if (!m_lastCheck)
+        return {};
+    switch (*m_lastCheck) {
+    case UpdateCheck::current: return l10n.settingsUpToDate();
+    case UpdateCheck::offline: return l10n.settingsCheckOffline();
+    case UpdateCheck::failed: return l10n.settingsCheckFailed();
+    case UpdateCheck::available: return {};
+    }
+    return {};
+}
+
+QCoro::Task<void> SettingsWindow::checkForUpdates()
+{
+    if (m_checking)
+        co_return;
+    m_checking = true;
+    m_lastCheck.reset();
+    scheduleBuild();
+    QPointer<SettingsWindow> self = this;
+    AppUpdates& updates = m_updates;
+    UpdateCheck result = UpdateCheck::failed;
+    try {
+        result = co_await updates.checkNow();
+    } catch (const std::exception& error) {
+        logLine(QStringLiteral("settings: update check: ") + QString::fromUtf8(error.what()));
+    }
+    // A window closed meanwhile drops the result; the service keeps what it found.
+    if (!self)
+        co_return;
+    m_checking = false;
+    m_lastCheck = result;
+    scheduleBuild();
 }
 
 QWidget* SettingsWindow::buildCredit()
@@ -555,10 +621,20 @@ QWidget* SettingsWindow::buildCredit()
     return credit;
 }
 
-void setSettingsPlaceOpener(SettingsPlaceOpener opener)
+namespace {
+
+// The notification center is a page of the navigator under the window: the
+// settings window gets out of its way, and the page opens from where the
+// settings were opened.
+QCoro::Task<void> leaveForNotificationCenter(QWidget* settings, QPointer<QWidget> opener)
 {
-    placeOpener() = std::move(opener);
+    if (ZorvaDialog* dialog = ZorvaDialog::of(settings))
+        dialog->dismiss();
+    if (opener)
+        co_await openNotificationCenter(opener);
 }
+
+} // namespace
 
 QCoro::Task<void> openSettings(QWidget* context)
 {
@@ -568,8 +644,15 @@ QCoro::Task<void> openSettings(QWidget* context)
             co_return;
     ZorvaDialogOptions options;
     options.maxWidth = SettingsWindow::kMaxWidth;
-    ZorvaDialog::Builder builder = [](ZorvaDialog&) {
-        return new SettingsWindow(AppSettings::instance(), &ProfileManager::instance(), PrayerSettings::instance());
+    SettingsWindow::Links links;
+    links.prayerSettings = [](QWidget* settings) { return showPrayerSettings(settings); };
+    links.notificationCenter = [opener = QPointer<QWidget>(context)](QWidget* settings) {
+        return leaveForNotificationCenter(settings, opener);
+    };
+    links.appUpdate = [](QWidget* settings) { return openAppUpdate(settings); };
+    ZorvaDialog::Builder builder = [links](ZorvaDialog&) {
+        return new SettingsWindow(AppSettings::instance(), &ProfileManager::instance(), PrayerSettings::instance(),
+                                  AppUpdates::instance(), AppVersion::resolve(), links);
     };
     QCoro::Task<std::optional<QVariant>> shown = showZorvaDialog(context, std::move(builder), options);
     co_await std::move(shown);

@@ -1,10 +1,11 @@
 #pragma once
 // The settings window: the profile and its account, the appearance (palette,
 // language, font), the prayer place and the menu-bar clock, the notification
-// centre, the legal documents, the version, and the maker's credit. It keeps no
-// data of its own: each control reads a long-lived object and writes through it,
-// and the window builds itself again whenever one of them changes, so a change
-// shows at once here and everywhere else.
+// centre, the legal documents, the version with the update check, and the maker's
+// credit. It keeps no data of its own beyond the update check in progress: each
+// control reads a long-lived object and writes through it, and the window builds
+// itself again whenever one of them changes, so a change shows at once here and
+// everywhere else. A write that fails tells the user in the window's notice.
 
 #include "theme/zorva_palette.h"
 #include "utils/queued_once.h"
@@ -14,18 +15,22 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 
 namespace zorva {
 
 class AppSettings;
+class AppUpdates;
 class PrayerSettings;
 class ProfileManager;
 class ZorvaScrollArea;
 class ZorvaSegmented;
 class ZorvaSwitch;
+class ZorvaProgressRing;
 class ZorvaText;
+enum class UpdateCheck;
 
 class SettingsWindow : public ZorvaThemedWidget {
     Q_OBJECT
@@ -43,8 +48,21 @@ public:
     static constexpr int kAvatarRadius = 24;
     static constexpr int kLogoSize = 72;
 
-    // `profiles` may be null: the account card is then left out.
-    SettingsWindow(AppSettings& settings, ProfileManager* profiles, PrayerSettings& prayer, QWidget* parent = nullptr);
+    // What the rows open, each given the settings window as its context.
+    struct Links {
+        using Opener = std::function<QCoro::Task<void>(QWidget* context)>;
+        // The prayer settings dialog.
+        Opener prayerSettings;
+        // The notification center's page.
+        Opener notificationCenter;
+        // The update window, over the offered release.
+        Opener appUpdate;
+    };
+
+    // `profiles` may be null: the account card is then left out. `runningVersion`
+    // is "version+build"; only the version is shown.
+    SettingsWindow(AppSettings& settings, ProfileManager* profiles, PrayerSettings& prayer, AppUpdates& updates,
+                   QString runningVersion, Links links, QWidget* parent = nullptr);
 
     // Parts, for tests; each is remade on every build.
     QList<QAbstractButton*> swatches() const { return m_swatches; }
@@ -59,6 +77,11 @@ public:
     QAbstractButton* profileButton() const { return m_profileButton; }
     QAbstractButton* signInButton() const { return m_signInButton; }
     QAbstractButton* checkUpdatesButton() const { return m_checkButton; }
+    // Present only while a newer release is offered.
+    QAbstractButton* updateNowButton() const { return m_updateNow; }
+    // Null while there is no outcome to tell.
+    ZorvaText* updateOutcome() const { return m_outcome; }
+    bool isCheckingForUpdates() const { return m_checking; }
     ZorvaText* titleText() const { return m_title; }
     ZorvaText* placeSubtitle() const { return m_placeSubtitle; }
     ZorvaText* versionText() const { return m_version; }
@@ -77,10 +100,20 @@ private:
     QWidget* buildThemeRow();
     QWidget* buildCredit();
     void open(QCoro::Task<void> task, const QString& what);
+    // A settings write: a failure is told in the window's notice.
+    void write(QCoro::Task<void> task, const QString& what);
+    QCoro::Task<void> checkForUpdates();
+    QString outcomeText() const;
 
     AppSettings& m_settings;
     QPointer<ProfileManager> m_profiles;
     PrayerSettings& m_prayer;
+    AppUpdates& m_updates;
+    QString m_runningVersion;
+    Links m_links;
+    // The update check started here, and what the last one found.
+    bool m_checking = false;
+    std::optional<UpdateCheck> m_lastCheck;
     ZorvaText* m_title;
     QWidget* m_bodyHolder;
     ZorvaScrollArea* m_scroll = nullptr;
@@ -98,20 +131,18 @@ private:
     QAbstractButton* m_profileButton = nullptr;
     QAbstractButton* m_signInButton = nullptr;
     QAbstractButton* m_checkButton = nullptr;
+    QAbstractButton* m_updateNow = nullptr;
+    ZorvaText* m_outcome = nullptr;
     ZorvaText* m_placeSubtitle = nullptr;
     ZorvaText* m_version = nullptr;
     ZorvaText* m_profileName = nullptr;
 };
 
 // Opens the settings window over the window that shows `context` (once: a second
-// request while it is open does nothing); ends when it closes.
+// request while it is open does nothing), over the process-wide settings and
+// update service; ends when it closes. The notification center's row closes the
+// window and opens its page from `context`.
 QCoro::Task<void> openSettings(QWidget* context);
-
-// What the prayer place row opens, given the settings window as its context. It
-// shows the "not available" notice until the wiring code points it at the prayer
-// place dialog; an empty opener brings the notice back.
-using SettingsPlaceOpener = std::function<QCoro::Task<void>(QWidget* context)>;
-void setSettingsPlaceOpener(SettingsPlaceOpener opener);
 
 // The label of a palette in the interface language.
 QString paletteLabel(ZorvaPalette palette);

@@ -3,22 +3,24 @@
 
 #include "features/settings/settings_window.h"
 
-#include "app/mac_menu_bar.h"
+#include "features/notification_center/notification_center_screen.h"
+#include "features/prayer_times/prayer_settings_window.h"
 #include "features/profile/profile_picker.h"
 #include "features/profile/profile_window.h"
 #include "features/settings/legal_document.h"
-#include "platform/app_shell.h"
-#include "platform/desktop_window.h"
 #include "support/dialogs.h"
 #include "utils/async.h"
-#include "support/fake_host.h"
+#include "support/release_note.h"
 #include "support/screen_services.h"
 #include "support/screen_test.h"
+#include "widgets/notice_bar.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_text.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -28,16 +30,20 @@ namespace {
 
 using test::wait;
 
-class SettingsWindowTest : public test::ScreenTest {
+class SettingsWindowTest : public test::ScreenTest, public test::UpdatesOverServer {
 protected:
     void SetUp() override
     {
         test::ScreenTest::SetUp();
         services = std::make_unique<test::ScreenServices>(rtl() ? u"ar"_qs : u"en"_qs);
         services->follow();
+        links.prayerSettings = [this](QWidget* context) {
+            return showPrayerSettings(context, services->prayer, CityPickerOpener{});
+        };
     }
     void TearDown() override
     {
+        NoticeHost::setLocator({});
         window.reset();
         services.reset();
         test::ScreenTest::TearDown();
@@ -46,10 +52,14 @@ protected:
     SettingsWindow& open()
     {
         window = showWindow(QSize(1200, 900));
+        // The window's notice bar, found the way the application finds its own.
+        noticeBar = new NoticeBar(window.get());
+        NoticeHost::setLocator([bar = noticeBar](const QWidget*) { return bar.data(); });
         ZorvaDialogOptions options;
         options.maxWidth = SettingsWindow::kMaxWidth;
         dialog = ZorvaDialog::open(window.get(), [this](ZorvaDialog&) {
-            return new SettingsWindow(services->settings, &services->profiles, services->prayer);
+            return new SettingsWindow(services->settings, &services->profiles, services->prayer, *updates, running,
+                                      links);
         }, options);
         test::settle();
         return *qobject_cast<SettingsWindow*>(dialog->content());
@@ -58,7 +68,9 @@ protected:
 
     std::unique_ptr<test::ScreenServices> services;
     std::unique_ptr<QWidget> window;
+    QPointer<NoticeBar> noticeBar;
     ZorvaDialog* dialog = nullptr;
+    SettingsWindow::Links links;
 };
 
 TEST_P(SettingsWindowTest, ThePaletteSwatchesWriteThePaletteAndFollowIt)
@@ -133,7 +145,8 @@ TEST_P(SettingsWindowTest, VersionWithoutItsBuildNumber)
     ASSERT_NE(settings.versionText(), nullptr);
     const QString version = settings.versionText()->text();
     EXPECT_FALSE(version.contains(QLatin1Char('+')));
-    EXPECT_EQ(version, rtl() ? u"١.٠.٠"_qs : u"1.0.0"_qs);
+    // The fixture runs "1.4.2+57".
+    EXPECT_EQ(version, rtl() ? u"١.٤.٢"_qs : u"1.4.2"_qs);
     EXPECT_EQ(settings.versionText()->textDirection(), Qt::LeftToRight);
     EXPECT_EQ(settings.profileName()->text(), rtl() ? u"الملف الأول"_qs : u"First profile"_qs);
 }
@@ -148,9 +161,7 @@ TEST_P(SettingsWindowTest, RowsOpenTheirWindowsOverTheMainWindow)
     const Row rows[] = {
         {settings.termsRow(), "legalDocumentWindow"},
         {settings.privacyRow(), "legalDocumentWindow"},
-        {settings.placeRow(), "zorvaNotice"},
-        {settings.notificationRow(), "zorvaNotice"},
-        {settings.checkUpdatesButton(), "zorvaNotice"},
+        {settings.placeRow(), "prayerSettingsWindow"},
         {settings.profileButton(), "profileWindow"},
         {settings.signInButton(), "profileSignIn"},
     };
@@ -167,59 +178,113 @@ TEST_P(SettingsWindowTest, RowsOpenTheirWindowsOverTheMainWindow)
     }
 }
 
-TEST_P(SettingsWindowTest, ThePlaceRowOpensWhatTheWiringPointsItAt)
+TEST_P(SettingsWindowTest, TheNotificationRowLeavesTheWindowForTheNotificationCenterPage)
 {
-    SettingsWindow& settings = open();
-    QWidget* asked = nullptr;
-    setSettingsPlaceOpener([&asked](QWidget* context) -> QCoro::Task<void> {
-        asked = context;
-        co_return;
-    });
-    settings.placeRow()->click();
+    // The application's own opener, from a page of the navigator as the home screen opens it.
+    window = showWindow(QSize(1200, 900));
+    auto* navigator = new ZorvaNavigator(window.get());
+    navigator->setGeometry(window->rect());
+    auto* home = new QWidget;
+    navigator->setHome(home, u"home"_qs);
+    navigator->show();
+    fireAndForget(openSettings(home), u"settings"_qs);
     test::settle();
-    EXPECT_EQ(asked, &settings);
-    EXPECT_EQ(ZorvaDialog::openOver(window.get()).size(), 1) << "no notice over the settings";
+    QList<ZorvaDialog*> open = ZorvaDialog::openOver(window.get());
+    ASSERT_EQ(open.size(), 1);
+    auto* settings = qobject_cast<SettingsWindow*>(open.first()->content());
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(settings->notificationRow(), nullptr);
 
-    // Unset, the row falls back to the notice.
-    setSettingsPlaceOpener({});
-    asked = nullptr;
-    shown().placeRow()->click();
+    settings->notificationRow()->click();
     test::settle();
-    EXPECT_EQ(asked, nullptr);
-    const QList<ZorvaDialog*> open = ZorvaDialog::openOver(window.get());
-    ASSERT_EQ(open.size(), 2);
-    EXPECT_NE(qobject_cast<ZorvaNotice*>(open.last()->content()), nullptr);
+    EXPECT_TRUE(ZorvaDialog::openOver(window.get()).isEmpty()) << "the settings window made way";
+    EXPECT_EQ(navigator->routeNames(), (QStringList{u"home"_qs, u"notification_center"_qs}));
+    EXPECT_NE(qobject_cast<NotificationCenterScreen*>(navigator->top()), nullptr);
+    EXPECT_TRUE(navigator->top()->isVisible());
 }
 
-TEST_P(SettingsWindowTest, TheMenuAndItsShortcutOpenTheWindowOnce)
+TEST_P(SettingsWindowTest, TheUpdateCheckTellsWhatItFound)
 {
-    test::FakeHost host;
-    AppShell shell(host.appEnd());
-    window = showWindow(QSize(1200, 900));
-    DesktopWindow desktop(*window, DesktopWindow::Displays{}, [] { return true; });
-    auto* navigator = new ZorvaNavigator;
-    navigator->setHome(new QWidget);
-    MacMenuBar* menu = MacMenuBar::wrap(navigator, navigator, shell, desktop);
-    menu->setParent(window.get());
-    menu->setGeometry(window->rect());
-    menu->show();
-    int opened = 0;
-    menu->setSettingsOpener([&opened](ZorvaNavigator& on) {
-        ++opened;
-        fireAndForget(openSettings(&on), u"settings"_qs);
-    });
-    QApplication::setActiveWindow(window.get());
-    QTest::keyClick(window.get(), Qt::Key_Comma, Qt::ControlModifier);
+    struct Case {
+        const char* name;
+        std::optional<QString> served; // none: the server knows no release note
+        const char* english;
+        const char* arabic;
+        bool offersUpdate;
+    };
+    const Case cases[] = {
+        {"older release", u"1.4.0"_qs, "You have the latest version.", "لديك آخر إصدار.", false},
+        {"no note", std::nullopt, "Could not check right now. Try again shortly.", "تعذّر التحقق الآن. حاول بعد قليل.",
+         false},
+        // Last: the service keeps an offer it found.
+        {"newer release", u"1.5.0"_qs, "Version 1.5.0 is available.", "يتوفّر الإصدار ١.٥.٠.", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.served)
+            serveNote(*c.served);
+        else
+            server.route("/updates/latest.json",
+                         [](const test::HttpRequest&) { return test::HttpResponse::text(404, "missing"); });
+        QStringList updateWindows;
+        links.appUpdate = [&updateWindows](QWidget* context) -> QCoro::Task<void> {
+            updateWindows << context->objectName();
+            co_return;
+        };
+        SettingsWindow& settings = open();
+        EXPECT_EQ(settings.updateOutcome(), nullptr) << "no line before a check";
+        EXPECT_EQ(settings.updateNowButton(), nullptr);
+        ASSERT_TRUE(settings.checkUpdatesButton()->isEnabled());
+
+        settings.checkUpdatesButton()->click();
+        test::settle();
+        if (shown().isCheckingForUpdates()) {
+            EXPECT_FALSE(shown().checkUpdatesButton()->isEnabled());
+            EXPECT_EQ(shown().checkUpdatesButton()->text(), rtl() ? u"جارٍ التحقق…"_qs : u"Checking…"_qs);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !shown().isCheckingForUpdates(); }, 20000));
+        test::settle();
+        ASSERT_NE(shown().updateOutcome(), nullptr);
+        EXPECT_EQ(shown().updateOutcome()->text(), QString::fromUtf8(rtl() ? c.arabic : c.english));
+        EXPECT_TRUE(shown().checkUpdatesButton()->isEnabled());
+        EXPECT_EQ(shown().updateNowButton() != nullptr, c.offersUpdate);
+        if (shown().updateNowButton()) {
+            shown().updateNowButton()->click();
+            test::settle();
+            EXPECT_EQ(updateWindows, QStringList{u"settingsWindow"_qs});
+        }
+        dialog->dismiss();
+        test::settle();
+        window.reset();
+    }
+}
+
+TEST_P(SettingsWindowTest, ASettingThatCannotBeWrittenIsToldAndLeftAsItWas)
+{
+    SettingsWindow& settings = open();
+    // The settings folder becomes a plain file: no user, root included, can write into it.
+    const QString folder = services->dir.path();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    settings.swatches()[6]->click();
     test::settle();
-    menu->openSettings();
+    EXPECT_EQ(services->settings.palette(), ZorvaPalette::Zorva);
+    EXPECT_TRUE(shown().swatches()[0]->isChecked());
+    ASSERT_TRUE(noticeBar->isShowingNotice());
+    EXPECT_EQ(noticeBar->currentText(),
+              rtl() ? u"تعذّر حفظ التغيير. حاول مرة أخرى."_qs : u"The change could not be saved. Try again."_qs);
+
+    // The same for the menu-bar clock, and the switch stays off.
+    noticeBar->hideCurrentNotice();
+    shown().clockSwitch()->click();
     test::settle();
-    EXPECT_EQ(opened, 2);
-    const QList<ZorvaDialog*> open = ZorvaDialog::openOver(window.get());
-    ASSERT_EQ(open.size(), 1);
-    EXPECT_NE(qobject_cast<SettingsWindow*>(open.first()->content()), nullptr);
-    EXPECT_EQ(open.first()->surface()->width(), SettingsWindow::kMaxWidth);
-    open.first()->dismiss();
-    test::settle();
+    EXPECT_FALSE(services->settings.taskbarPrayerClock());
+    EXPECT_FALSE(shown().clockSwitch()->isChecked());
+    EXPECT_TRUE(noticeBar->isShowingNotice());
+    QFile::remove(folder);
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(SettingsWindowTest);

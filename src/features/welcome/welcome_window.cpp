@@ -1,6 +1,6 @@
 #include "features/welcome/welcome_window.h"
 
-#include "app/logo_lockup.h"
+#include "widgets/logo_lockup.h"
 #include "features/settings/legal_document.h"
 #include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
@@ -9,6 +9,7 @@
 #include "theme/zorva_icons.h"
 #include "utils/async.h"
 #include "widgets/motion.h"
+#include "widgets/user_action.h"
 #include "widgets/zorva_animation.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_dialog.h"
@@ -254,7 +255,7 @@ QWidget* WelcomeWindow::buildLanguagePage()
         const QString code = QString::fromLatin1(option.code);
         connect(card, &QAbstractButton::clicked, this, [this, card, code] {
             card->setChecked(code == m_settings.languageCode());
-            fireAndForget(chooseLanguage(code), u"welcome: language"_qs);
+            runUserAction(this, chooseLanguage(code), u"welcome: language"_qs);
         });
         cards->addWidget(card, 1);
         m_cards.append(card);
@@ -263,7 +264,7 @@ QWidget* WelcomeWindow::buildLanguagePage()
     column->addSpacing(12);
     m_continue = new ZorvaButton(ZorvaButton::Kind::Filled, l10n.welcomeContinue(), QString(), page);
     m_continue->setObjectName(QStringLiteral("welcomeContinue"));
-    connect(m_continue, &QPushButton::clicked, this, [this] { fireAndForget(confirmLanguage(), u"welcome: language"_qs); });
+    connect(m_continue, &QPushButton::clicked, this, [this] { runUserAction(this, confirmLanguage(), u"welcome: language"_qs); });
     column->addWidget(m_continue);
     return page;
 }

@@ -1,4 +1,4 @@
-#include "app/floating_lockup.h"
+#include "widgets/floating_lockup.h"
 
 #include "theme/zorva_edu_theme.h"
 #include "widgets/motion.h"

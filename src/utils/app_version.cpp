@@ -1,4 +1,4 @@
-#include "app/app_version.h"
+#include "utils/app_version.h"
 #include "utils/build_info.h"
 
 namespace zorva {

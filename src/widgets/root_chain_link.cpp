@@ -1,4 +1,4 @@
-#include "app/root_chain_link.h"
+#include "widgets/root_chain_link.h"
 
 #include <QVBoxLayout>
 

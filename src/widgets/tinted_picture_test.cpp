@@ -1,4 +1,4 @@
-#include "app/home/tinted_picture.h"
+#include "widgets/tinted_picture.h"
 
 #include <gtest/gtest.h>
 

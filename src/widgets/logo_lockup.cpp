@@ -1,4 +1,4 @@
-#include "app/logo_lockup.h"
+#include "widgets/logo_lockup.h"
 
 #include <QColor>
 #include <QFont>

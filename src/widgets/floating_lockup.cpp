@@ -1,6 +1,6 @@
-#include "app/floating_lockup.h"
+#include "widgets/floating_lockup.h"
 
-#include "app/logo_lockup.h"
+#include "widgets/logo_lockup.h"
 #include "theme/zorva_edu_theme.h"
 #include "widgets/motion.h"
 #include "widgets/zorva_animation.h"
