@@ -8,7 +8,7 @@
 #include "content/stream/recitation_stream.h"
 #include "support/http_test_server.h"
 #include "support/wait.h"
-#include "tests/mp3_synth.h"
+#include "mushafcore/testing/mp3_synth.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -13,8 +13,6 @@ set(ZORVA_QT_PCH
   <QMap>
   <QHash>
   <QDateTime>
-  <QWidget>
-  <QPainter>
   <QCoroTask>
   <nlohmann/json.hpp>
   <string>
@@ -23,6 +21,9 @@ set(ZORVA_QT_PCH
   <optional>
   <variant>
   <functional>)
+# The same for targets that link no QtWidgets, which ZORVA_QT_PCH adds to.
+set(ZORVA_QT_CORE_PCH ${ZORVA_QT_PCH})
+list(APPEND ZORVA_QT_PCH <QWidget> <QPainter>)
 
 # zorva_sources(<out-var> <dir>): the library sources below <dir>, tests excluded.
 function(zorva_sources out dir)
@@ -195,17 +196,23 @@ endfunction()
 # sharding, since starting a large sanitized binary costs seconds every time.
 set(ZORVA_TEST_SUITES_PER_PROCESS 1 CACHE STRING "Test suites run by one test process")
 
-# zorva_add_test_binary(<name> SOURCES ... LIBS ... [OWN_PROCESS <suite>...]
+# zorva_add_test_binary(<name> [HEADLESS] SOURCES ... LIBS ... [OWN_PROCESS <suite>...]
 #                       [ALONE <suite>...]): one GoogleTest binary for a library.
 # CTest runs each suite (or each group of suites) as a test of its own, so `ctest -j`
 # spreads them over the cores; without groups a last test runs whatever the scan of
 # the sources did not name. OWN_PROCESS suites need a process no other suite has
 # used; ALONE suites time real work against the wall clock and also run one at a time.
+# HEADLESS: the library links no QtWidgets, and neither does its test binary.
 function(zorva_add_test_binary name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ALONE;OWN_PROCESS" ${ARGN})
+  cmake_parse_arguments(ARG "HEADLESS" "" "SOURCES;LIBS;ALONE;OWN_PROCESS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE zorva_test_support ${ARG_LIBS})
-  target_precompile_headers(${name} PRIVATE ${ZORVA_QT_PCH} <gtest/gtest.h> <gmock/gmock.h>)
+  if(ARG_HEADLESS)
+    target_link_libraries(${name} PRIVATE zorva_test_support_headless ${ARG_LIBS})
+    target_precompile_headers(${name} PRIVATE ${ZORVA_QT_CORE_PCH} <gtest/gtest.h> <gmock/gmock.h>)
+  else()
+    target_link_libraries(${name} PRIVATE zorva_test_support ${ARG_LIBS})
+    target_precompile_headers(${name} PRIVATE ${ZORVA_QT_PCH} <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
   # Test code runs briefly: optimising it costs more build time than it saves.
   target_compile_options(${name} PRIVATE -O0)
   zorva_plain_test_code(${name})

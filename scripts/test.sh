@@ -29,7 +29,7 @@ if [ "${ZORVA_SANITIZE:-0}" = "1" ]; then
   export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 else
-  "$root/scripts/build.sh"
+  "$root/scripts/build.sh" -DZORVA_WERROR=ON
 fi
 build="${ZORVA_BUILD_DIR:-$root/build}"
 cd "$build"

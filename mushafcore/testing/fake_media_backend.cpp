@@ -1,4 +1,4 @@
-#include "testing/fake_media_backend.h"
+#include "mushafcore/testing/fake_media_backend.h"
 
 #include <QMetaObject>
 

@@ -1,7 +1,7 @@
 // What the fake does beyond the rules every backend keeps (media_backend_test.cpp):
 // scripted load times and failures.
 
-#include "testing/fake_media_backend.h"
+#include "mushafcore/testing/fake_media_backend.h"
 
 #include "support/print_qt.h"
 #include "support/wait.h"

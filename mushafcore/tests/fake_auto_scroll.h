@@ -3,7 +3,7 @@
 // is told and runs "after the frame" work only when the test says a frame was
 // drawn, and a frame ticker the test ticks by hand.
 
-#include "quran/presentation/controllers/auto_scroll/auto_scroll_ctrl.h"
+#include "mushafcore/auto_scroll_ctrl.h"
 #include "tests/fake_reader_core.h"
 
 #include <functional>

@@ -1,9 +1,9 @@
 #pragma once
 // Installed pack content in memory, for the tests of prints read from packs.
 
-#include "quran/mushaf_print_layout.h"
-#include "quran/quran_content.h"
-#include "tests/quran_fixture.h"
+#include "mushafcore/mushaf_print_layout.h"
+#include "mushafcore/quran_content.h"
+#include "mushafcore/testing/quran_fixture.h"
 
 #include <QCoroSignal>
 #include <QHash>

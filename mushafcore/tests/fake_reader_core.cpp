@@ -1,8 +1,8 @@
 #include "tests/fake_reader_core.h"
 
-#include "quran/packaged_assets.h"
-#include "quran/qpc_v4_assets.h"
-#include "tests/quran_fixture.h"
+#include "mushafcore/packaged_assets.h"
+#include "mushafcore/qpc_v4_assets.h"
+#include "mushafcore/testing/quran_fixture.h"
 
 #include "support/wait.h"
 

@@ -3,9 +3,9 @@
 // (loaded once per test binary): a current page, a closed flag, and a record of
 // every notification. Page blocks come from a renderer a test may set.
 
-#include "quran/presentation/controllers/quran/reader_core.h"
-#include "quran/quran_getters.h"
-#include "quran/quran_repository.h"
+#include "mushafcore/quran_getters.h"
+#include "mushafcore/quran_repository.h"
+#include "mushafcore/reader_core.h"
 #include "quran/render/page_assembly.h"
 
 #include <QHash>

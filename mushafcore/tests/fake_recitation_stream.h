@@ -2,7 +2,7 @@
 // A recitation stream source that streams the reciters it is told to and
 // nothing else, for tests of what the reader decides from streamability.
 
-#include "audio/controller/reciter_hosts.h"
+#include "mushafcore/reciter_hosts.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
 #include "tests/fixture_fonts.h"
 
 #include "base/gzip.h"
-#include "tests/quran_fixture.h"
+#include "mushafcore/testing/quran_fixture.h"
 
 #include <QDir>
 #include <QFile>

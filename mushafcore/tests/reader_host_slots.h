@@ -1,7 +1,7 @@
 #pragma once
 // Empties every feature slot of the reader, as in a reader run without the application.
 
-#include "quran/hosts/reader_hosts.h"
+#include "mushafcore/reader_hosts.h"
 
 namespace mushafcore::test {
 

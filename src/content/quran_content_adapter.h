@@ -3,8 +3,8 @@
 // the reader's key-value box: the two bridges start-up puts into the reader's
 // slots so that the reader reads packs and keeps its state through the App.
 
-#include "quran/quran_content.h"
-#include "quran/reader_box.h"
+#include "mushafcore/quran_content.h"
+#include "mushafcore/reader_box.h"
 
 namespace zorva {
 

@@ -2,8 +2,7 @@
 
 #include "content/content_registry.h"
 #include "content/content_root.h"
-#include "quran/colour_font_registry.h"
-#include "quran/mushaf_print_manager.h"
+#include "mushafcore/mushaf_print_manager.h"
 #include "services/key_value_box.h"
 #include "support/fake_clock.h"
 #include "support/pack_builder.h"

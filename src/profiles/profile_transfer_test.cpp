@@ -107,10 +107,10 @@ TEST_F(ProfileTransferTest, EveryImportFailureGetsTheOneMessage)
 {
     chosen.write("array.zorvaprofile", "[1]");
     chosen.write("text.zorvaprofile", "hello");
-    for (const QString& name : {"array.zorvaprofile", "text.zorvaprofile", "missing.zorvaprofile"}) {
+    for (const char* name : {"array.zorvaprofile", "text.zorvaprofile", "missing.zorvaprofile"}) {
         messages.clear();
         EXPECT_EQ(wait(importProfile(manager, ui(true, chosen.path(name)))), std::nullopt);
-        EXPECT_EQ(messages, QStringList{"That file isn't a valid Zorva profile."}) << name.toStdString();
+        EXPECT_EQ(messages, QStringList{"That file isn't a valid Zorva profile."}) << name;
     }
     wait(importProfile(manager, ui(false, chosen.path("text.zorvaprofile"))));
     EXPECT_EQ(messages.last(), "هذا الملف ليس ملفَّ ملفٍّ صالحًا لزورفا.");

@@ -145,10 +145,12 @@ TEST_F(SafeJsonFileTest, ReadRestoreTable)
         EXPECT_EQ(dir.read(folder + "/" + p), row.mainAfter);
         EXPECT_EQ(dir.exists(folder + "/" + p + ".unreadable-" + kStamp), row.mainSetAside);
         EXPECT_EQ(dir.exists(folder + "/" + p + ".bak.unreadable-" + kStamp), row.backupSetAside);
-        if (row.backup == Good)  // the backup itself stays
+        if (row.backup == Good) { // the backup itself stays
             EXPECT_EQ(dir.read(folder + "/" + p + ".bak"), goodBackup);
-        if (row.main == Good && row.backup == Damaged)  // an existing backup is not re-seeded
+        }
+        if (row.main == Good && row.backup == Damaged) { // an existing backup is not re-seeded
             EXPECT_EQ(dir.read(folder + "/" + p + ".bak"), damaged);
+        }
         const QStringList lines = log.linesStartingWith(dir.path(folder));
         ASSERT_EQ(lines.size(), row.logs.size()) << lines.join(" / ").toStdString();
         for (int i = 0; i < lines.size(); ++i)
@@ -243,8 +245,9 @@ TEST_F(SafeJsonFileTest, SeedBackupRunsOnTheQueueAndCannotOutliveADelete)
         wait(std::move(removing));
         EXPECT_FALSE(dir.exists(name + ".bak")) << round;
         EXPECT_FALSE(dir.exists(name)) << round;
-        if (value)
+        if (value) {
             EXPECT_EQ(*value, (Json{{"v", 1}}));
+        }
     }
 }
 

@@ -189,8 +189,9 @@ TEST(ArabicDots, EveryDotOfTheOutlineIsInkedInEveryInterfaceFamily)
                                  .toStdString());
                 // Every one of the fourteen dotted letters has at least one dot
                 // (small sizes leave out the dots below a pixel).
-                if (pixels >= 22)
+                if (pixels >= 22) {
                     ASSERT_GE(drawn.dots.size(), 14);
+                }
                 for (const Dot& dot : drawn.dots) {
                     // A dot smaller than a pixel fades into anti-aliasing; above
                     // that, at least a third of its area must carry full ink.

@@ -242,8 +242,9 @@ TEST_F(JsonFilesFuzzTest, ProfileFiles)
             wait(manager.load(&store));
             indexKept = !anySetAside(folder, "index.json");
             const Json tasbih = wait(manager.readToolData("a", "tasbih"));
-            if (anySetAside(folder, "a.data.json"))
+            if (anySetAside(folder, "a.data.json")) {
                 EXPECT_EQ(wait(store.readData("a"))["fuzz"], (Json{{"backup", true}})) << round;
+            }
             wait(manager.sections("a"));
             wait(manager.updateToolData("a", "tasbih", [](Json current) {
                 current["touched"] = true;
@@ -299,8 +300,9 @@ TEST_F(JsonFilesFuzzTest, ReaderBoxAndLegacyCopy)
         ASSERT_NE(storage.box(), nullptr) << round;
         const bool fromBackup = storage.box()->get("fuzz") == Json("backup");
         // The legacy main copy is passed over, or the box's main copy set aside, only for the backup.
-        if (!legacy)
+        if (!legacy) {
             EXPECT_EQ(fromBackup, anySetAside(QDir(folder).filePath("reader"), ReaderStorage::kBoxFile)) << round;
+        }
         accepted += !fromBackup;
         clearRound(round);
     }

@@ -1,7 +1,14 @@
-// The main of every test binary: an offscreen QApplication, test-mode standard
+// The main of every test binary: an offscreen application object (QApplication,
+// or QGuiApplication for a library that links no QtWidgets), test-mode standard
 // folders, then GoogleTest.
 
+#ifdef ZORVA_TEST_HEADLESS
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#else
 #include <QApplication>
+using TestApplication = QApplication;
+#endif
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -23,9 +30,9 @@ int main(int argc, char** argv)
         }
     }
     QStandardPaths::setTestModeEnabled(true);
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Zorva Duvirirar Tests"));
-    QApplication::setOrganizationName(QStringLiteral("Zorva"));
+    TestApplication application(argc, argv);
+    TestApplication::setApplicationName(QStringLiteral("Zorva Duvirirar Tests"));
+    TestApplication::setOrganizationName(QStringLiteral("Zorva"));
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,5 @@
+#include "mushafcore/font_file_check.h"
 #include "quran/colr_frame_layers.h"
-#include "quran/font_file_check.h"
 
 #include "tests/fixture_fonts.h"
 

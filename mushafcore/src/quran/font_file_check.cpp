@@ -1,4 +1,4 @@
-#include "quran/font_file_check.h"
+#include "mushafcore/font_file_check.h"
 
 #include <QHash>
 

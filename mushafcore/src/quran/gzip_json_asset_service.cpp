@@ -1,10 +1,10 @@
-#include "quran/gzip_json_asset_service.h"
+#include "mushafcore/gzip_json_asset_service.h"
 
 #include "base/atomic_file.h"
 #include "base/file_system_error.h"
 #include "base/gzip.h"
 #include "base/strict_json.h"
-#include "quran/packaged_assets.h"
+#include "mushafcore/packaged_assets.h"
 #include "quran/reader_directories.h"
 #include "quran/reader_log.h"
 

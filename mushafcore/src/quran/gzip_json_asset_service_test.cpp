@@ -1,9 +1,9 @@
-#include "quran/gzip_json_asset_service.h"
+#include "mushafcore/gzip_json_asset_service.h"
 
-#include "quran/qpc_v4_assets.h"
-#include "quran/quran_repository.h"
+#include "mushafcore/qpc_v4_assets.h"
+#include "mushafcore/quran_repository.h"
+#include "mushafcore/testing/quran_fixture.h"
 #include "quran/reader_directories.h"
-#include "tests/quran_fixture.h"
 
 #include "support/wait.h"
 

@@ -1,7 +1,7 @@
-#include "quran/mushaf_print_layout.h"
-#include "quran/qpc_v4_assets.h"
+#include "mushafcore/mushaf_print_layout.h"
+#include "mushafcore/qpc_v4_assets.h"
 
-#include "tests/quran_fixture.h"
+#include "mushafcore/testing/quran_fixture.h"
 
 #include "support/wait.h"
 
@@ -47,8 +47,9 @@ TEST(QpcV4Layout, LineAndWordValueRules)
             lineFrom(f.json);
             ADD_FAILURE() << "accepted " << f.json;
         } catch (const FormatError& error) {
-            if (f.message)
+            if (f.message) {
                 EXPECT_STREQ(error.what(), f.message);
+            }
         }
     }
 

@@ -1,6 +1,6 @@
-#include "quran/mushaf_print_layout.h"
+#include "mushafcore/mushaf_print_layout.h"
 
-#include "quran/gzip_json_asset_service.h"
+#include "mushafcore/gzip_json_asset_service.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,11 +1,11 @@
-#include "quran/mushaf_print_manager.h"
+#include "mushafcore/mushaf_print_manager.h"
 
 #include "base/shared_task.h"
+#include "mushafcore/font_file_check.h"
+#include "mushafcore/quran_content.h"
+#include "mushafcore/quran_fonts_service.h"
+#include "mushafcore/reader_box.h"
 #include "quran/colour_font_registry.h"
-#include "quran/font_file_check.h"
-#include "quran/quran_content.h"
-#include "quran/quran_fonts_service.h"
-#include "quran/reader_box.h"
 #include "quran/reader_log.h"
 
 #include <QCoroFuture>

@@ -1,12 +1,12 @@
-#include "quran/mushaf_print_manager.h"
+#include "mushafcore/mushaf_print_manager.h"
 
+#include "mushafcore/quran_content.h"
+#include "mushafcore/quran_fonts_service.h"
+#include "mushafcore/reader_box.h"
+#include "mushafcore/testing/quran_fixture.h"
 #include "quran/colour_font_registry.h"
-#include "quran/quran_content.h"
-#include "quran/quran_fonts_service.h"
-#include "quran/reader_box.h"
 #include "tests/fake_pack_content.h"
 #include "tests/fixture_fonts.h"
-#include "tests/quran_fixture.h"
 
 #include "support/log_capture.h"
 #include "support/wait.h"

@@ -1,4 +1,4 @@
-#include "quran/packaged_assets.h"
+#include "mushafcore/packaged_assets.h"
 
 #include <QFile>
 #include <QMutex>

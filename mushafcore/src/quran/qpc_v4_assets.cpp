@@ -1,6 +1,6 @@
-#include "quran/qpc_v4_assets.h"
+#include "mushafcore/qpc_v4_assets.h"
 
-#include "quran/gzip_json_asset_service.h"
+#include "mushafcore/gzip_json_asset_service.h"
 
 #include <algorithm>
 #include <cmath>

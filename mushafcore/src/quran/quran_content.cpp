@@ -1,4 +1,4 @@
-#include "quran/quran_content.h"
+#include "mushafcore/quran_content.h"
 
 namespace mushafcore {
 

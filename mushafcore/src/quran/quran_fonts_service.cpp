@@ -1,13 +1,13 @@
-#include "quran/quran_fonts_service.h"
+#include "mushafcore/quran_fonts_service.h"
 
 #include "base/atomic_file.h"
 #include "base/file_system_error.h"
 #include "base/gzip.h"
+#include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/packaged_assets.h"
 #include "quran/colour_font_registry.h"
 #include "quran/colr_frame_layers.h"
 #include "quran/cpal_palette.h"
-#include "quran/mushaf_print_manager.h"
-#include "quran/packaged_assets.h"
 #include "quran/reader_directories.h"
 #include "quran/reader_log.h"
 

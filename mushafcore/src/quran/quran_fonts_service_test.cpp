@@ -1,10 +1,11 @@
-#include "quran/quran_fonts_service.h"
+#include "mushafcore/quran_fonts_service.h"
 
+#include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/testing/quran_fixture.h"
 #include "quran/colour_font_registry.h"
 #include "quran/cpal_palette.h"
-#include "quran/mushaf_print_manager.h"
+#include "base/gzip.h"
 #include "tests/fixture_fonts.h"
-#include "tests/quran_fixture.h"
 
 #include "support/log_capture.h"
 #include "support/wait.h"

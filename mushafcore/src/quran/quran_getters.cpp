@@ -1,4 +1,4 @@
-#include "quran/quran_getters.h"
+#include "mushafcore/quran_getters.h"
 
 #include "quran/reader_log.h"
 

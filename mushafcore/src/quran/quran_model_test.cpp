@@ -1,8 +1,8 @@
-#include "quran/quran_getters.h"
-#include "quran/quran_repository.h"
-#include "quran/reader_box.h"
+#include "mushafcore/quran_getters.h"
+#include "mushafcore/quran_repository.h"
+#include "mushafcore/reader_box.h"
 
-#include "tests/quran_fixture.h"
+#include "mushafcore/testing/quran_fixture.h"
 
 #include "support/log_capture.h"
 #include "support/wait.h"

@@ -1,8 +1,8 @@
-#include "quran/quran_models.h"
+#include "mushafcore/quran_models.h"
 
 #include "core/utils/grapheme_clusters.h"
-#include "quran/gzip_json_asset_service.h"
-#include "quran/mushaf_print_manager.h"
+#include "mushafcore/gzip_json_asset_service.h"
+#include "mushafcore/mushaf_print_manager.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
-#include "quran/quran_repository.h"
+#include "mushafcore/quran_repository.h"
 
 #include "base/strict_json.h"
-#include "quran/reader_box.h"
+#include "mushafcore/reader_box.h"
 #include "quran/reader_log.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "quran/reader_box.h"
+#include "mushafcore/reader_box.h"
 
 namespace mushafcore {
 

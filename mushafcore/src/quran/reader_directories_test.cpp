@@ -1,6 +1,6 @@
 #include "quran/reader_directories.h"
 
-#include "quran/quran_content.h"
+#include "mushafcore/quran_content.h"
 
 #include "support/log_capture.h"
 #include "support/temp_dir.h"

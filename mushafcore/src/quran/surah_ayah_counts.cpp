@@ -1,4 +1,4 @@
-#include "quran/surah_ayah_counts.h"
+#include "mushafcore/surah_ayah_counts.h"
 
 #include <array>
 

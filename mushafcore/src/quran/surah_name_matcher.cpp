@@ -1,4 +1,4 @@
-#include "quran/surah_name_matcher.h"
+#include "mushafcore/surah_name_matcher.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "quran/surah_name_matcher.h"
+#include "mushafcore/surah_name_matcher.h"
 
-#include "quran/gzip_json_asset_service.h"
-#include "quran/quran_models.h"
-#include "tests/quran_fixture.h"
+#include "mushafcore/gzip_json_asset_service.h"
+#include "mushafcore/quran_models.h"
+#include "mushafcore/testing/quran_fixture.h"
 
 #include "support/wait.h"
 

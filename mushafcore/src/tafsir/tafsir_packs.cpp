@@ -1,4 +1,4 @@
-#include "tafsir/tafsir_packs.h"
+#include "mushafcore/tafsir_packs.h"
 
 namespace mushafcore {
 

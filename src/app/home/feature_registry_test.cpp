@@ -140,8 +140,9 @@ TEST(FeatureRegistry, ListsAllEightyTwoInOrderWithEverythingPresent)
     for (const AppFeature& f : features) {
         SCOPED_TRACE(f.id.toStdString());
         EXPECT_NE(f.iconAsset.isEmpty(), f.icon.isEmpty()) << "exactly one of picture and icon";
-        if (!f.iconAsset.isEmpty())
+        if (!f.iconAsset.isEmpty()) {
             EXPECT_TRUE(f.iconAsset.startsWith(u"assets/icons/features/") && f.iconAsset.endsWith(u".png"));
+        }
         EXPECT_TRUE(f.open);
     }
 }

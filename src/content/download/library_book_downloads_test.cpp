@@ -190,8 +190,9 @@ TEST_F(LibraryDownloadsTest, RefusedFilesLeaveNothingBehind)
         const LibraryDownloadException error = failureOf(bookPart);
         EXPECT_EQ(error.failure(), c.failure) << c.path.toStdString();
         EXPECT_EQ(error.message(), c.message) << c.path.toStdString();
-        if (c.failure == LibraryDownloadFailure::invalidFile)
+        if (c.failure == LibraryDownloadFailure::invalidFile) {
             EXPECT_FALSE(QFileInfo::exists(downloads.fileOf(QStringLiteral("book"), bookPart) + QStringLiteral(".part")));
+        }
         EXPECT_FALSE(QFileInfo::exists(downloads.fileOf(QStringLiteral("book"), bookPart)));
     }
 }

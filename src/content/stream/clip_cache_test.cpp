@@ -4,7 +4,7 @@
 #include "support/clip_server.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
-#include "tests/test_media.h"
+#include "mushafcore/testing/test_media.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -3,8 +3,8 @@
 #include "content/stream/clip_cache.h"
 #include "content/stream/published_reciters.h"
 
-#include "audio/stitch/mp3_frames.h"
-#include "quran/surah_ayah_counts.h"
+#include "mushafcore/mp3_frames.h"
+#include "mushafcore/surah_ayah_counts.h"
 
 #include <QFile>
 

@@ -6,8 +6,8 @@
 
 #include "content/stream/reciter_shelf.h"
 
-#include "audio/controller/reciter_hosts.h"
-#include "quran/core/services/word_audio_service.h"
+#include "mushafcore/reciter_hosts.h"
+#include "mushafcore/word_audio_service.h"
 
 #include <QRegularExpression>
 

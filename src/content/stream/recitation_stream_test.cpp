@@ -5,9 +5,9 @@
 #include "support/clip_server.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
-#include "tests/test_media.h"
+#include "mushafcore/testing/test_media.h"
 
-#include "audio/constants/readers_constants.h"
+#include "mushafcore/readers_constants.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 
 #include "utils/argument_error.h"
 
-#include "audio/constants/readers_constants.h"
-#include "audio/constants/reciter_names.h"
-#include "quran/surah_ayah_counts.h"
+#include "mushafcore/readers_constants.h"
+#include "mushafcore/reciter_names.h"
+#include "mushafcore/surah_ayah_counts.h"
 
 #include <QUrl>
 

@@ -2,7 +2,7 @@
 
 #include "utils/argument_error.h"
 
-#include "audio/constants/readers_constants.h"
+#include "mushafcore/readers_constants.h"
 
 #include <gtest/gtest.h>
 

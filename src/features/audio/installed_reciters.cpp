@@ -5,8 +5,8 @@
 #include "utils/directory_size.h"
 #include "base/log.h"
 
-#include "audio/constants/readers_constants.h"
-#include "audio/constants/reciter_names.h"
+#include "mushafcore/readers_constants.h"
+#include "mushafcore/reciter_names.h"
 
 #include <QCoroFuture>
 #include <QFile>

@@ -6,7 +6,7 @@
 
 #include "content/content_json.h"
 
-#include "audio/data/model/reader_info.h"
+#include "mushafcore/reader_info.h"
 
 #include <QCoroTask>
 #include <QList>

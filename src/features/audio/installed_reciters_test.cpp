@@ -6,12 +6,12 @@
 #include "support/pack_builder.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
-#include "tests/reciter_state.h"
-#include "tests/test_media.h"
+#include "mushafcore/testing/reciter_state.h"
+#include "mushafcore/testing/test_media.h"
 
-#include "audio/constants/readers_constants.h"
-#include "audio/controller/reciter_hosts.h"
-#include "audio/player/mpv_media_backend.h"
+#include "mushafcore/readers_constants.h"
+#include "mushafcore/reciter_hosts.h"
+#include "mushafcore/mpv_media_backend.h"
 
 #include <QDirIterator>
 #include <QSignalSpy>

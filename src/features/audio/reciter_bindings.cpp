@@ -8,8 +8,8 @@
 #include "l10n/app_localizations.h"
 #include "widgets/notice_host.h"
 
-#include "audio/controller/reciter_hosts.h"
-#include "quran/core/services/word_audio_service.h"
+#include "mushafcore/reciter_hosts.h"
+#include "mushafcore/word_audio_service.h"
 
 #include <QWidget>
 

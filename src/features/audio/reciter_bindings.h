@@ -8,7 +8,7 @@
 
 #include "content/stream/clip_cache.h"
 
-#include "audio/data/model/reader_info.h"
+#include "mushafcore/reader_info.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -17,7 +17,7 @@
 #include <functional>
 #include <memory>
 
-#include "quran/core/services/word_audio_service.h"
+#include "mushafcore/word_audio_service.h"
 
 
 namespace zorva {

@@ -11,13 +11,13 @@
 #include "support/wait.h"
 #include "widgets/notice_bar.h"
 
-#include "audio/constants/readers_constants.h"
-#include "audio/controller/reciter_hosts.h"
-#include "audio/controller/surah_audio_storage.h"
-#include "audio/stitch/stitched_clip_cache.h"
-#include "quran/core/services/word_audio_service.h"
-#include "quran/quran_content.h"
-#include "tests/reciter_state.h"
+#include "mushafcore/readers_constants.h"
+#include "mushafcore/reciter_hosts.h"
+#include "mushafcore/surah_audio_storage.h"
+#include "mushafcore/stitched_clip_cache.h"
+#include "mushafcore/word_audio_service.h"
+#include "mushafcore/quran_content.h"
+#include "mushafcore/testing/reciter_state.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

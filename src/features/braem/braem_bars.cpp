@@ -1,8 +1,8 @@
 #include "features/braem/braem_bars.h"
 
-#include "core/utils/reader_icons.h"
-#include "core/utils/reader_motion.h"
 #include "l10n/app_localizations.h"
+#include "mushafcore/reader_icons.h"
+#include "mushafcore/reader_motion.h"
 #include "utils/arabic_digits.h"
 
 #include <QIcon>

@@ -4,7 +4,7 @@
 
 #include "utils/day_key.h"
 
-#include "quran/surah_ayah_counts.h"
+#include "mushafcore/surah_ayah_counts.h"
 
 #include <algorithm>
 #include <cmath>

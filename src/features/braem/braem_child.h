@@ -95,8 +95,8 @@ struct BraemChild {
 struct BraemProgress {
     BraemChild child;
     int stars = 0;
-    std::vector<BraemBadge> newBadges;
-    std::optional<int> newRank;
+    std::vector<BraemBadge> newBadges{};
+    std::optional<int> newRank{};
     bool khatmah = false;
     bool trackDone = false;
 

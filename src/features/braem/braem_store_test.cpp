@@ -1,8 +1,8 @@
 #include "features/braem/braem_store.h"
 
+#include "mushafcore/testing/quran_fixture.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
-#include "tests/quran_fixture.h"
 
 #include "support/fake_clock.h"
 #include "support/temp_dir.h"
@@ -144,8 +144,9 @@ TEST(BraemChildTest, AyahCountsAndJuzStartsAgreeWithTheQuranText)
     ASSERT_EQ(firstPageOfJuz.size(), 30u);
     for (const auto& [juz, page] : firstPageOfJuz) {
         EXPECT_EQ(braemJuzOf(page), juz) << page;
-        if (page > 1)
+        if (page > 1) {
             EXPECT_EQ(braemJuzOf(page - 1), juz - 1) << page;
+        }
     }
     EXPECT_EQ(braemAyahCount(0), 0);
     EXPECT_EQ(braemAyahCount(115), 0);

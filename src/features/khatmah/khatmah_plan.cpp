@@ -1,7 +1,7 @@
 #include "features/khatmah/khatmah_plan.h"
 
 #include "content/quran_divisions.h"
-#include "quran/surah_ayah_counts.h"
+#include "mushafcore/surah_ayah_counts.h"
 
 #include <algorithm>
 #include <cmath>

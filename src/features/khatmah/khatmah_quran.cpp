@@ -1,7 +1,7 @@
 #include "features/khatmah/khatmah_quran.h"
 
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "quran/quran_getters.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/quran_getters.h"
 
 #include <stdexcept>
 

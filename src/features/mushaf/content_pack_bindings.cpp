@@ -7,13 +7,13 @@
 #include "features/downloads/pack_download_button.h"
 #include "features/mushaf/mushaf_print_control.h"
 
-#include "quran/mushaf_print_layout.h"
-#include "quran/mushaf_print_manager.h"
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "quran/presentation/controllers/quran/reader_overlays.h"
-#include "quran/presentation/controllers/word_info/word_info_ctrl.h"
-#include "quran/thematic/thematic_mushaf.h"
-#include "tafsir/tafsir_packs.h"
+#include "mushafcore/mushaf_print_layout.h"
+#include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/reader_overlays.h"
+#include "mushafcore/tafsir_packs.h"
+#include "mushafcore/thematic_mushaf.h"
+#include "mushafcore/word_info_ctrl.h"
 
 #include <QSet>
 #include <QWidget>

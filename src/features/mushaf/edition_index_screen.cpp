@@ -24,10 +24,10 @@
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "quran/presentation/widgets/tools/tool_widgets.h"
-#include "quran/quran_models.h"
-#include "quran/surah_name_matcher.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/quran_models.h"
+#include "mushafcore/surah_name_matcher.h"
+#include "mushafcore/ui/tool_widgets.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>

@@ -9,12 +9,12 @@
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "features/mushaf/mushaf_edition.h"
+#include "mushafcore/testing/quran_fixture.h"
 #include "support/pack_builder.h"
 #include "support/print_qt.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
-#include "tests/quran_fixture.h"
 #include "utils/json.h"
 
 #include <QBuffer>

@@ -2,7 +2,7 @@
 
 #include "base/async.h"
 #include "l10n/app_localizations.h"
-#include "quran/mushaf_print_manager.h"
+#include "mushafcore/mushaf_print_manager.h"
 #include "widgets/zorva_icon_view.h"
 
 #include <QCoreApplication>

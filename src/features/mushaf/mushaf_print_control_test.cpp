@@ -1,10 +1,10 @@
 #include "features/mushaf/mushaf_print_control.h"
 
-#include "l10n/app_localizations.h"
-#include "quran/mushaf_print_manager.h"
-#include "quran/quran_content.h"
-#include "quran/reader_box.h"
 #include "features/mushaf/print_screen_test.h"
+#include "l10n/app_localizations.h"
+#include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/quran_content.h"
+#include "mushafcore/reader_box.h"
 #include "support/wait.h"
 
 #include <QDir>

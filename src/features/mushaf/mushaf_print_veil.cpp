@@ -1,7 +1,7 @@
 #include "features/mushaf/mushaf_print_veil.h"
 
 #include "l10n/app_localizations.h"
-#include "quran/mushaf_print_manager.h"
+#include "mushafcore/mushaf_print_manager.h"
 #include "widgets/motion.h"
 #include "widgets/zorva_animation.h"
 

@@ -1,9 +1,9 @@
 #include "features/mushaf/mushaf_print_veil.h"
 
-#include "quran/mushaf_print_manager.h"
-#include "quran/quran_content.h"
-#include "quran/reader_box.h"
 #include "features/mushaf/print_screen_test.h"
+#include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/quran_content.h"
+#include "mushafcore/reader_box.h"
 #include "support/wait.h"
 
 #include <QCoroSignal>

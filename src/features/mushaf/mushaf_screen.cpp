@@ -2,10 +2,9 @@
 
 #include "base/async.h"
 #include "base/log.h"
-#include "core/utils/app_colors.h"
-#include "core/widgets/reader_dialog.h"
+#include "mushafcore/app_colors.h"
+#include "mushafcore/reader_motion.h"
 #include "widgets/floating_lockup.h"
-#include "core/utils/reader_motion.h"
 #include "features/braem/braem_bars.h"
 #include "features/braem/braem_store.h"
 #include "features/mushaf/edge_turn_zone.h"
@@ -16,23 +15,23 @@
 #include "features/mushaf/reading_session.h"
 #include "features/mushaf/surah_name.h"
 #include "l10n/app_localizations.h"
-#include "pages/quran_library_screen.h"
+#include "mushafcore/auto_scroll_ctrl.h"
+#include "mushafcore/auto_scroll_state.h"
+#include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/quran_auto_scroll_reader.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/quran_fonts_service.h"
+#include "mushafcore/quran_getters.h"
+#include "mushafcore/quran_library.h"
+#include "mushafcore/quran_reader_theme.h"
+#include "mushafcore/quran_repository.h"
+#include "mushafcore/reader_overlays.h"
+#include "mushafcore/reader_selection.h"
+#include "mushafcore/surah_banner.h"
+#include "mushafcore/ui/mushaf_pull_chain.h"
+#include "mushafcore/ui/quran_library_screen.h"
+#include "mushafcore/ui/reader_tools_sheet.h"
 #include "platform/desktop_window.h"
-#include "quran/mushaf_print_manager.h"
-#include "quran/presentation/controllers/auto_scroll/auto_scroll_ctrl.h"
-#include "quran/presentation/controllers/auto_scroll/auto_scroll_state.h"
-#include "quran/presentation/controllers/quran/quran_auto_scroll_reader.h"
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "quran/presentation/controllers/quran/quran_library.h"
-#include "quran/presentation/controllers/quran/reader_overlays.h"
-#include "quran/presentation/controllers/quran/reader_selection.h"
-#include "quran/presentation/controllers/quran_reader_theme.h"
-#include "quran/presentation/widgets/display_modes/mushaf_pull_chain.h"
-#include "quran/presentation/widgets/tools/reader_tools_sheet.h"
-#include "quran/quran_fonts_service.h"
-#include "quran/quran_getters.h"
-#include "quran/quran_repository.h"
-#include "quran/render/surah_banner.h"
 #include "services/app_settings.h"
 #include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
@@ -349,7 +348,7 @@ void MushafScreen::buildChrome()
         }
     m_headerPresence = m_footerPresence = nullptr;
     const ZorvaPaletteSpec& spec = ZorvaEduTheme::specFor(AppSettings::instance().palette());
-    const ReaderBarColors colors{spec.pageBackground, mushafcore::ZorvaGlass::foreground(spec.dark), spec.pageText};
+    const ReaderBarColors colors{spec.pageBackground, mushafcore::AppColors::glassForeground(spec.dark), spec.pageText};
     QPointer<MushafScreen> self(this);
     auto act = [self](void (MushafScreen::*method)()) {
         return [self, method] {

@@ -58,12 +58,12 @@ public:
     static constexpr int kSplashDoneAtMs = 3500;
 
     struct Options {
-        std::optional<int> page;  // 1-based
-        std::optional<int> ayah;  // unique number 1..6236
+        std::optional<int> page{};  // 1-based
+        std::optional<int> ayah{};  // unique number 1..6236
         bool tasmee = false;
-        std::shared_ptr<MushafReadingSession> session;
+        std::shared_ptr<MushafReadingSession> session{};
         // A Braem child whose path the screen follows.
-        std::optional<QString> braemChildId;
+        std::optional<QString> braemChildId{};
     };
 
     // Features that live elsewhere in the application, handed down by the

@@ -3,9 +3,9 @@
 // test's content source and an in-memory reader box in the reader's slots, and
 // PNGs of what the user sees when ZORVA_SHOTS names a folder.
 
-#include "quran/mushaf_print_manager.h"
-#include "quran/quran_content.h"
-#include "quran/reader_box.h"
+#include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/quran_content.h"
+#include "mushafcore/reader_box.h"
 #include "support/screen_test.h"
 
 #include <QDir>

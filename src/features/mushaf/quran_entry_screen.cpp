@@ -12,7 +12,6 @@
 #include "features/mushaf/mushaf_edition.h"
 #include "features/mushaf/mushaf_screen.h"
 #include "features/mushaf/surah_name.h"
-#include "widgets/tinted_picture.h"
 #include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
 #include "theme/app_pictures.h"
@@ -20,6 +19,7 @@
 #include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
 #include "widgets/browser_link.h"
+#include "widgets/tinted_picture.h"
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_content_bounds.h"
@@ -29,7 +29,7 @@
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
-#include "quran/presentation/controllers/quran/quran_library.h"
+#include "mushafcore/quran_library.h"
 #include "widgets/handed_down.h"
 
 #include "features/khatmah/khatmah_list_view.h"

@@ -1,10 +1,10 @@
 #include "features/mushaf/reader_bars.h"
 
-#include "core/utils/reader_icons.h"
-#include "core/utils/reader_motion.h"
-#include "quran/presentation/controllers/quran/display_modes.h"
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "quran/presentation/controllers/quran/quran_library.h"
+#include "mushafcore/display_modes.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/quran_library.h"
+#include "mushafcore/reader_icons.h"
+#include "mushafcore/reader_motion.h"
 #include "theme/zorva_edu_theme.h"
 #include "theme/zorva_text_style.h"
 

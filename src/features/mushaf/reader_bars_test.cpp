@@ -1,7 +1,7 @@
 #include "features/mushaf/reader_bars.h"
 
-#include "core/utils/reader_motion.h"
 #include "features/mushaf/edge_turn_zone.h"
+#include "mushafcore/reader_motion.h"
 
 #include "support/wait.h"
 

@@ -2,9 +2,9 @@
 
 #include "base/async.h"
 #include "l10n/app_localizations.h"
-#include "quran/presentation/controllers/quran_reader_theme.h"
-#include "quran/quran_fonts_service.h"
-#include "quran/render/surah_banner.h"
+#include "mushafcore/quran_fonts_service.h"
+#include "mushafcore/quran_reader_theme.h"
+#include "mushafcore/surah_banner.h"
 #include "services/app_settings.h"
 #include "theme/zorva_edu_theme.h"
 

@@ -1,7 +1,7 @@
 #include "features/mushaf/reader_palette.h"
 
-#include "quran/presentation/controllers/quran_reader_theme.h"
-#include "quran/render/page_frames.h"
+#include "mushafcore/page_frames.h"
+#include "mushafcore/quran_reader_theme.h"
 #include "services/app_settings.h"
 #include "services/settings_store.h"
 #include "support/fake_clock.h"

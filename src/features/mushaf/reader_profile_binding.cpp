@@ -7,7 +7,7 @@
 #include "services/settings_store.h"
 #include "utils/json.h"
 
-#include "quran/presentation/controllers/quran/quran_library.h"
+#include "mushafcore/quran_library.h"
 
 namespace zorva {
 

@@ -141,8 +141,9 @@ TEST(QuranStatsRecordFormat, AccountValuesDecodeEncodeAndUnite)
     for (const EncodeCase& c : encodes) {
         const std::optional<QString> encoded = F::encode(json(c.section), c.account);
         ASSERT_EQ(encoded.has_value(), c.expected.has_value()) << c.what;
-        if (encoded)
+        if (encoded) {
             EXPECT_EQ(parseJson(encoded->toUtf8()), json(*c.expected)) << c.what;
+        }
     }
 
     // unite: values from both, unknown keys from the second value only.

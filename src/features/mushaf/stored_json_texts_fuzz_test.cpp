@@ -21,10 +21,10 @@
 #include "support/json_mutator.h"
 #include "support/log_capture.h"
 #include "support/wait.h"
-#include "tests/generated_reader.h"
+#include "mushafcore/testing/generated_reader.h"
 
-#include "quran/presentation/controllers/quran/quran_library.h"
-#include "quran/quran_repository.h"
+#include "mushafcore/quran_library.h"
+#include "mushafcore/quran_repository.h"
 
 #include <QDir>
 #include <QFile>

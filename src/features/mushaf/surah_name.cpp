@@ -1,7 +1,7 @@
 #include "features/mushaf/surah_name.h"
 
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "quran/presentation/controllers/quran/quran_library.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/quran_library.h"
 #include "utils/arabic_text.h"
 
 #include <QLocale>

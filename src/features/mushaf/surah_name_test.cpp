@@ -1,7 +1,7 @@
 #include "features/mushaf/surah_name.h"
 
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "tests/generated_reader.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/testing/generated_reader.h"
 
 #include <QWidget>
 

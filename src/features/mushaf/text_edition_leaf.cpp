@@ -4,9 +4,9 @@
 #include "l10n/app_localizations.h"
 #include "utils/arabic_digits.h"
 
-#include "quran/presentation/widgets/tools/tool_widgets.h"
-#include "quran/render/mushaf_paragraph.h"
-#include "quran/render/surah_banner.h"
+#include "mushafcore/mushaf_paragraph.h"
+#include "mushafcore/surah_banner.h"
+#include "mushafcore/ui/tool_widgets.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>

@@ -1,15 +1,15 @@
 // The text edition reader over a fixture edition installed as a signed pack,
 // with the profile's edition store in a temporary folder.
 
-#include "core/utils/reader_icons.h"
 #include "features/mushaf/edge_turn_zone.h"
 #include "features/mushaf/edition_deck.h"
-#include "features/mushaf/edition_reader_chrome.h"
 #include "features/mushaf/edition_pack_test.h"
+#include "features/mushaf/edition_reader_chrome.h"
 #include "features/mushaf/edition_store.h"
 #include "features/mushaf/surah_name.h"
 #include "features/mushaf/text_edition_leaf.h"
 #include "features/mushaf/text_edition_reader.h"
+#include "mushafcore/reader_icons.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
 #include "services/app_settings.h"

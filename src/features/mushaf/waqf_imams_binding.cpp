@@ -5,7 +5,7 @@
 #include "features/mushaf/waqf_imams_window.h"
 #include "l10n/app_localizations.h"
 
-#include "quran/hosts/reader_hosts.h"
+#include "mushafcore/reader_hosts.h"
 
 namespace zorva {
 

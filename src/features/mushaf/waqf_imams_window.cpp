@@ -20,7 +20,7 @@
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
+#include "mushafcore/quran_ctrl.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

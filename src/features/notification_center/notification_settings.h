@@ -27,12 +27,12 @@ struct NotificationHostHooks {
         bool enabled = false;
         bool machineWide = false;
     };
-    std::function<QCoro::Task<LoginItem>()> loginItem;
-    std::function<QCoro::Task<bool>(bool enabled, bool interactive)> setLoginItem;
+    std::function<QCoro::Task<LoginItem>()> loginItem{};
+    std::function<QCoro::Task<bool>(bool enabled, bool interactive)> setLoginItem{};
     // True when the key is stored plainly or under any account scope.
-    std::function<bool(const QString& key)> storedInAnyScope;
+    std::function<bool(const QString& key)> storedInAnyScope{};
     // Changes whenever the store is bound to another account scope.
-    std::function<std::optional<QString>()> accountScope;
+    std::function<std::optional<QString>()> accountScope{};
 };
 
 class NotificationSettings : public Observable {

@@ -59,8 +59,8 @@ struct ReminderConfig {
     int minutes = 0;
     int count = 1;
     int offset = 0;
-    QList<SurahLine> surahs;
-    QList<DeedLine> deeds;
+    QList<SurahLine> surahs{};
+    QList<DeedLine> deeds{};
 
     bool operator==(const ReminderConfig&) const = default;
 

@@ -34,16 +34,16 @@ public:
         MacNotificationAccess& notifications;
         Clock& clock;
         // True while a recitation plays: reminders stay silent then.
-        std::function<bool()> recitationPlaying;
+        std::function<bool()> recitationPlaying{};
         // True when the active profile is a woman's.
-        std::function<bool()> female;
+        std::function<bool()> female{};
         // The reader's surah list, none while it is not loaded.
-        std::function<const std::vector<mushafcore::SurahModel>*()> surahs;
+        std::function<const std::vector<mushafcore::SurahModel>*()> surahs{};
         // Opens what a reminder is about; empty: reminders open nothing.
-        std::function<void(const ReminderAction&)> open;
+        std::function<void(const ReminderAction&)> open{};
         // A newly offered release is announced once with a toast; none: no announcement.
         AppUpdates* updates = nullptr;
-        std::function<void()> openUpdate;
+        std::function<void()> openUpdate{};
     };
 
     explicit ReminderNoticeHost(Services services, QWidget* parent = nullptr);

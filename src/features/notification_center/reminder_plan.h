@@ -103,11 +103,11 @@ struct ReminderMessage {
 };
 
 struct PlannedReminder {
-    QDateTime at;
-    ReminderMessage message;
+    QDateTime at{};
+    ReminderMessage message{};
     bool anchored = false;
     // The time first planned, kept when spacing moves the reminder.
-    std::optional<QDateTime> plannedAt;
+    std::optional<QDateTime> plannedAt{};
 
     // kind|detail|epoch ms of the planned time: the same however often the day is re-spaced.
     QString key() const;

@@ -129,12 +129,15 @@ TEST(ReminderPlan, AWednesdayWithEveryKindOn)
     // The day's picks by rotation: day 9559 since 2000-01-01 and day 20516 since 1970; the
     // verse is 9559 mod 2 = 1.
     for (const PlannedReminder& r : plan) {
-        if (const auto* deed = std::get_if<GoodDeedReminder>(&r.message.body))
+        if (const auto* deed = std::get_if<GoodDeedReminder>(&r.message.body)) {
             EXPECT_EQ((AppLocalizations::forLanguage(true).*deed->deed.title)(), "Visit the sick"); // 9559 mod 14 = 11
-        if (const auto* dhikr = std::get_if<DhikrReminder>(&r.message.body))
+        }
+        if (const auto* dhikr = std::get_if<DhikrReminder>(&r.message.body)) {
             EXPECT_EQ(dhikr->dhikr.id, QString(r.at.time().hour() == 12 ? "d2" : "d0")); // 2*9559 mod 3 = 2
-        if (const auto* benefit = std::get_if<BenefitReminder>(&r.message.body))
+        }
+        if (const auto* benefit = std::get_if<BenefitReminder>(&r.message.body)) {
             EXPECT_EQ(benefit->benefit.id, "b2"); // 20516 mod 3 = 2
+        }
     }
 }
 
@@ -146,8 +149,9 @@ TEST(ReminderPlan, FridaySundayAndNoPlace)
     EXPECT_FALSE(friday.filter("zawal").size());
     EXPECT_TRUE(friday.contains("contest open 03-06 09:30"));
     for (const PlannedReminder& r : w.plan(test::kPrayerFriday))
-        if (const auto* deed = std::get_if<GoodDeedReminder>(&r.message.body))
+        if (const auto* deed = std::get_if<GoodDeedReminder>(&r.message.body)) {
             EXPECT_EQ(deed->deed.target, GoodDeedTarget::kahf); // 9561 mod 3 = 0
+        }
 
     const QStringList sunday = planNames(w.plan(test::kPrayerFriday.addDays(2)));
     EXPECT_TRUE(sunday.contains("fastMonday  03-08 20:10*"));

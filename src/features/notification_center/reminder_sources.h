@@ -19,15 +19,15 @@ namespace zorva {
 
 // A khatmah as the reminders see it.
 struct ReminderKhatmah {
-    QString id;
-    QString name;
+    QString id{};
+    QString name{};
     bool done = false;
     // Minute of the day of its daily reminder; negative when it has none.
     int reminderMinute = -1;
     // Pages per day of today's portion.
     int dailyGoal = 1;
     // The day key ("yyyy-MM-dd") whose pages goalPagesDone counts.
-    QString dayKey;
+    QString dayKey{};
     int goalPagesDone = 0;
     bool operator==(const ReminderKhatmah&) const = default;
 };

@@ -1,7 +1,7 @@
 #include "features/notification_center/reminder_text.h"
 
 #include "l10n/app_localizations.h"
-#include "quran/quran_models.h"
+#include "mushafcore/quran_models.h"
 #include "utils/arabic_digits.h"
 #include "utils/arabic_text.h"
 

@@ -19,7 +19,7 @@
 #include "support/prayer_test_day.h"
 #include "support/wait.h"
 
-#include "testing/fake_media_backend.h"
+#include "mushafcore/testing/fake_media_backend.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -24,7 +24,7 @@ class PrayerSettingsStorage;
 struct PrayerAlertConfig {
     int offset = 0;
     bool adhanAlert = true;
-    QString adhanSound;
+    QString adhanSound{};
     int pre = 10;
     int preCount = 1;
     int post = 0;

@@ -39,13 +39,13 @@ public:
         PrayerSettings& prayerSettings;
         Clock& clock;
         // The day's times at a place for the local day of `now`.
-        std::function<std::optional<PrayerData>(const PrayerPlace& place, const QDateTime& now)> loadDay;
+        std::function<std::optional<PrayerData>(const PrayerPlace& place, const QDateTime& now)> loadDay{};
         PrayerSoundFilePicker pick = pickPrayerSoundFile;
         // Asks the system for notification permission while the user has not decided.
-        std::function<QCoro::Task<>()> askNotifications;
-        std::function<QCoro::Task<std::optional<PrayerPlace>>(QWidget* context)> chooseCity;
+        std::function<QCoro::Task<>()> askNotifications{};
+        std::function<QCoro::Task<std::optional<PrayerPlace>>(QWidget* context)> chooseCity{};
         // Opens the per-prayer window; replaced by tests.
-        std::function<void(QWidget* context, std::optional<QDateTime> adhan, PrayerEvent event)> openPrayer;
+        std::function<void(QWidget* context, std::optional<QDateTime> adhan, PrayerEvent event)> openPrayer{};
     };
 
     explicit PrayerAlertsPanel(Services services, QWidget* parent = nullptr);

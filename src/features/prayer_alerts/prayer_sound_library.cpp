@@ -5,7 +5,7 @@
 #include "utils/crypto.h"
 #include "utils/json.h"
 
-#include "audio/player/mpv_media_backend.h"
+#include "mushafcore/mpv_media_backend.h"
 
 #include <QDebug>
 #include <QDir>

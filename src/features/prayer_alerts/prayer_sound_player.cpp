@@ -7,8 +7,8 @@
 #include "l10n/app_localizations.h"
 #include "utils/clock.h"
 
-#include "audio/player/media_backend.h"
-#include "audio/player/mpv_media_backend.h"
+#include "mushafcore/media_backend.h"
+#include "mushafcore/mpv_media_backend.h"
 
 #include <QDebug>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
-#include "testing/fake_media_backend.h"
+#include "mushafcore/testing/fake_media_backend.h"
 
 #include <QSignalSpy>
 

@@ -10,12 +10,12 @@
 namespace zorva {
 
 struct PrayerPlace {
-    QString name;
-    QString country; // ISO 3166-1 alpha-2, used to suggest a method
+    QString name{};
+    QString country{}; // ISO 3166-1 alpha-2, used to suggest a method
     double lat = 0;
     double lng = 0;
-    std::optional<QString> localizedName;
-    std::optional<QString> localizedLanguage;
+    std::optional<QString> localizedName{};
+    std::optional<QString> localizedLanguage{};
 
     // All six keys; the two localized ones are null when absent.
     Json toJson() const;

@@ -103,8 +103,9 @@ TEST_P(LegalDocumentWindowTest, ShowsTheDocumentInTheLanguageItWasOpenedIn)
     auto* legal = qobject_cast<LegalDocumentWindow*>(dialog->content());
     ASSERT_NE(legal, nullptr);
     // While the file is read (another thread may already be done), the kind's own title.
-    if (legal->state() == LegalDocumentWindow::State::Loading)
+    if (legal->state() == LegalDocumentWindow::State::Loading) {
         EXPECT_EQ(legal->titleText()->text(), rtl() ? "شروط الاستخدام" : "Terms of Use");
+    }
     ASSERT_TRUE(QTest::qWaitFor([&] { return legal->state() != LegalDocumentWindow::State::Loading; }, 20000));
     test::settle();
     ASSERT_EQ(legal->state(), LegalDocumentWindow::State::Loaded);

@@ -1,4 +1,4 @@
-#include "audio/constants/readers_constants.h"
+#include "mushafcore/readers_constants.h"
 
 #include "audio/constants/reciter_catalogue_data.h"
 

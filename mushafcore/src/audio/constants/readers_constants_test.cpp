@@ -1,6 +1,6 @@
-#include "audio/constants/readers_constants.h"
+#include "mushafcore/readers_constants.h"
 
-#include "tests/reciter_state.h"
+#include "mushafcore/testing/reciter_state.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // a reciter's Arabic name into the name shown in another language, and the
 // artwork ids. Read through ReadersConstants, ReciterNames and ReciterArtwork.
 
-#include "audio/data/model/reader_info.h"
+#include "mushafcore/reader_info.h"
 
 #include <QHash>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "audio/constants/reciter_names.h"
+#include "mushafcore/reciter_names.h"
 
 #include "audio/constants/reciter_catalogue_data.h"
 

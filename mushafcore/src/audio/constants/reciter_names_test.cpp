@@ -1,7 +1,7 @@
-#include "audio/constants/reciter_names.h"
+#include "mushafcore/reciter_names.h"
 
-#include "audio/constants/readers_constants.h"
-#include "tests/reciter_state.h"
+#include "mushafcore/readers_constants.h"
+#include "mushafcore/testing/reciter_state.h"
 
 #include <gtest/gtest.h>
 

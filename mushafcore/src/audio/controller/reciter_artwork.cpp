@@ -1,7 +1,7 @@
-#include "audio/controller/reciter_artwork.h"
+#include "mushafcore/reciter_artwork.h"
 
 #include "audio/constants/reciter_catalogue_data.h"
-#include "audio/constants/reciter_names.h"
+#include "mushafcore/reciter_names.h"
 
 namespace mushafcore {
 

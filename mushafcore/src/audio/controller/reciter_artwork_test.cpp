@@ -1,6 +1,6 @@
-#include "audio/controller/reciter_artwork.h"
+#include "mushafcore/reciter_artwork.h"
 
-#include "tests/reciter_state.h"
+#include "mushafcore/testing/reciter_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "audio/controller/reciter_hosts.h"
+#include "mushafcore/reciter_hosts.h"
 
 #include "audio/audio_log.h"
-#include "audio/constants/readers_constants.h"
-#include "audio/controller/surah_audio_storage.h"
-#include "audio/stitch/stitched_clip_cache.h"
-#include "quran/quran_content.h"
+#include "mushafcore/readers_constants.h"
+#include "mushafcore/surah_audio_storage.h"
+#include "mushafcore/stitched_clip_cache.h"
+#include "mushafcore/quran_content.h"
 
 namespace mushafcore {
 

@@ -1,11 +1,11 @@
-#include "audio/controller/reciter_hosts.h"
+#include "mushafcore/reciter_hosts.h"
 
-#include "audio/controller/surah_audio_storage.h"
-#include "audio/stitch/stitched_clip_cache.h"
+#include "mushafcore/surah_audio_storage.h"
+#include "mushafcore/stitched_clip_cache.h"
 #include "support/temp_dir.h"
 #include "tests/fake_pack_content.h"
 #include "tests/fake_recitation_stream.h"
-#include "tests/reciter_state.h"
+#include "mushafcore/testing/reciter_state.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
-#include "audio/controller/surah_audio_storage.h"
+#include "mushafcore/surah_audio_storage.h"
 
-#include "audio/constants/readers_constants.h"
-#include "audio/controller/reciter_hosts.h"
-#include "quran/reader_box.h"
+#include "mushafcore/readers_constants.h"
+#include "mushafcore/reciter_hosts.h"
+#include "mushafcore/reader_box.h"
 
 #include <algorithm>
 

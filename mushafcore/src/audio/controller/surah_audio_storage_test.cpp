@@ -1,8 +1,8 @@
-#include "audio/controller/surah_audio_storage.h"
+#include "mushafcore/surah_audio_storage.h"
 
 #include "tests/fake_pack_content.h"
 #include "tests/fake_recitation_stream.h"
-#include "tests/reciter_state.h"
+#include "mushafcore/testing/reciter_state.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

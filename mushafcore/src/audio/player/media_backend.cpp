@@ -1,4 +1,4 @@
-#include "audio/player/media_backend.h"
+#include "mushafcore/media_backend.h"
 
 #include <QCoroSignal>
 #include <QDir>

@@ -3,9 +3,9 @@
 // of the players built on it use. The fake passing the same tests is what lets
 // those tests stand for the real player.
 
-#include "audio/player/mpv_media_backend.h"
-#include "testing/fake_media_backend.h"
-#include "tests/test_media.h"
+#include "mushafcore/mpv_media_backend.h"
+#include "mushafcore/testing/fake_media_backend.h"
+#include "mushafcore/testing/test_media.h"
 
 #include "support/http_test_server.h"
 #include "support/print_qt.h"

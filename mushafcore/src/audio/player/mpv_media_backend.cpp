@@ -1,4 +1,4 @@
-#include "audio/player/mpv_media_backend.h"
+#include "mushafcore/mpv_media_backend.h"
 
 #include <QMetaObject>
 

@@ -1,7 +1,7 @@
 // What outside media cannot make the libmpv backend do.
 
-#include "audio/player/mpv_media_backend.h"
-#include "tests/test_media.h"
+#include "mushafcore/mpv_media_backend.h"
+#include "mushafcore/testing/test_media.h"
 
 #include "support/http_test_server.h"
 #include "support/print_qt.h"

@@ -1,4 +1,4 @@
-#include "audio/player/playback_clock.h"
+#include "mushafcore/playback_clock.h"
 
 namespace mushafcore {
 

@@ -2,7 +2,7 @@
 // Joins the per-ayah MP3 clips of a run of ayahs into one MP3 by copying their
 // frames end to end (nothing is decoded), and records each ayah's sample range.
 
-#include "audio/stitch/mp3_frames.h"
+#include "mushafcore/mp3_frames.h"
 #include "audio/stitch/stitched_clip.h"
 
 #include <QCoroTask>

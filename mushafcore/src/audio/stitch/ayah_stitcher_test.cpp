@@ -2,7 +2,7 @@
 
 #include "audio/stitch/ayah_stitcher.h"
 #include "audio/stitch/ayah_timeline.h"
-#include "tests/test_media.h"
+#include "mushafcore/testing/test_media.h"
 
 #include "support/temp_dir.h"
 #include "support/wait.h"

@@ -1,4 +1,4 @@
-#include "audio/stitch/mp3_frames.h"
+#include "mushafcore/mp3_frames.h"
 
 #include <QFile>
 #include <QtConcurrent/QtConcurrentRun>

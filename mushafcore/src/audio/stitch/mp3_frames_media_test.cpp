@@ -1,8 +1,8 @@
 // The scanner over clips made by lame, ffmpeg, sox and espeak-ng, checked against
 // what ffprobe and mpg123 read from the same files.
 
-#include "audio/stitch/mp3_frames.h"
-#include "tests/test_media.h"
+#include "mushafcore/mp3_frames.h"
+#include "mushafcore/testing/test_media.h"
 
 #include "support/wait.h"
 

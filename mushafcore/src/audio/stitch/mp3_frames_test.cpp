@@ -1,8 +1,8 @@
 // The scanner against frames built from the standard's tables (mp3_synth.h);
 // mp3_frames_media_test.cpp checks it against real encoders and decoders.
 
-#include "audio/stitch/mp3_frames.h"
-#include "tests/mp3_synth.h"
+#include "mushafcore/mp3_frames.h"
+#include "mushafcore/testing/mp3_synth.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "audio/stitch/stitched_clip_cache.h"
+#include "mushafcore/stitched_clip_cache.h"
 
 #include "audio/audio_log.h"
 

@@ -1,4 +1,4 @@
-#include "audio/stitch/stitched_clip_cache.h"
+#include "mushafcore/stitched_clip_cache.h"
 
 #include "support/log_capture.h"
 #include "support/temp_dir.h"

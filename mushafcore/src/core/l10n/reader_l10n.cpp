@@ -1,6 +1,6 @@
 #include "core/l10n/reader_l10n.h"
 
-#include "quran/render/mushaf_paragraph.h"
+#include "mushafcore/mushaf_paragraph.h"
 
 namespace mushafcore {
 

@@ -9,7 +9,8 @@ namespace mushafcore {
 
 // The texts beyond Arabic and English; an empty text counts as missing.
 struct QlTexts {
-    QString am, bn, de, es, fa, fil, fr, ha, hi, id, ko, ms, ne, ru, so, sw, tr, ur, zh;
+    // Defaulted, so that a table names only the languages it has.
+    QString am{}, bn{}, de{}, es{}, fa{}, fil{}, fr{}, ha{}, hi{}, id{}, ko{}, ms{}, ne{}, ru{}, so{}, sw{}, tr{}, ur{}, zh{};
 };
 
 // Codes are compared exactly: "EN", "en-GB" or no code give the Arabic text.

@@ -1,4 +1,6 @@
-#include "core/l10n/reader_texts.h"
+#include "mushafcore/reader_texts.h"
+
+#include "core/l10n/reader_l10n.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "core/l10n/reader_texts.h"
+#include "mushafcore/reader_texts.h"
 
 #include "support/catalogue_text.h"
 

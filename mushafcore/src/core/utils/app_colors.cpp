@@ -1,7 +1,8 @@
-#include "core/utils/app_colors.h"
+#include "mushafcore/app_colors.h"
 
+#include "core/utils/colour_mix.h"
 #include "core/utils/desk_lighting.h"
-#include "quran/presentation/controllers/quran_reader_theme.h"
+#include "mushafcore/quran_reader_theme.h"
 
 namespace mushafcore {
 
@@ -54,6 +55,12 @@ QColor AppColors::recitationHighlight(bool isDark)
     QColor colour = isDark ? QColor(0xFF4CAF7Au) : QColor(0xFF2E8B57u);
     colour.setAlphaF(isDark ? 0.30f : 0.22f);
     return colour;
+}
+
+QColor AppColors::glassForeground(bool isDark)
+{
+    const QColor accent = getAccent(isDark);
+    return isDark ? accent : mixColor(accent, Qt::black, 0.28);
 }
 
 } // namespace mushafcore

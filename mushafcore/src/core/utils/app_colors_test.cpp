@@ -1,6 +1,6 @@
-#include "core/utils/app_colors.h"
+#include "mushafcore/app_colors.h"
 
-#include "quran/presentation/controllers/quran_reader_theme.h"
+#include "mushafcore/quran_reader_theme.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/utils/ayah_menu_rules.h"
+#include "mushafcore/ayah_menu_rules.h"
 
 #include <algorithm>
 

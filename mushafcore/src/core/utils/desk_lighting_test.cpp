@@ -1,6 +1,6 @@
 #include "core/utils/desk_lighting.h"
 
-#include "quran/render/page_frames.h"
+#include "mushafcore/page_frames.h"
 
 #include <gtest/gtest.h>
 

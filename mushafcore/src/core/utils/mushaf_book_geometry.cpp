@@ -1,6 +1,6 @@
 #include "core/utils/mushaf_book_geometry.h"
 
-#include "quran/render/page_frames.h"
+#include "mushafcore/page_frames.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "core/utils/pull_chain_motion.h"
+#include "mushafcore/pull_chain_motion.h"
 
 #include "core/utils/mushaf_book_geometry.h"
-#include "core/utils/reader_motion.h"
-#include "quran/render/page_frames.h"
+#include "mushafcore/page_frames.h"
+#include "mushafcore/reader_motion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/utils/reader_icons.h"
+#include "mushafcore/reader_icons.h"
 
-#include "quran/packaged_assets.h"
+#include "mushafcore/packaged_assets.h"
 
 #include <QFile>
 #include <QImage>

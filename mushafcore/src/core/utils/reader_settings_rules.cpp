@@ -1,6 +1,6 @@
-#include "core/utils/reader_settings_rules.h"
+#include "mushafcore/reader_settings_rules.h"
 
-#include "core/l10n/reader_texts.h"
+#include "mushafcore/reader_texts.h"
 
 #include <algorithm>
 

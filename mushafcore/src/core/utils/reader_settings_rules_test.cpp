@@ -1,4 +1,4 @@
-#include "core/utils/reader_settings_rules.h"
+#include "mushafcore/reader_settings_rules.h"
 
 #include <gtest/gtest.h>
 

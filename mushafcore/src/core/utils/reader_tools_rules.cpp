@@ -1,8 +1,8 @@
 #include "core/utils/reader_tools_rules.h"
 
-#include "core/l10n/reader_texts.h"
-#include "quran/quran_getters.h"
-#include "quran/surah_name_matcher.h"
+#include "mushafcore/reader_texts.h"
+#include "mushafcore/quran_getters.h"
+#include "mushafcore/surah_name_matcher.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // filter, opening offsets and page owners, and the sizes of the tools sheet and
 // the surah information window.
 
-#include "quran/quran_models.h"
+#include "mushafcore/quran_models.h"
 
 #include <QSizeF>
 #include <QString>

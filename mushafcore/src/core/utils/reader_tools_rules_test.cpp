@@ -1,6 +1,6 @@
 #include "core/utils/reader_tools_rules.h"
 
-#include "tests/quran_fixture.h"
+#include "mushafcore/testing/quran_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/utils/tafsir_font_size.h"
 
-#include "quran/reader_box.h"
+#include "mushafcore/reader_box.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "quran/bookmarks/bookmarks_ctrl.h"
+#include "mushafcore/bookmarks_ctrl.h"
 
-#include "quran/mushaf_print_manager.h"
-#include "quran/presentation/controllers/quran/reader_selection.h"
-#include "quran/quran_repository.h"
+#include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/quran_repository.h"
+#include "mushafcore/reader_selection.h"
 
 #include <QDateTime>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "quran/bookmarks/bookmarks_ctrl.h"
+#include "mushafcore/bookmarks_ctrl.h"
 
-#include "quran/quran_repository.h"
-#include "quran/reader_box.h"
+#include "mushafcore/quran_repository.h"
+#include "mushafcore/reader_box.h"
 
 #include <QSignalSpy>
 

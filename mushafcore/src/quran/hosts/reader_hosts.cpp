@@ -1,6 +1,6 @@
-#include "quran/hosts/reader_hosts.h"
+#include "mushafcore/reader_hosts.h"
 
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
+#include "mushafcore/quran_ctrl.h"
 
 namespace mushafcore {
 

@@ -1,4 +1,4 @@
-#include "quran/hosts/reader_hosts.h"
+#include "mushafcore/reader_hosts.h"
 
 #include "tests/fake_reader_core.h"
 #include "tests/reader_host_slots.h"

@@ -1,6 +1,6 @@
 #include "quran/render/ayah_marks.h"
 
-#include "quran/mushaf_print_manager.h"
+#include "mushafcore/mushaf_print_manager.h"
 #include "quran/render/decoded_asset_image.h"
 
 #include <QFontMetricsF>

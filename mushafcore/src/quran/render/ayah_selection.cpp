@@ -1,6 +1,6 @@
 #include "quran/render/ayah_selection.h"
 
-#include "quran/render/mushaf_paragraph.h"
+#include "mushafcore/mushaf_paragraph.h"
 
 #include <QPainter>
 #include <QPainterPath>

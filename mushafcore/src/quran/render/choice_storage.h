@@ -1,7 +1,7 @@
 #pragma once
 // The banner and page frame choices are kept by name in the reader's box.
 
-#include "quran/reader_box.h"
+#include "mushafcore/reader_box.h"
 #include "quran/reader_log.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "quran/render/decoded_asset_image.h"
 
-#include "quran/packaged_assets.h"
+#include "mushafcore/packaged_assets.h"
 #include "quran/reader_log.h"
 
 #include <QBuffer>

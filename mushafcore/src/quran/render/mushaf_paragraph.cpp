@@ -1,7 +1,7 @@
-#include "quran/render/mushaf_paragraph.h"
+#include "mushafcore/mushaf_paragraph.h"
 
+#include "mushafcore/packaged_assets.h"
 #include "quran/colour_font_registry.h"
-#include "quran/packaged_assets.h"
 
 #include <QFontDatabase>
 #include <QGlyphRun>

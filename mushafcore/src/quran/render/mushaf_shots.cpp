@@ -1,13 +1,13 @@
 #include "quran/render/mushaf_shots.h"
 
 #include "core/utils/tajweed_rules_list.h"
+#include "mushafcore/page_frames.h"
+#include "mushafcore/quran_fonts_service.h"
+#include "mushafcore/quran_getters.h"
 #include "quran/colour_font_registry.h"
-#include "quran/quran_fonts_service.h"
-#include "quran/quran_getters.h"
 #include "quran/render/ayah_marks.h"
 #include "quran/render/decoded_asset_image.h"
 #include "quran/render/page_assembly.h"
-#include "quran/render/page_frames.h"
 #include "quran/render/page_header_footer.h"
 
 #include <QDir>

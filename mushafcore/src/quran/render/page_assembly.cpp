@@ -1,6 +1,6 @@
 #include "quran/render/page_assembly.h"
 
-#include "quran/quran_fonts_service.h"
+#include "mushafcore/quran_fonts_service.h"
 
 #include <QPainter>
 

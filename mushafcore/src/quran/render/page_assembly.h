@@ -5,9 +5,9 @@
 // as flowing text between the banners. The page keeps what it laid out for
 // painting and for clicks.
 
-#include "quran/render/page_blocks.h"
+#include "mushafcore/page_blocks.h"
+#include "mushafcore/surah_banner.h"
 #include "quran/render/page_lines.h"
-#include "quran/render/surah_banner.h"
 
 #include <QHash>
 #include <QRectF>

@@ -1,7 +1,7 @@
-#include "quran/render/page_blocks.h"
+#include "mushafcore/page_blocks.h"
 
-#include "quran/mushaf_print_manager.h"
-#include "quran/quran_getters.h"
+#include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/quran_getters.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "quran/render/page_blocks.h"
+#include "mushafcore/page_blocks.h"
 #include "quran/render/page_font_size.h"
 
 #include <gtest/gtest.h>
@@ -91,8 +91,9 @@ TEST(PageBlocks, PackPrintKeepsItsEndGlyphsAsMarkSegments)
         const bool glyph = s.wordId == 3 || s.wordId == 7 || s.wordId == 10;
         EXPECT_EQ(s.isEndMark, glyph) << s.wordId;
         EXPECT_EQ(s.isAyahEnd, glyph) << s.wordId;
-        if (glyph)
+        if (glyph) {
             EXPECT_TRUE(s.plainText.isEmpty());
+        }
     }
     EXPECT_EQ(segments[0].glyphText, QString::fromUtf16(u"\uFB50\uFB51")); // no word is changed on a pack print
 }

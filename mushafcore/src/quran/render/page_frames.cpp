@@ -1,8 +1,8 @@
-#include "quran/render/page_frames.h"
+#include "mushafcore/page_frames.h"
 
-#include "quran/mushaf_print_manager.h"
-#include "quran/render/choice_storage.h"
+#include "mushafcore/mushaf_print_manager.h"
 #include "quran/reader_log.h"
+#include "quran/render/choice_storage.h"
 #include "quran/render/decoded_asset_image.h"
 
 #include <QPainter>

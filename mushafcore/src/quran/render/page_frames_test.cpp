@@ -1,8 +1,8 @@
-#include "quran/reader_box.h"
+#include "mushafcore/page_frames.h"
+#include "mushafcore/reader_box.h"
+#include "mushafcore/surah_banner.h"
 #include "quran/render/ayah_marks.h"
-#include "quran/render/page_frames.h"
 #include "quran/render/page_header_footer.h"
-#include "quran/render/surah_banner.h"
 
 #include <QImage>
 #include <QPainter>

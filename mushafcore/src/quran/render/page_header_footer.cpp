@@ -1,10 +1,11 @@
 #include "quran/render/page_header_footer.h"
 
 #include "core/l10n/arabic_ordinals.h"
-#include "core/l10n/reader_texts.h"
-#include "quran/packaged_assets.h"
-#include "quran/quran_getters.h"
-#include "quran/render/mushaf_paragraph.h"
+#include "core/l10n/reader_l10n.h"
+#include "mushafcore/reader_texts.h"
+#include "mushafcore/mushaf_paragraph.h"
+#include "mushafcore/packaged_assets.h"
+#include "mushafcore/quran_getters.h"
 
 #include <QFontMetricsF>
 #include <QHash>

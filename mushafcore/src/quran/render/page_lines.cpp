@@ -1,7 +1,7 @@
 #include "quran/render/page_lines.h"
 
-#include "quran/mushaf_print_manager.h"
-#include "quran/quran_fonts_service.h"
+#include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/quran_fonts_service.h"
 
 #include <QPainter>
 

@@ -5,13 +5,13 @@
 // A fingerprint over everything a line depends on lets it keep its content while
 // the reader changes something that does not concern it.
 
-#include "quran/quran_models.h"
+#include "mushafcore/mushaf_paragraph.h"
+#include "mushafcore/page_blocks.h"
+#include "mushafcore/page_reader_state.h"
+#include "mushafcore/quran_models.h"
+#include "mushafcore/word_spans.h"
 #include "quran/render/ayah_selection.h"
-#include "quran/render/mushaf_paragraph.h"
-#include "quran/render/page_blocks.h"
 #include "quran/render/page_font_size.h"
-#include "quran/render/page_reader_state.h"
-#include "quran/render/word_spans.h"
 
 #include <QColor>
 

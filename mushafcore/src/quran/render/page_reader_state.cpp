@@ -1,6 +1,6 @@
-#include "quran/render/page_reader_state.h"
+#include "mushafcore/page_reader_state.h"
 
-#include "quran/mushaf_print_manager.h"
+#include "mushafcore/mushaf_print_manager.h"
 
 #include <algorithm>
 

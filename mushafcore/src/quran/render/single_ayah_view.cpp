@@ -1,9 +1,9 @@
 #include "quran/render/single_ayah_view.h"
 
-#include "core/l10n/reader_texts.h"
-#include "quran/quran_fonts_service.h"
-#include "quran/quran_getters.h"
-#include "quran/reader_box.h"
+#include "mushafcore/reader_texts.h"
+#include "mushafcore/quran_fonts_service.h"
+#include "mushafcore/quran_getters.h"
+#include "mushafcore/reader_box.h"
 #include "quran/reader_log.h"
 #include "quran/render/ayah_marks.h"
 #include "quran/render/page_assembly.h"

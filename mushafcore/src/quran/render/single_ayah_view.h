@@ -4,7 +4,7 @@
 // laid out as one right-to-left paragraph; the Quran text font until the page
 // font has loaded; a plain text paragraph when the reader uses a text font.
 
-#include "quran/quran_models.h"
+#include "mushafcore/quran_models.h"
 #include "quran/render/page_lines.h"
 
 #include <QColor>

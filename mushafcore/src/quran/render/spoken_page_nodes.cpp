@@ -1,7 +1,7 @@
-#include "quran/render/spoken_page_nodes.h"
+#include "mushafcore/spoken_page_nodes.h"
 
-#include "core/l10n/reader_texts.h"
-#include "quran/quran_getters.h"
+#include "mushafcore/reader_texts.h"
+#include "mushafcore/quran_getters.h"
 
 #include <QSet>
 

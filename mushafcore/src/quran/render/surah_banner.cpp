@@ -1,10 +1,10 @@
-#include "quran/render/surah_banner.h"
+#include "mushafcore/surah_banner.h"
 
+#include "mushafcore/mushaf_paragraph.h"
+#include "mushafcore/packaged_assets.h"
 #include "quran/colour_font_registry.h"
-#include "quran/packaged_assets.h"
-#include "quran/render/choice_storage.h"
 #include "quran/reader_log.h"
-#include "quran/render/mushaf_paragraph.h"
+#include "quran/render/choice_storage.h"
 
 #include <QFontMetricsF>
 #include <QHash>

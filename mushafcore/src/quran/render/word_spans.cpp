@@ -1,8 +1,8 @@
-#include "quran/render/word_spans.h"
+#include "mushafcore/word_spans.h"
 
+#include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/quran_fonts_service.h"
 #include "quran/colour_font_registry.h"
-#include "quran/mushaf_print_manager.h"
-#include "quran/quran_fonts_service.h"
 #include "quran/render/ayah_marks.h"
 
 #include <QPainter>

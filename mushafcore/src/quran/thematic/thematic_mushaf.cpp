@@ -1,10 +1,10 @@
-#include "quran/thematic/thematic_mushaf.h"
+#include "mushafcore/thematic_mushaf.h"
 
-#include "quran/mushaf_print_manager.h"
-#include "quran/presentation/controllers/auto_scroll/auto_scroll_ctrl.h"
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "quran/quran_content.h"
-#include "quran/reader_box.h"
+#include "mushafcore/auto_scroll_ctrl.h"
+#include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/quran_content.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/reader_box.h"
 #include "quran/reader_log.h"
 
 #include <QTimer>

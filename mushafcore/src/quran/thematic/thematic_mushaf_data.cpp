@@ -1,4 +1,4 @@
-#include "quran/thematic/thematic_mushaf_data.h"
+#include "mushafcore/thematic_mushaf_data.h"
 
 #include "base/gzip.h"
 

@@ -1,10 +1,10 @@
-#include "quran/thematic/thematic_mushaf.h"
+#include "mushafcore/thematic_mushaf.h"
 
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "quran/quran_content.h"
-#include "quran/reader_box.h"
+#include "mushafcore/quran_content.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/reader_box.h"
+#include "mushafcore/testing/generated_reader.h"
 #include "tests/fake_pack_content.h"
-#include "tests/generated_reader.h"
 
 #include "support/gzip_bytes.h"
 #include "support/log_capture.h"

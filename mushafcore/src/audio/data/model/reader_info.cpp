@@ -1,4 +1,4 @@
-#include "audio/data/model/reader_info.h"
+#include "mushafcore/reader_info.h"
 
 #include <QHashFunctions>
 

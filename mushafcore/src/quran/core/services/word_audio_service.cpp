@@ -1,12 +1,12 @@
-#include "quran/core/services/word_audio_service.h"
+#include "mushafcore/word_audio_service.h"
 
 #include "audio/constants/quran_content_ids.h"
-#include "audio/player/media_backend.h"
-#include "audio/player/mpv_media_backend.h"
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "quran/presentation/controllers/quran/reader_overlays.h"
-#include "quran/qpc_v4_assets.h"
-#include "quran/quran_content.h"
+#include "mushafcore/media_backend.h"
+#include "mushafcore/mpv_media_backend.h"
+#include "mushafcore/qpc_v4_assets.h"
+#include "mushafcore/quran_content.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/reader_overlays.h"
 #include "quran/reader_log.h"
 
 #include <QCoroFuture>

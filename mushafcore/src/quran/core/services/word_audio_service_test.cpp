@@ -1,10 +1,10 @@
-#include "quran/core/services/word_audio_service.h"
+#include "mushafcore/word_audio_service.h"
 
-#include "quran/quran_content.h"
+#include "mushafcore/quran_content.h"
+#include "mushafcore/testing/fake_media_backend.h"
+#include "mushafcore/testing/manual_playback_clock.h"
 #include "support/log_capture.h"
 #include "support/wait.h"
-#include "testing/fake_media_backend.h"
-#include "testing/manual_playback_clock.h"
 
 #include <QCoroSignal>
 #include <QDir>

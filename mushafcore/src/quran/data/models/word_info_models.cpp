@@ -1,7 +1,7 @@
-#include "quran/data/models/word_info_models.h"
+#include "mushafcore/word_info_models.h"
 
 #include "audio/constants/quran_content_ids.h"
-#include "core/l10n/reader_texts.h"
+#include "mushafcore/reader_texts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
-#include "quran/data/repositories/word_info_repository.h"
+#include "mushafcore/word_info_repository.h"
 
-#include "quran/quran_content.h"
+#include "mushafcore/quran_content.h"
 #include "quran/reader_log.h"
 
 #include <QJsonArray>

@@ -1,8 +1,8 @@
-#include "quran/data/repositories/word_info_repository.h"
+#include "mushafcore/word_info_repository.h"
 
-#include "quran/presentation/controllers/word_info/word_info_ctrl.h"
-#include "quran/quran_content.h"
-#include "quran/reader_box.h"
+#include "mushafcore/quran_content.h"
+#include "mushafcore/reader_box.h"
+#include "mushafcore/word_info_ctrl.h"
 #include "support/log_capture.h"
 #include "support/wait.h"
 #include "tests/fake_pack_content.h"

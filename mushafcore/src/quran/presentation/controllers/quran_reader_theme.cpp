@@ -1,6 +1,6 @@
-#include "quran/presentation/controllers/quran_reader_theme.h"
+#include "mushafcore/quran_reader_theme.h"
 
-#include "quran/render/page_reader_state.h"
+#include "mushafcore/page_reader_state.h"
 
 namespace mushafcore {
 

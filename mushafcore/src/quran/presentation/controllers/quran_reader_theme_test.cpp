@@ -1,7 +1,7 @@
-#include "quran/presentation/controllers/quran_reader_theme.h"
+#include "mushafcore/quran_reader_theme.h"
 
-#include "quran/reader_box.h"
-#include "quran/render/page_reader_state.h"
+#include "mushafcore/page_reader_state.h"
+#include "mushafcore/reader_box.h"
 
 #include <QSignalSpy>
 

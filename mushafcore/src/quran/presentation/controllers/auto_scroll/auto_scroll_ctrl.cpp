@@ -1,9 +1,9 @@
-#include "quran/presentation/controllers/auto_scroll/auto_scroll_ctrl.h"
+#include "mushafcore/auto_scroll_ctrl.h"
 
+#include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/quran_getters.h"
+#include "mushafcore/reader_box.h"
 #include "quran/presentation/controllers/auto_scroll/pixel_snapped_step.h"
-#include "quran/mushaf_print_manager.h"
-#include "quran/quran_getters.h"
-#include "quran/reader_box.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

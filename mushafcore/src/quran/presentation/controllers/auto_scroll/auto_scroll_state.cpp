@@ -1,4 +1,4 @@
-#include "quran/presentation/controllers/auto_scroll/auto_scroll_state.h"
+#include "mushafcore/auto_scroll_state.h"
 
 namespace mushafcore {
 

@@ -1,6 +1,6 @@
-#include "quran/presentation/controllers/quran/display_modes.h"
+#include "mushafcore/display_modes.h"
 
-#include "core/l10n/reader_texts.h"
+#include "mushafcore/reader_texts.h"
 
 namespace mushafcore {
 

@@ -1,6 +1,6 @@
-#include "quran/presentation/controllers/quran/kept_alive_pages.h"
+#include "mushafcore/kept_alive_pages.h"
 
-#include "quran/quran_getters.h"
+#include "mushafcore/quran_getters.h"
 
 #include <algorithm>
 #include <cstdlib>

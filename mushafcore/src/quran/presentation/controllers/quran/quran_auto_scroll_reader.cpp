@@ -1,7 +1,7 @@
-#include "quran/presentation/controllers/quran/quran_auto_scroll_reader.h"
+#include "mushafcore/quran_auto_scroll_reader.h"
 
-#include "quran/presentation/controllers/auto_scroll/auto_scroll_state.h"
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
+#include "mushafcore/auto_scroll_state.h"
+#include "mushafcore/quran_ctrl.h"
 
 #include <QPointer>
 #include <QTimer>

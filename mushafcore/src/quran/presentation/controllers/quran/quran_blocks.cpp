@@ -1,11 +1,11 @@
 // The cache of page-font render blocks: built around the shown page on demand,
 // and for every page in a cooperative background pass once the reader rests.
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
+#include "mushafcore/quran_ctrl.h"
 
 #include "base/shared_task.h"
-#include "quran/mushaf_print_manager.h"
-#include "quran/presentation/controllers/quran/reader_clock.h"
-#include "quran/quran_getters.h"
+#include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/quran_getters.h"
+#include "mushafcore/reader_clock.h"
 #include "quran/reader_log.h"
 #include "quran/render/page_assembly.h"
 

@@ -1,16 +1,16 @@
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
+#include "mushafcore/quran_ctrl.h"
 
+#include "mushafcore/reader_overlays.h"
+#include "mushafcore/reader_selection.h"
 #include "quran/presentation/controllers/quran/quran_search.h"
-#include "quran/presentation/controllers/quran/reader_overlays.h"
-#include "quran/presentation/controllers/quran/reader_selection.h"
 
-#include "quran/mushaf_print_manager.h"
-#include "quran/presentation/controllers/quran/reader_clock.h"
-#include "quran/quran_getters.h"
-#include "quran/reader_box.h"
+#include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/page_reader_state.h"
+#include "mushafcore/quran_getters.h"
+#include "mushafcore/reader_box.h"
+#include "mushafcore/reader_clock.h"
 #include "quran/reader_log.h"
 #include "quran/render/page_assembly.h"
-#include "quran/render/page_reader_state.h"
 
 #include <QCoroFuture>
 #include <QPointer>

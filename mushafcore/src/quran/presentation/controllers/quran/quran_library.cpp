@@ -1,19 +1,18 @@
-#include "quran/presentation/controllers/quran/quran_library.h"
-
-#include "core/l10n/arabic_ordinals.h"
-#include "quran/presentation/controllers/quran/reader_selection.h"
+#include "mushafcore/quran_library.h"
 
 #include "base/strict_json.h"
-#include "quran/mushaf_print_manager.h"
-#include "quran/presentation/controllers/quran/quran_auto_scroll_reader.h"
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "quran/presentation/controllers/quran/reader_clock.h"
-#include "quran/quran_getters.h"
-#include "quran/quran_repository.h"
-#include "quran/reader_box.h"
+#include "core/l10n/arabic_ordinals.h"
+#include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/page_frames.h"
+#include "mushafcore/quran_auto_scroll_reader.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/quran_getters.h"
+#include "mushafcore/quran_repository.h"
+#include "mushafcore/reader_box.h"
+#include "mushafcore/reader_clock.h"
+#include "mushafcore/reader_selection.h"
+#include "mushafcore/surah_banner.h"
 #include "quran/reader_log.h"
-#include "quran/render/page_frames.h"
-#include "quran/render/surah_banner.h"
 
 #include <QHash>
 #include <QPointer>

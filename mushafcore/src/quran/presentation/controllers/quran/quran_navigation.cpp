@@ -1,9 +1,9 @@
 // Navigation through the shared page controller, and the display mode and flow.
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
+#include "mushafcore/quran_ctrl.h"
 
-#include "quran/mushaf_print_manager.h"
-#include "quran/quran_getters.h"
-#include "quran/reader_box.h"
+#include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/quran_getters.h"
+#include "mushafcore/reader_box.h"
 #include "quran/reader_log.h"
 
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "quran/presentation/controllers/quran/quran_search.h"
 
-#include "quran/presentation/controllers/quran/reader_core.h"
-#include "quran/quran_getters.h"
+#include "mushafcore/quran_getters.h"
+#include "mushafcore/reader_core.h"
 
 #include <optional>
 

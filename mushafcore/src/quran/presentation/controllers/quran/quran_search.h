@@ -5,7 +5,7 @@
 // Also the two normalisers that make Arabic text comparable, which the thematic
 // mushaf's passage filter shares.
 
-#include "quran/quran_models.h"
+#include "mushafcore/quran_models.h"
 
 #include <QObject>
 #include <QString>

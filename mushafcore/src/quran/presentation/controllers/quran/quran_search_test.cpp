@@ -1,6 +1,6 @@
 #include "quran/presentation/controllers/quran/quran_search.h"
 
-#include "quran/mushaf_print_manager.h"
+#include "mushafcore/mushaf_print_manager.h"
 #include "tests/fake_reader_core.h"
 
 #include <QSignalSpy>

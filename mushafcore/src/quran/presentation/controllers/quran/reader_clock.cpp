@@ -1,4 +1,4 @@
-#include "quran/presentation/controllers/quran/reader_clock.h"
+#include "mushafcore/reader_clock.h"
 
 #include <QCoroTimer>
 #include <QElapsedTimer>

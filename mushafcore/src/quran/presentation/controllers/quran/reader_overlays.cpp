@@ -1,8 +1,8 @@
-#include "quran/presentation/controllers/quran/reader_overlays.h"
+#include "mushafcore/reader_overlays.h"
 
-#include "quran/presentation/controllers/quran/reader_core.h"
-#include "quran/presentation/controllers/quran/reader_selection.h"
-#include "quran/quran_fonts_service.h"
+#include "mushafcore/quran_fonts_service.h"
+#include "mushafcore/reader_core.h"
+#include "mushafcore/reader_selection.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "quran/presentation/controllers/quran/reader_overlays.h"
+#include "mushafcore/reader_overlays.h"
 
-#include "quran/mushaf_print_manager.h"
-#include "quran/quran_fonts_service.h"
+#include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/quran_fonts_service.h"
+#include "mushafcore/testing/quran_fixture.h"
 #include "tests/fake_reader_core.h"
-#include "tests/quran_fixture.h"
 
 #include <QSignalSpy>
 

@@ -1,9 +1,9 @@
-#include "quran/presentation/controllers/quran/reader_selection.h"
+#include "mushafcore/reader_selection.h"
 
-#include "quran/presentation/controllers/quran/reader_core.h"
-#include "quran/quran_repository.h"
+#include "mushafcore/page_reader_state.h"
+#include "mushafcore/quran_repository.h"
+#include "mushafcore/reader_core.h"
 #include "quran/reader_log.h"
-#include "quran/render/page_reader_state.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "quran/presentation/controllers/quran/reader_selection.h"
+#include "mushafcore/reader_selection.h"
 
-#include "quran/quran_repository.h"
-#include "quran/reader_box.h"
-#include "quran/render/page_reader_state.h"
+#include "mushafcore/page_reader_state.h"
+#include "mushafcore/quran_repository.h"
+#include "mushafcore/reader_box.h"
 #include "tests/fake_reader_core.h"
 
 #include <QSignalSpy>

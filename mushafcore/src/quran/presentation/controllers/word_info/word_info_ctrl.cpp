@@ -1,8 +1,8 @@
-#include "quran/presentation/controllers/word_info/word_info_ctrl.h"
+#include "mushafcore/word_info_ctrl.h"
 
-#include "quran/core/services/word_audio_service.h"
-#include "quran/presentation/controllers/quran/quran_ctrl.h"
-#include "quran/reader_box.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/reader_box.h"
+#include "mushafcore/word_audio_service.h"
 #include "quran/reader_log.h"
 
 #include <algorithm>

@@ -1,0 +1,82 @@
+#pragma once
+// The reader package's front door for the application: start-up, the reader
+// controller, name lists, jumps, and the exchange of the reader's account state
+// (bookmarks, stopped ayahs, last page) with the user's profile.
+
+#include "mushafcore/quran_models.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace mushafcore {
+
+class QuranCtrl;
+
+struct AccountState {
+    QString bookmarks;   // JSON array text; "[]" when nothing usable is stored
+    std::optional<int> lastPage;
+    QString stoppedAyahs; // JSON array text of unique ayah numbers
+    bool operator==(const AccountState&) const = default;
+};
+
+// Bookmarks grouped by colour, colours in order of first appearance.
+using BookmarkGroups = std::vector<std::pair<quint32, std::vector<BookmarkModel>>>;
+
+class QuranLibrary {
+public:
+    // The reader's neighbours that start with it; an empty slot is skipped.
+    struct Services {
+        std::function<QCoro::Task<>()> initTafsir;
+        std::function<void()> wordMeaningContentChanged;
+        std::function<void()> loadThematic;
+        std::function<void()> startRecitation;
+        std::function<void()> initWordAudio;
+        // Loads the stored bookmarks into the bookmarks controller.
+        std::function<void()> loadBookmarks;
+        // Replaces the bookmarks with the account's and stores them; without it they are stored directly.
+        std::function<void(const BookmarkGroups&)> applyAccountBookmarks;
+        // The stopped ayahs in the reader's memory, in the order they were made.
+        std::function<std::vector<int>()> stoppedAyahs;
+        std::function<void(const std::vector<int>&)> replaceStoppedAyahs;
+    };
+    static Services& services();
+
+    static QuranCtrl& quranCtrl();
+    static QCoro::Task<> init();
+    static bool isInitialized();
+
+    // 1-based page of the active print; throws std::out_of_range outside 1..604.
+    static std::vector<AyahModel> getPageAyahsByPageNumber(int page);
+    static QStringList getAllSurahs(bool isArabic);
+    static QStringList allJoz();
+
+    static AccountState accountStateSnapshot();
+    static void applyAccountState(const QString& bookmarksJson, int lastPage, const QString& stoppedAyahsJson);
+    // The application's hooks; silent while an account state is applied.
+    static std::function<void(const QString&)>& onBookmarksChanged();
+    static std::function<void(const QString&)>& onStoppedAyahsChanged();
+    static std::function<void(int)>& onLastPageChanged();
+    static bool applyingAccountState();
+
+    static void jumpToPage(int page);
+    static QCoro::Task<> jumpToAyah(int page, int uniqueNumber);
+    // Throws std::out_of_range outside 1..114.
+    static void jumpToSurah(int surahNumber);
+    // Throws std::out_of_range "Page number must be between 1 and 604".
+    static void jumpToBookmark(const BookmarkModel& bookmark);
+    static bool turnPages(int pages);
+    static bool turnPagesByKey(int pages);
+    static bool isDualPageView();
+    static bool scrollsContinuously();
+
+    // Tests: forgets the start-up, the caches and the services (not the hooks).
+    static void resetForTests();
+};
+
+} // namespace mushafcore

@@ -1,0 +1,83 @@
+#pragma once
+// One mushaf page of the reader: the glyph page, framed with its header and
+// footer, or bare when a leaf of the book look supplies those. The page is
+// typeset and painted once into a picture at the screen's pixel ratio; a page
+// turn then only copies the picture. It is painted again when the reader
+// controller says the page changed (its page blocks, its selection, or all).
+
+#include "mushafcore/ui/reader_view_args.h"
+#include "mushafcore/word_spans.h"
+#include "mushafcore/spoken_page_nodes.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace mushafcore {
+
+class MushafPage;
+
+class PageViewBuild : public QWidget {
+    Q_OBJECT
+public:
+    PageViewBuild(const ReaderViewArgs& args, int pageIndex, bool bookLeaf = false, QWidget* parent = nullptr);
+    ~PageViewBuild() override;
+
+    int pageIndex() const { return m_pageIndex; }
+    bool bookLeaf() const { return m_bookLeaf; }
+    // The page is laid out and its picture painted (false while the model, the
+    // page's blocks or its font are not ready: a progress indicator shows).
+    bool isReady() const { return m_ready; }
+    // Lays the page out and paints its picture now, ahead of showing it.
+    void prepare();
+    // One piece of that: the layout, or one band of the picture; true while more remains.
+    bool prepareStep();
+    // How often the picture was painted anew (a turn to a prepared page paints none).
+    int paintedPictures() const { return m_paintedPictures; }
+    // The view holding the page reports a tap (a press and release without a
+    // drag) here: a word under the press opens its information. False when no
+    // press is pending or the press was not on a word.
+    bool takeTap();
+    // What a screen reader reads in place of the page's glyphs: its banners,
+    // basmalahs and ayahs in reading order. Qt's accessibility offers them as the
+    // page's children once a screen reader asks for the page.
+    std::vector<SpokenPageNode> spokenNodes() const;
+
+signals:
+    // A right click on a word of the page (the ayah menu's opening).
+    void ayahMenuRequested(int pageIndex, const mushafcore::WordHit& hit, QPoint globalPos);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // Notes where a press began and lets it go on to the view (which drags and taps).
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void invalidate();
+    bool beginPicture();
+    void paintBand();
+    void onChannels(const QStringList& ids);
+    void requestFont();
+
+    ReaderViewArgs m_args;
+    int m_pageIndex;
+    bool m_bookLeaf;
+    std::unique_ptr<MushafPage> m_page;
+    // More bands do not help: each band pays most of a whole page's glyph work.
+    static constexpr int kBands = 4;
+    QPixmap m_picture;
+    std::optional<QPixmap> m_pending; // a picture being painted band by band
+    int m_bandsDone = 0;
+    bool m_dirty = true;
+    bool m_ready = false;
+    bool m_fontRequested = false;
+    QPointF m_pageOrigin;
+    int m_paintedPictures = 0;
+    std::optional<QPointF> m_pressAt;
+};
+
+} // namespace mushafcore

@@ -1,0 +1,70 @@
+#pragma once
+// The search tool: a field bound to the reader controller's search, and the
+// results, surahs first, then ayahs in the mushaf's script. The query and the
+// results live in the controller, so they outlast the sheet.
+
+#include "mushafcore/quran_models.h"
+#include "mushafcore/reader_hosts.h"
+#include "mushafcore/ui/reader_tool_styles.h"
+#include "mushafcore/ui/style_holder.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace mushafcore {
+
+using SearchTabTheme = StyleHolder<SearchTabStyle>;
+
+class SearchTab : public QWidget {
+    Q_OBJECT
+public:
+    // The application's slots; the voice button shows only with both voice slots
+    // filled, the notes button only with both notes slots filled.
+    struct Hooks {
+        // Opens the voice window over `context`; `done` gets the result, or none when dismissed.
+        std::function<void(QWidget* context, std::function<void(std::optional<QuranVoiceSearchResult>)> done)> voiceOpener;
+        std::function<QString(QWidget* context)> voiceLabel;
+        std::function<void(QWidget* navigatorContext, const QString& query)> openNotes;
+        std::function<QString(QWidget* context)> notesCaption;
+    };
+    static Hooks& hooks();
+
+    SearchTab(bool isDark, QString languageCode, SearchTabStyle style, QWidget* parent = nullptr);
+
+    QLineEdit* field() const { return m_field; }
+    // The result rows made so far, surahs first. Rows are made as the list is
+    // scrolled towards them, so a long list holds only its first ones at first.
+    QList<QWidget*> resultRows() const;
+    void openAyah(const AyahModel& ayah);
+    void voiceSearch();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void rebuildResults();
+    // Makes rows until they reach a screenful below the visible part, or the results end.
+    void fillResults();
+    // Makes the row of result `item` (surahs first) and the line above it in a
+    // batch's column; returns their height.
+    int addResultRow(int item, QVBoxLayout* column);
+
+    bool m_dark;
+    QString m_lang;
+    SearchTabStyle m_style;
+    QLineEdit* m_field = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_results = nullptr;
+    QLabel* m_noResults = nullptr;
+    QVBoxLayout* m_resultsLayout = nullptr;
+    int m_madeRows = 0;
+};
+
+} // namespace mushafcore

@@ -1,0 +1,233 @@
+#include "mushafcore/ui/mushaf_pull_chain.h"
+#include "quran/presentation/widgets/display_modes/leaf_face.h"
+#include "quran/presentation/widgets/display_modes/mushaf_book.h"
+#include "quran/presentation/widgets/display_modes/mushaf_desk.h"
+#include "quran/presentation/widgets/display_modes/mushaf_sheet.h"
+
+#include "mushafcore/packaged_assets.h"
+#include "mushafcore/page_frames.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/quran_state.h"
+#include "mushafcore/reader_motion.h"
+#include "mushafcore/testing/manual_reader_clock.h"
+#include "mushafcore/testing/quran_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QSignalSpy>
+
+namespace mushafcore {
+namespace {
+
+class BookDeskUi : public test::ReaderFoldersFixture {
+protected:
+    void SetUp() override
+    {
+        ReaderFoldersFixture::SetUp();
+        ReaderMotion::setAnimationsDisabled(true);
+        PageFrameChoice::instance().resetForTests();
+        PackagedAssets::setRoot(test::generatedAssets());
+        QuranCtrl::Dependencies deps;
+        deps.clock = &m_clock;
+        QuranCtrl::installInstance(std::make_unique<QuranCtrl>(std::move(deps)));
+    }
+    void TearDown() override
+    {
+        QuranCtrl::resetInstance();
+        ReaderMotion::setAnimationsDisabled(false);
+        ReaderFoldersFixture::TearDown();
+    }
+    QuranState& state() { return QuranCtrl::instance().state(); }
+
+    testing::ManualReaderClock m_clock;
+};
+
+TEST_F(BookDeskUi, LightingComesFromTheNearestScopeOrDay)
+{
+    QWidget loose;
+    QWidget* looseChild = new QWidget(&loose);
+    EXPECT_EQ(DeskLightingScope::of(looseChild), DeskLighting::day());
+
+    DeskLightingScope scope(true);
+    QWidget* middle = new QWidget(&scope);
+    QWidget* leaf = new QWidget(middle);
+    EXPECT_EQ(DeskLightingScope::of(leaf), DeskLighting::lamp());
+
+    int changes = 0;
+    DeskLightingScope::subscribe(leaf, [&changes] { ++changes; });
+    scope.setDark(false); // animations off: straight to the day
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(DeskLightingScope::of(leaf), DeskLighting::day());
+
+    // Halfway through a change (ease-in-out(0.5) = 0.5).
+    ReaderMotion::setAnimationsDisabled(false);
+    scope.setDark(true);
+    scope.showChangeAt(0.5);
+    const DeskLighting mid = DeskLightingScope::of(leaf);
+    EXPECT_NEAR(mid.windowLevel, 0.09111911556010564, 1e-6);
+    EXPECT_NEAR(mid.dimLevel, 0.39, 1e-9);
+    EXPECT_GE(changes, 2);
+}
+
+TEST_F(BookDeskUi, BookLiesOnTheDeskOnlyInTheOpenSpread)
+{
+    struct Case {
+        const char* name;
+        PageFlow flow;
+        QuranDisplayMode chosen;
+        bool fills, autoScroll, forced;
+        QSizeF window;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"spread", PageFlow::spread, QuranDisplayMode::defaultMode, false, false, false, {1280, 800}, true},
+        {"fills window", PageFlow::spread, QuranDisplayMode::defaultMode, true, false, false, {1280, 800}, false},
+        {"auto-scroll", PageFlow::spread, QuranDisplayMode::defaultMode, false, true, false, {1280, 800}, false},
+        {"forced", PageFlow::spread, QuranDisplayMode::defaultMode, false, false, true, {1280, 800}, false},
+        {"narrow portrait", PageFlow::spread, QuranDisplayMode::defaultMode, false, false, false, {500, 700}, false},
+        {"horizontal", PageFlow::horizontal, QuranDisplayMode::defaultMode, false, false, false, {1280, 800}, false},
+        {"tafsir side", PageFlow::spread, QuranDisplayMode::quranWithTafsirSide, false, false, false, {1280, 800},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state().pageFlow.set(c.flow);
+        state().displayMode.set(c.chosen);
+        state().bookFillsWindow.set(c.fills);
+        EXPECT_EQ(bookOnDesk(QuranCtrl::instance(), c.autoScroll, c.forced, c.window), c.expected);
+    }
+}
+
+TEST_F(BookDeskUi, OpenBookDeskFollowsTheReaderState)
+{
+    state().pageFlow.set(PageFlow::spread);
+    OpenBookDesk desk(false, QuranCtrl::instance());
+    desk.resize(1280, 800);
+    desk.show();
+    EXPECT_TRUE(desk.deskShown());
+    state().bookFillsWindow.set(true);
+    EXPECT_FALSE(desk.deskShown());
+    state().bookFillsWindow.set(false);
+    desk.setAutoScrollRunning(true);
+    EXPECT_FALSE(desk.deskShown());
+    desk.setAutoScrollRunning(false);
+    state().pageFlow.set(PageFlow::vertical);
+    EXPECT_FALSE(desk.deskShown());
+}
+
+TEST_F(BookDeskUi, PullChainHangsBesideTheBookAndSwitchesOncePerPull)
+{
+    state().pageFlow.set(PageFlow::spread);
+    int toggles = 0;
+    QWidget screen;
+    screen.resize(1280, 800);
+    MushafPullChain chain(false, QStringLiteral("Dark mode"), [&toggles] { ++toggles; }, QuranCtrl::instance(),
+                          &screen);
+    chain.resize(1280, 800);
+    screen.show();
+    // 1280 x 800: book right 1133.454, box from 1187.719, 38.016 wide, 275.52 tall.
+    EXPECT_EQ(chain.touchBox(), QRectF(1187.719, 0, 38.016, 275.52).toAlignedRect());
+
+    double now = 0;
+    chain.chain()->setClock([&now] { return now; });
+    ReaderMotion::setAnimationsDisabled(false);
+    chain.chain()->pull();
+    for (; now < 0.165; now += 0.01)
+        chain.chain()->tick();
+    EXPECT_EQ(toggles, 0);
+    for (; now < 2.5; now += 0.01)
+        chain.chain()->tick();
+    EXPECT_EQ(toggles, 1);
+
+    ReaderMotion::setAnimationsDisabled(true);
+    chain.chain()->pull();
+    EXPECT_EQ(toggles, 2);
+
+    state().pageFlow.set(PageFlow::horizontal);
+    EXPECT_TRUE(chain.touchBox().isNull());
+    state().pageFlow.set(PageFlow::spread);
+    chain.resize(800, 700); // the book leaves too little margin
+    EXPECT_TRUE(chain.touchBox().isNull());
+}
+
+TEST_F(BookDeskUi, StackPainterFadesTheFractionalLeaf)
+{
+    // h = 1000, dpr 1: leaf x widens by round(2.2 x) on the outer side, drops round(0.9 · min(x, dropping)).
+    MushafBookPainter p;
+    p.rect = QRectF(0, 0, 656, 1000);
+    p.outerOnRight = true;
+    p.leaves = 5.3;
+    p.dropping = 5.3;
+    p.paper = Qt::white;
+    DeskLighting noShadow = DeskLighting::day();
+    noShadow.castShadow.opacity = 0;
+    noShadow.contactShadow.opacity = 0;
+    p.lighting = noShadow;
+    EXPECT_EQ(p.leafCount(), 7); // depths 6 .. 0
+    EXPECT_EQ(p.leaf(6), QRectF(0, 5, 656 + 13, 1000));   // 13.2 → 13; min(6, 5.3) · 0.9 = 4.77 → 5
+    EXPECT_EQ(p.leaf(5), QRectF(0, 5, 656 + 11, 1000));   // 11; 4.5 → 5 (halves away from zero)
+    EXPECT_EQ(p.leaf(1), QRectF(0, 1, 656 + 2, 1000));    // 2.2 → 2; 0.9 → 1
+
+    QImage image(700, 1020, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        p.paint(painter, image.size());
+    }
+    // Column 667 lies in leaf 6 only: 30% of its fill (plus nothing else).
+    EXPECT_NEAR(qAlpha(image.pixel(667, 500)), 0.3 * 255, 3);
+    // Column 660 is covered by leaves 2..6 and is opaque; nothing is drawn left of the spine.
+    EXPECT_EQ(qAlpha(image.pixel(660, 500)), 255);
+    p.rect = QRectF(100, 0, 556, 1000);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        p.lighting = DeskLighting::day();
+        p.paint(painter, image.size());
+    }
+    EXPECT_EQ(qAlpha(image.pixel(95, 500)), 0);
+    // With the day's shadows, the desk right of the stack is shaded.
+    EXPECT_GT(qAlpha(image.pixel(100 + 556 + 14, 990)), 0);
+}
+
+TEST_F(BookDeskUi, LeavesPlaceTheirFaceOnThePage)
+{
+    state().currentPage.set(301);
+    MushafBookLeaf right(0, false, false, QStringLiteral("ar"), new QWidget);
+    right.resize(640, 800);
+    right.show();
+    auto* face = right.findChild<LeafFace*>();
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->geometry(), QRect(0, 32, 479, 730));
+    auto* stacks = right.findChild<BookStacks*>();
+    ASSERT_NE(stacks, nullptr);
+    EXPECT_EQ(stacks->leaves(), 5);
+    state().currentPage.set(604);
+    EXPECT_EQ(stacks->leaves(), 9);
+    EXPECT_EQ(stacks->dropping(), 1);
+
+    MushafBookLeaf left(1, false, false, QStringLiteral("en"), new QWidget);
+    left.resize(640, 800);
+    left.show();
+    EXPECT_EQ(left.findChild<LeafFace*>()->geometry(), QRect(161, 32, 479, 730));
+    EXPECT_EQ(left.findChild<BookStacks*>()->leaves(), 1);
+
+    MushafBookLeaf filling(1, true, false, QStringLiteral("en"), new QWidget);
+    filling.resize(640, 800);
+    filling.show();
+    EXPECT_EQ(filling.findChild<BookStacks*>(), nullptr);
+    EXPECT_EQ(filling.findChild<LeafFace*>()->geometry(), QRect(640 - 525, 0, 525, 800));
+
+    MushafSheetLeaf sheet(2, false, QStringLiteral("ar"), new QWidget);
+    sheet.resize(1280, 800);
+    sheet.show();
+    EXPECT_EQ(sheet.findChild<LeafFace*>()->geometry(), QRectF(390, 11.5, 500, 777).toAlignedRect());
+    EXPECT_EQ(MushafSheetLeaf::rectIn({1280, 800}, 1), QRectF(390, 11.5, 500, 777));
+    sheet.resize(0, 800);
+    EXPECT_FALSE(sheet.findChild<LeafFace*>()->isVisibleTo(&sheet));
+}
+
+} // namespace
+} // namespace mushafcore

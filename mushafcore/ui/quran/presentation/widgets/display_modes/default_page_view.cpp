@@ -1,0 +1,169 @@
+#include "mushafcore/ui/default_page_view.h"
+
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/ui/page_view_build.h"
+#include "mushafcore/ui/patched_preload_page_view.h"
+#include "quran/presentation/widgets/display_modes/mushaf_page_curl.h"
+#include "quran/presentation/widgets/display_modes/mushaf_sheet.h"
+
+#include <QKeyEvent>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace mushafcore {
+
+std::shared_ptr<ViewPageController> attachableController(QuranCtrl& ctrl, std::shared_ptr<IPageController> given)
+{
+    if (auto view = std::dynamic_pointer_cast<ViewPageController>(given); view && !view->isDisposed())
+        return view;
+    const int initial = given ? given->initialPage() : std::max(0, ctrl.state().currentPage.get() - 1);
+    auto made = std::make_shared<ViewPageController>(initial, given ? given->viewportFraction() : 1.0);
+    ctrl.setQuranPagesController(made);
+    return made;
+}
+
+ReaderPagedView::ReaderPagedView(const ReaderViewArgs& args, QWidget* parent) : QWidget(parent), m_args(args)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setLayoutDirection(Qt::RightToLeft);
+}
+
+void ReaderPagedView::adopt(PatchedPreloadPageView* view)
+{
+    m_pageView = view;
+    view->setParent(this);
+    view->setGeometry(rect());
+    view->setFocusPolicy(Qt::NoFocus);
+    connect(view, &PatchedPreloadPageView::itemTapped, this, [this, view](int) {
+        // A tap on a word opens the word's information instead of toggling the chrome.
+        bool onWord = false;
+        for (PageViewBuild* page : view->findChildren<PageViewBuild*>())
+            onWord = page->takeTap() || onWord;
+        if (onWord)
+            return;
+        if (m_args.onPageTapped)
+            m_args.onPageTapped();
+    });
+}
+
+void ReaderPagedView::wrapInCurl(bool enabled, int pagesPerView, std::function<QWidget*(int)> pageBuilder,
+                                 std::function<QRectF(QSizeF)> bookRectFor)
+{
+    MushafPageCurl::Params params;
+    params.enabled = enabled;
+    params.controller = m_pageView->controller();
+    params.pagesPerView = pagesPerView;
+    params.pageBuilder = std::move(pageBuilder);
+    params.bookRectFor = std::move(bookRectFor);
+    // Drags belong to the curl while it is active.
+    if (MushafPageCurl::isActive(this, enabled))
+        m_pageView->setPhysics(PagePhysics::neverScrollable);
+    m_curl = new MushafPageCurl(std::move(params), m_pageView, this);
+    m_curl->setGeometry(rect());
+    if (m_args.ctrl)
+        m_args.ctrl->neighbours().curlTurn = [](bool forward) { return MushafPageCurl::turn(forward); };
+}
+
+void ReaderPagedView::keyPressEvent(QKeyEvent* event)
+{
+    if (m_args.ctrl && m_args.ctrl->controlRLByKeyboard(*event))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void ReaderPagedView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    setFocus(Qt::OtherFocusReason);
+}
+
+void ReaderPagedView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_curl)
+        m_curl->setGeometry(rect());
+    else if (m_pageView)
+        m_pageView->setGeometry(rect());
+}
+
+DefaultPageView::DefaultPageView(const ReaderViewArgs& args, bool verticalChain, QWidget* parent)
+    : ReaderPagedView(args, parent), m_verticalChain(verticalChain)
+{
+    QuranCtrl* ctrl = args.ctrl;
+    PatchedPreloadPageView::Options options;
+    if (ctrl)
+        options.controller = attachableController(*ctrl, ctrl->getPageController());
+    // The curl takes the drags once it exists; until then pages are dragged.
+    options.physics = PagePhysics::clamping;
+    options.pageSnapping = !verticalChain;
+    options.preloadPages = 2;
+    options.scrollDirection = verticalChain ? Qt::Vertical : Qt::Horizontal;
+    options.onPageChanged = args.onPageChanged;
+    const ReaderViewArgs itemArgs = args;
+    auto build = [itemArgs, verticalChain](int index) -> QWidget* {
+        auto* page = new PageViewBuild(itemArgs, index, true);
+        auto* sheet = new MushafSheetLeaf(index, itemArgs.isDark, itemArgs.languageCode, page);
+        auto* item = new ChainedPage(verticalChain, sheet);
+        item->setObjectName(QStringLiteral("quran_page_%1").arg(index));
+        return item;
+    };
+    options.itemBuilder = build;
+    adopt(PatchedPreloadPageView::builder(std::move(options), this));
+    if (verticalChain)
+        new NotchTurnsPage(ctrl, m_pageView);
+    else
+        wrapInCurl(ctrl && ctrl->state().pageCurl.get(), 1, build,
+                   [this](QSizeF size) { return MushafSheetLeaf::rectIn(size, devicePixelRatioF()); });
+}
+
+ChainedPage::ChainedPage(bool verticalChain, QWidget* child, QWidget* parent)
+    : QWidget(parent), m_verticalChain(verticalChain), m_child(child)
+{
+    child->setParent(this);
+}
+
+void ChainedPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_child->setGeometry(rect());
+}
+
+bool ChainedPage::handOn(Qt::Orientation axis, double overscroll, std::optional<double> flingVelocity)
+{
+    if (!m_verticalChain || axis != Qt::Vertical)
+        return false;
+    auto* view = qobject_cast<PatchedPreloadPageView*>(parentWidget());
+    if (!view || view->controller()->positionCount() != 1)
+        return false;
+    if (flingVelocity) {
+        if (*flingVelocity == 0)
+            return false;
+        view->goBallistic(*flingVelocity);
+        return true;
+    }
+    const double before = view->pixels();
+    view->jumpTo(std::clamp(before + overscroll, view->minScrollExtent(), view->maxScrollExtent()));
+    return view->pixels() != before;
+}
+
+NotchTurnsPage::NotchTurnsPage(QuranCtrl* ctrl, QWidget* view) : QObject(view), m_ctrl(ctrl)
+{
+    view->installEventFilter(this);
+}
+
+bool NotchTurnsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Wheel || !m_ctrl)
+        return QObject::eventFilter(watched, event);
+    const double dy = PatchedPreloadPageView::wheelScrollDelta(*static_cast<QWheelEvent*>(event)).y();
+    if (dy == 0 || std::abs(dy) < kNotchPixels)
+        return false;
+    m_ctrl->turnPages(dy > 0 ? 1 : -1);
+    event->accept();
+    return true;
+}
+
+} // namespace mushafcore

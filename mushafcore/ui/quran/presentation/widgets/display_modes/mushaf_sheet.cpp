@@ -1,0 +1,75 @@
+#include "quran/presentation/widgets/display_modes/mushaf_sheet.h"
+
+#include "core/utils/mushaf_book_geometry.h"
+#include "mushafcore/app_colors.h"
+#include "mushafcore/page_frames.h"
+#include "quran/presentation/widgets/display_modes/leaf_face.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace mushafcore {
+
+MushafSheetLeaf::MushafSheetLeaf(int pageIndex, bool isDark, const QString& languageCode, QWidget* page, QWidget* parent)
+    : QWidget(parent), m_pageIndex(pageIndex), m_isDark(isDark), m_languageCode(languageCode), m_page(page),
+      m_face(new LeafFace(pageIndex, languageCode, page, this))
+{
+    connect(&PageFrameChoice::instance(), &PageFrameChoice::changed, this, &MushafSheetLeaf::relayout);
+}
+
+double MushafSheetLeaf::heightIn(QSizeF size, double dpr)
+{
+    return MushafSheetGeometry::heightIn(size, dpr);
+}
+
+QRectF MushafSheetLeaf::rectIn(QSizeF size, double dpr)
+{
+    return MushafSheetGeometry::rectIn(size, dpr);
+}
+
+void MushafSheetLeaf::resizeEvent(QResizeEvent*)
+{
+    relayout();
+}
+
+void MushafSheetLeaf::relayout()
+{
+    const double dpr = devicePixelRatioF();
+    const double hs = heightIn(size(), dpr);
+    m_face->setVisible(hs > 0);
+    if (hs <= 0)
+        return;
+    const double inset = MushafBook::snap(MushafBook::kMargin * hs, dpr);
+    m_face->setGeometry(rectIn(size(), dpr).toAlignedRect());
+    m_face->place(hs, dpr, QMarginsF(inset, inset, inset, inset));
+    update();
+}
+
+void MushafSheetLeaf::paintEvent(QPaintEvent*)
+{
+    const double dpr = devicePixelRatioF();
+    const double hs = heightIn(size(), dpr);
+    if (hs <= 0)
+        return;
+    const QRectF sheet = rectIn(size(), dpr);
+    const double radius = MushafBook::snap(MushafBook::kCorner * hs, dpr);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // One soft shadow a little below the sheet: a few widening rings of falling alpha.
+    const double blur = 0.012 * hs;
+    const QRectF shadow = sheet.translated(0, 0.004 * hs);
+    const int rings = 6;
+    for (int i = rings; i >= 1; --i) {
+        const double grow = blur * i / rings;
+        QPainterPath ring;
+        ring.addRoundedRect(shadow.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
+        painter.fillPath(ring, QColor::fromRgbF(0, 0, 0, float(0.1 / rings)));
+    }
+    const QColor background = AppColors::getBackgroundColor(m_isDark);
+    QPainterPath path;
+    path.addRoundedRect(sheet.adjusted(0.5 / dpr, 0.5 / dpr, -0.5 / dpr, -0.5 / dpr), radius, radius);
+    painter.fillPath(path, background);
+    painter.strokePath(path, QPen(MushafBook::leafEdge(background, m_isDark), 1.0 / dpr));
+}
+
+} // namespace mushafcore

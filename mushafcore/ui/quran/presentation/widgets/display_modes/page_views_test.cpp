@@ -1,0 +1,403 @@
+#include "mushafcore/ui/default_page_view.h"
+#include "quran/presentation/widgets/display_modes/dual_page_view.h"
+#include "quran/presentation/widgets/display_modes/mushaf_spread_scroll_physics.h"
+#include "quran/presentation/widgets/display_modes/single_scrollable_page.h"
+
+#include "mushafcore/bookmarks_ctrl.h"
+#include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/packaged_assets.h"
+#include "mushafcore/qpc_v4_assets.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/quran_fonts_service.h"
+#include "mushafcore/quran_repository.h"
+#include "mushafcore/reader_box.h"
+#include "mushafcore/reader_motion.h"
+#include "mushafcore/testing/generated_reader.h"
+#include "mushafcore/ui/page_view_build.h"
+#include "mushafcore/ui/patched_preload_page_view.h"
+
+#include "support/pictures.h"
+#include "support/test_paths.h"
+#include "support/wait.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace mushafcore {
+namespace {
+
+using zorva::test::settle;
+using zorva::test::wait;
+
+
+// A reader controller over the generated text and built-in print, with the
+// widgets' page controllers.
+class PageViewsTest : public test::GeneratedReaderFixture {
+protected:
+    void SetUp() override
+    {
+        test::GeneratedReaderFixture::SetUp();
+        ReaderMotion::setAnimationsDisabled(true);
+        loadReader(ViewPageController::factory());
+        if (HasFatalFailure())
+            return;
+        m_args.ctrl = m_ctrl.get();
+        m_args.textColor = QColor(0xFF2B1D0Eu);
+        m_args.ayahNumberColor = QColor(0xFF907339u);
+        m_args.onPageChanged = [this](int index) { m_reports.push_back(index); };
+        m_args.onPageTapped = [this] { ++m_taps; };
+    }
+    void TearDown() override
+    {
+        m_views.clear();
+        settle();
+        ReaderMotion::setAnimationsDisabled(false);
+        test::GeneratedReaderFixture::TearDown();
+    }
+
+    template <typename View, typename... Extra>
+    View& show(int currentPage, QSize size, Extra... extra)
+    {
+        m_ctrl->state().currentPage.set(currentPage);
+        m_ctrl->jumpToPage(currentPage - 1);
+        auto view = std::make_unique<View>(m_args, extra...);
+        view->resize(size);
+        view->show();
+        settle();
+        View& shown = *view;
+        m_views.push_back(std::move(view));
+        return shown;
+    }
+
+    void drag(QWidget* target, QPointF from, QPointF to)
+    {
+        auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons, quint64 ms) {
+            QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+            event.setTimestamp(ms);
+            QApplication::sendEvent(target, &event);
+        };
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, 0);
+        send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton, 500);
+        send(QEvent::MouseMove, to, Qt::LeftButton, 1000);
+    }
+    void key(QWidget* target, int code)
+    {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        settle();
+    }
+    void wheel(QWidget* target, QPoint pixels, QPoint angle)
+    {
+        QWheelEvent event(QPointF(100, 100), target->mapToGlobal(QPointF(100, 100)), pixels, angle, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+        settle();
+    }
+
+    ReaderViewArgs m_args;
+    std::vector<std::unique_ptr<QWidget>> m_views;
+    std::vector<int> m_reports;
+    int m_taps = 0;
+};
+
+TEST_F(PageViewsTest, TheDualViewOpensOnTheSpreadThatHoldsTheCurrentPage)
+{
+    struct Case {
+        int page;
+        int rightIndex;
+    };
+    for (const Case c : {Case{5, 4}, Case{6, 4}, Case{1, 0}, Case{604, 602}}) {
+        DualPageView& view = show<DualPageView>(c.page, QSize(1200, 800), false);
+        PatchedPreloadPageView* list = view.pageView();
+        EXPECT_EQ(m_ctrl->quranPagesController()->viewportFraction(), 0.5);
+        EXPECT_EQ(m_ctrl->quranPagesController().get(), list->controller().get());
+        // Right to left: the even index is the right-hand half.
+        EXPECT_EQ(list->itemRect(c.rightIndex), QRectF(600, 0, 600, 800)) << "page " << c.page;
+        EXPECT_EQ(list->itemRect(c.rightIndex + 1), QRectF(0, 0, 600, 800)) << "page " << c.page;
+        EXPECT_TRUE(m_reports.empty());
+        m_views.clear();
+        settle();
+    }
+}
+
+TEST_F(PageViewsTest, TheDualViewMovesTheReaderOnlyOnTheEvenIndexThatOpensASpread)
+{
+    DualPageView& view = show<DualPageView>(5, QSize(1200, 800), false);
+    // Half-way into the next spread passes index 5's middle: an odd index, dropped.
+    drag(view.pageView(), {100, 400}, {500, 400});
+    settle();
+    EXPECT_TRUE(m_reports.empty());
+    drag(view.pageView(), {100, 400}, {800, 400});
+    settle();
+    EXPECT_EQ(m_reports, std::vector<int>({6}));
+}
+
+TEST_F(PageViewsTest, SpreadsSettleOnTheNearestOrAtMostTheNextSpread)
+{
+    // A 1000-pixel spread; the tolerance velocity is 20 px/s.
+    struct Case {
+        double pixels, velocity;
+        MushafSpreadScrollPhysics::Ballistic::Kind kind;
+        double target;
+    };
+    using Kind = MushafSpreadScrollPhysics::Ballistic::Kind;
+    const double max = 301000;
+    const Case cases[] = {
+        {2300, 0, Kind::spring, 2000},     // still: nearest
+        {2300, 15, Kind::spring, 2000},    // slower than the tolerance: nearest
+        {2700, -15, Kind::spring, 3000},
+        {2300, 500, Kind::spring, 3000},   // fast: the next spread
+        {2700, 5000, Kind::spring, 3000},  // never more than one
+        {2300, -500, Kind::spring, 2000},
+        {2000, 0, Kind::none, 2000},       // already settled
+        {2000, 5000, Kind::spring, 3000},
+        {0, -900, Kind::parent, 0},        // the first spread, flung backwards: the edge holds
+        {0, 0, Kind::parent, 0},
+        {max, 900, Kind::parent, max},
+        {300500, 900, Kind::spring, max},  // clamped to the last spread
+    };
+    for (const Case& c : cases) {
+        const auto got = MushafSpreadScrollPhysics::createBallisticSimulation({c.pixels, 0, max, 1000}, c.velocity);
+        EXPECT_EQ(got.kind, c.kind) << c.pixels << " at " << c.velocity;
+        EXPECT_DOUBLE_EQ(got.target, c.target) << c.pixels << " at " << c.velocity;
+    }
+}
+
+TEST_F(PageViewsTest, AFlingInTheDualViewTurnsOneSpreadAndABackwardFlingAtTheStartStays)
+{
+    DualPageView& view = show<DualPageView>(1, QSize(1200, 800), false);
+    PatchedPreloadPageView* list = view.pageView();
+    list->goBallistic(-3000);
+    EXPECT_DOUBLE_EQ(list->pixels(), 0);
+    list->jumpTo(300);
+    list->goBallistic(40000);
+    EXPECT_DOUBLE_EQ(list->pixels(), 1200);
+}
+
+TEST_F(PageViewsTest, DarkPagesLieOnLampPaperOnlyWhenTheBookDoesNotFillTheWindow)
+{
+    struct Case {
+        bool dark, fills, paper;
+    };
+    for (const Case c : {Case{true, false, true}, Case{true, true, false}, Case{false, false, false},
+                         Case{false, true, false}}) {
+        m_args.isDark = c.dark;
+        const ReaderViewArgs page = DualPageView::pageArgs(m_args, c.fills);
+        EXPECT_EQ(DualPageView::lampPaper(c.dark, c.fills).has_value(), c.paper);
+        EXPECT_EQ(page.isDark, c.dark && !c.paper);
+        EXPECT_EQ(page.textColor, c.paper ? QColor(0xFF2B1D0Eu) : m_args.textColor);
+        EXPECT_EQ(page.ayahNumberColor, c.paper ? QColor(0xFF8A5A1Eu) : m_args.ayahNumberColor);
+    }
+}
+
+TEST_F(PageViewsTest, ArrowKeysTurnOnePageTheLeftArrowForwards)
+{
+    for (const bool single : {false, true}) {
+        m_reports.clear();
+        ReaderPagedView* view = single ? static_cast<ReaderPagedView*>(&show<SingleScrollablePage>(11, QSize(700, 900)))
+                                       : static_cast<ReaderPagedView*>(&show<DefaultPageView>(11, QSize(700, 900), false));
+        key(view, Qt::Key_Left);
+        EXPECT_DOUBLE_EQ(*view->pageView()->page(), 11.0);
+        key(view, Qt::Key_Left);
+        key(view, Qt::Key_Right);
+        EXPECT_DOUBLE_EQ(*view->pageView()->page(), 11.0);
+        EXPECT_EQ(m_reports, std::vector<int>({11, 12, 11})) << (single ? "single scrollable" : "default");
+        m_views.clear();
+        settle();
+    }
+}
+
+TEST_F(PageViewsTest, InTheVerticalChainAWheelNotchTurnsOnePageAndFineScrollsMoveTheColumn)
+{
+    m_ctrl->rebaseOnViewChange(QuranDisplayMode::defaultMode, true);
+    DefaultPageView& view = show<DefaultPageView>(11, QSize(700, 900), true);
+    PatchedPreloadPageView* list = view.pageView();
+    ASSERT_EQ(list->scrollDirection(), Qt::Vertical);
+    EXPECT_DOUBLE_EQ(list->pixels(), 10 * 900);
+    wheel(list, QPoint(), QPoint(0, -120));
+    EXPECT_DOUBLE_EQ(list->pixels(), 11 * 900);
+    EXPECT_EQ(m_reports, std::vector<int>({11}));
+    for (int i = 0; i < 10; ++i)
+        wheel(list, QPoint(0, -3), QPoint(0, -12));
+    EXPECT_DOUBLE_EQ(list->pixels(), 11 * 900 + 30);
+    wheel(list, QPoint(0, 8), QPoint(0, 32));
+    EXPECT_DOUBLE_EQ(list->pixels(), 11 * 900) << "a notch back returns to the top of the half-shown page";
+    EXPECT_EQ(m_reports, std::vector<int>({11}));
+}
+
+TEST_F(PageViewsTest, APageOfTheChainHandsItsOverScrollOnToTheColumn)
+{
+    m_ctrl->rebaseOnViewChange(QuranDisplayMode::defaultMode, true);
+    DefaultPageView& view = show<DefaultPageView>(11, QSize(700, 900), true);
+    PatchedPreloadPageView* list = view.pageView();
+    auto* page = qobject_cast<ChainedPage*>(list->builtItem(10));
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->handOn(Qt::Horizontal, 50));
+    EXPECT_TRUE(page->handOn(Qt::Vertical, 50));
+    EXPECT_DOUBLE_EQ(list->pixels(), 10 * 900 + 50);
+    EXPECT_TRUE(page->handOn(Qt::Vertical, -100000));
+    EXPECT_DOUBLE_EQ(list->pixels(), 0) << "clamped to the column's start";
+    EXPECT_FALSE(page->handOn(Qt::Vertical, 0, 0.0));
+    EXPECT_TRUE(page->handOn(Qt::Vertical, 0, 2000.0));
+    EXPECT_GT(list->pixels(), 0) << "a fling into the page's end carries the column on";
+
+    DefaultPageView& sideways = show<DefaultPageView>(11, QSize(700, 900), false);
+    auto* unchained = qobject_cast<ChainedPage*>(sideways.pageView()->builtItem(10));
+    ASSERT_TRUE(unchained);
+    EXPECT_FALSE(unchained->handOn(Qt::Vertical, 50));
+}
+
+TEST_F(PageViewsTest, TheWidgetsControllersReplaceADetachedOneOnItsPage)
+{
+    QuranCtrl::Dependencies deps;
+    deps.loadQuranText = test::loadGeneratedSurahs;
+    QuranCtrl plain(std::move(deps));
+    plain.jumpToPage(33);
+    ASSERT_FALSE(std::dynamic_pointer_cast<ViewPageController>(plain.quranPagesController()));
+    plain.setPageControllerFactory(ViewPageController::factory());
+    const auto made = std::dynamic_pointer_cast<ViewPageController>(plain.quranPagesController());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->initialPage(), 33);
+    plain.jumpToPage(70);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ViewPageController>(plain.quranPagesController()));
+    EXPECT_EQ(plain.quranPagesController()->initialPage(), 70);
+}
+
+TEST_F(PageViewsTest, ATapOnAPageTellsTheScreen)
+{
+    DefaultPageView& view = show<DefaultPageView>(3, QSize(700, 900), false);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(300, 300), view.mapToGlobal(QPointF(300, 300)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(300, 300), view.mapToGlobal(QPointF(300, 300)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view.pageView(), &press);
+    QApplication::sendEvent(view.pageView(), &release);
+    EXPECT_EQ(m_taps, 1);
+}
+
+// Ink pixels: those far from the page's background.
+int inkPixels(const QImage& image, QColor background)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
+                    + std::abs(c.blue() - background.blue()) > 120)
+                ++count;
+        }
+    }
+    return count;
+}
+
+TEST_F(PageViewsTest, APageIsPaintedOnceAndAgainOnlyWhenItsOwnChannelSaysSo)
+{
+    wait(QuranFontsService::ensurePagesLoaded(3, 0));
+    wait(m_ctrl->prewarmQpcV4Pages(2));
+    PageViewBuild page(m_args, 2, false);
+    page.resize(700, 1100);
+    page.show();
+    settle();
+    EXPECT_TRUE(page.isReady());
+    EXPECT_EQ(page.paintedPictures(), 1);
+    const QImage shot = page.grab().toImage();
+    EXPECT_GT(inkPixels(shot, shot.pixelColor(2, 2)), 2000) << "the page's words are drawn";
+    EXPECT_EQ(page.paintedPictures(), 1) << "showing the page only copies its picture";
+    emit m_ctrl->notified({QStringLiteral("qpc_page_7"), QStringLiteral("selection_page_3"), QStringLiteral("qpc_page_2")});
+    page.grab();
+    EXPECT_EQ(page.paintedPictures(), 1);
+    emit m_ctrl->notified({QStringLiteral("selection_page_2")});
+    page.grab();
+    EXPECT_EQ(page.paintedPictures(), 2);
+    emit m_ctrl->notified({QStringLiteral("_pageViewBuild")});
+    page.grab();
+    EXPECT_EQ(page.paintedPictures(), 3);
+}
+
+TEST_F(PageViewsTest, ABookmarkPlacedOnAnAyahTintsItOnItsPage)
+{
+    wait(QuranFontsService::ensurePagesLoaded(3, 0));
+    wait(m_ctrl->prewarmQpcV4Pages(2));
+    BookmarksCtrl bookmarks;
+    bookmarks.initBookmarks(false);
+    m_args.bookmarks = &bookmarks;
+    PageViewBuild page(m_args, 2, false);
+    page.resize(700, 1100);
+    page.show();
+    settle();
+    const QImage before = page.grab().toImage();
+    // Al-Baqarah 6 is on page 3 of the print.
+    const int uq = m_ctrl->resolveAyahUq(6, 2);
+    constexpr QRgb kRed = 0xFFE53935;
+    bookmarks.placeBookmark(uq, 6, kRed, 3, std::nullopt, QStringLiteral("البقرة"));
+    settle();
+    const QImage after = page.grab().toImage();
+    EXPECT_EQ(page.paintedPictures(), 2) << "the bookmark repaints the page";
+    // The tint is red laid over the paper: pixels where red clearly leads appear.
+    const auto reddish = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                count += c.red() - c.blue() > 40 && c.red() - c.green() > 30;
+            }
+        return count;
+    };
+    EXPECT_GT(reddish(after), reddish(before) + 500);
+}
+
+TEST_F(PageViewsTest, APageWaitsWithAProgressIndicatorUntilTheReaderHasItsText)
+{
+    QuranCtrl::Dependencies deps;
+    deps.loadQuranText = test::loadGeneratedSurahs;
+    QuranCtrl unloaded(std::move(deps));
+    ReaderViewArgs args = m_args;
+    args.ctrl = &unloaded;
+    PageViewBuild page(args, 2, false);
+    page.resize(400, 600);
+    const QImage shot = page.grab().toImage();
+    EXPECT_FALSE(page.isReady());
+    const QColor background = shot.pixelColor(2, 2);
+    EXPECT_GT(inkPixels(shot, background), 0) << "the indicator is drawn";
+    EXPECT_EQ(inkPixels(shot.copy(0, 0, 400, 200), background), 0) << "and only in the middle";
+}
+
+// Pictures of the views for looking at (in ZORVA_SHOTS or the build's screenshots).
+TEST_F(PageViewsTest, Shots)
+{
+    const QString folder = ::test::shotsFolder(QStringLiteral("page-views"));
+    wait(QuranFontsService::ensurePagesLoaded(50, 3));
+    for (int page = 48; page <= 53; ++page)
+        wait(m_ctrl->prewarmQpcV4Pages(page - 1));
+    for (const QString& language : {QStringLiteral("ar"), QStringLiteral("en")}) {
+        for (const bool dark : {false, true}) {
+            m_args.languageCode = language;
+            m_args.isDark = dark;
+            m_args.textColor = dark ? QColor(0xFFE8E2D6u) : QColor(0xFF2B1D0Eu);
+            const QString suffix = QStringLiteral("_%1_%2.png").arg(language, dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            auto save = [&](QWidget& view, const QString& name) {
+                settle();
+                const QImage shown = view.grab().toImage();
+                EXPECT_TRUE(::test::showsContent(shown)) << (name + suffix).toStdString();
+                EXPECT_TRUE(shown.save(QDir(folder).filePath(name + suffix)));
+            };
+            save(show<DefaultPageView>(50, QSize(700, 1000), false), QStringLiteral("default"));
+            save(show<SingleScrollablePage>(50, QSize(700, 1000)), QStringLiteral("single_scrollable"));
+            m_ctrl->rebaseOnViewChange(QuranDisplayMode::defaultMode, true);
+            DefaultPageView& chain = show<DefaultPageView>(50, QSize(700, 1000), true);
+            chain.pageView()->scrollBy(600);
+            save(chain, QStringLiteral("vertical_chain"));
+            save(show<DualPageView>(49, QSize(1400, 1000), false), QStringLiteral("dual"));
+            m_views.clear();
+            settle();
+        }
+    }
+}
+
+} // namespace
+} // namespace mushafcore

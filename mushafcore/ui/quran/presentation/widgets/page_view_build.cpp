@@ -1,0 +1,415 @@
+#include "mushafcore/ui/page_view_build.h"
+
+#include "mushafcore/bookmarks_ctrl.h"
+#include "mushafcore/page_frames.h"
+#include "mushafcore/page_reader_state.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/quran_fonts_service.h"
+#include "mushafcore/quran_getters.h"
+#include "mushafcore/ui/surah_info_window.h"
+#include "mushafcore/word_info_ctrl.h"
+#include "quran/render/page_assembly.h"
+#include "quran/render/page_font_size.h"
+#include "quran/render/page_header_footer.h"
+#include "mushafcore/thematic_mushaf.h"
+
+#include <QAccessibleWidget>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+
+#include <cmath>
+#include <deque>
+#include <set>
+
+namespace mushafcore {
+
+namespace {
+
+// Pages typeset ahead of being shown, one per pass of the event loop, so the
+// frame that brings a page into the preloaded range never pays for painting it.
+class PagesAhead {
+public:
+    static void enqueue(PageViewBuild* page)
+    {
+        static PagesAhead queue;
+        queue.m_pages.emplace_back(page);
+        if (!queue.m_armed) {
+            queue.m_armed = true;
+            QTimer::singleShot(0, [] { queue.next(); });
+        }
+    }
+
+private:
+    void next()
+    {
+        m_armed = false;
+        while (!m_pages.empty()) {
+            QPointer<PageViewBuild> page = m_pages.front();
+            m_pages.pop_front();
+            if (!page)
+                continue;
+            // A page is painted a band per pass, so no pass holds a frame up for long.
+            if (page->prepareStep())
+                m_pages.push_front(page);
+            break;
+        }
+        if (!m_pages.empty()) {
+            m_armed = true;
+            QTimer::singleShot(0, [this] { next(); });
+        }
+    }
+
+    std::deque<QPointer<PageViewBuild>> m_pages;
+    bool m_armed = false;
+};
+
+// The word sheet's selection and the ten-recitations colouring, while the controller exists.
+void fillWordInfoState(PageReaderState& state)
+{
+    if (!WordInfoCtrl::hasInstance())
+        return;
+    WordInfoCtrl& words = WordInfoCtrl::instance();
+    state.selectedWord = words.selectedWord.get();
+    state.wordInfoTab = words.tabIndex();
+    state.recitationsRevision = words.recitationsRevision();
+}
+
+// The page as a screen reader finds it: one spoken node per banner, basmalah and
+// ayah over the page area, in reading order, in place of glyphs that mean nothing
+// to it. The nodes are made again when the page's text changes (another print).
+class PageViewAccessible final : public QAccessibleWidget {
+public:
+    explicit PageViewAccessible(PageViewBuild* page) : QAccessibleWidget(page, QAccessible::Grouping) {}
+    ~PageViewAccessible() override { dropNodes(); }
+
+    int childCount() const override
+    {
+        refresh();
+        return int(m_ids.size());
+    }
+    QAccessibleInterface* child(int index) const override
+    {
+        refresh();
+        return index >= 0 && index < int(m_ids.size()) ? QAccessible::accessibleInterface(m_ids[size_t(index)]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (size_t i = 0; i < m_ids.size(); ++i)
+            if (QAccessible::accessibleInterface(m_ids[i]) == child)
+                return int(i);
+        return -1;
+    }
+    // Every node covers the whole page: a point on the page finds the first.
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        return rect().contains(x, y) ? child(0) : nullptr;
+    }
+
+private:
+    void refresh() const
+    {
+        const std::vector<SpokenPageNode> nodes = static_cast<const PageViewBuild*>(widget())->spokenNodes();
+        if (nodes == m_nodes)
+            return;
+        dropNodes();
+        m_nodes = nodes;
+        auto* self = const_cast<PageViewAccessible*>(this);
+        for (const SpokenPageNode& node : nodes)
+            m_ids.push_back(QAccessible::registerAccessibleInterface(
+                new SpokenNodeAccessible(self, node, [self] { return self->rect(); })));
+    }
+    void dropNodes() const
+    {
+        for (const QAccessible::Id id : m_ids)
+            QAccessible::deleteAccessibleInterface(id);
+        m_ids.clear();
+        m_nodes.clear();
+    }
+
+    mutable std::vector<SpokenPageNode> m_nodes;
+    mutable std::vector<QAccessible::Id> m_ids;
+};
+
+QAccessibleInterface* pageAccessible(const QString&, QObject* object)
+{
+    auto* page = qobject_cast<PageViewBuild*>(object);
+    return page ? new PageViewAccessible(page) : nullptr;
+}
+
+} // namespace
+
+PageViewBuild::PageViewBuild(const ReaderViewArgs& args, int pageIndex, bool bookLeaf, QWidget* parent)
+    : QWidget(parent), m_args(args), m_pageIndex(pageIndex), m_bookLeaf(bookLeaf)
+{
+    static const bool accessibleFactory = [] {
+        QAccessible::installFactory(&pageAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleFactory);
+    if (m_args.ctrl) {
+        connect(m_args.ctrl, &QuranCtrl::notified, this, &PageViewBuild::onChannels);
+        connect(m_args.ctrl, &QuranCtrl::updated, this, &PageViewBuild::invalidate);
+    }
+    if (m_args.bookmarks)
+        connect(m_args.bookmarks, &BookmarksCtrl::changed, this, &PageViewBuild::invalidate);
+    if (m_args.onAyahMenu)
+        connect(this, &PageViewBuild::ayahMenuRequested, this,
+                [this](int pageIndex, const WordHit& hit, QPoint globalPos) {
+                    m_args.onAyahMenu(pageIndex, hit.ayahUq, globalPos, this);
+                });
+}
+
+PageViewBuild::~PageViewBuild() = default;
+
+void PageViewBuild::onChannels(const QStringList& ids)
+{
+    const QString index = QString::number(m_pageIndex);
+    // The blocks' channel also names the built pages' neighbours: a drawn page
+    // only waits on it when it had no blocks yet.
+    if (ids.contains(QLatin1String("_pageViewBuild")) || ids.contains(QLatin1String("selection_page_") + index)
+        || (!m_ready && ids.contains(QLatin1String("qpc_page_") + index)))
+        invalidate();
+}
+
+void PageViewBuild::invalidate()
+{
+    m_dirty = true;
+    update();
+    // A page out of view gets no paint event: it is painted ahead instead.
+    PagesAhead::enqueue(this);
+}
+
+void PageViewBuild::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_dirty = true;
+    // Typeset while still out of view, so showing the page only copies it.
+    PagesAhead::enqueue(this);
+}
+
+void PageViewBuild::requestFont()
+{
+    if (m_fontRequested)
+        return;
+    m_fontRequested = true;
+    QPointer<PageViewBuild> self(this);
+    const int page = m_pageIndex + 1;
+    [](QPointer<PageViewBuild> self, int page) -> QCoro::Task<> {
+        co_await QuranFontsService::ensurePagesLoaded(page, 0);
+        if (self) {
+            self->m_fontRequested = false;
+            self->invalidate();
+        }
+    }(self, page);
+}
+
+std::vector<SpokenPageNode> PageViewBuild::spokenNodes() const
+{
+    QuranCtrl* ctrl = m_args.ctrl;
+    if (!ctrl || !ctrl->isModelLoaded() || !ctrl->model())
+        return {};
+    const std::shared_ptr<const QuranGetters> model = ctrl->model();
+    const auto titleOpeningAt = [&model](int uq) -> std::optional<QString> {
+        const std::vector<AyahModel>& ayahs = model->allAyahs();
+        if (uq < 1 || uq > int(ayahs.size()))
+            return std::nullopt;
+        return ThematicMushaf::instance().titleOpeningAt(ayahs[size_t(uq - 1)]);
+    };
+    return qpcV4PageA11yNodes(ctrl->getQpcV4BlocksForPageSync(m_pageIndex + 1), true, *model, {}, titleOpeningAt);
+}
+
+bool PageViewBuild::beginPicture()
+{
+    m_pending.reset();
+    if (!m_dirty || width() <= 0 || height() <= 0)
+        return false;
+    m_dirty = false;
+    m_ready = false;
+    QuranCtrl* ctrl = m_args.ctrl;
+    if (!ctrl || !ctrl->isModelLoaded() || !ctrl->model())
+        return false;
+    const int page = m_pageIndex + 1;
+    if (!QuranFontsService::isPageReady(page)) {
+        requestFont();
+        return false;
+    }
+    const std::vector<QpcV4RenderBlock> blocks = ctrl->getQpcV4BlocksForPageSync(page);
+    if (blocks.empty())
+        return false; // the controller builds them and tells this page's channel
+    PageReaderState state;
+    ctrl->fillPageReaderState(state);
+    fillWordInfoState(state);
+    PageLook look;
+    look.isDark = m_args.isDark;
+    look.textColor = m_args.textColor.isValid() ? m_args.textColor : (m_args.isDark ? Qt::white : Qt::black);
+    if (m_args.ayahNumberColor.isValid())
+        look.markColor = m_args.ayahNumberColor;
+    if (m_args.bookmarks) {
+        look.bookmarksByColor = m_args.bookmarks->groups();
+        std::set<int> marked;
+        for (const auto& group : look.bookmarksByColor)
+            for (const BookmarkModel& bookmark : group.second)
+                if (marked.insert(bookmark.ayahId).second)
+                    look.bookmarkedAyahs.push_back(bookmark.ayahId);
+    }
+    PageBlockCache cache(nullptr);
+    cache.insert(page, blocks);
+    m_page = std::make_unique<MushafPage>(m_pageIndex, look);
+
+    const QSizeF size = this->size();
+    const ScreenMetrics screen = ScreenMetrics::forWindow(window()->size());
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture((size * ratio).toSize());
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(m_bookLeaf ? QColor(Qt::transparent) : state.background(m_args.isDark));
+    bool laidOut = false;
+    if (m_bookLeaf) {
+        laidOut = m_page->layout(cache, state, screen, size);
+        m_pageOrigin = QPointF(0, 0);
+    } else {
+        const QRectF area(QPointF(0, 0), size);
+        const QRectF box = PageHeaderFooter::pageBox(area, size.height() >= size.width());
+        const PageFrameStyle frame = PageFrameChoice::instance().style();
+        const FramedLeafLayout framed =
+            FramedLeafLayout::of(frame, box.width(), box.height(), [](double, double h) { return h; });
+        m_pageOrigin = box.topLeft() + framed.childTransform.map(QPointF(0, 0));
+        laidOut = m_page->layout(cache, state, screen, framed.childMax);
+        if (auto framePainter = PageFrameStyles::painter(frame); framePainter && laidOut) {
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(box.topLeft() + framed.frameRect.topLeft());
+            framePainter->paint(painter, framed.frameRect.size());
+        }
+    }
+    if (!laidOut)
+        return false;
+    m_pending = std::move(picture);
+    m_bandsDone = 0;
+    return true;
+}
+
+void PageViewBuild::paintBand()
+{
+    {
+        QPainter painter(&*m_pending);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double band = std::ceil(height() / static_cast<double>(kBands));
+        painter.setClipRect(QRectF(0, m_bandsDone * band, width(), band));
+        m_page->paint(painter, m_pageOrigin);
+    }
+    if (++m_bandsDone < kBands)
+        return;
+    if (!m_bookLeaf) {
+        QPainter painter(&*m_pending);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QSizeF size = this->size();
+        // A right-hand page has an even index: page 1 is a right-hand page.
+        PageHeaderFooter::paint(painter, QRectF(QPointF(0, 0), size), *m_args.ctrl->model(), m_pageIndex,
+                                m_args.languageCode, size.height() >= size.width(),
+                                m_args.languageCode == QLatin1String("ar"));
+    }
+    m_picture = std::move(*m_pending);
+    m_pending.reset();
+    m_ready = true;
+    ++m_paintedPictures;
+}
+
+bool PageViewBuild::prepareStep()
+{
+    if (m_dirty)
+        return beginPicture();
+    if (!m_pending)
+        return false;
+    paintBand();
+    return m_pending.has_value();
+}
+
+void PageViewBuild::prepare()
+{
+    while (prepareStep()) {
+    }
+}
+
+void PageViewBuild::paintEvent(QPaintEvent*)
+{
+    if (m_ready && !qFuzzyCompare(m_picture.devicePixelRatio(), devicePixelRatioF()))
+        m_dirty = true;
+    if (m_dirty || m_pending)
+        prepare();
+    QPainter painter(this);
+    if (m_ready) {
+        painter.drawPixmap(0, 0, m_picture);
+        return;
+    }
+    // A progress indicator while the page is not ready.
+    const QColor ink = m_args.textColor.isValid() ? m_args.textColor : QColor(0xFF907339u);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(ink, 4);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    const QRectF ring(width() / 2.0 - 18, height() / 2.0 - 18, 36, 36);
+    painter.drawArc(ring, 90 * 16, -270 * 16);
+}
+
+void PageViewBuild::mousePressEvent(QMouseEvent* event)
+{
+    m_pressAt.reset();
+    if (event->button() == Qt::LeftButton)
+        m_pressAt = event->position();
+    event->ignore();
+}
+
+bool PageViewBuild::takeTap()
+{
+    const std::optional<QPointF> at = std::exchange(m_pressAt, std::nullopt);
+    if (!at || !m_ready || !m_page)
+        return false;
+    // A surah's banner opens what is known of the surah.
+    if (const std::optional<int> surah = m_page->bannerAt(*at - m_pageOrigin)) {
+        const QSizeF windowSize = window() ? QSizeF(window()->size()) : QSizeF(size());
+        const QColor primary = palette().color(QPalette::Highlight);
+        const bool dark = m_args.isDark;
+        const SurahInfoStyle style = SurahInfoTheme::resolve(
+            this, [&] { return SurahInfoStyle::defaults(dark, primary, windowSize); });
+        SurahInfoExtension::surahInfoBottomSheetWidget(this, *surah - 1, windowSize, dark, style);
+        return true;
+    }
+    if (!m_args.ctrl || !m_args.onWordInfo)
+        return false;
+    const std::optional<WordHit> hit = m_page->hitTest(*at - m_pageOrigin);
+    if (!hit || hit->role != PieceRole::word)
+        return false;
+    PageReaderState state;
+    m_args.ctrl->fillPageReaderState(state);
+    // Tasmee and multi-select answer word clicks their own way, through their own views.
+    if (state.multiSelect || state.tasmeeHandlerInstalled || state.autoScrollRunning)
+        return false;
+    bool opened = false;
+    PageActions actions;
+    actions.openWordInfo = [&](const WordRef& word) {
+        opened = true;
+        m_args.onWordInfo(word, this);
+    };
+    WordClicks::primary(*hit, state, actions);
+    return opened;
+}
+
+void PageViewBuild::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!m_ready || !m_page) {
+        event->ignore();
+        return;
+    }
+    const std::optional<WordHit> hit = m_page->hitTest(QPointF(event->pos()) - m_pageOrigin);
+    if (!hit || hit->ayahUq <= 0) {
+        event->ignore();
+        return;
+    }
+    emit ayahMenuRequested(m_pageIndex, *hit, event->globalPos());
+    event->accept();
+}
+
+} // namespace mushafcore

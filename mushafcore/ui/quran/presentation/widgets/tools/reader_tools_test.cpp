@@ -1,0 +1,591 @@
+#include "mushafcore/ui/index_tab.h"
+#include "mushafcore/ui/page_jump_slider.h"
+#include "mushafcore/ui/reader_tools_sheet.h"
+#include "mushafcore/ui/search_tab.h"
+#include "mushafcore/ui/surah_info_window.h"
+
+#include "base/gzip.h"
+#include "mushafcore/app_colors.h"
+#include "mushafcore/quran_library.h"
+#include "mushafcore/reader_icons.h"
+#include "mushafcore/reader_motion.h"
+#include "mushafcore/reader_selection.h"
+#include "mushafcore/testing/generated_reader.h"
+#include "quran/presentation/controllers/quran/quran_search.h"
+#include "tests/reader_widget_fixture.h"
+
+#include "support/wait.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace mushafcore {
+namespace {
+
+using zorva::test::settle;
+
+// The surah metadata read straight from the packaged file, without the reader's loaders.
+nlohmann::json metaFile()
+{
+    QFile file(test::generatedAssets() + QStringLiteral("/packages/mushafcore/assets/jsons/surahs_name.json.gz"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray plain = zorva::gunzip(file.readAll()).value_or(QByteArray());
+    EXPECT_FALSE(plain.isEmpty());
+    return nlohmann::json::parse(plain.toStdString());
+}
+
+QString indicDigits(int n)
+{
+    QString out;
+    for (const QChar c : QString::number(n))
+        out += QChar(0x0660 + (c.unicode() - u'0'));
+    return out;
+}
+
+// Types text the way a keyboard does, one key event per character.
+void typeInto(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+// The list makes its rows as it is scrolled towards them: scrolled to its end, as
+// a user does, until no more rows come.
+QList<QWidget*> everyResultRow(SearchTab* tab)
+{
+    QScrollBar* bar = tab->findChild<QScrollArea*>()->verticalScrollBar();
+    for (qsizetype before = -1; before != tab->resultRows().size();) {
+        before = tab->resultRows().size();
+        settle();
+        bar->setValue(bar->maximum());
+    }
+    return tab->resultRows();
+}
+
+zorva::ZorvaDialog* openDialog()
+{
+    const QList<zorva::ZorvaDialog*> open = test::openDialogs();
+    return open.isEmpty() ? nullptr : open.last();
+}
+
+class ReaderToolsTest : public test::GeneratedReaderFixture {
+protected:
+    void SetUp() override
+    {
+        test::GeneratedReaderFixture::SetUp();
+        ReaderMotion::setAnimationsDisabled(true);
+        ReaderIcons::setMaterialFolder(::test::buildDir()
+                                       + QStringLiteral("/npm/node_modules/@material-design-icons/svg/round"));
+        QuranLibrary::resetForTests();
+        loadReader({}, false);
+        if (HasFatalFailure())
+            return;
+        settle();
+        ASSERT_EQ(m_ctrl->surahNames.get().size(), 114u);
+        QuranCtrl::installInstance(std::move(m_ctrl));
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(1000, 800);
+        m_window->show();
+        m_window->activateWindow();
+        settle();
+    }
+    void TearDown() override
+    {
+        for (zorva::ZorvaDialog* dialog : test::openDialogs())
+            dialog->dismiss();
+        settle();
+        m_window.reset();
+        settle();
+        QuranReaderTools::bookmarksBody() = {};
+        QuranCtrl::resetInstance();
+        QuranLibrary::resetForTests();
+        ReaderMotion::setAnimationsDisabled(false);
+        test::GeneratedReaderFixture::TearDown();
+    }
+
+    QuranCtrl& ctrl() { return QuranCtrl::instance(); }
+    int uq(int surah, int number) { return ctrl().resolveAyahUq(number, surah); }
+    const AyahModel& source(int surah, int number) { return test::generatedSurahs().at(surah - 1).ayahs.at(number - 1); }
+    void goToPage(int page) { ctrl().jumpToPage(page - 1); }
+
+    std::unique_ptr<QWidget> m_window;
+};
+
+TEST_F(ReaderToolsTest, SearchListsArRahmanAndOpeningAnAyahLandsOnItsPageSelected)
+{
+    QuranReaderTools::openSearch(m_window.get(), QStringLiteral("ar"));
+    settle();
+    zorva::ZorvaDialog* sheet = openDialog();
+    ASSERT_NE(sheet, nullptr);
+    auto* tab = sheet->findChild<SearchTab*>();
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("toolSheetTitle"))->text(), QStringLiteral("البحث"));
+    // Typing right away reaches the field.
+    EXPECT_EQ(QApplication::focusWidget(), tab->field());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    typeInto(QApplication::focusWidget(), QStringLiteral("الرحمن"));
+    settle();
+    EXPECT_EQ(tab->field()->text(), QStringLiteral("الرحمن"));
+
+    // Independently: the ayahs whose plain spelling holds the word, and surah 55 by its name.
+    std::set<int> expected;
+    for (const SurahModel& surah : test::generatedSurahs())
+        for (const AyahModel& ayah : surah.ayahs)
+            if (ayah.ayaTextEmlaey.contains(QStringLiteral("الرحمن")))
+                expected.insert(ayah.number);
+    ASSERT_FALSE(expected.empty());
+    std::set<int> listed;
+    int surahRows = 0;
+    for (QWidget* row : everyResultRow(tab)) {
+        if (row->objectName().startsWith(QStringLiteral("ayahResult")))
+            listed.insert(row->objectName().mid(10).toInt());
+        else {
+            ++surahRows;
+            EXPECT_EQ(row->objectName(), QStringLiteral("surahResult55"));
+        }
+    }
+    EXPECT_EQ(surahRows, 1);
+    for (const int n : expected)
+        EXPECT_TRUE(listed.count(n)) << n;
+    // Surahs come first.
+    EXPECT_EQ(tab->resultRows().front()->objectName(), QStringLiteral("surahResult55"));
+
+    const int target = uq(55, 1);
+    auto* row = tab->findChild<QAbstractButton*>(QStringLiteral("ayahResult%1").arg(target));
+    ASSERT_NE(row, nullptr);
+    row->click();
+    settle();
+    EXPECT_EQ(openDialog(), nullptr);
+    EXPECT_EQ(ctrl().currentPage(), source(55, 1).storedPage);
+    const std::vector<int>& selected = ctrl().selection().selectedAyahs();
+    EXPECT_NE(std::find(selected.begin(), selected.end(), target), selected.end());
+    // The results are gone, the query stays for the next visit.
+    EXPECT_TRUE(ctrl().search().searchAyahResults().empty());
+    EXPECT_TRUE(ctrl().search().searchSurahResults().empty());
+    QuranReaderTools::openSearch(m_window.get(), QStringLiteral("en"));
+    settle();
+    ASSERT_NE(openDialog(), nullptr);
+    EXPECT_EQ(openDialog()->findChild<SearchTab*>()->field()->text(), QStringLiteral("الرحمن"));
+    EXPECT_TRUE(openDialog()->findChild<SearchTab*>()->resultRows().isEmpty());
+    SearchTab* again = openDialog()->findChild<SearchTab*>();
+    auto* nothing = again->findChild<QLabel*>(QStringLiteral("searchNoResults"));
+    ASSERT_NE(nothing, nullptr);
+    EXPECT_FALSE(nothing->isVisible()) << "the kept query was not searched again: its list is empty, not a miss";
+    // Spaces alone empty the lists.
+    ctrl().search().runSearch(QStringLiteral("الرحمن"));
+    again->field()->setText(QStringLiteral("   "));
+    EXPECT_TRUE(ctrl().search().searchAyahResults().empty());
+    EXPECT_FALSE(nothing->isVisible()) << "no query is not a search that found nothing";
+    // A search that finds nothing says so in the sheet's language, in place of an empty list.
+    again->field()->setText(QStringLiteral("xyzzy"));
+    settle();
+    EXPECT_TRUE(nothing->isVisible());
+    EXPECT_EQ(nothing->text(), QStringLiteral("No results for this search"));
+    EXPECT_FALSE(again->findChild<QScrollArea*>()->isVisible());
+    again->field()->setText(QStringLiteral("الصلاة"));
+    settle();
+    EXPECT_FALSE(nothing->isVisible());
+    EXPECT_FALSE(again->resultRows().isEmpty());
+}
+
+// One letter is in hundreds of ayahs (most letters in thousands). The sheet makes
+// only the rows near the view at once, and scrolling brings the rest, each result
+// once and in order.
+TEST_F(ReaderToolsTest, SearchResultRowsAreMadeAsTheListIsScrolled)
+{
+    QuranReaderTools::openSearch(m_window.get(), QStringLiteral("ar"));
+    settle();
+    auto* tab = openDialog()->findChild<SearchTab*>();
+    ASSERT_NE(tab, nullptr);
+    typeInto(tab->field(), QStringLiteral("ظ"));
+    settle();
+    const std::vector<AyahModel>& hits = ctrl().search().searchAyahResults();
+    ASSERT_GT(hits.size(), 600u);
+    ASSERT_TRUE(ctrl().search().searchSurahResults().empty());
+    const QList<QWidget*> first = tab->resultRows();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_LT(first.size(), 200);
+    // The rows made reach past the bottom of the view.
+    auto* scroll = tab->findChild<QScrollArea*>();
+    EXPECT_GT(first.back()->mapTo(scroll->widget(), QPoint(0, first.back()->height())).y(), scroll->viewport()->height());
+
+    const QList<QWidget*> all = everyResultRow(tab);
+    ASSERT_EQ(size_t(all.size()), hits.size());
+    for (size_t i = 0; i < hits.size(); i += 37)
+        EXPECT_EQ(all[qsizetype(i)]->objectName(), QStringLiteral("ayahResult%1").arg(hits[i].number)) << i;
+    EXPECT_EQ(all.back()->objectName(), QStringLiteral("ayahResult%1").arg(hits.back().number));
+
+    // A new query starts again at the top, with its own first rows.
+    tab->field()->clear();
+    typeInto(tab->field(), QStringLiteral("غ"));
+    settle();
+    ASSERT_FALSE(ctrl().search().searchAyahResults().empty());
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_LT(tab->resultRows().size(), 200);
+    EXPECT_EQ(tab->resultRows().front()->objectName(),
+              QStringLiteral("ayahResult%1").arg(ctrl().search().searchAyahResults().front().number));
+}
+
+TEST_F(ReaderToolsTest, VoiceAndNotesButtonsNeedBothOfTheirSlots)
+{
+    std::function<void(std::optional<QuranVoiceSearchResult>)> pending;
+    SearchTab::hooks().voiceOpener = [&](QWidget*, auto done) { pending = std::move(done); };
+    {
+        SearchTab tab(false, QStringLiteral("ar"), SearchTabStyle::defaults(false, Qt::darkYellow));
+        EXPECT_EQ(tab.findChild<QAbstractButton*>(QStringLiteral("voiceSearchButton")), nullptr);
+        EXPECT_NE(tab.findChild<QWidget*>(QStringLiteral("searchMagnifier")), nullptr);
+    }
+    SearchTab::hooks().voiceLabel = [](QWidget*) { return QStringLiteral("Voice"); };
+    QString notesQuery = QStringLiteral("unset");
+    SearchTab::hooks().openNotes = [&](QWidget*, const QString& q) { notesQuery = q; };
+    SearchTab::hooks().notesCaption = [](QWidget*) { return QStringLiteral("Search notes"); };
+    QuranReaderTools::openSearch(m_window.get(), QStringLiteral("ar"));
+    settle();
+    auto* tab = openDialog()->findChild<SearchTab*>();
+    auto* mic = tab->findChild<QAbstractButton*>(QStringLiteral("voiceSearchButton"));
+    ASSERT_NE(mic, nullptr);
+    mic->click();
+    ASSERT_TRUE(pending);
+    // Listed under the recognised query, no surahs, nothing opened.
+    pending(QuranVoiceSearchResult{QStringLiteral("قل هو الله"), {uq(112, 1), uq(112, 2)}, false});
+    settle();
+    EXPECT_EQ(tab->field()->text(), QStringLiteral("قل هو الله"));
+    EXPECT_EQ(ctrl().search().searchAyahResults().size(), 2u);
+    EXPECT_TRUE(ctrl().search().searchSurahResults().empty());
+    ASSERT_NE(openDialog(), nullptr);
+    // With the open-first flag the reader goes to the first ayah.
+    mic->click();
+    pending(QuranVoiceSearchResult{QStringLiteral("الفلق"), {uq(113, 1)}, true});
+    settle();
+    EXPECT_EQ(openDialog(), nullptr);
+    EXPECT_EQ(ctrl().currentPage(), source(113, 1).storedPage);
+
+    QuranReaderTools::openSearch(m_window.get(), QStringLiteral("ar"));
+    settle();
+    tab = openDialog()->findChild<SearchTab*>();
+    tab->field()->setText(QStringLiteral("  نور  "));
+    auto* notes = tab->findChild<QPushButton*>(QStringLiteral("searchNotesButton"));
+    ASSERT_NE(notes, nullptr);
+    notes->click();
+    settle();
+    EXPECT_EQ(notesQuery, QStringLiteral("نور"));
+    EXPECT_EQ(openDialog(), nullptr);
+    SearchTab::hooks() = {};
+}
+
+TEST_F(ReaderToolsTest, IndexOpensAtTheCurrentPlaceAndFiltersSurahs)
+{
+    goToPage(21); // the last page of juz 1: juz 2 opens on page 22
+    ctrl().lastPage = 77;
+    QuranReaderTools::openIndex(m_window.get(), QStringLiteral("ar"));
+    settle();
+    auto* tab = openDialog()->findChild<IndexTab*>();
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->subTab(), IndexTab::SubTab::surahs);
+    // Resume row: only the last page (no stopped ayah yet).
+    EXPECT_NE(tab->findChild<QWidget*>(QStringLiteral("resumeLastPage")), nullptr);
+    EXPECT_EQ(tab->findChild<QWidget*>(QStringLiteral("resumeLastAyah")), nullptr);
+    EXPECT_TRUE(tab->findChild<QAbstractButton*>(QStringLiteral("resumeLastPage"))->accessibleName().endsWith(
+        QStringLiteral("الصفحة ٧٧")));
+
+    auto* baqarah = tab->surahGrid()->findChild<IndexCard*>(QStringLiteral("surahCard2"));
+    ASSERT_NE(baqarah, nullptr);
+    EXPECT_TRUE(baqarah->isSelected());
+    EXPECT_FALSE(tab->surahGrid()->findChild<IndexCard*>(QStringLiteral("surahCard1"))->isSelected());
+    auto* juzOne = tab->juzGrid()->findChild<IndexCard*>(QStringLiteral("juzCard1"));
+    EXPECT_TRUE(juzOne->isSelected());
+    EXPECT_FALSE(tab->juzGrid()->findChild<IndexCard*>(QStringLiteral("juzCard2"))->isSelected());
+    EXPECT_TRUE(tab->pagesGrid()->findChild<IndexCard*>(QStringLiteral("pageCard21"))->isSelected());
+    // Page 21 is in the seventh row of three: the grid opens with row six on top.
+    EXPECT_DOUBLE_EQ(tab->pagesGrid()->openingOffset(), 5 * (62 + 8));
+
+    tab->filterField()->setText(QStringLiteral("2"));
+    settle();
+    AutoScrollGrid* grid = tab->surahGrid();
+    ASSERT_NE(grid, nullptr);
+    QStringList order;
+    for (int i = 0; i < grid->count(); ++i)
+        order << grid->cell(i)->objectName();
+    EXPECT_EQ(order, QStringList({"surahCard2", "surahCard20", "surahCard21", "surahCard22", "surahCard23", "surahCard24",
+                                  "surahCard25", "surahCard26", "surahCard27", "surahCard28", "surahCard29"}));
+    // While filtered the grid starts at the top, the current surah still marked.
+    EXPECT_EQ(grid->openingOffset(), 0);
+    EXPECT_TRUE(grid->findChild<IndexCard*>(QStringLiteral("surahCard2"))->isSelected());
+
+    tab->filterField()->setText(QStringLiteral("xyzxyz"));
+    settle();
+    EXPECT_NE(tab->noSurahFound(), nullptr);
+    // Escape empties a filled field and the sheet stays open.
+    QTest::keyClick(tab->filterField(), Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(tab->filterField()->text().isEmpty());
+    ASSERT_NE(openDialog(), nullptr);
+    EXPECT_EQ(tab->surahGrid()->count(), 114);
+
+    tab->filterField()->setText(QStringLiteral("2"));
+    QTest::keyClick(tab->filterField(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(openDialog(), nullptr);
+    EXPECT_EQ(ctrl().currentPage(), source(2, 1).storedPage);
+
+    // Escape in an empty field is left to the window, which closes.
+    QuranReaderTools::openIndex(m_window.get(), QStringLiteral("ar"));
+    settle();
+    tab = openDialog()->findChild<IndexTab*>();
+    QTest::keyClick(tab->filterField(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(openDialog(), nullptr);
+}
+
+TEST_F(ReaderToolsTest, JuzHizbAndResumeCardsOpenTheirPages)
+{
+    ctrl().selection().toggleStoppedAyah(uq(18, 10));
+    ctrl().selection().toggleStoppedAyah(uq(36, 1));
+    QuranReaderTools::openIndex(m_window.get(), QStringLiteral("en"));
+    settle();
+    auto* tab = openDialog()->findChild<IndexTab*>();
+    auto* lastAyah = tab->findChild<QAbstractButton*>(QStringLiteral("resumeLastAyah"));
+    ASSERT_NE(lastAyah, nullptr);
+    EXPECT_EQ(lastAyah->accessibleName(),
+              QStringLiteral("Last ayah: Ya-Seen, Ayah 1 · Page %1").arg(source(36, 1).storedPage)
+                  .replace(QStringLiteral("Ya-Seen"), test::generatedSurahs().at(35).englishName));
+    lastAyah->click();
+    settle();
+    EXPECT_EQ(ctrl().currentPage(), source(36, 1).storedPage);
+
+    // Un-stopping the latest shows the one before.
+    ctrl().selection().toggleStoppedAyah(uq(36, 1));
+    QuranReaderTools::openIndex(m_window.get(), QStringLiteral("en"));
+    settle();
+    tab = openDialog()->findChild<IndexTab*>();
+    EXPECT_TRUE(tab->findChild<QAbstractButton*>(QStringLiteral("resumeLastAyah"))->accessibleName().contains(
+        QStringLiteral("Ayah 10")));
+    tab->showSubTab(IndexTab::SubTab::juz);
+    // Juz 30's second hizb (60) opens on the page of its first quarter.
+    int hizbPage = 0;
+    for (const SurahModel& surah : test::generatedSurahs())
+        for (const AyahModel& ayah : surah.ayahs)
+            if (!hizbPage && ayah.hizbQuarter == 4 * 60 - 3)
+                hizbPage = ayah.storedPage;
+    tab->juzGrid()->findChild<QAbstractButton*>(QStringLiteral("hizbPill60"))->click();
+    settle();
+    EXPECT_EQ(ctrl().currentPage(), hizbPage);
+}
+
+TEST_F(ReaderToolsTest, PageSliderDragsStepsAndGoesOnlyWhenAsked)
+{
+    goToPage(250);
+    QuranReaderTools::openIndex(m_window.get(), QStringLiteral("ar"));
+    settle();
+    auto* tab = openDialog()->findChild<IndexTab*>();
+    tab->showSubTab(IndexTab::SubTab::pages);
+    settle();
+    auto* slider = tab->findChild<PageJumpSlider*>();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->pillText(), QStringLiteral("٢٥٠ / ٦٠٤"));
+    QWidget* track = slider->track();
+    const QPoint start(track->width() / 2, track->height() / 2);
+    QTest::mousePress(track, Qt::LeftButton, {}, start);
+    QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(30, 0)), track->mapToGlobal(QPointF(start + QPoint(30, 0))),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(track, &move);
+    QTest::mouseRelease(track, Qt::LeftButton, {}, start + QPoint(30, 0));
+    EXPECT_NEAR(slider->page(), 259.9, 1e-9);
+    EXPECT_EQ(slider->pillText(), QStringLiteral("٢٦٠ / ٦٠٤"));
+    EXPECT_EQ(ctrl().currentPage(), 250); // nothing moves until the button
+    slider->findChild<QAbstractButton*>(QStringLiteral("pageJumpMinus"))->click();
+    EXPECT_EQ(slider->shownPage(), 259);
+    slider->goButton()->click();
+    settle();
+    EXPECT_EQ(openDialog(), nullptr);
+    EXPECT_EQ(ctrl().currentPage(), 259);
+}
+
+TEST_F(ReaderToolsTest, PageOwnersFollowTheLanguage)
+{
+    const nlohmann::json surahs = metaFile()["data"]["surahs"];
+    auto field = [&](size_t index, const char* key) { return QString::fromStdString(surahs[index][key].get<std::string>()); };
+    const QStringList english = IndexTab::pageOwners(QStringLiteral("en"));
+    const QStringList french = IndexTab::pageOwners(QStringLiteral("fr"));
+    ASSERT_EQ(english.size(), 605);
+    EXPECT_EQ(english[1], field(0, "englishName"));
+    EXPECT_EQ(english[604], field(113, "englishName"));
+    EXPECT_EQ(french[1], field(0, "name"));
+    EXPECT_EQ(french[604], field(113, "name"));
+}
+
+TEST_F(ReaderToolsTest, SheetSizesTitlesAndTheBookmarksBody)
+{
+    struct Case {
+        QSize window;
+        int maxWidth;
+        int height;
+    };
+    for (const Case& c : {Case{{1600, 900}, 800, 774}, Case{{900, 1200}, 560, 960}}) {
+        m_window->resize(c.window);
+        settle();
+        zorva::ZorvaDialog* sheet = openReaderTool(m_window.get(), false, ToolKind::fihris, QStringLiteral("en"));
+        ASSERT_NE(sheet, nullptr);
+        settle();
+        EXPECT_LE(sheet->surface()->width(), c.maxWidth) << c.window.width();
+        EXPECT_EQ(sheet->surface()->height(), c.height) << c.window.width();
+        EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("toolSheetTitle"))->text(), QStringLiteral("Index"));
+        sheet->dismiss();
+        settle();
+    }
+    // No bookmarks builder: an empty body.
+    zorva::ZorvaDialog* sheet = openReaderTool(m_window.get(), true, ToolKind::bookmarks, QStringLiteral("ur"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("toolSheetTitle"))->text(), QStringLiteral("الفواصل"));
+    EXPECT_NE(sheet->findChild<QWidget*>(QStringLiteral("bookmarksBody")), nullptr);
+    sheet->dismiss();
+    settle();
+    QString seen;
+    QuranReaderTools::bookmarksBody() = [&](const QString& lang, bool dark, QWidget* parent) {
+        seen = lang + (dark ? QStringLiteral("/dark") : QStringLiteral("/light"));
+        auto* body = new QLabel(QStringLiteral("bookmarks"), parent);
+        body->setObjectName(QStringLiteral("madeBookmarks"));
+        return body;
+    };
+    sheet = openReaderTool(m_window.get(), true, ToolKind::bookmarks, QStringLiteral("en"));
+    EXPECT_EQ(seen, QStringLiteral("en/dark"));
+    EXPECT_NE(sheet->findChild<QLabel*>(QStringLiteral("madeBookmarks")), nullptr);
+}
+
+TEST_F(ReaderToolsTest, IndexStyleComesFromTheNearestHolder)
+{
+    auto placed = std::make_shared<IndexTabStyle>(IndexTabStyle::defaults(false, Qt::darkYellow));
+    placed->accentColor = QColor(0xFF123456u);
+    IndexTabTheme::place(m_window.get(), placed);
+    QuranReaderTools::openIndex(m_window.get(), QStringLiteral("ar"));
+    settle();
+    auto* card = openDialog()->findChild<IndexCard*>(QStringLiteral("surahCard1"));
+    ASSERT_NE(card, nullptr);
+    const QImage still = card->grab().toImage();
+    // The card's fill is the placed accent at 10 %, not the default gold.
+    const QColor fill = still.pixelColor(still.width() / 2, 3);
+    EXPECT_LT(fill.red(), fill.blue());
+}
+
+TEST_F(ReaderToolsTest, SurahInfoFactsMatchTheMetadataFile)
+{
+    const nlohmann::json meta = metaFile();
+    const SurahInfoStyle style = SurahInfoStyle::defaults(false, Qt::darkYellow, QSizeF(1440, 900));
+    for (const int number : {2, 112}) {
+        const nlohmann::json& entry = meta["data"]["surahs"][size_t(number - 1)];
+        zorva::ZorvaDialog* dialog = SurahInfoExtension::surahInfoBottomSheetWidget(m_window.get(), number - 1, QSizeF(1440, 900),
+                                                                         false, style);
+        ASSERT_NE(dialog, nullptr);
+        settle();
+        auto* window = dialog->findChild<SurahInfoWindow*>();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("surahInfoName"))->text(),
+                  QString::fromStdString(entry["name"].get<std::string>()));
+        // The metadata says "Meccan"/"Medinan"; the Arabic facts bar says it in Arabic.
+        const std::string place = entry["revelationType"].get<std::string>();
+        EXPECT_EQ(window->revelationText(), place == "Meccan" ? QStringLiteral("مكية") : QStringLiteral("مدنية")) << place;
+        EXPECT_EQ(window->ayahCountText(),
+                  QStringLiteral("عدد الآيات: ") + indicDigits(entry["ayahsNumber"].get<int>()));
+        EXPECT_EQ(window->size(), QSize(900, 664)); // 0.72 × 1440 clamped; 0.82 × 810
+        dialog->dismiss();
+        settle();
+    }
+    // A banner whose window is gone falls back to the application's window, else nothing opens.
+    QWidget gone;
+    EXPECT_EQ(SurahInfoExtension::surahInfoBottomSheetWidget(&gone, 0, QSizeF(1000, 800), false, style), nullptr);
+    SurahInfoExtension::navigatorContext() = [this] { return m_window.get(); };
+    zorva::ZorvaDialog* fallback = SurahInfoExtension::surahInfoBottomSheetWidget(&gone, 0, QSizeF(1000, 800), false, style);
+    EXPECT_NE(fallback, nullptr);
+    SurahInfoExtension::navigatorContext() = {};
+}
+
+TEST_F(ReaderToolsTest, ChromeFollowsTheFlagAndHidesWhileAutoScrollRuns)
+{
+    for (const auto& [flag, running, paused, visible] :
+         std::vector<std::tuple<bool, bool, bool, bool>>{{true, false, false, true}, {true, true, false, false},
+                                                         {true, true, true, true}, {false, false, false, false}})
+        EXPECT_EQ(QuranReaderChromeVisibility::visibleFor(flag, running, paused), visible);
+    ctrl().isShowControl.set(false);
+    std::vector<bool> built;
+    QuranReaderChromeVisibility chrome([&](QWidget* parent, bool visible) {
+        built.push_back(visible);
+        return new QWidget(parent);
+    });
+    // Inserted: the chrome flag goes up.
+    EXPECT_TRUE(ctrl().isShowControl.get());
+    ctrl().showControlToggle();
+    EXPECT_EQ(built, (std::vector<bool>{true, false}));
+}
+
+// Stills of the tools in both languages, light and dark, written to ZORVA_SHOTS_DIR when set.
+TEST_F(ReaderToolsTest, StillsInBothLanguagesLightAndDark)
+{
+    const QByteArray dir = qgetenv("ZORVA_SHOTS_DIR");
+    m_window->resize(1280, 860);
+    goToPage(250);
+    ctrl().selection().toggleStoppedAyah(uq(18, 10));
+    for (const bool dark : {false, true}) {
+        for (const QString& lang : {QStringLiteral("ar"), QStringLiteral("en")}) {
+            const QString suffix = lang + (dark ? QStringLiteral("_dark") : QStringLiteral("_light"));
+            auto save = [&](QWidget* widget, const QString& name) {
+                const QImage still = widget->grab().toImage();
+                EXPECT_FALSE(still.isNull());
+                if (!dir.isEmpty())
+                    still.save(QDir(QString::fromLocal8Bit(dir)).filePath(name + QLatin1Char('_') + suffix + ".png"));
+            };
+            zorva::ZorvaDialog* sheet = openReaderTool(m_window.get(), dark, ToolKind::fihris, lang);
+            settle();
+            save(sheet, QStringLiteral("index_surahs"));
+            auto* tab = sheet->findChild<IndexTab*>();
+            tab->showSubTab(IndexTab::SubTab::juz);
+            settle();
+            save(sheet, QStringLiteral("index_juz"));
+            tab->showSubTab(IndexTab::SubTab::pages);
+            settle();
+            save(sheet, QStringLiteral("index_pages_slider"));
+            sheet->dismiss();
+            settle();
+            sheet = openReaderTool(m_window.get(), dark, ToolKind::search, lang);
+            settle();
+            sheet->findChild<SearchTab*>()->field()->setText(QStringLiteral("الرحمن"));
+            settle();
+            save(sheet, QStringLiteral("search"));
+            sheet->findChild<SearchTab*>()->field()->setText(QStringLiteral("الصلاة"));
+            settle();
+            save(sheet, QStringLiteral("search_salah"));
+            sheet->findChild<SearchTab*>()->field()->setText(QStringLiteral("xyzzy"));
+            settle();
+            save(sheet, QStringLiteral("search_nothing"));
+            sheet->dismiss();
+            settle();
+            zorva::ZorvaDialog* info = SurahInfoExtension::surahInfoBottomSheetWidget(
+                m_window.get(), 1, m_window->size(), dark,
+                SurahInfoStyle::defaults(dark, AppColors::getAccent(dark), m_window->size()));
+            settle();
+            save(info, QStringLiteral("surah_info"));
+            info->findChild<SurahInfoWindow*>()->showTab(1);
+            settle();
+            save(info, QStringLiteral("surah_info_about"));
+            info->dismiss();
+            settle();
+        }
+    }
+}
+
+} // namespace
+} // namespace mushafcore

@@ -1,0 +1,425 @@
+#include "mushafcore/ui/search_tab.h"
+
+#include "mushafcore/reader_texts.h"
+#include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/quran_getters.h"
+#include "mushafcore/quran_library.h"
+#include "mushafcore/reader_icons.h"
+#include "mushafcore/ui/tool_widgets.h"
+#include "quran/presentation/controllers/quran/quran_search.h"
+
+#include <QAbstractButton>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace mushafcore {
+namespace {
+
+using namespace tools;
+
+QuranCtrl* searchReader() { return QuranCtrl::hasInstance() ? &QuranCtrl::instance() : nullptr; }
+
+int ayahPage(const AyahModel& ayah) { return Mushaf1405::instance().pageOf(ayah.number, ayah.storedPage); }
+
+// A tappable result row; painted so that hundreds of results stay light.
+class ResultRow : public QAbstractButton {
+public:
+    ResultRow(QWidget* parent) : QAbstractButton(parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
+};
+
+class SurahResultRow : public ResultRow {
+public:
+    SurahResultRow(const SurahModel& surah, const SearchTabStyle& style, QWidget* parent)
+        : ResultRow(parent), m_name(surah.name), m_style(style),
+          m_book(ReaderIcons::svg(QString(), QStringLiteral("menu_book"))),
+          m_chevron(ReaderIcons::svg(QString(), QStringLiteral("chevron_left")))
+    {
+        setAccessibleName(m_name);
+        setFixedHeight(56);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (underMouse())
+            p.fillRect(rect(), faded(m_style.accentColor, 0.06));
+        // Laid out right to left: the book at the right, the chevron at the left.
+        const QRectF inner = QRectF(rect()).adjusted(8, 0, -8, 0);
+        ReaderIcons::paintTinted(p, QRectF(inner.right() - 28, inner.center().y() - 14, 28, 28), m_book, m_style.accentColor);
+        ReaderIcons::paintTinted(p, QRectF(inner.left(), inner.center().y() - 12, 24, 24), m_chevron,
+                                 faded(m_style.textColor, 0.4));
+        p.setFont(quranFont(22, 700));
+        p.setPen(m_style.textColor);
+        p.drawText(inner.adjusted(30, 0, -40, 0), Qt::AlignAbsolute | Qt::AlignVCenter | Qt::AlignRight, m_name);
+    }
+
+private:
+    QString m_name;
+    SearchTabStyle m_style;
+    QByteArray m_book, m_chevron;
+};
+
+class AyahResultRow : public ResultRow {
+public:
+    AyahResultRow(const AyahModel& ayah, const SearchTabStyle& style, const QString& lang, QWidget* parent)
+        : ResultRow(parent), m_style(style), m_text(ayah.text + QChar(0x00A0) + convertMushafNumbers(QString::number(ayah.numberInSurah))),
+          m_page(ayahPage(ayah))
+    {
+        m_subtitle = ayah.surahArabicName;
+        m_pageText = qlFill(ql::searchPage(lang), {{u"page", convertNumbersAccordingToLang(QString::number(m_page), lang)}});
+        setAccessibleName(ayah.text + QStringLiteral(", ") + m_subtitle + QStringLiteral(", ") + m_pageText);
+        setFixedHeight(heightFor(400));
+    }
+    int page() const { return m_page; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        const int h = heightFor(width());
+        if (h != height())
+            setFixedHeight(h);
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (underMouse())
+            p.fillRect(rect(), faded(m_style.accentColor, 0.06));
+        const qreal w = width() - 16;
+        QTextLayout layout(m_text, quranFont(26));
+        makeLayout(layout, w);
+        p.setPen(m_style.textColor);
+        layout.draw(&p, QPointF(8, 6));
+        const qreal y = 6 + layout.boundingRect().height() + 2;
+        const QColor secondary = faded(m_style.textColor, m_style.secondaryTextAlpha);
+        const QFont nameFont = quranFont(16);
+        p.setFont(nameFont);
+        p.setPen(secondary);
+        const int nameW = QFontMetrics(nameFont).horizontalAdvance(m_subtitle);
+        const QRectF line(8, y, w, 26);
+        p.drawText(line, Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter, m_subtitle);
+        p.setFont(toolFont(QStringLiteral("ar"), 13));
+        p.drawText(line.adjusted(0, 0, -(nameW + 8), 0), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter, m_pageText);
+    }
+
+private:
+    void makeLayout(QTextLayout& layout, qreal width) const
+    {
+        QTextOption option(Qt::AlignRight);
+        option.setTextDirection(Qt::RightToLeft);
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        qreal y = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout.endLayout();
+    }
+    int heightFor(int width) const
+    {
+        QTextLayout layout(m_text, quranFont(26));
+        makeLayout(layout, std::max(40, width - 16));
+        return int(6 + layout.boundingRect().height() + 2 + 26 + 6);
+    }
+
+    SearchTabStyle m_style;
+    QString m_text;
+    QString m_subtitle;
+    QString m_pageText;
+    int m_page;
+};
+
+} // namespace
+
+SearchTab::Hooks& SearchTab::hooks()
+{
+    static Hooks instance;
+    return instance;
+}
+
+SearchTab::SearchTab(bool isDark, QString languageCode, SearchTabStyle style, QWidget* parent)
+    : QWidget(parent), m_dark(isDark), m_lang(std::move(languageCode)), m_style(std::move(style))
+{
+    setObjectName(QStringLiteral("searchTab"));
+    // Right to left in every language: the results are Quran text.
+    setLayoutDirection(Qt::RightToLeft);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(0);
+
+    const QColor text = m_style.textColor, accent = m_style.accentColor;
+    m_field = new QLineEdit(this);
+    m_field->setObjectName(QStringLiteral("quranSearchField"));
+    m_field->setPlaceholderText(ql::searchInQuran(m_lang));
+    m_field->setFont(m_style.hintStyle);
+    m_field->setTextMargins(0, 0, 30, 0);
+    QPalette pal = m_field->palette();
+    pal.setColor(QPalette::PlaceholderText, m_style.hintColor);
+    m_field->setPalette(pal);
+    m_field->setStyleSheet(
+        QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3; border-radius: %4px; padding: %5px; }")
+            .arg(m_style.typedTextColor.name(QColor::HexArgb), faded(accent, m_style.fillAlpha).name(QColor::HexArgb),
+                 faded(text, 0.10).name(QColor::HexArgb))
+            .arg(m_style.borderRadius)
+            .arg(m_style.contentPadding.top()));
+    QuranCtrl* ctrl = searchReader();
+    if (ctrl)
+        m_field->setText(ctrl->search().searchText());
+    connect(m_field, &QLineEdit::textChanged, this, [](const QString& value) {
+        if (QuranCtrl* c = searchReader()) {
+            c->search().setSearchText(value);
+            c->search().runSearch(value);
+        }
+    });
+    // A tap on the field sends an open ayah menu away.
+    m_field->installEventFilter(this);
+
+    QWidget* endButton = nullptr;
+    const Hooks& h = hooks();
+    if (h.voiceOpener && h.voiceLabel) {
+        auto* mic = new ToolIconButton(QStringLiteral("mic"), {30, 22, accent, {}, {}}, h.voiceLabel(this), m_field);
+        mic->setObjectName(QStringLiteral("voiceSearchButton"));
+        connect(mic, &QAbstractButton::clicked, this, &SearchTab::voiceSearch);
+        endButton = mic;
+    } else {
+        endButton = new ToolIcon(m_style.searchIcon, 22, faded(text, m_style.iconAlpha), m_field);
+        endButton->setObjectName(QStringLiteral("searchMagnifier"));
+    }
+    column->addWidget(m_field);
+    auto placeEnd = [this, endButton] {
+        endButton->move(8, (m_field->height() - endButton->height()) / 2);
+    };
+    connect(m_field, &QLineEdit::textChanged, endButton, placeEnd);
+    QMetaObject::invokeMethod(endButton, placeEnd, Qt::QueuedConnection);
+
+    if (h.openNotes && h.notesCaption) {
+        auto* notes = new QPushButton(QIcon(), h.notesCaption(this), this);
+        notes->setObjectName(QStringLiteral("searchNotesButton"));
+        notes->setFlat(true);
+        notes->setCursor(Qt::PointingHandCursor);
+        notes->setFont(toolFont(m_lang, 13.5, 700));
+        notes->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: right; padding: 6px 2px; }")
+                                 .arg(accent.name(QColor::HexArgb)));
+        QPixmap icon(18, 18);
+        icon.fill(Qt::transparent);
+        {
+            QPainter painter(&icon);
+            painter.setRenderHint(QPainter::Antialiasing);
+            ReaderIcons::paintTinted(painter, QRectF(0, 0, 18, 18), ReaderIcons::svg(QString(), QStringLiteral("sticky_note_2")),
+                                     accent);
+        }
+        notes->setIcon(QIcon(icon));
+        connect(notes, &QPushButton::clicked, this, [this] {
+            const QString query = m_field->text().trimmed();
+            // The tab goes with the sheet: the notes open over the window that held it.
+            QWidget* navigator = window() ? window()->parentWidget() : nullptr;
+            if (navigator)
+                navigator = navigator->window();
+            const auto open = hooks().openNotes;
+            tools::closeToolSheet(this);
+            open(navigator, query);
+        });
+        column->addSpacing(4);
+        column->addWidget(notes, 0, Qt::AlignRight);
+    }
+    column->addSpacing(12);
+
+    auto* scroll = m_scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    // Scrolled, or given more room, the list makes the rows that come into view.
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &SearchTab::fillResults);
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &SearchTab::fillResults, Qt::QueuedConnection);
+    m_results = new QWidget;
+    m_results->setObjectName(QStringLiteral("searchResults"));
+    m_resultsLayout = new QVBoxLayout(m_results);
+    m_resultsLayout->setContentsMargins(0, 0, 0, 0);
+    m_resultsLayout->setSpacing(0);
+    m_resultsLayout->addStretch(1);
+    scroll->setWidget(m_results);
+    m_results->setAutoFillBackground(false);
+    column->addWidget(scroll, 1);
+    // A search that found nothing says so: a bare list reads as a search still running.
+    m_noResults = new QLabel(ql::searchNoResults(m_lang), this);
+    m_noResults->setObjectName(QStringLiteral("searchNoResults"));
+    m_noResults->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_noResults->setWordWrap(true);
+    m_noResults->setFont(toolFont(m_lang, 15));
+    m_noResults->setStyleSheet(QStringLiteral("color: %1;").arg(faded(text, m_style.secondaryTextAlpha).name(QColor::HexArgb)));
+    m_noResults->hide();
+    column->addWidget(m_noResults, 1);
+    if (ctrl)
+        connect(&ctrl->search(), &QuranSearch::resultsChanged, this, &SearchTab::rebuildResults);
+    rebuildResults();
+}
+
+bool SearchTab::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_field && event->type() == QEvent::MouseButtonPress)
+        if (QuranCtrl* c = searchReader())
+            c->state().ayahMenuOpen.set(false);
+    return QWidget::eventFilter(watched, event);
+}
+
+// The rows live in batches, each a widget of its own, so that showing a batch lays
+// out the list once rather than once for every row in it.
+QList<QWidget*> SearchTab::resultRows() const
+{
+    QList<QWidget*> rows;
+    for (int b = 0; b < m_resultsLayout->count(); ++b)
+        if (QWidget* batch = m_resultsLayout->itemAt(b)->widget())
+            for (int i = 0; i < batch->layout()->count(); ++i)
+                if (auto* row = qobject_cast<QAbstractButton*>(batch->layout()->itemAt(i)->widget()))
+                    rows << row;
+    return rows;
+}
+
+void SearchTab::rebuildResults()
+{
+    while (m_resultsLayout->count() > 1) {
+        QLayoutItem* item = m_resultsLayout->takeAt(0);
+        delete item->widget();
+        delete item;
+    }
+    m_madeRows = 0;
+    m_scroll->verticalScrollBar()->setValue(0);
+    QuranCtrl* ctrl = searchReader();
+    const bool nothingFound = ctrl && ctrl->search().searched() && ctrl->search().searchSurahResults().empty()
+        && ctrl->search().searchAyahResults().empty();
+    m_scroll->setVisible(!nothingFound);
+    m_noResults->setVisible(nothingFound);
+    fillResults();
+}
+
+void SearchTab::fillResults()
+{
+    // One letter hits nearly every ayah: rows for all of them, each laying out its
+    // ayah, would hold the sheet still for every key typed. The rows are made a
+    // batch at a time, as far as a screenful below what is shown.
+    constexpr int kBatch = 24;
+    QuranCtrl* ctrl = searchReader();
+    if (!ctrl)
+        return;
+    const int results = int(ctrl->search().searchSurahResults().size() + ctrl->search().searchAyahResults().size());
+    const int reach = m_scroll->verticalScrollBar()->value() + 2 * m_scroll->viewport()->height();
+    // Summed from the rows themselves: a layout counts a row only once it is shown,
+    // and a row's height follows its width once laid out.
+    int made = 0;
+    for (QWidget* row : resultRows())
+        made += row->height() + int(m_style.dividerThickness);
+    while (m_madeRows < results && made < reach) {
+        auto* batch = new QWidget(m_results);
+        batch->setObjectName(QStringLiteral("searchResultBatch"));
+        auto* column = new QVBoxLayout(batch);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        for (const int end = std::min(results, m_madeRows + kBatch); m_madeRows < end; ++m_madeRows)
+            made += addResultRow(m_madeRows, column);
+        m_resultsLayout->insertWidget(m_resultsLayout->count() - 1, batch);
+    }
+}
+
+int SearchTab::addResultRow(int item, QVBoxLayout* column)
+{
+    QuranCtrl* ctrl = searchReader();
+    QWidget* batch = column->parentWidget();
+    const std::vector<SurahModel>& surahs = ctrl->search().searchSurahResults();
+    int height = 0;
+    if (item > 0) {
+        auto* line = new QFrame(batch);
+        line->setFixedHeight(int(m_style.dividerThickness));
+        line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(m_style.dividerColor.name()));
+        column->addWidget(line);
+        height += line->height();
+    }
+    if (item < int(surahs.size())) {
+        const SurahModel& surah = surahs[size_t(item)];
+        auto* row = new SurahResultRow(surah, m_style, batch);
+        row->setObjectName(QStringLiteral("surahResult%1").arg(surah.number));
+        const int number = surah.number;
+        connect(row, &QAbstractButton::clicked, this, [this, number] {
+            tools::closeToolSheet(this);
+            if (QuranCtrl* c = searchReader())
+                c->search().setResults({}, {});
+            try {
+                QuranLibrary::jumpToSurah(number);
+            } catch (const std::out_of_range&) {
+            }
+        });
+        column->addWidget(row);
+        return height + row->height();
+    }
+    const AyahModel& ayah = ctrl->search().searchAyahResults()[size_t(item) - surahs.size()];
+    auto* row = new AyahResultRow(ayah, m_style, m_lang, batch);
+    row->setObjectName(QStringLiteral("ayahResult%1").arg(ayah.number));
+    connect(row, &QAbstractButton::clicked, this, [this, ayah] { openAyah(ayah); });
+    column->addWidget(row);
+    return height + row->height();
+}
+
+void SearchTab::openAyah(const AyahModel& ayah)
+{
+    tools::closeToolSheet(this);
+    if (QuranCtrl* c = searchReader())
+        c->search().setResults({}, {});
+    // Runs on by itself: it selects the ayah now and settles the selection later.
+    QCoro::Task<> jump = QuranLibrary::jumpToAyah(ayahPage(ayah), ayah.number);
+    Q_UNUSED(jump);
+}
+
+void SearchTab::voiceSearch()
+{
+    const Hooks& h = hooks();
+    if (!h.voiceOpener)
+        return;
+    m_field->clearFocus();
+    h.voiceOpener(this, [self = QPointer<SearchTab>(this)](std::optional<QuranVoiceSearchResult> result) {
+        if (!result || !self)
+            return;
+        QuranCtrl* c = searchReader();
+        if (!c)
+            return;
+        std::vector<AyahModel> ayahs;
+        for (const int n : result->ayahUqs)
+            ayahs.push_back(c->getAyahByUq(n));
+        {
+            // The recognised query is shown without searching again.
+            const QSignalBlocker quiet(self->m_field);
+            self->m_field->setText(result->query);
+            c->search().setSearchText(result->query);
+        }
+        c->search().setResults({}, ayahs);
+        if (result->openFirst && !ayahs.empty())
+            self->openAyah(ayahs.front());
+    });
+}
+
+} // namespace mushafcore
