@@ -5,7 +5,7 @@
 // itself with ZORVA_UI_FLOW; scripts/ui-flow.sh runs it in a chain of its own, after
 // the welcome, with a fresh home folder.
 
-#include "widgets/zorva_dialog.h"
+#include "base_ui/zorva_dialog.h"
 
 #include <QApplication>
 #include <QString>
