@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <variant>
@@ -36,6 +37,7 @@ public:
     std::optional<PrayerData> at(int index) const;
     std::optional<PrayerData> on(const QDate& date) const { return at(int(m_first.daysTo(date))); }
 
+    void reserve(int count) { m_days.reserve(std::size_t(std::max(count, 0))); }
     void append(std::nullopt_t) { m_days.emplace_back(); }
     void append(const Instants& day) { m_days.emplace_back(day); }
     void append(std::optional<PrayerData> day);

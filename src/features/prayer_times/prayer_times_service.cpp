@@ -105,6 +105,13 @@ PrayerDays PrayerTimesService::days(const PrayerPlace& place, const QDate& first
     };
     // A day's data reads the next day's; the next day's night reads the day after that.
     std::vector<Computed> computed(std::size_t(count) + 1);
+    const std::vector<bool> near = nearTransitions(first, count + 1, m_zone);
+    // Local midnights, for where each day lies in its year: away from the zone's
+    // transitions a day's is its UTC midnight less the offset of the stretch it is in.
+    prayercalc::UmmAlQuraRefinement::YearDay yearDay;
+    int yearOf = 0;
+    std::optional<int> stretchOffset;
+    const bool refined = rules.method == PrayerCalcMethod::ummAlQura;
     std::size_t index = 0;
     prayercalc::PrayerTimes::eachDay(at, first, count + 2, m_zone, [&](const prayercalc::PrayerTimes::RunDay& day) {
         if (index > 0) {
@@ -114,7 +121,24 @@ PrayerDays PrayerTimesService::days(const PrayerPlace& place, const QDate& first
         }
         if (index < computed.size()) {
             Computed& today = computed[index];
-            today.parameters = paramsAt(rules, day.date(), coordinates, station);
+            const QDate& date = day.date();
+            if (refined) {
+                if (date.year() != yearOf) {
+                    yearOf = date.year();
+                    yearDay = prayercalc::UmmAlQuraRefinement::YearDay::of(date, m_zone);
+                }
+                constexpr qint64 kEpochJulianDay = 2440588; // 1970-01-01
+                const qint64 utcMidnight = (date.toJulianDay() - kEpochJulianDay) * 86400000;
+                if (near[index]) {
+                    yearDay.midnight = prayercalc::CalendarUtil::localMidnight(date, m_zone).toMSecsSinceEpoch();
+                    stretchOffset.reset();
+                } else {
+                    if (!stretchOffset)
+                        stretchOffset = m_zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(utcMidnight, Qt::UTC));
+                    yearDay.midnight = utcMidnight - qint64(*stretchOffset) * 1000;
+                }
+            }
+            today.parameters = paramsAt(rules, date, coordinates, station, refined ? &yearDay : nullptr);
             if (today.parameters) {
                 today.times = day.times(*today.parameters);
                 if (today.times)
@@ -126,7 +150,7 @@ PrayerDays PrayerTimesService::days(const PrayerPlace& place, const QDate& first
     });
 
     const auto complete = [](const Computed& day) { return day.times && day.tomorrow; };
-    const std::vector<bool> near = nearTransitions(first, count, m_zone);
+    out.reserve(count);
     for (int i = 0; i < count; ++i) {
         if (near[std::size_t(i)] && !noonKeepsItsDays(first.addDays(i), m_zone)) {
             out.append(load(place, noonOf(first.addDays(i))));
@@ -273,8 +297,9 @@ std::optional<CalculationParameters> PrayerTimesService::paramsFor(const QDate& 
     return paramsFor(rules(), date, latitude);
 }
 
-std::optional<CalculationParameters> PrayerTimesService::paramsFor(const Rules& rules, const QDate& date,
-                                                                   std::optional<double> latitude) const
+std::optional<CalculationParameters>
+PrayerTimesService::paramsFor(const Rules& rules, const QDate& date, std::optional<double> latitude,
+                              const prayercalc::UmmAlQuraRefinement::YearDay* yearDay) const
 {
     const PrayerCalcMethod method = rules.method;
     CalculationParameters p = prayercalc::parameters(method);
@@ -299,10 +324,13 @@ std::optional<CalculationParameters> PrayerTimesService::paramsFor(const Rules& 
     if (ummAlQura) {
         p.ishaInterval = ramadan ? 120 : 90;
         if (latitude) {
+            using prayercalc::UmmAlQuraRefinement::YearDay;
+            const auto refinement
+                = prayercalc::UmmAlQuraRefinement::seconds(yearDay ? *yearDay : YearDay::of(date, m_zone), *latitude);
             prayercalc::PrayerSecondAdjustments seconds;
-            seconds.fajr = prayercalc::UmmAlQuraRefinement::fajrSeconds(date, *latitude, m_zone);
+            seconds.fajr = refinement.fajr;
             if (rules.madhab == prayercalc::AsrMadhab::shafi)
-                seconds.asr = prayercalc::UmmAlQuraRefinement::asrSeconds(date, *latitude, m_zone);
+                seconds.asr = refinement.asr;
             p.secondAdjustments = seconds;
         }
     }
@@ -314,13 +342,14 @@ std::optional<CalculationParameters> PrayerTimesService::paramsAt(const QDate& d
     return paramsAt(rules(), date, coordinates, stationAt(coordinates));
 }
 
-std::optional<CalculationParameters> PrayerTimesService::paramsAt(const Rules& rules, const QDate& date,
-                                                                  Coordinates coordinates,
-                                                                  const std::optional<prayercalc::PrayerStation>& station) const
+std::optional<CalculationParameters>
+PrayerTimesService::paramsAt(const Rules& rules, const QDate& date, Coordinates coordinates,
+                             const std::optional<prayercalc::PrayerStation>& station,
+                             const prayercalc::UmmAlQuraRefinement::YearDay* yearDay) const
 {
     if (station)
         coordinates = {station->latitude, station->longitude};
-    auto p = paramsFor(rules, date, coordinates.latitude);
+    auto p = paramsFor(rules, date, coordinates.latitude, yearDay);
     if (!p || !station)
         return p;
 

@@ -17,6 +17,7 @@
 #include "prayercalc/calculation_parameters.h"
 #include "prayercalc/coordinates.h"
 #include "prayercalc/method_tables.h"
+#include "prayercalc/umm_al_qura_refinement.h"
 
 #include <QTimeZone>
 
@@ -69,12 +70,15 @@ private:
     QDateTime maghribEnd(const prayercalc::CalculationParameters& p, const QDate& date, const QDateTime& isha,
                          const QDateTime& maghrib, const prayercalc::Coordinates& coordinates) const;
     Rules rules() const;
-    std::optional<prayercalc::CalculationParameters> paramsFor(const Rules& rules, const QDate& date,
-                                                               std::optional<double> latitude) const;
+    // `yearDay`: where the day lies in its year, worked out by a caller asking for many days.
+    std::optional<prayercalc::CalculationParameters>
+    paramsFor(const Rules& rules, const QDate& date, std::optional<double> latitude,
+              const prayercalc::UmmAlQuraRefinement::YearDay* yearDay = nullptr) const;
     // `station`: stationAt(coordinates), looked up once by a caller asking for many days.
     std::optional<prayercalc::CalculationParameters>
     paramsAt(const Rules& rules, const QDate& date, prayercalc::Coordinates coordinates,
-             const std::optional<prayercalc::PrayerStation>& station) const;
+             const std::optional<prayercalc::PrayerStation>& station,
+             const prayercalc::UmmAlQuraRefinement::YearDay* yearDay = nullptr) const;
     std::optional<prayercalc::PrayerStation> stationAt(const prayercalc::Coordinates& coordinates) const;
     prayercalc::Coordinates stationFor(const prayercalc::Coordinates& coordinates) const;
 
