@@ -326,7 +326,8 @@ QCoro::Task<> openPersonalJournal(QWidget* context, PersonalJournalTab tab)
         co_return;
     }
     ZorvaNavigator* navigator = ZorvaNavigator::of(context);
-    PersonalJournalStore* store = journalStoreOf(context);
+    // Looked up from the navigator: a tile in a dialog over the window is outside the root that hands the store down.
+    PersonalJournalStore* store = navigator ? journalStoreOf(navigator) : nullptr;
     if (!navigator || !store)
         co_return;
     co_await navigator->pushAndWait(new PersonalDuaJournalScreen(*store, tab), kJournalRoute);
@@ -339,7 +340,7 @@ PersonalDuaJournalScreen* PersonalDuaJournalScreen::live()
 
 PersonalDuaJournalScreen::PersonalDuaJournalScreen(PersonalJournalStore& store, PersonalJournalTab tab,
                                                    QWidget* parent)
-    : QWidget(parent), m_store(store), m_firstTab(tab)
+    : QWidget(parent), m_store(store), m_storeAlive(&store), m_firstTab(tab)
 {
     setObjectName(QStringLiteral("personalJournalScreen"));
     journalScreens().append(this);
@@ -376,8 +377,8 @@ PersonalDuaJournalScreen::PersonalDuaJournalScreen(PersonalJournalStore& store, 
     m_wasOpen = m_store.isOpen();
     connect(&m_store, &Observable::changed, this, &PersonalDuaJournalScreen::onStore);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended)
-            m_store.lock();
+        if (m_storeAlive && (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended))
+            m_storeAlive->lock();
     });
     rebuild();
 }
@@ -385,17 +386,20 @@ PersonalDuaJournalScreen::PersonalDuaJournalScreen(PersonalJournalStore& store, 
 PersonalDuaJournalScreen::~PersonalDuaJournalScreen()
 {
     journalScreens().removeAll(this);
-    disconnect(&m_store, nullptr, this, nullptr);
-    // So a journal with a passcode asks for it every time the screen opens.
-    m_store.lock();
+    // At exit the root may have released the store first.
+    if (m_storeAlive) {
+        disconnect(m_storeAlive, nullptr, this, nullptr);
+        // So a journal with a passcode asks for it every time the screen opens.
+        m_storeAlive->lock();
+    }
 }
 
 void PersonalDuaJournalScreen::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     // The window went out of sight (to the tray or minimised), not merely covered by another page.
-    if (!window()->isVisible() || window()->isMinimized())
-        m_store.lock();
+    if (m_storeAlive && (!window()->isVisible() || window()->isMinimized()))
+        m_storeAlive->lock();
 }
 
 PersonalJournalTab PersonalDuaJournalScreen::tab() const

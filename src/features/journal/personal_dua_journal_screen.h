@@ -6,6 +6,7 @@
 // category picker.
 
 #include "features/journal/personal_journal.h"
+#include "features/journal/personal_journal_store.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -71,6 +72,7 @@ private:
     QCoro::Task<> setFulfilled(QString id, bool value);
 
     PersonalJournalStore& m_store;
+    QPointer<PersonalJournalStore> m_storeAlive;
     PersonalJournalTab m_firstTab;
     QString m_view;
     bool m_wasOpen = false;

@@ -23,7 +23,9 @@ struct VaultKey {
 
 class PersonalDuaVault {
 public:
-    static constexpr int kIterations = 100000;
+    // Above the hundred thousand older keys carry: a four-digit code leaves the count as the only cost
+    // an offline guesser pays, and one derivation still takes well under a second here.
+    static constexpr int kIterations = 600000;
     static constexpr int kMaxIterations = 10000000;
     static constexpr int kSaltBytes = 16;
     static constexpr int kNonceBytes = 12;

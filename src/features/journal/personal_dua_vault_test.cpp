@@ -100,7 +100,8 @@ TEST(PersonalDuaVault, NewKeysUseAFreshSaltAndTheFullCount)
 {
     const VaultKey a = test::wait(PersonalDuaVault::newKey(u"0000"_qs));
     const VaultKey b = test::wait(PersonalDuaVault::newKey(u"0000"_qs));
-    EXPECT_EQ(a.iterations, 100000);
+    EXPECT_EQ(a.iterations, PersonalDuaVault::kIterations);
+    EXPECT_GE(PersonalDuaVault::kIterations, 100000);
     EXPECT_EQ(a.salt.size(), 16);
     EXPECT_NE(a.salt, b.salt);
     EXPECT_NE(a.key, b.key);

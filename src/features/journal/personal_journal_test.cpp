@@ -37,7 +37,7 @@ PersonalDuaEntry makeDua(const QString& id, const QString& text, const QString& 
 JournalTask makeTask(const QString& id, std::optional<QDateTime> due = std::nullopt,
                  std::optional<QDateTime> done = std::nullopt, QDateTime created = kJournalMorning)
 {
-    return JournalTask{id, QStringLiteral("makeTask ") + id, created, due, done};
+    return JournalTask{id, QStringLiteral("task ") + id, created, due, done};
 }
 
 TEST(JournalStoredForm, PlainSectionIsWrittenKeyByKeyAndReadsBack)
@@ -61,7 +61,7 @@ TEST(JournalStoredForm, PlainSectionIsWrittenKeyByKeyAndReadsBack)
                        R"("fulfilled":true,"fulfilledAt":"%2","sourceKey":"morning/3","title":"a title",)"
                        R"("source":"a source","translation":"a translation"},)"
                        R"({"id":"p_2","text":"short","createdAt":"%1"}],)"
-                       R"("tasks":[{"id":"t_1","text":"makeTask t_1","createdAt":"%1","dueAt":"%3","doneAt":"%4"}],)"
+                       R"("tasks":[{"id":"t_1","text":"task t_1","createdAt":"%1","dueAt":"%3","doneAt":"%4"}],)"
                        R"("lockFails":2,"remindedUntil":1772357400000})")
             .arg(offset, kJournalMorning.addDays(1).toString(u"yyyy-MM-ddTHH:mm:ss.zzz"_qs),
                  kJournalMorning.addSecs(3600).toString(u"yyyy-MM-ddTHH:mm:ss.zzz"_qs),
