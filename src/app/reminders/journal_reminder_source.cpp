@@ -1,7 +1,9 @@
 #include "app/reminders/journal_reminder_source.h"
 
+#include "app/zorva_edu_app.h"
 #include "features/journal/journal_reminder_dialog.h"
 #include "features/journal/personal_journal_store.h"
+#include "widgets/zorva_navigator.h"
 
 namespace zorva {
 
@@ -58,7 +60,10 @@ QCoro::Task<> presentJournalReminders(QWidget* context, QList<std::shared_ptr<co
             list.append(JournalTaskReminder{reminder->at(), JournalDue{reminder->at(), std::nullopt, reminder->text()},
                                             reminder->isFollowUp()});
     }
-    co_await showJournalReminders(context, list);
+    // The reminder host stands above the page stack; the journal opens on the stack.
+    ZorvaNavigator* navigator = ZorvaEduApp::navigator();
+    QWidget* over = navigator ? static_cast<QWidget*>(navigator) : context;
+    co_await showJournalReminders(over, list);
 }
 
 } // namespace zorva

@@ -65,9 +65,7 @@ void showJournalSnack(QWidget* context, const QString& message)
 QCoro::Task<bool> confirmJournalDelete(QWidget* context, QString message, QString title)
 {
     const AppLocalizations& l10n = AppLocalizations::of();
-    const auto answer = co_await showZorvaDialog(
-        context,
-        [&](ZorvaDialog& dialog) -> QWidget* {
+    ZorvaDialog::Builder builder = [&](ZorvaDialog& dialog) -> QWidget* {
             auto* body = new QWidget;
             auto* column = new QVBoxLayout(body);
             column->setContentsMargins(content_ui::kDialogPadding, content_ui::kDialogPadding,
@@ -89,7 +87,9 @@ QCoro::Task<bool> confirmJournalDelete(QWidget* context, QString message, QStrin
             row->addWidget(remove);
             column->addLayout(row);
             return body;
-        },
+        };
+    const auto answer = co_await showZorvaDialog(
+        context, builder,
         ZorvaDialogOptions{.maxWidth = 460});
     co_return answer && answer->toBool();
 }

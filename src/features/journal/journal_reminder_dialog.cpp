@@ -53,12 +53,16 @@ QString JournalReminderDialog::title() const
 void JournalReminderDialog::rebuild()
 {
     while (QLayoutItem* item = m_column->takeAt(0)) {
-        if (QWidget* widget = item->widget())
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         if (QLayout* layout = item->layout())
             while (QLayoutItem* inner = layout->takeAt(0)) {
-                if (QWidget* widget = inner->widget())
+                if (QWidget* widget = inner->widget()) {
+                    widget->hide();
                     widget->deleteLater();
+                }
                 delete inner;
             }
         delete item;
@@ -140,7 +144,8 @@ QCoro::Task<> JournalReminderDialog::done(JournalTaskReminder reminder)
     QPointer<JournalReminderDialog> self(this);
     PersonalJournalStore* store = &m_store;
     const QString id = *reminder.due.taskId;
-    if (!co_await guardJournalChange(this, [store, id] { return store->setTaskDone(id, true); }) || !self)
+    std::function<QCoro::Task<>()> work = [store, id] { return store->setTaskDone(id, true); };
+    if (!co_await guardJournalChange(this, work) || !self)
         co_return;
     m_left.removeIf([&](const JournalTaskReminder& r) { return r.due.taskId == reminder.due.taskId; });
     if (m_left.isEmpty()) {
@@ -157,9 +162,9 @@ QCoro::Task<> showJournalReminders(QWidget* context, QList<JournalTaskReminder> 
     if (!store || reminders.isEmpty())
         co_return;
     QPointer<QWidget> guard(context);
+    ZorvaDialog::Builder builder = [&](ZorvaDialog&) -> QWidget* { return new JournalReminderDialog(*store, reminders); };
     const auto result = co_await showZorvaDialog(
-        context,
-        [&](ZorvaDialog&) -> QWidget* { return new JournalReminderDialog(*store, reminders); },
+        context, builder,
         ZorvaDialogOptions{.maxWidth = JournalReminderDialog::kMaxWidth});
     if (result && result->toBool() && guard)
         co_await openPersonalJournal(guard, PersonalJournalTab::tasks);

@@ -56,10 +56,11 @@ protected:
         test::settle();
         return PersonalDuaJournalScreen::live();
     }
+    // The text shown under that name; rows being replaced are hidden first.
     QString textOf(const QWidget* root, const char* name) const
     {
-        const auto* text = root->findChild<ZorvaText*>(QString::fromLatin1(name));
-        return text && text->isVisibleTo(root) ? text->text() : QString();
+        const QStringList texts = textsOf(root, name);
+        return texts.isEmpty() ? QString() : texts.first();
     }
     QStringList textsOf(const QWidget* root, const char* name) const
     {
@@ -131,7 +132,10 @@ TEST_P(JournalScreensTest, DuasTabComposerAndFilter)
                                 u"A translation"_qs));
     test::settle();
     EXPECT_EQ(textsOf(screen, "journalDuaLine").size(), 2);
-    const auto* saved = screen->findChild<ZorvaText*>(u"journalDuaLine"_qs);
+    const ZorvaText* saved = nullptr;
+    for (const ZorvaText* line : screen->findChildren<ZorvaText*>(u"journalDuaLine"_qs))
+        if (line->isVisibleTo(screen) && line->text() == u"نص محفوظ للتجربة")
+            saved = line;
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->textDirection(), Qt::RightToLeft) << "a saved dhikr reads right to left in both languages";
     shootBoth(u"journal_duas"_qs);
@@ -214,8 +218,11 @@ TEST_P(JournalScreensTest, LockedScreenPadAndWait)
     EXPECT_EQ(pad->digits(), QString());
     EXPECT_EQ(pad->statusText(), en("Wrong passcode", "رمز غير صحيح"));
 
-    for (int i = 0; i < 4; ++i)
+    // Three more elsewhere, and the fifth on the pad brings the wait.
+    for (int i = 0; i < 3; ++i)
         test::wait(store->unlock(u"0000"_qs));
+    typeCode(pad, "0000");
+    (void)QTest::qWaitFor([&] { return !pad->isBusy(); }, 20000);
     test::settle();
     pad->press(1);
     EXPECT_TRUE(pad->statusText().startsWith(en("Too many attempts. Try again in ", "محاولات كثيرة، حاول بعد ")));
@@ -257,7 +264,7 @@ TEST_P(JournalScreensTest, ReminderDialogOpenAndLocked)
     test::wait(store->addTask(u"secret"_qs, kScreensNow.addSecs(-60)));
     test::wait(store->enable(u"2222"_qs));
     store->lock();
-    due = store->remindersBetween(kScreensNow.addSecs(-3600), kScreensNow.addSecs(3600));
+    due = store->remindersBetween(kScreensNow.addSecs(-30), kScreensNow.addSecs(3600));
     ASSERT_EQ(due.size(), 1);
     EXPECT_TRUE(due.first().isRepeat);
     fireAndForget(showJournalReminders(navigator, due), u"test"_qs);
@@ -298,8 +305,9 @@ TEST(JournalWording, RelativeDaysAndDates)
     for (const Case& c : cases) {
         EXPECT_EQ(journalWhen(c.time, now, true), QString::fromUtf8(c.english));
         const QString arabic = journalWhen(c.time, now, false);
-        if (c.arabic)
+        if (c.arabic) {
             EXPECT_EQ(arabic, QString::fromUtf8(c.arabic));
+        }
         for (const QChar ch : arabic)
             EXPECT_FALSE(ch.isDigit() && ch.unicode() < 128) << arabic.toStdString();
     }

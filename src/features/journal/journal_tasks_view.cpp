@@ -39,31 +39,13 @@ bool tasksArabic()
     return !AppLocalizations::of().isEnglish();
 }
 
-QHBoxLayout* tasksButtonRow()
-{
-    auto* row = new QHBoxLayout;
-    row->setSpacing(content_ui::kButtonGap);
-    row->addStretch(1);
-    return row;
-}
-
-QWidget* tasksDialogBody(QVBoxLayout*& column)
-{
-    auto* body = new QWidget;
-    column = new QVBoxLayout(body);
-    column->setContentsMargins(content_ui::kDialogPadding, content_ui::kDialogPadding, content_ui::kDialogPadding,
-                               content_ui::kDialogPadding);
-    column->setSpacing(12);
-    return body;
-}
-
 // The date step: today to five years on.
 QCoro::Task<std::optional<QDate>> pickJournalDate(QWidget* context, QDate initial, QDate first, QDate last)
 {
     const AppLocalizations& l10n = AppLocalizations::of();
-    const auto result = co_await showZorvaDialog(context, [&](ZorvaDialog& dialog) -> QWidget* {
+    ZorvaDialog::Builder builder = [&](ZorvaDialog& dialog) -> QWidget* {
         QVBoxLayout* column = nullptr;
-        QWidget* body = tasksDialogBody(column);
+        QWidget* body = journalDialogBody(column);
         auto* calendar = new QCalendarWidget(body);
         calendar->setObjectName(QStringLiteral("journalDatePicker"));
         calendar->setLocale(QLocale(l10n.isEnglish() ? QLocale::English : QLocale::Arabic));
@@ -71,7 +53,7 @@ QCoro::Task<std::optional<QDate>> pickJournalDate(QWidget* context, QDate initia
         calendar->setMaximumDate(last);
         calendar->setSelectedDate(initial);
         column->addWidget(calendar);
-        QHBoxLayout* row = tasksButtonRow();
+        QHBoxLayout* row = journalEndRow();
         auto* cancel = new ZorvaButton(ZorvaButton::Kind::Text, l10n.journalCancel());
         auto* ok = new ZorvaButton(ZorvaButton::Kind::Filled, l10n.journalOk());
         ok->setObjectName(QStringLiteral("journalDateOk"));
@@ -83,7 +65,8 @@ QCoro::Task<std::optional<QDate>> pickJournalDate(QWidget* context, QDate initia
         row->addWidget(ok);
         column->addLayout(row);
         return body;
-    });
+    };
+    const auto result = co_await showZorvaDialog(context, builder);
     if (!result)
         co_return std::nullopt;
     co_return result->toDate();
@@ -93,11 +76,9 @@ QCoro::Task<std::optional<QDate>> pickJournalDate(QWidget* context, QDate initia
 QCoro::Task<std::optional<QTime>> pickJournalTime(QWidget* context, QTime proposed)
 {
     const AppLocalizations& l10n = AppLocalizations::of();
-    const auto result = co_await showZorvaDialog(
-        context,
-        [&](ZorvaDialog& dialog) -> QWidget* {
+    ZorvaDialog::Builder builder = [&](ZorvaDialog& dialog) -> QWidget* {
             QVBoxLayout* column = nullptr;
-            QWidget* body = tasksDialogBody(column);
+            QWidget* body = journalDialogBody(column);
             column->addWidget(content_ui::text(l10n.journalPickTime(), ZorvaTextRole::TitleMedium));
             auto* edit = new QTimeEdit(proposed, body);
             edit->setObjectName(QStringLiteral("journalTimePicker"));
@@ -105,7 +86,7 @@ QCoro::Task<std::optional<QTime>> pickJournalTime(QWidget* context, QTime propos
             edit->setDisplayFormat(QStringLiteral("hh:mm"));
             column->addWidget(edit);
             dialog.setInitialFocus(edit);
-            QHBoxLayout* row = tasksButtonRow();
+            QHBoxLayout* row = journalEndRow();
             auto* cancel = new ZorvaButton(ZorvaButton::Kind::Text, l10n.journalCancel());
             auto* ok = new ZorvaButton(ZorvaButton::Kind::Filled, l10n.journalOk());
             ok->setObjectName(QStringLiteral("journalTimeOk"));
@@ -115,7 +96,9 @@ QCoro::Task<std::optional<QTime>> pickJournalTime(QWidget* context, QTime propos
             row->addWidget(ok);
             column->addLayout(row);
             return body;
-        },
+        };
+    const auto result = co_await showZorvaDialog(
+        context, builder,
         ZorvaDialogOptions{.maxWidth = 360});
     if (!result)
         co_return std::nullopt;
@@ -133,7 +116,7 @@ public:
         if (m_existing)
             m_due = m_existing->dueAt;
         QVBoxLayout* column = nullptr;
-        auto* body = tasksDialogBody(column);
+        auto* body = journalDialogBody(column);
         auto* outer = new QVBoxLayout(this);
         outer->setContentsMargins(0, 0, 0, 0);
         outer->addWidget(body);
@@ -163,7 +146,7 @@ public:
         m_dueLayout = new QVBoxLayout(m_dueBox);
         m_dueLayout->setContentsMargins(0, 0, 0, 0);
         column->addWidget(m_dueBox);
-        QHBoxLayout* row = tasksButtonRow();
+        QHBoxLayout* row = journalEndRow();
         if (m_existing) {
             m_delete = new ZorvaButton(ZorvaButton::Kind::Text, l10n.journalDelete());
             m_delete->setObjectName(QStringLiteral("journalTaskDelete"));
@@ -210,8 +193,10 @@ private:
                 widget->deleteLater();
             if (QLayout* layout = item->layout()) {
                 while (QLayoutItem* inner = layout->takeAt(0)) {
-                    if (QWidget* w = inner->widget())
+                    if (QWidget* w = inner->widget()) {
+                        w->hide();
                         w->deleteLater();
+                    }
                     delete inner;
                 }
             }
@@ -297,42 +282,30 @@ private:
             co_return;
         }
         m_error->hide();
-        setSaving(true);
-        QPointer<JournalTaskComposer> self(this);
         PersonalJournalStore* store = &m_store;
         const std::optional<QDateTime> due = m_due;
         const std::optional<JournalTask> existing = m_existing;
-        const bool ok = co_await guardJournalChange(this, [store, text, due, existing]() -> QCoro::Task<> {
-            if (existing)
-                return store->updateTask(existing->copyWith(text, due, std::nullopt, !due.has_value()));
-            return store->addTask(text, due);
-        });
-        if (!self)
-            co_return;
-        setSaving(false);
-        if (!ok)
-            co_return;
-        showJournalSnack(this, AppLocalizations::of().journalTaskSaved());
-        if (ZorvaDialog* dialog = ZorvaDialog::of(this))
-            dialog->done(true);
+        std::function<void(bool)> onSaving = [this](bool saving) { setSaving(saving); };
+        std::function<QCoro::Task<>()> work = [store, text, due, existing]() -> QCoro::Task<> {
+                if (existing)
+                    return store->updateTask(existing->copyWith(text, due, std::nullopt, !due.has_value()));
+                return store->addTask(text, due);
+            };
+        co_await saveFromComposer(
+            this, onSaving, work,
+            AppLocalizations::of().journalTaskSaved());
     }
 
     QCoro::Task<> deleteTask()
     {
+        if (m_saving)
+            co_return;
         const AppLocalizations& l10n = AppLocalizations::of();
-        QPointer<JournalTaskComposer> self(this);
-        if (m_saving || !co_await confirmJournalDelete(this, l10n.journalCannotUndo(), l10n.journalDeleteTaskTitle()))
-            co_return;
-        if (!self)
-            co_return;
         PersonalJournalStore* store = &m_store;
         const QString id = m_existing->id;
-        const bool ok = co_await guardJournalChange(this, [store, id] { return store->deleteTask(id); });
-        if (!self || !ok)
-            co_return;
-        showJournalSnack(this, l10n.journalTaskDeleted());
-        if (ZorvaDialog* dialog = ZorvaDialog::of(this))
-            dialog->done(true);
+        std::function<QCoro::Task<>()> work = [store, id] { return store->deleteTask(id); };
+        co_await deleteFromComposer(this, l10n.journalDeleteTaskTitle(), work,
+                                    l10n.journalTaskDeleted());
     }
 
     void setSaving(bool saving)
@@ -362,11 +335,12 @@ QCoro::Task<> openJournalTaskComposer(QWidget* context, std::optional<JournalTas
     PersonalJournalStore* store = journalStoreOf(context);
     if (!store)
         co_return;
-    co_await showZorvaDialog(context, [&](ZorvaDialog& dialog) -> QWidget* {
+    ZorvaDialog::Builder builder = [&](ZorvaDialog& dialog) -> QWidget* {
         auto* composer = new JournalTaskComposer(*store, existing);
         dialog.setInitialFocus(composer->textField());
         return composer;
-    });
+    };
+    co_await showZorvaDialog(context, builder);
 }
 
 JournalTasksView::JournalTasksView(PersonalJournalStore& store, std::function<void()> onAdd, QWidget* parent)
@@ -389,11 +363,20 @@ JournalTasksView::JournalTasksView(PersonalJournalStore& store, std::function<vo
     refresh();
 }
 
+void JournalTasksView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        refresh();
+}
+
 void JournalTasksView::refresh()
 {
     while (QLayoutItem* item = m_column->takeAt(0)) {
-        if (QWidget* widget = item->widget())
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     if (!m_store.isOpen())
@@ -502,8 +485,7 @@ QWidget* JournalTasksView::taskTile(const JournalTask& task, const QDateTime& no
                                           done ? success : overdue ? error : primary,
                                           done ? l10n.journalMarkNotDone() : l10n.journalMarkDone(), 26);
     tick->setObjectName(QStringLiteral("journalTaskTick"));
-    tick->setCheckable(true);
-    tick->setChecked(done);
+    tick->setAccessibleDescription(done ? l10n.journalDoneSection() : QString());
     connect(tick, &QToolButton::clicked, this,
             [this, task] { fireAndForget(toggle(task), QStringLiteral("[journal] toggle task")); });
     row->addWidget(tick, 0, Qt::AlignTop);
@@ -566,7 +548,8 @@ QCoro::Task<> JournalTasksView::toggle(JournalTask task)
     PersonalJournalStore* store = &m_store;
     const QString id = task.id;
     const bool done = task.isOpen();
-    co_await guardJournalChange(this, [store, id, done] { return store->setTaskDone(id, done); });
+    std::function<QCoro::Task<>()> work = [store, id, done] { return store->setTaskDone(id, done); };
+    co_await guardJournalChange(this, work);
 }
 
 QCoro::Task<> JournalTasksView::remove(JournalTask task)
@@ -577,7 +560,8 @@ QCoro::Task<> JournalTasksView::remove(JournalTask task)
         co_return;
     PersonalJournalStore* store = &m_store;
     const QString id = task.id;
-    if (co_await guardJournalChange(this, [store, id] { return store->deleteTask(id); }) && self)
+    std::function<QCoro::Task<>()> work = [store, id] { return store->deleteTask(id); };
+    if (co_await guardJournalChange(this, work) && self)
         showJournalSnack(this, l10n.journalTaskDeleted());
 }
 
@@ -588,7 +572,8 @@ QCoro::Task<> JournalTasksView::clearDone()
     if (!co_await confirmJournalDelete(this, l10n.journalCannotUndo(), l10n.journalClearDoneTitle()) || !self)
         co_return;
     PersonalJournalStore* store = &m_store;
-    if (co_await guardJournalChange(this, [store] { return store->clearDoneTasks(); }) && self)
+    std::function<QCoro::Task<>()> work = [store] { return store->clearDoneTasks(); };
+    if (co_await guardJournalChange(this, work) && self)
         showJournalSnack(this, l10n.journalDoneCleared());
 }
 

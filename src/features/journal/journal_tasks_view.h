@@ -29,6 +29,9 @@ public:
 
     void refresh();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     QWidget* progressCard(int done, int all);
     QWidget* sectionHeader(const QString& title, int count, QWidget* trailing);

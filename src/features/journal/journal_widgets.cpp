@@ -1,16 +1,21 @@
 #include "features/journal/journal_widgets.h"
 
 #include "features/content_status/content_ui.h"
+#include "features/journal/journal_feedback.h"
 #include "features/journal/personal_journal_store.h"
+#include "l10n/app_localizations.h"
 #include "theme/zorva_edu_theme.h"
 #include "theme/zorva_icons.h"
 #include "widgets/handed_down.h"
 #include "widgets/zorva_button.h"
+#include "widgets/zorva_dialog.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
+#include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -91,6 +96,53 @@ void makeDestructive(ZorvaButton* button, bool filled)
     } else {
         button->setTint(error);
     }
+}
+
+QWidget* journalDialogBody(QVBoxLayout*& column)
+{
+    auto* body = new QWidget;
+    column = new QVBoxLayout(body);
+    column->setContentsMargins(content_ui::kDialogPadding, content_ui::kDialogPadding, content_ui::kDialogPadding,
+                               content_ui::kDialogPadding);
+    column->setSpacing(12);
+    return body;
+}
+
+QHBoxLayout* journalEndRow()
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(content_ui::kButtonGap);
+    row->addStretch(1);
+    return row;
+}
+
+QCoro::Task<> saveFromComposer(QWidget* composer, std::function<void(bool)> setSaving,
+                               std::function<QCoro::Task<>()> change, QString message)
+{
+    QPointer<QWidget> self(composer);
+    setSaving(true);
+    const bool ok = co_await guardJournalChange(composer, std::move(change));
+    if (!self)
+        co_return;
+    setSaving(false);
+    if (!ok)
+        co_return;
+    showJournalSnack(composer, message);
+    if (ZorvaDialog* dialog = ZorvaDialog::of(composer))
+        dialog->done(true);
+}
+
+QCoro::Task<> deleteFromComposer(QWidget* composer, QString title, std::function<QCoro::Task<>()> change,
+                                 QString message)
+{
+    QPointer<QWidget> self(composer);
+    if (!co_await confirmJournalDelete(composer, AppLocalizations::of().journalCannotUndo(), title) || !self)
+        co_return;
+    if (!co_await guardJournalChange(composer, std::move(change)) || !self)
+        co_return;
+    showJournalSnack(composer, message);
+    if (ZorvaDialog* dialog = ZorvaDialog::of(composer))
+        dialog->done(true);
 }
 
 } // namespace zorva

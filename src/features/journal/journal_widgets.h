@@ -6,10 +6,14 @@
 #include <QString>
 #include <QWidget>
 
+#include <QCoroTask>
+
 #include <functional>
 
+class QHBoxLayout;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 
 namespace zorva {
 
@@ -43,5 +47,16 @@ QWidget* journalEmptyState(const QString& icon, const QString& title, const QStr
 QToolButton* journalIconButton(const QString& icon, const QColor& tint, const QString& tooltip, int size = 22);
 // A filled button in the error colour.
 void makeDestructive(ZorvaButton* button, bool filled);
+
+// The padded column of a journal dialog, and a row that puts its buttons at the end.
+QWidget* journalDialogBody(QVBoxLayout*& column);
+QHBoxLayout* journalEndRow();
+
+// A composer's save or delete: runs the change guarded, and on success shows
+// `message` and closes the composer's dialog. `setSaving` brackets the save.
+QCoro::Task<> saveFromComposer(QWidget* composer, std::function<void(bool)> setSaving,
+                               std::function<QCoro::Task<>()> change, QString message);
+QCoro::Task<> deleteFromComposer(QWidget* composer, QString title, std::function<QCoro::Task<>()> change,
+                                 QString message);
 
 } // namespace zorva

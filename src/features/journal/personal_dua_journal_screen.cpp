@@ -47,24 +47,6 @@ QList<PersonalDuaJournalScreen*>& journalScreens()
 
 const QString kJournalRoute = QStringLiteral("personal_duas");
 
-QWidget* screenDialogBody(QVBoxLayout*& column)
-{
-    auto* body = new QWidget;
-    column = new QVBoxLayout(body);
-    column->setContentsMargins(content_ui::kDialogPadding, content_ui::kDialogPadding, content_ui::kDialogPadding,
-                               content_ui::kDialogPadding);
-    column->setSpacing(12);
-    return body;
-}
-
-QHBoxLayout* screenEndRow()
-{
-    auto* row = new QHBoxLayout;
-    row->setSpacing(content_ui::kButtonGap);
-    row->addStretch(1);
-    return row;
-}
-
 void copyJournalEntry(QWidget* context, const PersonalDuaEntry& entry)
 {
     if (SystemClipboard::writeOrLog(journalCopyText(entry)))
@@ -81,11 +63,9 @@ QCoro::Task<std::optional<int>> pickJournalCategory(QWidget* context, QList<Jour
                                              std::optional<QString> current)
 {
     const AppLocalizations& l10n = AppLocalizations::of();
-    const auto result = co_await showZorvaDialog(
-        context,
-        [&](ZorvaDialog& dialog) -> QWidget* {
+    ZorvaDialog::Builder builder = [&](ZorvaDialog& dialog) -> QWidget* {
             QVBoxLayout* column = nullptr;
-            QWidget* body = screenDialogBody(column);
+            QWidget* body = journalDialogBody(column);
             body->setObjectName(QStringLiteral("journalCategoryPicker"));
             column->addWidget(content_ui::text(l10n.journalChooseCategory(), ZorvaTextRole::TitleLarge));
             const QColor accent = ZorvaEduTheme::emeraldOn(body->palette());
@@ -103,7 +83,9 @@ QCoro::Task<std::optional<int>> pickJournalCategory(QWidget* context, QList<Jour
                 column->addWidget(button);
             }
             return body;
-        },
+        };
+    const auto result = co_await showZorvaDialog(
+        context, builder,
         ZorvaDialogOptions{.maxWidth = PersonalDuaJournalScreen::kPickerWidth});
     if (!result)
         co_return std::nullopt;
@@ -129,7 +111,7 @@ public:
         const AppLocalizations& l10n = AppLocalizations::of();
         m_category = m_existing ? m_existing->category : QString();
         QVBoxLayout* column = nullptr;
-        QWidget* body = screenDialogBody(column);
+        QWidget* body = journalDialogBody(column);
         auto* outer = new QVBoxLayout(this);
         outer->setContentsMargins(0, 0, 0, 0);
         outer->addWidget(body);
@@ -153,7 +135,7 @@ public:
         connect(m_categoryButton, &QPushButton::clicked, this,
                 [this] { fireAndForget(chooseCategory(), QStringLiteral("[journal] category")); });
         column->addWidget(m_categoryButton, 0, Qt::AlignLeading);
-        QHBoxLayout* row = screenEndRow();
+        QHBoxLayout* row = journalEndRow();
         if (m_existing) {
             m_delete = new ZorvaButton(ZorvaButton::Kind::Text, l10n.journalDelete());
             m_delete->setObjectName(QStringLiteral("journalDuaDelete"));
@@ -213,42 +195,30 @@ private:
             co_return;
         }
         m_error->hide();
-        setSaving(true);
-        QPointer<JournalDuaComposer> self(this);
         PersonalJournalStore* store = &m_store;
         const QString category = m_category;
         const std::optional<PersonalDuaEntry> existing = m_existing;
-        const bool ok = co_await guardJournalChange(this, [store, text, category, existing]() -> QCoro::Task<> {
-            if (existing)
-                return store->updateDua(existing->copyWith(text, category));
-            return store->addDua(text, category);
-        });
-        if (!self)
-            co_return;
-        setSaving(false);
-        if (!ok)
-            co_return;
-        showJournalSnack(this, AppLocalizations::of().journalDuaSaved());
-        if (ZorvaDialog* dialog = ZorvaDialog::of(this))
-            dialog->done(true);
+        std::function<void(bool)> onSaving = [this](bool saving) { setSaving(saving); };
+        std::function<QCoro::Task<>()> work = [store, text, category, existing]() -> QCoro::Task<> {
+                if (existing)
+                    return store->updateDua(existing->copyWith(text, category));
+                return store->addDua(text, category);
+            };
+        co_await saveFromComposer(
+            this, onSaving, work,
+            AppLocalizations::of().journalDuaSaved());
     }
 
     QCoro::Task<> deleteDua()
     {
+        if (m_saving)
+            co_return;
         const AppLocalizations& l10n = AppLocalizations::of();
-        QPointer<JournalDuaComposer> self(this);
-        if (m_saving || !co_await confirmJournalDelete(this, l10n.journalCannotUndo(), l10n.journalDeleteDuaTitle()))
-            co_return;
-        if (!self)
-            co_return;
         PersonalJournalStore* store = &m_store;
         const QString id = m_existing->id;
-        const bool ok = co_await guardJournalChange(this, [store, id] { return store->deleteDua(id); });
-        if (!self || !ok)
-            co_return;
-        showJournalSnack(this, l10n.journalDuaDeleted());
-        if (ZorvaDialog* dialog = ZorvaDialog::of(this))
-            dialog->done(true);
+        std::function<QCoro::Task<>()> work = [store, id] { return store->deleteDua(id); };
+        co_await deleteFromComposer(this, l10n.journalDeleteDuaTitle(), work,
+                                    l10n.journalDuaDeleted());
     }
 
     void setSaving(bool saving)
@@ -325,7 +295,9 @@ QCoro::Task<> openPersonalJournal(QWidget* context, PersonalJournalTab tab)
         screen->turnTo(tab);
         co_return;
     }
-    ZorvaNavigator* navigator = ZorvaNavigator::of(context);
+    auto* navigator = qobject_cast<ZorvaNavigator*>(context);
+    if (!navigator)
+        navigator = ZorvaNavigator::of(context);
     // Looked up from the navigator: a tile in a dialog over the window is outside the root that hands the store down.
     PersonalJournalStore* store = navigator ? journalStoreOf(navigator) : nullptr;
     if (!navigator || !store)
@@ -398,8 +370,26 @@ void PersonalDuaJournalScreen::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     // The window went out of sight (to the tray or minimised), not merely covered by another page.
-    if (m_storeAlive && (!window()->isVisible() || window()->isMinimized()))
-        m_storeAlive->lock();
+    // Queued: the screen rebuilds when the journal locks, which must not happen while
+    // the window is still taking its children down.
+    if (!window()->isVisible() || window()->isMinimized())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_storeAlive)
+                    m_storeAlive->lock();
+            },
+            Qt::QueuedConnection);
+}
+
+void PersonalDuaJournalScreen::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Rows take their colours when they are made: a new palette makes them again.
+    if (event->type() == QEvent::PaletteChange && !m_view.isEmpty()) {
+        m_view.clear();
+        rebuild();
+    }
 }
 
 PersonalJournalTab PersonalDuaJournalScreen::tab() const
@@ -430,7 +420,7 @@ void PersonalDuaJournalScreen::onStore()
 {
     const bool open = m_store.isOpen();
     // Composers, pickers and menus over the journal go when it locks.
-    if (m_wasOpen && !open && m_store.hasCode() && isVisible())
+    if (m_wasOpen && !open && m_store.hasCode())
         closeAbove();
     m_wasOpen = open;
     rebuild();
@@ -456,8 +446,10 @@ void PersonalDuaJournalScreen::rebuild()
     m_duaColumn = nullptr;
     m_tasksView = nullptr;
     while (QLayoutItem* item = m_body->takeAt(0)) {
-        if (QWidget* widget = item->widget())
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     const AppLocalizations& l10n = AppLocalizations::of();
@@ -531,8 +523,10 @@ void PersonalDuaJournalScreen::refreshDuas()
     if (!m_duaColumn)
         return;
     while (QLayoutItem* item = m_duaColumn->takeAt(0)) {
-        if (QWidget* widget = item->widget())
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     const AppLocalizations& l10n = AppLocalizations::of();
@@ -638,7 +632,8 @@ QWidget* PersonalDuaJournalScreen::duaRow(const PersonalDuaEntry& entry)
 QCoro::Task<> PersonalDuaJournalScreen::setFulfilled(QString id, bool value)
 {
     PersonalJournalStore* store = &m_store;
-    co_await guardJournalChange(this, [store, id, value] { return store->setFulfilled(id, value); });
+    std::function<QCoro::Task<>()> work = [store, id, value] { return store->setFulfilled(id, value); };
+    co_await guardJournalChange(this, work);
 }
 
 QCoro::Task<std::optional<QString>> PersonalDuaJournalScreen::unlockStep(QString code)
@@ -675,8 +670,8 @@ QCoro::Task<std::optional<QString>> proveJournalCode(QWidget* context, PersonalJ
             co_return texts->journalNotSaved();
         }(operation, std::move(code), &l10n);
     };
-    co_return co_await askPersonalDuaPin(context, l10n.journalCurrentCode(), validate,
-                                         [store] { return store->waitRemaining(); });
+    PersonalDuaPinPad::Wait wait = [store] { return store->waitRemaining(); };
+    co_return co_await askPersonalDuaPin(context, l10n.journalCurrentCode(), validate, wait);
 }
 
 QCoro::Task<std::optional<QString>> chooseJournalCode(QWidget* context)
@@ -706,11 +701,9 @@ QCoro::Task<> PersonalDuaJournalScreen::lockMenu()
     const AppLocalizations& l10n = AppLocalizations::of();
     QPointer<PersonalDuaJournalScreen> self(this);
     const bool hasCode = m_store.hasCode();
-    const auto choice = co_await showZorvaDialog(
-        this,
-        [&](ZorvaDialog& dialog) -> QWidget* {
+    ZorvaDialog::Builder builder = [&](ZorvaDialog& dialog) -> QWidget* {
             QVBoxLayout* column = nullptr;
-            QWidget* body = screenDialogBody(column);
+            QWidget* body = journalDialogBody(column);
             body->setObjectName(QStringLiteral("journalLockMenu"));
             auto* head = new QHBoxLayout;
             auto* icon = new ZorvaIconView(QStringLiteral("lock"), 28, body);
@@ -735,11 +728,13 @@ QCoro::Task<> PersonalDuaJournalScreen::lockMenu()
             }
             auto* cancel = new ZorvaButton(ZorvaButton::Kind::Text, l10n.journalCancel(), QString(), body);
             QObject::connect(cancel, &QPushButton::clicked, &dialog, [&dialog] { dialog.dismiss(); });
-            QHBoxLayout* row = screenEndRow();
+            QHBoxLayout* row = journalEndRow();
             row->addWidget(cancel);
             column->addLayout(row);
             return body;
-        },
+        };
+    const auto choice = co_await showZorvaDialog(
+        this, builder,
         ZorvaDialogOptions{.maxWidth = kMenuWidth});
     if (!self || !choice)
         co_return;
@@ -749,21 +744,27 @@ QCoro::Task<> PersonalDuaJournalScreen::lockMenu()
         const std::optional<QString> code = co_await chooseJournalCode(this);
         if (!self || !code)
             co_return;
-        if (co_await guardJournalChange(this, [store, c = *code] { return store->enable(c); }) && self)
+        std::function<QCoro::Task<>()> work = [store, c = *code] { return store->enable(c); };
+        if (co_await guardJournalChange(this, work) && self)
             showJournalSnack(this, l10n.journalLockedDone());
     } else if (action == change) {
-        const std::optional<QString> current =
-            co_await proveJournalCode(this, store, [store](QString code) { return store->check(std::move(code)); });
+        std::function<QCoro::Task<PersonalDuaUnlock>(QString)> operation = [store](QString code) {
+            return store->check(std::move(code));
+        };
+        const std::optional<QString> current = co_await proveJournalCode(this, store, operation);
         if (!self || !current)
             co_return;
         const std::optional<QString> code = co_await chooseJournalCode(this);
         if (!self || !code)
             co_return;
-        if (co_await guardJournalChange(this, [store, c = *code] { return store->changeTo(c); }) && self)
+        std::function<QCoro::Task<>()> work = [store, c = *code] { return store->changeTo(c); };
+        if (co_await guardJournalChange(this, work) && self)
             showJournalSnack(this, l10n.journalCodeChanged());
     } else if (action == remove) {
-        const std::optional<QString> proved =
-            co_await proveJournalCode(this, store, [store](QString code) { return store->disable(std::move(code)); });
+        std::function<QCoro::Task<PersonalDuaUnlock>(QString)> operation = [store](QString code) {
+            return store->disable(std::move(code));
+        };
+        const std::optional<QString> proved = co_await proveJournalCode(this, store, operation);
         if (self && proved)
             showJournalSnack(this, l10n.journalCodeRemoved());
     }
@@ -773,11 +774,9 @@ QCoro::Task<> PersonalDuaJournalScreen::forgot()
 {
     const AppLocalizations& l10n = AppLocalizations::of();
     QPointer<PersonalDuaJournalScreen> self(this);
-    const auto answer = co_await showZorvaDialog(
-        this,
-        [&](ZorvaDialog& dialog) -> QWidget* {
+    ZorvaDialog::Builder builder = [&](ZorvaDialog& dialog) -> QWidget* {
             QVBoxLayout* column = nullptr;
-            QWidget* body = screenDialogBody(column);
+            QWidget* body = journalDialogBody(column);
             body->setObjectName(QStringLiteral("journalEraseDialog"));
             const QColor error = ZorvaEduTheme::errorOn(body->palette());
             auto* head = new QHBoxLayout;
@@ -787,7 +786,7 @@ QCoro::Task<> PersonalDuaJournalScreen::forgot()
             head->addWidget(content_ui::text(l10n.journalEraseTitle(), ZorvaTextRole::TitleLarge), 1);
             column->addLayout(head);
             column->addWidget(content_ui::text(l10n.journalEraseText(), ZorvaTextRole::BodyMedium));
-            QHBoxLayout* row = screenEndRow();
+            QHBoxLayout* row = journalEndRow();
             auto* cancel = new ZorvaButton(ZorvaButton::Kind::Text, l10n.journalCancel());
             auto* erase = new ZorvaButton(ZorvaButton::Kind::Filled, l10n.journalEraseButton());
             erase->setObjectName(QStringLiteral("journalErase"));
@@ -798,23 +797,27 @@ QCoro::Task<> PersonalDuaJournalScreen::forgot()
             row->addWidget(erase);
             column->addLayout(row);
             return body;
-        },
+        };
+    const auto answer = co_await showZorvaDialog(
+        this, builder,
         ZorvaDialogOptions{.maxWidth = kMenuWidth});
     if (!self || !answer || !answer->toBool() || !isVisible())
         co_return;
     PersonalJournalStore* store = &m_store;
-    if (co_await guardJournalChange(this, [store] { return store->wipe(); }) && self)
+    std::function<QCoro::Task<>()> work = [store] { return store->wipe(); };
+    if (co_await guardJournalChange(this, work) && self)
         showJournalSnack(this, l10n.journalErased());
 }
 
 QCoro::Task<> PersonalDuaJournalScreen::openComposer(std::optional<PersonalDuaEntry> existing)
 {
     PersonalJournalStore* store = &m_store;
-    co_await showZorvaDialog(this, [&](ZorvaDialog& dialog) -> QWidget* {
+    ZorvaDialog::Builder builder = [&](ZorvaDialog& dialog) -> QWidget* {
         auto* composer = new JournalDuaComposer(*store, existing);
         dialog.setInitialFocus(composer->textField());
         return composer;
-    });
+    };
+    co_await showZorvaDialog(this, builder);
 }
 
 QCoro::Task<> PersonalDuaJournalScreen::openEntry(PersonalDuaEntry entry)
@@ -829,9 +832,9 @@ QCoro::Task<> PersonalDuaJournalScreen::openSaved(PersonalDuaEntry entry)
 {
     const AppLocalizations& l10n = AppLocalizations::of();
     QPointer<PersonalDuaJournalScreen> self(this);
-    const auto answer = co_await showZorvaDialog(this, [&](ZorvaDialog& dialog) -> QWidget* {
+    ZorvaDialog::Builder builder = [&](ZorvaDialog& dialog) -> QWidget* {
         QVBoxLayout* column = nullptr;
-        QWidget* body = screenDialogBody(column);
+        QWidget* body = journalDialogBody(column);
         body->setObjectName(QStringLiteral("journalSavedDialog"));
         const ZorvaScheme scheme = ZorvaScheme::of(*body);
         column->addWidget(content_ui::text(entry.title.isEmpty() ? l10n.journalTitle() : entry.title,
@@ -851,7 +854,7 @@ QCoro::Task<> PersonalDuaJournalScreen::openSaved(PersonalDuaEntry entry)
         }
         if (!entry.source.isEmpty())
             column->addWidget(journalSourceLine(entry.source, body));
-        QHBoxLayout* row = screenEndRow();
+        QHBoxLayout* row = journalEndRow();
         auto* cancel = new ZorvaButton(ZorvaButton::Kind::Text, l10n.journalCancel());
         QObject::connect(cancel, &QPushButton::clicked, &dialog, [&dialog] { dialog.dismiss(); });
         auto* copy = new ZorvaButton(ZorvaButton::Kind::Text, l10n.journalCopy(), QStringLiteral("content_copy"));
@@ -865,12 +868,14 @@ QCoro::Task<> PersonalDuaJournalScreen::openSaved(PersonalDuaEntry entry)
         row->addWidget(remove);
         column->addLayout(row);
         return body;
-    });
+    };
+    const auto answer = co_await showZorvaDialog(this, builder);
     if (!self || !answer || !answer->toBool() || !isVisible())
         co_return;
     PersonalJournalStore* store = &m_store;
     const QString id = entry.id;
-    if (co_await guardJournalChange(this, [store, id] { return store->deleteDua(id); }) && self)
+    std::function<QCoro::Task<>()> work = [store, id] { return store->deleteDua(id); };
+    if (co_await guardJournalChange(this, work) && self)
         showJournalSnack(this, l10n.journalDuaDeleted());
 }
 

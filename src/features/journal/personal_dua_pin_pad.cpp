@@ -126,7 +126,7 @@ PersonalDuaPinPad::PersonalDuaPinPad(const QString& title, Submit onSubmit, Wait
             key->setToolButtonStyle(Qt::ToolButtonIconOnly);
         }
         QFont font = key->font();
-        font.setPointSizeF(std::min(font.pointSizeF() * 1.6, font.pointSizeF() * 1.3 * 1.6));
+        font.setPixelSize(kDigitPixels);
         key->setFont(font);
         m_keys.insert(name, key);
         return key;
@@ -367,9 +367,7 @@ QCoro::Task<std::optional<QString>> askPersonalDuaPin(
     PersonalDuaPinPad::Wait waitRemaining)
 {
     const AppLocalizations& l10n = AppLocalizations::of();
-    const auto result = co_await showZorvaDialog(
-        context,
-        [&](ZorvaDialog& dialog) -> QWidget* {
+    ZorvaDialog::Builder builder = [&](ZorvaDialog& dialog) -> QWidget* {
             auto* cancel = new ZorvaButton(ZorvaButton::Kind::Text, l10n.journalCancel());
             cancel->setObjectName(QStringLiteral("journalPinCancel"));
             QObject::connect(cancel, &QPushButton::clicked, &dialog, [&dialog] { dialog.dismiss(); });
@@ -378,7 +376,9 @@ QCoro::Task<std::optional<QString>> askPersonalDuaPin(
             auto* pad = new PersonalDuaPinPad(title, submit, waitRemaining, cancel);
             dialog.setInitialFocus(pad);
             return pad;
-        },
+        };
+    const auto result = co_await showZorvaDialog(
+        context, builder,
         ZorvaDialogOptions{.maxWidth = PersonalDuaPinPad::kMaxWidth});
     if (!result)
         co_return std::nullopt;

@@ -29,6 +29,8 @@ public:
     static constexpr int kDot = 16;
     static constexpr int kDotGap = 8;
     static constexpr int kKey = 60;
+    // Fixed, so large text settings never push a digit out of its key.
+    static constexpr int kDigitPixels = 24;
     static constexpr int kShakeMs = 420;
     static constexpr int kStatusHeight = 44;
     static constexpr int kMaxWidth = 420;

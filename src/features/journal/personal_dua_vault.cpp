@@ -46,11 +46,13 @@ QCoro::Task<VaultKey> PersonalDuaVault::derive(QString code, QByteArray salt, in
 {
     // A hundred thousand rounds take long enough to stall the window, so they run on
     // a worker over copies of their input.
+    // The work and its future are named locals: a lambda made inside the co_await
+    // expression itself is destroyed twice by this compiler.
     const QByteArray password = code.toUtf8();
-    QByteArray key = co_await QtConcurrent::run([password, salt, iterations] {
-        return crypto::pbkdf2Sha256(password, salt, iterations, 32);
-    });
-    co_return VaultKey{std::move(key), std::move(salt), iterations};
+    const auto work = [password, salt, iterations] { return crypto::pbkdf2Sha256(password, salt, iterations, 32); };
+    QFuture<QByteArray> future = QtConcurrent::run(work);
+    const QByteArray key = co_await future;
+    co_return VaultKey{key, salt, iterations};
 }
 
 std::optional<std::pair<int, QByteArray>> PersonalDuaVault::headerOf(const Json& vault)

@@ -123,7 +123,8 @@ QCoro::Task<> PersonalJournalStore::reload()
     std::optional<JournalFile> result;
     std::exception_ptr failure;
     try {
-        result = co_await journalWriting()->run<JournalFile>(std::move(read));
+        const std::shared_ptr<SerialQueue> chain = journalWriting();
+        result = co_await chain->run<JournalFile>(std::move(read));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -151,13 +152,15 @@ QCoro::Task<> PersonalJournalStore::commit(QString profileId, Held before, FileT
     // The change is made again on the section as it is on disk now, so whatever
     // another writer put there since our read survives it.
     std::function<QCoro::Task<>()> write = [&profiles, profileId, transform]() -> QCoro::Task<> {
-        co_await profiles.updateToolData(profileId, kSection, [transform](Json stored) {
+        ProfileToolData::Transform onDisk = [transform](Json stored) {
             return transform(JournalFile::fromJson(stored)).toJson();
-        });
+        };
+        co_await profiles.updateToolData(profileId, kSection, std::move(onDisk));
     };
     std::exception_ptr failure;
     try {
-        co_await journalWriting()->run<void>(std::move(write));
+        const std::shared_ptr<SerialQueue> chain = journalWriting();
+        co_await chain->run<void>(std::move(write));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -187,9 +190,10 @@ QCoro::Task<> PersonalJournalStore::change(ContentUpdate update)
     m_content = update(*m_content);
     m_file = m_file.withContent(*m_content, key);
     notifyChanged();
-    co_await commit(*m_profileId, before, [update, key](const JournalFile& file) {
+    FileTransform onDisk = [update, key](const JournalFile& file) {
         return file.withContent(update(file.contentWith(key)), key);
-    });
+    };
+    co_await commit(*m_profileId, before, std::move(onDisk));
 }
 
 QCoro::Task<> PersonalJournalStore::changeFile(FileTransform transform)
@@ -225,25 +229,29 @@ QCoro::Task<> PersonalJournalStore::addDua(QString text, QString category)
     entry.text = trimmed;
     entry.createdAt = m_clock.now();
     entry.category = category;
-    co_await change([entry](const JournalContent& content) { return content.withDua(entry); });
+    ContentUpdate update = [entry](const JournalContent& content) { return content.withDua(entry); };
+    co_await change(std::move(update));
 }
 
 QCoro::Task<> PersonalJournalStore::updateDua(PersonalDuaEntry entry)
 {
-    co_await change([entry](const JournalContent& content) { return content.replacingDua(entry); });
+    ContentUpdate update = [entry](const JournalContent& content) { return content.replacingDua(entry); };
+    co_await change(std::move(update));
 }
 
 QCoro::Task<> PersonalJournalStore::deleteDua(QString id)
 {
-    co_await change([id](const JournalContent& content) { return content.withoutDua(id); });
+    ContentUpdate update = [id](const JournalContent& content) { return content.withoutDua(id); };
+    co_await change(std::move(update));
 }
 
 QCoro::Task<> PersonalJournalStore::setFulfilled(QString id, bool fulfilled)
 {
     const QDateTime now = m_clock.now();
-    co_await change([id, fulfilled, now](const JournalContent& content) {
+    ContentUpdate update = [id, fulfilled, now](const JournalContent& content) {
         return content.withFulfilled(id, fulfilled, now);
-    });
+    };
+    co_await change(std::move(update));
 }
 
 QCoro::Task<> PersonalJournalStore::addTask(QString text, std::optional<QDateTime> dueAt)
@@ -256,28 +264,33 @@ QCoro::Task<> PersonalJournalStore::addTask(QString text, std::optional<QDateTim
     task.text = trimmed;
     task.createdAt = m_clock.now();
     task.dueAt = dueAt;
-    co_await change([task](const JournalContent& content) { return content.withTask(task); });
+    ContentUpdate update = [task](const JournalContent& content) { return content.withTask(task); };
+    co_await change(std::move(update));
 }
 
 QCoro::Task<> PersonalJournalStore::updateTask(JournalTask task)
 {
-    co_await change([task](const JournalContent& content) { return content.replacingTask(task); });
+    ContentUpdate update = [task](const JournalContent& content) { return content.replacingTask(task); };
+    co_await change(std::move(update));
 }
 
 QCoro::Task<> PersonalJournalStore::deleteTask(QString id)
 {
-    co_await change([id](const JournalContent& content) { return content.withoutTask(id); });
+    ContentUpdate update = [id](const JournalContent& content) { return content.withoutTask(id); };
+    co_await change(std::move(update));
 }
 
 QCoro::Task<> PersonalJournalStore::setTaskDone(QString id, bool done)
 {
     const QDateTime now = m_clock.now();
-    co_await change([id, done, now](const JournalContent& content) { return content.withTaskDone(id, done, now); });
+    ContentUpdate update = [id, done, now](const JournalContent& content) { return content.withTaskDone(id, done, now); };
+    co_await change(std::move(update));
 }
 
 QCoro::Task<> PersonalJournalStore::clearDoneTasks()
 {
-    co_await change([](const JournalContent& content) { return content.withoutDoneTasks(); });
+    ContentUpdate update = [](const JournalContent& content) { return content.withoutDoneTasks(); };
+    co_await change(std::move(update));
 }
 
 QCoro::Task<> PersonalJournalStore::saveDhikr(QString key, QString text, QString title, QString source,
@@ -295,9 +308,12 @@ QCoro::Task<> PersonalJournalStore::saveDhikr(QString key, QString text, QString
     entry.source = source;
     entry.translation = translation;
     if (m_content)
-        co_await change([entry](const JournalContent& content) { return content.withSaved(entry); });
+    {
+        ContentUpdate update = [entry](const JournalContent& content) { return content.withSaved(entry); };
+        co_await change(std::move(update));
+    }
     else
-        co_await queue(JournalPendingSave::addition(entry));
+        co_await queue(JournalPendingSave::addition(std::move(entry)));
 }
 
 QCoro::Task<> PersonalJournalStore::unsaveDhikr(QString key)
@@ -305,7 +321,10 @@ QCoro::Task<> PersonalJournalStore::unsaveDhikr(QString key)
     if (key.isEmpty())
         co_return;
     if (m_content)
-        co_await change([key](const JournalContent& content) { return content.withoutSource(key); });
+    {
+        ContentUpdate update = [key](const JournalContent& content) { return content.withoutSource(key); };
+        co_await change(std::move(update));
+    }
     else
         co_await queue(JournalPendingSave::removal(key));
 }
@@ -314,9 +333,10 @@ QCoro::Task<> PersonalJournalStore::queue(JournalPendingSave save)
 {
     // A plain file here means the passcode was removed on disk while this store
     // still held the journal locked: the save goes straight into the content.
-    co_await changeFile([save](const JournalFile& file) {
+    FileTransform queueing = [save](const JournalFile& file) {
         return file.isSealed() ? file.queued(save) : file.withContent(file.plain.absorbing({save}), std::nullopt);
-    });
+    };
+    co_await changeFile(std::move(queueing));
 }
 
 // --- passcode ---
@@ -326,7 +346,8 @@ QCoro::Task<PersonalDuaUnlock> PersonalJournalStore::wrongCode()
     QPointer<PersonalJournalStore> self(this);
     const QDateTime now = m_clock.now();
     try {
-        co_await changeFile([now](const JournalFile& file) { return file.failedAt(now); });
+        FileTransform counting = [now](const JournalFile& file) { return file.failedAt(now); };
+        co_await changeFile(std::move(counting));
     } catch (...) {
         logLine(QStringLiteral("[journal] wrong code not recorded: ") + errorText(std::current_exception()));
     }
@@ -335,25 +356,43 @@ QCoro::Task<PersonalDuaUnlock> PersonalJournalStore::wrongCode()
     co_return waitRemaining().count() > 0 ? PersonalDuaUnlock::wait : PersonalDuaUnlock::wrong;
 }
 
+QCoro::Task<PersonalJournalStore::Attempt> PersonalJournalStore::attempt(QString code)
+{
+    if (!m_profileId || !m_loaded || !hasCode())
+        co_return Attempt{PersonalDuaUnlock::wrong, std::nullopt};
+    if (waitRemaining().count() > 0)
+        co_return Attempt{PersonalDuaUnlock::wait, std::nullopt};
+    QPointer<PersonalJournalStore> self(this);
+    const QString profileId = *m_profileId;
+    std::optional<VaultKey> key = co_await PersonalDuaVault::keyFor(code, *m_file.vault);
+    // Dropped, and not counted, when the journal it was derived for is gone.
+    if (!self || !stillHolds(profileId) || !m_loaded || !hasCode())
+        co_return Attempt{PersonalDuaUnlock::wrong, std::nullopt};
+    if (!key || !PersonalDuaVault::open(*m_file.vault, *key))
+    {
+        const PersonalDuaUnlock answer = co_await wrongCode();
+        co_return Attempt{answer, std::nullopt};
+    }
+    co_return Attempt{std::nullopt, std::move(key)};
+}
+
 QCoro::Task<PersonalDuaUnlock> PersonalJournalStore::unlock(QString code)
 {
     if (!m_profileId || !m_loaded || !hasCode())
         co_return PersonalDuaUnlock::wrong;
     if (m_content)
         co_return PersonalDuaUnlock::opened;
-    if (waitRemaining().count() > 0)
-        co_return PersonalDuaUnlock::wait;
     QPointer<PersonalJournalStore> self(this);
     const QString profileId = *m_profileId;
-    const std::optional<VaultKey> key = co_await PersonalDuaVault::keyFor(code, *m_file.vault);
-    if (!self || !stillHolds(profileId) || !m_loaded || !hasCode())
+    const Attempt tried = co_await attempt(code);
+    if (tried.answer)
+        co_return *tried.answer;
+    if (!self)
         co_return PersonalDuaUnlock::wrong;
     if (m_content)
         co_return PersonalDuaUnlock::opened;
-    const std::optional<JournalContent> opened = key ? m_file.openWith(*key) : std::nullopt;
-    if (!opened)
-        co_return co_await wrongCode();
-    const JournalContent content = opened->absorbing(m_file.pending);
+    const VaultKey key = *tried.key;
+    const JournalContent content = m_file.openWith(key).value_or(JournalContent()).absorbing(m_file.pending);
     // Queued saves, counters and the older one-vault form are settled on disk now.
     const bool write = !m_file.pending.isEmpty() || m_file.fails > 0 || m_file.waitUntil || !m_file.tasksVault;
     const Held before = held();
@@ -363,29 +402,24 @@ QCoro::Task<PersonalDuaUnlock> PersonalJournalStore::unlock(QString code)
         m_file = m_file.withContent(content, key).cleared();
     notifyChanged();
     if (write) {
-        const VaultKey k = *key;
-        co_await commit(profileId, before, [k](const JournalFile& file) {
-            return file.withContent(file.contentWith(k).absorbing(file.pending), k).cleared();
-        });
+        FileTransform onDisk = [key](const JournalFile& file) {
+            return file.withContent(file.contentWith(key).absorbing(file.pending), key).cleared();
+        };
+        co_await commit(profileId, before, std::move(onDisk));
     }
     co_return PersonalDuaUnlock::opened;
 }
 
 QCoro::Task<PersonalDuaUnlock> PersonalJournalStore::check(QString code)
 {
-    if (!m_profileId || !m_loaded || !hasCode())
-        co_return PersonalDuaUnlock::wrong;
-    if (waitRemaining().count() > 0)
-        co_return PersonalDuaUnlock::wait;
     QPointer<PersonalJournalStore> self(this);
-    const QString profileId = *m_profileId;
-    const std::optional<VaultKey> key = co_await PersonalDuaVault::keyFor(code, *m_file.vault);
-    if (!self || !stillHolds(profileId) || !m_loaded || !hasCode())
-        co_return PersonalDuaUnlock::wrong;
-    if (!key || !PersonalDuaVault::open(*m_file.vault, *key))
-        co_return co_await wrongCode();
-    if (m_file.fails > 0 || m_file.waitUntil)
-        co_await changeFile([](const JournalFile& file) { return file.cleared(); });
+    const Attempt tried = co_await attempt(code);
+    if (tried.answer)
+        co_return *tried.answer;
+    if (self && (m_file.fails > 0 || m_file.waitUntil)) {
+        FileTransform clearing = [](const JournalFile& file) { return file.cleared(); };
+        co_await changeFile(std::move(clearing));
+    }
     co_return PersonalDuaUnlock::opened;
 }
 
@@ -402,9 +436,10 @@ QCoro::Task<> PersonalJournalStore::enable(QString code)
     m_key = key;
     m_file = m_file.withContent(*m_content, key).cleared();
     notifyChanged();
-    co_await commit(profileId, before, [key](const JournalFile& file) {
+    FileTransform onDisk = [key](const JournalFile& file) {
         return file.withContent(file.contentWith(std::nullopt), key).cleared();
-    });
+    };
+    co_await commit(profileId, before, std::move(onDisk));
 }
 
 QCoro::Task<> PersonalJournalStore::changeTo(QString code)
@@ -423,35 +458,30 @@ QCoro::Task<> PersonalJournalStore::changeTo(QString code)
     m_key = key;
     m_file = m_file.withContent(*m_content, key);
     notifyChanged();
-    co_await commit(profileId, before, [old, key](const JournalFile& file) {
-        return file.withContent(file.contentWith(old), key);
-    });
+    FileTransform onDisk = [old, key](const JournalFile& file) { return file.withContent(file.contentWith(old), key); };
+    co_await commit(profileId, before, std::move(onDisk));
 }
 
 QCoro::Task<PersonalDuaUnlock> PersonalJournalStore::disable(QString code)
 {
-    if (!m_profileId || !m_loaded || !hasCode())
-        co_return PersonalDuaUnlock::wrong;
-    if (waitRemaining().count() > 0)
-        co_return PersonalDuaUnlock::wait;
     QPointer<PersonalJournalStore> self(this);
-    const QString profileId = *m_profileId;
-    const std::optional<VaultKey> key = co_await PersonalDuaVault::keyFor(code, *m_file.vault);
-    if (!self || !stillHolds(profileId) || !m_loaded || !hasCode())
+    const std::optional<QString> profileId = m_profileId;
+    const Attempt tried = co_await attempt(code);
+    if (tried.answer)
+        co_return *tried.answer;
+    if (!self)
         co_return PersonalDuaUnlock::wrong;
-    const std::optional<JournalContent> opened = key ? m_file.openWith(*key) : std::nullopt;
-    if (!opened)
-        co_return co_await wrongCode();
-    const JournalContent content = opened->absorbing(m_file.pending);
+    const VaultKey key = *tried.key;
+    const JournalContent content = m_file.openWith(key).value_or(JournalContent()).absorbing(m_file.pending);
     const Held before = held();
     m_key.reset();
     m_content = content;
     m_file = m_file.withContent(content, std::nullopt).cleared();
     notifyChanged();
-    const VaultKey k = *key;
-    co_await commit(profileId, before, [k](const JournalFile& file) {
-        return file.withContent(file.contentWith(k).absorbing(file.pending), std::nullopt).cleared();
-    });
+    FileTransform onDisk = [key](const JournalFile& file) {
+        return file.withContent(file.contentWith(key).absorbing(file.pending), std::nullopt).cleared();
+    };
+    co_await commit(*profileId, before, std::move(onDisk));
     co_return PersonalDuaUnlock::opened;
 }
 
@@ -464,7 +494,8 @@ QCoro::Task<> PersonalJournalStore::wipe()
     m_content = JournalContent();
     m_file = m_file.wiped();
     notifyChanged();
-    co_await commit(*m_profileId, before, [](const JournalFile& file) { return file.wiped(); });
+    FileTransform onDisk = [](const JournalFile& file) { return file.wiped(); };
+    co_await commit(*m_profileId, before, std::move(onDisk));
 }
 
 void PersonalJournalStore::lock()
@@ -506,13 +537,14 @@ std::optional<QDateTime> PersonalJournalStore::nextReminderAfter(const QDateTime
 
 QCoro::Task<> PersonalJournalStore::markReminded(QDateTime moment)
 {
-    co_await changeFile([moment](const JournalFile& file) {
+    FileTransform marking = [moment](const JournalFile& file) {
         if (file.remindedUntil && moment <= *file.remindedUntil)
             return file;
         JournalFile marked = file;
         marked.remindedUntil = moment;
         return marked;
-    });
+    };
+    co_await changeFile(std::move(marking));
 }
 
 } // namespace zorva

@@ -88,7 +88,14 @@ private:
     using FileTransform = std::function<JournalFile(const JournalFile&)>;
     using ContentUpdate = std::function<JournalContent(const JournalContent&)>;
 
+    // A code tried against the stored vault: its key when it opens it, else the answer.
+    struct Attempt {
+        std::optional<PersonalDuaUnlock> answer;
+        std::optional<VaultKey> key;
+    };
+
     Held held() const { return {m_file, m_key, m_content}; }
+    QCoro::Task<Attempt> attempt(QString code);
     void onProfiles();
     QCoro::Task<> commit(QString profileId, Held before, FileTransform transform);
     QCoro::Task<> change(ContentUpdate update);
