@@ -196,6 +196,9 @@ TEST_P(JournalScreensTest, LockedScreenPadAndWait)
     ASSERT_NE(pad, nullptr);
     EXPECT_FALSE(screen->findChild<QToolButton*>(u"journalLock"_qs)->isVisibleTo(screen));
     shootBoth(u"journal_locked"_qs);
+    // The palette changes of the pictures make the pad again.
+    pad = visible<PersonalDuaPinPad>(screen, "journalPinPad");
+    ASSERT_NE(pad, nullptr);
 
     // Three digits and Enter do nothing; a fifth digit is ignored.
     for (int d : {1, 2, 3})
@@ -229,6 +232,8 @@ TEST_P(JournalScreensTest, LockedScreenPadAndWait)
     EXPECT_EQ(pad->digits(), QString()) << "no digits during the wait";
     EXPECT_FALSE(pad->key(u"5"_qs)->isEnabled());
     shootBoth(u"journal_wait"_qs);
+    pad = visible<PersonalDuaPinPad>(screen, "journalPinPad");
+    ASSERT_NE(pad, nullptr);
     clock.advance(std::chrono::seconds(31));
     QTest::qWait(1100);
     EXPECT_TRUE(pad->key(u"5"_qs)->isEnabled());

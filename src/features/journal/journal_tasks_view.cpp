@@ -257,8 +257,10 @@ private:
         const std::optional<QDate> date = co_await pickJournalDate(this, initial, today, today.addYears(5));
         if (!self || !date)
             co_return;
-        co_await timeStep(*date, m_due ? QTime(m_due->toLocalTime().time().hour(), m_due->toLocalTime().time().minute())
-                                       : QTime(9, 0));
+        // Worked out before the await: a temporary date-time inside it would be destroyed twice.
+        const QTime held = m_due ? m_due->toLocalTime().time() : QTime(9, 0);
+        const QTime proposed(held.hour(), held.minute());
+        co_await timeStep(*date, proposed);
     }
 
     QCoro::Task<> timeStep(QDate date, QTime proposed)
