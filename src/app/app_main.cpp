@@ -8,6 +8,8 @@
 #include "app/home/prayer_card.h"
 #include "app/content_startup.h"
 #include "app/reminders/in_app_reminders.h"
+#include "app/reminders/journal_reminder_source.h"
+#include "features/journal/personal_journal_store.h"
 #include "app/startup.h"
 #include "app/startup_context.h"
 #include "app/startup_report.h"
@@ -252,10 +254,19 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
                          setNoticeTexts();
                      });
 
-    // The journal and the appointments feed the reminders once their stores exist.
-    auto* reminders = new InAppReminders({}, clock, lifecycle);
+    // One journal store for the whole root: its screens, the adhkar deck's saved
+    // dhikrs and the in-app reminders share it, and it goes with the root.
+    auto* journalStore = new PersonalJournalStore(ProfileManager::instance(), clock, lifecycle);
+    new HandedDown<PersonalJournalStore*>(journalStore, lifecycle);
+    auto* journalReminders = new JournalReminderSource(*journalStore, lifecycle);
+    // The appointments join the journal once their store exists.
+    auto* reminders = new InAppReminders({journalReminders}, clock, lifecycle);
+    ReminderPresenters presenters;
+    presenters.journal = [](QWidget* context, QList<std::shared_ptr<const JournalReminder>> due) {
+        return presentJournalReminders(context, std::move(due));
+    };
     lifecycle->setChild(new ZorvaEduApp(ZorvaEduApp::Services{
-        AppSettings::instance(), shell, desktop, *background, *keepRunning, *reminders, ReminderPresenters{},
+        AppSettings::instance(), shell, desktop, *background, *keepRunning, *reminders, std::move(presenters),
         PrayerSources{PrayerSettings::instance(), PrayerAlertSettings::instance(),
                       [](const PrayerPlace& place, const QDateTime& now) {
                           return PrayerTimesService::instance().load(place, now);

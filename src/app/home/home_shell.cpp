@@ -5,6 +5,7 @@
 #include "features/notification_center/notification_center_screen.h"
 #include "features/content_status/content_status_screen.h"
 #include "features/downloads/downloads_screen.h"
+#include "features/journal/personal_dua_journal_screen.h"
 #include "features/mushaf/quran_entry_screen.h"
 #include "app/home/home_corner_buttons.h"
 #include "app/home/home_metrics.h"
@@ -641,6 +642,8 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
     openers.contentStatus = [](QWidget* context) { return openContentStatus(context); };
     openers.downloads = [](QWidget* context) { return openDownloads(context); };
     openers.features.insert(QStringLiteral("quran"), [](QWidget* context) { return openQuranEntry(context); });
+    openers.features.insert(QStringLiteral("personal_duas"),
+                            [](QWidget* context) { return openPersonalJournal(context); });
     return new HomeShell(HomeShell::Services{
         .prayerSettings = PrayerSettings::instance(),
         .prayerService = PrayerTimesService::instance(),
