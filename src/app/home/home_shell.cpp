@@ -1,6 +1,7 @@
 #include "app/home/home_shell.h"
 
 #include "widgets/floating_lockup.h"
+#include "features/adhkar/adhkar_screen.h"
 #include "features/notification_center/notification_center_screen.h"
 #include "features/content_status/content_status_screen.h"
 #include "features/downloads/downloads_screen.h"
@@ -641,6 +642,8 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
     openers.contentStatus = [](QWidget* context) { return openContentStatus(context); };
     openers.downloads = [](QWidget* context) { return openDownloads(context); };
     openers.features.insert(QStringLiteral("quran"), [](QWidget* context) { return openQuranEntry(context); });
+    for (const QString& setId : AdhkarSets::homeSetIds())
+        openers.features.insert(setId, [setId](QWidget* context) { return openAdhkar(context, setId); });
     return new HomeShell(HomeShell::Services{
         .prayerSettings = PrayerSettings::instance(),
         .prayerService = PrayerTimesService::instance(),
