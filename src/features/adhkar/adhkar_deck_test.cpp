@@ -205,7 +205,8 @@ TEST(AdhkarDeckTest, PlayAllFollowsItsTimings)
     // Complete: b has no clip, so c is next; 450 ms, a 420 ms move, then 2,130 ms.
     w.play();
     EXPECT_EQ(deck.countOf(0), 2);
-    w.advance(AdhkarDeck::kAdvanceDelay + AdhkarDeck::kTurnDuration);
+    w.advance(AdhkarDeck::kAdvanceDelay);
+    w.advance(AdhkarDeck::kTurnDuration);
     EXPECT_EQ(deck.current(), 2);
     w.advance(AdhkarDeck::kPlayAfterTurn - 1ms);
     EXPECT_EQ(w.stateOf("c"), AdhkarAudioState::idle);
@@ -244,7 +245,8 @@ TEST(AdhkarDeckTest, ListeningToAClipToItsEndCountsIt)
     deck.listen(2);
     w.play();
     EXPECT_EQ(deck.countOf(2), 1);
-    w.advance(AdhkarDeck::kAdvanceDelay + AdhkarDeck::kTurnDuration);
+    w.advance(AdhkarDeck::kAdvanceDelay);
+    w.advance(AdhkarDeck::kTurnDuration);
     EXPECT_EQ(deck.current(), 3);
 }
 

@@ -21,6 +21,7 @@
 #include "widgets/zorva_progress.h"
 #include "widgets/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
+#include "widgets/zorva_text.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -191,6 +192,8 @@ void AdhkarDeckScreen::changeEvent(QEvent* event)
         QMetaObject::invokeMethod(this, &AdhkarDeckScreen::refresh, Qt::QueuedConnection);
     } else if (event->type() == QEvent::PaletteChange) {
         m_builtLanguage.clear();
+        if (auto* heading = findChild<ZorvaText*>(QStringLiteral("pageTitle")))
+            heading->setTextStyle(ZorvaScheme::of(*this).text(ZorvaTextRole::TitleLarge));
         QMetaObject::invokeMethod(this, &AdhkarDeckScreen::refresh, Qt::QueuedConnection);
     }
 }
@@ -312,10 +315,12 @@ void AdhkarDeckScreen::rebuildView()
         const int current = deck.current();
         auto* previous = new DeckIconButton(QStringLiteral("arrow_back"), l10n.adhkarPrevious(), adhkar_ui::kTurnButton);
         previous->setObjectName(QStringLiteral("adhkarPrevious"));
+        previous->setMirroredInRightToLeft(true);
         previous->setEnabled(current >= 1);
         connect(previous, &QAbstractButton::clicked, this, [this] { m_deck->step(-1); });
         auto* next = new DeckIconButton(QStringLiteral("arrow_forward"), l10n.adhkarNext(), adhkar_ui::kTurnButton);
         next->setObjectName(QStringLiteral("adhkarNext"));
+        next->setMirroredInRightToLeft(true);
         next->setEnabled(current < total - 1);
         connect(next, &QAbstractButton::clicked, this, [this] { m_deck->step(+1); });
         m_previous = previous;

@@ -154,7 +154,8 @@ TEST_P(AdhkarScreenTest, TheCardsViewCountsMovesAndFinishes)
     test::settle();
     EXPECT_EQ(deck.countOf(0), 3);
     EXPECT_EQ(counterLabel(screen->cards()[0]), en("Done", "تمّ"));
-    clock.advanceAndSettle(AdhkarDeck::kAdvanceDelay + AdhkarDeck::kTurnDuration);
+    clock.advanceAndSettle(AdhkarDeck::kAdvanceDelay);
+    clock.advanceAndSettle(AdhkarDeck::kTurnDuration);
     EXPECT_EQ(deck.current(), 1);
     EXPECT_EQ(counterLabel(screen->cards()[0]), en("Once", "مرة واحدة"));
 

@@ -20,6 +20,7 @@
 #include "widgets/zorva_text.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QDebug>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
@@ -188,9 +189,26 @@ DeckIconButton::DeckIconButton(const QString& icon, const QString& tooltip, int 
     m_icon = new ZorvaIconView(icon, int(size * 0.5), this);
     m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_icon->move((size - m_icon->iconSize()) / 2, (size - m_icon->iconSize()) / 2);
+    m_tint = tint;
     m_icon->setColor(tint.value_or(ZorvaEduTheme::emeraldOn(palette())));
     setToolTip(tooltip);
     setAccessibleName(tooltip);
+}
+
+void DeckIconButton::setMirroredInRightToLeft(bool mirrored)
+{
+    m_icon->setMirroredInRightToLeft(mirrored);
+}
+
+void DeckIconButton::changeEvent(QEvent* event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange) {
+        QColor color = m_tint.value_or(ZorvaEduTheme::emeraldOn(palette()));
+        if (!isEnabled())
+            color = withOpacity(color, 0.38);
+        m_icon->setColor(color);
+    }
 }
 
 void DeckIconButton::setIcon(const QString& icon, const QString& tooltip)
@@ -216,12 +234,11 @@ void DeckIconButton::paintEvent(QPaintEvent*)
         alpha += 0.08;
     if (isDown())
         alpha += 0.08;
-    painter.setOpacity(isEnabled() ? 1.0 : 0.38);
+    painter.setOpacity(isEnabled() ? 1.0 : 0.5);
     if (alpha > 0) {
         painter.setBrush(withOpacity(emerald, alpha));
         painter.drawEllipse(QRectF(rect()));
     }
-    m_icon->setEnabled(isEnabled());
 }
 
 // --- progress strip ---
@@ -236,9 +253,6 @@ AdhkarProgressStrip::AdhkarProgressStrip(QWidget* parent) : QWidget(parent)
     line->setSpacing(12);
     m_position = deckText(QString(), ZorvaTextRole::TitleSmall);
     m_position->setObjectName(QStringLiteral("adhkarCardOf"));
-    ZorvaTextStyle bold = m_position->textStyle();
-    bold.weight = QFont::Bold;
-    m_position->setTextStyle(bold);
     m_bar = new DeckStripBar(this);
     m_doneText = deckText(QString(), ZorvaTextRole::LabelLarge);
     m_doneText->setObjectName(QStringLiteral("adhkarDoneOf"));
@@ -268,7 +282,22 @@ AdhkarProgressStrip::AdhkarProgressStrip(QWidget* parent) : QWidget(parent)
     column->addWidget(buttons);
     connect(m_playAll, &QPushButton::clicked, this, &AdhkarProgressStrip::playAllPressed);
     connect(m_restart, &QPushButton::clicked, this, &AdhkarProgressStrip::restartPressed);
-    setState({});
+    restyle();
+}
+
+void AdhkarProgressStrip::restyle()
+{
+    ZorvaTextStyle bold = ZorvaScheme::of(*this).text(ZorvaTextRole::TitleSmall);
+    bold.weight = QFont::Bold;
+    m_position->setTextStyle(bold);
+    setState(m_state);
+}
+
+void AdhkarProgressStrip::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        restyle();
 }
 
 void AdhkarProgressStrip::setState(const State& state)

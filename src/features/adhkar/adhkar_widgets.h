@@ -30,15 +30,19 @@ public:
                    bool tonal = true, QWidget* parent = nullptr);
     void setIcon(const QString& icon, const QString& tooltip);
     QString iconName() const;
+    // Arrows that point the way of reading.
+    void setMirroredInRightToLeft(bool mirrored);
     QSize sizeHint() const override { return QSize(m_size, m_size); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     ZorvaIconView* m_icon;
     int m_size;
     bool m_tonal;
+    std::optional<QColor> m_tint;
 };
 
 class AdhkarProgressStrip : public QWidget {
@@ -69,8 +73,11 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void restyle();
+
     State m_state;
     ZorvaText* m_position;
     QWidget* m_bar;
