@@ -4,11 +4,7 @@
 
 #include "features/adhkar/adhkar_deck.h"
 #include "features/adhkar/adhkar_test_pack.h"
-#include "features/notification_center/notification_settings.h"
 #include "features/notification_center/unfinished_adhkar.h"
-#include "features/prayer_alerts/prayer_alert_settings.h"
-#include "support/fake_clock.h"
-#include "support/fake_prayer_storage.h"
 #include "testing/fake_media_backend.h"
 
 #include <gtest/gtest.h>
@@ -33,22 +29,16 @@ const char* kDeckClips = R"({"tracks": {"adhkar_morning/a": 1, "adhkar_morning/c
   "adhkar_morning/x": {"surah": 0}, "adhkar_morning/y": {"surah": 115}, "adhkar_morning/z": "1"}})";
 constexpr auto kDeckClipLength = 5s;
 
-struct DeckWorld {
+struct DeckWorld : test::AdhkarDeckServices {
     test::AdhkarPackRoot pack;
-    test::FakeClock clock{QDateTime(QDate(2026, 3, 4), QTime(9, 0))};
     ManualPlaybackClock playback;
-    SleepTimer sleepTimer{clock};
-    AlertAudioFocus focus{clock};
-    test::FakePrayerStorage storage;
-    PrayerAlertSettings alerts{storage};
-    NotificationSettings settings{storage, alerts};
-    UnfinishedAdhkar nudge{settings, clock};
     FakeMediaBackend* backend = nullptr;
     int said = 0;
     QStringList completed;
     std::unique_ptr<AdhkarDeck> deck;
 
     explicit DeckWorld(bool clips = true, bool playAll = false)
+        : AdhkarDeckServices(QDateTime(QDate(2026, 3, 4), QTime(9, 0)))
     {
         AdhkarAudioMap::forgetCache();
         QList<test::TestPackFile> files{adhkarFile(QStringLiteral("library/adhkar_morning.json"), kDeckSet)};
@@ -58,9 +48,6 @@ struct DeckWorld {
             files.append({AdhkarClip::contentId(2), QByteArray("clip two")});
         }
         pack.install(files);
-        test::wait(alerts.load());
-        test::wait(settings.load());
-        test::wait(settings.setEnabled(true));
 
         auto player = std::make_unique<AdhkarPlayer>(
             pack.root(),

@@ -5,11 +5,7 @@
 #include "features/adhkar/adhkar_screen.h"
 #include "features/adhkar/adhkar_test_pack.h"
 #include "features/adhkar/adhkar_widgets.h"
-#include "features/notification_center/notification_settings.h"
 #include "features/notification_center/unfinished_adhkar.h"
-#include "features/prayer_alerts/prayer_alert_settings.h"
-#include "support/fake_clock.h"
-#include "support/fake_prayer_storage.h"
 #include "support/window_screen_test.h"
 #include "testing/fake_media_backend.h"
 #include "widgets/zorva_button.h"
@@ -36,16 +32,15 @@ const char* kScreenEnglish = R"({"items": {"a": {"label": "Placeholder title", "
 const char* kScreenMarkup = R"({"cards": {"adhkar_evening/c": [{"say": "سطر تمهيدي"},
   {"surah": 112, "ayah": 1, "text": "نص آية تجريبي"}, {"surah": 112, "ayah": 2, "text": "نص آية تجريبي آخر"}]}})";
 
-class AdhkarScreenTest : public test::WindowScreenTest {
+class AdhkarScreenTest : public test::WindowScreenTest, protected test::AdhkarDeckServices {
 protected:
+    AdhkarScreenTest() : AdhkarDeckServices(QDateTime(QDate(2026, 3, 4), QTime(18, 0))) {}
     void SetUp() override
     {
         WindowScreenTest::SetUp();
         pack.install({adhkarFile(QStringLiteral("library/adhkar_evening.json"), kScreenSet),
                       adhkarFile(QStringLiteral("library/adhkar/adhkar_evening.en.json"), kScreenEnglish),
                       adhkarFile(QStringLiteral("library/adhkar_quran.json"), kScreenMarkup)});
-        test::wait(alerts.load());
-        test::wait(settings.load());
     }
     void TearDown() override
     {
@@ -97,14 +92,7 @@ protected:
     }
 
     test::AdhkarPackRoot pack;
-    test::FakeClock clock{QDateTime(QDate(2026, 3, 4), QTime(18, 0))};
     mushafcore::testing::ManualPlaybackClock playback;
-    SleepTimer sleepTimer{clock};
-    AlertAudioFocus focus{clock};
-    test::FakePrayerStorage storage;
-    PrayerAlertSettings alerts{storage};
-    NotificationSettings settings{storage, alerts};
-    UnfinishedAdhkar nudge{settings, clock};
     QStringList completed;
     QList<bool> kept;
 };

@@ -6,6 +6,13 @@
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "features/adhkar/adhkar_set.h"
+#include "features/notification_center/notification_settings.h"
+#include "features/notification_center/unfinished_adhkar.h"
+#include "features/prayer_alerts/prayer_alert_settings.h"
+#include "services/alert_audio_focus.h"
+#include "services/sleep_timer.h"
+#include "support/fake_clock.h"
+#include "support/fake_prayer_storage.h"
 #include "support/pack_builder.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -61,6 +68,25 @@ private:
     ContentRegistry m_registry;
     ContentRoot m_root;
     int m_packs = 0;
+};
+
+// What a deck leans on, all on one fake clock: the sleep timer, the alert focus and
+// the unfinished-adhkar nudge with reminders on.
+struct AdhkarDeckServices {
+    explicit AdhkarDeckServices(const QDateTime& start) : clock(start)
+    {
+        wait(alerts.load());
+        wait(settings.load());
+        wait(settings.setEnabled(true));
+    }
+
+    FakeClock clock;
+    SleepTimer sleepTimer{clock};
+    AlertAudioFocus focus{clock};
+    FakePrayerStorage storage;
+    PrayerAlertSettings alerts{storage};
+    NotificationSettings settings{storage, alerts};
+    UnfinishedAdhkar nudge{settings, clock};
 };
 
 inline TestPackFile adhkarFile(const QString& path, const char* json)
