@@ -39,6 +39,7 @@
 #include "features/notification_center/reminder_notice_host.h"
 #include "features/notification_center/reminder_scheduler.h"
 #include "features/notification_center/reminder_text.h"
+#include "features/adhkar/adhkar_screen.h"
 #include "features/notification_center/unfinished_adhkar.h"
 #include "features/mushaf/mushaf_screen.h"
 #include "features/prayer_alerts/prayer_alert_scheduler.h"
@@ -142,6 +143,9 @@ HomeBandCards homeBandCards(const StartupContext& startup)
                         const mushafcore::AyahModel ayah = mushafcore::QuranLibrary::quranCtrl().getAyahByUq(uq);
                         return ayah.number > 0 ? std::optional<int>(ayah.page()) : std::nullopt;
                     });
+                card->setAdhkar([](QWidget* context, const QString& setId) {
+                    fireAndForget(openAdhkar(context, setId), QStringLiteral("adhkar"));
+                });
                 return card;
             },
     };

@@ -148,6 +148,10 @@ public:
     QString muqantirinRemaining(int count) const;
     QString ayahNotesMarkLabel(int count, const QString& countText) const;
     QString tasbihTapsCount(int count) const;
+    // How often a dhikr is said, before the first count; ASCII digits in both languages.
+    QString adhkarRepeatTarget(int count) const;
+    // "Said N times" in shared and printed adhkar; {count} in ASCII digits.
+    QString adhkarSayTimes(int count) const;
     // The unit under a streak number: "days in a row".
     QString tasbihStreakUnit(int count) const;
     QString adhkarSetName(QStringView key) const;

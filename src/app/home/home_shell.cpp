@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "widgets/floating_lockup.h"
+#include "features/adhkar/adhkar_screen.h"
 #include "features/notification_center/notification_center_screen.h"
 #include "features/content_status/content_status_screen.h"
 #include "features/downloads/downloads_screen.h"
@@ -644,6 +645,8 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
     openers.features.insert(QStringLiteral("quran"), [](QWidget* context) { return openQuranEntry(context); });
     openers.features.insert(QStringLiteral("personal_duas"),
                             [](QWidget* context) { return openPersonalJournal(context); });
+    for (const QString& setId : AdhkarSets::homeSetIds())
+        openers.features.insert(setId, [setId](QWidget* context) { return openAdhkar(context, setId); });
     return new HomeShell(HomeShell::Services{
         .prayerSettings = PrayerSettings::instance(),
         .prayerService = PrayerTimesService::instance(),
