@@ -1,4 +1,5 @@
 #include "app/app_main.h"
+#include "app/journal_dhikr_link.h"
 
 #include "app/background_mode.h"
 #include "app/keep_running_choice.h"
@@ -262,6 +263,7 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
     // dhikrs and the in-app reminders share it, and it goes with the root.
     auto* journalStore = new PersonalJournalStore(ProfileManager::instance(), clock, lifecycle);
     new HandedDown<PersonalJournalStore*>(journalStore, lifecycle);
+    new HandedDown<DhikrJournal*>(new JournalDhikrLink(*journalStore, lifecycle), lifecycle);
     auto* journalReminders = new JournalReminderSource(*journalStore, lifecycle);
     // The appointments join the journal once their store exists.
     auto* reminders = new InAppReminders({journalReminders}, clock, lifecycle);

@@ -3,7 +3,7 @@
 #include "audio/player/media_backend.h"
 #include "content/content_root.h"
 #include "features/adhkar/adhkar_set.h"
-#include "utils/async.h"
+#include "base/async.h"
 
 #include <QDebug>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "features/notification_center/unfinished_adhkar.h"
 #include "l10n/app_localizations.h"
-#include "utils/async.h"
+#include "base/async.h"
 
 #include <QDebug>
 #include <algorithm>

@@ -12,7 +12,7 @@
 #include "profiles/profile_manager.h"
 #include "services/settings_store.h"
 #include "utils/arabic_digits.h"
-#include "utils/async.h"
+#include "base/async.h"
 #include "utils/clock.h"
 #include "widgets/handed_down.h"
 #include "widgets/zorva_content_bounds.h"

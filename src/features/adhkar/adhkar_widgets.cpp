@@ -9,7 +9,7 @@
 #include "l10n/app_localizations.h"
 #include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
-#include "utils/async.h"
+#include "base/async.h"
 #include "widgets/copy_text.h"
 #include "widgets/quran_quoted_text.h"
 #include "widgets/zorva_button.h"

@@ -5,11 +5,11 @@
 #include "l10n/app_localizations.h"
 #include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
-#include "utils/async.h"
-#include "utils/log.h"
+#include "base/async.h"
+#include "base/log.h"
 #include "widgets/notice_host.h"
 #include "widgets/zorva_button.h"
-#include "widgets/zorva_dialog.h"
+#include "base_ui/zorva_dialog.h"
 #include "widgets/zorva_text.h"
 
 #include <QHBoxLayout>

@@ -8,7 +8,7 @@
 #include "theme/zorva_icons.h"
 #include "widgets/handed_down.h"
 #include "widgets/zorva_button.h"
-#include "widgets/zorva_dialog.h"
+#include "base_ui/zorva_dialog.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
