@@ -28,7 +28,7 @@ constexpr int kDotGap = 3;
 constexpr double kTodayOutline = 1.6;
 constexpr double kSelectedOutline = 1.2;
 constexpr double kRingOutline = 1.4;
-constexpr double kTodayFill = 0.10;
+constexpr double kDayTodayFill = 0.10;
 constexpr double kRowShade = 0.035;
 constexpr double kOutsideOpacity = 0.35;
 constexpr int kCellRadius = 10;
@@ -242,7 +242,7 @@ void CalendarDayCell::paintEvent(QPaintEvent*)
     if (m_today) {
         QPainterPath path;
         path.addRoundedRect(box, kCellRadius, kCellRadius);
-        p.fillPath(path, withOpacity(scheme.primary, kTodayFill));
+        p.fillPath(path, withOpacity(scheme.primary, kDayTodayFill));
         p.strokePath(path, QPen(scheme.primary, kTodayOutline));
     } else if (m_selected) {
         QPainterPath path;

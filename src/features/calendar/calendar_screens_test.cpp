@@ -243,6 +243,9 @@ TEST_P(CalendarScreensTest, MissingContentOffersARetryAndLeavesTheKeysAlone)
     shootBoth(QStringLiteral("calendar_unreadable"));
 
     empty.write(QStringLiteral("assets/assets/content/data/hijri_calendar.json"), QByteArray(kCalendar));
+    // The pictures' theme change built the body again.
+    message = screen->findChild<ZorvaMessage*>(u"calendarFailed"_qs);
+    ASSERT_NE(message, nullptr);
     message->actionButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->state() == HijriCalendarScreen::State::shown; }, 5000));
 }
@@ -289,8 +292,10 @@ TEST_P(CalendarScreensTest, TheConverterClampsPicksToTheTable)
     converter.pick(DateConverter::Field::day, 31);
     converter.pick(DateConverter::Field::month, 2);
     EXPECT_EQ(converter.chosenDay(), QDate(2025, 2, 28));
-    converter.pick(DateConverter::Field::day, 29);
     converter.pick(DateConverter::Field::year, 2024);
+    converter.pick(DateConverter::Field::month, 3);
+    converter.pick(DateConverter::Field::day, 31);
+    converter.pick(DateConverter::Field::month, 2);
     EXPECT_EQ(converter.chosenDay(), QDate(2024, 2, 29));
     converter.pick(DateConverter::Field::month, 12);
     converter.pick(DateConverter::Field::day, 20);

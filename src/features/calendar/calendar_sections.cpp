@@ -24,7 +24,7 @@ namespace zorva {
 
 namespace {
 
-constexpr double kTint = 0.12;
+constexpr double kSectionTint = 0.12;
 constexpr double kLargeLineHeight = 1.7;
 constexpr int kDialogMargin = 24;
 const QColor kFastLight{0xC9, 0xA2, 0x4B};
@@ -42,7 +42,7 @@ void paintCard(QWidget& widget, const QColor& fill, const QColor& border)
         p.strokePath(path, QPen(border, 1));
 }
 
-ZorvaIconView* icon(const QString& name, const QColor& color, int size, QWidget* parent)
+ZorvaIconView* sectionIcon(const QString& name, const QColor& color, int size, QWidget* parent)
 {
     auto* view = new ZorvaIconView(name, size, parent);
     view->setColor(color);
@@ -61,7 +61,7 @@ QWidget* dialogBody(ZorvaDialog& dialog, const QString& iconName, const QColor& 
     column->setSpacing(12);
     auto* head = new QHBoxLayout;
     head->setSpacing(10);
-    head->addWidget(icon(iconName, accent, 28, content));
+    head->addWidget(sectionIcon(iconName, accent, 28, content));
     auto* titleText = calendar_ui::text(title, ZorvaTextRole::TitleLarge, scheme.ink, content);
     titleText->setObjectName(QStringLiteral("calendarDialogTitle"));
     head->addWidget(titleText, 1);
@@ -98,7 +98,7 @@ QWidget* detailLine(const QString& iconName, const QColor& color, const QString&
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(10);
-    row->addWidget(icon(iconName, color, 22, line), 0, Qt::AlignTop);
+    row->addWidget(sectionIcon(iconName, color, 22, line), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* titleText = calendar_ui::text(title, ZorvaTextRole::TitleSmall, color, line);
@@ -160,7 +160,7 @@ CalendarOccasionsSection::CalendarOccasionsSection(const QList<MonthOccasion>& o
         auto* badge = new calendar_ui::Panel(
             [eid = entry.occasion.isEid()](const ZorvaScheme& s) {
                 const QColor a = eid ? ZorvaEduTheme::goldOn(s.context) : s.primary;
-                return std::pair{withOpacity(a, kTint), QColor(Qt::transparent)};
+                return std::pair{withOpacity(a, kSectionTint), QColor(Qt::transparent)};
             },
             0, card);
         badge->setMinimumWidth(58);
@@ -182,7 +182,7 @@ CalendarOccasionsSection::CalendarOccasionsSection(const QList<MonthOccasion>& o
             calendar_ui::text(calendar_ui::gregorianLong(entry.date), ZorvaTextRole::BodySmall, scheme.hint, card));
         row->addLayout(texts, 1);
         if (entry.occasion.type == QLatin1String("fast"))
-            row->addWidget(icon(QStringLiteral("nightlight"), ZorvaEduTheme::goldOn(scheme.context), 20, card));
+            row->addWidget(sectionIcon(QStringLiteral("nightlight"), ZorvaEduTheme::goldOn(scheme.context), 20, card));
         column->addWidget(card);
     }
 }
@@ -197,7 +197,7 @@ CalendarNextOccasionBar::CalendarNextOccasionBar(const UpcomingOccasion& next, Q
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
-    row->addWidget(icon(QStringLiteral("event"), scheme.primary, 24, this));
+    row->addWidget(sectionIcon(QStringLiteral("event"), scheme.primary, 24, this));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
     texts->addWidget(
@@ -233,18 +233,18 @@ HistoricEventCard::HistoricEventCard(const HistoricEvent& event, QWidget* parent
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
     auto* disc = new calendar_ui::Panel(
-        [](const ZorvaScheme& s) { return std::pair{withOpacity(ZorvaEduTheme::infoOn(s.context), kTint), QColor(Qt::transparent)}; },
+        [](const ZorvaScheme& s) { return std::pair{withOpacity(ZorvaEduTheme::infoOn(s.context), kSectionTint), QColor(Qt::transparent)}; },
         0, this);
     auto* discLayout = new QVBoxLayout(disc);
     discLayout->setContentsMargins(8, 8, 8, 8);
-    discLayout->addWidget(icon(QStringLiteral("history_edu"), info, 22, disc));
+    discLayout->addWidget(sectionIcon(QStringLiteral("history_edu"), info, 22, disc));
     row->addWidget(disc);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(calendar_ui::text(event.name(ar), ZorvaTextRole::TitleSmall, scheme.ink, this));
     texts->addWidget(calendar_ui::text(historicEventDateLine(event), ZorvaTextRole::BodySmall, info, this));
     row->addLayout(texts, 1);
-    row->addWidget(icon(QStringLiteral("info"), scheme.hint, 20, this));
+    row->addWidget(sectionIcon(QStringLiteral("info"), scheme.hint, 20, this));
     setAccessibleName(event.name(ar) + AppLocalizations::of().commonListSeparator() + historicEventDateLine(event));
 }
 
@@ -413,7 +413,7 @@ QCoro::Task<> showSacredMonths(QWidget* context, int shownMonth)
             const bool current = month == shownMonth;
             auto* row = new QHBoxLayout;
             row->setSpacing(10);
-            row->addWidget(icon(current ? QStringLiteral("check_circle") : QStringLiteral("radio_button_unchecked"),
+            row->addWidget(sectionIcon(current ? QStringLiteral("check_circle") : QStringLiteral("radio_button_unchecked"),
                                 current ? gold : scheme.hint, 22, body));
             auto* name = calendar_ui::text(HijriConversion::monthName(month, calendar_ui::language()),
                                            ZorvaTextRole::TitleMedium, current ? gold : scheme.ink, body);

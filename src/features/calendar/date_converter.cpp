@@ -31,7 +31,7 @@ constexpr int kPickerWidth = 420;
 constexpr int kRowsAbove = 3;
 constexpr double kResultTint = 0.08;
 
-int gregorianLength(int year, int month)
+int converterMonthLength(int year, int month)
 {
     return QDate(year, month, 1).daysInMonth();
 }
@@ -116,7 +116,7 @@ QList<PickerItem> DateConverter::items(Field field) const
     };
     if (!m_hijriInput) {
         switch (field) {
-        case Field::day: numbers(1, gregorianLength(m_date.year(), m_date.month())); break;
+        case Field::day: numbers(1, converterMonthLength(m_date.year(), m_date.month())); break;
         case Field::month:
             for (int m = 1; m <= 12; ++m)
                 list.append({calendar_ui::gregorianMonthName(m), m});
@@ -180,7 +180,7 @@ void DateConverter::setGregorian(std::optional<int> day, std::optional<int> mont
 {
     const int y = year.value_or(m_date.year());
     const int m = month.value_or(m_date.month());
-    const int d = std::clamp(day.value_or(m_date.day()), 1, gregorianLength(y, m));
+    const int d = std::clamp(day.value_or(m_date.day()), 1, converterMonthLength(y, m));
     setDate(QDate(y, m, d));
 }
 
@@ -229,8 +229,17 @@ QString DateConverter::resultText() const
 void DateConverter::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
-        rebuild();
+    // A new theme repaints every widget first: the texts are built again afterwards.
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange
+        || event->type() == QEvent::LayoutDirectionChange) {
+        if (!m_rebuildQueued) {
+            m_rebuildQueued = true;
+            QMetaObject::invokeMethod(this, [this] {
+                m_rebuildQueued = false;
+                rebuild();
+            }, Qt::QueuedConnection);
+        }
+    }
 }
 
 void DateConverter::rebuild()

@@ -51,6 +51,7 @@ private:
     QDate today() const;
 
     AppHijri m_hijri;
+    bool m_rebuildQueued = false;
     Clock& m_clock;
     QDate m_date;
     bool m_hijriInput = true;

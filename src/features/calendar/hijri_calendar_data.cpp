@@ -13,13 +13,13 @@ namespace zorva {
 
 namespace {
 
-std::shared_ptr<const HijriCalendarData>& cache()
+std::shared_ptr<const HijriCalendarData>& keptCalendar()
 {
     static std::shared_ptr<const HijriCalendarData> kept;
     return kept;
 }
 
-QString text(const Json& object, const char* key)
+QString textOf(const Json& object, const char* key)
 {
     const auto it = object.find(key);
     if (it == object.end() || !it->is_string())
@@ -27,7 +27,7 @@ QString text(const Json& object, const char* key)
     return fromStd(it->get<std::string>()).trimmed();
 }
 
-// A whole number written without fraction or exponent, within [low, high].
+// A whole numberOf written without fraction or exponent, within [low, high].
 std::optional<int> wholeIn(const Json& object, const char* key, int low, int high)
 {
     const auto it = object.find(key);
@@ -39,21 +39,21 @@ std::optional<int> wholeIn(const Json& object, const char* key, int low, int hig
     return int(value);
 }
 
-int truncated(const Json& value)
+int truncatedInt(const Json& value)
 {
     if (value.is_number_integer())
         return int(std::clamp<qint64>(value.get<qint64>(), INT_MIN, INT_MAX));
     if (value.is_number_float()) {
-        const double number = std::trunc(value.get<double>());
-        return std::isfinite(number) ? int(std::clamp<double>(number, INT_MIN, INT_MAX)) : 0;
+        const double numberOf = std::trunc(value.get<double>());
+        return std::isfinite(numberOf) ? int(std::clamp<double>(numberOf, INT_MIN, INT_MAX)) : 0;
     }
     return 0;
 }
 
-int number(const Json& object, const char* key)
+int numberOf(const Json& object, const char* key)
 {
     const auto it = object.find(key);
-    return it == object.end() ? 0 : truncated(*it);
+    return it == object.end() ? 0 : truncatedInt(*it);
 }
 
 QSet<int> integerSet(const Json& object, const char* key)
@@ -64,7 +64,7 @@ QSet<int> integerSet(const Json& object, const char* key)
         return set;
     for (const Json& element : *it)
         if (element.is_number())
-            set.insert(truncated(element));
+            set.insert(truncatedInt(element));
     return set;
 }
 
@@ -73,19 +73,19 @@ std::optional<IslamicOccasion> readOccasion(const Json& entry)
     const auto month = wholeIn(entry, "month", 1, 12);
     const auto day = wholeIn(entry, "day", 1, 30);
     IslamicOccasion occasion;
-    occasion.nameAr = text(entry, "name_ar");
+    occasion.nameAr = textOf(entry, "name_ar");
     if (!month || !day || occasion.nameAr.isEmpty())
         return std::nullopt;
-    occasion.id = text(entry, "id");
+    occasion.id = textOf(entry, "id");
     occasion.month = *month;
     occasion.day = *day;
-    const QString type = text(entry, "type");
+    const QString type = textOf(entry, "type");
     occasion.type = type.isEmpty() ? QStringLiteral("occasion") : type;
-    occasion.nameEn = text(entry, "name_en");
-    occasion.descAr = text(entry, "desc_ar");
-    occasion.descEn = text(entry, "desc_en");
-    occasion.virtueAr = text(entry, "virtue_ar");
-    occasion.virtueEn = text(entry, "virtue_en");
+    occasion.nameEn = textOf(entry, "name_en");
+    occasion.descAr = textOf(entry, "desc_ar");
+    occasion.descEn = textOf(entry, "desc_en");
+    occasion.virtueAr = textOf(entry, "virtue_ar");
+    occasion.virtueEn = textOf(entry, "virtue_en");
     return occasion;
 }
 
@@ -94,7 +94,7 @@ std::optional<HistoricEvent> readEvent(const Json& entry)
     HistoricEvent event;
     const auto month = wholeIn(entry, "month", 1, 12);
     const auto year = wholeIn(entry, "year", 1, INT_MAX);
-    event.nameAr = text(entry, "name_ar");
+    event.nameAr = textOf(entry, "name_ar");
     if (!month || !year || event.nameAr.isEmpty())
         return std::nullopt;
     const auto dayKey = entry.find("day");
@@ -105,24 +105,24 @@ std::optional<HistoricEvent> readEvent(const Json& entry)
     }
     event.month = *month;
     event.year = *year;
-    event.nameEn = text(entry, "name_en");
-    event.descAr = text(entry, "desc_ar");
-    event.descEn = text(entry, "desc_en");
-    event.sourceAr = text(entry, "source_ar");
-    event.sourceEn = text(entry, "source_en");
+    event.nameEn = textOf(entry, "name_en");
+    event.descAr = textOf(entry, "desc_ar");
+    event.descEn = textOf(entry, "desc_en");
+    event.sourceAr = textOf(entry, "source_ar");
+    event.sourceEn = textOf(entry, "source_en");
     return event;
 }
 
 std::optional<HijriFastRule> readRule(const Json& entry)
 {
     HijriFastRule rule;
-    rule.id = text(entry, "id");
-    rule.nameAr = text(entry, "name_ar");
+    rule.id = textOf(entry, "id");
+    rule.nameAr = textOf(entry, "name_ar");
     if (rule.id.isEmpty() || rule.nameAr.isEmpty())
         return std::nullopt;
-    rule.nameEn = text(entry, "name_en");
-    rule.virtueAr = text(entry, "virtue_ar");
-    rule.virtueEn = text(entry, "virtue_en");
+    rule.nameEn = textOf(entry, "name_en");
+    rule.virtueAr = textOf(entry, "virtue_ar");
+    rule.virtueEn = textOf(entry, "virtue_en");
     const auto kind = entry.find("rule");
     const std::string name = kind != entry.end() && kind->is_string() ? kind->get<std::string>() : std::string();
     if (name == "weekday") {
@@ -134,9 +134,9 @@ std::optional<HijriFastRule> readRule(const Json& entry)
         if (rule.days.isEmpty())
             return std::nullopt;
     } else if (name == "monthRange") {
-        rule.month = number(entry, "month");
-        rule.dayFrom = number(entry, "from");
-        rule.dayTo = number(entry, "to");
+        rule.month = numberOf(entry, "month");
+        rule.dayFrom = numberOf(entry, "from");
+        rule.dayTo = numberOf(entry, "to");
         if (rule.month < 1 || rule.month > 12 || rule.dayFrom < 1 || rule.dayTo < rule.dayFrom)
             return std::nullopt;
     } else {
@@ -151,7 +151,7 @@ std::optional<HijriNoFastDay> readNoFast(const Json& entry)
     const auto day = wholeIn(entry, "day", 1, 30);
     if (!month || !day)
         return std::nullopt;
-    return HijriNoFastDay{*month, *day, text(entry, "reason_ar"), text(entry, "reason_en")};
+    return HijriNoFastDay{*month, *day, textOf(entry, "reason_ar"), textOf(entry, "reason_en")};
 }
 
 template <typename T, typename Reader>
@@ -225,14 +225,14 @@ HijriCalendarData HijriCalendarData::parse(const QByteArray& utf8)
 
 QCoro::Task<HijriCalendarPtr> HijriCalendarData::load(const ContentRoot& root)
 {
-    if (cache())
-        co_return cache();
+    if (keptCalendar())
+        co_return keptCalendar();
     const std::optional<QByteArray> bytes = co_await root.read(kContentId);
     if (!bytes)
         co_return HijriCalendarPtr{};
     try {
         auto data = std::make_shared<const HijriCalendarData>(parse(*bytes));
-        cache() = data;
+        keptCalendar() = data;
         co_return data;
     } catch (const HijriCalendarFormatError& error) {
         qDebug().noquote() << QStringLiteral("[hijri calendar] unreadable: ") + QString::fromUtf8(error.what());
@@ -242,7 +242,7 @@ QCoro::Task<HijriCalendarPtr> HijriCalendarData::load(const ContentRoot& root)
 
 void HijriCalendarData::resetCacheForTesting()
 {
-    cache().reset();
+    keptCalendar().reset();
 }
 
 CalendarDayInfo HijriCalendarData::dayInfo(int hijriMonth, int hijriDay, const QDate& date) const

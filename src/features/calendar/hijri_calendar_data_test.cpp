@@ -18,14 +18,14 @@
 namespace zorva {
 namespace {
 
-HijriCalendarData parsed(const char* json)
+HijriCalendarData calendarOf(const char* json)
 {
     return HijriCalendarData::parse(QByteArray(json));
 }
 
 TEST(HijriCalendarData, SkipsEntriesThatBreakTheirRulesAndKeepsTheRestInFileOrder)
 {
-    const HijriCalendarData data = parsed(R"({
+    const HijriCalendarData data = calendarOf(R"({
       "occasions": [
         {"id": "a", "month": 13, "day": 1, "name_ar": "x"},
         {"id": "b", "month": 1, "day": "5", "name_ar": "x"},
@@ -77,7 +77,7 @@ TEST(HijriCalendarData, SkipsEntriesThatBreakTheirRulesAndKeepsTheRestInFileOrde
 TEST(HijriCalendarData, AListThatIsNotAnArrayIsEmptyWhileTheOthersLoad)
 {
     const HijriCalendarData data =
-        parsed(R"({"occasions": "x", "noFast": [{"month": 12, "day": 10, "reason_ar": "r"}]})");
+        calendarOf(R"({"occasions": "x", "noFast": [{"month": 12, "day": 10, "reason_ar": "r"}]})");
     EXPECT_TRUE(data.occasions.isEmpty());
     EXPECT_EQ(data.noFastDays.size(), 1);
 }
@@ -85,18 +85,18 @@ TEST(HijriCalendarData, AListThatIsNotAnArrayIsEmptyWhileTheOthersLoad)
 TEST(HijriCalendarData, RefusesDocumentsThatAreNotACalendar)
 {
     try {
-        parsed("[1, 2]");
+        calendarOf("[1, 2]");
         FAIL() << "an array was taken";
     } catch (const HijriCalendarFormatError& error) {
         EXPECT_STREQ(error.what(), "Not a Hijri calendar.");
     }
-    EXPECT_THROW(parsed("{\"occasions\": ["), HijriCalendarFormatError);
+    EXPECT_THROW(calendarOf("{\"occasions\": ["), HijriCalendarFormatError);
     EXPECT_THROW(HijriCalendarData::parse(QByteArray("{\"a\": \"\xff\"}")), HijriCalendarFormatError);
 }
 
 TEST(HijriFastRule, MatchesByItsKind)
 {
-    const HijriCalendarData data = parsed(R"({"fasting": [
+    const HijriCalendarData data = calendarOf(R"({"fasting": [
         {"id": "w", "name_ar": "w", "rule": "weekday", "weekdays": [1, 4]},
         {"id": "m", "name_ar": "m", "rule": "monthDays", "days": [13, 14, 15], "month": 9},
         {"id": "r", "name_ar": "r", "rule": "monthRange", "month": 12, "from": 1, "to": 9}]})");
@@ -131,7 +131,7 @@ TEST(HijriFastRule, MatchesByItsKind)
 
 TEST(HijriCalendarData, DayInfoPutsAFastingBanAboveTheRules)
 {
-    const HijriCalendarData data = parsed(R"({
+    const HijriCalendarData data = calendarOf(R"({
       "occasions": [{"id": "o1", "month": 12, "day": 10, "name_ar": "أول", "name_en": ""},
                     {"id": "o2", "month": 12, "day": 10, "name_ar": "ثان"}],
       "events": [{"month": 12, "year": 3, "name_ar": "undated"},
@@ -162,7 +162,7 @@ TEST(HijriCalendarData, DayInfoPutsAFastingBanAboveTheRules)
 
 TEST(HijriCalendarData, TextsFollowTheInterfaceLanguage)
 {
-    const HijriCalendarData data = parsed(R"({"events": [
+    const HijriCalendarData data = calendarOf(R"({"events": [
         {"month": 1, "year": 1, "name_ar": "ع", "source_en": "Only English"},
         {"month": 1, "year": 1, "name_ar": "ع", "name_en": "E", "source_ar": "م", "source_en": "S"}]})");
     EXPECT_EQ(data.events[0].name(false), "ع");
@@ -175,7 +175,7 @@ TEST(HijriCalendarData, TextsFollowTheInterfaceLanguage)
 
 TEST(HijriCalendarData, EventsOfAMonthByDayThenYearWithTheUndatedLast)
 {
-    const HijriCalendarData data = parsed(R"({"events": [
+    const HijriCalendarData data = calendarOf(R"({"events": [
         {"month": 7, "year": 10, "name_ar": "u10"},
         {"month": 7, "day": 20, "year": 5, "name_ar": "d20"},
         {"month": 7, "year": 2, "name_ar": "u2"},
@@ -194,7 +194,7 @@ TEST(HijriCalendarData, OccasionsOfAMonthLeaveOutADayTheMonthLacks)
     PrayerSettings settings(storage);
     const AppHijri hijri(settings);
     // By the published Umm al-Qura calendar Ramadan 1446 ran from 1 to 29 March 2025.
-    const HijriCalendarData data = parsed(R"({"occasions": [
+    const HijriCalendarData data = calendarOf(R"({"occasions": [
         {"id": "late", "month": 9, "day": 30, "name_ar": "x"},
         {"id": "b", "month": 9, "day": 27, "name_ar": "x"},
         {"id": "a1", "month": 9, "day": 1, "name_ar": "x"},

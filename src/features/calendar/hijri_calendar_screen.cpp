@@ -30,8 +30,8 @@ namespace zorva {
 
 namespace {
 
-constexpr int kMargin = 24;
-constexpr int kSectionGap = 32;
+constexpr int kCalendarMargin = 24;
+constexpr int kCalendarSectionGap = 32;
 constexpr int kNextGap = 16;
 constexpr int kReadingWidth = 960;
 constexpr int kGridWidth = 1440;
@@ -196,8 +196,17 @@ void HijriCalendarScreen::resizeEvent(QResizeEvent* event)
 void HijriCalendarScreen::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange)
-        rebuild();
+    // A new theme repaints every widget first: the texts are built again afterwards.
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange
+        || event->type() == QEvent::LayoutDirectionChange) {
+        if (!m_rebuildQueued) {
+            m_rebuildQueued = true;
+            QMetaObject::invokeMethod(this, [this] {
+                m_rebuildQueued = false;
+                rebuild();
+            }, Qt::QueuedConnection);
+        }
+    }
 }
 
 QWidget* HijriCalendarScreen::buildBar()
@@ -232,7 +241,7 @@ QWidget* HijriCalendarScreen::buildMonthColumn(QWidget* parent)
     const HijriMonthGrid grid = HijriMonthGrid::of(hijri, m_year, m_month);
     auto* column = new QWidget(parent);
     auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    layout->setContentsMargins(kCalendarMargin, kCalendarMargin, kCalendarMargin, kCalendarMargin);
     layout->setSpacing(16);
     const auto later = [this](std::function<void()> action) {
         return [this, action] { QMetaObject::invokeMethod(this, action, Qt::QueuedConnection); };
@@ -278,7 +287,7 @@ QWidget* HijriCalendarScreen::buildSections(QWidget* parent)
     auto* column = new QWidget(parent);
     column->setObjectName(QStringLiteral("calendarSections"));
     auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(kMargin, m_wide ? kMargin : 0, kMargin, kMargin);
+    layout->setContentsMargins(kCalendarMargin, m_wide ? kCalendarMargin : 0, kCalendarMargin, kCalendarMargin);
     layout->setSpacing(0);
     if (m_services.appointments.upcomingSection)
         if (QWidget* upcoming = m_services.appointments.upcomingSection(m_now, column))
@@ -291,11 +300,15 @@ QWidget* HijriCalendarScreen::buildSections(QWidget* parent)
     }
     const QList<HistoricEvent> events = m_content->eventsInMonth(m_month);
     if (!events.isEmpty()) {
-        layout->addSpacing(kSectionGap);
+        layout->addSpacing(kCalendarSectionGap);
         layout->addWidget(new CalendarEventsSection(events, column));
     }
-    layout->addSpacing(kSectionGap);
-    layout->addWidget(new DateConverter(hijri, m_services.clock, column));
+    layout->addSpacing(kCalendarSectionGap);
+    // The converter keeps what the user set while the screen around it is built again.
+    if (!m_converter)
+        m_converter = new DateConverter(hijri, m_services.clock, column);
+    layout->addWidget(m_converter);
+    m_converter->show();
     layout->addStretch(1);
     return column;
 }
@@ -306,6 +319,10 @@ void HijriCalendarScreen::rebuild()
     for (QScrollArea* scroll : m_scrolls)
         offsets << scroll->verticalScrollBar()->value();
     m_scrolls.clear();
+    if (m_converter) {
+        m_converter->hide();
+        m_converter->setParent(this);
+    }
     delete m_body;
     m_body = new QWidget(this);
     auto* column = new QVBoxLayout(m_body);

@@ -8,6 +8,7 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -20,6 +21,7 @@ namespace zorva {
 
 class Clock;
 class ContentRoot;
+class DateConverter;
 class PrayerSettings;
 
 // What the calendar shows of the user's appointments, handed down by the root;
@@ -83,6 +85,8 @@ private:
     QDate today() const;
 
     Services m_services;
+    bool m_rebuildQueued = false;
+    QPointer<DateConverter> m_converter;
     State m_state = State::loading;
     HijriCalendarPtr m_content;
     int m_year = 0;

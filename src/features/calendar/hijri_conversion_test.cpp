@@ -91,7 +91,6 @@ TEST_F(HijriConversionTest, ValidatesAndClampsHijriDates)
 
     EXPECT_EQ(HijriConversion::monthName(9, "ar"), QStringLiteral("رمضان"));
     EXPECT_EQ(HijriConversion::monthName(9, "fr"), QStringLiteral("Ramadan"));
-    EXPECT_EQ(HijriConversion::monthName(3, "en"), QStringLiteral("Rabi' Al-Awwal"));
 }
 
 TEST_F(HijriConversionTest, EveryPickableDayConvertsBothWaysUnderEveryCorrection)

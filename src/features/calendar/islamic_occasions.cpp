@@ -36,7 +36,7 @@ constexpr int kCardGap = 16;
 constexpr int kChipWidth = 64;
 constexpr double kNextBorder = 1.4;
 constexpr double kNextBorderOpacity = 0.55;
-constexpr double kTint = 0.12;
+constexpr double kOccasionTint = 0.12;
 const QColor kOnLightAccent{0x23, 0x1E, 0x1A};
 
 QColor accentOf(const IslamicOccasion& occasion, const ZorvaScheme& scheme)
@@ -92,7 +92,7 @@ public:
         setColors(
             [next, eid = record.occasion.isEid()](const ZorvaScheme& s) {
                 const QColor a = eid ? ZorvaEduTheme::goldOn(s.context) : s.primary;
-                return next ? std::pair{withOpacity(a, kTint), withOpacity(a, kNextBorderOpacity)}
+                return next ? std::pair{withOpacity(a, kOccasionTint), withOpacity(a, kNextBorderOpacity)}
                             : std::pair{s.surface, s.divider};
             },
             next ? kNextBorder : 1);
@@ -106,7 +106,7 @@ public:
         auto* chip = new calendar_ui::Panel(
             [eid = record.occasion.isEid()](const ZorvaScheme& s) {
                 const QColor a = eid ? ZorvaEduTheme::goldOn(s.context) : s.primary;
-                return std::pair{withOpacity(a, kTint), QColor(Qt::transparent)};
+                return std::pair{withOpacity(a, kOccasionTint), QColor(Qt::transparent)};
             },
             0, this);
         chip->setMinimumWidth(kChipWidth);
@@ -149,7 +149,7 @@ public:
         const bool today = record.days == 0;
         const QColor pillInk = today ? (ZorvaEduTheme::isDark(scheme.context) ? kOnLightAccent : QColor(Qt::white)) : accent;
         row->addWidget(new CountdownPill(IslamicOccasions::countdown(record.days),
-                                         today ? accent : withOpacity(accent, kTint), pillInk, this),
+                                         today ? accent : withOpacity(accent, kOccasionTint), pillInk, this),
                        0, Qt::AlignVCenter);
 
         const QString desc = record.occasion.desc(ar);
@@ -304,8 +304,17 @@ void IslamicOccasionsScreen::scheduleMidnight()
 void IslamicOccasionsScreen::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
-        rebuild();
+    // A new theme repaints every widget first: the texts are built again afterwards.
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange
+        || event->type() == QEvent::LayoutDirectionChange) {
+        if (!m_rebuildQueued) {
+            m_rebuildQueued = true;
+            QMetaObject::invokeMethod(this, [this] {
+                m_rebuildQueued = false;
+                rebuild();
+            }, Qt::QueuedConnection);
+        }
+    }
 }
 
 void IslamicOccasionsScreen::rebuild()

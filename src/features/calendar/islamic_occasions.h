@@ -62,6 +62,7 @@ private:
     void scheduleMidnight();
 
     Services m_services;
+    bool m_rebuildQueued = false;
     State m_state = State::loading;
     QList<IslamicOccasion> m_occasions;
     QHash<QString, bool> m_open;

@@ -13,14 +13,14 @@ namespace zorva {
 
 namespace {
 
-bool isArabic(const QString& language)
+bool isArabicCode(const QString& language)
 {
     return language == QLatin1String("ar");
 }
 
-QString shaped(const QString& text, const QString& language)
+QString shapedFor(const QString& text, const QString& language)
 {
-    return isArabic(language) ? shapeArabicDigits(text) : text;
+    return isArabicCode(language) ? shapeArabicDigits(text) : text;
 }
 
 } // namespace
@@ -30,15 +30,15 @@ QString appointmentHijriDate(const AppHijri& hijri, const QDate& date, const QSt
     const std::optional<HijriDate> h = hijri.fromDate(date);
     if (!h)
         return {};
-    return shaped(QStringLiteral("%1 %2 %3").arg(QString::number(h->day), HijriConversion::monthName(h->month, language),
+    return shapedFor(QStringLiteral("%1 %2 %3").arg(QString::number(h->day), HijriConversion::monthName(h->month, language),
                                                  QString::number(h->year)),
                   language);
 }
 
 QString appointmentGregorianDate(const QDate& date, const QString& language)
 {
-    const QLocale locale = isArabic(language) ? QLocale(QLocale::Arabic) : QLocale(QLocale::English);
-    return shaped(locale.toString(date, QStringLiteral("dddd d MMMM yyyy")), language);
+    const QLocale locale = isArabicCode(language) ? QLocale(QLocale::Arabic) : QLocale(QLocale::English);
+    return shapedFor(locale.toString(date, QStringLiteral("dddd d MMMM yyyy")), language);
 }
 
 QString appointmentClock(int minuteOfDay, const QString& language)
@@ -60,7 +60,7 @@ QString appointmentDateLine(const AppHijri& hijri, const CalendarEvent& event, c
     parts.removeAll(QString());
     if (event.minuteOfDay)
         parts << appointmentClock(*event.minuteOfDay, language);
-    return parts.join(AppLocalizations::forLanguage(!isArabic(language)).apptDateLineSeparator());
+    return parts.join(AppLocalizations::forLanguage(!isArabicCode(language)).apptDateLineSeparator());
 }
 
 QString appointmentCountdown(const CalendarEvent& event, const QDate& day, const QDateTime& now, const QString& language)
@@ -84,7 +84,7 @@ QString appointmentCountdown(const CalendarEvent& event, const QDate& day, const
     } else {
         text = l.apptToday();
     }
-    return shaped(text, language);
+    return shapedFor(text, language);
 }
 
 } // namespace zorva

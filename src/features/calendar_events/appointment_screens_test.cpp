@@ -22,7 +22,7 @@
 namespace zorva {
 namespace {
 
-const QDateTime kMorning(QDate(2025, 3, 9), QTime(8, 0));
+const QDateTime kAppointmentMorning(QDate(2025, 3, 9), QTime(8, 0));
 
 class AppointmentScreensTest : public test::WindowScreenTest {
 protected:
@@ -79,7 +79,7 @@ protected:
 
     test::FakePrayerStorage prayerStorage;
     PrayerSettings settings{prayerStorage};
-    test::FakeClock clock{kMorning};
+    test::FakeClock clock{kAppointmentMorning};
     test::FakeToolData data;
     std::unique_ptr<CalendarEventStore> store;
     ZorvaNavigator* navigator = nullptr;
@@ -96,7 +96,7 @@ TEST_P(AppointmentScreensTest, TheEditorSavesAYearlyHijriAppointment)
     ASSERT_NE(dialog, nullptr);
     auto* form = dialog->findChild<AppointmentForm*>();
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->date(), kMorning.date()) << "a new appointment starts today";
+    EXPECT_EQ(form->date(), kAppointmentMorning.date()) << "a new appointment starts today";
 
     // An empty title is refused with its message.
     dialog->findChild<QPushButton*>(u"appointmentFormSave"_qs)->click();
@@ -127,9 +127,9 @@ TEST_P(AppointmentScreensTest, TheEditorSavesAYearlyHijriAppointment)
 
 TEST_P(AppointmentScreensTest, TilesCountTheDaysAndDeletingAsksFirst)
 {
-    add(u"Exam"_qs, kMorning.date().addDays(11));
-    add(u"Bill"_qs, kMorning.date().addDays(1));
-    add(u"Call"_qs, kMorning.date(), 8 * 60 + 30);
+    add(u"Exam"_qs, kAppointmentMorning.date().addDays(11));
+    add(u"Bill"_qs, kAppointmentMorning.date().addDays(1));
+    add(u"Call"_qs, kAppointmentMorning.date(), 8 * 60 + 30);
     AppointmentsScreen* screen = open();
     const QList<AppointmentTile*> tiles = screen->tiles();
     ASSERT_EQ(tiles.size(), 3);
@@ -156,9 +156,9 @@ TEST_P(AppointmentScreensTest, TilesCountTheDaysAndDeletingAsksFirst)
 
 TEST_P(AppointmentScreensTest, TheReminderDialogNamesWhatCameDue)
 {
-    const CalendarEvent tomorrow = add(u"Trip"_qs, kMorning.date().addDays(1));
+    const CalendarEvent tomorrow = add(u"Trip"_qs, kAppointmentMorning.date().addDays(1));
     open();
-    fireAndForget(showAppointmentReminders(navigator->top(), {{kMorning, tomorrow, kMorning.date().addDays(1)}}),
+    fireAndForget(showAppointmentReminders(navigator->top(), {{kAppointmentMorning, tomorrow, kAppointmentMorning.date().addDays(1)}}),
                   QStringLiteral("test"));
     ZorvaDialog* dialog = waitDialog();
     ASSERT_NE(dialog, nullptr);
@@ -169,8 +169,8 @@ TEST_P(AppointmentScreensTest, TheReminderDialogNamesWhatCameDue)
     dialog->dismiss();
     test::settle();
 
-    fireAndForget(showAppointmentReminders(navigator->top(), {{kMorning, tomorrow, kMorning.date().addDays(1)},
-                                                              {kMorning, tomorrow, kMorning.date()}}),
+    fireAndForget(showAppointmentReminders(navigator->top(), {{kAppointmentMorning, tomorrow, kAppointmentMorning.date().addDays(1)},
+                                                              {kAppointmentMorning, tomorrow, kAppointmentMorning.date()}}),
                   QStringLiteral("test"));
     dialog = waitDialog();
     EXPECT_EQ(dialog->findChild<ZorvaText*>(u"appointmentRemindersTitle"_qs)->text(),

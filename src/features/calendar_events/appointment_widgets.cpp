@@ -33,8 +33,8 @@ namespace zorva {
 
 namespace {
 
-constexpr int kTileRadius = 16;
-constexpr int kTileGap = 8;
+constexpr int kAppointmentTileRadius = 16;
+constexpr int kAppointmentTileGap = 8;
 constexpr int kUpcomingShown = 5;
 constexpr int kCountdownWidth = 96;
 constexpr int kReminderDialogWidth = 520;
@@ -62,7 +62,7 @@ QWidget* tilesOf(CalendarEventStore& store, const QList<DatedEvent>& list, const
     auto* column = new QWidget(parent);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kTileGap);
+    layout->setSpacing(kAppointmentTileGap);
     for (const DatedEvent& item : list) {
         CalendarEventStore* s = &store;
         auto* tile = new AppointmentTile(
@@ -252,7 +252,7 @@ void AppointmentTile::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), kTileRadius, kTileRadius);
+    path.addRoundedRect(QRectF(rect()), kAppointmentTileRadius, kAppointmentTileRadius);
     p.fillPath(path, withOpacity(scheme.context.color(QPalette::AlternateBase), 0.5));
     p.strokePath(path, QPen(withOpacity(scheme.divider, 0.6), 1));
 }
@@ -365,8 +365,17 @@ QList<AppointmentTile*> AppointmentsScreen::tiles() const
 void AppointmentsScreen::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
-        rebuild();
+    // A new theme repaints every widget first: the texts are built again afterwards.
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange
+        || event->type() == QEvent::LayoutDirectionChange) {
+        if (!m_rebuildQueued) {
+            m_rebuildQueued = true;
+            QMetaObject::invokeMethod(this, [this] {
+                m_rebuildQueued = false;
+                rebuild();
+            }, Qt::QueuedConnection);
+        }
+    }
 }
 
 void AppointmentsScreen::rebuild()

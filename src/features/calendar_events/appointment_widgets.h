@@ -69,6 +69,7 @@ private:
     void rebuild();
     CalendarEventStore& m_store;
     QTimer m_timer;
+    bool m_rebuildQueued = false;
     int m_tab = 0;
     QWidget* m_body = nullptr;
     QWidget* m_add = nullptr;

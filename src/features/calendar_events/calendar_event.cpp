@@ -16,7 +16,7 @@ constexpr int kScanDays = 400;
 constexpr int kGuessLookBack = 3;
 
 template <typename E, std::size_t N>
-E pick(const Json& object, const char* key, const std::array<E, N>& values, E fallback)
+E pickNamed(const Json& object, const char* key, const std::array<E, N>& values, E fallback)
 {
     const auto it = object.find(key);
     if (it == object.end() || !it->is_string())
@@ -41,13 +41,13 @@ std::optional<qint64> wholeNumber(const Json& object, const char* key)
     return qint64(value);
 }
 
-int gregorianLength(int year, int month)
+int eventMonthLength(int year, int month)
 {
     return QDate(year, month, 1).daysInMonth();
 }
 
 // A local calendar date without its time; daylight saving never moves it.
-QDate next(const QDate& day)
+QDate dayAfter(const QDate& day)
 {
     return day.addDays(1);
 }
@@ -138,11 +138,11 @@ std::optional<CalendarEvent> CalendarEvent::fromJson(const Json& value)
     e.editedAt = QDateTime::fromMSecsSinceEpoch(wholeNumber(value, "editedAt").value_or(created));
     e.note = jsonString(value, "note").value_or(QString()).trimmed();
     e.remind = jsonBool(value, "remind").value_or(true);
-    e.calendar = pick(value, "cal", std::array{EventCalendar::hijri, EventCalendar::gregorian}, EventCalendar::hijri);
-    e.repeat = pick(value, "repeat",
+    e.calendar = pickNamed(value, "cal", std::array{EventCalendar::hijri, EventCalendar::gregorian}, EventCalendar::hijri);
+    e.repeat = pickNamed(value, "repeat",
                     std::array{EventRepeat::none, EventRepeat::weekly, EventRepeat::monthly, EventRepeat::yearly},
                     EventRepeat::none);
-    e.lead = pick(value, "lead", std::array{EventLead::atTime, EventLead::hourBefore, EventLead::dayBefore},
+    e.lead = pickNamed(value, "lead", std::array{EventLead::atTime, EventLead::hourBefore, EventLead::dayBefore},
                   EventLead::atTime);
     e.icon = int(std::clamp<qint64>(wholeNumber(value, "icon").value_or(0), INT_MIN, INT_MAX));
     e.color = int(std::clamp<qint64>(wholeNumber(value, "color").value_or(0), INT_MIN, INT_MAX));
@@ -177,7 +177,7 @@ std::optional<QDate> CalendarEvent::firstDay(const AppHijri& hijri) const
         const QDate first(year, month, 1);
         if (!first.isValid())
             return std::nullopt;
-        return QDate(year, month, std::min(day, gregorianLength(year, month)));
+        return QDate(year, month, std::min(day, eventMonthLength(year, month)));
     }
     const int length = HijriConversion::daysInMonth(year, month);
     if (length == 0)
@@ -198,10 +198,14 @@ int CalendarEvent::compare(int y, int m, int d) const
 
 bool CalendarEvent::matches(int y, int m, int d, int monthLength, int weekday, int firstWeekday) const
 {
-    if (compare(y, m, d) < 0)
+    // In the first month a stored day beyond its length stands for its last day,
+    // as the first day does: 31 February is 28 February.
+    const int firstMonthDay = y == year && m == month ? std::min(day, monthLength) : day;
+    const int order = y != year || m != month ? compare(y, m, d) : (d < firstMonthDay ? -1 : d > firstMonthDay ? 1 : 0);
+    if (order < 0)
         return false;
     switch (repeat) {
-    case EventRepeat::none: return compare(y, m, d) == 0;
+    case EventRepeat::none: return order == 0;
     case EventRepeat::weekly: return weekday == firstWeekday;
     case EventRepeat::monthly: return d == std::min(day, monthLength);
     case EventRepeat::yearly: return m == month && d == std::min(day, monthLength);
@@ -214,7 +218,7 @@ bool CalendarEvent::occursOn(const AppHijri& hijri, const QDate& date) const
     const std::optional<QDate> first = firstDay(hijri);
     const int firstWeekday = first ? first->dayOfWeek() : 1;
     if (calendar == EventCalendar::gregorian)
-        return matches(date.year(), date.month(), date.day(), gregorianLength(date.year(), date.month()), date.dayOfWeek(),
+        return matches(date.year(), date.month(), date.day(), eventMonthLength(date.year(), date.month()), date.dayOfWeek(),
                        firstWeekday);
     if (!HijriConversion::isValidGregorian(hijri.shift(date)))
         return false;
@@ -246,7 +250,7 @@ std::optional<QDate> CalendarEvent::guess(const AppHijri& hijri, const QDate& fr
     if (calendar == EventCalendar::gregorian) {
         int y = from.year();
         int m = monthly ? from.month() : month;
-        QDate candidate(y, m, std::min(day, gregorianLength(y, m)));
+        QDate candidate(y, m, std::min(day, eventMonthLength(y, m)));
         if (!(candidate < from))
             return candidate;
         if (monthly) {
@@ -256,7 +260,7 @@ std::optional<QDate> CalendarEvent::guess(const AppHijri& hijri, const QDate& fr
             y = from.year() + 1;
             m = month;
         }
-        return QDate(y, m, std::min(day, gregorianLength(y, m)));
+        return QDate(y, m, std::min(day, eventMonthLength(y, m)));
     }
     if (!HijriConversion::isValidGregorian(hijri.shift(from)))
         return std::nullopt;
@@ -293,13 +297,13 @@ std::optional<QDate> CalendarEvent::firstOnOrAfter(const AppHijri& hijri, const 
         // A correction or a short month can put an earlier occurrence just before
         // the candidate: look at the few days before it.
         const QDate back = candidate->addDays(-kGuessLookBack);
-        for (QDate cursor = back > start ? back : start; cursor < *candidate; cursor = next(cursor))
+        for (QDate cursor = back > start ? back : start; cursor < *candidate; cursor = dayAfter(cursor))
             if (occursOn(hijri, cursor))
                 return cursor;
         return candidate;
     }
     QDate cursor = start;
-    for (int i = 0; i < kScanDays; ++i, cursor = next(cursor))
+    for (int i = 0; i < kScanDays; ++i, cursor = dayAfter(cursor))
         if (occursOn(hijri, cursor))
             return cursor;
     return std::nullopt;
@@ -317,7 +321,7 @@ std::optional<QDate> CalendarEvent::nextDay(const AppHijri& hijri, const QDateTi
         return found;
     if (repeat == EventRepeat::none)
         return std::nullopt;
-    return firstOnOrAfter(hijri, next(today));
+    return firstOnOrAfter(hijri, dayAfter(today));
 }
 
 QList<QDate> CalendarEvent::daysBetween(const AppHijri& hijri, const QDate& from, const QDate& to) const
@@ -328,7 +332,7 @@ QList<QDate> CalendarEvent::daysBetween(const AppHijri& hijri, const QDate& from
         days.append(*occurrence);
         if (repeat == EventRepeat::none)
             break;
-        occurrence = firstOnOrAfter(hijri, next(*occurrence));
+        occurrence = firstOnOrAfter(hijri, dayAfter(*occurrence));
     }
     return days;
 }
@@ -367,7 +371,7 @@ std::optional<QDateTime> CalendarEvent::nextReminderAfter(const AppHijri& hijri,
             return instant;
         if (repeat == EventRepeat::none)
             return std::nullopt;
-        occurrence = firstOnOrAfter(hijri, next(*occurrence));
+        occurrence = firstOnOrAfter(hijri, dayAfter(*occurrence));
     }
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
 #include "support/fake_tool_data.h"
+#include "support/gate.h"
 #include "support/log_capture.h"
 #include "support/wait.h"
 
@@ -12,7 +13,7 @@
 namespace zorva {
 namespace {
 
-const QDateTime kMorning(QDate(2025, 3, 9), QTime(8, 0));
+const QDateTime kStoreMorning(QDate(2025, 3, 9), QTime(8, 0));
 
 class CalendarEventStoreTest : public ::testing::Test {
 protected:
@@ -39,7 +40,8 @@ protected:
     QStringList storedTitles() const
     {
         QStringList titles;
-        for (const Json& item : data.stored("p1", CalendarEventStore::kSection)["events"])
+        const Json section = data.stored("p1", CalendarEventStore::kSection);
+        for (const Json& item : section["events"])
             titles << fromStd(item["title"].get<std::string>());
         return titles;
     }
@@ -53,7 +55,7 @@ protected:
 
     test::FakePrayerStorage prayerStorage;
     PrayerSettings settings{prayerStorage};
-    test::FakeClock clock{kMorning};
+    test::FakeClock clock{kStoreMorning};
     test::FakeToolData data;
     std::unique_ptr<CalendarEventStore> store;
 };
@@ -66,15 +68,15 @@ TEST_F(CalendarEventStoreTest, AddsAtTheHeadEditsInPlaceAndDropsWhatItCannotRead
     test::wait(store->reload());
     ASSERT_EQ(store->record().events.size(), 1);
 
-    EXPECT_EQ(test::wait(store->add(draft("   ", kMorning.date()))), std::nullopt);
+    EXPECT_EQ(test::wait(store->add(draft("   ", kStoreMorning.date()))), std::nullopt);
     EXPECT_EQ(data.updates, 0);
 
-    const CalendarEvent first = add(draft(" New ", kMorning.date()));
-    const CalendarEvent second = add(draft("Newer", kMorning.date()));
+    const CalendarEvent first = add(draft(" New ", kStoreMorning.date()));
+    const CalendarEvent second = add(draft("Newer", kStoreMorning.date()));
     EXPECT_TRUE(first.id.startsWith("e_"));
     EXPECT_GT(second.id.mid(2).toLongLong(), first.id.mid(2).toLongLong()) << "ids grow within one microsecond";
     EXPECT_EQ(first.title, "New");
-    EXPECT_EQ(first.createdAt, kMorning);
+    EXPECT_EQ(first.createdAt, kStoreMorning);
     EXPECT_EQ(storedTitles(), (QStringList{"Newer", "New", "Kept"}));
 
     CalendarEvent edited = store->record().events[1];
@@ -82,7 +84,7 @@ TEST_F(CalendarEventStoreTest, AddsAtTheHeadEditsInPlaceAndDropsWhatItCannotRead
     clock.advance(std::chrono::minutes(5));
     test::wait(store->update(edited));
     EXPECT_EQ(storedTitles(), (QStringList{"Newer", "Changed", "Kept"}));
-    EXPECT_EQ(store->record().events[1].editedAt, kMorning.addSecs(300));
+    EXPECT_EQ(store->record().events[1].editedAt, kStoreMorning.addSecs(300));
 
     test::wait(store->remove(second.id));
     EXPECT_EQ(storedTitles(), (QStringList{"Changed", "Kept"}));
@@ -90,17 +92,17 @@ TEST_F(CalendarEventStoreTest, AddsAtTheHeadEditsInPlaceAndDropsWhatItCannotRead
 
 TEST_F(CalendarEventStoreTest, AFailedWriteRestoresTheListAndAnotherGoesThrough)
 {
-    add(draft("Before", kMorning.date()));
+    add(draft("Before", kStoreMorning.date()));
     data.failUpdates = 1;
-    EXPECT_THROW(test::wait(store->add(draft("Lost", kMorning.date()))), std::runtime_error);
-    EXPECT_EQ(titles(store->upcoming(kMorning)), QStringList{"Before"});
-    add(draft("After", kMorning.date()));
+    EXPECT_THROW(test::wait(store->add(draft("Lost", kStoreMorning.date()))), std::runtime_error);
+    EXPECT_EQ(titles(store->upcoming(kStoreMorning)), QStringList{"Before"});
+    add(draft("After", kStoreMorning.date()));
     EXPECT_EQ(storedTitles(), (QStringList{"After", "Before"}));
 }
 
 TEST_F(CalendarEventStoreTest, ListsUpcomingAndPastInTheirOrder)
 {
-    const QDate today = kMorning.date();
+    const QDate today = kStoreMorning.date();
     add(draft("b-ten", today, 600));
     add(draft("a-ten", today, 600));
     add(draft("all-day", today));
@@ -111,10 +113,14 @@ TEST_F(CalendarEventStoreTest, ListsUpcomingAndPastInTheirOrder)
     add(draft("older", today.addDays(-5)));
     // The weekly one at 07:00 has passed today, so its next day is in a week. On one
     // time, an appointment without a time of its own comes first.
-    EXPECT_EQ(titles(store->upcoming(kMorning)),
+    EXPECT_EQ(titles(store->upcoming(kStoreMorning)),
               (QStringList{"all-day", "a-ten", "b-ten", "tomorrow", "midnight", "weekly"}));
-    EXPECT_EQ(titles(store->past(kMorning)), (QStringList{"gone", "older"}));
-    EXPECT_EQ(store->on(today).first().title, "all-day") << "without a time it counts as 09:00";
+    EXPECT_EQ(titles(store->past(kStoreMorning)), (QStringList{"gone", "older"}));
+    // By time of day, one without a time counting as 09:00: the weekly one at 07:00 first.
+    QStringList onToday;
+    for (const CalendarEvent& e : store->on(today))
+        onToday << e.title;
+    EXPECT_EQ(onToday.mid(0, 2), (QStringList{"weekly", "all-day"}));
     EXPECT_EQ(store->on(today.addDays(1)).first().title, "midnight");
     EXPECT_TRUE(store->hasAny(today.addDays(7)));
 
@@ -124,22 +130,26 @@ TEST_F(CalendarEventStoreTest, ListsUpcomingAndPastInTheirOrder)
 
 TEST_F(CalendarEventStoreTest, RemindersAndTheirStoredLimit)
 {
-    add(draft("Visit", kMorning.date(), 600));
-    const QList<DueAppointment> due = store->remindersBetween(kMorning, QDateTime(kMorning.date(), QTime(10, 0)));
+    add(draft("Visit", kStoreMorning.date(), 600));
+    const QList<DueAppointment> due = store->remindersBetween(kStoreMorning, QDateTime(kStoreMorning.date(), QTime(10, 0)));
     ASSERT_EQ(due.size(), 1);
     EXPECT_EQ(due[0].identity(), "appointment:" + due[0].event.id);
-    EXPECT_EQ(store->nextReminderAfter(kMorning), QDateTime(kMorning.date(), QTime(10, 0)));
+    EXPECT_EQ(store->nextReminderAfter(kStoreMorning), QDateTime(kStoreMorning.date(), QTime(10, 0)));
 
-    const QDateTime later = kMorning.addSecs(3600);
+    const QDateTime later = kStoreMorning.addSecs(3600);
     test::wait(store->markReminded(later));
-    test::wait(store->markReminded(kMorning));
+    test::wait(store->markReminded(kStoreMorning));
     EXPECT_EQ(store->remindedUntil(), later) << "the limit never moves back";
     EXPECT_EQ(data.stored("p1", "calendarEvents")["remindedUntil"], later.toMSecsSinceEpoch());
 
     // Another profile: nothing until its own appointments are read.
+    test::Gate gate;
+    data.holdReads = &gate;
     data.switchTo(QStringLiteral("p2"));
     EXPECT_FALSE(store->isLoaded());
-    EXPECT_TRUE(store->remindersBetween(kMorning, later.addDays(1)).isEmpty());
+    EXPECT_TRUE(store->remindersBetween(kStoreMorning, later.addDays(1)).isEmpty());
+    data.holdReads = nullptr;
+    gate.open();
     test::settle();
     EXPECT_TRUE(store->isLoaded());
     EXPECT_TRUE(store->record().events.isEmpty());

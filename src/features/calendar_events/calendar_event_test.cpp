@@ -113,7 +113,7 @@ TEST_F(CalendarEventTest, FirstOnOrAfterAgreesWithADayByDaySearch)
                            1 + int(random.bounded(31)), repeat);
         const QDate from = QDate(2017, 1, 1).addDays(random.bounded(4000));
         std::optional<QDate> expected;
-        for (QDate d = from; d < from.addDays(800); d = d.addDays(1))
+        for (QDate d = from; d < from.addDays(6000); d = d.addDays(1))
             if (event.occursOn(hijri, d)) {
                 expected = d;
                 break;
