@@ -207,7 +207,7 @@ CalendarNextOccasionBar::CalendarNextOccasionBar(const UpcomingOccasion& next, Q
     row->addLayout(texts, 1);
     auto* count = calendar_ui::text(m_countdown, ZorvaTextRole::TitleSmall, scheme.primary, this);
     count->setObjectName(QStringLiteral("calendarNextOccasionCountdown"));
-    row->addWidget(count);
+    row->addWidget(count, 0, Qt::AlignVCenter);
     setAccessibleName(AppLocalizations::of().calNextOccasion() + AppLocalizations::of().commonListSeparator()
                       + next.occasion.name(calendar_ui::arabic()) + AppLocalizations::of().commonListSeparator()
                       + m_countdown);

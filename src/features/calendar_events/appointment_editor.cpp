@@ -207,6 +207,19 @@ CalendarEvent AppointmentForm::built() const
     return event;
 }
 
+void AppointmentForm::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A new theme repaints every widget first: the form is built again afterwards.
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::LanguageChange) && !m_rebuildQueued) {
+        m_rebuildQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_rebuildQueued = false;
+            rebuild();
+        }, Qt::QueuedConnection);
+    }
+}
+
 void AppointmentForm::keyPressEvent(QKeyEvent* event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && (event->modifiers() & Qt::ControlModifier)) {
@@ -397,8 +410,6 @@ void AppointmentForm::rebuild()
         option->setCursor(Qt::PointingHandCursor);
         option->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         option->setMinimumHeight(52);
-        option->setCheckable(true);
-        option->setChecked(chosen);
         auto* row = new QHBoxLayout(option);
         row->setContentsMargins(8, 4, 8, 4);
         auto* mark = new ZorvaIconView(chosen ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_unchecked"),

@@ -31,6 +31,7 @@ public:
     bool isSaving() const { return m_saving; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -53,6 +54,7 @@ private:
     int m_icon = 0;
     int m_color = 0;
     bool m_saving = false;
+    bool m_rebuildQueued = false;
     bool m_titleInvalid = false;
     QWidget* m_body = nullptr;
     QLineEdit* m_titleField = nullptr;
