@@ -9,6 +9,7 @@
 #include "widgets/zorva_text.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
@@ -87,6 +88,20 @@ QToolButton* iconButton(const QString& icon, const QString& tooltip, const QColo
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
     return button;
+}
+
+void rebuildAfterChange(QEvent* event, QObject* context, bool& queued, const std::function<void()>& rebuild)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::LanguageChange && type != QEvent::PaletteChange && type != QEvent::LayoutDirectionChange)
+        return;
+    if (queued)
+        return;
+    queued = true;
+    QMetaObject::invokeMethod(context, [&queued, rebuild] {
+        queued = false;
+        rebuild();
+    }, Qt::QueuedConnection);
 }
 
 QBoxLayout* screenBar(QWidget* screen, const QString& title, const char* backName)

@@ -11,6 +11,8 @@
 #include <functional>
 
 class QBoxLayout;
+class QEvent;
+class QObject;
 class QToolButton;
 class QWidget;
 
@@ -38,6 +40,10 @@ QString hijriFull(int day, int month, int year);
 
 ZorvaText* text(const QString& value, ZorvaTextRole role, const QColor& color, QWidget* parent = nullptr);
 QToolButton* iconButton(const QString& icon, const QString& tooltip, const QColor& tint, QWidget* parent = nullptr);
+// After a change of language, theme or direction, runs `rebuild` on the next turn
+// of the event loop (a new theme repaints every widget first); several changes in
+// one turn make one rebuild.
+void rebuildAfterChange(QEvent* event, QObject* context, bool& queued, const std::function<void()>& rebuild);
 // A back button, the title and room for actions at the end side.
 QBoxLayout* screenBar(QWidget* screen, const QString& title, const char* backName);
 

@@ -229,17 +229,7 @@ QString DateConverter::resultText() const
 void DateConverter::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    // A new theme repaints every widget first: the texts are built again afterwards.
-    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange
-        || event->type() == QEvent::LayoutDirectionChange) {
-        if (!m_rebuildQueued) {
-            m_rebuildQueued = true;
-            QMetaObject::invokeMethod(this, [this] {
-                m_rebuildQueued = false;
-                rebuild();
-            }, Qt::QueuedConnection);
-        }
-    }
+    calendar_ui::rebuildAfterChange(event, this, m_rebuildQueued, [this] { rebuild(); });
 }
 
 void DateConverter::rebuild()

@@ -210,14 +210,7 @@ CalendarEvent AppointmentForm::built() const
 void AppointmentForm::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    // A new theme repaints every widget first: the form is built again afterwards.
-    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::LanguageChange) && !m_rebuildQueued) {
-        m_rebuildQueued = true;
-        QMetaObject::invokeMethod(this, [this] {
-            m_rebuildQueued = false;
-            rebuild();
-        }, Qt::QueuedConnection);
-    }
+    calendar_ui::rebuildAfterChange(event, this, m_rebuildQueued, [this] { rebuild(); });
 }
 
 void AppointmentForm::keyPressEvent(QKeyEvent* event)
