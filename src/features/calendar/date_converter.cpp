@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <memory>
+
 namespace zorva {
 
 namespace {
@@ -360,11 +362,20 @@ QCoro::Task<std::optional<int>> pickValue(QWidget* context, QString title, QList
         auto* scroll = new ZorvaScrollArea(list, content);
         scroll->setObjectName(QStringLiteral("pickerList"));
         column->addWidget(scroll, 1);
-        // The chosen row shows as the fourth one when the list is long enough.
-        QTimer::singleShot(0, scroll, [scroll, currentIndex] {
-            QScrollBar* bar = scroll->verticalScrollBar();
-            bar->setValue(std::min(std::max(0, currentIndex - kRowsAbove) * kRowHeight, bar->maximum()));
-        });
+        // The chosen row shows as the fourth one when the list is long enough. The
+        // list gets its height only once the dialog is laid out, so the offset
+        // follows the scroll range until it fits.
+        QScrollBar* bar = scroll->verticalScrollBar();
+        const int target = std::max(0, currentIndex - kRowsAbove) * kRowHeight;
+        const auto placed = std::make_shared<bool>(false);
+        const auto place = [bar, target, placed] {
+            if (*placed)
+                return;
+            bar->setValue(std::min(target, bar->maximum()));
+            *placed = bar->maximum() >= target;
+        };
+        QObject::connect(bar, &QScrollBar::rangeChanged, scroll, place);
+        QTimer::singleShot(0, scroll, place);
         return content;
     };
     ZorvaDialogOptions options;
