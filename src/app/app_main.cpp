@@ -29,7 +29,10 @@
 #include "content/content_paths.h"
 #include "content/content_registry.h"
 #include "content/quran_content_adapter.h"
+#include "app/reminders/appointment_reminder_source.h"
 #include "features/announcements/announcements_source.h"
+#include "features/calendar/hijri_calendar_screen.h"
+#include "features/calendar_events/appointment_widgets.h"
 #include "features/app_update/app_update_window.h"
 #include "features/audio/reciter_bindings.h"
 #include "features/mushaf/reader_chrome_wiring.h"
@@ -100,6 +103,13 @@ QCoro::Task<ReminderContent> reminderContent(const ContentRoot* root)
     if (!root)
         co_return ReminderContent{};
     co_return co_await ReminderContent::load(*root);
+}
+
+QCoro::Task<HijriCalendarPtr> reminderCalendar(const ContentRoot* root)
+{
+    if (!root)
+        co_return HijriCalendarPtr{};
+    co_return co_await HijriCalendarData::load(*root);
 }
 
 // The top band's cards over the process-wide settings and content.
@@ -223,7 +233,7 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
                 return service.load(place, QDateTime(date, QTime(12, 0), service.zone()));
             },
             [root = startup.contentRoot.get()] { return reminderContent(root); },
-            {}},
+            [root = startup.contentRoot.get()] { return reminderCalendar(root); }},
         &shell);
     // Plans the next day's alerts and reminders with the host, in the interface language.
     auto* noticePlanner = new MacNoticePlanner(MacNotificationAccess::instance(), alertScheduler->upcoming(),
@@ -265,11 +275,32 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
     new HandedDown<PersonalJournalStore*>(journalStore, lifecycle);
     new HandedDown<DhikrJournal*>(new JournalDhikrLink(*journalStore, lifecycle), lifecycle);
     auto* journalReminders = new JournalReminderSource(*journalStore, lifecycle);
-    // The appointments join the journal once their store exists.
-    auto* reminders = new InAppReminders({journalReminders}, clock, lifecycle);
+    // One appointments store for the root: the calendar, the appointments screens and the
+    // reminders share it.
+    auto* appointments =
+        new CalendarEventStore(ProfileManager::instance(), clock, AppHijri(PrayerSettings::instance()), lifecycle);
+    new HandedDown<CalendarEventStore*>(appointments, lifecycle);
+    new HandedDown<CalendarAppointmentHooks>(
+        CalendarAppointmentHooks{
+            [appointments] { return appointments->isLoaded(); },
+            [appointments](const QDate& day) { return appointments->hasAny(day); },
+            [appointments](const QDateTime& now, QWidget* parent) {
+                return upcomingAppointmentsSection(*appointments, now, parent);
+            },
+            [appointments](const QDate& day, QWidget* parent) { return dayAppointments(*appointments, day, parent); },
+            [](QWidget* context) { fireAndForget(openAppointments(context), QStringLiteral("appointments")); },
+            appointments},
+        lifecycle);
+    auto appointmentSource = std::make_shared<AppointmentReminderSource>(*appointments);
+    auto* reminders = new InAppReminders({journalReminders, appointmentSource.get()}, clock, lifecycle);
+    // The source lives as long as the reminders that read it.
+    QObject::connect(reminders, &QObject::destroyed, [appointmentSource] {});
     ReminderPresenters presenters;
     presenters.journal = [](QWidget* context, QList<std::shared_ptr<const JournalReminder>> due) {
         return presentJournalReminders(context, std::move(due));
+    };
+    presenters.appointments = [](QWidget* context, QList<std::shared_ptr<const AppointmentReminder>> due) {
+        return presentAppointmentReminders(context, std::move(due));
     };
     lifecycle->setChild(new ZorvaEduApp(ZorvaEduApp::Services{
         AppSettings::instance(), shell, desktop, *background, *keepRunning, *reminders, std::move(presenters),

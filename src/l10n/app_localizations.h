@@ -123,6 +123,8 @@ public:
     QString appointmentsInHours(int count) const;
     QString appointmentsInDays(int count) const;
     QString occasionsInDays(int count) const;
+    // The unit under an appointment's day count: "days" / "يومًا".
+    QString appointmentsDayUnit(int count) const;
     QString schoolCalStartsIn(int count, const QString& countText) const;
     QString schoolCalEndsIn(int count, const QString& countText) const;
     QString schoolCalLength(int count, const QString& countText) const;

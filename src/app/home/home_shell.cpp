@@ -22,6 +22,9 @@
 #include "content/update/app_updates.h"
 #include "features/announcements/announcements_source.h"
 #include "features/announcements/announcements_window.h"
+#include "features/calendar/hijri_calendar_screen.h"
+#include "features/calendar/islamic_occasions.h"
+#include "features/calendar_events/appointment_widgets.h"
 #include "features/app_update/app_update_window.h"
 #include "features/prayer_times/prayer_day.h"
 #include "features/profile/profile_picker.h"
@@ -647,6 +650,10 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
                             [](QWidget* context) { return openPersonalJournal(context); });
     for (const QString& setId : AdhkarSets::homeSetIds())
         openers.features.insert(setId, [setId](QWidget* context) { return openAdhkar(context, setId); });
+    openers.features.insert(QStringLiteral("hijri_calendar"), [](QWidget* context) { return openHijriCalendar(context); });
+    openers.features.insert(QStringLiteral("islamic_occasions"),
+                            [](QWidget* context) { return openIslamicOccasions(context); });
+    openers.features.insert(QStringLiteral("my_appointments"), [](QWidget* context) { return openAppointments(context); });
     return new HomeShell(HomeShell::Services{
         .prayerSettings = PrayerSettings::instance(),
         .prayerService = PrayerTimesService::instance(),
