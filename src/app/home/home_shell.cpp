@@ -5,6 +5,8 @@
 #include "features/content_status/content_status_screen.h"
 #include "features/downloads/downloads_screen.h"
 #include "features/mushaf/quran_entry_screen.h"
+#include "features/challenges/challenges_screen.h"
+#include "features/worship_tracker/worship_tracker_screen.h"
 #include "app/home/home_corner_buttons.h"
 #include "app/home/home_metrics.h"
 #include "app/home/home_section_title.h"
@@ -641,6 +643,8 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
     openers.contentStatus = [](QWidget* context) { return openContentStatus(context); };
     openers.downloads = [](QWidget* context) { return openDownloads(context); };
     openers.features.insert(QStringLiteral("quran"), [](QWidget* context) { return openQuranEntry(context); });
+    openers.features.insert(QStringLiteral("worship_tracker"), [](QWidget* context) { return openWorshipTracker(context); });
+    openers.features.insert(QStringLiteral("challenges"), [](QWidget* context) { return openChallenges(context); });
     return new HomeShell(HomeShell::Services{
         .prayerSettings = PrayerSettings::instance(),
         .prayerService = PrayerTimesService::instance(),
