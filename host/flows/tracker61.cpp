@@ -29,7 +29,8 @@ using namespace zorva;
 namespace {
 
 // The page a home feature opens, through its category.
-QWidget* openFromHome(const QString& id)
+template <typename T>
+T* openFromHome(const QString& id)
 {
     ServiceCard* holder = nullptr;
     int index = -1;
@@ -50,8 +51,8 @@ QWidget* openFromHome(const QString& id)
         QTest::mouseClick(category->tiles().at(index)->tapArea(), Qt::LeftButton);
     }
     ZorvaNavigator* navigator = flow::homeNavigator();
-    QWidget* top = nullptr;
-    flow::waitFor([&] { return (top = navigator ? navigator->top() : nullptr) && top != flow::home(); });
+    T* top = nullptr;
+    flow::waitFor([&] { return (top = navigator ? qobject_cast<T*>(navigator->top()) : nullptr) != nullptr; });
     return top;
 }
 
@@ -82,14 +83,14 @@ void backHome()
 {
     if (ZorvaNavigator* navigator = flow::homeNavigator())
         navigator->pop();
-    flow::waitFor([] { return flow::homeNavigator()->top() == flow::home(); });
+    flow::settle();
 }
 
 void tracker61()
 {
     flow::waitForHome();
     const bool english = flow::lang() == u"en";
-    auto* screen = qobject_cast<WorshipTrackerScreen*>(openFromHome(u"worship_tracker"_qs));
+    auto* screen = openFromHome<WorshipTrackerScreen>(u"worship_tracker"_qs);
     flow::check(screen != nullptr, u"the worship tracker opens from home"_qs);
     if (!screen)
         return flow::quitFromTheMenu();
@@ -123,7 +124,7 @@ void tracker61()
     }
     backHome();
 
-    auto* challenges = qobject_cast<ChallengesScreen*>(openFromHome(u"challenges"_qs));
+    auto* challenges = openFromHome<ChallengesScreen>(u"challenges"_qs);
     flow::check(challenges != nullptr, u"the challenges open from home"_qs);
     if (challenges) {
         flow::check(flow::waitFor([&] { return challenges->store().loaded(); }), u"the challenges load"_qs);
@@ -155,7 +156,7 @@ void tracker61()
             return now && now->gender == ProfileGender::Female;
         });
     }
-    screen = qobject_cast<WorshipTrackerScreen*>(openFromHome(u"worship_tracker"_qs));
+    screen = openFromHome<WorshipTrackerScreen>(u"worship_tracker"_qs);
     if (!screen)
         return flow::quitFromTheMenu();
     flow::waitFor([&] { return screen->store().loaded(); });

@@ -196,7 +196,10 @@ WorshipChip::WorshipChip(const QString& label, bool done, std::function<void()> 
 
 QSize WorshipChip::sizeHint() const
 {
-    const int textWidth = fontMetrics().horizontalAdvance(text());
+    // Measured bold: a done chip draws its label bold and must not clip it.
+    QFont bold = font();
+    bold.setBold(true);
+    const int textWidth = QFontMetrics(bold).horizontalAdvance(text());
     return QSize(12 + 18 + 6 + textWidth + 14, 36);
 }
 
