@@ -12,6 +12,7 @@
 #include "features/worship_tracker/worship_customize.h"
 #include "features/worship_tracker/worship_excuse.h"
 #include "features/worship_tracker/worship_tracker_screen.h"
+#include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
 #include "utils/async.h"
 #include "widgets/handed_down.h"
@@ -89,7 +90,6 @@ void backHome()
 void tracker61()
 {
     flow::waitForHome();
-    const bool english = flow::lang() == u"en";
     auto* screen = openFromHome<WorshipTrackerScreen>(u"worship_tracker"_qs);
     flow::check(screen != nullptr, u"the worship tracker opens from home"_qs);
     if (!screen)
@@ -107,7 +107,8 @@ void tracker61()
     // The prayers alone finish no section while their sunnah and adhkar wait; the
     // adhkar after asr finishes asr's, and that is celebrated.
     flow::click(shownButton(screen, u"chip-adhkar_asr"_qs), u"the adhkar after asr"_qs);
-    flow::check(noticeSays(english ? u"Masha'Allah! Asr complete."_qs : QString::fromUtf8("ما شاء الله، أتممتَ العصر.")),
+    const AppLocalizations& texts = AppLocalizations::of();
+    flow::check(noticeSays(texts.worshipSectionDone().replace(u"{title}"_qs, texts.prayerName(u"asr"))),
                 u"the completed asr section is celebrated"_qs);
     flow::picture(u"prayers_ticked"_qs);
 
