@@ -81,6 +81,7 @@
 #include "utils/clock.h"
 #include "features/khatmah/khatmah_reminder_source.h"
 #include "features/khatmah/khatmah_store.h"
+#include "features/worship_tracker/worship_excuse.h"
 #include "theme/zorva_fonts.h"
 #include "widgets/handed_down.h"
 #include "widgets/motion.h"
@@ -206,10 +207,14 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
     });
     QObject::connect(lifecycle, &QObject::destroyed, [] { SharedContentDownloads::release(); });
 
+    // The active profile's Shar'i excuse holds back the reminders after the adhan.
+    auto* excuseWatch = new WorshipExcuseWatch(ProfileManager::instance(), &shell);
     // Lives as long as the shell, so it outlasts the alert host of the root chain.
-    auto* alertScheduler = new PrayerAlertScheduler(PrayerAlertSettings::instance(), PrayerSettings::instance(), clock,
-                                                    PrayerAlertScheduler::serviceDays(PrayerTimesService::instance()),
-                                                    {}, &shell);
+    auto* alertScheduler = new PrayerAlertScheduler(
+        PrayerAlertSettings::instance(), PrayerSettings::instance(), clock,
+        PrayerAlertScheduler::serviceDays(PrayerTimesService::instance()),
+        [excuseWatch](const PrayerAlert& alert) { return excuseWatch->holdsBack(alert); }, &shell);
+    QObject::connect(excuseWatch, &Observable::changed, alertScheduler, &PrayerAlertScheduler::check);
 
     // Hiding the window while the application keeps running leaves an adhkar set like closing its deck.
     QObject::connect(&background->concealed(), &Observable::changed, &shell, [background] {
@@ -221,6 +226,7 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
     // khatmah screens share it, and it goes with the root.
     auto* khatmahStore = new KhatmahStore(ProfileManager::instance(), clock, lifecycle);
     new HandedDown<KhatmahStore*>(khatmahStore, lifecycle);
+    new HandedDown<WorshipExcuseWatch*>(excuseWatch, lifecycle);
     auto* khatmahs = new KhatmahReminderSource(*khatmahStore, &shell);
     // Contests are not part of this build yet: their reminders read an empty source.
     auto* contests = new EmptyContestSource(&shell);
