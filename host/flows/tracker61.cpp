@@ -14,7 +14,7 @@
 #include "features/worship_tracker/worship_tracker_screen.h"
 #include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
-#include "utils/async.h"
+#include "base/async.h"
 #include "widgets/handed_down.h"
 #include "widgets/notice_bar.h"
 #include "widgets/zorva_ink_well.h"

@@ -7,7 +7,7 @@
 #include "theme/zorva_icons.h"
 #include "widgets/quran_quoted_text.h"
 #include "widgets/zorva_button.h"
-#include "widgets/zorva_dialog.h"
+#include "base_ui/zorva_dialog.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_scroll_area.h"
 #include "widgets/zorva_section_heading.h"

@@ -10,7 +10,7 @@
 #include "features/prayer_times/app_hijri.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "l10n/app_localizations.h"
-#include "utils/async.h"
+#include "base/async.h"
 #include "utils/clock.h"
 #include "widgets/handed_down.h"
 #include "widgets/zorva_button.h"

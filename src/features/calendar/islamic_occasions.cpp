@@ -7,7 +7,7 @@
 #include "features/prayer_times/prayer_settings.h"
 #include "l10n/app_localizations.h"
 #include "theme/zorva_edu_theme.h"
-#include "utils/async.h"
+#include "base/async.h"
 #include "utils/clock.h"
 #include "utils/day_key.h"
 #include "widgets/handed_down.h"

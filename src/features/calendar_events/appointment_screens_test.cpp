@@ -8,7 +8,7 @@
 #include "support/fake_tool_data.h"
 #include "support/wait.h"
 #include "support/window_screen_test.h"
-#include "utils/async.h"
+#include "base/async.h"
 #include "widgets/handed_down.h"
 #include "widgets/zorva_message.h"
 #include "widgets/zorva_navigator.h"

@@ -1,9 +1,9 @@
 #include "features/calendar_events/calendar_event_store.h"
 
 #include "profiles/profile_tool_data.h"
-#include "utils/async.h"
+#include "base/async.h"
 #include "utils/clock.h"
-#include "utils/log.h"
+#include "base/log.h"
 #include "utils/serial_queue.h"
 
 #include <QPointer>

@@ -12,7 +12,7 @@
 #include "support/fake_tool_data.h"
 #include "support/wait.h"
 #include "support/window_screen_test.h"
-#include "utils/async.h"
+#include "base/async.h"
 
 #include <QLineEdit>
 

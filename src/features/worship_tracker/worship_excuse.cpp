@@ -5,8 +5,8 @@
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
 #include "profiles/profile_manager.h"
-#include "utils/async.h"
-#include "utils/log.h"
+#include "base/async.h"
+#include "base/log.h"
 
 #include <QPointer>
 

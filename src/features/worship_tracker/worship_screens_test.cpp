@@ -17,9 +17,9 @@
 #include "support/fake_tool_data.h"
 #include "support/wait.h"
 #include "support/window_screen_test.h"
-#include "utils/async.h"
+#include "base/async.h"
 #include "widgets/zorva_choice.h"
-#include "widgets/zorva_dialog.h"
+#include "base_ui/zorva_dialog.h"
 #include "widgets/zorva_stat_strip.h"
 #include "widgets/zorva_text.h"
 
