@@ -1,5 +1,7 @@
 #include "features/worship_tracker/worship_tracker_screen.h"
 
+#include "content/content_root.h"
+#include "features/calendar/hijri_calendar_data.h"
 #include "features/content_status/content_ui.h"
 #include "features/mushaf/reading_log.h"
 #include "features/prayer_times/app_hijri.h"
@@ -18,6 +20,7 @@
 #include "base/log.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_content_bounds.h"
+#include "widgets/handed_down.h"
 #include "base_ui/zorva_dialog.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_message.h"
@@ -546,6 +549,18 @@ QCoro::Task<> WorshipTrackerScreen::openDay(QDate date)
         options);
 }
 
+namespace {
+
+// A coroutine of its own, not a capturing lambda: the lambda may go before the load ends.
+QCoro::Task<HijriCalendarPtr> worshipCalendarContent(const ContentRoot* root)
+{
+    if (!root)
+        co_return HijriCalendarPtr{};
+    co_return co_await HijriCalendarData::load(*root);
+}
+
+} // namespace
+
 QCoro::Task<> openWorshipTracker(QWidget* context)
 {
     ZorvaNavigator* navigator = ZorvaNavigator::of(context);
@@ -553,9 +568,11 @@ QCoro::Task<> openWorshipTracker(QWidget* context)
         co_return;
     static const AppHijri hijri(PrayerSettings::instance());
     ProfileManager& profiles = ProfileManager::instance();
+    // The voluntary fasts and the days not to fast come from the calendar's content.
+    const ContentRoot* root = handedDown<ContentRoot*>(context).value_or(nullptr);
     WorshipTrackerStore::Sources sources{
         [&profiles](QString id) { return ReadingLog::pagesPerDay(profiles, std::move(id)); },
-        {},
+        [root] { return worshipCalendarContent(root); },
         WorshipHijri::of(hijri)};
     auto* screen = new WorshipTrackerScreen(profiles, Clock::system(), std::move(sources), [&profiles] {
         const std::optional<ProfileModel> profile = profiles.activeProfile();
