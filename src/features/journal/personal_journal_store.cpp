@@ -429,6 +429,7 @@ QCoro::Task<> PersonalJournalStore::enable(QString code)
         co_return;
     QPointer<PersonalJournalStore> self(this);
     const QString profileId = *m_profileId;
+    const int locksBefore = m_lockRequests;
     const VaultKey key = co_await PersonalDuaVault::newKey(code);
     if (!self || !stillHolds(profileId) || hasCode() || !m_content)
         co_return;
@@ -440,6 +441,10 @@ QCoro::Task<> PersonalJournalStore::enable(QString code)
         return file.withContent(file.contentWith(std::nullopt), key).cleared();
     };
     co_await commit(profileId, before, std::move(onDisk));
+    // The screen closed (or the window hid) while the key was being derived: its lock
+    // found no passcode yet, and must not leave the newly sealed journal open.
+    if (self && m_lockRequests != locksBefore)
+        lock();
 }
 
 QCoro::Task<> PersonalJournalStore::changeTo(QString code)
@@ -500,6 +505,7 @@ QCoro::Task<> PersonalJournalStore::wipe()
 
 void PersonalJournalStore::lock()
 {
+    ++m_lockRequests;
     if (!m_file.isSealed() || !m_content)
         return;
     m_key.reset();

@@ -114,6 +114,9 @@ private:
     bool m_disposed = false;
     JournalFile m_file;
     std::optional<VaultKey> m_key;
+    // Counts lock requests, also those that found nothing to lock: a passcode being
+    // set when the journal is closed still leaves it locked.
+    int m_lockRequests = 0;
     std::optional<JournalContent> m_content;
 };
 

@@ -41,6 +41,22 @@ protected:
     std::unique_ptr<PersonalJournalStore> store;
 };
 
+// Closing the journal while its new passcode is still being derived: the lock comes
+// before there is a seal to lock, and the journal must still end up locked.
+TEST_F(JournalStoreTest, ALockDuringPasscodeSettingLeavesItLocked)
+{
+    test::wait(store->addDua(u"kept"_qs, QString()));
+    QCoro::Task<> setting = store->enable(u"1357"_qs);
+    store->lock();
+    test::wait(std::move(setting));
+    EXPECT_TRUE(store->hasCode());
+    EXPECT_TRUE(onDisk().isSealed());
+    EXPECT_FALSE(store->isOpen()) << "the lock asked for while sealing holds";
+    EXPECT_EQ(test::wait(store->unlock(u"1357"_qs)), PersonalDuaUnlock::opened);
+    ASSERT_EQ(store->duas().size(), 1);
+    EXPECT_EQ(store->duas().first().text, u"kept"_qs);
+}
+
 TEST_F(JournalStoreTest, LockLifeCycle)
 {
     ASSERT_TRUE(store->isOpen());
