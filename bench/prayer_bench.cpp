@@ -1,5 +1,6 @@
 // How long one day's prayer data takes, a month of days (the monthly table, the
-// widget feed's 30 days), and a year of the astronomy beside npm adhan's.
+// widget feed's 30 days), and a year of the astronomy and of the prayer-times
+// service beside npm adhan's.
 
 #include "features/prayer_times/prayer_settings.h"
 #include "features/prayer_times/prayer_times_service.h"
@@ -183,6 +184,31 @@ void loadYear(benchmark::State& state)
 }
 BENCHMARK(loadYear)->Unit(benchmark::kMillisecond);
 
+// The same year as the service's one run of days, the screens' way (the monthly
+// table, the widget feed): the same data as loadYear's, kept as instants.
+void serviceYear(benchmark::State& state)
+{
+    Setup setup(prayercalc::PrayerCalcMethod::ummAlQura);
+    const QDate first(2026, 1, 1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(setup.service.days(setup.place, first, 365));
+}
+BENCHMARK(serviceYear)->Unit(benchmark::kMillisecond);
+
+// The run of days with every day then read as date-times in the zone, as a screen
+// showing the whole year would.
+void serviceYearRead(benchmark::State& state)
+{
+    Setup setup(prayercalc::PrayerCalcMethod::ummAlQura);
+    const QDate first(2026, 1, 1);
+    for (auto _ : state) {
+        const PrayerDays days = setup.service.days(setup.place, first, 365);
+        for (int day = 0; day < days.size(); ++day)
+            benchmark::DoNotOptimize(days.at(day));
+    }
+}
+BENCHMARK(serviceYearRead)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -224,6 +250,23 @@ int main(int argc, char** argv)
                 benchmark::DoNotOptimize(astronomyYearRun());
             const double perYear = double(timer.nsecsElapsed()) / 1e6 / std::max(years, 1);
             std::printf("prayercalc, one year of days: %.3f ms (%.2f us per day)\n", perYear, perYear * 1000 / 365);
+            return 0;
+        }
+        // --service-years N: the same for the prayer-times service's year (Makkah, Umm
+        // al-Qura in Riyadh's zone, with its refinements, Ramadan rules and night marks).
+        if (arg == "--service-years" && i + 1 < argc) {
+            const int years = QByteArray(argv[i + 1]).toInt();
+            Setup setup(prayercalc::PrayerCalcMethod::ummAlQura);
+            const QDate first(2026, 1, 1);
+            for (int w = 0; w < 20; ++w)
+                benchmark::DoNotOptimize(setup.service.days(setup.place, first, 365));
+            QElapsedTimer timer;
+            timer.start();
+            for (int y = 0; y < years; ++y)
+                benchmark::DoNotOptimize(setup.service.days(setup.place, first, 365));
+            const double perYear = double(timer.nsecsElapsed()) / 1e6 / std::max(years, 1);
+            std::printf("prayer-times service, one year of days: %.3f ms (%.2f us per day)\n", perYear,
+                        perYear * 1000 / 365);
             return 0;
         }
     }

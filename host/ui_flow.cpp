@@ -75,6 +75,7 @@
 #include "features/settings/legal_document.h"
 #include "features/settings/settings_window.h"
 #include "features/welcome/welcome_window.h"
+#include "flows/flow_support.h"
 #include "host_window.h"
 #include "linux_host.h"
 #include "platform/method_channel.h"
@@ -114,7 +115,7 @@
 
 using namespace zorva;
 
-namespace {
+namespace flow {
 
 int g_failures = 0;
 QString g_pictures;
@@ -136,7 +137,7 @@ void check(bool condition, const QString& what)
 // What an action brings about is awaited, never assumed after a fixed pause: a
 // sanitized build beside a full parallel test run takes many times longer than a
 // plain one on a quiet machine.
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000)
+bool waitFor(const std::function<bool()>& condition, int timeoutMs)
 {
     return QTest::qWaitFor(condition, timeoutMs);
 }
@@ -149,7 +150,7 @@ void checkSoon(const std::function<bool()>& condition, const std::function<QStri
     check(held, what());
 }
 
-void settle(int ms = 400)
+void settle(int ms)
 {
     QTest::qWait(ms);
 }
@@ -177,23 +178,6 @@ ZorvaDialog* topDialog()
 {
     const QList<ZorvaDialog*> open = ZorvaDialog::openOver(mainWindow());
     return open.isEmpty() ? nullptr : open.last();
-}
-
-template <typename T>
-T* shown()
-{
-    ZorvaDialog* dialog = topDialog();
-    return dialog ? qobject_cast<T*>(dialog->content()) : nullptr;
-}
-
-template <typename T>
-T* waitShown(const QString& what)
-{
-    T* found = nullptr;
-    waitFor([&] { return (found = shown<T>()) != nullptr; });
-    check(found != nullptr, what + QStringLiteral(" is shown"));
-    settle();
-    return found;
 }
 
 // A real click in the middle of a control, as the window system delivers it, once the
@@ -254,6 +238,18 @@ void waitForHome()
     settle(1500);
 }
 
+std::map<QString, std::function<void()>>& registeredFlows()
+{
+    static std::map<QString, std::function<void()>> flows;
+    return flows;
+}
+
+} // namespace flow
+
+using namespace flow;
+
+namespace {
+
 // Scrolls the settings down to a legal row and opens its document; Escape closes it.
 void showLegalDocumentFrom(SettingsWindow* settings, QAbstractButton* row, const QString& name)
 {
@@ -271,7 +267,9 @@ void showLegalDocumentFrom(SettingsWindow* settings, QAbstractButton* row, const
 }
 
 // Through the welcome pages in Arabic, to the home screen.
-bool welcome()
+} // namespace
+
+bool flow::welcome()
 {
     waitForHome();
     auto* welcome = waitShown<WelcomeWindow>(QStringLiteral("the welcome"));
@@ -296,6 +294,8 @@ bool welcome()
     picture(QStringLiteral("home-ar"));
     return true;
 }
+
+namespace {
 
 void firstRun()
 {
@@ -881,27 +881,13 @@ void quranEntry()
 // --- the reader's tools: the ayah menu, search, the index with its page slider,
 // the settings window and a surah's information, each as a user reaches it
 
-QString lang() { return AppSettings::instance().languageCode(); }
+} // namespace
+
+QString flow::lang() { return AppSettings::instance().languageCode(); }
+
+namespace {
 // The label the flow types for its first bookmark, in the interface's language.
 QString bookmarkLabel() { return lang() == QLatin1String("ar") ? u"قبل النوم"_qs : u"Before sleep"_qs; }
-
-template <typename T>
-T* visibleWidget(const std::function<bool(T*)>& accept = {})
-{
-    for (QWidget* widget : QApplication::allWidgets())
-        if (auto* found = qobject_cast<T*>(widget); found && found->isVisible() && (!accept || accept(found)))
-            return found;
-    return nullptr;
-}
-
-// The first visible widget of type T that `accept` takes, once it is there.
-template <typename T>
-T* awaitWidget(const std::function<bool(T*)>& accept = {}, int timeoutMs = 20000)
-{
-    T* found = nullptr;
-    waitFor([&] { return (found = visibleWidget<T>(accept)) != nullptr; }, timeoutMs);
-    return found;
-}
 
 // A button of the mushaf's bars, by what it says to a screen reader.
 void barButton(const QString& name)
@@ -1248,7 +1234,11 @@ PrayerCard* homePrayerCard()
     return nullptr;
 }
 
-ZorvaNavigator* homeNavigator() { return home() ? ZorvaNavigator::of(home()) : nullptr; }
+} // namespace
+
+ZorvaNavigator* flow::homeNavigator() { return home() ? ZorvaNavigator::of(home()) : nullptr; }
+
+namespace {
 
 // Opens the alerts screen with a click on `opener`, looks at it, and goes back.
 void alertsFrom(QAbstractButton* opener, const QString& what, const QString& name)
@@ -1512,6 +1502,8 @@ int main(int argc, char* argv[])
             readPageAloud(extra);
         else if (mode == QLatin1String("khatmah"))
             khatmahs();
+        else if (const auto found = registeredFlows().find(mode); found != registeredFlows().end())
+            found->second();
         else
             check(false, QStringLiteral("a known mode"));
         if (g_failures > 0 && mainWindow())

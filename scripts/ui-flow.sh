@@ -11,7 +11,8 @@
 #   reach:    the home screen's ways in, in Arabic: the update banner over a loopback
 #             content server, the messages, the prayer card's alerts; then page 3 of
 #             the mushaf read through AT-SPI on a private session bus, as a screen
-#             reader reads it.
+#             reader reads it;
+#   <name>:   a flow in a file of its own, host/flows/<name>.cpp, after the welcome.
 # Pictures of every step go to the folder given, one subfolder a flow.
 #   scripts/ui-flow.sh <path to zorva_ui_flow> <pictures folder> [chain ...]
 set -euo pipefail
@@ -84,7 +85,13 @@ for chain in "${chains[@]}"; do
       run "$home/reach" read-page-aloud read-page-aloud "$here/../tests/accessibility/read_mushaf_page.py"
       ;;
     *)
-      echo "ui flow: unknown chain '$chain' (first, profiles, mushaf or reach)" >&2
+      # A flow in a file of its own (host/flows/<chain>.cpp): the welcome, then the flow.
+      if [ -f "$here/../host/flows/$chain.cpp" ]; then
+        run "$home/$chain" welcome "$chain-setup"
+        run "$home/$chain" "$chain" "$chain"
+        continue
+      fi
+      echo "ui flow: unknown chain '$chain' (first, profiles, mushaf, reach or a file in host/flows)" >&2
       exit 2
       ;;
   esac

@@ -1,4 +1,5 @@
 #include "app/app_main.h"
+#include "app/journal_dhikr_link.h"
 
 #include "app/background_mode.h"
 #include "app/content_startup.h"
@@ -8,6 +9,8 @@
 #include "app/home/prayer_card.h"
 #include "app/keep_running_choice.h"
 #include "app/reminders/in_app_reminders.h"
+#include "app/reminders/journal_reminder_source.h"
+#include "features/journal/personal_journal_store.h"
 #include "app/startup.h"
 #include "app/startup_context.h"
 #include "app/startup_report.h"
@@ -25,7 +28,10 @@
 #include "content/download/shared_content_downloads.h"
 #include "content/quran_content_adapter.h"
 #include "content/update/app_updates.h"
+#include "app/reminders/appointment_reminder_source.h"
 #include "features/announcements/announcements_source.h"
+#include "features/calendar/hijri_calendar_screen.h"
+#include "features/calendar_events/appointment_widgets.h"
 #include "features/app_update/app_update_window.h"
 #include "features/audio/reciter_bindings.h"
 #include "features/mushaf/mushaf_screen.h"
@@ -37,6 +43,7 @@
 #include "features/notification_center/reminder_notice_host.h"
 #include "features/notification_center/reminder_scheduler.h"
 #include "features/notification_center/reminder_text.h"
+#include "features/adhkar/adhkar_screen.h"
 #include "features/notification_center/unfinished_adhkar.h"
 #include "features/prayer_alerts/prayer_alert_scheduler.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
@@ -72,6 +79,7 @@
 #include "services/settings_store.h"
 #include "features/khatmah/khatmah_reminder_source.h"
 #include "features/khatmah/khatmah_store.h"
+#include "features/worship_tracker/worship_excuse.h"
 #include "theme/zorva_fonts.h"
 #include "utils/build_info.h"
 #include "utils/clock.h"
@@ -96,6 +104,13 @@ QCoro::Task<ReminderContent> reminderContent(const ContentRoot* root)
     if (!root)
         co_return ReminderContent{};
     co_return co_await ReminderContent::load(*root);
+}
+
+QCoro::Task<HijriCalendarPtr> reminderCalendar(const ContentRoot* root)
+{
+    if (!root)
+        co_return HijriCalendarPtr{};
+    co_return co_await HijriCalendarData::load(*root);
 }
 
 // The top band's cards over the process-wide settings and content.
@@ -140,6 +155,9 @@ HomeBandCards homeBandCards(const StartupContext& startup)
                         const mushafcore::AyahModel ayah = mushafcore::QuranLibrary::quranCtrl().getAyahByUq(uq);
                         return ayah.number > 0 ? std::optional<int>(ayah.page()) : std::nullopt;
                     });
+                card->setAdhkar([](QWidget* context, const QString& setId) {
+                    fireAndForget(openAdhkar(context, setId), QStringLiteral("adhkar"));
+                });
                 return card;
             },
     };
@@ -189,10 +207,14 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
     });
     QObject::connect(lifecycle, &QObject::destroyed, [] { SharedContentDownloads::release(); });
 
+    // The active profile's Shar'i excuse holds back the reminders after the adhan.
+    auto* excuseWatch = new WorshipExcuseWatch(ProfileManager::instance(), &shell);
     // Lives as long as the shell, so it outlasts the alert host of the root chain.
-    auto* alertScheduler = new PrayerAlertScheduler(PrayerAlertSettings::instance(), PrayerSettings::instance(), clock,
-                                                    PrayerAlertScheduler::serviceDays(PrayerTimesService::instance()),
-                                                    {}, &shell);
+    auto* alertScheduler = new PrayerAlertScheduler(
+        PrayerAlertSettings::instance(), PrayerSettings::instance(), clock,
+        PrayerAlertScheduler::serviceDays(PrayerTimesService::instance()),
+        [excuseWatch](const PrayerAlert& alert) { return excuseWatch->holdsBack(alert); }, &shell);
+    QObject::connect(excuseWatch, &Observable::changed, alertScheduler, &PrayerAlertScheduler::check);
 
     // Hiding the window while the application keeps running leaves an adhkar set like closing its deck.
     QObject::connect(&background->concealed(), &Observable::changed, &shell, [background] {
@@ -204,6 +226,7 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
     // khatmah screens share it, and it goes with the root.
     auto* khatmahStore = new KhatmahStore(ProfileManager::instance(), clock, lifecycle);
     new HandedDown<KhatmahStore*>(khatmahStore, lifecycle);
+    new HandedDown<WorshipExcuseWatch*>(excuseWatch, lifecycle);
     auto* khatmahs = new KhatmahReminderSource(*khatmahStore, &shell);
     // Contests are not part of this build yet: their reminders read an empty source.
     auto* contests = new EmptyContestSource(&shell);
@@ -216,7 +239,7 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
                 return service.load(place, QDateTime(date, QTime(12, 0), service.zone()));
             },
             [root = startup.contentRoot.get()] { return reminderContent(root); },
-            {}},
+            [root = startup.contentRoot.get()] { return reminderCalendar(root); }},
         &shell);
     // Plans the next day's alerts and reminders with the host, in the interface language.
     auto* noticePlanner = new MacNoticePlanner(MacNotificationAccess::instance(), alertScheduler->upcoming(),
@@ -252,10 +275,41 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
                          setNoticeTexts();
                      });
 
-    // The journal and the appointments feed the reminders once their stores exist.
-    auto* reminders = new InAppReminders({}, clock, lifecycle);
+    // One journal store for the whole root: its screens, the adhkar deck's saved
+    // dhikrs and the in-app reminders share it, and it goes with the root.
+    auto* journalStore = new PersonalJournalStore(ProfileManager::instance(), clock, lifecycle);
+    new HandedDown<PersonalJournalStore*>(journalStore, lifecycle);
+    new HandedDown<DhikrJournal*>(new JournalDhikrLink(*journalStore, lifecycle), lifecycle);
+    auto* journalReminders = new JournalReminderSource(*journalStore, lifecycle);
+    // One appointments store for the root: the calendar, the appointments screens and the
+    // reminders share it.
+    auto* appointments =
+        new CalendarEventStore(ProfileManager::instance(), clock, AppHijri(PrayerSettings::instance()), lifecycle);
+    new HandedDown<CalendarEventStore*>(appointments, lifecycle);
+    new HandedDown<CalendarAppointmentHooks>(
+        CalendarAppointmentHooks{
+            [appointments] { return appointments->isLoaded(); },
+            [appointments](const QDate& day) { return appointments->hasAny(day); },
+            [appointments](const QDateTime& now, QWidget* parent) {
+                return upcomingAppointmentsSection(*appointments, now, parent);
+            },
+            [appointments](const QDate& day, QWidget* parent) { return dayAppointments(*appointments, day, parent); },
+            [](QWidget* context) { fireAndForget(openAppointments(context), QStringLiteral("appointments")); },
+            appointments},
+        lifecycle);
+    auto appointmentSource = std::make_shared<AppointmentReminderSource>(*appointments);
+    auto* reminders = new InAppReminders({journalReminders, appointmentSource.get()}, clock, lifecycle);
+    // The source lives as long as the reminders that read it.
+    QObject::connect(reminders, &QObject::destroyed, [appointmentSource] {});
+    ReminderPresenters presenters;
+    presenters.journal = [](QWidget* context, QList<std::shared_ptr<const JournalReminder>> due) {
+        return presentJournalReminders(context, std::move(due));
+    };
+    presenters.appointments = [](QWidget* context, QList<std::shared_ptr<const AppointmentReminder>> due) {
+        return presentAppointmentReminders(context, std::move(due));
+    };
     lifecycle->setChild(new ZorvaEduApp(ZorvaEduApp::Services{
-        AppSettings::instance(), shell, desktop, *background, *keepRunning, *reminders, ReminderPresenters{},
+        AppSettings::instance(), shell, desktop, *background, *keepRunning, *reminders, std::move(presenters),
         PrayerSources{PrayerSettings::instance(), PrayerAlertSettings::instance(),
                       [](const PrayerPlace& place, const QDateTime& now) {
                           return PrayerTimesService::instance().load(place, now);

@@ -115,7 +115,7 @@ std::optional<ContentRef> ContentRoot::locate(const QString& id) const
         return FileContent{machineFile};
     for (const auto& [assetId, assetPath] : packagedAssets()) {
         if (assetId == id)
-            return BundledContent{assetPath};
+            return carries(assetPath) ? std::optional<ContentRef>(BundledContent{assetPath}) : std::nullopt;
     }
     for (const auto& [prefix, folder] : packagedPrefixes()) {
         if (id.size() > prefix.size() + 1 && id.startsWith(prefix) && id[prefix.size()] == u'/')
@@ -154,14 +154,21 @@ bool ContentRoot::providesPrefix(const QString& prefix) const
     if (ContentId::isValid(prefix) && QFileInfo(ContentId::pathIn(m_paths.machineContent, prefix)).isDir())
         return true;
     for (const auto& [assetId, assetPath] : packagedAssets()) {
-        if (ContentId::isUnder(assetId, prefix))
+        if (ContentId::isUnder(assetId, prefix) && carries(assetPath))
             return true;
     }
     for (const auto& [packagedPrefix, folder] : packagedPrefixes()) {
-        if (ContentId::isUnder(packagedPrefix, prefix) || ContentId::isUnder(prefix, packagedPrefix))
+        if ((ContentId::isUnder(packagedPrefix, prefix) || ContentId::isUnder(prefix, packagedPrefix)) && carries(folder))
             return true;
     }
     return false;
+}
+
+bool ContentRoot::carries(const QString& assetPath) const
+{
+    // Some packaged content (the Arabic tafsir, the occasions of revelation) has a
+    // place among the assets but no package to fill it, so a build may lack it.
+    return QFileInfo::exists(m_assetRoot + (m_assetRoot.endsWith(u'/') ? QString() : QStringLiteral("/")) + assetPath);
 }
 
 std::optional<QString> ContentRoot::baseDirectoryFor(const QString& prefix) const

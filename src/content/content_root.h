@@ -82,7 +82,7 @@ public:
     std::optional<QByteArray> readBytes(const ContentRef& ref) const;
     bool has(const QString& id) const { return locate(id).has_value(); }
     // An installed pack declares exactly this prefix, or the machine content
-    // folder has it, or packaged content lies under it.
+    // folder has it, or packaged content that this build carries lies under it.
     bool providesPrefix(const QString& prefix) const;
     // The machine content folder's folder for the prefix, when it exists.
     std::optional<QString> baseDirectoryFor(const QString& prefix) const;
@@ -100,6 +100,9 @@ public:
     static const QList<QPair<QString, QString>>& packagedPrefixes();
 
 private:
+    // The asset file or folder is there under the asset root.
+    bool carries(const QString& assetPath) const;
+
     ContentPaths m_paths;
     ContentRegistry& m_registry;
     QString m_verificationKey;

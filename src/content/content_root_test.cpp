@@ -43,6 +43,9 @@ TEST_F(ContentRootTest, PackagedContentWithNothingInstalled)
               QStringLiteral("assets/content/data/books/x.json"));
     EXPECT_EQ(test::wait(root.read(QStringLiteral("library/books/x.json"))), std::nullopt);
     EXPECT_FALSE(root.has(QStringLiteral("library")));
+    // A packaged file this build does not carry is not located.
+    EXPECT_FALSE(root.has(QStringLiteral("tafsir/en.json.gz")));
+    dir.write(QStringLiteral("assets/packages/mushafcore/assets/en.json.gz"), "translation bytes");
     EXPECT_EQ(std::get<BundledContent>(*root.locate(QStringLiteral("tafsir/en.json.gz"))).assetPath,
               QStringLiteral("packages/mushafcore/assets/en.json.gz"));
 }
@@ -104,6 +107,12 @@ TEST_F(ContentRootTest, SmallestPackIdWinsWhateverItProvides)
 TEST_F(ContentRootTest, ProvidesPrefix)
 {
     test::wait(registry.scan());
+    // Packaged content counts only where this build carries its files.
+    for (const char* prefix : {"quran", "tafsir", "library"})
+        EXPECT_FALSE(root.providesPrefix(QString::fromLatin1(prefix))) << prefix;
+    dir.write(QStringLiteral("assets/packages/mushafcore/assets/jsons/quranV4.json.gz"), "quran bytes");
+    dir.write(QStringLiteral("assets/packages/mushafcore/assets/en.json.gz"), "translation bytes");
+    QDir().mkpath(dir.path(QStringLiteral("assets/assets/content/data")));
     EXPECT_TRUE(root.providesPrefix(QStringLiteral("quran")));
     EXPECT_TRUE(root.providesPrefix(QStringLiteral("quran/data")));
     EXPECT_TRUE(root.providesPrefix(QStringLiteral("tafsir")));

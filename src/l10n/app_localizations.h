@@ -123,6 +123,8 @@ public:
     QString appointmentsInHours(int count) const;
     QString appointmentsInDays(int count) const;
     QString occasionsInDays(int count) const;
+    // The unit under an appointment's day count: "days" / "يومًا".
+    QString appointmentsDayUnit(int count) const;
     QString schoolCalStartsIn(int count, const QString& countText) const;
     QString schoolCalEndsIn(int count, const QString& countText) const;
     QString schoolCalLength(int count, const QString& countText) const;
@@ -148,6 +150,10 @@ public:
     QString muqantirinRemaining(int count) const;
     QString ayahNotesMarkLabel(int count, const QString& countText) const;
     QString tasbihTapsCount(int count) const;
+    // How often a dhikr is said, before the first count; ASCII digits in both languages.
+    QString adhkarRepeatTarget(int count) const;
+    // "Said N times" in shared and printed adhkar; {count} in ASCII digits.
+    QString adhkarSayTimes(int count) const;
     // The unit under a streak number: "days in a row".
     QString tasbihStreakUnit(int count) const;
     QString adhkarSetName(QStringView key) const;

@@ -237,6 +237,12 @@ QString AppLocalizations::occasionsInDays(int count) const
     return plural(count, kInDaysEn, kInDaysAr);
 }
 
+QString AppLocalizations::appointmentsDayUnit(int count) const
+{
+    return plural(count, {.one = u"day", .other = u"days"},
+                  {.one = u"يوم", .two = u"يومان", .few = u"أيام", .many = u"يومًا", .other = u"يوم"});
+}
+
 QString AppLocalizations::schoolCalStartsIn(int count, const QString& countText) const
 {
     return plural(count,

@@ -196,6 +196,19 @@ QString AppLocalizations::tasbihTapsCount(int count) const
          .many = u"{count} تسبيحة", .other = u"{count} تسبيحة"});
 }
 
+QString AppLocalizations::adhkarRepeatTarget(int count) const
+{
+    return plural(count, {.one = u"Once", .other = u"{count} times"},
+                  {.one = u"مرة واحدة", .two = u"مرتان", .few = u"{count} مرات", .many = u"{count} مرة",
+                   .other = u"{count} مرة"});
+}
+
+QString AppLocalizations::adhkarSayTimes(int count) const
+{
+    return plural(count, {.other = u"Said {count} times"},
+                  {.two = u"تُقال مرتين", .few = u"تُقال {count} مرات", .other = u"تُقال {count} مرة"});
+}
+
 QString AppLocalizations::tasbihStreakUnit(int count) const
 {
     return plural(count, {.one = u"day in a row", .other = u"days in a row"},

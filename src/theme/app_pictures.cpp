@@ -96,7 +96,9 @@ constexpr NamedIcon kFeatureIcons[] = {
     {"quran_supplication", "menu_book"},
     {"prophet_supplication", "volunteer_activism"},
     {"hajj_umrah_supplication", "travel_explore"},
-    {"islamic_ruqyah", "healing"},
+    // An open book: the reader's "Read the Mushaf" card shows this picture too, and
+    // ruqyah is recited from the book.
+    {"islamic_ruqyah", "import_contacts"},
     {"reward_adhkar", "workspace_premium"},
     {"islamic_occasions", "celebration"},
     {"greeting_cards", "card_giftcard"},

@@ -6,8 +6,10 @@
 #include "l10n/app_localizations.h"
 #include "profiles/profile_model.h"
 #include "support/temp_dir.h"
+#include "theme/zorva_icons.h"
 
 #include <QBuffer>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace zorva {
@@ -129,6 +131,38 @@ TEST_F(AppPicturesTest, EveryIconNamedByTheAppIsAWhiteSilhouette)
         }
     for (const QString& path : paths)
         expectWhiteSilhouette(path);
+}
+
+// The share of the 96 x 96 square where the two pictures' coverage differs by more than half.
+double coverageDifference(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    int differing = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int column = 0; column < x.width(); ++column)
+            if (std::abs(qAlpha(x.pixel(column, row)) - qAlpha(y.pixel(column, row))) > 128)
+                ++differing;
+    return double(differing) / (x.width() * x.height());
+}
+
+QImage materialIcon(const char* name)
+{
+    QImage image(96, 96, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    EXPECT_TRUE(ZorvaIcons::paint(painter, QRectF(4, 4, 88, 88), QString::fromLatin1(name), Qt::white)) << name;
+    return image;
+}
+
+// The reader's "Read the Mushaf" card shows the ruqyah picture: its stand-in is an
+// open book, not a bandage.
+TEST_F(AppPicturesTest, TheReadTheMushafPictureIsABook)
+{
+    const QImage picture = AppPictures::picture(u"assets/icons/features/islamic_ruqyah.png"_s);
+    ASSERT_EQ(picture.size(), QSize(96, 96));
+    EXPECT_GT(coverageDifference(picture, materialIcon("healing")), 0.1);
+    EXPECT_LT(coverageDifference(picture, materialIcon("import_contacts")), 0.01);
 }
 
 TEST_F(AppPicturesTest, UnknownOrEscapingPathsGiveNothing)

@@ -14,7 +14,8 @@ const char* packagedAssetsDir();
 const char* appVersion();
 // The build number given at configure time.
 const char* buildNumber();
-// The content server's base address, ending with "/" (build option ZORVA_CONTENT_SERVER).
+// The content server's base address, ending with "/", or empty when the build sets none
+// (build option ZORVA_CONTENT_SERVER).
 const char* contentServer();
 // The content verification key, 130 lowercase hexadecimal digits (build option
 // ZORVA_CONTENT_VERIFICATION_KEY).

@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
@@ -42,7 +44,63 @@ struct Run {
     int start = 0;
     int end = 0;
     ZorvaTextStyle style;
+    // The style whose line box the run takes; its own unless it was enlarged.
+    std::optional<ZorvaTextStyle> lineStyle;
+    const ZorvaTextStyle& boxStyle() const { return lineStyle ? *lineStyle : style; }
 };
+
+// ﷺ is one glyph for four words. In left-to-right text it comes from an Arabic
+// fallback face at the Latin size, where its detail is too small to read: it is
+// drawn about twice as tall as the text's capitals, within the same line box.
+const QChar kSalawat(0xFDFA);
+constexpr double kSalawatToCapitals = 2.2;
+constexpr double kSalawatMaxGrowth = 3;
+
+// The ink height of `text` as drawn in `font`, from whichever faces supply it.
+double inkHeight(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    double ink = 0;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        for (const quint32 glyph : run.glyphIndexes())
+            ink = std::max(ink, run.rawFont().boundingRect(glyph).height());
+    return ink;
+}
+
+ZorvaTextStyle salawatStyle(const ZorvaTextStyle& style)
+{
+    const QFont font = style.font();
+    const double ink = inkHeight(QString(kSalawat), font);
+    const double target = inkHeight(QStringLiteral("H"), font) * kSalawatToCapitals;
+    if (ink <= 0 || target <= ink)
+        return style;
+    ZorvaTextStyle grown = style;
+    grown.size = style.size * std::min(target / ink, kSalawatMaxGrowth);
+    return grown;
+}
+
+// The runs of `text` in `style`, each ﷺ of left-to-right text a run of its own.
+void appendRuns(QString& laidText, QList<Run>& runs, const QString& text, const ZorvaTextStyle& style,
+                Qt::LayoutDirection direction)
+{
+    qsizetype from = 0;
+    while (from < text.size()) {
+        const qsizetype sign = direction == Qt::LeftToRight ? text.indexOf(kSalawat, from) : -1;
+        const qsizetype end = sign < 0 ? text.size() : sign;
+        if (end > from) {
+            runs.append(Run{int(laidText.size()), int(laidText.size() + end - from), style});
+            laidText += text.mid(from, end - from);
+        }
+        if (sign < 0)
+            break;
+        runs.append(Run{int(laidText.size()), int(laidText.size() + 1), salawatStyle(style), style});
+        laidText += kSalawat;
+        from = sign + 1;
+    }
+}
 
 } // namespace
 
@@ -174,13 +232,12 @@ const ZorvaText::Laid& ZorvaText::laidOut(int width) const
     for (const ZorvaTextSpan& span : m_spans) {
         if (span.text.isEmpty())
             continue;
-        Run run{int(laid->text.size()), int(laid->text.size() + span.text.size()), span.style.value_or(base)};
-        if (!run.style.height)
-            run.style.height = base.height;
-        if (!run.style.color.isValid())
-            run.style.color = base.color;
-        laid->text += span.text;
-        laid->runs.append(run);
+        ZorvaTextStyle style = span.style.value_or(base);
+        if (!style.height)
+            style.height = base.height;
+        if (!style.color.isValid())
+            style.color = base.color;
+        appendRuns(laid->text, laid->runs, span.text, style, direction());
     }
     auto formatOf = [this](const ZorvaTextStyle& style) {
         QTextCharFormat format;
@@ -214,7 +271,7 @@ const ZorvaText::Laid& ZorvaText::laidOut(int width) const
         for (const Run& run : laid->runs) {
             if (run.start >= to || run.end <= from)
                 continue;
-            const Extent e = extentOf(run.style);
+            const Extent e = extentOf(run.boxStyle());
             line.ascent = std::max(line.ascent, e.ascent);
             line.descent = std::max(line.descent, e.descent);
             any = true;

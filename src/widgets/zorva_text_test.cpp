@@ -112,6 +112,53 @@ TEST_P(ZorvaTextTest, StartAndCentreFollowTheDirection)
     EXPECT_TRUE(text->strikeOut());
 }
 
+// The number of rows with ink.
+int inkedRows(const QImage& image)
+{
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+
+// In English text ﷺ comes from an Arabic face at the Latin size, where its four
+// words crowd into little more than a capital's height; it must be drawn large
+// enough to read and leave the line as tall as it was.
+TEST_P(ZorvaTextTest, TheSalawatSignInEnglishTextIsLargeEnoughToRead)
+{
+    auto window = showWindow(QSize(400, 200));
+    // Zain is the English interface's family at every setting.
+    for (const double size : {12.0, 14.0, 20.0}) {
+        SCOPED_TRACE(size);
+        const ZorvaTextStyle style = ZorvaEduTheme::uiStyle(QStringLiteral("Zain"), Qt::black, size);
+        const auto inkOf = [&](const QString& content) {
+            auto* text = new ZorvaText(content, style, window.get());
+            text->setTextDirection(Qt::LeftToRight);
+            text->setGeometry(0, 0, 400, 80);
+            text->setAutoFillBackground(true);
+            QPalette palette = text->palette();
+            palette.setColor(QPalette::Window, Qt::white);
+            text->setPalette(palette);
+            text->show();
+            const int rows = inkedRows(text->grab().toImage());
+            delete text;
+            return rows;
+        };
+        const int capital = inkOf(QStringLiteral("H"));
+        ASSERT_GT(capital, 4);
+        EXPECT_GE(inkOf(QString(QChar(0xFDFA))), 1.5 * capital);
+        ZorvaText plain(QStringLiteral("The Prophet said"), style);
+        ZorvaText signed_(QStringLiteral("The Prophet ﷺ said"), style);
+        signed_.setTextDirection(Qt::LeftToRight);
+        plain.setTextDirection(Qt::LeftToRight);
+        EXPECT_EQ(signed_.heightForWidth(400), plain.heightForWidth(400));
+    }
+}
+
 ZORVA_IN_BOTH_DIRECTIONS(ZorvaTextTest);
 
 } // namespace

@@ -63,6 +63,8 @@ struct UpdatesOverServer {
     int quits = 0;
     QMap<QString, QString> settings;
     std::unique_ptr<AppUpdates> updates;
+    // False: a build with no content server address.
+    bool serverSet = true;
 
     UpdatesOverServer()
     {
@@ -70,7 +72,7 @@ struct UpdatesOverServer {
         services.updatesFolder = dir.path(QStringLiteral(".updates"));
         services.makeDownloader = [this](QString folder) {
             return std::make_unique<ContentDownloader>(
-                std::move(folder), server.url(QStringLiteral("/")), std::chrono::milliseconds(1),
+                std::move(folder), serverSet ? server.url(QStringLiteral("/")) : QUrl(), std::chrono::milliseconds(1),
                 &directClient,
                 ContentDownloader::FreeBytes{}, clock);
         };

@@ -41,6 +41,17 @@ QDateTime CalendarUtil::roundedMinute(const QDateTime& date)
     return second >= 30 ? floored.addSecs(60) : floored;
 }
 
+qint64 CalendarUtil::roundedMinute(qint64 msecsSinceEpoch, const QTimeZone& zone)
+{
+    int second = 0;
+    if (msecsSinceEpoch >= kWholeMinuteZonesSince)
+        second = int(msecsSinceEpoch % 60000 / 1000);
+    else
+        second = QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, zone).time().second();
+    const qint64 floored = msecsSinceEpoch - qint64(second) * 1000;
+    return second >= 30 ? floored + 60000 : floored;
+}
+
 QDateTime CalendarUtil::floorMinute(const QDateTime& date)
 {
     return date.addMSecs(-(qint64(date.time().second()) * 1000 + date.time().msec()));

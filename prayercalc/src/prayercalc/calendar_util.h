@@ -43,6 +43,12 @@ bool isLeapYear(int year);
 
 // A time with 30 or more seconds goes up; milliseconds are kept.
 QDateTime roundedMinute(const QDateTime& date);
+// The same for an instant read on the zone's clock, in milliseconds since the epoch.
+qint64 roundedMinute(qint64 msecsSinceEpoch, const QTimeZone& zone);
+// Since 1973 every zone's offset from UT is a whole number of minutes, so the seconds
+// on a zone's clock are those of UT and no zone lookup is needed; before that an old
+// local mean time may have been a fraction of a minute.
+inline constexpr qint64 kWholeMinuteZonesSince = 94694400000; // 1973-01-01T00:00:00Z
 QDateTime floorMinute(const QDateTime& date);
 QDateTime ceilMinute(const QDateTime& date);
 // `published` never shows sunrise later, nor the other times earlier, than computed.

@@ -2,6 +2,7 @@
 
 #include "prayercalc/solar_time.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -84,18 +85,13 @@ int noonOffsetSeconds(const QDate& day, const QTimeZone& zone)
     return entry.offset;
 }
 
-// Since 1973 every zone's offset from UT is a whole number of minutes, so the
-// seconds on the zone's clock are those of UT and no zone lookup is needed; before
-// that an old local mean time may have been a fraction of a minute.
-constexpr qint64 kWholeMinuteZonesSince = 94694400000; // 1973-01-01T00:00:00Z
-
 qint64 finish(qint64 time, int minutes, int methodMinutes, int seconds, const QTimeZone& zone, bool wholeMinutes,
               PrayerRounding rounding, bool isSunrise)
 {
     const qint64 adjusted = time + (qint64(minutes) * 60 + qint64(methodMinutes) * 60 + seconds) * 1000;
     // The rounding reads the seconds on the zone's clock.
     qint64 intoMinute; // milliseconds past the zone's whole minute
-    if (wholeMinutes && adjusted >= kWholeMinuteZonesSince) {
+    if (wholeMinutes && adjusted >= CalendarUtil::kWholeMinuteZonesSince) {
         intoMinute = adjusted % 60000;
     } else {
         const QTime clock = QDateTime::fromMSecsSinceEpoch(adjusted, zone).time();
@@ -149,60 +145,92 @@ double PrayerTimes::seasonAdjustedEveningMinutes(double latitude, int dayOfYear,
 
 namespace {
 
-// The sines of the altitudes a day's times are asked at: every day of a run asks for
-// the same ones, so they are worked out once per parameter set.
-struct AltitudeSines {
-    double sun = 0;
-    double fajr = 0;
-    double isha = 0;
-    double maghrib = 0;
-
-    static AltitudeSines of(const CalculationParameters& p)
-    {
-        AltitudeSines sines;
-        sines.sun = Astronomical::sinDegrees(SolarTime::kSunAltitude);
-        sines.fajr = Astronomical::sinDegrees(-p.fajrAngle);
-        if (p.ishaInterval <= 0 && p.ishaAngle)
-            sines.isha = Astronomical::sinDegrees(-*p.ishaAngle);
-        if (p.maghribAngle)
-            sines.maghrib = Astronomical::sinDegrees(-*p.maghribAngle);
-        return sines;
-    }
-};
-
-// What one day's times read of the sun: the day's solar time, its sunrise and the
-// next day's sunrise (hours of UT on the day and on the next day). A run of days has
+// What one day's times read of the sun: the day's solar time, its sunrise and sunset,
+// the next day's sunrise (hours of UT on the day and on the next day), and the hours
+// of every other altitude once some parameter set has asked for it, so that a second
+// set read from the same day works out only what it asks for anew. A run of days has
 // the next day's sunrise already: it is that day's own.
-struct DaySun {
-    const SolarTime& solarTime;
-    double sunrise;
-    double tomorrowSunrise;
+class DaySun {
+public:
+    DaySun(const SolarTime& solarTime, double sunrise, double tomorrowSunrise)
+        : m_solarTime(solarTime), m_sunrise(sunrise), m_tomorrowSunrise(tomorrowSunrise),
+          m_sunset(solarTime.hourAngle(SolarTime::kSunAltitude, sunSine(), true))
+    {
+    }
+
+    static double sunSine()
+    {
+        static const double sine = Astronomical::sinDegrees(SolarTime::kSunAltitude);
+        return sine;
+    }
+
+    const SolarTime& solarTime() const { return m_solarTime; }
+    double sunrise() const { return m_sunrise; }
+    double sunset() const { return m_sunset; }
+    double tomorrowSunrise() const { return m_tomorrowSunrise; }
+
+    // When the sun is at `altitude` degrees before or after its transit.
+    double at(double altitude, bool afterTransit) const
+    {
+        for (int i = 0; i < m_knownCount; ++i) {
+            if (m_known[i].altitude == altitude && m_known[i].afterTransit == afterTransit)
+                return m_known[i].hours;
+        }
+        const double hours = m_solarTime.hourAngle(altitude, Astronomical::sinDegrees(altitude), afterTransit);
+        if (m_knownCount < kKnown)
+            m_known[m_knownCount++] = {altitude, afterTransit, hours};
+        return hours;
+    }
+
+    double asr(Madhab madhab) const
+    {
+        std::optional<double>& known = m_asr[madhab == Madhab::hanafi ? 1 : 0];
+        if (!known)
+            known = m_solarTime.afternoon(getShadowLength(madhab));
+        return *known;
+    }
+
+private:
+    struct Known {
+        double altitude;
+        bool afterTransit;
+        double hours;
+    };
+    // Fajr, isha and maghrib angles of two sets at most.
+    static constexpr int kKnown = 6;
+
+    const SolarTime& m_solarTime;
+    double m_sunrise;
+    double m_tomorrowSunrise;
+    double m_sunset;
+    mutable std::array<Known, kKnown> m_known{};
+    mutable int m_knownCount = 0;
+    mutable std::array<std::optional<double>, 2> m_asr;
 };
 
 // One day's six times in milliseconds since the epoch; none when the sun does not
 // reach the rising altitude, the asr shadow altitude or a set maghrib angle.
 // `dayOfYear` is read by the moon-sighting committee's twilight alone.
 std::optional<std::array<qint64, 6>> dayTimes(const Coordinates& coordinates, const CalculationParameters& p,
-                                              const QTimeZone& zone, const AltitudeSines& altitudes,
-                                              const DaySun& sun, const DayClock& today, bool wholeMinutes, int year,
-                                              int dayOfYear)
+                                              const QTimeZone& zone, const DaySun& sun, const DayClock& today,
+                                              bool wholeMinutes, int year, int dayOfYear)
 {
-    const SolarTime& solarTime = sun.solarTime;
-    const double sunsetHours = solarTime.hourAngle(SolarTime::kSunAltitude, altitudes.sun, true);
-    const double asrHours = solarTime.afternoon(getShadowLength(p.madhab));
-    if (!std::isfinite(solarTime.transit()) || !std::isfinite(sun.sunrise) || !std::isfinite(sunsetHours)
-        || !std::isfinite(sun.tomorrowSunrise) || !std::isfinite(asrHours))
+    const SolarTime& solarTime = sun.solarTime();
+    const double sunsetHours = sun.sunset();
+    const double asrHours = sun.asr(p.madhab);
+    if (!std::isfinite(solarTime.transit()) || !std::isfinite(sun.sunrise()) || !std::isfinite(sunsetHours)
+        || !std::isfinite(sun.tomorrowSunrise()) || !std::isfinite(asrHours))
         return std::nullopt;
     const qint64 transit = today.at(solarTime.transit());
-    const qint64 sunrise = today.at(sun.sunrise);
+    const qint64 sunrise = today.at(sun.sunrise());
     const qint64 sunset = today.at(sunsetHours);
-    const qint64 tomorrowSunrise = today.nextDay().at(sun.tomorrowSunrise);
+    const qint64 tomorrowSunrise = today.nextDay().at(sun.tomorrowSunrise());
     const qint64 asr = today.at(asrHours);
     const qint64 night = tomorrowSunrise - sunset;
     const bool committee = p.method == CalculationMethod::moon_sighting_committee;
 
     // Fajr: the angle time, never earlier than the safe bound.
-    std::optional<qint64> fajrTime = today.atOrNone(solarTime.hourAngle(-p.fajrAngle, altitudes.fajr, false));
+    std::optional<qint64> fajrTime = today.atOrNone(sun.at(-p.fajrAngle, false));
     if (committee && coordinates.latitude >= 55)
         fajrTime = sunrise - (night / 7000) * 1000;
     qint64 safeFajr;
@@ -221,7 +249,7 @@ std::optional<std::array<qint64, 6>> dayTimes(const Coordinates& coordinates, co
         ishaTime = sunset + qint64(p.ishaInterval) * 60000;
     } else {
         if (p.ishaAngle)
-            ishaTime = today.atOrNone(solarTime.hourAngle(-*p.ishaAngle, altitudes.isha, true));
+            ishaTime = today.atOrNone(sun.at(-*p.ishaAngle, true));
         if (committee && coordinates.latitude >= 55)
             ishaTime = sunset + (night / 7000) * 1000;
         qint64 safeIsha;
@@ -237,7 +265,7 @@ std::optional<std::array<qint64, 6>> dayTimes(const Coordinates& coordinates, co
 
     qint64 maghrib = sunset;
     if (p.maghribAngle) {
-        const double maghribHours = solarTime.hourAngle(-*p.maghribAngle, altitudes.maghrib, true);
+        const double maghribHours = sun.at(-*p.maghribAngle, true);
         if (!std::isfinite(maghribHours))
             return std::nullopt;
         const qint64 angleBased = today.at(maghribHours);
@@ -312,18 +340,17 @@ PrayerTimes::PrayerTimes(const Coordinates& coordinates, const QDateTime& inputD
     const QDateTime date = inputDate.toUTC();
     m_dateComponents = DateComponents::from(date);
     const DayClock today(date);
-    const AltitudeSines altitudes = AltitudeSines::of(p);
 
     const int noonOffset = noonOffsetSeconds(date.date(), zone);
     const SolarTime solarTime(date, coordinates, noonOffset);
     const QDateTime tomorrow = date.addSecs(86400);
     const SolarTime tomorrowSolarTime(tomorrow, coordinates, noonOffsetSeconds(tomorrow.date(), zone));
-    const DaySun sun{solarTime, solarTime.hourAngle(SolarTime::kSunAltitude, altitudes.sun, false),
-                     tomorrowSolarTime.hourAngle(SolarTime::kSunAltitude, altitudes.sun, false)};
+    const DaySun sun(solarTime, solarTime.hourAngle(SolarTime::kSunAltitude, DaySun::sunSine(), false),
+                     tomorrowSolarTime.hourAngle(SolarTime::kSunAltitude, DaySun::sunSine(), false));
     const int dayOfYear
         = p.method == CalculationMethod::moon_sighting_committee ? CalendarUtil::dayOfYear(date, zone) : 0;
-    const auto times = dayTimes(coordinates, p, zone, altitudes, sun, today, noonOffset % 60 == 0,
-                                m_dateComponents.year, dayOfYear);
+    const auto times = dayTimes(coordinates, p, zone, sun, today, noonOffset % 60 == 0, m_dateComponents.year,
+                                dayOfYear);
     if (!times)
         throw std::invalid_argument("value should not be infinite or NaN");
     m_msecs = *times;
@@ -331,28 +358,43 @@ PrayerTimes::PrayerTimes(const Coordinates& coordinates, const QDateTime& inputD
 
 namespace {
 
-// True when the two sets ask for the sun at the same altitudes.
-bool sameAltitudes(const CalculationParameters& a, const CalculationParameters& b)
-{
-    return a.fajrAngle == b.fajrAngle && (a.ishaInterval > 0) == (b.ishaInterval > 0) && a.ishaAngle == b.ishaAngle
-        && a.maghribAngle == b.maghribAngle;
-}
+// A day of a run as its caller sees it.
+class RunDayOf final : public PrayerTimes::RunDay {
+public:
+    RunDayOf(const Coordinates& coordinates, const QTimeZone& zone, const QDate& date, const DaySun& sun,
+             const DayClock& clock, bool wholeMinutes, int year, int dayOfYear)
+        : m_coordinates(coordinates), m_zone(zone), m_date(date), m_sun(sun), m_clock(clock),
+          m_wholeMinutes(wholeMinutes), m_year(year), m_dayOfYear(dayOfYear)
+    {
+    }
 
-// The run of days; `parametersOn(day)` gives the day's set, or null for a day that has none.
-template <typename ParametersOn>
-std::vector<std::optional<std::array<qint64, 6>>> runOfDays(const Coordinates& coordinates, const QDate& first,
-                                                            int count, const QTimeZone& zone,
-                                                            const ParametersOn& parametersOn)
+    const QDate& date() const override { return m_date; }
+    std::optional<std::array<qint64, 6>> times(const CalculationParameters& p) const override
+    {
+        return dayTimes(m_coordinates, p, m_zone, m_sun, m_clock, m_wholeMinutes, m_year, m_dayOfYear);
+    }
+
+private:
+    const Coordinates& m_coordinates;
+    const QTimeZone& m_zone;
+    const QDate& m_date;
+    const DaySun& m_sun;
+    DayClock m_clock;
+    bool m_wholeMinutes;
+    int m_year;
+    int m_dayOfYear;
+};
+
+} // namespace
+
+void PrayerTimes::eachDay(const Coordinates& coordinates, const QDate& first, int count, const QTimeZone& zone,
+                          const std::function<void(const RunDay&)>& visit)
 {
-    std::vector<std::optional<std::array<qint64, 6>>> out;
     if (count <= 0 || !first.isValid())
-        return out;
-    out.reserve(std::size_t(count));
+        return;
     const Astronomical::HourAngleSines latitude = Astronomical::HourAngleSines::of(coordinates.latitude, 0);
-    const double sunSine = Astronomical::sinDegrees(SolarTime::kSunAltitude);
+    const double sunSine = DaySun::sunSine();
     NoonOffsets offsets(zone);
-    std::optional<CalculationParameters> altitudesOf;
-    AltitudeSines altitudes;
 
     // Consecutive UTC midnights are whole Julian days and whole days of milliseconds
     // apart, so both are counted on rather than converted from each date.
@@ -378,18 +420,11 @@ std::vector<std::optional<std::array<qint64, 6>>> runOfDays(const Coordinates& c
         // The next day's solar time serves twice: for this day's night and as that day's own.
         const SolarTime next(coordinates, julianDay + 1, nextOffset, latitude);
         const double nextSunrise = next.hourAngle(SolarTime::kSunAltitude, sunSine, false);
-        if (const CalculationParameters* p = parametersOn(day)) {
-            if (!altitudesOf || !sameAltitudes(*altitudesOf, *p)) {
-                altitudes = AltitudeSines::of(*p);
-                altitudesOf = *p;
-            }
-            // Day of the year as CalendarUtil::dayOfYear counts it, from the zone's new year.
-            const int dayOfYear = int((dayStart - newYearStart) / 86400000) + 1;
-            out.push_back(dayTimes(coordinates, *p, zone, altitudes, DaySun{today, sunrise, nextSunrise},
-                                   DayClock::startingAt(dayStart), offset % 60 == 0, year, dayOfYear));
-        } else {
-            out.push_back(std::nullopt);
-        }
+        // Day of the year as CalendarUtil::dayOfYear counts it, from the zone's new year.
+        const int dayOfYear = int((dayStart - newYearStart) / 86400000) + 1;
+        const DaySun sun(today, sunrise, nextSunrise);
+        visit(RunDayOf(coordinates, zone, day, sun, DayClock::startingAt(dayStart), offset % 60 == 0, year,
+                       dayOfYear));
         today = next;
         sunrise = nextSunrise;
         offset = nextOffset;
@@ -397,17 +432,17 @@ std::vector<std::optional<std::array<qint64, 6>>> runOfDays(const Coordinates& c
         julianDay += 1;
         dayStart += 86400000;
     }
-    return out;
 }
-
-} // namespace
 
 std::vector<std::optional<std::array<qint64, 6>>> PrayerTimes::days(const Coordinates& coordinates,
                                                                     const QDate& first, int count,
                                                                     const CalculationParameters& p,
                                                                     const QTimeZone& zone)
 {
-    return runOfDays(coordinates, first, count, zone, [&p](const QDate&) { return &p; });
+    std::vector<std::optional<std::array<qint64, 6>>> out;
+    out.reserve(std::size_t(std::max(count, 0)));
+    eachDay(coordinates, first, count, zone, [&](const RunDay& day) { out.push_back(day.times(p)); });
+    return out;
 }
 
 std::vector<std::optional<std::array<qint64, 6>>>
@@ -415,11 +450,13 @@ PrayerTimes::days(const Coordinates& coordinates, const QDate& first, int count,
                   const std::function<std::optional<CalculationParameters>(const QDate&)>& parametersOn,
                   const QTimeZone& zone)
 {
-    std::optional<CalculationParameters> held;
-    return runOfDays(coordinates, first, count, zone, [&](const QDate& day) -> const CalculationParameters* {
-        held = parametersOn(day);
-        return held ? &*held : nullptr;
+    std::vector<std::optional<std::array<qint64, 6>>> out;
+    out.reserve(std::size_t(std::max(count, 0)));
+    eachDay(coordinates, first, count, zone, [&](const RunDay& day) {
+        const std::optional<CalculationParameters> p = parametersOn(day.date());
+        out.push_back(p ? day.times(*p) : std::nullopt);
     });
+    return out;
 }
 
 std::optional<PrayerTimes> PrayerTimes::tryCompute(const Coordinates& coordinates, const QDateTime& date,
@@ -452,6 +489,18 @@ QDateTime SunnahTimes::lastThirdOf(const QDateTime& maghrib, const QDateTime& ne
 {
     const qint64 nightSeconds = maghrib.msecsTo(nextFajr) / 1000;
     return CalendarUtil::roundedMinute(maghrib.addSecs(nightSeconds * 2 / 3));
+}
+
+qint64 SunnahTimes::middleOf(qint64 maghrib, qint64 nextFajr, const QTimeZone& zone)
+{
+    const qint64 nightSeconds = (nextFajr - maghrib) / 1000;
+    return CalendarUtil::roundedMinute(maghrib + nightSeconds / 2 * 1000, zone);
+}
+
+qint64 SunnahTimes::lastThirdOf(qint64 maghrib, qint64 nextFajr, const QTimeZone& zone)
+{
+    const qint64 nightSeconds = (nextFajr - maghrib) / 1000;
+    return CalendarUtil::roundedMinute(maghrib + nightSeconds * 2 / 3 * 1000, zone);
 }
 
 } // namespace prayercalc

@@ -57,6 +57,25 @@ public:
          const std::function<std::optional<CalculationParameters>(const QDate&)>& parametersOn,
          const QTimeZone& zone);
 
+    // One day of a run of consecutive days as the run hands it on: that day's sun and
+    // the next day's sunrise, worked out once, from which the times of any number of
+    // parameter sets are read. The sun's altitudes already asked for by one set are
+    // not worked out again for the next.
+    class RunDay {
+    public:
+        virtual const QDate& date() const = 0;
+        // Exactly what PrayerTimes(coordinates, CalendarUtil::resolveTime(date), parameters,
+        // zone).msecs() gives, and none where that throws.
+        virtual std::optional<std::array<qint64, 6>> times(const CalculationParameters& parameters) const = 0;
+
+    protected:
+        ~RunDay() = default;
+    };
+    // Hands `visit` the days from `first` on, one after the other; a day is valid only
+    // during its own call.
+    static void eachDay(const Coordinates& coordinates, const QDate& first, int count, const QTimeZone& zone,
+                        const std::function<void(const RunDay&)>& visit);
+
     // Morning and evening twilight of the moon-sighting committee, in minutes.
     static int daysSinceSolstice(int dayOfYear, int year, double latitude);
     static double seasonAdjustedMorningMinutes(double latitude, int dayOfYear, int year);
@@ -80,6 +99,9 @@ public:
     // The night's marks from a maghrib and the next day's fajr, on whole minutes.
     static QDateTime middleOf(const QDateTime& maghrib, const QDateTime& nextFajr);
     static QDateTime lastThirdOf(const QDateTime& maghrib, const QDateTime& nextFajr);
+    // The same on instants in milliseconds since the epoch, read on the zone's clock.
+    static qint64 middleOf(qint64 maghrib, qint64 nextFajr, const QTimeZone& zone);
+    static qint64 lastThirdOf(qint64 maghrib, qint64 nextFajr, const QTimeZone& zone);
 
     const QDateTime& middleOfTheNight() const { return m_middleOfTheNight; }
     const QDateTime& lastThirdOfTheNight() const { return m_lastThirdOfTheNight; }

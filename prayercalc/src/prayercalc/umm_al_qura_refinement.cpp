@@ -3,6 +3,7 @@
 #include "prayercalc/calendar_util.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace prayercalc {
@@ -76,6 +77,65 @@ int UmmAlQuraRefinement::fajrSeconds(const QDate& date, double latitude, const Q
 int UmmAlQuraRefinement::asrSeconds(const QDate& date, double latitude, const QTimeZone& zone)
 {
     return apply(kAsrCoefficients, kAsrShape, date, latitude, zone);
+}
+
+UmmAlQuraRefinement::YearDay UmmAlQuraRefinement::YearDay::of(const QDate& date, const QTimeZone& zone)
+{
+    return {CalendarUtil::localMidnight(QDate(date.year(), 1, 1), zone).toMSecsSinceEpoch(),
+            CalendarUtil::localMidnight(QDate(date.year() + 1, 1, 1), zone).toMSecsSinceEpoch(),
+            CalendarUtil::localMidnight(date, zone).toMSecsSinceEpoch()};
+}
+
+namespace {
+
+// The sum basis() and apply() make, with the harmonics given: the same terms added in
+// the same order, so the same seconds to the last bit.
+int sumOf(const std::vector<double>& coefficients, const UmmAlQuraShape& shape, const double* cosines,
+          const double* sines, double f)
+{
+    std::array<double, 64> terms{};
+    std::size_t n = 0;
+    const auto harmonics = [&](double factor, int count) {
+        for (int k = 0; k < count; ++k) {
+            terms[n++] = factor * cosines[k];
+            terms[n++] = factor * sines[k];
+        }
+    };
+    terms[n++] = 1.0;
+    harmonics(1.0, shape.harmonics);
+    if (shape.latitudeHarmonics > 0) {
+        terms[n++] = f;
+        harmonics(f, shape.latitudeHarmonics);
+    }
+    if (shape.latitudeSquaredHarmonics > 0) {
+        terms[n++] = f * f;
+        harmonics(f * f, shape.latitudeSquaredHarmonics);
+    }
+    double sum = 0;
+    for (std::size_t i = 0; i < coefficients.size() && i < n; ++i)
+        sum += coefficients[i] * terms[i];
+    return int(std::round(sum));
+}
+
+} // namespace
+
+UmmAlQuraRefinement::Seconds UmmAlQuraRefinement::seconds(const YearDay& day, double latitude)
+{
+    const double n = double((day.midnight - day.newYear) / 86400000);
+    const double Y = double((day.nextNewYear - day.newYear) / 86400000);
+    const double d = n * 6.283185307179586 / Y;
+    const double phi = std::clamp(latitude, 16.0, 32.0);
+    const double f = (phi - 24) / 10;
+    constexpr int kMost = std::max({kFajrShape.harmonics, kFajrShape.latitudeHarmonics, kAsrShape.harmonics,
+                                    kAsrShape.latitudeHarmonics, kAsrShape.latitudeSquaredHarmonics});
+    std::array<double, kMost> cosines{};
+    std::array<double, kMost> sines{};
+    for (int k = 1; k <= kMost; ++k) {
+        cosines[std::size_t(k - 1)] = std::cos(k * d);
+        sines[std::size_t(k - 1)] = std::sin(k * d);
+    }
+    return {sumOf(kFajrCoefficients, kFajrShape, cosines.data(), sines.data(), f),
+            sumOf(kAsrCoefficients, kAsrShape, cosines.data(), sines.data(), f)};
 }
 
 } // namespace prayercalc

@@ -8,7 +8,8 @@
 #include "l10n/app_localizations.h"
 #include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
-#include "widgets/feature_unavailable.h"
+#include "base/async.h"
+#include "features/calendar/hijri_calendar_screen.h"
 #include "widgets/zorva_style.h"
 
 #include <QAccessible>
@@ -126,8 +127,7 @@ void CalendarCard::activate()
 {
     if (!m_canOpen)
         return;
-    // The Hijri calendar has no screen in this version yet.
-    fireAndForget(showFeatureUnavailable(this, AppLocalizations::of().calendarCardTooltip()), u"calendar card"_qs);
+    fireAndForget(openHijriCalendar(this), u"calendar card"_qs);
 }
 
 void CalendarCard::changeEvent(QEvent* event)

@@ -6,6 +6,7 @@
 #include "features/prayer_times/prayer_settings.h"
 #include "platform/umm_al_qura_calendar.h"
 #include "support/dialogs.h"
+#include "widgets/zorva_navigator.h"
 #include "support/screen_test.h"
 #include "utils/arabic_digits.h"
 #include "support/wait.h"
@@ -151,9 +152,11 @@ TEST_P(CalendarCardTest, OpensOnlyWhenTheLibraryIsThere)
 TEST_P(CalendarCardTest, ATapOpensTheCalendarOrDoesNothing)
 {
     auto window = showWindow(QSize(240, 260));
-    auto* shown = new CalendarCard(settings, [this] { return library; }, window.get());
-    shown->setGeometry(window->rect());
-    shown->show();
+    auto* navigator = new ZorvaNavigator(window.get());
+    navigator->setGeometry(window->rect());
+    auto* shown = new CalendarCard(settings, [this] { return library; });
+    navigator->setHome(shown);
+    navigator->show();
     shown->showMoment(std::nullopt, kRamadan15);
     test::settle();
     EXPECT_FALSE(shown->grab().toImage().isNull());
@@ -163,14 +166,14 @@ TEST_P(CalendarCardTest, ATapOpensTheCalendarOrDoesNothing)
     QTest::mouseClick(shown, Qt::LeftButton);
     test::settle();
     EXPECT_EQ(test::topDialog(window.get()), nullptr);
+    EXPECT_EQ(navigator->depth(), 1);
 
     library = true;
     shown->showMoment(std::nullopt, kRamadan15);
     QTest::mouseClick(shown, Qt::LeftButton);
-    ZorvaNotice* notice = test::waitForNotice(window.get());
-    ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->titleText()->text(), en("Calendar", "التقويم"));
-    notice->closeButton()->click();
+    test::settle();
+    EXPECT_EQ(navigator->routeNames(), (QStringList{u"/"_qs, u"hijri_calendar"_qs}));
+    navigator->pop();
     test::settle();
 }
 

@@ -19,6 +19,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 
 namespace zorva {
 
@@ -121,6 +122,9 @@ ToolTile::ToolTile(const AppFeature& feature, std::function<void()> onTap, QWidg
             onTap();
     });
 
+    // The box keeps its height whatever the title needs; the tap area grows with the tile.
+    m_box->setFixedHeight(kGlyphSize + 2 * kBoxPaddingV);
+    m_tapArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto* boxLayout = new QHBoxLayout(m_box);
     boxLayout->setContentsMargins(0, kBoxPaddingV, 0, kBoxPaddingV);
     boxLayout->addWidget(new FeatureGlyph(feature, m_box), 0, Qt::AlignCenter);
@@ -204,8 +208,17 @@ CategoryWindow::CategoryWindow(const ServiceCategory& category, std::vector<AppF
     column->setSpacing(0);
     column->addLayout(header);
     column->addWidget(ZorvaRule::horizontal(1, kDividerOpacity, this));
-    column->addWidget(new ZorvaScrollArea(tiles, this), 1);
+    m_scroll = new ZorvaScrollArea(tiles, this);
+    column->addWidget(m_scroll, 1);
     restyle();
+}
+
+QSize CategoryWindow::sizeHint() const
+{
+    // Room for the scroll bar beside a full row: were the bar to show, the row would
+    // otherwise wrap and need the scrolling that showed it.
+    const QSize hint = ZorvaThemedWidget::sizeHint();
+    return QSize(hint.width() + m_scroll->verticalScrollBar()->sizeHint().width(), hint.height());
 }
 
 void CategoryWindow::restyle()

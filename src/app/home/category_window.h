@@ -14,6 +14,7 @@ namespace zorva {
 
 class ZorvaIconView;
 class ZorvaInkWell;
+class ZorvaScrollArea;
 class ZorvaText;
 struct ServiceCategory;
 
@@ -38,6 +39,8 @@ public:
     const AppFeature& feature() const { return m_feature; }
     ZorvaInkWell* tapArea() const { return m_tapArea; }
     ZorvaText* titleText() const { return m_title; }
+    // The raised box around the icon.
+    QWidget* box() const { return m_box; }
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -68,6 +71,8 @@ public:
     ZorvaText* titleText() const { return m_title; }
     QWidget* closeButton() const { return m_close; }
 
+    QSize sizeHint() const override;
+
 signals:
     // A tile was tapped; the dialog showing the window closes with `index`.
     void chosen(int index);
@@ -79,6 +84,7 @@ private:
     ZorvaIconView* m_icon;
     ZorvaText* m_title;
     QWidget* m_close;
+    ZorvaScrollArea* m_scroll;
     QList<ToolTile*> m_tiles;
 };
 

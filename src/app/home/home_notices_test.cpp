@@ -1,6 +1,6 @@
 // Every dialog the home screen opens, walked one by one: each service card (and
 // every feature of its category window), each corner button, each button of the
-// prayer card, the calendar card and both halves of the moment card. The home
+// prayer card and both halves of the moment card. The home
 // column is drawn through a scaled graphics scene; whatever asked for it, each
 // dialog must be the application's own, over the main window, centred, drawn on
 // top of everything (the window's picture shows it) and closed by Escape.
@@ -238,10 +238,8 @@ TEST_P(HomeNoticesTest, CornerButtonsPrayerCardCalendarAndMomentCards)
         expectEscapeCloses("information window");
     }
 
+    // The calendar card opens the calendar screen, not a dialog: its own tests cover it.
     ASSERT_NE(calendarCard, nullptr);
-    calendarCard->activate();
-    ASSERT_NE(expectShownDialog("calendar card"), nullptr);
-    expectEscapeCloses("calendar card");
 
     ASSERT_NE(momentCard, nullptr);
     expectNotice(momentCard->momentHalf(), "moment half");

@@ -92,7 +92,7 @@ TEST_P(HomeScreenshotsTest, EveryCardWithRealTimesAndNoMissingGlyph)
 {
     const QString language = rtl() ? QStringLiteral("ar") : QStringLiteral("en");
 
-    for (const QSize size : {QSize(1280, 800), QSize(1900, 1000)}) {
+    for (const QSize size : {QSize(1280, 800), QSize(1600, 1000), QSize(1900, 1000)}) {
         const std::string name = QStringLiteral("%1 %2x%3").arg(language).arg(size.width()).arg(size.height()).toStdString();
         HomeShell& home = build(size);
         const QImage image = window->grab().toImage();

@@ -2,10 +2,14 @@
 
 #include "base/async.h"
 #include "widgets/floating_lockup.h"
+#include "features/adhkar/adhkar_screen.h"
 #include "features/notification_center/notification_center_screen.h"
 #include "features/content_status/content_status_screen.h"
 #include "features/downloads/downloads_screen.h"
+#include "features/journal/personal_dua_journal_screen.h"
 #include "features/mushaf/quran_entry_screen.h"
+#include "features/challenges/challenges_screen.h"
+#include "features/worship_tracker/worship_tracker_screen.h"
 #include "app/home/home_corner_buttons.h"
 #include "app/home/home_metrics.h"
 #include "app/home/patterned_card.h"
@@ -20,6 +24,9 @@
 #include "content/update/app_updates.h"
 #include "features/announcements/announcements_source.h"
 #include "features/announcements/announcements_window.h"
+#include "features/calendar/hijri_calendar_screen.h"
+#include "features/calendar/islamic_occasions.h"
+#include "features/calendar_events/appointment_widgets.h"
 #include "features/app_update/app_update_window.h"
 #include "features/prayer_times/prayer_day.h"
 #include "features/profile/profile_picker.h"
@@ -641,6 +648,16 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
     openers.contentStatus = [](QWidget* context) { return openContentStatus(context); };
     openers.downloads = [](QWidget* context) { return openDownloads(context); };
     openers.features.insert(QStringLiteral("quran"), [](QWidget* context) { return openQuranEntry(context); });
+    openers.features.insert(QStringLiteral("personal_duas"),
+                            [](QWidget* context) { return openPersonalJournal(context); });
+    for (const QString& setId : AdhkarSets::homeSetIds())
+        openers.features.insert(setId, [setId](QWidget* context) { return openAdhkar(context, setId); });
+    openers.features.insert(QStringLiteral("hijri_calendar"), [](QWidget* context) { return openHijriCalendar(context); });
+    openers.features.insert(QStringLiteral("islamic_occasions"),
+                            [](QWidget* context) { return openIslamicOccasions(context); });
+    openers.features.insert(QStringLiteral("my_appointments"), [](QWidget* context) { return openAppointments(context); });
+    openers.features.insert(QStringLiteral("worship_tracker"), [](QWidget* context) { return openWorshipTracker(context); });
+    openers.features.insert(QStringLiteral("challenges"), [](QWidget* context) { return openChallenges(context); });
     return new HomeShell(HomeShell::Services{
         .prayerSettings = PrayerSettings::instance(),
         .prayerService = PrayerTimesService::instance(),

@@ -200,8 +200,11 @@ void MomentCard::open(const MomentAction& action, const QString& title)
         m_openMushaf(this, action.page);
         return;
     }
-    // The adhkar sets, the night-prayer plan and the dhikr counter have no
-    // screens in this version yet.
+    if (action.kind == MomentAction::Kind::adhkarSet && m_openAdhkar) {
+        m_openAdhkar(this, action.adhkarSet);
+        return;
+    }
+    // The night-prayer plan and the dhikr counter have no screens in this version yet.
     fireAndForget(showFeatureUnavailable(this, title), u"moment card"_qs);
 }
 

@@ -85,6 +85,9 @@ public:
     // Without an opener the mushaf is not offered; `kahfPage` answers where
     // Surat Al-Kahf starts in the active print, or nothing.
     void setMushaf(MushafOpener opener, std::function<std::optional<int>()> kahfPage);
+    // Opens the deck of an adhkar set; without one the sets are not available.
+    using AdhkarOpener = std::function<void(QWidget* context, const QString& setId)>;
+    void setAdhkar(AdhkarOpener opener) { m_openAdhkar = std::move(opener); }
 
     void showMoment(const std::optional<PrayerData>& day, const QDateTime& now) override;
 
@@ -106,6 +109,7 @@ private:
     std::optional<PrayerTimesMap> m_times;
     QDateTime m_now;
     MushafOpener m_openMushaf;
+    AdhkarOpener m_openAdhkar;
     std::function<std::optional<int>()> m_kahfPage;
 };
 

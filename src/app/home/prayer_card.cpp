@@ -28,6 +28,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -419,6 +420,10 @@ public:
         m_name->setText(name);
         m_time->setTextStyle(timeStyle);
         m_time->setText(time);
+        // A line box of the style's height is shorter than the bold digits reach below
+        // their baseline; the tile, fitted to its lines, cut them off at its foot.
+        m_name->setMinimumHeight(int(std::ceil(QFontMetricsF(nameStyle.font()).height())));
+        m_time->setMinimumHeight(int(std::ceil(QFontMetricsF(timeStyle.font()).height())));
         m_mark = mark;
         setAccessibleName(name + QStringLiteral(" ") + time);
         m_fit->relayout();
@@ -429,13 +434,19 @@ protected:
     void resizeEvent(QResizeEvent*) override { m_fit->setGeometry(rect()); }
     void paintEvent(QPaintEvent* event) override
     {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        // The card's plain surface under every tile: the pattern's lines ran through the words.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ZorvaScheme(palette()).surface);
+        painter.drawRoundedRect(box, kTileRadius, kTileRadius);
         if (m_mark.isValid()) {
-            QPainter painter(this);
-            painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(QPen(withOpacity(m_mark, kTileOutline), 1));
             painter.setBrush(withOpacity(m_mark, kTileFill));
-            painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kTileRadius, kTileRadius);
+            painter.drawRoundedRect(box, kTileRadius, kTileRadius);
         }
+        painter.end();
         ZorvaInkWell::paintEvent(event);
     }
 

@@ -180,6 +180,29 @@ TEST_P(PrayerCardTest, TheNextPrayersTimeIsLegibleOnItsTile)
     EXPECT_GE(best, 4.5) << "background " << QColor(background).name().toStdString();
 }
 
+TEST_P(PrayerCardTest, NoPatternLineCrossesATile)
+{
+    test::wait(settings.setPlace(mecca()));
+    card->showMoment(prayerDayOn(kWednesday), at(kWednesday, 9, 0));
+    // As on the home screen at 1280 by 800: tiles about 130 by 76.
+    window->resize(QSize(804, 420));
+    test::settle();
+    const QColor surface = ZorvaScheme(card->palette()).surface;
+    for (int i = 0; i < 6; ++i) {
+        if (card->tiles()[i].highlight != PrayerCard::TileHighlight::none)
+            continue; // tinted
+        SCOPED_TRACE(i);
+        QAbstractButton* tile = card->tileButton(i);
+        const QImage shot = window->grab(QRect(tile->mapTo(window.get(), QPoint(0, 0)), tile->size())).toImage();
+        // Below the time, inside the rounded corners, the tile is the card's plain surface.
+        int patterned = 0;
+        const int y = shot.height() - PrayerCard::kTileRadius / 2;
+        for (int x = PrayerCard::kTileRadius; x < shot.width() - PrayerCard::kTileRadius; ++x)
+            patterned += contrast(QColor(shot.pixel(x, y)), surface) > 1.1 ? 1 : 0;
+        EXPECT_EQ(patterned, 0) << "pixels off the surface along row " << y;
+    }
+}
+
 TEST_P(PrayerCardTest, TilesTitlesAndFlagsFollowTheClock)
 {
     test::wait(settings.setPlace(mecca()));

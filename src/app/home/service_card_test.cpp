@@ -14,6 +14,8 @@
 
 #include <QEnterEvent>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +71,17 @@ protected:
         for (const QString& id : ids)
             features.push_back(feature(id, log));
         card = showCard(resolved(QStringLiteral("quran"), features));
+        card->tapArea()->click();
+        test::settle();
+        ZorvaDialog* dialog = openDialog();
+        return dialog ? qobject_cast<CategoryWindow*>(dialog->content()) : nullptr;
+    }
+    // Shows the card of category `id` in a window of `size`, taps it, and returns the window it opened.
+    CategoryWindow* tapCard(const QString& id, const std::vector<AppFeature>& features, QSize size)
+    {
+        card = showCard(resolved(id, features));
+        window->resize(size);
+        test::settle();
         card->tapArea()->click();
         test::settle();
         ZorvaDialog* dialog = openDialog();
@@ -178,6 +191,50 @@ TEST_P(ServiceCardTest, WindowListsTheCategoryOrderAndOpensTheChosenFeatureAfter
     EXPECT_EQ(openDialog(), nullptr);
     EXPECT_EQ(log.ids, QStringList{"prayer_mushaf"});
     EXPECT_EQ(log.contexts.value(0), card);
+}
+
+// Every tile shows whole without scrolling when the window has room for them, and
+// a title on two lines leaves its icon box as tall as the others.
+TEST_P(ServiceCardTest, SmallCategoryWindowsShowEveryTileWhole)
+{
+    struct Case {
+        const char* category;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        {"haramain", {"haramain_lessons", "haramain_imams"}},
+        {"quran", {"quran", "prayer_mushaf", "listening"}},
+        {"quran", {"quran", "prayer_mushaf", "tadabbur", "asbab_nuzul", "listening"}},
+    };
+    const QString longTitle = QStringLiteral("A title long enough to need a second line");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ids.join(u',').toStdString());
+        std::vector<AppFeature> features;
+        for (const QString& id : c.ids)
+            features.push_back(feature(id, log));
+        features.back().title = longTitle;
+        CategoryWindow* categoryWindow = tapCard(QString::fromLatin1(c.category), features, QSize(1280, 820));
+        ASSERT_NE(categoryWindow, nullptr);
+        ASSERT_EQ(categoryWindow->tiles().size(), c.ids.size());
+        auto* area = categoryWindow->findChild<QScrollArea*>();
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << "the tiles scroll though the window has room";
+        const QRect viewport = area->viewport()->rect();
+        for (ToolTile* tile : categoryWindow->tiles()) {
+            const QRect at(tile->mapTo(area->viewport(), QPoint(0, 0)), tile->size());
+            EXPECT_TRUE(viewport.contains(at)) << tile->feature().id.toStdString() << " lies outside the view";
+            EXPECT_EQ(tile->box()->height(), ToolTile::kGlyphSize + 2 * ToolTile::kBoxPaddingV)
+                << tile->feature().id.toStdString();
+            const QRect title(tile->titleText()->mapTo(tile, QPoint(0, 0)), tile->titleText()->size());
+            EXPECT_LE(tile->box()->geometry().bottom(), title.top()) << "the title overlaps its icon box";
+            EXPECT_LE(title.bottom(), tile->height()) << "the title is cut";
+            if (tile->feature().title == longTitle)
+                EXPECT_GT(tile->titleText()->height(), 1.5 * categoryWindow->tiles().first()->titleText()->height());
+        }
+        openDialog()->dismiss();
+        test::settle();
+        window.reset();
+    }
 }
 
 TEST_P(ServiceCardTest, ClosingTheWindowOpensNothing)

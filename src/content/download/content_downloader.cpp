@@ -49,6 +49,11 @@ DownloadException asDownloadException(const NetworkFailure& failure)
     return DownloadException(DownloadFailure::offline, failure.message);
 }
 
+DownloadException noServerFailure()
+{
+    return DownloadException(DownloadFailure::noServer, QStringLiteral("no content server is set in this build"));
+}
+
 QNetworkRequest requestFor(const QUrl& url)
 {
     QNetworkRequest request(url);
@@ -169,6 +174,7 @@ QString toName(DownloadFailure failure)
     case DownloadFailure::storage: return QStringLiteral("storage");
     case DownloadFailure::insufficientSpace: return QStringLiteral("insufficientSpace");
     case DownloadFailure::integrity: return QStringLiteral("integrity");
+    case DownloadFailure::noServer: return QStringLiteral("noServer");
     }
     return {};
 }
@@ -235,6 +241,8 @@ DownloadFailure ContentDownloader::failureForOsError(int code)
 
 QCoro::Task<QByteArray> ContentDownloader::Shared::fetchSmall(QUrl address, qint64 maxBytes)
 {
+    if (root.isEmpty())
+        throw noServerFailure();
     Exchange exchange(clientFactory());
     exchange.reply = exchange.client->get(requestFor(address));
     QNetworkReply* reply = exchange.reply;
@@ -409,6 +417,8 @@ struct AttemptOutcome {
 QCoro::Task<QString> ContentDownloader::fetchTarget(DownloadTarget target, DownloadCancelToken& token, Progress progress)
 {
     std::shared_ptr<Shared> d = m_shared;
+    if (d->root.isEmpty())
+        throw noServerFailure();
     const QString finished = QDir(d->folder).filePath(target.fileName);
     const QString partial = finished + QStringLiteral(".part");
 

@@ -28,7 +28,8 @@ namespace zorva {
 
 struct CatalogPack;
 
-enum class DownloadFailure { offline, server, storage, insufficientSpace, integrity };
+// noServer: the build has no content server address, so nothing is asked of the network.
+enum class DownloadFailure { offline, server, storage, insufficientSpace, integrity, noServer };
 QString toName(DownloadFailure failure);
 
 class DownloadException : public std::runtime_error {
@@ -81,6 +82,8 @@ public:
     static constexpr qint64 kSignatureCap = 64;
     static constexpr qint64 kSpaceMargin = 256LL * 1024 * 1024;
 
+    // An empty root means the build has no content server: every fetch fails
+    // with DownloadFailure::noServer.
     ContentDownloader(QString folder, QUrl root, std::chrono::milliseconds retryDelay, ClientFactory clientFactory,
                       FreeBytes freeBytes, Clock& clock);
 

@@ -17,6 +17,7 @@ QString toName(CatalogStatus status)
     case CatalogStatus::loading: return QStringLiteral("loading");
     case CatalogStatus::ready: return QStringLiteral("ready");
     case CatalogStatus::offline: return QStringLiteral("offline");
+    case CatalogStatus::noServer: return QStringLiteral("noServer");
     case CatalogStatus::failed: return QStringLiteral("failed");
     }
     return {};
@@ -118,8 +119,11 @@ QCoro::Task<> ContentDownloads::runCatalogLoad()
         m_catalogStatus = CatalogStatus::ready;
     } else if (downloadError) {
         logLine(QStringLiteral("Zorva downloads: catalog not fetched — ") + QString::fromUtf8(downloadError->what()));
-        m_catalogStatus = downloadError->failure() == DownloadFailure::offline ? CatalogStatus::offline
-                                                                                : CatalogStatus::failed;
+        switch (downloadError->failure()) {
+        case DownloadFailure::offline: m_catalogStatus = CatalogStatus::offline; break;
+        case DownloadFailure::noServer: m_catalogStatus = CatalogStatus::noServer; break;
+        default: m_catalogStatus = CatalogStatus::failed; break;
+        }
     } else {
         logLine(QStringLiteral("Zorva downloads: catalog refused — ") + QString::fromUtf8(catalogError->what()));
         m_catalogStatus = CatalogStatus::failed;

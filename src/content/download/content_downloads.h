@@ -25,7 +25,8 @@ namespace zorva {
 
 class ContentRoot;
 
-enum class CatalogStatus { idle, loading, ready, offline, failed };
+// noServer: the build has no content server address.
+enum class CatalogStatus { idle, loading, ready, offline, noServer, failed };
 enum class PackDownloadPhase { queued, downloading, installing, failed };
 enum class PackAvailability { notInstalled, installed, updateAvailable };
 

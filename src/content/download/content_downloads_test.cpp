@@ -162,6 +162,29 @@ TEST_F(ContentDownloadsTest, NoServerIsOffline)
     EXPECT_EQ(offline.catalogStatus(), CatalogStatus::offline);
 }
 
+// A build without a content server must not pass for a machine without a
+// connection: the user is told the server is not set, and nothing is asked.
+TEST_F(ContentDownloadsTest, AnUnsetServerIsNotOffline)
+{
+    const CatalogPack pack = publish(QStringLiteral("a.pack"), QStringLiteral("1.0"));
+    ContentDownloader unset{paths.downloads, QUrl(), std::chrono::milliseconds(2000), &test::directClient, {}, clock};
+    ContentDownloads downloadsWithoutServer{root, unset, [] { return QStringLiteral("1.0"); }, clock};
+
+    test::wait(downloadsWithoutServer.loadCatalog());
+    EXPECT_EQ(downloadsWithoutServer.catalogStatus(), CatalogStatus::noServer);
+
+    downloadsWithoutServer.download(pack);
+    const auto failed = [&] {
+        const auto state = downloadsWithoutServer.stateOf(pack.id);
+        return state && state->phase == PackDownloadPhase::failed;
+    };
+    runUntil(&downloadsWithoutServer, &Observable::changed, failed);
+    ASSERT_TRUE(failed());
+    EXPECT_EQ(downloadsWithoutServer.stateOf(pack.id)->failure, DownloadFailure::noServer);
+    EXPECT_EQ(server.requestCount("/catalog.json"), 0);
+    EXPECT_EQ(server.requestCount("/packs/a.pack.zorvapack"), 0);
+}
+
 TEST_F(ContentDownloadsTest, DownloadsAndInstallsOnePackAtATime)
 {
     const CatalogPack a = publish(QStringLiteral("a.pack"), QStringLiteral("1.0"));

@@ -33,6 +33,8 @@ UpdateFailure updateFailureOf(DownloadFailure failure)
     case DownloadFailure::server: return UpdateFailure::server;
     case DownloadFailure::integrity: return UpdateFailure::integrity;
     case DownloadFailure::insufficientSpace: return UpdateFailure::space;
+    // No release is ever offered without a server, so there is nothing to download from one.
+    case DownloadFailure::noServer: return UpdateFailure::server;
     case DownloadFailure::storage: break;
     }
     return UpdateFailure::storage;
@@ -163,7 +165,11 @@ QCoro::Task<UpdateCheck> AppUpdates::checkOnce()
             found = release.macos;
     } catch (const DownloadException& error) {
         updatesLog(QStringLiteral("the note could not be read: ") + QString::fromUtf8(error.what()));
-        co_return error.failure() == DownloadFailure::offline ? UpdateCheck::offline : UpdateCheck::failed;
+        switch (error.failure()) {
+        case DownloadFailure::offline: co_return UpdateCheck::offline;
+        case DownloadFailure::noServer: co_return UpdateCheck::noServer;
+        default: co_return UpdateCheck::failed;
+        }
     } catch (const AppReleaseException& error) {
         updatesLog(QStringLiteral("the note was refused: ") + QString::fromUtf8(error.what()));
         co_return UpdateCheck::failed;

@@ -24,7 +24,8 @@ class Completion;
 class ContentDownloader;
 class DownloadCancelToken;
 
-enum class UpdateCheck { current, available, offline, failed };
+// noServer: the build has no content server address to ask.
+enum class UpdateCheck { current, available, offline, noServer, failed };
 enum class UpdateFailure { offline, server, integrity, space, storage, installer };
 
 class AppUpdates : public Observable {

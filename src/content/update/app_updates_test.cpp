@@ -95,6 +95,15 @@ TEST_F(AppUpdatesTest, OfflineCheckKeepsTheOffer)
     EXPECT_EQ(updates->offer()->version, QStringLiteral("1.5.0"));
 }
 
+TEST_F(AppUpdatesTest, ABuildWithoutAContentServerAsksNothing)
+{
+    serveNote(QStringLiteral("1.5.0"));
+    serverSet = false;
+    EXPECT_EQ(test::wait(updates->checkNow()), UpdateCheck::noServer);
+    EXPECT_FALSE(updates->offer());
+    EXPECT_EQ(server.requestCount("/updates/latest.json"), 0);
+}
+
 TEST_F(AppUpdatesTest, DownloadsTheArchiveThenTheInstallerFailsHonestlyHere)
 {
     serveNote(QStringLiteral("1.5.0"));

@@ -52,6 +52,25 @@ QCoro::Task<std::optional<QString>> systemPackPicker(QWidget* context)
     co_return file.isEmpty() ? std::nullopt : std::optional(file);
 }
 
+// The English translation is filed under "tafsir/" as well but is no tafsir: the
+// base tafsir is there when a pack or the machine folder brings the prefix, or
+// the Arabic tafsir is carried.
+bool basePresent(const ContentRoot& root, ContentFeature feature)
+{
+    const QString prefix = contentFeaturePrefix(feature);
+    if (feature != ContentFeature::tafsir)
+        return root.providesPrefix(prefix);
+    return root.registry().provides(prefix) || root.baseDirectoryFor(prefix)
+           || root.has(prefix + u'/' + QLatin1String(kPackagedArabicTafsirId) + QStringLiteral(".json.gz"));
+}
+
+// The program itself carries the mushaf's data and the library folder, so only
+// their absence means a damaged install; the rest comes in packs.
+bool carriedByTheProgram(ContentFeature feature)
+{
+    return feature == ContentFeature::mushafReader || feature == ContentFeature::library;
+}
+
 QString featureLabel(ContentFeature feature)
 {
     const AppLocalizations& l = AppLocalizations::of();
@@ -317,20 +336,30 @@ void ContentStatusScreen::rebuild()
     for (const ContentFeature feature : allContentFeatures()) {
         if (!isBaseContentFeature(feature))
             continue;
-        const bool present = m_root.providesPrefix(contentFeaturePrefix(feature));
-        const QColor color = present ? ZorvaEduTheme::successOn(palette()) : ZorvaEduTheme::errorOn(palette());
+        const bool present = basePresent(m_root, feature);
+        const bool damaged = !present && carriedByTheProgram(feature);
+        const QColor color = present   ? ZorvaEduTheme::successOn(palette())
+                             : damaged ? ZorvaEduTheme::errorOn(palette())
+                                       : scheme.hint;
         auto* tile = new QWidget(m_body);
         tile->setObjectName(QStringLiteral("base:") + contentFeaturePrefix(feature));
         tile->setProperty("present", present);
         auto* row = new QHBoxLayout(tile);
         row->setContentsMargins(0, 4, 0, 4);
         row->setSpacing(kGap);
-        auto* icon = new ZorvaIconView(present ? QStringLiteral("check_circle") : QStringLiteral("cancel"), kIconSize, tile);
+        auto* icon = new ZorvaIconView(present   ? QStringLiteral("check_circle")
+                                       : damaged ? QStringLiteral("cancel")
+                                                 : QStringLiteral("download"),
+                                       kIconSize, tile);
         icon->setColor(color);
         row->addWidget(icon);
         row->addWidget(content_ui::text(featureLabel(feature), ZorvaTextRole::BodyMedium, std::nullopt, tile), 1);
-        row->addWidget(content_ui::text(present ? l10n.contentStatusPresent() : l10n.contentStatusMissing(),
-                                        ZorvaTextRole::BodySmall, color, tile));
+        const QString state = present   ? l10n.contentStatusPresent()
+                              : damaged ? l10n.contentStatusMissing()
+                                        : l10n.contentStatusNotInstalled();
+        ZorvaText* stateText = content_ui::text(state, ZorvaTextRole::BodySmall, color, tile);
+        stateText->setObjectName(QStringLiteral("state"));
+        row->addWidget(stateText);
         m_list->addWidget(tile);
     }
 

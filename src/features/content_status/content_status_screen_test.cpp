@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -73,6 +74,14 @@ protected:
         return title ? title->text() : QString();
     }
 
+    // The state line of a base content row.
+    QString stateOf(const QString& prefix) const
+    {
+        auto* row = child<QWidget>(QStringLiteral("base:") + prefix);
+        auto* state = row ? row->findChild<ZorvaText*>(QStringLiteral("state")) : nullptr;
+        return state ? state->text() : QString();
+    }
+
     test::TempDir dir;
     test::TestKeyPair key = test::TestKeyPair::generate();
     ContentPaths paths = ContentPaths::under(dir.path(QStringLiteral("user")), dir.path(QStringLiteral("machine")));
@@ -91,12 +100,54 @@ TEST_P(ContentStatusScreenTest, BaseContentAndAnEmptyPackList)
               en("No addon packs installed", "لا توجد حزم إضافية مثبَّتة"));
     EXPECT_TRUE(child<QWidget>(QStringLiteral("base:quran"))->property("present").toBool());
     EXPECT_FALSE(child<QWidget>(QStringLiteral("base:word/info"))->property("present").toBool());
-    QStringList missing;
-    for (ZorvaText* text : child<QWidget>(QStringLiteral("base:word/info"))->findChildren<ZorvaText*>())
-        missing << text->text();
-    EXPECT_TRUE(missing.contains(en("Missing — the base install is damaged", "غير موجود — التثبيت الأساسي تالف")));
+    EXPECT_EQ(stateOf(QStringLiteral("word/info")),
+              en("Not installed — it comes in a content pack", "غير مثبَّت — يأتي في حزمة محتوى"));
     EXPECT_EQ(child<QWidget>(QStringLiteral("rejectedHeading")), nullptr);
     EXPECT_TRUE(child<ZorvaText>(QStringLiteral("appVersion"))->text().startsWith(en("App version ", "إصدار التطبيق ")));
+}
+
+// What a clean build carries: the mushaf's data, the English translation (filed
+// under "tafsir/", but no tafsir) and the library folder; no tafsir, word study or
+// hadith, which come in packs. Without the mushaf's data the install is damaged.
+TEST_P(ContentStatusScreenTest, ReportsWhatTheBuildReallyCarries)
+{
+    const auto place = [this](const QString& assetPath) {
+        const QString file = dir.path(QStringLiteral("assets/") + assetPath);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("placeholder");
+    };
+    place(QStringLiteral("packages/mushafcore/assets/en.json.gz"));
+    QDir().mkpath(dir.path(QStringLiteral("assets/assets/content/data")));
+    const QString present = en("Present", "موجود");
+    const QString notInstalled = en("Not installed — it comes in a content pack", "غير مثبَّت — يأتي في حزمة محتوى");
+    const QString damaged = en("Missing — the base install is damaged", "غير موجود — التثبيت الأساسي تالف");
+
+    open();
+    EXPECT_EQ(stateOf(QStringLiteral("quran")), damaged);
+    EXPECT_EQ(stateOf(QStringLiteral("library")), present);
+    shoot(QStringLiteral("content_status_without_quran"));
+    window.reset();
+
+    place(QStringLiteral("packages/mushafcore/assets/jsons/quranV4.json.gz"));
+    open();
+    const QList<QPair<QString, QString>> expected = {
+        {QStringLiteral("quran"), present},
+        {QStringLiteral("tafsir"), notInstalled},
+        {QStringLiteral("word/info"), notInstalled},
+        {QStringLiteral("hadith"), notInstalled},
+        {QStringLiteral("library"), present},
+    };
+    for (const auto& [prefix, state] : expected)
+        EXPECT_EQ(stateOf(prefix), state) << prefix.toStdString();
+    shoot(QStringLiteral("content_status_clean_build"));
+    window.reset();
+
+    // The Arabic tafsir, once there, is the tafsir.
+    place(QStringLiteral("packages/mushafcore/assets/muyassar.json.gz"));
+    open();
+    EXPECT_EQ(stateOf(QStringLiteral("tafsir")), present);
 }
 
 TEST_P(ContentStatusScreenTest, InstallFromAFileWithProgressThenReinstallThenRemove)

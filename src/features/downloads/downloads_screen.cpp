@@ -89,6 +89,7 @@ void DownloadsScreen::refresh()
     case CatalogStatus::idle:
     case CatalogStatus::loading: view = QStringLiteral("progress"); break;
     case CatalogStatus::offline: view = QStringLiteral("offline"); break;
+    case CatalogStatus::noServer: view = QStringLiteral("noServer"); break;
     case CatalogStatus::failed: view = QStringLiteral("failed"); break;
     case CatalogStatus::ready:
         view = m_downloads.catalog() && !m_downloads.catalog()->packs().isEmpty() ? QStringLiteral("list")
@@ -126,6 +127,12 @@ void DownloadsScreen::rebuild(const QString& view)
         retry->setObjectName(QStringLiteral("downloadsTryAgain"));
         connect(retry, &QPushButton::clicked, this, tryAgain);
         auto* paths = new OfflinePaths({}, retry);
+        m_column->addWidget(new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, paths), m_body), 1);
+        return;
+    }
+    if (view == QStringLiteral("noServer")) {
+        // Trying again cannot help until the program is built with a server.
+        auto* paths = new OfflinePaths({}, nullptr, nullptr, OfflineReason::noServer);
         m_column->addWidget(new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, paths), m_body), 1);
         return;
     }

@@ -100,6 +100,9 @@ protected:
                                  &test::directClient,
                                  {}, clock};
     ContentDownloads downloads{root, downloader, [] { return QStringLiteral("1.4.2+57"); }, clock};
+    // A build with no content server address.
+    ContentDownloader unsetDownloader{paths.downloads, QUrl(), std::chrono::milliseconds(10), &test::directClient, {}, clock};
+    ContentDownloads withoutServer{root, unsetDownloader, [] { return QStringLiteral("1.4.2+57"); }, clock};
     DownloadsScreen* screen = nullptr;
 };
 
@@ -183,6 +186,8 @@ TEST_P(DownloadsScreenTest, OfflineAndFailedViews)
     ASSERT_TRUE(waitForView(QStringLiteral("offline")));
     auto* paths = screen->findChild<OfflinePaths*>();
     ASSERT_NE(paths, nullptr);
+    EXPECT_EQ(screen->findChild<ZorvaText*>(QStringLiteral("offlineTitle"))->text(),
+              en("No internet connection", "لا يوجد اتصال بالإنترنت"));
     EXPECT_EQ(paths->fromFileButton()->text(), en("Install from a file", "تثبيت من ملف"));
     EXPECT_EQ(paths->fromTeacherButton()->text(), en("Receive from the teacher's computer", "استلام من جهاز المعلم"));
     auto* retry = screen->findChild<QPushButton*>(QStringLiteral("downloadsTryAgain"));
@@ -201,6 +206,25 @@ TEST_P(DownloadsScreenTest, OfflineAndFailedViews)
     retry->click();
     EXPECT_EQ(screen->view(), QStringLiteral("progress"));
     ASSERT_TRUE(waitForView(QStringLiteral("offline")));
+}
+
+TEST_P(DownloadsScreenTest, ABuildWithoutAContentServerSaysSoAndNotThatItIsOffline)
+{
+    screen = new DownloadsScreen(withoutServer);
+    showInWindow(screen);
+    ASSERT_TRUE(waitForView(QStringLiteral("noServer")));
+    auto* title = screen->findChild<ZorvaText*>(QStringLiteral("offlineTitle"));
+    auto* text = screen->findChild<ZorvaText*>(QStringLiteral("offlineText"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(title->text(), en("The content server is not set", "لم يُضبط خادم المحتوى"));
+    EXPECT_TRUE(text->text().contains(QStringLiteral("README"))) << text->text().toStdString();
+    // Trying again cannot help; a pack file still can.
+    EXPECT_EQ(screen->findChild<QPushButton*>(QStringLiteral("downloadsTryAgain")), nullptr);
+    auto* offered = screen->findChild<OfflinePaths*>();
+    ASSERT_NE(offered, nullptr);
+    EXPECT_TRUE(offered->fromFileButton()->isVisibleTo(window.get()));
+    shoot(QStringLiteral("downloads_no_server"));
 }
 
 TEST_P(DownloadsScreenTest, ACatalogThatFailsVerificationShowsTheFailedMessage)

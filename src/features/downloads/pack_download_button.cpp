@@ -41,6 +41,7 @@ QString downloadFailureText(const AppLocalizations& l10n, const PackDownloadStat
     case DownloadFailure::integrity: return l10n.packFailIntegrity();
     case DownloadFailure::insufficientSpace: return l10n.packFailSpace();
     case DownloadFailure::storage: return l10n.packFailStorage();
+    case DownloadFailure::noServer: return l10n.serverUnset();
     case DownloadFailure::server: break;
     }
     return l10n.packFailServer();
@@ -48,8 +49,10 @@ QString downloadFailureText(const AppLocalizations& l10n, const PackDownloadStat
 
 // --- offline paths ---
 
-OfflinePaths::OfflinePaths(std::function<void()> onClose, QWidget* extraAction, QWidget* parent) : QWidget(parent)
+OfflinePaths::OfflinePaths(std::function<void()> onClose, QWidget* extraAction, QWidget* parent, OfflineReason reason)
+    : QWidget(parent)
 {
+    const bool noServer = reason == OfflineReason::noServer;
     setObjectName(QStringLiteral("offlinePaths"));
     const AppLocalizations& l10n = AppLocalizations::of();
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
@@ -58,14 +61,17 @@ OfflinePaths::OfflinePaths(std::function<void()> onClose, QWidget* extraAction, 
     column->setSpacing(12);
     // Centred in whatever height it is given.
     column->addStretch(1);
-    auto* icon = new ZorvaIconView(QStringLiteral("wifi_off"), kOfflineIcon, this);
+    auto* icon = new ZorvaIconView(noServer ? QStringLiteral("cloud_off") : QStringLiteral("wifi_off"), kOfflineIcon, this);
     icon->setColor(scheme.hint);
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    ZorvaText* title = content_ui::text(l10n.offlineTitle(), ZorvaTextRole::TitleLarge, std::nullopt, this);
+    ZorvaText* title = content_ui::text(noServer ? l10n.serverUnsetTitle() : l10n.offlineTitle(),
+                                        ZorvaTextRole::TitleLarge, std::nullopt, this);
     title->setObjectName(QStringLiteral("offlineTitle"));
     title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title);
-    ZorvaText* text = content_ui::text(l10n.offlineText(), ZorvaTextRole::BodyMedium, std::nullopt, this);
+    ZorvaText* text = content_ui::text(noServer ? l10n.serverUnsetText() : l10n.offlineText(),
+                                       ZorvaTextRole::BodyMedium, std::nullopt, this);
+    text->setObjectName(QStringLiteral("offlineText"));
     text->setAlignment(Qt::AlignHCenter);
     column->addWidget(text);
 
@@ -104,14 +110,16 @@ OfflinePaths::OfflinePaths(std::function<void()> onClose, QWidget* extraAction, 
     });
 }
 
-QCoro::Task<void> showOfflinePathsDialog(QWidget* context)
+QCoro::Task<void> showOfflinePathsDialog(QWidget* context, OfflineReason reason)
 {
-    QCoro::Task<std::optional<QVariant>> showing = showZorvaDialog(context, [](ZorvaDialog& dialog) {
+    QCoro::Task<std::optional<QVariant>> showing = showZorvaDialog(context, [reason](ZorvaDialog& dialog) {
         QPointer<ZorvaDialog> shown = &dialog;
-        return new OfflinePaths([shown] {
-            if (shown)
-                shown->dismiss();
-        });
+        return new OfflinePaths(
+            [shown] {
+                if (shown)
+                    shown->dismiss();
+            },
+            nullptr, nullptr, reason);
     });
     co_await std::move(showing);
 }
@@ -279,8 +287,11 @@ QCoro::Task<> PackDownloadButton::start()
         co_return;
     const AppLocalizations& l10n = AppLocalizations::of();
     switch (downloads->catalogStatus()) {
-    case CatalogStatus::offline: {
-        QCoro::Task<void> offering = showOfflinePathsDialog(this);
+    case CatalogStatus::offline:
+    case CatalogStatus::noServer: {
+        QCoro::Task<void> offering = showOfflinePathsDialog(
+            this, downloads->catalogStatus() == CatalogStatus::noServer ? OfflineReason::noServer
+                                                                         : OfflineReason::noConnection);
         co_await std::move(offering);
         co_return;
     }

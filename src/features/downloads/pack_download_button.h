@@ -28,12 +28,16 @@ struct PackDownloadState;
 // The user text of a failed state: the installer's own text, else one per reason.
 QString downloadFailureText(const AppLocalizations& l10n, const PackDownloadState& state);
 
+// Why nothing downloads: no connection, or a build without a content server.
+enum class OfflineReason { noConnection, noServer };
+
 // The offline view: why nothing downloads and the two ways to get content without
 // the internet, then `extraAction` when given. `onClose` runs before a path opens.
 class OfflinePaths : public QWidget {
     Q_OBJECT
 public:
-    OfflinePaths(std::function<void()> onClose = {}, QWidget* extraAction = nullptr, QWidget* parent = nullptr);
+    OfflinePaths(std::function<void()> onClose = {}, QWidget* extraAction = nullptr, QWidget* parent = nullptr,
+                 OfflineReason reason = OfflineReason::noConnection);
 
     ZorvaButton* fromFileButton() const { return m_fromFile; }
     ZorvaButton* fromTeacherButton() const { return m_fromTeacher; }
@@ -44,7 +48,7 @@ private:
 };
 
 // The offline view in a dialog; each path button closes the dialog first.
-QCoro::Task<void> showOfflinePathsDialog(QWidget* context);
+QCoro::Task<void> showOfflinePathsDialog(QWidget* context, OfflineReason reason = OfflineReason::noConnection);
 
 class PackDownloadButton : public QWidget {
     Q_OBJECT

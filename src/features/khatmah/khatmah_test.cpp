@@ -12,7 +12,7 @@
 namespace zorva {
 namespace {
 
-Json json(const char* text) { return Json::parse(text); }
+Json khatmahJson(const char* text) { return Json::parse(text); }
 
 // Pages of portions as "first-last".
 std::vector<std::string> spans(const std::vector<KhatmahWird>& wirds)
@@ -39,12 +39,12 @@ QDateTime local(int y, int m, int d, int h = 12, int min = 0) { return QDateTime
 
 TEST(KhatmahRecordTest, ReadsDefaultsClampsAndWritesItsKeysInOrder)
 {
-    const KhatmahRecord empty = KhatmahRecord::fromJson(json("{}"));
+    const KhatmahRecord empty = KhatmahRecord::fromJson(khatmahJson("{}"));
     EXPECT_TRUE(empty.khatmahs.empty());
     EXPECT_EQ(empty.archivedRounds, 0);
-    EXPECT_EQ(empty.toJson(), json(R"({"khatmahs": [], "archivedRounds": 0})"));
+    EXPECT_EQ(empty.toJson(), khatmahJson(R"({"khatmahs": [], "archivedRounds": 0})"));
 
-    const Khatmah fresh = Khatmah::fromJson(json("{}"));
+    const Khatmah fresh = Khatmah::fromJson(khatmahJson("{}"));
     EXPECT_EQ(fresh.id, u"");
     EXPECT_EQ(fresh.name, u"");
     EXPECT_EQ(fresh.targetDays, 30);
@@ -76,7 +76,7 @@ TEST(KhatmahRecordTest, ReadsDefaultsClampsAndWritesItsKeysInOrder)
         {R"({"surahs": [0, 2, "3", 115, 2, 1.5]})", 1200, KhatmahPlan::even, KhatmahUnit::juz, {1, 2, 2}, 1},
     };
     for (const auto& c : cases) {
-        const Khatmah k = Khatmah::fromJson(json(c.object));
+        const Khatmah k = Khatmah::fromJson(khatmahJson(c.object));
         EXPECT_EQ(k.reminderMinutes, c.reminder) << c.object;
         EXPECT_EQ(k.plan, c.plan) << c.object;
         EXPECT_EQ(k.unit, c.unit) << c.object;
@@ -84,7 +84,7 @@ TEST(KhatmahRecordTest, ReadsDefaultsClampsAndWritesItsKeysInOrder)
         EXPECT_EQ(k.currentPage, c.page) << c.object;
     }
     for (const char* archived : {R"({"archivedRounds": 2.0})", R"({"archivedRounds": -1})", R"({"archivedRounds": "3"})"})
-        EXPECT_EQ(KhatmahRecord::fromJson(json(archived)).archivedRounds, 0) << archived;
+        EXPECT_EQ(KhatmahRecord::fromJson(khatmahJson(archived)).archivedRounds, 0) << archived;
 
     Khatmah k = fresh;
     k.id = u"42"_qs;
@@ -97,7 +97,7 @@ TEST(KhatmahRecordTest, ReadsDefaultsClampsAndWritesItsKeysInOrder)
     EXPECT_EQ(keys, (std::vector<std::string>{"id", "name", "targetDays", "startMillis", "currentPage", "todayKey",
                                               "dayStartPage", "done", "startPage", "reminderMinutes", "plan", "surahs",
                                               "ayahUq", "completions", "openedMillis", "unit", "doneMillis", "rounds"}));
-    EXPECT_EQ(written.at("rounds"), json(R"([{"start": 5, "done": 9}])"));
+    EXPECT_EQ(written.at("rounds"), khatmahJson(R"([{"start": 5, "done": 9}])"));
     EXPECT_EQ(Khatmah::fromJson(written), k);
 }
 
@@ -107,10 +107,10 @@ TEST(KhatmahRecordTest, AValueOfTheWrongTypeMakesTheSectionUnreadable)
          {R"({"khatmahs": [{"currentPage": "12"}]})", R"({"khatmahs": [{"done": 1}]})",
           R"({"khatmahs": [{"surahs": {}}]})", R"({"khatmahs": [{"name": 5}]})",
           R"({"khatmahs": [{"rounds": [{"start": "x"}]}]})", R"({"khatmahs": [{"rounds": {}}]})"})
-        EXPECT_THROW(KhatmahRecord::fromJson(json(broken)), KhatmahFormatError) << broken;
+        EXPECT_THROW(KhatmahRecord::fromJson(khatmahJson(broken)), KhatmahFormatError) << broken;
     // Elements that are not objects are skipped, as is a "khatmahs" that is not a list.
-    EXPECT_EQ(KhatmahRecord::fromJson(json(R"({"khatmahs": [1, "x", {}]})")).khatmahs.size(), 1u);
-    EXPECT_TRUE(KhatmahRecord::fromJson(json(R"({"khatmahs": {"a": {}}})")).khatmahs.empty());
+    EXPECT_EQ(KhatmahRecord::fromJson(khatmahJson(R"({"khatmahs": [1, "x", {}]})")).khatmahs.size(), 1u);
+    EXPECT_TRUE(KhatmahRecord::fromJson(khatmahJson(R"({"khatmahs": {"a": {}}})")).khatmahs.empty());
 }
 
 TEST(KhatmahRecordTest, CompletedCountAndReplacing)
@@ -286,16 +286,16 @@ TEST(KhatmahPlanTest, DayHelpers)
 
 TEST(KhairDailyTest, ReadKeepsOnlyWellFormedEntries)
 {
-    const Json empty = json(R"({"v": 1, "w": {}, "k": {}})");
+    const Json empty = khatmahJson(R"({"v": 1, "w": {}, "k": {}})");
     for (const Json& value : {Json(), Json("text"), Json::array({1, 2})})
         EXPECT_EQ(KhairDaily::read(value), empty) << value.dump();
 
-    const Json read = KhairDaily::read(json(R"({
+    const Json read = KhairDaily::read(khatmahJson(R"({
         "w": {"2025-01-02": 2, "2025-02-30": 1, "2025-1-1": 1, "2025-01-01": 1.0},
         "k": {"": {"p": 5, "at": 1}, "a": 3, "b": {"p": "7", "at": 1},
               "c": {"p": 150.4, "at": -3}, "d": {"p": 49.5, "at": 1.9}}})"));
     EXPECT_EQ(jsonText(read),
-              jsonText(json(R"({"v": 1, "w": {"2025-01-01": 1, "2025-02-30": 1},
+              jsonText(khatmahJson(R"({"v": 1, "w": {"2025-01-01": 1, "2025-02-30": 1},
                                 "k": {"c": {"p": 100, "at": 0}, "d": {"p": 50, "at": 1}}})")));
 
     Json many = Json::object();
@@ -325,13 +325,13 @@ TEST(KhairDailyTest, StampKeepsTheTimeOfAnUnchangedPercentAndMergeTakesTheNewer)
     EXPECT_TRUE(gone["k"].empty());
     EXPECT_EQ(KhairDaily::merge(gone, once)["k"]["k"]["p"], 10);
 
-    const Json a = json(R"({"w": {"2025-01-01": 1}, "k": {"x": {"p": 10, "at": 5}}})");
-    const Json b = json(R"({"w": {"2025-01-02": 1}, "k": {"x": {"p": 90, "at": 5}, "y": {"p": 1, "at": 2}}})");
+    const Json a = khatmahJson(R"({"w": {"2025-01-01": 1}, "k": {"x": {"p": 10, "at": 5}}})");
+    const Json b = khatmahJson(R"({"w": {"2025-01-02": 1}, "k": {"x": {"p": 90, "at": 5}, "y": {"p": 1, "at": 2}}})");
     const Json merged = KhairDaily::merge(a, b);
     EXPECT_EQ(merged["k"]["x"]["p"], 10) << "equal times keep the first argument's entry";
     EXPECT_EQ(merged["k"]["y"]["p"], 1);
-    EXPECT_EQ(merged["w"], json(R"({"2025-01-01": 1, "2025-01-02": 1})"));
-    const Json later = json(R"({"k": {"x": {"p": 90, "at": 6}}})");
+    EXPECT_EQ(merged["w"], khatmahJson(R"({"2025-01-01": 1, "2025-01-02": 1})"));
+    const Json later = khatmahJson(R"({"k": {"x": {"p": 90, "at": 6}}})");
     EXPECT_EQ(KhairDaily::merge(a, later)["k"]["x"]["p"], 90);
 }
 
@@ -352,7 +352,7 @@ TEST(KhairDailyTest, TheWirdOfADayCountsWhenOnScheduleOrCompletedThatDay)
     behind.done = true;
     behind.doneMillis = local(2025, 3, 2, 9).toMSecsSinceEpoch();
     EXPECT_TRUE(KhairDaily::wirdDoneToday(behind, today));
-    EXPECT_EQ(KhairDaily::stamped(Json(), {behind}, today)["w"], json(R"({"2025-03-02": 1})"));
+    EXPECT_EQ(KhairDaily::stamped(Json(), {behind}, today)["w"], khatmahJson(R"({"2025-03-02": 1})"));
     behind.startMillis = 0;
     behind.doneMillis = local(2025, 3, 1, 9).toMSecsSinceEpoch();
     EXPECT_FALSE(KhairDaily::wirdDoneToday(behind, today));

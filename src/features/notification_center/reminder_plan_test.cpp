@@ -97,7 +97,7 @@ TEST(ReminderPlan, AWednesdayWithEveryKindOn)
     // Wednesday is 12 Ramadan here, Thursday the 13th: a white day.
     w.hijri[day] = HijriDate{1447, 9, 12, 3};
     w.hijri[day.addDays(1)] = HijriDate{1447, 9, 13, 4};
-    w.inputs.calendar = calendarWith({whiteDays()}, {IslamicOccasion{"badr_eve", "other", 9, 12, "ذكرى", "Eve"}});
+    w.inputs.calendar = calendarWith({whiteDays()}, {IslamicOccasion{.id = "badr_eve", .month = 9, .day = 12, .type = "other", .nameAr = "ذكرى", .nameEn = "Eve"}});
     w.inputs.khatmahs = {ReminderKhatmah{.id = "k1", .reminderMinute = 1290},
                          ReminderKhatmah{.id = "k2", .done = true, .reminderMinute = 1300},
                          ReminderKhatmah{.id = "k3", .reminderMinute = -1}};
@@ -225,7 +225,7 @@ TEST(ReminderPlan, FastsOfTomorrowAndOccasions)
     w.hijri[d0.addDays(1)] = {1448, 1, 9, 4};
     w.hijri[d0.addDays(2)] = {1448, 1, 10, 5};
     w.inputs.calendar = calendarWith({tasua, ashura, monday},
-                                     {IslamicOccasion{"arafah_fast", "fast", 1, 9, "صوم", "Fast"}});
+                                     {IslamicOccasion{.id = "arafah_fast", .month = 1, .day = 9, .type = "fast", .nameAr = "صوم", .nameEn = "Fast"}});
     EXPECT_EQ(planNames(w.plan(d0)), QStringList{"ashura  03-04 20:30"});
     EXPECT_EQ(planNames(w.plan(d0.addDays(1))), QStringList{"ashura  03-05 20:30"});
     // The fast occasion of the 9th became a rule of tomorrow, never an occasion reminder.

@@ -22,26 +22,4 @@ ContestWeek ContestWeek::of(const QDateTime& instant)
     return week;
 }
 
-bool HijriFastRule::matches(int day, int hijriMonth, int weekday) const
-{
-    if (!weekdays.isEmpty())
-        return weekdays.contains(weekday);
-    if (month != 0 && month != hijriMonth)
-        return false;
-    if (!days.isEmpty())
-        return days.contains(day);
-    return day >= dayFrom && day <= dayTo;
-}
-
-HijriFastRule HijriFastRule::ofOccasion(const IslamicOccasion& occasion)
-{
-    HijriFastRule rule;
-    rule.id = occasion.id;
-    rule.nameAr = occasion.nameAr;
-    rule.nameEn = occasion.nameEn;
-    rule.month = occasion.month;
-    rule.days = {occasion.day};
-    return rule;
-}
-
 } // namespace zorva

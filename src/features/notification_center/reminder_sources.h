@@ -1,9 +1,11 @@
 #pragma once
 // What the reminder plan reads from subsystems that live elsewhere: the
 // profile's khatmahs, the weekly contest and the Hijri calendar's fasts and
-// occasions. Each is a small record or interface here; the owning subsystem
-// provides the implementation, and until it does the scheduler reads an empty one.
+// occasions. Each is a small record or interface here (the calendar's are its
+// own); the owning subsystem provides the implementation, and until it does the
+// scheduler reads an empty one.
 
+#include "features/calendar/hijri_calendar_data.h"
 #include "utils/observable.h"
 
 #include <QDate>
@@ -76,48 +78,5 @@ struct ContestWeek {
     bool isOpenAt(const QDateTime& instant) const { return !(instant < opensAt) && instant < closesAt; }
     static ContestWeek of(const QDateTime& instant);
 };
-
-struct IslamicOccasion {
-    QString id;
-    QString type; // "fast", "eid", ...
-    int month = 0;
-    int day = 0;
-    QString nameAr;
-    QString nameEn;
-    bool isEid() const { return type == QLatin1String("eid"); }
-    QString name(bool arabic) const { return arabic || nameEn.isEmpty() ? nameAr : nameEn; }
-};
-
-struct HijriFastRule {
-    QString id;
-    QString nameAr;
-    QString nameEn;
-    QString virtueAr;
-    QString virtueEn;
-    int month = 0;        // 0: any month
-    QSet<int> days;       // empty: the range below
-    int dayFrom = 0;
-    int dayTo = 0;
-    QSet<int> weekdays;   // 1 = Monday .. 7 = Sunday; when set, decides alone
-
-    bool matches(int day, int hijriMonth, int weekday) const;
-    QString name(bool arabic) const { return arabic || nameEn.isEmpty() ? nameAr : nameEn; }
-    QString virtue(bool arabic) const { return arabic || virtueEn.isEmpty() ? virtueAr : virtueEn; }
-    static HijriFastRule ofOccasion(const IslamicOccasion& occasion);
-};
-
-struct HijriNoFastDay {
-    int month = 0;
-    int day = 0;
-    QString reason;
-};
-
-// The lists of the Hijri calendar content that the plan reads.
-struct HijriCalendarData {
-    QList<IslamicOccasion> occasions;
-    QList<HijriFastRule> fastRules;
-    QList<HijriNoFastDay> noFastDays;
-};
-using HijriCalendarPtr = std::shared_ptr<const HijriCalendarData>;
 
 } // namespace zorva

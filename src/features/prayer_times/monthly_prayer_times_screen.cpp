@@ -385,6 +385,10 @@ void MonthlyPrayerTimesScreen::refresh()
 
     const QLocale locale(english ? QLocale::English : QLocale::Arabic);
     const bool arabic = !english;
+    // The month's days as one run of days.
+    const PrayerDays loaded = days.isEmpty() ? PrayerDays()
+                                             : m_services.loadDays(*place, days.first(),
+                                                                   int(days.first().daysTo(days.last())) + 1);
     m_rows.clear();
     for (const QDate& day : days) {
         Row row;
@@ -396,7 +400,7 @@ void MonthlyPrayerTimesScreen::refresh()
         row.gregorian = arabicDigits(day.day(), arabic) + u' ' + locale.standaloneMonthName(day.month(), QLocale::LongFormat)
                         + (row.computed ? QStringLiteral(" *") : QString());
         row.today = day == m_services.today;
-        const std::optional<PrayerData> data = m_services.loadDay(*place, day);
+        const std::optional<PrayerData> data = loaded.on(day);
         for (const PrayerEvent event : kPrayerCycle) {
             std::optional<QDateTime> time;
             if (data)
@@ -523,8 +527,8 @@ QCoro::Task<> openMonthlyPrayerTimes(QWidget* context)
     PrayerTimesService& service = PrayerTimesService::instance();
     auto* screen = new MonthlyPrayerTimesScreen(MonthlyPrayerTimesScreen::Services{
         PrayerSettings::instance(), PrayerAlertSettings::instance(),
-        [&service](const PrayerPlace& place, const QDate& date) {
-            return service.load(place, QDateTime(date, QTime(12, 0), service.zone()));
+        [&service](const PrayerPlace& place, const QDate& first, int count) {
+            return service.days(place, first, count);
         },
         Clock::system().now().toTimeZone(service.zone()).date(), [](QWidget* c) { return showCityPicker(c); },
         [](QWidget* c, QString name) { return choosePngSaveLocation(c, std::move(name)); },

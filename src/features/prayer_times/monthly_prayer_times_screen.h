@@ -4,6 +4,7 @@
 // an export of the table card as a PNG image.
 
 #include "features/prayer_times/prayer_data.h"
+#include "features/prayer_times/prayer_days.h"
 #include "features/prayer_times/prayer_month.h"
 #include "features/prayer_times/prayer_place.h"
 #include "features/prayer_times/prayer_settings_window.h"
@@ -39,11 +40,12 @@ bool saveCardImage(QWidget* card, const QString& file);
 class MonthlyPrayerTimesScreen : public QWidget {
     Q_OBJECT
 public:
-    using DayLoader = std::function<std::optional<PrayerData>(const PrayerPlace& place, const QDate& date)>;
+    // The `count` local days from `first` on at a place.
+    using DaysLoader = std::function<PrayerDays(const PrayerPlace& place, const QDate& first, int count)>;
     struct Services {
         PrayerSettings& settings;
         PrayerAlertSettings& alertSettings;
-        DayLoader loadDay;
+        DaysLoader loadDays;
         QDate today;
         CityPickerOpener cityPicker;
         PngSaveChooser saveChooser;

@@ -89,8 +89,8 @@ protected:
         screen = std::make_unique<MonthlyPrayerTimesScreen>(
             MonthlyPrayerTimesScreen::Services{
                 settings, alertSettings,
-                [this](const PrayerPlace& place, const QDate& date) {
-                    return service.load(place, QDateTime(date, QTime(12, 0), zone));
+                [this](const PrayerPlace& place, const QDate& first, int count) {
+                    return service.days(place, first, count);
                 },
                 today, [this](QWidget*) -> QCoro::Task<std::optional<PrayerPlace>> { co_return mecca; },
                 [this](QWidget*, QString name) -> QCoro::Task<std::optional<QString>> {

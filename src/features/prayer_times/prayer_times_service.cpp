@@ -5,6 +5,8 @@
 #include "prayercalc/prayer_times.h"
 #include "prayercalc/umm_al_qura_refinement.h"
 
+#include <algorithm>
+
 namespace zorva {
 
 using prayercalc::CalculationParameters;
@@ -45,6 +47,135 @@ std::optional<PrayerData> PrayerTimesService::load(const PrayerPlace& place, con
         return std::nullopt;
     return PrayerData{day->times, next->times.at(PrayerEvent::fajr), day->times.at(PrayerEvent::lastThird),
                       day->maghribEnd};
+}
+
+namespace {
+
+// Whether load() at the day's noon reads that day and the next: not so on a day whose
+// noon a zone skipped, nor where its clocks moved by half a day or more.
+bool noonKeepsItsDays(const QDate& date, const QTimeZone& zone)
+{
+    const QDateTime noon(date, QTime(12, 0), zone);
+    return noon.toTimeZone(zone).date() == date && noon.addSecs(24 * 3600).toTimeZone(zone).date() == date.addDays(1);
+}
+
+// The days of a run, from `first`, within two days of one of the zone's transitions.
+std::vector<bool> nearTransitions(const QDate& first, int count, const QTimeZone& zone)
+{
+    std::vector<bool> near(std::size_t(count), false);
+    if (!zone.hasTransitions())
+        return near;
+    const QDateTime from = QDateTime(first, QTime(0, 0), Qt::UTC).addDays(-2);
+    const QDateTime to = QDateTime(first, QTime(0, 0), Qt::UTC).addDays(count + 3);
+    for (const QTimeZone::OffsetData& transition : zone.transitions(from, to)) {
+        const qint64 day = first.daysTo(transition.atUtc.toUTC().date());
+        for (qint64 i = std::max<qint64>(day - 2, 0); i <= std::min<qint64>(day + 2, count - 1); ++i)
+            near[std::size_t(i)] = true;
+    }
+    return near;
+}
+
+} // namespace
+
+PrayerDays PrayerTimesService::days(const PrayerPlace& place, const QDate& first, int count) const
+{
+    PrayerDays out(first, m_zone);
+    if (count <= 0 || !first.isValid())
+        return out;
+    const auto noonOf = [this](const QDate& date) { return QDateTime(date, QTime(12, 0), m_zone); };
+    // An imported timetable is read day by day: it holds its own days, not the sun's.
+    if (m_settings.timesSource() == PrayerTimesSource::timetable && m_settings.timetable()) {
+        for (int i = 0; i < count; ++i)
+            out.append(load(place, noonOf(first.addDays(i))));
+        return out;
+    }
+
+    const Coordinates coordinates{place.lat, place.lng};
+    const std::optional<prayercalc::PrayerStation> station = stationAt(coordinates);
+    const Coordinates at = station ? Coordinates{station->latitude, station->longitude} : coordinates;
+    const Rules rules = this->rules();
+
+    // Each day with its own parameters, the 17° twilight that ends maghrib's time, and
+    // the next day's sun with this day's parameters, for the night's marks.
+    struct Computed {
+        std::optional<CalculationParameters> parameters;
+        std::optional<std::array<qint64, 6>> times;
+        std::optional<std::array<qint64, 6>> twilight;
+        std::optional<std::array<qint64, 6>> tomorrow;
+    };
+    // A day's data reads the next day's; the next day's night reads the day after that.
+    std::vector<Computed> computed(std::size_t(count) + 1);
+    const std::vector<bool> near = nearTransitions(first, count + 1, m_zone);
+    // Local midnights, for where each day lies in its year: away from the zone's
+    // transitions a day's is its UTC midnight less the offset of the stretch it is in.
+    prayercalc::UmmAlQuraRefinement::YearDay yearDay;
+    int yearOf = 0;
+    std::optional<int> stretchOffset;
+    const bool refined = rules.method == PrayerCalcMethod::ummAlQura;
+    std::size_t index = 0;
+    prayercalc::PrayerTimes::eachDay(at, first, count + 2, m_zone, [&](const prayercalc::PrayerTimes::RunDay& day) {
+        if (index > 0) {
+            Computed& before = computed[index - 1];
+            if (before.parameters && before.times)
+                before.tomorrow = day.times(*before.parameters);
+        }
+        if (index < computed.size()) {
+            Computed& today = computed[index];
+            const QDate& date = day.date();
+            if (refined) {
+                if (date.year() != yearOf) {
+                    yearOf = date.year();
+                    yearDay = prayercalc::UmmAlQuraRefinement::YearDay::of(date, m_zone);
+                }
+                constexpr qint64 kEpochJulianDay = 2440588; // 1970-01-01
+                const qint64 utcMidnight = (date.toJulianDay() - kEpochJulianDay) * 86400000;
+                if (near[index]) {
+                    yearDay.midnight = prayercalc::CalendarUtil::localMidnight(date, m_zone).toMSecsSinceEpoch();
+                    stretchOffset.reset();
+                } else {
+                    if (!stretchOffset)
+                        stretchOffset = m_zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(utcMidnight, Qt::UTC));
+                    yearDay.midnight = utcMidnight - qint64(*stretchOffset) * 1000;
+                }
+            }
+            today.parameters = paramsAt(rules, date, coordinates, station, refined ? &yearDay : nullptr);
+            if (today.parameters) {
+                today.times = day.times(*today.parameters);
+                if (today.times)
+                    today.twilight = day.times(CalculationParameters(today.parameters->fajrAngle, 17.0, 0,
+                                                                     today.parameters->madhab));
+            }
+        }
+        ++index;
+    });
+
+    const auto complete = [](const Computed& day) { return day.times && day.tomorrow; };
+    out.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        if (near[std::size_t(i)] && !noonKeepsItsDays(first.addDays(i), m_zone)) {
+            out.append(load(place, noonOf(first.addDays(i))));
+            continue;
+        }
+        const Computed& today = computed[std::size_t(i)];
+        const Computed& next = computed[std::size_t(i) + 1];
+        if (!complete(today) || !complete(next)) {
+            out.append(std::nullopt);
+            continue;
+        }
+        const std::array<qint64, 6>& times = *today.times;
+        const qint64 maghrib = times[4];
+        const qint64 isha = times[5];
+        const qint64 nightEnd = (*today.tomorrow)[0];
+        PrayerDays::Instants day;
+        std::copy(times.begin(), times.end(), day.times.begin());
+        day.times[6] = prayercalc::SunnahTimes::middleOf(maghrib, nightEnd, m_zone);
+        day.times[7] = prayercalc::SunnahTimes::lastThirdOf(maghrib, nightEnd, m_zone);
+        day.nextFajr = (*next.times)[0];
+        const bool twilightEnds = today.twilight && maghrib < (*today.twilight)[5] && (*today.twilight)[5] < isha;
+        day.maghribEnd = twilightEnds ? (*today.twilight)[5] : isha;
+        out.append(day);
+    }
+    return out;
 }
 
 std::optional<bool> PrayerTimesService::isRamadan(const QDate& date) const
@@ -155,12 +286,24 @@ QDateTime PrayerTimesService::maghribEnd(const CalculationParameters& p, const Q
     return isha;
 }
 
+PrayerTimesService::Rules PrayerTimesService::rules() const
+{
+    return {m_calculation.method(), m_calculation.madhab()};
+}
+
 std::optional<CalculationParameters> PrayerTimesService::paramsFor(const QDate& date,
                                                                    std::optional<double> latitude) const
 {
-    const PrayerCalcMethod method = m_calculation.method();
+    return paramsFor(rules(), date, latitude);
+}
+
+std::optional<CalculationParameters>
+PrayerTimesService::paramsFor(const Rules& rules, const QDate& date, std::optional<double> latitude,
+                              const prayercalc::UmmAlQuraRefinement::YearDay* yearDay) const
+{
+    const PrayerCalcMethod method = rules.method;
     CalculationParameters p = prayercalc::parameters(method);
-    p.madhab = prayercalc::madhabOf(m_calculation.madhab());
+    p.madhab = prayercalc::madhabOf(rules.madhab);
 
     const int ramadanMinutes = prayercalc::ramadanMaghribMinutes(method);
     const bool ummAlQura = method == PrayerCalcMethod::ummAlQura;
@@ -181,10 +324,13 @@ std::optional<CalculationParameters> PrayerTimesService::paramsFor(const QDate& 
     if (ummAlQura) {
         p.ishaInterval = ramadan ? 120 : 90;
         if (latitude) {
+            using prayercalc::UmmAlQuraRefinement::YearDay;
+            const auto refinement
+                = prayercalc::UmmAlQuraRefinement::seconds(yearDay ? *yearDay : YearDay::of(date, m_zone), *latitude);
             prayercalc::PrayerSecondAdjustments seconds;
-            seconds.fajr = prayercalc::UmmAlQuraRefinement::fajrSeconds(date, *latitude, m_zone);
-            if (m_calculation.madhab() == prayercalc::AsrMadhab::shafi)
-                seconds.asr = prayercalc::UmmAlQuraRefinement::asrSeconds(date, *latitude, m_zone);
+            seconds.fajr = refinement.fajr;
+            if (rules.madhab == prayercalc::AsrMadhab::shafi)
+                seconds.asr = refinement.asr;
             p.secondAdjustments = seconds;
         }
     }
@@ -193,17 +339,24 @@ std::optional<CalculationParameters> PrayerTimesService::paramsFor(const QDate& 
 
 std::optional<CalculationParameters> PrayerTimesService::paramsAt(const QDate& date, Coordinates coordinates) const
 {
-    const auto station = stationAt(coordinates);
+    return paramsAt(rules(), date, coordinates, stationAt(coordinates));
+}
+
+std::optional<CalculationParameters>
+PrayerTimesService::paramsAt(const Rules& rules, const QDate& date, Coordinates coordinates,
+                             const std::optional<prayercalc::PrayerStation>& station,
+                             const prayercalc::UmmAlQuraRefinement::YearDay* yearDay) const
+{
     if (station)
         coordinates = {station->latitude, station->longitude};
-    auto p = paramsFor(date, coordinates.latitude);
+    auto p = paramsFor(rules, date, coordinates.latitude, yearDay);
     if (!p || !station)
         return p;
 
-    const PrayerCalcMethod method = m_calculation.method();
+    const PrayerCalcMethod method = rules.method;
     const auto seasonal = m_tables.stations(method).seasonalSeconds(date);
     const auto dayMinutes = m_tables.dayTable(method).minutesOn(date).value_or(prayercalc::PrayerDayTable::Minutes{});
-    const bool shafi = m_calculation.madhab() == prayercalc::AsrMadhab::shafi;
+    const bool shafi = rules.madhab == prayercalc::AsrMadhab::shafi;
     auto seconds = p->secondAdjustments.toArray();
     for (std::size_t e = 0; e < 6; ++e) {
         if (kPrayerCycle[e] == PrayerEvent::asr && !shafi)

@@ -11,11 +11,13 @@
 #include "features/prayer_times/app_hijri.h"
 #include "features/prayer_times/prayer_calculation.h"
 #include "features/prayer_times/prayer_data.h"
+#include "features/prayer_times/prayer_days.h"
 #include "features/prayer_times/prayer_place.h"
 
 #include "prayercalc/calculation_parameters.h"
 #include "prayercalc/coordinates.h"
 #include "prayercalc/method_tables.h"
+#include "prayercalc/umm_al_qura_refinement.h"
 
 #include <QTimeZone>
 
@@ -35,6 +37,10 @@ public:
     static PrayerTimesService& instance();
 
     std::optional<PrayerData> load(const PrayerPlace& place, const QDateTime& now) const;
+    // The `count` local days from `first` on, each what load() gives at that day's
+    // noon. Computed as one run of days, each day's sun worked out once for every
+    // parameter set the day needs, rather than loaded day after day.
+    PrayerDays days(const PrayerPlace& place, const QDate& first, int count) const;
 
     // The parameters of a local calendar day; with a latitude, the Umm al-Qura refinement.
     std::optional<prayercalc::CalculationParameters> paramsFor(const QDate& date,
@@ -48,6 +54,12 @@ public:
     const QTimeZone& zone() const { return m_zone; }
 
 private:
+    // What the parameters of a day are made from, read from the settings once for a run.
+    struct Rules {
+        prayercalc::PrayerCalcMethod method;
+        prayercalc::AsrMadhab madhab;
+    };
+
     struct Day {
         PrayerTimesMap times;
         QDateTime maghribEnd;
@@ -57,6 +69,16 @@ private:
     std::optional<Day> computedDayAt(const prayercalc::Coordinates& coordinates, const QDate& date) const;
     QDateTime maghribEnd(const prayercalc::CalculationParameters& p, const QDate& date, const QDateTime& isha,
                          const QDateTime& maghrib, const prayercalc::Coordinates& coordinates) const;
+    Rules rules() const;
+    // `yearDay`: where the day lies in its year, worked out by a caller asking for many days.
+    std::optional<prayercalc::CalculationParameters>
+    paramsFor(const Rules& rules, const QDate& date, std::optional<double> latitude,
+              const prayercalc::UmmAlQuraRefinement::YearDay* yearDay = nullptr) const;
+    // `station`: stationAt(coordinates), looked up once by a caller asking for many days.
+    std::optional<prayercalc::CalculationParameters>
+    paramsAt(const Rules& rules, const QDate& date, prayercalc::Coordinates coordinates,
+             const std::optional<prayercalc::PrayerStation>& station,
+             const prayercalc::UmmAlQuraRefinement::YearDay* yearDay = nullptr) const;
     std::optional<prayercalc::PrayerStation> stationAt(const prayercalc::Coordinates& coordinates) const;
     prayercalc::Coordinates stationFor(const prayercalc::Coordinates& coordinates) const;
 

@@ -286,5 +286,120 @@ TEST_F(ServiceTest, PrayerDayFollowsTheSettingsAndTheClock)
     EXPECT_EQ(told.count(), before + 1);
 }
 
+// What differs between a day of the run and the day loaded alone, times compared as
+// instants and as date-times in the service's zone; empty when nothing does.
+std::string difference(const std::optional<PrayerData>& run, const std::optional<PrayerData>& loaded,
+                       const QTimeZone& zone)
+{
+    if (run.has_value() != loaded.has_value())
+        return run ? "the run has the day, load has none" : "load has the day, the run has none";
+    if (!run)
+        return {};
+    std::vector<std::pair<std::string, std::pair<QDateTime, QDateTime>>> pairs = {
+        {"nextFajr", {run->nextFajr, loaded->nextFajr}},
+        {"lastThird", {run->lastThird, loaded->lastThird}},
+        {"maghribEnd", {run->maghribEnd, loaded->maghribEnd}},
+    };
+    if (run->times.size() != loaded->times.size())
+        return "the days hold different events";
+    for (const auto& [event, time] : loaded->times) {
+        if (!run->times.contains(event))
+            return "the run has no " + toName(event).toStdString();
+        pairs.push_back({toName(event).toStdString(), {run->times.at(event), time}});
+    }
+    for (const auto& [name, times] : pairs) {
+        const auto& [ours, theirs] = times;
+        if (ours.toMSecsSinceEpoch() != theirs.toMSecsSinceEpoch() || ours.timeSpec() != Qt::TimeZone
+            || ours.timeZone() != zone || ours.toString(Qt::ISODateWithMs) != theirs.toString(Qt::ISODateWithMs))
+            return name + ": run " + ours.toString(Qt::ISODateWithMs).toStdString() + " " + ours.timeZone().id().toStdString()
+                   + ", load " + theirs.toString(Qt::ISODateWithMs).toStdString();
+    }
+    return {};
+}
+
+TEST_F(ServiceTest, ARunOfDaysGivesWhatLoadGivesDayForDay)
+{
+    struct Case {
+        const char* name;
+        PrayerPlace place;
+        const char* zone;
+        PrayerCalcMethod method;
+        AsrMadhab madhab;
+        int hijriOffset;
+        QDate first;
+        int count;
+        // How many of the days have no data: -1 for some but not all.
+        int missing;
+    };
+    const std::vector<Case> cases = {
+        {"Makkah, Umm al-Qura: refinements, Ramadan's isha, Hijri offset", placeAt(21.4225, 39.8262), "Asia/Riyadh",
+         PrayerCalcMethod::ummAlQura, AsrMadhab::shafi, 1, QDate(2026, 1, 1), 365, 0},
+        {"Kuwait City at its reference station, hanafi", placeAt(29.37, 47.97, "KW"), "Asia/Kuwait",
+         PrayerCalcMethod::kuwait, AsrMadhab::hanafi, 0, QDate(2026, 1, 1), 365, 0},
+        {"Doha at its station, Ramadan minutes moved by the Hijri offset", placeAt(25.29, 51.53, "QA"), "Asia/Qatar",
+         PrayerCalcMethod::qatar, AsrMadhab::shafi, -1, QDate(2026, 1, 1), 365, 0},
+        {"London, committee twilight and both clock changes", placeAt(51.5074, -0.1278, "GB"), "Europe/London",
+         PrayerCalcMethod::moonsighting, AsrMadhab::hanafi, 0, QDate(2026, 1, 1), 365, 0},
+        {"New York, both clock changes", placeAt(40.7128, -74.006, "US"), "America/New_York",
+         PrayerCalcMethod::northAmerica, AsrMadhab::shafi, 0, QDate(2026, 1, 1), 365, 0},
+        {"Tromso: weeks without sunrise or sunset", placeAt(69.6492, 18.9553, "NO"), "Europe/Oslo",
+         PrayerCalcMethod::muslimWorldLeague, AsrMadhab::shafi, 0, QDate(2026, 1, 1), 365, -1},
+        {"Tehran, a maghrib angle and a half-hour zone with summer time", placeAt(35.6892, 51.389, "IR"),
+         "Asia/Tehran", PrayerCalcMethod::tehran, AsrMadhab::shafi, 0, QDate(2021, 1, 1), 365, 0},
+        {"Apia, across the day its zone skipped", placeAt(-13.8333, -171.7667, "WS"), "Pacific/Apia",
+         PrayerCalcMethod::muslimWorldLeague, AsrMadhab::shafi, 0, QDate(2011, 12, 1), 60, 0},
+        {"Umm al-Qura across the end of the Hijri table", placeAt(21.4225, 39.8262), "Asia/Riyadh",
+         PrayerCalcMethod::ummAlQura, AsrMadhab::shafi, 0, QDate(2077, 10, 1), 120, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QTimeZone zone{QByteArray(c.zone)};
+        ASSERT_TRUE(zone.isValid());
+        use(c.method, c.madhab);
+        wait(settings.setHijriOffset(c.hijriOffset));
+        const PrayerTimesService service(settings, prayercalc::MethodTables::builtIn(), zone);
+        const PrayerDays run = service.days(c.place, c.first, c.count);
+        ASSERT_EQ(run.size(), c.count);
+        EXPECT_EQ(run.first(), c.first);
+        int differing = 0;
+        int missing = 0;
+        for (int i = 0; i < c.count; ++i) {
+            const QDate day = c.first.addDays(i);
+            const std::optional<PrayerData> loaded = service.load(c.place, noon(day, zone));
+            missing += loaded ? 0 : 1;
+            const std::string differs = difference(run.at(i), loaded, zone);
+            if (!differs.empty() && ++differing <= 3)
+                ADD_FAILURE() << day.toString(Qt::ISODate).toStdString() << ": " << differs;
+            EXPECT_EQ(run.on(day), run.at(i));
+        }
+        EXPECT_EQ(differing, 0);
+        if (c.missing < 0) {
+            EXPECT_GT(missing, 0);
+            EXPECT_LT(missing, c.count);
+        } else {
+            EXPECT_EQ(missing, c.missing);
+        }
+        EXPECT_EQ(run.at(-1), std::nullopt);
+        EXPECT_EQ(run.at(c.count), std::nullopt);
+    }
+}
+
+TEST_F(ServiceTest, ARunOfDaysReadsAnImportedTimetable)
+{
+    const QTimeZone london("Europe/London");
+    const PrayerTimesService service(settings, prayercalc::MethodTables::builtIn(), london);
+    const PrayerPlace place = placeAt(51.5, -0.12, "GB");
+    wait(settings.activateTimetable(*PrayerTimetable::decode(QStringLiteral(
+        "{\"v\":1,\"days\":{\"2026-03-02\":[300,390,720,930,1080,1090],\"2026-03-03\":[301,391,721,931,1081,1230]}}"))));
+    // Computed days on both sides of the timetable's two.
+    const PrayerDays run = service.days(place, QDate(2026, 2, 27), 8);
+    for (int i = 0; i < run.size(); ++i) {
+        const QDate day = run.first().addDays(i);
+        const std::string differs = difference(run.at(i), service.load(place, noon(day, london)), london);
+        EXPECT_TRUE(differs.empty()) << day.toString(Qt::ISODate).toStdString() << ": " << differs;
+    }
+    EXPECT_EQ(run.on(QDate(2026, 3, 2))->times.at(E::isha), QDateTime(QDate(2026, 3, 2), QTime(18, 10), london));
+}
+
 } // namespace
 } // namespace zorva

@@ -155,6 +155,8 @@ LegalDocumentWindow::LegalDocumentWindow(LegalDocumentKind kind, QWidget* parent
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_title->setObjectName(QStringLiteral("legalTitle"));
     layOutTitledWindow(this, m_icon, m_title, m_bodyHolder, kPadding);
+    // The text scrolls away above the sheet's rounded foot, not cut by its curve.
+    m_bodyHolder->layout()->setContentsMargins(0, 0, 0, ZorvaDialog::kRadius);
 
     showBody();
     restyle();

@@ -13,6 +13,7 @@
 #include "widgets/zorva_text.h"
 
 #include <QDir>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -114,6 +115,11 @@ TEST_P(LegalDocumentWindowTest, ShowsTheDocumentInTheLanguageItWasOpenedIn)
     ASSERT_FALSE(legal->bodyTexts().isEmpty());
     EXPECT_EQ(legal->bodyTexts().first()->text(), rtl() ? "آخر تحديث: ٥ أكتوبر ٢٠٢٦" : "Last updated: October 5, 2026");
     EXPECT_EQ(legal->scrollArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    // The text scrolls out of sight above the sheet's rounded foot, not through it.
+    QWidget* viewport = legal->scrollArea()->viewport();
+    const int viewportBottom = viewport->mapTo(dialog->surface(), QPoint(0, viewport->height())).y();
+    EXPECT_LE(viewportBottom, dialog->surface()->height() - ZorvaDialog::kRadius);
+    EXPECT_GT(legal->scrollArea()->verticalScrollBar()->maximum(), 0) << "the document is longer than the window";
 
     // Another language: the labels follow, the document stays in its own.
     const QString intro = legal->bodyTexts().at(1)->text();

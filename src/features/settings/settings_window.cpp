@@ -564,6 +564,7 @@ QString SettingsWindow::outcomeText() const
     switch (*m_lastCheck) {
     case UpdateCheck::current: return l10n.settingsUpToDate();
     case UpdateCheck::offline: return l10n.settingsCheckOffline();
+    case UpdateCheck::noServer: return l10n.serverUnset();
     case UpdateCheck::failed: return l10n.settingsCheckFailed();
     case UpdateCheck::available: return {};
     }

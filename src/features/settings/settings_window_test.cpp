@@ -221,16 +221,20 @@ TEST_P(SettingsWindowTest, TheUpdateCheckTellsWhatItFound)
         const char* english;
         const char* arabic;
         bool offersUpdate;
+        bool serverSet = true;
     };
     const Case cases[] = {
         {"older release", u"1.4.0"_qs, "You have the latest version.", "لديك آخر إصدار.", false},
         {"no note", std::nullopt, "Could not check right now. Try again shortly.", "تعذّر التحقق الآن. حاول بعد قليل.",
          false},
+        {"no content server set", u"1.5.0"_qs, "The content server is not set. The README says how to set it.",
+         "لم يُضبط خادم المحتوى. يشرح ملف README كيف يُضبط.", false, false},
         // Last: the service keeps an offer it found.
         {"newer release", u"1.5.0"_qs, "Version 1.5.0 is available.", "يتوفّر الإصدار ١.٥.٠.", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        serverSet = c.serverSet;
         if (c.served)
             serveNote(*c.served);
         else

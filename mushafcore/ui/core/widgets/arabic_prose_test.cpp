@@ -1,4 +1,4 @@
-#include "core/widgets/arabic_prose.h"
+#include "mushafcore/ui/arabic_prose.h"
 
 #include <QFontMetricsF>
 

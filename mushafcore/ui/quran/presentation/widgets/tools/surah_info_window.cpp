@@ -2,7 +2,7 @@
 
 #include "core/l10n/reader_l10n.h"
 #include "core/utils/reader_tools_rules.h"
-#include "core/widgets/arabic_prose.h"
+#include "mushafcore/ui/arabic_prose.h"
 #include "core/widgets/reader_dialog.h"
 #include "mushafcore/app_colors.h"
 #include "mushafcore/quran_ctrl.h"

@@ -1,0 +1,102 @@
+#pragma once
+// What every scripted user flow stands on: checks that count failures, waits for what
+// an action brings about, pictures of the window, and the few ways into the screens
+// that all flows share. A flow of its own lives in a file of this folder and names
+// itself with ZORVA_UI_FLOW; scripts/ui-flow.sh runs it in a chain of its own, after
+// the welcome, with a fresh home folder.
+
+#include "base_ui/zorva_dialog.h"
+
+#include <QApplication>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+
+class QAbstractButton;
+
+namespace zorva {
+class HomeShell;
+class ZorvaNavigator;
+}
+
+namespace flow {
+
+using zorva::ZorvaDialog;
+
+extern int g_failures;
+
+void say(const QString& line);
+void check(bool condition, const QString& what);
+// What an action brings about is awaited, never assumed after a fixed pause: a
+// sanitized build beside a full parallel test run takes many times longer than a
+// plain one on a quiet machine.
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000);
+void checkSoon(const std::function<bool()>& condition, const std::function<QString()>& what);
+void settle(int ms = 400);
+QWidget* mainWindow();
+// Saves the window as the user sees it, numbered in the flow's pictures folder.
+void picture(const QString& name);
+ZorvaDialog* topDialog();
+// A real click in the middle of a control, once it shows and takes clicks.
+void click(QAbstractButton* button, const QString& what);
+zorva::HomeShell* home();
+zorva::ZorvaNavigator* homeNavigator();
+void closeTopDialog();
+void quitFromTheMenu();
+void waitForHome();
+// Through the welcome pages in Arabic, to the home screen.
+bool welcome();
+// The interface's language code.
+QString lang();
+
+// The content of the dialog on top, when it is a T.
+template <typename T>
+T* shown()
+{
+    ZorvaDialog* dialog = topDialog();
+    return dialog ? qobject_cast<T*>(dialog->content()) : nullptr;
+}
+
+template <typename T>
+T* waitShown(const QString& what)
+{
+    T* found = nullptr;
+    waitFor([&] { return (found = shown<T>()) != nullptr; });
+    check(found != nullptr, what + QStringLiteral(" is shown"));
+    settle();
+    return found;
+}
+
+template <typename T>
+T* visibleWidget(const std::function<bool(T*)>& accept = {})
+{
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* found = qobject_cast<T*>(widget); found && found->isVisible() && (!accept || accept(found)))
+            return found;
+    return nullptr;
+}
+
+// The first visible widget of type T that `accept` takes, once it is there.
+template <typename T>
+T* awaitWidget(const std::function<bool(T*)>& accept = {}, int timeoutMs = 20000)
+{
+    T* found = nullptr;
+    waitFor([&] { return (found = visibleWidget<T>(accept)) != nullptr; }, timeoutMs);
+    return found;
+}
+
+// Flows in files of their own, by the name the command line gives.
+std::map<QString, std::function<void()>>& registeredFlows();
+
+struct FlowRegistration {
+    FlowRegistration(const char* name, std::function<void()> run) { registeredFlows()[QString::fromUtf8(name)] = std::move(run); }
+};
+
+} // namespace flow
+
+// Registers `function` as the flow `name`. The flow ends by quitting the application
+// (quitFromTheMenu), as a user would.
+#define ZORVA_UI_FLOW(name, function) \
+    static const ::flow::FlowRegistration zorvaUiFlowRegistration_##function{name, function}

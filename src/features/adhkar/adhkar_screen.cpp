@@ -1,0 +1,435 @@
+#include "features/adhkar/adhkar_screen.h"
+
+#include "mushafcore/mpv_media_backend.h"
+#include "content/content_registry.h"
+#include "content/content_root.h"
+#include "features/adhkar/adhkar_journal.h"
+#include "features/adhkar/adhkar_widgets.h"
+#include "features/content_status/content_ui.h"
+#include "features/notification_center/unfinished_adhkar.h"
+#include "features/profile/profile_stats.h"
+#include "l10n/app_localizations.h"
+#include "profiles/profile_manager.h"
+#include "services/settings_store.h"
+#include "utils/arabic_digits.h"
+#include "base/async.h"
+#include "utils/clock.h"
+#include "widgets/handed_down.h"
+#include "widgets/zorva_content_bounds.h"
+#include "widgets/zorva_message.h"
+#include "widgets/zorva_navigator.h"
+#include "widgets/zorva_progress.h"
+#include "widgets/zorva_scroll_area.h"
+#include "widgets/zorva_style.h"
+#include "widgets/zorva_text.h"
+
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QTimer>
+
+namespace zorva {
+
+namespace {
+
+QString deckLanguageCode()
+{
+    return AppLocalizations::of().isEnglish() ? QStringLiteral("en") : QStringLiteral("ar");
+}
+
+QString deckAudioStateName(AdhkarAudioState state)
+{
+    switch (state) {
+    case AdhkarAudioState::idle: return QStringLiteral("idle");
+    case AdhkarAudioState::loading: return QStringLiteral("loading");
+    case AdhkarAudioState::paused: return QStringLiteral("paused");
+    case AdhkarAudioState::playing: return QStringLiteral("playing");
+    }
+    return QStringLiteral("idle");
+}
+
+// The deck's one keyboard target: the screen handles its keys.
+class DeckFocusArea : public QWidget {
+public:
+    explicit DeckFocusArea(AdhkarDeckScreen* screen) : m_screen(screen)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(QStringLiteral("adhkar deck"));
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { QCoreApplication::sendEvent(m_screen, event); }
+    // Space and the arrows never leave the deck for another widget.
+    bool focusNextPrevChild(bool) override { return false; }
+
+private:
+    AdhkarDeckScreen* m_screen;
+};
+
+} // namespace
+
+AdhkarDeckScreen::Services AdhkarDeckScreen::Services::resolved(const QWidget* context) const
+{
+    Services s = *this;
+    if (!s.root)
+        s.root = handedDown<ContentRoot*>(context).value_or(nullptr);
+    if (!s.clock)
+        s.clock = &Clock::system();
+    if (!s.nudge)
+        s.nudge = &UnfinishedAdhkar::instance();
+    if (!s.journal)
+        s.journal = handedDown<DhikrJournal*>(context).value_or(nullptr);
+    if (!s.makeBackend)
+        s.makeBackend = [] {
+            return std::unique_ptr<mushafcore::MediaBackend>(std::make_unique<mushafcore::MpvMediaBackend>());
+        };
+    if (!s.sleepTimer)
+        s.sleepTimer = &SleepTimer::instance();
+    if (!s.alertFocus)
+        s.alertFocus = &AlertAudioFocus::instance();
+    if (!s.saidOne)
+        s.saidOne = [clock = s.clock] {
+            fireAndForget(ProfileStats::addAdhkarSaid(ProfileManager::instance(), clock->now()),
+                          QStringLiteral("[adhkar] statistics"));
+        };
+    if (!s.setCompleted)
+        s.setCompleted = [clock = s.clock](const QString& setId) {
+            fireAndForget(ProfileStats::markSetCompleted(ProfileManager::instance(), setId, clock->now()),
+                          QStringLiteral("[adhkar] statistics"));
+        };
+    if (!s.keepListView) {
+        s.listView = SettingsStore::instance().readBool(AdhkarDeck::kListViewKey, false);
+        s.keepListView = [](bool listView) {
+            return SettingsStore::instance().writeBool(AdhkarDeck::kListViewKey, listView);
+        };
+    }
+    return s;
+}
+
+AdhkarDeckScreen::AdhkarDeckScreen(AdhkarDeckSpec spec, Services services, QWidget* parent)
+    : QWidget(parent), m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("adhkarDeckScreen"));
+    Q_ASSERT(m_services.root && m_services.clock);
+    auto player = std::make_unique<AdhkarPlayer>(*m_services.root, m_services.makeBackend, m_services.surahs,
+                                                 *m_services.sleepTimer, *m_services.alertFocus);
+    const QString title = spec.title;
+    m_deck = std::make_unique<AdhkarDeck>(
+        std::move(spec), AdhkarDeck::Services{*m_services.root, *m_services.clock, std::move(player),
+                                              m_services.nudge, m_services.saidOne, m_services.setCompleted,
+                                              m_services.listView, m_services.keepListView});
+    m_deck->setTurn([this](int index) { return turnTo(index); });
+
+    const AppLocalizations& l10n = AppLocalizations::of();
+    auto* toggle = new DeckIconButton(QStringLiteral("view_list"), l10n.adhkarToListView(), 40);
+    toggle->setObjectName(QStringLiteral("adhkarViewToggle"));
+    connect(toggle, &QAbstractButton::clicked, this, [this] { m_deck->toggleView(); });
+    m_viewToggle = toggle;
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(content_ui::pageBar(this, title, {toggle}));
+    auto* bodyHolder = new QWidget;
+    m_body = new QStackedLayout(bodyHolder);
+    column->addWidget(bodyHolder, 1);
+
+    m_loading = new QWidget;
+    auto* loadingLayout = new QVBoxLayout(m_loading);
+    auto* ring = new ZorvaProgressRing(36);
+    ring->setObjectName(QStringLiteral("adhkarLoading"));
+    loadingLayout->addWidget(ring, 0, Qt::AlignCenter);
+    m_body->addWidget(m_loading);
+
+    m_failure = new ZorvaMessage(QStringLiteral("error_outline"), l10n.adhkarLoadFailed(), l10n.adhkarRetry(),
+                                 [this] { m_deck->reload(); });
+    m_failure->setObjectName(QStringLiteral("adhkarLoadFailed"));
+    m_body->addWidget(m_failure);
+
+    m_focusArea = new DeckFocusArea(this);
+    m_focusArea->setObjectName(QStringLiteral("adhkarDeck"));
+    auto* deckColumn = new QVBoxLayout(m_focusArea);
+    deckColumn->setContentsMargins(0, 0, 0, 0);
+    deckColumn->setSpacing(0);
+    m_strip = new AdhkarProgressStrip;
+    deckColumn->addWidget(new ZorvaContentBounds(ZorvaContentWidth::Reading, m_strip));
+    m_viewHolder = new QWidget;
+    m_viewLayout = new QVBoxLayout(m_viewHolder);
+    m_viewLayout->setContentsMargins(0, 0, 0, 0);
+    deckColumn->addWidget(m_viewHolder, 1);
+    m_body->addWidget(m_focusArea);
+
+    connect(m_strip, &AdhkarProgressStrip::restartPressed, this, [this] { m_deck->reset(); });
+    connect(m_strip, &AdhkarProgressStrip::playAllPressed, this,
+            [this] { m_deck->setPlayingAll(!m_deck->playingAll()); });
+    connect(m_deck.get(), &Observable::changed, this, &AdhkarDeckScreen::refresh);
+    connect(m_deck.get(), &AdhkarDeck::itemsLoaded, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (m_deck->listView())
+                revealCurrent(false);
+        });
+    });
+    // Installed packs decide the listen buttons and the download offer.
+    connect(&m_services.root->registry(), &Observable::changed, this, &AdhkarDeckScreen::refresh);
+    m_deck->setLanguage(deckLanguageCode());
+    refresh();
+}
+
+AdhkarDeckScreen::~AdhkarDeckScreen()
+{
+    m_deck->disconnect(this);
+}
+
+void AdhkarDeckScreen::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        m_builtLanguage.clear();
+        m_deck->setLanguage(deckLanguageCode());
+        QMetaObject::invokeMethod(this, &AdhkarDeckScreen::refresh, Qt::QueuedConnection);
+    } else if (event->type() == QEvent::PaletteChange) {
+        m_builtLanguage.clear();
+        if (auto* heading = findChild<ZorvaText*>(QStringLiteral("pageTitle")))
+            heading->setTextStyle(ZorvaScheme::of(*this).text(ZorvaTextRole::TitleLarge));
+        QMetaObject::invokeMethod(this, &AdhkarDeckScreen::refresh, Qt::QueuedConnection);
+    }
+}
+
+void AdhkarDeckScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_focusArea->setFocus();
+}
+
+QString AdhkarDeckScreen::shownMessage() const
+{
+    return m_body->currentWidget() == m_failure ? AppLocalizations::of().adhkarLoadFailed() : QString();
+}
+
+QList<DhikrCard*> AdhkarDeckScreen::cards() const
+{
+    return m_cards;
+}
+
+void AdhkarDeckScreen::refresh()
+{
+    const AdhkarDeck& deck = *m_deck;
+    const bool showDeck = deck.loaded() && !deck.items().isEmpty();
+    m_viewToggle->setVisible(showDeck);
+    if (!deck.loaded() || (deck.loading() && deck.items().isEmpty())) {
+        m_body->setCurrentWidget(m_loading);
+        return;
+    }
+    if (!showDeck) {
+        m_body->setCurrentWidget(m_failure);
+        return;
+    }
+    m_body->setCurrentWidget(m_focusArea);
+    if (isVisible() && !m_focusArea->hasFocus())
+        m_focusArea->setFocus();
+    const AppLocalizations& l10n = AppLocalizations::of();
+    static_cast<DeckIconButton*>(m_viewToggle)
+        ->setIcon(deck.listView() ? QStringLiteral("view_carousel") : QStringLiteral("view_list"),
+                  deck.listView() ? l10n.adhkarToCardView() : l10n.adhkarToListView());
+
+    const int total = int(deck.items().size());
+    m_strip->setState({deck.current(), deck.doneCount(), total, deck.hasCounts(), deck.playingAll(), deck.anyPlayable(),
+                       !deck.player().packInstalled() && deck.anyPackClip()});
+    rebuildView();
+}
+
+DhikrCard* AdhkarDeckScreen::makeCard(int index, bool listRow)
+{
+    const Dhikr& dhikr = m_deck->items()[index];
+    DhikrCard::Props props;
+    props.dhikr = dhikr;
+    props.count = m_deck->countOf(index);
+    props.listRow = listRow;
+    props.current = listRow && index == m_deck->current();
+    props.journal = m_services.journal;
+    if (listRow) {
+        props.position = arabicDigits(index + 1, !AppLocalizations::of().isEnglish());
+        props.onCount = [this, index] { m_deck->countAt(index); };
+    } else if (index == m_deck->current()) {
+        props.onCount = [this] { m_deck->count(); };
+    }
+    if (m_deck->playable(dhikr)) {
+        props.onListen = [this, index] { m_deck->listen(index); };
+        props.listenState = [this, key = dhikr.audioKey()] { return deckAudioStateName(m_deck->player().stateFor(key)); };
+    }
+    auto* card = new DhikrCard(std::move(props));
+    connect(&m_deck->player(), &Observable::changed, card, &DhikrCard::refreshListen);
+    return card;
+}
+
+void AdhkarDeckScreen::rebuildView()
+{
+    const AdhkarDeck& deck = *m_deck;
+    const int total = int(deck.items().size());
+    int scrolled = 0;
+    if (m_scroll)
+        scrolled = m_scroll->verticalScrollBar()->value();
+    const bool sameShape = m_builtItems == total && m_builtList == deck.listView()
+                           && m_builtLanguage == deckLanguageCode();
+    // The parts are small; rebuilding the cards keeps every count, state and
+    // language in one place. The list keeps its scroll position.
+    while (QLayoutItem* item = m_viewLayout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    m_cards.clear();
+    m_scroll = nullptr;
+    m_previous = m_next = nullptr;
+    const AppLocalizations& l10n = AppLocalizations::of();
+
+    if (deck.listView()) {
+        auto* list = new QWidget;
+        auto* rows = new QVBoxLayout(list);
+        rows->setContentsMargins(16, 12, 16, 24);
+        rows->setSpacing(adhkar_ui::kGap);
+        for (int i = 0; i < total; ++i) {
+            DhikrCard* card = makeCard(i, true);
+            rows->addWidget(card);
+            m_cards.append(card);
+        }
+        rows->addStretch(1);
+        m_scroll = new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, list));
+        m_scroll->setObjectName(QStringLiteral("adhkarList"));
+        m_viewLayout->addWidget(m_scroll);
+        if (sameShape)
+            QTimer::singleShot(0, m_scroll, [scroll = QPointer<QScrollArea>(m_scroll), scrolled] {
+                if (scroll)
+                    scroll->verticalScrollBar()->setValue(scrolled);
+            });
+    } else {
+        auto* row = new QWidget;
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(8, 12, 8, 12);
+        layout->setSpacing(8);
+        const int current = deck.current();
+        auto* previous = new DeckIconButton(QStringLiteral("arrow_back"), l10n.adhkarPrevious(), adhkar_ui::kTurnButton);
+        previous->setObjectName(QStringLiteral("adhkarPrevious"));
+        previous->setMirroredInRightToLeft(true);
+        previous->setEnabled(current >= 1);
+        connect(previous, &QAbstractButton::clicked, this, [this] { m_deck->step(-1); });
+        auto* next = new DeckIconButton(QStringLiteral("arrow_forward"), l10n.adhkarNext(), adhkar_ui::kTurnButton);
+        next->setObjectName(QStringLiteral("adhkarNext"));
+        next->setMirroredInRightToLeft(true);
+        next->setEnabled(current < total - 1);
+        connect(next, &QAbstractButton::clicked, this, [this] { m_deck->step(+1); });
+        m_previous = previous;
+        m_next = next;
+        // Within the card, long content scrolls above the controls.
+        auto* page = new QWidget;
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        if (current >= 0 && current < total) {
+            DhikrCard* card = makeCard(current, false);
+            m_cards.append(card);
+            pageLayout->addWidget(card);
+        }
+        pageLayout->addStretch(1);
+        m_scroll = new ZorvaScrollArea(page);
+        m_scroll->setObjectName(QStringLiteral("adhkarCards"));
+        layout->addWidget(previous, 0, Qt::AlignVCenter);
+        layout->addWidget(m_scroll, 1);
+        layout->addWidget(next, 0, Qt::AlignVCenter);
+        m_viewLayout->addWidget(new ZorvaContentBounds(ZorvaContentWidth::Reading, row));
+    }
+    m_builtItems = total;
+    m_builtList = deck.listView();
+    m_builtCurrent = deck.current();
+    m_builtLanguage = deckLanguageCode();
+}
+
+QCoro::Task<> AdhkarDeckScreen::turnTo(int index)
+{
+    QPointer<AdhkarDeckScreen> self(this);
+    if (m_deck->listView()) {
+        m_deck->select(index);
+        revealCurrent(true);
+        co_await m_services.clock->sleep(AdhkarDeck::kTurnDuration);
+        co_return;
+    }
+    // The card changes at once; the move keeps its length so that play-all and a
+    // held key keep their rhythm.
+    m_deck->select(index);
+    co_await m_services.clock->sleep(AdhkarDeck::kTurnDuration);
+}
+
+void AdhkarDeckScreen::revealCurrent(bool animate)
+{
+    Q_UNUSED(animate);
+    const int current = m_deck->current();
+    if (!m_scroll || !m_deck->listView() || current < 0 || current >= m_cards.size())
+        return;
+    QPointer<QScrollArea> scroll(m_scroll);
+    QPointer<DhikrCard> card(m_cards[current]);
+    // After layout, so that the row has its place.
+    QTimer::singleShot(0, this, [scroll, card] {
+        if (!scroll || !card)
+            return;
+        const int top = card->mapTo(scroll->widget(), QPoint(0, 0)).y();
+        const int at = int(scroll->viewport()->height() * adhkar_ui::kRevealAt);
+        scroll->verticalScrollBar()->setValue(std::max(0, top - at));
+    });
+}
+
+void AdhkarDeckScreen::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+        if (!event->isAutoRepeat())
+            m_deck->count();
+        event->accept();
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        // The arrows follow the reading direction: the way the text goes is forward.
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const bool left = event->key() == Qt::Key_Left;
+        m_deck->step(left == rtl ? +1 : -1);
+        event->accept();
+        return;
+    }
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+        if (m_deck->listView()) {
+            m_deck->step(event->key() == Qt::Key_Down ? +1 : -1);
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// --- openers ---
+
+QCoro::Task<> openAdhkarDeck(QWidget* context, AdhkarDeckSpec spec, QString routeName)
+{
+    ZorvaNavigator* navigator = ZorvaNavigator::of(context);
+    if (!navigator)
+        co_return;
+    const AdhkarDeckScreen::Services services = AdhkarDeckScreen::Services{}.resolved(context);
+    if (!services.root)
+        co_return;
+    co_await navigator->pushAndWait(new AdhkarDeckScreen(std::move(spec), services), routeName);
+}
+
+QCoro::Task<> openAdhkar(QWidget* context, QString setId, int initialIndex)
+{
+    AdhkarDeckSpec spec = AdhkarDeckSpec::forSet(setId, initialIndex);
+    QString route = QString::fromLatin1("adhkar/") + setId;
+    co_await openAdhkarDeck(context, std::move(spec), std::move(route));
+}
+
+} // namespace zorva

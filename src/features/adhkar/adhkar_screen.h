@@ -1,0 +1,113 @@
+#pragma once
+// The counting deck of one list of dhikrs: the page bar with its view switch,
+// the progress strip, and one card at a time or all cards in a list. Space counts
+// the current card; the arrow keys move in reading order.
+
+#include "features/adhkar/adhkar_deck.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+class QBoxLayout;
+class QScrollArea;
+class QStackedLayout;
+class QVariantAnimation;
+
+namespace zorva {
+
+class ContentRoot;
+class DhikrJournal;
+class ZorvaButton;
+class ZorvaText;
+class AdhkarProgressStrip;
+class DhikrCard;
+
+namespace adhkar_ui {
+constexpr int kCardRadius = 16;
+constexpr int kCardPadding = 20;
+constexpr int kGap = 12;
+constexpr int kTurnButton = 44;
+constexpr double kDoneOpacity = 0.6;
+constexpr int kFadeMs = 180;
+constexpr double kRevealAt = 0.2; // the current row stands this far down the list
+constexpr double kQuranSize = 26;
+constexpr double kQuranLineHeight = 2.0;
+constexpr double kProseLineHeight = 1.9;
+} // namespace adhkar_ui
+
+class AdhkarDeckScreen : public QWidget {
+    Q_OBJECT
+public:
+    struct Services {
+        const ContentRoot* root = nullptr;
+        Clock* clock = nullptr;
+        UnfinishedAdhkar* nudge = nullptr;
+        DhikrJournal* journal = nullptr;
+        AdhkarPlayer::BackendFactory makeBackend;
+        AdhkarSurahAudio* surahs = nullptr;
+        SleepTimer* sleepTimer = nullptr;
+        AlertAudioFocus* alertFocus = nullptr;
+        std::function<void()> saidOne;
+        std::function<void(const QString& setId)> setCompleted;
+        bool listView = false;
+        std::function<QCoro::Task<>(bool listView)> keepListView;
+
+        // The application's own services for whatever is not set, found from `context`.
+        Services resolved(const QWidget* context) const;
+    };
+
+    AdhkarDeckScreen(AdhkarDeckSpec spec, Services services, QWidget* parent = nullptr);
+    ~AdhkarDeckScreen() override;
+
+    AdhkarDeck& deck() const { return *m_deck; }
+    AdhkarProgressStrip* strip() const { return m_strip; }
+    // The cards shown now: the current one in the cards view, every row in the list.
+    QList<DhikrCard*> cards() const;
+    QWidget* previousButton() const { return m_previous; }
+    QWidget* nextButton() const { return m_next; }
+    QWidget* viewToggle() const { return m_viewToggle; }
+    QWidget* focusArea() const { return m_focusArea; }
+    QString shownMessage() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refresh();
+    void rebuildView();
+    void updateCards();
+    QCoro::Task<> turnTo(int index);
+    void revealCurrent(bool animate);
+    DhikrCard* makeCard(int index, bool listRow);
+
+    Services m_services;
+    std::unique_ptr<AdhkarDeck> m_deck;
+    QStackedLayout* m_body = nullptr;
+    QWidget* m_loading = nullptr;
+    QWidget* m_failure = nullptr;
+    QWidget* m_focusArea = nullptr;
+    AdhkarProgressStrip* m_strip = nullptr;
+    QWidget* m_viewToggle = nullptr;
+    QWidget* m_viewHolder = nullptr;
+    QBoxLayout* m_viewLayout = nullptr;
+    QWidget* m_previous = nullptr;
+    QWidget* m_next = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QList<DhikrCard*> m_cards;
+    // What the shown view was built for; a change of any rebuilds it.
+    int m_builtItems = -1;
+    bool m_builtList = false;
+    int m_builtCurrent = -1;
+    QString m_builtLanguage;
+    QVariantAnimation* m_slide = nullptr;
+};
+
+// Pushes the deck of an adhkar set ("adhkar/<set id>"); completes when it closes.
+QCoro::Task<> openAdhkar(QWidget* context, QString setId, int initialIndex = 0);
+// Pushes a deck with a loader of its own under `routeName`.
+QCoro::Task<> openAdhkarDeck(QWidget* context, AdhkarDeckSpec spec, QString routeName);
+
+} // namespace zorva

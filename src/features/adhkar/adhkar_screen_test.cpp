@@ -1,0 +1,200 @@
+// The deck screen as the user meets it, in both directions: the load failure, the
+// counter's phrases, the strip, moving with the buttons and keys, both views,
+// and what an English interface adds to a card.
+
+#include "features/adhkar/adhkar_screen.h"
+#include "features/adhkar/adhkar_test_pack.h"
+#include "features/adhkar/adhkar_widgets.h"
+#include "features/notification_center/unfinished_adhkar.h"
+#include "support/window_screen_test.h"
+#include "mushafcore/testing/fake_media_backend.h"
+#include "widgets/zorva_button.h"
+#include "widgets/zorva_message.h"
+#include "widgets/zorva_text.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QTest>
+
+namespace zorva {
+namespace {
+
+using namespace std::chrono_literals;
+using test::adhkarFile;
+
+const char* kScreenSet = R"({"items": [
+  {"id": "a", "text": "نص تجريبي أول", "repeat": 3, "label": "عنوان تجريبي", "transliteration": "placeholder a",
+   "translation": "base translation", "note": "ملاحظة تجريبية", "source": "مصدر تجريبي"},
+  {"id": "b", "text": "نص تجريبي ثان", "virtue": "فضل تجريبي ﴿نص مقتبس﴾"},
+  {"id": "c", "text": "نص تجريبي ثالث"}
+]})";
+const char* kScreenEnglish = R"({"items": {"a": {"label": "Placeholder title", "note": "Placeholder note"}}})";
+const char* kScreenMarkup = R"({"cards": {"adhkar_evening/c": [{"say": "سطر تمهيدي"},
+  {"surah": 112, "ayah": 1, "text": "نص آية تجريبي"}, {"surah": 112, "ayah": 2, "text": "نص آية تجريبي آخر"}]}})";
+
+class AdhkarScreenTest : public test::WindowScreenTest, protected test::AdhkarDeckServices {
+protected:
+    AdhkarScreenTest() : AdhkarDeckServices(QDateTime(QDate(2026, 3, 4), QTime(18, 0))) {}
+    void SetUp() override
+    {
+        WindowScreenTest::SetUp();
+        pack.install({adhkarFile(QStringLiteral("library/adhkar_evening.json"), kScreenSet),
+                      adhkarFile(QStringLiteral("library/adhkar/adhkar_evening.en.json"), kScreenEnglish),
+                      adhkarFile(QStringLiteral("library/adhkar_quran.json"), kScreenMarkup)});
+    }
+    void TearDown() override
+    {
+        WindowScreenTest::TearDown();
+        AdhkarAudioMap::forgetCache();
+    }
+
+    AdhkarDeckScreen* open(const QString& setId, bool listView = false)
+    {
+        AdhkarAudioMap::forgetCache();
+        AdhkarDeckScreen::Services services;
+        services.root = &pack.root();
+        services.clock = &clock;
+        services.nudge = &nudge;
+        services.makeBackend = [this] {
+            return std::unique_ptr<mushafcore::MediaBackend>(
+                std::make_unique<mushafcore::testing::FakeMediaBackend>(playback));
+        };
+        services.sleepTimer = &sleepTimer;
+        services.alertFocus = &focus;
+        services.saidOne = [] {};
+        services.setCompleted = [this](const QString& set) { completed.append(set); };
+        services.listView = listView;
+        services.keepListView = [this](bool list) -> QCoro::Task<> {
+            kept.append(list);
+            co_return;
+        };
+        auto* screen = new AdhkarDeckScreen(AdhkarDeckSpec::forSet(setId), services);
+        showInWindow(screen);
+        test::settle();
+        return screen;
+    }
+    static QString counterLabel(const DhikrCard* card) { return card->counter()->label(); }
+    void press(QWidget* target, int key, bool repeat = false)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, QString(), repeat);
+        QCoreApplication::sendEvent(target, &event);
+        test::settle();
+    }
+    void shootBoth(const QString& name)
+    {
+        test::settle();
+        shoot(name);
+        ZorvaEduTheme::themeDataFor(ZorvaPalette::Dark).applyTo(*qApp);
+        test::settle();
+        shoot(name + QStringLiteral("_dark"));
+        ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
+        test::settle();
+    }
+
+    test::AdhkarPackRoot pack;
+    mushafcore::testing::ManualPlaybackClock playback;
+    QStringList completed;
+    QList<bool> kept;
+};
+
+TEST_P(AdhkarScreenTest, AMissingSetShowsTheLoadFailureWithRetry)
+{
+    AdhkarDeckScreen* screen = open(QStringLiteral("sleep_supplication"));
+    EXPECT_EQ(screen->shownMessage(), en("Could not load the adhkar", "تعذّر تحميل الأذكار"));
+    EXPECT_FALSE(screen->viewToggle()->isVisibleTo(screen));
+    const auto* retry = screen->findChild<ZorvaMessage*>(QStringLiteral("adhkarLoadFailed"))->actionButton();
+    ASSERT_TRUE(retry);
+    EXPECT_EQ(retry->text(), en("Retry", "إعادة المحاولة"));
+    EXPECT_FALSE(nudge.pending()) << "no progress for an empty deck";
+    shootBoth(QStringLiteral("adhkar_failed"));
+}
+
+TEST_P(AdhkarScreenTest, TheCardsViewCountsMovesAndFinishes)
+{
+    AdhkarDeckScreen* screen = open(QStringLiteral("evening_prayers"));
+    AdhkarDeck& deck = screen->deck();
+    ASSERT_EQ(deck.items().size(), 3);
+    const AdhkarProgressStrip* strip = screen->strip();
+    EXPECT_EQ(strip->positionText()->text(), en("Card 1 of 3", "البطاقة ١ من ٣"));
+    EXPECT_EQ(strip->doneText()->text(), en("0 of 3", "٠ من ٣"));
+    EXPECT_FALSE(strip->restartButton()->isEnabled());
+    EXPECT_FALSE(strip->playAllButton()->isVisibleTo(screen)) << "nothing playable";
+    EXPECT_FALSE(screen->previousButton()->isEnabled());
+    EXPECT_TRUE(screen->nextButton()->isEnabled());
+    ASSERT_EQ(screen->cards().size(), 1);
+    EXPECT_EQ(counterLabel(screen->cards()[0]), en("3 times", "3 مرات")) << "ASCII digits before the first count";
+
+    // English adds the transliteration and translation and takes the overlay's texts.
+    const QStringList texts = screen->cards()[0]->shownTexts();
+    EXPECT_EQ(texts.contains(QStringLiteral("placeholder a")), !rtl());
+    EXPECT_EQ(texts.contains(QStringLiteral("base translation")), !rtl());
+    EXPECT_TRUE(texts.contains(en("Placeholder note", "ملاحظة تجريبية")));
+    shootBoth(QStringLiteral("adhkar_cards"));
+
+    // Space counts; a held key's repeats do not.
+    press(screen->focusArea(), Qt::Key_Space);
+    press(screen->focusArea(), Qt::Key_Space, true);
+    EXPECT_EQ(deck.countOf(0), 1);
+    EXPECT_EQ(counterLabel(screen->cards()[0]), en("2", "٢"));
+    EXPECT_TRUE(strip->restartButton()->isEnabled());
+    QTest::mouseClick(screen->cards()[0]->counter()->button(), Qt::LeftButton);
+    QTest::mouseClick(screen->cards()[0], Qt::LeftButton, {}, QPoint(30, 30));
+    test::settle();
+    EXPECT_EQ(deck.countOf(0), 3);
+    EXPECT_EQ(counterLabel(screen->cards()[0]), en("Done", "تمّ"));
+    clock.advanceAndSettle(AdhkarDeck::kAdvanceDelay);
+    clock.advanceAndSettle(AdhkarDeck::kTurnDuration);
+    EXPECT_EQ(deck.current(), 1);
+    EXPECT_EQ(counterLabel(screen->cards()[0]), en("Once", "مرة واحدة"));
+
+    // The arrow that points the way the text reads goes forward.
+    press(screen->focusArea(), rtl() ? Qt::Key_Left : Qt::Key_Right);
+    clock.advanceAndSettle(AdhkarDeck::kTurnDuration);
+    EXPECT_EQ(deck.current(), 2);
+    EXPECT_FALSE(screen->nextButton()->isEnabled());
+    shootBoth(QStringLiteral("adhkar_quran_card"));
+    press(screen->focusArea(), Qt::Key_Space);
+    EXPECT_EQ(completed, QStringList{QStringLiteral("evening_prayers")});
+    EXPECT_EQ(strip->doneText()->text(), en("2 of 3", "٢ من ٣"));
+
+    QTest::mouseClick(screen->previousButton(), Qt::LeftButton);
+    clock.advanceAndSettle(AdhkarDeck::kTurnDuration);
+    press(screen->focusArea(), Qt::Key_Space);
+    EXPECT_EQ(strip->doneText()->text(), en("All said", "تمّت الأذكار"));
+}
+
+TEST_P(AdhkarScreenTest, TheListViewCountsAnyRowAndFadesDoneRows)
+{
+    AdhkarDeckScreen* screen = open(QStringLiteral("evening_prayers"), true);
+    AdhkarDeck& deck = screen->deck();
+    ASSERT_EQ(screen->cards().size(), 3);
+    QTest::mouseClick(screen->cards()[1], Qt::LeftButton, {}, QPoint(30, 30));
+    test::settle();
+    EXPECT_EQ(deck.current(), 1);
+    EXPECT_EQ(deck.countOf(1), 1);
+    QTest::mouseClick(screen->cards()[2], Qt::LeftButton, {}, QPoint(30, 30));
+    test::settle();
+    EXPECT_EQ(deck.current(), 2);
+    EXPECT_DOUBLE_EQ(screen->cards()[1]->shownOpacity(), adhkar_ui::kDoneOpacity);
+    EXPECT_DOUBLE_EQ(screen->cards()[2]->shownOpacity(), 1.0) << "done but current";
+    EXPECT_DOUBLE_EQ(screen->cards()[0]->shownOpacity(), 1.0);
+
+    // The down arrow goes forward in both directions; up goes back.
+    press(screen->focusArea(), Qt::Key_Up);
+    clock.advanceAndSettle(AdhkarDeck::kTurnDuration);
+    EXPECT_EQ(deck.current(), 1);
+    shootBoth(QStringLiteral("adhkar_list"));
+
+    QTest::mouseClick(screen->viewToggle(), Qt::LeftButton);
+    test::settle();
+    EXPECT_FALSE(deck.listView());
+    EXPECT_EQ(kept, QList<bool>{false});
+    ASSERT_EQ(screen->cards().size(), 1);
+    EXPECT_EQ(screen->cards()[0]->props().dhikr.id, QStringLiteral("b")) << "the view switch keeps the position";
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, AdhkarScreenTest, ::testing::Values(Qt::LeftToRight, Qt::RightToLeft),
+                         test::directionName);
+
+} // namespace
+} // namespace zorva

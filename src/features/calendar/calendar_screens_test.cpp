@@ -1,0 +1,413 @@
+#include "features/calendar/calendar_month_view.h"
+#include "features/calendar/calendar_sections.h"
+#include "features/calendar/date_converter.h"
+#include "features/calendar/hijri_calendar_screen.h"
+#include "features/calendar/islamic_occasions.h"
+
+#include "content/content_registry.h"
+#include "content/content_root.h"
+#include "features/prayer_times/app_hijri.h"
+#include "features/prayer_times/prayer_settings.h"
+#include "platform/umm_al_qura_calendar.h"
+#include "support/dialogs.h"
+#include "support/fake_clock.h"
+#include "support/fake_prayer_storage.h"
+#include "support/pack_builder.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
+#include "support/window_screen_test.h"
+#include "widgets/zorva_message.h"
+#include "widgets/zorva_navigator.h"
+#include "widgets/zorva_text.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace zorva {
+namespace {
+
+// Neutral placeholder content: one occasion, one fast rule, one ban and one event.
+const char* const kCalendar = R"({
+  "occasions": [{"id": "o", "month": 9, "day": 10, "type": "eid", "name_ar": "مناسبة", "name_en": "An occasion"},
+                {"id": "f", "month": 9, "day": 20, "type": "fast", "name_ar": "صيام", "name_en": "A fast"}],
+  "events": [{"month": 9, "day": 12, "year": 2, "name_ar": "حدث", "name_en": "An event", "desc_ar": "نص", "desc_en": "Text",
+              "source_ar": "مصدر", "source_en": "Source"},
+             {"month": 9, "year": 8, "name_ar": "حدث بلا يوم", "name_en": "Undated event"}],
+  "fasting": [{"id": "white_days", "rule": "monthDays", "days": [13, 14, 15], "name_ar": "أيام", "name_en": "Some days"}],
+  "noFast": [{"month": 9, "day": 14, "reason_ar": "لا", "reason_en": "Not today"}]
+})";
+
+QDateTime noonOf(int hijriYear, int hijriMonth, int hijriDay)
+{
+    return QDateTime(*UmmAlQuraCalendar::toGregorian(hijriYear, hijriMonth, hijriDay), QTime(12, 0));
+}
+
+class CalendarScreensTest : public test::WindowScreenTest {
+protected:
+    void SetUp() override
+    {
+        WindowScreenTest::SetUp();
+        HijriCalendarData::resetCacheForTesting();
+        dir.write(QStringLiteral("assets/assets/content/data/hijri_calendar.json"), QByteArray(kCalendar));
+    }
+    void TearDown() override
+    {
+        WindowScreenTest::TearDown();
+        HijriCalendarData::resetCacheForTesting();
+    }
+
+    // The calendar pushed over a home route, as the home card opens it.
+    HijriCalendarScreen* open(QSize size = QSize(700, 900), const ContentRoot* from = nullptr)
+    {
+        auto* navigator = new ZorvaNavigator;
+        navigator->setHome(new QWidget, QStringLiteral("/"));
+        showInWindow(navigator, {}, size);
+        auto* screen = new HijriCalendarScreen(HijriCalendarScreen::Services{from ? from : &root, settings, clock});
+        navigator->push(screen, QStringLiteral("hijri_calendar"));
+        (void)QTest::qWaitFor([screen] { return screen->state() != HijriCalendarScreen::State::loading; }, 10000);
+        test::settle();
+        return screen;
+    }
+    void press(QWidget* target, int key, bool autoRepeat = false)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
+        QCoreApplication::sendEvent(target, &event);
+        test::settle();
+    }
+    QString textOf(const QWidget* root, const char* name) const
+    {
+        const auto* text = root->findChild<ZorvaText*>(QString::fromLatin1(name));
+        return text ? text->text() : QString();
+    }
+    void shootBoth(const QString& name)
+    {
+        test::settle();
+        shoot(name);
+        ZorvaEduTheme::themeDataFor(ZorvaPalette::Dark).applyTo(*qApp);
+        test::settle();
+        shoot(name + QStringLiteral("_dark"));
+        ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
+        test::settle();
+    }
+
+    test::TempDir dir;
+    ContentPaths paths = ContentPaths::under(dir.path(QStringLiteral("user")), dir.path(QStringLiteral("machine")));
+    ContentRegistry registry{paths};
+    ContentRoot root{paths, registry, test::TestKeyPair::generate().publicHex, dir.path(QStringLiteral("assets"))};
+    test::FakePrayerStorage storage;
+    PrayerSettings settings{storage};
+    // 9 Ramadan 1446, a Sunday.
+    test::FakeClock clock{noonOf(1446, 9, 9)};
+};
+
+TEST_P(CalendarScreensTest, KeysStepMonthsBothWaysAndHomeComesBack)
+{
+    HijriCalendarScreen* screen = open();
+    ASSERT_EQ(screen->state(), HijriCalendarScreen::State::shown);
+    EXPECT_EQ(screen->shownYear(), 1446);
+    EXPECT_EQ(screen->shownMonth(), 9);
+    EXPECT_EQ(screen->selectedDay(), clock.now().date());
+    EXPECT_EQ(screen->findChild<QPushButton*>(u"calendarToday"_qs), nullptr) << "no Today action on this month";
+
+    struct Step {
+        int key;
+        bool autoRepeat;
+        int year, month;
+    };
+    // Forward goes left in Arabic and right in English.
+    const int forward = rtl() ? Qt::Key_Left : Qt::Key_Right;
+    const int backward = rtl() ? Qt::Key_Right : Qt::Key_Left;
+    const Step steps[] = {
+        {Qt::Key_PageDown, false, 1446, 10}, {Qt::Key_PageDown, true, 1446, 11}, {forward, false, 1446, 12},
+        {forward, true, 1447, 1},            {backward, false, 1446, 12},        {Qt::Key_PageUp, true, 1446, 11},
+        {Qt::Key_Home, true, 1446, 11},      // Home acts on key-down only
+    };
+    for (const Step& s : steps) {
+        press(screen, s.key, s.autoRepeat);
+        EXPECT_EQ(screen->shownYear(), s.year) << s.key;
+        EXPECT_EQ(screen->shownMonth(), s.month) << s.key;
+    }
+    EXPECT_FALSE(screen->selectedDay().has_value()) << "stepping away clears the selection";
+    EXPECT_NE(screen->findChild<QPushButton*>(u"calendarToday"_qs), nullptr);
+    shootBoth(QStringLiteral("calendar_dhu_al_qidah"));
+
+    press(screen, Qt::Key_Home);
+    EXPECT_EQ(screen->shownMonth(), 9);
+    EXPECT_EQ(screen->selectedDay(), clock.now().date());
+
+    auto* navigator = ZorvaNavigator::of(screen);
+    press(screen, Qt::Key_Escape, true);
+    EXPECT_EQ(navigator->depth(), 2) << "Escape acts on key-down only";
+    press(screen, Qt::Key_Escape);
+    EXPECT_EQ(navigator->depth(), 1);
+}
+
+TEST_P(CalendarScreensTest, SteppingStopsAtTheEndsOfTheTable)
+{
+    clock.setNow(noonOf(1357, 1, 5));
+    HijriCalendarScreen* screen = open();
+    ASSERT_EQ(screen->shownYear(), 1357);
+    auto* previous = screen->findChild<QToolButton*>(u"calendarPrevious"_qs);
+    ASSERT_NE(previous, nullptr);
+    EXPECT_FALSE(previous->isEnabled());
+    press(screen, Qt::Key_PageUp);
+    EXPECT_EQ(screen->shownYear(), 1357);
+    EXPECT_EQ(screen->shownMonth(), 1);
+    auto* next = screen->findChild<QToolButton*>(u"calendarNext"_qs);
+    ASSERT_TRUE(next->isEnabled());
+    next->click();
+    test::settle();
+    EXPECT_EQ(screen->shownMonth(), 2);
+
+    clock.setNow(noonOf(1499, 12, 5));
+    screen = open();
+    EXPECT_FALSE(screen->findChild<QToolButton*>(u"calendarNext"_qs)->isEnabled());
+    press(screen, Qt::Key_PageDown);
+    EXPECT_EQ(screen->shownYear(), 1499);
+    EXPECT_EQ(screen->shownMonth(), 12);
+    press(screen, Qt::Key_PageUp);
+    EXPECT_EQ(screen->shownMonth(), 11);
+}
+
+TEST_P(CalendarScreensTest, TheGridMarksTheDaysOfTheContent)
+{
+    HijriCalendarScreen* screen = open();
+    const auto* grid = screen->findChild<CalendarMonthGrid*>();
+    ASSERT_NE(grid, nullptr);
+    const auto marksOn = [&](int day) {
+        const CalendarDayCell* cell = grid->cellOn(*UmmAlQuraCalendar::toGregorian(1446, 9, day));
+        return cell ? cell->marks() : QList<CalendarMark>{{CalendarMark::appointment}};
+    };
+    EXPECT_EQ(marksOn(10), (QList<CalendarMark>{CalendarMark::occasion}));
+    EXPECT_EQ(marksOn(12), (QList<CalendarMark>{CalendarMark::event}));
+    EXPECT_EQ(marksOn(13), (QList<CalendarMark>{CalendarMark::fast}));
+    EXPECT_EQ(marksOn(14), (QList<CalendarMark>{CalendarMark::noFast})) << "a ban hides the fast";
+    EXPECT_TRUE(marksOn(1).isEmpty());
+    const CalendarDayCell* today = grid->cellOn(clock.now().date());
+    ASSERT_NE(today, nullptr);
+    EXPECT_TRUE(today->isToday());
+    EXPECT_EQ(today->accessibleName(), rtl() ? u"٩، ٩، اليوم"_qs : u"9, 9, Today"_qs);
+
+    const auto* header = screen->findChild<CalendarMonthHeader*>();
+    EXPECT_EQ(header->hijriLabel(), rtl() ? u"رمضان ١٤٤٦ هـ"_qs : u"Ramadan 1446 AH"_qs);
+    // 1 to 29 March 2025.
+    EXPECT_EQ(header->gregorianLabel(), rtl() ? QStringLiteral("مارس ٢٠٢٥ م") : QStringLiteral("March 2025 CE"));
+    EXPECT_EQ(header->sacredBadge(), nullptr);
+
+    // Next-occasion bar: the occasion on the 10th is tomorrow.
+    EXPECT_EQ(textOf(screen, "calendarNextOccasionCountdown"), rtl() ? u"غدًا"_qs : u"Tomorrow"_qs);
+    EXPECT_NE(screen->findChild<QWidget*>(u"calendarEventsSection"_qs), nullptr);
+    shootBoth(QStringLiteral("calendar_narrow"));
+}
+
+TEST_P(CalendarScreensTest, ATapOpensTheDayInANarrowWindowAndFillsThePanelInAWideOne)
+{
+    HijriCalendarScreen* screen = open();
+    const QDate banned = *UmmAlQuraCalendar::toGregorian(1446, 9, 14);
+    auto* cell = screen->findChild<CalendarMonthGrid*>()->cellOn(banned);
+    ASSERT_NE(cell, nullptr);
+    QTest::mouseClick(cell, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::topDialog(window.get()) != nullptr; }, 5000));
+    EXPECT_EQ(screen->selectedDay(), banned);
+    const auto* details = test::topDialog(window.get())->findChild<CalendarDayDetails*>();
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->lineTitles(), QStringList{rtl() ? u"لا"_qs : u"Not today"_qs});
+    shootBoth(QStringLiteral("calendar_day_dialog"));
+    test::topDialog(window.get())->dismiss();
+    test::settle();
+
+    screen = open(QSize(1200, 900));
+    ASSERT_TRUE(screen->isWide());
+    const QDate fast = *UmmAlQuraCalendar::toGregorian(1446, 9, 13);
+    QTest::mouseClick(screen->findChild<CalendarMonthGrid*>()->cellOn(fast), Qt::LeftButton);
+    test::settle();
+    EXPECT_EQ(test::topDialog(window.get()), nullptr);
+    EXPECT_EQ(screen->findChild<CalendarDayDetails*>()->lineTitles(), QStringList{rtl() ? u"أيام"_qs : u"Some days"_qs});
+    shootBoth(QStringLiteral("calendar_wide"));
+}
+
+TEST_P(CalendarScreensTest, MissingContentOffersARetryAndLeavesTheKeysAlone)
+{
+    test::TempDir empty;
+    ContentPaths nothing = ContentPaths::under(empty.path(QStringLiteral("u")), empty.path(QStringLiteral("m")));
+    ContentRegistry none{nothing};
+    ContentRoot bare{nothing, none, test::TestKeyPair::generate().publicHex, empty.path(QStringLiteral("assets"))};
+    HijriCalendarScreen* screen = open(QSize(700, 900), &bare);
+    EXPECT_EQ(screen->state(), HijriCalendarScreen::State::failed);
+    auto* message = screen->findChild<ZorvaMessage*>(u"calendarFailed"_qs);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->messageText()->text(), en("The calendar could not be read.", "تعذّرت قراءة التقويم."));
+    press(screen, Qt::Key_PageDown);
+    EXPECT_EQ(screen->shownMonth(), 9);
+    shootBoth(QStringLiteral("calendar_unreadable"));
+
+    empty.write(QStringLiteral("assets/assets/content/data/hijri_calendar.json"), QByteArray(kCalendar));
+    // The pictures' theme change built the body again.
+    message = screen->findChild<ZorvaMessage*>(u"calendarFailed"_qs);
+    ASSERT_NE(message, nullptr);
+    message->actionButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->state() == HijriCalendarScreen::State::shown; }, 5000));
+}
+
+TEST_P(CalendarScreensTest, TheSacredMonthsDialogMarksTheShownMonth)
+{
+    clock.setNow(noonOf(1446, 7, 3));
+    HijriCalendarScreen* screen = open();
+    auto* badge = screen->findChild<QToolButton*>(u"calendarSacredBadge"_qs);
+    ASSERT_NE(badge, nullptr);
+    badge->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::topDialog(window.get()) != nullptr; }, 5000));
+    const QList<ZorvaText*> rows = test::topDialog(window.get())->findChildren<ZorvaText*>();
+    QStringList current;
+    for (const ZorvaText* row : rows)
+        if (row->objectName() == u"sacredMonthCurrent")
+            current << row->text();
+    EXPECT_EQ(current, QStringList{rtl() ? u"رجب"_qs : u"Rajab"_qs});
+    shootBoth(QStringLiteral("calendar_sacred_months"));
+}
+
+TEST_P(CalendarScreensTest, TheConverterClampsPicksToTheTable)
+{
+    DateConverter converter(AppHijri(settings), clock);
+    EXPECT_TRUE(converter.hijriInput());
+    EXPECT_EQ(converter.chosenDay(), clock.now().date());
+    EXPECT_EQ(converter.resultText(), rtl() ? u"٩ مارس ٢٠٢٥ م"_qs : u"9 March 2025 CE"_qs);
+    EXPECT_EQ(converter.items(DateConverter::Field::year).size(), 145);
+    EXPECT_EQ(converter.items(DateConverter::Field::day).size(), 29) << "Ramadan 1446 has 29 days";
+
+    // Picking 1356 on a day early in another year's Muharram lands before the
+    // pickable range: the first pickable day, 4 Muharram 1356, is chosen.
+    converter.pick(DateConverter::Field::month, 1);
+    converter.pick(DateConverter::Field::day, 1);
+    converter.pick(DateConverter::Field::year, 1356);
+    EXPECT_EQ(converter.chosenDay(), QDate(1937, 3, 17));
+    EXPECT_EQ(converter.currentValue(DateConverter::Field::day), 4);
+
+    converter.swap();
+    EXPECT_FALSE(converter.hijriInput());
+    EXPECT_EQ(converter.items(DateConverter::Field::year).size(), 141);
+    converter.pick(DateConverter::Field::year, 2025);
+    converter.pick(DateConverter::Field::month, 3);
+    converter.pick(DateConverter::Field::day, 31);
+    converter.pick(DateConverter::Field::month, 2);
+    EXPECT_EQ(converter.chosenDay(), QDate(2025, 2, 28));
+    converter.pick(DateConverter::Field::year, 2024);
+    converter.pick(DateConverter::Field::month, 3);
+    converter.pick(DateConverter::Field::day, 31);
+    converter.pick(DateConverter::Field::month, 2);
+    EXPECT_EQ(converter.chosenDay(), QDate(2024, 2, 29));
+    converter.pick(DateConverter::Field::month, 12);
+    converter.pick(DateConverter::Field::day, 20);
+    converter.pick(DateConverter::Field::year, 2077);
+    EXPECT_EQ(converter.chosenDay(), QDate(2077, 11, 13));
+    converter.swap();
+    converter.swap();
+    EXPECT_EQ(converter.chosenDay(), QDate(2077, 11, 13)) << "swapping never moves the day";
+
+    // A 30th picked into a month of 29 days becomes the 29th.
+    converter.goToToday();
+    converter.swap();
+    int longMonth = 0;
+    int shortMonth = 0;
+    for (int m = 1; m <= 12; ++m)
+        (*UmmAlQuraCalendar::daysInMonth(1446, m) == 30 ? longMonth : shortMonth) = m;
+    ASSERT_TRUE(longMonth && shortMonth);
+    converter.pick(DateConverter::Field::month, longMonth);
+    converter.pick(DateConverter::Field::day, 30);
+    ASSERT_EQ(converter.currentValue(DateConverter::Field::day), 30);
+    converter.pick(DateConverter::Field::month, shortMonth);
+    EXPECT_EQ(converter.currentValue(DateConverter::Field::day), 29);
+}
+
+TEST_P(CalendarScreensTest, TheConverterPickerOpensOnTheChosenValue)
+{
+    auto* converter = new DateConverter(AppHijri(settings), clock);
+    showInWindow(converter, Qt::AlignTop, QSize(560, 900));
+    converter->swap();
+    converter->pick(DateConverter::Field::year, 2000);
+    test::settle();
+    auto* field = converter->findChild<QWidget*>(u"converterField2"_qs);
+    ASSERT_NE(field, nullptr);
+    QTest::mouseClick(field, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::topDialog(window.get()) != nullptr; }, 5000));
+    test::settle();
+    ZorvaDialog* dialog = test::topDialog(window.get());
+    auto* chosen = dialog->findChild<QToolButton*>(u"pickerRow-2000"_qs);
+    ASSERT_NE(chosen, nullptr);
+    auto* first = dialog->findChild<QToolButton*>(u"pickerRow-1937"_qs);
+    // 2000 is row 63 of the list from 1937: the list starts three rows above it.
+    EXPECT_EQ(chosen->mapTo(dialog, QPoint()).y() - first->mapTo(dialog, QPoint()).y(), 63 * 48);
+    auto* list = dialog->findChild<QWidget*>(u"pickerList"_qs);
+    EXPECT_EQ(chosen->mapTo(list, QPoint()).y(), 3 * 48);
+    shoot(QStringLiteral("converter_year_picker"));
+    dialog->findChild<QToolButton*>(u"pickerRow-1999"_qs)->click();
+    test::settle();
+    EXPECT_EQ(converter->chosenDay().year(), 1999);
+}
+
+TEST_P(CalendarScreensTest, OccasionsAreListedByTheirNextDate)
+{
+    // The occasion of the 10th is tomorrow; the fast of the 20th in 11 days.
+    auto* screen = new IslamicOccasionsScreen(IslamicOccasionsScreen::Services{&root, settings, clock});
+    showInWindow(screen, {}, QSize(700, 800));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->state() == IslamicOccasionsScreen::State::shown; }, 5000));
+    test::settle();
+    ASSERT_EQ(screen->cards().size(), 2);
+    const auto countdown = [](QWidget* card) {
+        return card->findChild<QWidget*>(u"occasionCountdown"_qs)->accessibleName();
+    };
+    EXPECT_EQ(countdown(screen->cards()[0]), en("Tomorrow", "غدًا"));
+    EXPECT_EQ(countdown(screen->cards()[1]), rtl() ? u"بعد ١١ يومًا"_qs : u"In 11 days"_qs);
+    shootBoth(QStringLiteral("occasions"));
+
+    // A day on: the first is today; two days later it has moved a year on.
+    clock.setNow(clock.now().addDays(1));
+    screen->refresh();
+    EXPECT_EQ(countdown(screen->cards()[0]), en("Today", "اليوم"));
+    clock.setNow(clock.now().addDays(1));
+    screen->refresh();
+    EXPECT_EQ(screen->cards()[0]->objectName(), u"occasion-f");
+    EXPECT_EQ(countdown(screen->cards()[0]), rtl() ? u"بعد ٩ أيام"_qs : u"In 9 days"_qs);
+
+    // A correction shows at once.
+    test::wait(settings.setHijriOffset(1));
+    test::settle();
+    EXPECT_EQ(countdown(screen->cards()[0]), rtl() ? u"بعد ٨ أيام"_qs : u"In 8 days"_qs);
+}
+
+ZORVA_IN_BOTH_DIRECTIONS(CalendarScreensTest);
+
+TEST(IslamicOccasions, UpcomingPassesOverADayTheMonthLacks)
+{
+    test::FakePrayerStorage storage;
+    PrayerSettings settings{storage};
+    const AppHijri hijri(settings);
+    IslamicOccasion thirtieth;
+    thirtieth.id = "thirtieth";
+    thirtieth.nameAr = "x";
+    // A month with 29 days this year and 30 the next, found in the table.
+    int year = 1446;
+    int month = 0;
+    for (int m = 1; m <= 12 && !month; ++m)
+        if (*UmmAlQuraCalendar::daysInMonth(year, m) == 29 && *UmmAlQuraCalendar::daysInMonth(year + 1, m) == 30)
+            month = m;
+    ASSERT_NE(month, 0);
+    thirtieth.month = month;
+    thirtieth.day = 30;
+    const QDateTime start(*UmmAlQuraCalendar::toGregorian(year, 1, 1), QTime(8, 0));
+    const QList<UpcomingOccasion> list = IslamicOccasions::upcoming(hijri, {thirtieth}, start);
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].date, *UmmAlQuraCalendar::toGregorian(year + 1, month, 30));
+    EXPECT_EQ(list[0].days, int(start.date().daysTo(list[0].date)));
+
+    // At the end of the table there is no next year to fall back on.
+    const QDateTime late(*UmmAlQuraCalendar::toGregorian(1500, 12, 1), QTime(8, 0));
+    IslamicOccasion early = thirtieth;
+    early.month = 1;
+    early.day = 1;
+    EXPECT_TRUE(IslamicOccasions::upcoming(hijri, {early}, late).isEmpty());
+}
+
+} // namespace
+} // namespace zorva

@@ -1,0 +1,400 @@
+// The tracker page, its dialogs and cards over a store on tool data held in
+// memory: ticking and the celebrations, the excuse control, the empty list,
+// the customise dialog and the editor, the count dialog, the figures window and
+// the month grid. Pictures of each in both languages and both themes go to
+// $ZORVA_SHOTS_DIR when it is set.
+
+#include "features/worship_tracker/worship_customize.h"
+#include "features/worship_tracker/worship_day_board.h"
+#include "features/worship_tracker/worship_history.h"
+#include "features/worship_tracker/worship_labels.h"
+#include "features/worship_tracker/worship_tracker_screen.h"
+#include "features/worship_tracker/worship_widgets.h"
+
+#include "l10n/app_localizations.h"
+#include "support/dialogs.h"
+#include "support/fake_clock.h"
+#include "support/fake_tool_data.h"
+#include "support/wait.h"
+#include "support/window_screen_test.h"
+#include "base/async.h"
+#include "widgets/zorva_choice.h"
+#include "base_ui/zorva_dialog.h"
+#include "widgets/zorva_stat_strip.h"
+#include "widgets/zorva_text.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+namespace zorva {
+namespace {
+
+// A coroutine of its own with the pages as a value, not a capturing lambda.
+QCoro::Task<std::map<QString, int>> screenPages(std::map<QString, int> pages)
+{
+    co_return pages;
+}
+
+// A Wednesday.
+const QDateTime kScreenNow(QDate(2024, 3, 20), QTime(9, 0));
+const QDate kScreenToday = kScreenNow.date();
+
+WorshipIdSet screenHiddenBut(std::initializer_list<const char*> shown)
+{
+    WorshipIdSet hidden;
+    for (const QString& id : WorshipIds::fixed())
+        hidden.insert(id);
+    for (const char* id : shown)
+        hidden.erase(QString::fromLatin1(id));
+    return hidden;
+}
+
+// The shown widget of that name: a redraw leaves the old one hidden until it is deleted.
+template <typename T = QWidget>
+T* shownChild(const QWidget* root, const QString& name)
+{
+    for (T* child : root->findChildren<T*>(name))
+        if (child->isVisibleTo(root->window()))
+            return child;
+    return nullptr;
+}
+
+class WorshipScreensTest : public test::WindowScreenTest {
+protected:
+    void TearDown() override
+    {
+        window.reset();
+        WindowScreenTest::TearDown();
+    }
+    void store(const WorshipRecord& record)
+    {
+        data.sections[{u"p1"_qs, WorshipTrackerStore::kSection}] = record.toJson(kScreenNow);
+    }
+    WorshipTrackerScreen* open(bool isFemale = false)
+    {
+        female = isFemale;
+        WorshipTrackerStore::Sources sources;
+        sources.pages = [this](QString) { return screenPages(pages); };
+        auto* screen = new WorshipTrackerScreen(data, clock, sources, [this] { return female; });
+        screen->setPassedAt([](const QDateTime&) { return WorshipIdSet{}; });
+        showInWindow(screen, {}, QSize(1100, 900));
+        test::settle();
+        return screen;
+    }
+    void click(QWidget* root, const QString& name)
+    {
+        auto* button = shownChild<QAbstractButton>(root, name);
+        ASSERT_NE(button, nullptr) << qPrintable(name);
+        button->click();
+        test::settle();
+    }
+    QStringList actionNames(WorshipTrackerScreen* screen) const
+    {
+        QStringList names;
+        for (QAbstractButton* b : screen->actions())
+            names << b->objectName();
+        return names;
+    }
+    void shootBoth(const QString& name)
+    {
+        test::settle();
+        shoot(name);
+        ZorvaEduTheme::themeDataFor(ZorvaPalette::Dark).applyTo(*qApp);
+        test::settle();
+        shoot(name + QStringLiteral("_dark"));
+        ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
+        test::settle();
+    }
+
+    test::FakeClock clock{kScreenNow};
+    test::FakeToolData data;
+    std::map<QString, int> pages;
+    bool female = false;
+};
+
+TEST_P(WorshipScreensTest, TickingCelebratesWhatBecomesCompleteToday)
+{
+    WorshipRecord record;
+    record.settings.since = u"2024-03-18"_qs;
+    record.settings.hidden = screenHiddenBut({"fajr", "asr", "adhkar_asr"});
+    store(record);
+    WorshipTrackerScreen* screen = open();
+    ASSERT_TRUE(screen->store().loaded());
+    EXPECT_TRUE(window->notices.isEmpty()) << "opening celebrates nothing";
+
+    click(screen, u"prayer-asr"_qs);
+    EXPECT_EQ(screen->store().loggedOn(kScreenToday).count(u"asr"_qs), 1u);
+    EXPECT_TRUE(window->notices.isEmpty()) << "asr's section still lacks its adhkar";
+    click(screen, u"chip-adhkar_asr"_qs);
+    ASSERT_EQ(window->notices.size(), 1);
+    EXPECT_EQ(window->notices.last(), en("Masha'Allah! Asr complete.", "ما شاء الله، أتممتَ العصر."));
+    click(screen, u"prayer-fajr"_qs);
+    ASSERT_EQ(window->notices.size(), 2);
+    EXPECT_EQ(window->notices.last(), en("Masha'Allah! Everything on today's list is done.",
+                                         "ما شاء الله، أتممتَ قائمة اليوم كلّها."))
+        << "the whole day wins over the fajr section it also completed";
+    click(screen, u"prayer-fajr"_qs);
+    EXPECT_EQ(window->notices.size(), 2);
+    click(screen, u"prayer-fajr"_qs);
+    EXPECT_EQ(window->notices.size(), 3) << "unticking and ticking again celebrates again";
+
+    auto* strip = shownChild<ZorvaStatStrip>(screen, u"worshipStats"_qs);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->stats()[0].value, rtl() ? QString::fromUtf8("١٠٠٪") : u"100%"_qs);
+    EXPECT_EQ(strip->stats()[1].value, rtl() ? QString::fromUtf8("٢ / ٢") : u"2 / 2"_qs);
+    EXPECT_EQ(strip->stats().size(), 3) << "the Quran portion is hidden";
+    shootBoth(u"worship_tracker_done"_qs);
+}
+
+TEST_P(WorshipScreensTest, TheExcuseControlIsOfferedToWomenAndWhileAnExcuseRuns)
+{
+    WorshipTrackerScreen* screen = open(false);
+    EXPECT_EQ(actionNames(screen), (QStringList{u"customizeList"_qs, u"addWorship"_qs}));
+    window.reset();
+
+    screen = open(true);
+    EXPECT_EQ(actionNames(screen), (QStringList{u"excuseToggle"_qs, u"customizeList"_qs, u"addWorship"_qs}));
+    EXPECT_EQ(shownChild<QWidget>(screen, u"worshipExcuseSwitch"_qs), nullptr);
+    shootBoth(u"worship_tracker"_qs);
+    click(screen, u"excuseToggle"_qs);
+    EXPECT_TRUE(screen->store().settings().excuse.isOpen());
+    // Every excusable worship of today left the board; what cannot be excused stays.
+    const QStringList left = [&] {
+        QStringList ids;
+        for (const WorshipPlanItem& item : worshipPlanItems(screen->store().planOn(kScreenToday, false)))
+            ids << item.id;
+        return ids;
+    }();
+    EXPECT_EQ(left, (QStringList{u"adhkar_morning"_qs, u"adhkar_evening"_qs, u"quran_wird"_qs}));
+    ASSERT_NE(shownChild<QWidget>(screen, u"worshipExcuseSwitch"_qs), nullptr);
+    shootBoth(u"worship_tracker_excuse"_qs);
+    window.reset();
+
+    // A man's record with an excuse synchronised from elsewhere can still end it.
+    screen = open(false);
+    EXPECT_EQ(actionNames(screen).first(), u"excuseToggle");
+    EXPECT_TRUE(screen->actions().first()->isChecked());
+    click(screen, u"excuseToggle"_qs);
+    EXPECT_FALSE(screen->store().settings().excuse.isOpen());
+    EXPECT_TRUE(actionNames(screen).indexOf(u"excuseToggle"_qs) < 0);
+}
+
+TEST_P(WorshipScreensTest, AnEmptyPlanShowsTheNoticeUnlessTheExcuseEmptiedIt)
+{
+    WorshipRecord record;
+    record.settings.since = u"2024-03-20"_qs;
+    record.settings.hidden = screenHiddenBut({});
+    store(record);
+    WorshipTrackerScreen* screen = open(true);
+    EXPECT_NE(shownChild<QWidget>(screen, u"worshipEmptyList"_qs), nullptr);
+    EXPECT_EQ(shownChild<QWidget>(screen, u"worshipDayBoard"_qs), nullptr);
+    window.reset();
+
+    record.settings.hidden = screenHiddenBut({"fajr", "dhuhr"});
+    record.settings.excuse.openSince = u"2024-03-19"_qs;
+    store(record);
+    screen = open(true);
+    EXPECT_EQ(shownChild<QWidget>(screen, u"worshipEmptyList"_qs), nullptr);
+    EXPECT_EQ(shownChild<QWidget>(screen, u"worshipDayBoard"_qs), nullptr);
+    EXPECT_NE(shownChild<QWidget>(screen, u"worshipExcuseSwitch"_qs), nullptr);
+}
+
+TEST_P(WorshipScreensTest, TheDayDialogCorrectsAPastDayAndItsExcuse)
+{
+    WorshipRecord record;
+    record.settings.since = u"2024-03-01"_qs;
+    record = record.withCount(kScreenToday.addDays(-2), u"dhuhr"_qs, 1);
+    store(record);
+    WorshipTrackerScreen* screen = open(true);
+    fireAndForget(screen->openDay(kScreenToday.addDays(-2)), u"day"_qs);
+    test::settle();
+    ZorvaDialog* dialog = test::topDialog(window.get());
+    ASSERT_NE(dialog, nullptr);
+    auto* share = shownChild<ZorvaText>(dialog, u"dayShare"_qs);
+    ASSERT_NE(share, nullptr);
+    EXPECT_EQ(share->text(), en("Completed: 5%", "نسبة الإنجاز: ٥٪")) << "1 of 20 items";
+    shootBoth(u"worship_day_dialog"_qs);
+
+    auto* excuse = shownChild<QWidget>(dialog, u"worshipExcuseSwitch"_qs);
+    ASSERT_NE(excuse, nullptr);
+    excuse->findChild<QAbstractButton*>()->click();
+    test::settle();
+    EXPECT_TRUE(screen->store().settings().excuse.covers(kScreenToday.addDays(-2)));
+    EXPECT_FALSE(screen->store().settings().excuse.isOpen()) << "a past day is excused alone";
+    dialog = test::topDialog(window.get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(shownChild<QWidget>(dialog, u"prayer-dhuhr"_qs), nullptr) << "ticked before the excuse: kept";
+    EXPECT_EQ(shownChild<QWidget>(dialog, u"prayer-fajr"_qs), nullptr);
+    click(dialog, u"dayClose"_qs);
+}
+
+TEST_P(WorshipScreensTest, CustomiseHidesStepsPagesAndOrdersOwnWorships)
+{
+    WorshipRecord record;
+    record.settings.since = u"2024-03-20"_qs;
+    record.settings.wirdPages = 1;
+    record.customs = {{u"c_1"_qs, u"One"_qs, u"2024-03-01"_qs, 1, {}}};
+    store(record);
+    WorshipTrackerScreen* screen = open();
+    click(screen, u"customizeList"_qs);
+    ZorvaDialog* dialog = test::topDialog(window.get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(shownChild<QAbstractButton>(dialog, u"pagesFewer"_qs)->isEnabled());
+    auto* row = shownChild<QWidget>(dialog, u"custom-c_1"_qs);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(shownChild<QAbstractButton>(row, u"moveUp"_qs)->isEnabled());
+    EXPECT_FALSE(shownChild<QAbstractButton>(row, u"moveDown"_qs)->isEnabled());
+    shootBoth(u"worship_customize"_qs);
+
+    shownChild<QAbstractButton>(dialog, u"show-witr"_qs)->click();
+    test::settle();
+    EXPECT_TRUE(screen->store().settings().hidden.count(u"witr"_qs));
+    dialog = test::topDialog(window.get());
+    shownChild<QAbstractButton>(dialog, u"pagesMore"_qs)->click();
+    test::settle();
+    EXPECT_EQ(screen->store().settings().wirdPages, 2);
+    EXPECT_EQ(data.stored(u"p1"_qs, WorshipTrackerStore::kSection)["settings"]["wird"], 2);
+    dialog = test::topDialog(window.get());
+    EXPECT_TRUE(shownChild<QAbstractButton>(dialog, u"pagesFewer"_qs)->isEnabled());
+    click(dialog, u"customizeClose"_qs);
+}
+
+TEST_P(WorshipScreensTest, TheEditorValidatesNamesCountsAndDays)
+{
+    int firstDay = int(worship_ui::locale().firstDayOfWeek()) % 7;
+    auto* editor = new CustomWorshipEditor(std::nullopt, [] { return kScreenNow; });
+    showInWindow(editor, Qt::AlignTop, QSize(560, 640));
+    editor->nameField()->setText(u"   "_qs);
+    EXPECT_FALSE(editor->save());
+    EXPECT_TRUE(editor->nameError());
+    QTest::keyClick(editor->nameField(), Qt::Key_A);
+    EXPECT_FALSE(editor->nameError()) << "typing clears the error";
+    shootBoth(u"worship_editor"_qs);
+
+    for (ZorvaChoiceChip* chip : editor->dayChips())
+        chip->click();
+    EXPECT_TRUE(editor->weekdays().empty()) << "all seven days are every day";
+    EXPECT_TRUE(editor->everyDayChip()->isChecked());
+    editor->dayChips()[0]->click();
+    EXPECT_EQ(editor->weekdays(), (std::set<int>{worshipWeekOrder(firstDay).first()}));
+
+    struct Case {
+        const char* typed;
+        int times;
+    } cases[] = {{"", 1}, {"0", 1}, {"٢٥", 25}, {"۱۲", 12}, {"9999", 1000}, {"7", 7}};
+    for (const Case& c : cases) {
+        editor->nameField()->setText(u"  Mulk  "_qs);
+        editor->timesField()->setText(QString::fromUtf8(c.typed));
+        const std::optional<CustomWorship> saved = editor->save();
+        ASSERT_TRUE(saved) << c.typed;
+        EXPECT_EQ(saved->timesADay, c.times) << c.typed;
+        EXPECT_EQ(saved->name, u"Mulk");
+        EXPECT_EQ(saved->start, u"2024-03-20");
+        EXPECT_EQ(saved->id, u"c_"_qs + QString::number(kScreenNow.toMSecsSinceEpoch() * 1000));
+    }
+
+    const CustomWorship existing{u"c_9"_qs, u"Old"_qs, u"2023-01-01"_qs, 3, {5}};
+    auto* edit = new CustomWorshipEditor(existing, [] { return kScreenNow; });
+    showInWindow(edit, Qt::AlignTop, QSize(560, 640));
+    EXPECT_EQ(edit->timesField()->text(), u"3");
+    edit->nameField()->setText(u"New"_qs);
+    const std::optional<CustomWorship> saved = edit->save();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->id, u"c_9");
+    EXPECT_EQ(saved->start, u"2023-01-01");
+    EXPECT_EQ(saved->weekdays, (std::set<int>{5}));
+}
+
+TEST(WorshipLabels, FridayDhuhrWeekOrderCountsAndMonthCells)
+{
+    const AppLocalizations& en = AppLocalizations::forLanguage(true);
+    const QDate friday(2024, 3, 22);
+    EXPECT_EQ(worshipSectionTitle(en, WorshipSection::dhuhr, friday, false), u"Jumu'ah");
+    EXPECT_EQ(worshipSectionTitle(en, WorshipSection::dhuhr, friday, true), u"Dhuhr");
+    EXPECT_EQ(worshipSectionTitle(en, WorshipSection::dhuhr, friday.addDays(1), false), u"Dhuhr");
+    EXPECT_EQ(worshipChipLabel(en, u"sunnah_dhuhr_before"_qs, false, friday, nullptr, false), u"Before Jumu'ah");
+    EXPECT_EQ(worshipItemTitle(en, u"fast_sunnah"_qs, false, friday, false, nullptr), u"Voluntary fast");
+    WorshipDayContext day;
+    day.fasts = {{WorshipFastKind::whiteDay, 13, u"White"_qs}, {WorshipFastKind::monday, 13, u"Monday"_qs}};
+    EXPECT_EQ(worshipItemTitle(en, u"fast_sunnah"_qs, false, friday, false, &day), u"I fasted day 13 of the White Days");
+    EXPECT_EQ(worshipSecondFast(day), u"Monday"_qs);
+    EXPECT_EQ(worshipItemTitle(en, u"c_17"_qs, false, friday, false, nullptr), u"c_17");
+
+    EXPECT_EQ(worshipWeekOrder(6), (QList<int>{6, 7, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(worshipWeekOrder(0), (QList<int>{7, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(worshipWeekOrder(1), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+
+    struct Month {
+        QDate first;
+        int firstDayIndex;
+        int leading;
+    } months[] = {
+        {QDate(2024, 6, 1), 6, 0},  // begins on a Saturday, Saturday first
+        {QDate(2024, 3, 1), 6, 6},  // begins on a Friday, Saturday first
+        {QDate(2024, 3, 1), 1, 4},  // Friday, Monday first
+        {QDate(2024, 4, 1), 1, 0},  // Monday, Monday first
+        {QDate(2024, 9, 1), 0, 0},  // Sunday, Sunday first
+        {QDate(2024, 9, 1), 1, 6},  // Sunday, Monday first
+    };
+    for (const Month& m : months)
+        EXPECT_EQ(worshipMonthLeadingCells(m.first, m.firstDayIndex), m.leading) << qPrintable(m.first.toString());
+
+    struct Typed {
+        const char* text;
+        int count;
+    } typed[] = {{"", 0}, {"x", 0}, {"٥٠", 33}, {"12", 12}, {"-3", 0}};
+    for (const Typed& t : typed)
+        EXPECT_EQ(worshipTypedCount(QString::fromUtf8(t.text), 33), t.count) << t.text;
+}
+
+TEST_P(WorshipScreensTest, FiguresCoverTheTrackedDaysUpToAYear)
+{
+    struct Case {
+        QString since;
+        QDate start;
+    } cases[] = {
+        {u"2024-03-18"_qs, QDate(2024, 3, 18)},
+        {u"2022-03-20"_qs, kScreenToday.addDays(-365)},
+    };
+    for (const Case& c : cases) {
+        WorshipRecord record;
+        record.settings.since = c.since;
+        record.settings.excuse.days = {u"2024-03-19"_qs, u"2020-01-01"_qs};
+        record = record.withCount(kScreenToday.addDays(-1), u"fajr"_qs, 1);
+        store(record);
+        WorshipTrackerScreen* screen = open();
+        const WorshipFigures f = screen->figuresFor(kScreenToday, u"en"_qs);
+        EXPECT_EQ(f.start, c.start);
+        EXPECT_EQ(f.excusedDays, 1);
+        const int days = int(c.start.daysTo(kScreenToday)) + 1;
+        // Yesterday was excused, so its fajr stayed while the other four prayers left its plan.
+        EXPECT_EQ(f.prayers.due, 5 * (days - 1) - 4) << days;
+        EXPECT_EQ(f.prayers.prayed, 1);
+        const int computed = screen->figuresComputed();
+        screen->figuresFor(kScreenToday, u"en"_qs);
+        EXPECT_EQ(screen->figuresComputed(), computed) << "cached while nothing changed";
+        test::wait(screen->store().setCount(kScreenToday, u"isha"_qs, 1));
+        EXPECT_EQ(screen->figuresFor(kScreenToday, u"en"_qs).prayers.prayed, 2);
+        window.reset();
+    }
+}
+
+TEST_P(WorshipScreensTest, TheWeekAveragesOnlyDaysWithAPlan)
+{
+    const WorshipPlan one = {{WorshipSection::fajr, {{u"fajr"_qs, WorshipKind::prayer, 1}}}};
+    const WorshipWeekFigures week = worshipWeekFigures(kScreenToday, [&](const QDate& d) {
+        if (d == kScreenToday.addDays(-3))
+            return std::pair<WorshipDayLog, WorshipPlan>{{{u"fajr"_qs, 1}}, one};
+        return std::pair<WorshipDayLog, WorshipPlan>{{}, {}};
+    });
+    EXPECT_DOUBLE_EQ(week.overall, 1.0);
+    EXPECT_EQ(week.prayersDone, 1);
+    EXPECT_EQ(week.prayersTotal, 1);
+    EXPECT_EQ(week.values, (QList<double>{0, 0, 0, 1, 0, 0, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, WorshipScreensTest, ::testing::Values(Qt::LeftToRight, Qt::RightToLeft),
+                         test::directionName);
+
+} // namespace
+} // namespace zorva

@@ -1,0 +1,90 @@
+#pragma once
+// The worship tracker's store: the active profile's record in its
+// "worshipTracker" tool data, the pages read per day from the reading log and
+// the fast calendar. A change shows at once and is then written behind one
+// chain shared by every tracker store in the process; the write applies the
+// same change again to the section as stored, so what account sync put there
+// meanwhile survives. A failed write puts the record back unless something else
+// changed it since, and fails the caller.
+
+#include "features/worship_tracker/worship_calendar.h"
+#include "features/worship_tracker/worship_models.h"
+#include "utils/observable.h"
+
+#include <QCoroTask>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace zorva {
+
+class Clock;
+class ProfileToolData;
+
+class WorshipTrackerStore : public Observable {
+    Q_OBJECT
+public:
+    static inline const QString kSection = QStringLiteral("worshipTracker");
+
+    using PagesSource = std::function<QCoro::Task<std::map<QString, int>>(QString profileId)>;
+    struct Sources {
+        PagesSource pages;
+        WorshipCalendarSource calendar;
+        WorshipHijri hijri;
+    };
+
+    WorshipTrackerStore(ProfileToolData& profiles, Clock& clock, Sources sources, QObject* parent = nullptr);
+    ~WorshipTrackerStore() override;
+
+    Clock& clock() const { return m_clock; }
+    const WorshipRecord& record() const { return m_record; }
+    const WorshipSettings& settings() const { return m_record.settings; }
+    bool loaded() const { return m_loaded; }
+    bool failed() const { return m_failed; }
+    const std::optional<QString>& profileId() const { return m_profileId; }
+    // Bumped at every change of the held record; a cache keyed on it knows when to recompute.
+    quint64 recordVersion() const { return m_version; }
+
+    WorshipDayLog loggedOn(const QDate& date) const;
+    int pagesReadOn(const QDate& date) const;
+    bool wirdReadOn(const QDate& date) const;
+    WorshipDayContext contextOn(const QDate& date, bool arabic) const;
+    WorshipPlan planOn(const QDate& date, bool arabic) const;
+    QDate sinceOr(const QDate& date) const;
+    bool whiteDaysDone(const QDate& date) const;
+
+    QCoro::Task<> reload();
+    QCoro::Task<> setCount(QDate date, QString id, int count);
+    QCoro::Task<> setDayExcused(QDate date, bool excused);
+    QCoro::Task<> startExcuse();
+    QCoro::Task<> endExcuse(WorshipIdSet passedIds);
+    QCoro::Task<> saveCustom(CustomWorship worship);
+    QCoro::Task<> deleteCustom(QString id, bool eraseRecord);
+    QCoro::Task<> moveCustom(QString id, int delta);
+    QCoro::Task<> setWirdPages(int pages);
+    QCoro::Task<> setHidden(QString id, bool hidden);
+    void dispose();
+
+private:
+    using Change = std::function<WorshipRecord(const WorshipRecord&)>;
+    QCoro::Task<> apply(Change change);
+    QCoro::Task<> changeExcuse(std::function<WorshipExcuse(const WorshipExcuse&, const QDate&)> change);
+    void setRecord(WorshipRecord record);
+    void onProfiles();
+
+    ProfileToolData& m_profiles;
+    Clock& m_clock;
+    Sources m_sources;
+    std::optional<QString> m_profileId;
+    int m_revision = 0;
+    WorshipRecord m_record;
+    quint64 m_version = 0;
+    std::map<QString, int> m_pages;
+    WorshipCalendar m_calendar;
+    bool m_loaded = false;
+    bool m_failed = false;
+    bool m_disposed = false;
+};
+
+} // namespace zorva
