@@ -82,8 +82,9 @@ TEST_F(ReadersConstantsTest, ListedReadersDropTheDuplicateAndPutTranslationsLast
     for (int i = 0; i < surah.size(); ++i) {
         if (surah[i].translation && firstTranslation < 0)
             firstTranslation = i;
-        if (firstTranslation >= 0)
+        if (firstTranslation >= 0) {
             EXPECT_TRUE(surah[i].translation.has_value()) << "a plain entry after a translation at " << i;
+        }
     }
     ASSERT_GT(firstTranslation, 0);
     // A translation in the middle of the active list moves behind every plain entry;

@@ -45,8 +45,9 @@ TEST_F(ReciterArtworkTest, PackagedPicturesComeFromTheTableOrTheBaseName)
         const QString name = QString::fromUtf8(c.name);
         const std::optional<QString> asset = ReciterArtwork::assetFor(name);
         ASSERT_EQ(asset.has_value(), c.asset.has_value()) << c.name;
-        if (asset)
+        if (asset) {
             EXPECT_EQ(*asset, QString::fromLatin1(*c.asset)) << c.name;
+        }
         const std::optional<ReciterImage> image = ReciterArtwork::imageFor(name);
         ASSERT_EQ(image.has_value(), c.asset.has_value()) << c.name;
         if (image) {

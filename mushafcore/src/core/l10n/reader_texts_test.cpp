@@ -36,8 +36,9 @@ TEST(ReaderTexts, EveryLineGivesItsArabicAndEnglishTextInItsPlace)
         // announcement) or without words is fine.
         if (line.ar != line.en && hasWords(line.en)) {
             EXPECT_FALSE(hasArabicLetter(line.en)) << line.name << " has Arabic in its English text";
-            if (!line.ar.isEmpty())
+            if (!line.ar.isEmpty()) {
                 EXPECT_TRUE(hasArabicLetter(line.ar)) << line.name << " has no Arabic in its Arabic text";
+            }
         }
     }
 }

@@ -114,8 +114,9 @@ TEST_F(ReciterAvatarTest, APublishedPictureArrivesLaterOrFallsBack)
     }});
     ReciterAvatar published(QStringLiteral("قارئ منشور"), kAvatarInk, 48, &m_host);
     QSignalSpy settled(&published, &ReciterAvatar::pictureSettled);
-    if (published.showsFallback())
+    if (published.showsFallback()) {
         ASSERT_TRUE(settled.wait(20000));
+    }
     EXPECT_FALSE(published.showsFallback());
     EXPECT_GT(shot(published).pixelColor(24, 24).blue(), 200);
 
