@@ -91,7 +91,7 @@ void appendRuns(QString& laidText, QList<Run>& runs, const QString& text, const 
         const qsizetype sign = direction == Qt::LeftToRight ? text.indexOf(kSalawat, from) : -1;
         const qsizetype end = sign < 0 ? text.size() : sign;
         if (end > from) {
-            runs.append(Run{int(laidText.size()), int(laidText.size() + end - from), style});
+            runs.append(Run{int(laidText.size()), int(laidText.size() + end - from), style, std::nullopt});
             laidText += text.mid(from, end - from);
         }
         if (sign < 0)

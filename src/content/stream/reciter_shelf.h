@@ -56,7 +56,7 @@ struct ShelfReciter {
     QString englishName;
     ShelfSource source;
     QString version = kVersion;
-    QSet<int> misfiledSurahs;
+    QSet<int> misfiledSurahs{};
     bool operator==(const ShelfReciter&) const = default;
 };
 

@@ -33,10 +33,10 @@ struct IslamicOccasion {
     QString type = QStringLiteral("occasion"); // "eid", "fast" or anything else
     QString nameAr;
     QString nameEn;
-    QString descAr;
-    QString descEn;
-    QString virtueAr;
-    QString virtueEn;
+    QString descAr{};
+    QString descEn{};
+    QString virtueAr{};
+    QString virtueEn{};
 
     bool isEid() const { return type == QLatin1String("eid"); }
     QString name(bool arabic) const { return pickText(arabic, nameAr, nameEn); }
@@ -67,10 +67,10 @@ struct HijriFastRule {
     QString id;
     QString nameAr;
     QString nameEn;
-    QString virtueAr;
-    QString virtueEn;
-    QSet<int> weekdays;   // 1 = Monday .. 7 = Sunday; when set, decides alone
-    QSet<int> days;       // Hijri days; empty: the range below
+    QString virtueAr{};
+    QString virtueEn{};
+    QSet<int> weekdays{}; // 1 = Monday .. 7 = Sunday; when set, decides alone
+    QSet<int> days{};     // Hijri days; empty: the range below
     int month = 0;        // 0: any month
     int dayFrom = 0;
     int dayTo = 0;
@@ -85,8 +85,8 @@ struct HijriFastRule {
 struct HijriNoFastDay {
     int month = 0;
     int day = 0;
-    QString reasonAr;
-    QString reasonEn;
+    QString reasonAr{};
+    QString reasonEn{};
 
     QString reason(bool arabic) const { return pickText(arabic, reasonAr, reasonEn); }
     bool operator==(const HijriNoFastDay&) const = default;
