@@ -228,8 +228,9 @@ TEST_P(ServiceCardTest, SmallCategoryWindowsShowEveryTileWhole)
             const QRect title(tile->titleText()->mapTo(tile, QPoint(0, 0)), tile->titleText()->size());
             EXPECT_LE(tile->box()->geometry().bottom(), title.top()) << "the title overlaps its icon box";
             EXPECT_LE(title.bottom(), tile->height()) << "the title is cut";
-            if (tile->feature().title == longTitle)
+            if (tile->feature().title == longTitle) {
                 EXPECT_GT(tile->titleText()->height(), 1.5 * categoryWindow->tiles().first()->titleText()->height());
+            }
         }
         openDialog()->dismiss();
         test::settle();

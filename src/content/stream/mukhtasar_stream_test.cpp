@@ -119,8 +119,9 @@ TEST(MukhtasarStream, HttpGetTellsOfflineFromUnusable)
         log.clear();
         EXPECT_EQ(failureOf(MukhtasarStream::httpGet(server.url(QString::fromLatin1(c.path)), quickOptions())), c.offline)
             << c.path;
-        if (c.logged)
+        if (c.logged) {
             EXPECT_EQ(log.linesStartingWith(QString::fromLatin1(c.logged)).size(), 1) << c.path;
+        }
     }
     const QUrl gone = server.url(QStringLiteral("/feed.rss"));
     server.stop();

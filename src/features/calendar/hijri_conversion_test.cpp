@@ -123,8 +123,9 @@ TEST_F(HijriConversionTest, MonthGridsStartOnSundayWithFiveOrSixWeeks)
                 const bool inMonth = i >= lead && i < lead + length;
                 ASSERT_EQ(grid.cells[i].inMonth, inMonth);
                 ASSERT_EQ(grid.cells[i].date, first.addDays(i - lead));
-                if (inMonth)
+                if (inMonth) {
                     ASSERT_EQ(grid.cells[i].hijriDay, i - lead + 1);
+                }
             }
         }
     }
@@ -161,9 +162,11 @@ TEST_F(HijriConversionTest, MonthGridEdgeShapes)
     const auto firstDay = std::find_if(moved.cells.begin(), moved.cells.end(), [](auto& c) { return c.inMonth; });
     ASSERT_NE(firstDay, moved.cells.end());
     EXPECT_EQ(firstDay->date, QDate(2025, 2, 28));
-    for (const HijriGridDay& cell : moved.cells)
-        if (!cell.inMonth)
+    for (const HijriGridDay& cell : moved.cells) {
+        if (!cell.inMonth) {
             EXPECT_EQ(cell.hijriDay, hijri.fromDate(cell.date)->day);
+        }
+    }
 }
 
 } // namespace

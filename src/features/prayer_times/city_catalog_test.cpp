@@ -472,8 +472,9 @@ TEST_F(CityCatalogData, EachQueryListsItsCityFirst)
         const QList<City> found = catalog.search(QString::fromUtf8(q.query));
         ASSERT_FALSE(found.isEmpty()) << q.query;
         const City& first = found.front();
-        if (*q.country)
+        if (*q.country) {
             EXPECT_EQ(first.countryCode, QLatin1String(q.country)) << q.query << " gave " << first.name.toStdString();
+        }
         // A city's centre differs between atlases by a few kilometres, a namesake by far more.
         EXPECT_NEAR(first.latitude, q.latitude, 0.2) << q.query << " gave " << first.name.toStdString();
         EXPECT_NEAR(first.longitude, q.longitude, 0.2) << q.query << " gave " << first.name.toStdString();
