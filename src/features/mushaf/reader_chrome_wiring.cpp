@@ -27,6 +27,7 @@
 #include "quran/presentation/widgets/tools/reader_tools_sheet.h"
 #include "quran/presentation/widgets/tools/tool_widgets.h"
 #include "quran/thematic/thematic_mushaf.h"
+#include "tafsir/tafsir_ctrl.h"
 #include "widgets/handed_down.h"
 
 namespace zorva {
@@ -55,6 +56,7 @@ void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* conte
     };
     neighbours.wordMeaningContentChanged = [] { WordMeaningPack::instance().contentChanged(); };
     neighbours.initWordAudio = [] { WordAudioService::instance().init(); };
+    neighbours.initTafsir = [] { return TafsirCtrl::instance().onInit(); };
     neighbours.loadThematic = [] {
         ThematicMushaf::instance().attach(QuranCtrl::instance());
         ThematicMushaf::instance().load();
