@@ -141,34 +141,33 @@ void TafsirCtrl::migrateCatalog()
     const int version = storedInt(kCatalogVersionKey).value_or(1);
     if (version >= TafsirCatalogMigration::currentVersion())
         return;
-    std::optional<int> selection = storedInt(kSelectedKey);
+    const std::optional<int> storedSelection = storedInt(kSelectedKey);
+    bool hasSelection = storedSelection.has_value();
+    int selection = storedSelection.value_or(0);
     std::optional<QString> trans = storedString(kTranslationKey);
     const bool hadTrans = trans.has_value();
     std::optional<WithdrawnTafsir> hit;
     for (const TafsirCatalogStep& step : TafsirCatalogMigration::pending(version)) {
-        if (selection) {
+        if (hasSelection) {
             if (!hit) {
                 for (const WithdrawnTafsir& withdrawn : step.withdrawn) {
-                    if (withdrawn.index == *selection) {
+                    if (withdrawn.index == selection) {
                         hit = withdrawn;
                         break;
                     }
                 }
             }
             int below = 0;
-            bool gone = false;
             for (const WithdrawnTafsir& withdrawn : step.withdrawn) {
-                if (withdrawn.index == *selection) {
-                    gone = true;
+                if (withdrawn.index == selection) {
+                    hasSelection = false;
                     break;
                 }
-                if (withdrawn.index < *selection)
+                if (withdrawn.index < selection)
                     ++below;
             }
-            if (gone)
-                selection.reset();
-            else
-                *selection -= below;
+            if (hasSelection)
+                selection -= below;
         }
         for (const WithdrawnTafsir& withdrawn : step.withdrawn) {
             if (trans && withdrawn.fileName == *trans)
@@ -180,13 +179,14 @@ void TafsirCtrl::migrateCatalog()
         if (target < 0)
             target = TafsirCatalogue::builtInIndex(m_catalogue);
         selection = target;
+        hasSelection = true;
         const TafsirNameModel& replacement = m_catalogue[size_t(target)];
         put(kIsTafsirKey, !replacement.isTranslation);
         if (replacement.isTranslation)
             trans = replacement.fileName;
     }
-    if (selection)
-        put(kSelectedKey, *selection);
+    if (hasSelection)
+        put(kSelectedKey, selection);
     if (!trans) {
         if (hadTrans)
             // The box has no removal; null reads as absent everywhere "TRANS" is read.

@@ -5,6 +5,8 @@
 #include "quran/reader_box.h"
 #include "tests/fake_pack_content.h"
 
+#include "support/wait.h"
+
 #include <QCoroTask>
 #include <QTest>
 
@@ -14,14 +16,9 @@
 namespace mushafcore {
 namespace {
 
-template <typename T>
-T wait(QCoro::Task<T> task)
-{
-    return QCoro::waitFor(std::move(task));
-}
-void wait(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
+void awaitTask(QCoro::Task<> task) { zorva::test::wait(std::move(task)); }
 
-QByteArray gzip(const QByteArray& plain) { return test::gzipBytes(plain); }
+QByteArray gzipped(const QByteArray& plain) { return test::gzipBytes(plain); }
 
 class TafsirCatalogueTest : public ::testing::Test {
 protected:
@@ -39,7 +36,7 @@ protected:
     {
         auto ctrl = std::make_unique<TafsirCtrl>();
         ctrl->uiLanguageCode = language;
-        wait(ctrl->ensureInitialized());
+        awaitTask(ctrl->ensureInitialized());
         return ctrl;
     }
     std::optional<nlohmann::ordered_json> stored(const char* key) const { return box.get(QString::fromLatin1(key)); }
@@ -172,8 +169,8 @@ TEST_F(TafsirCatalogueTest, AStoredValueOfAnotherKindFailsTheStartForEveryCaller
     box.put(QStringLiteral("TAFSIR_CATALOG_VERSION"), 5);
     box.put(QStringLiteral("TAFSEER_VAL"), "three");
     TafsirCtrl ctrl;
-    EXPECT_THROW(wait(ctrl.ensureInitialized()), std::runtime_error);
-    EXPECT_THROW(wait(ctrl.ensureInitialized()), std::runtime_error);
+    EXPECT_THROW(awaitTask(ctrl.ensureInitialized()), std::runtime_error);
+    EXPECT_THROW(awaitTask(ctrl.ensureInitialized()), std::runtime_error);
     EXPECT_FALSE(ctrl.isInitialized());
 }
 
@@ -198,10 +195,10 @@ TEST_F(TafsirCatalogueTest, CustomTafsirsLoadUntilTheFirstBadOne)
     EXPECT_TRUE(ctrl->isAvailable(2));
     EXPECT_TRUE(ctrl->isCurrentAcustomTafsir());
     EXPECT_EQ(ctrl->translationsStartIndex(), 26);
-    wait(ctrl->fetchData());
+    awaitTask(ctrl->fetchData());
     ASSERT_EQ(ctrl->tafsirRows.get().size(), 1u);
     // After the translations start a custom entry counts as a translation.
-    wait(ctrl->handleRadioValueChanged(30));
+    awaitTask(ctrl->handleRadioValueChanged(30));
     EXPECT_FALSE(ctrl->isCurrentAcustomTafsir());
     EXPECT_TRUE(ctrl->isCurrentATranslation());
 }
@@ -291,7 +288,7 @@ TEST(TafsirFilesTest, TranslationVariantsAndOrder)
 TEST(TafsirFilesTest, GzipIsToldByItsMagicBytes)
 {
     const QByteArray plain = R"([{"index":1,"sura":1,"aya":1,"text":"t","PageNum":1}])";
-    EXPECT_EQ(TafsirFiles::decodeBytesToText(gzip(plain)), QString::fromUtf8(plain));
+    EXPECT_EQ(TafsirFiles::decodeBytesToText(gzipped(plain)), QString::fromUtf8(plain));
     EXPECT_EQ(TafsirFiles::decodeBytesToText(plain), QString::fromUtf8(plain));
     EXPECT_FALSE(TafsirFiles::looksLikeGzip(QByteArray("\x1f", 1)));
     EXPECT_THROW(TafsirFiles::decodeBytesToText(QByteArray("\x1f\x8b\x00", 3)), std::exception);
@@ -316,32 +313,32 @@ TEST_F(TafsirCatalogueTest, LoadsATafsirPackAndKeepsRowsReadBeforeAFault)
     box.put(QStringLiteral("TAFSIR_CATALOG_VERSION"), 5);
     box.put(QStringLiteral("TAFSEER_VAL"), 0);
     content.files.insert(QStringLiteral("tafsir/arabic-tafsir-01.json.gz"),
-                         gzip(R"([{"index":1,"sura":1,"aya":1,"text":"first","PageNum":1},)"
+                         gzipped(R"([{"index":1,"sura":1,"aya":1,"text":"first","PageNum":1},)"
                               R"({"index":2,"sura":1,"aya":2,"text":"second","PageNum":1,"extra":true}])"));
     auto ctrl = started(QStringLiteral("ar"));
-    wait(ctrl->fetchData());
+    awaitTask(ctrl->fetchData());
     ASSERT_EQ(ctrl->tafsirRows.get().size(), 2u);
     EXPECT_EQ(ctrl->tafsirRows.get()[1], (TafsirTableData{2, 1, 2, QStringLiteral("second"), 1}));
 
     content.files.insert(QStringLiteral("tafsir/arabic-tafsir-01.json.gz"),
                          R"([{"index":5,"sura":1,"aya":5,"text":"kept","PageNum":1},{"index":"six"}])");
-    wait(ctrl->fetchData());
+    awaitTask(ctrl->fetchData());
     ASSERT_EQ(ctrl->tafsirRows.get().size(), 1u);
     EXPECT_EQ(ctrl->tafsirRows.get()[0].id, 5);
     EXPECT_FALSE(ctrl->isLoading.get());
 
     content.files.remove(QStringLiteral("tafsir/arabic-tafsir-01.json.gz"));
-    wait(ctrl->fetchData());
+    awaitTask(ctrl->fetchData());
     EXPECT_TRUE(ctrl->tafsirRows.get().empty());
 }
 
 TEST_F(TafsirCatalogueTest, ChoosingATranslationLoadsItAndStoresTheChoice)
 {
-    content.files.insert(QStringLiteral("tafsir/es.json.gz"), gzip(R"({"1:2":{"t":"dos"},"1:1":{"t":"uno"}})"));
+    content.files.insert(QStringLiteral("tafsir/es.json.gz"), gzipped(R"({"1:2":{"t":"dos"},"1:1":{"t":"uno"}})"));
     auto ctrl = started(QStringLiteral("ar"));
     QStringList tags;
     QObject::connect(ctrl.get(), &TafsirCtrl::updated, [&tags](const QStringList& t) { tags << t; });
-    wait(ctrl->handleRadioValueChanged(26));
+    awaitTask(ctrl->handleRadioValueChanged(26));
     EXPECT_EQ(stored("TAFSEER_VAL"), nlohmann::ordered_json(26));
     EXPECT_EQ(stored("TRANS"), nlohmann::ordered_json("es"));
     EXPECT_EQ(stored("IS_TAFSEER"), nlohmann::ordered_json(false));
@@ -359,11 +356,11 @@ TEST_F(TafsirCatalogueTest, ChoosingATranslationLoadsItAndStoresTheChoice)
 
     // A broken file keeps what was loaded.
     content.files.insert(QStringLiteral("tafsir/es.json.gz"), "{broken");
-    wait(ctrl->fetchTranslate());
+    awaitTask(ctrl->fetchTranslate());
     EXPECT_EQ(ctrl->translations.get().size(), 2u);
     // A missing one empties the list.
     content.files.remove(QStringLiteral("tafsir/es.json.gz"));
-    wait(ctrl->fetchTranslate());
+    awaitTask(ctrl->fetchTranslate());
     EXPECT_TRUE(ctrl->translations.get().empty());
 }
 

@@ -573,15 +573,6 @@ QuranWithTafsirSide::QuranWithTafsirSide(const ReaderViewArgs& args, TafsirCtrl&
     dividerPalette.setColor(QPalette::Window, m_style.dividerColor);
     m_divider->setPalette(dividerPalette);
 
-    m_panel = new QScrollArea(this);
-    m_panel->setObjectName(QStringLiteral("tafsir_side_panel"));
-    m_panel->setFrameShape(QFrame::NoFrame);
-    m_panel->setWidgetResizable(true);
-    m_panel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QPalette panelPalette = m_panel->palette();
-    panelPalette.setColor(QPalette::Window, m_style.panelBackgroundColor);
-    m_panel->setPalette(panelPalette);
-    TafsirSidePanelScroll::attach(m_panel);
     if (ctrl) {
         showPanelPage(clampedPageIndex(ctrl->state().currentPage.get()));
         connect(&ctrl->state().currentPage, &ReaderValueBase::changed, this, [this, ctrl] {
@@ -592,14 +583,11 @@ QuranWithTafsirSide::QuranWithTafsirSide(const ReaderViewArgs& args, TafsirCtrl&
 
 QuranWithTafsirSide::~QuranWithTafsirSide() { TafsirSidePanelScroll::detach(m_panel); }
 
-AyahTafsirInlinePage* QuranWithTafsirSide::panelPage() const
-{
-    return qobject_cast<AyahTafsirInlinePage*>(m_panel->widget());
-}
+QScrollArea* QuranWithTafsirSide::panel() const { return m_panel; }
 
 void QuranWithTafsirSide::showPanelPage(int pageIndex)
 {
-    if (AyahTafsirInlinePage* shown = panelPage(); shown && shown->pageIndex() == pageIndex)
+    if (m_panel && m_panel->pageIndex() == pageIndex)
         return;
     // A new page builds afresh: its own load and its scroll at the top.
     AyahTafsirInlinePage::Options page;
@@ -609,9 +597,20 @@ void QuranWithTafsirSide::showPanelPage(int pageIndex)
     page.toolbar = false;
     page.ayahNumber = true;
     page.style = AyahTafsirInlineStyle::defaults(this, m_args.isDark);
-    auto* inline_ = new AyahTafsirInlinePage(std::move(page), m_tafsir);
+    auto* inline_ = new AyahTafsirInlinePage(std::move(page), m_tafsir, this);
+    inline_->setObjectName(QStringLiteral("tafsir_side_panel"));
     inline_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_panel->setWidget(inline_);
+    QPalette panelPalette = inline_->palette();
+    panelPalette.setColor(QPalette::Window, m_style.panelBackgroundColor);
+    inline_->setPalette(panelPalette);
+    if (m_panel) {
+        TafsirSidePanelScroll::detach(m_panel);
+        m_panel->deleteLater();
+    }
+    m_panel = inline_;
+    TafsirSidePanelScroll::attach(m_panel);
+    layoutPanel();
+    m_panel->show();
 }
 
 void QuranWithTafsirSide::keyPressEvent(QKeyEvent* event)
@@ -635,7 +634,8 @@ void QuranWithTafsirSide::keyPressEvent(QKeyEvent* event)
         ReaderPagedView::keyPressEvent(event);
         return;
     }
-    Side::step(*m_panel, *intent);
+    if (m_panel)
+        Side::step(*m_panel, *intent);
     event->accept();
 }
 
@@ -648,12 +648,19 @@ void QuranWithTafsirSide::resizeEvent(QResizeEvent* event)
     const int panelWidth = width - divider - pageWidth;
     // Right to left: the page on the right, the panel on the left.
     const QRect pageRect(width - pageWidth, 0, pageWidth, height());
-    if (m_curl)
-        m_curl->setGeometry(pageRect);
     if (m_pageView)
         m_pageView->setGeometry(pageRect);
     m_divider->setGeometry(panelWidth, 0, divider, height());
-    m_panel->setGeometry(0, 0, panelWidth, height());
+    layoutPanel();
+}
+
+void QuranWithTafsirSide::layoutPanel()
+{
+    if (!m_panel)
+        return;
+    const int divider = std::max(1, int(std::lround(m_style.dividerWidth)));
+    const int pageWidth = int(std::lround((width() - divider) * m_style.splitRatio));
+    m_panel->setGeometry(0, 0, width() - divider - pageWidth, height());
 }
 
 } // namespace mushafcore

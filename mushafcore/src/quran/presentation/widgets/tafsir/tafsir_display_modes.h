@@ -151,8 +151,9 @@ class QuranWithTafsirSide : public ReaderPagedView {
 public:
     QuranWithTafsirSide(const ReaderViewArgs& args, TafsirCtrl& tafsir, QWidget* parent = nullptr);
     ~QuranWithTafsirSide() override;
-    QScrollArea* panel() const { return m_panel; }
-    AyahTafsirInlinePage* panelPage() const;
+    // The panel: the current page's ayahs with their texts, scrolled as one list.
+    QScrollArea* panel() const;
+    AyahTafsirInlinePage* panelPage() const { return m_panel; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -161,11 +162,12 @@ protected:
 
 private:
     void showPanelPage(int pageIndex);
+    void layoutPanel();
 
     QuranTafsirSideStyle m_style;
     TafsirCtrl& m_tafsir;
     QWidget* m_divider = nullptr;
-    QScrollArea* m_panel = nullptr;
+    QPointer<AyahTafsirInlinePage> m_panel;
 };
 
 } // namespace mushafcore

@@ -51,14 +51,25 @@ protected:
     }
     void TearDown() override
     {
+        // A load still running would finish into a controller that is gone.
+        if (m_tafsir)
+            QTest::qWaitFor([this] { return !m_tafsir->isLoading.get(); }, 30000);
         m_view.reset();
         m_tafsir.reset();
         settle();
         QuranContent::setSource(nullptr);
         GeneratedReaderFixture::TearDown();
     }
+    void settleLoads()
+    {
+        settle();
+        QTest::qWaitFor([this] { return !m_tafsir->isLoading.get(); }, 30000);
+        settle();
+    }
     TafsirCtrl& tafsir(const QString& language)
     {
+        if (m_tafsir)
+            QTest::qWaitFor([this] { return !m_tafsir->isLoading.get(); }, 30000);
         m_tafsir = std::make_unique<TafsirCtrl>();
         m_tafsir->uiLanguageCode = language;
         zorva::test::wait(m_tafsir->ensureInitialized());
@@ -90,9 +101,7 @@ protected:
         m_view.reset(made);
         made->resize(420, 900);
         made->show();
-        for (int i = 0; i < 50 && m_tafsir->isLoading.get(); ++i)
-            settle();
-        settle();
+        settleLoads();
         return made;
     }
 
@@ -246,9 +255,7 @@ TEST_F(TafsirModesTest, SidePanelKeysScrollItAndAddUpDuringTheAnimation)
     m_view.reset(side);
     side->resize(1000, 600);
     side->show();
-    for (int i = 0; i < 50 && m_tafsir->isLoading.get(); ++i)
-        settle();
-    settle();
+    settleLoads();
     QScrollBar* bar = side->panel()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 400) << "page 50's translations are longer than the panel";
     EXPECT_LE(side->panel()->width(), 500);
@@ -259,6 +266,7 @@ TEST_F(TafsirModesTest, SidePanelKeysScrollItAndAddUpDuringTheAnimation)
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(side, Qt::Key_Down);
     QTRY_COMPARE(bar->value(), start + 150);
+    QTest::qWait(TafsirSidePanelScroll::kAnimationMs * 2);
     bar->setValue(bar->maximum());
     EXPECT_FALSE(TafsirSidePanelScroll::step(*side->panel(), {TafsirSidePanelScroll::Direction::down,
                                                              TafsirSidePanelScroll::Step::line}));
@@ -286,7 +294,7 @@ TEST(TafsirModeChoice, WindowShapePicksTheMode)
 
 TEST_F(TafsirModesTest, Pictures)
 {
-    for (const QString lang : {QStringLiteral("ar"), QStringLiteral("en")})
+    for (const QString& lang : {QStringLiteral("ar"), QStringLiteral("en")})
         for (const bool dark : {false, true}) {
             tafsir(QStringLiteral("en"));
             m_ctrl->state().currentPage.set(3);
@@ -294,18 +302,14 @@ TEST_F(TafsirModesTest, Pictures)
             m_view.reset(side);
             side->resize(1100, 760);
             side->show();
-            for (int i = 0; i < 50 && m_tafsir->isLoading.get(); ++i)
-                settle();
-            settle();
+            settleLoads();
             ASSERT_NE(side->panelPage(), nullptr);
             shoot(side, QStringLiteral("tafsir_side_%1_%2.png").arg(lang, dark ? QStringLiteral("dark") : QStringLiteral("light")));
             auto* inline_ = new AyahWithTafsirInline(args(lang, dark), *m_tafsir);
             m_view.reset(inline_);
             inline_->resize(520, 900);
             inline_->show();
-            for (int i = 0; i < 50 && m_tafsir->isLoading.get(); ++i)
-                settle();
-            settle();
+            settleLoads();
             shoot(inline_, QStringLiteral("tafsir_inline_%1_%2.png").arg(lang, dark ? QStringLiteral("dark") : QStringLiteral("light")));
         }
 }
