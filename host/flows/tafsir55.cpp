@@ -1,7 +1,6 @@
-// The meaning beside the text: from the home screen into the mushaf in a tall
-// window, the ayah-with-tafsir mode, the English translation chosen in the tafsir
-// chooser and compared with the package it came from, then a wide window with the
-// mushaf and its tafsir side by side, scrolled with the keys.
+// The meaning beside the text: from the home screen into the mushaf with its tafsir
+// side by side, the English translation chosen in the tafsir chooser and compared
+// with the package it came from, a page turned, and the panel scrolled with the keys.
 
 #include "app/home/home_shell.h"
 #include "app/home/moment_card.h"
@@ -136,34 +135,38 @@ void tafsirFlow()
     waitForHome();
     const QHash<QString, QString> english = packageEnglish();
     check(english.size() == 6236, QStringLiteral("quran-json's English translation is read (%1 ayahs)").arg(english.size()));
-    resize(QSize(640, 900));
+    // The main window is never narrower than 1024, so it always has room for the page and
+    // the tafsir side by side; the ayah-by-ayah form shows inside the side panel.
+    resize(QSize(1400, 900));
     MushafScreen* screen = openMushaf();
     if (!screen)
         return quitFromTheMenu();
-    if (!chooseMode(screen, QStringLiteral("article"), QStringLiteral("the ayah-with-tafsir mode in a tall window")))
+    mushafcore::QuranLibrary::quranCtrl().isShowControl.set(true);
+    settle(600);
+    if (!chooseMode(screen, QStringLiteral("chrome_reader_mode"), QStringLiteral("the side mode in a wide window")))
         return quitFromTheMenu();
-    auto* inlineView = qobject_cast<mushafcore::AyahWithTafsirInline*>(screen->reader()->pageView());
-    checkSoon([&] { return (inlineView = qobject_cast<mushafcore::AyahWithTafsirInline*>(screen->reader()->pageView())); },
-              [] { return QStringLiteral("the ayah-with-tafsir view shows"); });
-    if (!inlineView)
+    mushafcore::QuranLibrary::quranCtrl().isShowControl.set(false);
+    mushafcore::QuranWithTafsirSide* side = nullptr;
+    checkSoon([&] { return (side = qobject_cast<mushafcore::QuranWithTafsirSide*>(screen->reader()->pageView())); },
+              [] { return QStringLiteral("the side view shows"); });
+    if (!side)
         return quitFromTheMenu();
-    mushafcore::AyahTafsirInlinePage* page = nullptr;
-    checkSoon([&] { return (page = inlineView->currentPage()) != nullptr; },
-              [] { return QStringLiteral("the current page is laid out ayah by ayah"); });
-    if (!page)
+    checkSoon([&] { return side->panelPage() != nullptr; }, [] { return QStringLiteral("the side panel shows a page"); });
+    if (!side->panelPage())
         return quitFromTheMenu();
     settle(1200);
-    picture(QStringLiteral("inline-before-choosing-") + lang());
+    picture(QStringLiteral("side-before-choosing-") + lang());
 
-    // The chooser in the page's header: English, from the translations.
-    auto* chooser = page->findChild<mushafcore::ChangeTafsirDialog*>(QStringLiteral("change_tafsir_button"));
-    check(chooser != nullptr, QStringLiteral("the page's header has the tafsir chooser"));
+    // The chooser in the panel's header: English, from the translations.
+    auto* chooser = side->panelPage()->findChild<mushafcore::ChangeTafsirDialog*>(QStringLiteral("change_tafsir_button"));
+    check(chooser != nullptr, QStringLiteral("the panel's header has the tafsir chooser"));
     if (chooser)
         click(chooser, QStringLiteral("the tafsir chooser"));
     mushafcore::DailogBuild* list = nullptr;
     checkSoon([&] { return topDialog() && (list = topDialog()->findChild<mushafcore::DailogBuild*>()); },
               [] { return QStringLiteral("the tafsir chooser opens"); });
     if (list) {
+        settle();
         picture(QStringLiteral("tafsir-chooser-") + lang());
         QWidget* row = list->findChild<QWidget*>(QStringLiteral("tafsir_row_25"));
         check(row != nullptr, QStringLiteral("the chooser lists the English translation"));
@@ -171,32 +174,25 @@ void tafsirFlow()
             click(row->findChild<QPushButton*>(QStringLiteral("tafsir_choose")), QStringLiteral("English"));
         checkSoon([] { return topDialog() == nullptr; }, [] { return QStringLiteral("choosing closes the chooser"); });
     }
-    page = inlineView->currentPage();
-    if (page)
-        checkEnglish(page, page->pageIndex(), english, QStringLiteral("ayah with tafsir"));
+    mushafcore::AyahTafsirInlinePage* panelPage = side->panelPage();
+    if (panelPage) {
+        checkEnglish(panelPage, panelPage->pageIndex(), english, QStringLiteral("side panel"));
+        check(panelPage->pageIndex() + 1 == mushafcore::QuranLibrary::quranCtrl().state().currentPage.get(),
+              QStringLiteral("the panel shows the mushaf's current page"));
+    }
     settle();
-    picture(QStringLiteral("inline-english-") + lang());
+    picture(QStringLiteral("side-english-") + lang());
 
-    // A wide window: the mushaf and the tafsir side by side.
-    resize(QSize(1400, 900));
-    if (!chooseMode(screen, QStringLiteral("chrome_reader_mode"), QStringLiteral("the side mode in a wide window")))
-        return quitFromTheMenu();
-    mushafcore::QuranWithTafsirSide* side = nullptr;
-    checkSoon([&] { return (side = qobject_cast<mushafcore::QuranWithTafsirSide*>(screen->reader()->pageView())); },
-              [] { return QStringLiteral("the side view shows"); });
-    if (side) {
-        checkSoon([&] { return side->panelPage() != nullptr; }, [] { return QStringLiteral("the side panel shows a page"); });
-        if (mushafcore::AyahTafsirInlinePage* panelPage = side->panelPage()) {
-            checkEnglish(panelPage, panelPage->pageIndex(), english, QStringLiteral("side panel"));
-            check(panelPage->pageIndex() + 1 == mushafcore::QuranLibrary::quranCtrl().state().currentPage.get(),
-                  QStringLiteral("the panel shows the mushaf's current page"));
-        }
-        settle();
-        picture(QStringLiteral("side-") + lang());
-        QScrollBar* bar = side->panel()->verticalScrollBar();
+    // The next page: the panel follows with that page's translation.
+    QTest::keyClick(side, Qt::Key_Left);
+    settle(1500);
+    if ((panelPage = side->panelPage()))
+        checkEnglish(panelPage, panelPage->pageIndex(), english, QStringLiteral("after turning the page"));
+    picture(QStringLiteral("side-next-page-") + lang());
+    if (panelPage) {
+        QScrollBar* bar = panelPage->verticalScrollBar();
         if (bar->maximum() > 0) {
             const int before = bar->value();
-            side->setFocus();
             QTest::keyClick(side, Qt::Key_Down);
             checkSoon([&] { return bar->value() == std::min(before + 50, bar->maximum()); },
                       [&] { return QStringLiteral("Down scrolls the panel by a line (%1 to %2)").arg(before).arg(bar->value()); });
