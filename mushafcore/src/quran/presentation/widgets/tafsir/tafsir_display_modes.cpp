@@ -70,6 +70,18 @@ QString spanHtml(const StyledSpan& span)
 
 int clampedPageIndex(int currentPage) { return std::clamp(currentPage - 1, 0, 603); }
 
+// A pager over the reader's one page controller, stopping hard at its ends.
+PatchedPreloadPageView::Options sharedPagerOptions(const ReaderViewArgs& args, int preloadPages)
+{
+    PatchedPreloadPageView::Options options;
+    if (args.ctrl)
+        options.controller = attachableController(*args.ctrl, args.ctrl->getPageController());
+    options.physics = PagePhysics::clamping;
+    options.preloadPages = preloadPages;
+    options.onPageChanged = args.onPageChanged;
+    return options;
+}
+
 } // namespace
 
 AyahTafsirInlineStyle AyahTafsirInlineStyle::defaults(const QWidget* context, bool isDark)
@@ -432,13 +444,7 @@ void AyahTafsirInlinePage::rebuildList()
 AyahWithTafsirInline::AyahWithTafsirInline(const ReaderViewArgs& args, TafsirCtrl& tafsir, QWidget* parent)
     : ReaderPagedView(args, parent)
 {
-    QuranCtrl* ctrl = args.ctrl;
-    PatchedPreloadPageView::Options options;
-    if (ctrl)
-        options.controller = attachableController(*ctrl, ctrl->getPageController());
-    options.physics = PagePhysics::clamping;
-    options.preloadPages = 1;
-    options.onPageChanged = args.onPageChanged;
+    PatchedPreloadPageView::Options options = sharedPagerOptions(args, 1);
     const AyahTafsirInlineStyle style = AyahTafsirInlineStyle::defaults(this, args.isDark);
     QPointer<TafsirCtrl> owner(&tafsir);
     options.itemBuilder = [args, style, owner](int index) -> QWidget* {
@@ -552,12 +558,7 @@ QuranWithTafsirSide::QuranWithTafsirSide(const ReaderViewArgs& args, TafsirCtrl&
     : ReaderPagedView(args, parent), m_style(QuranTafsirSideStyle::defaults(args.isDark)), m_tafsir(tafsir)
 {
     QuranCtrl* ctrl = args.ctrl;
-    PatchedPreloadPageView::Options options;
-    if (ctrl)
-        options.controller = attachableController(*ctrl, ctrl->getPageController());
-    options.physics = PagePhysics::clamping;
-    options.preloadPages = 2;
-    options.onPageChanged = args.onPageChanged;
+    PatchedPreloadPageView::Options options = sharedPagerOptions(args, 2);
     const ReaderViewArgs itemArgs = args;
     options.itemBuilder = [itemArgs](int index) -> QWidget* {
         auto* page = new PageViewBuild(itemArgs, index, true);
