@@ -19,7 +19,7 @@ using Block = AdhkarPaginator::Block;
 using Slice = AdhkarPaginator::Slice;
 
 // A block of `lines` equal lines.
-Block block(int paragraph, double lineHeight, int lines, double gap = 0)
+Block paginatorBlock(int paragraph, double lineHeight, int lines, double gap = 0)
 {
     Block made{paragraph, gap, lineHeight * lines, {}};
     for (int i = 0; i < lines; ++i)
@@ -39,27 +39,27 @@ TEST(AdhkarPaginatorTest, BlocksFallOnPagesByTheRules)
     };
     const Case cases[] = {
         {"two short dhikrs share a page, a separator 12 below the first",
-         {{block(0, 50, 2)}, {block(1, 50, 2)}},
+         {{paginatorBlock(0, 50, 2)}, {paginatorBlock(1, 50, 2)}},
          {{{0, 100, 0, 100}, {1, 224.6, 0, 100}}},
          {{212}}},
         {"a dhikr that does not fit after a separator starts the next page without one",
-         {{block(0, 100, 3)}, {block(1, 100, 2)}},
+         {{paginatorBlock(0, 100, 3)}, {paginatorBlock(1, 100, 2)}},
          {{{0, 100, 0, 300}}, {{1, 100, 0, 200}}},
          {{}, {}}},
         {"a dhikr taller than a page starts after the separator and carries over by lines",
-         {{block(0, 100, 1)}, {block(1, 100, 7)}},
+         {{paginatorBlock(0, 100, 1)}, {paginatorBlock(1, 100, 7)}},
          {{{0, 100, 0, 100}, {1, 224.6, 0, 300}}, {{1, 100, 300, 400}}},
          {{212}, {}}},
         {"a line taller than the content stands alone and overflows",
-         {{block(0, 620, 1)}},
+         {{paginatorBlock(0, 620, 1)}},
          {{{0, 100, 0, 620}}},
          {{}}},
         {"a later block that does not fit with its gap moves whole and loses the gap",
-         {{block(0, 90, 5), block(1, 60, 1, 6)}},
+         {{paginatorBlock(0, 90, 5), paginatorBlock(1, 60, 1, 6)}},
          {{{0, 100, 0, 450}}, {{1, 100, 0, 60}}},
          {{}, {}}},
         {"a dhikr without blocks takes no room",
-         {{}, {block(0, 50, 1)}},
+         {{}, {paginatorBlock(0, 50, 1)}},
          {{{0, 100, 0, 50}}},
          {{}}},
     };
@@ -104,7 +104,7 @@ TEST(AdhkarPaginatorTest, ACarriedBlockEndsAtItsFullHeight)
         EXPECT_DOUBLE_EQ(page.slices.first().top, 0) << "every continuation starts at the content top";
 }
 
-Dhikr placeholder(const QString& id, int repeat = 1)
+Dhikr printPlaceholder(const QString& id, int repeat = 1)
 {
     Dhikr dhikr;
     dhikr.id = id;
@@ -114,7 +114,7 @@ Dhikr placeholder(const QString& id, int repeat = 1)
     return dhikr;
 }
 
-AdhkarPrintLabels labels()
+AdhkarPrintLabels printLabels()
 {
     AdhkarPrintLabels made;
     made.brand = QStringLiteral("Brand");
@@ -125,13 +125,13 @@ AdhkarPrintLabels labels()
 
 TEST(AdhkarPrintDocumentTest, EachDhikrPrintsWhatItHas)
 {
-    Dhikr full = placeholder(QStringLiteral("full"), 3);
+    Dhikr full = printPlaceholder(QStringLiteral("full"), 3);
     full.label = QStringLiteral("Placeholder label");
     full.transliteration = QStringLiteral("placeholder transliteration");
     full.translation = QStringLiteral("placeholder translation");
     full.note = QStringLiteral("placeholder note");
     full.source = QStringLiteral("placeholder source");
-    const Dhikr bare = placeholder(QStringLiteral("bare"));
+    const Dhikr bare = printPlaceholder(QStringLiteral("bare"));
 
     struct Case {
         const char* name;
@@ -149,7 +149,7 @@ TEST(AdhkarPrintDocumentTest, EachDhikrPrintsWhatItHas)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AdhkarPrintDocument document(QStringLiteral("Title"), {c.dhikr}, labels(),
+        AdhkarPrintDocument document(QStringLiteral("Title"), {c.dhikr}, printLabels(),
                                      AdhkarPrintStyle::standard(Qt::LeftToRight), c.translations);
         ASSERT_EQ(document.pageCount(), 1);
         QStringList texts;
@@ -161,11 +161,11 @@ TEST(AdhkarPrintDocumentTest, EachDhikrPrintsWhatItHas)
 
 TEST(AdhkarPrintDocumentTest, NumberedAyahsRunOnInOneParagraph)
 {
-    Dhikr dhikr = placeholder(QStringLiteral("quran"));
+    Dhikr dhikr = printPlaceholder(QStringLiteral("quran"));
     dhikr.quran = {{QStringLiteral("سطر"), 0, 0, true}};
     for (int ayah = 1; ayah <= 4; ++ayah)
         dhikr.quran.append({QStringLiteral("آية"), 112, ayah, true});
-    AdhkarPrintDocument document(QStringLiteral("Title"), {dhikr}, labels(), AdhkarPrintStyle::standard(Qt::RightToLeft),
+    AdhkarPrintDocument document(QStringLiteral("Title"), {dhikr}, printLabels(), AdhkarPrintStyle::standard(Qt::RightToLeft),
                                  false);
     const QList<Slice>& slices = document.pages()[0].slices;
     ASSERT_EQ(slices.size(), 2);
@@ -176,10 +176,10 @@ TEST(AdhkarPrintDocumentTest, NumberedAyahsRunOnInOneParagraph)
 
 TEST(AdhkarPrintDocumentTest, LongTitleAndBrandAreCut)
 {
-    AdhkarPrintLabels wide = labels();
+    AdhkarPrintLabels wide = printLabels();
     wide.brand = QString(QStringLiteral("brand ")).repeated(40);
     const QString title = QString(QStringLiteral("a long placeholder title ")).repeated(30);
-    AdhkarPrintDocument document(title, {placeholder(QStringLiteral("a"))}, wide,
+    AdhkarPrintDocument document(title, {printPlaceholder(QStringLiteral("a"))}, wide,
                                  AdhkarPrintStyle::standard(Qt::LeftToRight), true);
     EXPECT_EQ(document.heading().lineHeights().size(), 2);
     EXPECT_TRUE(document.heading().text().endsWith(u'…'));
@@ -188,7 +188,7 @@ TEST(AdhkarPrintDocumentTest, LongTitleAndBrandAreCut)
     EXPECT_LE(document.brand().width(), adhkar_print::kContentWidth / 2);
 }
 
-QString run(const QString& program, const QStringList& arguments, int* exitCode = nullptr)
+QString runTool(const QString& program, const QStringList& arguments, int* exitCode = nullptr)
 {
     QProcess process;
     process.start(program, arguments);
@@ -205,7 +205,7 @@ TEST(AdhkarPrintDocumentTest, ThePdfPassesQpdfAndHasOnePagePerDocumentPage)
         GTEST_SKIP() << "qpdf or poppler-utils is not installed";
     QList<Dhikr> dhikrs;
     for (int i = 0; i < 14; ++i) {
-        Dhikr dhikr = placeholder(QStringLiteral("d%1").arg(i), i % 3 + 1);
+        Dhikr dhikr = printPlaceholder(QStringLiteral("d%1").arg(i), i % 3 + 1);
         dhikr.label = QStringLiteral("Placeholder label %1").arg(i + 1);
         dhikr.text = QString(QStringLiteral("نص تجريبي للطباعة ")).repeated(i == 5 ? 160 : 6);
         dhikr.translation = QStringLiteral("placeholder translation");
@@ -223,14 +223,14 @@ TEST(AdhkarPrintDocumentTest, ThePdfPassesQpdfAndHasOnePagePerDocumentPage)
         test::TempDir dir;
         const QString file = dir.write(QStringLiteral("adhkar.pdf"), pdf);
         int code = -1;
-        const QString check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), file}, &code);
+        const QString check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), file}, &code);
         EXPECT_EQ(code, 0) << check.toStdString();
-        EXPECT_EQ(run(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), file}).trimmed().toInt(),
+        EXPECT_EQ(runTool(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), file}).trimmed().toInt(),
                   document.pageCount());
         // The pages as pictures, for whoever changes the layout to look at.
         const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR");
         if (!shots.isEmpty()) {
-            run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"), file,
+            runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"), file,
                                              shots + (rtl ? QStringLiteral("/adhkar_pdf_ar") : QStringLiteral("/adhkar_pdf_en"))},
                 &code);
             EXPECT_EQ(code, 0);

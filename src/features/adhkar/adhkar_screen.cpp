@@ -139,12 +139,13 @@ AdhkarDeckScreen::AdhkarDeckScreen(AdhkarDeckSpec spec, Services services, QWidg
     // While a PDF is made the ring stands in for the share button, so no second export starts.
     m_exportRing = new ZorvaProgressRing(24);
     m_exportRing->setObjectName(QStringLiteral("adhkarExporting"));
+    m_exportRing->setToolTip(l10n.adhkarPreparingPages());
     m_exportRing->hide();
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(content_ui::pageBar(this, title, {m_exportRing, shareButton, toggle}));
+    column->addWidget(content_ui::pageBar(this, title, {toggle, m_exportRing, shareButton}));
     auto* bodyHolder = new QWidget;
     m_body = new QStackedLayout(bodyHolder);
     column->addWidget(bodyHolder, 1);
@@ -461,8 +462,10 @@ QCoro::Task<> AdhkarDeckScreen::share()
         break;
     case AdhkarShareChoice::currentPdf: {
         const Dhikr& dhikr = list[current];
-        const QString name = title + QStringLiteral(" - ") + dhikr.label.value_or(arabicDigits(current + 1, arabic));
-        co_await saveAdhkarPdf(this, {dhikr}, busy, name, title, m_services.pickPdfLocation);
+        const QString name = title + QString::fromLatin1(" - ") + dhikr.label.value_or(arabicDigits(current + 1, arabic));
+        QList<Dhikr> one;
+        one.append(dhikr);
+        co_await saveAdhkarPdf(this, one, busy, name, title, m_services.pickPdfLocation);
         break;
     }
     }

@@ -232,10 +232,10 @@ TEST_P(AdhkarScreenTest, SharingCopiesTheSetAndSavesPdfs)
     const QString copied = QGuiApplication::clipboard()->text();
     const QString title = en("Evening Adhkar", "أذكار المساء");
     const QString expected = rtl()
-        ? title + u"\n\n• • •\n\nعنوان تجريبي\nنص تجريبي أول\n\nتُقال ٣ مرات\n\nمصدر تجريبي"
-                  u"\n\n• • •\n\nنص تجريبي ثان\n\n• • •\n\nنص تجريبي ثالث"
-        : title + u"\n\n• • •\n\nPlaceholder title\nنص تجريبي أول\n\nbase translation\n\nSaid 3 times"
-                  u"\n\nمصدر تجريبي\n\n• • •\n\nنص تجريبي ثان\n\n• • •\n\nنص تجريبي ثالث";
+        ? title + QStringLiteral("\n\n• • •\n\nعنوان تجريبي\nنص تجريبي أول\n\nتُقال ٣ مرات\n\nمصدر تجريبي"
+                                 "\n\n• • •\n\nنص تجريبي ثان\n\n• • •\n\nنص تجريبي ثالث")
+        : title + QStringLiteral("\n\n• • •\n\nPlaceholder title\nنص تجريبي أول\n\nbase translation\n\nSaid 3 times"
+                                 "\n\nمصدر تجريبي\n\n• • •\n\nنص تجريبي ثان\n\n• • •\n\nنص تجريبي ثالث");
     EXPECT_EQ(copied, expected);
 
     // The current dhikr without a label is named by its place; the path gets ".pdf".
@@ -244,11 +244,11 @@ TEST_P(AdhkarScreenTest, SharingCopiesTheSetAndSavesPdfs)
     screen->deck().select(1);
     test::settle();
     chooseToShare(screen, "adhkarShareCurrent");
-    for (int round = 0; round < 200 && !QFile::exists(*pdfPlace + u".pdf"); ++round)
+    for (int round = 0; round < 200 && !QFile::exists(*pdfPlace + QStringLiteral(".pdf")); ++round)
         test::drain();
     test::drain();
-    EXPECT_EQ(suggestedNames.value(0), title + en(" - 2", " - ٢") + u".pdf");
-    EXPECT_TRUE(QFile::exists(*pdfPlace + u".pdf"));
+    EXPECT_EQ(suggestedNames.value(0), title + en(" - 2", " - ٢") + QStringLiteral(".pdf"));
+    EXPECT_TRUE(QFile::exists(*pdfPlace + QStringLiteral(".pdf")));
     EXPECT_FALSE(screen->exporting());
     EXPECT_TRUE(screen->shareButton()->isVisibleTo(screen));
     EXPECT_EQ(window->notices.value(window->notices.size() - 1),
@@ -263,7 +263,7 @@ TEST_P(AdhkarScreenTest, SharingCopiesTheSetAndSavesPdfs)
     for (int round = 0; round < 200 && screen->exporting(); ++round)
         test::drain();
     test::drain();
-    EXPECT_EQ(suggestedNames.value(1), title + u".pdf");
+    EXPECT_EQ(suggestedNames.value(1), title + QStringLiteral(".pdf"));
     EXPECT_EQ(window->notices.value(window->notices.size() - 1),
               en("The file could not be saved. Choose another place and try again.",
                  "تعذّر حفظ الملف. اختر مكانًا آخر وحاول مرة أخرى."));

@@ -79,37 +79,46 @@ QWidget* shareChoiceRow(ZorvaDialog& dialog, const QString& icon, const QString&
 
 } // namespace
 
-QCoro::Task<std::optional<AdhkarShareChoice>> showAdhkarShareWindow(QWidget* context)
+namespace {
+
+QWidget* buildShareWindow(ZorvaDialog& dialog)
 {
     const AppLocalizations& l10n = AppLocalizations::of();
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("adhkarShareWindow"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 12, 16, 16);
+    column->setSpacing(6);
+    auto* header = new QHBoxLayout;
+    const ZorvaScheme scheme(dialog.palette());
+    header->addWidget(new ZorvaText(l10n.adhkarShareAndPrint(), scheme.text(ZorvaTextRole::TitleMedium)), 1);
+    header->addWidget(new ZorvaCloseButton);
+    column->addLayout(header);
+    column->addWidget(shareChoiceRow(dialog, QStringLiteral("picture_as_pdf"), l10n.adhkarShareCurrent(),
+                                     l10n.adhkarSharePdfSubtitle(), AdhkarShareChoice::currentPdf,
+                                     QStringLiteral("adhkarShareCurrent")));
+    column->addWidget(shareChoiceRow(dialog, QStringLiteral("library_books"), l10n.adhkarShareSet(),
+                                     l10n.adhkarSharePdfSubtitle(), AdhkarShareChoice::setPdf,
+                                     QStringLiteral("adhkarShareSet")));
+    column->addWidget(shareChoiceRow(dialog, QStringLiteral("copy_all"), l10n.adhkarShareCopy(),
+                                     l10n.adhkarShareCopySubtitle(), AdhkarShareChoice::copySet,
+                                     QStringLiteral("adhkarShareCopy")));
+    return content;
+}
+
+ZorvaDialogOptions shareWindowOptions()
+{
     ZorvaDialogOptions options;
     options.maxWidth = 460;
-    options.semanticLabel = l10n.adhkarShareAndPrint();
-    const std::optional<QVariant> result = co_await showZorvaDialog(
-        context,
-        [&l10n](ZorvaDialog& dialog) -> QWidget* {
-            auto* content = new QWidget;
-            content->setObjectName(QStringLiteral("adhkarShareWindow"));
-            auto* column = new QVBoxLayout(content);
-            column->setContentsMargins(16, 12, 16, 16);
-            column->setSpacing(6);
-            auto* header = new QHBoxLayout;
-            const ZorvaScheme scheme(dialog.palette());
-            header->addWidget(new ZorvaText(l10n.adhkarShareAndPrint(), scheme.text(ZorvaTextRole::TitleMedium)), 1);
-            header->addWidget(new ZorvaCloseButton);
-            column->addLayout(header);
-            column->addWidget(shareChoiceRow(dialog, QStringLiteral("picture_as_pdf"), l10n.adhkarShareCurrent(),
-                                             l10n.adhkarSharePdfSubtitle(), AdhkarShareChoice::currentPdf,
-                                             QStringLiteral("adhkarShareCurrent")));
-            column->addWidget(shareChoiceRow(dialog, QStringLiteral("library_books"), l10n.adhkarShareSet(),
-                                             l10n.adhkarSharePdfSubtitle(), AdhkarShareChoice::setPdf,
-                                             QStringLiteral("adhkarShareSet")));
-            column->addWidget(shareChoiceRow(dialog, QStringLiteral("copy_all"), l10n.adhkarShareCopy(),
-                                             l10n.adhkarShareCopySubtitle(), AdhkarShareChoice::copySet,
-                                             QStringLiteral("adhkarShareCopy")));
-            return content;
-        },
-        options);
+    options.semanticLabel = AppLocalizations::of().adhkarShareAndPrint();
+    return options;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<AdhkarShareChoice>> showAdhkarShareWindow(QWidget* context)
+{
+    const std::optional<QVariant> result = co_await showZorvaDialog(context, &buildShareWindow, shareWindowOptions());
     if (!result || !result->canConvert<int>())
         co_return std::nullopt;
     co_return AdhkarShareChoice(result->toInt());
@@ -138,7 +147,7 @@ QString withPdfExtension(const QString& path)
 
 QCoro::Task<std::optional<QString>> pickAdhkarPdfLocation(QWidget* context, QString suggestedName)
 {
-    const QString filter = AppLocalizations::of().adhkarPdfFileType() + QStringLiteral(" (*.pdf)");
+    const QString filter = AppLocalizations::of().adhkarPdfFileType() + QString::fromLatin1(" (*.pdf)");
     const QString path = QFileDialog::getSaveFileName(shownInWindow(context), QString(), suggestedName, filter);
     if (path.isEmpty())
         co_return std::nullopt;
@@ -182,10 +191,10 @@ QCoro::Task<> saveAdhkarPdf(QWidget* context, QList<Dhikr> dhikrs, std::function
         const QByteArray pdf = co_await renderAdhkarPdf(*document);
         writeFileAtomic(withPdfExtension(*place), pdf);
     } catch (const FileSystemError& error) {
-        qDebug().noquote() << QStringLiteral("[adhkar] the PDF could not be written: ") + QString::fromUtf8(error.what());
+        qDebug().noquote() << QString::fromLatin1("[adhkar] the PDF could not be written: ") + QString::fromUtf8(error.what());
         notice = l10n.adhkarPdfFailed();
     } catch (const std::logic_error& error) {
-        qDebug().noquote() << QStringLiteral("[adhkar] the PDF could not be painted: ") + QString::fromUtf8(error.what());
+        qDebug().noquote() << QString::fromLatin1("[adhkar] the PDF could not be painted: ") + QString::fromUtf8(error.what());
         notice = l10n.adhkarPdfFailed();
     } catch (...) {
         document->dispose();

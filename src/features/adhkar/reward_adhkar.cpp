@@ -28,7 +28,7 @@ namespace zorva {
 
 namespace {
 
-QString interfaceLanguage()
+QString rewardLanguage()
 {
     return AppLocalizations::of().isEnglish() ? QStringLiteral("en") : QStringLiteral("ar");
 }
@@ -123,7 +123,7 @@ QCoro::Task<QList<RewardCategory>> rewardCategories(const ContentRoot& root, QSt
     const bool arabic = language == u"ar";
     std::optional<Json> items;
     if (!arabic) {
-        const std::optional<Json> over = co_await overlay(root, QStringLiteral("reward_categories.json"), language);
+        const std::optional<Json> over = co_await overlay(root, QString::fromLatin1("reward_categories.json"), language);
         if (over && over->contains("items"))
             items = (*over)["items"];
     }
@@ -137,8 +137,8 @@ QCoro::Task<QList<RewardCategory>> rewardCategories(const ContentRoot& root, QSt
             if (found != items->end())
                 entry = &*found;
         }
-        categories.append({id, pickCategoryText(element, entry, "title", arabic),
-                           pickCategoryText(element, entry, "subtitle", arabic)});
+        categories.append(RewardCategory{id, pickCategoryText(element, entry, "title", arabic),
+                                         pickCategoryText(element, entry, "subtitle", arabic)});
     }
     co_return categories;
 }
@@ -152,7 +152,7 @@ QCoro::Task<RewardIndex> rewards(const ContentRoot& root, QString language)
     };
     QHash<QString, Pool> pools;
     for (const RewardCategory& category : categories)
-        pools.insert(category.id, {});
+        pools.insert(category.id, Pool());
     for (const QString& file : rewardPoolFiles()) {
         const QList<Dhikr> items = co_await loadFile(root, file, language);
         for (const Dhikr& dhikr : items) {
@@ -226,13 +226,13 @@ bool RewardAdhkarScreen::isLoading() const
 void RewardAdhkarScreen::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange && interfaceLanguage() != m_language)
+    if (event->type() == QEvent::LanguageChange && rewardLanguage() != m_language)
         QMetaObject::invokeMethod(this, &RewardAdhkarScreen::load, Qt::QueuedConnection);
 }
 
 void RewardAdhkarScreen::load()
 {
-    m_language = interfaceLanguage();
+    m_language = rewardLanguage();
     m_body->setCurrentWidget(m_loading);
     fireAndForget(run(m_language, ++m_generation), QStringLiteral("[adhkar] reward categories"));
 }
@@ -245,7 +245,7 @@ QCoro::Task<> RewardAdhkarScreen::run(QString language, int generation)
     try {
         index = co_await AdhkarSets::rewards(root, language);
     } catch (const std::exception& error) {
-        qDebug().noquote() << QStringLiteral("[adhkar] reward adhkar: ") + QString::fromUtf8(error.what());
+        qDebug().noquote() << QString::fromLatin1("[adhkar] reward adhkar: ") + QString::fromUtf8(error.what());
     }
     if (!self || generation != m_generation)
         co_return;
@@ -309,7 +309,7 @@ QCoro::Task<> openRewardAdhkar(QWidget* context)
     const std::optional<ContentRoot*> root = handedDown<ContentRoot*>(context);
     if (!navigator || !root || !*root)
         co_return;
-    co_await navigator->pushAndWait(new RewardAdhkarScreen(**root), QStringLiteral("reward_adhkar"));
+    co_await navigator->pushAndWait(new RewardAdhkarScreen(**root), QString::fromLatin1("reward_adhkar"));
 }
 
 } // namespace zorva

@@ -58,7 +58,7 @@ QList<test::TestPackFile> rewardPack()
     };
 }
 
-QStringList idsOf(const QList<Dhikr>& items)
+QStringList rewardIdsOf(const QList<Dhikr>& items)
 {
     QStringList ids;
     for (const Dhikr& dhikr : items)
@@ -81,9 +81,9 @@ TEST(RewardAdhkarTest, EachDhikrIsPooledOnceWithItsHighestRepeat)
     // The marked morning copy said once gives way to the evening copy said three
     // times, in the morning copy's place; the dua copy, equal at three, does not.
     const QList<Dhikr> first = index.itemsFor(QStringLiteral("first"));
-    EXPECT_EQ(idsOf(first), (QStringList{"adhkar_evening/e1", "adhkar_morning/m2", "adhkar_evening/e2"}));
+    EXPECT_EQ(rewardIdsOf(first), (QStringList{"adhkar_evening/e1", "adhkar_morning/m2", "adhkar_evening/e2"}));
     EXPECT_EQ(first.value(0).repeat, 3);
-    EXPECT_EQ(idsOf(index.itemsFor(QStringLiteral("arabic_only"))), QStringList{"adhkar_morning/m2"});
+    EXPECT_EQ(rewardIdsOf(index.itemsFor(QStringLiteral("arabic_only"))), QStringList{"adhkar_morning/m2"});
     EXPECT_TRUE(index.itemsFor(QStringLiteral("not_listed")).isEmpty());
     EXPECT_TRUE(index.itemsFor(QStringLiteral("nobody_names_it")).isEmpty());
 }

@@ -38,7 +38,7 @@ namespace {
 
 const QString kGuideFile = QStringLiteral("ruqyah.json");
 
-QString interfaceLanguage()
+QString guideLanguage()
 {
     return AppLocalizations::of().isEnglish() ? QStringLiteral("en") : QStringLiteral("ar");
 }
@@ -47,9 +47,9 @@ QString interfaceLanguage()
 std::optional<RuqyahFor> forOf(const Json& object)
 {
     const std::optional<QString> value = jsonString(object, "for");
-    if (value == u"self")
+    if (value && *value == QLatin1String("self"))
         return RuqyahFor::self;
-    if (value == u"other")
+    if (value && *value == QLatin1String("other"))
         return RuqyahFor::other;
     return std::nullopt;
 }
@@ -191,16 +191,16 @@ RuqyahGuide RuqyahGuide::fromMaps(const QList<Dhikr>& items, const Json& base, c
 QCoro::Task<RuqyahGuide> RuqyahGuide::load(const ContentRoot& root, QString language)
 {
     const QString id = AdhkarSets::baseContentId(kGuideFile);
-    const QList<Dhikr> items = co_await AdhkarSets::load(root, QStringLiteral("islamic_ruqyah"), language);
+    const QList<Dhikr> items = co_await AdhkarSets::load(root, QString::fromLatin1("islamic_ruqyah"), language);
     const std::optional<QByteArray> bytes = co_await root.read(id);
     if (!bytes || items.isEmpty())
-        throw RuqyahLoadException(id + QStringLiteral(" is not installed"));
+        throw RuqyahLoadException(id + QString::fromLatin1(" is not installed"));
     QString error;
     const std::optional<Json> parsed = tryParseJson(*bytes, &error);
     if (!parsed)
-        throw RuqyahLoadException(id + QStringLiteral(" is not valid JSON: ") + error);
+        throw RuqyahLoadException(id + QString::fromLatin1(" is not valid JSON: ") + error);
     if (!parsed->is_object())
-        throw RuqyahLoadException(id + QStringLiteral(" is not an object"));
+        throw RuqyahLoadException(id + QString::fromLatin1(" is not an object"));
     std::optional<Json> over;
     if (language != u"ar")
         over = co_await AdhkarSets::overlay(root, kGuideFile, language);
@@ -385,13 +385,13 @@ bool RuqyahScreen::isLoading() const
 void RuqyahScreen::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange && interfaceLanguage() != m_language)
+    if (event->type() == QEvent::LanguageChange && guideLanguage() != m_language)
         QMetaObject::invokeMethod(this, &RuqyahScreen::load, Qt::QueuedConnection);
 }
 
 void RuqyahScreen::load()
 {
-    m_language = interfaceLanguage();
+    m_language = guideLanguage();
     m_body->setCurrentWidget(m_loading);
     fireAndForget(run(m_language, ++m_generation), QStringLiteral("[adhkar] ruqyah guide"));
 }
@@ -404,7 +404,7 @@ QCoro::Task<> RuqyahScreen::run(QString language, int generation)
     try {
         guide = co_await RuqyahGuide::load(root, language);
     } catch (const std::exception& error) {
-        qDebug().noquote() << QStringLiteral("[adhkar] ruqyah guide: ") + QString::fromUtf8(error.what());
+        qDebug().noquote() << QString::fromLatin1("[adhkar] ruqyah guide: ") + QString::fromUtf8(error.what());
     }
     if (!self || generation != m_generation)
         co_return;
@@ -532,7 +532,7 @@ QCoro::Task<> openRuqyah(QWidget* context)
     const std::optional<ContentRoot*> root = handedDown<ContentRoot*>(context);
     if (!navigator || !root || !*root)
         co_return;
-    co_await navigator->pushAndWait(new RuqyahScreen(**root), QStringLiteral("ruqyah"));
+    co_await navigator->pushAndWait(new RuqyahScreen(**root), QString::fromLatin1("ruqyah"));
 }
 
 } // namespace zorva

@@ -55,7 +55,7 @@ QList<test::TestPackFile> guidePack()
             adhkarFile(QStringLiteral("library/adhkar/ruqyah.en.json"), kGuideEnglish)};
 }
 
-QStringList idsOf(const QList<Dhikr>& items)
+QStringList ruqyahIdsOf(const QList<Dhikr>& items)
 {
     QStringList ids;
     for (const Dhikr& dhikr : items)
@@ -85,7 +85,7 @@ TEST(RuqyahGuideTest, TheSequenceFollowsThePersonAndTheSorceryChoice)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.forWhom == RuqyahFor::self ? "self" : "other") << " sihr " << c.sihr);
-        EXPECT_EQ(idsOf(guide.sequence(c.forWhom, c.sihr)), c.ids);
+        EXPECT_EQ(ruqyahIdsOf(guide.sequence(c.forWhom, c.sihr)), c.ids);
     }
 
     // Unknown dhikr ids and non-objects are dropped; only known set ids stay as links.
@@ -230,7 +230,7 @@ TEST_P(RuqyahScreenTest, ChoicesChangeTheStepsAndTheirNumbers)
     EXPECT_EQ(opened[1].spec.title, en("Shar'i Ruqyah", "الرقية الشرعية"));
     // The deck reads the sequence of the choices made when it was opened.
     screen->setForWhom(RuqyahFor::self);
-    EXPECT_EQ(idsOf(test::wait(opened[1].spec.load(pack.root(), QStringLiteral("ar")))),
+    EXPECT_EQ(ruqyahIdsOf(test::wait(opened[1].spec.load(pack.root(), QStringLiteral("ar")))),
               (QStringList{"r1", "r3", "r1"}));
 }
 
