@@ -243,12 +243,12 @@ TEST_P(AdhkarScreenTest, SharingCopiesTheSetAndSavesPdfs)
     pdfPlace = dir.path(QStringLiteral("saved"));
     screen->deck().select(1);
     test::settle();
+    const qsizetype copiedNotices = window->notices.size();
     chooseToShare(screen, "adhkarShareCurrent");
-    for (int round = 0; round < 200 && !QFile::exists(*pdfPlace + QStringLiteral(".pdf")); ++round)
+    for (int round = 0; round < 400 && window->notices.size() == copiedNotices; ++round)
         test::drain();
-    test::drain();
     EXPECT_EQ(suggestedNames.value(0), title + en(" - 2", " - ٢") + QStringLiteral(".pdf"));
-    EXPECT_TRUE(QFile::exists(*pdfPlace + QStringLiteral(".pdf")));
+    EXPECT_TRUE(dir.read(QStringLiteral("saved.pdf")).startsWith("%PDF-"));
     EXPECT_FALSE(screen->exporting());
     EXPECT_TRUE(screen->shareButton()->isVisibleTo(screen));
     EXPECT_EQ(window->notices.value(window->notices.size() - 1),
@@ -259,10 +259,10 @@ TEST_P(AdhkarScreenTest, SharingCopiesTheSetAndSavesPdfs)
     QFile blocker(dir.path(QStringLiteral("missing")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
+    const qsizetype savedNotices = window->notices.size();
     chooseToShare(screen, "adhkarShareSet");
-    for (int round = 0; round < 200 && screen->exporting(); ++round)
+    for (int round = 0; round < 400 && window->notices.size() == savedNotices; ++round)
         test::drain();
-    test::drain();
     EXPECT_EQ(suggestedNames.value(1), title + QStringLiteral(".pdf"));
     EXPECT_EQ(window->notices.value(window->notices.size() - 1),
               en("The file could not be saved. Choose another place and try again.",

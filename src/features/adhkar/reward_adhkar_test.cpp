@@ -146,6 +146,17 @@ protected:
         return screen;
     }
 
+    void shootBoth(const QString& name)
+    {
+        test::settle();
+        shoot(name);
+        ZorvaEduTheme::themeDataFor(ZorvaPalette::Dark).applyTo(*qApp);
+        test::settle();
+        shoot(name + QStringLiteral("_dark"));
+        ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
+        test::settle();
+    }
+
     AdhkarPackRoot pack;
     QList<Opened> opened;
 };
@@ -159,7 +170,7 @@ TEST_P(RewardAdhkarScreenTest, TilesCountWhatTheirDeckShows)
     auto* first = static_cast<ZorvaActionTile*>(tiles[0]);
     EXPECT_EQ(first->titleText()->text(), en("Overlay title", "عنوان أول"));
     EXPECT_EQ(first->startElement()->accessibleName(), en("3", "٣"));
-    shoot(QStringLiteral("reward_adhkar"));
+    shootBoth(QStringLiteral("reward_adhkar"));
 
     first->tapArea()->click();
     ASSERT_EQ(opened.size(), 1);
@@ -179,7 +190,7 @@ TEST_P(RewardAdhkarScreenTest, NoCategoryWithDhikrsShowsTheLoadMessage)
     RewardAdhkarScreen* screen = open();
     EXPECT_TRUE(screen->showsFailure());
     EXPECT_TRUE(screen->tiles().isEmpty());
-    shoot(QStringLiteral("reward_adhkar_failed"));
+    shootBoth(QStringLiteral("reward_adhkar_failed"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, RewardAdhkarScreenTest, ::testing::Values(Qt::LeftToRight, Qt::RightToLeft),

@@ -387,6 +387,9 @@ void RuqyahScreen::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange && guideLanguage() != m_language)
         QMetaObject::invokeMethod(this, &RuqyahScreen::load, Qt::QueuedConnection);
+    // The step cards take their colours when they are made.
+    else if (event->type() == QEvent::PaletteChange)
+        QMetaObject::invokeMethod(this, &RuqyahScreen::rebuildSteps, Qt::QueuedConnection);
 }
 
 void RuqyahScreen::load()

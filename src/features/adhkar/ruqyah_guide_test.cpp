@@ -180,6 +180,17 @@ protected:
         return list;
     }
 
+    void shootBoth(const QString& name)
+    {
+        test::settle();
+        shoot(name);
+        ZorvaEduTheme::themeDataFor(ZorvaPalette::Dark).applyTo(*qApp);
+        test::settle();
+        shoot(name + QStringLiteral("_dark"));
+        ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
+        test::settle();
+    }
+
     AdhkarPackRoot pack;
     QList<Opened> opened;
 };
@@ -200,7 +211,7 @@ TEST_P(RuqyahScreenTest, ChoicesChangeTheStepsAndTheirNumbers)
     EXPECT_EQ(texts(cards[0], QStringLiteral("ruqyahSource")),
               (QStringList{en("Source — “English source”", "المصدر — «عنوان المصدر»"),
                            en("English source line", "مصدر النقطة")}));
-    shoot(QStringLiteral("ruqyah_self"));
+    shootBoth(QStringLiteral("ruqyah_self"));
 
     screen->personChoice()->segment(1)->click();
     screen->sihrChip()->click();
@@ -214,7 +225,10 @@ TEST_P(RuqyahScreenTest, ChoicesChangeTheStepsAndTheirNumbers)
     EXPECT_EQ(texts(cards[3], QStringLiteral("ruqyahStepNumber")), QStringList{en("4", "٤")});
     EXPECT_FALSE(texts(cards[0], QStringLiteral("ruqyahPoint")).contains(QStringLiteral("نقطة للنفس")));
     EXPECT_EQ(cards[0]->findChildren<ZorvaInkWell*>(QStringLiteral("ruqyahDhikr")).size(), 1);
-    shoot(QStringLiteral("ruqyah_other_sihr"));
+    shootBoth(QStringLiteral("ruqyah_other_sihr"));
+    // A change of theme makes the cards again.
+    cards = screen->stepCards();
+    ASSERT_EQ(cards.size(), 4);
 
     // A dhikr met earlier in the sequence opens the deck at its first place.
     cards[2]->findChild<ZorvaInkWell*>(QStringLiteral("ruqyahDhikr"))->click();
@@ -250,7 +264,7 @@ TEST_P(RuqyahScreenTest, AMissingGuideShowsTheLoadMessage)
     pack.install({adhkarFile(QStringLiteral("library/adhkar_morning.json"), R"({"items": []})")});
     RuqyahScreen* screen = open();
     EXPECT_TRUE(screen->showsFailure());
-    shoot(QStringLiteral("ruqyah_failed"));
+    shootBoth(QStringLiteral("ruqyah_failed"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, RuqyahScreenTest, ::testing::Values(Qt::LeftToRight, Qt::RightToLeft),
