@@ -139,7 +139,11 @@ void AdhkarPrintParagraph::layOut(const QString& text, const QList<ZorvaTextSpan
     m_layout = std::make_unique<QTextLayout>(text, printFont(style, m_options.italic));
     QTextOption option;
     option.setTextDirection(m_options.direction);
-    option.setAlignment(m_options.alignment);
+    // A paragraph's start side is its direction's, whatever the script of its text.
+    Qt::Alignment alignment = m_options.alignment;
+    if (alignment & Qt::AlignLeading)
+        alignment = m_options.direction == Qt::RightToLeft ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeft;
+    option.setAlignment(alignment);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_layout->setTextOption(option);
     m_layout->setFormats(formats);

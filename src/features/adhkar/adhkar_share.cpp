@@ -53,6 +53,30 @@ QString adhkarSetShareText(const QString& title, const QList<Dhikr>& dhikrs, con
 
 namespace {
 
+// The share window's texts and icons take the colours of the theme in force.
+class ShareWindowContent : public QWidget {
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() != QEvent::PaletteChange)
+            return;
+        const ZorvaScheme scheme(palette());
+        for (ZorvaText* text : findChildren<ZorvaText*>())
+            if (const QVariant role = text->property("textRole"); role.isValid())
+                text->setTextStyle(scheme.text(ZorvaTextRole(role.toInt())));
+        for (ZorvaIconView* icon : findChildren<ZorvaIconView*>(QStringLiteral("shareChoiceIcon")))
+            icon->setColor(ZorvaEduTheme::emeraldOn(palette()));
+    }
+};
+
+ZorvaText* roleText(const QString& text, ZorvaTextRole role, const ZorvaScheme& scheme)
+{
+    auto* made = new ZorvaText(text, scheme.text(role));
+    made->setProperty("textRole", int(role));
+    return made;
+}
+
 // One choice of the share window: an emerald icon, a title and a subtitle.
 QWidget* shareChoiceRow(ZorvaDialog& dialog, const QString& icon, const QString& title, const QString& subtitle,
                         AdhkarShareChoice choice, const QString& name)
@@ -65,12 +89,13 @@ QWidget* shareChoiceRow(ZorvaDialog& dialog, const QString& icon, const QString&
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(14);
     auto* picture = new ZorvaIconView(icon, 26);
+    picture->setObjectName(QStringLiteral("shareChoiceIcon"));
     picture->setColor(ZorvaEduTheme::emeraldOn(dialog.palette()));
     layout->addWidget(picture, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(new ZorvaText(title, scheme.text(ZorvaTextRole::TitleSmall)));
-    texts->addWidget(new ZorvaText(subtitle, scheme.text(ZorvaTextRole::BodySmall)));
+    texts->addWidget(roleText(title, ZorvaTextRole::TitleSmall, scheme));
+    texts->addWidget(roleText(subtitle, ZorvaTextRole::BodySmall, scheme));
     layout->addLayout(texts, 1);
     QObject::connect(row, &QAbstractButton::clicked, row,
                      [&dialog, choice] { dialog.done(QVariant::fromValue(int(choice))); });
@@ -84,14 +109,14 @@ namespace {
 QWidget* buildShareWindow(ZorvaDialog& dialog)
 {
     const AppLocalizations& l10n = AppLocalizations::of();
-    auto* content = new QWidget;
+    auto* content = new ShareWindowContent;
     content->setObjectName(QStringLiteral("adhkarShareWindow"));
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 12, 16, 16);
     column->setSpacing(6);
     auto* header = new QHBoxLayout;
     const ZorvaScheme scheme(dialog.palette());
-    header->addWidget(new ZorvaText(l10n.adhkarShareAndPrint(), scheme.text(ZorvaTextRole::TitleMedium)), 1);
+    header->addWidget(roleText(l10n.adhkarShareAndPrint(), ZorvaTextRole::TitleMedium, scheme), 1);
     header->addWidget(new ZorvaCloseButton);
     column->addLayout(header);
     column->addWidget(shareChoiceRow(dialog, QStringLiteral("picture_as_pdf"), l10n.adhkarShareCurrent(),

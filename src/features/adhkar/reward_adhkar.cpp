@@ -16,6 +16,7 @@
 #include "widgets/zorva_progress.h"
 #include "widgets/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
+#include "widgets/zorva_text.h"
 
 #include <QBoxLayout>
 #include <QDebug>
@@ -228,6 +229,9 @@ void RewardAdhkarScreen::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange && rewardLanguage() != m_language)
         QMetaObject::invokeMethod(this, &RewardAdhkarScreen::load, Qt::QueuedConnection);
+    else if (event->type() == QEvent::PaletteChange)
+        if (auto* heading = findChild<ZorvaText*>(QStringLiteral("pageTitle")))
+            heading->setTextStyle(ZorvaScheme::of(*this).text(ZorvaTextRole::TitleLarge));
 }
 
 void RewardAdhkarScreen::load()

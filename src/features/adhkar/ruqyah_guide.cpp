@@ -282,9 +282,13 @@ public:
         auto* badge = new ZorvaText(arabicDigits(number, arabic), scheme.text(ZorvaTextRole::LabelLarge));
         badge->setObjectName(QStringLiteral("ruqyahStepNumber"));
         badge->setAlignment(Qt::AlignHCenter);
-        badge->setFixedSize(28, 28);
-        m_badge = badge;
-        head->addWidget(badge, 0, Qt::AlignTop);
+        auto* circle = new QWidget;
+        circle->setFixedSize(28, 28);
+        auto* centred = new QVBoxLayout(circle);
+        centred->setContentsMargins(0, 0, 0, 0);
+        centred->addWidget(badge, 0, Qt::AlignCenter);
+        m_badge = circle;
+        head->addWidget(circle, 0, Qt::AlignTop);
         ZorvaTextStyle titleStyle = scheme.text(ZorvaTextRole::TitleMedium);
         titleStyle.weight = 700;
         auto* title = new ZorvaText(step.title, titleStyle);
@@ -387,9 +391,12 @@ void RuqyahScreen::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange && guideLanguage() != m_language)
         QMetaObject::invokeMethod(this, &RuqyahScreen::load, Qt::QueuedConnection);
-    // The step cards take their colours when they are made.
-    else if (event->type() == QEvent::PaletteChange)
+    // The step cards and the title take their colours when they are made.
+    else if (event->type() == QEvent::PaletteChange) {
+        if (auto* heading = findChild<ZorvaText*>(QStringLiteral("pageTitle")))
+            heading->setTextStyle(ZorvaScheme::of(*this).text(ZorvaTextRole::TitleLarge));
         QMetaObject::invokeMethod(this, &RuqyahScreen::rebuildSteps, Qt::QueuedConnection);
+    }
 }
 
 void RuqyahScreen::load()
