@@ -3,6 +3,8 @@
 #include "base/async.h"
 #include "widgets/floating_lockup.h"
 #include "features/adhkar/adhkar_screen.h"
+#include "features/adhkar/reward_adhkar.h"
+#include "features/adhkar/ruqyah_guide.h"
 #include "features/notification_center/notification_center_screen.h"
 #include "features/content_status/content_status_screen.h"
 #include "features/downloads/downloads_screen.h"
@@ -652,6 +654,8 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
                             [](QWidget* context) { return openPersonalJournal(context); });
     for (const QString& setId : AdhkarSets::homeSetIds())
         openers.features.insert(setId, [setId](QWidget* context) { return openAdhkar(context, setId); });
+    openers.features.insert(QStringLiteral("reward_adhkar"), [](QWidget* context) { return openRewardAdhkar(context); });
+    openers.features.insert(QStringLiteral("islamic_ruqyah"), [](QWidget* context) { return openRuqyah(context); });
     openers.features.insert(QStringLiteral("hijri_calendar"), [](QWidget* context) { return openHijriCalendar(context); });
     openers.features.insert(QStringLiteral("islamic_occasions"),
                             [](QWidget* context) { return openIslamicOccasions(context); });
