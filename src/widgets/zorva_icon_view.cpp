@@ -1,5 +1,8 @@
 #include "widgets/zorva_icon_view.h"
 
+#include "widgets/zorva_style.h"
+
+#include <QEvent>
 #include <QPainter>
 
 namespace zorva {
@@ -19,6 +22,7 @@ void ZorvaIconView::setName(const QString& name)
 void ZorvaIconView::setColor(const QColor& color)
 {
     m_color = color.isValid() ? std::optional<QColor>(color) : std::nullopt;
+    m_seen = palette();
     update();
 }
 
@@ -43,6 +47,16 @@ void ZorvaIconView::setIconStyle(ZorvaIconStyle style)
 {
     m_style = style;
     update();
+}
+
+void ZorvaIconView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange && m_color && palette() != m_seen) {
+        m_color = followTheme(*m_color, m_seen, palette());
+        m_seen = palette();
+        update();
+    }
+    QWidget::changeEvent(event);
 }
 
 void ZorvaIconView::paintEvent(QPaintEvent*)
