@@ -4,13 +4,9 @@
 
 #include "flows/flow_support.h"
 
-#include "app/home/category_window.h"
-#include "app/home/home_shell.h"
-#include "app/home/service_card.h"
 #include "features/tasbih/pages/tasbih_sessions_page.h"
 #include "features/tasbih/screens/tasbih_screen.h"
 #include "features/tasbih/services/tasbih_store.h"
-#include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_text.h"
 
@@ -22,38 +18,10 @@ using namespace zorva;
 
 namespace {
 
-// The page a home feature opens, through its category.
-template <typename T>
-T* openFeature(const QString& id)
-{
-    ServiceCard* holder = nullptr;
-    int index = -1;
-    for (ServiceCard* card : flow::home()->serviceCards())
-        for (int i = 0; i < int(card->features().size()); ++i)
-            if (card->features()[size_t(i)].id == id && !holder) {
-                holder = card;
-                index = i;
-            }
-    flow::check(holder != nullptr, u"a home category holds "_qs + id);
-    if (!holder)
-        return nullptr;
-    QTest::mouseClick(holder->tapArea(), Qt::LeftButton);
-    if (holder->features().size() > 1) {
-        auto* category = flow::waitShown<CategoryWindow>(u"the category window of "_qs + id);
-        if (!category)
-            return nullptr;
-        QTest::mouseClick(category->tiles().at(index)->tapArea(), Qt::LeftButton);
-    }
-    ZorvaNavigator* navigator = flow::homeNavigator();
-    T* top = nullptr;
-    flow::waitFor([&] { return (top = navigator ? qobject_cast<T*>(navigator->top()) : nullptr) != nullptr; });
-    return top;
-}
-
 void tasbih62()
 {
     flow::waitForHome();
-    auto* screen = openFeature<TasbihScreen>(u"rosary"_qs);
+    auto* screen = flow::openFromHome<TasbihScreen>(u"rosary"_qs);
     flow::check(screen != nullptr, u"the rosary opens from home"_qs);
     if (!screen)
         return flow::quitFromTheMenu();

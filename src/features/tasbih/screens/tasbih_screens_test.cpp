@@ -91,15 +91,6 @@ protected:
         return text && text->isVisibleTo(root) ? text->text() : QString();
     }
     QString tr(const char* english, const char* arabic) const { return en(english, arabic); }
-    void shootBoth(const QString& name)
-    {
-        test::settle();
-        shoot(name);
-        ZorvaEduTheme::themeDataFor(ZorvaPalette::Dark).applyTo(*qApp);
-        test::settle();
-        shoot(name + QStringLiteral("_dark"));
-        ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
-    }
 
     test::FakeClock clock{kMorning};
     test::FakeToolData data;
@@ -249,7 +240,7 @@ TEST_P(TasbihScreensTest, TargetChipsAndACustomTarget)
     auto* custom = child<QAbstractButton>(screen, u"tasbihTargetCustom"_qs);
     EXPECT_TRUE(custom->isChecked());
     EXPECT_EQ(custom->text(), tr("Custom · 500", "مخصص، ٥٠٠"));
-    shootBoth(u"tasbih_counter"_qs);
+    shootBothThemes(u"tasbih_counter"_qs);
 }
 
 TEST(TasbihEditorsTest, TypedCountsTakeEveryKindOfDigit)
@@ -309,7 +300,7 @@ TEST_P(TasbihScreensTest, ThePickerAddsSelectsAndEditsDhikrs)
     fireAndForget(screen->pickDhikr(), u"test"_qs);
     ZorvaDialog* dialog = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = test::topDialog(window.get())) != nullptr; }));
-    shootBoth(u"tasbih_picker"_qs);
+    shootBothThemes(u"tasbih_picker"_qs);
     QTest::mouseClick(dialog->findChild<QAbstractButton*>(u"tasbihAddDhikr"_qs), Qt::LeftButton);
     ZorvaDialog* editor = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -361,7 +352,7 @@ TEST_P(TasbihScreensTest, TheSessionsPageListsTheNewestTenAndResumesOne)
     test::settle();
     EXPECT_NE(empty->findChild<ZorvaMessage*>(u"tasbihNoSessions"_qs), nullptr);
     EXPECT_EQ(empty->findChild<QWidget*>(u"tasbihSession"_qs), nullptr);
-    shootBoth(u"tasbih_sessions_empty"_qs);
+    shootBothThemes(u"tasbih_sessions_empty"_qs);
     navigator->pop();
     test::settle();
 
@@ -387,7 +378,7 @@ TEST_P(TasbihScreensTest, TheSessionsPageListsTheNewestTenAndResumesOne)
     EXPECT_EQ(tapsOf(rows[9]), tr("3", "٣"));
     // Eleven taps two seconds apart: the first credits nothing.
     EXPECT_TRUE(rows[1]->findChild<ZorvaText*>(u"tasbihSessionWhen"_qs)->text().endsWith(tr("0:20", "٠:٢٠")));
-    shootBoth(u"tasbih_sessions"_qs);
+    shootBothThemes(u"tasbih_sessions"_qs);
 
     // Resuming the session of eleven taps on hawqala (target 100) closes the page on that count.
     QTest::mouseClick(rows[1], Qt::LeftButton);
@@ -462,7 +453,7 @@ TEST_P(TasbihScreensTest, TheStatisticsPageShowsTheStreakWeekAndCalendar)
     EXPECT_TRUE(bars->barRect(6).isEmpty());
     EXPECT_GT(bars->barRect(3).height(), bars->barRect(5).height());
     EXPECT_EQ(rtl(), bars->barRect(3).center().x() > bars->barRect(5).center().x());
-    shootBoth(u"tasbih_stats"_qs);
+    shootBothThemes(u"tasbih_stats"_qs);
 
     // Next month only while the shown month is before this one.
     auto* next = page->findChild<QAbstractButton*>(u"tasbihNextMonth"_qs);
