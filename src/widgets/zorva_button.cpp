@@ -3,6 +3,7 @@
 #include "theme/zorva_icons.h"
 #include "widgets/zorva_style.h"
 
+#include <QEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -38,7 +39,18 @@ void ZorvaButton::setIconName(const QString& icon)
 void ZorvaButton::setTint(std::optional<QColor> color)
 {
     m_tint = std::move(color);
+    m_tintSeen = palette();
     update();
+}
+
+void ZorvaButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange && m_tint && palette() != m_tintSeen) {
+        m_tint = followTheme(*m_tint, m_tintSeen, palette());
+        m_tintSeen = palette();
+        update();
+    }
+    QPushButton::changeEvent(event);
 }
 
 QColor ZorvaButton::contentColor() const

@@ -2,6 +2,7 @@
 
 #include "support/screen_test.h"
 #include "theme/zorva_edu_theme.h"
+#include "widgets/zorva_button.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_style.h"
 
@@ -185,7 +186,7 @@ bool near(const QColor& a, const QColor& b)
            std::abs(a.blue() - b.blue()) <= 16;
 }
 
-// Screens hand their texts and icons colours taken from the palette when they are
+// Screens hand their texts, icons and buttons colours taken from the palette when they are
 // built; a switch to the dark theme afterwards must not leave them in the light
 // theme's ink (dark on dark), while a colour of their own stays as it was.
 TEST_P(ZorvaTextTest, ColoursTakenFromTheThemeFollowASwitchOfTheme)
@@ -210,6 +211,7 @@ TEST_P(ZorvaTextTest, ColoursTakenFromTheThemeFollowASwitchOfTheme)
     style.weight = 800;
     std::vector<ZorvaText*> texts;
     std::vector<ZorvaIconView*> icons;
+    std::vector<ZorvaButton*> buttons;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         style.color = cases[i].given;
         auto* text = new ZorvaText(QStringLiteral("HIH"), style, window.get());
@@ -221,6 +223,9 @@ TEST_P(ZorvaTextTest, ColoursTakenFromTheThemeFollowASwitchOfTheme)
         icon->move(320, int(i) * 70);
         icon->show();
         icons.push_back(icon);
+        auto* button = new ZorvaButton(ZorvaButton::Kind::Text, QStringLiteral("OK"), QString(), window.get());
+        button->setTint(cases[i].given);
+        buttons.push_back(button);
     }
     ZorvaEduTheme::themeDataFor(ZorvaPalette::Dark).applyTo(*qApp);
     test::settle();
@@ -233,6 +238,8 @@ TEST_P(ZorvaTextTest, ColoursTakenFromTheThemeFollowASwitchOfTheme)
         EXPECT_TRUE(near(ink, cases[i].expected)) << qPrintable(ink.name()) << " for "
                                                   << qPrintable(cases[i].expected.name());
         EXPECT_TRUE(near(icons[i]->tint(), cases[i].expected)) << qPrintable(icons[i]->tint().name());
+        EXPECT_TRUE(near(buttons[i]->contentColor(), cases[i].expected))
+            << qPrintable(buttons[i]->contentColor().name());
     }
     // And back: the light theme's own colours again.
     ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
@@ -241,6 +248,7 @@ TEST_P(ZorvaTextTest, ColoursTakenFromTheThemeFollowASwitchOfTheme)
         SCOPED_TRACE(cases[i].what);
         EXPECT_EQ(texts[i]->textStyle().color, cases[i].given);
         EXPECT_EQ(icons[i]->tint(), cases[i].given);
+        EXPECT_EQ(buttons[i]->contentColor(), cases[i].given);
     }
 }
 

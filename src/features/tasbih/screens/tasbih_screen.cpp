@@ -370,6 +370,12 @@ void TasbihDial::mousePressEvent(QMouseEvent* event)
     event->accept();
 }
 
+void TasbihDial::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Quick clicks are counts each: the press before this already counted.
+    event->accept();
+}
+
 void TasbihDial::paintEvent(QPaintEvent*)
 {
     const TasbihInks inks = TasbihInks::of(*this);

@@ -380,12 +380,13 @@ TEST_P(TasbihScreensTest, TheSessionsPageListsTheNewestTenAndResumesOne)
     EXPECT_TRUE(rows[1]->findChild<ZorvaText*>(u"tasbihSessionWhen"_qs)->text().endsWith(tr("0:20", "٠:٢٠")));
     shootBothThemes(u"tasbih_sessions"_qs);
 
-    // Resuming the session of eleven taps on hawqala (target 100) closes the page on that count.
+    // Resuming the session of eleven taps on hawqala (target 100) closes the page; the
+    // count is the one that session ended on, after the five hawqala sessions before it.
     QTest::mouseClick(rows[1], Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
     EXPECT_EQ(store().current().key(), u"hawqala");
-    EXPECT_EQ(store().state().count, 11);
-    EXPECT_EQ(screen->dial()->count(), 11);
+    EXPECT_EQ(store().state().count, 1 + 3 + 5 + 7 + 9 + 11);
+    EXPECT_EQ(screen->dial()->count(), 36);
 }
 
 TEST_P(TasbihScreensTest, ASessionOfADeletedDhikrShowsButDoesNotResume)
