@@ -163,7 +163,7 @@ TEST_P(ZorvaTextTest, TheSalawatSignInEnglishTextIsLargeEnoughToRead)
 }
 
 // The pixel of `image` that stands out most from `background`: the full ink of a glyph.
-QColor strongestInk(const QImage& image, const QColor& background)
+QColor strongestInkOf(const QImage& image, const QColor& background)
 {
     QColor best = background;
     int distance = -1;
@@ -180,7 +180,7 @@ QColor strongestInk(const QImage& image, const QColor& background)
     return best;
 }
 
-bool near(const QColor& a, const QColor& b)
+bool nearColour(const QColor& a, const QColor& b)
 {
     return std::abs(a.red() - b.red()) <= 16 && std::abs(a.green() - b.green()) <= 16 &&
            std::abs(a.blue() - b.blue()) <= 16;
@@ -234,11 +234,11 @@ TEST_P(ZorvaTextTest, ColoursTakenFromTheThemeFollowASwitchOfTheme)
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].what);
         const QImage picture = window->grab(texts[i]->geometry()).toImage();
-        const QColor ink = strongestInk(picture, background);
-        EXPECT_TRUE(near(ink, cases[i].expected)) << qPrintable(ink.name()) << " for "
+        const QColor ink = strongestInkOf(picture, background);
+        EXPECT_TRUE(nearColour(ink, cases[i].expected)) << qPrintable(ink.name()) << " for "
                                                   << qPrintable(cases[i].expected.name());
-        EXPECT_TRUE(near(icons[i]->tint(), cases[i].expected)) << qPrintable(icons[i]->tint().name());
-        EXPECT_TRUE(near(buttons[i]->contentColor(), cases[i].expected))
+        EXPECT_TRUE(nearColour(icons[i]->tint(), cases[i].expected)) << qPrintable(icons[i]->tint().name());
+        EXPECT_TRUE(nearColour(buttons[i]->contentColor(), cases[i].expected))
             << qPrintable(buttons[i]->contentColor().name());
     }
     // And back: the light theme's own colours again.

@@ -21,9 +21,9 @@ namespace zorva {
 
 namespace {
 
-const AppLocalizations& texts() { return AppLocalizations::of(); }
+const AppLocalizations& sessionsTexts() { return AppLocalizations::of(); }
 
-QString separator(bool arabic) { return arabic ? QStringLiteral("، ") : QStringLiteral(", "); }
+QString sessionsSeparator(bool arabic) { return arabic ? QStringLiteral("، ") : QStringLiteral(", "); }
 
 } // namespace
 
@@ -51,7 +51,7 @@ TasbihSessionsPage::TasbihSessionsPage(TasbihStore& store, QWidget* parent)
 
 void TasbihSessionsPage::rebuild()
 {
-    const AppLocalizations& t = texts();
+    const AppLocalizations& t = sessionsTexts();
     const bool arabic = tasbih_ui::arabic();
     const std::vector<TasbihSessionRecord>& sessions = m_store.history().sessions;
     if (sessions.empty()) {
@@ -85,7 +85,7 @@ void TasbihSessionsPage::rebuild()
         card->setAccessibleName(QStringList{phrase,
                                             arabicDigits(t.tasbihTapsCount(int(record.taps)), arabic), start,
                                             duration}
-                                    .join(separator(arabic)));
+                                    .join(sessionsSeparator(arabic)));
         card->setAccessibleDescription(t.tasbihResumeHint());
         card->setAction([this, record] { resume(record); });
         auto* row = new QHBoxLayout(card);
@@ -98,7 +98,7 @@ void TasbihSessionsPage::rebuild()
         title->setMaxLines(2);
         title->setOverflow(ZorvaTextOverflow::Ellipsis);
         ZorvaText* subtitle =
-            tasbih_ui::text(start + separator(arabic) + duration, ZorvaTextRole::BodySmall, inks.hint, card);
+            tasbih_ui::text(start + sessionsSeparator(arabic) + duration, ZorvaTextRole::BodySmall, inks.hint, card);
         subtitle->setObjectName(QStringLiteral("tasbihSessionWhen"));
         subtitle->setMaxLines(1);
         subtitle->setOverflow(ZorvaTextOverflow::Ellipsis);
@@ -126,7 +126,7 @@ void TasbihSessionsPage::resume(const TasbihSessionRecord& record)
     if (!m_store.entryFor(record.key)) {
         if (NoticeHost* host = NoticeHost::of(this))
             host->hideCurrentNotice();
-        content_ui::notice(this, texts().tasbihDhikrDeleted());
+        content_ui::notice(this, sessionsTexts().tasbihDhikrDeleted());
         return;
     }
     if (!m_store.resume(record))

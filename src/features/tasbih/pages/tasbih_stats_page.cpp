@@ -33,18 +33,18 @@ namespace zorva {
 
 namespace {
 
-const AppLocalizations& texts() { return AppLocalizations::of(); }
+const AppLocalizations& statsTexts() { return AppLocalizations::of(); }
 
-QLocale uiLocale() { return QLocale(tasbih_ui::arabic() ? QStringLiteral("ar") : QStringLiteral("en")); }
+QLocale statsLocale() { return QLocale(tasbih_ui::arabic() ? QStringLiteral("ar") : QStringLiteral("en")); }
 
-QString separator() { return tasbih_ui::arabic() ? QStringLiteral("، ") : QStringLiteral(", "); }
+QString statsSeparator() { return tasbih_ui::arabic() ? QStringLiteral("، ") : QStringLiteral(", "); }
 
-constexpr int kBarChartHeight = 170;
-constexpr int kLineChartHeight = 140;
-constexpr int kAxisWidth = 36;
-constexpr int kLabelRow = 22;
+constexpr int kStatsBarChartHeight = 170;
+constexpr int kStatsLineChartHeight = 140;
+constexpr int kStatsAxisWidth = 36;
+constexpr int kStatsLabelRow = 22;
 
-ZorvaCard* card(QWidget* content)
+ZorvaCard* statsCard(QWidget* content)
 {
     auto* frame = new ZorvaCard(ZorvaCard::Look{
         .radius = 16,
@@ -57,7 +57,7 @@ ZorvaCard* card(QWidget* content)
     return frame;
 }
 
-QVBoxLayout* columnOf(QWidget* widget, int spacing = 8)
+QVBoxLayout* statsColumn(QWidget* widget, int spacing = 8)
 {
     auto* column = new QVBoxLayout(widget);
     column->setContentsMargins(0, 0, 0, 0);
@@ -65,7 +65,7 @@ QVBoxLayout* columnOf(QWidget* widget, int spacing = 8)
     return column;
 }
 
-ZorvaText* number(qint64 value, ZorvaTextRole role, QWidget* parent, std::optional<QColor> color = std::nullopt)
+ZorvaText* statsNumber(qint64 value, ZorvaTextRole role, QWidget* parent, std::optional<QColor> color = std::nullopt)
 {
     ZorvaTextStyle style = ZorvaScheme::of(*parent).text(role);
     style.weight = 800;
@@ -76,23 +76,23 @@ ZorvaText* number(qint64 value, ZorvaTextRole role, QWidget* parent, std::option
 }
 
 // Label at the start, value at the end.
-QWidget* figureRow(const QString& label, qint64 value, QWidget* parent)
+QWidget* statsFigureRow(const QString& label, qint64 value, QWidget* parent)
 {
     auto* row = new QWidget(parent);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 2, 0, 2);
     line->addWidget(tasbih_ui::text(label, ZorvaTextRole::BodyMedium, std::nullopt, row), 1);
-    line->addWidget(number(value, ZorvaTextRole::TitleMedium, row));
+    line->addWidget(statsNumber(value, ZorvaTextRole::TitleMedium, row));
     row->setAccessibleName(label + u' ' + tasbih_ui::digits(value));
     return row;
 }
 
-QString weekdayShort(const QDate& date) { return uiLocale().dayName(date.dayOfWeek(), QLocale::ShortFormat); }
+QString statsWeekday(const QDate& date) { return statsLocale().dayName(date.dayOfWeek(), QLocale::ShortFormat); }
 
 // One day of the calendar: its day, its Hijri day and a dot as strong as its taps.
-class DayCell : public QAbstractButton {
+class StatsDayCell : public QAbstractButton {
 public:
-    DayCell(const QDate& date, int hijriDay, qint64 taps, qint64 best, bool selected, bool today, bool future,
+    StatsDayCell(const QDate& date, int hijriDay, qint64 taps, qint64 best, bool selected, bool today, bool future,
             QWidget* parent = nullptr)
         : QAbstractButton(parent), m_date(date), m_hijriDay(hijriDay), m_taps(taps), m_best(best),
           m_selected(selected), m_today(today), m_future(future)
@@ -155,7 +155,7 @@ private:
     bool m_future;
 };
 
-QAbstractButton* roundButton(const QString& icon, const QString& tooltip, bool mirrored)
+QAbstractButton* statsRoundButton(const QString& icon, const QString& tooltip, bool mirrored)
 {
     auto* button = new ZorvaInkWell(18);
     button->setFixedSize(36, 36);
@@ -189,7 +189,7 @@ TasbihWeekChart::TasbihWeekChart(Kind kind, std::vector<qint64> values, QStringL
     : QWidget(parent), m_kind(kind), m_values(std::move(values)), m_labels(std::move(labels))
 {
     m_top = tasbihNiceTop(m_values.empty() ? 0 : *std::max_element(m_values.begin(), m_values.end()));
-    setFixedHeight(kind == Kind::bars ? kBarChartHeight : kLineChartHeight);
+    setFixedHeight(kind == Kind::bars ? kStatsBarChartHeight : kStatsLineChartHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -197,10 +197,10 @@ QSize TasbihWeekChart::sizeHint() const { return QSize(320, height()); }
 
 QRectF TasbihWeekChart::plot() const
 {
-    const QRectF all(0, 8, width(), height() - 8 - kLabelRow);
+    const QRectF all(0, 8, width(), height() - 8 - kStatsLabelRow);
     // The axis column sits at the start edge.
     return QStyle::visualRect(layoutDirection(), rect(),
-                              all.adjusted(kAxisWidth, 0, 0, 0).toRect());
+                              all.adjusted(kStatsAxisWidth, 0, 0, 0).toRect());
 }
 
 QRectF TasbihWeekChart::barRect(int i) const
@@ -229,7 +229,7 @@ void TasbihWeekChart::paintEvent(QPaintEvent*)
     QFont small = ZorvaScheme::of(*this).text(ZorvaTextRole::LabelSmall).font();
     painter.setFont(small);
     painter.setPen(inks.hint);
-    const QRectF axis = rtl ? QRectF(p.right() + 4, 0, kAxisWidth - 4, height()) : QRectF(0, 0, kAxisWidth - 4, height());
+    const QRectF axis = rtl ? QRectF(p.right() + 4, 0, kStatsAxisWidth - 4, height()) : QRectF(0, 0, kStatsAxisWidth - 4, height());
     const Qt::Alignment axisAlign = (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
     const qint64 values[3] = {m_top, m_top / 2, 0};
     const double ys[3] = {p.top(), p.center().y(), p.bottom()};
@@ -238,7 +238,7 @@ void TasbihWeekChart::paintEvent(QPaintEvent*)
     const double slot = p.width() / 7;
     for (int i = 0; i < std::min<int>(7, m_labels.size()); ++i) {
         const double left = rtl ? p.right() - slot * (i + 1) : p.left() + slot * i;
-        painter.drawText(QRectF(left, p.bottom() + 4, slot, kLabelRow - 4), Qt::AlignCenter, m_labels[i]);
+        painter.drawText(QRectF(left, p.bottom() + 4, slot, kStatsLabelRow - 4), Qt::AlignCenter, m_labels[i]);
     }
     const bool any = std::any_of(m_values.begin(), m_values.end(), [](qint64 v) { return v > 0; });
     if (!any)
@@ -338,7 +338,7 @@ QString TasbihStatsPage::hijriLine(const QDate& date) const
                                  .arg(h->day)
                                  .arg(HijriConversion::monthName(h->month, language))
                                  .arg(h->year)
-                                 .arg(texts().tasbihAh()));
+                                 .arg(statsTexts().tasbihAh()));
 }
 
 void TasbihStatsPage::resizeEvent(QResizeEvent* event)
@@ -351,7 +351,7 @@ void TasbihStatsPage::resizeEvent(QResizeEvent* event)
 
 void TasbihStatsPage::rebuild()
 {
-    const AppLocalizations& t = texts();
+    const AppLocalizations& t = statsTexts();
     const QDateTime now = m_clock.now();
     const QDate today = now.date();
     const TasbihHistory& history = m_store.history();
@@ -364,9 +364,9 @@ void TasbihStatsPage::rebuild()
     outer->setSpacing(16);
     m_columns = outer;
     auto* leftBox = new QWidget(content);
-    auto* left = columnOf(leftBox, 16);
+    auto* left = statsColumn(leftBox, 16);
     auto* rightBox = new QWidget(content);
-    auto* right = columnOf(rightBox, 16);
+    auto* right = statsColumn(rightBox, 16);
     outer->addWidget(leftBox, 1, Qt::AlignTop);
     outer->addWidget(rightBox, 1, Qt::AlignTop);
 
@@ -388,9 +388,9 @@ void TasbihStatsPage::rebuild()
     // Streak.
     {
         auto* box = new QWidget;
-        auto* column = columnOf(box);
+        auto* column = statsColumn(box);
         ZorvaText* title = tasbih_ui::text(t.tasbihYourStreak(), ZorvaTextRole::TitleMedium, std::nullopt, box);
-        ZorvaText* streak = number(snap.currentStreak, ZorvaTextRole::DisplayMedium, box, inks.primary);
+        ZorvaText* streak = statsNumber(snap.currentStreak, ZorvaTextRole::DisplayMedium, box, inks.primary);
         streak->setObjectName(QStringLiteral("tasbihCurrentStreak"));
         const QString unit = t.tasbihStreakUnit(snap.currentStreak);
         ZorvaText* unitText = tasbih_ui::text(unit, ZorvaTextRole::BodyMedium, inks.hint, box);
@@ -407,8 +407,8 @@ void TasbihStatsPage::rebuild()
                                                     {t.tasbihActiveDays(), snap.activeDays}};
         for (const auto& [label, value] : items) {
             auto* cell = new QWidget(figures);
-            auto* cellColumn = columnOf(cell, 2);
-            ZorvaText* v = number(value, ZorvaTextRole::TitleLarge, cell);
+            auto* cellColumn = statsColumn(cell, 2);
+            ZorvaText* v = statsNumber(value, ZorvaTextRole::TitleLarge, cell);
             ZorvaText* l = tasbih_ui::text(label, ZorvaTextRole::LabelMedium, inks.hint, cell);
             v->setAlignment(Qt::AlignHCenter);
             l->setAlignment(Qt::AlignHCenter);
@@ -421,18 +421,18 @@ void TasbihStatsPage::rebuild()
                                              ZorvaTextRole::BodySmall, inks.hint, box);
         closing->setAlignment(Qt::AlignHCenter);
         column->addWidget(closing);
-        left->addWidget(card(box));
+        left->addWidget(statsCard(box));
     }
 
     // Journey.
     {
         auto* box = new QWidget;
-        auto* column = columnOf(box, 4);
+        auto* column = statsColumn(box, 4);
         column->addWidget(tasbih_ui::text(t.tasbihJourney(), ZorvaTextRole::TitleMedium, std::nullopt, box));
-        column->addWidget(figureRow(t.tasbihTotalCounts(), snap.totalTaps, box));
-        column->addWidget(figureRow(t.tasbihSessions(), snap.sessions, box));
-        column->addWidget(figureRow(t.tasbihDailyAverage(), snap.dailyAverage, box));
-        column->addWidget(figureRow(t.tasbihBestDay(), snap.bestDay, box));
+        column->addWidget(statsFigureRow(t.tasbihTotalCounts(), snap.totalTaps, box));
+        column->addWidget(statsFigureRow(t.tasbihSessions(), snap.sessions, box));
+        column->addWidget(statsFigureRow(t.tasbihDailyAverage(), snap.dailyAverage, box));
+        column->addWidget(statsFigureRow(t.tasbihBestDay(), snap.bestDay, box));
         column->addSpacing(8);
         column->addWidget(tasbih_ui::text(t.tasbihMostCounted(), ZorvaTextRole::LabelMedium, inks.hint, box));
         const std::optional<TasbihEntry> top = snap.topKey ? m_store.entryFor(*snap.topKey) : std::nullopt;
@@ -441,35 +441,35 @@ void TasbihStatsPage::rebuild()
                                                 inks.hint, box);
         most->setObjectName(QStringLiteral("tasbihMostCounted"));
         column->addWidget(most);
-        left->addWidget(card(box));
+        left->addWidget(statsCard(box));
     }
 
     // The week.
     {
         auto* box = new QWidget;
-        auto* column = columnOf(box);
+        auto* column = statsColumn(box);
         column->addWidget(tasbih_ui::text(t.tasbihLastSevenDays(), ZorvaTextRole::TitleMedium, std::nullopt, box));
         std::vector<qint64> values;
         QStringList labels;
         QStringList spoken;
         for (const auto& [date, taps] : snap.week) {
             values.push_back(taps);
-            labels << weekdayShort(date);
-            spoken << weekdayShort(date) + QStringLiteral(": ") + tasbih_ui::digits(taps);
+            labels << statsWeekday(date);
+            spoken << statsWeekday(date) + QStringLiteral(": ") + tasbih_ui::digits(taps);
         }
         auto* bars = new TasbihWeekChart(TasbihWeekChart::Kind::bars, values, labels, box);
         bars->setObjectName(QStringLiteral("tasbihWeekBars"));
         bars->setAccessibleName(t.tasbihWeekAccessible());
-        bars->setAccessibleDescription(spoken.join(separator()));
+        bars->setAccessibleDescription(spoken.join(statsSeparator()));
         column->addWidget(bars);
         column->addWidget(tasbih_ui::text(t.tasbihWeeklyTrend(), ZorvaTextRole::LabelMedium, inks.hint, box));
         auto* line = new TasbihWeekChart(TasbihWeekChart::Kind::line, values, labels, box);
         line->setObjectName(QStringLiteral("tasbihWeekLine"));
         column->addWidget(line);
-        right->addWidget(card(box));
+        right->addWidget(statsCard(box));
     }
 
-    right->addWidget(card(buildCalendar(today, snap.bestDay)));
+    right->addWidget(statsCard(buildCalendar(today, snap.bestDay)));
     left->addStretch(1);
     right->addStretch(1);
     setBody(new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Grid, content)));
@@ -477,13 +477,13 @@ void TasbihStatsPage::rebuild()
 
 QWidget* TasbihStatsPage::buildCalendar(const QDate& today, qint64 best)
 {
-    const AppLocalizations& t = texts();
+    const AppLocalizations& t = statsTexts();
     const TasbihInks inks = TasbihInks::of(*this);
-    const QLocale locale = uiLocale();
+    const QLocale locale = statsLocale();
     const TasbihHistory& history = m_store.history();
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("tasbihCalendar"));
-    auto* column = columnOf(box);
+    auto* column = statsColumn(box);
 
     auto* head = new QHBoxLayout;
     head->addWidget(tasbih_ui::text(t.tasbihCalendar(), ZorvaTextRole::TitleMedium, std::nullopt, box), 1);
@@ -494,9 +494,9 @@ QWidget* TasbihStatsPage::buildCalendar(const QDate& today, qint64 best)
     column->addLayout(head);
 
     auto* monthBar = new QHBoxLayout;
-    QAbstractButton* previous = roundButton(QStringLiteral("chevron_left"), t.tasbihPreviousMonth(), true);
+    QAbstractButton* previous = statsRoundButton(QStringLiteral("chevron_left"), t.tasbihPreviousMonth(), true);
     previous->setObjectName(QStringLiteral("tasbihPreviousMonth"));
-    QAbstractButton* next = roundButton(QStringLiteral("chevron_right"), t.tasbihNextMonth(), true);
+    QAbstractButton* next = statsRoundButton(QStringLiteral("chevron_right"), t.tasbihNextMonth(), true);
     next->setObjectName(QStringLiteral("tasbihNextMonth"));
     const QDate thisMonth(today.year(), today.month(), 1);
     next->setEnabled(m_month < thisMonth);
@@ -555,7 +555,7 @@ QWidget* TasbihStatsPage::buildCalendar(const QDate& today, qint64 best)
         const auto day = history.days.find(TasbihHistory::keyOf(QDateTime(date, QTime(12, 0))));
         const qint64 taps = day == history.days.end() ? 0 : day->second.taps;
         const std::optional<HijriDate> h = m_hijri ? m_hijri(date) : std::nullopt;
-        auto* button = new DayCell(date, h ? h->day : 0, taps, best, date == m_selected, date == today, date > today, box);
+        auto* button = new StatsDayCell(date, h ? h->day : 0, taps, best, date == m_selected, date == today, date > today, box);
         button->setObjectName(QStringLiteral("tasbihDay_%1").arg(d));
         QStringList spoken{locale.toString(date, QLocale::LongFormat)};
         if (h) {
@@ -563,7 +563,7 @@ QWidget* TasbihStatsPage::buildCalendar(const QDate& today, qint64 best)
                           HijriConversion::monthName(h->month, tasbih_ui::arabic() ? u"ar"_qs : u"en"_qs);
         }
         spoken << tasbih_ui::shaped(t.tasbihTapsCount(int(taps)));
-        button->setAccessibleName(spoken.join(separator()));
+        button->setAccessibleName(spoken.join(statsSeparator()));
         connect(button, &QAbstractButton::clicked, this, [this, date] {
             QMetaObject::invokeMethod(this, [this, date] { select(date); }, Qt::QueuedConnection);
         });
@@ -586,8 +586,8 @@ QWidget* TasbihStatsPage::buildCalendar(const QDate& today, qint64 best)
         none->setObjectName(QStringLiteral("tasbihNoCountingDay"));
         column->addWidget(none);
     } else {
-        column->addWidget(figureRow(t.tasbihCounts(), day->second.taps, box));
-        column->addWidget(figureRow(t.tasbihSessions(), day->second.sessions, box));
+        column->addWidget(statsFigureRow(t.tasbihCounts(), day->second.taps, box));
+        column->addWidget(statsFigureRow(t.tasbihSessions(), day->second.sessions, box));
         if (const std::optional<QString> key = day->second.topEntry())
             if (const std::optional<TasbihEntry> entry = m_store.entryFor(*key))
                 column->addWidget(tasbih_ui::text(fillIn(t.tasbihMostCountedPrefix(), {{u"text", entry->shown(t)}}),

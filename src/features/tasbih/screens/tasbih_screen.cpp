@@ -52,49 +52,49 @@ namespace zorva {
 
 namespace {
 
-const AppLocalizations& texts() { return AppLocalizations::of(); }
+const AppLocalizations& rosaryTexts() { return AppLocalizations::of(); }
 
-constexpr int kBarButton = 40;
-constexpr int kBarIcon = 22;
-constexpr int kDialMargin = 28;
-constexpr int kBounceMs = 280;
-constexpr int kGlowMs = 650;
-constexpr int kSelectorRadius = 20;
-constexpr int kChipHeight = 34;
-constexpr int kChipPadding = 14;
+constexpr int kRosaryBarButton = 40;
+constexpr int kRosaryBarIcon = 22;
+constexpr int kRosaryDialMargin = 28;
+constexpr int kRosaryBounceMs = 280;
+constexpr int kRosaryGlowMs = 650;
+constexpr int kRosarySelectorRadius = 20;
+constexpr int kRosaryChipHeight = 34;
+constexpr int kRosaryChipPadding = 14;
 
-QAbstractButton* barButton(const QString& icon, const QString& tooltip, const QString& name)
+QAbstractButton* rosaryBarButton(const QString& icon, const QString& tooltip, const QString& name)
 {
-    auto* button = new ZorvaInkWell(kBarButton / 2.0);
+    auto* button = new ZorvaInkWell(kRosaryBarButton / 2.0);
     button->setObjectName(name);
-    button->setFixedSize(kBarButton, kBarButton);
+    button->setFixedSize(kRosaryBarButton, kRosaryBarButton);
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
-    auto* view = new ZorvaIconView(icon, kBarIcon, button);
+    auto* view = new ZorvaIconView(icon, kRosaryBarIcon, button);
     view->setAttribute(Qt::WA_TransparentForMouseEvents);
-    view->move((kBarButton - kBarIcon) / 2, (kBarButton - kBarIcon) / 2);
+    view->move((kRosaryBarButton - kRosaryBarIcon) / 2, (kRosaryBarButton - kRosaryBarIcon) / 2);
     return button;
 }
 
-bool isActivation(int key)
+bool isRosaryActivation(int key)
 {
     return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 // The rounded bar that names the dhikr being counted and opens the picker.
-class SelectorBar : public QAbstractButton {
+class RosarySelectorBar : public QAbstractButton {
 public:
-    explicit SelectorBar(QWidget* parent = nullptr) : QAbstractButton(parent)
+    explicit RosarySelectorBar(QWidget* parent = nullptr) : QAbstractButton(parent)
     {
         setObjectName(QStringLiteral("tasbihSelector"));
         setCursor(Qt::PointingHandCursor);
-        setToolTip(texts().tasbihChooseDhikr());
+        setToolTip(rosaryTexts().tasbihChooseDhikr());
         setMinimumHeight(48);
     }
     void setLabel(const QString& label)
     {
         setText(label);
-        setAccessibleName(fillIn(texts().tasbihChooseDhikrAccessible(), {{u"label", label}}));
+        setAccessibleName(fillIn(rosaryTexts().tasbihChooseDhikrAccessible(), {{u"label", label}}));
         update();
     }
     QSize sizeHint() const override { return QSize(360, 48); }
@@ -111,11 +111,11 @@ protected:
             fill = palette().color(QPalette::Base);
         painter.setPen(QPen(inks.divider, 1));
         painter.setBrush(fill);
-        painter.drawRoundedRect(box, kSelectorRadius, kSelectorRadius);
+        painter.drawRoundedRect(box, kRosarySelectorRadius, kRosarySelectorRadius);
         if (hasFocus()) {
             painter.setPen(QPen(inks.primary, 2));
             painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), kSelectorRadius - 1, kSelectorRadius - 1);
+            painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), kRosarySelectorRadius - 1, kRosarySelectorRadius - 1);
         }
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const int icon = 22;
@@ -137,9 +137,9 @@ protected:
 };
 
 // A choice chip of the target row: gold when it is the target in force.
-class TargetChip : public QAbstractButton {
+class RosaryTargetChip : public QAbstractButton {
 public:
-    TargetChip(const QString& label, bool selected, QWidget* parent = nullptr) : QAbstractButton(parent)
+    RosaryTargetChip(const QString& label, bool selected, QWidget* parent = nullptr) : QAbstractButton(parent)
     {
         setText(label);
         setAccessibleName(label);
@@ -149,7 +149,7 @@ public:
     }
     QSize sizeHint() const override
     {
-        return QSize(QFontMetrics(labelFont()).horizontalAdvance(text()) + 2 * kChipPadding, kChipHeight);
+        return QSize(QFontMetrics(labelFont()).horizontalAdvance(text()) + 2 * kRosaryChipPadding, kRosaryChipHeight);
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -183,7 +183,7 @@ protected:
 };
 
 // A caption under its value, read as one item.
-QWidget* statCell(const QString& caption, ZorvaText*& value, QWidget* parent)
+QWidget* rosaryStatCell(const QString& caption, ZorvaText*& value, QWidget* parent)
 {
     auto* cell = new QWidget(parent);
     auto* column = new QVBoxLayout(cell);
@@ -209,7 +209,7 @@ TasbihDhikrPicker::TasbihDhikrPicker(const std::vector<TasbihEntry>& entries, co
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("tasbihPicker"));
-    const AppLocalizations& t = texts();
+    const AppLocalizations& t = rosaryTexts();
     const TasbihInks inks = TasbihInks::of(*this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 8, 0, 8);
@@ -222,7 +222,7 @@ TasbihDhikrPicker::TasbihDhikrPicker(const std::vector<TasbihEntry>& entries, co
     sparkle->setColor(inks.primary);
     ZorvaText* title = tasbih_ui::text(t.tasbihChooseDhikr(), ZorvaTextRole::TitleLarge, std::nullopt, this);
     title->setAccessibleDescription(QStringLiteral("heading"));
-    QAbstractButton* close = barButton(QStringLiteral("close"), t.tasbihClose(), QStringLiteral("tasbihPickerClose"));
+    QAbstractButton* close = rosaryBarButton(QStringLiteral("close"), t.tasbihClose(), QStringLiteral("tasbihPickerClose"));
     connect(close, &QAbstractButton::clicked, this, &TasbihDhikrPicker::closeAsked);
     head->addWidget(sparkle);
     head->addWidget(title, 1);
@@ -277,7 +277,7 @@ TasbihDhikrPicker::TasbihDhikrPicker(const std::vector<TasbihEntry>& entries, co
         line->addWidget(pick, 1);
         if (entry.isCustom()) {
             QAbstractButton* edit =
-                barButton(QStringLiteral("edit"), t.tasbihEditDhikr(), QStringLiteral("tasbihEdit_") + key);
+                rosaryBarButton(QStringLiteral("edit"), t.tasbihEditDhikr(), QStringLiteral("tasbihEdit_") + key);
             connect(edit, &QAbstractButton::clicked, this, [this, key] {
                 emit chosen(QVariantMap{{QStringLiteral("kind"), int(TasbihPickerChoice::Kind::edit)},
                                         {QStringLiteral("key"), key}});
@@ -321,7 +321,7 @@ TasbihDial::TasbihDial(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::NoFocus);
     setMinimumSize(160, 160);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setAccessibleDescription(texts().tasbihTapHint());
+    setAccessibleDescription(rosaryTexts().tasbihTapHint());
 }
 
 TasbihDial::~TasbihDial() = default;
@@ -356,9 +356,9 @@ void TasbihDial::tapped(bool completedRound)
         c->reset();
         c->forward();
     };
-    controller(m_bounce, kBounceMs);
+    controller(m_bounce, kRosaryBounceMs);
     if (completedRound)
-        controller(m_glow, kGlowMs);
+        controller(m_glow, kRosaryGlowMs);
 }
 
 void TasbihDial::mousePressEvent(QMouseEvent* event)
@@ -419,8 +419,8 @@ void TasbihDial::paintEvent(QPaintEvent*)
     }
 
     const bool arabic = tasbih_ui::arabic();
-    const QRectF inner = square.adjusted(kDialMargin * scale, kDialMargin * scale, -kDialMargin * scale,
-                                         -kDialMargin * scale);
+    const QRectF inner = square.adjusted(kRosaryDialMargin * scale, kRosaryDialMargin * scale, -kRosaryDialMargin * scale,
+                                         -kRosaryDialMargin * scale);
     ZorvaTextStyle countStyle = ZorvaScheme::of(*this).text(ZorvaTextRole::DisplayLarge);
     countStyle.weight = 800;
     QFont countFont = countStyle.font();
@@ -457,7 +457,7 @@ void TasbihDial::paintEvent(QPaintEvent*)
     if (m_target >= 1) {
         painter.setFont(ofFont);
         painter.setPen(inks.gold);
-        const QString line = arabicDigits(fillIn(texts().tasbihCountOf(), {{u"count", QString::number(m_count)},
+        const QString line = arabicDigits(fillIn(rosaryTexts().tasbihCountOf(), {{u"count", QString::number(m_count)},
                                                                            {u"target", QString::number(m_target)}}),
                                           arabic);
         painter.drawText(QRectF(inner.left(), y, inner.width(), lineH), Qt::AlignCenter, line);
@@ -467,7 +467,7 @@ void TasbihDial::paintEvent(QPaintEvent*)
     painter.setFont(smallFont);
     painter.setPen(inks.hint);
     painter.drawText(QRectF(inner.left() + 8 * scale, y, inner.width() - 16 * scale, 2 * lineH),
-                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, texts().tasbihTapHint());
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, rosaryTexts().tasbihTapHint());
 }
 
 // --- screen ---
@@ -477,14 +477,14 @@ TasbihScreen::TasbihScreen(ProfileToolData& profiles, Clock& clock, QWidget* par
 {
     setObjectName(QStringLiteral("tasbihScreen"));
     setFocusPolicy(Qt::StrongFocus);
-    const AppLocalizations& t = texts();
+    const AppLocalizations& t = rosaryTexts();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_stats = barButton(QStringLiteral("insights"), t.tasbihStatistics(), QStringLiteral("tasbihStatsButton"));
-    m_sessions = barButton(QStringLiteral("history"), t.tasbihSessions(), QStringLiteral("tasbihSessionsButton"));
-    m_startOver = barButton(QStringLiteral("refresh"), t.tasbihStartOver(), QStringLiteral("tasbihStartOverButton"));
-    m_menu = barButton(QStringLiteral("more_vert"), t.tasbihMore(), QStringLiteral("tasbihMenuButton"));
+    m_stats = rosaryBarButton(QStringLiteral("insights"), t.tasbihStatistics(), QStringLiteral("tasbihStatsButton"));
+    m_sessions = rosaryBarButton(QStringLiteral("history"), t.tasbihSessions(), QStringLiteral("tasbihSessionsButton"));
+    m_startOver = rosaryBarButton(QStringLiteral("refresh"), t.tasbihStartOver(), QStringLiteral("tasbihStartOverButton"));
+    m_menu = rosaryBarButton(QStringLiteral("more_vert"), t.tasbihMore(), QStringLiteral("tasbihMenuButton"));
     QWidget* bar = content_ui::pageBar(this, t.tasbihTitle(), {m_stats, m_sessions, m_startOver, m_menu});
     markBackWithEscape(bar);
     column->addWidget(bar);
@@ -496,9 +496,9 @@ TasbihScreen::TasbihScreen(ProfileToolData& profiles, Clock& clock, QWidget* par
     connect(m_menu, &QAbstractButton::clicked, this, [this] {
         auto* menu = new QMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->addAction(texts().tasbihResetTotals(), this,
+        menu->addAction(rosaryTexts().tasbihResetTotals(), this,
                         [this] { fireAndForget(resetTotals(), u"tasbih reset totals"_qs); });
-        menu->addAction(texts().tasbihClearHistory(), this,
+        menu->addAction(rosaryTexts().tasbihClearHistory(), this,
                         [this] { fireAndForget(clearHistory(), u"tasbih clear history"_qs); });
         menu->popup(m_menu->mapToGlobal(QPoint(0, m_menu->height())));
     });
@@ -534,13 +534,13 @@ QList<QAbstractButton*> TasbihScreen::barActions() const { return {m_stats, m_se
 
 QWidget* TasbihScreen::buildCounter()
 {
-    const AppLocalizations& t = texts();
+    const AppLocalizations& t = rosaryTexts();
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(16, 12, 16, 16);
     column->setSpacing(12);
 
-    auto* selector = new SelectorBar(body);
+    auto* selector = new RosarySelectorBar(body);
     m_selector = selector;
     connect(selector, &QAbstractButton::clicked, this, [this] { fireAndForget(pickDhikr(), u"tasbih picker"_qs); });
     column->addWidget(selector);
@@ -570,12 +570,12 @@ QWidget* TasbihScreen::buildCounter()
     statRow->setContentsMargins(0, 0, 0, 0);
     statRow->setSpacing(0);
     statRow->addStretch(1);
-    statRow->addWidget(statCell(t.tasbihRounds(), m_rounds, stats));
+    statRow->addWidget(rosaryStatCell(t.tasbihRounds(), m_rounds, stats));
     ZorvaRule* divider = ZorvaRule::vertical(1, 40, 1, stats);
     statRow->addSpacing(24);
     statRow->addWidget(divider, 0, Qt::AlignVCenter);
     statRow->addSpacing(24);
-    statRow->addWidget(statCell(t.tasbihTotal(), m_total, stats));
+    statRow->addWidget(rosaryStatCell(t.tasbihTotal(), m_total, stats));
     statRow->addStretch(1);
     m_rounds->setObjectName(QStringLiteral("tasbihRounds"));
     m_total->setObjectName(QStringLiteral("tasbihTotal"));
@@ -606,7 +606,7 @@ void TasbihScreen::onStore()
     if (m_store->takeSaveFailure()) {
         if (NoticeHost* host = NoticeHost::of(this))
             host->hideCurrentNotice();
-        content_ui::notice(this, texts().tasbihSaveFailed());
+        content_ui::notice(this, rosaryTexts().tasbihSaveFailed());
     }
     refresh();
 }
@@ -621,11 +621,11 @@ void TasbihScreen::refresh()
     m_startOver->setEnabled(loaded && m_store->canStartOver());
     if (!loaded)
         return;
-    const AppLocalizations& t = texts();
+    const AppLocalizations& t = rosaryTexts();
     const TasbihEntry entry = m_store->current();
     const TasbihTally tally = m_store->stateFor(entry);
     const QString shown = entry.shown(t);
-    static_cast<SelectorBar*>(m_selector)->setLabel(shown);
+    static_cast<RosarySelectorBar*>(m_selector)->setLabel(shown);
     m_header->setText(entry.display(t));
     m_header->setVisible(!entry.display(t).isEmpty());
     m_dial->setCount(tally.count, m_store->shownTargetOf(entry));
@@ -666,7 +666,7 @@ void TasbihScreen::refreshTargets()
     m_targets->setVisible(shows);
     if (!shows)
         return;
-    const AppLocalizations& t = texts();
+    const AppLocalizations& t = rosaryTexts();
     ZorvaText* caption = tasbih_ui::text(t.tasbihTarget(), ZorvaTextRole::LabelMedium, TasbihInks::of(*this).hint);
     caption->setAlignment(Qt::AlignHCenter);
     box->addWidget(caption);
@@ -674,7 +674,7 @@ void TasbihScreen::refreshTargets()
     auto* flow = new ZorvaFlow(8, true, chips);
     bool preset = false;
     for (const int value : presets) {
-        auto* chip = new TargetChip(tasbih_ui::digits(value), value == target);
+        auto* chip = new RosaryTargetChip(tasbih_ui::digits(value), value == target);
         chip->setObjectName(QStringLiteral("tasbihTarget_%1").arg(value));
         preset = preset || value == target;
         connect(chip, &QAbstractButton::clicked, this, [this, value] { m_store->setTargetFor(m_store->current(), value); });
@@ -682,7 +682,7 @@ void TasbihScreen::refreshTargets()
     }
     const QString customLabel =
         preset ? t.tasbihCustom() : fillIn(t.tasbihCustomWithTarget(), {{u"target", tasbih_ui::digits(target)}});
-    auto* custom = new TargetChip(customLabel, !preset);
+    auto* custom = new RosaryTargetChip(customLabel, !preset);
     custom->setObjectName(QStringLiteral("tasbihTargetCustom"));
     connect(custom, &QAbstractButton::clicked, this, [this] { fireAndForget(customTarget(), u"tasbih target"_qs); });
     flow->addWidget(custom);
@@ -691,7 +691,7 @@ void TasbihScreen::refreshTargets()
 
 void TasbihScreen::count()
 {
-    const std::optional<TasbihTap> tap = m_store->increment(texts());
+    const std::optional<TasbihTap> tap = m_store->increment(rosaryTexts());
     if (!tap)
         return;
     m_dial->tapped(tap->completedRound);
@@ -711,7 +711,7 @@ void TasbihScreen::keyPressEvent(QKeyEvent* event)
         return;
     }
     // A focused control keeps Space and Enter for itself.
-    if (isActivation(event->key()) && QApplication::focusWidget() == this && m_store->loaded()) {
+    if (isRosaryActivation(event->key()) && QApplication::focusWidget() == this && m_store->loaded()) {
         count();
         event->accept();
         return;
@@ -723,7 +723,7 @@ QCoro::Task<> TasbihScreen::startOver()
 {
     if (!m_store->loaded() || !m_store->canStartOver())
         co_return;
-    const AppLocalizations& t = texts();
+    const AppLocalizations& t = rosaryTexts();
     QPointer<TasbihScreen> self(this);
     const bool yes = co_await showTasbihConfirm(this, t.tasbihResetCounterTitle(), t.tasbihResetCounterText(),
                                                 t.tasbihStartOver());
@@ -735,7 +735,7 @@ QCoro::Task<> TasbihScreen::resetTotals()
 {
     if (!m_store->loaded())
         co_return;
-    const AppLocalizations& t = texts();
+    const AppLocalizations& t = rosaryTexts();
     QPointer<TasbihScreen> self(this);
     const bool yes =
         co_await showTasbihConfirm(this, t.tasbihResetTotalsTitle(), t.tasbihResetTotalsText(), t.tasbihResetTotals());
@@ -747,7 +747,7 @@ QCoro::Task<> TasbihScreen::clearHistory()
 {
     if (!m_store->loaded())
         co_return;
-    const AppLocalizations& t = texts();
+    const AppLocalizations& t = rosaryTexts();
     QPointer<TasbihScreen> self(this);
     const bool yes = co_await showTasbihConfirm(this, t.tasbihClearHistoryTitle(), t.tasbihClearHistoryText(),
                                                 t.tasbihClearHistory());

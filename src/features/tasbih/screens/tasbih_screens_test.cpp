@@ -32,7 +32,7 @@
 namespace zorva {
 namespace {
 
-const QDateTime kMorning(QDate(2026, 3, 10), QTime(9, 0));
+const QDateTime kRosaryMorning(QDate(2026, 3, 10), QTime(9, 0));
 
 class TasbihScreensTest : public test::WindowScreenTest {
 protected:
@@ -92,7 +92,7 @@ protected:
     }
     QString tr(const char* english, const char* arabic) const { return en(english, arabic); }
 
-    test::FakeClock clock{kMorning};
+    test::FakeClock clock{kRosaryMorning};
     test::FakeToolData data;
     ZorvaNavigator* navigator = nullptr;
     TasbihScreen* screen = nullptr;
@@ -430,11 +430,11 @@ TEST_P(TasbihScreensTest, TheStatisticsPageShowsTheStreakWeekAndCalendar)
     // Counting on the three days before today, the most on hawqala.
     store().select(TasbihDhikr::hawqala);
     for (int day = 3; day >= 1; --day) {
-        clock.setNow(kMorning.addDays(-day));
+        clock.setNow(kRosaryMorning.addDays(-day));
         for (int tap = 0; tap < 5 * day; ++tap)
             store().increment(AppLocalizations::of());
     }
-    clock.setNow(kMorning);
+    clock.setNow(kRosaryMorning);
     auto* page = new TasbihStatsPage(store(), clock, [](const QDate&) {
         return std::optional<HijriDate>(HijriDate{1447, 9, 21, 2});
     });
@@ -445,7 +445,7 @@ TEST_P(TasbihScreensTest, TheStatisticsPageShowsTheStreakWeekAndCalendar)
     EXPECT_EQ(page->findChild<ZorvaText*>(u"tasbihMostCounted"_qs)->text(),
               TasbihEntry(TasbihDhikr::hawqala).shown(AppLocalizations::of()));
     // The latest day with counts is selected at first.
-    EXPECT_EQ(page->selectedDay(), kMorning.date().addDays(-1));
+    EXPECT_EQ(page->selectedDay(), kRosaryMorning.date().addDays(-1));
     auto* bars = page->findChild<TasbihWeekChart*>(u"tasbihWeekBars"_qs);
     ASSERT_NE(bars, nullptr);
     EXPECT_EQ(bars->top(), 20);

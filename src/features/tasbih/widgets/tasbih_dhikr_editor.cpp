@@ -19,9 +19,9 @@ namespace zorva {
 
 namespace {
 
-constexpr int kTextLimit = 120;
+constexpr int kDhikrTextLimit = 120;
 
-QWidget* labelled(const QString& label, QWidget* field)
+QWidget* editorLabelled(const QString& label, QWidget* field)
 {
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
@@ -33,7 +33,7 @@ QWidget* labelled(const QString& label, QWidget* field)
     return box;
 }
 
-QHBoxLayout* buttonRow()
+QHBoxLayout* editorButtonRow()
 {
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
@@ -69,14 +69,14 @@ TasbihDhikrEditor::TasbihDhikrEditor(std::optional<TasbihCustomDhikr> existing, 
                                       std::nullopt, this));
     m_text = new QLineEdit(existing ? existing->text : QString());
     m_text->setObjectName(QStringLiteral("tasbihDhikrText"));
-    m_text->setMaxLength(kTextLimit);
-    column->addWidget(labelled(t.tasbihDhikrText(), m_text));
+    m_text->setMaxLength(kDhikrTextLimit);
+    column->addWidget(editorLabelled(t.tasbihDhikrText(), m_text));
     m_count = new QLineEdit(QString::number(existing ? existing->target : 33));
     m_count->setObjectName(QStringLiteral("tasbihDhikrCount"));
     tasbihCountField(m_count);
-    column->addWidget(labelled(t.tasbihRepeatCount(), m_count));
+    column->addWidget(editorLabelled(t.tasbihRepeatCount(), m_count));
 
-    QHBoxLayout* row = buttonRow();
+    QHBoxLayout* row = editorButtonRow();
     if (existing) {
         m_delete = new ZorvaButton(ZorvaButton::Kind::Text, t.tasbihDeleteDhikr(), QString(), this);
         m_delete->setObjectName(QStringLiteral("tasbihDeleteDhikr"));
@@ -132,7 +132,7 @@ TasbihTargetEditor::TasbihTargetEditor(int target, QWidget* parent) : QWidget(pa
     m_value->setAccessibleName(t.tasbihCustomTarget());
     tasbihCountField(m_value);
     column->addWidget(m_value);
-    QHBoxLayout* row = buttonRow();
+    QHBoxLayout* row = editorButtonRow();
     auto* cancel = new ZorvaButton(ZorvaButton::Kind::Text, t.tasbihCancel(), QString(), this);
     connect(cancel, &QPushButton::clicked, this, &TasbihTargetEditor::cancelled);
     m_save = new ZorvaButton(ZorvaButton::Kind::Filled, t.tasbihSave(), QString(), this);
