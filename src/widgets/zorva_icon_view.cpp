@@ -2,6 +2,7 @@
 
 #include "widgets/zorva_style.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPainter>
 
@@ -22,7 +23,7 @@ void ZorvaIconView::setName(const QString& name)
 void ZorvaIconView::setColor(const QColor& color)
 {
     m_color = color.isValid() ? std::optional<QColor>(color) : std::nullopt;
-    m_seen = palette();
+    m_seen = QApplication::palette();
     update();
 }
 
@@ -51,9 +52,11 @@ void ZorvaIconView::setIconStyle(ZorvaIconStyle style)
 
 void ZorvaIconView::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange && m_color && palette() != m_seen) {
-        m_color = followTheme(*m_color, m_seen, palette());
-        m_seen = palette();
+    const bool paletteEvent =
+        event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange;
+    if (paletteEvent && m_color && QApplication::palette() != m_seen) {
+        m_color = followTheme(*m_color, m_seen, QApplication::palette());
+        m_seen = QApplication::palette();
         update();
     }
     QWidget::changeEvent(event);

@@ -2,6 +2,7 @@
 
 #include "widgets/zorva_style.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -119,7 +120,7 @@ struct ZorvaText::Laid {
 };
 
 ZorvaText::ZorvaText(const QString& text, const ZorvaTextStyle& style, QWidget* parent)
-    : QWidget(parent), m_spans{ZorvaTextSpan{text, std::nullopt}}, m_style(style), m_seen(palette())
+    : QWidget(parent), m_spans{ZorvaTextSpan{text, std::nullopt}}, m_style(style), m_seen(QApplication::palette())
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -216,8 +217,10 @@ void ZorvaText::invalidate()
 
 void ZorvaText::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange && palette() != m_seen) {
-        const QPalette now = palette();
+    const bool paletteEvent =
+        event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange;
+    if (paletteEvent && QApplication::palette() != m_seen) {
+        const QPalette now = QApplication::palette();
         m_style.color = followTheme(m_style.color, m_seen, now);
         for (ZorvaTextSpan& span : m_spans)
             if (span.style)

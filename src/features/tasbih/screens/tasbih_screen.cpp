@@ -650,16 +650,10 @@ void TasbihScreen::refreshTargets()
     QLayout* box = m_targets->layout();
     while (QLayoutItem* item = box->takeAt(0)) {
         if (QWidget* w = item->widget()) {
+            // Out of the tree at once: the chip being clicked lives on until the click is done.
             w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
-        } else if (QLayout* inner = item->layout()) {
-            while (QLayoutItem* chip = inner->takeAt(0)) {
-                if (chip->widget()) {
-                    chip->widget()->hide();
-                    chip->widget()->deleteLater();
-                }
-                delete chip;
-            }
         }
         delete item;
     }

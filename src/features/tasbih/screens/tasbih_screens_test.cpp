@@ -18,6 +18,7 @@
 #include "theme/zorva_edu_theme.h"
 #include "base/async.h"
 #include "widgets/motion.h"
+#include "widgets/zorva_animation.h"
 #include "widgets/zorva_message.h"
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_text.h"
@@ -191,6 +192,8 @@ TEST_P(TasbihScreensTest, TheTapThatCompletesARoundGlowsAndMovesAlongTheChain)
     EXPECT_FALSE(child(screen, u"tasbihAfterPrayerNote"_qs)->isVisibleTo(screen));
 
     // Without motion, no bounce and no glow.
+    ZorvaAnimationController::advanceClock(1000);
+    ASSERT_FALSE(screen->dial()->isGlowing());
     Motion::instance().setReduceMotion(true);
     store().select(TasbihDhikr::subhanallahWalHamd);
     test::settle();

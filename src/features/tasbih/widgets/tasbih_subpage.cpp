@@ -31,7 +31,9 @@ void TasbihSubpage::setBody(QWidget* body)
     auto* column = static_cast<QVBoxLayout*>(layout());
     if (m_body) {
         column->removeWidget(m_body);
+        // Out of the tree at once: the old body may be what is being clicked.
         m_body->hide();
+        m_body->setParent(nullptr);
         m_body->deleteLater();
     }
     m_body = body;
