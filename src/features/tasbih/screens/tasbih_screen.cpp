@@ -246,6 +246,10 @@ TasbihDhikrPicker::TasbihDhikrPicker(const std::vector<TasbihEntry>& entries, co
         pick->setAccessibleName(shown);
         pick->setCheckable(true);
         pick->setChecked(selected);
+        // A button keeps its natural width and height; a long dhikr wraps within the dialog instead.
+        QSizePolicy wraps(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        wraps.setHeightForWidth(true);
+        pick->setSizePolicy(wraps);
         auto* inside = new QHBoxLayout(pick);
         inside->setContentsMargins(12, 8, 12, 8);
         inside->setSpacing(12);
