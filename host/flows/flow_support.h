@@ -5,9 +5,15 @@
 // itself with ZORVA_UI_FLOW; scripts/ui-flow.sh runs it in a chain of its own, after
 // the welcome, with a fresh home folder.
 
+#include "app/home/category_window.h"
+#include "app/home/home_shell.h"
+#include "app/home/service_card.h"
 #include "base_ui/zorva_dialog.h"
+#include "widgets/zorva_ink_well.h"
+#include "widgets/zorva_navigator.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QString>
 #include <QWidget>
 
@@ -85,6 +91,35 @@ T* awaitWidget(const std::function<bool(T*)>& accept = {}, int timeoutMs = 20000
     T* found = nullptr;
     waitFor([&] { return (found = visibleWidget<T>(accept)) != nullptr; }, timeoutMs);
     return found;
+}
+
+// The page a home feature opens, through its category's window when the
+// category holds more than that feature; null when it does not come.
+template <typename T>
+T* openFromHome(const QString& id)
+{
+    zorva::ServiceCard* holder = nullptr;
+    int index = -1;
+    for (zorva::ServiceCard* card : home()->serviceCards())
+        for (int i = 0; i < int(card->features().size()); ++i)
+            if (card->features()[size_t(i)].id == id && !holder) {
+                holder = card;
+                index = i;
+            }
+    check(holder != nullptr, QStringLiteral("a home category holds ") + id);
+    if (!holder)
+        return nullptr;
+    QTest::mouseClick(holder->tapArea(), Qt::LeftButton);
+    if (holder->features().size() > 1) {
+        auto* category = waitShown<zorva::CategoryWindow>(QStringLiteral("the category window of ") + id);
+        if (!category)
+            return nullptr;
+        QTest::mouseClick(category->tiles().at(index)->tapArea(), Qt::LeftButton);
+    }
+    zorva::ZorvaNavigator* navigator = homeNavigator();
+    T* top = nullptr;
+    waitFor([&] { return (top = navigator ? qobject_cast<T*>(navigator->top()) : nullptr) != nullptr; });
+    return top;
 }
 
 // Flows in files of their own, by the name the command line gives.

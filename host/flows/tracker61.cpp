@@ -29,33 +29,7 @@ using namespace zorva;
 
 namespace {
 
-// The page a home feature opens, through its category.
-template <typename T>
-T* openFromHome(const QString& id)
-{
-    ServiceCard* holder = nullptr;
-    int index = -1;
-    for (ServiceCard* card : flow::home()->serviceCards())
-        for (int i = 0; i < int(card->features().size()); ++i)
-            if (card->features()[size_t(i)].id == id && !holder) {
-                holder = card;
-                index = i;
-            }
-    flow::check(holder != nullptr, u"a home category holds "_qs + id);
-    if (!holder)
-        return nullptr;
-    QTest::mouseClick(holder->tapArea(), Qt::LeftButton);
-    if (holder->features().size() > 1) {
-        auto* category = flow::waitShown<CategoryWindow>(u"the category window of "_qs + id);
-        if (!category)
-            return nullptr;
-        QTest::mouseClick(category->tiles().at(index)->tapArea(), Qt::LeftButton);
-    }
-    ZorvaNavigator* navigator = flow::homeNavigator();
-    T* top = nullptr;
-    flow::waitFor([&] { return (top = navigator ? qobject_cast<T*>(navigator->top()) : nullptr) != nullptr; });
-    return top;
-}
+using flow::openFromHome;
 
 // The shown button of that name under `root`; a redraw leaves the old one hidden for a moment.
 QAbstractButton* shownButton(QWidget* root, const QString& name)

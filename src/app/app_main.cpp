@@ -81,6 +81,7 @@
 #include "utils/clock.h"
 #include "features/khatmah/khatmah_reminder_source.h"
 #include "features/khatmah/khatmah_store.h"
+#include "features/tasbih/screens/tasbih_screen.h"
 #include "features/worship_tracker/worship_excuse.h"
 #include "theme/zorva_fonts.h"
 #include "widgets/handed_down.h"
@@ -158,6 +159,7 @@ HomeBandCards homeBandCards(const StartupContext& startup)
                 card->setAdhkar([](QWidget* context, const QString& setId) {
                     fireAndForget(openAdhkar(context, setId), QStringLiteral("adhkar"));
                 });
+                card->setCounter([](QWidget* context) { fireAndForget(openRosary(context), QStringLiteral("rosary")); });
                 return card;
             },
     };

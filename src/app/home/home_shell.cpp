@@ -11,6 +11,7 @@
 #include "features/journal/personal_dua_journal_screen.h"
 #include "features/mushaf/quran_entry_screen.h"
 #include "features/challenges/challenges_screen.h"
+#include "features/tasbih/screens/tasbih_screen.h"
 #include "features/worship_tracker/worship_tracker_screen.h"
 #include "app/home/home_corner_buttons.h"
 #include "app/home/home_metrics.h"
@@ -662,6 +663,7 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
     openers.features.insert(QStringLiteral("my_appointments"), [](QWidget* context) { return openAppointments(context); });
     openers.features.insert(QStringLiteral("worship_tracker"), [](QWidget* context) { return openWorshipTracker(context); });
     openers.features.insert(QStringLiteral("challenges"), [](QWidget* context) { return openChallenges(context); });
+    openers.features.insert(QStringLiteral("rosary"), [](QWidget* context) { return openRosary(context); });
     return new HomeShell(HomeShell::Services{
         .prayerSettings = PrayerSettings::instance(),
         .prayerService = PrayerTimesService::instance(),

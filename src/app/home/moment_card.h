@@ -88,6 +88,9 @@ public:
     // Opens the deck of an adhkar set; without one the sets are not available.
     using AdhkarOpener = std::function<void(QWidget* context, const QString& setId)>;
     void setAdhkar(AdhkarOpener opener) { m_openAdhkar = std::move(opener); }
+    // Opens the dhikr counter; without one it is not available.
+    using CounterOpener = std::function<void(QWidget* context)>;
+    void setCounter(CounterOpener opener) { m_openCounter = std::move(opener); }
 
     void showMoment(const std::optional<PrayerData>& day, const QDateTime& now) override;
 
@@ -110,6 +113,7 @@ private:
     QDateTime m_now;
     MushafOpener m_openMushaf;
     AdhkarOpener m_openAdhkar;
+    CounterOpener m_openCounter;
     std::function<std::optional<int>()> m_kahfPage;
 };
 
