@@ -820,10 +820,7 @@ QCoro::Task<> AudioCtrl::startAdvancedRangeRepeat(int surah, int firstAyah, int 
             model = &candidate;
     if (!model || int(model->ayahs.size()) < lastAyah)
         co_return;
-    m_state.ayahRepeatCount.set(0);
-    m_state.ayahRepeatsLeft.set(0);
-    m_state.surahRepeatCount.set(0);
-    m_state.surahRepeatsLeft.set(0);
+    m_state.clearAyahAndSurahRepeat();
     m_state.clearPageRepeat();
     m_state.rangeSurah.set(surah);
     m_state.rangeStartAyah.set(firstAyah);
@@ -851,10 +848,7 @@ QCoro::Task<> AudioCtrl::startPageRepeat(int count, int page, bool play)
     const std::vector<QuranPageSegment> segments = quranPageSegments(page);
     if (segments.empty())
         co_return;
-    m_state.ayahRepeatCount.set(0);
-    m_state.ayahRepeatsLeft.set(0);
-    m_state.surahRepeatCount.set(0);
-    m_state.surahRepeatsLeft.set(0);
+    m_state.clearAyahAndSurahRepeat();
     m_state.clearRangeRepeat();
     m_state.repeatPage.set(page);
     m_state.pageRounds.set(count);

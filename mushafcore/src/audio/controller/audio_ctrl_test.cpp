@@ -135,7 +135,9 @@ protected:
     }
     void TearDown() override
     {
-        ctrl.cancelAllSubscriptions();
+        // Waits still pending on the manual clock end now, and find nothing left to do.
+        run(ctrl.stopAllAudio());
+        ctrlClock.advance(1h);
         settle();
     }
 

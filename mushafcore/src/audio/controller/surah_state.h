@@ -81,6 +81,13 @@ public:
     {
         return rangeRounds.get() != 0 && rangeStartAyah.get() > 0 && rangeEndAyah.get() >= rangeStartAyah.get();
     }
+    void clearAyahAndSurahRepeat()
+    {
+        ayahRepeatCount.set(0);
+        ayahRepeatsLeft.set(0);
+        surahRepeatCount.set(0);
+        surahRepeatsLeft.set(0);
+    }
     void clearPageRepeat()
     {
         pageRounds.set(0);
