@@ -34,6 +34,7 @@
 #include "features/calendar/hijri_calendar_screen.h"
 #include "features/calendar_events/appointment_widgets.h"
 #include "features/app_update/app_update_window.h"
+#include "features/audio/reader_focus.h"
 #include "features/audio/reciter_bindings.h"
 #include "features/mushaf/reader_chrome_wiring.h"
 #include "features/mushaf/reader_profile_binding.h"
@@ -418,6 +419,7 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
         // The reader restores its print choice (a switch it may start is not
         // awaited), its model and its stored marks.
         wireReaderChrome(ProfileManager::instance(), Clock::system(), startup.contentRoot.get(), window);
+        wireRecitation();
         QCoro::Task<> reader = mushafcore::QuranLibrary::init();
         co_await std::move(reader);
     });
@@ -437,6 +439,8 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
         const Messenger messenger = []() -> NoticeHost* { return ZorvaEduApp::messenger(); };
         ReciterStreamsBinding::instance().attach(messenger);
         WordAudioStreamBinding::instance().attach(messenger);
+        // Recitation gives way to prayer alerts and stops for the sleep timer.
+        registerRecitationTargets(AlertAudioFocus::instance(), SleepTimer::instance());
         co_return;
     });
 
