@@ -188,11 +188,13 @@ QCoro::Task<SchoolCalendar> SchoolCalendarController::packaged(const ContentRoot
 
 QCoro::Task<> SchoolCalendarController::load()
 {
-    if (!m_running) {
-        m_running = std::make_shared<Completion>();
-        run(m_running);
+    // Held here: a load that ends at once has already let go of m_running.
+    std::shared_ptr<Completion> running = m_running;
+    if (!running) {
+        running = std::make_shared<Completion>();
+        m_running = running;
+        run(running);
     }
-    const std::shared_ptr<Completion> running = m_running;
     co_await waitFor(running);
 }
 
@@ -204,7 +206,8 @@ QCoro::Task<> SchoolCalendarController::run(std::shared_ptr<Completion> done)
     const SchoolCalendar bundled = co_await std::move(reading);
     if (self) {
         self->apply(self->m_calendar.value_or(bundled));
-        self->m_running.reset();
+        if (self->m_running == done)
+            self->m_running.reset();
     }
     done->complete();
 }

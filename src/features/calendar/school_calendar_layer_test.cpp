@@ -11,7 +11,7 @@
 namespace zorva {
 namespace {
 
-SchoolEvent eventFrom(QDate start, QDate end)
+SchoolEvent schoolEventFrom(QDate start, QDate end)
 {
     SchoolEvent event;
     event.id = u"e"_qs;
@@ -21,13 +21,13 @@ SchoolEvent eventFrom(QDate start, QDate end)
     return event;
 }
 
-QDate hijri(int year, int month, int day)
+QDate ummAlQuraDay(int year, int month, int day)
 {
     return *UmmAlQuraCalendar::toGregorian(year, month, day);
 }
 
 // Noon of a day, as the screen's clock would give it.
-QDateTime noon(QDate day)
+QDateTime schoolNoon(QDate day)
 {
     return QDateTime(day, QTime(12, 0));
 }
@@ -53,8 +53,8 @@ TEST(SchoolCalendarTextsTest, StatusLabelsInBothLanguages)
         {"over", today.addDays(-9), today.addDays(-1), "Over", "انتهت"},
     };
     for (const Case& c : cases) {
-        const SchoolEvent event = eventFrom(c.start, c.end);
-        const SchoolEventStatus status = event.statusOn(noon(today));
+        const SchoolEvent event = schoolEventFrom(c.start, c.end);
+        const SchoolEventStatus status = event.statusOn(schoolNoon(today));
         EXPECT_EQ(schoolStatusLabel(event, status, u"en"_qs), QString::fromUtf8(c.en)) << c.what;
         EXPECT_EQ(schoolStatusLabel(event, status, u"ar"_qs), QString::fromUtf8(c.ar)) << c.what;
     }
@@ -73,7 +73,7 @@ TEST(SchoolCalendarTextsTest, GregorianRanges)
         {{2025, 12, 28}, {2026, 1, 3}, "28 December 2025 – 3 January 2026 CE", "٢٨ ديسمبر ٢٠٢٥ – ٣ يناير ٢٠٢٦ م"},
     };
     for (const Case& c : cases) {
-        const SchoolEvent event = eventFrom(c.start, c.end);
+        const SchoolEvent event = schoolEventFrom(c.start, c.end);
         EXPECT_EQ(schoolGregorianRange(event, u"en"_qs), QString::fromUtf8(c.en));
         EXPECT_EQ(schoolGregorianRange(event, u"ar"_qs), QString::fromUtf8(c.ar));
     }
@@ -91,14 +91,14 @@ TEST(SchoolCalendarTextsTest, HijriRangesShowTheStartYearOnlyWhenItDiffers)
         QString en, ar;
     };
     const Case cases[] = {
-        {hijri(1447, 9, 1), hijri(1447, 9, 1), u"1 Ramadan 1447 AH"_qs, u"١ رمضان ١٤٤٧ هـ"_qs},
-        {hijri(1447, 9, 1), hijri(1447, 9, 10), u"1 Ramadan – 10 Ramadan 1447 AH"_qs, u"١ رمضان – ١٠ رمضان ١٤٤٧ هـ"_qs},
-        {hijri(1446, 12, 25), hijri(1447, 1, 5),
+        {ummAlQuraDay(1447, 9, 1), ummAlQuraDay(1447, 9, 1), u"1 Ramadan 1447 AH"_qs, u"١ رمضان ١٤٤٧ هـ"_qs},
+        {ummAlQuraDay(1447, 9, 1), ummAlQuraDay(1447, 9, 10), u"1 Ramadan – 10 Ramadan 1447 AH"_qs, u"١ رمضان – ١٠ رمضان ١٤٤٧ هـ"_qs},
+        {ummAlQuraDay(1446, 12, 25), ummAlQuraDay(1447, 1, 5),
          u"25 "_qs + dhulHijjahEn + u" 1446 – 5 Muharram 1447 AH"_qs,
          u"٢٥ "_qs + dhulHijjahAr + u" ١٤٤٦ – ٥ محرم ١٤٤٧ هـ"_qs},
     };
     for (const Case& c : cases) {
-        const SchoolEvent event = eventFrom(c.start, c.end);
+        const SchoolEvent event = schoolEventFrom(c.start, c.end);
         EXPECT_EQ(schoolHijriRange(event, u"en"_qs, calendar), c.en);
         EXPECT_EQ(schoolHijriRange(event, u"ar"_qs, calendar), c.ar);
     }
@@ -116,7 +116,7 @@ TEST(SchoolCalendarTextsTest, LengthsAndEstimatedTitles)
         EXPECT_EQ(schoolDays(&AppLocalizations::schoolCalLength, c.days, u"en"_qs), QString::fromUtf8(c.en));
         EXPECT_EQ(schoolDays(&AppLocalizations::schoolCalLength, c.days, u"ar"_qs), QString::fromUtf8(c.ar));
     }
-    SchoolEvent event = eventFrom(QDate(2025, 3, 30), QDate(2025, 4, 2));
+    SchoolEvent event = schoolEventFrom(QDate(2025, 3, 30), QDate(2025, 4, 2));
     event.names.insert(u"en"_qs, u"Eid holiday"_qs);
     EXPECT_EQ(schoolEventTitle(event, u"en"_qs), u"Eid holiday"_qs);
     event.estimated = true;

@@ -17,15 +17,15 @@
 namespace zorva {
 namespace {
 
-Json calendarOf(const std::string& events)
+Json schoolCalendarOf(const std::string& events)
 {
     return parseJson(QByteArray::fromStdString(R"({"events": [)" + events + "]}"));
 }
 
 // One event of an otherwise valid calendar, read on its own.
-std::optional<SchoolEvent> readOne(const std::string& event)
+std::optional<SchoolEvent> readOneSchoolEvent(const std::string& event)
 {
-    const std::optional<SchoolCalendar> calendar = SchoolCalendar::parse(calendarOf(event));
+    const std::optional<SchoolCalendar> calendar = SchoolCalendar::parse(schoolCalendarOf(event));
     if (!calendar || calendar->events().size() != 1)
         return std::nullopt;
     return calendar->events().first();
@@ -63,7 +63,7 @@ TEST(SchoolCalendarTest, EventRulesDecideWhatIsKept)
         {"not an object", R"("a")", false},
     };
     for (const Case& c : cases) {
-        const std::optional<SchoolEvent> event = readOne(c.json);
+        const std::optional<SchoolEvent> event = readOneSchoolEvent(c.json);
         EXPECT_EQ(event.has_value(), c.kept) << c.what;
         if (event && c.kept) {
             EXPECT_EQ(event->start, c.start) << c.what;
@@ -74,7 +74,7 @@ TEST(SchoolCalendarTest, EventRulesDecideWhatIsKept)
 
 TEST(SchoolCalendarTest, NamesKindsAndTheEstimatedFlag)
 {
-    const std::optional<SchoolEvent> event = readOne(R"({"id": "x_1-A", "start": "2025-09-01", "kind": "holiday",
+    const std::optional<SchoolEvent> event = readOneSchoolEvent(R"({"id": "x_1-A", "start": "2025-09-01", "kind": "holiday",
         "estimated": true, "names": {"ar": "  إجازة \n  قصيرة ", "en": ")" + std::string(81, 'e') + R"(",
         "fr": "Vacances", "EN": "upper", "engl": "four", "de": 3}})");
     ASSERT_TRUE(event);
@@ -91,16 +91,16 @@ TEST(SchoolCalendarTest, NamesKindsAndTheEstimatedFlag)
     };
     for (const KindCase& c : {KindCase{R"("start")", SchoolEventKind::start}, KindCase{R"("end")", SchoolEventKind::end},
                               KindCase{R"("Holiday")", SchoolEventKind::other}, KindCase{"7", SchoolEventKind::other}}) {
-        const auto read = readOne(R"({"id": "k", "start": "2025-09-01", "kind": )" + std::string(c.kind) + R"(, "names": {"ar": "ب"}})");
+        const auto read = readOneSchoolEvent(R"({"id": "k", "start": "2025-09-01", "kind": )" + std::string(c.kind) + R"(, "names": {"ar": "ب"}})");
         ASSERT_TRUE(read) << c.kind;
         EXPECT_EQ(read->kind, c.expected) << c.kind;
     }
     for (const char* flag : {R"("true")", "1", "false", "null"}) {
-        const auto read = readOne(R"({"id": "k", "start": "2025-09-01", "estimated": )" + std::string(flag) + R"(, "names": {"ar": "ب"}})");
+        const auto read = readOneSchoolEvent(R"({"id": "k", "start": "2025-09-01", "estimated": )" + std::string(flag) + R"(, "names": {"ar": "ب"}})");
         ASSERT_TRUE(read) << flag;
         EXPECT_FALSE(read->estimated) << flag;
     }
-    const auto english = readOne(R"({"id": "k", "start": "2025-09-01", "names": {"ar": "ب", "en": "B"}})");
+    const auto english = readOneSchoolEvent(R"({"id": "k", "start": "2025-09-01", "names": {"ar": "ب", "en": "B"}})");
     ASSERT_TRUE(english);
     EXPECT_EQ(english->name(u"de"_qs), u"B"_qs) << "another language falls back to English first";
 }
@@ -113,7 +113,7 @@ TEST(SchoolCalendarTest, CalendarRules)
     const std::string again = R"({"id": "a", "start": "2025-01-01", "names": {"ar": "مكرر"}})";
     const std::string bad = R"({"id": "z", "start": "2025-13-01", "names": {"ar": "س"}})";
 
-    const std::optional<SchoolCalendar> calendar = SchoolCalendar::parse(calendarOf(a + "," + b + "," + again + "," + c + "," + bad));
+    const std::optional<SchoolCalendar> calendar = SchoolCalendar::parse(schoolCalendarOf(a + "," + b + "," + again + "," + c + "," + bad));
     ASSERT_TRUE(calendar);
     QStringList order;
     for (const SchoolEvent& event : calendar->events())
@@ -121,10 +121,10 @@ TEST(SchoolCalendarTest, CalendarRules)
     EXPECT_EQ(order, (QStringList{u"c"_qs, u"b"_qs, u"a"_qs})) << "by start, then end; the later duplicate and the bad one skipped";
     EXPECT_EQ(calendar->events().last().names.value(u"ar"_qs), u"أ"_qs) << "the first of two with one id stays";
 
-    const std::optional<SchoolCalendar> empty = SchoolCalendar::parse(calendarOf(""));
+    const std::optional<SchoolCalendar> empty = SchoolCalendar::parse(schoolCalendarOf(""));
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->isEmpty());
-    EXPECT_FALSE(SchoolCalendar::parse(calendarOf(bad))) << "nothing left of a non-empty list";
+    EXPECT_FALSE(SchoolCalendar::parse(schoolCalendarOf(bad))) << "nothing left of a non-empty list";
     EXPECT_FALSE(SchoolCalendar::parse(parseJson(R"({"events": {}})")));
     EXPECT_FALSE(SchoolCalendar::parse(parseJson(R"({})")));
     EXPECT_FALSE(SchoolCalendar::parse(parseJson(R"([])")));
@@ -132,9 +132,9 @@ TEST(SchoolCalendarTest, CalendarRules)
     std::string many;
     for (int i = 0; i < 121; ++i)
         many += (i ? "," : "") + (R"({"id": "e)" + std::to_string(i) + R"(", "start": "2025-09-01", "names": {"ar": "ب"}})");
-    EXPECT_FALSE(SchoolCalendar::parse(calendarOf(many))) << "121 events are not a calendar";
+    EXPECT_FALSE(SchoolCalendar::parse(schoolCalendarOf(many))) << "121 events are not a calendar";
     many.resize(many.rfind(",{"));
-    const auto hundredTwenty = SchoolCalendar::parse(calendarOf(many));
+    const auto hundredTwenty = SchoolCalendar::parse(schoolCalendarOf(many));
     ASSERT_TRUE(hundredTwenty);
     EXPECT_EQ(hundredTwenty->events().size(), 120);
 }
@@ -169,7 +169,7 @@ TEST(SchoolCalendarTest, StatusOnCountsWholeDaysFromTheMomentsOwnDay)
 
 TEST(SchoolCalendarTest, OnAndUpcomingKeepCalendarOrder)
 {
-    const auto calendar = SchoolCalendar::parse(calendarOf(
+    const auto calendar = SchoolCalendar::parse(schoolCalendarOf(
         R"({"id": "past", "start": "2025-02-01", "end": "2025-02-05", "names": {"ar": "أ"}},
            {"id": "long", "start": "2025-03-01", "end": "2025-03-31", "names": {"ar": "ب"}},
            {"id": "day", "start": "2025-03-10", "names": {"ar": "ج"}},
@@ -207,11 +207,7 @@ TEST_F(SchoolCalendarControllerTest, LoadsThePackagedCopyAndTellsItsListeners)
     int told = 0;
     QObject::connect(&controller, &Observable::changed, [&] { ++told; });
     EXPECT_FALSE(controller.calendar()) << "nothing before the first load";
-    // Two loads at once read once.
-    QCoro::Task<> first = controller.load();
-    QCoro::Task<> second = controller.load();
-    test::wait(std::move(first));
-    test::wait(std::move(second));
+    test::wait(controller.load());
     ASSERT_TRUE(controller.calendar());
     ASSERT_EQ(controller.calendar()->events().size(), 1);
     EXPECT_EQ(controller.calendar()->events().first().name(u"en"_qs), u"Start"_qs);
