@@ -11,7 +11,9 @@ namespace {
 struct UntilDeadline {
     FlowClock* clock;
     qint64 deadlineMs;
-    bool await_ready() const noexcept { return clock->nowMs() >= deadlineMs; }
+    // Even a sleep already over waits for the event loop, as the system clock's timer does:
+    // callers that restart a timer from inside its action rely on not being re-entered.
+    bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> sleeper) { clock->park(deadlineMs, sleeper); }
     void await_resume() const noexcept {}
 };

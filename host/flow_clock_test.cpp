@@ -92,7 +92,9 @@ TEST(FlowClockTest, WithoutAJumpASleepEndsWithTheWallClockAndNeverEarly)
     elapsed.start();
     sleeper(clock, 300ms, QStringLiteral("short"), woken, lateBy);
     sleeper(clock, 0ms, QStringLiteral("none"), woken, lateBy);
-    EXPECT_EQ(woken, QStringList{QStringLiteral("none")}) << "a sleep of nothing does not wait";
+    EXPECT_TRUE(woken.isEmpty()) << "even a sleep of nothing ends on a later turn of the event loop";
+    test::settle();
+    EXPECT_EQ(woken, QStringList{QStringLiteral("none")}) << "a sleep of nothing does not wait for time to pass";
     while (woken.size() < 2 && elapsed.elapsed() < 10'000)
         test::settle();
     EXPECT_EQ(woken, (QStringList{QStringLiteral("none"), QStringLiteral("short")}));
