@@ -25,6 +25,9 @@ class QAbstractButton;
 namespace zorva {
 class HomeShell;
 class ZorvaNavigator;
+namespace host {
+class FlowClock;
+}
 }
 
 namespace flow {
@@ -56,6 +59,9 @@ void waitForHome();
 bool welcome();
 // The interface's language code.
 QString lang();
+// The clock of the application's root services (reminders and the stores behind
+// them): a flow moves it forward to bring what is due, rather than waiting.
+zorva::host::FlowClock& appClock();
 
 // The content of the dialog on top, when it is a T.
 template <typename T>

@@ -168,9 +168,9 @@ HomeBandCards homeBandCards(const StartupContext& startup)
 
 // The root component: the window lifecycle around the application component,
 // with the process-wide services it hands down.
-QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store, const StartupContext& startup)
+QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store, const StartupContext& startup,
+                   Clock& clock)
 {
-    Clock& clock = Clock::system();
     Motion::readDesktopSetting();
     // The reader draws the same Material icons as the application.
     mushafcore::ReaderIcons::setMaterialFolder(ZorvaFonts::defaultNpmDir()
@@ -342,7 +342,7 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
 
 } // namespace
 
-std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, StartupContext& startup)
+std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, StartupContext& startup, Clock& clock)
 {
     AppShell* const app = &shell;
     std::vector<StartupEntry> steps;
@@ -451,14 +451,14 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
     });
     step("announcements", [] { return AnnouncementsSource::app().load(); });
 
-    step("window", [app, &window, &startup]() -> QCoro::Task<> {
+    step("window", [app, &window, &startup, &clock]() -> QCoro::Task<> {
         SettingsStore& store = SettingsStore::instance();
         auto* desktop =
             new DesktopWindow(window, DesktopWindow::systemDisplays(), DesktopWindow::systemTrayAvailable, &window);
         DesktopWindow::installInstance(desktop);
         // The window is shown once it has something to show: the root goes in first,
         // so the first frame is the home screen, not an empty window.
-        window.setCentralWidget(buildRoot(*app, *desktop, store, startup));
+        window.setCentralWidget(buildRoot(*app, *desktop, store, startup, clock));
         // Taken now, so that a launch state reported by the host in step "shell" counts.
         const bool showWindow = !app->launchedAtLogin();
         desktop->initialize([&store](const QString& key) { return store.readBool(key); },
@@ -468,7 +468,7 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
     return steps;
 }
 
-QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& window)
+QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& window, Clock& clock)
 {
     StartupReport& report = StartupReport::instance();
     // What start-up creates lives as long as the process: the reader's bridges point into it.
@@ -479,7 +479,7 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
     shell->initialize(arguments);
 
     // The entries live in this frame while their coroutines run (see utils/async.h).
-    const std::vector<StartupEntry> sequence = startupSequence(*shell, window, startup);
+    const std::vector<StartupEntry> sequence = startupSequence(*shell, window, startup, clock);
     for (const StartupEntry& entry : sequence) {
         if (entry.guarded) {
             QCoro::Task<> guarded = runStartupStep(report, entry.name, entry.action);
@@ -498,9 +498,14 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
 
 void startApp(const QStringList& arguments, HostChannel& channel, QMainWindow& window)
 {
+    startApp(arguments, channel, window, Clock::system());
+}
+
+void startApp(const QStringList& arguments, HostChannel& channel, QMainWindow& window, Clock& clock)
+{
     // Deferred to the event loop so that exit(1) on failure always reaches a running loop.
-    QMetaObject::invokeMethod(qApp, [arguments, &channel, &window] {
-        appMain(arguments, channel, window).then([] {}, [&window](const std::exception& error) {
+    QMetaObject::invokeMethod(qApp, [arguments, &channel, &window, &clock] {
+        appMain(arguments, channel, window, clock).then([] {}, [&window](const std::exception& error) {
         const QString text = QString::fromUtf8(error.what());
         logLine(QStringLiteral("Zorva startup: cannot go on — ") + text);
         QMessageBox::critical(&window, QStringLiteral("Zorva Duvirirar"),
