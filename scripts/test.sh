@@ -24,6 +24,12 @@ if [ "${ZORVA_SANITIZE:-0}" = "1" ]; then
   # across sections"), so that one check is off; the other UBSan checks stay.
   flags="-fsanitize=address,undefined -fno-sanitize=function -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
   link="-fsanitize=address,undefined -fuse-ld=lld"
+  # Switching a configured tree's compiler makes CMake drop its cache and, with it,
+  # the options below: a tree configured with GCC starts over.
+  cache="$ZORVA_BUILD_DIR/CMakeCache.txt"
+  if [ -f "$cache" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$cache"; then
+    rm -rf "$cache" "$ZORVA_BUILD_DIR/CMakeFiles"
+  fi
   # A large sanitized test binary takes seconds to start: its suites run about twenty
   # to a process.
   "$root/scripts/build.sh" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
