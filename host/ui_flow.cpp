@@ -1399,7 +1399,7 @@ void khatmahs()
           QStringLiteral("the window opens on an even plan of 30 days from page 1"));
     picture(QStringLiteral("khatmah-create-") + suffix);
     click(create->createButton(), QStringLiteral("Start Khatmah"));
-    checkSoon([&] { return store->record().khatmahs.size() == before + 1 && list->tiles().size() == before + 1; },
+    checkSoon([&] { return qsizetype(store->record().khatmahs.size()) == before + 1 && list->tiles().size() == before + 1; },
               [&] { return QStringLiteral("the new khatmah is stored and listed (%1)").arg(list->tiles().size()); });
     if (list->tiles().isEmpty())
         return;

@@ -36,7 +36,7 @@ TEST(SettingsKeySchemeTest, ScopedKeysUseBase64UrlOfTheScopeWithPadding)
         {"user:ab", "prayer.place", "accountSettings.dXNlcjphYg==.prayer.place"},
         {"user:abcd", "x", "accountSettings.dXNlcjphYmNk.x"},
         // '?' and '>' bytes show the url-safe alphabet: '_' and '-' instead of '/' and '+'.
-        {"user:??>", "k", "accountSettings.dXNlcjo_Pz4=.k"},
+        {"user:?\?>", "k", "accountSettings.dXNlcjo_Pz4=.k"},
         {"guest:ملف", "k", "accountSettings.Z3Vlc3Q62YXZhNmB.k"},
     };
     for (const Case& c : cases)

@@ -180,7 +180,7 @@ TEST_P(CalendarScreensTest, TheGridMarksTheDaysOfTheContent)
     ASSERT_NE(grid, nullptr);
     const auto marksOn = [&](int day) {
         const CalendarDayCell* cell = grid->cellOn(*UmmAlQuraCalendar::toGregorian(1446, 9, day));
-        return cell ? cell->marks() : QList<CalendarMark>{{CalendarMark::appointment}};
+        return cell ? cell->marks() : QList<CalendarMark>{CalendarMark::appointment};
     };
     EXPECT_EQ(marksOn(10), (QList<CalendarMark>{CalendarMark::occasion}));
     EXPECT_EQ(marksOn(12), (QList<CalendarMark>{CalendarMark::event}));

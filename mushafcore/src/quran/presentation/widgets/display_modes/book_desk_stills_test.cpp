@@ -137,7 +137,7 @@ protected:
 
 TEST_F(BookDeskStills, DayLampAndTheChangeBetween)
 {
-    for (const QString language : {QStringLiteral("ar"), QStringLiteral("en")}) {
+    for (const QString& language : {QStringLiteral("ar"), QStringLiteral("en")}) {
         auto day = scene(false, language);
         const QImage dayShot = day->root.grab().toImage();
         save(dayShot, QStringLiteral("book_spread_day_%1.png").arg(language));
@@ -196,7 +196,7 @@ TEST_F(BookDeskStills, DayLampAndTheChangeBetween)
 
 TEST_F(BookDeskStills, SingleSheetLightAndDark)
 {
-    for (const QString language : {QStringLiteral("ar"), QStringLiteral("en")}) {
+    for (const QString& language : {QStringLiteral("ar"), QStringLiteral("en")}) {
         for (const bool dark : {false, true}) {
             QWidget root;
             root.resize(900, 800);

@@ -161,7 +161,7 @@ TEST_F(PageCurlTest, TheLeafIsDrawnOverTheBookWhileItIsHeld)
     // With ZORVA_SHOTS_DIR set the frames are also written there as PNG files.
     const QByteArray shots = qgetenv("ZORVA_SHOTS_DIR");
     for (bool dark : { false, true }) {
-        for (const QString language : { QStringLiteral("ar"), QStringLiteral("en") }) {
+        for (const QString& language : { QStringLiteral("ar"), QStringLiteral("en") }) {
             m_args.isDark = dark;
             m_args.languageCode = language;
             m_args.textColor = AppColors::getTextColor(dark);

@@ -374,7 +374,7 @@ TEST_F(PageViewsTest, Shots)
     wait(QuranFontsService::ensurePagesLoaded(50, 3));
     for (int page = 48; page <= 53; ++page)
         wait(m_ctrl->prewarmQpcV4Pages(page - 1));
-    for (const QString language : {QStringLiteral("ar"), QStringLiteral("en")}) {
+    for (const QString& language : {QStringLiteral("ar"), QStringLiteral("en")}) {
         for (const bool dark : {false, true}) {
             m_args.languageCode = language;
             m_args.isDark = dark;

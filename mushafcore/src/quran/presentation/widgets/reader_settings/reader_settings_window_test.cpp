@@ -373,7 +373,7 @@ TEST_F(ReaderSettingsWindowTest, Shots)
 {
     const QString folder = ::test::shotsFolder(QStringLiteral("reader-settings"));
     m_hooks.openTajweedLegend = [](QWidget*, bool, const QString&) {};
-    for (const QString language : {QStringLiteral("ar"), QStringLiteral("en")}) {
+    for (const QString& language : {QStringLiteral("ar"), QStringLiteral("en")}) {
         for (const bool dark : {false, true}) {
             m_palettes.setMode(dark ? 1 : 0);
             for (const SettingsSection section : {SettingsSection::mushaf, SettingsSection::colouring}) {
@@ -515,7 +515,7 @@ TEST_F(ReaderSettingsPluggedTest, ColouringShots)
 {
     const QString folder = ::test::shotsFolder(QStringLiteral("reader-settings"));
     plugAll();
-    for (const QString language : {QStringLiteral("ar"), QStringLiteral("en")})
+    for (const QString& language : {QStringLiteral("ar"), QStringLiteral("en")})
         for (const bool dark : {false, true}) {
             m_palettes.setMode(dark ? 1 : 0);
             ReaderSettingsWindow* window = openWindow(language);

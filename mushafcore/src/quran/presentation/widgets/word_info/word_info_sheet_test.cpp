@@ -406,7 +406,7 @@ TEST_F(WordInfoSheetTest, Screenshots)
     ops.markMistake = [](WordRef) -> QCoro::Task<> { co_return; };
     ops.clearMistake = [](WordRef) -> QCoro::Task<> { co_return; };
     wordMistakeOpsHook() = [&ops] { return &ops; };
-    for (const QString lang : {QStringLiteral("ar"), QStringLiteral("en")})
+    for (const QString& lang : {QStringLiteral("ar"), QStringLiteral("en")})
         for (const bool dark : {false, true}) {
             const QString suffix = lang + (dark ? QStringLiteral("_dark") : QStringLiteral("_light"));
             WordInfoWidget* sheet = openSheet({2, 5, 1}, lang, dark, WordInfoKind::recitations);
