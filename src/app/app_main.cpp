@@ -44,6 +44,7 @@
 #include "features/notification_center/reminder_scheduler.h"
 #include "features/notification_center/reminder_text.h"
 #include "features/adhkar/adhkar_screen.h"
+#include "features/qiyam/muqantirin_screen.h"
 #include "features/notification_center/unfinished_adhkar.h"
 #include "features/mushaf/mushaf_screen.h"
 #include "features/prayer_alerts/prayer_alert_scheduler.h"
@@ -158,6 +159,8 @@ HomeBandCards homeBandCards(const StartupContext& startup)
                 card->setAdhkar([](QWidget* context, const QString& setId) {
                     fireAndForget(openAdhkar(context, setId), QStringLiteral("adhkar"));
                 });
+                card->setNightPlan(
+                    [](QWidget* context) { fireAndForget(openMuqantirin(context), QStringLiteral("muqantirin")); });
                 return card;
             },
     };

@@ -88,6 +88,9 @@ public:
     // Opens the deck of an adhkar set; without one the sets are not available.
     using AdhkarOpener = std::function<void(QWidget* context, const QString& setId)>;
     void setAdhkar(AdhkarOpener opener) { m_openAdhkar = std::move(opener); }
+    // Opens the night reading plan; without one the witr moment says it is not available.
+    using NightPlanOpener = std::function<void(QWidget* context)>;
+    void setNightPlan(NightPlanOpener opener) { m_openNightPlan = std::move(opener); }
 
     void showMoment(const std::optional<PrayerData>& day, const QDateTime& now) override;
 
@@ -110,6 +113,7 @@ private:
     QDateTime m_now;
     MushafOpener m_openMushaf;
     AdhkarOpener m_openAdhkar;
+    NightPlanOpener m_openNightPlan;
     std::function<std::optional<int>()> m_kahfPage;
 };
 

@@ -1,0 +1,72 @@
+#include "features/zakat/zakat_hawl_store.h"
+
+#include "profiles/profile_tool_data.h"
+#include "utils/serial_queue.h"
+
+#include <QRegularExpression>
+
+namespace zorva {
+
+namespace {
+
+SerialQueue& zakatWritingChain()
+{
+    static SerialQueue chain;
+    return chain;
+}
+
+QString zakatDayKey(const QDate& date)
+{
+    return QStringLiteral("%1-%2-%3")
+        .arg(date.year(), 4, 10, QLatin1Char('0'))
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+std::optional<QDate> ZakatHawlStore::parse(const Json& value)
+{
+    if (!value.is_string())
+        return std::nullopt;
+    static const QRegularExpression stored(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+    const QRegularExpressionMatch match = stored.match(fromStd(value.get<std::string>()));
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+QCoro::Task<std::optional<QDate>> ZakatHawlStore::lastPaid()
+{
+    ProfileToolData& profiles = m_profiles;
+    std::function<QCoro::Task<std::optional<QDate>>()> read = [&profiles]() -> QCoro::Task<std::optional<QDate>> {
+        const std::optional<QString> id = profiles.activeId();
+        if (!id)
+            co_return std::nullopt;
+        const Json section = co_await profiles.readToolData(*id, kSection);
+        co_return parse(section.contains("lastPaid") ? section["lastPaid"] : Json());
+    };
+    co_return co_await zakatWritingChain().run(std::move(read));
+}
+
+QCoro::Task<> ZakatHawlStore::setLastPaid(QDateTime date)
+{
+    ProfileToolData& profiles = m_profiles;
+    const QString key = zakatDayKey(date.date());
+    std::function<QCoro::Task<>()> write = [&profiles, key]() -> QCoro::Task<> {
+        const std::optional<QString> id = profiles.activeId();
+        if (!id)
+            co_return;
+        ProfileToolData::Transform transform = [key](Json section) {
+            section["lastPaid"] = toStd(key);
+            return section;
+        };
+        co_await profiles.updateToolData(*id, kSection, std::move(transform));
+    };
+    co_await zakatWritingChain().run(std::move(write));
+}
+
+} // namespace zorva
