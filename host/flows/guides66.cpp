@@ -14,6 +14,7 @@
 #include "base/async.h"
 #include "profiles/profile_manager.h"
 #include "quran/presentation/widgets/display_modes/qiyam_flow_view.h"
+#include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_text.h"
 

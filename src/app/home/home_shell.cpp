@@ -10,6 +10,7 @@
 #include "features/mushaf/quran_entry_screen.h"
 #include "features/challenges/challenges_screen.h"
 #include "features/worship_tracker/worship_tracker_screen.h"
+#include "features/prayer/how_to_pray_screens.h"
 #include "features/qiyam/muqantirin_screen.h"
 #include "features/ramadan_qada/ramadan_qada_screen.h"
 #include "features/zakat/zakat_calculator_screen.h"
@@ -665,6 +666,10 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
                             [](QWidget* context) { return openZakatCalculator(context); });
     openers.features.insert(QStringLiteral("ramadan_qada"), [](QWidget* context) { return openRamadanQada(context); });
     openers.features.insert(QStringLiteral("qiyam_muqantirin"), [](QWidget* context) { return openMuqantirin(context); });
+    openers.features.insert(QStringLiteral("how_to_pray"), [](QWidget* context) { return openHowToPray(context); });
+    openers.features.insert(QStringLiteral("istikhara_prayer"), [](QWidget* context) {
+        return openPrayerTextGuide(context, PrayerTextGuideKind::istikhara);
+    });
     return new HomeShell(HomeShell::Services{
         .prayerSettings = PrayerSettings::instance(),
         .prayerService = PrayerTimesService::instance(),

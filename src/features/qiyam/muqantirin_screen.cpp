@@ -28,6 +28,7 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>

@@ -4,6 +4,7 @@
 
 #include "features/qiyam/muqantirin_screen.h"
 
+#include "base/async.h"
 #include "base_ui/zorva_dialog.h"
 #include "support/dialogs.h"
 #include "support/fake_tool_data.h"

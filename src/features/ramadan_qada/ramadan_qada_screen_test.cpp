@@ -6,6 +6,7 @@
 
 #include "features/prayer_times/app_hijri.h"
 #include "features/prayer_times/prayer_settings.h"
+#include "base/async.h"
 #include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
 #include "support/fake_tool_data.h"

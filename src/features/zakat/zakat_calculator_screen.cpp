@@ -25,6 +25,7 @@
 
 #include <QButtonGroup>
 #include <QCalendarWidget>
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -82,7 +83,7 @@ ZorvaCard* zakatCard(QVBoxLayout*& column, ZorvaCard::Colour fill, ZorvaCard::Co
 ZorvaCard* zakatSurfaceCard(QVBoxLayout*& column)
 {
     return zakatCard(column, [](const QPalette& p) { return ZorvaScheme(p).surface; },
-                [](const QPalette& p) { return ZorvaScheme(p).zakatDivider; });
+                [](const QPalette& p) { return ZorvaScheme(p).divider; });
 }
 
 QWidget* zakatInfoCard(const QString& text)
