@@ -348,8 +348,11 @@ void PrayerGuideScreen::rebuild()
         auto* centre = new QVBoxLayout(body);
         centre->addWidget(new ZorvaProgressRing(36), 0, Qt::AlignCenter);
     } else if (m_failed) {
-        body = new ZorvaMessage(QStringLiteral("error_outline"), t.howToPrayLoadFailed(), t.howToPrayTryAgain(),
-                                [this] { fireAndForget(load(), QStringLiteral("[how to pray] load")); });
+        // The message is replaced by what its button starts: the click returns first.
+        body = new ZorvaMessage(QStringLiteral("error_outline"), t.howToPrayLoadFailed(), t.howToPrayTryAgain(), [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { fireAndForget(load(), QStringLiteral("[how to pray] load")); }, Qt::QueuedConnection);
+        });
         body->setObjectName(QStringLiteral("prayerGuideFailed"));
     } else {
         QWidget* page = m_kind ? (m_guide ? textBody(*m_guide) : new QWidget)

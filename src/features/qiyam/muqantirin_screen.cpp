@@ -467,7 +467,7 @@ void MuqantirinScreen::rebuild()
         auto* retry = new ZorvaButton(ZorvaButton::Kind::Tonal, t.muqantirinTryAgain());
         retry->setObjectName(QStringLiteral("muqantirinRetry"));
         connect(retry, &QAbstractButton::clicked, this,
-                [this] { fireAndForget(load(), QStringLiteral("[muqantirin] load")); });
+                [this] { fireAndForget(load(), QStringLiteral("[muqantirin] load")); }, Qt::QueuedConnection);
         centre->addWidget(retry, 0, Qt::AlignHCenter);
         centre->addStretch(1);
     } else {
@@ -564,13 +564,14 @@ void MuqantirinScreen::rebuildLeft()
             shortcutLabel(shortcut) + QStringLiteral(" · ") + arabicDigits(ready.total(), arabic),
             m_plan.matches(shortcut, m_counts));
         chip->setObjectName(QStringLiteral("muqantirinShortcut%1").arg(int(shortcut)));
-        connect(chip, &QAbstractButton::clicked, this, [this, ready] { update(ready); });
+        // The pane holding the chip is rebuilt by the change: the click returns first.
+        connect(chip, &QAbstractButton::clicked, this, [this, ready] { update(ready); }, Qt::QueuedConnection);
         flow->addWidget(chip);
     }
     if (!m_plan.isEmpty()) {
         auto* clear = new ZorvaButton(ZorvaButton::Kind::Outlined, t.muqantirinClear(), QStringLiteral("clear"));
         clear->setObjectName(QStringLiteral("muqantirinClear"));
-        connect(clear, &QAbstractButton::clicked, this, [this] { update(MuqantirinPlan()); });
+        connect(clear, &QAbstractButton::clicked, this, [this] { update(MuqantirinPlan()); }, Qt::QueuedConnection);
         flow->addWidget(clear);
     }
     column->addWidget(chips);

@@ -309,8 +309,11 @@ void RamadanQadaScreen::rebuild()
     layout()->addWidget(content_ui::pageBar(this, m_record ? qadaYearTitleText(m_record->year) : t.qadaTitle(), actions));
     QWidget* body = nullptr;
     if (m_failed) {
-        body = new ZorvaMessage(QStringLiteral("error_outline"), t.qadaLoadFailed(), t.qadaTryAgain(),
-                                [this] { fireAndForget(load(), QStringLiteral("[ramadan-qada] load")); });
+        // The message is replaced by what its button starts: the click returns first.
+        body = new ZorvaMessage(QStringLiteral("error_outline"), t.qadaLoadFailed(), t.qadaTryAgain(), [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { fireAndForget(load(), QStringLiteral("[ramadan-qada] load")); }, Qt::QueuedConnection);
+        });
         body->setObjectName(QStringLiteral("qadaFailed"));
     } else if (!m_record) {
         body = qadaCentred(new ZorvaProgressRing(36));
@@ -418,8 +421,11 @@ void RamadanQadaHistoryScreen::rebuild()
     layout()->addWidget(content_ui::pageBar(this, t.qadaPastYears()));
     QWidget* body = nullptr;
     if (m_failed) {
-        body = new ZorvaMessage(QStringLiteral("error_outline"), t.qadaLoadFailed(), t.qadaTryAgain(),
-                                [this] { fireAndForget(load(), QStringLiteral("[ramadan-qada] history")); });
+        body = new ZorvaMessage(QStringLiteral("error_outline"), t.qadaLoadFailed(), t.qadaTryAgain(), [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { fireAndForget(load(), QStringLiteral("[ramadan-qada] history")); },
+                Qt::QueuedConnection);
+        });
     } else if (!m_records) {
         body = qadaCentred(new ZorvaProgressRing(36));
     } else if (m_records->isEmpty()) {

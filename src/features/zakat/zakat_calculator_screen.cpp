@@ -409,8 +409,9 @@ void ZakatCalculatorScreen::refreshHawl()
         column->addWidget(failed);
         auto* retry = new ZorvaButton(ZorvaButton::Kind::Tonal, t.zakatRetry());
         retry->setObjectName(QStringLiteral("zakatHawlRetry"));
+        // The card is rebuilt by what the button starts: the click returns first.
         connect(retry, &QAbstractButton::clicked, this,
-                [this] { fireAndForget(loadHawl(), QStringLiteral("[zakat] load")); });
+                [this] { fireAndForget(loadHawl(), QStringLiteral("[zakat] load")); }, Qt::QueuedConnection);
         column->addWidget(retry);
         column->setAlignment(retry, Qt::AlignHCenter);
         return;
@@ -437,11 +438,12 @@ void ZakatCalculatorScreen::refreshHawl()
     auto* choose = new ZorvaButton(ZorvaButton::Kind::Outlined, t.zakatChooseDate(), QStringLiteral("calendar_month"));
     choose->setObjectName(QStringLiteral("zakatChooseDate"));
     connect(choose, &QAbstractButton::clicked, this,
-            [this] { fireAndForget(choosePaidDate(), QStringLiteral("[zakat] choose")); });
+            [this] { fireAndForget(choosePaidDate(), QStringLiteral("[zakat] choose")); }, Qt::QueuedConnection);
     auto* today = new ZorvaButton(ZorvaButton::Kind::Filled, t.zakatPaidToday(), QStringLiteral("check"));
     today->setObjectName(QStringLiteral("zakatPaidToday"));
     connect(today, &QAbstractButton::clicked, this,
-            [this] { fireAndForget(savePaidDate(m_clock.now().toLocalTime()), QStringLiteral("[zakat] save")); });
+            [this] { fireAndForget(savePaidDate(m_clock.now().toLocalTime()), QStringLiteral("[zakat] save")); },
+            Qt::QueuedConnection);
     flow->addWidget(choose);
     flow->addWidget(today);
     column->addWidget(buttons);
