@@ -3,6 +3,7 @@
 // opening the qiyam mushaf at its first verse.
 
 #include "flows/flow_support.h"
+#include "flows/home_features.h"
 
 #include "app/home/category_window.h"
 #include "app/home/home_shell.h"
@@ -26,45 +27,6 @@ using namespace zorva;
 
 namespace {
 
-template <typename T>
-T* openGuideFromHome(const QString& id)
-{
-    ServiceCard* holder = nullptr;
-    int index = -1;
-    for (ServiceCard* card : flow::home()->serviceCards())
-        for (int i = 0; i < int(card->features().size()); ++i)
-            if (card->features()[size_t(i)].id == id && !holder) {
-                holder = card;
-                index = i;
-            }
-    flow::check(holder != nullptr, u"a home category holds "_qs + id);
-    if (!holder)
-        return nullptr;
-    QTest::mouseClick(holder->tapArea(), Qt::LeftButton);
-    if (holder->features().size() > 1) {
-        auto* category = flow::waitShown<CategoryWindow>(u"the category window of "_qs + id);
-        if (!category)
-            return nullptr;
-        QTest::mouseClick(category->tiles().at(index)->tapArea(), Qt::LeftButton);
-    }
-    ZorvaNavigator* navigator = flow::homeNavigator();
-    T* top = nullptr;
-    flow::waitFor([&] { return (top = navigator ? qobject_cast<T*>(navigator->top()) : nullptr) != nullptr; });
-    return top;
-}
-
-QAbstractButton* visibleButton(QWidget* root, const QString& name)
-{
-    QAbstractButton* found = nullptr;
-    flow::waitFor([&] {
-        for (QAbstractButton* b : root->findChildren<QAbstractButton*>(name))
-            if (b->isVisible() && b->isEnabled())
-                return (found = b) != nullptr;
-        return false;
-    });
-    return found;
-}
-
 void typeInto(QWidget* screen, const QString& field, const QString& keys)
 {
     auto* holder = screen->findChild<QWidget*>(field);
@@ -86,7 +48,7 @@ void popToHome()
 
 void zakat()
 {
-    auto* screen = openGuideFromHome<ZakatCalculatorScreen>(u"zakat_calculator"_qs);
+    auto* screen = flow::openFromHome<ZakatCalculatorScreen>(u"zakat_calculator"_qs);
     flow::check(screen != nullptr, u"the zakat calculator opens from home"_qs);
     if (!screen)
         return;
@@ -101,7 +63,7 @@ void zakat()
         },
         [&] { return u"the zakat due on 20,000 at the gold nisab reads 500, not "_qs + (due ? due->text() : QString()); });
     flow::picture(u"zakat_money"_qs);
-    flow::click(visibleButton(screen, u"zakatPaidToday"_qs), u"I paid Zakat today"_qs);
+    flow::click(flow::shownButton(screen, u"zakatPaidToday"_qs), u"I paid Zakat today"_qs);
     flow::checkSoon([&] { return screen->findChild<ZorvaText*>(u"zakatNextHawl"_qs) != nullptr; },
                     [] { return u"the next hawl shows after the payment"_qs; });
     flow::picture(u"zakat_hawl"_qs);
@@ -110,7 +72,7 @@ void zakat()
 
 void ramadanQada()
 {
-    auto* screen = openGuideFromHome<RamadanQadaScreen>(u"ramadan_qada"_qs);
+    auto* screen = flow::openFromHome<RamadanQadaScreen>(u"ramadan_qada"_qs);
     flow::check(screen != nullptr, u"the Ramadan make-up tracker opens from home"_qs);
     if (!screen)
         return;
@@ -148,10 +110,10 @@ void nightPlan()
         return;
     flow::check(flow::waitFor([&] { return !screen->isLoading(); }), u"the surahs load"_qs);
     flow::check(!screen->failed(), u"the plan has its 114 surahs"_qs);
-    flow::click(visibleButton(screen, u"muqantirinShortcut0"_qs), u"Juz Amma"_qs);
+    flow::click(flow::shownButton(screen, u"muqantirinShortcut0"_qs), u"Juz Amma"_qs);
     flow::check(flow::waitFor([&] { return screen->plan().total() == 564; }), u"Juz Amma holds 564 verses"_qs);
     flow::picture(u"night_plan"_qs);
-    flow::click(visibleButton(screen, u"muqantirinRead"_qs), u"Read in the mushaf"_qs);
+    flow::click(flow::shownButton(screen, u"muqantirinRead"_qs), u"Read in the mushaf"_qs);
     auto* qiyam = flow::awaitWidget<QiyamMushafScreen>();
     flow::check(qiyam != nullptr, u"the qiyam mushaf opens"_qs);
     if (!qiyam)

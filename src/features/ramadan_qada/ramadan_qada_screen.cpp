@@ -238,7 +238,10 @@ QCoro::Task<> RamadanQadaScreen::load()
     const QDateTime now = m_clock.now().toLocalTime();
     std::optional<RamadanQadaRecord> record;
     try {
-        record = m_year ? co_await m_store.record(*m_year) : co_await m_store.current(now);
+        if (m_year)
+            record = co_await m_store.record(*m_year);
+        else
+            record = co_await m_store.current(now);
     } catch (...) {
         logLine(QStringLiteral("[ramadan-qada] load failed: ") + errorText(std::current_exception()));
     }
