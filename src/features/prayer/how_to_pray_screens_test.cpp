@@ -4,11 +4,7 @@
 
 #include "features/prayer/how_to_pray_screens.h"
 
-#include "content/content_registry.h"
-#include "content/content_root.h"
-#include "support/pack_builder.h"
-#include "support/temp_dir.h"
-#include "support/wait.h"
+#include "features/prayer/guide_pack_fixture.h"
 #include "support/window_screen_test.h"
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_message.h"
@@ -23,15 +19,6 @@ namespace {
 
 class HowToPrayScreenTest : public test::WindowScreenTest {
 protected:
-    void SetUp() override
-    {
-        WindowScreenTest::SetUp();
-        key = test::TestKeyPair::generate();
-        paths = ContentPaths::under(dir.path(QStringLiteral("user")), dir.path(QStringLiteral("machine")));
-        registry = std::make_unique<ContentRegistry>(paths);
-        root = std::make_unique<ContentRoot>(paths, *registry, key.publicHex, dir.path(QStringLiteral("assets")));
-        test::wait(registry->scan());
-    }
     void TearDown() override
     {
         window.reset();
@@ -52,10 +39,7 @@ protected:
               {"n": 2, "titleAr": "خطوة ب", "titleEn": "Step B"}],
               "recap": {"titleAr": "خلاصة", "titleEn": "Recap"}})")},
         };
-        const Json manifest =
-            test::manifestJson(QStringLiteral("guides.screens"), QStringLiteral("1.0.0"), {QStringLiteral("library")}, files);
-        const QString pack = dir.write(QStringLiteral("guides.zorvapack"), test::signedPack(key, manifest, files));
-        ASSERT_TRUE(std::holds_alternative<PackInstalled>(test::wait(root->installPack(pack, QStringLiteral("1.0.0")))));
+        ASSERT_TRUE(guides.install(files));
     }
 
     QStringList texts(const QWidget* root) const
@@ -67,17 +51,13 @@ protected:
         return out;
     }
 
-    test::TempDir dir;
-    test::TestKeyPair key;
-    ContentPaths paths;
-    std::unique_ptr<ContentRegistry> registry;
-    std::unique_ptr<ContentRoot> root;
+    test::GuidePackRoot guides;
     HowToPrayService service;
 };
 
 TEST_P(HowToPrayScreenTest, AMissingGuideOffersARetryThatShowsItOnceInstalled)
 {
-    auto* screen = new PrayerGuideScreen(root.get(), PrayerTextGuideKind::istikhara, service);
+    auto* screen = new PrayerGuideScreen(guides.root.get(), PrayerTextGuideKind::istikhara, service);
     showInWindow(screen, {}, QSize(900, 760));
     test::settle();
     ASSERT_TRUE(screen->failed());
@@ -106,7 +86,7 @@ TEST_P(HowToPrayScreenTest, AMissingGuideOffersARetryThatShowsItOnceInstalled)
 TEST_P(HowToPrayScreenTest, StepsShowTheirCardsAndTheHubOpensEveryGuide)
 {
     installGuides();
-    auto* screen = new PrayerGuideScreen(root.get(), std::nullopt, service);
+    auto* screen = new PrayerGuideScreen(guides.root.get(), std::nullopt, service);
     showInWindow(screen, {}, QSize(900, 760));
     test::settle();
     ASSERT_FALSE(screen->failed());

@@ -4,12 +4,7 @@
 
 #include "features/prayer/how_to_pray_service.h"
 
-#include "content/content_registry.h"
-#include "content/content_root.h"
-#include "support/pack_builder.h"
-#include "support/temp_dir.h"
-#include "support/test_paths.h"
-#include "support/wait.h"
+#include "features/prayer/guide_pack_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -45,21 +40,9 @@ const char* kGuideFixture = R"({
 
 class HowToPrayServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        key = test::TestKeyPair::generate();
-        paths = ContentPaths::under(dir.path(QStringLiteral("user")), dir.path(QStringLiteral("machine")));
-        registry = std::make_unique<ContentRegistry>(paths);
-        root = std::make_unique<ContentRoot>(paths, *registry, key.publicHex, dir.path(QStringLiteral("assets")));
-        test::wait(registry->scan());
-    }
-
     void install(const QList<test::TestPackFile>& files, const QString& version = QStringLiteral("1.0.0"))
     {
-        const Json manifest =
-            test::manifestJson(QStringLiteral("guides.test"), version, {QStringLiteral("library")}, files);
-        const QString pack = dir.write(QStringLiteral("guides-%1.zorvapack").arg(version), test::signedPack(key, manifest, files));
-        ASSERT_TRUE(std::holds_alternative<PackInstalled>(test::wait(root->installPack(pack, QStringLiteral("1.0.0")))));
+        ASSERT_TRUE(guides.install(files, version));
     }
 
     QString failureOf(const std::function<void()>& load)
@@ -72,11 +55,8 @@ protected:
         return QStringLiteral("<no failure>");
     }
 
-    test::TempDir dir;
-    test::TestKeyPair key;
-    ContentPaths paths;
-    std::unique_ptr<ContentRegistry> registry;
-    std::unique_ptr<ContentRoot> root;
+    test::GuidePackRoot guides;
+    ContentRoot* root = guides.root.get();
     HowToPrayService service;
 };
 

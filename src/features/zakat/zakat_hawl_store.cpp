@@ -1,9 +1,8 @@
 #include "features/zakat/zakat_hawl_store.h"
 
 #include "profiles/profile_tool_data.h"
+#include "utils/day_key.h"
 #include "utils/serial_queue.h"
-
-#include <QRegularExpression>
 
 namespace zorva {
 
@@ -15,28 +14,13 @@ SerialQueue& zakatWritingChain()
     return chain;
 }
 
-QString zakatDayKey(const QDate& date)
-{
-    return QStringLiteral("%1-%2-%3")
-        .arg(date.year(), 4, 10, QLatin1Char('0'))
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.day(), 2, 10, QLatin1Char('0'));
-}
-
 } // namespace
 
 std::optional<QDate> ZakatHawlStore::parse(const Json& value)
 {
     if (!value.is_string())
         return std::nullopt;
-    static const QRegularExpression stored(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
-    const QRegularExpressionMatch match = stored.match(fromStd(value.get<std::string>()));
-    if (!match.hasMatch())
-        return std::nullopt;
-    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
+    return dayOf(fromStd(value.get<std::string>()));
 }
 
 QCoro::Task<std::optional<QDate>> ZakatHawlStore::lastPaid()
@@ -55,7 +39,7 @@ QCoro::Task<std::optional<QDate>> ZakatHawlStore::lastPaid()
 QCoro::Task<> ZakatHawlStore::setLastPaid(QDateTime date)
 {
     ProfileToolData& profiles = m_profiles;
-    const QString key = zakatDayKey(date.date());
+    const QString key = dayKey(date.date());
     std::function<QCoro::Task<>()> write = [&profiles, key]() -> QCoro::Task<> {
         const std::optional<QString> id = profiles.activeId();
         if (!id)
