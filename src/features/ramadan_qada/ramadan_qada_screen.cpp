@@ -236,25 +236,30 @@ QCoro::Task<> RamadanQadaScreen::load()
     m_record.reset();
     rebuild();
     const QDateTime now = m_clock.now().toLocalTime();
-    std::optional<RamadanQadaRecord> record;
+    RamadanQadaRecord record;
+    bool failed = false;
     try {
-        if (m_year)
-            record = co_await m_store.record(*m_year);
-        else
-            record = co_await m_store.current(now);
+        QCoro::Task<RamadanQadaRecord> reading = m_year ? m_store.record(*m_year) : m_store.current(now);
+        record = co_await std::move(reading);
     } catch (...) {
         logLine(QStringLiteral("[ramadan-qada] load failed: ") + errorText(std::current_exception()));
+        failed = true;
     }
     if (!self)
         co_return;
-    if (!record) {
+    if (failed) {
         m_failed = true;
         rebuild();
         co_return;
     }
-    const std::optional<HijriDate> h = m_hijri.fromDate(now.date());
-    m_today = h && h->year == record->year && h->month == 9 ? std::optional<int>(h->day) : std::nullopt;
-    m_days = RamadanQadaStore::daysFor(m_hijri, *record);
+    showRecord(record, now.date());
+}
+
+void RamadanQadaScreen::showRecord(const RamadanQadaRecord& record, const QDate& today)
+{
+    const std::optional<HijriDate> h = m_hijri.fromDate(today);
+    m_today = h && h->year == record.year && h->month == 9 ? std::optional<int>(h->day) : std::nullopt;
+    m_days = RamadanQadaStore::daysFor(m_hijri, record);
     m_record = record;
     rebuild();
 }

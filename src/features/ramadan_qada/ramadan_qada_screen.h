@@ -68,6 +68,7 @@ protected:
 private:
     void rebuild();
     void updateCounts();
+    void showRecord(const RamadanQadaRecord& record, const QDate& today);
 
     RamadanQadaStore m_store;
     const AppHijri& m_hijri;

@@ -29,7 +29,7 @@ TEST(RamadanQadaGridTest, ColumnsFollowTheWidth)
         double tile;
     };
     for (const Row row : {Row{1000, 5, 193.6}, Row{160, 1, 160}, Row{2000, 7, (2000 - 48) / 7.0}, Row{360, 2, 176},
-                          Row{359, 1, 359}, Row{1304, 7, 176}}) {
+                          Row{359, 1, 359}, Row{1280, 7, 176}}) {
         const RamadanQadaGridShape shape = ramadanQadaGridFor(row.width);
         EXPECT_EQ(shape.columns, row.columns) << row.width;
         EXPECT_NEAR(shape.tileWidth, row.tile, 1e-9) << row.width;

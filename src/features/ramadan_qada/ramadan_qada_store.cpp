@@ -109,7 +109,9 @@ QCoro::Task<RamadanQadaRecord> RamadanQadaStore::current(QDateTime now)
         }
         co_return RamadanQadaRecord::fromJson(year, years[key]);
     };
-    co_return co_await qadaWritingChain().run(std::move(body));
+    // Held in a variable first: GCC 12 loses parts of a value handed straight on by co_return co_await.
+    RamadanQadaRecord out = co_await qadaWritingChain().run(std::move(body));
+    co_return out;
 }
 
 QCoro::Task<RamadanQadaRecord> RamadanQadaStore::record(int year)
@@ -123,7 +125,8 @@ QCoro::Task<RamadanQadaRecord> RamadanQadaStore::record(int year)
         const std::string key = std::to_string(year);
         co_return RamadanQadaRecord::fromJson(year, years.contains(key) ? years[key] : Json());
     };
-    co_return co_await qadaWritingChain().run(std::move(body));
+    RamadanQadaRecord out = co_await qadaWritingChain().run(std::move(body));
+    co_return out;
 }
 
 QCoro::Task<QList<RamadanQadaRecord>> RamadanQadaStore::history(QDateTime now)
@@ -145,7 +148,8 @@ QCoro::Task<QList<RamadanQadaRecord>> RamadanQadaStore::history(QDateTime now)
         std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.year > b.year; });
         co_return out;
     };
-    co_return co_await qadaWritingChain().run(std::move(body));
+    QList<RamadanQadaRecord> past = co_await qadaWritingChain().run(std::move(body));
+    co_return past;
 }
 
 QCoro::Task<> RamadanQadaStore::setFasted(int year, int day, bool fasted)

@@ -89,6 +89,8 @@ TEST_F(RamadanQadaStoreTest, OpeningTheCurrentYearRecordsItAndInvalidMembersAreD
 
     data.sections[{"p1", "ramadanQada"}]["years"]["1446"] =
         Json::parse(R"({"0": false, "31": false, "5": "no", "x": false, "6": false})");
+    EXPECT_EQ(test::wait(store.current(inRamadan)).days, (std::vector<std::pair<int, bool>>{{6, false}}))
+        << "a year already kept is read, not created again";
     const RamadanQadaRecord read = test::wait(store.record(1446));
     EXPECT_EQ(read.days, (std::vector<std::pair<int, bool>>{{6, false}}));
     const QList<RamadanQadaDay> days = RamadanQadaStore::daysFor(hijri, read);

@@ -33,7 +33,8 @@ QCoro::Task<std::optional<QDate>> ZakatHawlStore::lastPaid()
         const Json section = co_await profiles.readToolData(*id, kSection);
         co_return parse(section.contains("lastPaid") ? section["lastPaid"] : Json());
     };
-    co_return co_await zakatWritingChain().run(std::move(read));
+    const std::optional<QDate> date = co_await zakatWritingChain().run(std::move(read));
+    co_return date;
 }
 
 QCoro::Task<> ZakatHawlStore::setLastPaid(QDateTime date)
