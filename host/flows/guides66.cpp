@@ -20,6 +20,7 @@
 #include "widgets/zorva_text.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -35,7 +36,11 @@ void typeInto(QWidget* screen, const QString& field, const QString& keys)
     if (!edit)
         return;
     QTest::mouseClick(edit, Qt::LeftButton);
-    QTest::keyClicks(edit, keys);
+    // QTest types ASCII only; Arabic-Indic digits arrive as key events carrying their text.
+    for (const QChar c : keys) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+    }
     flow::settle(200);
 }
 

@@ -12,6 +12,7 @@
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_text.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -78,7 +79,15 @@ protected:
     {
         QLineEdit* edit = screen->findChild<QWidget*>(QLatin1String(field))->findChild<QLineEdit*>();
         edit->clear();
-        QTest::keyClicks(edit, keys);
+        // QTest types ASCII only; other digits arrive as key events carrying their text.
+        for (const QChar c : keys) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(edit, c.toLatin1());
+            } else {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(edit, &press);
+            }
+        }
         test::settle();
     }
 
