@@ -93,7 +93,8 @@ void ramadanQada()
     if (const std::optional<QString> id = ProfileManager::instance().activeId()) {
         const auto read = [&]() -> QCoro::Task<> {
             const Json section = co_await ProfileManager::instance().readToolData(*id, RamadanQadaStore::kSection);
-            for (const auto& [year, days] : section.value("years", Json::object()).items())
+            const Json years = section.value("years", Json::object());
+            for (const auto& [year, days] : years.items())
                 stored = stored || (days.contains("3") && days["3"] == false);
         };
         fireAndForget(read(), u"flow read"_qs);
@@ -108,7 +109,7 @@ void nightPlan()
 {
     // The home screen offers the plan at the witr moment of the night; the flow
     // opens it as that card does.
-    fireAndForget(openMuqantirin(flow::homeNavigator()), u"flow muqantirin"_qs);
+    fireAndForget(openMuqantirin(flow::home()), u"flow muqantirin"_qs);
     auto* screen = flow::awaitWidget<MuqantirinScreen>();
     flow::check(screen != nullptr, u"the night reading plan opens"_qs);
     if (!screen)
