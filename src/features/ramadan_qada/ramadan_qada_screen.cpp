@@ -63,9 +63,10 @@ void clearQadaLayout(QLayout* layout)
 
 QString qadaTileDate(const QDate& date)
 {
-    const AppLocalizations& t = AppLocalizations::of();
+    // Weekday, day and month; the Arabic form takes the Arabic comma.
     const QLocale locale(qadaArabic() ? QLocale::Arabic : QLocale::English);
-    return qadaShaped(westernDigits(locale.toString(date, t.qadaDateFormat())));
+    const QString pattern = qadaArabic() ? QStringLiteral("dddd\u060C d MMMM") : QStringLiteral("dddd, d MMMM");
+    return qadaShaped(westernDigits(locale.toString(date, pattern)));
 }
 
 QString qadaYearTitleText(int year)
