@@ -13,6 +13,7 @@
 #include "widgets/zorva_navigator.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QTest>
 #include <QString>
 #include <QWidget>
@@ -126,6 +127,19 @@ T* openFromHome(const QString& id)
     T* top = nullptr;
     waitFor([&] { return (top = navigator ? qobject_cast<T*>(navigator->top()) : nullptr) != nullptr; });
     return top;
+}
+
+// The shown button of that name under `root`; a redraw leaves the old one hidden for a moment.
+inline QAbstractButton* shownButton(QWidget* root, const QString& name)
+{
+    QAbstractButton* found = nullptr;
+    waitFor([&] {
+        for (QAbstractButton* b : root->findChildren<QAbstractButton*>(name))
+            if (b->isVisible() && b->isEnabled())
+                return (found = b) != nullptr;
+        return false;
+    });
+    return found;
 }
 
 // Flows in files of their own, by the name the command line gives.

@@ -45,6 +45,7 @@
 #include "features/notification_center/reminder_scheduler.h"
 #include "features/notification_center/reminder_text.h"
 #include "features/adhkar/adhkar_screen.h"
+#include "features/qiyam/muqantirin_screen.h"
 #include "features/notification_center/unfinished_adhkar.h"
 #include "features/mushaf/mushaf_screen.h"
 #include "features/prayer_alerts/prayer_alert_scheduler.h"
@@ -161,6 +162,8 @@ HomeBandCards homeBandCards(const StartupContext& startup)
                     fireAndForget(openAdhkar(context, setId), QStringLiteral("adhkar"));
                 });
                 card->setCounter([](QWidget* context) { fireAndForget(openRosary(context), QStringLiteral("rosary")); });
+                card->setNightPlan(
+                    [](QWidget* context) { fireAndForget(openMuqantirin(context), QStringLiteral("muqantirin")); });
                 return card;
             },
     };

@@ -13,6 +13,10 @@
 #include "features/challenges/challenges_screen.h"
 #include "features/tasbih/screens/tasbih_screen.h"
 #include "features/worship_tracker/worship_tracker_screen.h"
+#include "features/prayer/how_to_pray_screens.h"
+#include "features/qiyam/muqantirin_screen.h"
+#include "features/ramadan_qada/ramadan_qada_screen.h"
+#include "features/zakat/zakat_calculator_screen.h"
 #include "app/home/home_corner_buttons.h"
 #include "app/home/home_metrics.h"
 #include "app/home/patterned_card.h"
@@ -664,6 +668,14 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
     openers.features.insert(QStringLiteral("worship_tracker"), [](QWidget* context) { return openWorshipTracker(context); });
     openers.features.insert(QStringLiteral("challenges"), [](QWidget* context) { return openChallenges(context); });
     openers.features.insert(QStringLiteral("rosary"), [](QWidget* context) { return openRosary(context); });
+    openers.features.insert(QStringLiteral("zakat_calculator"),
+                            [](QWidget* context) { return openZakatCalculator(context); });
+    openers.features.insert(QStringLiteral("ramadan_qada"), [](QWidget* context) { return openRamadanQada(context); });
+    openers.features.insert(QStringLiteral("qiyam_muqantirin"), [](QWidget* context) { return openMuqantirin(context); });
+    openers.features.insert(QStringLiteral("how_to_pray"), [](QWidget* context) { return openHowToPray(context); });
+    openers.features.insert(QStringLiteral("istikhara_prayer"), [](QWidget* context) {
+        return openPrayerTextGuide(context, PrayerTextGuideKind::istikhara);
+    });
     return new HomeShell(HomeShell::Services{
         .prayerSettings = PrayerSettings::instance(),
         .prayerService = PrayerTimesService::instance(),

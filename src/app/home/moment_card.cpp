@@ -208,7 +208,10 @@ void MomentCard::open(const MomentAction& action, const QString& title)
         m_openCounter(this);
         return;
     }
-    // The night-prayer plan has no screen in this version yet.
+    if (action.kind == MomentAction::Kind::nightPrayerPlan && m_openNightPlan) {
+        m_openNightPlan(this);
+        return;
+    }
     fireAndForget(showFeatureUnavailable(this, title), u"moment card"_qs);
 }
 

@@ -91,6 +91,9 @@ public:
     // Opens the dhikr counter; without one it is not available.
     using CounterOpener = std::function<void(QWidget* context)>;
     void setCounter(CounterOpener opener) { m_openCounter = std::move(opener); }
+    // Opens the night reading plan; without one the witr moment says it is not available.
+    using NightPlanOpener = std::function<void(QWidget* context)>;
+    void setNightPlan(NightPlanOpener opener) { m_openNightPlan = std::move(opener); }
 
     void showMoment(const std::optional<PrayerData>& day, const QDateTime& now) override;
 
@@ -114,6 +117,7 @@ private:
     MushafOpener m_openMushaf;
     AdhkarOpener m_openAdhkar;
     CounterOpener m_openCounter;
+    NightPlanOpener m_openNightPlan;
     std::function<std::optional<int>()> m_kahfPage;
 };
 

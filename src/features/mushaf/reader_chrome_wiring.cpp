@@ -28,6 +28,7 @@
 #include "quran/presentation/widgets/tools/tool_widgets.h"
 #include "quran/thematic/thematic_mushaf.h"
 #include "tafsir/tafsir_ctrl.h"
+#include "features/qiyam/qiyam_mushaf_screen.h"
 #include "widgets/handed_down.h"
 
 namespace zorva {
@@ -40,6 +41,7 @@ void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* conte
     QuranEntryServices entry;
     entry.root = contentRoot;
     entry.profiles = &profiles;
+    entry.openQiyam = [](QWidget* context) { return openQiyamMushaf(context, std::nullopt); };
     entry.makeImageReader = [&profiles](const MushafEdition& edition, const ContentRoot& root,
                                                             int page) -> QWidget* {
         return new ImageEditionReaderScreen(std::make_shared<ImageMushafSource>(edition, root), page, &profiles);
