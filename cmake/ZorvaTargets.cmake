@@ -154,7 +154,7 @@ function(zorva_unity target)
   # GCC takes an included .cpp for a header and then warns that a coroutine frame
   # holding a file-local type has no linkage; that holds only inside a batch, so the
   # warning is off there alone (a file compiled on its own still gets it).
-  if(batches)
+  if(batches AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     set_source_files_properties(${batches} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
   endif()
   set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${batches})

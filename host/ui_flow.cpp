@@ -76,6 +76,7 @@
 #include "features/settings/settings_window.h"
 #include "features/welcome/welcome_window.h"
 #include "flows/flow_support.h"
+#include "flow_clock.h"
 #include "host_window.h"
 #include "linux_host.h"
 #include "platform/method_channel.h"
@@ -119,6 +120,14 @@ namespace flow {
 
 int g_failures = 0;
 QString g_pictures;
+
+zorva::host::FlowClock& appClock()
+{
+    // Never destroyed: sleeps of the root's services may still be parked on it when
+    // the application object is gone, and its timer must not outlive the loop.
+    static auto* clock = new zorva::host::FlowClock;
+    return *clock;
+}
 int g_picture = 0;
 
 void say(const QString& line)
@@ -1473,7 +1482,7 @@ int main(int argc, char* argv[])
     std::unique_ptr<UpdateServer> updateServer;
     if (mode == QLatin1String("home-reach"))
         updateServer = std::make_unique<UpdateServer>();
-    startApp({}, channel, window);
+    startApp({}, channel, window, flow::appClock());
 
     const QString extra = arguments.value(3);
     QTimer::singleShot(0, &application, [mode, extra] {

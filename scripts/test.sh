@@ -18,13 +18,24 @@ if [ "${ZORVA_SANITIZE:-0}" = "1" ]; then
     fi
   done
   "$root/scripts/setup.sh" >/dev/null
-  flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+  # Clang compiles this tree in well under half of GCC's time with the sanitizers on,
+  # and its precompiled headers are a fifth of the size. Clang 14 cannot emit the
+  # function-type check of UBSan for coroutines ("Cannot represent a difference
+  # across sections"), so that one check is off; the other UBSan checks stay.
+  flags="-fsanitize=address,undefined -fno-sanitize=function -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+  link="-fsanitize=address,undefined -fuse-ld=lld"
+  # Switching a configured tree's compiler makes CMake drop its cache and, with it,
+  # the options below: a tree configured with GCC starts over.
+  cache="$ZORVA_BUILD_DIR/CMakeCache.txt"
+  if [ -f "$cache" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$cache"; then
+    rm -rf "$cache" "$ZORVA_BUILD_DIR/CMakeFiles"
+  fi
   # A large sanitized test binary takes seconds to start: its suites run about twenty
   # to a process.
-  "$root/scripts/build.sh" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" -DZORVA_TEST_SUITES_PER_PROCESS=20 \
+  "$root/scripts/build.sh" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" -DZORVA_TEST_SUITES_PER_PROCESS=20 \
     -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
+    -DCMAKE_EXE_LINKER_FLAGS="$link" -DCMAKE_SHARED_LINKER_FLAGS="$link"
   # Leaks inside the toolkit's and the font stack's caches are not ours to mend.
   export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -5,9 +5,16 @@
 // itself with ZORVA_UI_FLOW; scripts/ui-flow.sh runs it in a chain of its own, after
 // the welcome, with a fresh home folder.
 
+#include "app/home/category_window.h"
+#include "app/home/home_shell.h"
+#include "app/home/service_card.h"
 #include "base_ui/zorva_dialog.h"
+#include "widgets/zorva_ink_well.h"
+#include "widgets/zorva_navigator.h"
 
 #include <QApplication>
+#include <QAbstractButton>
+#include <QTest>
 #include <QString>
 #include <QWidget>
 
@@ -19,6 +26,9 @@ class QAbstractButton;
 namespace zorva {
 class HomeShell;
 class ZorvaNavigator;
+namespace host {
+class FlowClock;
+}
 }
 
 namespace flow {
@@ -50,6 +60,9 @@ void waitForHome();
 bool welcome();
 // The interface's language code.
 QString lang();
+// The clock of the application's root services (reminders and the stores behind
+// them): a flow moves it forward to bring what is due, rather than waiting.
+zorva::host::FlowClock& appClock();
 
 // The content of the dialog on top, when it is a T.
 template <typename T>
@@ -84,6 +97,48 @@ T* awaitWidget(const std::function<bool(T*)>& accept = {}, int timeoutMs = 20000
 {
     T* found = nullptr;
     waitFor([&] { return (found = visibleWidget<T>(accept)) != nullptr; }, timeoutMs);
+    return found;
+}
+
+// The page a home feature opens, through its category's window when the
+// category holds more than that feature; null when it does not come.
+template <typename T>
+T* openFromHome(const QString& id)
+{
+    zorva::ServiceCard* holder = nullptr;
+    int index = -1;
+    for (zorva::ServiceCard* card : home()->serviceCards())
+        for (int i = 0; i < int(card->features().size()); ++i)
+            if (card->features()[size_t(i)].id == id && !holder) {
+                holder = card;
+                index = i;
+            }
+    check(holder != nullptr, QStringLiteral("a home category holds ") + id);
+    if (!holder)
+        return nullptr;
+    QTest::mouseClick(holder->tapArea(), Qt::LeftButton);
+    if (holder->features().size() > 1) {
+        auto* category = waitShown<zorva::CategoryWindow>(QStringLiteral("the category window of ") + id);
+        if (!category)
+            return nullptr;
+        QTest::mouseClick(category->tiles().at(index)->tapArea(), Qt::LeftButton);
+    }
+    zorva::ZorvaNavigator* navigator = homeNavigator();
+    T* top = nullptr;
+    waitFor([&] { return (top = navigator ? qobject_cast<T*>(navigator->top()) : nullptr) != nullptr; });
+    return top;
+}
+
+// The shown button of that name under `root`; a redraw leaves the old one hidden for a moment.
+inline QAbstractButton* shownButton(QWidget* root, const QString& name)
+{
+    QAbstractButton* found = nullptr;
+    waitFor([&] {
+        for (QAbstractButton* b : root->findChildren<QAbstractButton*>(name))
+            if (b->isVisible() && b->isEnabled())
+                return (found = b) != nullptr;
+        return false;
+    });
     return found;
 }
 

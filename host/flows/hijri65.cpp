@@ -1,7 +1,8 @@
 // The calendar from the home screen: open it from the calendar card, step a month
 // with the keys and back with Home, convert a date with the converter's pickers,
-// and write down a yearly appointment pinned to the Hijri date, which shows on
-// the day in the calendar's grid and among the upcoming appointments.
+// and write down a yearly appointment pinned to the Hijri date a few minutes
+// ahead, which shows on its day in the calendar's grid; then the application's
+// clock is moved past its time and its reminder comes.
 
 #include "app/home/calendar_card.h"
 #include "app/home/home_shell.h"
@@ -11,12 +12,15 @@
 #include "features/calendar/hijri_calendar_screen.h"
 #include "features/calendar_events/appointment_editor.h"
 #include "features/calendar_events/appointment_widgets.h"
+#include "flow_clock.h"
 #include "flows/flow_support.h"
 #include "widgets/zorva_navigator.h"
 
+#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimeEdit>
 #include <QToolButton>
 
 namespace {
@@ -97,7 +101,11 @@ void calendarFlow()
         }
     }
 
-    // A yearly appointment pinned to today's Hijri date, from the appointments screen.
+    // A yearly appointment pinned to the Hijri date, due three minutes from now on
+    // the application's clock (the next day's when that passes midnight).
+    using namespace std::chrono_literals;
+    const QDateTime due = appClock().now().addSecs(180);
+    const QDate dueDay = due.date();
     click(named<QToolButton>(screen, "calendarAppointments"), QStringLiteral("the calendar's appointments button"));
     AppointmentsScreen* list = nullptr;
     checkSoon([&] { return (list = qobject_cast<AppointmentsScreen*>(homeNavigator()->top())); },
@@ -110,7 +118,26 @@ void calendarFlow()
         checkSoon([&] { return (form = topDialog() ? topDialog()->findChild<AppointmentForm*>() : nullptr); },
                   [] { return QStringLiteral("the appointment editor opens"); });
         if (form) {
+            ZorvaDialog* editor = topDialog();
             QTest::keyClicks(form->titleField(), QStringLiteral("Family visit"));
+            click(named<QAbstractButton>(editor, "appointmentDateRow"), QStringLiteral("the date row"));
+            QCalendarWidget* calendar = nullptr;
+            checkSoon([&] { return (calendar = named<QCalendarWidget>(topDialog(), "appointmentDatePicker")); },
+                      [] { return QStringLiteral("the date picker opens"); });
+            if (calendar) {
+                calendar->setSelectedDate(dueDay);
+                click(named<QAbstractButton>(topDialog(), "appointmentDateChosen"), QStringLiteral("the chosen day"));
+            }
+            checkSoon([&] { return topDialog() == editor; }, [] { return QStringLiteral("back in the editor"); });
+            click(named<QAbstractButton>(topDialog(), "appointmentTimeRow"), QStringLiteral("the time row"));
+            QTimeEdit* time = nullptr;
+            checkSoon([&] { return (time = named<QTimeEdit>(topDialog(), "appointmentTimePicker")); },
+                      [] { return QStringLiteral("the time picker opens"); });
+            if (time) {
+                time->setTime(QTime(due.time().hour(), due.time().minute()));
+                click(named<QAbstractButton>(topDialog(), "appointmentTimeChosen"), QStringLiteral("the chosen time"));
+            }
+            checkSoon([&] { return topDialog() == editor; }, [] { return QStringLiteral("back in the editor"); });
             click(named<QAbstractButton>(topDialog(), "appointmentRepeat-yearly"), QStringLiteral("every year"));
             picture(QStringLiteral("appointment-editor"));
             click(named<QPushButton>(topDialog(), "appointmentFormSave"), QStringLiteral("save"));
@@ -121,18 +148,44 @@ void calendarFlow()
         homeNavigator()->pop();
     }
     checkSoon([&] { return homeNavigator()->top() == screen; }, [] { return QStringLiteral("back to the calendar"); });
+    const auto showsDueDay = [screen, dueDay] {
+        auto* grid = screen->findChild<CalendarMonthGrid*>();
+        if (grid)
+            for (CalendarDayCell* cell : grid->cells())
+                if (cell->day().date == dueDay && cell->day().inMonth)
+                    return true;
+        return false;
+    };
+    // Three minutes before midnight at a month's end, the appointment's day is in the next month.
+    if (!showsDueDay())
+        pressOn(screen, Qt::Key_PageDown);
     checkSoon(
-        [screen] {
+        [screen, dueDay] {
             auto* grid = screen->findChild<CalendarMonthGrid*>();
-            CalendarDayCell* today = nullptr;
             if (grid)
                 for (CalendarDayCell* cell : grid->cells())
-                    if (cell->isToday())
-                        today = cell;
-            return today && today->marks().contains(CalendarMark::appointment);
+                    if (cell->day().date == dueDay && cell->marks().contains(CalendarMark::appointment))
+                        return true;
+            return false;
         },
-        [] { return QStringLiteral("today's cell carries the appointment mark"); });
+        [] { return QStringLiteral("the appointment's day carries the appointment mark"); });
     picture(QStringLiteral("calendar-with-appointment"));
+    pressOn(screen, Qt::Key_Home);
+
+    // Nothing comes before its time; past it, the reminder does.
+    settle(1500);
+    check(!(topDialog() && topDialog()->findChild<QWidget*>(QStringLiteral("appointmentReminders"))),
+          QStringLiteral("no reminder before the appointment's time"));
+    appClock().advance(5min);
+    ZorvaDialog* reminder = nullptr;
+    checkSoon([&] { return (reminder = topDialog()) && reminder->findChild<QWidget*>(QStringLiteral("appointmentReminders")); },
+              [] { return QStringLiteral("moving the clock past its time brings the appointment's reminder"); });
+    if (reminder) {
+        settle();
+        picture(QStringLiteral("appointment-reminder"));
+        click(named<QAbstractButton>(reminder, "appointmentRemindersClose"), QStringLiteral("close the reminder"));
+        checkSoon([] { return topDialog() == nullptr; }, [] { return QStringLiteral("the reminder closes"); });
+    }
     pressOn(screen, Qt::Key_Escape);
     checkSoon([] { return homeNavigator()->depth() == 1; }, [] { return QStringLiteral("Escape closes the calendar"); });
     quitFromTheMenu();

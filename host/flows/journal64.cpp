@@ -1,9 +1,10 @@
 // The personal journal as a user meets it: from the home screen's adhkar category,
-// a dua and a task written in their composers; a task whose time has passed brings
-// the due-task dialog; a passcode set, the journal closed and opened again, one
+// a dua and a task written in their composers; the application's clock moved past
+// the task's time brings the due-task dialog; a passcode set, the journal closed and opened again, one
 // wrong code, then the right one.
 
 #include "flows/flow_support.h"
+#include "flow_clock.h"
 
 #include "app/home/category_window.h"
 #include "app/home/home_shell.h"
@@ -97,7 +98,10 @@ void journal64Flow()
               [] { return QStringLiteral("the dua is listed"); });
     picture(QStringLiteral("duas"));
 
-    // A task due a little while ago: the due-task dialog follows its save.
+    // A task due three minutes from now on the application's clock: nothing until
+    // the clock is moved past its time, then the due-task dialog.
+    using namespace std::chrono_literals;
+    const QDateTime dueAt = appClock().now().addSecs(180);
     auto* tabs = screen->findChild<QTabBar*>(QStringLiteral("journalTabs"));
     check(tabs != nullptr, QStringLiteral("the journal shows its tabs"));
     if (!tabs)
@@ -109,18 +113,20 @@ void journal64Flow()
         QTest::keyClicks(text, QStringLiteral("placeholder task"));
     click(inDialog<ZorvaButton>("journalDuePick"), QStringLiteral("Pick a date"));
     if (auto* calendar = inDialog<QCalendarWidget>("journalDatePicker"))
-        calendar->setSelectedDate(calendar->minimumDate());
+        calendar->setSelectedDate(dueAt.date());
     click(inDialog<ZorvaButton>("journalDateOk"), QStringLiteral("OK on the date"));
-    const QTime now = QTime::currentTime();
-    const QTime earlier = now.msecsSinceStartOfDay() > 3 * 60000 ? now.addSecs(-120) : QTime(0, 0);
     if (auto* time = inDialog<QTimeEdit>("journalTimePicker"))
-        time->setTime(QTime(earlier.hour(), earlier.minute()));
+        time->setTime(QTime(dueAt.time().hour(), dueAt.time().minute()));
     click(inDialog<ZorvaButton>("journalTimeOk"), QStringLiteral("OK on the time"));
     picture(QStringLiteral("task-composer"));
     click(inDialog<ZorvaButton>("journalTaskSave"), QStringLiteral("Save the task"));
+    checkSoon([] { return topDialog() == nullptr; }, [] { return QStringLiteral("the task composer closes"); });
+    settle(1500);
+    check(shown<JournalReminderDialog>() == nullptr, QStringLiteral("no due-task dialog before the task's time"));
+    appClock().advance(5min);
     JournalReminderDialog* due = nullptr;
-    check(waitFor([&] { return (due = shown<JournalReminderDialog>()) != nullptr; }, 70000),
-          QStringLiteral("the due-task dialog shows"));
+    check(waitFor([&] { return (due = shown<JournalReminderDialog>()) != nullptr; }),
+          QStringLiteral("moving the clock past the task's time brings the due-task dialog"));
     if (due) {
         settle();
         picture(QStringLiteral("due-task"));

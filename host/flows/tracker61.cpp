@@ -29,47 +29,6 @@ using namespace zorva;
 
 namespace {
 
-// The page a home feature opens, through its category.
-template <typename T>
-T* openFromHome(const QString& id)
-{
-    ServiceCard* holder = nullptr;
-    int index = -1;
-    for (ServiceCard* card : flow::home()->serviceCards())
-        for (int i = 0; i < int(card->features().size()); ++i)
-            if (card->features()[size_t(i)].id == id && !holder) {
-                holder = card;
-                index = i;
-            }
-    flow::check(holder != nullptr, u"a home category holds "_qs + id);
-    if (!holder)
-        return nullptr;
-    QTest::mouseClick(holder->tapArea(), Qt::LeftButton);
-    if (holder->features().size() > 1) {
-        auto* category = flow::waitShown<CategoryWindow>(u"the category window of "_qs + id);
-        if (!category)
-            return nullptr;
-        QTest::mouseClick(category->tiles().at(index)->tapArea(), Qt::LeftButton);
-    }
-    ZorvaNavigator* navigator = flow::homeNavigator();
-    T* top = nullptr;
-    flow::waitFor([&] { return (top = navigator ? qobject_cast<T*>(navigator->top()) : nullptr) != nullptr; });
-    return top;
-}
-
-// The shown button of that name under `root`; a redraw leaves the old one hidden for a moment.
-QAbstractButton* shownButton(QWidget* root, const QString& name)
-{
-    QAbstractButton* found = nullptr;
-    flow::waitFor([&] {
-        for (QAbstractButton* b : root->findChildren<QAbstractButton*>(name))
-            if (b->isVisible() && b->isEnabled())
-                return (found = b) != nullptr;
-        return false;
-    });
-    return found;
-}
-
 bool noticeSays(const QString& text)
 {
     return flow::waitFor([&] {
@@ -90,7 +49,7 @@ void backHome()
 void tracker61()
 {
     flow::waitForHome();
-    auto* screen = openFromHome<WorshipTrackerScreen>(u"worship_tracker"_qs);
+    auto* screen = flow::openFromHome<WorshipTrackerScreen>(u"worship_tracker"_qs);
     flow::check(screen != nullptr, u"the worship tracker opens from home"_qs);
     if (!screen)
         return flow::quitFromTheMenu();
@@ -99,20 +58,20 @@ void tracker61()
 
     const QDate today = screen->store().clock().now().date();
     for (const char* prayer : {"fajr", "dhuhr", "asr", "maghrib", "isha"}) {
-        QAbstractButton* tile = shownButton(screen, u"prayer-"_qs + QLatin1String(prayer));
+        QAbstractButton* tile = flow::shownButton(screen, u"prayer-"_qs + QLatin1String(prayer));
         flow::click(tile, u"the prayer "_qs + QLatin1String(prayer));
         flow::waitFor([&] { return screen->store().loggedOn(today).count(QLatin1String(prayer)) > 0; });
     }
     flow::check(screen->store().record().loggedOn(today).size() == 5, u"the five prayers are logged today"_qs);
     // The prayers alone finish no section while their sunnah and adhkar wait; the
     // adhkar after asr finishes asr's, and that is celebrated.
-    flow::click(shownButton(screen, u"chip-adhkar_asr"_qs), u"the adhkar after asr"_qs);
+    flow::click(flow::shownButton(screen, u"chip-adhkar_asr"_qs), u"the adhkar after asr"_qs);
     const AppLocalizations& texts = AppLocalizations::of();
     flow::check(noticeSays(texts.worshipSectionDone().replace(u"{title}"_qs, texts.prayerName(u"asr"))),
                 u"the completed asr section is celebrated"_qs);
     flow::picture(u"prayers_ticked"_qs);
 
-    flow::click(shownButton(screen, u"addWorship"_qs), u"Add worship"_qs);
+    flow::click(flow::shownButton(screen, u"addWorship"_qs), u"Add worship"_qs);
     auto* editor = flow::waitShown<CustomWorshipEditor>(u"the custom worship editor"_qs);
     if (editor) {
         editor->nameField()->setText(u"Flow worship"_qs);
@@ -121,11 +80,11 @@ void tracker61()
         flow::click(editor->findChild<QAbstractButton*>(u"editorSave"_qs), u"Save"_qs);
         flow::check(flow::waitFor([&] { return !screen->store().record().customs.empty(); }),
                     u"the own worship is saved"_qs);
-        flow::check(shownButton(screen, u"mineEdit"_qs) != nullptr, u"the own worship shows as a counter"_qs);
+        flow::check(flow::shownButton(screen, u"mineEdit"_qs) != nullptr, u"the own worship shows as a counter"_qs);
     }
     backHome();
 
-    auto* challenges = openFromHome<ChallengesScreen>(u"challenges"_qs);
+    auto* challenges = flow::openFromHome<ChallengesScreen>(u"challenges"_qs);
     flow::check(challenges != nullptr, u"the challenges open from home"_qs);
     if (challenges) {
         flow::check(flow::waitFor([&] { return challenges->store().loaded(); }), u"the challenges load"_qs);
@@ -139,7 +98,7 @@ void tracker61()
         });
         flow::check(fajrCard != nullptr, u"the Fajr challenge is listed"_qs);
         if (fajrCard) {
-            flow::click(shownButton(fajrCard, u"challengeAction"_qs), u"Start"_qs);
+            flow::click(flow::shownButton(fajrCard, u"challengeAction"_qs), u"Start"_qs);
             flow::check(flow::waitFor([&] { return challenges->store().record().progressOf(u"seed_fajr"_qs).s; }),
                         u"the Fajr challenge is started"_qs);
             flow::check(challenges->store().record().points == 5, u"the check-in earns five points"_qs);
@@ -157,11 +116,11 @@ void tracker61()
             return now && now->gender == ProfileGender::Female;
         });
     }
-    screen = openFromHome<WorshipTrackerScreen>(u"worship_tracker"_qs);
+    screen = flow::openFromHome<WorshipTrackerScreen>(u"worship_tracker"_qs);
     if (!screen)
         return flow::quitFromTheMenu();
     flow::waitFor([&] { return screen->store().loaded(); });
-    flow::click(shownButton(screen, u"excuseToggle"_qs), u"the Shar'i excuse toggle"_qs);
+    flow::click(flow::shownButton(screen, u"excuseToggle"_qs), u"the Shar'i excuse toggle"_qs);
     flow::check(flow::waitFor([&] { return screen->store().settings().excuse.isOpen(); }), u"the excuse runs"_qs);
     WorshipExcuseWatch* watch = handedDown<WorshipExcuseWatch*>(flow::home()).value_or(nullptr);
     flow::check(watch != nullptr, u"the root hands the excuse watch down"_qs);
@@ -179,7 +138,7 @@ void tracker61()
         flow::check(!watch->holdsBack(adhan), u"the adhan itself is not held back"_qs);
     }
     flow::picture(u"excuse"_qs);
-    flow::click(shownButton(screen, u"excuseToggle"_qs), u"the Shar'i excuse toggle again"_qs);
+    flow::click(flow::shownButton(screen, u"excuseToggle"_qs), u"the Shar'i excuse toggle again"_qs);
     flow::check(flow::waitFor([&] { return !screen->store().settings().excuse.isOpen(); }), u"the excuse ends"_qs);
     backHome();
     flow::quitFromTheMenu();

@@ -1,7 +1,7 @@
 #pragma once
 // A tafsir text size for tests: it keeps the size and counts the redraws asked.
 
-#include "core/utils/tafsir_font_size.h"
+#include "mushafcore/tafsir_font_size.h"
 
 namespace mushafcore::test {
 

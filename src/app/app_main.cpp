@@ -33,6 +33,7 @@
 #include "features/calendar/hijri_calendar_screen.h"
 #include "features/calendar_events/appointment_widgets.h"
 #include "features/app_update/app_update_window.h"
+#include "features/audio/reader_focus.h"
 #include "features/audio/reciter_bindings.h"
 #include "features/mushaf/mushaf_screen.h"
 #include "features/mushaf/reader_chrome_wiring.h"
@@ -44,6 +45,7 @@
 #include "features/notification_center/reminder_scheduler.h"
 #include "features/notification_center/reminder_text.h"
 #include "features/adhkar/adhkar_screen.h"
+#include "features/qiyam/muqantirin_screen.h"
 #include "features/notification_center/unfinished_adhkar.h"
 #include "features/prayer_alerts/prayer_alert_scheduler.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
@@ -79,6 +81,7 @@
 #include "services/settings_store.h"
 #include "features/khatmah/khatmah_reminder_source.h"
 #include "features/khatmah/khatmah_store.h"
+#include "features/tasbih/screens/tasbih_screen.h"
 #include "features/worship_tracker/worship_excuse.h"
 #include "theme/zorva_fonts.h"
 #include "utils/build_info.h"
@@ -158,6 +161,9 @@ HomeBandCards homeBandCards(const StartupContext& startup)
                 card->setAdhkar([](QWidget* context, const QString& setId) {
                     fireAndForget(openAdhkar(context, setId), QStringLiteral("adhkar"));
                 });
+                card->setCounter([](QWidget* context) { fireAndForget(openRosary(context), QStringLiteral("rosary")); });
+                card->setNightPlan(
+                    [](QWidget* context) { fireAndForget(openMuqantirin(context), QStringLiteral("muqantirin")); });
                 return card;
             },
     };
@@ -165,9 +171,9 @@ HomeBandCards homeBandCards(const StartupContext& startup)
 
 // The root component: the window lifecycle around the application component,
 // with the process-wide services it hands down.
-QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store, const StartupContext& startup)
+QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store, const StartupContext& startup,
+                   Clock& clock)
 {
-    Clock& clock = Clock::system();
     Motion::readDesktopSetting();
     // The reader draws the same Material icons as the application.
     mushafcore::ReaderIcons::setMaterialFolder(ZorvaFonts::defaultNpmDir()
@@ -339,7 +345,7 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
 
 } // namespace
 
-std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, StartupContext& startup)
+std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, StartupContext& startup, Clock& clock)
 {
     AppShell* const app = &shell;
     std::vector<StartupEntry> steps;
@@ -416,6 +422,7 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
         // The reader restores its print choice (a switch it may start is not
         // awaited), its model and its stored marks.
         wireReaderChrome(ProfileManager::instance(), Clock::system(), startup.contentRoot.get(), window);
+        wireRecitation();
         QCoro::Task<> reader = mushafcore::QuranLibrary::init();
         co_await std::move(reader);
     });
@@ -435,6 +442,8 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
         const Messenger messenger = []() -> NoticeHost* { return ZorvaEduApp::messenger(); };
         ReciterStreamsBinding::instance().attach(messenger);
         WordAudioStreamBinding::instance().attach(messenger);
+        // Recitation gives way to prayer alerts and stops for the sleep timer.
+        registerRecitationTargets(AlertAudioFocus::instance(), SleepTimer::instance());
         co_return;
     });
 
@@ -445,14 +454,14 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
     });
     step("announcements", [] { return AnnouncementsSource::app().load(); });
 
-    step("window", [app, &window, &startup]() -> QCoro::Task<> {
+    step("window", [app, &window, &startup, &clock]() -> QCoro::Task<> {
         SettingsStore& store = SettingsStore::instance();
         auto* desktop =
             new DesktopWindow(window, DesktopWindow::systemDisplays(), DesktopWindow::systemTrayAvailable, &window);
         DesktopWindow::installInstance(desktop);
         // The window is shown once it has something to show: the root goes in first,
         // so the first frame is the home screen, not an empty window.
-        window.setCentralWidget(buildRoot(*app, *desktop, store, startup));
+        window.setCentralWidget(buildRoot(*app, *desktop, store, startup, clock));
         // Taken now, so that a launch state reported by the host in step "shell" counts.
         const bool showWindow = !app->launchedAtLogin();
         desktop->initialize([&store](const QString& key) { return store.readBool(key); },
@@ -462,7 +471,7 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
     return steps;
 }
 
-QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& window)
+QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& window, Clock& clock)
 {
     StartupReport& report = StartupReport::instance();
     // What start-up creates lives as long as the process: the reader's bridges point into it.
@@ -473,7 +482,7 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
     shell->initialize(arguments);
 
     // The entries live in this frame while their coroutines run (see utils/async.h).
-    const std::vector<StartupEntry> sequence = startupSequence(*shell, window, startup);
+    const std::vector<StartupEntry> sequence = startupSequence(*shell, window, startup, clock);
     for (const StartupEntry& entry : sequence) {
         if (entry.guarded) {
             QCoro::Task<> guarded = runStartupStep(report, entry.name, entry.action);
@@ -492,9 +501,14 @@ QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& 
 
 void startApp(const QStringList& arguments, HostChannel& channel, QMainWindow& window)
 {
+    startApp(arguments, channel, window, Clock::system());
+}
+
+void startApp(const QStringList& arguments, HostChannel& channel, QMainWindow& window, Clock& clock)
+{
     // Deferred to the event loop so that exit(1) on failure always reaches a running loop.
-    QMetaObject::invokeMethod(qApp, [arguments, &channel, &window] {
-        appMain(arguments, channel, window).then([] {}, [&window](const std::exception& error) {
+    QMetaObject::invokeMethod(qApp, [arguments, &channel, &window, &clock] {
+        appMain(arguments, channel, window, clock).then([] {}, [&window](const std::exception& error) {
         const QString text = QString::fromUtf8(error.what());
         logLine(QStringLiteral("Zorva startup: cannot go on — ") + text);
         QMessageBox::critical(&window, QStringLiteral("Zorva Duvirirar"),

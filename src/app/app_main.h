@@ -13,6 +13,7 @@ class QMainWindow;
 namespace zorva {
 
 class AppShell;
+class Clock;
 class HostChannel;
 struct StartupContext;
 
@@ -26,15 +27,17 @@ struct StartupEntry {
 
 // The start-up sequence in its order, after the shell has been initialised;
 // nothing runs until appMain runs the entries one after another. The last step,
-// "window", makes the root and shows the window.
-std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, StartupContext& startup);
+// "window", makes the root over `clock` and shows the window.
+std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, StartupContext& startup, Clock& clock);
 
 // Runs the guarded start-up sequence and puts the root component into the
 // window. Throws only when an unguarded stage fails.
-QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& window);
+QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& window, Clock& clock);
 
 // Starts appMain; if start-up cannot go on, tells the user why and leaves the
 // event loop with exit code 1 rather than running without a window.
 void startApp(const QStringList& arguments, HostChannel& channel, QMainWindow& window);
+// The same with the root's services on `clock`: the scripted user moves its time on.
+void startApp(const QStringList& arguments, HostChannel& channel, QMainWindow& window, Clock& clock);
 
 } // namespace zorva

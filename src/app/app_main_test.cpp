@@ -3,6 +3,7 @@
 #include "app/startup_context.h"
 #include "platform/app_shell.h"
 #include "support/fake_host.h"
+#include "utils/clock.h"
 
 #include <QMainWindow>
 
@@ -31,7 +32,7 @@ TEST(StartupSequenceTest, StepsComeInTheirOrderAndTheRootIsMadeInTheWindowStep)
     StartupContext context;
 
     std::vector<Entry> entries;
-    for (const StartupEntry& entry : startupSequence(shell, window, context)) {
+    for (const StartupEntry& entry : startupSequence(shell, window, context, Clock::system())) {
         ASSERT_TRUE(entry.action) << entry.name.toStdString();
         entries.emplace_back(entry.name.toStdString(), entry.guarded);
     }

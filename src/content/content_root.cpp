@@ -80,6 +80,13 @@ const QList<QPair<QString, QString>>& ContentRoot::packagedAssets()
          QStringLiteral("packages/mushafcore/assets/") + QLatin1String(kPackagedArabicTafsirId)
              + QStringLiteral(".json.gz")},
         {QStringLiteral("tafsir/en.json.gz"), QStringLiteral("packages/mushafcore/assets/en.json.gz")},
+        // The translations of the meanings the set-up makes from a package beside English.
+        {QStringLiteral("tafsir/es.json.gz"), QStringLiteral("packages/mushafcore/assets/tafsir/es.json.gz")},
+        {QStringLiteral("tafsir/be.json.gz"), QStringLiteral("packages/mushafcore/assets/tafsir/be.json.gz")},
+        {QStringLiteral("tafsir/in.json.gz"), QStringLiteral("packages/mushafcore/assets/tafsir/in.json.gz")},
+        {QStringLiteral("tafsir/fr.json.gz"), QStringLiteral("packages/mushafcore/assets/tafsir/fr.json.gz")},
+        {QStringLiteral("tafsir/ru.json.gz"), QStringLiteral("packages/mushafcore/assets/tafsir/ru.json.gz")},
+        {QStringLiteral("tafsir/zh.json.gz"), QStringLiteral("packages/mushafcore/assets/tafsir/zh.json.gz")},
         {QStringLiteral("quran/asbab.json.gz"), QStringLiteral("packages/mushafcore/assets/asbab.json.gz")},
     };
     return assets;

@@ -148,6 +148,14 @@ public:
     QString memSchedPaceCustomName(int count) const;
     QString topicalVerses(int count) const;
     QString muqantirinRemaining(int count) const;
+    QString muqantirinGoal(int count) const;
+    QString zakatSheepCount(int count) const;
+    QString zakatBintMakhadCount(int count) const;
+    QString zakatBintLabunCount(int count) const;
+    QString zakatHiqqaCount(int count) const;
+    QString zakatJadhaaCount(int count) const;
+    QString zakatTabiCount(int count) const;
+    QString zakatMusinnaCount(int count) const;
     QString ayahNotesMarkLabel(int count, const QString& countText) const;
     QString tasbihTapsCount(int count) const;
     // How often a dhikr is said, before the first count; ASCII digits in both languages.

@@ -12,8 +12,8 @@ namespace {
 
 using test::ScreenTest;
 
-const QString kOpen(QChar(QuranQuotedText::kOpen));
-const QString kClose(QChar(QuranQuotedText::kClose));
+const QString kOpen{QChar(QuranQuotedText::kOpen)};
+const QString kClose{QChar(QuranQuotedText::kClose)};
 
 // The text with ( and ) standing for the ornate parentheses.
 QString q(const char* text)

@@ -3,6 +3,8 @@
 #include "theme/zorva_icons.h"
 #include "widgets/zorva_style.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -38,7 +40,21 @@ void ZorvaButton::setIconName(const QString& icon)
 void ZorvaButton::setTint(std::optional<QColor> color)
 {
     m_tint = std::move(color);
+    m_tintSeen = QApplication::palette();
     update();
+}
+
+void ZorvaButton::changeEvent(QEvent* event)
+{
+    // The application's palette, not the button's: the style sheet gives buttons palettes of their own.
+    const bool paletteEvent =
+        event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange;
+    if (paletteEvent && m_tint && QApplication::palette() != m_tintSeen) {
+        m_tint = followTheme(*m_tint, m_tintSeen, QApplication::palette());
+        m_tintSeen = QApplication::palette();
+        update();
+    }
+    QPushButton::changeEvent(event);
 }
 
 QColor ZorvaButton::contentColor() const

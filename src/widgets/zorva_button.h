@@ -32,10 +32,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
     Kind m_kind;
     QString m_icon;
     std::optional<QColor> m_tint;
+    // The palette the tint was given under: a theme switch moves it to the same role.
+    QPalette m_tintSeen;
 };
 
 } // namespace zorva

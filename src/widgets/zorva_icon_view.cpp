@@ -1,5 +1,9 @@
 #include "widgets/zorva_icon_view.h"
 
+#include "widgets/zorva_style.h"
+
+#include <QApplication>
+#include <QEvent>
 #include <QPainter>
 
 namespace zorva {
@@ -19,6 +23,7 @@ void ZorvaIconView::setName(const QString& name)
 void ZorvaIconView::setColor(const QColor& color)
 {
     m_color = color.isValid() ? std::optional<QColor>(color) : std::nullopt;
+    m_seen = QApplication::palette();
     update();
 }
 
@@ -43,6 +48,18 @@ void ZorvaIconView::setIconStyle(ZorvaIconStyle style)
 {
     m_style = style;
     update();
+}
+
+void ZorvaIconView::changeEvent(QEvent* event)
+{
+    const bool paletteEvent =
+        event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange;
+    if (paletteEvent && m_color && QApplication::palette() != m_seen) {
+        m_color = followTheme(*m_color, m_seen, QApplication::palette());
+        m_seen = QApplication::palette();
+        update();
+    }
+    QWidget::changeEvent(event);
 }
 
 void ZorvaIconView::paintEvent(QPaintEvent*)

@@ -35,11 +35,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QString m_name;
     int m_size;
     std::optional<QColor> m_color;
+    // The palette a fixed tint was given under: a theme switch moves it to the same role.
+    QPalette m_seen;
     QPalette::ColorRole m_role = QPalette::WindowText;
     bool m_mirrorInRtl = false;
     ZorvaIconStyle m_style = ZorvaIconStyle::Rounded;

@@ -2,6 +2,9 @@
 
 #include "theme/zorva_edu_theme.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace zorva {
 
 ZorvaScheme::ZorvaScheme(const QPalette& palette)
@@ -31,6 +34,43 @@ ZorvaTextStyle ZorvaScheme::text(ZorvaTextRole role) const
 QColor withOpacity(QColor color, double opacity)
 {
     color.setAlphaF(float(opacity));
+    return color;
+}
+
+namespace {
+
+// In order of precedence: where two roles share a colour, the first names it.
+std::vector<QColor> namedColours(const QPalette& palette)
+{
+    return {palette.color(QPalette::Active, QPalette::WindowText),
+            palette.color(QPalette::Active, QPalette::PlaceholderText),
+            palette.color(QPalette::Active, QPalette::Highlight),
+            palette.color(QPalette::Active, QPalette::HighlightedText),
+            palette.color(QPalette::Active, QPalette::Text),
+            palette.color(QPalette::Active, QPalette::Mid),
+            ZorvaEduTheme::goldOn(palette),
+            ZorvaEduTheme::errorOn(palette),
+            ZorvaEduTheme::successOn(palette),
+            ZorvaEduTheme::amberOn(palette),
+            ZorvaEduTheme::infoOn(palette),
+            ZorvaEduTheme::brandFillOn(palette)};
+}
+
+} // namespace
+
+QColor followTheme(const QColor& color, const QPalette& from, const QPalette& to)
+{
+    if (!color.isValid())
+        return color;
+    const std::vector<QColor> before = namedColours(from);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (before[i].rgb() != color.rgb())
+            continue;
+        QColor after = namedColours(to)[i];
+        const double relative = color.alphaF() / std::max(0.001f, before[i].alphaF());
+        after.setAlphaF(float(std::clamp(relative * after.alphaF(), 0.0, 1.0)));
+        return after;
+    }
     return color;
 }
 

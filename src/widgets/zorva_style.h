@@ -41,4 +41,10 @@ struct ZorvaScheme {
 // `color` with its opacity set to `opacity`.
 QColor withOpacity(QColor color, double opacity);
 
+// What `color` stands for under the palette `to` when it was one of the theme's
+// named colours (ink, hint, primary, gold ...) under `from`, its opacity kept;
+// any other colour as it is. Components that were handed a colour once keep
+// following the theme through light/dark switches with it.
+QColor followTheme(const QColor& color, const QPalette& from, const QPalette& to);
+
 } // namespace zorva

@@ -1,5 +1,8 @@
 #include "widgets/zorva_text.h"
 
+#include "widgets/zorva_style.h"
+
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -117,7 +120,7 @@ struct ZorvaText::Laid {
 };
 
 ZorvaText::ZorvaText(const QString& text, const ZorvaTextStyle& style, QWidget* parent)
-    : QWidget(parent), m_spans{ZorvaTextSpan{text, std::nullopt}}, m_style(style)
+    : QWidget(parent), m_spans{ZorvaTextSpan{text, std::nullopt}}, m_style(style), m_seen(QApplication::palette())
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -214,6 +217,16 @@ void ZorvaText::invalidate()
 
 void ZorvaText::changeEvent(QEvent* event)
 {
+    const bool paletteEvent =
+        event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange;
+    if (paletteEvent && QApplication::palette() != m_seen) {
+        const QPalette now = QApplication::palette();
+        m_style.color = followTheme(m_style.color, m_seen, now);
+        for (ZorvaTextSpan& span : m_spans)
+            if (span.style)
+                span.style->color = followTheme(span.style->color, m_seen, now);
+        m_seen = now;
+    }
     if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::PaletteChange)
         invalidate();
     QWidget::changeEvent(event);

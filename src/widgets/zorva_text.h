@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPalette>
 #include <QWidget>
 
 #include <memory>
@@ -82,6 +83,10 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeading;
     bool m_strikeOut = false;
     std::optional<Qt::LayoutDirection> m_direction;
+
+    // The palette the colours above were given under, so that a theme switch
+    // moves them to the same roles of the new one.
+    QPalette m_seen;
 
     mutable std::unique_ptr<Laid> m_laid;
     mutable QHash<int, int> m_heights;

@@ -2,6 +2,9 @@
 
 #include "support/screen_test.h"
 #include "theme/zorva_edu_theme.h"
+#include "widgets/zorva_button.h"
+#include "widgets/zorva_icon_view.h"
+#include "widgets/zorva_style.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -156,6 +159,96 @@ TEST_P(ZorvaTextTest, TheSalawatSignInEnglishTextIsLargeEnoughToRead)
         signed_.setTextDirection(Qt::LeftToRight);
         plain.setTextDirection(Qt::LeftToRight);
         EXPECT_EQ(signed_.heightForWidth(400), plain.heightForWidth(400));
+    }
+}
+
+// The pixel of `image` that stands out most from `background`: the full ink of a glyph.
+QColor strongestInkOf(const QImage& image, const QColor& background)
+{
+    QColor best = background;
+    int distance = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int d = std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                          std::abs(c.blue() - background.blue());
+            if (d > distance) {
+                distance = d;
+                best = c;
+            }
+        }
+    return best;
+}
+
+bool nearColour(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) <= 16 && std::abs(a.green() - b.green()) <= 16 &&
+           std::abs(a.blue() - b.blue()) <= 16;
+}
+
+// Screens hand their texts, icons and buttons colours taken from the palette when they are
+// built; a switch to the dark theme afterwards must not leave them in the light
+// theme's ink (dark on dark), while a colour of their own stays as it was.
+TEST_P(ZorvaTextTest, ColoursTakenFromTheThemeFollowASwitchOfTheme)
+{
+    auto window = showWindow(QSize(480, 320));
+    const ZorvaScheme light = ZorvaScheme::of(*window);
+    const QColor own(0x12, 0x64, 0xC8);
+    // Given under the light theme; expected under the dark one, written from the dark palette's values.
+    const QPalette dark = ZorvaEduTheme::themeDataFor(ZorvaPalette::Dark).palette();
+    struct Case {
+        const char* what;
+        QColor given;
+        QColor expected;
+    };
+    const std::vector<Case> cases = {
+        {"ink", light.ink, dark.color(QPalette::Active, QPalette::WindowText)},
+        {"hint", light.hint, dark.color(QPalette::Active, QPalette::PlaceholderText)},
+        {"gold", light.secondary, QColor(0xD8, 0xB8, 0x6A)},
+        {"its own", own, own},
+    };
+    ZorvaTextStyle style = ZorvaEduTheme::textRole(ZorvaTextRole::DisplaySmall, light.ink, light.hint);
+    style.weight = 800;
+    std::vector<ZorvaText*> texts;
+    std::vector<ZorvaIconView*> icons;
+    std::vector<ZorvaButton*> buttons;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        style.color = cases[i].given;
+        auto* text = new ZorvaText(QStringLiteral("HIH"), style, window.get());
+        text->setGeometry(0, int(i) * 70, 300, 64);
+        text->show();
+        texts.push_back(text);
+        auto* icon = new ZorvaIconView(QStringLiteral("square"), 48, window.get());
+        icon->setColor(cases[i].given);
+        icon->move(320, int(i) * 70);
+        icon->show();
+        icons.push_back(icon);
+        auto* button = new ZorvaButton(ZorvaButton::Kind::Text, QStringLiteral("OK"), QString(), window.get());
+        button->setTint(cases[i].given);
+        buttons.push_back(button);
+    }
+    ZorvaEduTheme::themeDataFor(ZorvaPalette::Dark).applyTo(*qApp);
+    test::settle();
+    const QColor background = dark.color(QPalette::Window);
+    ASSERT_TRUE(ZorvaEduTheme::isDark(window->palette()));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const QImage picture = window->grab(texts[i]->geometry()).toImage();
+        const QColor ink = strongestInkOf(picture, background);
+        EXPECT_TRUE(nearColour(ink, cases[i].expected)) << qPrintable(ink.name()) << " for "
+                                                  << qPrintable(cases[i].expected.name());
+        EXPECT_TRUE(nearColour(icons[i]->tint(), cases[i].expected)) << qPrintable(icons[i]->tint().name());
+        EXPECT_TRUE(nearColour(buttons[i]->contentColor(), cases[i].expected))
+            << qPrintable(buttons[i]->contentColor().name());
+    }
+    // And back: the light theme's own colours again.
+    ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
+    test::settle();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(texts[i]->textStyle().color, cases[i].given);
+        EXPECT_EQ(icons[i]->tint(), cases[i].given);
+        EXPECT_EQ(buttons[i]->contentColor(), cases[i].given);
     }
 }
 

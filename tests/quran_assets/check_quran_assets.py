@@ -275,6 +275,29 @@ class QuranText(unittest.TestCase):
             self.assertEqual(entry, {"t": verse["translation"], "f": {}})
 
 
+class OtherTranslations(unittest.TestCase):
+    # The catalogue's file name of each quran-json language the set-up ships.
+    SHIPPED = {"es": "es", "bn": "be", "id": "in", "fr": "fr", "ru": "ru", "zh": "zh"}
+
+    def test_every_ayah_in_quran_order_with_the_package_text(self):
+        dist = os.path.join(build_dir, "npm", "node_modules", "quran-json", "dist")
+        for language, code in self.SHIPPED.items():
+            with self.subTest(language=language):
+                with open(os.path.join(dist, f"quran_{language}.json"), encoding="utf-8") as f:
+                    package = json.load(f)
+                shipped = read_gzip_json(f"{READER}/tafsir/{code}.json.gz")
+                expected = [(f"{c['id']}:{v['id']}", v["translation"]) for c in package for v in c["verses"]]
+                self.assertEqual(len(expected), AYAHS)
+                self.assertEqual(list(shipped), [key for key, _ in expected])
+                for key, text in expected:
+                    self.assertEqual(shipped[key], {"t": text, "f": {}}, key)
+                    self.assertTrue(text.strip(), key)
+
+    def test_english_is_not_shipped_twice_and_unlisted_languages_are_absent(self):
+        for code in ("en", "tr", "ur", "sv"):
+            self.assertFalse(os.path.exists(asset(f"{READER}/tafsir/{code}.json.gz")), code)
+
+
 class PrintedWords(unittest.TestCase):
     def test_every_word_once_in_mushaf_order(self):
         words, wbw = data["words"], data["wbw"]

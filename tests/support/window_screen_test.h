@@ -51,6 +51,17 @@ protected:
         window->grab().save(QDir(shots).filePath(name + (rtl() ? QStringLiteral("_ar.png") : QStringLiteral("_en.png"))));
     }
 
+    // The picture in the test's language, then again in the dark palette.
+    void shootBothThemes(const QString& name)
+    {
+        settle();
+        shoot(name);
+        ZorvaEduTheme::themeDataFor(ZorvaPalette::Dark).applyTo(*qApp);
+        settle();
+        shoot(name + QStringLiteral("_dark"));
+        ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
+    }
+
     std::unique_ptr<NoticeWindow> window;
 };
 

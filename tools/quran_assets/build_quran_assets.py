@@ -35,6 +35,7 @@ import shaping  # noqa: E402
 import sources  # noqa: E402
 import tajweed  # noqa: E402
 import text_assets  # noqa: E402
+import translations  # noqa: E402
 
 READER = "packages/mushafcore/assets"
 JSONS = READER + "/jsons"
@@ -107,6 +108,7 @@ def expected_outputs(out):
     files = [f"{JSONS}/{n}" for n in ("quranV4.json.gz", "surahs_name.json.gz", "qpc-v4.json.gz",
                                       "qpc_v4_ayah_info.json.gz", "qpc-hafs-word-by-word.json.gz")]
     files += [f"{READER}/en.json.gz"]
+    files += translations.output_paths(READER)
     files += [f"{FONTS}/{n}" for n in ("ayahNumber.ttf", "surahName.ttf", "surah-name-v4.ttf", "bismillah.ttf",
                                        "juzName.ttf", "hafs.ttf")]
     files += [f"{PAGE_FONTS}/{page_fonts.page_font_file(p)}" for p in range(1, 605)]
@@ -355,6 +357,7 @@ def make_assets(args, src, coloured, texts, pool, out, stamp, stamp_path, starte
     text_assets.write_gzip_json(os.path.join(out, JSONS, "quranV4.json.gz"), text_assets.quran_text(src))
     text_assets.write_gzip_json(os.path.join(out, JSONS, "surahs_name.json.gz"), text_assets.surah_names(src))
     text_assets.write_gzip_json(os.path.join(out, READER, "en.json.gz"), text_assets.english(src))
+    translations.write_all(os.path.join(os.path.abspath(args.build_dir), "npm"), os.path.join(out, READER), text_assets.write_gzip_json, len(src.ayahs))
     text_assets.write_gzip_json(os.path.join(out, JSONS, "qpc-v4.json.gz"), text_assets.printed_words(printed))
     text_assets.write_gzip_json(os.path.join(out, JSONS, "qpc_v4_ayah_info.json.gz"), line_rows)
     text_assets.write_gzip_json(os.path.join(out, JSONS, "qpc-hafs-word-by-word.json.gz"),

@@ -4,6 +4,8 @@
 // the application fills the two slots, and the tafsir chooser lists a tafsir
 // that is not on this computer only while both are filled and it is offered.
 
+#include "mushafcore/tafsir_name_model.h"
+
 #include <QString>
 
 #include <functional>
@@ -11,13 +13,6 @@
 class QWidget;
 
 namespace mushafcore {
-
-// One entry of the tafsir and translation catalogue, as far as packs need it.
-struct TafsirNameModel {
-    QString name;
-    // The entry's file name: a language code for a translation, a slug for a tafsir.
-    QString fileName;
-};
 
 class TafsirPacks {
 public:

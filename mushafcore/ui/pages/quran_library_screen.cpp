@@ -22,6 +22,8 @@
 #include "quran/presentation/widgets/display_modes/mushaf_desk.h"
 #include "quran/presentation/widgets/display_modes/single_scrollable_page.h"
 #include "quran/presentation/widgets/word_info/word_info_sheet.h"
+#include "mushafcore/ui/tafsir_display_modes.h"
+#include "mushafcore/tafsir_ctrl.h"
 
 
 #include <QGraphicsOpacityEffect>
@@ -41,10 +43,9 @@ ReaderViewChoice ReaderViewChoice::of(bool autoScrollRunning, PageFlow flow, boo
     switch (mode) {
     case QuranDisplayMode::singleScrollable: return {ReaderViewKind::singleScrollable, mode, false};
     case QuranDisplayMode::dualPage: return {ReaderViewKind::dualPage, mode, false};
+    case QuranDisplayMode::quranWithTafsirSide: return {ReaderViewKind::quranWithTafsirSide, mode, false};
+    case QuranDisplayMode::ayahWithTafsirInline: return {ReaderViewKind::ayahWithTafsirInline, mode, false};
     case QuranDisplayMode::defaultMode:
-    // The tafsir views come with the tafsir; until then their modes read pages one by one.
-    case QuranDisplayMode::quranWithTafsirSide:
-    case QuranDisplayMode::ayahWithTafsirInline:
         break;
     }
     return {vertical ? ReaderViewKind::verticalChain : ReaderViewKind::defaultPaged, mode, vertical};
@@ -110,6 +111,7 @@ QuranLibraryScreen::~QuranLibraryScreen() = default;
 
 void QuranLibraryScreen::placeTheme()
 {
+    TafsirCtrl::instance().uiLanguageCode = m_options.languageCode;
     // Fresh records at each new look: every component below follows the change.
     QuranLibraryTheme::defaults(this, m_options.isDark, m_options.languageCode).place(this);
 }
@@ -193,6 +195,8 @@ QWidget* QuranLibraryScreen::makeView(const ReaderViewChoice& choice)
     case ReaderViewKind::autoScroll: return new AutoScrollPageView(viewArgs(), m_autoScroll);
     case ReaderViewKind::singleScrollable: return new SingleScrollablePage(viewArgs());
     case ReaderViewKind::dualPage: return new DualPageView(viewArgs(), m_ctrl.state().bookFillsWindow.get());
+    case ReaderViewKind::ayahWithTafsirInline: return new AyahWithTafsirInline(viewArgs(), TafsirCtrl::instance());
+    case ReaderViewKind::quranWithTafsirSide: return new QuranWithTafsirSide(viewArgs(), TafsirCtrl::instance());
     case ReaderViewKind::defaultPaged:
     case ReaderViewKind::verticalChain:
         break;

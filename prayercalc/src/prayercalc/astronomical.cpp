@@ -153,8 +153,15 @@ double Astronomical::correctedHourAngle(double m0, double h0, const Coordinates&
 }
 
 // Out of line and out of reach of constant folding: a sine folded at compile time
-// may round differently from the run-time one that each step takes.
-[[gnu::noipa]] double Astronomical::sinDegrees(double x)
+// may round differently from the run-time one that each step takes. Clang has no
+// noipa; it does not propagate constants into a function other files may call, so
+// keeping the call out of line is enough there.
+#if defined(__clang__)
+[[gnu::noinline]]
+#else
+[[gnu::noipa]]
+#endif
+double Astronomical::sinDegrees(double x)
 {
     return sinDeg(x);
 }

@@ -3,13 +3,20 @@
 #include "base/async.h"
 #include "widgets/floating_lockup.h"
 #include "features/adhkar/adhkar_screen.h"
+#include "features/adhkar/reward_adhkar.h"
+#include "features/adhkar/ruqyah_guide.h"
 #include "features/notification_center/notification_center_screen.h"
 #include "features/content_status/content_status_screen.h"
 #include "features/downloads/downloads_screen.h"
 #include "features/journal/personal_dua_journal_screen.h"
 #include "features/mushaf/quran_entry_screen.h"
 #include "features/challenges/challenges_screen.h"
+#include "features/tasbih/screens/tasbih_screen.h"
 #include "features/worship_tracker/worship_tracker_screen.h"
+#include "features/prayer/how_to_pray_screens.h"
+#include "features/qiyam/muqantirin_screen.h"
+#include "features/ramadan_qada/ramadan_qada_screen.h"
+#include "features/zakat/zakat_calculator_screen.h"
 #include "app/home/home_corner_buttons.h"
 #include "app/home/home_metrics.h"
 #include "app/home/patterned_card.h"
@@ -652,12 +659,23 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
                             [](QWidget* context) { return openPersonalJournal(context); });
     for (const QString& setId : AdhkarSets::homeSetIds())
         openers.features.insert(setId, [setId](QWidget* context) { return openAdhkar(context, setId); });
+    openers.features.insert(QStringLiteral("reward_adhkar"), [](QWidget* context) { return openRewardAdhkar(context); });
+    openers.features.insert(QStringLiteral("islamic_ruqyah"), [](QWidget* context) { return openRuqyah(context); });
     openers.features.insert(QStringLiteral("hijri_calendar"), [](QWidget* context) { return openHijriCalendar(context); });
     openers.features.insert(QStringLiteral("islamic_occasions"),
                             [](QWidget* context) { return openIslamicOccasions(context); });
     openers.features.insert(QStringLiteral("my_appointments"), [](QWidget* context) { return openAppointments(context); });
     openers.features.insert(QStringLiteral("worship_tracker"), [](QWidget* context) { return openWorshipTracker(context); });
     openers.features.insert(QStringLiteral("challenges"), [](QWidget* context) { return openChallenges(context); });
+    openers.features.insert(QStringLiteral("rosary"), [](QWidget* context) { return openRosary(context); });
+    openers.features.insert(QStringLiteral("zakat_calculator"),
+                            [](QWidget* context) { return openZakatCalculator(context); });
+    openers.features.insert(QStringLiteral("ramadan_qada"), [](QWidget* context) { return openRamadanQada(context); });
+    openers.features.insert(QStringLiteral("qiyam_muqantirin"), [](QWidget* context) { return openMuqantirin(context); });
+    openers.features.insert(QStringLiteral("how_to_pray"), [](QWidget* context) { return openHowToPray(context); });
+    openers.features.insert(QStringLiteral("istikhara_prayer"), [](QWidget* context) {
+        return openPrayerTextGuide(context, PrayerTextGuideKind::istikhara);
+    });
     return new HomeShell(HomeShell::Services{
         .prayerSettings = PrayerSettings::instance(),
         .prayerService = PrayerTimesService::instance(),

@@ -204,7 +204,14 @@ void MomentCard::open(const MomentAction& action, const QString& title)
         m_openAdhkar(this, action.adhkarSet);
         return;
     }
-    // The night-prayer plan and the dhikr counter have no screens in this version yet.
+    if (action.kind == MomentAction::Kind::dhikrCounter && m_openCounter) {
+        m_openCounter(this);
+        return;
+    }
+    if (action.kind == MomentAction::Kind::nightPrayerPlan && m_openNightPlan) {
+        m_openNightPlan(this);
+        return;
+    }
     fireAndForget(showFeatureUnavailable(this, title), u"moment card"_qs);
 }
 

@@ -88,6 +88,12 @@ public:
     // Opens the deck of an adhkar set; without one the sets are not available.
     using AdhkarOpener = std::function<void(QWidget* context, const QString& setId)>;
     void setAdhkar(AdhkarOpener opener) { m_openAdhkar = std::move(opener); }
+    // Opens the dhikr counter; without one it is not available.
+    using CounterOpener = std::function<void(QWidget* context)>;
+    void setCounter(CounterOpener opener) { m_openCounter = std::move(opener); }
+    // Opens the night reading plan; without one the witr moment says it is not available.
+    using NightPlanOpener = std::function<void(QWidget* context)>;
+    void setNightPlan(NightPlanOpener opener) { m_openNightPlan = std::move(opener); }
 
     void showMoment(const std::optional<PrayerData>& day, const QDateTime& now) override;
 
@@ -110,6 +116,8 @@ private:
     QDateTime m_now;
     MushafOpener m_openMushaf;
     AdhkarOpener m_openAdhkar;
+    CounterOpener m_openCounter;
+    NightPlanOpener m_openNightPlan;
     std::function<std::optional<int>()> m_kahfPage;
 };
 

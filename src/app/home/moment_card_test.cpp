@@ -137,6 +137,21 @@ TEST_P(MomentCardTest, TappingAHalfWhoseScreenIsMissingSaysSo)
     test::settle();
 }
 
+TEST_P(MomentCardTest, TheWitrMomentOpensTheNightReadingPlan)
+{
+    auto window = showWindow(QSize(260, 420));
+    auto* card = new MomentCard(window.get());
+    card->setGeometry(window->rect());
+    card->show();
+    int opened = 0;
+    card->setNightPlan([&opened](QWidget*) { ++opened; });
+    card->showMoment(dayOf(kThursday), QDateTime(kThursday, QTime(4, 0)));
+    QTest::mouseClick(card->momentHalf(), Qt::LeftButton);
+    test::settle();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(test::topDialog(window.get()), nullptr) << "nothing says the plan is missing";
+}
+
 TEST_P(MomentCardTest, TheTileIsPaintedInTheBrandFillAndShrinksWithTheCard)
 {
     EXPECT_EQ(MomentHalf::tileSide(100), 56);

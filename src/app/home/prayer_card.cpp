@@ -431,6 +431,8 @@ public:
     }
 
 protected:
+    // event() above is the tile's prayer; the toolkit's event(QEvent*) keeps its name too.
+    using ZorvaInkWell::event;
     void resizeEvent(QResizeEvent*) override { m_fit->setGeometry(rect()); }
     void paintEvent(QPaintEvent* event) override
     {

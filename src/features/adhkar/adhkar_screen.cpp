@@ -12,6 +12,7 @@
 #include "profiles/profile_manager.h"
 #include "services/settings_store.h"
 #include "utils/arabic_digits.h"
+#include "widgets/copy_text.h"
 #include "base/async.h"
 #include "utils/clock.h"
 #include "widgets/handed_down.h"
@@ -100,6 +101,8 @@ AdhkarDeckScreen::Services AdhkarDeckScreen::Services::resolved(const QWidget* c
             fireAndForget(ProfileStats::markSetCompleted(ProfileManager::instance(), setId, clock->now()),
                           QStringLiteral("[adhkar] statistics"));
         };
+    if (!s.pickPdfLocation)
+        s.pickPdfLocation = &AdhkarDeckScreen::pickPdfLocation;
     if (!s.keepListView) {
         s.listView = SettingsStore::instance().readBool(AdhkarDeck::kListViewKey, false);
         s.keepListView = [](bool listView) {
@@ -128,11 +131,21 @@ AdhkarDeckScreen::AdhkarDeckScreen(AdhkarDeckSpec spec, Services services, QWidg
     toggle->setObjectName(QStringLiteral("adhkarViewToggle"));
     connect(toggle, &QAbstractButton::clicked, this, [this] { m_deck->toggleView(); });
     m_viewToggle = toggle;
+    auto* shareButton = new DeckIconButton(QStringLiteral("ios_share"), l10n.adhkarShareAndPrint(), 40);
+    shareButton->setObjectName(QStringLiteral("adhkarShare"));
+    connect(shareButton, &QAbstractButton::clicked, this,
+            [this] { fireAndForget(share(), QStringLiteral("[adhkar] share")); });
+    m_share = shareButton;
+    // While a PDF is made the ring stands in for the share button, so no second export starts.
+    m_exportRing = new ZorvaProgressRing(24);
+    m_exportRing->setObjectName(QStringLiteral("adhkarExporting"));
+    m_exportRing->setToolTip(l10n.adhkarPreparingPages());
+    m_exportRing->hide();
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(content_ui::pageBar(this, title, {toggle}));
+    column->addWidget(content_ui::pageBar(this, title, {toggle, m_exportRing, shareButton}));
     auto* bodyHolder = new QWidget;
     m_body = new QStackedLayout(bodyHolder);
     column->addWidget(bodyHolder, 1);
@@ -219,6 +232,8 @@ void AdhkarDeckScreen::refresh()
     const AdhkarDeck& deck = *m_deck;
     const bool showDeck = deck.loaded() && !deck.items().isEmpty();
     m_viewToggle->setVisible(showDeck);
+    m_share->setVisible(showDeck && !m_exporting);
+    m_exportRing->setVisible(showDeck && m_exporting);
     if (!deck.loaded() || (deck.loading() && deck.items().isEmpty())) {
         m_body->setCurrentWidget(m_loading);
         return;
@@ -410,6 +425,50 @@ void AdhkarDeckScreen::keyPressEvent(QKeyEvent* event)
         break;
     }
     QWidget::keyPressEvent(event);
+}
+
+void AdhkarDeckScreen::setExporting(bool exporting)
+{
+    m_exporting = exporting;
+    refresh();
+}
+
+QCoro::Task<std::optional<QString>> AdhkarDeckScreen::pickPdfLocation(QWidget* context, QString suggestedName)
+{
+    return pickAdhkarPdfLocation(context, std::move(suggestedName));
+}
+
+QCoro::Task<> AdhkarDeckScreen::share()
+{
+    QPointer<AdhkarDeckScreen> self(this);
+    const QList<Dhikr> list = m_deck->items();
+    const std::optional<AdhkarShareChoice> choice = co_await showAdhkarShareWindow(this);
+    if (!choice || !self || list.isEmpty())
+        co_return;
+    const AppLocalizations& l10n = AppLocalizations::of();
+    const bool arabic = !l10n.isEnglish();
+    const QString title = m_deck->spec().title;
+    const int current = std::clamp(m_deck->current(), 0, int(list.size()) - 1);
+    auto busy = [self](bool value) {
+        if (self)
+            self->setExporting(value);
+    };
+    switch (*choice) {
+    case AdhkarShareChoice::copySet:
+        copyTextWithNotice(this, adhkarSetShareText(title, list, l10n, arabic));
+        break;
+    case AdhkarShareChoice::setPdf:
+        co_await saveAdhkarPdf(this, list, busy, title, title, m_services.pickPdfLocation);
+        break;
+    case AdhkarShareChoice::currentPdf: {
+        const Dhikr& dhikr = list[current];
+        const QString name = title + QString::fromLatin1(" - ") + dhikr.label.value_or(arabicDigits(current + 1, arabic));
+        QList<Dhikr> one;
+        one.append(dhikr);
+        co_await saveAdhkarPdf(this, one, busy, name, title, m_services.pickPdfLocation);
+        break;
+    }
+    }
 }
 
 // --- openers ---

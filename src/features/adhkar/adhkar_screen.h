@@ -4,6 +4,7 @@
 // the current card; the arrow keys move in reading order.
 
 #include "features/adhkar/adhkar_deck.h"
+#include "features/adhkar/adhkar_share.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -52,6 +53,7 @@ public:
         std::function<void(const QString& setId)> setCompleted;
         bool listView = false;
         std::function<QCoro::Task<>(bool listView)> keepListView;
+        AdhkarPdfPicker pickPdfLocation;
 
         // The application's own services for whatever is not set, found from `context`.
         Services resolved(const QWidget* context) const;
@@ -69,6 +71,13 @@ public:
     QWidget* viewToggle() const { return m_viewToggle; }
     QWidget* focusArea() const { return m_focusArea; }
     QString shownMessage() const;
+    QWidget* shareButton() const { return m_share; }
+    bool exporting() const { return m_exporting; }
+
+    // The "Share and print" flow over the loaded list.
+    QCoro::Task<> share();
+    // The platform's save dialog for the deck's PDFs.
+    static QCoro::Task<std::optional<QString>> pickPdfLocation(QWidget* context, QString suggestedName);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -77,6 +86,7 @@ protected:
 
 private:
     void refresh();
+    void setExporting(bool exporting);
     void rebuildView();
     void updateCards();
     QCoro::Task<> turnTo(int index);
@@ -91,6 +101,9 @@ private:
     QWidget* m_focusArea = nullptr;
     AdhkarProgressStrip* m_strip = nullptr;
     QWidget* m_viewToggle = nullptr;
+    QWidget* m_share = nullptr;
+    QWidget* m_exportRing = nullptr;
+    bool m_exporting = false;
     QWidget* m_viewHolder = nullptr;
     QBoxLayout* m_viewLayout = nullptr;
     QWidget* m_previous = nullptr;

@@ -12,7 +12,13 @@
 #include "widgets/zorva_message.h"
 #include "widgets/zorva_text.h"
 
+#include "base_ui/zorva_dialog.h"
+#include "support/temp_dir.h"
+
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -68,6 +74,10 @@ protected:
             kept.append(list);
             co_return;
         };
+        services.pickPdfLocation = [this](QWidget*, QString suggested) -> QCoro::Task<std::optional<QString>> {
+            suggestedNames.append(suggested);
+            co_return pdfPlace;
+        };
         auto* screen = new AdhkarDeckScreen(AdhkarDeckSpec::forSet(setId), services);
         showInWindow(screen);
         test::settle();
@@ -95,6 +105,8 @@ protected:
     mushafcore::testing::ManualPlaybackClock playback;
     QStringList completed;
     QList<bool> kept;
+    QStringList suggestedNames;
+    std::optional<QString> pdfPlace;
 };
 
 TEST_P(AdhkarScreenTest, AMissingSetShowsTheLoadFailureWithRetry)
@@ -191,6 +203,75 @@ TEST_P(AdhkarScreenTest, TheListViewCountsAnyRowAndFadesDoneRows)
     EXPECT_EQ(kept, QList<bool>{false});
     ASSERT_EQ(screen->cards().size(), 1);
     EXPECT_EQ(screen->cards()[0]->props().dhikr.id, QStringLiteral("b")) << "the view switch keeps the position";
+}
+
+// Picks one choice of the share window that the deck's share button opened.
+void chooseToShare(AdhkarDeckScreen* screen, const char* choice)
+{
+    static_cast<QAbstractButton*>(screen->shareButton())->click();
+    test::settle();
+    const QList<ZorvaDialog*> dialogs = ZorvaDialog::openOver(screen->window());
+    ASSERT_EQ(dialogs.size(), 1);
+    auto* button = dialogs[0]->findChild<QAbstractButton*>(QString::fromLatin1(choice));
+    ASSERT_TRUE(button);
+    button->click();
+    test::settle();
+}
+
+TEST_P(AdhkarScreenTest, SharingCopiesTheSetAndSavesPdfs)
+{
+    AdhkarDeckScreen* screen = open(QStringLiteral("evening_prayers"));
+    ASSERT_TRUE(screen->shareButton()->isVisibleTo(screen));
+    static_cast<QAbstractButton*>(screen->shareButton())->click();
+    test::settle();
+    shootBoth(QStringLiteral("adhkar_share_window"));
+    ZorvaDialog::openOver(screen->window()).value(0)->dismiss();
+    test::settle();
+
+    chooseToShare(screen, "adhkarShareCopy");
+    const QString copied = QGuiApplication::clipboard()->text();
+    const QString title = en("Evening Adhkar", "أذكار المساء");
+    const QString expected = rtl()
+        ? title + QStringLiteral("\n\n• • •\n\nعنوان تجريبي\nنص تجريبي أول\n\nتُقال ٣ مرات\n\nمصدر تجريبي"
+                                 "\n\n• • •\n\nنص تجريبي ثان\n\n• • •\n\nنص تجريبي ثالث")
+        : title + QStringLiteral("\n\n• • •\n\nPlaceholder title\nنص تجريبي أول\n\nbase translation\n\nSaid 3 times"
+                                 "\n\nمصدر تجريبي\n\n• • •\n\nنص تجريبي ثان\n\n• • •\n\nنص تجريبي ثالث");
+    EXPECT_EQ(copied, expected);
+
+    // The current dhikr without a label is named by its place; the path gets ".pdf".
+    test::TempDir dir;
+    pdfPlace = dir.path(QStringLiteral("saved"));
+    screen->deck().select(1);
+    test::settle();
+    const qsizetype copiedNotices = window->notices.size();
+    chooseToShare(screen, "adhkarShareCurrent");
+    for (int round = 0; round < 400 && window->notices.size() == copiedNotices; ++round)
+        test::drain();
+    EXPECT_EQ(suggestedNames.value(0), title + en(" - 2", " - ٢") + QStringLiteral(".pdf"));
+    EXPECT_TRUE(dir.read(QStringLiteral("saved.pdf")).startsWith("%PDF-"));
+    EXPECT_FALSE(screen->exporting());
+    EXPECT_TRUE(screen->shareButton()->isVisibleTo(screen));
+    EXPECT_EQ(window->notices.value(window->notices.size() - 1),
+              en("The adhkar were saved as a PDF", "حُفظت الأذكار ملفَّ PDF"));
+
+    // A place that cannot be written tells so; a cancelled dialog says nothing.
+    pdfPlace = dir.path(QStringLiteral("missing/and/a/file/under/it"));
+    QFile blocker(dir.path(QStringLiteral("missing")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const qsizetype savedNotices = window->notices.size();
+    chooseToShare(screen, "adhkarShareSet");
+    for (int round = 0; round < 400 && window->notices.size() == savedNotices; ++round)
+        test::drain();
+    EXPECT_EQ(suggestedNames.value(1), title + QStringLiteral(".pdf"));
+    EXPECT_EQ(window->notices.value(window->notices.size() - 1),
+              en("The file could not be saved. Choose another place and try again.",
+                 "تعذّر حفظ الملف. اختر مكانًا آخر وحاول مرة أخرى."));
+    const qsizetype before = window->notices.size();
+    pdfPlace.reset();
+    chooseToShare(screen, "adhkarShareSet");
+    test::drain();
+    EXPECT_EQ(window->notices.size(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, AdhkarScreenTest, ::testing::Values(Qt::LeftToRight, Qt::RightToLeft),

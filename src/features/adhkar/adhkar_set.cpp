@@ -105,6 +105,22 @@ QCoro::Task<QList<Dhikr>> readAdhkarBase(const ContentRoot& root, QString file)
 
 // --- records ---
 
+QList<QList<DhikrQuranPart>> DhikrQuranPart::rowsOf(const QList<DhikrQuranPart>& parts)
+{
+    QList<QList<DhikrQuranPart>> rows;
+    QList<DhikrQuranPart> row;
+    for (const DhikrQuranPart& part : parts) {
+        row.append(part);
+        if (!part.isAyah() || !part.number) {
+            rows.append(row);
+            row.clear();
+        }
+    }
+    if (!row.isEmpty())
+        rows.append(row);
+    return rows;
+}
+
 std::optional<DhikrQuranPart> DhikrQuranPart::fromJson(const Json& value)
 {
     if (!value.is_object())

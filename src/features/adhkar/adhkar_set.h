@@ -25,6 +25,9 @@ struct DhikrQuranPart {
     bool number = true; // the ayah number follows the text
 
     bool isAyah() const { return surah > 0; }
+    // Consecutive ayahs that show their numbers run on in one paragraph; a plain
+    // line, or an ayah whose number is hidden, closes its paragraph.
+    static QList<QList<DhikrQuranPart>> rowsOf(const QList<DhikrQuranPart>& parts);
     static std::optional<DhikrQuranPart> fromJson(const Json& value);
     bool operator==(const DhikrQuranPart&) const = default;
 };

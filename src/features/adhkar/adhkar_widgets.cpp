@@ -111,23 +111,23 @@ private:
     QColor m_fill;
 };
 
-// Consecutive ayahs that show their numbers run on in one paragraph; a plain
-// line, or an ayah whose number is hidden, closes its paragraph.
-QList<QList<DhikrQuranPart>> quranRowsOf(const QList<DhikrQuranPart>& parts)
+} // namespace
+
+QList<ZorvaTextSpan> quranSpansOf(const QList<DhikrQuranPart>& row, const ZorvaTextStyle& markStyle)
 {
-    QList<QList<DhikrQuranPart>> rows;
-    QList<DhikrQuranPart> row;
-    for (const DhikrQuranPart& part : parts) {
-        row.append(part);
-        if (!part.isAyah() || !part.number) {
-            rows.append(row);
-            row.clear();
-        }
+    QList<ZorvaTextSpan> spans;
+    for (const DhikrQuranPart& part : row) {
+        spans.append(ZorvaTextSpan{part.text, std::nullopt});
+        if (part.isAyah() && part.number)
+            spans.append(ZorvaTextSpan{QStringLiteral(" \u06DD") + arabicDigits(part.ayah, true) + QLatin1Char(' '),
+                                       markStyle});
+        else
+            spans.append(ZorvaTextSpan{QStringLiteral(" "), std::nullopt});
     }
-    if (!row.isEmpty())
-        rows.append(row);
-    return rows;
+    return spans;
 }
+
+namespace {
 
 QWidget* deckQuranText(const QList<DhikrQuranPart>& parts, const QWidget* within)
 {
@@ -140,16 +140,8 @@ QWidget* deckQuranText(const QList<DhikrQuranPart>& parts, const QWidget* within
     style.height = adhkar_ui::kQuranLineHeight;
     ZorvaTextStyle markStyle = style;
     markStyle.color = ZorvaEduTheme::goldOn(within->palette());
-    for (const QList<DhikrQuranPart>& row : quranRowsOf(parts)) {
-        QList<ZorvaTextSpan> spans;
-        for (const DhikrQuranPart& part : row) {
-            spans.append(ZorvaTextSpan{part.text, std::nullopt});
-            if (part.isAyah() && part.number)
-                spans.append(ZorvaTextSpan{QStringLiteral(" \u06DD") + arabicDigits(part.ayah, true) + QLatin1Char(' '),
-                                           markStyle});
-            else
-                spans.append(ZorvaTextSpan{QStringLiteral(" "), std::nullopt});
-        }
+    for (const QList<DhikrQuranPart>& row : DhikrQuranPart::rowsOf(parts)) {
+        const QList<ZorvaTextSpan> spans = quranSpansOf(row, markStyle);
         auto* paragraph = new ZorvaText(QString(), style);
         paragraph->setObjectName(QStringLiteral("adhkarQuran"));
         paragraph->setSpans(spans);

@@ -3,6 +3,7 @@
 // and one dhikr card. Each is rebuilt from the deck's state; none keeps data.
 
 #include "features/adhkar/adhkar_set.h"
+#include "widgets/zorva_text.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -15,6 +16,11 @@ class QBoxLayout;
 class QGraphicsOpacityEffect;
 
 namespace zorva {
+
+// The runs of one row of Quran parts: each text, then the ayah-end sign and the
+// number in Arabic-Indic digits in `markStyle`, or a space after a plain line or a
+// hidden number.
+QList<ZorvaTextSpan> quranSpansOf(const QList<DhikrQuranPart>& row, const ZorvaTextStyle& markStyle);
 
 class DhikrJournal;
 class ZorvaButton;

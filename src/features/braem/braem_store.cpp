@@ -24,6 +24,14 @@ const Json& braemChildrenOf(const Json& section)
     return *found;
 }
 
+// The child as it stands, with no reward.
+BraemProgress braemUnrewarded(const BraemChild& child)
+{
+    BraemProgress progress;
+    progress.child = child;
+    return progress;
+}
+
 // Where the first readable child with the id sits in the stored list.
 std::optional<size_t> braemIndexOf(const Json& children, const QString& id)
 {
@@ -54,7 +62,7 @@ QCoro::Task<std::optional<BraemProgress>> braemRunStep(ProfileManager& profiles,
         co_return std::nullopt;
     const BraemChild child = BraemChild::fromJson(children[*index]);
     if (!rule(child, now))
-        co_return BraemProgress{child};
+        co_return braemUnrewarded(child);
 
     // The list is read again on the write chain, so a change made meanwhile is stepped from, not lost.
     auto result = std::make_shared<std::optional<BraemProgress>>();
@@ -66,7 +74,7 @@ QCoro::Task<std::optional<BraemProgress>> braemRunStep(ProfileManager& profiles,
         const BraemChild stored = BraemChild::fromJson(list[*at]);
         *result = rule(stored, now);
         if (!*result) {
-            *result = BraemProgress{stored};
+            *result = braemUnrewarded(stored);
             return current;
         }
         // Keys that this record does not know stay with the child.

@@ -2,6 +2,7 @@
 
 #include "features/calendar/calendar_style.h"
 #include "features/calendar/hijri_conversion.h"
+#include "features/calendar/school_calendar_layer.h"
 #include "features/prayer_times/app_hijri.h"
 #include "l10n/app_localizations.h"
 #include "theme/zorva_edu_theme.h"
@@ -64,6 +65,22 @@ protected:
 
 private:
     CalendarMark m_mark;
+};
+
+// The legend's school entry: a short amber bar, as the cells draw it.
+class LegendSchoolBar : public QWidget {
+public:
+    explicit LegendSchoolBar(QWidget* parent) : QWidget(parent) { setFixedSize(14, kDot + 2); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(0, (height() - 3) / 2.0, width(), 3), 1.5, 1.5);
+        p.fillPath(path, ZorvaEduTheme::amberOn(palette()));
+    }
 };
 
 QString markLabel(CalendarMark mark)
@@ -214,6 +231,19 @@ QString CalendarMonthHeader::gregorianLabel() const
 
 // --- day cell ---
 
+CalendarSchoolMark CalendarSchoolMark::of(const SchoolCalendar* calendar, const QDate& day)
+{
+    CalendarSchoolMark mark;
+    if (!calendar)
+        return mark;
+    mark.events = calendar->on(day);
+    for (const SchoolEvent& event : mark.events) {
+        mark.starts = mark.starts || event.start == day;
+        mark.ends = mark.ends || event.end == day;
+    }
+    return mark;
+}
+
 CalendarDayCell::CalendarDayCell(const HijriGridDay& day, bool today, bool selected, QList<CalendarMark> marks,
                                  std::function<void(QDate)> tapped, QWidget* parent)
     : QWidget(parent), m_day(day), m_today(today && day.inMonth), m_selected(selected && day.inMonth),
@@ -231,6 +261,12 @@ CalendarDayCell::CalendarDayCell(const HijriGridDay& day, bool today, bool selec
 QSize CalendarDayCell::sizeHint() const
 {
     return {48, kCellHeight};
+}
+
+void CalendarDayCell::setSchoolMark(CalendarSchoolMark mark)
+{
+    m_school = m_day.inMonth ? std::move(mark) : CalendarSchoolMark{};
+    update();
 }
 
 void CalendarDayCell::paintEvent(QPaintEvent*)
@@ -275,6 +311,26 @@ void CalendarDayCell::paintEvent(QPaintEvent*)
             paintDot(p, QPointF(x, y), mark, palette());
             x += kDot + kDotGap;
         }
+    }
+    if (!m_school.events.isEmpty()) {
+        // Days of one event join into one bar: only its first and last day are inset and rounded.
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const double inStart = m_school.starts ? 3 : 0;
+        const double inEnd = m_school.ends ? 3 : 0;
+        const double left = rtl ? inEnd : inStart;
+        const double right = width() - (rtl ? inStart : inEnd);
+        const QRectF bar(left, height() - 3, right - left, 3);
+        QPainterPath path;
+        if (m_school.starts || m_school.ends)
+            path.addRoundedRect(bar, 1.5, 1.5);
+        else
+            path.addRect(bar);
+        if (!m_school.starts && m_school.ends)
+            path.addRect(QRectF(rtl ? bar.right() - 2 : bar.left(), bar.top(), 2, bar.height()));
+        if (m_school.starts && !m_school.ends)
+            path.addRect(QRectF(rtl ? bar.left() : bar.right() - 2, bar.top(), 2, bar.height()));
+        path.setFillRule(Qt::WindingFill);
+        p.fillPath(path, ZorvaEduTheme::amberOn(palette()));
     }
 }
 
@@ -336,6 +392,8 @@ CalendarMonthGrid::CalendarMonthGrid(Inputs inputs, QWidget* parent) : QWidget(p
         const bool today = day.date == inputs.today;
         const bool selected = inputs.selected && day.date == *inputs.selected;
         auto* cell = new CalendarDayCell(day, today, selected, marks, inputs.tapped, this);
+        if (day.inMonth)
+            cell->setSchoolMark(CalendarSchoolMark::of(inputs.school, day.date));
         if (day.inMonth) {
             QStringList parts{calendar_ui::number(day.hijriDay), calendar_ui::number(day.date.day())};
             if (cell->isToday())
@@ -344,6 +402,8 @@ CalendarMonthGrid::CalendarMonthGrid(Inputs inputs, QWidget* parent) : QWidget(p
                 parts << *headline;
             for (const HistoricEvent& event : info.events)
                 parts << event.name(ar);
+            for (const SchoolEvent& event : cell->schoolMark().events)
+                parts << schoolEventTitle(event, calendar_ui::language());
             cell->setAccessibleName(parts.join(separator));
         } else {
             cell->setAccessibleName(QString());
@@ -377,7 +437,7 @@ void CalendarMonthGrid::paintEvent(QPaintEvent*)
 
 // --- legend ---
 
-CalendarLegend::CalendarLegend(bool withAppointments, QWidget* parent) : QWidget(parent)
+CalendarLegend::CalendarLegend(bool withAppointments, QWidget* parent, bool withSchool) : QWidget(parent)
 {
     setObjectName(QStringLiteral("calendarLegend"));
     const ZorvaScheme scheme(parent ? parent->palette() : palette());
@@ -392,6 +452,16 @@ CalendarLegend::CalendarLegend(bool withAppointments, QWidget* parent) : QWidget
         row->setSpacing(6);
         row->addWidget(new LegendDot(mark, entry));
         row->addWidget(calendar_ui::text(markLabel(mark), ZorvaTextRole::LabelMedium, scheme.hint, entry));
+        flow->addWidget(entry);
+    }
+    if (withSchool) {
+        auto* entry = new QWidget(this);
+        entry->setObjectName(QStringLiteral("calendarLegendSchool"));
+        auto* row = new QHBoxLayout(entry);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        row->addWidget(new LegendSchoolBar(entry));
+        row->addWidget(calendar_ui::text(AppLocalizations::of().calSchoolTitle(), ZorvaTextRole::LabelMedium, scheme.hint, entry));
         flow->addWidget(entry);
     }
 }

@@ -6,6 +6,7 @@
 
 #include "features/calendar/hijri_calendar_data.h"
 #include "features/calendar/hijri_month_grid.h"
+#include "features/calendar/school_calendar.h"
 
 #include <QWidget>
 
@@ -18,6 +19,15 @@ namespace zorva {
 class ZorvaText;
 
 enum class CalendarMark { occasion, fast, noFast, event, appointment };
+
+// The school layer's view of one day: the school events covering it, and whether
+// one of them starts or ends on it.
+struct CalendarSchoolMark {
+    QList<SchoolEvent> events;
+    bool starts = false;
+    bool ends = false;
+    static CalendarSchoolMark of(const SchoolCalendar* calendar, const QDate& day);
+};
 
 QColor calendarMarkColor(CalendarMark mark, const QPalette& context);
 
@@ -54,6 +64,8 @@ public:
     bool isToday() const { return m_today; }
     bool isSelected() const { return m_selected; }
     const QList<CalendarMark>& marks() const { return m_marks; }
+    const CalendarSchoolMark& schoolMark() const { return m_school; }
+    void setSchoolMark(CalendarSchoolMark mark);
     QSize sizeHint() const override;
 
 protected:
@@ -66,6 +78,7 @@ private:
     bool m_today;
     bool m_selected;
     QList<CalendarMark> m_marks;
+    CalendarSchoolMark m_school;
     std::function<void(QDate)> m_tapped;
 };
 
@@ -79,6 +92,8 @@ public:
         std::optional<QDate> selected;
         std::function<bool(const QDate&)> hasAppointments;
         std::function<void(QDate)> tapped;
+        // The school layer's calendar while it is on.
+        const SchoolCalendar* school = nullptr;
     };
     explicit CalendarMonthGrid(Inputs inputs, QWidget* parent = nullptr);
 
@@ -97,7 +112,8 @@ private:
 class CalendarLegend : public QWidget {
     Q_OBJECT
 public:
-    explicit CalendarLegend(bool withAppointments, QWidget* parent = nullptr);
+    // The school entry comes last while the school layer is on.
+    explicit CalendarLegend(bool withAppointments, QWidget* parent = nullptr, bool withSchool = false);
 };
 
 } // namespace zorva

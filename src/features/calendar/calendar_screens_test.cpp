@@ -3,12 +3,14 @@
 #include "features/calendar/date_converter.h"
 #include "features/calendar/hijri_calendar_screen.h"
 #include "features/calendar/islamic_occasions.h"
+#include "features/calendar/school_calendar_layer.h"
 
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "features/prayer_times/app_hijri.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "platform/umm_al_qura_calendar.h"
+#include "services/settings_store.h"
 #include "support/dialogs.h"
 #include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
@@ -21,6 +23,7 @@
 #include "widgets/zorva_text.h"
 
 #include <QPushButton>
+#include "widgets/zorva_choice.h"
 #include <QTest>
 #include <QToolButton>
 
@@ -177,7 +180,7 @@ TEST_P(CalendarScreensTest, TheGridMarksTheDaysOfTheContent)
     ASSERT_NE(grid, nullptr);
     const auto marksOn = [&](int day) {
         const CalendarDayCell* cell = grid->cellOn(*UmmAlQuraCalendar::toGregorian(1446, 9, day));
-        return cell ? cell->marks() : QList<CalendarMark>{{CalendarMark::appointment}};
+        return cell ? cell->marks() : QList<CalendarMark>{CalendarMark::appointment};
     };
     EXPECT_EQ(marksOn(10), (QList<CalendarMark>{CalendarMark::occasion}));
     EXPECT_EQ(marksOn(12), (QList<CalendarMark>{CalendarMark::event}));
@@ -248,6 +251,134 @@ TEST_P(CalendarScreensTest, MissingContentOffersARetryAndLeavesTheKeysAlone)
     ASSERT_NE(message, nullptr);
     message->actionButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->state() == HijriCalendarScreen::State::shown; }, 5000));
+}
+
+// Placeholder school dates around 9 March 2025 (the fixture's clock): one over, one
+// under way with two days left, one tomorrow, an estimated holiday and the year's end.
+const char* const kSchoolCalendar = R"({"events": [
+  {"id": "end", "kind": "end", "start": "2025-06-26", "names": {"ar": "نهاية", "en": "Year ends"}},
+  {"id": "past", "kind": "other", "start": "2025-02-01", "end": "2025-02-05", "names": {"ar": "مضى", "en": "Gone"}},
+  {"id": "now", "kind": "start", "start": "2025-03-08", "end": "2025-03-11", "names": {"ar": "جارٍ", "en": "Under way"}},
+  {"id": "tomorrow", "kind": "other", "start": "2025-03-10", "names": {"ar": "غدًا", "en": "Tomorrow"}},
+  {"id": "holiday", "kind": "holiday", "start": "2025-03-20", "end": "2025-03-29", "estimated": true,
+   "names": {"ar": "إجازة", "en": "Holiday"}}]})";
+
+TEST_P(CalendarScreensTest, TheSchoolLayerSwitchesOnAndOffAndIsRemembered)
+{
+    dir.write(u"assets/assets/calendar/school_calendar.json"_qs, QByteArray(kSchoolCalendar));
+    SettingsStore store{dir.path(u"settings"_qs), clock};
+    test::wait(store.ensureLoaded());
+    const auto openWithStore = [&] {
+        auto* navigator = new ZorvaNavigator;
+        navigator->setHome(new QWidget, QStringLiteral("/"));
+        showInWindow(navigator, {}, QSize(700, 1400));
+        auto* screen = new HijriCalendarScreen(HijriCalendarScreen::Services{&root, settings, clock, {}, &store});
+        navigator->push(screen, QStringLiteral("hijri_calendar"));
+        (void)QTest::qWaitFor([screen] { return screen->state() == HijriCalendarScreen::State::shown; }, 10000);
+        test::settle();
+        return screen;
+    };
+    const auto schoolMarked = [](HijriCalendarScreen* screen) {
+        QList<QDate> days;
+        for (CalendarDayCell* cell : screen->findChild<CalendarMonthGrid*>()->cells())
+            if (!cell->schoolMark().events.isEmpty())
+                days << cell->day().date;
+        return days;
+    };
+
+    HijriCalendarScreen* screen = openWithStore();
+    EXPECT_EQ(screen->schoolLayer(), nullptr) << "off with no stored setting";
+    EXPECT_EQ(screen->findChild<SchoolCalendarSection*>(), nullptr);
+    EXPECT_TRUE(schoolMarked(screen).isEmpty());
+    EXPECT_EQ(screen->findChild<QWidget*>(u"calendarLegendSchool"_qs), nullptr);
+
+    auto* layers = screen->findChild<QToolButton*>(u"calendarLayers"_qs);
+    ASSERT_NE(layers, nullptr);
+    EXPECT_EQ(layers->toolTip(), en("Calendar layers", "طبقات التقويم"));
+    layers->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::topDialog(window.get()) != nullptr; }, 5000));
+    auto* toggle = test::topDialog(window.get())->findChild<ZorvaSwitch*>(u"calendarSchoolLayerSwitch"_qs);
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(toggle->isChecked());
+    test::settle();
+    shootBoth(QStringLiteral("calendar_layers"));
+    toggle = test::topDialog(window.get())->findChild<ZorvaSwitch*>(u"calendarSchoolLayerSwitch"_qs);
+    toggle->click();
+    EXPECT_TRUE(toggle->isChecked()) << "the row follows at once, inside the open dialog";
+    ASSERT_NE(screen->schoolLayer(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.readBool(HijriCalendarScreen::kSchoolLayerKey); }, 5000));
+
+    SchoolCalendarSection* section = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        section = screen->findChild<SchoolCalendarSection*>();
+        return section && !section->cards().isEmpty();
+    }, 5000));
+    QStringList shown;
+    QStringList statuses;
+    for (SchoolEventCard* card : section->cards()) {
+        shown << card->event().id;
+        statuses << card->statusText();
+    }
+    EXPECT_EQ(shown, (QStringList{u"now"_qs, u"tomorrow"_qs, u"holiday"_qs})) << "the first three not yet over";
+    EXPECT_EQ(statuses, (QStringList{en("Under way · ends in 2 days", "جارية · تنتهي بعد يومين"), en("In 1 day", "بعد يوم"),
+                                     en("In 11 days", "بعد ١١ يومًا")}));
+    EXPECT_NE(section->findChild<QWidget*>(u"schoolEstimatedNote"_qs), nullptr);
+    EXPECT_EQ(schoolMarked(screen), (QList<QDate>{QDate(2025, 3, 8), QDate(2025, 3, 9), QDate(2025, 3, 10), QDate(2025, 3, 11),
+                                                  QDate(2025, 3, 20), QDate(2025, 3, 21), QDate(2025, 3, 22), QDate(2025, 3, 23),
+                                                  QDate(2025, 3, 24), QDate(2025, 3, 25), QDate(2025, 3, 26), QDate(2025, 3, 27),
+                                                  QDate(2025, 3, 28), QDate(2025, 3, 29)}))
+        << "Ramadan 1446 runs from 1 to 29 March 2025";
+    const CalendarDayCell* tenth = screen->findChild<CalendarMonthGrid*>()->cellOn(QDate(2025, 3, 10));
+    EXPECT_TRUE(tenth->schoolMark().starts && tenth->schoolMark().ends);
+    EXPECT_TRUE(tenth->accessibleName().contains(en("Tomorrow", "غدًا")));
+    EXPECT_NE(screen->findChild<QWidget*>(u"calendarLegendSchool"_qs), nullptr);
+    test::topDialog(window.get())->dismiss();
+    test::settle();
+    shootBoth(QStringLiteral("calendar_school_layer"));
+
+    // Every event, the past one included, in the dialog of all.
+    section = screen->findChild<SchoolCalendarSection*>();
+    auto* all = section->findChild<QPushButton*>(u"schoolCalendarShowAll"_qs);
+    ASSERT_NE(all, nullptr);
+    all->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::topDialog(window.get()) != nullptr; }, 5000));
+    const QList<SchoolEventCard*> listed = test::topDialog(window.get())->findChildren<SchoolEventCard*>();
+    ASSERT_EQ(listed.size(), 5);
+    EXPECT_EQ(listed.first()->statusText(), en("Over", "انتهت"));
+    EXPECT_NE(listed.first()->graphicsEffect(), nullptr) << "a past event is drawn faded";
+    test::settle();
+    shootBoth(QStringLiteral("calendar_school_all"));
+    test::topDialog(window.get())->dismiss();
+    test::settle();
+
+    // Opened again later: the layer starts on.
+    screen = openWithStore();
+    ASSERT_NE(screen->schoolLayer(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->schoolCalendar() != nullptr; }, 5000));
+
+    screen->setSchoolLayer(false);
+    test::settle();
+    EXPECT_EQ(screen->schoolLayer(), nullptr);
+    EXPECT_EQ(screen->findChild<SchoolCalendarSection*>(), nullptr);
+    EXPECT_TRUE(schoolMarked(screen).isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store.readBool(HijriCalendarScreen::kSchoolLayerKey, true); }, 5000));
+}
+
+TEST_P(CalendarScreensTest, AnEmptySchoolCalendarSaysNoDatesAhead)
+{
+    dir.write(u"assets/assets/calendar/school_calendar.json"_qs, QByteArray(R"({"events": []})"));
+    SettingsStore store{dir.path(u"settings"_qs), clock};
+    test::wait(store.ensureLoaded());
+    test::wait(store.writeBool(HijriCalendarScreen::kSchoolLayerKey, true));
+    auto* navigator = new ZorvaNavigator;
+    navigator->setHome(new QWidget, QStringLiteral("/"));
+    showInWindow(navigator, {}, QSize(700, 1400));
+    auto* screen = new HijriCalendarScreen(HijriCalendarScreen::Services{&root, settings, clock, {}, &store});
+    navigator->push(screen, QStringLiteral("hijri_calendar"));
+    ZorvaText* none = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (none = screen->findChild<ZorvaText*>(u"schoolCalendarNone"_qs)) != nullptr; }, 10000));
+    EXPECT_EQ(none->text(), en("No school dates ahead in the published calendar.", "لا مواعيد دراسية قادمة في التقويم المنشور."));
+    EXPECT_EQ(screen->findChild<QPushButton*>(u"schoolCalendarShowAll"_qs), nullptr);
 }
 
 TEST_P(CalendarScreensTest, TheSacredMonthsDialogMarksTheShownMonth)

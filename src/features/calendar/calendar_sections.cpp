@@ -1,6 +1,7 @@
 #include "features/calendar/calendar_sections.h"
 
 #include "features/calendar/calendar_style.h"
+#include "features/calendar/school_calendar_layer.h"
 #include "features/calendar/hijri_conversion.h"
 #include "l10n/app_localizations.h"
 #include "theme/zorva_edu_theme.h"
@@ -119,6 +120,12 @@ QWidget* detailLine(const QString& iconName, const QColor& color, const QString&
 }
 
 } // namespace
+
+QWidget* calendarDialogBody(ZorvaDialog& dialog, const QString& iconName, const QColor& accent, const QString& title,
+                            const QString& subtitle, QWidget* body)
+{
+    return dialogBody(dialog, iconName, accent, title, subtitle, body);
+}
 
 QString historicEventDateLine(const HistoricEvent& event)
 {
@@ -313,7 +320,8 @@ CalendarEventsSection::CalendarEventsSection(const QList<HistoricEvent>& events,
 // --- day details ---
 
 CalendarDayDetails::CalendarDayDetails(const HijriCalendarData& content, const AppHijri& hijri, const QDate& day,
-                                       const Extra& extra, QWidget* parent)
+                                       const Extra& extra, QWidget* parent, const SchoolCalendar* school,
+                                       const QDateTime& now)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("calendarDayDetails"));
@@ -360,6 +368,10 @@ CalendarDayDetails::CalendarDayDetails(const HijriCalendarData& content, const A
             add(QStringLiteral("nightlight"), scheme.dark ? kFastDark : kFastLight, rule.name(ar), QString());
     if (!info.occasion && !info.noFast && !info.fastingRecommended())
         add(QStringLiteral("wb_sunny"), scheme.hint, l.calNothingToObserve(), QString());
+    if (school)
+        for (const SchoolEvent& event : school->on(day))
+            add(QStringLiteral("school"), ZorvaEduTheme::amberOn(scheme.context), schoolEventTitle(event, calendar_ui::language()),
+                schoolStatusLabel(event, event.statusOn(now), calendar_ui::language()));
     if (info.hasEvent()) {
         column->addSpacing(8);
         auto* heading = calendar_ui::text(l.calOnThisDay(), ZorvaTextRole::LabelLarge, scheme.ink, this);
@@ -376,15 +388,16 @@ CalendarDayDetails::CalendarDayDetails(const HijriCalendarData& content, const A
 }
 
 QCoro::Task<> showCalendarDay(QWidget* context, HijriCalendarPtr content, AppHijri hijri, QDate day,
-                              CalendarDayDetails::Extra extra)
+                              CalendarDayDetails::Extra extra, std::optional<SchoolCalendar> school)
 {
     if (!content)
         co_return;
-    ZorvaDialog::Builder builder = [content, hijri, day, extra](ZorvaDialog& dialog) -> QWidget* {
+    ZorvaDialog::Builder builder = [content, hijri, day, extra, school](ZorvaDialog& dialog) -> QWidget* {
         auto* body = new QWidget;
         auto* column = new QVBoxLayout(body);
         column->setContentsMargins(kDialogMargin, kDialogMargin, kDialogMargin, 16);
-        column->addWidget(new CalendarDayDetails(*content, hijri, day, extra, body));
+        column->addWidget(new CalendarDayDetails(*content, hijri, day, extra, body, school ? &*school : nullptr,
+                                                 QDateTime::currentDateTime()));
         auto* buttons = new QHBoxLayout;
         buttons->addStretch(1);
         auto* close = new ZorvaButton(ZorvaButton::Kind::Text, AppLocalizations::of().commonClose(), QString(), body);

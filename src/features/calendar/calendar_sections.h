@@ -5,6 +5,7 @@
 
 #include "features/calendar/hijri_calendar_data.h"
 #include "features/calendar/islamic_occasions.h"
+#include "features/calendar/school_calendar.h"
 #include "features/prayer_times/app_hijri.h"
 
 #include <QCoroTask>
@@ -12,6 +13,13 @@
 #include <QWidget>
 
 namespace zorva {
+
+class ZorvaDialog;
+
+// The frame of the calendar's information dialogs: icon and title, an optional
+// subtitle in the accent colour, the body, and a Close button that holds the focus.
+QWidget* calendarDialogBody(ZorvaDialog& dialog, const QString& iconName, const QColor& accent, const QString& title,
+                            const QString& subtitle, QWidget* body);
 
 // "<day> <month> <year> AH" of an event, its day only when it has one.
 QString historicEventDateLine(const HistoricEvent& event);
@@ -62,8 +70,10 @@ class CalendarDayDetails : public QWidget {
     Q_OBJECT
 public:
     using Extra = std::function<QWidget*(const QDate& day, QWidget* parent)>;
+    // With a school calendar, the school events covering the day and their status at `now`.
     CalendarDayDetails(const HijriCalendarData& content, const AppHijri& hijri, const QDate& day,
-                       const Extra& extra = nullptr, QWidget* parent = nullptr);
+                       const Extra& extra = nullptr, QWidget* parent = nullptr, const SchoolCalendar* school = nullptr,
+                       const QDateTime& now = {});
     // The titles of its lines in order, for readers and tests.
     const QStringList& lineTitles() const { return m_lines; }
 
@@ -72,7 +82,8 @@ private:
 };
 
 QCoro::Task<> showCalendarDay(QWidget* context, HijriCalendarPtr content, AppHijri hijri, QDate day,
-                              CalendarDayDetails::Extra extra = nullptr);
+                              CalendarDayDetails::Extra extra = nullptr,
+                              std::optional<SchoolCalendar> school = std::nullopt);
 QCoro::Task<> showSacredMonths(QWidget* context, int shownMonth);
 
 } // namespace zorva

@@ -7,9 +7,12 @@
 #include "features/calendar/date_converter.h"
 #include "features/calendar/hijri_month_grid.h"
 #include "features/calendar/islamic_occasions.h"
+#include "features/calendar/school_calendar.h"
+#include "features/calendar/school_calendar_layer.h"
 #include "features/prayer_times/app_hijri.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "l10n/app_localizations.h"
+#include "services/settings_store.h"
 #include "base/async.h"
 #include "utils/clock.h"
 #include "widgets/handed_down.h"
@@ -70,8 +73,63 @@ HijriCalendarScreen::HijriCalendarScreen(Services services, QWidget* parent)
     connect(&m_services.settings, &Observable::changed, this, [this] { rebuild(); });
     if (m_services.appointments.changes)
         connect(m_services.appointments.changes, &Observable::changed, this, [this] { rebuild(); });
+    if (m_services.store && m_services.store->readBool(kSchoolLayerKey))
+        startSchoolLayer();
     rebuild();
     m_loading.emplace(load());
+}
+
+HijriCalendarScreen::~HijriCalendarScreen()
+{
+    stopSchoolLayer();
+}
+
+const SchoolCalendar* HijriCalendarScreen::schoolCalendar() const
+{
+    return m_school && m_school->calendar() ? &*m_school->calendar() : nullptr;
+}
+
+void HijriCalendarScreen::startSchoolLayer()
+{
+    m_school = new SchoolCalendarController(m_services.root, this);
+    connect(m_school, &Observable::changed, this, [this] { rebuild(); });
+    fireAndForget(m_school->load(), QStringLiteral("school calendar"));
+}
+
+void HijriCalendarScreen::stopSchoolLayer()
+{
+    if (!m_school)
+        return;
+    m_school->dispose();
+    // Deleted later: a load still running holds only a guarded pointer to it.
+    m_school->deleteLater();
+    m_school = nullptr;
+}
+
+void HijriCalendarScreen::setSchoolLayer(bool on)
+{
+    if (m_services.store)
+        fireAndForget(m_services.store->writeBool(kSchoolLayerKey, on), QStringLiteral("school layer setting"));
+    if (on == (m_school != nullptr))
+        return;
+    if (on)
+        startSchoolLayer();
+    else
+        stopSchoolLayer();
+    rebuild();
+}
+
+void HijriCalendarScreen::openLayers()
+{
+    QPointer<HijriCalendarScreen> self(this);
+    fireAndForget(showCalendarLayers(
+                      this,
+                      [self](bool on) {
+                          if (self)
+                              self->setSchoolLayer(on);
+                      },
+                      m_school != nullptr),
+                  QStringLiteral("calendar layers"));
 }
 
 QDate HijriCalendarScreen::today() const
@@ -120,7 +178,8 @@ void HijriCalendarScreen::select(const QDate& date)
     rebuild();
     if (!m_wide && m_content)
         fireAndForget(showCalendarDay(this, m_content, AppHijri(m_services.settings), date,
-                                      m_services.appointments.dayExtra),
+                                      m_services.appointments.dayExtra,
+                                      schoolCalendar() ? std::optional(*schoolCalendar()) : std::nullopt),
                       QStringLiteral("calendar day"));
 }
 
@@ -135,7 +194,7 @@ void HijriCalendarScreen::tick()
 {
     const QDate before = today();
     m_now = m_services.clock.now();
-    if (today() != before || m_services.appointments.upcomingSection)
+    if (today() != before || m_services.appointments.upcomingSection || m_school)
         rebuild();
 }
 
@@ -216,6 +275,12 @@ QWidget* HijriCalendarScreen::buildBar()
         });
         row->addWidget(today);
     }
+    if (m_services.store) {
+        auto* layers = calendar_ui::iconButton(QStringLiteral("layers"), l.calLayers(), scheme.ink, bar);
+        layers->setObjectName(QStringLiteral("calendarLayers"));
+        connect(layers, &QToolButton::clicked, this, [this] { openLayers(); });
+        row->addWidget(layers);
+    }
     if (m_services.appointments.openAppointments) {
         auto* mine = calendar_ui::iconButton(QStringLiteral("event_note"), l.calMarkAppointment(), scheme.ink, bar);
         mine->setObjectName(QStringLiteral("calendarAppointments"));
@@ -248,16 +313,18 @@ QWidget* HijriCalendarScreen::buildMonthColumn(QWidget* parent)
                                      },
                                      [this](QDate date) {
                                          QMetaObject::invokeMethod(this, [this, date] { select(date); }, Qt::QueuedConnection);
-                                     }};
+                                     },
+                                     schoolCalendar()};
     layout->addWidget(new CalendarMonthGrid(std::move(inputs), column));
-    layout->addWidget(new CalendarLegend(bool(appointments.hasAny), column));
+    layout->addWidget(new CalendarLegend(bool(appointments.hasAny), column, m_school != nullptr));
     if (m_wide) {
         auto* panel = new calendar_ui::Panel([](const ZorvaScheme& s) { return std::pair{s.surface, s.divider}; }, 1, column);
         panel->setObjectName(QStringLiteral("calendarDayPanel"));
         auto* inside = new QVBoxLayout(panel);
         inside->setContentsMargins(20, 20, 20, 20);
         if (m_selected && m_content) {
-            inside->addWidget(new CalendarDayDetails(*m_content, hijri, *m_selected, appointments.dayExtra, panel));
+            inside->addWidget(new CalendarDayDetails(*m_content, hijri, *m_selected, appointments.dayExtra, panel,
+                                                     schoolCalendar(), m_now));
         } else {
             const ZorvaScheme scheme = ZorvaScheme::of(*this);
             auto* hint = calendar_ui::text(AppLocalizations::of().calClickHint(), ZorvaTextRole::BodyMedium, scheme.hint, panel);
@@ -287,6 +354,10 @@ QWidget* HijriCalendarScreen::buildSections(QWidget* parent)
     if (!next.isEmpty()) {
         layout->addSpacing(kNextGap);
         layout->addWidget(new CalendarNextOccasionBar(next.first(), column));
+    }
+    if (m_school) {
+        layout->addSpacing(kCalendarSectionGap);
+        layout->addWidget(new SchoolCalendarSection(*m_school, m_now, hijri, column));
     }
     const QList<HistoricEvent> events = m_content->eventsInMonth(m_month);
     if (!events.isEmpty()) {
@@ -384,7 +455,7 @@ QCoro::Task<> openHijriCalendar(QWidget* context)
         co_return;
     auto* screen = new HijriCalendarScreen(HijriCalendarScreen::Services{
         handedDown<ContentRoot*>(context).value_or(nullptr), PrayerSettings::instance(), Clock::system(),
-        handedDown<CalendarAppointmentHooks>(context).value_or(CalendarAppointmentHooks{})});
+        handedDown<CalendarAppointmentHooks>(context).value_or(CalendarAppointmentHooks{}), &SettingsStore::instance()});
     co_await navigator->pushAndWait(screen, QStringLiteral("hijri_calendar"));
 }
 

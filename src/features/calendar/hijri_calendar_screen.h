@@ -23,6 +23,9 @@ class Clock;
 class ContentRoot;
 class DateConverter;
 class PrayerSettings;
+class SchoolCalendar;
+class SchoolCalendarController;
+class SettingsStore;
 
 // What the calendar shows of the user's appointments, handed down by the root;
 // empty parts show nothing.
@@ -52,8 +55,13 @@ public:
         PrayerSettings& settings;
         Clock& clock;
         CalendarAppointmentHooks appointments{};
+        // Keeps the school layer's switch; without it the layer stays off and unoffered.
+        SettingsStore* store = nullptr;
     };
+    static inline const QString kSchoolLayerKey = QStringLiteral("calendar.schoolLayer");
+
     explicit HijriCalendarScreen(Services services, QWidget* parent = nullptr);
+    ~HijriCalendarScreen() override;
 
     enum class State { loading, failed, shown };
     State state() const { return m_state; }
@@ -69,6 +77,11 @@ public:
     void retry();
     // A tick of the minute timer.
     void tick();
+    // The school layer: its controller while on, and its calendar once loaded.
+    SchoolCalendarController* schoolLayer() const { return m_school; }
+    const SchoolCalendar* schoolCalendar() const;
+    void setSchoolLayer(bool on);
+    void openLayers();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -83,6 +96,8 @@ private:
     QWidget* buildSections(QWidget* parent);
     bool isCurrentMonth() const;
     QDate today() const;
+    void startSchoolLayer();
+    void stopSchoolLayer();
 
     Services m_services;
     bool m_rebuildQueued = false;
@@ -98,6 +113,7 @@ private:
     QWidget* m_body = nullptr;
     QList<QScrollArea*> m_scrolls;
     std::optional<QCoro::Task<>> m_loading;
+    SchoolCalendarController* m_school = nullptr;
 };
 
 QCoro::Task<> openHijriCalendar(QWidget* context);

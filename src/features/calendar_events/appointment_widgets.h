@@ -37,6 +37,8 @@ public:
     QWidget* deleteButton() const { return m_delete; }
 
 protected:
+    // event() above is the appointment; the toolkit's event(QEvent*) keeps its name too.
+    using QWidget::event;
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 

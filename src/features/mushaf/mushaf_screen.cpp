@@ -1,4 +1,5 @@
 #include "features/mushaf/mushaf_screen.h"
+#include "mushafcore/ui/tafsir_display_modes.h"
 
 #include "base/async.h"
 #include "base/log.h"
@@ -959,8 +960,13 @@ void MushafScreen::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
-    if (std::holds_alternative<TafsirScroll>(*action))
-        return; // the tafsir side panel scrolls itself; its keys never turn pages
+    if (const auto* scroll = std::get_if<TafsirScroll>(&*action)) {
+        // The panel's keys never turn pages, even when there is nothing left to scroll.
+        using Side = mushafcore::TafsirSidePanelScroll;
+        Side::scroll({scroll->down ? Side::Direction::down : Side::Direction::up,
+                      scroll->step == TafsirScroll::Step::page ? Side::Step::page : Side::Step::line});
+        return;
+    }
     switch (std::get<MushafIntent>(*action)) {
     case MushafIntent::NextPage: mushafcore::QuranLibrary::turnPagesByKey(+1); break;
     case MushafIntent::PreviousPage: mushafcore::QuranLibrary::turnPagesByKey(-1); break;

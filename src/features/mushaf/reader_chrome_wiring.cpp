@@ -27,6 +27,8 @@
 #include "mushafcore/ui/tool_widgets.h"
 #include "mushafcore/word_audio_service.h"
 #include "mushafcore/word_info_ctrl.h"
+#include "mushafcore/tafsir_ctrl.h"
+#include "features/qiyam/qiyam_mushaf_screen.h"
 #include "widgets/handed_down.h"
 
 namespace zorva {
@@ -39,6 +41,7 @@ void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* conte
     QuranEntryServices entry;
     entry.root = contentRoot;
     entry.profiles = &profiles;
+    entry.openQiyam = [](QWidget* context) { return openQiyamMushaf(context, std::nullopt); };
     entry.makeImageReader = [&profiles](const MushafEdition& edition, const ContentRoot& root,
                                                             int page) -> QWidget* {
         return new ImageEditionReaderScreen(std::make_shared<ImageMushafSource>(edition, root), page, &profiles);
@@ -55,6 +58,7 @@ void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* conte
     };
     neighbours.wordMeaningContentChanged = [] { WordMeaningPack::instance().contentChanged(); };
     neighbours.initWordAudio = [] { WordAudioService::instance().init(); };
+    neighbours.initTafsir = [] { return TafsirCtrl::instance().onInit(); };
     neighbours.loadThematic = [] {
         ThematicMushaf::instance().attach(QuranCtrl::instance());
         ThematicMushaf::instance().load();

@@ -208,7 +208,7 @@ Json QuranStatsRecordFormat::merge(const Json& a, const Json& b)
 
     std::vector<std::pair<QString, DayPair>> days = dayPairsOf(a);
     for (const auto& [key, pair] : dayPairsOf(b)) {
-        auto it = std::find_if(days.begin(), days.end(), [&](const auto& entry) { return entry.first == key; });
+        auto it = std::find_if(days.begin(), days.end(), [&key = key](const auto& entry) { return entry.first == key; });
         if (it == days.end())
             days.emplace_back(key, pair);
         else

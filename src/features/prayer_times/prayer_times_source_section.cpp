@@ -107,7 +107,7 @@ QWidget* windowFrame(const QString& icon, std::optional<QColor> color, const QSt
         auto* button = new QPushButton(label);
         button->setCursor(Qt::PointingHandCursor);
         button->setProperty("windowValue", value);
-        QObject::connect(button, &QPushButton::clicked, frame, [frame, value] {
+        QObject::connect(button, &QPushButton::clicked, frame, [frame, value = value] {
             if (ZorvaDialog* dialog = ZorvaDialog::of(frame))
                 dialog->done(value);
         });

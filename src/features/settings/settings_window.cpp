@@ -326,7 +326,7 @@ void SettingsWindow::build()
     });
     appearance << controlRow(l10n.settingsLanguage(), m_language);
     if (m_settings.isArabic()) {
-        constexpr AppFont kFonts[] = {AppFont::Zain, AppFont::Almarai, AppFont::Thmanyah};
+        static constexpr AppFont kFonts[] = {AppFont::Zain, AppFont::Almarai, AppFont::Thmanyah};
         int current = 0;
         for (int i = 0; i < 3; ++i)
             if (kFonts[i] == m_settings.font())
@@ -335,7 +335,7 @@ void SettingsWindow::build()
                                     current);
         m_font->setObjectName(QStringLiteral("fontSelector"));
         connect(m_font, &ZorvaSegmented::chosen, this,
-                [this, kFonts](int index) { write(m_settings.setFont(kFonts[index]), u"font"_qs); });
+                [this](int index) { write(m_settings.setFont(kFonts[index]), u"font"_qs); });
         appearance << controlRow(l10n.settingsAppFont(), m_font);
     }
     column->addWidget(buildSection(l10n.settingsAppearance(), appearance));

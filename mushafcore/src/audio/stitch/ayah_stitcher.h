@@ -3,7 +3,7 @@
 // frames end to end (nothing is decoded), and records each ayah's sample range.
 
 #include "mushafcore/mp3_frames.h"
-#include "audio/stitch/stitched_clip.h"
+#include "mushafcore/stitched_clip.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -1,7 +1,7 @@
 // Stitched clips checked with mp3val, mpg123 and ffprobe, never with the scanner.
 
 #include "audio/stitch/ayah_stitcher.h"
-#include "audio/stitch/ayah_timeline.h"
+#include "mushafcore/ayah_timeline.h"
 #include "mushafcore/testing/test_media.h"
 
 #include "support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "audio/stitch/ayah_timeline.h"
+#include "mushafcore/ayah_timeline.h"
 
 #include <stdexcept>
 

@@ -4,7 +4,7 @@
 // chunk, the end of the run. Passive: the runner feeds it positions and carries
 // out what each decision says.
 
-#include "audio/stitch/ayah_timeline.h"
+#include "mushafcore/ayah_timeline.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "audio/stitch/stitched_clip.h"
+#include "mushafcore/stitched_clip.h"
 
 #include <limits>
 

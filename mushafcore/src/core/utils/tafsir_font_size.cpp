@@ -1,4 +1,4 @@
-#include "core/utils/tafsir_font_size.h"
+#include "mushafcore/tafsir_font_size.h"
 
 #include "mushafcore/reader_box.h"
 

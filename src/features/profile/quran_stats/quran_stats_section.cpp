@@ -258,7 +258,7 @@ QWidget* QuranStatsSection::paceCard(const ReadingStats& stats, const QDateTime&
         {Range::Week, l10n.statsLast7()}, {Range::Month, l10n.statsLast30()}, {Range::Lifetime, l10n.statsAllTime()}};
     for (const auto& [range, label] : ranges) {
         auto* chip = new ZorvaChoiceChip(shaped(label), range == m_range, chips);
-        connect(chip, &QAbstractButton::clicked, this, [this, chip, range] {
+        connect(chip, &QAbstractButton::clicked, this, [this, chip, range = range] {
             chip->setChecked(range == m_range);
             setRange(range);
         });
@@ -332,7 +332,7 @@ QWidget* QuranStatsSection::lastDaysCard(const ReadingStats& stats, const QDateT
     for (const auto& [unit, label] : {std::pair{Unit::Pages, l10n.statsPagesUnit()},
                                       std::pair{Unit::Minutes, l10n.statsMinutesUnit()}}) {
         auto* chip = new ZorvaChoiceChip(label, unit == m_unit, chips);
-        connect(chip, &QAbstractButton::clicked, this, [this, chip, unit] {
+        connect(chip, &QAbstractButton::clicked, this, [this, chip, unit = unit] {
             chip->setChecked(unit == m_unit);
             setUnit(unit);
         });

@@ -24,7 +24,7 @@ class OpenBookDesk;
 class QuranCtrl;
 
 // The page views the screen builds.
-enum class ReaderViewKind { autoScroll, defaultPaged, verticalChain, singleScrollable, dualPage };
+enum class ReaderViewKind { autoScroll, defaultPaged, verticalChain, singleScrollable, dualPage, ayahWithTafsirInline, quranWithTafsirSide };
 
 struct ReaderViewChoice {
     ReaderViewKind kind = ReaderViewKind::defaultPaged;

@@ -976,7 +976,7 @@ zorva::ZorvaDialog* messageDialog(QWidget* context, const QString& lang, bool da
                 auto* button = new QPushButton(label, content);
                 button->setObjectName(QStringLiteral("dialogButton_%1").arg(code));
                 button->setFlat(true);
-                QObject::connect(button, &QPushButton::clicked, dialog, [dialog, code] { dialog->done(code); });
+                QObject::connect(button, &QPushButton::clicked, dialog, [dialog, code = code] { dialog->done(code); });
                 row->addWidget(button);
             }
             column->addLayout(row);

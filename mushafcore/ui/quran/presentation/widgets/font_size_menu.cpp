@@ -3,7 +3,7 @@
 #include "mushafcore/reader_texts.h"
 #include "core/utils/colour_mix.h"
 
-#include "core/utils/tafsir_font_size.h"
+#include "mushafcore/tafsir_font_size.h"
 #include "mushafcore/app_colors.h"
 #include "mushafcore/reader_icons.h"
 

@@ -1,6 +1,6 @@
 #include "quran/presentation/widgets/font_size_menu.h"
 
-#include "core/utils/tafsir_font_size.h"
+#include "mushafcore/tafsir_font_size.h"
 #include "mushafcore/app_colors.h"
 #include "mushafcore/reader_box.h"
 #include "mushafcore/reader_icons.h"

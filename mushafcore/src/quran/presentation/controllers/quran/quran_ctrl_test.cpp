@@ -1112,7 +1112,7 @@ TEST_F(ReaderLibraryTest, ApplyingTheAccountStateNeverEchoesAndKeepsWhatItCannot
     const QString one = QString::fromStdString(BookmarkModel{1, 7, 7, 1, 0xAAFFD354u, QStringLiteral("الفاتحة"), {}}.toJson().dump());
     const QString two = QString::fromStdString(BookmarkModel{2, 262, 255, 42, 0xAA0000FFu, QStringLiteral("البقرة"), {}}.toJson().dump());
     const QString three = QString::fromStdString(BookmarkModel{3, 8, 1, 2, 0xAAFFD354u, QStringLiteral("البقرة"), {}}.toJson().dump());
-    const auto storedIds = [this] {
+    const auto storedIds = [] {
         std::vector<int> ids;
         for (const BookmarkModel& b : QuranRepository().getBookmarks())
             ids.push_back(b.id);

@@ -1,4 +1,4 @@
-#include "quran/presentation/widgets/display_modes/qiyam_flow_view.h"
+#include "mushafcore/ui/qiyam_flow_view.h"
 
 #include "mushafcore/reader_texts.h"
 #include "mushafcore/mushaf_paragraph.h"

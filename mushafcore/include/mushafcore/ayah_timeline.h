@@ -4,7 +4,7 @@
 // are microseconds from the start of the clip's file; rows convert between
 // samples and time with truncating integer arithmetic, as StitchedAyah does.
 
-#include "audio/stitch/stitched_clip.h"
+#include "mushafcore/stitched_clip.h"
 
 #include <QHash>
 

@@ -1,0 +1,148 @@
+// The worship tools as a user meets them: zakat computed on a sum typed in
+// Arabic-Indic digits, a day of Ramadan marked owed, and the night reading plan
+// opening the qiyam mushaf at its first verse.
+
+#include "flows/flow_support.h"
+
+#include "app/home/category_window.h"
+#include "app/home/home_shell.h"
+#include "app/home/service_card.h"
+#include "features/qiyam/muqantirin_screen.h"
+#include "features/qiyam/qiyam_mushaf_screen.h"
+#include "features/ramadan_qada/ramadan_qada_screen.h"
+#include "features/zakat/zakat_calculator_screen.h"
+#include "base/async.h"
+#include "profiles/profile_manager.h"
+#include "mushafcore/ui/qiyam_flow_view.h"
+#include "widgets/zorva_ink_well.h"
+#include "widgets/zorva_navigator.h"
+#include "widgets/zorva_text.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace zorva;
+
+namespace {
+
+void typeInto(QWidget* screen, const QString& field, const QString& keys)
+{
+    auto* holder = screen->findChild<QWidget*>(field);
+    QLineEdit* edit = holder ? holder->findChild<QLineEdit*>() : nullptr;
+    flow::check(edit != nullptr, u"the field "_qs + field);
+    if (!edit)
+        return;
+    QTest::mouseClick(edit, Qt::LeftButton);
+    // QTest types ASCII only; Arabic-Indic digits arrive as key events carrying their text.
+    for (const QChar c : keys) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+    }
+    flow::settle(200);
+}
+
+void popToHome()
+{
+    if (ZorvaNavigator* navigator = flow::homeNavigator())
+        navigator->popToHome();
+    flow::settle();
+}
+
+void zakat()
+{
+    auto* screen = flow::openFromHome<ZakatCalculatorScreen>(u"zakat_calculator"_qs);
+    flow::check(screen != nullptr, u"the zakat calculator opens from home"_qs);
+    if (!screen)
+        return;
+    // A gold price of 100 puts the nisab at 9,200; 20,000 then owes 500.
+    typeInto(screen, u"zakatGoldPrice"_qs, u"١٠٠"_qs);
+    typeInto(screen, u"zakatAssets"_qs, u"٢٠٠٠٠"_qs);
+    ZorvaText* due = nullptr;
+    flow::checkSoon(
+        [&] {
+            due = screen->findChild<ZorvaText*>(u"zakatMoneyDue"_qs);
+            return due && due->text() == (flow::lang() == u"ar" ? u"٥٠٠"_qs : u"500"_qs);
+        },
+        [&] { return u"the zakat due on 20,000 at the gold nisab reads 500, not "_qs + (due ? due->text() : QString()); });
+    flow::picture(u"zakat_money"_qs);
+    flow::click(flow::shownButton(screen, u"zakatPaidToday"_qs), u"I paid Zakat today"_qs);
+    flow::checkSoon([&] { return screen->findChild<ZorvaText*>(u"zakatNextHawl"_qs) != nullptr; },
+                    [] { return u"the next hawl shows after the payment"_qs; });
+    flow::picture(u"zakat_hawl"_qs);
+    popToHome();
+}
+
+void ramadanQada()
+{
+    auto* screen = flow::openFromHome<RamadanQadaScreen>(u"ramadan_qada"_qs);
+    flow::check(screen != nullptr, u"the Ramadan make-up tracker opens from home"_qs);
+    if (!screen)
+        return;
+    flow::check(flow::waitFor([&] { return screen->isLoaded(); }), u"the current Ramadan loads"_qs);
+    flow::check(screen->tiles().size() == 29 || screen->tiles().size() == 30, u"a tile for every day of Ramadan"_qs);
+    flow::picture(u"ramadan_qada"_qs);
+    if (screen->tiles().size() < 3)
+        return popToHome();
+    RamadanQadaDayTile* third = screen->tiles()[2];
+    flow::click(third, u"the third day of Ramadan"_qs);
+    flow::check(flow::waitFor([&] { return !third->day().fasted; }), u"the third day is marked owed"_qs);
+    bool stored = false;
+    if (const std::optional<QString> id = ProfileManager::instance().activeId()) {
+        const auto read = [&]() -> QCoro::Task<> {
+            const Json section = co_await ProfileManager::instance().readToolData(*id, RamadanQadaStore::kSection);
+            const Json years = section.value("years", Json::object());
+            for (const auto& [year, days] : years.items())
+                stored = stored || (days.contains("3") && days["3"] == false);
+        };
+        fireAndForget(read(), u"flow read"_qs);
+        flow::waitFor([&] { return stored; });
+    }
+    flow::check(stored, u"the owed day is kept in the profile"_qs);
+    flow::picture(u"ramadan_qada_owed"_qs);
+    popToHome();
+}
+
+void nightPlan()
+{
+    // The home screen offers the plan at the witr moment of the night; the flow
+    // opens it as that card does.
+    fireAndForget(openMuqantirin(flow::home()), u"flow muqantirin"_qs);
+    auto* screen = flow::awaitWidget<MuqantirinScreen>();
+    flow::check(screen != nullptr, u"the night reading plan opens"_qs);
+    if (!screen)
+        return;
+    flow::check(flow::waitFor([&] { return !screen->isLoading(); }), u"the surahs load"_qs);
+    flow::check(!screen->failed(), u"the plan has its 114 surahs"_qs);
+    flow::click(flow::shownButton(screen, u"muqantirinShortcut0"_qs), u"Juz Amma"_qs);
+    flow::check(flow::waitFor([&] { return screen->plan().total() == 564; }), u"Juz Amma holds 564 verses"_qs);
+    flow::picture(u"night_plan"_qs);
+    flow::click(flow::shownButton(screen, u"muqantirinRead"_qs), u"Read in the mushaf"_qs);
+    auto* qiyam = flow::awaitWidget<QiyamMushafScreen>();
+    flow::check(qiyam != nullptr, u"the qiyam mushaf opens"_qs);
+    if (!qiyam)
+        return popToHome();
+    // An-Naba 1 is verse 5673 of the Quran.
+    flow::check(flow::waitFor([&] { return qiyam->view() && qiyam->view()->isReady(); }, 60000),
+                u"the qiyam mushaf lays out its text"_qs);
+    flow::check(qiyam->startAyah() == 5673, u"the qiyam mushaf starts at An-Naba 1"_qs);
+    flow::check(flow::waitFor([&] { return qiyam->view() && qiyam->view()->firstSurah() == 78; }),
+                u"the qiyam mushaf shows An-Naba first"_qs);
+    flow::settle(800);
+    flow::picture(u"qiyam_mushaf"_qs);
+    popToHome();
+}
+
+void guides66()
+{
+    flow::waitForHome();
+    zakat();
+    ramadanQada();
+    nightPlan();
+    flow::quitFromTheMenu();
+}
+
+} // namespace
+
+ZORVA_UI_FLOW("guides66", guides66);

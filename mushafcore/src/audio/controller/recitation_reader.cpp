@@ -1,0 +1,50 @@
+#include "mushafcore/recitation_reader.h"
+
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/reader_selection.h"
+
+#include <cmath>
+
+namespace mushafcore {
+
+const std::vector<SurahModel>& QuranCtrlRecitationReader::surahs() const { return m_ctrl.surahs(); }
+
+const std::vector<std::vector<AyahModel>>& QuranCtrlRecitationReader::pages() const { return m_ctrl.state().pages; }
+
+ReaderValue<int>& QuranCtrlRecitationReader::currentPage() { return m_ctrl.state().currentPage; }
+
+void QuranCtrlRecitationReader::setReciting(bool on)
+{
+    if (!m_ctrl.isClosed())
+        m_ctrl.selection().setReciting(on);
+}
+
+void QuranCtrlRecitationReader::selectAyah(int uq, bool forceAddition)
+{
+    if (!m_ctrl.isClosed())
+        m_ctrl.selection().toggleAyahSelection(uq, forceAddition);
+}
+
+void QuranCtrlRecitationReader::turnTo(int page)
+{
+    std::shared_ptr<IPageController> pages = m_ctrl.quranPagesController();
+    if (!pages || !pages->attached())
+        return;
+    const int leaf = m_ctrl.leafIndexOf(page - 1);
+    const std::optional<double> current = pages->page();
+    if (current && std::abs(*current - leaf) < 0.01)
+        return;
+    // A near page slides into view; a far one would scroll through every page between.
+    if (current && std::abs(std::lround(*current) - leaf) <= 3)
+        pages->animateToPage(leaf, QEasingCurve::InOutCubic, std::chrono::milliseconds(600));
+    else
+        pages->jumpToPage(leaf);
+}
+
+void QuranCtrlRecitationReader::showControls()
+{
+    if (!m_ctrl.isClosed())
+        m_ctrl.isShowControl.set(true);
+}
+
+} // namespace mushafcore

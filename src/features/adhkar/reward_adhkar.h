@@ -1,0 +1,84 @@
+#pragma once
+// The reward adhkar: dhikrs of twelve set files gathered by the reward categories
+// they name, one entry per dhikr however many files repeat it, and the screen that
+// lists the categories and opens a counting deck on one of them.
+
+#include "features/adhkar/adhkar_deck.h"
+#include "features/adhkar/adhkar_set.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class QStackedLayout;
+
+namespace zorva {
+
+class ContentRoot;
+
+struct RewardCategory {
+    QString id;
+    QString title;
+    QString subtitle;
+    bool operator==(const RewardCategory&) const = default;
+};
+
+struct RewardIndex {
+    QList<RewardCategory> categories;
+    QHash<QString, QList<Dhikr>> byCategory;
+
+    QList<Dhikr> itemsFor(const QString& id) const { return byCategory.value(id); }
+};
+
+namespace AdhkarSets {
+
+inline const QString kRewardCategoriesId = QStringLiteral("library/reward_categories.json");
+// The files the reward pool draws on, in the order their dhikrs are met.
+const QStringList& rewardPoolFiles();
+// Read anew on every call; no usable "categories" list gives none.
+QCoro::Task<QList<RewardCategory>> rewardCategories(const ContentRoot& root, QString language);
+QCoro::Task<RewardIndex> rewards(const ContentRoot& root, QString language);
+
+} // namespace AdhkarSets
+
+class RewardAdhkarScreen : public QWidget {
+    Q_OBJECT
+public:
+    // Opens a deck over the screen; the application pushes it on the navigator.
+    using OpenDeck = std::function<void(QWidget* context, AdhkarDeckSpec spec, QString routeName)>;
+
+    explicit RewardAdhkarScreen(const ContentRoot& root, OpenDeck openDeck = {}, QWidget* parent = nullptr);
+
+    // The shown category tiles, in order (for tests and the scripted user).
+    QList<QWidget*> tiles() const { return m_tiles; }
+    bool showsFailure() const;
+    bool isLoading() const;
+
+signals:
+    void loaded();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void load();
+    QCoro::Task<> run(QString language, int generation);
+    void showIndex(const RewardIndex& index);
+
+    const ContentRoot& m_root;
+    OpenDeck m_openDeck;
+    QString m_language;
+    int m_generation = 0;
+    QStackedLayout* m_body = nullptr;
+    QWidget* m_loading = nullptr;
+    QWidget* m_failure = nullptr;
+    QWidget* m_list = nullptr;
+    QList<QWidget*> m_tiles;
+};
+
+// Pushes the reward adhkar ("reward_adhkar"); completes when it closes.
+QCoro::Task<> openRewardAdhkar(QWidget* context);
+
+} // namespace zorva

@@ -1,0 +1,83 @@
+#pragma once
+// The how-to-pray hub, the steps of the obligatory prayer and the text guides
+// (Eid, funeral, istikharah). The guide screens load through the service in the
+// interface language, load again when it changes, and offer a retry when the
+// guide is missing or unreadable.
+
+#include "features/prayer/how_to_pray_service.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <memory>
+
+namespace zorva {
+
+class ContentRoot;
+
+// A circle tinted with the primary colour around a short bold text.
+class PrayerNumberDisc : public QWidget {
+    Q_OBJECT
+public:
+    PrayerNumberDisc(const QString& text, int diameter, QWidget* parent = nullptr);
+    const QString& text() const { return m_text; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+};
+
+QWidget* prayerRecitationBlock(const PrayerRecitation& recitation);
+QWidget* prayerNoteBand(const QString& text);
+QWidget* prayerGuideIntro(const QString& text, const QString& icon);
+
+class HowToPrayHubScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit HowToPrayHubScreen(QWidget* parent = nullptr);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void build();
+};
+
+// A screen of one guide: the obligatory prayer's steps when `kind` is none.
+class PrayerGuideScreen : public QWidget {
+    Q_OBJECT
+public:
+    PrayerGuideScreen(const ContentRoot* root, std::optional<PrayerTextGuideKind> kind,
+                      HowToPrayService& service = HowToPrayService::instance(), QWidget* parent = nullptr);
+
+    bool isLoading() const { return m_loading; }
+    bool failed() const { return m_failed; }
+    const QString& loadedLanguage() const { return m_language; }
+    QCoro::Task<> load();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void rebuild();
+    QWidget* stepsBody(const PrayerStepsGuide& guide);
+    QWidget* textBody(const PrayerTextGuide& guide);
+    QString title() const;
+
+    const ContentRoot* m_root;
+    std::optional<PrayerTextGuideKind> m_kind;
+    HowToPrayService& m_service;
+    QString m_language;
+    bool m_loading = true;
+    bool m_failed = false;
+    std::shared_ptr<const PrayerStepsGuide> m_steps;
+    std::shared_ptr<const PrayerTextGuide> m_guide;
+};
+
+QCoro::Task<> openHowToPray(QWidget* context);
+QCoro::Task<> openPrayerSteps(QWidget* context);
+QCoro::Task<> openPrayerTextGuide(QWidget* context, PrayerTextGuideKind kind);
+
+} // namespace zorva

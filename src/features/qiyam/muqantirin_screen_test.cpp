@@ -1,0 +1,176 @@
+// The night reading plan's page over a made-up Quran of 114 surahs of ten
+// verses (the last of one): picks, ticks, ranges, milestones announced, the
+// plan stored, and "Read in the mushaf" handing over the first chosen verse.
+
+#include "features/qiyam/muqantirin_screen.h"
+
+#include "base/async.h"
+#include "base_ui/zorva_dialog.h"
+#include "support/dialogs.h"
+#include "support/fake_tool_data.h"
+#include "support/wait.h"
+#include "support/window_screen_test.h"
+#include "widgets/zorva_choice.h"
+#include "widgets/zorva_text.h"
+
+#include <QCheckBox>
+
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+std::vector<MuqantirinSurah> madeUpSurahs(int count)
+{
+    std::vector<MuqantirinSurah> out;
+    // Out of order on purpose: the page sorts them.
+    for (int s = count; s >= 1; --s)
+        out.push_back({s, QStringLiteral("سورة %1").arg(s), QStringLiteral("Surah %1").arg(s), s == 114 ? 1 : 10});
+    return out;
+}
+
+QCoro::Task<std::vector<MuqantirinSurah>> loadMadeUp(int count)
+{
+    co_return madeUpSurahs(count);
+}
+
+class MuqantirinScreenTest : public test::WindowScreenTest {
+protected:
+    void TearDown() override
+    {
+        window.reset();
+        WindowScreenTest::TearDown();
+    }
+
+    MuqantirinScreen* open(int surahs = 114)
+    {
+        MuqantirinScreen::SurahLoader loader = [surahs] { return loadMadeUp(surahs); };
+        MuqantirinScreen::QiyamOpener opener = [this](QWidget*, int start) -> QCoro::Task<> {
+            opened.push_back(start);
+            co_return;
+        };
+        auto* screen = new MuqantirinScreen(data, std::move(loader), std::move(opener));
+        showInWindow(screen, {}, QSize(1200, 860));
+        test::settle();
+        return screen;
+    }
+
+    QString remaining(const MuqantirinScreen* screen) const
+    {
+        return screen->findChild<ZorvaText*>(QStringLiteral("muqantirinRemaining"))->text();
+    }
+
+    test::FakeToolData data;
+    std::vector<int> opened;
+};
+
+TEST_P(MuqantirinScreenTest, PicksTicksAndReadingFromTheFirstChosenVerse)
+{
+    MuqantirinScreen* screen = open();
+    ASSERT_FALSE(screen->isLoading());
+    ASSERT_FALSE(screen->failed());
+    EXPECT_EQ(remaining(screen), en("1000 verses to go", "بقيت ١٠٠٠ آية"));
+    EXPECT_EQ(screen->findChild<QWidget*>(QStringLiteral("muqantirinRead")), nullptr);
+    EXPECT_EQ(screen->findChild<QWidget*>(QStringLiteral("muqantirinClear")), nullptr);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(screen->findChild<QAbstractButton*>(QStringLiteral("muqantirinShortcut%1").arg(i))->isChecked());
+    shoot(QStringLiteral("muqantirin_empty"));
+
+    // Juz Amma: surahs 78 to 114, 36 of ten verses and one of one.
+    auto* amma = screen->findChild<QAbstractButton*>(QStringLiteral("muqantirinShortcut0"));
+    EXPECT_EQ(amma->text(), en("Juz Amma · 361", "جزء عمّ · ٣٦١"));
+    amma->click();
+    test::settle();
+    EXPECT_EQ(screen->plan().total(), 361);
+    EXPECT_TRUE(screen->findChild<QAbstractButton*>(QStringLiteral("muqantirinShortcut0"))->isChecked());
+    EXPECT_EQ(screen->lastAnnouncement(), en("Recorded among the devout", "كُتب من القانتين"));
+    EXPECT_TRUE(screen->row(78)->checkBox()->isChecked());
+    EXPECT_FALSE(screen->row(77)->checkBox()->isChecked());
+    EXPECT_EQ(data.stored("p1", "muqantirin")["plan"].size(), 37u);
+    shoot(QStringLiteral("muqantirin_amma"));
+    ZorvaEduTheme::themeDataFor(ZorvaPalette::Dark).applyTo(*qApp);
+    test::settle();
+    shoot(QStringLiteral("muqantirin_amma_dark"));
+    ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
+    test::settle();
+
+    // Ticking another surah unselects the pick; the first chosen verse moves with it.
+    screen->row(2)->checkBox()->click();
+    test::settle();
+    EXPECT_FALSE(screen->findChild<QAbstractButton*>(QStringLiteral("muqantirinShortcut0"))->isChecked());
+    EXPECT_TRUE(screen->row(2)->checkBox()->isChecked());
+    screen->findChild<QAbstractButton*>(QStringLiteral("muqantirinRead"))->click();
+    test::settle();
+    EXPECT_EQ(opened, std::vector<int>{11});
+
+    screen->findChild<QAbstractButton*>(QStringLiteral("muqantirinClear"))->click();
+    test::settle();
+    EXPECT_TRUE(screen->plan().isEmpty());
+    EXPECT_EQ(screen->lastAnnouncement(), en("Recorded among the devout", "كُتب من القانتين")) << "a fall announces nothing";
+    EXPECT_EQ(data.stored("p1", "muqantirin")["plan"], Json::object());
+}
+
+TEST_P(MuqantirinScreenTest, ThePartOfASurahIsChosenInTheRangeWindow)
+{
+    data.sections[{"p1", "muqantirin"}] = Json::parse(R"({"plan": {"5": [2, 4], "200": [1, 1]}})");
+    MuqantirinScreen* screen = open();
+    EXPECT_EQ(screen->plan().total(), 3);
+    EXPECT_EQ(screen->row(5)->subtitle()->text(), en("Verses 2–4 · 3 verses", "من الآية ٢ إلى الآية ٤ · ٣ آيات"));
+    EXPECT_EQ(screen->row(6)->subtitle()->text(), en("10 verses", "١٠ آيات"));
+
+    fireAndForget(screen->editRange(5), QStringLiteral("range"));
+    test::settle();
+    ZorvaDialog* dialog = test::topDialog(window.get());
+    ASSERT_NE(dialog, nullptr);
+    auto* range = qobject_cast<MuqantirinRangeWindow*>(dialog->content());
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(range->from(), 2);
+    EXPECT_EQ(range->to(), 4);
+    shoot(QStringLiteral("muqantirin_range"));
+    range->findChild<QAbstractButton*>(QStringLiteral("muqantirinFromDown"))->click();
+    for (int i = 0; i < 9; ++i)
+        range->findChild<QAbstractButton*>(QStringLiteral("muqantirinToUp"))->click();
+    EXPECT_EQ(range->to(), 10) << "never beyond the last verse";
+    EXPECT_FALSE(range->findChild<QAbstractButton*>(QStringLiteral("muqantirinToUp"))->isEnabled());
+    EXPECT_FALSE(range->findChild<QAbstractButton*>(QStringLiteral("muqantirinFromDown"))->isEnabled());
+    range->findChild<QAbstractButton*>(QStringLiteral("muqantirinRangeSave"))->click();
+    test::settle();
+    EXPECT_EQ(screen->plan().portionOf(5), (QiyamPortion{5, 1, 10}));
+    EXPECT_EQ(screen->lastAnnouncement(), en("Not recorded among the heedless", "لم يُكتب من الغافلين"));
+    EXPECT_EQ(screen->row(5)->subtitle()->text(), en("10 verses", "١٠ آيات"));
+
+    // A surah of one verse: every stepper button is off.
+    fireAndForget(screen->editRange(114), QStringLiteral("range"));
+    test::settle();
+    dialog = test::topDialog(window.get());
+    ASSERT_NE(dialog, nullptr);
+    range = qobject_cast<MuqantirinRangeWindow*>(dialog->content());
+    for (const char* name : {"muqantirinFromDown", "muqantirinFromUp", "muqantirinToDown", "muqantirinToUp"})
+        EXPECT_FALSE(range->findChild<QAbstractButton*>(QLatin1String(name))->isEnabled()) << name;
+    dialog->dismiss();
+    test::settle();
+    EXPECT_FALSE(screen->plan().portionOf(114).has_value());
+}
+
+TEST_P(MuqantirinScreenTest, WithoutAllTheSurahsThePageOffersToTryAgainAndASaveFailureIsTold)
+{
+    MuqantirinScreen* screen = open(113);
+    EXPECT_TRUE(screen->failed());
+    EXPECT_NE(screen->findChild<QWidget*>(QStringLiteral("muqantirinFailed")), nullptr);
+    shoot(QStringLiteral("muqantirin_failed"));
+
+    MuqantirinScreen* whole = open();
+    data.failUpdates = 1;
+    whole->row(1)->checkBox()->click();
+    test::settle();
+    EXPECT_TRUE(whole->row(1)->checkBox()->isChecked()) << "the shown plan stays";
+    ASSERT_EQ(window->notices.size(), 1);
+    EXPECT_EQ(window->notices[0],
+              en("Your selection couldn't be saved on this computer.", "تعذّر حفظ اختيارك على هذا الجهاز."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, MuqantirinScreenTest, ::testing::Values(Qt::LeftToRight, Qt::RightToLeft),
+                         test::directionName);
+
+} // namespace
+} // namespace zorva

@@ -1,0 +1,491 @@
+// The counter's screens over a store on profiles held in memory: counting by
+// click and key, a round that completes and moves along the chain, the target
+// chips and the custom target, the picker and the editors, the sessions page
+// and the statistics page. Pictures go to $ZORVA_SHOTS_DIR when it is set.
+
+#include "features/tasbih/screens/tasbih_screen.h"
+
+#include "features/tasbih/pages/tasbih_sessions_page.h"
+#include "features/tasbih/pages/tasbih_stats_page.h"
+#include "features/tasbih/services/tasbih_store.h"
+#include "features/tasbih/widgets/tasbih_dhikr_editor.h"
+#include "l10n/app_localizations.h"
+#include "support/dialogs.h"
+#include "support/fake_clock.h"
+#include "support/fake_tool_data.h"
+#include "support/wait.h"
+#include "support/window_screen_test.h"
+#include "theme/zorva_edu_theme.h"
+#include "base/async.h"
+#include "widgets/motion.h"
+#include "widgets/zorva_animation.h"
+#include "widgets/zorva_message.h"
+#include "widgets/zorva_navigator.h"
+#include "widgets/zorva_text.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace zorva {
+namespace {
+
+const QDateTime kRosaryMorning(QDate(2026, 3, 10), QTime(9, 0));
+
+class TasbihScreensTest : public test::WindowScreenTest {
+protected:
+    void SetUp() override
+    {
+        WindowScreenTest::SetUp();
+        navigator = new ZorvaNavigator;
+        navigator->setHome(new QWidget);
+        showInWindow(navigator);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void TearDown() override
+    {
+        WindowScreenTest::TearDown();
+        test::drain();
+    }
+
+    TasbihScreen* open()
+    {
+        screen = new TasbihScreen(data, clock);
+        navigator->push(screen, QStringLiteral("rosary"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->store().loaded(); }));
+        test::settle();
+        screen->setFocus();
+        return screen;
+    }
+    TasbihStore& store() const { return screen->store(); }
+    // A key pressed (and, unless held, let go) where the keyboard focus is.
+    void key(Qt::Key k, bool repeat = false)
+    {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, k == Qt::Key_Space ? u" "_qs : QString(), repeat);
+        QApplication::sendEvent(target, &press);
+        if (!repeat) {
+            QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, k == Qt::Key_Space ? u" "_qs : QString());
+            QApplication::sendEvent(target, &release);
+        }
+        test::settle();
+    }
+    void tapDial(int times)
+    {
+        for (int i = 0; i < times; ++i)
+            QTest::mouseClick(screen->dial(), Qt::LeftButton);
+        test::settle();
+    }
+    template <typename T = QWidget>
+    T* child(const QWidget* root, const QString& name) const
+    {
+        return root->findChild<T*>(name);
+    }
+    QString shownText(const QWidget* root, const QString& name) const
+    {
+        auto* text = child<ZorvaText>(root, name);
+        return text && text->isVisibleTo(root) ? text->text() : QString();
+    }
+    QString tr(const char* english, const char* arabic) const { return en(english, arabic); }
+
+    test::FakeClock clock{kRosaryMorning};
+    test::FakeToolData data;
+    ZorvaNavigator* navigator = nullptr;
+    TasbihScreen* screen = nullptr;
+};
+
+TEST_P(TasbihScreensTest, SpaceCountsOnceOnKeyDownAndNeverOnAFocusedButton)
+{
+    open();
+    ASSERT_EQ(QApplication::focusWidget(), screen);
+    key(Qt::Key_Space);
+    EXPECT_EQ(store().state().count, 1);
+    // Held down: the repeats add nothing.
+    key(Qt::Key_Space, true);
+    key(Qt::Key_Space, true);
+    EXPECT_EQ(store().state().count, 1);
+    key(Qt::Key_Return);
+    key(Qt::Key_Enter);
+    EXPECT_EQ(store().state().count, 3);
+    EXPECT_EQ(screen->dial()->count(), 3);
+    // Other keys count nothing.
+    key(Qt::Key_A);
+    EXPECT_EQ(store().state().count, 3);
+
+    // With "Start over" focused, Space presses it: it asks, and counts nothing.
+    QAbstractButton* startOver = screen->barActions().at(2);
+    ASSERT_TRUE(startOver->isEnabled());
+    startOver->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), startOver);
+    key(Qt::Key_Space);
+    ZorvaDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = test::topDialog(window.get())) != nullptr; }));
+    EXPECT_EQ(store().state().count, 3);
+    auto* yes = dialog->findChild<QAbstractButton*>(u"tasbihConfirmYes"_qs);
+    ASSERT_NE(yes, nullptr);
+    EXPECT_EQ(yes->text(), tr("Start over", "ابدأ من جديد"));
+    QTest::mouseClick(yes, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store().state().count == 0; }));
+    EXPECT_EQ(store().history().sessions.size(), 1u);
+    EXPECT_TRUE(store().history().sessions[0].end.has_value());
+}
+
+TEST_P(TasbihScreensTest, EscapeClosesTheScreenWhileTheStoreStillLoads)
+{
+    test::Gate gate;
+    data.holdReads = &gate;
+    screen = new TasbihScreen(data, clock);
+    QPointer<TasbihScreen> alive(screen);
+    navigator->push(screen, QStringLiteral("rosary"));
+    test::settle();
+    ASSERT_FALSE(screen->store().loaded());
+    for (QAbstractButton* action : screen->barActions())
+        EXPECT_FALSE(action->isEnabled());
+    screen->setFocus();
+    key(Qt::Key_Space);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
+    EXPECT_EQ(navigator->depth(), 1);
+    // The shared chain must not stay blocked for the tests after this one.
+    data.holdReads = nullptr;
+    gate.open();
+    test::drain();
+}
+
+TEST_P(TasbihScreensTest, TheTapThatCompletesARoundGlowsAndMovesAlongTheChain)
+{
+    open();
+    // Free counting: no target, no arc, no header, no target chips, no rounds.
+    tapDial(40);
+    EXPECT_EQ(screen->dial()->target(), 0);
+    EXPECT_EQ(screen->dial()->progress(), 0);
+    EXPECT_TRUE(shownText(screen, u"tasbihHeader"_qs).isEmpty());
+    EXPECT_FALSE(child(screen, u"tasbihTargets"_qs)->isVisibleTo(screen));
+    EXPECT_EQ(shownText(screen, u"tasbihRounds"_qs), tr("0", "٠"));
+    EXPECT_EQ(shownText(screen, u"tasbihTotal"_qs), tr("40", "٤٠"));
+
+    store().select(TasbihDhikr::subhanallah);
+    test::settle();
+    tapDial(32);
+    EXPECT_EQ(screen->dial()->count(), 32);
+    EXPECT_DOUBLE_EQ(screen->dial()->progress(), 32.0 / 33);
+    EXPECT_FALSE(screen->dial()->isGlowing());
+    tapDial(1);
+    // The store's next state shows at once: the next dhikr of the chain, from 0.
+    EXPECT_EQ(store().current().key(), u"alhamdulillah");
+    EXPECT_EQ(screen->dial()->count(), 0);
+    EXPECT_EQ(screen->dial()->progress(), 0);
+    EXPECT_TRUE(screen->dial()->isGlowing());
+    EXPECT_EQ(shownText(screen, u"tasbihHeader"_qs), tr("Al-ḥamdu lillāh", "الحمد لله"));
+
+    // The one said once after the prayer carries its note only at a target of 1.
+    store().select(TasbihDhikr::lailahaillallah);
+    test::settle();
+    EXPECT_TRUE(child(screen, u"tasbihAfterPrayerNote"_qs)->isVisibleTo(screen));
+    store().setTargetFor(TasbihDhikr::lailahaillallah, 33);
+    test::settle();
+    EXPECT_FALSE(child(screen, u"tasbihAfterPrayerNote"_qs)->isVisibleTo(screen));
+
+    // Without motion, no bounce and no glow.
+    ZorvaAnimationController::advanceClock(1000);
+    ASSERT_FALSE(screen->dial()->isGlowing());
+    Motion::instance().setReduceMotion(true);
+    store().select(TasbihDhikr::subhanallahWalHamd);
+    test::settle();
+    tapDial(33);
+    EXPECT_FALSE(screen->dial()->isGlowing());
+    EXPECT_FALSE(screen->dial()->isBouncing());
+    EXPECT_EQ(store().state().rounds, 1);
+}
+
+TEST_P(TasbihScreensTest, TargetChipsAndACustomTarget)
+{
+    open();
+    store().select(TasbihDhikr::hawqala);
+    test::settle();
+    for (const int preset : {33, 99, 100})
+        ASSERT_NE(child<QAbstractButton>(screen, u"tasbihTarget_%1"_qs.arg(preset)), nullptr) << preset;
+    EXPECT_TRUE(child<QAbstractButton>(screen, u"tasbihTarget_100"_qs)->isChecked());
+    QTest::mouseClick(child<QAbstractButton>(screen, u"tasbihTarget_33"_qs), Qt::LeftButton);
+    test::settle();
+    EXPECT_EQ(store().targetOf(store().current()), 33);
+    EXPECT_TRUE(child<QAbstractButton>(screen, u"tasbihTarget_33"_qs)->isChecked());
+
+    // Lowered below the count: "50 of 33" until the next tap completes the round.
+    store().setTargetFor(store().current(), 99);
+    test::settle();
+    tapDial(50);
+    QTest::mouseClick(child<QAbstractButton>(screen, u"tasbihTarget_33"_qs), Qt::LeftButton);
+    test::settle();
+    EXPECT_EQ(screen->dial()->count(), 50);
+    EXPECT_DOUBLE_EQ(screen->dial()->progress(), 1.0);
+    tapDial(1);
+    EXPECT_EQ(screen->dial()->count(), 0);
+    EXPECT_EQ(store().state().rounds, 1);
+
+    QTest::mouseClick(child<QAbstractButton>(screen, u"tasbihTargetCustom"_qs), Qt::LeftButton);
+    ZorvaDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = test::topDialog(window.get())) != nullptr; }));
+    auto* field = dialog->findChild<QLineEdit*>(u"tasbihTargetField"_qs);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), u"33");
+    field->selectAll();
+    QTest::keyClicks(field, u"5x00"_qs);
+    EXPECT_EQ(field->text(), u"500");
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store().targetOf(store().current()) == 500; }));
+    test::settle();
+    auto* custom = child<QAbstractButton>(screen, u"tasbihTargetCustom"_qs);
+    EXPECT_TRUE(custom->isChecked());
+    EXPECT_EQ(custom->text(), tr("Custom · 500", "مخصص، ٥٠٠"));
+    shootBothThemes(u"tasbih_counter"_qs);
+}
+
+TEST(TasbihEditorsTest, TypedCountsTakeEveryKindOfDigit)
+{
+    const struct {
+        const char* typed;
+        std::optional<int> count;
+    } cases[] = {
+        {"33", 33}, {"٣٣", 33}, {"۳۳", 33}, {" 7 ", 7}, {"00012", 12}, {"0", std::nullopt},
+        {"00000", std::nullopt}, {"", std::nullopt}, {"12a", std::nullopt}, {"250000", 99999},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tasbihTypedCount(QString::fromUtf8(c.typed)), c.count) << c.typed;
+}
+
+TEST_P(TasbihScreensTest, TheDhikrEditorSavesOnlyWhatIsValid)
+{
+    TasbihDhikrEditor adding(std::nullopt);
+    EXPECT_EQ(adding.deleteButton(), nullptr);
+    EXPECT_EQ(adding.countField()->text(), u"33");
+    EXPECT_FALSE(adding.saveButton()->isEnabled());
+    QSignalSpy done(&adding, &TasbihDhikrEditor::finished);
+    adding.textField()->setText(u"   "_qs);
+    EXPECT_FALSE(adding.saveButton()->isEnabled());
+    adding.textField()->setText(u"  a phrase  "_qs);
+    EXPECT_TRUE(adding.saveButton()->isEnabled());
+    adding.countField()->clear();
+    QTest::keyClicks(adding.countField(), u"0x0"_qs);
+    EXPECT_EQ(adding.countField()->text(), u"00");
+    EXPECT_FALSE(adding.saveButton()->isEnabled());
+    QTest::keyClick(adding.countField(), Qt::Key_Return);
+    EXPECT_TRUE(done.isEmpty());
+    adding.countField()->setText(QString::fromUtf8("٤٥"));
+    QTest::keyClick(adding.countField(), Qt::Key_Return);
+    ASSERT_EQ(done.size(), 1);
+    EXPECT_EQ(done[0][0].value<TasbihDhikrEdit>(), (TasbihDhikrEdit{u"a phrase"_qs, 45, false}));
+
+    TasbihDhikrEditor editing(TasbihCustomDhikr{u"c:1"_qs, u"mine"_qs, 7});
+    ASSERT_NE(editing.deleteButton(), nullptr);
+    EXPECT_EQ(editing.textField()->text(), u"mine");
+    EXPECT_EQ(editing.countField()->text(), u"7");
+    QSignalSpy removed(&editing, &TasbihDhikrEditor::finished);
+    QTest::mouseClick(editing.deleteButton(), Qt::LeftButton);
+    ASSERT_EQ(removed.size(), 1);
+    EXPECT_TRUE(removed[0][0].value<TasbihDhikrEdit>().remove);
+}
+
+TEST_P(TasbihScreensTest, ThePickerAddsSelectsAndEditsDhikrs)
+{
+    open();
+    // No dhikr of the user's own yet: no "My adhkar" heading.
+    {
+        TasbihDhikrPicker picker(store().entries(), store().current());
+        EXPECT_EQ(picker.findChild<QWidget*>(u"tasbihMyAdhkar"_qs), nullptr);
+    }
+    // Add through the picker and the editor: the new dhikr becomes current.
+    fireAndForget(screen->pickDhikr(), u"test"_qs);
+    ZorvaDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = test::topDialog(window.get())) != nullptr; }));
+    shootBothThemes(u"tasbih_picker"_qs);
+    QTest::mouseClick(dialog->findChild<QAbstractButton*>(u"tasbihAddDhikr"_qs), Qt::LeftButton);
+    ZorvaDialog* editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        editor = test::topDialog(window.get());
+        return editor && editor->findChild<QLineEdit*>(u"tasbihDhikrText"_qs);
+    }));
+    editor->findChild<QLineEdit*>(u"tasbihDhikrText"_qs)->setText(u" placeholder words "_qs);
+    editor->findChild<QLineEdit*>(u"tasbihDhikrCount"_qs)->setText(u"7"_qs);
+    QTest::mouseClick(editor->findChild<QAbstractButton*>(u"tasbihSave"_qs), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store().current().isCustom(); }));
+    EXPECT_EQ(store().current().custom()->text, u"placeholder words");
+    EXPECT_EQ(store().targetOf(store().current()), 7);
+    test::settle();
+    EXPECT_EQ(shownText(screen, u"tasbihHeader"_qs), u"placeholder words");
+    // A dhikr of the user's own has no target chips: its editor sets its target.
+    EXPECT_FALSE(child(screen, u"tasbihTargets"_qs)->isVisibleTo(screen));
+
+    {
+        TasbihDhikrPicker picker(store().entries(), store().current());
+        EXPECT_NE(picker.findChild<QWidget*>(u"tasbihMyAdhkar"_qs), nullptr);
+        const QString key = store().current().key();
+        EXPECT_NE(picker.findChild<QAbstractButton*>(u"tasbihEdit_"_qs + key), nullptr);
+        EXPECT_TRUE(picker.findChild<QAbstractButton*>(u"tasbihPick_"_qs + key)->isChecked());
+        QSignalSpy chosen(&picker, &TasbihDhikrPicker::chosen);
+        QTest::mouseClick(picker.findChild<QAbstractButton*>(u"tasbihPick_hawqala"_qs), Qt::LeftButton);
+        ASSERT_EQ(chosen.size(), 1);
+        EXPECT_EQ(chosen[0][0].toMap().value(u"key"_qs).toString(), u"hawqala");
+    }
+
+    // Pick a built-in from the dialog.
+    fireAndForget(screen->pickDhikr(), u"test"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = test::topDialog(window.get())) != nullptr; }));
+    QTest::mouseClick(dialog->findChild<QAbstractButton*>(u"tasbihPick_hawqala"_qs), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store().current().key() == u"hawqala"; }));
+}
+
+TEST(TasbihSessionsTest, DurationsHaveNoHourField)
+{
+    const std::pair<qint64, const char*> cases[] = {{0, "0:00"}, {59, "0:59"}, {600, "10:00"}, {3725, "62:05"}};
+    for (const auto& [seconds, shown] : cases)
+        EXPECT_EQ(tasbihDuration(seconds), QString::fromLatin1(shown)) << seconds;
+}
+
+TEST_P(TasbihScreensTest, TheSessionsPageListsTheNewestTenAndResumesOne)
+{
+    open();
+    auto* empty = new TasbihSessionsPage(store());
+    navigator->push(empty, u"rosary/sessions"_qs);
+    test::settle();
+    EXPECT_NE(empty->findChild<ZorvaMessage*>(u"tasbihNoSessions"_qs), nullptr);
+    EXPECT_EQ(empty->findChild<QWidget*>(u"tasbihSession"_qs), nullptr);
+    shootBothThemes(u"tasbih_sessions_empty"_qs);
+    navigator->pop();
+    test::settle();
+
+    // Twelve sessions, alternating two dhikrs, each a minute after the last.
+    const TasbihDhikr pair[] = {TasbihDhikr::hawqala, TasbihDhikr::subhanallahWaBihamdih};
+    for (int i = 0; i < 12; ++i) {
+        store().select(pair[i % 2]);
+        for (int tap = 0; tap <= i; ++tap) {
+            clock.advance(std::chrono::seconds(2));
+            store().increment(AppLocalizations::of());
+        }
+        clock.advance(std::chrono::minutes(1));
+    }
+    auto* page = new TasbihSessionsPage(store());
+    QPointer<TasbihSessionsPage> alive(page);
+    navigator->push(page, u"rosary/sessions"_qs);
+    test::settle();
+    const QList<QWidget*> rows = page->findChildren<QWidget*>(u"tasbihSession"_qs);
+    ASSERT_EQ(rows.size(), TasbihSessionsPage::kShown);
+    // Newest first: the twelfth session had twelve taps.
+    const auto tapsOf = [](QWidget* row) { return row->findChild<ZorvaText*>(u"tasbihSessionTaps"_qs)->text(); };
+    EXPECT_EQ(tapsOf(rows[0]), tr("12", "١٢"));
+    EXPECT_EQ(tapsOf(rows[9]), tr("3", "٣"));
+    // Eleven taps two seconds apart: the first credits nothing.
+    EXPECT_TRUE(rows[1]->findChild<ZorvaText*>(u"tasbihSessionWhen"_qs)->text().endsWith(tr("0:20", "٠:٢٠")));
+    shootBothThemes(u"tasbih_sessions"_qs);
+
+    // Resuming the session of eleven taps on hawqala (target 100) closes the page; the
+    // count is the one that session ended on, after the five hawqala sessions before it.
+    QTest::mouseClick(rows[1], Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
+    EXPECT_EQ(store().current().key(), u"hawqala");
+    EXPECT_EQ(store().state().count, 1 + 3 + 5 + 7 + 9 + 11);
+    EXPECT_EQ(screen->dial()->count(), 36);
+}
+
+TEST_P(TasbihScreensTest, ASessionOfADeletedDhikrShowsButDoesNotResume)
+{
+    open();
+    const std::optional<TasbihCustomDhikr> mine = store().addCustom(u"placeholder"_qs, 10);
+    ASSERT_TRUE(mine);
+    store().increment(AppLocalizations::of());
+    store().deleteCustom(*mine);
+    auto* page = new TasbihSessionsPage(store());
+    QPointer<TasbihSessionsPage> alive(page);
+    navigator->push(page, u"rosary/sessions"_qs);
+    test::settle();
+    QWidget* row = page->findChild<QWidget*>(u"tasbihSession"_qs);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->findChild<ZorvaText*>(u"tasbihSessionPhrase"_qs)->text(), u"placeholder");
+    QTest::mouseClick(row, Qt::LeftButton);
+    test::settle();
+    EXPECT_FALSE(alive.isNull());
+    ASSERT_FALSE(window->notices.isEmpty());
+    EXPECT_EQ(window->notices.last(), tr("This dhikr has been deleted", "حُذف هذا الذكر"));
+    EXPECT_EQ(store().current().key(), u"free");
+    // Escape closes the page, and only the page.
+    page->setFocus();
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
+    EXPECT_EQ(navigator->top(), screen);
+}
+
+TEST(TasbihStatsTest, TheChartScaleRoundsUpToANiceNumber)
+{
+    const std::pair<qint64, qint64> cases[] = {{0, 10}, {7, 10}, {10, 10}, {12, 20}, {33, 50},
+                                              {99, 100}, {100, 100}, {101, 200}, {600, 1000}};
+    for (const auto& [max, top] : cases)
+        EXPECT_EQ(tasbihNiceTop(max), top) << max;
+}
+
+TEST_P(TasbihScreensTest, TheStatisticsPageShowsTheStreakWeekAndCalendar)
+{
+    open();
+    // Counting on the three days before today, the most on hawqala.
+    store().select(TasbihDhikr::hawqala);
+    for (int day = 3; day >= 1; --day) {
+        clock.setNow(kRosaryMorning.addDays(-day));
+        for (int tap = 0; tap < 5 * day; ++tap)
+            store().increment(AppLocalizations::of());
+    }
+    clock.setNow(kRosaryMorning);
+    auto* page = new TasbihStatsPage(store(), clock, [](const QDate&) {
+        return std::optional<HijriDate>(HijriDate{1447, 9, 21, 2});
+    });
+    navigator->push(page, u"rosary/stats"_qs);
+    test::settle();
+    // None today yet: the streak runs to yesterday.
+    EXPECT_EQ(page->findChild<ZorvaText*>(u"tasbihCurrentStreak"_qs)->text(), tr("3", "٣"));
+    EXPECT_EQ(page->findChild<ZorvaText*>(u"tasbihMostCounted"_qs)->text(),
+              TasbihEntry(TasbihDhikr::hawqala).shown(AppLocalizations::of()));
+    // The latest day with counts is selected at first.
+    EXPECT_EQ(page->selectedDay(), kRosaryMorning.date().addDays(-1));
+    auto* bars = page->findChild<TasbihWeekChart*>(u"tasbihWeekBars"_qs);
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ(bars->top(), 20);
+    // Oldest first: three days ago is the fourth of seven; today has no bar.
+    EXPECT_FALSE(bars->barRect(3).isEmpty());
+    EXPECT_TRUE(bars->barRect(6).isEmpty());
+    EXPECT_GT(bars->barRect(3).height(), bars->barRect(5).height());
+    EXPECT_EQ(rtl(), bars->barRect(3).center().x() > bars->barRect(5).center().x());
+    shootBothThemes(u"tasbih_stats"_qs);
+
+    // Next month only while the shown month is before this one.
+    auto* next = page->findChild<QAbstractButton*>(u"tasbihNextMonth"_qs);
+    EXPECT_FALSE(next->isEnabled());
+    QTest::mouseClick(page->findChild<QAbstractButton*>(u"tasbihPreviousMonth"_qs), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->shownMonth() == QDate(2026, 2, 1); }));
+    EXPECT_TRUE(page->findChild<QAbstractButton*>(u"tasbihNextMonth"_qs)->isEnabled());
+    // A day without counts says so.
+    page->showToday();
+    EXPECT_NE(page->findChild<ZorvaText*>(u"tasbihNoCountingDay"_qs), nullptr);
+    EXPECT_EQ(page->shownMonth(), QDate(2026, 3, 1));
+
+    // The most counted dhikr deleted: the placeholder.
+    const std::optional<TasbihCustomDhikr> mine = store().addCustom(u"placeholder"_qs, 10);
+    for (int tap = 0; tap < 40; ++tap)
+        store().increment(AppLocalizations::of());
+    store().deleteCustom(*mine);
+    test::settle();
+    EXPECT_EQ(page->findChild<ZorvaText*>(u"tasbihMostCounted"_qs)->text(),
+              tr("Your most counted dhikr will appear here", "سيظهر هنا الذكر الذي تكرّره أكثر"));
+    const std::vector<qint64> zeros(7, 0);
+    TasbihWeekChart empty(TasbihWeekChart::Kind::bars, zeros, QStringList(7, u"d"_qs));
+    EXPECT_EQ(empty.top(), 10);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_TRUE(empty.barRect(i).isEmpty());
+}
+
+ZORVA_IN_BOTH_DIRECTIONS(TasbihScreensTest);
+
+} // namespace
+} // namespace zorva
