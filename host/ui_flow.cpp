@@ -608,6 +608,8 @@ QString kindName(mushafcore::ReaderViewKind kind)
     case mushafcore::ReaderViewKind::verticalChain: return QStringLiteral("vertical chain");
     case mushafcore::ReaderViewKind::singleScrollable: return QStringLiteral("single scrollable");
     case mushafcore::ReaderViewKind::dualPage: return QStringLiteral("two pages");
+    case mushafcore::ReaderViewKind::ayahWithTafsirInline: return QStringLiteral("ayah with tafsir");
+    case mushafcore::ReaderViewKind::quranWithTafsirSide: return QStringLiteral("tafsir beside");
     }
     return {};
 }

@@ -13,9 +13,9 @@ struct TafsirNameModel {
     QString name;
     // The entry's identifier: a language code for a translation, a slug for a tafsir.
     QString fileName;
-    QString bookName;
+    QString bookName{};
     // Always fileName + ".json.gz"; the content id is "tafsir/" + databaseName.
-    QString databaseName;
+    QString databaseName{};
     bool isCustom = false;
     // Read with the translation format rather than the row list of a tafsir.
     bool isTranslation = false;

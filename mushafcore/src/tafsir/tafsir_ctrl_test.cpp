@@ -147,8 +147,9 @@ TEST_F(TafsirCatalogueTest, StoredSelectionsMigrate)
             << c.what;
         EXPECT_EQ(fresh.get(QStringLiteral("IS_TAFSEER")), c.wantIsTafsir ? std::optional<J>(J(*c.wantIsTafsir)) : std::nullopt)
             << c.what;
-        if (c.wantSelected)
+        if (c.wantSelected) {
             EXPECT_EQ(ctrl->selectedIndex.get(), *c.wantSelected) << c.what;
+        }
     }
 }
 

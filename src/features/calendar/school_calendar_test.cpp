@@ -242,8 +242,9 @@ TEST_F(SchoolCalendarControllerTest, AMissingOrUnreadableCopyGivesTheEmptyCalend
         test::wait(controller.load());
         ASSERT_TRUE(controller.calendar()) << c.what;
         EXPECT_TRUE(controller.calendar()->isEmpty()) << c.what;
-        if (!c.logged.isEmpty())
+        if (!c.logged.isEmpty()) {
             EXPECT_EQ(log.linesStartingWith(c.logged).size(), 1) << c.what << ": " << log.lines().join(u'|').toStdString();
+        }
     }
 }
 

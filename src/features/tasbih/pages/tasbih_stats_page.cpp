@@ -555,7 +555,7 @@ QWidget* TasbihStatsPage::buildCalendar(const QDate& today, qint64 best)
         const auto day = history.days.find(TasbihHistory::keyOf(QDateTime(date, QTime(12, 0))));
         const qint64 taps = day == history.days.end() ? 0 : day->second.taps;
         const std::optional<HijriDate> h = m_hijri ? m_hijri(date) : std::nullopt;
-        auto* button = new StatsDayCell(date, h ? h->day : 0, taps, best, date == m_selected, date == today, date > today, box);
+        auto* button = new StatsDayCell(date, h.value_or(HijriDate{}).day, taps, best, date == m_selected, date == today, date > today, box);
         button->setObjectName(QStringLiteral("tasbihDay_%1").arg(d));
         QStringList spoken{locale.toString(date, QLocale::LongFormat)};
         if (h) {

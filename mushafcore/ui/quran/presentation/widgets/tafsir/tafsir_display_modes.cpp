@@ -9,6 +9,7 @@
 #include "mushafcore/ui/page_view_build.h"
 #include "mushafcore/ui/tafsir_chooser.h"
 #include "mushafcore/quran_getters.h"
+#include "mushafcore/reader_selection.h"
 #include "quran/render/text_markup.h"
 #include "mushafcore/tafsir_ctrl.h"
 

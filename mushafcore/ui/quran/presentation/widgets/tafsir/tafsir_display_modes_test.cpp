@@ -52,8 +52,9 @@ protected:
     void TearDown() override
     {
         // A load still running would finish into a controller that is gone.
-        if (m_tafsir)
-            QTest::qWaitFor([this] { return !m_tafsir->isLoading.get(); }, 30000);
+        if (m_tafsir) {
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !m_tafsir->isLoading.get(); }, 30000)) << "a tafsir load never finished";
+        }
         m_view.reset();
         m_tafsir.reset();
         settle();
@@ -63,13 +64,14 @@ protected:
     void settleLoads()
     {
         settle();
-        QTest::qWaitFor([this] { return !m_tafsir->isLoading.get(); }, 30000);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !m_tafsir->isLoading.get(); }, 30000)) << "a tafsir load never finished";
         settle();
     }
     TafsirCtrl& tafsir(const QString& language)
     {
-        if (m_tafsir)
-            QTest::qWaitFor([this] { return !m_tafsir->isLoading.get(); }, 30000);
+        if (m_tafsir) {
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !m_tafsir->isLoading.get(); }, 30000)) << "a tafsir load never finished";
+        }
         m_tafsir = std::make_unique<TafsirCtrl>();
         m_tafsir->uiLanguageCode = language;
         zorva::test::wait(m_tafsir->ensureInitialized());
