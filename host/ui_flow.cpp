@@ -464,7 +464,11 @@ void profiles()
               QStringLiteral("a profile was deleted"));
     }
     picker = waitShown<ProfilePickerDialog>(QStringLiteral("the picker with one profile"));
-    check(picker->rows().size() == 1 && picker->rows()[0].deleteButton == nullptr,
+    // The picker redraws its rows after the manager's change, not with it.
+    check(waitFor([&] {
+              picker = shown<ProfilePickerDialog>();
+              return picker && picker->rows().size() == 1 && picker->rows()[0].deleteButton == nullptr;
+          }),
           QStringLiteral("the last profile cannot be deleted"));
     picture(QStringLiteral("profiles-last-one-") + AppSettings::instance().languageCode());
     closeTopDialog();
