@@ -108,6 +108,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <set>
 #include <QWheelEvent>
 #include <QTimer>
 
@@ -464,7 +466,11 @@ void profiles()
               QStringLiteral("a profile was deleted"));
     }
     picker = waitShown<ProfilePickerDialog>(QStringLiteral("the picker with one profile"));
-    check(picker->rows().size() == 1 && picker->rows()[0].deleteButton == nullptr,
+    // The picker redraws its rows after the manager's change, not with it.
+    check(waitFor([&] {
+              picker = shown<ProfilePickerDialog>();
+              return picker && picker->rows().size() == 1 && picker->rows()[0].deleteButton == nullptr;
+          }),
           QStringLiteral("the last profile cannot be deleted"));
     picture(QStringLiteral("profiles-last-one-") + AppSettings::instance().languageCode());
     closeTopDialog();
@@ -924,7 +930,10 @@ mushafcore::PageViewBuild* shownPage()
 
 // A right click down the middle of the shown page, from `from` (a fraction of its
 // height) on, until one lands on a word.
-mushafcore::AyahMenuDialog* openAyahMenu(double from = 1.0 / 3)
+// The menu of the first ayah down the page from `from` that is not in `skip`:
+// where the page sits under the bars depends on what ran before, so a fixed
+// height can land twice on one long ayah.
+mushafcore::AyahMenuDialog* openAyahMenu(double from = 1.0 / 3, const std::set<int>& skip = {})
 {
     mushafcore::PageViewBuild* page = nullptr;
     waitFor([&] { return (page = shownPage()) != nullptr; });
@@ -936,8 +945,15 @@ mushafcore::AyahMenuDialog* openAyahMenu(double from = 1.0 / 3)
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, page->mapToGlobal(at));
         QApplication::sendEvent(page, &event);
         // A click between words opens nothing, so each try waits only a little.
-        if (auto* menu = awaitWidget<mushafcore::AyahMenuDialog>({}, 1500))
+        auto* menu = awaitWidget<mushafcore::AyahMenuDialog>({}, 1500);
+        if (!menu)
+            continue;
+        const std::vector<int>& selected = reader().selection().selectedAyahs();
+        if (selected.empty() || !skip.contains(selected.front()))
             return menu;
+        menu->close();
+        waitFor([] { return visibleWidget<mushafcore::AyahMenuDialog>() == nullptr; }, 3000);
+        settle(300);
     }
     check(false, QStringLiteral("a right click on a word opens the ayah menu"));
     return nullptr;
@@ -1015,9 +1031,14 @@ void readerTools()
         {mushafcore::ql::ayahMenuYellow(lang()), 1.0 / 3},
         {mushafcore::ql::ayahMenuRed(lang()), 0.5},
         {mushafcore::ql::ayahMenuGreen(lang()), 2.0 / 3}};
+    std::set<int> bookmarked;
     for (const auto& [colour, from] : colours) {
-        menu = openAyahMenu(from);
-        if (!menu || !menu->trigger(colour))
+        menu = openAyahMenu(from, bookmarked);
+        if (!menu)
+            continue;
+        if (!reader().selection().selectedAyahs().empty())
+            bookmarked.insert(reader().selection().selectedAyahs().front());
+        if (!menu->trigger(colour))
             continue;
         // A new bookmark asks for its label; an ayah that already holds one of the
         // colour asks first whether to replace it: keep the old one.

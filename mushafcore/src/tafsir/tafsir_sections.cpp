@@ -67,9 +67,9 @@ std::vector<TafsirSectionBlock> TafsirSections::displayOrder(const QStringList& 
         const int at = int(fileNames.indexOf(name));
         if (at < translationsStart || at < 0 || placed[size_t(at)])
             continue;
-        // Clang before 16 cannot capture a structured binding, only a name bound from it.
+        const QString& anchorName = anchor;  // Clang 14 cannot capture a structured binding in a lambda
         const auto after = std::find_if(translations.begin(), translations.end(),
-                                         [&, &anchor = anchor](int p) { return fileNames[p] == anchor; });
+                                         [&](int p) { return fileNames[p] == anchorName; });
         if (after == translations.end())
             translations.push_back(at);
         else

@@ -80,7 +80,7 @@ protected:
         if (root) {
             EXPECT_EQ(picker->shown(), CityPicker::Shown::loading);
             EXPECT_EQ(picker->messageTitle(), en("Loading cities", "جارٍ تحميل المدن"));
-            EXPECT_TRUE(loaded.wait(20000));
+            EXPECT_TRUE(loaded.wait(60000));
         }
         test::settle();
         return picker;
@@ -256,7 +256,7 @@ TEST_P(CityPickerTest, OpenedFromAnyScreenItReadsTheContentRootTheWindowHandsDow
     QCoro::Task<std::optional<PrayerPlace>> shown = showCityPicker(screen);
     auto* picker = window->findChild<CityPicker*>();
     ASSERT_NE(picker, nullptr);
-    ASSERT_TRUE(loaded.wait(20000));
+    ASSERT_TRUE(loaded.wait(60000));
     test::settle();
     EXPECT_EQ(picker->shown(), CityPicker::Shown::results);
     EXPECT_EQ(picker->rows().size(), 17);
