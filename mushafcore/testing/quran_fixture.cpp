@@ -10,10 +10,17 @@ namespace mushafcore::test {
 
 const std::vector<SurahModel>& generatedSurahs()
 {
-    static const std::vector<SurahModel> surahs = [] {
+    // As with the layout below: the wait may run a reader that asks again.
+    static std::vector<SurahModel> surahs;
+    static bool ready = false;
+    if (!ready) {
         PackagedAssets::setRoot(generatedAssets());
-        return zorva::test::wait(QuranRepository().loadSurahModels());
-    }();
+        std::vector<SurahModel> loaded = zorva::test::wait(QuranRepository().loadSurahModels());
+        if (!ready) {
+            surahs = std::move(loaded);
+            ready = true;
+        }
+    }
     return surahs;
 }
 
@@ -35,10 +42,17 @@ const std::vector<SurahNamesModel>& generatedSurahNames()
 
 std::shared_ptr<const QpcV4AssetsStore> generatedLayout()
 {
-    static const std::shared_ptr<const QpcV4AssetsStore> store = [] {
+    // Not a guarded static: the wait runs the event loop, and a reader posted
+    // earlier may ask for the layout from inside it. A guarded static would
+    // then wait on its own initialisation forever; here the inner call loads
+    // too, and the first store kept is the one every caller gets.
+    static std::shared_ptr<const QpcV4AssetsStore> store;
+    if (!store) {
         PackagedAssets::setRoot(generatedAssets());
-        return zorva::test::wait(QpcV4AssetsLoader::load());
-    }();
+        std::shared_ptr<const QpcV4AssetsStore> loaded = zorva::test::wait(QpcV4AssetsLoader::load());
+        if (!store)
+            store = std::move(loaded);
+    }
     return store;
 }
 

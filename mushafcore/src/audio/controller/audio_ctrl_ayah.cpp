@@ -620,11 +620,14 @@ void AudioCtrl::stitchAheadOfTime(std::shared_ptr<Run> run)
 
 QCoro::Task<bool> AudioCtrl::stitchAhead(std::shared_ptr<Run> run)
 {
+    // The stitch ahead outlives the controller when it goes mid-run: its
+    // result then lands on the run alone, never on the controller.
+    QPointer<AudioCtrl> self(this);
     const std::optional<StitchedClip> clip = co_await stitchNext(run, 0, std::nullopt, false);
-    if (clip && alive(run))
+    if (self && clip && alive(run))
         run->set->appendClip(*clip);
     run->aheadInFlight.reset();
-    co_return clip.has_value();
+    co_return self && clip.has_value();
 }
 
 QCoro::Task<> AudioCtrl::playChunk(std::shared_ptr<Run> run, int index, std::optional<Micros> at)
