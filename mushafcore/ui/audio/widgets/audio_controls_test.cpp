@@ -1,0 +1,557 @@
+// The reader's recitation controls over a recitation controller on the fake
+// player: the speed cycle and how speeds and times are written, what the pill
+// shows in each state of the controller, the reciter picker's rows, and the
+// settings sheet.
+
+#include "audio/widgets/audio_controls_rules.h"
+#include "audio/widgets/audio_widgets.h"
+#include "mushafcore/ui/audio_pill.h"
+
+#include "mushafcore/app_colors.h"
+#include "mushafcore/audio_ctrl.h"
+#include "mushafcore/ayah_timeline.h"
+#include "mushafcore/quran_content.h"
+#include "mushafcore/quran_getters.h"
+#include "mushafcore/reader_box.h"
+#include "mushafcore/reader_texts.h"
+#include "mushafcore/reader_icons.h"
+#include "mushafcore/readers_constants.h"
+#include "mushafcore/recitation_reader.h"
+#include "mushafcore/reciter_hosts.h"
+#include "mushafcore/reciter_names.h"
+#include "mushafcore/stitched_clip_cache.h"
+#include "mushafcore/testing/fake_media_backend.h"
+#include "mushafcore/testing/manual_playback_clock.h"
+#include "mushafcore/testing/manual_reader_clock.h"
+#include "mushafcore/testing/reciter_state.h"
+#include "core/widgets/reader_dialog.h"
+#include "tests/fake_reader_core.h"
+#include "ui/tests/reader_widget_fixture.h"
+
+#include "support/pictures.h"
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+#include "support/wait.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace mushafcore {
+namespace {
+
+// --- speeds, times and the progress line
+
+TEST(AudioSpeedTest, CycleStepsThroughTheSixSpeedsAndRestartsOffTheList)
+{
+    const struct {
+        double stored;
+        double next;
+    } cases[] = {
+        {0.75, 1.0}, {1.0, 1.25}, {1.25, 1.5}, {1.5, 1.75}, {1.75, 2.0}, {2.0, 0.75},
+        // Within a hundredth counts as the listed speed; a hundredth or more does not.
+        {1.005, 1.25}, {0.995, 1.25}, {1.3, 0.75}, {1.01, 0.75}, {0.5, 0.75}, {3.0, 0.75},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(nextAudioSpeed(c.stored), c.next) << c.stored;
+}
+
+TEST(AudioSpeedTest, StoredSpeedReadsOneWhenMissingOrNotANumber)
+{
+    test::ReciterStateGuard guard;
+    struct Box final : ReaderBox {
+        std::optional<nlohmann::ordered_json> value;
+        std::optional<nlohmann::ordered_json> get(const QString&) const override { return value; }
+        void put(const QString&, nlohmann::ordered_json v) override { value = std::move(v); }
+    } box;
+    ReaderBox::setCurrent(&box);
+    EXPECT_DOUBLE_EQ(storedAudioSpeed(), 1.0);
+    box.value = "1.5";
+    EXPECT_DOUBLE_EQ(storedAudioSpeed(), 1.0);
+    box.value = 1.5;
+    EXPECT_DOUBLE_EQ(storedAudioSpeed(), 1.5);
+    box.value = 2;
+    EXPECT_DOUBLE_EQ(storedAudioSpeed(), 2.0);
+}
+
+TEST(AudioSpeedTest, SpeedTextsInEachLanguage)
+{
+    const struct {
+        double speed;
+        const char* language;
+        const char16_t* pill;
+    } cases[] = {
+        {1.0, "en", u"1×"},      {1.25, "en", u"1.25×"},  {0.75, "en", u"0.75×"}, {2.0, "en", u"2×"},
+        {1.0, "ar", u"١×"},      {1.25, "ar", u"١٫٢٥×"},  {0.75, "ar", u"٠٫٧٥×"}, {1.5, "ar", u"١٫٥×"},
+        {1.25, "fr", u"1.25×"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(audioSpeedText(c.speed, QString::fromLatin1(c.language)), QString::fromUtf16(c.pill))
+            << c.speed << " " << c.language;
+    // The sheet's chips keep Western digits.
+    EXPECT_EQ(audioSpeedChipText(0.75), QStringLiteral("0.75×"));
+    EXPECT_EQ(audioSpeedChipText(1.0), QStringLiteral("1×"));
+}
+
+TEST(AudioSpeedTest, ClockTextDropsHours)
+{
+    EXPECT_EQ(audioClockText(0s), QStringLiteral("00:00"));
+    EXPECT_EQ(audioClockText(59900ms), QStringLiteral("00:59"));
+    EXPECT_EQ(audioClockText(1h + 2min + 5s), QStringLiteral("02:05"));
+    EXPECT_EQ(audioClockText(-3s), QStringLiteral("00:00"));
+}
+
+TEST(AudioSpeedTest, ProgressThroughTheAyahOrTheItem)
+{
+    const AyahSpan span{10s, 14s};
+    const struct {
+        const char* name;
+        Micros position;
+        std::optional<AyahSpan> span;
+        std::optional<Micros> duration;
+        double value;
+    } cases[] = {
+        {"half an ayah", 12s, span, 100s, 0.5},
+        {"before the ayah", 5s, span, 100s, 0.0},
+        {"past the ayah", 20s, span, 100s, 1.0},
+        {"through the item", 25s, std::nullopt, 100s, 0.25},
+        {"no duration", 25s, std::nullopt, std::nullopt, 0.0},
+        {"empty span", 10s, AyahSpan{10s, 10s}, 100s, 0.0},
+        {"past the item", 120s, std::nullopt, 100s, 1.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(audioProgress(c.position, c.span, c.duration), c.value) << c.name;
+}
+
+// --- widgets over a controller
+
+class TestReader final : public RecitationReader {
+public:
+    TestReader() : m_quran(test::generatedQuranModel()) {}
+    const std::vector<SurahModel>& surahs() const override { return m_quran->surahs(); }
+    const std::vector<std::vector<AyahModel>>& pages() const override { return m_quran->pages(); }
+    ReaderValue<int>& currentPage() override { return m_page; }
+    void setReciting(bool) override {}
+    void selectAyah(int uq, bool) override { selected.push_back(uq); }
+    void turnTo(int page) override { m_page.set(page); }
+    void showControls() override {}
+    int leafIndexOf(int pageIndex) const override { return spread ? pageIndex - pageIndex % 2 : pageIndex; }
+    const QuranGetters& quran() const { return *m_quran; }
+
+    bool spread = false;
+    std::vector<int> selected;
+
+private:
+    std::shared_ptr<const QuranGetters> m_quran;
+    ReaderValue<int> m_page{1};
+};
+
+class TestContent final : public QuranContentSource {
+public:
+    QSet<QString> prefixes;
+    bool providesPrefix(const QString& prefix) const override { return prefixes.contains(prefix); }
+    bool has(const QString&) const override { return false; }
+    std::optional<QString> locate(const QString&) const override { return std::nullopt; }
+    QCoro::Task<std::optional<QByteArray>> read(QString) const override { co_return std::nullopt; }
+};
+
+// Streams ayahs of the reciters named in `shelf`.
+class TestStream final : public RecitationStreamSource {
+public:
+    QSet<QString> shelf;
+    bool hasShelfEntry(ReciterKind kind, const ReaderInfo& reader) const override
+    {
+        return kind == ReciterKind::ayah && shelf.contains(reader.readerNamePath);
+    }
+    std::optional<QUrl> surahUrl(const ReaderInfo&, int) const override { return std::nullopt; }
+    std::optional<QString> cachedAyahClip(const ReaderInfo&, int, int) const override { return std::nullopt; }
+    QCoro::Task<std::optional<QString>> fetchAyahClip(ReaderInfo, int, int) override { co_return std::nullopt; }
+    QCoro::Task<bool> reachable(ReciterKind, ReaderInfo) override { co_return true; }
+    void cancelPending() override {}
+};
+
+class MapBox final : public ReaderBox {
+public:
+    QHash<QString, nlohmann::ordered_json> values;
+    std::optional<nlohmann::ordered_json> get(const QString& key) const override
+    {
+        const auto found = values.constFind(key);
+        return found == values.constEnd() ? std::nullopt : std::optional<nlohmann::ordered_json>(*found);
+    }
+    void put(const QString& key, nlohmann::ordered_json value) override { values.insert(key, std::move(value)); }
+};
+
+class AudioControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ReaderIcons::setMaterialFolder(::test::buildDir()
+                                       + QStringLiteral("/npm/node_modules/@material-design-icons/svg/round"));
+        QuranContent::setSource(&content);
+        ReaderBox::setCurrent(&box);
+        auto ctrl = std::make_unique<AudioCtrl>(player, reader, ctrlClock, &cache);
+        AudioCtrl::install(std::move(ctrl));
+        zorva::test::settle();
+        host.resize(720, 480);
+        host.setPalette(QPalette(AppColors::getBackgroundColor(false)));
+        host.setAutoFillBackground(true);
+    }
+    void TearDown() override
+    {
+        for (zorva::ZorvaDialog* dialog : test::openDialogs())
+            dialog->dismiss();
+        zorva::test::settle();
+        AudioCtrl::resetInstance();
+        zorva::test::settle();
+        ReaderIcons::setMaterialFolder(QString());
+    }
+
+    AudioCtrl& ctrl() { return *AudioCtrl::instance(); }
+    SurahState& state() { return ctrl().state(); }
+    ReaderInfo selectedReciter() { return ReadersConstants::activeAyah().at(state().ayahReaderIndex.get()); }
+    void installSelected() { content.prefixes.insert(ReciterPacks::prefixOf(ReciterKind::ayah, selectedReciter())); }
+
+    AudioPill* showPill(bool dark, const QString& language)
+    {
+        auto* pill = new AudioPill(dark, language, &host);
+        pill->setGeometry(10, 10, 440, 64);
+        host.show();
+        zorva::test::settle();
+        return pill;
+    }
+    static QWidget* form(AudioPill* pill)
+    {
+        zorva::test::settle();
+        for (const char* name : {"pillExpanded", "pillCollapsed"})
+            if (auto* w = pill->findChild<QWidget*>(QString::fromLatin1(name)); w && !w->isHidden())
+                return w;
+        return nullptr;
+    }
+    template <typename T>
+    static T* shown(QWidget* root, const QString& name)
+    {
+        for (T* w : root->findChildren<T*>(name))
+            if (!w->isHidden() && w->window() == root->window())
+                return w;
+        return nullptr;
+    }
+
+    test::ReciterStateGuard guard;
+    TestContent content;
+    TestStream stream;
+    MapBox box;
+    testing::ManualPlaybackClock playerClock;
+    testing::ManualReaderClock ctrlClock;
+    testing::FakeMediaBackend player{playerClock};
+    TestReader reader;
+    zorva::test::TempDir temp;
+    StitchedClipCache cache{temp.path()};
+    QWidget host;
+};
+
+TEST_F(AudioControlsTest, PillFormFollowsTheControllerState)
+{
+    installSelected();
+    const int uq = reader.quran().getAyahUnqNumberBySurahAndAyahNumber(2, 5);
+    const QString surahName = reader.quran().surahs().at(1).name;
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        const char* form;
+        QString label; // empty: no label line
+        const char* playIcon;
+        bool playEnabled;
+    } cases[] = {
+        {"idle", [] {}, "pillCollapsed", {}, "play_arrow", true},
+        {"preparing", [&] { state().preparingAyahs.set(true); }, "pillExpanded", ql::audioPreparing(QStringLiteral("en")),
+         "play_arrow", false},
+        {"playing", [&] { state().currentAyahUQ.set(uq); state().playing.set(true); }, "pillExpanded",
+         surahName + QStringLiteral(" · ٥"), "pause", true},
+        // A pill already expanded stays so when playing stops.
+        {"stopped", [&] { state().playing.set(false); }, "pillExpanded", surahName + QStringLiteral(" · ٥"),
+         "play_arrow", true},
+    };
+    AudioPill* pill = showPill(false, QStringLiteral("en"));
+    for (const auto& c : cases) {
+        if (std::string(c.name) == "playing")
+            state().preparingAyahs.set(false);
+        c.arrange();
+        QWidget* shownForm = form(pill);
+        ASSERT_TRUE(shownForm) << c.name;
+        EXPECT_EQ(shownForm->objectName(), QString::fromLatin1(c.form)) << c.name;
+        auto* label = shown<QLabel>(pill, QStringLiteral("pillLabel"));
+        EXPECT_EQ(label ? label->text() : QString(), c.label) << c.name;
+        auto* play = shown<AudioIconButton>(pill, QStringLiteral("pillPlay"));
+        ASSERT_TRUE(play) << c.name;
+        EXPECT_EQ(play->iconName(), QString::fromLatin1(c.playIcon)) << c.name;
+        EXPECT_EQ(play->isEnabled(), c.playEnabled) << c.name;
+    }
+    // A pill made afresh while nothing plays and nothing is paused starts collapsed.
+    AudioPill* fresh = showPill(false, QStringLiteral("en"));
+    EXPECT_EQ(form(fresh)->objectName(), QStringLiteral("pillCollapsed"));
+}
+
+TEST_F(AudioControlsTest, PillWithAnUnplayableReciterCollapsesAndOpensThePicker)
+{
+    AudioPill* pill = showPill(false, QStringLiteral("en"));
+    auto* name = shown<ReciterNameButton>(pill, QStringLiteral("pillReciter"));
+    ASSERT_TRUE(name);
+    EXPECT_FALSE(name->playable());
+    QTest::mouseClick(shown<AudioIconButton>(pill, QStringLiteral("pillPlay")), Qt::LeftButton);
+    zorva::test::settle();
+    EXPECT_TRUE(test::shownDialog(QStringLiteral("reciterPickerDialog")));
+    EXPECT_EQ(form(pill)->objectName(), QStringLiteral("pillCollapsed"));
+    EXPECT_FALSE(state().playing.get());
+}
+
+TEST_F(AudioControlsTest, PillRepeatAndSpeedColoursAndIconsFollowTheDirection)
+{
+    installSelected();
+    state().playing.set(true);
+    for (const bool rtl : {false, true}) {
+        AudioPill* pill = showPill(false, rtl ? QStringLiteral("ar") : QStringLiteral("en"));
+        form(pill);
+        const QColor accent = AppColors::getAccent(false);
+        auto* repeat = shown<AudioIconButton>(pill, QStringLiteral("pillRepeat"));
+        ASSERT_TRUE(repeat);
+        EXPECT_NE(repeat->colour(), accent);
+        state().ayahRepeatCount.set(-1);
+        form(pill);
+        repeat = shown<AudioIconButton>(pill, QStringLiteral("pillRepeat"));
+        EXPECT_EQ(repeat->colour(), accent) << "endless ayah repeat";
+        state().ayahRepeatCount.set(0);
+        const auto* previous = shown<AudioIconButton>(pill, QStringLiteral("pillPrevious"));
+        const auto* next = shown<AudioIconButton>(pill, QStringLiteral("pillNext"));
+        ASSERT_TRUE(previous && next);
+        EXPECT_EQ(previous->iconName(), rtl ? QStringLiteral("fast_forward") : QStringLiteral("fast_rewind"));
+        EXPECT_EQ(next->iconName(), rtl ? QStringLiteral("fast_rewind") : QStringLiteral("fast_forward"));
+        delete pill;
+    }
+
+    // 1× in the foreground; the cycle stores the next speed, gives it to the player and shows it in the accent.
+    AudioPill* pill = showPill(false, QStringLiteral("ar"));
+    form(pill);
+    auto* speed = shown<QLabel>(pill, QStringLiteral("pillSpeed"));
+    ASSERT_TRUE(speed);
+    EXPECT_EQ(speed->text(), QStringLiteral("١×"));
+    EXPECT_NE(speed->palette().color(QPalette::WindowText), AppColors::getAccent(false));
+    box.values.insert(QStringLiteral("AUDIO_SPEED"), 2.0);
+    pill->cycleSpeed();
+    form(pill);
+    EXPECT_EQ(box.values.value(QStringLiteral("AUDIO_SPEED")).get<double>(), 0.75);
+    EXPECT_DOUBLE_EQ(player.speed(), 0.75);
+    speed = shown<QLabel>(pill, QStringLiteral("pillSpeed"));
+    EXPECT_EQ(speed->text(), QStringLiteral("٠٫٧٥×"));
+    EXPECT_EQ(speed->palette().color(QPalette::WindowText), AppColors::getAccent(false));
+}
+
+TEST_F(AudioControlsTest, ClosingThePillStopsAndClearsAyahAndSurahRepeatOnly)
+{
+    installSelected();
+    reader.currentPage().set(3);
+    state().playing.set(true);
+    state().ayahRepeatCount.set(3);
+    state().ayahRepeatsLeft.set(2);
+    state().surahRepeatCount.set(-1);
+    state().pageRounds.set(2);
+    state().repeatPage.set(3);
+    AudioPill* pill = showPill(false, QStringLiteral("en"));
+    form(pill);
+    pill->dismiss();
+    zorva::test::settle();
+    const int firstOnPage = reader.pages().at(2).front().number;
+    EXPECT_EQ(state().currentAyahUQ.get(), firstOnPage);
+    ASSERT_FALSE(reader.selected.empty());
+    EXPECT_EQ(reader.selected.back(), firstOnPage);
+    EXPECT_EQ(state().ayahRepeatCount.get(), 0);
+    EXPECT_EQ(state().ayahRepeatsLeft.get(), 0);
+    EXPECT_EQ(state().surahRepeatCount.get(), 0);
+    EXPECT_EQ(state().pageRounds.get(), 2);
+    EXPECT_FALSE(state().playing.get());
+    EXPECT_EQ(form(pill)->objectName(), QStringLiteral("pillCollapsed"));
+}
+
+TEST_F(AudioControlsTest, PickerRowsByWhatIsInstalledStreamedAndDownloadable)
+{
+    const QList<ReadersConstants::ListedAyahReader> listed = ReadersConstants::listedAyahReaders();
+    ASSERT_GE(listed.size(), 4);
+    const ReaderInfo installed = listed.at(0).info;
+    const ReaderInfo streamed = listed.at(1).info;
+    content.prefixes.insert(ReciterPacks::prefixOf(ReciterKind::ayah, installed));
+    stream.shelf.insert(streamed.readerNamePath);
+    int firstTranslation = -1;
+    for (int i = 0; i < listed.size(); ++i)
+        if (listed.at(i).info.translation) {
+            firstTranslation = i;
+            break;
+        }
+    ASSERT_GE(firstTranslation, 2) << "the catalogue lists translations after the others";
+
+    using Kind = ReciterPickerRow::Kind;
+    // Without downloads and without a stream: the installed reciter alone, no online label.
+    std::vector<ReciterPickerRow> rows = reciterPickerRows(int(installed.index));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].reader, installed);
+    EXPECT_EQ(rows[0].kind, Kind::installed);
+    EXPECT_TRUE(rows[0].selected);
+    EXPECT_FALSE(rows[0].online);
+
+    // A stream: the streamed reciter joins, online.
+    ReciterStreams::instance().setSource(&stream);
+    rows = reciterPickerRows(int(streamed.index));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_FALSE(rows[0].selected);
+    EXPECT_EQ(rows[1].reader, streamed);
+    EXPECT_TRUE(rows[1].online);
+    EXPECT_TRUE(rows[1].selected);
+
+    // Downloads offered: every listed reciter, the rest as download rows, the heading once above the first translation.
+    ReciterPacks::instance().downloadControl = [](QWidget*, ReciterKind, const ReaderInfo&) { return nullptr; };
+    rows = reciterPickerRows(int(installed.index));
+    ASSERT_EQ(int(rows.size()), listed.size());
+    int headings = 0;
+    for (int i = 0; i < int(rows.size()); ++i) {
+        EXPECT_EQ(rows[i].reader, listed.at(i).info);
+        EXPECT_EQ(rows[i].kind, i < 2 ? Kind::installed : Kind::download) << i;
+        EXPECT_EQ(rows[i].headingAbove, i == firstTranslation) << i;
+        headings += rows[i].headingAbove;
+    }
+    EXPECT_EQ(headings, 1);
+}
+
+TEST_F(AudioControlsTest, PickingAReciterStoresItAndPlaysTheNotedAyahAgain)
+{
+    const QList<ReadersConstants::ListedAyahReader> listed = ReadersConstants::listedAyahReaders();
+    for (const auto& l : listed)
+        content.prefixes.insert(ReciterPacks::prefixOf(ReciterKind::ayah, l.info));
+    host.show();
+    zorva::test::settle();
+    const int before = state().ayahReaderIndex.get();
+    const ReaderInfo other = listed.at(0).info.index == before ? listed.at(1).info : listed.at(0).info;
+    zorva::ZorvaDialog* dialog = showAyahReciterPicker(&host, false);
+    ASSERT_TRUE(dialog);
+    zorva::test::settle();
+    QWidget* row = dialog->findChild<QWidget*>(QStringLiteral("reciterRow_") + other.readerNamePath);
+    ASSERT_TRUE(row);
+    QTest::mouseClick(row, Qt::LeftButton);
+    zorva::test::settle();
+    EXPECT_EQ(state().ayahReaderIndex.get(), int(other.index));
+    EXPECT_EQ(box.values.value(QStringLiteral("AYAH_READER_INDEX")).get<int>(), int(other.index));
+    EXPECT_EQ(QString::fromStdString(box.values.value(QStringLiteral("AYAH_AUDIO_PLAYER_SOUND")).get<std::string>()),
+              other.readerNamePath);
+    EXPECT_FALSE(test::shownDialog(QStringLiteral("reciterPickerDialog")));
+}
+
+TEST_F(AudioControlsTest, SettingsSheetSpeedChipsSliderAndPagelessCard)
+{
+    installSelected();
+    host.show();
+    box.values.insert(QStringLiteral("AUDIO_SPEED"), 1.3);
+    zorva::ZorvaDialog* dialog = showQuranAudioSettings(&host, false, QStringLiteral("en"));
+    ASSERT_TRUE(dialog);
+    zorva::test::settle();
+    const auto selectedChips = [&] {
+        QStringList selected;
+        for (QLabel* chip : dialog->findChildren<QLabel*>(QStringLiteral("speedChip")))
+            if (chip->property("selected").toBool())
+                selected << chip->text();
+        return selected;
+    };
+    EXPECT_EQ(dialog->findChildren<QLabel*>(QStringLiteral("speedChip")).size(), 6);
+    EXPECT_TRUE(selectedChips().isEmpty()) << "1.3 is none of the chips";
+    for (QLabel* chip : dialog->findChildren<QLabel*>(QStringLiteral("speedChip")))
+        if (chip->text() == QStringLiteral("1.25×"))
+            QTest::mouseClick(chip->parentWidget(), Qt::LeftButton);
+    zorva::test::settle();
+    EXPECT_EQ(selectedChips(), QStringList{QStringLiteral("1.25×")});
+    EXPECT_DOUBLE_EQ(box.values.value(QStringLiteral("AUDIO_SPEED")).get<double>(), 1.25);
+
+    // Nothing loaded: the slider is off and both times read 00:00.
+    auto* slider = dialog->findChild<QSlider*>(QStringLiteral("positionSlider"));
+    ASSERT_TRUE(slider);
+    EXPECT_FALSE(slider->isEnabled());
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("elapsedTime"))->text(), QStringLiteral("00:00"));
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("totalTime"))->text(), QStringLiteral("00:00"));
+    EXPECT_EQ(dialog->findChildren<RepeatControl*>().size(), 3);
+    dialog->dismiss();
+    zorva::test::settle();
+
+    zorva::ZorvaDialog* pageless = showQuranAudioSettings(&host, false, QStringLiteral("ar"), true);
+    ASSERT_TRUE(pageless);
+    zorva::test::settle();
+    EXPECT_EQ(pageless->findChildren<RepeatControl*>().size(), 2) << "no page repeat without pages";
+    // Arabic reading direction: previous points forward.
+    EXPECT_TRUE(pageless->findChild<QWidget*>(QStringLiteral("sheetPrevious")));
+}
+
+TEST_F(AudioControlsTest, RepeatControlsCycleAndShowRoundsLeft)
+{
+    const AyahAudioStyle style = AyahAudioStyle::defaults(&host, false);
+    RepeatControl ayah(RepeatControl::Kind::ayah, style, QStringLiteral("en"), false, &host);
+    RepeatControl surah(RepeatControl::Kind::surah, style, QStringLiteral("en"), false, &host);
+    const struct {
+        int count;
+        bool on;
+        const char* badge;
+    } cycle[] = {{2, true, "0"}, {3, true, "0"}, {-1, true, "∞"}, {0, false, ""}};
+    for (const auto& step : cycle) {
+        ayah.click();
+        surah.click();
+        zorva::test::settle();
+        EXPECT_EQ(state().ayahRepeatCount.get(), step.count);
+        EXPECT_EQ(state().surahRepeatCount.get(), step.count);
+        EXPECT_EQ(ayah.isOn(), step.on) << step.count;
+        EXPECT_EQ(ayah.badge(), QString::fromUtf8(step.badge)) << step.count;
+    }
+    state().ayahRepeatCount.set(3);
+    state().ayahRepeatsLeft.set(2);
+    EXPECT_EQ(ayah.badge(), QStringLiteral("2"));
+}
+
+// Pictures of the pill, the sheet and the picker for looking at (in ZORVA_SHOTS or the build's screenshots).
+TEST_F(AudioControlsTest, Shots)
+{
+    const QString folder = ::test::shotsFolder(QStringLiteral("audio-controls"));
+    installSelected();
+    state().currentAyahUQ.set(reader.quran().getAyahUnqNumberBySurahAndAyahNumber(2, 5));
+    for (const bool dark : {false, true}) {
+        for (const QString language : {QStringLiteral("ar"), QStringLiteral("en")}) {
+            const QString look = (dark ? QStringLiteral("dark_") : QStringLiteral("light_")) + language;
+            host.setPalette(QPalette(AppColors::getBackgroundColor(dark)));
+            for (const bool playing : {false, true}) {
+                state().playing.set(playing);
+                AudioPill* pill = showPill(dark, language);
+                form(pill);
+                const QImage shot = pill->grab().toImage();
+                EXPECT_TRUE(::test::showsContent(shot));
+                EXPECT_TRUE(shot.save(folder + QStringLiteral("/pill_%1_%2.png").arg(playing ? u"playing" : u"idle", look)));
+                delete pill;
+            }
+            state().playing.set(false);
+            zorva::ZorvaDialog* sheet = showQuranAudioSettings(&host, dark, language);
+            ASSERT_TRUE(sheet);
+            zorva::test::settle();
+            QWidget* window = sheet->findChild<QWidget*>(QStringLiteral("audioSettingsWindow"));
+            ASSERT_TRUE(window);
+            EXPECT_TRUE(window->grab().toImage().save(folder + QStringLiteral("/sheet_") + look + QStringLiteral(".png")));
+            sheet->dismiss();
+            zorva::test::settle();
+            zorva::ZorvaDialog* picker = showAyahReciterPicker(&host, dark);
+            ASSERT_TRUE(picker);
+            zorva::test::settle();
+            QWidget* card = picker->findChild<QWidget*>(QStringLiteral("reciterPicker"));
+            ASSERT_TRUE(card);
+            EXPECT_TRUE(card->grab().toImage().save(folder + QStringLiteral("/picker_") + look + QStringLiteral(".png")));
+            picker->dismiss();
+            zorva::test::settle();
+        }
+    }
+}
+
+} // namespace
+} // namespace mushafcore
