@@ -3,6 +3,7 @@
 #include "audio/audio_log.h"
 #include "audio/widgets/audio_controls_rules.h"
 #include "audio/widgets/audio_widgets.h"
+#include "audio/widgets/section_repeat.h"
 #include "base/async.h"
 #include "core/l10n/reader_l10n.h"
 #include "core/utils/colour_mix.h"
@@ -750,6 +751,22 @@ private:
             rc->addLayout(second);
         }
         m_column->addWidget(repeats);
+
+        // Section loop.
+        auto* section = new SheetCard(fg, this);
+        auto* sl = new QHBoxLayout(section);
+        sl->setContentsMargins(12, 8, 12, 8);
+        auto* sectionTexts = new QVBoxLayout();
+        sectionTexts->setSpacing(2);
+        sectionTexts->addWidget(readerTextLabel(ql::audioSectionLoopTitle(m_language),
+                                                readerUiFont(m_language, 14, QFont::ExtraBold), text, section));
+        auto* hint = readerTextLabel(ql::audioSectionLoopHint(m_language), readerUiFont(m_language, 11.5),
+                                     withOpacity(text, 0.6), section);
+        hint->setWordWrap(true);
+        sectionTexts->addWidget(hint);
+        sl->addLayout(sectionTexts, 1);
+        sl->addWidget(new AyahSectionRepeatWidget(style, m_language, m_dark, section));
+        m_column->addWidget(section);
 
         // Reciter.
         auto* reciter = new SheetCard(fg, this);
