@@ -5,6 +5,8 @@
 
 #include "audio/widgets/audio_controls_rules.h"
 #include "audio/widgets/audio_widgets.h"
+#include "audio/widgets/section_repeat.h"
+#include "mushafcore/ayah_section_repeat_service.h"
 #include "mushafcore/ui/audio_pill.h"
 
 #include "mushafcore/app_colors.h"
@@ -154,9 +156,14 @@ private:
 class TestContent final : public QuranContentSource {
 public:
     QSet<QString> prefixes;
+    QHash<QString, QString> files; // id -> local path
     bool providesPrefix(const QString& prefix) const override { return prefixes.contains(prefix); }
-    bool has(const QString&) const override { return false; }
-    std::optional<QString> locate(const QString&) const override { return std::nullopt; }
+    bool has(const QString& id) const override { return files.contains(id); }
+    std::optional<QString> locate(const QString& id) const override
+    {
+        const auto found = files.constFind(id);
+        return found == files.constEnd() ? std::nullopt : std::optional<QString>(*found);
+    }
     QCoro::Task<std::optional<QByteArray>> read(QString) const override { co_return std::nullopt; }
 };
 
@@ -206,6 +213,8 @@ protected:
         for (zorva::ZorvaDialog* dialog : test::openDialogs())
             dialog->dismiss();
         zorva::test::settle();
+        AyahSectionRepeatService::resetInstance();
+        AyahSectionRepeatService::setPlayerFactory(nullptr);
         AudioCtrl::resetInstance();
         zorva::test::settle();
         ReaderIcons::setMaterialFolder(QString());
@@ -513,8 +522,208 @@ TEST_F(AudioControlsTest, RepeatControlsCycleAndShowRoundsLeft)
     EXPECT_EQ(ayah.badge(), QStringLiteral("2"));
 }
 
+// --- the section loop
+
+TEST(RangeLoopBarTest, ViewWindowAroundTheSegment)
+{
+    const struct {
+        double total, start, end;
+        LoopView view;
+    } cases[] = {
+        {4, 0, 4, {0, 4}},         // never past the clip
+        {10, 2, 3, {1.2, 3.8}},    // a short segment gets the 0.8 s margin
+        {40, 10, 30, {2, 38}},     // 40 % of a long one
+        {10, 3, 4, {2.2, 4.8}},    // the end handle dragged to a second past the start
+        {0.6, 0, 0.6, {0, 0.6}},   // a clip shorter than the margin: the margin is the clip
+        {0.3, 0, 0.3, {0, 0.3}},   // narrower than half a second: the whole clip
+        {0, 0, 0, {0, 1}},         // no clip yet
+    };
+    for (const auto& c : cases) {
+        const LoopView view = recomputeLoopView(c.total, c.start, c.end);
+        EXPECT_NEAR(view.start, c.view.start, 1e-9) << c.total << " " << c.start << " " << c.end;
+        EXPECT_NEAR(view.end, c.view.end, 1e-9) << c.total << " " << c.start << " " << c.end;
+    }
+}
+
+TEST(RangeLoopBarTest, MappingInBothDirections)
+{
+    // 244 wide: a 200 px track from x 22; the view shows seconds 0..10 of a 20 s clip.
+    const RangeLoopMap ltr{244, 20, {0, 10}, false};
+    const RangeLoopMap rtl{244, 20, {0, 10}, true};
+    const struct {
+        double seconds;
+        double ltrView, rtlView, ltrFull, rtlFull;
+    } cases[] = {
+        {0, 22, 222, 22, 222},
+        {2.5, 72, 172, 47, 197},
+        {10, 222, 22, 122, 122},
+        {15, 222, 22, 172, 72}, // past the view: pinned to its end
+        {30, 222, 22, 222, 22}, // past the clip
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(ltr.mapView(c.seconds), c.ltrView) << c.seconds;
+        EXPECT_DOUBLE_EQ(rtl.mapView(c.seconds), c.rtlView) << c.seconds;
+        EXPECT_DOUBLE_EQ(ltr.mapFull(c.seconds), c.ltrFull) << c.seconds;
+        EXPECT_DOUBLE_EQ(rtl.mapFull(c.seconds), c.rtlFull) << c.seconds;
+    }
+    const struct {
+        double x, ltrSeconds, rtlSeconds;
+    } back[] = {{72, 2.5, 7.5}, {0, 0, 10}, {400, 10, 0}, {122, 5, 5}};
+    for (const auto& b : back) {
+        EXPECT_DOUBLE_EQ(ltr.secOf(b.x), b.ltrSeconds) << b.x;
+        EXPECT_DOUBLE_EQ(rtl.secOf(b.x), b.rtlSeconds) << b.x;
+    }
+    // A clip of no length maps everything to the start edge of the track.
+    EXPECT_DOUBLE_EQ((RangeLoopMap{244, 0, {0, 1}, false}).mapFull(3), 22);
+}
+
+TEST(RangeLoopBarTest, PressTakesTheNearerHandle)
+{
+    EXPECT_EQ(pickLoopHandle(100, 100, 100), LoopHandle::start) << "a tie takes the start";
+    EXPECT_EQ(pickLoopHandle(100, 80, 110), LoopHandle::end);
+    EXPECT_EQ(pickLoopHandle(100, 90, 110), LoopHandle::start);
+    EXPECT_EQ(pickLoopHandle(100, 150, 50), LoopHandle::none) << "50 px from both";
+    EXPECT_EQ(pickLoopHandle(100, 144, 300), LoopHandle::start);
+}
+
+TEST(RangeLoopBarTest, DraggingTheEndHandleInBothDirections)
+{
+    for (const bool rtl : {false, true}) {
+        ReaderValue<double> position{0.0};
+        RangeLoopBar bar(10, 2, 6, QColor(Qt::yellow), &position);
+        bar.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        bar.resize(244, RangeLoopBar::kHeight);
+        std::vector<double> starts, ends;
+        std::vector<bool> released;
+        bar.onStartChanged = [&](double s) { starts.push_back(s); };
+        bar.onEndChanged = [&](double s) { ends.push_back(s); };
+        bar.onDragEnded = [&](bool isEnd) { released.push_back(isEnd); };
+        // The view is 0.4 .. 7.6 s (the 4 s segment with 40 % each side): the end
+        // handle at 6 s stands 5.6 / 7.2 of the 200 px track from its start edge.
+        const double endX = rtl ? 222 - 5.6 / 7.2 * 200 : 22 + 5.6 / 7.2 * 200;
+        // Later in time lies to the right in left to right, to the left in right to left.
+        const double towardsLater = rtl ? endX - 22.4 : endX + 22.4;
+        const int y = int(RangeLoopBar::kZoomY);
+        QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(int(std::lround(endX)), y));
+        EXPECT_EQ(bar.dragging(), LoopHandle::end);
+        QMouseEvent move(QEvent::MouseMove, QPointF(towardsLater, y), bar.mapToGlobal(QPointF(towardsLater, y)),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&bar, &move);
+        QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(int(std::lround(towardsLater)), y));
+        ASSERT_EQ(ends.size(), 1u) << rtl;
+        EXPECT_NEAR(ends[0], 6 + 22.4 / 200 * 7.2, 1e-6) << rtl;
+        EXPECT_TRUE(starts.empty());
+        EXPECT_EQ(released, std::vector<bool>{true});
+        EXPECT_EQ(bar.dragging(), LoopHandle::none);
+
+        // A press far from both handles drags nothing.
+        QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(rtl ? 12 : 232, y));
+        EXPECT_EQ(bar.dragging(), LoopHandle::none);
+        QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(rtl ? 12 : 232, y));
+        EXPECT_EQ(released.size(), 1u);
+    }
+}
+
+TEST(SectionRepeatServiceTest, PreviewWindowIsEightPercentWithinLimits)
+{
+    EXPECT_EQ(AyahSectionRepeatService::previewWindow(2s), Micros(400ms));
+    EXPECT_EQ(AyahSectionRepeatService::previewWindow(10s), Micros(800ms));
+    EXPECT_EQ(AyahSectionRepeatService::previewWindow(40s), Micros(2500ms));
+    EXPECT_EQ(AyahSectionRepeatService::previewWindow(20s), Micros(1600ms));
+}
+
+class SectionRepeatTest : public AudioControlsTest {
+protected:
+    void SetUp() override
+    {
+        AudioControlsTest::SetUp();
+        installSelected();
+        state().currentAyahUQ.set(reader.quran().getAyahUnqNumberBySurahAndAyahNumber(2, 5));
+        const QString id = QStringLiteral("audio/reciter/%1/002005.mp3").arg(selectedReciter().readerNamePath);
+        content.files.insert(id, clipPath);
+        AyahSectionRepeatService::setPlayerFactory([this]() -> std::unique_ptr<MediaBackend> {
+            auto made = std::make_unique<testing::FakeMediaBackend>(playerClock);
+            made->script(QUrl::fromLocalFile(clipPath), testing::FakeMedia{4s});
+            loopPlayer = made.get();
+            return made;
+        });
+    }
+    AyahSectionRepeatService& service() { return AyahSectionRepeatService::instance(); }
+    void advance(Micros span)
+    {
+        for (Micros done{}; done < span; done += 10ms) {
+            playerClock.advance(10ms);
+            ctrlClock.advance(10ms);
+            QCoreApplication::processEvents();
+        }
+        zorva::test::settle();
+    }
+
+    const QString clipPath = QStringLiteral("/clips/002005.mp3");
+    testing::FakeMediaBackend* loopPlayer = nullptr;
+};
+
+TEST_F(SectionRepeatTest, CountedLoopPlaysThreeLapsThenStopsNearTheEnd)
+{
+    zorva::test::wait(service().start(3, 2500ms, 1s));
+    EXPECT_FALSE(service().isLooping.get()) << "nothing prepared yet";
+
+    const std::optional<Micros> duration = zorva::test::wait(service().prepareCurrentAyah());
+    ASSERT_TRUE(duration);
+    EXPECT_EQ(*duration, Micros(4s));
+    ASSERT_TRUE(loopPlayer);
+    zorva::test::wait(service().start(3, 2500ms, 1s));
+    EXPECT_TRUE(service().isLooping.get());
+    // Three laps of 1.5 s: still looping after two, stopped after three.
+    advance(3100ms);
+    EXPECT_TRUE(service().isLooping.get());
+    EXPECT_EQ(service().lapsDone(), 2);
+    advance(1500ms);
+    EXPECT_FALSE(service().isLooping.get());
+    EXPECT_EQ(service().lapsDone(), 3);
+    EXPECT_FALSE(loopPlayer->playing());
+    EXPECT_GE(loopPlayer->position(), Micros(2500ms));
+    EXPECT_LT(loopPlayer->position(), Micros(2600ms));
+}
+
+TEST_F(SectionRepeatTest, EditsPreviewTheNewEndAndRecitationEndsTheLoop)
+{
+    ASSERT_TRUE(zorva::test::wait(service().prepareCurrentAyah()));
+    // Not looping: the bounds are only kept.
+    service().applyEdit(3s, true, 2s);
+    EXPECT_EQ(loopPlayer->position(), Micros::zero());
+    zorva::test::wait(service().start(std::nullopt, 2s, 1s));
+    advance(200ms);
+    service().applyEdit(2s, true, 1s);
+    zorva::test::settle();
+    // A 1 s segment previews its last 0.4 s.
+    EXPECT_NEAR(double(loopPlayer->position().count()), double(Micros(1600ms).count()), 20000);
+    // Endless: still looping after many laps.
+    advance(3s);
+    EXPECT_TRUE(service().isLooping.get());
+    // The recitation player starting ends the loop at once.
+    player.script(QUrl::fromLocalFile(QStringLiteral("/clips/other.mp3")), testing::FakeMedia{10s});
+    zorva::test::wait(player.open({QUrl::fromLocalFile(QStringLiteral("/clips/other.mp3"))}));
+    player.play();
+    zorva::test::settle();
+    EXPECT_FALSE(service().isLooping.get());
+}
+
+TEST_F(SectionRepeatTest, SheetWithoutAnInstalledClipShowsTheFailureText)
+{
+    content.files.clear();
+    host.show();
+    zorva::ZorvaDialog* dialog = showSectionRepeatSheet(&host, QColor(0xC9A24B), QStringLiteral("en"), false);
+    ASSERT_TRUE(dialog);
+    zorva::test::settle();
+    QLabel* failed = dialog->findChild<QLabel*>(QStringLiteral("sectionFailed"));
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->text(), ql::audioSegmentFailed(QStringLiteral("en")));
+    EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("sectionTitle"))->text().endsWith(QStringLiteral("2:5")));
+}
+
 // Pictures of the pill, the sheet and the picker for looking at (in ZORVA_SHOTS or the build's screenshots).
-TEST_F(AudioControlsTest, Shots)
+TEST_F(SectionRepeatTest, Shots)
 {
     const QString folder = ::test::shotsFolder(QStringLiteral("audio-controls"));
     installSelected();
@@ -548,6 +757,14 @@ TEST_F(AudioControlsTest, Shots)
             ASSERT_TRUE(card);
             EXPECT_TRUE(card->grab().toImage().save(folder + QStringLiteral("/picker_") + look + QStringLiteral(".png")));
             picker->dismiss();
+            zorva::test::settle();
+            zorva::ZorvaDialog* section = showSectionRepeatSheet(&host, QColor(0xC9A24B), language, dark);
+            ASSERT_TRUE(section);
+            zorva::test::settle();
+            EXPECT_TRUE(section->findChild<RangeLoopBar*>()) << "the clip was prepared";
+            if (QWidget* sheet = section->findChild<QWidget*>(QStringLiteral("sectionRepeatSheet")))
+                EXPECT_TRUE(sheet->grab().toImage().save(folder + QStringLiteral("/section_") + look + QStringLiteral(".png")));
+            section->dismiss();
             zorva::test::settle();
         }
     }
