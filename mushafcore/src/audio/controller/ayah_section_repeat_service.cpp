@@ -16,7 +16,7 @@ namespace mushafcore {
 
 namespace {
 
-const QString kLog = QStringLiteral("SectionRepeat");
+const QString kSectionLog = QStringLiteral("SectionRepeat");
 
 std::unique_ptr<AyahSectionRepeatService>& held()
 {
@@ -85,7 +85,7 @@ QCoro::Task<std::optional<Micros>> AyahSectionRepeatService::prepareCurrentAyah(
         if (m_prepared)
             co_return duration;
     } catch (const std::exception& error) {
-        audioLog(kLog, QStringLiteral("AyahSectionRepeat.prepare error: ") + QString::fromUtf8(error.what()));
+        audioLog(kSectionLog, QStringLiteral("AyahSectionRepeat.prepare error: ") + QString::fromUtf8(error.what()));
     }
     co_return std::nullopt;
 }
@@ -111,7 +111,7 @@ QCoro::Task<> AyahSectionRepeatService::start(std::optional<int> count, Micros e
         guardMainPlayer();
         m_player->play();
     } catch (const std::exception& error) {
-        audioLog(kLog, QStringLiteral("AyahSectionRepeat.start error: ") + QString::fromUtf8(error.what()));
+        audioLog(kSectionLog, QStringLiteral("AyahSectionRepeat.start error: ") + QString::fromUtf8(error.what()));
         isLooping.set(false);
     }
     co_return;

@@ -3,6 +3,7 @@
 #include "audio/audio_log.h"
 #include "audio/widgets/audio_controls_rules.h"
 #include "audio/widgets/audio_widgets.h"
+#include "audio/widgets/advanced_repeat.h"
 #include "audio/widgets/section_repeat.h"
 #include "base/async.h"
 #include "core/l10n/reader_l10n.h"
@@ -31,7 +32,7 @@ namespace mushafcore {
 
 namespace {
 
-const QString kLog = QStringLiteral("AudioPill");
+const QString kPillLog = QStringLiteral("AudioPill");
 
 const AyahModel* ayahByUq(AudioCtrl& ctrl, int uq, const SurahModel** surahOut = nullptr)
 {
@@ -61,7 +62,7 @@ void applySpeed(AudioCtrl& ctrl, double speed)
     try {
         ctrl.player().setSpeed(speed);
     } catch (const std::exception& error) {
-        audioLog(kLog, QStringLiteral("Could not set the playback speed: ") + QString::fromUtf8(error.what()));
+        audioLog(kPillLog, QStringLiteral("Could not set the playback speed: ") + QString::fromUtf8(error.what()));
     }
 }
 
@@ -736,20 +737,24 @@ private:
                                     new RepeatControl(RepeatControl::Kind::surah, style, m_language, m_dark, repeats),
                                     m_language, repeats), 1);
         rc->addLayout(first);
+        auto* line = new QWidget(repeats);
+        line->setFixedHeight(1);
+        line->setAutoFillBackground(true);
+        QPalette linePalette = line->palette();
+        linePalette.setColor(QPalette::Window, withOpacity(fg, 0.15));
+        line->setPalette(linePalette);
+        rc->addWidget(line);
+        auto* second = new QHBoxLayout();
         if (!m_pageless) {
-            auto* line = new QWidget(repeats);
-            line->setFixedHeight(1);
-            line->setAutoFillBackground(true);
-            QPalette p = line->palette();
-            p.setColor(QPalette::Window, withOpacity(fg, 0.15));
-            line->setPalette(p);
-            rc->addWidget(line);
-            auto* second = new QHBoxLayout();
             second->addWidget(repeatTile(ql::audioRepeatPageTile(m_language), text,
                                          new RepeatControl(RepeatControl::Kind::page, style, m_language, m_dark, repeats),
                                          m_language, repeats), 1);
-            rc->addLayout(second);
+            second->addWidget(verticalDivider(withOpacity(fg, 0.15), repeats));
         }
+        second->addWidget(repeatTile(ql::audioRange(m_language), text,
+                                     new AyahAdvancedRepeatWidget(style, m_language, m_dark, repeats), m_language,
+                                     repeats), 1);
+        rc->addLayout(second);
         m_column->addWidget(repeats);
 
         // Section loop.

@@ -6,6 +6,7 @@
 #include "core/widgets/desktop_tappable.h"
 #include "core/widgets/reader_dialog.h"
 #include "core/widgets/reader_text.h"
+#include "mushafcore/app_colors.h"
 #include "mushafcore/audio_ctrl.h"
 #include "mushafcore/ayah_section_repeat_service.h"
 #include "mushafcore/quran_getters.h"
@@ -28,7 +29,7 @@ namespace mushafcore {
 namespace {
 
 constexpr double kMinSegment = 0.3;
-const QColor kGold = QColor::fromRgba(0xFFC9A24Bu);
+const QColor kSegmentGold = QColor::fromRgba(AppColors::kGold);
 
 QColor sheetBackground(bool dark) { return QColor::fromRgba(dark ? 0xFF141414u : 0xFF1A1A1Au); }
 
@@ -564,7 +565,7 @@ void AyahSectionRepeatWidget::onTap()
         zorva::fireAndForget(service.stop(), QStringLiteral("SectionRepeat: stop"));
         return;
     }
-    showSectionRepeatSheet(this, kGold, m_language, m_dark);
+    showSectionRepeatSheet(this, kSegmentGold, m_language, m_dark);
 }
 
 void AyahSectionRepeatWidget::paintEvent(QPaintEvent*)
