@@ -4,6 +4,7 @@
 // settings sheet.
 
 #include "audio/widgets/audio_controls_rules.h"
+#include "audio/widgets/advanced_repeat.h"
 #include "audio/widgets/audio_widgets.h"
 #include "audio/widgets/section_repeat.h"
 #include "mushafcore/ayah_section_repeat_service.h"
@@ -36,7 +37,11 @@
 #include "support/wait.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 
@@ -520,6 +525,168 @@ TEST_F(AudioControlsTest, RepeatControlsCycleAndShowRoundsLeft)
     state().ayahRepeatCount.set(3);
     state().ayahRepeatsLeft.set(2);
     EXPECT_EQ(ayah.badge(), QStringLiteral("2"));
+}
+
+// --- the range repeat
+
+class RepeatNumberFieldTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host.resize(300, 120);
+        other = new QLineEdit(&host);
+        other->move(0, 80);
+        host.show();
+        QApplication::setActiveWindow(&host);
+        zorva::test::settle();
+    }
+    RepeatNumberField* field(int value, int minimum, int maximum)
+    {
+        auto* made = new RepeatNumberField(QStringLiteral("Count"), value, minimum, maximum, Qt::darkGreen, Qt::black,
+                                           QStringLiteral("en"), [this](int v) { reported.push_back(v); },
+                                           [this] { ++submitted; }, &host);
+        made->show();
+        made->edit()->setFocus();
+        zorva::test::settle();
+        return made;
+    }
+    static void focusOut(QLineEdit* edit)
+    {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(edit, &out);
+    }
+    QWidget host;
+    QLineEdit* other = nullptr;
+    std::vector<int> reported;
+    int submitted = 0;
+};
+
+TEST_F(RepeatNumberFieldTest, TypingReportsNumbersWithinBoundsAndBlurPutsTheRestRight)
+{
+    const struct {
+        const char* name;
+        int value, minimum, maximum;
+        const char* typed;
+        std::vector<int> whileTyping;
+        const char* shownAfterBlur;
+        std::vector<int> afterBlur;
+    } cases[] = {
+        {"zero below the minimum", 3, 2, 99, "0", {}, "2", {2}},
+        {"the minimum already held", 2, 2, 99, "0", {}, "2", {}},
+        {"two digits at most for 99", 3, 2, 99, "150", {15}, "15", {}},
+        {"past a three-digit maximum", 1, 1, 286, "300", {3, 30}, "286", {286}},
+        {"empty text keeps the value", 7, 1, 20, "", {}, "7", {}},
+        {"letters are not taken", 7, 1, 20, "a5", {5}, "5", {}},
+    };
+    for (const auto& c : cases) {
+        reported.clear();
+        RepeatNumberField* f = field(c.value, c.minimum, c.maximum);
+        f->edit()->selectAll();
+        QTest::keyClick(f->edit(), Qt::Key_Backspace);
+        QTest::keyClicks(f->edit(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(reported, c.whileTyping) << c.name;
+        reported.clear();
+        focusOut(f->edit());
+        EXPECT_EQ(f->edit()->text(), QString::fromLatin1(c.shownAfterBlur)) << c.name;
+        EXPECT_EQ(reported, c.afterBlur) << c.name;
+        delete f;
+    }
+}
+
+TEST_F(RepeatNumberFieldTest, ArrowsWheelButtonsAndEnterStepWithinBounds)
+{
+    RepeatNumberField* f = field(5, 2, 6);
+    QTest::keyClick(f->edit(), Qt::Key_Up);
+    QTest::keyClick(f->edit(), Qt::Key_Up); // already at the maximum: nothing new
+    QTest::keyClick(f->edit(), Qt::Key_Down);
+    EXPECT_EQ(reported, (std::vector<int>{6, 5}));
+    EXPECT_EQ(f->edit()->text(), QStringLiteral("5"));
+    reported.clear();
+    ASSERT_TRUE(f->edit()->hasFocus());
+    const auto wheel = [&](int delta) {
+        QWheelEvent event(QPointF(5, 5), f->edit()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(f->edit(), &event);
+    };
+    wheel(120);
+    wheel(-120);
+    wheel(-120);
+    EXPECT_EQ(reported, (std::vector<int>{6, 5, 4}));
+    reported.clear();
+    other->setFocus();
+    zorva::test::settle();
+    wheel(120);
+    EXPECT_TRUE(reported.empty()) << "the wheel steps only a focused field";
+    f->findChild<AudioIconButton*>(QStringLiteral("numberMinus"))->click();
+    f->findChild<AudioIconButton*>(QStringLiteral("numberMinus"))->click();
+    f->findChild<AudioIconButton*>(QStringLiteral("numberMinus"))->click();
+    EXPECT_EQ(reported, (std::vector<int>{3, 2})) << "the minimum holds";
+    reported.clear();
+    f->edit()->setFocus();
+    f->edit()->selectAll();
+    QTest::keyClicks(f->edit(), QStringLiteral("9"));
+    QTest::keyClick(f->edit(), Qt::Key_Return);
+    EXPECT_EQ(f->edit()->text(), QStringLiteral("6"));
+    EXPECT_EQ(reported, std::vector<int>{6});
+    EXPECT_EQ(submitted, 1);
+
+    // The owner's rebuild keeps a focused field's text while its value stays, and shows a new value.
+    f->edit()->setText(QStringLiteral("0"));
+    f->setValueAndBounds(6, 2, 6);
+    EXPECT_EQ(f->edit()->text(), QStringLiteral("0"));
+    f->setValueAndBounds(4, 2, 6);
+    EXPECT_EQ(f->edit()->text(), QStringLiteral("4"));
+}
+
+TEST_F(AudioControlsTest, AdvancedRepeatSheetArmsTheRangeItShows)
+{
+    installSelected();
+    host.show();
+    // A page holding the end of one surah and the start of the next.
+    int page = 0;
+    for (int i = 0; i < int(reader.pages().size()) && !page; ++i) {
+        const auto& ayahs = reader.pages()[i];
+        if (!ayahs.empty() && ayahs.front().surahNumber != ayahs.back().surahNumber && ayahs.back().surahNumber > 2)
+            page = i + 1;
+    }
+    ASSERT_GT(page, 0);
+    reader.currentPage().set(page);
+    const int secondSurah = reader.pages()[page - 1].back().surahNumber;
+    AyahAdvancedRepeatWidget control(AyahAudioStyle::defaults(&host, false), QStringLiteral("en"), false, &host);
+    control.click();
+    zorva::test::settle();
+    zorva::ZorvaDialog* dialog = test::shownDialog(QStringLiteral("advancedRepeatDialog"));
+    ASSERT_TRUE(dialog);
+    auto* selector = dialog->findChild<QComboBox*>(QStringLiteral("surahSelector"));
+    ASSERT_TRUE(selector) << "two surahs on the page";
+    EXPECT_EQ(selector->currentData().toInt(), secondSurah) << "recitation is in neither: the last";
+    auto* from = dialog->findChild<RepeatNumberField*>(QStringLiteral("fromField"));
+    auto* to = dialog->findChild<RepeatNumberField*>(QStringLiteral("toField"));
+    ASSERT_TRUE(from && to);
+    from->edit()->selectAll();
+    QTest::keyClicks(from->edit(), QStringLiteral("3"));
+    EXPECT_EQ(to->value(), 3) << "From above To moves To up";
+    dialog->findChild<QPushButton*>(QStringLiteral("infinityChip"))->click();
+    dialog->findChild<QPushButton*>(QStringLiteral("saveAndPlay"))->click();
+    zorva::test::settle();
+    EXPECT_FALSE(test::shownDialog(QStringLiteral("advancedRepeatDialog")));
+    EXPECT_EQ(state().rangeSurah.get(), secondSurah);
+    EXPECT_EQ(state().rangeStartAyah.get(), 3);
+    EXPECT_EQ(state().rangeEndAyah.get(), 3);
+    EXPECT_EQ(state().rangeRounds.get(), -1);
+    EXPECT_TRUE(control.isOn());
+    EXPECT_EQ(control.badge(), QStringLiteral("∞"));
+
+    // Reopened, the sheet shows the armed range with the chip on, and offers to stop it.
+    control.click();
+    zorva::test::settle();
+    dialog = test::shownDialog(QStringLiteral("advancedRepeatDialog"));
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->findChild<QPushButton*>(QStringLiteral("infinityChip"))->isChecked());
+    EXPECT_EQ(dialog->findChild<RepeatNumberField*>(QStringLiteral("countField"))->value(), 3);
+    dialog->findChild<QPushButton*>(QStringLiteral("stopRepeat"))->click();
+    zorva::test::settle();
+    EXPECT_FALSE(state().isRangeRepeatActive());
 }
 
 // --- the section loop
