@@ -358,7 +358,7 @@ private:
         const int to = m_to;
         const int count = m_infinite ? -1 : m_count;
         if (m_dialog)
-            m_dialog->close();
+            m_dialog->dismiss();
         if (AudioCtrl* ctrl = AudioCtrl::instance())
             zorva::fireAndForget(ctrl->startAdvancedRangeRepeat(surah, from, to, count),
                                  QStringLiteral("AudioPill: range repeat"));
@@ -367,7 +367,7 @@ private:
     void onClear()
     {
         if (m_dialog)
-            m_dialog->close();
+            m_dialog->dismiss();
         if (AudioCtrl* ctrl = AudioCtrl::instance())
             zorva::fireAndForget(ctrl->clearAdvancedRangeRepeat(), QStringLiteral("AudioPill: range repeat"));
     }

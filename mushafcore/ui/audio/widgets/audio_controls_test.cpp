@@ -299,7 +299,7 @@ TEST_F(AudioControlsTest, PillFormFollowsTheControllerState)
         ASSERT_TRUE(shownForm) << c.name;
         EXPECT_EQ(shownForm->objectName(), QString::fromLatin1(c.form)) << c.name;
         auto* label = shown<QLabel>(pill, QStringLiteral("pillLabel"));
-        EXPECT_EQ(label ? label->text() : QString(), c.label) << c.name;
+        EXPECT_EQ(label ? label->accessibleName() : QString(), c.label) << c.name;
         auto* play = shown<AudioIconButton>(pill, QStringLiteral("pillPlay"));
         ASSERT_TRUE(play) << c.name;
         EXPECT_EQ(play->iconName(), QString::fromLatin1(c.playIcon)) << c.name;
@@ -512,7 +512,10 @@ TEST_F(AudioControlsTest, RepeatControlsCycleAndShowRoundsLeft)
         int count;
         bool on;
         const char* badge;
-    } cycle[] = {{2, true, "0"}, {3, true, "0"}, {-1, true, "∞"}, {0, false, ""}};
+    } cycle[] = {{2, true, "2"}, {3, true, "3"}, {-1, true, "∞"}, {0, false, ""}};
+    // A repeat of the ayah or the surah takes over from a page repeat.
+    state().pageRounds.set(2);
+    state().repeatPage.set(1);
     for (const auto& step : cycle) {
         ayah.click();
         surah.click();
@@ -521,6 +524,8 @@ TEST_F(AudioControlsTest, RepeatControlsCycleAndShowRoundsLeft)
         EXPECT_EQ(state().surahRepeatCount.get(), step.count);
         EXPECT_EQ(ayah.isOn(), step.on) << step.count;
         EXPECT_EQ(ayah.badge(), QString::fromUtf8(step.badge)) << step.count;
+        EXPECT_EQ(surah.badge(), QString::fromUtf8(step.badge)) << step.count;
+        EXPECT_FALSE(state().isPageRepeatActive());
     }
     state().ayahRepeatCount.set(3);
     state().ayahRepeatsLeft.set(2);
@@ -893,6 +898,7 @@ TEST_F(SectionRepeatTest, SheetWithoutAnInstalledClipShowsTheFailureText)
 TEST_F(SectionRepeatTest, Shots)
 {
     const QString folder = ::test::shotsFolder(QStringLiteral("audio-controls"));
+    host.resize(760, 1000);
     installSelected();
     state().currentAyahUQ.set(reader.quran().getAyahUnqNumberBySurahAndAyahNumber(2, 5));
     for (const bool dark : {false, true}) {
@@ -917,7 +923,7 @@ TEST_F(SectionRepeatTest, Shots)
             EXPECT_TRUE(window->grab().toImage().save(folder + QStringLiteral("/sheet_") + look + QStringLiteral(".png")));
             sheet->dismiss();
             zorva::test::settle();
-            zorva::ZorvaDialog* picker = showAyahReciterPicker(&host, dark);
+            zorva::ZorvaDialog* picker = showAyahReciterPicker(&host, dark, std::nullopt, language);
             ASSERT_TRUE(picker);
             zorva::test::settle();
             QWidget* card = picker->findChild<QWidget*>(QStringLiteral("reciterPicker"));

@@ -275,6 +275,16 @@ QWidget* AudioPill::expandedForm()
         }
         auto* line = readerTextLabel(label, font, withOpacity(fg, 0.72), form);
         line->setObjectName(QStringLiteral("pillLabel"));
+        line->setAccessibleName(label);
+        if (!preparing) {
+            // In the Quran font the middle dot reads like an Arabic-Indic zero; it is drawn in the interface font.
+            const QString dot = QStringLiteral(" · ");
+            const qsizetype at = label.lastIndexOf(dot);
+            line->setTextFormat(Qt::RichText);
+            line->setText(label.left(at).toHtmlEscaped() + QStringLiteral("<span style=\"font-family:'%1'\">&nbsp;·&nbsp;</span>")
+                                                            .arg(readerUiFont(m_language, 13.5).family())
+                          + label.mid(at + dot.size()).toHtmlEscaped());
+        }
         line->setMinimumWidth(40);
         texts->addWidget(line);
     }
@@ -459,7 +469,7 @@ void AudioPill::dismiss()
 
 void AudioPill::openSettings() { showQuranAudioSettings(this, m_dark, m_language); }
 
-void AudioPill::openReciters() { showAyahReciterPicker(this, m_dark); }
+void AudioPill::openReciters() { showAyahReciterPicker(this, m_dark, std::nullopt, m_language); }
 
 // --- the audio settings sheet
 

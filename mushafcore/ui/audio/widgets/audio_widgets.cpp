@@ -657,21 +657,21 @@ void changeAyahReaderOnTap(int index, QPointer<zorva::ZorvaDialog> dialog)
     state.ayahReaderIndex.set(index);
     const bool mounted = bool(dialog);
     if (dialog)
-        dialog->close();
+        dialog->dismiss();
     emit ctrl->rebuildRequested({QStringLiteral("change_ayah_reader")});
     if (wasPlaying && mounted)
         zorva::fireAndForget(replayWithNewReciter(ctrl, uq, single), QStringLiteral("AudioPill: new reciter"));
 }
 
-zorva::ZorvaDialog* showAyahReciterPicker(QWidget* context, bool isDark, const std::optional<AyahAudioStyle>& given)
+zorva::ZorvaDialog* showAyahReciterPicker(QWidget* context, bool isDark, const std::optional<AyahAudioStyle>& given,
+                                         const QString& languageCode)
 {
     if (!context)
         return nullptr;
     const AyahAudioStyle style = given.value_or(AyahAudioStyle::defaults(context, isDark));
     if (ReciterStreams::instance().onRefresh)
         ReciterStreams::instance().onRefresh();
-    const QString appLanguage = interfaceLanguage();
-    // The application shows the reader in its own language.
+    const QString appLanguage = languageCode.isEmpty() ? interfaceLanguage() : languageCode;
     const QString readerLanguage = appLanguage;
     zorva::ZorvaDialog* dialog = showReaderDialog(
         [&](zorva::ZorvaDialog* holder) -> QWidget* {
@@ -726,12 +726,12 @@ AyahChangeReader::AyahChangeReader(const AyahAudioStyle& style, bool isDark, QSt
     row->addWidget(m_name);
     auto* arrow = new AudioIconButton(QStringLiteral("keyboard_arrow_down"), m_style.accentColor,
                                       int(std::clamp<qreal>(m_style.reciterTitleSize, 16, 20)),
-                                      ql::audioChangeReader(interfaceLanguage()), this);
+                                      ql::audioChangeReader(m_language), this);
     arrow->setFixedSize(24, 24);
     QPointer<AyahChangeReader> self(this);
     connect(arrow, &QAbstractButton::clicked, this, [self] {
         if (self)
-            showAyahReciterPicker(self, self->m_dark, self->m_style);
+            showAyahReciterPicker(self, self->m_dark, self->m_style, self->m_language);
     });
     row->addWidget(arrow);
     if (AudioCtrl* ctrl = AudioCtrl::instance()) {
@@ -751,7 +751,7 @@ void AyahChangeReader::rebuild() { m_name->setText(selectedAyahReciterName(m_lan
 void AyahChangeReader::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        showAyahReciterPicker(this, m_dark, m_style);
+        showAyahReciterPicker(this, m_dark, m_style, m_language);
 }
 
 } // namespace mushafcore

@@ -172,9 +172,11 @@ struct ReciterPickerRow {
 // The picker's rows for the selected index, from the listed ayah reciters and what is installed or streamable.
 std::vector<ReciterPickerRow> reciterPickerRows(int selectedIndex);
 
-// Opens the ayah reciter picker over `context`'s window; null without a window.
+// Opens the ayah reciter picker over `context`'s window; null without a window. The
+// texts and names follow `languageCode`, else the locale's language.
 zorva::ZorvaDialog* showAyahReciterPicker(QWidget* context, bool isDark,
-                                         const std::optional<AyahAudioStyle>& style = std::nullopt);
+                                         const std::optional<AyahAudioStyle>& style = std::nullopt,
+                                         const QString& languageCode = {});
 // What a tap on an installed row does: stores the choice, closes `dialog`, and
 // plays the noted ayah again with the new reciter when one was playing.
 void changeAyahReaderOnTap(int index, QPointer<zorva::ZorvaDialog> dialog);
