@@ -423,6 +423,8 @@ void MushafScreen::buildChrome()
     layoutChrome();
 }
 
+mushafcore::AudioPill* MushafScreen::audioPill() const { return m_audioPill.data(); }
+
 void MushafScreen::layoutChrome()
 {
     const QRect area = rect();

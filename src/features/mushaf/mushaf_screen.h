@@ -106,7 +106,7 @@ public:
     Mode mode() const;
     ReaderHeader* header() const { return m_header; }
     ReaderFooter* footer() const { return m_footer; }
-    mushafcore::AudioPill* audioPill() const { return m_audioPill; }
+    mushafcore::AudioPill* audioPill() const;
     ReaderBarPresence* headerPresence() const { return m_headerPresence; }
     ReaderBarPresence* footerPresence() const { return m_footerPresence; }
     EdgeTurnZone* edgeZone(ReaderEdge edge) const;
