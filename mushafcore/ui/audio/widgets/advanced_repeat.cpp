@@ -454,26 +454,8 @@ void AyahAdvancedRepeatWidget::openSheet() { showAdvancedRepeatSheet(this, m_sty
 void AyahAdvancedRepeatWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QColor accent = m_style.accentColor;
-    const QColor colour = isOn() ? accent : withOpacity(accent, 0.4);
-    const QRectF iconBox((width() - 40) / 2.0, 0, 40, 30);
-    ReaderIcons::paintTinted(painter, QRectF(iconBox.center().x() - 12, iconBox.center().y() - 12, 24, 24), m_svg, colour);
-    painter.setFont(readerUiFont(m_language, 11, QFont::DemiBold));
-    painter.setPen(colour);
-    painter.drawText(QRectF(0, 31, width(), height() - 31), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, text());
-    const QString mark = badge();
-    if (mark.isEmpty())
-        return;
-    const QFont font = readerUiFont(QStringLiteral("en"), 9, QFont::Bold);
-    painter.setFont(font);
-    const int w = std::max(14, QFontMetrics(font).horizontalAdvance(mark) + 6);
-    const QRectF pill(iconBox.right() - w + 2, 0, w, 13);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(accent);
-    painter.drawRoundedRect(pill, 6.5, 6.5);
-    painter.setPen(Qt::white);
-    painter.drawText(pill, Qt::AlignCenter, mark);
+    paintRepeatFace(painter, *this, m_svg, 24, isOn() ? accent : withOpacity(accent, 0.4), m_language, badge(), accent);
 }
 
 } // namespace mushafcore

@@ -376,31 +376,36 @@ void RepeatControl::onTap()
 void RepeatControl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    const QColor colour = isOn() ? m_accent : withOpacity(m_accent, 0.4);
+    paintRepeatFace(painter, *this, m_svg, m_kind == Kind::page ? 24 : 26, colour, m_language, badge(), m_accent);
+}
+
+void paintRepeatFace(QPainter& painter, const QWidget& control, const QByteArray& svg, int iconSize, QColor colour,
+                     const QString& languageCode, const QString& badge, QColor accent)
+{
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool on = isOn();
-    const QColor colour = on ? m_accent : withOpacity(m_accent, 0.4);
-    const int iconSize = m_kind == Kind::page ? 24 : 26;
-    const QRectF iconBox((width() - 40) / 2.0, 0, 40, 30);
+    const int width = control.width();
+    const QRectF iconBox((width - 40) / 2.0, 0, 40, 30);
     ReaderIcons::paintTinted(painter,
                              QRectF(iconBox.center().x() - iconSize / 2.0, iconBox.center().y() - iconSize / 2.0,
                                     iconSize, iconSize),
-                             m_svg, colour);
-    painter.setFont(readerUiFont(m_language, 11, QFont::DemiBold));
+                             svg, colour);
+    painter.setFont(readerUiFont(languageCode, 11, QFont::DemiBold));
     painter.setPen(colour);
-    painter.drawText(QRectF(0, 31, width(), height() - 31), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-                     QFontMetrics(painter.font()).elidedText(text(), Qt::ElideRight, width()));
-    const QString mark = badge();
-    if (mark.isEmpty())
+    painter.drawText(QRectF(0, 31, width, control.height() - 31), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                     QFontMetrics(painter.font()).elidedText(static_cast<const QAbstractButton&>(control).text(),
+                                                             Qt::ElideRight, width));
+    if (badge.isEmpty())
         return;
-    QFont font = readerUiFont(QStringLiteral("en"), 9, QFont::Bold);
+    const QFont font = readerUiFont(QStringLiteral("en"), 9, QFont::Bold);
     painter.setFont(font);
-    const int w = std::max(14, QFontMetrics(font).horizontalAdvance(mark) + 6);
+    const int w = std::max(14, QFontMetrics(font).horizontalAdvance(badge) + 6);
     const QRectF pill(iconBox.right() - w + 2, 0, w, 13);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(m_accent);
+    painter.setBrush(accent);
     painter.drawRoundedRect(pill, 6.5, 6.5);
     painter.setPen(Qt::white);
-    painter.drawText(pill, Qt::AlignCenter, mark);
+    painter.drawText(pill, Qt::AlignCenter, badge);
 }
 
 // --- reciters

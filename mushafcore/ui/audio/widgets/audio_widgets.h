@@ -19,6 +19,7 @@
 #include <vector>
 
 class QLabel;
+class QPainter;
 
 namespace zorva {
 class ZorvaDialog;
@@ -158,6 +159,11 @@ private:
     bool m_dark;
     QByteArray m_svg;
 };
+
+// The face the repeat, range and segment controls share: the icon in a 40 × 30 box,
+// the word under it, and a badge at the icon's top corner unless `badge` is empty.
+void paintRepeatFace(QPainter& painter, const QWidget& control, const QByteArray& svg, int iconSize, QColor colour,
+                     const QString& languageCode, const QString& badge, QColor accent);
 
 // One row of the ayah reciter picker.
 struct ReciterPickerRow {

@@ -571,14 +571,10 @@ void AyahSectionRepeatWidget::onTap()
 void AyahSectionRepeatWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const bool looping = AyahSectionRepeatService::instance().isLooping.get();
-    const QColor colour = looping ? m_accent : withOpacity(m_accent, 0.75);
     const QByteArray svg = ReaderIcons::svg(QString(), looping ? QStringLiteral("stop") : QStringLiteral("content_cut"));
-    ReaderIcons::paintTinted(painter, QRectF((width() - 26) / 2.0, 2, 26, 26), svg, colour);
-    painter.setFont(readerUiFont(m_language, 11, QFont::DemiBold));
-    painter.setPen(colour);
-    painter.drawText(QRectF(0, 31, width(), height() - 31), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, text());
+    paintRepeatFace(painter, *this, svg, 26, looping ? m_accent : withOpacity(m_accent, 0.75), m_language, QString(),
+                    m_accent);
 }
 
 } // namespace mushafcore
