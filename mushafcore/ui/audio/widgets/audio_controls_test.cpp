@@ -902,7 +902,7 @@ TEST_F(SectionRepeatTest, Shots)
     installSelected();
     state().currentAyahUQ.set(reader.quran().getAyahUnqNumberBySurahAndAyahNumber(2, 5));
     for (const bool dark : {false, true}) {
-        for (const QString language : {QStringLiteral("ar"), QStringLiteral("en")}) {
+        for (const QString& language : {QStringLiteral("ar"), QStringLiteral("en")}) {
             const QString look = (dark ? QStringLiteral("dark_") : QStringLiteral("light_")) + language;
             host.setPalette(QPalette(AppColors::getBackgroundColor(dark)));
             for (const bool playing : {false, true}) {
@@ -935,8 +935,9 @@ TEST_F(SectionRepeatTest, Shots)
             ASSERT_TRUE(section);
             zorva::test::settle();
             EXPECT_TRUE(section->findChild<RangeLoopBar*>()) << "the clip was prepared";
-            if (QWidget* sheet = section->findChild<QWidget*>(QStringLiteral("sectionRepeatSheet")))
-                EXPECT_TRUE(sheet->grab().toImage().save(folder + QStringLiteral("/section_") + look + QStringLiteral(".png")));
+            QWidget* sheet = section->findChild<QWidget*>(QStringLiteral("sectionRepeatSheet"));
+            ASSERT_TRUE(sheet);
+            EXPECT_TRUE(sheet->grab().toImage().save(folder + QStringLiteral("/section_") + look + QStringLiteral(".png")));
             section->dismiss();
             zorva::test::settle();
         }

@@ -276,15 +276,6 @@ QWidget* AudioPill::expandedForm()
         auto* line = readerTextLabel(label, font, withOpacity(fg, 0.72), form);
         line->setObjectName(QStringLiteral("pillLabel"));
         line->setAccessibleName(label);
-        if (!preparing) {
-            // In the Quran font the middle dot reads like an Arabic-Indic zero; it is drawn in the interface font.
-            const QString dot = QStringLiteral(" · ");
-            const qsizetype at = label.lastIndexOf(dot);
-            line->setTextFormat(Qt::RichText);
-            line->setText(label.left(at).toHtmlEscaped() + QStringLiteral("<span style=\"font-family:'%1'\">&nbsp;·&nbsp;</span>")
-                                                            .arg(readerUiFont(m_language, 13.5).family())
-                          + label.mid(at + dot.size()).toHtmlEscaped());
-        }
         line->setMinimumWidth(40);
         texts->addWidget(line);
     }
@@ -872,7 +863,7 @@ zorva::ZorvaDialog* showQuranAudioSettings(QWidget* context, bool isDark, const 
             sheet->setAutoFillBackground(false);
             scroll->setWidget(sheet);
             scroll->setMinimumWidth(440);
-            scroll->setMinimumHeight(std::min(560, sheet->sizeHint().height() + 4));
+            scroll->setMinimumHeight(std::min(680, sheet->sizeHint().height() + 4));
             ZorvaWindow::Options options;
             options.isDark = isDark;
             options.accent = ZorvaGlass::foreground(isDark);
