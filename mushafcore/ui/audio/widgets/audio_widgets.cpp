@@ -68,6 +68,7 @@ AyahAudioStyle AyahAudioStyle::defaults(QWidget* context, bool isDark)
     style.listUnselected = text;
     style.listText = text;
     style.reciterTitleColor = text;
+    style.pickerTitle = ql::audioChangeReciter(QStringLiteral("ar"));
     return style;
 }
 

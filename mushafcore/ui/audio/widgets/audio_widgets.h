@@ -47,7 +47,7 @@ struct AyahAudioStyle {
     qreal reciterTitleSize = 16;
     qreal reciterListTextSize = 14;
     qreal pickerRadius = 12;
-    QString pickerTitle = QStringLiteral("تغيير القارئ");
+    QString pickerTitle; // the picker's Arabic title
 
     // Sizes follow the window of `context` when there is one.
     static AyahAudioStyle defaults(QWidget* context, bool isDark);
