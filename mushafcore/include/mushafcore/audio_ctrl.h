@@ -76,6 +76,7 @@ public:
     SurahState& state() { return m_state; }
     const SurahState& state() const { return m_state; }
     MediaBackend& player() { return m_player; }
+    RecitationReader& reader() { return m_reader; }
     SurahAudioStorage& storage() { return *m_storage; }
 
     // Restores the reciters, the download status and the last surah (loaded and

@@ -30,6 +30,10 @@ public:
     virtual void turnTo(int page) = 0;
     // Keeps the reader's chrome shown while recitation starts.
     virtual void showControls() = 0;
+    // 1-based page under the page view; in a spread, the page its position maps to.
+    virtual int shownPage() { return currentPage().get(); }
+    // The page-view leaf of a 0-based page: both pages of a spread share one.
+    virtual int leafIndexOf(int pageIndex) const { return pageIndex; }
 };
 
 // The reader controller of the process seen as a RecitationReader.
@@ -44,6 +48,8 @@ public:
     void selectAyah(int uq, bool forceAddition) override;
     void turnTo(int page) override;
     void showControls() override;
+    int shownPage() override;
+    int leafIndexOf(int pageIndex) const override;
 
 private:
     QuranCtrl& m_ctrl;

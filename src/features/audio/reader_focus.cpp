@@ -1,5 +1,6 @@
 #include "features/audio/reader_focus.h"
 
+#include "mushafcore/ayah_section_repeat_service.h"
 #include "mushafcore/audio_ctrl.h"
 #include "mushafcore/recitation_hold.h"
 #include "mushafcore/recitation_reader.h"
@@ -76,6 +77,9 @@ QCoro::Task<> ReaderSleepTarget::sleep()
 
 void wireRecitation()
 {
+    // The section loop plays on a player of its own beside the recitation's.
+    mushafcore::AyahSectionRepeatService::setPlayerFactory(
+        []() -> std::unique_ptr<mushafcore::MediaBackend> { return std::make_unique<mushafcore::MpvMediaBackend>(); });
     mushafcore::QuranLibrary::services().startRecitation = [] {
         if (mushafcore::AudioCtrl::instance())
             return;

@@ -1,5 +1,6 @@
 #include "features/mushaf/mushaf_screen.h"
 #include "mushafcore/ui/tafsir_display_modes.h"
+#include "mushafcore/ui/audio_pill.h"
 
 #include "base/async.h"
 #include "base/log.h"
@@ -414,14 +415,16 @@ void MushafScreen::buildChrome()
     if (m_tools.openThematic)
         thematic = ReaderBarAction{u"format_list_bulleted"_qs, AppLocalizations::of().mushafBarThematicBreakdown(),
                                    std::nullopt, std::nullopt, opener(&Tools::openThematic)};
-    // Recitation audio has no control yet: its slot stays empty.
-    m_footer = new ReaderFooter(colors, nullptr, navigator, std::move(trailing), std::move(thematic));
+    m_audioPill = new mushafcore::AudioPill(spec.dark, mushafLanguage());
+    m_footer = new ReaderFooter(colors, m_audioPill, navigator, std::move(trailing), std::move(thematic));
     m_footerPresence = new ReaderBarPresence(m_footer, +1, this);
     m_headerPresence->show();
     m_footerPresence->show();
     refreshChrome();
     layoutChrome();
 }
+
+mushafcore::AudioPill* MushafScreen::audioPill() const { return m_audioPill.data(); }
 
 void MushafScreen::layoutChrome()
 {
@@ -976,6 +979,10 @@ void MushafScreen::keyPressEvent(QKeyEvent* event)
     case MushafIntent::GoToPage: openTool(m_tools.openBookmarks); break;
     case MushafIntent::OpenReaderSettings: openTool(m_tools.openReaderSettings); break;
     case MushafIntent::ToggleFullScreen: toggleFullScreen(); break;
+    case MushafIntent::TogglePlayback:
+        if (m_audioPill)
+            m_audioPill->togglePlayPause();
+        break;
     }
 }
 

@@ -18,6 +18,7 @@
 class QTimer;
 
 namespace mushafcore {
+class AudioPill;
 class MushafPullChain;
 class QuranLibraryScreen;
 }
@@ -105,6 +106,7 @@ public:
     Mode mode() const;
     ReaderHeader* header() const { return m_header; }
     ReaderFooter* footer() const { return m_footer; }
+    mushafcore::AudioPill* audioPill() const;
     ReaderBarPresence* headerPresence() const { return m_headerPresence; }
     ReaderBarPresence* footerPresence() const { return m_footerPresence; }
     EdgeTurnZone* edgeZone(ReaderEdge edge) const;
@@ -179,6 +181,7 @@ private:
     EdgeTurnZone* m_rightZone = nullptr;
     ReaderHeader* m_header = nullptr;
     ReaderFooter* m_footer = nullptr;
+    QPointer<mushafcore::AudioPill> m_audioPill;
     ReaderBarPresence* m_headerPresence = nullptr;
     ReaderBarPresence* m_footerPresence = nullptr;
     WirdToast* m_wirdToast = nullptr;

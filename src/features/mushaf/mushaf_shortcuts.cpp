@@ -38,7 +38,7 @@ const std::vector<std::pair<QKeyCombination, MushafIntent>>& MushafShortcuts::bi
         {shortcutCombo(Qt::Key_PageDown), MushafIntent::NextPage},
         {shortcutCombo(Qt::Key_Left), MushafIntent::NextPage},
         {shortcutCombo(Qt::Key_Down), MushafIntent::NextPage},
-        {shortcutCombo(Qt::Key_Space), MushafIntent::NextPage},
+        {shortcutCombo(Qt::Key_Space), MushafIntent::TogglePlayback},
         {shortcutCombo(Qt::Key_PageUp), MushafIntent::PreviousPage},
         {shortcutCombo(Qt::Key_Right), MushafIntent::PreviousPage},
         {shortcutCombo(Qt::Key_Up), MushafIntent::PreviousPage},

@@ -24,6 +24,8 @@ enum class MushafIntent {
     OpenIndex,
     OpenReaderSettings,
     ToggleFullScreen,
+    // Plays or pauses the recitation.
+    TogglePlayback,
 };
 
 // A scroll request of the tafsir side panel.

@@ -30,7 +30,7 @@ TEST(MushafShortcutsTest, KeysMeanTheirIntentOnlyWithExactlyTheirModifiers)
         {Qt::Key_Right, none, false, MushafIntent::PreviousPage},
         {Qt::Key_PageDown, none, false, MushafIntent::NextPage},
         {Qt::Key_Down, none, false, MushafIntent::NextPage},
-        {Qt::Key_Space, none, false, MushafIntent::NextPage},
+        {Qt::Key_Space, none, false, MushafIntent::TogglePlayback},
         {Qt::Key_PageUp, none, false, MushafIntent::PreviousPage},
         {Qt::Key_Up, none, false, MushafIntent::PreviousPage},
         {Qt::Key_F, cmd, false, MushafIntent::OpenSearch},

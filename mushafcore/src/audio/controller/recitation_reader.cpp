@@ -47,4 +47,8 @@ void QuranCtrlRecitationReader::showControls()
         m_ctrl.isShowControl.set(true);
 }
 
+int QuranCtrlRecitationReader::shownPage() { return m_ctrl.shownPageNumber(); }
+
+int QuranCtrlRecitationReader::leafIndexOf(int pageIndex) const { return m_ctrl.leafIndexOf(pageIndex); }
+
 } // namespace mushafcore

@@ -72,6 +72,8 @@ private:
     void build();
     QWidget* header();
     QWidget* quote();
+    QWidget* listen();
+    void play(bool singleAyah, bool talqeen);
     QWidget* actions();
     QWidget* marks();
     QWidget* divider();

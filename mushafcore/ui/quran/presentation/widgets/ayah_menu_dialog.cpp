@@ -9,6 +9,9 @@
 #include "core/widgets/reader_dialog.h"
 #include "core/widgets/reader_text.h"
 #include "mushafcore/app_colors.h"
+#include "mushafcore/audio_ctrl.h"
+#include "audio/widgets/audio_widgets.h"
+#include "base/async.h"
 #include "mushafcore/ayah_menu_rules.h"
 #include "mushafcore/bookmarks_ctrl.h"
 #include "mushafcore/mushaf_print_manager.h"
@@ -402,6 +405,8 @@ void AyahMenuDialog::build()
     if (notes && noteCount > 0 && notes->myNotes)
         column->addWidget(further(QStringLiteral("sticky_note_2"), notes->myNotes(noteCount), true,
                                   [self] { if (self) self->openNotes(); }));
+    if (!m_multi && AudioCtrl::instance())
+        column->addWidget(listen());
     column->addWidget(actions());
     column->addWidget(divider());
     column->addWidget(marks());
@@ -646,6 +651,73 @@ QWidget* AyahMenuDialog::quote()
     return box;
 }
 
+QWidget* AyahMenuDialog::listen()
+{
+    const MenuColors c = menuColors(m_args.isDark, m_style.color);
+    const bool dark = m_args.isDark;
+    const QColor listenBackground = dark ? withOpacity(c.style, 0.16) : c.style;
+    const QColor onListen = dark ? c.style : QColor(Qt::white);
+    const QColor chipBackground = dark ? withOpacity(c.style, 0.16) : withOpacity(Qt::white, 0.16);
+    QPointer<AyahMenuDialog> self(this);
+
+    auto* holder = new QWidget(m_content);
+    auto* outer = new QVBoxLayout(holder);
+    outer->setContentsMargins(14, 10, 14, 0);
+    auto* box = new Card(listenBackground, holder);
+    box->setObjectName(QStringLiteral("listenBlock"));
+    outer->addWidget(box);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(8);
+
+    auto* main = new QWidget();
+    auto* mainRow = new QHBoxLayout(main);
+    mainRow->setContentsMargins(0, 0, 0, 0);
+    mainRow->setSpacing(10);
+    mainRow->addWidget(new Badge(QSize(40, 40), 20, dark ? c.style : QColor(Qt::white), QStringLiteral("play_arrow"), 24,
+                                 dark ? c.surface : c.style));
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(1);
+    texts->addWidget(readerTextLabel(ql::ayahMenuPlayAyah(m_lang), readerUiFont(m_lang, 14, QFont::ExtraBold), onListen, main));
+    if (selectedAyahReciter())
+        texts->addWidget(readerTextLabel(selectedAyahReciterName(m_lang), readerUiFont(m_lang, 12, QFont::Medium),
+                                         withOpacity(onListen, 0.8), main));
+    mainRow->addLayout(texts, 1);
+    main->setStyleSheet(QStringLiteral("background: transparent;"));
+    column->addWidget(tappable(main, [self] { if (self) self->play(true, false); }, ql::ayahMenuPlayAyah(m_lang), 12, box));
+
+    auto* chips = new QHBoxLayout();
+    chips->setSpacing(6);
+    const auto chip = [&](const QString& icon, const QString& label, std::function<void()> onTap) {
+        auto* face = new Card(chipBackground, box);
+        face->setMinimumHeight(36);
+        auto* row = new QHBoxLayout(face);
+        row->setContentsMargins(8, 0, 8, 0);
+        row->setSpacing(6);
+        row->addStretch(1);
+        row->addWidget(new Badge(QSize(17, 17), 0, Qt::transparent, icon, 17, onListen));
+        auto* text = readerTextLabel(label, readerUiFont(m_lang, 12.5, QFont::Bold), onListen, face);
+        row->addWidget(text);
+        row->addStretch(1);
+        chips->addWidget(tappable(face, std::move(onTap), label, 11, box, false), 1);
+    };
+    chip(QStringLiteral("playlist_play"), ql::ayahMenuPlaySurah(m_lang), [self] { if (self) self->play(false, false); });
+    chip(QStringLiteral("record_voice_over"), ql::ayahMenuRepeatAfter(m_lang), [self] { if (self) self->play(false, true); });
+    column->addLayout(chips);
+    return holder;
+}
+
+void AyahMenuDialog::play(bool singleAyah, bool talqeen)
+{
+    const int uq = m_args.ayah.number;
+    close();
+    QPointer<AudioCtrl> ctrl = AudioCtrl::instance();
+    if (!ctrl)
+        return;
+    ctrl->state().talqeenMode.set(talqeen);
+    zorva::fireAndForget(ctrl->playAyah(uq, singleAyah), QStringLiteral("AyahMenu: play"));
+}
+
 QWidget* AyahMenuDialog::actions()
 {
     const MenuColors c = menuColors(m_args.isDark, m_style.color);
@@ -665,7 +737,7 @@ QWidget* AyahMenuDialog::actions()
         tl->addWidget(text);
         layout->addWidget(tappable(tile, std::move(onTap), label, 12, row, false), 1);
     };
-    // Tafsir and the listening block wait for their subsystems; they are not offered.
+    // Tafsir waits for its subsystem; it is not offered.
     action(QStringLiteral("content_copy"), ql::ayahMenuCopy(m_lang), [self] { if (self) self->copy(); });
     action(QStringLiteral("image"), ql::ayahMenuImage(m_lang), [self] { if (self) self->image(); });
     if (videoRange())

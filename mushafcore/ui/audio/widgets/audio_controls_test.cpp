@@ -1,0 +1,948 @@
+// The reader's recitation controls over a recitation controller on the fake
+// player: the speed cycle and how speeds and times are written, what the pill
+// shows in each state of the controller, the reciter picker's rows, and the
+// settings sheet.
+
+#include "audio/widgets/audio_controls_rules.h"
+#include "audio/widgets/advanced_repeat.h"
+#include "audio/widgets/audio_widgets.h"
+#include "audio/widgets/section_repeat.h"
+#include "mushafcore/ayah_section_repeat_service.h"
+#include "mushafcore/ui/audio_pill.h"
+
+#include "mushafcore/app_colors.h"
+#include "mushafcore/audio_ctrl.h"
+#include "mushafcore/ayah_timeline.h"
+#include "mushafcore/quran_content.h"
+#include "mushafcore/quran_getters.h"
+#include "mushafcore/reader_box.h"
+#include "mushafcore/reader_texts.h"
+#include "mushafcore/reader_icons.h"
+#include "mushafcore/readers_constants.h"
+#include "mushafcore/recitation_reader.h"
+#include "mushafcore/reciter_hosts.h"
+#include "mushafcore/reciter_names.h"
+#include "mushafcore/stitched_clip_cache.h"
+#include "mushafcore/testing/fake_media_backend.h"
+#include "mushafcore/testing/manual_playback_clock.h"
+#include "mushafcore/testing/manual_reader_clock.h"
+#include "mushafcore/testing/reciter_state.h"
+#include "core/widgets/reader_dialog.h"
+#include "tests/fake_reader_core.h"
+#include "ui/tests/reader_widget_fixture.h"
+
+#include "support/pictures.h"
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+#include "support/wait.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace mushafcore {
+namespace {
+
+// --- speeds, times and the progress line
+
+TEST(AudioSpeedTest, CycleStepsThroughTheSixSpeedsAndRestartsOffTheList)
+{
+    const struct {
+        double stored;
+        double next;
+    } cases[] = {
+        {0.75, 1.0}, {1.0, 1.25}, {1.25, 1.5}, {1.5, 1.75}, {1.75, 2.0}, {2.0, 0.75},
+        // Within a hundredth counts as the listed speed; a hundredth or more does not.
+        {1.005, 1.25}, {0.995, 1.25}, {1.3, 0.75}, {1.01, 0.75}, {0.5, 0.75}, {3.0, 0.75},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(nextAudioSpeed(c.stored), c.next) << c.stored;
+}
+
+TEST(AudioSpeedTest, StoredSpeedReadsOneWhenMissingOrNotANumber)
+{
+    test::ReciterStateGuard guard;
+    struct Box final : ReaderBox {
+        std::optional<nlohmann::ordered_json> value;
+        std::optional<nlohmann::ordered_json> get(const QString&) const override { return value; }
+        void put(const QString&, nlohmann::ordered_json v) override { value = std::move(v); }
+    } box;
+    ReaderBox::setCurrent(&box);
+    EXPECT_DOUBLE_EQ(storedAudioSpeed(), 1.0);
+    box.value = "1.5";
+    EXPECT_DOUBLE_EQ(storedAudioSpeed(), 1.0);
+    box.value = 1.5;
+    EXPECT_DOUBLE_EQ(storedAudioSpeed(), 1.5);
+    box.value = 2;
+    EXPECT_DOUBLE_EQ(storedAudioSpeed(), 2.0);
+}
+
+TEST(AudioSpeedTest, SpeedTextsInEachLanguage)
+{
+    const struct {
+        double speed;
+        const char* language;
+        const char16_t* pill;
+    } cases[] = {
+        {1.0, "en", u"1×"},      {1.25, "en", u"1.25×"},  {0.75, "en", u"0.75×"}, {2.0, "en", u"2×"},
+        {1.0, "ar", u"١×"},      {1.25, "ar", u"١٫٢٥×"},  {0.75, "ar", u"٠٫٧٥×"}, {1.5, "ar", u"١٫٥×"},
+        {1.25, "fr", u"1.25×"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(audioSpeedText(c.speed, QString::fromLatin1(c.language)), QString::fromUtf16(c.pill))
+            << c.speed << " " << c.language;
+    // The sheet's chips keep Western digits.
+    EXPECT_EQ(audioSpeedChipText(0.75), QStringLiteral("0.75×"));
+    EXPECT_EQ(audioSpeedChipText(1.0), QStringLiteral("1×"));
+}
+
+TEST(AudioSpeedTest, ClockTextDropsHours)
+{
+    EXPECT_EQ(audioClockText(0s), QStringLiteral("00:00"));
+    EXPECT_EQ(audioClockText(59900ms), QStringLiteral("00:59"));
+    EXPECT_EQ(audioClockText(1h + 2min + 5s), QStringLiteral("02:05"));
+    EXPECT_EQ(audioClockText(-3s), QStringLiteral("00:00"));
+}
+
+TEST(AudioSpeedTest, ProgressThroughTheAyahOrTheItem)
+{
+    const AyahSpan span{10s, 14s};
+    const struct {
+        const char* name;
+        Micros position;
+        std::optional<AyahSpan> span;
+        std::optional<Micros> duration;
+        double value;
+    } cases[] = {
+        {"half an ayah", 12s, span, 100s, 0.5},
+        {"before the ayah", 5s, span, 100s, 0.0},
+        {"past the ayah", 20s, span, 100s, 1.0},
+        {"through the item", 25s, std::nullopt, 100s, 0.25},
+        {"no duration", 25s, std::nullopt, std::nullopt, 0.0},
+        {"empty span", 10s, AyahSpan{10s, 10s}, 100s, 0.0},
+        {"past the item", 120s, std::nullopt, 100s, 1.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(audioProgress(c.position, c.span, c.duration), c.value) << c.name;
+}
+
+// --- widgets over a controller
+
+class TestReader final : public RecitationReader {
+public:
+    TestReader() : m_quran(test::generatedQuranModel()) {}
+    const std::vector<SurahModel>& surahs() const override { return m_quran->surahs(); }
+    const std::vector<std::vector<AyahModel>>& pages() const override { return m_quran->pages(); }
+    ReaderValue<int>& currentPage() override { return m_page; }
+    void setReciting(bool) override {}
+    void selectAyah(int uq, bool) override { selected.push_back(uq); }
+    void turnTo(int page) override { m_page.set(page); }
+    void showControls() override {}
+    int leafIndexOf(int pageIndex) const override { return spread ? pageIndex - pageIndex % 2 : pageIndex; }
+    const QuranGetters& quran() const { return *m_quran; }
+
+    bool spread = false;
+    std::vector<int> selected;
+
+private:
+    std::shared_ptr<const QuranGetters> m_quran;
+    ReaderValue<int> m_page{1};
+};
+
+class TestContent final : public QuranContentSource {
+public:
+    QSet<QString> prefixes;
+    QHash<QString, QString> files; // id -> local path
+    bool providesPrefix(const QString& prefix) const override { return prefixes.contains(prefix); }
+    bool has(const QString& id) const override { return files.contains(id); }
+    std::optional<QString> locate(const QString& id) const override
+    {
+        const auto found = files.constFind(id);
+        return found == files.constEnd() ? std::nullopt : std::optional<QString>(*found);
+    }
+    QCoro::Task<std::optional<QByteArray>> read(QString) const override { co_return std::nullopt; }
+};
+
+// Streams ayahs of the reciters named in `shelf`.
+class TestStream final : public RecitationStreamSource {
+public:
+    QSet<QString> shelf;
+    bool hasShelfEntry(ReciterKind kind, const ReaderInfo& reader) const override
+    {
+        return kind == ReciterKind::ayah && shelf.contains(reader.readerNamePath);
+    }
+    std::optional<QUrl> surahUrl(const ReaderInfo&, int) const override { return std::nullopt; }
+    std::optional<QString> cachedAyahClip(const ReaderInfo&, int, int) const override { return std::nullopt; }
+    QCoro::Task<std::optional<QString>> fetchAyahClip(ReaderInfo, int, int) override { co_return std::nullopt; }
+    QCoro::Task<bool> reachable(ReciterKind, ReaderInfo) override { co_return true; }
+    void cancelPending() override {}
+};
+
+class MapBox final : public ReaderBox {
+public:
+    QHash<QString, nlohmann::ordered_json> values;
+    std::optional<nlohmann::ordered_json> get(const QString& key) const override
+    {
+        const auto found = values.constFind(key);
+        return found == values.constEnd() ? std::nullopt : std::optional<nlohmann::ordered_json>(*found);
+    }
+    void put(const QString& key, nlohmann::ordered_json value) override { values.insert(key, std::move(value)); }
+};
+
+class AudioControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ReaderIcons::setMaterialFolder(::test::buildDir()
+                                       + QStringLiteral("/npm/node_modules/@material-design-icons/svg/round"));
+        QuranContent::setSource(&content);
+        ReaderBox::setCurrent(&box);
+        auto ctrl = std::make_unique<AudioCtrl>(player, reader, ctrlClock, &cache);
+        AudioCtrl::install(std::move(ctrl));
+        zorva::test::settle();
+        host.resize(720, 480);
+        host.setPalette(QPalette(AppColors::getBackgroundColor(false)));
+        host.setAutoFillBackground(true);
+    }
+    void TearDown() override
+    {
+        for (zorva::ZorvaDialog* dialog : test::openDialogs())
+            dialog->dismiss();
+        zorva::test::settle();
+        AyahSectionRepeatService::resetInstance();
+        AyahSectionRepeatService::setPlayerFactory(nullptr);
+        AudioCtrl::resetInstance();
+        zorva::test::settle();
+        ReaderIcons::setMaterialFolder(QString());
+    }
+
+    AudioCtrl& ctrl() { return *AudioCtrl::instance(); }
+    SurahState& state() { return ctrl().state(); }
+    ReaderInfo selectedReciter() { return ReadersConstants::activeAyah().at(state().ayahReaderIndex.get()); }
+    void installSelected() { content.prefixes.insert(ReciterPacks::prefixOf(ReciterKind::ayah, selectedReciter())); }
+
+    AudioPill* showPill(bool dark, const QString& language)
+    {
+        auto* pill = new AudioPill(dark, language, &host);
+        pill->setGeometry(10, 10, 440, 64);
+        host.show();
+        zorva::test::settle();
+        return pill;
+    }
+    static QWidget* form(AudioPill* pill)
+    {
+        zorva::test::settle();
+        for (const char* name : {"pillExpanded", "pillCollapsed"})
+            if (auto* w = pill->findChild<QWidget*>(QString::fromLatin1(name)); w && !w->isHidden())
+                return w;
+        return nullptr;
+    }
+    template <typename T>
+    static T* shown(QWidget* root, const QString& name)
+    {
+        for (T* w : root->findChildren<T*>(name))
+            if (!w->isHidden() && w->window() == root->window())
+                return w;
+        return nullptr;
+    }
+
+    test::ReciterStateGuard guard;
+    TestContent content;
+    TestStream stream;
+    MapBox box;
+    testing::ManualPlaybackClock playerClock;
+    testing::ManualReaderClock ctrlClock;
+    testing::FakeMediaBackend player{playerClock};
+    TestReader reader;
+    zorva::test::TempDir temp;
+    StitchedClipCache cache{temp.path()};
+    QWidget host;
+};
+
+TEST_F(AudioControlsTest, PillFormFollowsTheControllerState)
+{
+    installSelected();
+    const int uq = reader.quran().getAyahUnqNumberBySurahAndAyahNumber(2, 5);
+    const QString surahName = reader.quran().surahs().at(1).name;
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        const char* form;
+        QString label; // empty: no label line
+        const char* playIcon;
+        bool playEnabled;
+    } cases[] = {
+        {"idle", [] {}, "pillCollapsed", {}, "play_arrow", true},
+        {"preparing", [&] { state().preparingAyahs.set(true); }, "pillExpanded", ql::audioPreparing(QStringLiteral("en")),
+         "play_arrow", false},
+        {"playing", [&] { state().currentAyahUQ.set(uq); state().playing.set(true); }, "pillExpanded",
+         surahName + QStringLiteral(" · ٥"), "pause", true},
+        // A pill already expanded stays so when playing stops.
+        {"stopped", [&] { state().playing.set(false); }, "pillExpanded", surahName + QStringLiteral(" · ٥"),
+         "play_arrow", true},
+    };
+    AudioPill* pill = showPill(false, QStringLiteral("en"));
+    for (const auto& c : cases) {
+        if (std::string(c.name) == "playing")
+            state().preparingAyahs.set(false);
+        c.arrange();
+        QWidget* shownForm = form(pill);
+        ASSERT_TRUE(shownForm) << c.name;
+        EXPECT_EQ(shownForm->objectName(), QString::fromLatin1(c.form)) << c.name;
+        auto* label = shown<QLabel>(pill, QStringLiteral("pillLabel"));
+        EXPECT_EQ(label ? label->accessibleName() : QString(), c.label) << c.name;
+        auto* play = shown<AudioIconButton>(pill, QStringLiteral("pillPlay"));
+        ASSERT_TRUE(play) << c.name;
+        EXPECT_EQ(play->iconName(), QString::fromLatin1(c.playIcon)) << c.name;
+        EXPECT_EQ(play->isEnabled(), c.playEnabled) << c.name;
+    }
+    // A pill made afresh while nothing plays and nothing is paused starts collapsed.
+    AudioPill* fresh = showPill(false, QStringLiteral("en"));
+    EXPECT_EQ(form(fresh)->objectName(), QStringLiteral("pillCollapsed"));
+}
+
+TEST_F(AudioControlsTest, PillWithAnUnplayableReciterCollapsesAndOpensThePicker)
+{
+    AudioPill* pill = showPill(false, QStringLiteral("en"));
+    auto* name = shown<ReciterNameButton>(pill, QStringLiteral("pillReciter"));
+    ASSERT_TRUE(name);
+    EXPECT_FALSE(name->playable());
+    QTest::mouseClick(shown<AudioIconButton>(pill, QStringLiteral("pillPlay")), Qt::LeftButton);
+    zorva::test::settle();
+    EXPECT_TRUE(test::shownDialog(QStringLiteral("reciterPickerDialog")));
+    EXPECT_EQ(form(pill)->objectName(), QStringLiteral("pillCollapsed"));
+    EXPECT_FALSE(state().playing.get());
+}
+
+TEST_F(AudioControlsTest, PillRepeatAndSpeedColoursAndIconsFollowTheDirection)
+{
+    installSelected();
+    state().playing.set(true);
+    for (const bool rtl : {false, true}) {
+        AudioPill* pill = showPill(false, rtl ? QStringLiteral("ar") : QStringLiteral("en"));
+        form(pill);
+        const QColor accent = AppColors::getAccent(false);
+        auto* repeat = shown<AudioIconButton>(pill, QStringLiteral("pillRepeat"));
+        ASSERT_TRUE(repeat);
+        EXPECT_NE(repeat->colour(), accent);
+        state().ayahRepeatCount.set(-1);
+        form(pill);
+        repeat = shown<AudioIconButton>(pill, QStringLiteral("pillRepeat"));
+        EXPECT_EQ(repeat->colour(), accent) << "endless ayah repeat";
+        state().ayahRepeatCount.set(0);
+        const auto* previous = shown<AudioIconButton>(pill, QStringLiteral("pillPrevious"));
+        const auto* next = shown<AudioIconButton>(pill, QStringLiteral("pillNext"));
+        ASSERT_TRUE(previous && next);
+        EXPECT_EQ(previous->iconName(), rtl ? QStringLiteral("fast_forward") : QStringLiteral("fast_rewind"));
+        EXPECT_EQ(next->iconName(), rtl ? QStringLiteral("fast_rewind") : QStringLiteral("fast_forward"));
+        delete pill;
+    }
+
+    // 1× in the foreground; the cycle stores the next speed, gives it to the player and shows it in the accent.
+    AudioPill* pill = showPill(false, QStringLiteral("ar"));
+    form(pill);
+    auto* speed = shown<QLabel>(pill, QStringLiteral("pillSpeed"));
+    ASSERT_TRUE(speed);
+    EXPECT_EQ(speed->text(), QStringLiteral("١×"));
+    EXPECT_NE(speed->palette().color(QPalette::WindowText), AppColors::getAccent(false));
+    box.values.insert(QStringLiteral("AUDIO_SPEED"), 2.0);
+    pill->cycleSpeed();
+    form(pill);
+    EXPECT_EQ(box.values.value(QStringLiteral("AUDIO_SPEED")).get<double>(), 0.75);
+    EXPECT_DOUBLE_EQ(player.speed(), 0.75);
+    speed = shown<QLabel>(pill, QStringLiteral("pillSpeed"));
+    EXPECT_EQ(speed->text(), QStringLiteral("٠٫٧٥×"));
+    EXPECT_EQ(speed->palette().color(QPalette::WindowText), AppColors::getAccent(false));
+}
+
+TEST_F(AudioControlsTest, ClosingThePillStopsAndClearsAyahAndSurahRepeatOnly)
+{
+    installSelected();
+    reader.currentPage().set(3);
+    state().playing.set(true);
+    state().ayahRepeatCount.set(3);
+    state().ayahRepeatsLeft.set(2);
+    state().surahRepeatCount.set(-1);
+    state().pageRounds.set(2);
+    state().repeatPage.set(3);
+    AudioPill* pill = showPill(false, QStringLiteral("en"));
+    form(pill);
+    pill->dismiss();
+    zorva::test::settle();
+    const int firstOnPage = reader.pages().at(2).front().number;
+    EXPECT_EQ(state().currentAyahUQ.get(), firstOnPage);
+    ASSERT_FALSE(reader.selected.empty());
+    EXPECT_EQ(reader.selected.back(), firstOnPage);
+    EXPECT_EQ(state().ayahRepeatCount.get(), 0);
+    EXPECT_EQ(state().ayahRepeatsLeft.get(), 0);
+    EXPECT_EQ(state().surahRepeatCount.get(), 0);
+    EXPECT_EQ(state().pageRounds.get(), 2);
+    EXPECT_FALSE(state().playing.get());
+    EXPECT_EQ(form(pill)->objectName(), QStringLiteral("pillCollapsed"));
+}
+
+TEST_F(AudioControlsTest, PickerRowsByWhatIsInstalledStreamedAndDownloadable)
+{
+    const QList<ReadersConstants::ListedAyahReader> listed = ReadersConstants::listedAyahReaders();
+    ASSERT_GE(listed.size(), 4);
+    const ReaderInfo installed = listed.at(0).info;
+    const ReaderInfo streamed = listed.at(1).info;
+    content.prefixes.insert(ReciterPacks::prefixOf(ReciterKind::ayah, installed));
+    stream.shelf.insert(streamed.readerNamePath);
+    int firstTranslation = -1;
+    for (int i = 0; i < listed.size(); ++i)
+        if (listed.at(i).info.translation) {
+            firstTranslation = i;
+            break;
+        }
+    ASSERT_GE(firstTranslation, 2) << "the catalogue lists translations after the others";
+
+    using Kind = ReciterPickerRow::Kind;
+    // Without downloads and without a stream: the installed reciter alone, no online label.
+    std::vector<ReciterPickerRow> rows = reciterPickerRows(int(installed.index));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].reader, installed);
+    EXPECT_EQ(rows[0].kind, Kind::installed);
+    EXPECT_TRUE(rows[0].selected);
+    EXPECT_FALSE(rows[0].online);
+
+    // A stream: the streamed reciter joins, online.
+    ReciterStreams::instance().setSource(&stream);
+    rows = reciterPickerRows(int(streamed.index));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_FALSE(rows[0].selected);
+    EXPECT_EQ(rows[1].reader, streamed);
+    EXPECT_TRUE(rows[1].online);
+    EXPECT_TRUE(rows[1].selected);
+
+    // Downloads offered: every listed reciter, the rest as download rows, the heading once above the first translation.
+    ReciterPacks::instance().downloadControl = [](QWidget*, ReciterKind, const ReaderInfo&) { return nullptr; };
+    rows = reciterPickerRows(int(installed.index));
+    ASSERT_EQ(int(rows.size()), listed.size());
+    int headings = 0;
+    for (int i = 0; i < int(rows.size()); ++i) {
+        EXPECT_EQ(rows[i].reader, listed.at(i).info);
+        EXPECT_EQ(rows[i].kind, i < 2 ? Kind::installed : Kind::download) << i;
+        EXPECT_EQ(rows[i].headingAbove, i == firstTranslation) << i;
+        headings += rows[i].headingAbove;
+    }
+    EXPECT_EQ(headings, 1);
+}
+
+TEST_F(AudioControlsTest, PickingAReciterStoresItAndPlaysTheNotedAyahAgain)
+{
+    const QList<ReadersConstants::ListedAyahReader> listed = ReadersConstants::listedAyahReaders();
+    for (const auto& l : listed)
+        content.prefixes.insert(ReciterPacks::prefixOf(ReciterKind::ayah, l.info));
+    host.show();
+    zorva::test::settle();
+    const int before = state().ayahReaderIndex.get();
+    const ReaderInfo other = listed.at(0).info.index == before ? listed.at(1).info : listed.at(0).info;
+    zorva::ZorvaDialog* dialog = showAyahReciterPicker(&host, false);
+    ASSERT_TRUE(dialog);
+    zorva::test::settle();
+    QWidget* row = dialog->findChild<QWidget*>(QStringLiteral("reciterRow_") + other.readerNamePath);
+    ASSERT_TRUE(row);
+    QTest::mouseClick(row, Qt::LeftButton);
+    zorva::test::settle();
+    EXPECT_EQ(state().ayahReaderIndex.get(), int(other.index));
+    EXPECT_EQ(box.values.value(QStringLiteral("AYAH_READER_INDEX")).get<int>(), int(other.index));
+    EXPECT_EQ(QString::fromStdString(box.values.value(QStringLiteral("AYAH_AUDIO_PLAYER_SOUND")).get<std::string>()),
+              other.readerNamePath);
+    EXPECT_FALSE(test::shownDialog(QStringLiteral("reciterPickerDialog")));
+}
+
+TEST_F(AudioControlsTest, SettingsSheetSpeedChipsSliderAndPagelessCard)
+{
+    installSelected();
+    host.show();
+    box.values.insert(QStringLiteral("AUDIO_SPEED"), 1.3);
+    zorva::ZorvaDialog* dialog = showQuranAudioSettings(&host, false, QStringLiteral("en"));
+    ASSERT_TRUE(dialog);
+    zorva::test::settle();
+    const auto selectedChips = [&] {
+        QStringList selected;
+        for (QLabel* chip : dialog->findChildren<QLabel*>(QStringLiteral("speedChip")))
+            if (chip->property("selected").toBool())
+                selected << chip->text();
+        return selected;
+    };
+    EXPECT_EQ(dialog->findChildren<QLabel*>(QStringLiteral("speedChip")).size(), 6);
+    EXPECT_TRUE(selectedChips().isEmpty()) << "1.3 is none of the chips";
+    for (QLabel* chip : dialog->findChildren<QLabel*>(QStringLiteral("speedChip")))
+        if (chip->text() == QStringLiteral("1.25×"))
+            QTest::mouseClick(chip->parentWidget(), Qt::LeftButton);
+    zorva::test::settle();
+    EXPECT_EQ(selectedChips(), QStringList{QStringLiteral("1.25×")});
+    EXPECT_DOUBLE_EQ(box.values.value(QStringLiteral("AUDIO_SPEED")).get<double>(), 1.25);
+
+    // Nothing loaded: the slider is off and both times read 00:00.
+    auto* slider = dialog->findChild<QSlider*>(QStringLiteral("positionSlider"));
+    ASSERT_TRUE(slider);
+    EXPECT_FALSE(slider->isEnabled());
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("elapsedTime"))->text(), QStringLiteral("00:00"));
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("totalTime"))->text(), QStringLiteral("00:00"));
+    EXPECT_EQ(dialog->findChildren<RepeatControl*>().size(), 3);
+    dialog->dismiss();
+    zorva::test::settle();
+
+    zorva::ZorvaDialog* pageless = showQuranAudioSettings(&host, false, QStringLiteral("ar"), true);
+    ASSERT_TRUE(pageless);
+    zorva::test::settle();
+    EXPECT_EQ(pageless->findChildren<RepeatControl*>().size(), 2) << "no page repeat without pages";
+    // Arabic reading direction: previous points forward.
+    EXPECT_TRUE(pageless->findChild<QWidget*>(QStringLiteral("sheetPrevious")));
+}
+
+TEST_F(AudioControlsTest, RepeatControlsCycleAndShowRoundsLeft)
+{
+    const AyahAudioStyle style = AyahAudioStyle::defaults(&host, false);
+    RepeatControl ayah(RepeatControl::Kind::ayah, style, QStringLiteral("en"), false, &host);
+    RepeatControl surah(RepeatControl::Kind::surah, style, QStringLiteral("en"), false, &host);
+    const struct {
+        int count;
+        bool on;
+        const char* badge;
+    } cycle[] = {{2, true, "2"}, {3, true, "3"}, {-1, true, "∞"}, {0, false, ""}};
+    // A repeat of the ayah or the surah takes over from a page repeat.
+    state().pageRounds.set(2);
+    state().repeatPage.set(1);
+    for (const auto& step : cycle) {
+        ayah.click();
+        surah.click();
+        zorva::test::settle();
+        EXPECT_EQ(state().ayahRepeatCount.get(), step.count);
+        EXPECT_EQ(state().surahRepeatCount.get(), step.count);
+        EXPECT_EQ(ayah.isOn(), step.on) << step.count;
+        EXPECT_EQ(ayah.badge(), QString::fromUtf8(step.badge)) << step.count;
+        EXPECT_EQ(surah.badge(), QString::fromUtf8(step.badge)) << step.count;
+        EXPECT_FALSE(state().isPageRepeatActive());
+    }
+    state().ayahRepeatCount.set(3);
+    state().ayahRepeatsLeft.set(2);
+    EXPECT_EQ(ayah.badge(), QStringLiteral("2"));
+}
+
+// --- the range repeat
+
+class RepeatNumberFieldTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host.resize(300, 120);
+        other = new QLineEdit(&host);
+        other->move(0, 80);
+        host.show();
+        QApplication::setActiveWindow(&host);
+        zorva::test::settle();
+    }
+    RepeatNumberField* field(int value, int minimum, int maximum)
+    {
+        auto* made = new RepeatNumberField(QStringLiteral("Count"), value, minimum, maximum, Qt::darkGreen, Qt::black,
+                                           QStringLiteral("en"), [this](int v) { reported.push_back(v); },
+                                           [this] { ++submitted; }, &host);
+        made->show();
+        made->edit()->setFocus();
+        zorva::test::settle();
+        return made;
+    }
+    static void focusOut(QLineEdit* edit)
+    {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(edit, &out);
+    }
+    QWidget host;
+    QLineEdit* other = nullptr;
+    std::vector<int> reported;
+    int submitted = 0;
+};
+
+TEST_F(RepeatNumberFieldTest, TypingReportsNumbersWithinBoundsAndBlurPutsTheRestRight)
+{
+    const struct {
+        const char* name;
+        int value, minimum, maximum;
+        const char* typed;
+        std::vector<int> whileTyping;
+        const char* shownAfterBlur;
+        std::vector<int> afterBlur;
+    } cases[] = {
+        {"zero below the minimum", 3, 2, 99, "0", {}, "2", {2}},
+        {"the minimum already held", 2, 2, 99, "0", {}, "2", {}},
+        {"two digits at most for 99", 3, 2, 99, "150", {15}, "15", {}},
+        {"past a three-digit maximum", 1, 1, 286, "300", {3, 30}, "286", {286}},
+        {"empty text keeps the value", 7, 1, 20, "", {}, "7", {}},
+        {"letters are not taken", 7, 1, 20, "a5", {5}, "5", {}},
+    };
+    for (const auto& c : cases) {
+        reported.clear();
+        RepeatNumberField* f = field(c.value, c.minimum, c.maximum);
+        f->edit()->selectAll();
+        QTest::keyClick(f->edit(), Qt::Key_Backspace);
+        QTest::keyClicks(f->edit(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(reported, c.whileTyping) << c.name;
+        reported.clear();
+        focusOut(f->edit());
+        EXPECT_EQ(f->edit()->text(), QString::fromLatin1(c.shownAfterBlur)) << c.name;
+        EXPECT_EQ(reported, c.afterBlur) << c.name;
+        delete f;
+    }
+}
+
+TEST_F(RepeatNumberFieldTest, ArrowsWheelButtonsAndEnterStepWithinBounds)
+{
+    RepeatNumberField* f = field(5, 2, 6);
+    QTest::keyClick(f->edit(), Qt::Key_Up);
+    QTest::keyClick(f->edit(), Qt::Key_Up); // already at the maximum: nothing new
+    QTest::keyClick(f->edit(), Qt::Key_Down);
+    EXPECT_EQ(reported, (std::vector<int>{6, 5}));
+    EXPECT_EQ(f->edit()->text(), QStringLiteral("5"));
+    reported.clear();
+    ASSERT_TRUE(f->edit()->hasFocus());
+    const auto wheel = [&](int delta) {
+        QWheelEvent event(QPointF(5, 5), f->edit()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(f->edit(), &event);
+    };
+    wheel(120);
+    wheel(-120);
+    wheel(-120);
+    EXPECT_EQ(reported, (std::vector<int>{6, 5, 4}));
+    reported.clear();
+    other->setFocus();
+    zorva::test::settle();
+    wheel(120);
+    EXPECT_TRUE(reported.empty()) << "the wheel steps only a focused field";
+    f->findChild<AudioIconButton*>(QStringLiteral("numberMinus"))->click();
+    f->findChild<AudioIconButton*>(QStringLiteral("numberMinus"))->click();
+    f->findChild<AudioIconButton*>(QStringLiteral("numberMinus"))->click();
+    EXPECT_EQ(reported, (std::vector<int>{3, 2})) << "the minimum holds";
+    reported.clear();
+    f->edit()->setFocus();
+    f->edit()->selectAll();
+    QTest::keyClicks(f->edit(), QStringLiteral("9"));
+    QTest::keyClick(f->edit(), Qt::Key_Return);
+    EXPECT_EQ(f->edit()->text(), QStringLiteral("6"));
+    EXPECT_EQ(reported, std::vector<int>{6});
+    EXPECT_EQ(submitted, 1);
+
+    // The owner's rebuild keeps a focused field's text while its value stays, and shows a new value.
+    f->edit()->setText(QStringLiteral("0"));
+    f->setValueAndBounds(6, 2, 6);
+    EXPECT_EQ(f->edit()->text(), QStringLiteral("0"));
+    f->setValueAndBounds(4, 2, 6);
+    EXPECT_EQ(f->edit()->text(), QStringLiteral("4"));
+}
+
+TEST_F(AudioControlsTest, AdvancedRepeatSheetArmsTheRangeItShows)
+{
+    installSelected();
+    host.show();
+    // A page holding the end of one surah and the start of the next.
+    int page = 0;
+    for (int i = 0; i < int(reader.pages().size()) && !page; ++i) {
+        const auto& ayahs = reader.pages()[i];
+        if (!ayahs.empty() && ayahs.front().surahNumber != ayahs.back().surahNumber && ayahs.back().surahNumber > 2)
+            page = i + 1;
+    }
+    ASSERT_GT(page, 0);
+    reader.currentPage().set(page);
+    const int secondSurah = reader.pages()[page - 1].back().surahNumber;
+    AyahAdvancedRepeatWidget control(AyahAudioStyle::defaults(&host, false), QStringLiteral("en"), false, &host);
+    control.click();
+    zorva::test::settle();
+    zorva::ZorvaDialog* dialog = test::shownDialog(QStringLiteral("advancedRepeatDialog"));
+    ASSERT_TRUE(dialog);
+    auto* selector = dialog->findChild<QComboBox*>(QStringLiteral("surahSelector"));
+    ASSERT_TRUE(selector) << "two surahs on the page";
+    EXPECT_EQ(selector->currentData().toInt(), secondSurah) << "recitation is in neither: the last";
+    auto* from = dialog->findChild<RepeatNumberField*>(QStringLiteral("fromField"));
+    auto* to = dialog->findChild<RepeatNumberField*>(QStringLiteral("toField"));
+    ASSERT_TRUE(from && to);
+    from->edit()->selectAll();
+    QTest::keyClicks(from->edit(), QStringLiteral("3"));
+    EXPECT_EQ(to->value(), 3) << "From above To moves To up";
+    dialog->findChild<QPushButton*>(QStringLiteral("infinityChip"))->click();
+    dialog->findChild<QPushButton*>(QStringLiteral("saveAndPlay"))->click();
+    zorva::test::settle();
+    EXPECT_FALSE(test::shownDialog(QStringLiteral("advancedRepeatDialog")));
+    EXPECT_EQ(state().rangeSurah.get(), secondSurah);
+    EXPECT_EQ(state().rangeStartAyah.get(), 3);
+    EXPECT_EQ(state().rangeEndAyah.get(), 3);
+    EXPECT_EQ(state().rangeRounds.get(), -1);
+    EXPECT_TRUE(control.isOn());
+    EXPECT_EQ(control.badge(), QStringLiteral("∞"));
+
+    // Reopened, the sheet shows the armed range with the chip on, and offers to stop it.
+    control.click();
+    zorva::test::settle();
+    dialog = test::shownDialog(QStringLiteral("advancedRepeatDialog"));
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->findChild<QPushButton*>(QStringLiteral("infinityChip"))->isChecked());
+    EXPECT_EQ(dialog->findChild<RepeatNumberField*>(QStringLiteral("countField"))->value(), 3);
+    dialog->findChild<QPushButton*>(QStringLiteral("stopRepeat"))->click();
+    zorva::test::settle();
+    EXPECT_FALSE(state().isRangeRepeatActive());
+}
+
+// --- the section loop
+
+TEST(RangeLoopBarTest, ViewWindowAroundTheSegment)
+{
+    const struct {
+        double total, start, end;
+        LoopView view;
+    } cases[] = {
+        {4, 0, 4, {0, 4}},         // never past the clip
+        {10, 2, 3, {1.2, 3.8}},    // a short segment gets the 0.8 s margin
+        {40, 10, 30, {2, 38}},     // 40 % of a long one
+        {10, 3, 4, {2.2, 4.8}},    // the end handle dragged to a second past the start
+        {0.6, 0, 0.6, {0, 0.6}},   // a clip shorter than the margin: the margin is the clip
+        {0.3, 0, 0.3, {0, 0.3}},   // narrower than half a second: the whole clip
+        {0, 0, 0, {0, 1}},         // no clip yet
+    };
+    for (const auto& c : cases) {
+        const LoopView view = recomputeLoopView(c.total, c.start, c.end);
+        EXPECT_NEAR(view.start, c.view.start, 1e-9) << c.total << " " << c.start << " " << c.end;
+        EXPECT_NEAR(view.end, c.view.end, 1e-9) << c.total << " " << c.start << " " << c.end;
+    }
+}
+
+TEST(RangeLoopBarTest, MappingInBothDirections)
+{
+    // 244 wide: a 200 px track from x 22; the view shows seconds 0..10 of a 20 s clip.
+    const RangeLoopMap ltr{244, 20, {0, 10}, false};
+    const RangeLoopMap rtl{244, 20, {0, 10}, true};
+    const struct {
+        double seconds;
+        double ltrView, rtlView, ltrFull, rtlFull;
+    } cases[] = {
+        {0, 22, 222, 22, 222},
+        {2.5, 72, 172, 47, 197},
+        {10, 222, 22, 122, 122},
+        {15, 222, 22, 172, 72}, // past the view: pinned to its end
+        {30, 222, 22, 222, 22}, // past the clip
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(ltr.mapView(c.seconds), c.ltrView) << c.seconds;
+        EXPECT_DOUBLE_EQ(rtl.mapView(c.seconds), c.rtlView) << c.seconds;
+        EXPECT_DOUBLE_EQ(ltr.mapFull(c.seconds), c.ltrFull) << c.seconds;
+        EXPECT_DOUBLE_EQ(rtl.mapFull(c.seconds), c.rtlFull) << c.seconds;
+    }
+    const struct {
+        double x, ltrSeconds, rtlSeconds;
+    } back[] = {{72, 2.5, 7.5}, {0, 0, 10}, {400, 10, 0}, {122, 5, 5}};
+    for (const auto& b : back) {
+        EXPECT_DOUBLE_EQ(ltr.secOf(b.x), b.ltrSeconds) << b.x;
+        EXPECT_DOUBLE_EQ(rtl.secOf(b.x), b.rtlSeconds) << b.x;
+    }
+    // A clip of no length maps everything to the start edge of the track.
+    EXPECT_DOUBLE_EQ((RangeLoopMap{244, 0, {0, 1}, false}).mapFull(3), 22);
+}
+
+TEST(RangeLoopBarTest, PressTakesTheNearerHandle)
+{
+    EXPECT_EQ(pickLoopHandle(100, 100, 100), LoopHandle::start) << "a tie takes the start";
+    EXPECT_EQ(pickLoopHandle(100, 80, 110), LoopHandle::end);
+    EXPECT_EQ(pickLoopHandle(100, 90, 110), LoopHandle::start);
+    EXPECT_EQ(pickLoopHandle(100, 150, 50), LoopHandle::none) << "50 px from both";
+    EXPECT_EQ(pickLoopHandle(100, 144, 300), LoopHandle::start);
+}
+
+TEST(RangeLoopBarTest, DraggingTheEndHandleInBothDirections)
+{
+    for (const bool rtl : {false, true}) {
+        ReaderValue<double> position{0.0};
+        RangeLoopBar bar(10, 2, 6, QColor(Qt::yellow), &position);
+        bar.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        bar.resize(244, RangeLoopBar::kHeight);
+        std::vector<double> starts, ends;
+        std::vector<bool> released;
+        bar.onStartChanged = [&](double s) { starts.push_back(s); };
+        bar.onEndChanged = [&](double s) { ends.push_back(s); };
+        bar.onDragEnded = [&](bool isEnd) { released.push_back(isEnd); };
+        // The view is 0.4 .. 7.6 s (the 4 s segment with 40 % each side): the end
+        // handle at 6 s stands 5.6 / 7.2 of the 200 px track from its start edge.
+        const double endX = rtl ? 222 - 5.6 / 7.2 * 200 : 22 + 5.6 / 7.2 * 200;
+        // Later in time lies to the right in left to right, to the left in right to left.
+        const double towardsLater = rtl ? endX - 22.4 : endX + 22.4;
+        const int y = int(RangeLoopBar::kZoomY);
+        QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(int(std::lround(endX)), y));
+        EXPECT_EQ(bar.dragging(), LoopHandle::end);
+        QMouseEvent move(QEvent::MouseMove, QPointF(towardsLater, y), bar.mapToGlobal(QPointF(towardsLater, y)),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&bar, &move);
+        QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(int(std::lround(towardsLater)), y));
+        ASSERT_EQ(ends.size(), 1u) << rtl;
+        EXPECT_NEAR(ends[0], 6 + 22.4 / 200 * 7.2, 1e-6) << rtl;
+        EXPECT_TRUE(starts.empty());
+        EXPECT_EQ(released, std::vector<bool>{true});
+        EXPECT_EQ(bar.dragging(), LoopHandle::none);
+
+        // A press far from both handles drags nothing.
+        QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(rtl ? 12 : 232, y));
+        EXPECT_EQ(bar.dragging(), LoopHandle::none);
+        QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(rtl ? 12 : 232, y));
+        EXPECT_EQ(released.size(), 1u);
+    }
+}
+
+TEST(SectionRepeatServiceTest, PreviewWindowIsEightPercentWithinLimits)
+{
+    EXPECT_EQ(AyahSectionRepeatService::previewWindow(2s), Micros(400ms));
+    EXPECT_EQ(AyahSectionRepeatService::previewWindow(10s), Micros(800ms));
+    EXPECT_EQ(AyahSectionRepeatService::previewWindow(40s), Micros(2500ms));
+    EXPECT_EQ(AyahSectionRepeatService::previewWindow(20s), Micros(1600ms));
+}
+
+class SectionRepeatTest : public AudioControlsTest {
+protected:
+    void SetUp() override
+    {
+        AudioControlsTest::SetUp();
+        installSelected();
+        state().currentAyahUQ.set(reader.quran().getAyahUnqNumberBySurahAndAyahNumber(2, 5));
+        const QString id = QStringLiteral("audio/reciter/%1/002005.mp3").arg(selectedReciter().readerNamePath);
+        content.files.insert(id, clipPath);
+        AyahSectionRepeatService::setPlayerFactory([this]() -> std::unique_ptr<MediaBackend> {
+            auto made = std::make_unique<testing::FakeMediaBackend>(playerClock);
+            made->script(QUrl::fromLocalFile(clipPath), testing::FakeMedia{4s});
+            loopPlayer = made.get();
+            return made;
+        });
+    }
+    AyahSectionRepeatService& service() { return AyahSectionRepeatService::instance(); }
+    void advance(Micros span)
+    {
+        for (Micros done{}; done < span; done += 10ms) {
+            playerClock.advance(10ms);
+            ctrlClock.advance(10ms);
+            QCoreApplication::processEvents();
+        }
+        zorva::test::settle();
+    }
+
+    const QString clipPath = QStringLiteral("/clips/002005.mp3");
+    testing::FakeMediaBackend* loopPlayer = nullptr;
+};
+
+TEST_F(SectionRepeatTest, CountedLoopPlaysThreeLapsThenStopsNearTheEnd)
+{
+    zorva::test::wait(service().start(3, 2500ms, 1s));
+    EXPECT_FALSE(service().isLooping.get()) << "nothing prepared yet";
+
+    const std::optional<Micros> duration = zorva::test::wait(service().prepareCurrentAyah());
+    ASSERT_TRUE(duration);
+    EXPECT_EQ(*duration, Micros(4s));
+    ASSERT_TRUE(loopPlayer);
+    zorva::test::wait(service().start(3, 2500ms, 1s));
+    EXPECT_TRUE(service().isLooping.get());
+    // Three laps of 1.5 s: still looping after two, stopped after three.
+    advance(3100ms);
+    EXPECT_TRUE(service().isLooping.get());
+    EXPECT_EQ(service().lapsDone(), 2);
+    advance(1500ms);
+    EXPECT_FALSE(service().isLooping.get());
+    EXPECT_EQ(service().lapsDone(), 3);
+    EXPECT_FALSE(loopPlayer->playing());
+    EXPECT_GE(loopPlayer->position(), Micros(2500ms));
+    EXPECT_LT(loopPlayer->position(), Micros(2600ms));
+}
+
+TEST_F(SectionRepeatTest, EditsPreviewTheNewEndAndRecitationEndsTheLoop)
+{
+    ASSERT_TRUE(zorva::test::wait(service().prepareCurrentAyah()));
+    // Not looping: the bounds are only kept.
+    service().applyEdit(3s, true, 2s);
+    EXPECT_EQ(loopPlayer->position(), Micros::zero());
+    zorva::test::wait(service().start(std::nullopt, 2s, 1s));
+    advance(200ms);
+    service().applyEdit(2s, true, 1s);
+    zorva::test::settle();
+    // A 1 s segment previews its last 0.4 s.
+    EXPECT_NEAR(double(loopPlayer->position().count()), double(Micros(1600ms).count()), 20000);
+    // Endless: still looping after many laps.
+    advance(3s);
+    EXPECT_TRUE(service().isLooping.get());
+    // The recitation player starting ends the loop at once.
+    player.script(QUrl::fromLocalFile(QStringLiteral("/clips/other.mp3")), testing::FakeMedia{10s});
+    zorva::test::wait(player.open({QUrl::fromLocalFile(QStringLiteral("/clips/other.mp3"))}));
+    player.play();
+    zorva::test::settle();
+    EXPECT_FALSE(service().isLooping.get());
+}
+
+TEST_F(SectionRepeatTest, SheetWithoutAnInstalledClipShowsTheFailureText)
+{
+    content.files.clear();
+    host.show();
+    zorva::ZorvaDialog* dialog = showSectionRepeatSheet(&host, QColor(0xC9A24B), QStringLiteral("en"), false);
+    ASSERT_TRUE(dialog);
+    zorva::test::settle();
+    QLabel* failed = dialog->findChild<QLabel*>(QStringLiteral("sectionFailed"));
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->text(), ql::audioSegmentFailed(QStringLiteral("en")));
+    EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("sectionTitle"))->text().endsWith(QStringLiteral("2:5")));
+}
+
+// Pictures of the pill, the sheet and the picker for looking at (in ZORVA_SHOTS or the build's screenshots).
+TEST_F(SectionRepeatTest, Shots)
+{
+    const QString folder = ::test::shotsFolder(QStringLiteral("audio-controls"));
+    host.resize(760, 1000);
+    installSelected();
+    state().currentAyahUQ.set(reader.quran().getAyahUnqNumberBySurahAndAyahNumber(2, 5));
+    for (const bool dark : {false, true}) {
+        for (const QString& language : {QStringLiteral("ar"), QStringLiteral("en")}) {
+            const QString look = (dark ? QStringLiteral("dark_") : QStringLiteral("light_")) + language;
+            host.setPalette(QPalette(AppColors::getBackgroundColor(dark)));
+            for (const bool playing : {false, true}) {
+                state().playing.set(playing);
+                AudioPill* pill = showPill(dark, language);
+                form(pill);
+                const QImage shot = pill->grab().toImage();
+                EXPECT_TRUE(::test::showsContent(shot));
+                EXPECT_TRUE(shot.save(folder + QStringLiteral("/pill_%1_%2.png").arg(playing ? u"playing" : u"idle", look)));
+                delete pill;
+            }
+            state().playing.set(false);
+            zorva::ZorvaDialog* sheet = showQuranAudioSettings(&host, dark, language);
+            ASSERT_TRUE(sheet);
+            zorva::test::settle();
+            QWidget* window = sheet->findChild<QWidget*>(QStringLiteral("audioSettingsWindow"));
+            ASSERT_TRUE(window);
+            EXPECT_TRUE(window->grab().toImage().save(folder + QStringLiteral("/sheet_") + look + QStringLiteral(".png")));
+            sheet->dismiss();
+            zorva::test::settle();
+            zorva::ZorvaDialog* picker = showAyahReciterPicker(&host, dark, std::nullopt, language);
+            ASSERT_TRUE(picker);
+            zorva::test::settle();
+            QWidget* card = picker->findChild<QWidget*>(QStringLiteral("reciterPicker"));
+            ASSERT_TRUE(card);
+            EXPECT_TRUE(card->grab().toImage().save(folder + QStringLiteral("/picker_") + look + QStringLiteral(".png")));
+            picker->dismiss();
+            zorva::test::settle();
+            zorva::ZorvaDialog* section = showSectionRepeatSheet(&host, QColor(0xC9A24B), language, dark);
+            ASSERT_TRUE(section);
+            zorva::test::settle();
+            EXPECT_TRUE(section->findChild<RangeLoopBar*>()) << "the clip was prepared";
+            QWidget* sheet = section->findChild<QWidget*>(QStringLiteral("sectionRepeatSheet"));
+            ASSERT_TRUE(sheet);
+            EXPECT_TRUE(sheet->grab().toImage().save(folder + QStringLiteral("/section_") + look + QStringLiteral(".png")));
+            section->dismiss();
+            zorva::test::settle();
+        }
+    }
+}
+
+} // namespace
+} // namespace mushafcore
