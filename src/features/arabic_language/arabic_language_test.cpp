@@ -1,18 +1,23 @@
 #include "features/arabic_language/arabic_language.h"
 #include "features/arabic_language/arabic_language_actions.h"
+#include "features/arabic_language/arabic_language_screen.h"
 #include "features/arabic_language/arabic_language_search.h"
 
-#include "content/content_registry.h"
-#include "content/content_root.h"
+#include "features/arabic_language/arabic_language_pack_test.h"
 #include "features/search/search_query.h"
-#include "support/pack_builder.h"
 #include "support/temp_dir.h"
-#include "support/test_paths.h"
 #include "support/wait.h"
+#include "support/window_screen_test.h"
 #include "utils/json.h"
+#include "widgets/copy_text.h"
+#include "widgets/zorva_action_tile.h"
+#include "widgets/zorva_text.h"
 
+#include <QAbstractButton>
 #include <QCoroFuture>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -221,35 +226,26 @@ TEST(ArabicLanguageLoad, ReadsASignedPackOnceAndKeepsIt)
     struct Reset {
         ~Reset() { ArabicLanguage::resetForTests(); }
     } reset;
-    test::TempDir dir;
-    const test::TestKeyPair key = test::TestKeyPair::generate();
-    const ContentPaths paths = ContentPaths::under(dir.path(QStringLiteral("user")), dir.path(QStringLiteral("machine")));
-    ContentRegistry registry(paths);
-    ContentRoot root(paths, registry, key.publicHex, dir.path(QStringLiteral("no-assets")));
-    test::wait(registry.scan());
+    zorva::test::ArabicLanguagePackRoot pack;
+    ContentRoot& root = pack.root();
 
     try {
-        test::wait(ArabicLanguage::load(root));
+        zorva::test::wait(ArabicLanguage::load(root));
         ADD_FAILURE() << "loaded without the document";
     } catch (const ArabicLanguageUnavailable& error) {
         EXPECT_STREQ(error.what(), "ArabicLanguageUnavailable: library/arabic_language.json is not installed");
     }
 
-    const QList<test::TestPackFile> files{
-        {ArabicLanguage::kContentId, fixtureBytes(fixtureDocument(Json::array({fixtureProverb("p1"), fixturePoem("p2")})))}};
-    const Json manifest =
-        test::manifestJson(QStringLiteral("library.arabic"), QStringLiteral("1.0.0"), {QStringLiteral("library")}, files);
-    const QString pack = dir.write(QStringLiteral("arabic.zorvapack"), test::signedPack(key, manifest, files));
-    ASSERT_TRUE(std::holds_alternative<PackInstalled>(test::wait(root.installPack(pack, QStringLiteral("1.0.0")))));
+    ASSERT_TRUE(pack.install(fixtureBytes(fixtureDocument(Json::array({fixtureProverb("p1"), fixturePoem("p2")})))));
 
-    const ArabicLanguageEntries loaded = test::wait(ArabicLanguage::load(root));
+    const ArabicLanguageEntries loaded = zorva::test::wait(ArabicLanguage::load(root));
     ASSERT_EQ(loaded->size(), 2);
     EXPECT_EQ(loaded->at(1).category, ArabicLanguageCategory::poetry);
 
     // Removing the pack changes nothing until the process starts again.
-    ASSERT_FALSE(std::holds_alternative<PackInstallFailed>(test::wait(root.uninstallPack(QStringLiteral("library.arabic")))));
-    ASSERT_FALSE(test::wait(root.read(ArabicLanguage::kContentId)));
-    EXPECT_EQ(test::wait(ArabicLanguage::load(root)), loaded);
+    ASSERT_TRUE(pack.uninstall());
+    ASSERT_FALSE(zorva::test::wait(root.read(ArabicLanguage::kContentId)));
+    EXPECT_EQ(zorva::test::wait(ArabicLanguage::load(root)), loaded);
 }
 
 TEST(ArabicLanguageActions, FileNamesAreSafeAndShort)
@@ -284,7 +280,7 @@ TEST(ArabicLanguageActions, SavedFileHasTheMarkAndWindowsLineEnds)
     Json entry = fixtureProverb("p1");
     entry["passages"] = Json::array({Json{{"text", "line one\r\nline two\nline three"}}});
     const ArabicLanguageEntry parsed = ArabicLanguage::parse(fixtureBytes(fixtureDocument(Json::array({entry})))).front();
-    test::TempDir dir;
+    zorva::test::TempDir dir;
     const QString path = dir.path(QStringLiteral("saved"));
     writeArabicLanguageEntry(parsed, path);
 
@@ -308,24 +304,15 @@ TEST(ArabicLanguageSearch, TitleMatchesRankBeforeTextMatchesInTheGlobalSearch)
     Json inTitle = fixtureProverb("p2");
     inTitle["title"] = "Alpha title";
     Json neither = fixtureProverb("p3");
-    test::TempDir dir;
-    const test::TestKeyPair key = test::TestKeyPair::generate();
-    const ContentPaths paths = ContentPaths::under(dir.path(QStringLiteral("user")), dir.path(QStringLiteral("machine")));
-    ContentRegistry registry(paths);
-    ContentRoot root(paths, registry, key.publicHex, dir.path(QStringLiteral("no-assets")));
-    test::wait(registry.scan());
-    const QList<test::TestPackFile> files{
-        {ArabicLanguage::kContentId, fixtureBytes(fixtureDocument(Json::array({inText, neither, inTitle})))}};
-    const Json manifest =
-        test::manifestJson(QStringLiteral("library.arabic"), QStringLiteral("1.0.0"), {QStringLiteral("library")}, files);
-    const QString pack = dir.write(QStringLiteral("arabic.zorvapack"), test::signedPack(key, manifest, files));
-    ASSERT_TRUE(std::holds_alternative<PackInstalled>(test::wait(root.installPack(pack, QStringLiteral("1.0.0")))));
+    zorva::test::ArabicLanguagePackRoot pack;
+    ContentRoot& root = pack.root();
+    ASSERT_TRUE(pack.install(fixtureBytes(fixtureDocument(Json::array({inText, neither, inTitle})))));
 
     std::vector<std::unique_ptr<SearchSource>> sources;
     sources.push_back(std::make_unique<ArabicLanguageSearchSource>(&root));
     GlobalSearchService service(std::move(sources));
     QFuture<void> warming = service.warmUp(QStringLiteral("en"));
-    test::wait([](QFuture<void> f) -> QCoro::Task<> { co_await f; }(warming));
+    zorva::test::wait([](QFuture<void> f) -> QCoro::Task<> { co_await f; }(warming));
 
     const QList<SearchSection> sections = service.search(QStringLiteral("ALPHA"), {});
     ASSERT_EQ(sections.size(), 1);
@@ -338,3 +325,170 @@ TEST(ArabicLanguageSearch, TitleMatchesRankBeforeTextMatchesInTheGlobalSearch)
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Alpha title"), QStringLiteral("Fixture title")}));
     EXPECT_EQ(std::any_cast<ArabicLanguageEntry>(sections[0].hits[0].ref).title, QStringLiteral("Alpha title"));
 }
+
+namespace {
+
+Json arabicEntryJson(const char* id, const char* category, const char* title, const char* author)
+{
+    Json entry{{"id", id},
+               {"reviewedOn", "2025-01-31"},
+               {"category", category},
+               {"passages", Json::array({Json{{"text", "Fixture line 1\nFixture line 2\nFixture line 3"},
+                                              {"explanation", "Fixture note"}}})},
+               {"title", title},
+               {"author", author},
+               {"source", "Fixture source"},
+               {"sourceUrl", "https://example.org/source"}};
+    if (std::string(category) == "poetry") {
+        entry["section"] = "poets";
+        entry["group"] = "Fixture group";
+    }
+    return entry;
+}
+
+QByteArray arabicFixtureLibrary()
+{
+    Json explained = arabicEntryJson("w1", "proverbs", "Fixture proverb", "Fixture sayer");
+    explained["explanationUrl"] = "https://example.org/explained";
+    return jsonBytes(Json{{"schema", 1},
+                          {"entries", Json::array({explained, arabicEntryJson("p1", "poetry", "Fixture poem 1", "Poet A"),
+                                                   arabicEntryJson("p2", "poetry", "Fixture poem 2", "Poet A"),
+                                                   arabicEntryJson("p3", "poetry", "Fixture poem 3", "Poet B")})}});
+}
+
+QStringList shownTileTitles(const QWidget& screen)
+{
+    QStringList titles;
+    for (ZorvaActionTile* tile : screen.findChildren<ZorvaActionTile*>()) {
+        if (!tile->isHidden())
+            titles.append(tile->titleText()->text());
+    }
+    return titles;
+}
+
+} // namespace
+
+class ArabicLanguageScreens : public zorva::test::WindowScreenTest {
+protected:
+    void SetUp() override
+    {
+        WindowScreenTest::SetUp();
+        ArabicLanguage::resetForTests();
+        m_previousWriter = SystemClipboard::writer();
+        SystemClipboard::writer() = [this](const QString& text) { clipboard = text; };
+    }
+    void TearDown() override
+    {
+        SystemClipboard::writer() = m_previousWriter;
+        ArabicLanguage::resetForTests();
+        WindowScreenTest::TearDown();
+    }
+
+    QString clipboard;
+
+private:
+    SystemClipboard::Writer m_previousWriter;
+};
+
+TEST_P(ArabicLanguageScreens, ShelvesLoadFromASignedPackAfterARetry)
+{
+    zorva::test::ArabicLanguagePackRoot pack;
+    auto* screen = new ArabicLanguageScreen(&pack.root());
+    showInWindow(screen);
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return !screen->loading(); }, 10000));
+    auto* again = screen->findChild<QAbstractButton*>(QStringLiteral("arabicTryAgain"));
+    ASSERT_TRUE(again) << "the retry state shows while nothing is installed";
+    shootBothThemes(QStringLiteral("arabic_language_failed"));
+
+    ASSERT_TRUE(pack.install(arabicFixtureLibrary()));
+    again->click();
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return !screen->loading(); }, 10000));
+    zorva::test::settle();
+    // Grammar and wisdom have no entries and get no tile.
+    EXPECT_EQ(shownTileTitles(*screen), (QStringList{en("Arabic Proverbs", "الأمثال العربية"), en("Arabic Poetry", "الشعر العربي")}));
+    QStringList counts;
+    for (ZorvaActionTile* tile : screen->findChildren<ZorvaActionTile*>())
+        if (!tile->isHidden())
+            counts.append(tile->subtitleText()->text());
+    EXPECT_EQ(counts, (QStringList{en("1 text", "نص واحد"), rtl() ? QStringLiteral(u"٣ نصوص") : QStringLiteral("3 texts")}));
+    shootBothThemes(QStringLiteral("arabic_language_shelves"));
+}
+
+TEST_P(ArabicLanguageScreens, PoetryCategoryShowsTheIndexUntilAQueryNarrowsIt)
+{
+    const QList<ArabicLanguageEntry> all = ArabicLanguage::parse(arabicFixtureLibrary());
+    QList<ArabicLanguageEntry> poems;
+    for (const ArabicLanguageEntry& entry : all)
+        if (entry.category == ArabicLanguageCategory::poetry)
+            poems.append(entry);
+    auto* screen = new ArabicLanguageCategoryScreen(ArabicLanguageCategory::poetry, poems);
+    showInWindow(screen);
+    zorva::test::settle();
+    // One tile per poet in the group, listing that poet's titles.
+    EXPECT_EQ(shownTileTitles(*screen), (QStringList{QStringLiteral("Poet A"), QStringLiteral("Poet B")}));
+    shootBothThemes(QStringLiteral("arabic_language_poetry"));
+
+    screen->field()->setText(QStringLiteral("f"));
+    zorva::test::settle();
+    EXPECT_EQ(shownTileTitles(*screen), (QStringList{QStringLiteral("Poet A"), QStringLiteral("Poet B")}));
+
+    screen->field()->setText(QStringLiteral("poem 2"));
+    zorva::test::settle();
+    EXPECT_EQ(shownTileTitles(*screen), QStringList{QStringLiteral("Fixture poem 2")});
+
+    screen->field()->setText(QStringLiteral("zq"));
+    zorva::test::settle();
+    EXPECT_TRUE(shownTileTitles(*screen).isEmpty());
+    EXPECT_TRUE(screen->findChild<QWidget*>(QStringLiteral("arabicNoMatch")));
+
+    // Escape first empties the field.
+    QTest::keyClick(screen, Qt::Key_Escape);
+    EXPECT_TRUE(screen->field()->text().isEmpty());
+}
+
+TEST_P(ArabicLanguageScreens, EntryActionsCopyAndSaveWithTheSource)
+{
+    const QList<ArabicLanguageEntry> all = ArabicLanguage::parse(arabicFixtureLibrary());
+    zorva::test::TempDir dir;
+    std::optional<QString> chosen = dir.path(QStringLiteral("saved"));
+    QString suggested;
+    auto* screen = new ArabicLanguageEntryScreen(all[0], [&](QWidget*, QString name, QString) {
+        suggested = name;
+        return chosen;
+    });
+    showInWindow(screen);
+    zorva::test::settle();
+    EXPECT_TRUE(screen->findChild<QAbstractButton*>(QStringLiteral("arabicExplanation")));
+    shootBothThemes(QStringLiteral("arabic_language_entry"));
+
+    screen->findChild<QAbstractButton*>(QStringLiteral("arabicCopyAll"))->click();
+    EXPECT_EQ(clipboard, all[0].attributedText());
+    clipboard.clear();
+    screen->activateWindow();
+    screen->setFocus();
+    QTest::keyClick(screen, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(clipboard, all[0].attributedText());
+    EXPECT_EQ(window->notices.value(0), en("Copied with its source", "نُسخ النص مع مصدره"));
+
+    screen->findChild<QAbstractButton*>(QStringLiteral("arabicSave"))->click();
+    EXPECT_EQ(suggested, QStringLiteral("Fixture proverb.txt"));
+    QFile file(*chosen + QStringLiteral(".txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("\xEF\xBB\xBF" "Fixture proverb\r\n\r\n"));
+    EXPECT_EQ(window->notices.constLast(), en("File saved", "حُفظ الملف"));
+
+    // Cancelling says nothing.
+    const qsizetype notices = window->notices.size();
+    chosen.reset();
+    screen->findChild<QAbstractButton*>(QStringLiteral("arabicSave"))->click();
+    EXPECT_EQ(window->notices.size(), notices);
+
+    // Without an explanation link there are two buttons.
+    auto* poem = new ArabicLanguageEntryScreen(all[1], [](QWidget*, QString, QString) { return std::optional<QString>(); });
+    showInWindow(poem);
+    zorva::test::settle();
+    EXPECT_FALSE(poem->findChild<QAbstractButton*>(QStringLiteral("arabicExplanation")));
+    shootBothThemes(QStringLiteral("arabic_language_poem"));
+}
+
+ZORVA_IN_BOTH_DIRECTIONS(ArabicLanguageScreens);

@@ -33,7 +33,7 @@ std::unique_ptr<GlobalSearchService> quranSearchService()
 void warmSearch(GlobalSearchService& service, const QString& language)
 {
     QFuture<void> warming = service.warmUp(language);
-    test::wait([](QFuture<void> f) -> QCoro::Task<> { co_await f; }(warming));
+    zorva::test::wait([](QFuture<void> f) -> QCoro::Task<> { co_await f; }(warming));
 }
 
 const SearchSection* sectionOf(const QList<SearchSection>& sections, SearchCategory category)
@@ -162,9 +162,9 @@ public:
     QString logName() const override { return QStringLiteral("gated"); }
     QCoro::Task<std::shared_ptr<const SearchGroup>> build(QString languageCode) override
     {
-        auto gate = std::make_shared<test::Gate>();
+        auto gate = std::make_shared<zorva::test::Gate>();
         gates.append(gate);
-        co_await qCoro(gate.get(), &test::Gate::opened);
+        co_await qCoro(gate.get(), &zorva::test::Gate::opened);
         if (failWith)
             throw std::runtime_error(failWith->toStdString());
         auto group = std::make_shared<Group>();
@@ -172,7 +172,7 @@ public:
         co_return group;
     }
 
-    QList<std::shared_ptr<test::Gate>> gates;
+    QList<std::shared_ptr<zorva::test::Gate>> gates;
     std::optional<QString> failWith;
 };
 
@@ -205,13 +205,13 @@ TEST(GlobalSearchWarmUp, AStaleBuildStoresNothing)
     QFuture<void> english = service.warmUp(QStringLiteral("en"));
     ASSERT_EQ(source->gates.size(), 2);
     source->gates[0]->open();
-    test::settle();
+    zorva::test::settle();
     EXPECT_TRUE(arabic.isFinished());
     EXPECT_EQ(indexedSignals, 1);
     EXPECT_TRUE(gatedHitTitles(service).isEmpty()) << "the Arabic build ended after the change to English";
 
     source->gates[1]->open();
-    test::settle();
+    zorva::test::settle();
     EXPECT_TRUE(english.isFinished());
     EXPECT_EQ(gatedHitTitles(service), QStringList{QStringLiteral("en")});
     EXPECT_EQ(service.indexedCount(), 2);
@@ -225,7 +225,7 @@ TEST(GlobalSearchWarmUp, AStaleBuildStoresNothing)
     ASSERT_EQ(source->gates.size(), 3);
     service.release();
     source->gates[2]->open();
-    test::settle();
+    zorva::test::settle();
     EXPECT_TRUE(gatedHitTitles(service).isEmpty());
     EXPECT_EQ(indexedSignals, 3);
 }
@@ -237,18 +237,18 @@ TEST(GlobalSearchWarmUp, AFailedGroupIsLoggedCountedAndKeepsItsEarlierIndex)
     std::vector<std::unique_ptr<SearchSource>> sources;
     sources.push_back(std::move(owned));
     GlobalSearchService service(std::move(sources));
-    test::LogCapture log;
+    zorva::test::LogCapture log;
 
     service.warmUp(QStringLiteral("ar"));
     source->gates[0]->open();
-    test::settle();
+    zorva::test::settle();
     ASSERT_EQ(gatedHitTitles(service), QStringList{QStringLiteral("ar")});
     ASSERT_EQ(log.linesStartingWith(QStringLiteral("search: gated indexed in ")).size(), 1) << gss(log.lines().join('\n'));
 
     source->failWith = QStringLiteral("content unreadable");
     QFuture<void> english = service.warmUp(QStringLiteral("en"));
     source->gates[1]->open();
-    test::settle();
+    zorva::test::settle();
     EXPECT_TRUE(english.isFinished());
     EXPECT_EQ(log.linesStartingWith(QStringLiteral("search: gated not indexed — content unreadable")).size(), 1)
         << gss(log.lines().join('\n'));

@@ -47,7 +47,7 @@ struct OpenedAyah {
 
 } // namespace
 
-class SearchScreenTest : public test::WindowScreenTest {
+class SearchScreenTest : public zorva::test::WindowScreenTest {
 protected:
     SearchScreen* show(GlobalSearchService& service, QList<SearchTool> tools = {})
     {
@@ -98,7 +98,7 @@ TEST_P(SearchScreenTest, TypingShowsSectionsInCategoryOrderAndAnAyahOpensTheMush
 
     screen->field()->setText(QStringLiteral("baqarah"));
     ASSERT_TRUE(QTest::qWaitFor([screen] { return !screen->query().isEmpty(); }, 5000));
-    test::settle();
+    zorva::test::settle();
     EXPECT_EQ(headings(*screen), (QStringList{en("Tools", "الأدوات"), en("Surahs", "السور")}));
     QList<SearchHitTile*> tiles = screen->tiles();
     ASSERT_EQ(tiles.size(), 2);
@@ -107,7 +107,7 @@ TEST_P(SearchScreenTest, TypingShowsSectionsInCategoryOrderAndAnAyahOpensTheMush
 
     screen->field()->setText(QStringLiteral(u"والنهار"));
     ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->query() == QStringLiteral(u"والنهار"); }, 5000));
-    test::settle();
+    zorva::test::settle();
     EXPECT_EQ(headings(*screen), QStringList{en("Ayat", "الآيات")});
     shootBothThemes(QStringLiteral("search_ayat"));
     tiles = screen->tiles();
