@@ -30,7 +30,11 @@ constexpr int kArabicGap = 10;
 ZorvaText* arabicText(const QString& text, ZorvaTextRole role, std::optional<QColor> color = std::nullopt,
                       std::optional<int> weight = std::nullopt)
 {
-    auto* view = content_ui::text(text, role, color);
+    // The text views lay out paragraphs, not line feeds: each line break of the
+    // library's texts becomes a line separator so it still breaks the line.
+    QString lines = text;
+    lines.replace(u'\n', QChar::LineSeparator);
+    auto* view = content_ui::text(lines, role, color);
     if (weight) {
         ZorvaTextStyle style = view->textStyle();
         style.weight = weight;

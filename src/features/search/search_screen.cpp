@@ -73,12 +73,15 @@ SearchHitTile::SearchHitTile(const SearchHit& hit, QWidget* parent) : ZorvaInkWe
         .overflow = ZorvaTextOverflow::Ellipsis,
     });
     titleView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A long ayah wraps and is cut at two lines; it must not widen the tile.
+    titleView->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(titleView);
     if (!hit.subtitle.isEmpty()) {
         auto* subtitle = content_ui::text(hit.subtitle, ZorvaTextRole::BodySmall, scheme.hint);
         subtitle->setMaxLines(1);
         subtitle->setOverflow(ZorvaTextOverflow::Ellipsis);
         subtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
+        subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         texts->addWidget(subtitle);
     }
     row->addLayout(texts, 1);
