@@ -27,7 +27,8 @@ void search60()
     if (!shell || !shell->cornerButton(QStringLiteral("search")))
         return quitFromTheMenu();
     click(shell->cornerButton(QStringLiteral("search")), QStringLiteral("the search button"));
-    auto* screen = waitShown<SearchScreen>(QStringLiteral("the search screen"));
+    auto* screen = awaitWidget<SearchScreen>();
+    check(screen != nullptr, QStringLiteral("the search screen opens"));
     if (!screen)
         return quitFromTheMenu();
     check(waitFor([&] { return !screen->warming(); }, 60000), QStringLiteral("the Quran is indexed"));
