@@ -1,6 +1,7 @@
 #include "app/background_mode.h"
 
 #include "features/mushaf/waqf_imams_catalog.h"
+#include "features/search/global_search_service.h"
 #include "base/async.h"
 #include "platform/app_shell.h"
 #include "utils/clock.h"
@@ -107,6 +108,8 @@ void BackgroundMode::release()
     QPixmapCache::clear();
     // The imams' stops read from their pack; the catalogue reads them again on next use.
     WaqfImamsCatalog::instance().release();
+    // The search index; the next opening of the search builds it again.
+    GlobalSearchService::instance().release();
 }
 
 void BackgroundMode::trimMemory()

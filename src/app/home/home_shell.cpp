@@ -11,6 +11,8 @@
 #include "features/journal/personal_dua_journal_screen.h"
 #include "features/mushaf/quran_entry_screen.h"
 #include "features/challenges/challenges_screen.h"
+#include "features/search/search_screen.h"
+#include "features/arabic_language/arabic_language_screen.h"
 #include "features/tasbih/screens/tasbih_screen.h"
 #include "features/worship_tracker/worship_tracker_screen.h"
 #include "features/prayer/how_to_pray_screens.h"
@@ -672,22 +674,41 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
                             [](QWidget* context) { return openZakatCalculator(context); });
     openers.features.insert(QStringLiteral("ramadan_qada"), [](QWidget* context) { return openRamadanQada(context); });
     openers.features.insert(QStringLiteral("qiyam_muqantirin"), [](QWidget* context) { return openMuqantirin(context); });
+    openers.features.insert(QStringLiteral("arabic_language"),
+                            [](QWidget* context) { return openArabicLanguage(context); });
     openers.features.insert(QStringLiteral("how_to_pray"), [](QWidget* context) { return openHowToPray(context); });
     openers.features.insert(QStringLiteral("istikhara_prayer"), [](QWidget* context) {
         return openPrayerTextGuide(context, PrayerTextGuideKind::istikhara);
     });
+    std::function<FeatureAvailability()> availability = [root = startup.contentRoot.get()] {
+        FeatureAvailability availability;
+        availability.providesPrefix = [root](const QString& prefix) { return root && root->providesPrefix(prefix); };
+        availability.readTeacherOn = AppSettings::instance().readTeacherOn();
+        return availability;
+    };
+    openers.search = [features = openers.features, availability](QWidget* context) {
+        SearchScreen::Services services;
+        // Asked at every search, so the tools follow installed content and the language.
+        services.tools = [features, availability] {
+            QList<SearchTool> tools;
+            for (const AppFeature& feature : availableFeatures(availability(), AppLocalizations::of(), features)) {
+                if (features.contains(feature.id))
+                    tools.append({feature.id, feature.title, feature.subtitle});
+            }
+            return tools;
+        };
+        // Not a coroutine itself: the task must not point into this lambda's captures.
+        services.openTool = [features](QWidget* from, QString id) {
+            const FeatureOpener open = features.value(id);
+            return open ? open(from) : []() -> QCoro::Task<> { co_return; }();
+        };
+        return openSearch(context, std::move(services));
+    };
     return new HomeShell(HomeShell::Services{
         .prayerSettings = PrayerSettings::instance(),
         .prayerService = PrayerTimesService::instance(),
         .clock = Clock::system(),
-        .availability = [root = startup.contentRoot.get()] {
-            FeatureAvailability availability;
-            availability.providesPrefix = [root](const QString& prefix) {
-                return root && root->providesPrefix(prefix);
-            };
-            availability.readTeacherOn = AppSettings::instance().readTeacherOn();
-            return availability;
-        },
+        .availability = std::move(availability),
         .availabilitySources = sources,
         .profiles = &ProfileManager::instance(),
         .report = StartupReport::instance(),
