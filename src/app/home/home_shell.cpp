@@ -11,6 +11,8 @@
 #include "features/journal/personal_dua_journal_screen.h"
 #include "features/mushaf/quran_entry_screen.h"
 #include "features/challenges/challenges_screen.h"
+#include "features/memorization/memorization_screen.h"
+#include "features/mistakes/mistake_review_screen.h"
 #include "features/tasbih/screens/tasbih_screen.h"
 #include "features/worship_tracker/worship_tracker_screen.h"
 #include "features/prayer/how_to_pray_screens.h"
@@ -667,6 +669,9 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
     openers.features.insert(QStringLiteral("my_appointments"), [](QWidget* context) { return openAppointments(context); });
     openers.features.insert(QStringLiteral("worship_tracker"), [](QWidget* context) { return openWorshipTracker(context); });
     openers.features.insert(QStringLiteral("challenges"), [](QWidget* context) { return openChallenges(context); });
+    openers.features.insert(QStringLiteral("mistakes"), [](QWidget* context) { return openMistakeReview(context); });
+    openers.features.insert(QStringLiteral("memorization_schedule"),
+                            [](QWidget* context) { return openMemorizationSchedule(context); });
     openers.features.insert(QStringLiteral("rosary"), [](QWidget* context) { return openRosary(context); });
     openers.features.insert(QStringLiteral("zakat_calculator"),
                             [](QWidget* context) { return openZakatCalculator(context); });
