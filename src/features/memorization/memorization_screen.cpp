@@ -587,7 +587,7 @@ MemPacingSheet::MemPacingSheet(int lower, int upper, const QString& hint, QWidge
     column->setContentsMargins(content_ui::kDialogPadding, content_ui::kDialogPadding, content_ui::kDialogPadding,
                                content_ui::kDialogPadding);
     column->setSpacing(10);
-    column->addWidget(content_ui::text(t.memDashPacingTitle(), ZorvaTextRole::TitleMedium));
+    column->addWidget(content_ui::text(fillIn(t.memDashPacingTitle(), {{u"hadr", t.memDashHadr()}}), ZorvaTextRole::TitleMedium));
     column->addWidget(content_ui::text(hint, ZorvaTextRole::BodySmall));
     m_time = content_ui::text(u"00:00"_qs, ZorvaTextRole::DisplaySmall);
     m_time->setObjectName(u"memPacingTime"_qs);
@@ -1050,7 +1050,7 @@ QWidget* MemorizationScreen::buildDashboard(const MemorizationPlan& plan)
 
     // Pacing.
     auto* pacing = new ZorvaActionTile({.icon = u"timer"_qs,
-                                        .title = t.memDashPacingTitle(),
+                                        .title = fillIn(t.memDashPacingTitle(), {{u"hadr", t.memDashHadr()}}),
                                         .subtitle = memPacingHint(plan),
                                         .onTap = [this, plan] { openPacing(plan); }});
     pacing->setObjectName(u"memPacing"_qs);
