@@ -15,11 +15,11 @@ namespace zorva {
 
 namespace {
 
-constexpr int kPages = 604;
-constexpr int kQuarters = 240;
+constexpr int kMemPages = 604;
+constexpr int kMemQuarters = 240;
 
 template <typename E, size_t N>
-E enumFromName(const QString& name, const char* const (&names)[N], E fallback)
+E memEnumFromName(const QString& name, const char* const (&names)[N], E fallback)
 {
     for (size_t i = 0; i < N; ++i)
         if (name == QLatin1String(names[i]))
@@ -27,50 +27,50 @@ E enumFromName(const QString& name, const char* const (&names)[N], E fallback)
     return fallback;
 }
 
-constexpr const char* kPaceNames[] = {"page", "halfPage", "hizbQuarter", "pages"};
-constexpr const char* kOrderNames[] = {"forward", "descendingJuz"};
-constexpr const char* kStepNames[] = {"repeat", "memorize", "listen", "tafsir", "record", "link", "review"};
+constexpr const char* kMemPaceNames[] = {"page", "halfPage", "hizbQuarter", "pages"};
+constexpr const char* kMemOrderNames[] = {"forward", "descendingJuz"};
+constexpr const char* kMemStepNames[] = {"repeat", "memorize", "listen", "tafsir", "record", "link", "review"};
 
-[[noreturn]] void wrongType(const char* key)
+[[noreturn]] void memWrongType(const char* key)
 {
     throw std::runtime_error(std::string("memorization plan: wrong type for ") + key);
 }
 
-int intField(const Json& map, const char* key, int fallback)
+int memIntField(const Json& map, const char* key, int fallback)
 {
     const auto it = map.find(key);
     if (it == map.end() || it->is_null())
         return fallback;
     if (!it->is_number())
-        wrongType(key);
+        memWrongType(key);
     const double value = it->get<double>();
     if (!std::isfinite(value))
         return fallback;
     return int(std::clamp(std::trunc(value), -1e9, 1e9));
 }
 
-QString textField(const Json& map, const char* key, bool required)
+QString memTextField(const Json& map, const char* key, bool required)
 {
     const auto it = map.find(key);
     if (it == map.end() || it->is_null())
         return {};
     if (!it->is_string()) {
         if (required)
-            wrongType(key);
+            memWrongType(key);
         return {};
     }
     return QString::fromStdString(it->get<std::string>());
 }
 
 // A log entry in its text form, whatever JSON it was stored as.
-QString entryText(const Json& entry)
+QString memLogEntryText(const Json& entry)
 {
     if (entry.is_string())
         return QString::fromStdString(entry.get<std::string>());
     return QString::fromStdString(entry.dump());
 }
 
-std::optional<QDate> parseDay(const QString& text)
+std::optional<QDate> memParseDay(const QString& text)
 {
     const QStringList parts = text.split(QLatin1Char('-'));
     if (parts.size() != 3)
@@ -90,9 +90,9 @@ std::optional<QDate> parseDay(const QString& text)
 
 } // namespace
 
-QString toName(MemorizationPace pace) { return QLatin1String(kPaceNames[int(pace)]); }
-QString toName(MemorizationOrder order) { return QLatin1String(kOrderNames[int(order)]); }
-QString toName(MemStep step) { return QLatin1String(kStepNames[int(step)]); }
+QString toName(MemorizationPace pace) { return QLatin1String(kMemPaceNames[int(pace)]); }
+QString toName(MemorizationOrder order) { return QLatin1String(kMemOrderNames[int(order)]); }
+QString toName(MemStep step) { return QLatin1String(kMemStepNames[int(step)]); }
 
 int memJuzOfPage(int page) { return khatmahJuzOfPage(page); }
 
@@ -101,18 +101,18 @@ int memJuzFirstPage(int juz) { return juzStartPages()[size_t(std::clamp(juz, 1, 
 int memJuzLastPage(int juz)
 {
     juz = std::clamp(juz, 1, 30);
-    return juz == 30 ? kPages : memJuzFirstPage(juz + 1) - 1;
+    return juz == 30 ? kMemPages : memJuzFirstPage(juz + 1) - 1;
 }
 
 MemPageRange memQuarterPages(int quarter)
 {
-    const KhatmahQuarterRow row = khatmahQuarter(std::clamp(quarter, 0, kQuarters - 1) + 1);
+    const KhatmahQuarterRow row = khatmahQuarter(std::clamp(quarter, 0, kMemQuarters - 1) + 1);
     return {row.firstPage, row.lastPage};
 }
 
 MemAyahPosition memQuarterStartAyah(int quarter)
 {
-    const KhatmahQuarterRow row = khatmahQuarter(std::clamp(quarter, 0, kQuarters - 1) + 1);
+    const KhatmahQuarterRow row = khatmahQuarter(std::clamp(quarter, 0, kMemQuarters - 1) + 1);
     return {row.surah, row.ayah};
 }
 
@@ -128,31 +128,31 @@ MemorizationPlan MemorizationPlan::fromJson(const Json& map, const QString& idWh
         throw std::runtime_error("memorization plan: not an object");
     MemorizationPlan plan;
     if (map.contains("id") && !map["id"].is_null()) {
-        plan.id = textField(map, "id", true);
+        plan.id = memTextField(map, "id", true);
     } else if (!idWhenMissing.isEmpty()) {
         plan.id = idWhenMissing;
     } else {
         plan.id = QStringLiteral("p_") + QString::number(QRandomGenerator::global()->generate64() >> 1);
     }
-    plan.name = textField(map, "name", true);
-    plan.pace = enumFromName(textField(map, "pace", false), kPaceNames, MemorizationPace::page);
-    plan.perDay = intField(map, "perDay", 1);
-    plan.startPage = intField(map, "startPage", 1);
-    plan.order = enumFromName(textField(map, "order", false), kOrderNames, MemorizationOrder::forward);
-    plan.completed = std::max(0, intField(map, "completed", 0));
+    plan.name = memTextField(map, "name", true);
+    plan.pace = memEnumFromName(memTextField(map, "pace", false), kMemPaceNames, MemorizationPace::page);
+    plan.perDay = memIntField(map, "perDay", 1);
+    plan.startPage = memIntField(map, "startPage", 1);
+    plan.order = memEnumFromName(memTextField(map, "order", false), kMemOrderNames, MemorizationOrder::forward);
+    plan.completed = std::max(0, memIntField(map, "completed", 0));
     if (const auto it = map.find("steps"); it != map.end() && !it->is_null()) {
         if (!it->is_array())
-            wrongType("steps");
+            memWrongType("steps");
         for (const Json& step : *it)
             plan.todaySteps.insert(
-                enumFromName(step.is_string() ? QString::fromStdString(step.get<std::string>()) : QString(),
-                             kStepNames, MemStep::memorize));
+                memEnumFromName(step.is_string() ? QString::fromStdString(step.get<std::string>()) : QString(),
+                             kMemStepNames, MemStep::memorize));
     }
     if (const auto it = map.find("log"); it != map.end() && !it->is_null()) {
         if (!it->is_array())
-            wrongType("log");
+            memWrongType("log");
         for (const Json& entry : *it)
-            plan.log.append(entryText(entry));
+            plan.log.append(memLogEntryText(entry));
     }
     return plan;
 }
@@ -196,7 +196,7 @@ MemorizationPlan MemorizationPlan::copyWith(std::optional<QString> newName, std:
 }
 
 // A damaged file may hold any start page; the plan then starts at the nearest real one.
-int MemorizationPlan::heldStart() const { return std::clamp(startPage, 1, kPages); }
+int MemorizationPlan::heldStart() const { return std::clamp(startPage, 1, kMemPages); }
 
 int MemorizationPlan::heldPerDay() const { return std::clamp(perDay, 1, 20); }
 
@@ -204,7 +204,7 @@ int MemorizationPlan::totalPages() const
 {
     const int start = heldStart();
     if (order == MemorizationOrder::forward)
-        return kPages + 1 - start;
+        return kMemPages + 1 - start;
     const int juz = memJuzOfPage(start);
     return (memJuzLastPage(juz) - start + 1) + (memJuzFirstPage(juz) - 1);
 }
@@ -272,7 +272,7 @@ std::vector<int> MemorizationPlan::quarters() const
     std::vector<int> list;
     const int q0 = quarterAtPage(heldStart());
     if (order == MemorizationOrder::forward) {
-        for (int q = q0; q < kQuarters; ++q)
+        for (int q = q0; q < kMemQuarters; ++q)
             list.push_back(q);
         return list;
     }
@@ -287,7 +287,7 @@ std::vector<int> MemorizationPlan::quarters() const
 
 int MemorizationPlan::quarterAtPage(int page)
 {
-    for (int q = kQuarters - 1; q >= 1; --q)
+    for (int q = kMemQuarters - 1; q >= 1; --q)
         if (memQuarterPages(q).start <= page)
             return q;
     return 0;
@@ -443,7 +443,7 @@ MemStreakStats MemorizationPlan::streakStats(const QDate& today) const
 {
     std::set<QDate> days;
     for (const QString& entry : log)
-        if (const std::optional<QDate> day = parseDay(entry))
+        if (const std::optional<QDate> day = memParseDay(entry))
             days.insert(*day);
     if (days.empty())
         return {};

@@ -40,28 +40,28 @@ namespace zorva {
 
 namespace {
 
-ZorvaTextStyle inColor(ZorvaTextStyle style, const QColor& color)
+ZorvaTextStyle memInColor(ZorvaTextStyle style, const QColor& color)
 {
     style.color = color;
     return style;
 }
 
-constexpr int kGap = 12;
-constexpr int kPad = 16;
-constexpr int kBarButton = 40;
-constexpr int kBarIcon = 24;
+constexpr int kMemGap = 12;
+constexpr int kMemPad = 16;
+constexpr int kMemBarButton = 40;
+constexpr int kMemBarIcon = 24;
 
 const AppLocalizations& memTexts() { return AppLocalizations::of(); }
 
-bool arabicUi() { return !content_ui::english(); }
+bool memArabicUi() { return !content_ui::english(); }
 
-QString shaped(const QString& text) { return arabicDigits(text, arabicUi()); }
+QString memShaped(const QString& text) { return arabicDigits(text, memArabicUi()); }
 
-QString num(int value) { return QString::number(value); }
+QString memNum(int value) { return QString::number(value); }
 
-QString filled(const QString& text, std::initializer_list<MessageArg> args) { return shaped(fillIn(text, args)); }
+QString memFilled(const QString& text, std::initializer_list<MessageArg> args) { return memShaped(fillIn(text, args)); }
 
-void clearLayout(QLayout* layout)
+void memClearLayout(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
@@ -72,17 +72,17 @@ void clearLayout(QLayout* layout)
     }
 }
 
-QAbstractButton* barButton(const QString& icon, const QString& tip, const QString& name, bool mirrored = false)
+QAbstractButton* memBarButton(const QString& icon, const QString& tip, const QString& name, bool mirrored = false)
 {
-    auto* button = new ZorvaInkWell(kBarButton / 2.0);
+    auto* button = new ZorvaInkWell(kMemBarButton / 2.0);
     button->setObjectName(name);
-    button->setFixedSize(kBarButton, kBarButton);
+    button->setFixedSize(kMemBarButton, kMemBarButton);
     button->setToolTip(tip);
     button->setAccessibleName(tip);
-    auto* view = new ZorvaIconView(icon, kBarIcon, button);
+    auto* view = new ZorvaIconView(icon, kMemBarIcon, button);
     view->setMirroredInRightToLeft(mirrored);
     view->setAttribute(Qt::WA_TransparentForMouseEvents);
-    view->move((kBarButton - kBarIcon) / 2, (kBarButton - kBarIcon) / 2);
+    view->move((kMemBarButton - kMemBarIcon) / 2, (kMemBarButton - kMemBarIcon) / 2);
     return button;
 }
 
@@ -189,39 +189,39 @@ QString memPaceName(MemorizationPace pace, int perDay)
     case MemorizationPace::hizbQuarter:
         return t.memSchedPaceQuarter();
     case MemorizationPace::pages:
-        return shaped(t.memSchedPaceCustomName(perDay));
+        return memShaped(t.memSchedPaceCustomName(perDay));
     }
     return t.memSchedPacePage();
 }
 
-QString memFinishEstimate(int days) { return filled(memTexts().memSchedFinishEstimate(), {{u"days", num(days)}}); }
+QString memFinishEstimate(int days) { return memFilled(memTexts().memSchedFinishEstimate(), {{u"days", memNum(days)}}); }
 
 QString memPageRange(int a, int b)
 {
     const int lo = std::min(a, b);
     const int hi = std::max(a, b);
     if (lo == hi)
-        return filled(memTexts().memDashPage(), {{u"p", num(lo)}});
-    return filled(memTexts().memDashPages(), {{u"lo", num(lo)}, {u"hi", num(hi)}});
+        return memFilled(memTexts().memDashPage(), {{u"p", memNum(lo)}});
+    return memFilled(memTexts().memDashPages(), {{u"lo", memNum(lo)}, {u"hi", memNum(hi)}});
 }
 
 QString memPortionLabel(const MemorizationPlan& plan)
 {
     const AppLocalizations& t = memTexts();
     const int p = plan.currentPage();
-    const QString juz = filled(t.memDashJuzSuffix(), {{u"j", num(memJuzOfPage(p))}});
+    const QString juz = memFilled(t.memDashJuzSuffix(), {{u"j", memNum(memJuzOfPage(p))}});
     const MemPageRange printed = plan.currentPortionPrintedPages();
     switch (plan.pace) {
     case MemorizationPace::page:
-        return filled(t.memDashPage(), {{u"p", num(p)}}) + juz;
+        return memFilled(t.memDashPage(), {{u"p", memNum(p)}}) + juz;
     case MemorizationPace::halfPage:
-        return filled(t.memDashHalfPage(),
-                      {{u"p", num(p)}, {u"half", plan.completed % 2 ? t.memDashSecondHalf() : t.memDashFirstHalf()}}) +
+        return memFilled(t.memDashHalfPage(),
+                      {{u"p", memNum(p)}, {u"half", plan.completed % 2 ? t.memDashSecondHalf() : t.memDashFirstHalf()}}) +
                juz;
     case MemorizationPace::hizbQuarter: {
         const int q = plan.currentQuarter().value_or(0);
-        return filled(t.memDashQuarter(), {{u"r", num(q % 4 + 1)},
-                                           {u"h", num(q / 4 + 1)},
+        return memFilled(t.memDashQuarter(), {{u"r", memNum(q % 4 + 1)},
+                                           {u"h", memNum(q / 4 + 1)},
                                            {u"pages", memPageRange(printed.start, printed.end)}}) +
                juz;
     }
@@ -241,9 +241,9 @@ QString memPacingHint(const MemorizationPlan& plan)
         range = t.memDashRangePage();
     } else {
         const auto [lower, upper] = plan.pacingSeconds();
-        range = fillIn(t.memDashRangeMinutes(), {{u"lo", num((lower + 59) / 60)}, {u"hi", num((upper + 59) / 60)}});
+        range = fillIn(t.memDashRangeMinutes(), {{u"lo", memNum((lower + 59) / 60)}, {u"hi", memNum((upper + 59) / 60)}});
     }
-    return filled(plan.isMultiPage() ? t.memDashPacingMulti() : t.memDashPacingSingle(), {{u"range", range}});
+    return memFilled(plan.isMultiPage() ? t.memDashPacingMulti() : t.memDashPacingSingle(), {{u"range", range}});
 }
 
 QString memStepLabel(MemStep step)
@@ -284,14 +284,14 @@ QString memStepHint(MemStep step, const MemorizationPlan& plan, int page)
     case MemStep::record:
         return t.memStepRecordHint();
     case MemStep::link:
-        return filled(multi ? t.memStepLinkMulti() : t.memStepLinkSingle(), {{u"p", num(page)}});
+        return memFilled(multi ? t.memStepLinkMulti() : t.memStepLinkSingle(), {{u"p", memNum(page)}});
     case MemStep::review: {
         const std::optional<MemPageRange> slice = plan.reviewSlice();
         if (!slice)
             return t.memStepReviewSoFar();
         if (plan.reviewSliceIsContiguous())
-            return filled(t.memStepReviewPages(), {{u"start", num(slice->start)}, {u"end", num(slice->end)}});
-        return shaped(t.memStepReviewHintCount(plan.reviewSliceLength()));
+            return memFilled(t.memStepReviewPages(), {{u"start", memNum(slice->start)}, {u"end", memNum(slice->end)}});
+        return memShaped(t.memStepReviewHintCount(plan.reviewSliceLength()));
     }
     }
     return {};
@@ -416,7 +416,7 @@ public:
         const ZorvaScheme scheme = ZorvaScheme::of(*this);
         if (selected) {
             radio->setColor(scheme.primary);
-            heading->setTextStyle(inColor(scheme.text(ZorvaTextRole::TitleSmall), scheme.primary));
+            heading->setTextStyle(memInColor(scheme.text(ZorvaTextRole::TitleSmall), scheme.primary));
         }
         for (QWidget* child : findChildren<QWidget*>())
             child->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -469,7 +469,7 @@ void MemStartPicker::rebuild()
 {
     const AppLocalizations& t = memTexts();
     auto* column = static_cast<QVBoxLayout*>(m_body->layout());
-    clearLayout(column);
+    memClearLayout(column);
     column->setContentsMargins(content_ui::kDialogPadding, content_ui::kDialogPadding, content_ui::kDialogPadding,
                                content_ui::kDialogPadding);
     column->setSpacing(10);
@@ -494,9 +494,9 @@ void MemStartPicker::rebuild()
                     const AppLocalizations& t = memTexts();
                     return new MemNumberPrompt(
                         t.memSchedExactPage(),
-                        filled(t.memSchedExactMessage(), {{u"min", num(1)}, {u"max", num(604)}}),
+                        memFilled(t.memSchedExactMessage(), {{u"min", memNum(1)}, {u"max", memNum(604)}}),
                         t.memSchedPageNumber(), t.memSchedStartHere(), 604, [](int page) {
-                            return filled(memTexts().memSchedJuz(), {{u"n", num(memJuzForHint(page))}});
+                            return memFilled(memTexts().memSchedJuz(), {{u"n", memNum(memJuzForHint(page))}});
                         });
                 });
                 Q_UNUSED(t);
@@ -513,21 +513,21 @@ void MemStartPicker::rebuild()
     for (int i = 1; i <= 30; ++i)
         m_listed.push_back(m_order == MemorizationOrder::forward ? i : 31 - i);
     for (int juz : m_listed) {
-        QString title = filled(t.memSchedJuz(), {{u"n", num(juz)}});
+        QString title = memFilled(t.memSchedJuz(), {{u"n", memNum(juz)}});
         if (juz == 1)
             title += u" · "_qs + t.memSchedJuzFirst();
         if (juz == 30)
             title += u" · "_qs + t.memSchedJuzAmma();
         auto* badge = new QWidget;
         badge->setFixedSize(36, 36);
-        auto* badgeText = content_ui::text(shaped(num(juz)), ZorvaTextRole::LabelLarge, std::nullopt, badge);
+        auto* badgeText = content_ui::text(memShaped(memNum(juz)), ZorvaTextRole::LabelLarge, std::nullopt, badge);
         badgeText->setAlignment(Qt::AlignCenter);
         badgeText->setGeometry(0, 0, 36, 36);
         auto* tile = new ZorvaActionTile({.leading = badge,
                                           .title = title,
-                                          .subtitle = filled(t.memSchedJuzStarts(), {{u"page", num(memJuzFirstPage(juz))}}),
+                                          .subtitle = memFilled(t.memSchedJuzStarts(), {{u"page", memNum(memJuzFirstPage(juz))}}),
                                           .onTap = [this, juz] { chooseJuz(juz); }});
-        tile->setObjectName(u"memJuz"_qs + num(juz));
+        tile->setObjectName(u"memJuz"_qs + memNum(juz));
         column->addWidget(tile);
     }
     column->addStretch(1);
@@ -665,8 +665,8 @@ void MemPacingSheet::refresh()
         break;
     }
     m_status->setText(status);
-    m_status->setTextStyle(inColor(scheme.text(ZorvaTextRole::TitleSmall), color));
-    m_time->setTextStyle(inColor(scheme.text(ZorvaTextRole::DisplaySmall), color));
+    m_status->setTextStyle(memInColor(scheme.text(ZorvaTextRole::TitleSmall), color));
+    m_time->setTextStyle(memInColor(scheme.text(ZorvaTextRole::DisplaySmall), color));
     static_cast<MemBar*>(m_bar)->setShare(double(ms) / 1000.0 / std::max(1, m_upper), color,
                                           double(m_lower) / std::max(1, m_upper));
     m_toggle->setText(m_running ? t.memPacingPause() : t.memPacingStart());
@@ -687,7 +687,7 @@ MemorizationScreen::MemorizationScreen(ProfileToolData& profiles, Clock& clock,
     bar->setFixedHeight(content_ui::kBarHeight);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(content_ui::kBarPadding, 0, content_ui::kBarPadding, 0);
-    m_back = barButton(u"arrow_back"_qs, memTexts().memSchedBack(), u"pageBack"_qs, true);
+    m_back = memBarButton(u"arrow_back"_qs, memTexts().memSchedBack(), u"pageBack"_qs, true);
     connect(static_cast<QAbstractButton*>(m_back), &QAbstractButton::clicked, this, &MemorizationScreen::goBack);
     m_title = content_ui::text(QString(), ZorvaTextRole::TitleLarge);
     m_title->setObjectName(u"pageTitle"_qs);
@@ -805,7 +805,7 @@ QCoro::Task<> MemorizationScreen::choosePace(MemorizationPace pace)
         ZorvaDialog* prompt = ZorvaDialog::open(this, [](ZorvaDialog&) {
             const AppLocalizations& t = memTexts();
             return new MemNumberPrompt(t.memSchedPaceCustom(),
-                                       filled(t.memSchedPerDayMessage(), {{u"min", num(1)}, {u"max", num(20)}}),
+                                       memFilled(t.memSchedPerDayMessage(), {{u"min", memNum(1)}, {u"max", memNum(20)}}),
                                        t.memSchedPerDayLabel(), t.memSchedContinue(), 20,
                                        [](int v) { return memFinishEstimate((v + 603) / v); });
         });
@@ -896,7 +896,7 @@ QCoro::Task<> MemorizationScreen::finish()
 
 QWidget* MemorizationScreen::planMenuButton(const MemorizationPlan& plan)
 {
-    QAbstractButton* button = barButton(u"more_vert"_qs, memTexts().memSchedMore(), u"memPlanMenu"_qs);
+    QAbstractButton* button = memBarButton(u"more_vert"_qs, memTexts().memSchedMore(), u"memPlanMenu"_qs);
     connect(button, &QAbstractButton::clicked, this, [this, button, plan] {
         auto* menu = new QMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -912,8 +912,8 @@ QWidget* MemorizationScreen::planMenuButton(const MemorizationPlan& plan)
 void MemorizationScreen::rebuild()
 {
     const AppLocalizations& t = memTexts();
-    clearLayout(m_holder->layout());
-    clearLayout(m_actions->layout());
+    memClearLayout(m_holder->layout());
+    memClearLayout(m_actions->layout());
     const MemorizationPlan* open = openPlan();
     if (m_openId && !open)
         m_openId.reset();
@@ -953,15 +953,15 @@ QWidget* MemorizationScreen::buildList()
     const AppLocalizations& t = memTexts();
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(kPad, kPad, kPad, kPad);
-    layout->setSpacing(kGap);
+    layout->setContentsMargins(kMemPad, kMemPad, kMemPad, kMemPad);
+    layout->setSpacing(kMemGap);
     for (const MemorizationPlan& plan : m_plans) {
         const int total = plan.totalPortions();
         const QString paceName = memPaceName(plan.pace, plan.perDay);
         QStringList parts{paceName};
         if (plan.order == MemorizationOrder::descendingJuz)
             parts << t.memSchedDownwards();
-        parts << filled(t.memSchedProgressOf(), {{u"done", num(plan.completed)}, {u"total", num(total)}});
+        parts << memFilled(t.memSchedProgressOf(), {{u"done", memNum(plan.completed)}, {u"total", memNum(total)}});
         auto* badge = new QWidget;
         badge->setFixedSize(44, 44);
         auto* badgeIcon = new ZorvaIconView(plan.completed < total ? u"event_note"_qs : u"military_tech"_qs, 24, badge);
@@ -992,8 +992,8 @@ QWidget* MemorizationScreen::buildSetup()
     auto* column = new QWidget;
     column->setObjectName(u"memSetup"_qs);
     auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(kPad, kPad, kPad, kPad);
-    layout->setSpacing(kGap);
+    layout->setContentsMargins(kMemPad, kMemPad, kMemPad, kMemPad);
+    layout->setSpacing(kMemGap);
     ZorvaText* intro = content_ui::text(t.memSchedIntro(), ZorvaTextRole::BodyLarge);
     intro->setAlignment(Qt::AlignCenter);
     layout->addWidget(intro);
@@ -1034,13 +1034,13 @@ QWidget* MemorizationScreen::buildDashboard(const MemorizationPlan& plan)
     auto* column = new QWidget;
     column->setObjectName(u"memDashboard"_qs);
     auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(kPad, kPad, kPad, kPad);
-    layout->setSpacing(kGap);
+    layout->setContentsMargins(kMemPad, kMemPad, kMemPad, kMemPad);
+    layout->setSpacing(kMemGap);
 
     // Progress header.
     const int total = plan.totalPortions();
     ZorvaText* counter = content_ui::text(
-        filled(t.memDashCounter(), {{u"n", num(plan.completed + 1)}, {u"m", num(total)}}), ZorvaTextRole::LabelLarge);
+        memFilled(t.memDashCounter(), {{u"n", memNum(plan.completed + 1)}, {u"m", memNum(total)}}), ZorvaTextRole::LabelLarge);
     counter->setObjectName(u"memCounter"_qs);
     layout->addWidget(counter);
     ZorvaText* portion = content_ui::text(memPortionLabel(plan), ZorvaTextRole::HeadlineSmall, scheme.primary);
@@ -1059,13 +1059,13 @@ QWidget* MemorizationScreen::buildDashboard(const MemorizationPlan& plan)
     // Streaks and the last 14 days.
     const QDate today = m_store.clock().now().date();
     const MemStreakStats stats = plan.streakStats(today);
-    layout->addWidget(new ZorvaStatStrip({{u"🔥 "_qs + shaped(num(stats.current)), t.memDashStreak(),
+    layout->addWidget(new ZorvaStatStrip({{u"🔥 "_qs + memShaped(memNum(stats.current)), t.memDashStreak(),
                                            ZorvaEduTheme::goldOn(palette())},
-                                          {shaped(num(stats.best)), t.memDashBestStreak(), scheme.primary},
-                                          {shaped(num(stats.activeDays)), t.memDashActiveDays(), scheme.primary}}));
+                                          {memShaped(memNum(stats.best)), t.memDashBestStreak(), scheme.primary},
+                                          {memShaped(memNum(stats.activeDays)), t.memDashActiveDays(), scheme.primary}}));
     auto* recent = new MemTintBox;
     auto* recentColumn = new QVBoxLayout(recent);
-    recentColumn->setContentsMargins(kPad, 12, kPad, 12);
+    recentColumn->setContentsMargins(kMemPad, 12, kMemPad, 12);
     recentColumn->addWidget(content_ui::text(t.memDashLast14(), ZorvaTextRole::LabelMedium));
     std::vector<bool> days;
     for (int back = 13; back >= 0; --back)

@@ -11,7 +11,7 @@ namespace zorva {
 
 namespace {
 
-std::vector<MemorizationPlan> plansOf(const Json& section)
+std::vector<MemorizationPlan> memPlansOf(const Json& section)
 {
     std::vector<MemorizationPlan> plans;
     const auto it = section.find("plans");
@@ -27,7 +27,7 @@ std::vector<MemorizationPlan> plansOf(const Json& section)
     return plans;
 }
 
-Json withPlans(Json section, const std::vector<MemorizationPlan>& plans)
+Json memWithPlans(Json section, const std::vector<MemorizationPlan>& plans)
 {
     Json list = Json::array();
     for (const MemorizationPlan& plan : plans)
@@ -46,7 +46,7 @@ QCoro::Task<std::vector<MemorizationPlan>> MemorizationStore::list()
     if (!id)
         co_return std::vector<MemorizationPlan>{};
     const Json section = co_await m_profiles.readToolData(*id, kSection);
-    co_return plansOf(section);
+    co_return memPlansOf(section);
 }
 
 QCoro::Task<MemorizationPlan> MemorizationStore::create(QString name, MemorizationOrder order,
@@ -64,9 +64,9 @@ QCoro::Task<MemorizationPlan> MemorizationStore::create(QString name, Memorizati
     if (!id)
         co_return plan;
     co_await m_profiles.updateToolData(*id, kSection, [plan](Json section) {
-        std::vector<MemorizationPlan> plans = plansOf(section);
+        std::vector<MemorizationPlan> plans = memPlansOf(section);
         plans.push_back(plan);
-        return withPlans(std::move(section), plans);
+        return memWithPlans(std::move(section), plans);
     });
     co_return plan;
 }
@@ -77,14 +77,14 @@ QCoro::Task<MemorizationPlan> MemorizationStore::replace(MemorizationPlan plan)
     if (!id)
         co_return plan;
     co_await m_profiles.updateToolData(*id, kSection, [plan](Json section) {
-        std::vector<MemorizationPlan> plans = plansOf(section);
+        std::vector<MemorizationPlan> plans = memPlansOf(section);
         const auto found = std::find_if(plans.begin(), plans.end(),
                                         [&plan](const MemorizationPlan& p) { return p.id == plan.id; });
         if (found != plans.end())
             *found = plan;
         else
             plans.push_back(plan);
-        return withPlans(std::move(section), plans);
+        return memWithPlans(std::move(section), plans);
     });
     co_return plan;
 }
@@ -100,9 +100,9 @@ QCoro::Task<> MemorizationStore::remove(QString planId)
     if (!id)
         co_return;
     co_await m_profiles.updateToolData(*id, kSection, [planId](Json section) {
-        std::vector<MemorizationPlan> plans = plansOf(section);
+        std::vector<MemorizationPlan> plans = memPlansOf(section);
         std::erase_if(plans, [&planId](const MemorizationPlan& p) { return p.id == planId; });
-        return withPlans(std::move(section), plans);
+        return memWithPlans(std::move(section), plans);
     });
 }
 

@@ -30,11 +30,11 @@ namespace {
 
 const QColor kMistakeRed = QColor::fromRgba(0xFFC0392Bu);
 
-const AppLocalizations& texts() { return AppLocalizations::of(); }
+const AppLocalizations& mistakeTexts() { return AppLocalizations::of(); }
 
-QString shapedText(const QString& text) { return arabicDigits(text, !content_ui::english()); }
+QString mistakeShaped(const QString& text) { return arabicDigits(text, !content_ui::english()); }
 
-void clearLayout(QLayout* layout)
+void mistakeClearLayout(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
@@ -45,7 +45,7 @@ void clearLayout(QLayout* layout)
     }
 }
 
-QAbstractButton* iconButton(const QString& icon, const QString& tip, const QString& name)
+QAbstractButton* mistakeIconButton(const QString& icon, const QString& tip, const QString& name)
 {
     auto* button = new ZorvaInkWell(20);
     button->setObjectName(name);
@@ -58,9 +58,9 @@ QAbstractButton* iconButton(const QString& icon, const QString& tip, const QStri
     return button;
 }
 
-class CountBadge : public QWidget {
+class MistakeCountBadge : public QWidget {
 public:
-    explicit CountBadge(const QString& text, QWidget* parent = nullptr) : QWidget(parent)
+    explicit MistakeCountBadge(const QString& text, QWidget* parent = nullptr) : QWidget(parent)
     {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(10, 4, 10, 4);
@@ -104,7 +104,7 @@ MistakeReviewScreen::MistakeReviewScreen(WordMistakes& service, Reader reader, Q
     m_actions = new QWidget;
     auto* row = new QHBoxLayout(m_actions);
     row->setContentsMargins(0, 0, 0, 0);
-    screen->addWidget(content_ui::pageBar(this, texts().mistakesTitle(), {m_actions}));
+    screen->addWidget(content_ui::pageBar(this, mistakeTexts().mistakesTitle(), {m_actions}));
     m_holder = new QWidget;
     new QVBoxLayout(m_holder);
     m_holder->layout()->setContentsMargins(0, 0, 0, 0);
@@ -145,7 +145,7 @@ QString MistakeReviewScreen::locationOf(const WordMistake& mistake) const
     QString surah = QString::number(mistake.s);
     if (const auto found = m_names.constFind(mistake.s); found != m_names.cend())
         surah = content_ui::english() ? found->second : found->first;
-    return shapedText(fillIn(texts().mistakesLocation(), {{u"surah", surah},
+    return mistakeShaped(fillIn(mistakeTexts().mistakesLocation(), {{u"surah", surah},
                                                           {u"ayah", QString::number(mistake.a)},
                                                           {u"word", QString::number(mistake.w)}}));
 }
@@ -153,7 +153,7 @@ QString MistakeReviewScreen::locationOf(const WordMistake& mistake) const
 QCoro::Task<> MistakeReviewScreen::clearAll()
 {
     QPointer<MistakeReviewScreen> self(this);
-    const AppLocalizations& t = texts();
+    const AppLocalizations& t = mistakeTexts();
     const std::optional<QVariant> answer = co_await content_ui::showMessage(
         this, t.mistakesClearAllTitle(), t.mistakesClearAllText(),
         {{t.mistakesCancel(), false}, {t.mistakesClearAll(), true, true}});
@@ -164,9 +164,9 @@ QCoro::Task<> MistakeReviewScreen::clearAll()
 
 void MistakeReviewScreen::rebuild()
 {
-    const AppLocalizations& t = texts();
-    clearLayout(m_actions->layout());
-    clearLayout(m_holder->layout());
+    const AppLocalizations& t = mistakeTexts();
+    mistakeClearLayout(m_actions->layout());
+    mistakeClearLayout(m_holder->layout());
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
     if (!m_service.loaded()) {
         auto* box = new QWidget;
@@ -204,7 +204,7 @@ void MistakeReviewScreen::rebuild()
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(10);
     ZorvaText* summary = content_ui::text(
-        shapedText(fillIn(t.mistakesSummary(), {{u"words", QString::number(m_service.totalWords())},
+        mistakeShaped(fillIn(t.mistakesSummary(), {{u"words", QString::number(m_service.totalWords())},
                                                  {u"marks", QString::number(m_service.totalMarks())}})),
         ZorvaTextRole::BodyMedium, scheme.hint);
     summary->setObjectName(u"mistakesSummary"_qs);
@@ -215,7 +215,7 @@ void MistakeReviewScreen::rebuild()
         auto* row = new QHBoxLayout(card);
         row->setContentsMargins(14, 10, 10, 10);
         row->setSpacing(12);
-        row->addWidget(new CountBadge(shapedText(fillIn(t.mistakesCount(), {{u"n", QString::number(mistake.n)}}))));
+        row->addWidget(new MistakeCountBadge(mistakeShaped(fillIn(t.mistakesCount(), {{u"n", QString::number(mistake.n)}}))));
         auto* words = new QVBoxLayout;
         words->setSpacing(2);
         const QString location = locationOf(mistake);
@@ -226,7 +226,7 @@ void MistakeReviewScreen::rebuild()
         words->addWidget(word);
         words->addWidget(where);
         row->addLayout(words, 1);
-        QAbstractButton* open = iconButton(u"menu_book"_qs, t.mistakesOpen(), u"mistakeOpen"_qs);
+        QAbstractButton* open = mistakeIconButton(u"menu_book"_qs, t.mistakesOpen(), u"mistakeOpen"_qs);
         open->setEnabled(m_ready);
         const int surah = mistake.s;
         const int ayah = mistake.a;
@@ -234,7 +234,7 @@ void MistakeReviewScreen::rebuild()
             if (m_ready && m_reader.openAyah)
                 fireAndForget(m_reader.openAyah(this, surah, ayah), u"mistakes: open"_qs);
         });
-        QAbstractButton* remove = iconButton(u"backspace"_qs, t.mistakesClearOne(), u"mistakeClear"_qs);
+        QAbstractButton* remove = mistakeIconButton(u"backspace"_qs, t.mistakesClearOne(), u"mistakeClear"_qs);
         const mushafcore::WordRef ref = mistake.ref();
         connect(remove, &QAbstractButton::clicked, this,
                 [this, ref] { fireAndForget(m_service.clearMistake(ref), u"mistakes: clear"_qs); });

@@ -10,7 +10,7 @@ namespace zorva {
 namespace {
 
 // An integer, a number truncated toward zero, or text that parses as one.
-std::optional<qint64> lenientInt(const Json& map, const char* key)
+std::optional<qint64> mistakeLenientInt(const Json& map, const char* key)
 {
     const auto it = map.find(key);
     if (it == map.end() || it->is_null())
@@ -30,9 +30,9 @@ std::optional<qint64> lenientInt(const Json& map, const char* key)
     return ok ? std::optional(value) : std::nullopt;
 }
 
-std::optional<int> positive(const Json& map, const char* key)
+std::optional<int> mistakePositive(const Json& map, const char* key)
 {
-    const std::optional<qint64> value = lenientInt(map, key);
+    const std::optional<qint64> value = mistakeLenientInt(map, key);
     if (!value || *value <= 0 || *value > std::numeric_limits<int>::max())
         return std::nullopt;
     return int(*value);
@@ -44,13 +44,13 @@ std::optional<WordMistake> WordMistake::fromJson(const Json& map)
 {
     if (!map.is_object())
         return std::nullopt;
-    const std::optional<int> s = positive(map, "s");
-    const std::optional<int> a = positive(map, "a");
-    const std::optional<int> w = positive(map, "w");
-    const std::optional<int> n = positive(map, "n");
+    const std::optional<int> s = mistakePositive(map, "s");
+    const std::optional<int> a = mistakePositive(map, "a");
+    const std::optional<int> w = mistakePositive(map, "w");
+    const std::optional<int> n = mistakePositive(map, "n");
     if (!s || !a || !w || !n)
         return std::nullopt;
-    WordMistake mistake{*s, *a, *w, {}, *n, lenientInt(map, "at").value_or(0)};
+    WordMistake mistake{*s, *a, *w, {}, *n, mistakeLenientInt(map, "at").value_or(0)};
     if (const auto t = map.find("t"); t != map.end() && !t->is_null())
         mistake.t = t->is_string() ? QString::fromStdString(t->get<std::string>()) : QString::fromStdString(t->dump());
     return mistake;

@@ -18,7 +18,7 @@ namespace zorva {
 
 namespace {
 
-WordMistakes::Hooks applicationHooks()
+WordMistakes::Hooks mistakesApplicationHooks()
 {
     WordMistakes::Hooks hooks;
     hooks.wordText = [](const mushafcore::WordRef& ref) {
@@ -38,14 +38,14 @@ WordMistakes::Hooks applicationHooks()
 } // namespace
 
 namespace {
-WordMistakes* theService = nullptr;
+WordMistakes* theWordMistakes = nullptr;
 }
 
 WordMistakes& WordMistakes::instance()
 {
-    if (!theService)
-        theService = new WordMistakes(applicationHooks());
-    return *theService;
+    if (!theWordMistakes)
+        theWordMistakes = new WordMistakes(mistakesApplicationHooks());
+    return *theWordMistakes;
 }
 
 WordMistakes::WordMistakes(Hooks hooks, QObject* parent) : Observable(parent), m_hooks(std::move(hooks)) {}
@@ -61,7 +61,7 @@ QCoro::Task<> WordMistakes::attach(ProfileToolData& profiles)
     m_store = std::make_unique<WordMistakeStore>(profiles);
     mushafcore::WordMistakesHost::delegate = this;
     connect(&profiles, &Observable::changed, this, [this] { fireAndForget(load(), u"word mistakes: load"_qs); });
-    if (this == theService) {
+    if (this == theWordMistakes) {
         connect(&AppSettings::instance(), &Observable::changed, this, &WordMistakes::syncShade);
         syncShade();
     }
