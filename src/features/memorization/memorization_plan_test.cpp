@@ -17,7 +17,7 @@
 namespace zorva {
 namespace {
 
-MemorizationPlan planOf(MemorizationPace pace, MemorizationOrder order, int start, int completed = 0,
+MemorizationPlan memPlanOf(MemorizationPace pace, MemorizationOrder order, int start, int completed = 0,
                         int perDay = 1)
 {
     MemorizationPlan plan;
@@ -30,19 +30,17 @@ MemorizationPlan planOf(MemorizationPace pace, MemorizationOrder order, int star
     return plan;
 }
 
-using Pace = MemorizationPace;
-using Order = MemorizationOrder;
 
 TEST(MemorizationPlanPages, ForwardAndDescendingOrders)
 {
-    const MemorizationPlan forward = planOf(Pace::page, Order::forward, 1);
+    const MemorizationPlan forward = memPlanOf(MemorizationPace::page, MemorizationOrder::forward, 1);
     EXPECT_EQ(forward.totalPages(), 604);
     EXPECT_EQ(forward.totalPortions(), 604);
     EXPECT_EQ(forward.currentPage(), 1);
     EXPECT_FALSE(forward.previousPage());
     EXPECT_FALSE(forward.reviewSlice());
 
-    const MemorizationPlan amma = planOf(Pace::page, Order::descendingJuz, 582);
+    const MemorizationPlan amma = memPlanOf(MemorizationPace::page, MemorizationOrder::descendingJuz, 582);
     EXPECT_EQ(amma.totalPages(), 604);
     EXPECT_EQ(amma.pageAtIndex(22), 604);
     EXPECT_EQ(amma.pageAtIndex(23), 562);
@@ -52,7 +50,7 @@ TEST(MemorizationPlanPages, ForwardAndDescendingOrders)
     EXPECT_EQ(amma.pageAtIndex(-4), 582);
 
     // Started inside juz 30: its earlier pages never come.
-    const MemorizationPlan inside = planOf(Pace::page, Order::descendingJuz, 590);
+    const MemorizationPlan inside = memPlanOf(MemorizationPace::page, MemorizationOrder::descendingJuz, 590);
     EXPECT_EQ(inside.totalPages(), 596);
     std::set<int> seen;
     for (int i = 0; i < inside.totalPages(); ++i) {
@@ -69,7 +67,7 @@ TEST(MemorizationPlanPages, ForwardAndDescendingOrders)
 TEST(MemorizationPlanPages, PortionsByPace)
 {
     // Five pages a day, juz 30 downwards: the day at the end of the juz is short.
-    const MemorizationPlan five = planOf(Pace::pages, Order::descendingJuz, 582, 0, 5);
+    const MemorizationPlan five = memPlanOf(MemorizationPace::pages, MemorizationOrder::descendingJuz, 582, 0, 5);
     const std::vector<MemPageRange> days = {{582, 586}, {587, 591}, {592, 596}, {597, 601}, {602, 604}, {562, 566}};
     for (size_t k = 0; k < days.size(); ++k) {
         const MemIndexRange r = five.portionIndices(int(k));
@@ -81,9 +79,9 @@ TEST(MemorizationPlanPages, PortionsByPace)
         int portions;
     };
     for (const PerDayCase c : {PerDayCase{0, 604}, {1, 604}, {50, 31}, {20, 31}, {7, 87}})
-        EXPECT_EQ(planOf(Pace::pages, Order::forward, 1, 0, c.perDay).totalPortions(), c.portions) << c.perDay;
+        EXPECT_EQ(memPlanOf(MemorizationPace::pages, MemorizationOrder::forward, 1, 0, c.perDay).totalPortions(), c.portions) << c.perDay;
 
-    const MemorizationPlan half = planOf(Pace::halfPage, Order::forward, 10);
+    const MemorizationPlan half = memPlanOf(MemorizationPace::halfPage, MemorizationOrder::forward, 10);
     EXPECT_EQ(half.totalPortions(), 2 * 595);
     EXPECT_EQ(half.portionIndices(0), (MemIndexRange{0, 0}));
     EXPECT_EQ(half.portionIndices(1), (MemIndexRange{0, 0}));
@@ -95,14 +93,14 @@ TEST(MemorizationPlanPages, PortionsByPace)
     EXPECT_EQ(MemorizationPlan::quarterStartPageFor(6), 5);
     EXPECT_EQ(MemorizationPlan::quarterStartPageFor(1), 1);
     EXPECT_EQ(MemorizationPlan::quarterAtPage(604), 239);
-    const MemorizationPlan quarter = planOf(Pace::hizbQuarter, Order::forward, 119);
+    const MemorizationPlan quarter = memPlanOf(MemorizationPace::hizbQuarter, MemorizationOrder::forward, 119);
     EXPECT_EQ(quarter.currentQuarter(), 47);
     EXPECT_EQ(quarter.currentPortionPages(), 2);
     EXPECT_EQ(quarter.currentPortionPrintedPages(), (MemPageRange{119, 121}));
     EXPECT_EQ(quarter.currentStartAyah(), (MemAyahPosition{5, 67}));
     EXPECT_EQ(quarter.totalPortions(), 240 - 47);
     EXPECT_EQ(quarter.pacingSeconds(), (std::pair{120, 180}));
-    const MemorizationPlan quarterDown = planOf(Pace::hizbQuarter, Order::descendingJuz, 582, 8);
+    const MemorizationPlan quarterDown = memPlanOf(MemorizationPace::hizbQuarter, MemorizationOrder::descendingJuz, 582, 8);
     EXPECT_EQ(quarterDown.totalPortions(), 240);
     EXPECT_EQ(quarterDown.currentQuarter(), 224); // juz 29's first quarter follows juz 30's last
     EXPECT_EQ(quarterDown.currentPage(), 562);
@@ -110,7 +108,7 @@ TEST(MemorizationPlanPages, PortionsByPace)
 
 TEST(MemorizationPlanPages, ProgressReviewLinkAndPacing)
 {
-    const MemorizationPlan tail = planOf(Pace::page, Order::forward, 600, 5);
+    const MemorizationPlan tail = memPlanOf(MemorizationPace::page, MemorizationOrder::forward, 600, 5);
     EXPECT_TRUE(tail.isFinished());
     EXPECT_EQ(tail.pageIndex(), tail.totalPages());
     EXPECT_EQ(tail.currentPage(), 604);
@@ -124,12 +122,12 @@ TEST(MemorizationPlanPages, ProgressReviewLinkAndPacing)
         bool contiguous;
     };
     const ReviewCase cases[] = {
-        {planOf(Pace::page, Order::forward, 1, 13), MemIndexRange{9, 11}, MemPageRange{10, 12}, true},
-        {planOf(Pace::page, Order::forward, 1, 14), MemIndexRange{12, 13}, MemPageRange{13, 14}, true},
-        {planOf(Pace::page, Order::forward, 1, 1), MemIndexRange{0, 0}, MemPageRange{1, 1}, true},
+        {memPlanOf(MemorizationPace::page, MemorizationOrder::forward, 1, 13), MemIndexRange{9, 11}, MemPageRange{10, 12}, true},
+        {memPlanOf(MemorizationPace::page, MemorizationOrder::forward, 1, 14), MemIndexRange{12, 13}, MemPageRange{13, 14}, true},
+        {memPlanOf(MemorizationPace::page, MemorizationOrder::forward, 1, 1), MemIndexRange{0, 0}, MemPageRange{1, 1}, true},
         // P = 28 over a juz boundary: indices 20..24 are 602..604 then 562..563.
-        {planOf(Pace::page, Order::descendingJuz, 582, 28), MemIndexRange{20, 24}, MemPageRange{563, 602}, false},
-        {planOf(Pace::page, Order::descendingJuz, 582, 0), std::nullopt, std::nullopt, false},
+        {memPlanOf(MemorizationPace::page, MemorizationOrder::descendingJuz, 582, 28), MemIndexRange{20, 24}, MemPageRange{563, 602}, false},
+        {memPlanOf(MemorizationPace::page, MemorizationOrder::descendingJuz, 582, 0), std::nullopt, std::nullopt, false},
     };
     for (const ReviewCase& c : cases) {
         EXPECT_EQ(c.plan.reviewSliceIndices(), c.indices) << c.plan.completed;
@@ -138,16 +136,16 @@ TEST(MemorizationPlanPages, ProgressReviewLinkAndPacing)
         EXPECT_EQ(c.plan.reviewSliceLength(), c.indices ? c.indices->last - c.indices->first + 1 : 0);
     }
 
-    EXPECT_EQ(planOf(Pace::page, Order::forward, 1, 40).linkStartPage(), 11);
-    EXPECT_EQ(planOf(Pace::page, Order::forward, 1, 10).linkStartPage(), 1);
-    EXPECT_EQ(planOf(Pace::page, Order::descendingJuz, 582, 33).linkStartPage(), 585);
+    EXPECT_EQ(memPlanOf(MemorizationPace::page, MemorizationOrder::forward, 1, 40).linkStartPage(), 11);
+    EXPECT_EQ(memPlanOf(MemorizationPace::page, MemorizationOrder::forward, 1, 10).linkStartPage(), 1);
+    EXPECT_EQ(memPlanOf(MemorizationPace::page, MemorizationOrder::descendingJuz, 582, 33).linkStartPage(), 585);
 
-    EXPECT_EQ(planOf(Pace::halfPage, Order::forward, 1).pacingSeconds(), (std::pair{30, 60}));
-    EXPECT_EQ(planOf(Pace::page, Order::forward, 1).pacingSeconds(), (std::pair{60, 90}));
-    EXPECT_EQ(planOf(Pace::pages, Order::descendingJuz, 582, 4, 5).pacingSeconds(), (std::pair{180, 270}));
-    EXPECT_TRUE(planOf(Pace::pages, Order::forward, 1, 0, 2).isMultiPage());
-    EXPECT_FALSE(planOf(Pace::pages, Order::forward, 1, 0, 1).isMultiPage());
-    EXPECT_TRUE(planOf(Pace::hizbQuarter, Order::forward, 1).isMultiPage());
+    EXPECT_EQ(memPlanOf(MemorizationPace::halfPage, MemorizationOrder::forward, 1).pacingSeconds(), (std::pair{30, 60}));
+    EXPECT_EQ(memPlanOf(MemorizationPace::page, MemorizationOrder::forward, 1).pacingSeconds(), (std::pair{60, 90}));
+    EXPECT_EQ(memPlanOf(MemorizationPace::pages, MemorizationOrder::descendingJuz, 582, 4, 5).pacingSeconds(), (std::pair{180, 270}));
+    EXPECT_TRUE(memPlanOf(MemorizationPace::pages, MemorizationOrder::forward, 1, 0, 2).isMultiPage());
+    EXPECT_FALSE(memPlanOf(MemorizationPace::pages, MemorizationOrder::forward, 1, 0, 1).isMultiPage());
+    EXPECT_TRUE(memPlanOf(MemorizationPace::hizbQuarter, MemorizationOrder::forward, 1).isMultiPage());
 }
 
 TEST(MemorizationPlanStreaks, DistinctDaysAcrossGapsAndClockChanges)
@@ -173,16 +171,16 @@ TEST(MemorizationPlanJson, LenientDefaultsStrictTypesAndKeyOrder)
     EXPECT_TRUE(empty.id.startsWith(u"p_"_qs));
     EXPECT_NE(empty.id, MemorizationPlan::fromJson(Json::object()).id);
     EXPECT_EQ(MemorizationPlan::fromJson(Json::object(), u"p_entry3"_qs).id, u"p_entry3"_qs);
-    EXPECT_EQ(empty.pace, Pace::page);
-    EXPECT_EQ(empty.order, Order::forward);
+    EXPECT_EQ(empty.pace, MemorizationPace::page);
+    EXPECT_EQ(empty.order, MemorizationOrder::forward);
     EXPECT_EQ(empty.perDay, 1);
     EXPECT_EQ(empty.startPage, 1);
 
     const MemorizationPlan odd = MemorizationPlan::fromJson(parseJson(
         R"({"id":"a","pace":"weekly","order":"sideways","perDay":4.9,"startPage":12.7,"completed":3,
             "steps":["tafsir","shout"],"log":["2024-01-01",7]})"));
-    EXPECT_EQ(odd.pace, Pace::page);
-    EXPECT_EQ(odd.order, Order::forward);
+    EXPECT_EQ(odd.pace, MemorizationPace::page);
+    EXPECT_EQ(odd.order, MemorizationOrder::forward);
     EXPECT_EQ(odd.perDay, 4);
     EXPECT_EQ(odd.startPage, 12);
     EXPECT_EQ(odd.todaySteps, (std::set<MemStep>{MemStep::tafsir, MemStep::memorize}));
@@ -192,7 +190,7 @@ TEST(MemorizationPlanJson, LenientDefaultsStrictTypesAndKeyOrder)
                             R"({"log":{"a":1}})", R"([1])"})
         EXPECT_THROW(MemorizationPlan::fromJson(parseJson(bad)), std::runtime_error) << bad;
 
-    MemorizationPlan plan = planOf(Pace::pages, Order::descendingJuz, 582, 2, 3);
+    MemorizationPlan plan = memPlanOf(MemorizationPace::pages, MemorizationOrder::descendingJuz, 582, 2, 3);
     plan.name = u"Plan"_qs;
     plan.todaySteps = {MemStep::review, MemStep::repeat};
     plan.log = {u"2024-03-01"_qs};
@@ -202,12 +200,12 @@ TEST(MemorizationPlanJson, LenientDefaultsStrictTypesAndKeyOrder)
     const MemorizationPlan back = MemorizationPlan::fromJson(plan.toJson());
     EXPECT_EQ(back.toJson(), plan.toJson());
     // Only a custom pace keeps its pages a day.
-    plan.pace = Pace::page;
+    plan.pace = MemorizationPace::page;
     EXPECT_FALSE(plan.toJson().contains("perDay"));
     EXPECT_EQ(MemorizationPlan::fromJson(plan.toJson()).perDay, 1);
     // A damaged start page is held to the print.
-    EXPECT_EQ(planOf(Pace::page, Order::forward, 0).currentPage(), 1);
-    EXPECT_EQ(planOf(Pace::page, Order::forward, 900).totalPages(), 1);
+    EXPECT_EQ(memPlanOf(MemorizationPace::page, MemorizationOrder::forward, 0).currentPage(), 1);
+    EXPECT_EQ(memPlanOf(MemorizationPace::page, MemorizationOrder::forward, 900).totalPages(), 1);
 }
 
 TEST(MemorizationPlanJson, SafeIds)
@@ -269,14 +267,14 @@ protected:
 TEST_F(MemorizationStoreTest, LifeCycleKeepsOtherKeysAndOrder)
 {
     data.sections[{u"p1"_qs, u"hifzSchedule"_qs}] = parseJson(R"({"teacher":"kept","plans":[]})");
-    const MemorizationPlan a = test::wait(store.create(u"  Mine  "_qs, Order::forward, Pace::hizbQuarter, 1, 6));
+    const MemorizationPlan a = test::wait(store.create(u"  Mine  "_qs, MemorizationOrder::forward, MemorizationPace::hizbQuarter, 1, 6));
     EXPECT_EQ(a.name, u"Mine"_qs);
     EXPECT_EQ(a.startPage, 5);
     EXPECT_EQ(a.id, u"p_"_qs + QString::number(clock.now().toMSecsSinceEpoch() * 1000));
     clock.advance(std::chrono::milliseconds(5));
-    const MemorizationPlan b = test::wait(store.create(u"b"_qs, Order::descendingJuz, Pace::pages, 25, 582));
+    const MemorizationPlan b = test::wait(store.create(u"b"_qs, MemorizationOrder::descendingJuz, MemorizationPace::pages, 25, 582));
     EXPECT_EQ(b.perDay, 25);
-    EXPECT_EQ(b.totalPortions(), planOf(Pace::pages, Order::descendingJuz, 582, 0, 20).totalPortions());
+    EXPECT_EQ(b.totalPortions(), memPlanOf(MemorizationPace::pages, MemorizationOrder::descendingJuz, 582, 0, 20).totalPortions());
 
     MemorizationPlan ticked = test::wait(store.toggleStep(a, MemStep::listen));
     ticked = test::wait(store.toggleStep(ticked, MemStep::memorize));
@@ -320,14 +318,14 @@ TEST_F(MemorizationStoreTest, IdlessEntriesKeepTheirPlaceAndBadEntriesFailWithou
     data.sections[{u"p1"_qs, u"hifzSchedule"_qs}] = parseJson(R"({"plans":[{"id":"x","completed":"many"}]})");
     const Json before = data.stored(u"p1"_qs, u"hifzSchedule"_qs);
     EXPECT_THROW(test::wait(list()), std::runtime_error);
-    EXPECT_THROW(test::wait(store.create(u"n"_qs, Order::forward, Pace::page, 1, 1)), std::runtime_error);
+    EXPECT_THROW(test::wait(store.create(u"n"_qs, MemorizationOrder::forward, MemorizationPace::page, 1, 1)), std::runtime_error);
     EXPECT_EQ(data.stored(u"p1"_qs, u"hifzSchedule"_qs), before);
 }
 
 TEST_F(MemorizationStoreTest, WithoutAProfileNothingIsStored)
 {
     data.active.reset();
-    const MemorizationPlan made = test::wait(store.create(u"x"_qs, Order::forward, Pace::page, 1, 1));
+    const MemorizationPlan made = test::wait(store.create(u"x"_qs, MemorizationOrder::forward, MemorizationPace::page, 1, 1));
     EXPECT_EQ(made.name, u"x"_qs);
     EXPECT_TRUE(test::wait(list()).empty());
     EXPECT_EQ(data.updates, 0);

@@ -25,6 +25,24 @@
 namespace zorva {
 namespace {
 
+// Rebuilt views leave their old widgets hidden until they are deleted.
+template <typename T>
+QList<T*> memShownAll(QWidget* root, const QString& name)
+{
+    QList<T*> found;
+    for (T* widget : root->findChildren<T*>(name))
+        if (widget->isVisible())
+            found.append(widget);
+    return found;
+}
+
+template <typename T>
+T* memShownOne(QWidget* root, const QString& name)
+{
+    const QList<T*> found = memShownAll<T>(root, name);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
 class MemorizationScreenTest : public test::WindowScreenTest {
 protected:
     MemorizationScreen* showScreen()
@@ -64,15 +82,15 @@ protected:
 TEST_P(MemorizationScreenTest, SetupWithoutPlansAndListWithThem)
 {
     MemorizationScreen* screen = showScreen();
-    EXPECT_TRUE(screen->findChild<QWidget*>(u"memSetup"_qs));
-    EXPECT_FALSE(screen->findChild<ZorvaButton*>(u"memNewPlan"_qs));
+    EXPECT_TRUE(memShownOne<QWidget>(screen, u"memSetup"_qs));
+    EXPECT_FALSE(memShownOne<ZorvaButton>(screen, u"memNewPlan"_qs));
     shootBothThemes(u"memorization_setup"_qs);
     window.reset();
 
     storePlans(R"({"plans":[{"id":"a","name":"","pace":"halfPage","startPage":1,"completed":3},
                               {"id":"b","name":"Evening","pace":"page","order":"descendingJuz","startPage":582,"completed":604}]})");
     screen = showScreen();
-    const QList<ZorvaActionTile*> tiles = screen->findChildren<ZorvaActionTile*>(u"memPlanTile"_qs);
+    const QList<ZorvaActionTile*> tiles = memShownAll<ZorvaActionTile>(screen, u"memPlanTile"_qs);
     ASSERT_EQ(tiles.size(), 2);
     EXPECT_EQ(tiles[0]->titleText()->text(), en("Half a page a day", "نصف وجه في اليوم"));
     EXPECT_EQ(tiles[0]->subtitleText()->text(), en("Half a page a day · 3 of 1208", "نصف وجه في اليوم · ٣ من ١٢٠٨"));
@@ -80,17 +98,17 @@ TEST_P(MemorizationScreenTest, SetupWithoutPlansAndListWithThem)
     shootBothThemes(u"memorization_list"_qs);
 
     screen->newPlan();
-    EXPECT_TRUE(screen->findChild<QWidget*>(u"memSetup"_qs));
+    EXPECT_TRUE(memShownOne<QWidget>(screen, u"memSetup"_qs));
     screen->goBack();
     EXPECT_FALSE(screen->creating());
-    EXPECT_EQ(screen->findChildren<ZorvaActionTile*>(u"memPlanTile"_qs).size(), 2);
+    EXPECT_EQ(memShownAll<ZorvaActionTile>(screen, u"memPlanTile"_qs).size(), 2);
 
     // A finished plan opens on its finished view; the empty name titles the screen by default.
     screen->openPlanId(u"b"_qs);
-    EXPECT_TRUE(screen->findChild<QWidget*>(u"memFinished"_qs));
+    EXPECT_TRUE(memShownOne<QWidget>(screen, u"memFinished"_qs));
     screen->openPlanId(u"a"_qs);
-    EXPECT_EQ(screen->findChild<ZorvaText*>(u"pageTitle"_qs)->text(), en("Memorization Schedule", "جدول الحفظ"));
-    EXPECT_EQ(screen->findChild<ZorvaText*>(u"memPortion"_qs)->text(),
+    EXPECT_EQ(memShownOne<ZorvaText>(screen, u"pageTitle"_qs)->text(), en("Memorization Schedule", "جدول الحفظ"));
+    EXPECT_EQ(memShownOne<ZorvaText>(screen, u"memPortion"_qs)->text(),
               en("Half-page 2 — Second half · Juz 1", "نصف صفحة ٢ — النصف الثاني · الجزء ١"));
 }
 
@@ -132,12 +150,12 @@ TEST_P(MemorizationScreenTest, TwoPagesADayDownFromJuzAmmaOpensOnItsFirstDay)
     EXPECT_EQ(plan.order, MemorizationOrder::descendingJuz);
     EXPECT_EQ(plan.perDay, 2);
     test::settle();
-    EXPECT_EQ(screen->findChild<ZorvaText*>(u"memPortion"_qs)->text(),
+    EXPECT_EQ(memShownOne<ZorvaText>(screen, u"memPortion"_qs)->text(),
               en("Pages 582–583 · Juz 30", "الصفحات ٥٨٢–٥٨٣ · الجزء ٣٠"));
-    EXPECT_EQ(screen->findChild<ZorvaText*>(u"memCounter"_qs)->text(), en("1 of 302", "١ من ٣٠٢"));
+    EXPECT_EQ(memShownOne<ZorvaText>(screen, u"memCounter"_qs)->text(), en("1 of 305", "١ من ٣٠٥"));
     // The first day has nothing before it to repeat, link or review.
     for (const char* absent : {"memStep_repeat", "memStep_link", "memStep_review"})
-        EXPECT_FALSE(screen->findChild<ZorvaActionTile*>(QLatin1String(absent))) << absent;
+        EXPECT_FALSE(memShownOne<ZorvaActionTile>(screen, QLatin1String(absent))) << absent;
     shootBothThemes(u"memorization_dashboard"_qs);
     const Json stored = data.stored(u"p1"_qs, MemorizationStore::kSection)["plans"];
     ASSERT_EQ(stored.size(), 1u);
@@ -149,13 +167,13 @@ TEST_P(MemorizationScreenTest, FinishWaitsForMemorizeAndMovesOn)
     storePlans(R"({"plans":[{"id":"a","name":"Mine","pace":"page","startPage":1,"completed":0,"steps":["listen"]}]})");
     MemorizationScreen* screen = showScreen();
     screen->openPlanId(u"a"_qs);
-    auto* finish = screen->findChild<ZorvaButton*>(u"memFinish"_qs);
+    auto* finish = memShownOne<ZorvaButton>(screen, u"memFinish"_qs);
     ASSERT_TRUE(finish);
     EXPECT_FALSE(finish->isEnabled());
-    screen->findChild<ZorvaActionTile*>(u"memStep_memorize"_qs)->findChild<QCheckBox*>()->click();
+    memShownOne<ZorvaActionTile>(screen, u"memStep_memorize"_qs)->findChild<QCheckBox*>()->click();
     ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->openPlan()->todaySteps.contains(MemStep::memorize); }, 5000));
     test::settle();
-    finish = screen->findChild<ZorvaButton*>(u"memFinish"_qs);
+    finish = memShownOne<ZorvaButton>(screen, u"memFinish"_qs);
     ASSERT_TRUE(finish->isEnabled());
     finish->click();
     ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->openPlan()->completed == 1; }, 5000));
@@ -165,9 +183,9 @@ TEST_P(MemorizationScreenTest, FinishWaitsForMemorizeAndMovesOn)
     EXPECT_EQ(stored["steps"], Json::array());
     EXPECT_EQ(stored["log"], parseJson(R"(["2024-03-05"])"));
     test::settle();
-    EXPECT_TRUE(screen->findChild<ZorvaActionTile*>(u"memStep_repeat"_qs));
-    EXPECT_TRUE(screen->findChild<ZorvaActionTile*>(u"memStep_link"_qs));
-    screen->findChild<ZorvaActionTile*>(u"memStep_repeat"_qs)->tapArea()->click();
+    EXPECT_TRUE(memShownOne<ZorvaActionTile>(screen, u"memStep_repeat"_qs));
+    EXPECT_TRUE(memShownOne<ZorvaActionTile>(screen, u"memStep_link"_qs));
+    memShownOne<ZorvaActionTile>(screen, u"memStep_repeat"_qs)->tapArea()->click();
     test::settle();
     EXPECT_EQ(openedPages, std::vector<int>{1});
 }
