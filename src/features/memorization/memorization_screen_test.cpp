@@ -8,6 +8,7 @@
 #include "support/dialogs.h"
 #include "support/fake_clock.h"
 #include "support/fake_tool_data.h"
+#include "support/shown_widgets.h"
 #include "support/wait.h"
 #include "support/window_screen_test.h"
 #include "base/async.h"
@@ -24,24 +25,6 @@
 
 namespace zorva {
 namespace {
-
-// Rebuilt views leave their old widgets hidden until they are deleted.
-template <typename T>
-QList<T*> memShownAll(QWidget* root, const QString& name)
-{
-    QList<T*> found;
-    for (T* widget : root->findChildren<T*>(name))
-        if (widget->isVisible())
-            found.append(widget);
-    return found;
-}
-
-template <typename T>
-T* memShownOne(QWidget* root, const QString& name)
-{
-    const QList<T*> found = memShownAll<T>(root, name);
-    return found.isEmpty() ? nullptr : found.first();
-}
 
 class MemorizationScreenTest : public test::WindowScreenTest {
 protected:
@@ -82,15 +65,15 @@ protected:
 TEST_P(MemorizationScreenTest, SetupWithoutPlansAndListWithThem)
 {
     MemorizationScreen* screen = showScreen();
-    EXPECT_TRUE(memShownOne<QWidget>(screen, u"memSetup"_qs));
-    EXPECT_FALSE(memShownOne<ZorvaButton>(screen, u"memNewPlan"_qs));
+    EXPECT_TRUE(test::shownOne<QWidget>(screen, u"memSetup"_qs));
+    EXPECT_FALSE(test::shownOne<ZorvaButton>(screen, u"memNewPlan"_qs));
     shootBothThemes(u"memorization_setup"_qs);
     window.reset();
 
     storePlans(R"({"plans":[{"id":"a","name":"","pace":"halfPage","startPage":1,"completed":3},
                               {"id":"b","name":"Evening","pace":"page","order":"descendingJuz","startPage":582,"completed":604}]})");
     screen = showScreen();
-    const QList<ZorvaActionTile*> tiles = memShownAll<ZorvaActionTile>(screen, u"memPlanTile"_qs);
+    const QList<ZorvaActionTile*> tiles = test::shownAll<ZorvaActionTile>(screen, u"memPlanTile"_qs);
     ASSERT_EQ(tiles.size(), 2);
     EXPECT_EQ(tiles[0]->titleText()->text(), en("Half a page a day", "نصف وجه في اليوم"));
     EXPECT_EQ(tiles[0]->subtitleText()->text(), en("Half a page a day · 3 of 1208", "نصف وجه في اليوم · ٣ من ١٢٠٨"));
@@ -98,17 +81,17 @@ TEST_P(MemorizationScreenTest, SetupWithoutPlansAndListWithThem)
     shootBothThemes(u"memorization_list"_qs);
 
     screen->newPlan();
-    EXPECT_TRUE(memShownOne<QWidget>(screen, u"memSetup"_qs));
+    EXPECT_TRUE(test::shownOne<QWidget>(screen, u"memSetup"_qs));
     screen->goBack();
     EXPECT_FALSE(screen->creating());
-    EXPECT_EQ(memShownAll<ZorvaActionTile>(screen, u"memPlanTile"_qs).size(), 2);
+    EXPECT_EQ(test::shownAll<ZorvaActionTile>(screen, u"memPlanTile"_qs).size(), 2);
 
     // A finished plan opens on its finished view; the empty name titles the screen by default.
     screen->openPlanId(u"b"_qs);
-    EXPECT_TRUE(memShownOne<QWidget>(screen, u"memFinished"_qs));
+    EXPECT_TRUE(test::shownOne<QWidget>(screen, u"memFinished"_qs));
     screen->openPlanId(u"a"_qs);
-    EXPECT_EQ(memShownOne<ZorvaText>(screen, u"pageTitle"_qs)->text(), en("Memorization Schedule", "جدول الحفظ"));
-    EXPECT_EQ(memShownOne<ZorvaText>(screen, u"memPortion"_qs)->text(),
+    EXPECT_EQ(test::shownOne<ZorvaText>(screen, u"pageTitle"_qs)->text(), en("Memorization Schedule", "جدول الحفظ"));
+    EXPECT_EQ(test::shownOne<ZorvaText>(screen, u"memPortion"_qs)->text(),
               en("Half-page 2 — Second half · Juz 1", "نصف صفحة ٢ — النصف الثاني · الجزء ١"));
 }
 
@@ -150,12 +133,12 @@ TEST_P(MemorizationScreenTest, TwoPagesADayDownFromJuzAmmaOpensOnItsFirstDay)
     EXPECT_EQ(plan.order, MemorizationOrder::descendingJuz);
     EXPECT_EQ(plan.perDay, 2);
     test::settle();
-    EXPECT_EQ(memShownOne<ZorvaText>(screen, u"memPortion"_qs)->text(),
+    EXPECT_EQ(test::shownOne<ZorvaText>(screen, u"memPortion"_qs)->text(),
               en("Pages 582–583 · Juz 30", "الصفحات ٥٨٢–٥٨٣ · الجزء ٣٠"));
-    EXPECT_EQ(memShownOne<ZorvaText>(screen, u"memCounter"_qs)->text(), en("1 of 305", "١ من ٣٠٥"));
+    EXPECT_EQ(test::shownOne<ZorvaText>(screen, u"memCounter"_qs)->text(), en("1 of 305", "١ من ٣٠٥"));
     // The first day has nothing before it to repeat, link or review.
     for (const char* absent : {"memStep_repeat", "memStep_link", "memStep_review"})
-        EXPECT_FALSE(memShownOne<ZorvaActionTile>(screen, QLatin1String(absent))) << absent;
+        EXPECT_FALSE(test::shownOne<ZorvaActionTile>(screen, QLatin1String(absent))) << absent;
     shootBothThemes(u"memorization_dashboard"_qs);
     const Json stored = data.stored(u"p1"_qs, MemorizationStore::kSection)["plans"];
     ASSERT_EQ(stored.size(), 1u);
@@ -167,13 +150,13 @@ TEST_P(MemorizationScreenTest, FinishWaitsForMemorizeAndMovesOn)
     storePlans(R"({"plans":[{"id":"a","name":"Mine","pace":"page","startPage":1,"completed":0,"steps":["listen"]}]})");
     MemorizationScreen* screen = showScreen();
     screen->openPlanId(u"a"_qs);
-    auto* finish = memShownOne<ZorvaButton>(screen, u"memFinish"_qs);
+    auto* finish = test::shownOne<ZorvaButton>(screen, u"memFinish"_qs);
     ASSERT_TRUE(finish);
     EXPECT_FALSE(finish->isEnabled());
-    memShownOne<ZorvaActionTile>(screen, u"memStep_memorize"_qs)->findChild<QCheckBox*>()->click();
+    test::shownOne<ZorvaActionTile>(screen, u"memStep_memorize"_qs)->findChild<QCheckBox*>()->click();
     ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->openPlan()->todaySteps.contains(MemStep::memorize); }, 5000));
     test::settle();
-    finish = memShownOne<ZorvaButton>(screen, u"memFinish"_qs);
+    finish = test::shownOne<ZorvaButton>(screen, u"memFinish"_qs);
     ASSERT_TRUE(finish->isEnabled());
     finish->click();
     ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->openPlan()->completed == 1; }, 5000));
@@ -183,9 +166,9 @@ TEST_P(MemorizationScreenTest, FinishWaitsForMemorizeAndMovesOn)
     EXPECT_EQ(stored["steps"], Json::array());
     EXPECT_EQ(stored["log"], parseJson(R"(["2024-03-05"])"));
     test::settle();
-    EXPECT_TRUE(memShownOne<ZorvaActionTile>(screen, u"memStep_repeat"_qs));
-    EXPECT_TRUE(memShownOne<ZorvaActionTile>(screen, u"memStep_link"_qs));
-    memShownOne<ZorvaActionTile>(screen, u"memStep_repeat"_qs)->tapArea()->click();
+    EXPECT_TRUE(test::shownOne<ZorvaActionTile>(screen, u"memStep_repeat"_qs));
+    EXPECT_TRUE(test::shownOne<ZorvaActionTile>(screen, u"memStep_link"_qs));
+    test::shownOne<ZorvaActionTile>(screen, u"memStep_repeat"_qs)->tapArea()->click();
     test::settle();
     EXPECT_EQ(openedPages, std::vector<int>{1});
 }

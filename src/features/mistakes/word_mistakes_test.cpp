@@ -7,6 +7,7 @@
 
 #include "support/fake_clock.h"
 #include "support/fake_tool_data.h"
+#include "support/shown_widgets.h"
 #include "support/gate.h"
 #include "support/wait.h"
 #include "support/window_screen_test.h"
@@ -22,24 +23,6 @@
 
 namespace zorva {
 namespace {
-
-// Rebuilt views leave their old widgets hidden until they are deleted.
-template <typename T>
-QList<T*> mistakeShownAll(QWidget* root, const QString& name)
-{
-    QList<T*> found;
-    for (T* widget : root->findChildren<T*>(name))
-        if (widget->isVisible())
-            found.append(widget);
-    return found;
-}
-
-template <typename T>
-T* mistakeShownOne(QWidget* root, const QString& name)
-{
-    const QList<T*> found = mistakeShownAll<T>(root, name);
-    return found.isEmpty() ? nullptr : found.first();
-}
 
 using mushafcore::WordRef;
 
@@ -241,41 +224,41 @@ TEST_P(MistakeReviewScreenTest, ListsMostMissedFirstAndEmptiesWhenCleared)
     test::wait(service->attach(data));
     MistakeReviewScreen* screen = showScreen(false);
     // Before the names load: numbers for surahs, and nothing opens yet.
-    QList<ZorvaText*> where = mistakeShownAll<ZorvaText>(screen, u"mistakeLocation"_qs);
+    QList<ZorvaText*> where = test::shownAll<ZorvaText>(screen, u"mistakeLocation"_qs);
     ASSERT_EQ(where.size(), 3);
     EXPECT_EQ(where[2]->text(), en("2 · ayah 255 · word 4", "٢ · آية ٢٥٥ · كلمة ٤"));
-    for (QAbstractButton* open : mistakeShownAll<QAbstractButton>(screen, u"mistakeOpen"_qs))
+    for (QAbstractButton* open : test::shownAll<QAbstractButton>(screen, u"mistakeOpen"_qs))
         EXPECT_FALSE(open->isEnabled());
     names.open();
     ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->ready(); }, 5000));
     test::settle();
 
-    const QList<ZorvaText*> words = mistakeShownAll<ZorvaText>(screen, u"mistakeWord"_qs);
+    const QList<ZorvaText*> words = test::shownAll<ZorvaText>(screen, u"mistakeWord"_qs);
     ASSERT_EQ(words.size(), 3);
     EXPECT_EQ(words[0]->text(), u"Fixture word seven"_qs);
     EXPECT_EQ(words[1]->text(), en("Fixture Surah · ayah 7 · word 1", "Fixture surah · آية ٧ · كلمة ١"));
     EXPECT_EQ(words[2]->text(), u"Fixture word yesterday"_qs);
-    EXPECT_EQ(mistakeShownOne<ZorvaText>(screen, u"mistakesSummary"_qs)->text(),
+    EXPECT_EQ(test::shownOne<ZorvaText>(screen, u"mistakesSummary"_qs)->text(),
               en("3 words · 11 marks", "٣ كلمة · ١١ تعليمة خطأ"));
-    EXPECT_EQ(mistakeShownAll<ZorvaText>(screen, u"mistakeCount"_qs)[0]->text(), en("×7", "×٧"));
+    EXPECT_EQ(test::shownAll<ZorvaText>(screen, u"mistakeCount"_qs)[0]->text(), en("×7", "×٧"));
     shootBothThemes(u"mistake_review"_qs);
 
-    mistakeShownAll<QAbstractButton>(screen, u"mistakeOpen"_qs)[2]->click();
+    test::shownAll<QAbstractButton>(screen, u"mistakeOpen"_qs)[2]->click();
     test::settle();
     EXPECT_EQ(opened, (std::vector<std::pair<int, int>>{{2, 255}}));
 
     // A mark made elsewhere shows at once.
     test::wait(service->markMistake({4, 4, 4}));
     test::settle();
-    EXPECT_EQ(mistakeShownAll<ZorvaText>(screen, u"mistakeWord"_qs).size(), 4);
+    EXPECT_EQ(test::shownAll<ZorvaText>(screen, u"mistakeWord"_qs).size(), 4);
 
     for (int left = 4; left > 0; --left) {
-        mistakeShownAll<QAbstractButton>(screen, u"mistakeClear"_qs)[0]->click();
+        test::shownAll<QAbstractButton>(screen, u"mistakeClear"_qs)[0]->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return service->totalWords() == left - 1; }, 5000));
         test::settle();
     }
-    EXPECT_TRUE(mistakeShownOne<QWidget>(screen, u"mistakesEmpty"_qs));
-    EXPECT_FALSE(mistakeShownOne<ZorvaButton>(screen, u"mistakesClearAll"_qs));
+    EXPECT_TRUE(test::shownOne<QWidget>(screen, u"mistakesEmpty"_qs));
+    EXPECT_FALSE(test::shownOne<ZorvaButton>(screen, u"mistakesClearAll"_qs));
     EXPECT_EQ(data.stored(u"p1"_qs, WordMistakeStore::kSection), parseJson(R"({"words":[]})"));
     shootBothThemes(u"mistake_review_empty"_qs);
 }
