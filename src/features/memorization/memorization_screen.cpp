@@ -848,9 +848,11 @@ QCoro::Task<> MemorizationScreen::remove(MemorizationPlan plan)
 {
     QPointer<MemorizationScreen> self(this);
     const AppLocalizations& t = memTexts();
-    const std::optional<QVariant> answer = co_await content_ui::showMessage(
-        this, t.memSchedDeleteTitle(), t.memSchedDeleteText(),
-        {{t.memSchedCancel(), false}, {t.memSchedDelete(), true, true}});
+    QList<content_ui::DialogAction> actions;
+    actions.append({t.memSchedCancel(), false});
+    actions.append({t.memSchedDelete(), true, true});
+    const std::optional<QVariant> answer =
+        co_await content_ui::showMessage(this, t.memSchedDeleteTitle(), t.memSchedDeleteText(), std::move(actions));
     if (!self || !answer || !answer->toBool())
         co_return;
     co_await m_store.remove(plan.id);

@@ -154,9 +154,11 @@ QCoro::Task<> MistakeReviewScreen::clearAll()
 {
     QPointer<MistakeReviewScreen> self(this);
     const AppLocalizations& t = mistakeTexts();
-    const std::optional<QVariant> answer = co_await content_ui::showMessage(
-        this, t.mistakesClearAllTitle(), t.mistakesClearAllText(),
-        {{t.mistakesCancel(), false}, {t.mistakesClearAll(), true, true}});
+    QList<content_ui::DialogAction> actions;
+    actions.append({t.mistakesCancel(), false});
+    actions.append({t.mistakesClearAll(), true, true});
+    const std::optional<QVariant> answer =
+        co_await content_ui::showMessage(this, t.mistakesClearAllTitle(), t.mistakesClearAllText(), std::move(actions));
     if (!self || !answer || !answer->toBool())
         co_return;
     co_await m_service.clearAll();

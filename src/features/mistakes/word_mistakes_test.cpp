@@ -196,7 +196,9 @@ protected:
         reader.surahNames = [this, namesReady]() -> QCoro::Task<QHash<int, std::pair<QString, QString>>> {
             if (!namesReady)
                 co_await qCoro(&names, &test::Gate::opened);
-            co_return QHash<int, std::pair<QString, QString>>{{2, {u"Fixture surah"_qs, u"Fixture Surah"_qs}}};
+            QHash<int, std::pair<QString, QString>> loaded;
+            loaded.insert(2, std::pair(u"Fixture surah"_qs, u"Fixture Surah"_qs));
+            co_return loaded;
         };
         reader.openAyah = [this](QWidget*, int surah, int ayah) -> QCoro::Task<> {
             opened.push_back({surah, ayah});
