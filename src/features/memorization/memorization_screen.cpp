@@ -441,6 +441,19 @@ private:
 
 } // namespace
 
+namespace {
+
+// What the start picker closes with: the order and the first page.
+QVariant memStartChoice(MemorizationOrder order, int page)
+{
+    QVariantList choice;
+    choice.append(int(order));
+    choice.append(page);
+    return choice;
+}
+
+} // namespace
+
 MemStartPicker::MemStartPicker(QWidget* parent) : QWidget(parent)
 {
     setObjectName(u"memStartPicker"_qs);
@@ -462,7 +475,7 @@ void MemStartPicker::setOrder(MemorizationOrder order)
 void MemStartPicker::chooseJuz(int juz)
 {
     if (ZorvaDialog* dialog = ZorvaDialog::of(this))
-        dialog->done(QVariantList{int(m_order), memJuzFirstPage(juz)});
+        dialog->done(memStartChoice(m_order, memJuzFirstPage(juz)));
 }
 
 void MemStartPicker::rebuild()
@@ -504,7 +517,7 @@ void MemStartPicker::rebuild()
                 if (!self || !page)
                     co_return;
                 if (ZorvaDialog* picker = ZorvaDialog::of(self))
-                    picker->done(QVariantList{int(self->m_order), page->toInt()});
+                    picker->done(memStartChoice(self->m_order, page->toInt()));
             }(self),
             u"memorization: exact page"_qs);
     });
