@@ -18,6 +18,7 @@
 
 #include <mushafcore/quran_ctrl.h>
 #include <mushafcore/quran_getters.h>
+#include <mushafcore/quran_models.h>
 
 #include <QBoxLayout>
 #include <QEvent>
