@@ -15,6 +15,7 @@
 #include "utils/json.h"
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_button.h"
+#include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_text.h"
 
 #include <QCheckBox>
