@@ -110,10 +110,12 @@ TEST_P(MemorizationScreenTest, TwoPagesADayDownFromJuzAmmaOpensOnItsFirstDay)
         prompt->field()->setText(QString::fromUtf8(typed.text));
         EXPECT_EQ(prompt->value(), typed.value) << typed.text;
         EXPECT_EQ(prompt->confirmButton()->isEnabled(), typed.value.has_value()) << typed.text;
-        if (typed.value == 7)
+        if (typed.value == 7) {
             EXPECT_EQ(prompt->hintText()->text(), en("Finishes in about 87 days", "يكتمل تقريبًا خلال ٨٧ يومًا"));
-        if (!typed.value)
+        }
+        if (!typed.value) {
             EXPECT_EQ(prompt->hintText()->text().trimmed(), QString()) << typed.text;
+        }
     }
     prompt->field()->setText(u"2"_qs);
     QTest::keyClick(prompt->field(), Qt::Key_Return);
