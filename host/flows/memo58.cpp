@@ -84,7 +84,8 @@ void memo58()
         auto marked = std::make_shared<bool>(false);
         fireAndForget(
             [](std::shared_ptr<bool> done) -> QCoro::Task<> {
-                co_await mushafcore::WordMistakesHost::delegate->markMistake({1, 1, 2});
+                const mushafcore::WordRef word{1, 1, 2};
+                co_await mushafcore::WordMistakesHost::delegate->markMistake(word);
                 *done = true;
             }(marked),
             u"flow: mark a mistake"_qs);

@@ -82,15 +82,19 @@ TEST_P(MemorizationScreenTest, SetupWithoutPlansAndListWithThem)
     shootBothThemes(u"memorization_list"_qs);
 
     screen->newPlan();
+    test::settle();
     EXPECT_TRUE(test::shownOne<QWidget>(screen, u"memSetup"_qs));
     screen->goBack();
+    test::settle();
     EXPECT_FALSE(screen->creating());
     EXPECT_EQ(test::shownAll<ZorvaActionTile>(screen, u"memPlanTile"_qs).size(), 2);
 
     // A finished plan opens on its finished view; the empty name titles the screen by default.
     screen->openPlanId(u"b"_qs);
+    test::settle();
     EXPECT_TRUE(test::shownOne<QWidget>(screen, u"memFinished"_qs));
     screen->openPlanId(u"a"_qs);
+    test::settle();
     EXPECT_EQ(test::shownOne<ZorvaText>(screen, u"pageTitle"_qs)->text(), en("Memorization Schedule", "جدول الحفظ"));
     EXPECT_EQ(test::shownOne<ZorvaText>(screen, u"memPortion"_qs)->text(),
               en("Half-page 2 — Second half · Juz 1", "نصف صفحة ٢ — النصف الثاني · الجزء ١"));
@@ -153,6 +157,7 @@ TEST_P(MemorizationScreenTest, FinishWaitsForMemorizeAndMovesOn)
     storePlans(R"({"plans":[{"id":"a","name":"Mine","pace":"page","startPage":1,"completed":0,"steps":["listen"]}]})");
     MemorizationScreen* screen = showScreen();
     screen->openPlanId(u"a"_qs);
+    test::settle();
     auto* finish = test::shownOne<ZorvaButton>(screen, u"memFinish"_qs);
     ASSERT_TRUE(finish);
     EXPECT_FALSE(finish->isEnabled());

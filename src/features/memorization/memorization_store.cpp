@@ -63,11 +63,12 @@ QCoro::Task<MemorizationPlan> MemorizationStore::create(QString name, Memorizati
     const std::optional<QString> id = m_profiles.activeId();
     if (!id)
         co_return plan;
-    co_await m_profiles.updateToolData(*id, kSection, [plan](Json section) {
+    ProfileToolData::Transform append = [plan](Json section) {
         std::vector<MemorizationPlan> plans = memPlansOf(section);
         plans.push_back(plan);
         return memWithPlans(std::move(section), plans);
-    });
+    };
+    co_await m_profiles.updateToolData(*id, kSection, std::move(append));
     co_return plan;
 }
 
@@ -76,7 +77,7 @@ QCoro::Task<MemorizationPlan> MemorizationStore::replace(MemorizationPlan plan)
     const std::optional<QString> id = m_profiles.activeId();
     if (!id)
         co_return plan;
-    co_await m_profiles.updateToolData(*id, kSection, [plan](Json section) {
+    ProfileToolData::Transform put = [plan](Json section) {
         std::vector<MemorizationPlan> plans = memPlansOf(section);
         const auto found = std::find_if(plans.begin(), plans.end(),
                                         [&plan](const MemorizationPlan& p) { return p.id == plan.id; });
@@ -85,13 +86,15 @@ QCoro::Task<MemorizationPlan> MemorizationStore::replace(MemorizationPlan plan)
         else
             plans.push_back(plan);
         return memWithPlans(std::move(section), plans);
-    });
+    };
+    co_await m_profiles.updateToolData(*id, kSection, std::move(put));
     co_return plan;
 }
 
 QCoro::Task<MemorizationPlan> MemorizationStore::rename(MemorizationPlan plan, QString name)
 {
-    co_return co_await replace(plan.copyWith(name.trimmed()));
+    MemorizationPlan renamed = plan.copyWith(name.trimmed());
+    co_return co_await replace(std::move(renamed));
 }
 
 QCoro::Task<> MemorizationStore::remove(QString planId)
@@ -99,11 +102,12 @@ QCoro::Task<> MemorizationStore::remove(QString planId)
     const std::optional<QString> id = m_profiles.activeId();
     if (!id)
         co_return;
-    co_await m_profiles.updateToolData(*id, kSection, [planId](Json section) {
+    ProfileToolData::Transform drop = [planId](Json section) {
         std::vector<MemorizationPlan> plans = memPlansOf(section);
         std::erase_if(plans, [&planId](const MemorizationPlan& p) { return p.id == planId; });
         return memWithPlans(std::move(section), plans);
-    });
+    };
+    co_await m_profiles.updateToolData(*id, kSection, std::move(drop));
 }
 
 QCoro::Task<MemorizationPlan> MemorizationStore::toggleStep(MemorizationPlan plan, MemStep step)
@@ -111,14 +115,16 @@ QCoro::Task<MemorizationPlan> MemorizationStore::toggleStep(MemorizationPlan pla
     std::set<MemStep> steps = plan.todaySteps;
     if (!steps.erase(step))
         steps.insert(step);
-    co_return co_await replace(plan.copyWith(std::nullopt, std::nullopt, steps));
+    MemorizationPlan ticked = plan.copyWith(std::nullopt, std::nullopt, steps);
+    co_return co_await replace(std::move(ticked));
 }
 
 QCoro::Task<MemorizationPlan> MemorizationStore::completePortion(MemorizationPlan plan)
 {
     QStringList log = plan.log;
     log.append(dayKey(m_clock.now().date()));
-    co_return co_await replace(plan.copyWith(std::nullopt, plan.completed + 1, std::set<MemStep>{}, log));
+    MemorizationPlan next = plan.copyWith(std::nullopt, plan.completed + 1, std::set<MemStep>{}, log);
+    co_return co_await replace(std::move(next));
 }
 
 } // namespace zorva

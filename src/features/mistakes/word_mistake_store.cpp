@@ -44,7 +44,8 @@ QCoro::Task<> WordMistakeStore::write(const WordMistakeMap& marks)
         words.push_back(mistake.toJson());
     Json section = Json::object();
     section["words"] = std::move(words);
-    co_await m_profiles.updateToolData(*id, kSection, [section](Json) { return section; });
+    ProfileToolData::Transform replaceAll = [section](Json) { return section; };
+    co_await m_profiles.updateToolData(*id, kSection, std::move(replaceAll));
 }
 
 } // namespace zorva
