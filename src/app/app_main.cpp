@@ -11,6 +11,7 @@
 #include "app/reminders/in_app_reminders.h"
 #include "app/reminders/journal_reminder_source.h"
 #include "features/journal/personal_journal_store.h"
+#include "features/mistakes/word_mistakes_service.h"
 #include "app/startup.h"
 #include "app/startup_context.h"
 #include "app/startup_report.h"
@@ -426,6 +427,9 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
         QCoro::Task<> reader = mushafcore::QuranLibrary::init();
         co_await std::move(reader);
     });
+
+    // The reader's mistake controls show from here on.
+    step("word mistakes", [] { return WordMistakes::instance().attach(ProfileManager::instance()); });
 
     // After the reader's start-up, which empties its account hooks.
     step("reader profile", [] {

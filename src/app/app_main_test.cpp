@@ -49,6 +49,7 @@ TEST(StartupSequenceTest, StepsComeInTheirOrderAndTheRootIsMadeInTheWindowStep)
         {"profiles", true},
         {"reader content", false},
         {"reader", true},
+        {"word mistakes", true},
         {"reader profile", true},
         // Unguarded, and only once the reader has started.
         {"content-pack bindings", false},

@@ -13,6 +13,8 @@
 #include "features/challenges/challenges_screen.h"
 #include "features/search/search_screen.h"
 #include "features/arabic_language/arabic_language_screen.h"
+#include "features/memorization/memorization_screen.h"
+#include "features/mistakes/mistake_review_screen.h"
 #include "features/tasbih/screens/tasbih_screen.h"
 #include "features/worship_tracker/worship_tracker_screen.h"
 #include "features/prayer/how_to_pray_screens.h"
@@ -669,6 +671,9 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
     openers.features.insert(QStringLiteral("my_appointments"), [](QWidget* context) { return openAppointments(context); });
     openers.features.insert(QStringLiteral("worship_tracker"), [](QWidget* context) { return openWorshipTracker(context); });
     openers.features.insert(QStringLiteral("challenges"), [](QWidget* context) { return openChallenges(context); });
+    openers.features.insert(QStringLiteral("mistakes"), [](QWidget* context) { return openMistakeReview(context); });
+    openers.features.insert(QStringLiteral("memorization_schedule"),
+                            [](QWidget* context) { return openMemorizationSchedule(context); });
     openers.features.insert(QStringLiteral("rosary"), [](QWidget* context) { return openRosary(context); });
     openers.features.insert(QStringLiteral("zakat_calculator"),
                             [](QWidget* context) { return openZakatCalculator(context); });

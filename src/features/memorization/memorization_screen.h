@@ -1,0 +1,182 @@
+#pragma once
+// The memorization schedule: the list of plans, the setup of a new one (pace,
+// direction and starting point), and the daily dashboard of the open plan with
+// its progress, pacing stopwatch, streaks and the steps of the current portion.
+
+#include "features/memorization/memorization_store.h"
+
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QLineEdit;
+class QTimer;
+
+namespace zorva {
+
+class ZorvaButton;
+class ZorvaText;
+
+// Texts of the interface language, with Arabic-Indic digits in Arabic.
+QString memPaceName(MemorizationPace pace, int perDay);
+QString memFinishEstimate(int days);
+QString memPageRange(int a, int b);
+QString memPortionLabel(const MemorizationPlan& plan);
+QString memPacingHint(const MemorizationPlan& plan);
+QString memStepLabel(MemStep step);
+QString memStepHint(MemStep step, const MemorizationPlan& plan, int page);
+// The juz that holds a page, for the exact-page hint.
+int memJuzForHint(int page);
+
+struct MemVisibleStep {
+    QString icon;
+    int page = 1;
+    MemStep step = MemStep::memorize;
+};
+std::vector<MemVisibleStep> memVisibleSteps(const MemorizationPlan& plan);
+
+enum class MemPacingStatus { waiting, onPace, overPace };
+MemPacingStatus memPacingStatus(int seconds, bool running, int lower, int upper);
+
+// Title, message, one number field with a hint under it, Cancel and a confirm
+// button enabled only for a whole number from 1 to `maximum`.
+class MemNumberPrompt : public QWidget {
+    Q_OBJECT
+public:
+    MemNumberPrompt(const QString& title, const QString& message, const QString& label, const QString& confirm,
+                    int maximum, std::function<QString(int)> hint, QWidget* parent = nullptr);
+    QLineEdit* field() const { return m_field; }
+    ZorvaButton* confirmButton() const { return m_confirm; }
+    ZorvaText* hintText() const { return m_hint; }
+    std::optional<int> value() const { return m_value; }
+
+private:
+    void revalidate();
+    void submit();
+
+    int m_maximum;
+    std::function<QString(int)> m_hintOf;
+    QLineEdit* m_field;
+    ZorvaText* m_hint;
+    ZorvaButton* m_confirm;
+    std::optional<int> m_value;
+};
+
+// Direction, the exact-page prompt and the juz list; closes with the order and
+// the start page as a two-entry list.
+class MemStartPicker : public QWidget {
+    Q_OBJECT
+public:
+    explicit MemStartPicker(QWidget* parent = nullptr);
+    MemorizationOrder order() const { return m_order; }
+    void setOrder(MemorizationOrder order);
+    // Juz numbers in the order listed.
+    const std::vector<int>& listedJuz() const { return m_listed; }
+    void chooseJuz(int juz);
+
+private:
+    void rebuild();
+
+    MemorizationOrder m_order = MemorizationOrder::forward;
+    std::vector<int> m_listed;
+    QWidget* m_body;
+};
+
+// A plan name of at most 40 characters; Save closes with the trimmed name unless it is blank.
+class MemRenameDialog : public QWidget {
+    Q_OBJECT
+public:
+    explicit MemRenameDialog(const QString& name, QWidget* parent = nullptr);
+    QLineEdit* field() const { return m_field; }
+    void submit();
+
+private:
+    QLineEdit* m_field;
+};
+
+// A stopwatch against the portion's target window.
+class MemPacingSheet : public QWidget {
+    Q_OBJECT
+public:
+    MemPacingSheet(int lower, int upper, const QString& hint, QWidget* parent = nullptr);
+    ~MemPacingSheet() override;
+    bool running() const { return m_running; }
+    qint64 elapsedMs() const;
+    void toggle();
+    void reset();
+
+private:
+    void refresh();
+
+    int m_lower;
+    int m_upper;
+    bool m_running = false;
+    qint64 m_kept = 0;
+    QElapsedTimer m_watch;
+    QTimer* m_tick;
+    ZorvaText* m_time;
+    ZorvaText* m_status;
+    QWidget* m_bar;
+    ZorvaButton* m_toggle;
+};
+
+class MemorizationScreen : public QWidget {
+    Q_OBJECT
+public:
+    MemorizationScreen(ProfileToolData& profiles, Clock& clock,
+                       std::function<QCoro::Task<>(QWidget*, int)> openPage = {}, QWidget* parent = nullptr);
+    ~MemorizationScreen() override;
+
+    bool loading() const { return m_loading; }
+    bool creating() const { return m_creating; }
+    const std::vector<MemorizationPlan>& plans() const { return m_plans; }
+    const MemorizationPlan* openPlan() const;
+    MemorizationStore& store() { return m_store; }
+
+    // None returns to the list (or the setup when there are no plans).
+    void openPlanId(std::optional<QString> id, bool creating = false);
+    void newPlan();
+    // A tile of the setup: asks for pages a day first when `pace` is `pages`.
+    QCoro::Task<> choosePace(MemorizationPace pace);
+    QCoro::Task<> rename(MemorizationPlan plan);
+    QCoro::Task<> remove(MemorizationPlan plan);
+    QCoro::Task<> toggle(MemStep step);
+    QCoro::Task<> finish();
+    void goBack();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    QCoro::Task<> load();
+    void replaceLocal(const MemorizationPlan& plan);
+    void rebuild();
+    QWidget* buildList();
+    QWidget* buildSetup();
+    QWidget* buildDashboard(const MemorizationPlan& plan);
+    QWidget* buildFinished();
+    QWidget* planMenuButton(const MemorizationPlan& plan);
+    void openPacing(const MemorizationPlan& plan);
+    void guarded(QCoro::Task<> task, const QString& what);
+
+    MemorizationStore m_store;
+    std::function<QCoro::Task<>(QWidget*, int)> m_openPage;
+    std::vector<MemorizationPlan> m_plans;
+    std::optional<QString> m_openId;
+    bool m_loading = true;
+    bool m_loadFailed = false;
+    bool m_creating = false;
+    bool m_busy = false;
+    QWidget* m_back;
+    ZorvaText* m_title;
+    QWidget* m_actions;
+    QWidget* m_holder;
+};
+
+QCoro::Task<> openMemorizationSchedule(QWidget* context);
+
+} // namespace zorva

@@ -1,0 +1,245 @@
+// The memorization schedule screen: which view shows when, the whole creation
+// of a plan through the pace prompt and the start picker, the dashboard's
+// finish rule, and the texts the dashboard builds from a plan, checked against
+// wordings and figures written out by hand.
+
+#include "features/memorization/memorization_screen.h"
+
+#include "support/dialogs.h"
+#include "support/fake_clock.h"
+#include "support/fake_tool_data.h"
+#include "support/shown_widgets.h"
+#include "support/wait.h"
+#include "support/window_screen_test.h"
+#include "base/async.h"
+#include "utils/json.h"
+#include "widgets/zorva_action_tile.h"
+#include "widgets/zorva_button.h"
+#include "widgets/zorva_ink_well.h"
+#include "widgets/zorva_text.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+class MemorizationScreenTest : public test::WindowScreenTest {
+protected:
+    MemorizationScreen* showScreen()
+    {
+        auto* screen = new MemorizationScreen(data, clock, [this](QWidget*, int page) -> QCoro::Task<> {
+            openedPages.push_back(page);
+            co_return;
+        });
+        showInWindow(screen, {}, QSize(900, 1100));
+        EXPECT_TRUE(QTest::qWaitFor([screen] { return !screen->loading(); }, 5000));
+        test::settle();
+        return screen;
+    }
+
+    template <typename T>
+    T* waitForDialog()
+    {
+        T* found = nullptr;
+        (void)QTest::qWaitFor(
+            [&] {
+                if (ZorvaDialog* dialog = test::topDialog(window.get()))
+                    found = dialog->content()->findChild<T*>() ? dialog->content()->findChild<T*>()
+                                                                 : qobject_cast<T*>(dialog->content());
+                return found != nullptr;
+            },
+            5000);
+        return found;
+    }
+
+    void storePlans(const char* json) { data.sections[{u"p1"_qs, MemorizationStore::kSection}] = parseJson(json); }
+
+    test::FakeToolData data;
+    test::FakeClock clock{QDateTime(QDate(2024, 3, 5), QTime(9, 0))};
+    std::vector<int> openedPages;
+};
+
+TEST_P(MemorizationScreenTest, SetupWithoutPlansAndListWithThem)
+{
+    MemorizationScreen* screen = showScreen();
+    EXPECT_TRUE(test::shownOne<QWidget>(screen, u"memSetup"_qs));
+    EXPECT_FALSE(test::shownOne<ZorvaButton>(screen, u"memNewPlan"_qs));
+    shootBothThemes(u"memorization_setup"_qs);
+    window.reset();
+
+    storePlans(R"({"plans":[{"id":"a","name":"","pace":"halfPage","startPage":1,"completed":3},
+                              {"id":"b","name":"Evening","pace":"page","order":"descendingJuz","startPage":582,"completed":604}]})");
+    screen = showScreen();
+    const QList<ZorvaActionTile*> tiles = test::shownAll<ZorvaActionTile>(screen, u"memPlanTile"_qs);
+    ASSERT_EQ(tiles.size(), 2);
+    EXPECT_EQ(tiles[0]->titleText()->text(), en("Half a page a day", "نصف وجه في اليوم"));
+    EXPECT_EQ(tiles[0]->subtitleText()->text(), en("Half a page a day · 3 of 1208", "نصف وجه في اليوم · ٣ من ١٢٠٨"));
+    EXPECT_EQ(tiles[1]->subtitleText()->text(), en("A page a day · downwards · 604 of 604", "وجه في اليوم · نزولًا · ٦٠٤ من ٦٠٤"));
+    shootBothThemes(u"memorization_list"_qs);
+
+    screen->newPlan();
+    test::settle();
+    EXPECT_TRUE(test::shownOne<QWidget>(screen, u"memSetup"_qs));
+    screen->goBack();
+    test::settle();
+    EXPECT_FALSE(screen->creating());
+    EXPECT_EQ(test::shownAll<ZorvaActionTile>(screen, u"memPlanTile"_qs).size(), 2);
+
+    // A finished plan opens on its finished view; the empty name titles the screen by default.
+    screen->openPlanId(u"b"_qs);
+    test::settle();
+    EXPECT_TRUE(test::shownOne<QWidget>(screen, u"memFinished"_qs));
+    screen->openPlanId(u"a"_qs);
+    test::settle();
+    EXPECT_EQ(test::shownOne<ZorvaText>(screen, u"pageTitle"_qs)->text(), en("Memorization Schedule", "جدول الحفظ"));
+    EXPECT_EQ(test::shownOne<ZorvaText>(screen, u"memPortion"_qs)->text(),
+              en("Half-page 2 — Second half · Juz 1", "نصف صفحة ٢ — النصف الثاني · الجزء ١"));
+}
+
+TEST_P(MemorizationScreenTest, TwoPagesADayDownFromJuzAmmaOpensOnItsFirstDay)
+{
+    MemorizationScreen* screen = showScreen();
+    fireAndForget(screen->choosePace(MemorizationPace::pages), u"test create"_qs);
+    MemNumberPrompt* prompt = waitForDialog<MemNumberPrompt>();
+    ASSERT_TRUE(prompt);
+    struct Typed {
+        const char* text;
+        std::optional<int> value;
+    };
+    for (const Typed& typed : {Typed{"7", 7}, {"\xd9\xa7", 7}, {"20", 20}, {"0", {}}, {"21", {}}, {"2.5", {}}, {"", {}}}) {
+        prompt->field()->setText(QString::fromUtf8(typed.text));
+        EXPECT_EQ(prompt->value(), typed.value) << typed.text;
+        EXPECT_EQ(prompt->confirmButton()->isEnabled(), typed.value.has_value()) << typed.text;
+        if (typed.value == 7) {
+            EXPECT_EQ(prompt->hintText()->text(), en("Finishes in about 87 days", "يكتمل تقريبًا خلال ٨٧ يومًا"));
+        }
+        if (!typed.value) {
+            EXPECT_EQ(prompt->hintText()->text().trimmed(), QString()) << typed.text;
+        }
+    }
+    prompt->field()->setText(u"2"_qs);
+    QTest::keyClick(prompt->field(), Qt::Key_Return);
+
+    MemStartPicker* picker = waitForDialog<MemStartPicker>();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->listedJuz().front(), 1);
+    picker->setOrder(MemorizationOrder::descendingJuz);
+    test::settle();
+    EXPECT_EQ(picker->listedJuz().front(), 30);
+    shootBothThemes(u"memorization_start_picker"_qs);
+    picker->chooseJuz(30);
+
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->openPlan() != nullptr; }, 5000));
+    const MemorizationPlan& plan = *screen->openPlan();
+    EXPECT_EQ(plan.name, en("2 pages a day", "وجهان في اليوم"));
+    EXPECT_EQ(plan.startPage, 582);
+    EXPECT_EQ(plan.order, MemorizationOrder::descendingJuz);
+    EXPECT_EQ(plan.perDay, 2);
+    test::settle();
+    EXPECT_EQ(test::shownOne<ZorvaText>(screen, u"memPortion"_qs)->text(),
+              en("Pages 582–583 · Juz 30", "الصفحات ٥٨٢–٥٨٣ · الجزء ٣٠"));
+    EXPECT_EQ(test::shownOne<ZorvaText>(screen, u"memCounter"_qs)->text(), en("1 of 305", "١ من ٣٠٥"));
+    // The first day has nothing before it to repeat, link or review.
+    for (const char* absent : {"memStep_repeat", "memStep_link", "memStep_review"})
+        EXPECT_FALSE(test::shownOne<ZorvaActionTile>(screen, QLatin1String(absent))) << absent;
+    shootBothThemes(u"memorization_dashboard"_qs);
+    const Json stored = data.stored(u"p1"_qs, MemorizationStore::kSection)["plans"];
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]["perDay"], 2);
+}
+
+TEST_P(MemorizationScreenTest, FinishWaitsForMemorizeAndMovesOn)
+{
+    storePlans(R"({"plans":[{"id":"a","name":"Mine","pace":"page","startPage":1,"completed":0,"steps":["listen"]}]})");
+    MemorizationScreen* screen = showScreen();
+    screen->openPlanId(u"a"_qs);
+    test::settle();
+    auto* finish = test::shownOne<ZorvaButton>(screen, u"memFinish"_qs);
+    ASSERT_TRUE(finish);
+    EXPECT_FALSE(finish->isEnabled());
+    test::shownOne<ZorvaActionTile>(screen, u"memStep_memorize"_qs)->findChild<QCheckBox*>()->click();
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->openPlan()->todaySteps.contains(MemStep::memorize); }, 5000));
+    test::settle();
+    finish = test::shownOne<ZorvaButton>(screen, u"memFinish"_qs);
+    ASSERT_TRUE(finish->isEnabled());
+    finish->click();
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->openPlan()->completed == 1; }, 5000));
+    EXPECT_EQ(window->notices, QStringList{en("Well done — keep going!", "بارك الله فيك، استمر!")});
+    const Json stored = data.stored(u"p1"_qs, MemorizationStore::kSection)["plans"][0];
+    EXPECT_EQ(stored["completed"], 1);
+    EXPECT_EQ(stored["steps"], Json::array());
+    EXPECT_EQ(stored["log"], parseJson(R"(["2024-03-05"])"));
+    test::settle();
+    EXPECT_TRUE(test::shownOne<ZorvaActionTile>(screen, u"memStep_repeat"_qs));
+    EXPECT_TRUE(test::shownOne<ZorvaActionTile>(screen, u"memStep_link"_qs));
+    test::shownOne<ZorvaActionTile>(screen, u"memStep_repeat"_qs)->tapArea()->click();
+    test::settle();
+    EXPECT_EQ(openedPages, std::vector<int>{1});
+}
+
+TEST_P(MemorizationScreenTest, RenameKeepsTheDialogOpenForABlankName)
+{
+    showInWindow(new QWidget, {}, QSize(700, 500));
+    ZorvaDialog* dialog = ZorvaDialog::open(window.get(), [](ZorvaDialog&) { return new MemRenameDialog(u"Old"_qs); });
+    auto* rename = waitForDialog<MemRenameDialog>();
+    ASSERT_TRUE(rename);
+    EXPECT_EQ(rename->field()->text(), u"Old"_qs);
+    rename->field()->setText(u"   "_qs);
+    rename->submit();
+    EXPECT_FALSE(dialog->isClosed());
+    rename->field()->setText(QString(60, QLatin1Char('x')));
+    EXPECT_EQ(rename->field()->text().size(), 40);
+    rename->field()->setText(u"  Evening  "_qs);
+    rename->submit();
+    ASSERT_TRUE(dialog->closedWith());
+    EXPECT_EQ(dialog->closedWith()->toString(), u"Evening"_qs);
+}
+
+TEST_P(MemorizationScreenTest, DashboardTextsFollowThePlan)
+{
+    const auto plan = [](MemorizationPace pace, int perDay, int completed, int start = 1) {
+        MemorizationPlan p;
+        p.pace = pace;
+        p.perDay = perDay;
+        p.completed = completed;
+        p.startPage = start;
+        return p;
+    };
+    EXPECT_EQ(memPortionLabel(plan(MemorizationPace::halfPage, 1, 7)),
+              en("Half-page 4 — Second half · Juz 1", "نصف صفحة ٤ — النصف الثاني · الجزء ١"));
+    EXPECT_EQ(memPortionLabel(plan(MemorizationPace::hizbQuarter, 1, 0, 119)),
+              en("Quarter 4 of ḥizb 12 · Pages 119–121 · Juz 6", "الربع ٤ من الحزب ١٢ · الصفحات ١١٩–١٢١ · الجزء ٦"));
+    EXPECT_EQ(memPacingHint(plan(MemorizationPace::pages, 3, 0)),
+              en("Recite today's portion within 3–5 min", "سمِّع ورد اليوم خلال من ٣ إلى ٥ د"));
+    EXPECT_EQ(memPacingHint(plan(MemorizationPace::pages, 1, 0)),
+              en("Recite the portion within 1 to 1.5 minutes", "سمِّع الوجه خلال دقيقة إلى دقيقة ونصف"));
+    EXPECT_EQ(memStepHint(MemStep::review, plan(MemorizationPace::page, 1, 13), 10),
+              en("Review pages 10–12", "راجع الصفحات ١٠–١٢"));
+    MemorizationPlan down = plan(MemorizationPace::page, 1, 28, 582);
+    down.order = MemorizationOrder::descendingJuz;
+    EXPECT_EQ(memStepHint(MemStep::review, down, 563),
+              en("Review 5 pages of what you have memorized", "راجع ٥ أوجه ممّا حفظت"));
+    EXPECT_EQ(memPaceName(MemorizationPace::pages, 11), en("11 pages a day", "١١ وجهًا في اليوم"));
+    for (const auto& [page, juz] : std::vector<std::pair<int, int>>{{21, 1}, {22, 2}, {604, 30}, {0, 1}})
+        EXPECT_EQ(memJuzForHint(page), juz) << page;
+
+    struct Pace {
+        int seconds;
+        bool running;
+        MemPacingStatus status;
+    };
+    for (const Pace& c : {Pace{0, false, MemPacingStatus::waiting}, {0, true, MemPacingStatus::waiting},
+                          {59, true, MemPacingStatus::waiting}, {60, true, MemPacingStatus::onPace},
+                          {90, false, MemPacingStatus::onPace}, {91, true, MemPacingStatus::overPace}})
+        EXPECT_EQ(memPacingStatus(c.seconds, c.running, 60, 90), c.status) << c.seconds;
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, MemorizationScreenTest, ::testing::Values(Qt::LeftToRight, Qt::RightToLeft),
+                         test::directionName);
+
+} // namespace
+} // namespace zorva
