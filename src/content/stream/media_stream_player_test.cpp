@@ -184,7 +184,7 @@ TEST_F(StreamPlayerTest, AFailedCandidateMovesOnToTheNext)
     const QList<Case> cases = {
         {"load error", FakeMedia{3600s, 0s, QStringLiteral("403 Forbidden")}, 200ms,
          QStringLiteral("stream: https://a.example/live.m3u8 failed: 403 Forbidden")},
-        {"ends before any position", FakeMedia{50ms}, 300ms, QString()},
+        {"ends before any position", FakeMedia{0ms}, 300ms, QString()},
         {"never starts", FakeMedia{3600s, 60s}, MediaStreamPlayer::kStartLimit + 200ms, QString()},
     };
     for (const Case& c : cases) {

@@ -117,8 +117,11 @@ bool RiwayahRecitation::isPlaying() const
 QCoro::Task<std::shared_ptr<const RiwayahTiming>> RiwayahRecitation::timingFor(RiwayahReciter reciter)
 {
     const auto found = m_timings.find(reciter.id);
-    if (found != m_timings.end())
-        co_return found->second;
+    if (found != m_timings.end()) {
+        // co_return moves from what it is given: hand it a copy, never the stored one.
+        std::shared_ptr<const RiwayahTiming> cached = found->second;
+        co_return cached;
+    }
     const QByteArray text = co_await m_readAsset(reciter.timingAsset());
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);

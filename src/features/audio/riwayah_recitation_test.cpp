@@ -182,6 +182,12 @@ protected:
         run(300ms);
         test::wait(std::move(playing));
     }
+    // A step that plays another surah needs the clocks to move before it ends.
+    void finish(QCoro::Task<> step)
+    {
+        run(300ms);
+        test::wait(std::move(step));
+    }
     std::chrono::milliseconds position() { return recitation->player().position(); }
     QUrl playing() { return backend_->playlist().value(0); }
 
@@ -226,7 +232,7 @@ TEST_F(RiwayahRecitationTest, RepeatLoopsTheAyahWithinATickOfItsEnd)
     start(3, 2); // ayah 2 runs 12 s .. 22 s
     recitation->toggleRepeat();
     std::chrono::milliseconds furthest{};
-    int furthestAyah = 0;
+    int furthestAyah = recitation->ayah();
     QObject::connect(&recitation->player(), &MediaStreamPlayer::positionChanged,
                      [&furthest](std::chrono::milliseconds at) { furthest = std::max(furthest, at); });
     QObject::connect(recitation.get(), &Observable::changed,
@@ -279,34 +285,34 @@ TEST_F(RiwayahRecitationTest, TheEndOfASurahGoesOnToTheNextAndTheLastStops)
 TEST_F(RiwayahRecitationTest, StepsSeekWithinASurahAndPlayAcrossSurahs)
 {
     start(2, 1);
+    run(2s); // past the first ayah's mark
+    ASSERT_EQ(recitation->ayah(), 1);
     const int connects = probed.size();
-    test::wait(recitation->skipToNext());
-    run(200ms);
+    finish(recitation->skipToNext());
     EXPECT_EQ(recitation->ayah(), 2);
     EXPECT_GE(position(), 12000ms);
     EXPECT_EQ(probed.size(), connects) << "a step within the surah only seeks";
 
-    test::wait(recitation->skipToPrevious());
-    test::wait(recitation->skipToPrevious()); // at ayah 1 of surah 2
-    run(300ms);
+    finish(recitation->skipToPrevious());
+    EXPECT_LT(position(), 1s) << "ayah 1 starts at the beginning of the recording";
+    finish(recitation->skipToPrevious()); // at the start of surah 2
     EXPECT_EQ(recitation->surah(), 1);
     EXPECT_EQ(recitation->ayah(), 7);
     EXPECT_EQ(playing(), reciter.surahUrl(1));
     EXPECT_GE(position(), 62000ms);
     EXPECT_LT(position(), 63000ms);
 
-    test::wait(recitation->skipToNext()); // at the last ayah of surah 1
-    run(300ms);
+    finish(recitation->skipToNext()); // at the last ayah of surah 1
     EXPECT_EQ(recitation->surah(), 2);
-    EXPECT_EQ(recitation->ayah(), 1);
     EXPECT_EQ(playing(), reciter.surahUrl(2));
+    run(2s);
+    EXPECT_EQ(recitation->ayah(), 1);
 
-    start(1, 3);
-    test::wait(recitation->skipToPrevious());
-    test::wait(recitation->skipToPrevious());
-    test::wait(recitation->skipToPrevious()); // at ayah 1 of surah 1: back to the start
-    run(100ms);
+    start(1, 2);
+    finish(recitation->skipToPrevious());
+    finish(recitation->skipToPrevious()); // at the start of surah 1: stays, from its beginning
     EXPECT_EQ(recitation->surah(), 1);
+    EXPECT_EQ(playing(), reciter.surahUrl(1));
     EXPECT_LT(position(), 1s);
 }
 
