@@ -10,20 +10,20 @@ using namespace zorva;
 
 TEST(DirectorySize, EmptyFolderIsZero)
 {
-    test::TempDir dir;
+    zorva::test::TempDir dir;
     EXPECT_EQ(sumDirectorySize(dir.path()), 0);
 }
 
 TEST(DirectorySize, SumsRegularFilesAtAnyDepthAndIgnoresLinks)
 {
-    test::TempDir dir;
+    zorva::test::TempDir dir;
     dir.write(QStringLiteral("a.bin"), QByteArray(100, 'a'));
     dir.write(QStringLiteral("sub/b.bin"), QByteArray(250, 'b'));
     dir.write(QStringLiteral("sub/deeper/c.bin"), QByteArray(7, 'c'));
     dir.write(QStringLiteral("sub/empty.bin"), QByteArray());
 
     // Links to a big file outside, to a folder outside and to a file inside add nothing.
-    test::TempDir outside;
+    zorva::test::TempDir outside;
     outside.write(QStringLiteral("big.bin"), QByteArray(100000, 'x'));
     ASSERT_TRUE(QFile::link(outside.path(QStringLiteral("big.bin")), dir.path(QStringLiteral("link-to-file"))));
     ASSERT_TRUE(QFile::link(outside.path(), dir.path(QStringLiteral("sub/link-to-folder"))));
@@ -35,6 +35,6 @@ TEST(DirectorySize, SumsRegularFilesAtAnyDepthAndIgnoresLinks)
 
 TEST(DirectorySize, MissingFolderIsAnError)
 {
-    test::TempDir dir;
+    zorva::test::TempDir dir;
     EXPECT_THROW(sumDirectorySize(dir.path(QStringLiteral("nowhere"))), FileSystemError);
 }

@@ -60,6 +60,16 @@ MushafEdition makeEdition(const char* id, ContentFeature feature, int pageCount,
 
 } // namespace
 
+QUrl RiwayahReciter::surahUrl(int surah) const
+{
+    return QUrl(baseUrl + QStringLiteral("%1.mp3").arg(surah, 3, 10, QLatin1Char('0')));
+}
+
+QString RiwayahReciter::timingAsset() const
+{
+    return QStringLiteral("assets/riwayah_audio/") + id + QStringLiteral(".json");
+}
+
 QString MushafEdition::fileId(const QString& name) const
 {
     return contentFeaturePrefix(feature) + u'/' + name;

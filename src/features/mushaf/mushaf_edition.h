@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -22,7 +23,12 @@ struct MushafStrings {
 struct RiwayahReciter {
     QString id; // the edition id, "_", a word for the reciter
     QString name;
-    QString baseUrl;
+    QString baseUrl; // the archive folder of the surah recordings, ending with "/"
+
+    // <baseUrl><surah as three digits>.mp3
+    QUrl surahUrl(int surah) const;
+    // "assets/riwayah_audio/<id>.json": where each ayah begins and ends in the recordings.
+    QString timingAsset() const;
 };
 
 struct MushafEdition {
