@@ -1,6 +1,7 @@
 #include "app/background_mode.h"
 
 #include "features/mushaf/waqf_imams_catalog.h"
+#include "features/mutashabihat/mutashabihat_catalog.h"
 #include "base/async.h"
 #include "platform/app_shell.h"
 #include "utils/clock.h"
@@ -107,6 +108,8 @@ void BackgroundMode::release()
     QPixmapCache::clear();
     // The imams' stops read from their pack; the catalogue reads them again on next use.
     WaqfImamsCatalog::instance().release();
+    // The similar-verse links of the whole Quran; built again on their next use.
+    MutashabihatCatalog::instance().release();
 }
 
 void BackgroundMode::trimMemory()
