@@ -155,14 +155,12 @@ MutashabihatOpeners MutashabihatOpeners::app()
             co_await std::move(opening);
             co_return;
         }
-        // Back in the reader, at the ayah, with its selection flashed.
-        QPointer<QWidget> screen(context);
-        QCoro::Task<> jumping = mushafcore::QuranLibrary::jumpToAyah(verse.page(), verse.number);
-        co_await std::move(jumping);
-        if (!screen)
-            co_return;
-        if (ZorvaNavigator* navigator = ZorvaNavigator::of(screen))
-            navigator->removeRoute(screen);
+        // Back in the reader at the ayah; its selection flashes on while the list goes.
+        fireAndForget(mushafcore::QuranLibrary::jumpToAyah(verse.page(), verse.number),
+                      QStringLiteral("mutashabihat: jump to ayah"));
+        if (ZorvaNavigator* navigator = ZorvaNavigator::of(context))
+            navigator->removeRoute(context);
+        co_return;
     };
     return openers;
 }
