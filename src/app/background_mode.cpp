@@ -2,6 +2,7 @@
 
 #include "features/mushaf/waqf_imams_catalog.h"
 #include "features/mutashabihat/mutashabihat_catalog.h"
+#include "features/quiz/quiz_engine.h"
 #include "base/async.h"
 #include "platform/app_shell.h"
 #include "utils/clock.h"
@@ -110,6 +111,8 @@ void BackgroundMode::release()
     WaqfImamsCatalog::instance().release();
     // The similar-verse links of the whole Quran; built again on their next use.
     MutashabihatCatalog::instance().release();
+    // The quiz's list of every ayah; read from the reader again on next use.
+    QuizCorpus::instance().release();
 }
 
 void BackgroundMode::trimMemory()
