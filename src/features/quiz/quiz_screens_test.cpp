@@ -21,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -199,9 +200,9 @@ TEST_F(QuizScreensTest, TheHubShowsFiguresAndKeepsTheChosenScope)
 
     // Juz 7 from the chooser: selected, stored, and a which-juz round asks only about it.
     QCoro::Task<> choosing = hub->chooseJuz();
-    ZorvaDialog* dialog = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = ZorvaDialog::of(hub->window()->findChild<QWidget*>(QStringLiteral("quizJuzChooser")))) != nullptr; }, 5000));
-    hub->window()->findChild<QAbstractButton*>(QStringLiteral("quizJuz_7"))->click();
+    QAbstractButton* seventh = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (seventh = hub->window()->findChild<QAbstractButton*>(QStringLiteral("quizJuz_7"))) != nullptr; }, 5000));
+    seventh->click();
     test::wait(std::move(choosing));
     settleQuiz();
     EXPECT_EQ(hub->scope(), QuizScope::chosen(7));
@@ -220,13 +221,13 @@ TEST_F(QuizScreensTest, TheHubShowsFiguresAndKeepsTheChosenScope)
     QCoro::Task<> playing = hub->startMode(QuizMode::whichSurah);
     QuizRoundScreen* round = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (round = qobject_cast<QuizRoundScreen*>(navigator.top())) != nullptr; }, 5000));
+    QSignalSpy recorded(round, &QuizRoundScreen::recorded);
     for (int i = 0; i < round->questionCount(); ++i) {
         round->answer(0);
         round->next();
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return round->finished(); }, 5000));
-    QSignalSpy recorded(round, &QuizRoundScreen::recorded);
-    ASSERT_TRUE(recorded.wait(5000));
+    ASSERT_TRUE(round->finished());
+    ASSERT_TRUE(recorded.count() > 0 || recorded.wait(5000));
     const int earned = round->points();
     click(*round, QStringLiteral("quizDone"));
     test::wait(std::move(playing));
