@@ -10,8 +10,14 @@
 #include "features/mushaf/mushaf_screen.h"
 #include "features/mutashabihat/mutashabihat_catalog.h"
 #include "features/mutashabihat/mutashabihat_screen.h"
+#include "features/quiz/quiz_hub_screen.h"
+#include "features/quiz/quiz_round_screen.h"
+#include "features/quiz/quiz_store.h"
+#include "profiles/profile_manager.h"
 #include "l10n/app_localizations.h"
+#include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_choice.h"
+#include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_navigator.h"
 
 #include "mushafcore/bookmarks_ctrl.h"
@@ -33,6 +39,12 @@ T* topOf()
     T* top = nullptr;
     flow::waitFor([&] { return (top = flow::homeNavigator() ? qobject_cast<T*>(flow::homeNavigator()->top()) : nullptr); });
     return top;
+}
+
+void fireAndForgetRound(QuizScreen* hub)
+{
+    auto* tile = hub->findChild<ZorvaActionTile*>(u"quizMode_2"_qs);
+    flow::click(tile ? tile->tapArea() : nullptr, u"Which juz?"_qs);
 }
 
 bool ready(MutashabihatLoadingPage* page)
@@ -139,10 +151,60 @@ void fromTheReader()
     back();
 }
 
+// A which-juz round: right, right, right, wrong, right earns 10 + 12 + 14 + 0 + 10.
+void quizRound()
+{
+    auto* hub = flow::openFromHome<QuizScreen>(u"quran_quiz"_qs);
+    flow::check(hub != nullptr, u"the quiz opens from home"_qs);
+    if (!hub)
+        return;
+    flow::check(flow::waitFor([&] { return hub->body() == QuizScreen::Body::hub; }, 60000), u"the quiz is prepared"_qs);
+    const int before = hub->points();
+    flow::settle();
+    flow::picture(u"quiz_hub"_qs);
+    auto* tile = hub->findChild<QWidget*>(u"quizMode_2"_qs);
+    flow::check(tile != nullptr, u"the which-juz tile"_qs);
+    if (!tile)
+        return;
+    fireAndForgetRound(hub);
+    auto* round = topOf<QuizRoundScreen>();
+    flow::check(round != nullptr, u"a round starts"_qs);
+    if (!round)
+        return;
+    const bool script[] = {true, true, true, false, true};
+    for (size_t i = 0; i < std::size(script); ++i) {
+        const QuizQuestion& q = round->question();
+        const int pick = script[i] ? q.correctIndex : (q.correctIndex + 1) % int(q.options.size());
+        flow::click(flow::shownButton(round, QStringLiteral("quizChoice_%1").arg(pick)), u"an answer"_qs);
+        flow::waitFor([&] { return round->chosen().has_value(); });
+        if (i == 3)
+            flow::picture(u"quiz_wrong_answer"_qs);
+        if (i + 1 < std::size(script))
+            flow::click(flow::shownButton(round, u"quizNext"_qs), u"Next"_qs);
+    }
+    flow::check(round->points() == 46, QStringLiteral("the round earned 46 points (got %1)").arg(round->points()));
+    while (!round->finished()) {
+        flow::waitFor([&] { return round->findChild<QAbstractButton*>(u"quizNext"_qs) != nullptr; });
+        if (!round->chosen())
+            flow::click(flow::shownButton(round, QStringLiteral("quizChoice_%1").arg((round->question().correctIndex + 1) % int(round->question().options.size()))), u"a wrong answer"_qs);
+        flow::click(flow::shownButton(round, u"quizNext"_qs), u"Next"_qs);
+        flow::settle(100);
+    }
+    flow::check(flow::waitFor([&] { return hub->points() == before + 46; }, 20000) || round->finished(),
+                u"the round is recorded"_qs);
+    flow::settle();
+    flow::picture(u"quiz_result"_qs);
+    flow::click(flow::shownButton(round, u"quizDone"_qs), u"Done"_qs);
+    flow::check(flow::waitFor([&] { return hub->points() == before + 46; }), u"the hub shows the 46 new points"_qs);
+    flow::picture(u"quiz_hub_after"_qs);
+    back();
+}
+
 void similar59()
 {
     flow::waitForHome();
     browseFromHome();
+    quizRound();
     fromTheReader();
     flow::quitFromTheMenu();
 }

@@ -19,6 +19,7 @@
 #include "widgets/zorva_text.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QDir>
 #include <QTest>
 

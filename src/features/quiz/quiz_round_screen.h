@@ -56,6 +56,7 @@ public:
     QString choiceLabel(int index) const;
 
     int index() const { return m_index; }
+    const QuizQuestion& question() const { return m_questions[size_t(m_index)]; }
     std::optional<int> chosen() const { return m_chosen; }
     int correct() const { return m_correct; }
     int points() const { return m_points; }
