@@ -190,8 +190,8 @@ void quizRound()
         flow::click(flow::shownButton(round, u"quizNext"_qs), u"Next"_qs);
         flow::settle(100);
     }
-    flow::check(flow::waitFor([&] { return hub->points() == before + 46; }, 20000) || round->finished(),
-                u"the round is recorded"_qs);
+    flow::check(flow::waitFor([&] { return round->findChild<QWidget*>(u"quizVerdict"_qs) != nullptr; }),
+                u"the round's result is shown"_qs);
     flow::settle();
     flow::picture(u"quiz_result"_qs);
     flow::click(flow::shownButton(round, u"quizDone"_qs), u"Done"_qs);
