@@ -109,7 +109,11 @@ QCoro::Task<MutashabihatCatalog::Links> MutashabihatCatalog::build(int generatio
     if (!bytes)
         throw MutashabihatStateError("mutashabihat: library/mutashabihat.json is not installed");
     QCoro::Task<std::vector<MutashabihVerse>> collecting = m_verses();
-    MutashabihatInput input{QString::fromUtf8(*bytes), co_await std::move(collecting)};
+    // Awaited into a local first: GCC 12 mishandles a co_await inside a braced initialiser.
+    std::vector<MutashabihVerse> verses = co_await std::move(collecting);
+    MutashabihatInput input;
+    input.json = QString::fromUtf8(*bytes);
+    input.verses = std::move(verses);
 
     // The whole Quran is compared here: on a worker with its own copy, so the window stays responsive.
     QFutureWatcher<MutashabihatBuildOutcome> watcher;

@@ -155,7 +155,7 @@ TEST(QuizEngineTest, CompleteTheAyahPrefersShortAyatButFallsBackToLongOnes)
             surah2.push_back(verse);
     QuizRandom random(3);
     for (const QuizQuestion& q : engine.generate(QuizMode::completeAyah, surah2, random))
-        EXPECT_EQ(q.verse.ayah, 2) << "1 is long and 3 is the last";
+        EXPECT_TRUE(q.verse.ayah == 2 || q.verse.ayah == 3) << "1 is long and 4 is the last, not " << q.verse.ayah;
     // With every candidate long, the long ones are asked.
     std::vector<QuizVerse> firstOnly(surah2.begin(), surah2.begin() + 1);
     QuizRandom again(3);

@@ -157,6 +157,8 @@ QCoro::Task<> QuizScreen::load()
     try {
         QCoro::Task<QuizCorpus::Verses> loading = m_loadCorpus();
         verses = co_await std::move(loading);
+        if (!self)
+            co_return;
         QCoro::Task<QuizScope> reading = m_store.scope();
         stored = co_await std::move(reading);
     } catch (const std::exception&) {
@@ -188,12 +190,19 @@ QCoro::Task<> QuizScreen::refreshStats()
     QPointer<QuizScreen> self(this);
     QuizStore& store = m_store;
     const QDate today = m_clock.now().date();
+    // Each read goes only while the screen is there: a closed hub asks nothing more of the store.
     QCoro::Task<int> pointsTask = store.points();
     const int points = co_await std::move(pointsTask);
+    if (!self)
+        co_return;
     QCoro::Task<int> bestTask = store.bestStreak();
     const int best = co_await std::move(bestTask);
+    if (!self)
+        co_return;
     QCoro::Task<int> dailyTask = store.dailyStreak();
     const int daily = co_await std::move(dailyTask);
+    if (!self)
+        co_return;
     QCoro::Task<bool> doneTask = store.isDailyDone(today);
     const bool done = co_await std::move(doneTask);
     if (!self)
@@ -253,7 +262,8 @@ QCoro::Task<> QuizScreen::startDaily()
     if (!m_engine)
         co_return;
     std::vector<QuizQuestion> questions = m_engine->dailyChallenge(m_clock.now().date());
-    co_await play(std::move(questions), AppLocalizations::of().quizDailyTitle(), true, {});
+    QuizRoundScreen::NextRound none; // the daily challenge has no second round
+    co_await play(std::move(questions), AppLocalizations::of().quizDailyTitle(), true, std::move(none));
 }
 
 QCoro::Task<> QuizScreen::chooseJuz()
