@@ -145,7 +145,8 @@ void fromTheReader()
     for (const mushafcore::AyahModel& candidate : quran.surahs()[1].ayahs)
         if (candidate.numberInSurah == 123)
             target = candidate.page();
-    flow::check(flow::waitFor([&] { return quran.currentPage() + 1 == target; }), u"the reader shows the page of 2:123"_qs);
+    // In the open book the spread of two pages may start on the page before.
+    flow::check(flow::waitFor([&] { return std::abs(quran.currentPage() + 1 - target) <= 1; }), u"the reader shows the page of 2:123"_qs);
     flow::settle(800);
     flow::picture(u"reader_at_2_123"_qs);
     back();

@@ -182,7 +182,7 @@ std::optional<mushafcore::AyahModel> mutashabihatVerse(AyahRef ref)
 QString mutashabihatRefLabel(const QWidget* context, AyahRef ref)
 {
     return fillIn(AppLocalizations::of().mutashabihatRef(),
-                  {{u"surah", surahDisplayName(context, ref.surah)}, {u"ayah", mutashabihatNumber(ref.ayah)}});
+                  {{u"surah", surahNameIn(AppLocalizations::of().localeName(), ref.surah)}, {u"ayah", mutashabihatNumber(ref.ayah)}});
 }
 
 MutashabihatLoadingPage::MutashabihatLoadingPage(MutashabihatCatalog& catalog, const QString& title,
