@@ -10,6 +10,7 @@
 #include "app/keep_running_choice.h"
 #include "app/reminders/in_app_reminders.h"
 #include "app/reminders/journal_reminder_source.h"
+#include "features/mutashabihat/mutashabihat_binding.h"
 #include "features/journal/personal_journal_store.h"
 #include "features/mistakes/word_mistakes_service.h"
 #include "app/startup.h"
@@ -439,6 +440,8 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
     // The pack-backed features of a reader that has started.
     stage("content-pack bindings", [&startup]() -> QCoro::Task<> {
         attachContentPackBindings(startup.contentRoot.get(), startup.contentRegistry.get());
+        // The similar verses' ayah-menu row, when the curated file is there now.
+        MutashabihatBinding::instance().attach(startup.contentRoot.get());
         // The reader's reciters learn which recitations are installed, stream the rest
         // through their clip caches, and tell the user when a stream cannot play.
         if (startup.contentRegistry)

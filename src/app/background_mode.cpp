@@ -2,6 +2,8 @@
 
 #include "features/mushaf/waqf_imams_catalog.h"
 #include "features/search/global_search_service.h"
+#include "features/mutashabihat/mutashabihat_catalog.h"
+#include "features/quiz/quiz_engine.h"
 #include "base/async.h"
 #include "platform/app_shell.h"
 #include "utils/clock.h"
@@ -110,6 +112,10 @@ void BackgroundMode::release()
     WaqfImamsCatalog::instance().release();
     // The search index; the next opening of the search builds it again.
     GlobalSearchService::instance().release();
+    // The similar-verse links of the whole Quran; built again on their next use.
+    MutashabihatCatalog::instance().release();
+    // The quiz's list of every ayah; read from the reader again on next use.
+    QuizCorpus::instance().release();
 }
 
 void BackgroundMode::trimMemory()

@@ -19,6 +19,8 @@
 #include "features/worship_tracker/worship_tracker_screen.h"
 #include "features/prayer/how_to_pray_screens.h"
 #include "features/qiyam/muqantirin_screen.h"
+#include "features/mutashabihat/mutashabihat_screen.h"
+#include "features/quiz/quiz_hub_screen.h"
 #include "features/ramadan_qada/ramadan_qada_screen.h"
 #include "features/zakat/zakat_calculator_screen.h"
 #include "app/home/home_corner_buttons.h"
@@ -677,6 +679,9 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
     openers.features.insert(QStringLiteral("rosary"), [](QWidget* context) { return openRosary(context); });
     openers.features.insert(QStringLiteral("zakat_calculator"),
                             [](QWidget* context) { return openZakatCalculator(context); });
+    openers.features.insert(QStringLiteral("quran_mutashabihat"),
+                            [](QWidget* context) { return openMutashabihat(context); });
+    openers.features.insert(QStringLiteral("quran_quiz"), [](QWidget* context) { return openQuiz(context); });
     openers.features.insert(QStringLiteral("ramadan_qada"), [](QWidget* context) { return openRamadanQada(context); });
     openers.features.insert(QStringLiteral("qiyam_muqantirin"), [](QWidget* context) { return openMuqantirin(context); });
     openers.features.insert(QStringLiteral("arabic_language"),
