@@ -10,6 +10,7 @@
 #include "features/downloads/downloads_screen.h"
 #include "features/journal/personal_dua_journal_screen.h"
 #include "features/mushaf/quran_entry_screen.h"
+#include "features/braem/braem_screens.h"
 #include "features/challenges/challenges_screen.h"
 #include "features/tasbih/screens/tasbih_screen.h"
 #include "features/worship_tracker/worship_tracker_screen.h"
@@ -667,6 +668,7 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
     openers.features.insert(QStringLiteral("my_appointments"), [](QWidget* context) { return openAppointments(context); });
     openers.features.insert(QStringLiteral("worship_tracker"), [](QWidget* context) { return openWorshipTracker(context); });
     openers.features.insert(QStringLiteral("challenges"), [](QWidget* context) { return openChallenges(context); });
+    openers.features.insert(QStringLiteral("kids_khatmah"), [](QWidget* context) { return openBraem(context); });
     openers.features.insert(QStringLiteral("rosary"), [](QWidget* context) { return openRosary(context); });
     openers.features.insert(QStringLiteral("zakat_calculator"),
                             [](QWidget* context) { return openZakatCalculator(context); });
