@@ -8,6 +8,7 @@
 #include "features/braem/braem_bars.h"
 #include "features/braem/braem_screens.h"
 #include "features/mushaf/mushaf_screen.h"
+#include "widgets/zorva_button.h"
 #include "widgets/zorva_navigator.h"
 
 #include <QAbstractButton>
