@@ -30,7 +30,8 @@ void braem67()
     flow::picture(u"hub_empty"_qs);
 
     flow::click(flow::shownButton(hub, u"braemAddChild"_qs), u"Add a child"_qs);
-    auto* form = flow::waitShown<BraemChildFormDialog>(u"the child form"_qs);
+    auto* form = flow::awaitWidget<BraemChildFormDialog>();
+    flow::check(form != nullptr, u"the child form is shown"_qs);
     if (!form)
         return flow::quitFromTheMenu();
     form->nameField()->setText(u"Flow child"_qs);

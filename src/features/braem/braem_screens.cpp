@@ -299,7 +299,7 @@ QWidget* braemBadgeTile(const BraemChild& child, BraemBadge badge, bool english)
     column->setContentsMargins(6, 10, 6, 8);
     column->setSpacing(6);
     column->addStretch(1);
-    auto* icon = new ZorvaIconView(earned ? info.icon : u"lock_outline"_qs, 30);
+    auto* icon = new ZorvaIconView(earned ? info.icon : u"lock"_qs, 30);
     icon->setColor(ink);
     column->addWidget(icon, 0, Qt::AlignHCenter);
     ZorvaText* label = braemLabel(info.label, ZorvaTextRole::LabelMedium, ink, 600);

@@ -293,6 +293,7 @@ TEST_P(BraemScreensTest, AJumpIsAskedAboutOnceAndAYesMovesToShortSurahs)
     EXPECT_TRUE(namesHer);
     shoot(u"braem_jump"_qs);
     test::topDialog(window.get())->dismiss();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return test::topDialog(window.get()) == nullptr; }, 5000));
     test::settle();
     EXPECT_EQ(test::wait(BraemStore::get(profiles, u"j"_qs)), jumped);
 

@@ -472,7 +472,7 @@ TEST_F(BraemStoreTest, ChildrenAreAddedNewestFirstEditedAnsweredAndRemoved)
     EXPECT_EQ(edited->track, BraemTrack::ammaInOrder);
     EXPECT_EQ(edited->dailyGoal, 20);
     EXPECT_EQ(edited->currentPage, 2);
-    EXPECT_EQ(edited->starsTotal, 1);
+    EXPECT_EQ(edited->starsTotal, 6) << "a page and the bonus of a goal of one page";
     EXPECT_EQ(edited->badges, std::vector<QString>{u"firstPage"_qs});
     EXPECT_EQ(test::wait(BraemStore::updateProfile(profiles, u"nobody"_qs, u"X"_qs, BraemGender::male, u"👦"_qs,
                                                    BraemTrack::fullMushaf, 2)),
