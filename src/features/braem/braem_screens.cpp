@@ -818,7 +818,10 @@ BraemChildScreen::BraemChildScreen(BraemServices services, QString childId, QWid
     m_holder->layout()->setContentsMargins(0, 0, 0, 0);
     screen->addWidget(m_holder, 1);
     rebuild();
-    fireAndForget(start(), u"[braem] open child"_qs);
+    // After the push: the jump question needs the screen in its window, and a fast read would
+    // otherwise finish inside this constructor.
+    QMetaObject::invokeMethod(
+        this, [this] { fireAndForget(start(), u"[braem] open child"_qs); }, Qt::QueuedConnection);
 }
 
 void BraemChildScreen::changeEvent(QEvent* event)
@@ -855,7 +858,7 @@ QCoro::Task<> BraemChildScreen::load()
 
 QCoro::Task<> BraemChildScreen::askAboutJump()
 {
-    if (!m_child || !m_services.profiles || !m_child->looksLikeJump(m_services.profiles->clock().now()))
+    if (!isVisible() || !m_child || !m_services.profiles || !m_child->looksLikeJump(m_services.profiles->clock().now()))
         co_return;
     QPointer<BraemChildScreen> self(this);
     const AppLocalizations& t = braemTexts();
