@@ -68,6 +68,7 @@ void braem67()
     QTest::keyClick(target, Qt::Key_PageDown);
     flow::check(flow::waitFor([&] { return mushaf->braemRewardToast()->shown().has_value(); }),
                 u"the next page shows the reward toast"_qs);
+    flow::settle(400);
     flow::picture(u"reward"_qs);
     flow::check(flow::waitFor([&] { return mushaf->braemChild() && mushaf->braemChild()->starsTotal >= 1; }),
                 u"the page earned stars"_qs);
@@ -76,6 +77,7 @@ void braem67()
         navigator->pop();
     flow::check(flow::waitFor([&] { return page->child() && page->child()->currentPage == 2; }),
                 u"the child's page shows the page read"_qs);
+    flow::settle(800);
     flow::picture(u"child_after"_qs);
     if (ZorvaNavigator* navigator = flow::homeNavigator())
         navigator->popToHome();

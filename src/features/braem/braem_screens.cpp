@@ -1236,7 +1236,10 @@ QCoro::Task<> openBraem(QWidget* context)
         if (!model || model->pages().size() < size_t(BraemChild::kPages))
             return {};
         const std::vector<mushafcore::SurahModel> surahs = model->getSurahsByPageNumber(page);
-        return surahs.empty() ? QString() : surahDisplayName(from, surahs.front().number);
+        // The interface's language, not the widget's locale, which need not follow it.
+        Q_UNUSED(from);
+        return surahs.empty() ? QString()
+                              : surahNameIn(AppLocalizations::of().isEnglish() ? u"en"_qs : u"ar"_qs, surahs.front().number);
     };
     services.surahName = [](bool english, int surah) { return surahNameIn(english ? u"en"_qs : u"ar"_qs, surah); };
     co_await navigator->pushAndWait(new BraemScreen(std::move(services)), u"braem"_qs);
