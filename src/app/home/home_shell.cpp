@@ -10,6 +10,7 @@
 #include "features/downloads/downloads_screen.h"
 #include "features/journal/personal_dua_journal_screen.h"
 #include "features/mushaf/quran_entry_screen.h"
+#include "features/braem/braem_screens.h"
 #include "features/challenges/challenges_screen.h"
 #include "features/search/search_screen.h"
 #include "features/arabic_language/arabic_language_screen.h"
@@ -676,6 +677,7 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
     openers.features.insert(QStringLiteral("mistakes"), [](QWidget* context) { return openMistakeReview(context); });
     openers.features.insert(QStringLiteral("memorization_schedule"),
                             [](QWidget* context) { return openMemorizationSchedule(context); });
+    openers.features.insert(QStringLiteral("kids_khatmah"), [](QWidget* context) { return openBraem(context); });
     openers.features.insert(QStringLiteral("rosary"), [](QWidget* context) { return openRosary(context); });
     openers.features.insert(QStringLiteral("zakat_calculator"),
                             [](QWidget* context) { return openZakatCalculator(context); });

@@ -57,7 +57,10 @@ BraemProgress braemReward(const BraemChild& before, BraemChild after, const QDat
     int streak = before.currentStreak;
     QString lastRead = before.lastReadDayKey;
     if (before.lastReadDayKey != today) {
-        streak = before.lastReadDayKey == braemDayKeyOf(now.addSecs(-24 * 3600)) ? before.currentStreak + 1 : 1;
+        // Yesterday is the calendar day before today: "24 hours ago" lands two days back, or on today,
+        // across a change of clocks.
+        const QString yesterday = dayKey(now.toLocalTime().date().addDays(-1));
+        streak = before.lastReadDayKey == yesterday ? before.currentStreak + 1 : 1;
         lastRead = today;
     }
     BraemProgress progress;
@@ -289,6 +292,47 @@ int BraemChild::starsToNextRank() const
     if (tier >= static_cast<int>(kBraemRankThresholds.size()) - 1)
         return 0;
     return std::max(0, kBraemRankThresholds[static_cast<size_t>(tier) + 1] - starsTotal);
+}
+
+bool BraemChild::looksLikeJump(const QDateTime& now) const
+{
+    if (jumpReviewed || track != BraemTrack::fullMushaf || startMillis <= 0)
+        return false;
+    const qint64 elapsed = now.toMSecsSinceEpoch() - startMillis;
+    const qint64 days = std::max<qint64>(0, elapsed / (24LL * 3600 * 1000));
+    return currentPage - 1 > 20 * (days + 1);
+}
+
+BraemChild braemNewChild(const QString& name, BraemGender gender, const QString& avatar, BraemTrack track,
+                         int dailyGoal, const QDateTime& now)
+{
+    BraemChild child;
+    const qint64 micros = now.toMSecsSinceEpoch() * 1000;
+    child.id = QString::number(micros);
+    child.name = name.trimmed();
+    child.gender = gender;
+    child.avatar = avatar;
+    child.track = track;
+    child.dailyGoal = std::clamp(dailyGoal, 1, 20);
+    child.todayKey = braemDayKeyOf(now);
+    child.startMillis = micros / 1000;
+    child.jumpReviewed = true;
+    return child;
+}
+
+BraemChild braemJumpReviewed(BraemChild child, bool toShortSurahs)
+{
+    child.jumpReviewed = true;
+    if (!toShortSurahs)
+        return child;
+    child.track = BraemTrack::shortSurahs;
+    child.currentPage = 1;
+    child.dayStartPage = 1;
+    static const std::set<QString> pageBadges{toName(BraemBadge::firstPage), toName(BraemBadge::juzOne),
+                                              toName(BraemBadge::quarter),   toName(BraemBadge::half),
+                                              toName(BraemBadge::threeQuarter), toName(BraemBadge::khatmah)};
+    std::erase_if(child.badges, [](const QString& badge) { return pageBadges.count(badge) > 0; });
+    return child;
 }
 
 std::optional<BraemProgress> braemPageStep(const BraemChild& child, int page, const QDateTime& now)

@@ -87,6 +87,8 @@ struct BraemChild {
     double progress() const;
     int rankTier() const { return braemRankTier(starsTotal); }
     int starsToNextRank() const;
+    // Whether a child on the whole mushaf stands further on than twenty pages a day since the start allow.
+    bool looksLikeJump(const QDateTime& now) const;
 
     bool operator==(const BraemChild&) const = default;
 };
@@ -102,6 +104,13 @@ struct BraemProgress {
 
     bool hasReward() const { return stars >= 1 || !newBadges.empty() || newRank || khatmah || trackDone; }
 };
+
+// A new child as the add-child form makes it, started at `now`.
+BraemChild braemNewChild(const QString& name, BraemGender gender, const QString& avatar, BraemTrack track,
+                         int dailyGoal, const QDateTime& now);
+// The parent's answer to the jump question: a move to the short surahs starts the pages over
+// and takes back the page badges; stars, streaks, surahs and other badges stay.
+BraemChild braemJumpReviewed(BraemChild child, bool toShortSurahs);
 
 // The reward engine over one child, without storage; `now` gives today's and
 // yesterday's day keys. None when the step does not apply: a page that is not

@@ -10,6 +10,17 @@ namespace zorva {
 
 QColor braemAccent(bool darkTheme) { return darkTheme ? QColor(0x9B, 0x8C, 0xFF) : QColor(0x6C, 0x5C, 0xE7); }
 
+BraemTrackInfo braemTrackInfo(bool english, BraemTrack track)
+{
+    const AppLocalizations& l10n = AppLocalizations::forLanguage(english);
+    switch (track) {
+    case BraemTrack::shortSurahs: return {l10n.braemTrackShortTitle(), l10n.braemTrackShortAbout()};
+    case BraemTrack::ammaInOrder: return {l10n.braemTrackAmmaTitle(), l10n.braemTrackAmmaAbout()};
+    case BraemTrack::fullMushaf: break;
+    }
+    return {l10n.braemTrackFullTitle(), l10n.braemTrackFullAbout()};
+}
+
 QColor braemRankColor(int tier)
 {
     static const std::array<QRgb, 7> colors{0x6BAA5B, 0x3F9E8C, 0x3F7C8C, 0x6E5B96, 0x9C6B8E, 0xC08A3E, 0xC9A24B};

@@ -27,7 +27,13 @@ struct BraemBadgeInfo {
     QString label;
 };
 
+struct BraemTrackInfo {
+    QString title;
+    QString description;
+};
+
 QColor braemAccent(bool darkTheme);
+BraemTrackInfo braemTrackInfo(bool english, BraemTrack track);
 QColor braemRankColor(int tier);
 QString braemRankLabel(bool english, int tier, BraemGender gender);
 BraemBadgeInfo braemBadgeInfo(bool english, BraemBadge badge);

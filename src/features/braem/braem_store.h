@@ -26,6 +26,18 @@ public:
     static inline const QString kSection = QStringLiteral("braem");
     static inline const char* kChildrenKey = "children";
 
+    // The children of the active profile, newest first; empty without a profile or a stored list.
+    static QCoro::Task<std::vector<BraemChild>> list(ProfileManager& profiles);
+    // Puts a new child at the head of the list; none without an active profile.
+    static QCoro::Task<std::optional<BraemChild>> create(ProfileManager& profiles, QString name, BraemGender gender,
+                                                         QString avatar, BraemTrack track, int dailyGoal);
+    // Replaces what the form sets; progress stays, also across a change of track.
+    static QCoro::Task<std::optional<BraemChild>> updateProfile(ProfileManager& profiles, QString id, QString name,
+                                                                BraemGender gender, QString avatar, BraemTrack track,
+                                                                int dailyGoal);
+    static QCoro::Task<> remove(ProfileManager& profiles, QString id);
+    static QCoro::Task<std::optional<BraemChild>> reviewJump(ProfileManager& profiles, QString id, bool toShortSurahs);
+
     // The first child with the id; none without an active profile or such a child.
     static QCoro::Task<std::optional<BraemChild>> get(ProfileManager& profiles, QString id);
     // None when no child has the id; a progress without reward, the child unchanged

@@ -11,6 +11,8 @@
 #include <QDirIterator>
 #include <QFile>
 
+#include <ctime>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -263,6 +265,89 @@ TEST(BraemRewardTest, SurahsAreFinishedInTrackOrderWithTheirAyahsAsStars)
     EXPECT_EQ(step->child.nextSurah(), std::nullopt);
 }
 
+TEST(BraemChildTest, AJumpIsAMorePagesThanTwentyADaySinceTheStartAllow)
+{
+    const QDateTime start(QDate(2026, 3, 1), QTime(9, 0));
+    struct Case {
+        qint64 hoursSinceStart;
+        int page;
+        bool jump;
+    };
+    const std::vector<Case> cases{
+        {0, 21, false},  {0, 22, true},   {23, 21, false}, {24, 41, false},
+        {24, 42, true},  {48, 61, false}, {48, 62, true},  {-72, 22, true}, // a start in the future is day 0
+    };
+    for (const Case& c : cases) {
+        BraemChild child;
+        child.startMillis = start.toMSecsSinceEpoch();
+        child.currentPage = c.page;
+        EXPECT_EQ(child.looksLikeJump(start.addSecs(c.hoursSinceStart * 3600)), c.jump) << c.hoursSinceStart << "h " << c.page;
+    }
+    BraemChild answered;
+    answered.startMillis = start.toMSecsSinceEpoch();
+    answered.currentPage = 300;
+    EXPECT_TRUE(answered.looksLikeJump(start));
+    answered.jumpReviewed = true;
+    EXPECT_FALSE(answered.looksLikeJump(start));
+    BraemChild onSurahs = answered;
+    onSurahs.jumpReviewed = false;
+    onSurahs.track = BraemTrack::shortSurahs;
+    EXPECT_FALSE(onSurahs.looksLikeJump(start));
+    BraemChild noStart = answered;
+    noStart.jumpReviewed = false;
+    noStart.startMillis = 0;
+    EXPECT_FALSE(noStart.looksLikeJump(start)) << "records written without a start are never a jump";
+}
+
+// Clocks change in Berlin on 29 March 2026 (a day of 23 hours) and 25 October 2026 (25 hours).
+class BraemDaylightSavingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_zone = qgetenv("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+    }
+    void TearDown() override
+    {
+        if (m_zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", m_zone);
+        tzset();
+    }
+    QByteArray m_zone;
+};
+
+TEST_F(BraemDaylightSavingTest, AStreakGrowsByCalendarDayAcrossAChangeOfClocks)
+{
+    struct Case {
+        QDateTime now;
+        const char* lastRead;
+        int expected;
+    };
+    const std::vector<Case> cases{
+        // Just after midnight following the short day: 24 hours back is two calendar days back.
+        {QDateTime(QDate(2026, 3, 30), QTime(0, 30)), "2026-03-29", 5},
+        // Late on the long day: 24 hours back is still the same day.
+        {QDateTime(QDate(2026, 10, 25), QTime(23, 30)), "2026-10-24", 5},
+        {QDateTime(QDate(2026, 10, 26), QTime(0, 10)), "2026-10-25", 5},
+        {QDateTime(QDate(2026, 3, 30), QTime(0, 30)), "2026-03-28", 1},
+    };
+    for (const Case& c : cases) {
+        BraemChild child = braemFreshChild();
+        child.todayKey = QString::fromLatin1(c.lastRead);
+        child.currentPage = child.dayStartPage = 10;
+        child.badges = {u"firstPage"_qs};
+        child.lastReadDayKey = QString::fromLatin1(c.lastRead);
+        child.currentStreak = child.bestStreak = 4;
+        const std::optional<BraemProgress> step = braemPageStep(child, 11, c.now);
+        ASSERT_TRUE(step);
+        EXPECT_EQ(step->child.currentStreak, c.expected) << c.now.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(step->child.lastReadDayKey, c.now.date().toString(u"yyyy-MM-dd"));
+    }
+}
+
 // The store over a real profile store in a temporary folder.
 class BraemStoreTest : public ::testing::Test {
 protected:
@@ -350,6 +435,116 @@ TEST_F(BraemStoreTest, ASurahIsRecordedOnlyWhenItIsTheNextOne)
         << "a surah track has no pages to record";
 }
 
+TEST_F(BraemStoreTest, ChildrenAreAddedNewestFirstEditedAnsweredAndRemoved)
+{
+    putSection(Json{{"theme", "stars"}});
+    EXPECT_TRUE(test::wait(BraemStore::list(profiles)).empty());
+
+    struct Made {
+        const char* name;
+        int goal;
+        int storedGoal;
+    };
+    for (const Made& m : std::vector<Made>{{"  Sara  ", 0, 1}, {"Omar", 25, 20}, {"Hind", 5, 5}}) {
+        const std::optional<BraemChild> child = test::wait(BraemStore::create(
+            profiles, QString::fromUtf8(m.name), BraemGender::female, u"🐱"_qs, BraemTrack::fullMushaf, m.goal));
+        ASSERT_TRUE(child);
+        EXPECT_EQ(child->dailyGoal, m.storedGoal) << m.name;
+    }
+    std::vector<BraemChild> children = test::wait(BraemStore::list(profiles));
+    ASSERT_EQ(children.size(), 3u);
+    EXPECT_EQ(children[0].name, u"Hind") << "the newest comes first";
+    EXPECT_EQ(children[2].name, u"Sara") << "the name is trimmed";
+    const BraemChild sara = children[2];
+    EXPECT_EQ(sara.todayKey, u"2026-03-10");
+    EXPECT_EQ(sara.startMillis, clock.now().toMSecsSinceEpoch());
+    EXPECT_TRUE(sara.jumpReviewed) << "a child made here started at the beginning";
+    EXPECT_NE(children[0].id, children[1].id) << "children made within one tick of the clock keep apart";
+    EXPECT_NE(children[1].id, children[2].id);
+    EXPECT_EQ(section().at("theme"), "stars");
+
+    // Progress stays across an edit, also a change of track.
+    ASSERT_TRUE(test::wait(BraemStore::recordPage(profiles, sara.id, 2)));
+    const std::optional<BraemChild> edited = test::wait(BraemStore::updateProfile(
+        profiles, sara.id, u" Sarah "_qs, BraemGender::female, u"🦋"_qs, BraemTrack::ammaInOrder, 40));
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->name, u"Sarah");
+    EXPECT_EQ(edited->track, BraemTrack::ammaInOrder);
+    EXPECT_EQ(edited->dailyGoal, 20);
+    EXPECT_EQ(edited->currentPage, 2);
+    EXPECT_EQ(edited->starsTotal, 6) << "a page and the bonus of a goal of one page";
+    EXPECT_EQ(edited->badges, std::vector<QString>{u"firstPage"_qs});
+    EXPECT_EQ(test::wait(BraemStore::updateProfile(profiles, u"nobody"_qs, u"X"_qs, BraemGender::male, u"👦"_qs,
+                                                   BraemTrack::fullMushaf, 2)),
+              std::nullopt);
+
+    const Json before = section();
+    test::wait(BraemStore::remove(profiles, u"nobody"_qs));
+    EXPECT_EQ(section(), before) << "removing an unknown child leaves the list as it was";
+    test::wait(BraemStore::remove(profiles, sara.id));
+    children = test::wait(BraemStore::list(profiles));
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[0].name, u"Hind");
+    EXPECT_EQ(children[1].name, u"Omar");
+}
+
+TEST_F(BraemStoreTest, TheJumpAnswerMovesToShortSurahsKeepingStarsAndOtherBadges)
+{
+    BraemChild jumped = braemFreshChild();
+    jumped.jumpReviewed = false;
+    jumped.currentPage = jumped.dayStartPage = 300;
+    jumped.starsTotal = 77;
+    jumped.readSurahs = {1};
+    jumped.badges = {u"firstPage"_qs, u"juzOne"_qs, u"streakWeek"_qs, u"quarter"_qs};
+    struct Case {
+        bool toShortSurahs;
+        BraemTrack track;
+        int page;
+        std::vector<QString> badges;
+    };
+    const std::vector<Case> cases{
+        {false, BraemTrack::fullMushaf, 300, jumped.badges},
+        {true, BraemTrack::shortSurahs, 1, {u"streakWeek"_qs}},
+    };
+    for (const Case& c : cases) {
+        putSection(Json{{"children", Json::array({jumped.toJson()})}});
+        const std::optional<BraemChild> answered = test::wait(BraemStore::reviewJump(profiles, u"c1"_qs, c.toShortSurahs));
+        ASSERT_TRUE(answered);
+        EXPECT_TRUE(answered->jumpReviewed);
+        EXPECT_EQ(answered->track, c.track);
+        EXPECT_EQ(answered->currentPage, c.page);
+        EXPECT_EQ(answered->dayStartPage, c.page);
+        EXPECT_EQ(answered->badges, c.badges);
+        EXPECT_EQ(answered->starsTotal, 77);
+        EXPECT_EQ(answered->readSurahs, std::set<int>{1});
+        EXPECT_EQ(test::wait(BraemStore::get(profiles, u"c1"_qs)), answered) << "the answer is stored";
+    }
+    EXPECT_EQ(test::wait(BraemStore::reviewJump(profiles, u"nobody"_qs, true)), std::nullopt);
+}
+
+TEST_F(BraemStoreTest, OverlappingChangesToTheListAllLand)
+{
+    putSection(Json{{"children", Json::array({braemFreshChild().toJson()})}});
+    // Started together, none awaited before the others begin.
+    auto adding = BraemStore::create(profiles, u"Omar"_qs, BraemGender::male, u"👦"_qs, BraemTrack::shortSurahs, 2);
+    auto stepping = BraemStore::recordPage(profiles, u"c1"_qs, 2);
+    auto answering = BraemStore::reviewJump(profiles, u"c1"_qs, false);
+    auto adding2 = BraemStore::create(profiles, u"Hind"_qs, BraemGender::female, u"👧"_qs, BraemTrack::shortSurahs, 2);
+    test::wait(std::move(adding));
+    test::wait(std::move(stepping));
+    test::wait(std::move(answering));
+    test::wait(std::move(adding2));
+    const std::vector<BraemChild> children = test::wait(BraemStore::list(profiles));
+    ASSERT_EQ(children.size(), 3u);
+    std::set<QString> names;
+    for (const BraemChild& child : children)
+        names.insert(child.name);
+    EXPECT_EQ(names, (std::set<QString>{u""_qs, u"Omar"_qs, u"Hind"_qs}));
+    const std::optional<BraemChild> stepped = test::wait(BraemStore::get(profiles, u"c1"_qs));
+    EXPECT_EQ(stepped->currentPage, 2) << "the reward step was not undone by the edits around it";
+    EXPECT_EQ(stepped->starsTotal, 1);
+}
+
 TEST_F(BraemStoreTest, ADamagedChildrenValueIsAClearErrorAndStaysAsItWas)
 {
     for (const Json& damaged : {Json("c1"), Json::object({{"id", "c1"}}), Json(12)}) {
@@ -358,6 +553,11 @@ TEST_F(BraemStoreTest, ADamagedChildrenValueIsAClearErrorAndStaysAsItWas)
         EXPECT_THROW(test::wait(BraemStore::get(profiles, u"c1"_qs)), BraemDataError) << damaged.dump();
         EXPECT_THROW(test::wait(BraemStore::recordPage(profiles, u"c1"_qs, 2)), BraemDataError) << damaged.dump();
         EXPECT_THROW(test::wait(BraemStore::recordSurah(profiles, u"c1"_qs, 1)), BraemDataError) << damaged.dump();
+        EXPECT_THROW(test::wait(BraemStore::create(profiles, u"A"_qs, BraemGender::male, u"👦"_qs, BraemTrack::fullMushaf, 2)),
+                     BraemDataError)
+            << damaged.dump();
+        EXPECT_THROW(test::wait(BraemStore::remove(profiles, u"c1"_qs)), BraemDataError) << damaged.dump();
+        EXPECT_TRUE(test::wait(BraemStore::list(profiles)).empty());
         EXPECT_EQ(section().at("children"), damaged);
         EXPECT_EQ(fileBytes(), before);
     }
