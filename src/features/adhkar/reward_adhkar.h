@@ -5,14 +5,13 @@
 
 #include "features/adhkar/adhkar_deck.h"
 #include "features/adhkar/adhkar_set.h"
+#include "features/content_status/loading_page.h"
 
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QWidget>
-
-class QStackedLayout;
 
 namespace zorva {
 
@@ -43,7 +42,7 @@ QCoro::Task<RewardIndex> rewards(const ContentRoot& root, QString language);
 
 } // namespace AdhkarSets
 
-class RewardAdhkarScreen : public QWidget {
+class RewardAdhkarScreen : public LoadingPage {
     Q_OBJECT
 public:
     // Opens a deck over the screen; the application pushes it on the navigator.
@@ -53,8 +52,6 @@ public:
 
     // The shown category tiles, in order (for tests and the scripted user).
     QList<QWidget*> tiles() const { return m_tiles; }
-    bool showsFailure() const;
-    bool isLoading() const;
 
 signals:
     void loaded();
@@ -71,10 +68,6 @@ private:
     OpenDeck m_openDeck;
     QString m_language;
     int m_generation = 0;
-    QStackedLayout* m_body = nullptr;
-    QWidget* m_loading = nullptr;
-    QWidget* m_failure = nullptr;
-    QWidget* m_list = nullptr;
     QList<QWidget*> m_tiles;
 };
 
