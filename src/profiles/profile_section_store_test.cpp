@@ -173,22 +173,26 @@ TEST(ProfileSectionStoreTest, AFailedWriteRollsBackOnlyWhatNothingChangedSince)
 TEST(ProfileSectionStoreTest, AFailedWriteLeavesTheNextProfileAndAGoneOwnerAlone)
 {
     test::FakeToolData data;
-    data.sections[{u"p2"_qs, kNotesSection}] = Json{{"notes", {"second profile"}}};
+    data.sections[{u"p1"_qs, kNotesSection}] = Json{{"notes", {"first profile"}}};
     auto store = std::make_unique<NotesStore>(data);
     test::settle();
 
     test::Gate gate;
     data.hold = &gate;
     data.failUpdates = 1;
-    QCoro::Task<> failing = store->add(u"first profile"_qs);
+    QCoro::Task<> failing = store->add(u"unsaved"_qs);
     data.switchTo(u"p2"_qs);
-    test::settle();
-    EXPECT_EQ(store->notes(), QStringList{u"second profile"_qs});
+    // The second profile's read fails too, so nothing it reads hides a wrong roll-back.
+    data.failReads = true;
     data.hold = nullptr;
     gate.open();
     EXPECT_THROW(test::wait(std::move(failing)), std::runtime_error);
-    EXPECT_EQ(store->notes(), QStringList{u"second profile"_qs});
+    test::settle();
+    EXPECT_TRUE(store->section.loadFailed());
+    EXPECT_TRUE(store->notes().isEmpty()) << "the first profile's notes are not put back over the second's";
 
+    data.failReads = false;
+    test::wait(store->section.reload());
     data.hold = &gate;
     data.failUpdates = 1;
     QCoro::Task<> orphan = store->add(u"unsaved"_qs);
