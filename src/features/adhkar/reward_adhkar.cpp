@@ -187,14 +187,10 @@ QCoro::Task<RewardIndex> rewards(const ContentRoot& root, QString language)
 
 } // namespace AdhkarSets
 
-RewardAdhkarScreen::RewardAdhkarScreen(const ContentRoot& root, OpenDeck openDeck, QWidget* parent)
-    : LoadingPage(AppLocalizations::of().rewardAdhkarTitle(), parent), m_root(root), m_openDeck(std::move(openDeck))
+RewardAdhkarScreen::RewardAdhkarScreen(const ContentRoot& root, OpenAdhkarDeck openDeck, QWidget* parent)
+    : LoadingPage(AppLocalizations::of().rewardAdhkarTitle(), parent), m_root(root),
+      m_openDeck(deckOpenerOr(std::move(openDeck)))
 {
-    if (!m_openDeck)
-        m_openDeck = [](QWidget* context, AdhkarDeckSpec spec, QString routeName) {
-            fireAndForget(openAdhkarDeck(context, std::move(spec), std::move(routeName)),
-                          QStringLiteral("[adhkar] deck"));
-        };
     setObjectName(QStringLiteral("rewardAdhkarScreen"));
     load();
 }

@@ -45,10 +45,7 @@ QCoro::Task<RewardIndex> rewards(const ContentRoot& root, QString language);
 class RewardAdhkarScreen : public LoadingPage {
     Q_OBJECT
 public:
-    // Opens a deck over the screen; the application pushes it on the navigator.
-    using OpenDeck = std::function<void(QWidget* context, AdhkarDeckSpec spec, QString routeName)>;
-
-    explicit RewardAdhkarScreen(const ContentRoot& root, OpenDeck openDeck = {}, QWidget* parent = nullptr);
+    explicit RewardAdhkarScreen(const ContentRoot& root, OpenAdhkarDeck openDeck = {}, QWidget* parent = nullptr);
 
     // The shown category tiles, in order (for tests and the scripted user).
     QList<QWidget*> tiles() const { return m_tiles; }
@@ -65,7 +62,7 @@ private:
     void showIndex(const RewardIndex& index);
 
     const ContentRoot& m_root;
-    OpenDeck m_openDeck;
+    OpenAdhkarDeck m_openDeck;
     QString m_language;
     int m_generation = 0;
     QList<QWidget*> m_tiles;

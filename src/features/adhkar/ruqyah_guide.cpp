@@ -349,14 +349,10 @@ private:
 
 } // namespace
 
-RuqyahScreen::RuqyahScreen(const ContentRoot& root, OpenDeck openDeck, QWidget* parent)
-    : LoadingPage(AppLocalizations::of().ruqyahTitle(), parent), m_root(root), m_openDeck(std::move(openDeck))
+RuqyahScreen::RuqyahScreen(const ContentRoot& root, OpenAdhkarDeck openDeck, QWidget* parent)
+    : LoadingPage(AppLocalizations::of().ruqyahTitle(), parent), m_root(root),
+      m_openDeck(deckOpenerOr(std::move(openDeck)))
 {
-    if (!m_openDeck)
-        m_openDeck = [](QWidget* context, AdhkarDeckSpec spec, QString routeName) {
-            fireAndForget(openAdhkarDeck(context, std::move(spec), std::move(routeName)),
-                          QStringLiteral("[adhkar] deck"));
-        };
     setObjectName(QStringLiteral("ruqyahScreen"));
     load();
 }

@@ -77,10 +77,7 @@ struct RuqyahGuide {
 class RuqyahScreen : public LoadingPage {
     Q_OBJECT
 public:
-    // Opens a deck over the screen; the application pushes it on the navigator.
-    using OpenDeck = std::function<void(QWidget* context, AdhkarDeckSpec spec, QString routeName)>;
-
-    explicit RuqyahScreen(const ContentRoot& root, OpenDeck openDeck = {}, QWidget* parent = nullptr);
+    explicit RuqyahScreen(const ContentRoot& root, OpenAdhkarDeck openDeck = {}, QWidget* parent = nullptr);
 
     RuqyahFor forWhom() const { return m_forWhom; }
     bool sihr() const { return m_sihr; }
@@ -107,7 +104,7 @@ private:
     void recite(bool playAll, int start);
 
     const ContentRoot& m_root;
-    OpenDeck m_openDeck;
+    OpenAdhkarDeck m_openDeck;
     QString m_language;
     int m_generation = 0;
     std::optional<RuqyahGuide> m_guide;
