@@ -34,19 +34,19 @@ public:
     using Read = std::function<QCoro::Task<Record>(QString profileId)>;
 
     struct Options {
-        QString section;
+        QString section = {};
         // Begins the store's log lines, as "[khatmah]".
-        QString logTag;
+        QString logTag = {};
         // Shared by every store that writes the same section; a store of its own kind gets its own.
-        std::shared_ptr<SerialQueue> chain;
+        std::shared_ptr<SerialQueue> chain = {};
         // Record::fromJson and Record::toJson when left empty; a record whose
         // encoding takes more than itself is given its encoding at each write.
-        Decode decode;
-        Encode encode;
+        Decode decode = {};
+        Encode encode = {};
         // Clears what the owner keeps beside the record when the profile changes.
-        std::function<void()> reset;
+        std::function<void()> reset = {};
         // How the owner loads after the profile changed; the plain load when empty.
-        std::function<QCoro::Task<>()> reload;
+        std::function<QCoro::Task<>()> reload = {};
     };
 
     ProfileSectionStore(QObject& owner, ProfileToolData& profiles, std::function<void()> notify, Options options)
