@@ -1343,7 +1343,9 @@ void homeReach()
             QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(letter));
             QApplication::sendEvent(picker->searchField(), &release);
         }
-        checkSoon([picker] { return !picker->rows().isEmpty(); }, [] { return QStringLiteral("the picker lists Mecca"); });
+        // The whole catalogue loads first; under the sanitizers beside a parallel test run
+        // that alone can take longer than an ordinary wait.
+        check(waitFor([picker] { return !picker->rows().isEmpty(); }, 90000), QStringLiteral("the picker lists Mecca"));
         QTest::keyClick(picker->searchField(), Qt::Key_Return);
         checkSoon([] { return shown<PrayerSettingsWindow>() != nullptr; },
                   [] { return QStringLiteral("the picker closes onto the prayer settings"); });

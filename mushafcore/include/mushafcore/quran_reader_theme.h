@@ -50,7 +50,13 @@ public:
     // Sets the index without applying it, as the application seeds it.
     void setModeIndex(int index);
     const std::vector<ReaderSwatch>& swatches() const { return m_swatches; }
-    void setSwatches(std::vector<ReaderSwatch> swatches) { m_swatches = std::move(swatches); }
+    // A palette that is no longer in the list is no longer in force.
+    void setSwatches(std::vector<ReaderSwatch> swatches)
+    {
+        m_swatches = std::move(swatches);
+        if (!current())
+            m_applied.reset();
+    }
 
     std::optional<ReaderSwatch> current() const;
     bool isDarkPage() const;

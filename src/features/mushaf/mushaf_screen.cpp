@@ -209,6 +209,7 @@ MushafScreen::MushafScreen(Options options, Tools tools, QWidget* parent)
     m_wirdToastTimer->setInterval(kWirdToastMs);
     connect(m_wirdToastTimer, &QTimer::timeout, this, [this] { m_wirdToast->setText(std::nullopt); });
     m_sessionTimer = new QTimer(this);
+    m_sessionTimer->setObjectName(QStringLiteral("sessionStoreDebounce"));
     m_sessionTimer->setSingleShot(true);
     m_sessionTimer->setInterval(kSessionStoreMs);
     connect(m_sessionTimer, &QTimer::timeout, this, &MushafScreen::persistSession);

@@ -42,6 +42,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QAbstractButton>
 #include <QScopeGuard>
 #include <QShortcut>
@@ -452,6 +453,11 @@ TEST_F(MushafScreenTest, ASessionCountsFromItsStartPageAndStoresOnlyTheLastPageR
     session->wirdNotice = KhatmahWirdNotice::of(ends);
     MushafScreen& screen = open({.session = session});
     EXPECT_EQ(screen.mode(), MushafScreen::Mode::session);
+    // Page turns under a sanitizer on a busy machine can outlast the real debounce; a
+    // long one keeps what the test means to show: only closing stores.
+    auto* debounce = screen.findChild<QTimer*>(QStringLiteral("sessionStoreDebounce"));
+    ASSERT_NE(debounce, nullptr);
+    debounce->setInterval(3600 * 1000);
     waitForPage(50);
     EXPECT_TRUE(QTest::qWaitFor([&screen] { return screen.sessionReady(); }, 20000));
     EXPECT_EQ(recorded.front(), std::vector<int>{50});
@@ -467,7 +473,7 @@ TEST_F(MushafScreenTest, ASessionCountsFromItsStartPageAndStoresOnlyTheLastPageR
     screen.turnPage(+1);
     waitForPage(52);
     EXPECT_FALSE(screen.wirdToast()->text().has_value()) << "a portion is announced once per screen";
-    // The debounce has not run yet: closing stores the page at once.
+    // Closing stores the page at once, without waiting for the debounce.
     EXPECT_TRUE(stored.empty());
     m_navigator.reset();
     settle();

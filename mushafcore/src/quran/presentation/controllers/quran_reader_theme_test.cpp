@@ -123,5 +123,22 @@ TEST_F(QuranReaderThemeTest, ThePageDrawingTakesTheAppliedColours)
     EXPECT_EQ(state.accent, QColor(0xFF907339u));
 }
 
+TEST_F(QuranReaderThemeTest, APaletteDroppedFromTheListIsNoLongerInForce)
+{
+    m_theme.setSwatches(sevenSwatches());
+    m_theme.setMode(6);
+    ASSERT_TRUE(m_theme.appliedColors().has_value());
+
+    // The selected palette is still in a shorter list: it stays in force.
+    std::vector<ReaderSwatch> longer = sevenSwatches();
+    longer.push_back(swatch(0xFF000000, 0xFFFFFFFF, true));
+    m_theme.setSwatches(longer);
+    EXPECT_TRUE(m_theme.appliedColors().has_value());
+
+    m_theme.setSwatches({});
+    EXPECT_FALSE(m_theme.appliedColors().has_value());
+    EXPECT_FALSE(m_theme.isDarkPage());
+}
+
 } // namespace
 } // namespace mushafcore
