@@ -185,7 +185,6 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
     QObject::connect(&Motion::instance(), &Observable::changed, &Motion::instance(),
                      [] { mushafcore::ReaderMotion::setAnimationsDisabled(Motion::instance().reduceMotion()); });
     auto* background = new BackgroundMode(shell, clock, &shell);
-    BackgroundMode::installInstance(background);
 
     auto* keepRunning = new KeepRunningChoice([&store](const QString& key) { return store.readString(key); }, &shell);
     QObject::connect(&store, &SettingsStore::machineWrites, keepRunning, [keepRunning](const QString& key) {

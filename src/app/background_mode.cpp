@@ -13,36 +13,12 @@
 
 namespace zorva {
 
-namespace {
-BackgroundMode* g_instance = nullptr;
-}
-
 BackgroundMode::BackgroundMode(AppShell& shell, Clock& clock, QObject* parent)
     : QObject(parent), m_shell(shell), m_clock(clock), m_trimTimer(std::make_unique<ClockTimer>())
 {
 }
 
-BackgroundMode::~BackgroundMode()
-{
-    if (g_instance == this)
-        g_instance = nullptr;
-}
-
-BackgroundMode& BackgroundMode::instance()
-{
-    Q_ASSERT_X(g_instance, "BackgroundMode::instance", "the entry point creates it first");
-    return *g_instance;
-}
-
-void BackgroundMode::installInstance(BackgroundMode* mode)
-{
-    g_instance = mode;
-}
-
-bool BackgroundMode::hasInstance()
-{
-    return g_instance != nullptr;
-}
+BackgroundMode::~BackgroundMode() = default;
 
 void BackgroundMode::RouteStack::didPush(ZorvaNavigator& navigator, QWidget* page)
 {

@@ -30,10 +30,6 @@ public:
     BackgroundMode(AppShell& shell, Clock& clock, QObject* parent = nullptr);
     ~BackgroundMode() override;
 
-    static BackgroundMode& instance();
-    static void installInstance(BackgroundMode* mode);
-    static bool hasInstance();
-
     // True while the window is hidden in background mode.
     const ObservableValue<bool>& concealed() const { return m_concealed; }
     bool isConcealed() const { return m_concealed.value(); }

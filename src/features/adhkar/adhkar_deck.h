@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 
+class QWidget;
+
 namespace zorva {
 
 class Clock;
@@ -36,6 +38,10 @@ struct AdhkarDeckSpec {
     // The deck of an adhkar set, titled with the set's display name.
     static AdhkarDeckSpec forSet(const QString& setId, int initialIndex = 0);
 };
+
+// Opens a deck over a screen under a route name; screens are given one so their
+// tests can see what would open.
+using OpenAdhkarDeck = std::function<void(QWidget* context, AdhkarDeckSpec spec, QString routeName)>;
 
 class AdhkarDeck : public Observable {
     Q_OBJECT

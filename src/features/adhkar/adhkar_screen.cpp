@@ -484,6 +484,15 @@ QCoro::Task<> openAdhkarDeck(QWidget* context, AdhkarDeckSpec spec, QString rout
     co_await navigator->pushAndWait(new AdhkarDeckScreen(std::move(spec), services), routeName);
 }
 
+OpenAdhkarDeck deckOpenerOr(OpenAdhkarDeck open)
+{
+    if (open)
+        return open;
+    return [](QWidget* context, AdhkarDeckSpec spec, QString routeName) {
+        fireAndForget(openAdhkarDeck(context, std::move(spec), std::move(routeName)), QStringLiteral("[adhkar] deck"));
+    };
+}
+
 QCoro::Task<> openAdhkar(QWidget* context, QString setId, int initialIndex)
 {
     AdhkarDeckSpec spec = AdhkarDeckSpec::forSet(setId, initialIndex);

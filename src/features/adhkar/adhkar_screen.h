@@ -122,5 +122,7 @@ private:
 QCoro::Task<> openAdhkar(QWidget* context, QString setId, int initialIndex = 0);
 // Pushes a deck with a loader of its own under `routeName`.
 QCoro::Task<> openAdhkarDeck(QWidget* context, AdhkarDeckSpec spec, QString routeName);
+// `open` itself, or pushing the deck on the navigator when it is empty.
+OpenAdhkarDeck deckOpenerOr(OpenAdhkarDeck open);
 
 } // namespace zorva

@@ -2,7 +2,6 @@
 
 #include "content/content_root.h"
 #include "features/adhkar/adhkar_screen.h"
-#include "features/content_status/content_ui.h"
 #include "l10n/app_localizations.h"
 #include "base/async.h"
 #include "utils/arabic_digits.h"
@@ -11,9 +10,7 @@
 #include "widgets/handed_down.h"
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_content_bounds.h"
-#include "widgets/zorva_message.h"
 #include "widgets/zorva_navigator.h"
-#include "widgets/zorva_progress.h"
 #include "widgets/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
@@ -23,7 +20,6 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QStackedLayout>
 
 namespace zorva {
 
@@ -191,53 +187,25 @@ QCoro::Task<RewardIndex> rewards(const ContentRoot& root, QString language)
 
 } // namespace AdhkarSets
 
-RewardAdhkarScreen::RewardAdhkarScreen(const ContentRoot& root, OpenDeck openDeck, QWidget* parent)
-    : QWidget(parent), m_root(root), m_openDeck(std::move(openDeck))
+RewardAdhkarScreen::RewardAdhkarScreen(const ContentRoot& root, OpenAdhkarDeck openDeck, QWidget* parent)
+    : LoadingPage(AppLocalizations::of().rewardAdhkarTitle(), parent), m_root(root),
+      m_openDeck(deckOpenerOr(std::move(openDeck)))
 {
-    if (!m_openDeck)
-        m_openDeck = [](QWidget* context, AdhkarDeckSpec spec, QString routeName) {
-            fireAndForget(openAdhkarDeck(context, std::move(spec), std::move(routeName)),
-                          QStringLiteral("[adhkar] deck"));
-        };
     setObjectName(QStringLiteral("rewardAdhkarScreen"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(content_ui::pageBar(this, AppLocalizations::of().rewardAdhkarTitle()));
-    auto* holder = new QWidget;
-    m_body = new QStackedLayout(holder);
-    column->addWidget(holder, 1);
-    m_loading = new QWidget;
-    auto* loadingLayout = new QVBoxLayout(m_loading);
-    loadingLayout->addWidget(new ZorvaProgressRing(36), 0, Qt::AlignCenter);
-    m_body->addWidget(m_loading);
     load();
-}
-
-bool RewardAdhkarScreen::showsFailure() const
-{
-    return m_failure && m_body->currentWidget() == m_failure;
-}
-
-bool RewardAdhkarScreen::isLoading() const
-{
-    return m_body->currentWidget() == m_loading;
 }
 
 void RewardAdhkarScreen::changeEvent(QEvent* event)
 {
-    QWidget::changeEvent(event);
+    LoadingPage::changeEvent(event);
     if (event->type() == QEvent::LanguageChange && rewardLanguage() != m_language)
         QMetaObject::invokeMethod(this, &RewardAdhkarScreen::load, Qt::QueuedConnection);
-    else if (event->type() == QEvent::PaletteChange)
-        if (auto* heading = findChild<ZorvaText*>(QStringLiteral("pageTitle")))
-            heading->setTextStyle(ZorvaScheme::of(*this).text(ZorvaTextRole::TitleLarge));
 }
 
 void RewardAdhkarScreen::load()
 {
     m_language = rewardLanguage();
-    m_body->setCurrentWidget(m_loading);
+    showLoading();
     fireAndForget(run(m_language, ++m_generation), QStringLiteral("[adhkar] reward categories"));
 }
 
@@ -260,19 +228,10 @@ QCoro::Task<> RewardAdhkarScreen::run(QString language, int generation)
 void RewardAdhkarScreen::showIndex(const RewardIndex& index)
 {
     const AppLocalizations& l10n = AppLocalizations::of();
-    for (QWidget* old : {m_failure, m_list})
-        if (old) {
-            m_body->removeWidget(old);
-            old->deleteLater();
-        }
-    m_failure = m_list = nullptr;
     m_tiles.clear();
     if (index.categories.isEmpty()) {
-        m_failure = new ZorvaMessage(QStringLiteral("error_outline"), l10n.adhkarLoadFailed(), l10n.adhkarRetry(),
-                                     [this] { load(); });
-        m_failure->setObjectName(QStringLiteral("rewardAdhkarFailed"));
-        m_body->addWidget(m_failure);
-        m_body->setCurrentWidget(m_failure);
+        showFailure(QStringLiteral("rewardAdhkarFailed"), l10n.adhkarLoadFailed(), l10n.adhkarRetry(),
+                    [this] { load(); });
         return;
     }
     auto* list = new QWidget;
@@ -301,10 +260,7 @@ void RewardAdhkarScreen::showIndex(const RewardIndex& index)
         m_tiles.append(tile);
     }
     rows->addStretch(1);
-    auto* scroll = new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, list));
-    m_list = scroll;
-    m_body->addWidget(m_list);
-    m_body->setCurrentWidget(m_list);
+    showContent(new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, list)));
 }
 
 QCoro::Task<> openRewardAdhkar(QWidget* context)

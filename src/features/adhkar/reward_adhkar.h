@@ -5,14 +5,13 @@
 
 #include "features/adhkar/adhkar_deck.h"
 #include "features/adhkar/adhkar_set.h"
+#include "features/content_status/loading_page.h"
 
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QWidget>
-
-class QStackedLayout;
 
 namespace zorva {
 
@@ -43,18 +42,13 @@ QCoro::Task<RewardIndex> rewards(const ContentRoot& root, QString language);
 
 } // namespace AdhkarSets
 
-class RewardAdhkarScreen : public QWidget {
+class RewardAdhkarScreen : public LoadingPage {
     Q_OBJECT
 public:
-    // Opens a deck over the screen; the application pushes it on the navigator.
-    using OpenDeck = std::function<void(QWidget* context, AdhkarDeckSpec spec, QString routeName)>;
-
-    explicit RewardAdhkarScreen(const ContentRoot& root, OpenDeck openDeck = {}, QWidget* parent = nullptr);
+    explicit RewardAdhkarScreen(const ContentRoot& root, OpenAdhkarDeck openDeck = {}, QWidget* parent = nullptr);
 
     // The shown category tiles, in order (for tests and the scripted user).
     QList<QWidget*> tiles() const { return m_tiles; }
-    bool showsFailure() const;
-    bool isLoading() const;
 
 signals:
     void loaded();
@@ -68,13 +62,9 @@ private:
     void showIndex(const RewardIndex& index);
 
     const ContentRoot& m_root;
-    OpenDeck m_openDeck;
+    OpenAdhkarDeck m_openDeck;
     QString m_language;
     int m_generation = 0;
-    QStackedLayout* m_body = nullptr;
-    QWidget* m_loading = nullptr;
-    QWidget* m_failure = nullptr;
-    QWidget* m_list = nullptr;
     QList<QWidget*> m_tiles;
 };
 

@@ -2,7 +2,6 @@
 
 #include "content/content_root.h"
 #include "features/adhkar/adhkar_screen.h"
-#include "features/content_status/content_ui.h"
 #include "l10n/app_localizations.h"
 #include "base/async.h"
 #include "theme/zorva_edu_theme.h"
@@ -15,9 +14,7 @@
 #include "widgets/zorva_flow.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_ink_well.h"
-#include "widgets/zorva_message.h"
 #include "widgets/zorva_navigator.h"
-#include "widgets/zorva_progress.h"
 #include "widgets/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
@@ -28,7 +25,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QStackedLayout>
 
 #include <algorithm>
 
@@ -353,56 +349,28 @@ private:
 
 } // namespace
 
-RuqyahScreen::RuqyahScreen(const ContentRoot& root, OpenDeck openDeck, QWidget* parent)
-    : QWidget(parent), m_root(root), m_openDeck(std::move(openDeck))
+RuqyahScreen::RuqyahScreen(const ContentRoot& root, OpenAdhkarDeck openDeck, QWidget* parent)
+    : LoadingPage(AppLocalizations::of().ruqyahTitle(), parent), m_root(root),
+      m_openDeck(deckOpenerOr(std::move(openDeck)))
 {
-    if (!m_openDeck)
-        m_openDeck = [](QWidget* context, AdhkarDeckSpec spec, QString routeName) {
-            fireAndForget(openAdhkarDeck(context, std::move(spec), std::move(routeName)),
-                          QStringLiteral("[adhkar] deck"));
-        };
     setObjectName(QStringLiteral("ruqyahScreen"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(content_ui::pageBar(this, AppLocalizations::of().ruqyahTitle()));
-    auto* holder = new QWidget;
-    m_body = new QStackedLayout(holder);
-    column->addWidget(holder, 1);
-    m_loading = new QWidget;
-    auto* loadingLayout = new QVBoxLayout(m_loading);
-    loadingLayout->addWidget(new ZorvaProgressRing(36), 0, Qt::AlignCenter);
-    m_body->addWidget(m_loading);
     load();
-}
-
-bool RuqyahScreen::showsFailure() const
-{
-    return m_failure && m_body->currentWidget() == m_failure;
-}
-
-bool RuqyahScreen::isLoading() const
-{
-    return m_body->currentWidget() == m_loading;
 }
 
 void RuqyahScreen::changeEvent(QEvent* event)
 {
-    QWidget::changeEvent(event);
+    LoadingPage::changeEvent(event);
     if (event->type() == QEvent::LanguageChange && guideLanguage() != m_language)
         QMetaObject::invokeMethod(this, &RuqyahScreen::load, Qt::QueuedConnection);
-    // The step cards and the title take their colours when they are made.
-    else if (event->type() == QEvent::PaletteChange) {
-        if (auto* heading = findChild<ZorvaText*>(QStringLiteral("pageTitle")))
-            heading->setTextStyle(ZorvaScheme::of(*this).text(ZorvaTextRole::TitleLarge));
+    // The step cards take their colours when they are made.
+    else if (event->type() == QEvent::PaletteChange)
         QMetaObject::invokeMethod(this, &RuqyahScreen::rebuildSteps, Qt::QueuedConnection);
-    }
 }
 
 void RuqyahScreen::load()
 {
     m_language = guideLanguage();
-    m_body->setCurrentWidget(m_loading);
+    showLoading();
     fireAndForget(run(m_language, ++m_generation), QStringLiteral("[adhkar] ruqyah guide"));
 }
 
@@ -426,23 +394,13 @@ QCoro::Task<> RuqyahScreen::run(QString language, int generation)
 void RuqyahScreen::showGuide()
 {
     const AppLocalizations& l10n = AppLocalizations::of();
-    for (QWidget* old : {m_failure, m_content})
-        if (old) {
-            m_body->removeWidget(old);
-            old->deleteLater();
-        }
-    m_failure = m_content = nullptr;
     m_person = nullptr;
     m_sihrChip = nullptr;
     m_begin = nullptr;
     m_steps = nullptr;
     m_stepCards.clear();
     if (!m_guide) {
-        m_failure = new ZorvaMessage(QStringLiteral("error_outline"), l10n.adhkarLoadFailed(), l10n.adhkarRetry(),
-                                     [this] { load(); });
-        m_failure->setObjectName(QStringLiteral("ruqyahLoadFailed"));
-        m_body->addWidget(m_failure);
-        m_body->setCurrentWidget(m_failure);
+        showFailure(QStringLiteral("ruqyahLoadFailed"), l10n.adhkarLoadFailed(), l10n.adhkarRetry(), [this] { load(); });
         return;
     }
     auto* page = new QWidget;
@@ -472,10 +430,9 @@ void RuqyahScreen::showGuide()
     m_steps->setSpacing(14);
     column->addWidget(steps);
     column->addStretch(1);
-    m_content = new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, page));
-    m_content->setObjectName(QStringLiteral("ruqyahGuide"));
-    m_body->addWidget(m_content);
-    m_body->setCurrentWidget(m_content);
+    auto* content = new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, page));
+    content->setObjectName(QStringLiteral("ruqyahGuide"));
+    showContent(content);
     rebuildSteps();
 }
 

@@ -5,6 +5,7 @@
 
 #include "features/adhkar/adhkar_deck.h"
 #include "features/adhkar/adhkar_set.h"
+#include "features/content_status/loading_page.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -14,7 +15,6 @@
 #include <optional>
 #include <stdexcept>
 
-class QStackedLayout;
 class QVBoxLayout;
 
 namespace zorva {
@@ -74,16 +74,11 @@ struct RuqyahGuide {
     QList<Dhikr> sequence(RuqyahFor forWhom, bool sihr) const;
 };
 
-class RuqyahScreen : public QWidget {
+class RuqyahScreen : public LoadingPage {
     Q_OBJECT
 public:
-    // Opens a deck over the screen; the application pushes it on the navigator.
-    using OpenDeck = std::function<void(QWidget* context, AdhkarDeckSpec spec, QString routeName)>;
+    explicit RuqyahScreen(const ContentRoot& root, OpenAdhkarDeck openDeck = {}, QWidget* parent = nullptr);
 
-    explicit RuqyahScreen(const ContentRoot& root, OpenDeck openDeck = {}, QWidget* parent = nullptr);
-
-    bool showsFailure() const;
-    bool isLoading() const;
     RuqyahFor forWhom() const { return m_forWhom; }
     bool sihr() const { return m_sihr; }
     void setForWhom(RuqyahFor forWhom);
@@ -109,16 +104,12 @@ private:
     void recite(bool playAll, int start);
 
     const ContentRoot& m_root;
-    OpenDeck m_openDeck;
+    OpenAdhkarDeck m_openDeck;
     QString m_language;
     int m_generation = 0;
     std::optional<RuqyahGuide> m_guide;
     RuqyahFor m_forWhom = RuqyahFor::self;
     bool m_sihr = false;
-    QStackedLayout* m_body = nullptr;
-    QWidget* m_loading = nullptr;
-    QWidget* m_failure = nullptr;
-    QWidget* m_content = nullptr;
     QVBoxLayout* m_steps = nullptr;
     ZorvaSegmented* m_person = nullptr;
     ZorvaChoiceChip* m_sihrChip = nullptr;

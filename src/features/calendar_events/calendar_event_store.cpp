@@ -1,23 +1,18 @@
 #include "features/calendar_events/calendar_event_store.h"
 
-#include "profiles/profile_tool_data.h"
-#include "base/async.h"
 #include "utils/clock.h"
-#include "base/log.h"
-#include "utils/serial_queue.h"
-
-#include <QPointer>
 
 #include <algorithm>
+#include <memory>
 
 namespace zorva {
 
 namespace {
 
 // Every load and write of every appointment store of the process, in order.
-SerialQueue& chain()
+std::shared_ptr<SerialQueue> appointmentsChain()
 {
-    static SerialQueue queue;
+    static const auto queue = std::make_shared<SerialQueue>();
     return queue;
 }
 
@@ -88,107 +83,16 @@ CalendarEventsRecord CalendarEventsRecord::remindedThrough(const QDateTime& mome
 }
 
 CalendarEventStore::CalendarEventStore(ProfileToolData& profiles, Clock& clock, const AppHijri& hijri, QObject* parent)
-    : Observable(parent), m_profiles(profiles), m_clock(clock), m_hijri(hijri)
+    : Observable(parent), m_clock(clock), m_hijri(hijri),
+      m_section(*this, profiles, [this] { notifyChanged(); },
+                {.section = kSection, .logTag = QStringLiteral("[appointments]"), .chain = appointmentsChain()})
 {
-    connect(&m_profiles, &Observable::changed, this, &CalendarEventStore::onProfiles);
-    m_profileId = m_profiles.activeId();
-    m_revision = m_profiles.dataRevision();
-    fireAndForget(reload(), QStringLiteral("[appointments] load"));
-}
-
-CalendarEventStore::~CalendarEventStore()
-{
-    m_disposed = true;
+    m_section.start();
 }
 
 void CalendarEventStore::dispose()
 {
-    m_disposed = true;
-    disconnect(&m_profiles, nullptr, this, nullptr);
-}
-
-void CalendarEventStore::onProfiles()
-{
-    if (m_disposed)
-        return;
-    const std::optional<QString> id = m_profiles.activeId();
-    const int revision = m_profiles.dataRevision();
-    if (id == m_profileId && revision == m_revision)
-        return;
-    m_profileId = id;
-    m_revision = revision;
-    m_record = CalendarEventsRecord();
-    m_loaded = false;
-    m_loadFailed = false;
-    notifyChanged();
-    fireAndForget(reload(), QStringLiteral("[appointments] load"));
-}
-
-QCoro::Task<> CalendarEventStore::reload()
-{
-    QPointer<CalendarEventStore> self(this);
-    const std::optional<QString> id = m_profileId;
-    if (m_loadFailed) {
-        m_loadFailed = false;
-        notifyChanged();
-    }
-    ProfileToolData& profiles = m_profiles;
-    std::function<QCoro::Task<CalendarEventsRecord>()> read = [&profiles, id]() -> QCoro::Task<CalendarEventsRecord> {
-        if (!id)
-            co_return CalendarEventsRecord();
-        const Json section = co_await profiles.readToolData(*id, kSection);
-        co_return CalendarEventsRecord::fromJson(section);
-    };
-    std::optional<CalendarEventsRecord> result;
-    std::exception_ptr failure;
-    try {
-        result = co_await chain().run<CalendarEventsRecord>(std::move(read));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        logLine(QStringLiteral("[appointments] load failed: ") + errorText(failure));
-    if (!self || m_disposed || m_profileId != id)
-        co_return;
-    if (failure) {
-        m_loadFailed = true;
-    } else {
-        m_record = std::move(*result);
-        m_loaded = true;
-    }
-    notifyChanged();
-}
-
-QCoro::Task<> CalendarEventStore::apply(Change change)
-{
-    if (!m_profileId || !m_loaded)
-        co_return;
-    QPointer<CalendarEventStore> self(this);
-    const QString id = *m_profileId;
-    const CalendarEventsRecord before = m_record;
-    const CalendarEventsRecord made = change(m_record);
-    m_record = made;
-    notifyChanged();
-    ProfileToolData& profiles = m_profiles;
-    std::function<QCoro::Task<>()> write = [&profiles, id, change]() -> QCoro::Task<> {
-        ProfileToolData::Transform transform = [change](Json stored) {
-            return change(CalendarEventsRecord::fromJson(stored)).toJson();
-        };
-        co_await profiles.updateToolData(id, kSection, std::move(transform));
-    };
-    std::exception_ptr failure;
-    try {
-        co_await chain().run<void>(std::move(write));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure)
-        co_return;
-    if (self && !m_disposed && m_profileId == id && m_record == made) {
-        m_record = before;
-        notifyChanged();
-    }
-    std::rethrow_exception(failure);
+    m_section.dispose();
 }
 
 QString CalendarEventStore::newId()
@@ -211,7 +115,7 @@ QCoro::Task<std::optional<CalendarEvent>> CalendarEventStore::add(CalendarEvent 
     event.createdAt = now;
     event.editedAt = now;
     Change change = [event](const CalendarEventsRecord& r) { return r.withEvent(event); };
-    co_await apply(std::move(change));
+    co_await m_section.apply(std::move(change));
     co_return event;
 }
 
@@ -223,19 +127,19 @@ QCoro::Task<> CalendarEventStore::update(CalendarEvent event)
     event.note = event.note.trimmed();
     event.editedAt = m_clock.now();
     Change change = [event](const CalendarEventsRecord& r) { return r.replacing(event); };
-    co_await apply(std::move(change));
+    co_await m_section.apply(std::move(change));
 }
 
 QCoro::Task<> CalendarEventStore::remove(QString id)
 {
     Change change = [id](const CalendarEventsRecord& r) { return r.without(id); };
-    co_await apply(std::move(change));
+    co_await m_section.apply(std::move(change));
 }
 
 QList<CalendarEvent> CalendarEventStore::on(const QDate& day) const
 {
     QList<CalendarEvent> list;
-    for (const CalendarEvent& event : m_record.events)
+    for (const CalendarEvent& event : record().events)
         if (event.occursOn(m_hijri, day))
             list.append(event);
     std::stable_sort(list.begin(), list.end(), [](const CalendarEvent& a, const CalendarEvent& b) {
@@ -246,7 +150,7 @@ QList<CalendarEvent> CalendarEventStore::on(const QDate& day) const
 
 bool CalendarEventStore::hasAny(const QDate& day) const
 {
-    return std::any_of(m_record.events.begin(), m_record.events.end(),
+    return std::any_of(record().events.begin(), record().events.end(),
                        [&](const CalendarEvent& event) { return event.occursOn(m_hijri, day); });
 }
 
@@ -269,7 +173,7 @@ QList<DatedEvent> CalendarEventStore::sorted(QList<DatedEvent> list) const
 QList<DatedEvent> CalendarEventStore::upcoming(const QDateTime& now) const
 {
     QList<DatedEvent> list;
-    for (const CalendarEvent& event : m_record.events)
+    for (const CalendarEvent& event : record().events)
         if (const std::optional<QDate> day = event.nextDay(m_hijri, now))
             list.append({*day, event});
     return sorted(std::move(list));
@@ -278,7 +182,7 @@ QList<DatedEvent> CalendarEventStore::upcoming(const QDateTime& now) const
 QList<DatedEvent> CalendarEventStore::past(const QDateTime& now) const
 {
     QList<DatedEvent> list;
-    for (const CalendarEvent& event : m_record.events) {
+    for (const CalendarEvent& event : record().events) {
         if (event.repeat != EventRepeat::none || event.nextDay(m_hijri, now))
             continue;
         if (const std::optional<QDate> first = event.firstDay(m_hijri))
@@ -292,9 +196,9 @@ QList<DatedEvent> CalendarEventStore::past(const QDateTime& now) const
 QList<DueAppointment> CalendarEventStore::remindersBetween(const QDateTime& from, const QDateTime& to) const
 {
     QList<DueAppointment> list;
-    if (!m_loaded)
+    if (!isLoaded())
         return list;
-    for (const CalendarEvent& event : m_record.events)
+    for (const CalendarEvent& event : record().events)
         for (const EventOccurrence& occurrence : event.remindersBetween(m_hijri, from, to))
             list.append({occurrence.at, event, occurrence.day});
     return list;
@@ -303,15 +207,15 @@ QList<DueAppointment> CalendarEventStore::remindersBetween(const QDateTime& from
 QCoro::Task<> CalendarEventStore::markReminded(QDateTime moment)
 {
     Change change = [moment](const CalendarEventsRecord& r) { return r.remindedThrough(moment); };
-    co_await apply(std::move(change));
+    co_await m_section.apply(std::move(change));
 }
 
 std::optional<QDateTime> CalendarEventStore::nextReminderAfter(const QDateTime& moment) const
 {
-    if (!m_loaded)
+    if (!isLoaded())
         return std::nullopt;
     std::optional<QDateTime> soonest;
-    for (const CalendarEvent& event : m_record.events)
+    for (const CalendarEvent& event : record().events)
         if (const std::optional<QDateTime> at = event.nextReminderAfter(m_hijri, moment); at && (!soonest || *at < *soonest))
             soonest = at;
     return soonest;

@@ -1,13 +1,12 @@
 #pragma once
 // The appointments of the active profile, kept in its "calendarEvents" tool
-// data. A change shows at once and is then written behind one chain of reads
-// and writes shared by every appointment store of the process; the write applies
-// the same change to the section as stored then, so what account sync put there
-// survives, and a failed write puts the held list back and fails the caller.
-// It also answers the reminders' questions: which reminder instants fell due.
+// data behind one chain of reads and writes shared by every appointment store of
+// the process. It also answers the reminders' questions: which reminder instants
+// fell due.
 
 #include "features/calendar_events/calendar_event.h"
 #include "features/prayer_times/app_hijri.h"
+#include "profiles/profile_section_store.h"
 #include "utils/observable.h"
 
 #include <QCoroTask>
@@ -52,17 +51,16 @@ public:
     static inline const QString kSection = QStringLiteral("calendarEvents");
 
     CalendarEventStore(ProfileToolData& profiles, Clock& clock, const AppHijri& hijri, QObject* parent = nullptr);
-    ~CalendarEventStore() override;
 
     Clock& clock() const { return m_clock; }
     const AppHijri& hijri() const { return m_hijri; }
-    bool isLoaded() const { return m_loaded; }
-    bool loadFailed() const { return m_loadFailed; }
-    const std::optional<QString>& profileId() const { return m_profileId; }
-    const CalendarEventsRecord& record() const { return m_record; }
-    const std::optional<QDateTime>& remindedUntil() const { return m_record.remindedUntil; }
+    bool isLoaded() const { return m_section.loaded(); }
+    bool loadFailed() const { return m_section.loadFailed(); }
+    const std::optional<QString>& profileId() const { return m_section.profileId(); }
+    const CalendarEventsRecord& record() const { return m_section.record(); }
+    const std::optional<QDateTime>& remindedUntil() const { return record().remindedUntil; }
 
-    QCoro::Task<> reload();
+    QCoro::Task<> reload() { return m_section.reload(); }
     void dispose();
     // Nothing when the title is blank.
     QCoro::Task<std::optional<CalendarEvent>> add(CalendarEvent event);
@@ -80,21 +78,13 @@ public:
     std::optional<QDateTime> nextReminderAfter(const QDateTime& moment) const;
 
 private:
-    using Change = std::function<CalendarEventsRecord(const CalendarEventsRecord&)>;
-    QCoro::Task<> apply(Change change);
-    void onProfiles();
+    using Change = ProfileSectionStore<CalendarEventsRecord>::Change;
     QString newId();
     QList<DatedEvent> sorted(QList<DatedEvent> list) const;
 
-    ProfileToolData& m_profiles;
     Clock& m_clock;
     AppHijri m_hijri;
-    std::optional<QString> m_profileId;
-    int m_revision = 0;
-    CalendarEventsRecord m_record;
-    bool m_loaded = false;
-    bool m_loadFailed = false;
-    bool m_disposed = false;
+    ProfileSectionStore<CalendarEventsRecord> m_section;
 };
 
 } // namespace zorva

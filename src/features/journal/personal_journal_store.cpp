@@ -28,30 +28,31 @@ qint64 journalLastId = 0;
 } // namespace
 
 PersonalJournalStore::PersonalJournalStore(ProfileToolData& profiles, Clock& clock, QObject* parent)
-    : Observable(parent), m_profiles(profiles), m_clock(clock)
+    : Observable(parent), m_clock(clock),
+      m_section(*this, profiles, [this] { notifyChanged(); },
+                {.section = kSection,
+                 .logTag = QStringLiteral("[journal]"),
+                 .chain = journalWriting(),
+                 .reset =
+                     [this] {
+                         m_key.reset();
+                         m_content.reset();
+                     },
+                 .reload = [this] { return reload(); }})
 {
-    connect(&m_profiles, &Observable::changed, this, &PersonalJournalStore::onProfiles);
-    m_profileId = m_profiles.activeId();
-    m_revision = m_profiles.dataRevision();
-    fireAndForget(reload(), QStringLiteral("[journal] load"));
-}
-
-PersonalJournalStore::~PersonalJournalStore()
-{
-    m_disposed = true;
+    m_section.start();
 }
 
 void PersonalJournalStore::dispose()
 {
-    m_disposed = true;
+    m_section.dispose();
     m_key.reset();
     m_content.reset();
-    disconnect(&m_profiles, nullptr, this, nullptr);
 }
 
 bool PersonalJournalStore::stillHolds(const std::optional<QString>& profileId) const
 {
-    return !m_disposed && m_profileId == profileId;
+    return m_section.holds(profileId);
 }
 
 QList<PersonalDuaEntry> PersonalJournalStore::duas(const std::optional<QString>& category) const
@@ -75,99 +76,41 @@ bool PersonalJournalStore::isSaved(const QString& key) const
 
 QStringList PersonalJournalStore::savedSourceKeys() const
 {
-    return m_content ? m_content->sourceKeys() : m_file.index;
+    return m_content ? m_content->sourceKeys() : file().index;
 }
 
 std::chrono::milliseconds PersonalJournalStore::waitRemaining() const
 {
-    if (!m_file.waitUntil)
+    if (!file().waitUntil)
         return std::chrono::milliseconds(0);
-    const qint64 left = m_clock.now().msecsTo(*m_file.waitUntil);
+    const qint64 left = m_clock.now().msecsTo(*file().waitUntil);
     return std::chrono::milliseconds(std::max<qint64>(0, left));
-}
-
-void PersonalJournalStore::onProfiles()
-{
-    if (m_disposed)
-        return;
-    const std::optional<QString> id = m_profiles.activeId();
-    const int revision = m_profiles.dataRevision();
-    if (id == m_profileId && revision == m_revision)
-        return;
-    m_profileId = id;
-    m_revision = revision;
-    m_file = JournalFile();
-    m_key.reset();
-    m_content.reset();
-    m_loaded = false;
-    m_loadFailed = false;
-    notifyChanged();
-    fireAndForget(reload(), QStringLiteral("[journal] load"));
 }
 
 QCoro::Task<> PersonalJournalStore::reload()
 {
-    QPointer<PersonalJournalStore> self(this);
-    const std::optional<QString> id = m_profileId;
-    if (m_loadFailed) {
-        m_loadFailed = false;
-        notifyChanged();
-    }
-    ProfileToolData& profiles = m_profiles;
-    std::function<QCoro::Task<JournalFile>()> read = [&profiles, id]() -> QCoro::Task<JournalFile> {
-        if (!id)
-            co_return JournalFile();
-        const Json section = co_await profiles.readToolData(*id, kSection);
-        co_return JournalFile::fromJson(section);
-    };
-    std::optional<JournalFile> result;
-    std::exception_ptr failure;
-    try {
-        const std::shared_ptr<SerialQueue> chain = journalWriting();
-        result = co_await chain->run<JournalFile>(std::move(read));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        logLine(QStringLiteral("[journal] load failed: ") + errorText(failure));
-    if (!self || !stillHolds(id))
-        co_return;
-    if (failure) {
-        m_loadFailed = true;
-    } else {
-        m_file = std::move(*result);
+    std::function<void()> open = [this] {
         m_key.reset();
-        m_content = m_file.isSealed() ? std::nullopt : std::optional<JournalContent>(m_file.plain);
-        m_loaded = true;
-    }
-    notifyChanged();
+        m_content = file().isSealed() ? std::nullopt : std::optional<JournalContent>(file().plain);
+    };
+    co_await m_section.load({}, std::move(open));
 }
 
 QCoro::Task<> PersonalJournalStore::commit(QString profileId, Held before, FileTransform transform)
 {
     QPointer<PersonalJournalStore> self(this);
-    const JournalFile expected = m_file;
+    const quint64 written = m_section.version();
     const bool hadContent = m_content.has_value();
-    ProfileToolData& profiles = m_profiles;
-    // The change is made again on the section as it is on disk now, so whatever
-    // another writer put there since our read survives it.
-    std::function<QCoro::Task<>()> write = [&profiles, profileId, transform]() -> QCoro::Task<> {
-        ProfileToolData::Transform onDisk = [transform](Json stored) {
-            return transform(JournalFile::fromJson(stored)).toJson();
-        };
-        co_await profiles.updateToolData(profileId, kSection, std::move(onDisk));
-    };
     std::exception_ptr failure;
     try {
-        const std::shared_ptr<SerialQueue> chain = journalWriting();
-        co_await chain->run<void>(std::move(write));
+        co_await m_section.write(profileId, std::move(transform));
     } catch (...) {
         failure = std::current_exception();
     }
     if (!failure)
         co_return;
-    if (self && stillHolds(profileId) && m_file == expected) {
-        m_file = before.file;
+    if (self && stillHolds(profileId) && m_section.version() == written) {
+        m_section.hold(before.file);
         if (hadContent && !m_content) {
             // Locked in between: it stays locked.
             m_key.reset();
@@ -183,29 +126,29 @@ QCoro::Task<> PersonalJournalStore::commit(QString profileId, Held before, FileT
 
 QCoro::Task<> PersonalJournalStore::change(ContentUpdate update)
 {
-    if (!m_profileId || !m_loaded || !m_content)
+    if (!m_section.profileId() || !m_section.loaded() || !m_content)
         co_return;
     const Held before = held();
     const std::optional<VaultKey> key = m_key;
     m_content = update(*m_content);
-    m_file = m_file.withContent(*m_content, key);
+    m_section.hold(file().withContent(*m_content, key));
     notifyChanged();
     FileTransform onDisk = [update, key](const JournalFile& file) {
         return file.withContent(update(file.contentWith(key)), key);
     };
-    co_await commit(*m_profileId, before, std::move(onDisk));
+    co_await commit(*m_section.profileId(), before, std::move(onDisk));
 }
 
 QCoro::Task<> PersonalJournalStore::changeFile(FileTransform transform)
 {
-    if (!m_profileId || !m_loaded)
+    if (!m_section.profileId() || !m_section.loaded())
         co_return;
     const Held before = held();
-    m_file = transform(m_file);
-    if (!m_file.isSealed())
-        m_content = m_file.plain;
+    m_section.hold(transform(file()));
+    if (!file().isSealed())
+        m_content = file().plain;
     notifyChanged();
-    co_await commit(*m_profileId, before, transform);
+    co_await commit(*m_section.profileId(), before, transform);
 }
 
 QString PersonalJournalStore::newId(const QString& prefix)
@@ -358,17 +301,17 @@ QCoro::Task<PersonalDuaUnlock> PersonalJournalStore::wrongCode()
 
 QCoro::Task<PersonalJournalStore::Attempt> PersonalJournalStore::attempt(QString code)
 {
-    if (!m_profileId || !m_loaded || !hasCode())
+    if (!m_section.profileId() || !m_section.loaded() || !hasCode())
         co_return Attempt{PersonalDuaUnlock::wrong, std::nullopt};
     if (waitRemaining().count() > 0)
         co_return Attempt{PersonalDuaUnlock::wait, std::nullopt};
     QPointer<PersonalJournalStore> self(this);
-    const QString profileId = *m_profileId;
-    std::optional<VaultKey> key = co_await PersonalDuaVault::keyFor(code, *m_file.vault);
+    const QString profileId = *m_section.profileId();
+    std::optional<VaultKey> key = co_await PersonalDuaVault::keyFor(code, *file().vault);
     // Dropped, and not counted, when the journal it was derived for is gone.
-    if (!self || !stillHolds(profileId) || !m_loaded || !hasCode())
+    if (!self || !stillHolds(profileId) || !m_section.loaded() || !hasCode())
         co_return Attempt{PersonalDuaUnlock::wrong, std::nullopt};
-    if (!key || !PersonalDuaVault::open(*m_file.vault, *key))
+    if (!key || !PersonalDuaVault::open(*file().vault, *key))
     {
         const PersonalDuaUnlock answer = co_await wrongCode();
         co_return Attempt{answer, std::nullopt};
@@ -378,12 +321,12 @@ QCoro::Task<PersonalJournalStore::Attempt> PersonalJournalStore::attempt(QString
 
 QCoro::Task<PersonalDuaUnlock> PersonalJournalStore::unlock(QString code)
 {
-    if (!m_profileId || !m_loaded || !hasCode())
+    if (!m_section.profileId() || !m_section.loaded() || !hasCode())
         co_return PersonalDuaUnlock::wrong;
     if (m_content)
         co_return PersonalDuaUnlock::opened;
     QPointer<PersonalJournalStore> self(this);
-    const QString profileId = *m_profileId;
+    const QString profileId = *m_section.profileId();
     const Attempt tried = co_await attempt(code);
     if (tried.answer)
         co_return *tried.answer;
@@ -392,14 +335,14 @@ QCoro::Task<PersonalDuaUnlock> PersonalJournalStore::unlock(QString code)
     if (m_content)
         co_return PersonalDuaUnlock::opened;
     const VaultKey key = *tried.key;
-    const JournalContent content = m_file.openWith(key).value_or(JournalContent()).absorbing(m_file.pending);
+    const JournalContent content = file().openWith(key).value_or(JournalContent()).absorbing(file().pending);
     // Queued saves, counters and the older one-vault form are settled on disk now.
-    const bool write = !m_file.pending.isEmpty() || m_file.fails > 0 || m_file.waitUntil || !m_file.tasksVault;
+    const bool write = !file().pending.isEmpty() || file().fails > 0 || file().waitUntil || !file().tasksVault;
     const Held before = held();
     m_key = key;
     m_content = content;
     if (write)
-        m_file = m_file.withContent(content, key).cleared();
+        m_section.hold(file().withContent(content, key).cleared());
     notifyChanged();
     if (write) {
         FileTransform onDisk = [key](const JournalFile& file) {
@@ -416,7 +359,7 @@ QCoro::Task<PersonalDuaUnlock> PersonalJournalStore::check(QString code)
     const Attempt tried = co_await attempt(code);
     if (tried.answer)
         co_return *tried.answer;
-    if (self && (m_file.fails > 0 || m_file.waitUntil)) {
+    if (self && (file().fails > 0 || file().waitUntil)) {
         FileTransform clearing = [](const JournalFile& file) { return file.cleared(); };
         co_await changeFile(std::move(clearing));
     }
@@ -425,17 +368,17 @@ QCoro::Task<PersonalDuaUnlock> PersonalJournalStore::check(QString code)
 
 QCoro::Task<> PersonalJournalStore::enable(QString code)
 {
-    if (!m_profileId || !isOpen() || hasCode())
+    if (!m_section.profileId() || !isOpen() || hasCode())
         co_return;
     QPointer<PersonalJournalStore> self(this);
-    const QString profileId = *m_profileId;
+    const QString profileId = *m_section.profileId();
     const int locksBefore = m_lockRequests;
     const VaultKey key = co_await PersonalDuaVault::newKey(code);
     if (!self || !stillHolds(profileId) || hasCode() || !m_content)
         co_return;
     const Held before = held();
     m_key = key;
-    m_file = m_file.withContent(*m_content, key).cleared();
+    m_section.hold(file().withContent(*m_content, key).cleared());
     notifyChanged();
     FileTransform onDisk = [key](const JournalFile& file) {
         return file.withContent(file.contentWith(std::nullopt), key).cleared();
@@ -449,10 +392,10 @@ QCoro::Task<> PersonalJournalStore::enable(QString code)
 
 QCoro::Task<> PersonalJournalStore::changeTo(QString code)
 {
-    if (!m_profileId || !m_key || !m_content)
+    if (!m_section.profileId() || !m_key || !m_content)
         co_return;
     QPointer<PersonalJournalStore> self(this);
-    const QString profileId = *m_profileId;
+    const QString profileId = *m_section.profileId();
     const VaultKey old = *m_key;
     const VaultKey key = co_await PersonalDuaVault::newKey(code);
     // A lock and unlock during the derivation leave another key in memory: the
@@ -461,7 +404,7 @@ QCoro::Task<> PersonalJournalStore::changeTo(QString code)
         co_return;
     const Held before = held();
     m_key = key;
-    m_file = m_file.withContent(*m_content, key);
+    m_section.hold(file().withContent(*m_content, key));
     notifyChanged();
     FileTransform onDisk = [old, key](const JournalFile& file) { return file.withContent(file.contentWith(old), key); };
     co_await commit(profileId, before, std::move(onDisk));
@@ -470,18 +413,18 @@ QCoro::Task<> PersonalJournalStore::changeTo(QString code)
 QCoro::Task<PersonalDuaUnlock> PersonalJournalStore::disable(QString code)
 {
     QPointer<PersonalJournalStore> self(this);
-    const std::optional<QString> profileId = m_profileId;
+    const std::optional<QString> profileId = m_section.profileId();
     const Attempt tried = co_await attempt(code);
     if (tried.answer)
         co_return *tried.answer;
     if (!self)
         co_return PersonalDuaUnlock::wrong;
     const VaultKey key = *tried.key;
-    const JournalContent content = m_file.openWith(key).value_or(JournalContent()).absorbing(m_file.pending);
+    const JournalContent content = file().openWith(key).value_or(JournalContent()).absorbing(file().pending);
     const Held before = held();
     m_key.reset();
     m_content = content;
-    m_file = m_file.withContent(content, std::nullopt).cleared();
+    m_section.hold(file().withContent(content, std::nullopt).cleared());
     notifyChanged();
     FileTransform onDisk = [key](const JournalFile& file) {
         return file.withContent(file.contentWith(key).absorbing(file.pending), std::nullopt).cleared();
@@ -492,21 +435,21 @@ QCoro::Task<PersonalDuaUnlock> PersonalJournalStore::disable(QString code)
 
 QCoro::Task<> PersonalJournalStore::wipe()
 {
-    if (!m_profileId || !m_loaded)
+    if (!m_section.profileId() || !m_section.loaded())
         co_return;
     const Held before = held();
     m_key.reset();
     m_content = JournalContent();
-    m_file = m_file.wiped();
+    m_section.hold(file().wiped());
     notifyChanged();
     FileTransform onDisk = [](const JournalFile& file) { return file.wiped(); };
-    co_await commit(*m_profileId, before, std::move(onDisk));
+    co_await commit(*m_section.profileId(), before, std::move(onDisk));
 }
 
 void PersonalJournalStore::lock()
 {
     ++m_lockRequests;
-    if (!m_file.isSealed() || !m_content)
+    if (!file().isSealed() || !m_content)
         return;
     m_key.reset();
     m_content.reset();
@@ -518,10 +461,10 @@ void PersonalJournalStore::lock()
 QList<JournalDue> PersonalJournalStore::reminderDues() const
 {
     QList<JournalDue> dues;
-    if (!m_loaded)
+    if (!m_section.loaded())
         return dues;
     if (!m_content) {
-        for (const QDateTime& time : m_file.dues)
+        for (const QDateTime& time : file().dues)
             dues.append({time, std::nullopt, std::nullopt});
         return dues;
     }

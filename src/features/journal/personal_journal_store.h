@@ -1,14 +1,13 @@
 #pragma once
 // The active profile's personal journal, held in memory and kept in its
-// "personalJournal" tool data. A change shows at once and is then written behind
-// one chain of reads and writes for the whole process; the write applies the same
-// change again to the section as stored at that moment and puts the memory back
-// when it fails. The store also runs the passcode (sealing both lists under a key
+// "personalJournal" tool data behind one chain of reads and writes for the whole
+// process. The store also runs the passcode (sealing both lists under a key
 // derived from it, counting wrong codes with a growing wait), queues adhkar saved
 // while locked, and lists the reminders of due tasks.
 
 #include "features/journal/journal_task_reminders.h"
 #include "features/journal/personal_journal.h"
+#include "profiles/profile_section_store.h"
 #include "utils/observable.h"
 
 #include <QCoroTask>
@@ -31,14 +30,13 @@ public:
     static inline const QString kSection = QStringLiteral("personalJournal");
 
     PersonalJournalStore(ProfileToolData& profiles, Clock& clock, QObject* parent = nullptr);
-    ~PersonalJournalStore() override;
 
     Clock& clock() const { return m_clock; }
-    bool isLoaded() const { return m_loaded; }
-    bool loadFailed() const { return m_loadFailed; }
-    bool isOpen() const { return m_loaded && m_content.has_value(); }
-    bool hasCode() const { return m_file.isSealed(); }
-    const JournalFile& file() const { return m_file; }
+    bool isLoaded() const { return m_section.loaded(); }
+    bool loadFailed() const { return m_section.loadFailed(); }
+    bool isOpen() const { return isLoaded() && m_content.has_value(); }
+    bool hasCode() const { return file().isSealed(); }
+    const JournalFile& file() const { return m_section.record(); }
 
     QList<PersonalDuaEntry> duas(const std::optional<QString>& category = std::nullopt) const;
     QList<JournalTask> tasks() const;
@@ -72,8 +70,8 @@ public:
     void dispose();
 
     // The in-app reminder source.
-    std::optional<QString> reminderProfileId() const { return m_profileId; }
-    std::optional<QDateTime> remindedUntil() const { return m_file.remindedUntil; }
+    std::optional<QString> reminderProfileId() const { return m_section.profileId(); }
+    std::optional<QDateTime> remindedUntil() const { return file().remindedUntil; }
     QList<JournalDue> reminderDues() const;
     QList<JournalTaskReminder> remindersBetween(const QDateTime& from, const QDateTime& to) const;
     std::optional<QDateTime> nextReminderAfter(const QDateTime& moment) const;
@@ -85,7 +83,7 @@ private:
         std::optional<VaultKey> key;
         std::optional<JournalContent> content;
     };
-    using FileTransform = std::function<JournalFile(const JournalFile&)>;
+    using FileTransform = ProfileSectionStore<JournalFile>::Change;
     using ContentUpdate = std::function<JournalContent(const JournalContent&)>;
 
     // A code tried against the stored vault: its key when it opens it, else the answer.
@@ -94,9 +92,8 @@ private:
         std::optional<VaultKey> key;
     };
 
-    Held held() const { return {m_file, m_key, m_content}; }
+    Held held() const { return {file(), m_key, m_content}; }
     QCoro::Task<Attempt> attempt(QString code);
-    void onProfiles();
     QCoro::Task<> commit(QString profileId, Held before, FileTransform transform);
     QCoro::Task<> change(ContentUpdate update);
     QCoro::Task<> changeFile(FileTransform transform);
@@ -105,19 +102,13 @@ private:
     QString newId(const QString& prefix);
     bool stillHolds(const std::optional<QString>& profileId) const;
 
-    ProfileToolData& m_profiles;
     Clock& m_clock;
-    std::optional<QString> m_profileId;
-    int m_revision = 0;
-    bool m_loaded = false;
-    bool m_loadFailed = false;
-    bool m_disposed = false;
-    JournalFile m_file;
     std::optional<VaultKey> m_key;
     // Counts lock requests, also those that found nothing to lock: a passcode being
     // set when the journal is closed still leaves it locked.
     int m_lockRequests = 0;
     std::optional<JournalContent> m_content;
+    ProfileSectionStore<JournalFile> m_section;
 };
 
 } // namespace zorva

@@ -2,11 +2,7 @@
 
 #include "features/khatmah/khatmah_counts.h"
 #include "features/khatmah/khatmah_plan.h"
-#include "profiles/profile_tool_data.h"
-#include "base/async.h"
 #include "utils/clock.h"
-#include "base/log.h"
-#include "utils/serial_queue.h"
 
 #include <QPointer>
 
@@ -16,15 +12,11 @@
 namespace zorva {
 
 KhatmahStore::KhatmahStore(ProfileToolData& profiles, Clock& clock, QObject* parent)
-    : Observable(parent), m_profiles(profiles), m_clock(clock), m_chain(std::make_shared<SerialQueue>())
+    : Observable(parent), m_clock(clock),
+      m_section(*this, profiles, [this] { notifyChanged(); }, {.section = kSection, .logTag = QStringLiteral("[khatmah]")})
 {
-    connect(&m_profiles, &Observable::changed, this, &KhatmahStore::onProfiles);
-    m_profileId = m_profiles.activeId();
-    m_revision = m_profiles.dataRevision();
-    fireAndForget(reload(), QStringLiteral("[khatmah] load"));
+    m_section.start();
 }
-
-KhatmahStore::~KhatmahStore() { m_disposed = true; }
 
 QCoro::Task<qint64> KhatmahStore::completedOf(ProfileToolData& profiles, QString profileId)
 {
@@ -33,7 +25,7 @@ QCoro::Task<qint64> KhatmahStore::completedOf(ProfileToolData& profiles, QString
 
 std::optional<Khatmah> KhatmahStore::byId(const QString& id) const
 {
-    for (const Khatmah& k : m_record.khatmahs)
+    for (const Khatmah& k : record().khatmahs)
         if (k.id == id)
             return k;
     return std::nullopt;
@@ -44,7 +36,7 @@ std::optional<Khatmah> KhatmahStore::active() const
     const QString today = khatmahDayKey(m_clock.now());
     const Khatmah* fallback = nullptr;
     const Khatmah* best = nullptr;
-    for (const Khatmah& k : m_record.khatmahs) {
+    for (const Khatmah& k : record().khatmahs) {
         if (k.done)
             continue;
         if (!fallback)
@@ -59,92 +51,11 @@ std::optional<Khatmah> KhatmahStore::active() const
     return std::nullopt;
 }
 
-void KhatmahStore::onProfiles()
-{
-    if (m_disposed)
-        return;
-    const std::optional<QString> id = m_profiles.activeId();
-    const int revision = m_profiles.dataRevision();
-    if (id == m_profileId && revision == m_revision)
-        return;
-    m_profileId = id;
-    m_revision = revision;
-    m_record = KhatmahRecord();
-    m_loaded = false;
-    m_loadFailed = false;
-    notifyChanged();
-    fireAndForget(reload(), QStringLiteral("[khatmah] load"));
-}
-
-QCoro::Task<> KhatmahStore::reload()
-{
-    QPointer<KhatmahStore> self(this);
-    const std::optional<QString> id = m_profileId;
-    if (m_loadFailed) {
-        m_loadFailed = false;
-        notifyChanged();
-    }
-    ProfileToolData& profiles = m_profiles;
-    std::shared_ptr<SerialQueue> chain = m_chain;
-    std::function<QCoro::Task<KhatmahRecord>()> read = [&profiles, id]() -> QCoro::Task<KhatmahRecord> {
-        if (!id)
-            co_return KhatmahRecord();
-        const Json section = co_await profiles.readToolData(*id, kSection);
-        co_return KhatmahRecord::fromJson(section);
-    };
-    std::optional<KhatmahRecord> result;
-    std::exception_ptr failure;
-    try {
-        result = co_await chain->run<KhatmahRecord>(std::move(read));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        logLine(QStringLiteral("[khatmah] load failed: ") + errorText(failure));
-    if (!self || m_disposed || m_profileId != id)
-        co_return;
-    if (failure) {
-        m_loadFailed = true;
-    } else {
-        m_record = std::move(*result);
-        m_loaded = true;
-    }
-    notifyChanged();
-}
-
 QCoro::Task<> KhatmahStore::apply(Change change)
 {
-    if (!m_profileId || !m_loaded)
-        co_return;
-    QPointer<KhatmahStore> self(this);
-    const QString id = *m_profileId;
-    const KhatmahRecord previous = m_record;
     const QDateTime time = m_clock.now();
-    const KhatmahRecord made = change(m_record).stamped(time);
-    m_record = made;
-    notifyChanged();
-
-    ProfileToolData& profiles = m_profiles;
-    std::shared_ptr<SerialQueue> chain = m_chain;
-    std::function<QCoro::Task<>()> write = [&profiles, id, change, time]() -> QCoro::Task<> {
-        ProfileToolData::Transform transform = [change, time](Json stored) {
-            return change(KhatmahRecord::fromJson(stored)).stamped(time).toJson();
-        };
-        co_await profiles.updateToolData(id, kSection, std::move(transform));
-    };
-    std::exception_ptr failure;
-    try {
-        co_await chain->run<void>(std::move(write));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure)
-        co_return;
-    if (self && !m_disposed && m_profileId == id && m_record == made) {
-        m_record = previous;
-        notifyChanged();
-    }
-    std::rethrow_exception(failure);
+    Change stamped = [change, time](const KhatmahRecord& record) { return change(record).stamped(time); };
+    co_await m_section.apply(std::move(stamped));
 }
 
 QString KhatmahStore::newId()
@@ -159,7 +70,7 @@ QString KhatmahStore::newId()
 QCoro::Task<std::optional<Khatmah>> KhatmahStore::create(QString name, int days, KhatmahPlan plan, int startPage,
                                                          std::vector<int> surahs, KhatmahUnit unit)
 {
-    if (!m_profileId || !m_loaded)
+    if (!profileId() || !loaded())
         co_return std::nullopt;
     std::vector<int> chosen;
     if (plan == KhatmahPlan::surahs) {
@@ -340,12 +251,6 @@ QCoro::Task<> KhatmahStore::remove(QString id)
         return record.withKhatmahs(std::move(kept), archived);
     };
     co_await apply(std::move(change));
-}
-
-void KhatmahStore::dispose()
-{
-    m_disposed = true;
-    disconnect(&m_profiles, nullptr, this, nullptr);
 }
 
 } // namespace zorva

@@ -827,251 +827,288 @@ QWidget* NotificationCenterScreen::buildRow(ReminderKind kind)
 
 void NotificationCenterScreen::addEditor(QBoxLayout* below, ReminderKind kind, const ReminderConfig& config)
 {
-    const AppLocalizations& l = AppLocalizations::of();
-    const bool arabic = interfaceArabic();
     QPointer<NotificationCenterScreen> self(this);
-    auto timeChip = [&](int minutes, std::function<void(int)> apply) {
-        auto* chip = valueChip(QStringLiteral("schedule"), reminderTimeLabel(minutes, arabic), this);
-        chip->setObjectName(QStringLiteral("timeChip"));
-        connect(chip, &QPushButton::clicked, this, [self, minutes, apply] {
-            fireAndForget([](QPointer<NotificationCenterScreen> s, int m, std::function<void(int)> f) -> QCoro::Task<> {
-                const auto answer = co_await pickTime(s, m);
-                if (answer && s)
-                    f(*answer);
-            }(self, minutes, apply), QStringLiteral("notification center"));
-        });
-        return chip;
-    };
-    auto countChip = [&] {
-        auto* chip = valueChip(QStringLiteral("notifications"),
-                               fillIn(l.ncCountChoice(), {{u"count", arabicDigits(config.count, arabic)}}), this);
-        chip->setObjectName(QStringLiteral("countChip"));
-        connect(chip, &QPushButton::clicked, this, [self, kind, count = config.count, arabic] {
-            fireAndForget([](QPointer<NotificationCenterScreen> s, ReminderKind k, int current, bool ar) -> QCoro::Task<> {
-                QList<int> choices;
-                for (int n = 1; n <= 10; ++n)
-                    choices << n;
-                const NotificationSettings* settings = &s->m_services.settings;
-                const auto answer = co_await pickChoice(
-                    s, AppLocalizations::of().ncCountTitle(), current, choices,
-                    [ar](int n) { return fillIn(AppLocalizations::of().ncCountChoice(), {{u"count", arabicDigits(n, ar)}}); },
-                    [settings, k, ar](int n) {
-                        QStringList times;
-                        for (const int m : countedTimesFor(*settings, k, n))
-                            times << reminderTimeLabel(m, ar);
-                        return times.join(QStringLiteral(" · "));
-                    });
-                if (answer && s)
-                    s->save(k, s->m_services.settings.config(k).withCount(*answer));
-            }(self, kind, count, arabic), QStringLiteral("notification center"));
-        });
-        return chip;
+    // A changed time is saved into the kind as it is stored then.
+    const auto saveMinutes = [self, kind](int m) {
+        if (self)
+            self->save(kind, self->m_services.settings.config(kind).withMinutes(m));
     };
     switch (editorOf(kind)) {
     case ReminderEditor::none:
         return;
     case ReminderEditor::time:
-        below->addWidget(timeChip(config.minutes, [self, kind](int m) {
-            if (self)
-                self->save(kind, self->m_services.settings.config(kind).withMinutes(m));
-        }));
+        below->addWidget(timeChip(config.minutes, saveMinutes));
         break;
     case ReminderEditor::count:
-        below->addWidget(countChip());
+        below->addWidget(countChip(kind, config));
         break;
     case ReminderEditor::countAndTime:
-        below->addWidget(countChip());
+        below->addWidget(countChip(kind, config));
         if (config.count == 1)
-            below->addWidget(timeChip(config.minutes, [self, kind](int m) {
-                if (self)
-                    self->save(kind, self->m_services.settings.config(kind).withMinutes(m));
-            }));
+            below->addWidget(timeChip(config.minutes, saveMinutes));
         break;
-    case ReminderEditor::offset: {
-        auto* chip = valueChip(QStringLiteral("timer"),
-                               digitsFor(fillIn(l.ncOffsetChoice(), {{u"count", QString::number(config.offset)}}), arabic),
-                               this);
-        chip->setObjectName(QStringLiteral("offsetChip"));
-        connect(chip, &QPushButton::clicked, this, [self, kind, current = config.offset, arabic] {
-            fireAndForget([](QPointer<NotificationCenterScreen> s, ReminderKind k, int c, bool ar) -> QCoro::Task<> {
-                const QList<int> choices(kReminderOffsets.begin(), kReminderOffsets.end());
-                const auto answer = co_await pickChoice(s, AppLocalizations::of().ncOffsetTitle(), c, choices, [ar](int n) {
-                    return digitsFor(fillIn(AppLocalizations::of().ncOffsetChoice(), {{u"count", QString::number(n)}}), ar);
-                });
-                if (answer && s)
-                    s->save(k, s->m_services.settings.config(k).withOffset(*answer));
-            }(self, kind, current, arabic), QStringLiteral("notification center"));
-        });
-        below->addWidget(chip);
+    case ReminderEditor::offset:
+        below->addWidget(offsetChip(kind, config));
         break;
-    }
     case ReminderEditor::surahs:
-    case ReminderEditor::deeds: {
-        const bool surahs = editorOf(kind) == ReminderEditor::surahs;
-        auto* lines = new QVBoxLayout;
-        lines->setSpacing(6);
-        const int count = surahs ? int(config.surahs.size()) : int(config.deeds.size());
-        // Every change replaces the whole list; none left switches the kind off.
-        auto setSurahs = [self, kind](QList<SurahLine> list) {
-            if (!self)
-                return;
-            const ReminderConfig c = self->m_services.settings.config(kind);
-            self->save(kind, list.isEmpty() ? c.withSurahs({}).withOn(false) : c.withSurahs(list));
-        };
-        auto setDeeds = [self, kind](QList<DeedLine> list) {
-            if (!self)
-                return;
-            const ReminderConfig c = self->m_services.settings.config(kind);
-            self->save(kind, list.isEmpty() ? c.withDeeds({}).withOn(false) : c.withDeeds(list));
-        };
-        for (int i = 0; i < count; ++i) {
-            auto* line = new QHBoxLayout;
-            line->setSpacing(8);
-            if (surahs) {
-                const SurahLine sl = config.surahs[i];
-                auto* surahChip = valueChip(QStringLiteral("menu_book"), reminderSurahName(sl.surah, arabic, surahs ? this->surahs() : nullptr), this);
-                if (surahChip->text().isEmpty())
-                    surahChip->setText(arabicDigits(sl.surah, arabic));
-                surahChip->setObjectName(QStringLiteral("surahChip"));
-                connect(surahChip, &QPushButton::clicked, this, [self, i, sl, setSurahs, kind] {
-                    fireAndForget([](QPointer<NotificationCenterScreen> s, int index, SurahLine old, auto set, ReminderKind k) -> QCoro::Task<> {
-                        const auto answer = co_await pickSurah(s, old.surah, s ? s->surahs() : nullptr);
-                        if (!answer || !s)
-                            co_return;
-                        QList<SurahLine> list = s->m_services.settings.config(k).surahs;
-                        if (index < list.size())
-                            list[index] = SurahLine{*answer, old.minutes};
-                        set(list);
-                    }(self, i, sl, setSurahs, kind), QStringLiteral("notification center"));
-                });
-                line->addWidget(surahChip);
-                line->addWidget(timeChip(sl.minutes, [self, i, kind, setSurahs](int m) {
-                    if (!self)
-                        return;
-                    QList<SurahLine> list = self->m_services.settings.config(kind).surahs;
-                    if (i < list.size())
-                        list[i].minutes = m;
-                    setSurahs(list);
-                }));
-            } else {
-                const DeedLine dl = config.deeds[i];
-                auto* deedChip = valueChip(QStringLiteral("volunteer_activism"),
-                                           reminderDeedLabel(l, dl.deed, arabic, this->surahs()), this);
-                deedChip->setObjectName(QStringLiteral("deedChip"));
-                connect(deedChip, &QPushButton::clicked, this, [self, i, dl, setDeeds, kind, arabic] {
-                    fireAndForget([](QPointer<NotificationCenterScreen> s, int index, DeedLine old, auto set, ReminderKind k, bool ar) -> QCoro::Task<> {
-                        QList<int> choices;
-                        for (const ReminderDeed d : allReminderDeeds())
-                            choices << int(d);
-                        const auto* surahList = s ? s->surahs() : nullptr;
-                        const auto answer = co_await pickChoice(s, AppLocalizations::of().ncChooseDeed(), int(old.deed), choices, [ar, surahList](int d) {
-                            return reminderDeedLabel(AppLocalizations::of(), ReminderDeed(d), ar, surahList);
-                        });
-                        if (!answer || !s || ReminderDeed(*answer) == old.deed)
-                            co_return;
-                        QList<DeedLine> list = s->m_services.settings.config(k).deeds;
-                        if (index < list.size())
-                            list[index] = DeedLine{ReminderDeed(*answer), defaultCountOf(ReminderDeed(*answer)), old.minutes};
-                        set(list);
-                    }(self, i, dl, setDeeds, kind, arabic), QStringLiteral("notification center"));
-                });
-                line->addWidget(deedChip);
-                auto* countChip = valueChip(QStringLiteral("repeat"), deedCountWords(l, dl.count, arabic), this);
-                countChip->setObjectName(QStringLiteral("deedCountChip"));
-                connect(countChip, &QPushButton::clicked, this, [self, i, dl, setDeeds, kind] {
-                    fireAndForget([](QPointer<NotificationCenterScreen> s, int index, DeedLine old, auto set, ReminderKind k) -> QCoro::Task<> {
-                        const auto answer = co_await pickDeedCount(s, old.count);
-                        if (!answer || !s)
-                            co_return;
-                        QList<DeedLine> list = s->m_services.settings.config(k).deeds;
-                        if (index < list.size())
-                            list[index].count = *answer;
-                        set(list);
-                    }(self, i, dl, setDeeds, kind), QStringLiteral("notification center"));
-                });
-                line->addWidget(countChip);
-                line->addWidget(timeChip(dl.minutes, [self, i, kind, setDeeds](int m) {
-                    if (!self)
-                        return;
-                    QList<DeedLine> list = self->m_services.settings.config(kind).deeds;
-                    if (i < list.size())
-                        list[i].minutes = m;
-                    setDeeds(list);
-                }));
-            }
-            auto* remove = new QToolButton(this);
-            remove->setObjectName(QStringLiteral("removeLine"));
-            remove->setAutoRaise(true);
-            remove->setIcon(ZorvaIcons::icon(QStringLiteral("remove_circle"), palette().color(QPalette::WindowText), 20));
-            remove->setToolTip(surahs ? l.ncRemoveSurah() : l.ncRemoveDeed());
-            connect(remove, &QToolButton::clicked, this, [self, i, kind, surahs, setSurahs, setDeeds] {
-                if (!self)
-                    return;
-                const ReminderConfig c = self->m_services.settings.config(kind);
-                if (surahs) {
-                    QList<SurahLine> list = c.surahs;
-                    if (i < list.size())
-                        list.removeAt(i);
-                    setSurahs(list);
-                } else {
-                    QList<DeedLine> list = c.deeds;
-                    if (i < list.size())
-                        list.removeAt(i);
-                    setDeeds(list);
-                }
-            });
-            line->addWidget(remove);
-            line->addStretch();
-            lines->addLayout(line);
-        }
-        if (count < kMaxReminderLines) {
-            auto* add = new QPushButton(ZorvaIcons::icon(QStringLiteral("add"), primaryColor(this), 18),
-                                        surahs ? l.ncAnotherSurah() : l.ncAnotherDeed(), this);
-            add->setObjectName(QStringLiteral("addLine"));
-            add->setFlat(true);
-            add->setCursor(Qt::PointingHandCursor);
-            add->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
-                                              " padding: 5px 4px; font-weight: 600; }")
-                                   .arg(primaryColor(this).name()));
-            connect(add, &QPushButton::clicked, this, [self, kind, surahs, setSurahs, setDeeds, arabic] {
-                fireAndForget([](QPointer<NotificationCenterScreen> s, ReminderKind k, bool isSurah, auto setS, auto setD, bool ar) -> QCoro::Task<> {
-                    if (isSurah) {
-                        const auto surah = co_await pickSurah(s, std::nullopt, s ? s->surahs() : nullptr);
-                        if (!surah || !s)
-                            co_return;
-                        const auto minutes = co_await pickTime(s, kDefaultSurahMinutes);
-                        if (!s)
-                            co_return;
-                        QList<SurahLine> list = s->m_services.settings.config(k).surahs;
-                        list.append(SurahLine{*surah, minutes.value_or(kDefaultSurahMinutes)});
-                        setS(list);
-                    } else {
-                        QList<int> choices;
-                        for (const ReminderDeed d : allReminderDeeds())
-                            choices << int(d);
-                        const auto* surahList = s ? s->surahs() : nullptr;
-                        const auto deed = co_await pickChoice(s, AppLocalizations::of().ncChooseDeed(), -1, choices, [ar, surahList](int d) {
-                            return reminderDeedLabel(AppLocalizations::of(), ReminderDeed(d), ar, surahList);
-                        });
-                        if (!deed || !s)
-                            co_return;
-                        const auto minutes = co_await pickTime(s, kDefaultDeedMinutes);
-                        if (!s)
-                            co_return;
-                        QList<DeedLine> list = s->m_services.settings.config(k).deeds;
-                        list.append(DeedLine{ReminderDeed(*deed), defaultCountOf(ReminderDeed(*deed)),
-                                             minutes.value_or(kDefaultDeedMinutes)});
-                        setD(list);
-                    }
-                }(self, kind, surahs, setSurahs, setDeeds, arabic), QStringLiteral("notification center"));
-            });
-            lines->addWidget(add, 0, Qt::AlignLeading);
-        }
-        below->addLayout(lines, 1);
+    case ReminderEditor::deeds:
+        below->addLayout(reminderLines(kind, config), 1);
         return;
     }
-    }
     below->addStretch();
+}
+
+QPushButton* NotificationCenterScreen::timeChip(int minutes, std::function<void(int)> apply)
+{
+    QPointer<NotificationCenterScreen> self(this);
+    auto* chip = valueChip(QStringLiteral("schedule"), reminderTimeLabel(minutes, interfaceArabic()), this);
+    chip->setObjectName(QStringLiteral("timeChip"));
+    connect(chip, &QPushButton::clicked, this, [self, minutes, apply] {
+        fireAndForget([](QPointer<NotificationCenterScreen> s, int m, std::function<void(int)> f) -> QCoro::Task<> {
+            const auto answer = co_await pickTime(s, m);
+            if (answer && s)
+                f(*answer);
+        }(self, minutes, apply), QStringLiteral("notification center"));
+    });
+    return chip;
+}
+
+QPushButton* NotificationCenterScreen::countChip(ReminderKind kind, const ReminderConfig& config)
+{
+    const bool arabic = interfaceArabic();
+    QPointer<NotificationCenterScreen> self(this);
+    auto* chip = valueChip(QStringLiteral("notifications"),
+                           fillIn(AppLocalizations::of().ncCountChoice(), {{u"count", arabicDigits(config.count, arabic)}}),
+                           this);
+    chip->setObjectName(QStringLiteral("countChip"));
+    connect(chip, &QPushButton::clicked, this, [self, kind, count = config.count, arabic] {
+        fireAndForget([](QPointer<NotificationCenterScreen> s, ReminderKind k, int current, bool ar) -> QCoro::Task<> {
+            QList<int> choices;
+            for (int n = 1; n <= 10; ++n)
+                choices << n;
+            const NotificationSettings* settings = &s->m_services.settings;
+            const auto answer = co_await pickChoice(
+                s, AppLocalizations::of().ncCountTitle(), current, choices,
+                [ar](int n) { return fillIn(AppLocalizations::of().ncCountChoice(), {{u"count", arabicDigits(n, ar)}}); },
+                [settings, k, ar](int n) {
+                    QStringList times;
+                    for (const int m : countedTimesFor(*settings, k, n))
+                        times << reminderTimeLabel(m, ar);
+                    return times.join(QStringLiteral(" · "));
+                });
+            if (answer && s)
+                s->save(k, s->m_services.settings.config(k).withCount(*answer));
+        }(self, kind, count, arabic), QStringLiteral("notification center"));
+    });
+    return chip;
+}
+
+QPushButton* NotificationCenterScreen::offsetChip(ReminderKind kind, const ReminderConfig& config)
+{
+    const bool arabic = interfaceArabic();
+    QPointer<NotificationCenterScreen> self(this);
+    auto* chip = valueChip(
+        QStringLiteral("timer"),
+        digitsFor(fillIn(AppLocalizations::of().ncOffsetChoice(), {{u"count", QString::number(config.offset)}}), arabic),
+        this);
+    chip->setObjectName(QStringLiteral("offsetChip"));
+    connect(chip, &QPushButton::clicked, this, [self, kind, current = config.offset, arabic] {
+        fireAndForget([](QPointer<NotificationCenterScreen> s, ReminderKind k, int c, bool ar) -> QCoro::Task<> {
+            const QList<int> choices(kReminderOffsets.begin(), kReminderOffsets.end());
+            const auto answer = co_await pickChoice(s, AppLocalizations::of().ncOffsetTitle(), c, choices, [ar](int n) {
+                return digitsFor(fillIn(AppLocalizations::of().ncOffsetChoice(), {{u"count", QString::number(n)}}), ar);
+            });
+            if (answer && s)
+                s->save(k, s->m_services.settings.config(k).withOffset(*answer));
+        }(self, kind, current, arabic), QStringLiteral("notification center"));
+    });
+    return chip;
+}
+
+// Every change replaces the whole list; none left switches the kind off.
+void NotificationCenterScreen::saveSurahLines(ReminderKind kind, QList<SurahLine> list)
+{
+    const ReminderConfig c = m_services.settings.config(kind);
+    save(kind, list.isEmpty() ? c.withSurahs({}).withOn(false) : c.withSurahs(list));
+}
+
+void NotificationCenterScreen::saveDeedLines(ReminderKind kind, QList<DeedLine> list)
+{
+    const ReminderConfig c = m_services.settings.config(kind);
+    save(kind, list.isEmpty() ? c.withDeeds({}).withOn(false) : c.withDeeds(list));
+}
+
+QBoxLayout* NotificationCenterScreen::reminderLines(ReminderKind kind, const ReminderConfig& config)
+{
+    const AppLocalizations& l = AppLocalizations::of();
+    const bool surahs = editorOf(kind) == ReminderEditor::surahs;
+    QPointer<NotificationCenterScreen> self(this);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(6);
+    const int count = surahs ? int(config.surahs.size()) : int(config.deeds.size());
+    for (int i = 0; i < count; ++i) {
+        QBoxLayout* line = surahs ? surahLine(kind, i, config.surahs[i]) : deedLine(kind, i, config.deeds[i]);
+        auto* remove = new QToolButton(this);
+        remove->setObjectName(QStringLiteral("removeLine"));
+        remove->setAutoRaise(true);
+        remove->setIcon(ZorvaIcons::icon(QStringLiteral("remove_circle"), palette().color(QPalette::WindowText), 20));
+        remove->setToolTip(surahs ? l.ncRemoveSurah() : l.ncRemoveDeed());
+        connect(remove, &QToolButton::clicked, this, [self, i, kind, surahs] {
+            if (!self)
+                return;
+            const ReminderConfig c = self->m_services.settings.config(kind);
+            if (surahs) {
+                QList<SurahLine> list = c.surahs;
+                if (i < list.size())
+                    list.removeAt(i);
+                self->saveSurahLines(kind, list);
+            } else {
+                QList<DeedLine> list = c.deeds;
+                if (i < list.size())
+                    list.removeAt(i);
+                self->saveDeedLines(kind, list);
+            }
+        });
+        line->addWidget(remove);
+        line->addStretch();
+        lines->addLayout(line);
+    }
+    if (count < kMaxReminderLines)
+        lines->addWidget(addLineButton(kind, surahs), 0, Qt::AlignLeading);
+    return lines;
+}
+
+QBoxLayout* NotificationCenterScreen::surahLine(ReminderKind kind, int i, const SurahLine& sl)
+{
+    const bool arabic = interfaceArabic();
+    QPointer<NotificationCenterScreen> self(this);
+    auto* line = new QHBoxLayout;
+    line->setSpacing(8);
+    auto* surahChip = valueChip(QStringLiteral("menu_book"), reminderSurahName(sl.surah, arabic, surahs()), this);
+    if (surahChip->text().isEmpty())
+        surahChip->setText(arabicDigits(sl.surah, arabic));
+    surahChip->setObjectName(QStringLiteral("surahChip"));
+    connect(surahChip, &QPushButton::clicked, this, [self, i, sl, kind] {
+        fireAndForget([](QPointer<NotificationCenterScreen> s, int index, SurahLine old, ReminderKind k) -> QCoro::Task<> {
+            const auto answer = co_await pickSurah(s, old.surah, s ? s->surahs() : nullptr);
+            if (!answer || !s)
+                co_return;
+            QList<SurahLine> list = s->m_services.settings.config(k).surahs;
+            if (index < list.size())
+                list[index] = SurahLine{*answer, old.minutes};
+            s->saveSurahLines(k, list);
+        }(self, i, sl, kind), QStringLiteral("notification center"));
+    });
+    line->addWidget(surahChip);
+    line->addWidget(timeChip(sl.minutes, [self, i, kind](int m) {
+        if (!self)
+            return;
+        QList<SurahLine> list = self->m_services.settings.config(kind).surahs;
+        if (i < list.size())
+            list[i].minutes = m;
+        self->saveSurahLines(kind, list);
+    }));
+    return line;
+}
+
+QBoxLayout* NotificationCenterScreen::deedLine(ReminderKind kind, int i, const DeedLine& dl)
+{
+    const AppLocalizations& l = AppLocalizations::of();
+    const bool arabic = interfaceArabic();
+    QPointer<NotificationCenterScreen> self(this);
+    auto* line = new QHBoxLayout;
+    line->setSpacing(8);
+    auto* deedChip = valueChip(QStringLiteral("volunteer_activism"), reminderDeedLabel(l, dl.deed, arabic, surahs()), this);
+    deedChip->setObjectName(QStringLiteral("deedChip"));
+    connect(deedChip, &QPushButton::clicked, this, [self, i, dl, kind, arabic] {
+        fireAndForget([](QPointer<NotificationCenterScreen> s, int index, DeedLine old, ReminderKind k, bool ar) -> QCoro::Task<> {
+            QList<int> choices;
+            for (const ReminderDeed d : allReminderDeeds())
+                choices << int(d);
+            const auto* surahList = s ? s->surahs() : nullptr;
+            const auto answer = co_await pickChoice(s, AppLocalizations::of().ncChooseDeed(), int(old.deed), choices, [ar, surahList](int d) {
+                return reminderDeedLabel(AppLocalizations::of(), ReminderDeed(d), ar, surahList);
+            });
+            if (!answer || !s || ReminderDeed(*answer) == old.deed)
+                co_return;
+            QList<DeedLine> list = s->m_services.settings.config(k).deeds;
+            if (index < list.size())
+                list[index] = DeedLine{ReminderDeed(*answer), defaultCountOf(ReminderDeed(*answer)), old.minutes};
+            s->saveDeedLines(k, list);
+        }(self, i, dl, kind, arabic), QStringLiteral("notification center"));
+    });
+    line->addWidget(deedChip);
+    auto* repeatChip = valueChip(QStringLiteral("repeat"), deedCountWords(l, dl.count, arabic), this);
+    repeatChip->setObjectName(QStringLiteral("deedCountChip"));
+    connect(repeatChip, &QPushButton::clicked, this, [self, i, dl, kind] {
+        fireAndForget([](QPointer<NotificationCenterScreen> s, int index, DeedLine old, ReminderKind k) -> QCoro::Task<> {
+            const auto answer = co_await pickDeedCount(s, old.count);
+            if (!answer || !s)
+                co_return;
+            QList<DeedLine> list = s->m_services.settings.config(k).deeds;
+            if (index < list.size())
+                list[index].count = *answer;
+            s->saveDeedLines(k, list);
+        }(self, i, dl, kind), QStringLiteral("notification center"));
+    });
+    line->addWidget(repeatChip);
+    line->addWidget(timeChip(dl.minutes, [self, i, kind](int m) {
+        if (!self)
+            return;
+        QList<DeedLine> list = self->m_services.settings.config(kind).deeds;
+        if (i < list.size())
+            list[i].minutes = m;
+        self->saveDeedLines(kind, list);
+    }));
+    return line;
+}
+
+QPushButton* NotificationCenterScreen::addLineButton(ReminderKind kind, bool surahs)
+{
+    const AppLocalizations& l = AppLocalizations::of();
+    const bool arabic = interfaceArabic();
+    QPointer<NotificationCenterScreen> self(this);
+    auto* add = new QPushButton(ZorvaIcons::icon(QStringLiteral("add"), primaryColor(this), 18),
+                                surahs ? l.ncAnotherSurah() : l.ncAnotherDeed(), this);
+    add->setObjectName(QStringLiteral("addLine"));
+    add->setFlat(true);
+    add->setCursor(Qt::PointingHandCursor);
+    add->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
+                                      " padding: 5px 4px; font-weight: 600; }")
+                           .arg(primaryColor(this).name()));
+    connect(add, &QPushButton::clicked, this, [self, kind, surahs, arabic] {
+        fireAndForget([](QPointer<NotificationCenterScreen> s, ReminderKind k, bool isSurah, bool ar) -> QCoro::Task<> {
+            if (isSurah) {
+                const auto surah = co_await pickSurah(s, std::nullopt, s ? s->surahs() : nullptr);
+                if (!surah || !s)
+                    co_return;
+                const auto minutes = co_await pickTime(s, kDefaultSurahMinutes);
+                if (!s)
+                    co_return;
+                QList<SurahLine> list = s->m_services.settings.config(k).surahs;
+                list.append(SurahLine{*surah, minutes.value_or(kDefaultSurahMinutes)});
+                s->saveSurahLines(k, list);
+            } else {
+                QList<int> choices;
+                for (const ReminderDeed d : allReminderDeeds())
+                    choices << int(d);
+                const auto* surahList = s ? s->surahs() : nullptr;
+                const auto deed = co_await pickChoice(s, AppLocalizations::of().ncChooseDeed(), -1, choices, [ar, surahList](int d) {
+                    return reminderDeedLabel(AppLocalizations::of(), ReminderDeed(d), ar, surahList);
+                });
+                if (!deed || !s)
+                    co_return;
+                const auto minutes = co_await pickTime(s, kDefaultDeedMinutes);
+                if (!s)
+                    co_return;
+                QList<DeedLine> list = s->m_services.settings.config(k).deeds;
+                list.append(DeedLine{ReminderDeed(*deed), defaultCountOf(ReminderDeed(*deed)),
+                                     minutes.value_or(kDefaultDeedMinutes)});
+                s->saveDeedLines(k, list);
+            }
+        }(self, kind, surahs, arabic), QStringLiteral("notification center"));
+    });
+    return add;
 }
 
 void NotificationCenterScreen::toggle(ReminderKind kind, bool on)

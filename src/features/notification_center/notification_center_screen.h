@@ -19,6 +19,7 @@
 class QAbstractButton;
 class QTimeEdit;
 class QBoxLayout;
+class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -90,6 +91,15 @@ private:
     QWidget* buildSection(ReminderSection section);
     QWidget* buildRow(ReminderKind kind);
     void addEditor(QBoxLayout* below, ReminderKind kind, const ReminderConfig& config);
+    QPushButton* timeChip(int minutes, std::function<void(int)> apply);
+    QPushButton* countChip(ReminderKind kind, const ReminderConfig& config);
+    QPushButton* offsetChip(ReminderKind kind, const ReminderConfig& config);
+    QBoxLayout* reminderLines(ReminderKind kind, const ReminderConfig& config);
+    QBoxLayout* surahLine(ReminderKind kind, int index, const SurahLine& line);
+    QBoxLayout* deedLine(ReminderKind kind, int index, const DeedLine& line);
+    QPushButton* addLineButton(ReminderKind kind, bool surahs);
+    void saveSurahLines(ReminderKind kind, QList<SurahLine> list);
+    void saveDeedLines(ReminderKind kind, QList<DeedLine> list);
     void toggle(ReminderKind kind, bool on);
     void save(ReminderKind kind, ReminderConfig config);
     void setEnabled(bool on);

@@ -12,9 +12,7 @@
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_icon_view.h"
-#include "widgets/zorva_message.h"
 #include "widgets/zorva_navigator.h"
-#include "widgets/zorva_progress.h"
 #include "widgets/zorva_scroll_area.h"
 #include "widgets/zorva_selectable_text.h"
 #include "widgets/zorva_style.h"
@@ -259,12 +257,9 @@ void HowToPrayHubScreen::build()
 
 PrayerGuideScreen::PrayerGuideScreen(const ContentRoot* root, std::optional<PrayerTextGuideKind> kind,
                                      HowToPrayService& service, QWidget* parent)
-    : QWidget(parent), m_root(root), m_kind(kind), m_service(service)
+    : LoadingPage(QString(), parent), m_root(root), m_kind(kind), m_service(service)
 {
     setObjectName(kind ? QStringLiteral("prayerTextGuideScreen") : QStringLiteral("prayerStepsScreen"));
-    auto* screen = new QVBoxLayout(this);
-    screen->setContentsMargins(0, 0, 0, 0);
-    screen->setSpacing(0);
     m_language = guideLanguageCode();
     rebuild();
     fireAndForget(load(), QStringLiteral("[how to pray] load"));
@@ -285,7 +280,7 @@ QString PrayerGuideScreen::title() const
 
 void PrayerGuideScreen::changeEvent(QEvent* event)
 {
-    QWidget::changeEvent(event);
+    LoadingPage::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
         QMetaObject::invokeMethod(this, &PrayerGuideScreen::rebuild, Qt::QueuedConnection);
     } else if (event->type() == QEvent::LanguageChange) {
@@ -340,27 +335,17 @@ QCoro::Task<> PrayerGuideScreen::load()
 void PrayerGuideScreen::rebuild()
 {
     const AppLocalizations& t = AppLocalizations::of();
-    clearGuideLayout(layout());
-    layout()->addWidget(content_ui::pageBar(this, title()));
-    QWidget* body = nullptr;
+    setTitle(title());
     if (m_loading) {
-        body = new QWidget;
-        auto* centre = new QVBoxLayout(body);
-        centre->addWidget(new ZorvaProgressRing(36), 0, Qt::AlignCenter);
+        showLoading();
     } else if (m_failed) {
-        // The message is replaced by what its button starts: the click returns first.
-        body = new ZorvaMessage(QStringLiteral("error_outline"), t.howToPrayLoadFailed(), t.howToPrayTryAgain(), [this] {
-            QMetaObject::invokeMethod(
-                this, [this] { fireAndForget(load(), QStringLiteral("[how to pray] load")); }, Qt::QueuedConnection);
-        });
-        body->setObjectName(QStringLiteral("prayerGuideFailed"));
+        showFailure(QStringLiteral("prayerGuideFailed"), t.howToPrayLoadFailed(), t.howToPrayTryAgain(),
+                    [this] { fireAndForget(load(), QStringLiteral("[how to pray] load")); });
     } else {
         QWidget* page = m_kind ? (m_guide ? textBody(*m_guide) : new QWidget)
                                : (m_steps ? stepsBody(*m_steps) : new QWidget);
-        body = new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, page));
+        showContent(new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, page)));
     }
-    layout()->addWidget(body);
-    static_cast<QVBoxLayout*>(layout())->setStretchFactor(body, 1);
 }
 
 QWidget* PrayerGuideScreen::stepsBody(const PrayerStepsGuide& guide)

@@ -4,6 +4,7 @@
 // interface language, load again when it changes, and offer a retry when the
 // guide is missing or unreadable.
 
+#include "features/content_status/loading_page.h"
 #include "features/prayer/how_to_pray_service.h"
 
 #include <QCoroTask>
@@ -46,7 +47,7 @@ private:
 };
 
 // A screen of one guide: the obligatory prayer's steps when `kind` is none.
-class PrayerGuideScreen : public QWidget {
+class PrayerGuideScreen : public LoadingPage {
     Q_OBJECT
 public:
     PrayerGuideScreen(const ContentRoot* root, std::optional<PrayerTextGuideKind> kind,

@@ -15,94 +15,31 @@ namespace zorva {
 namespace {
 
 // Every tracker store's reads and writes of the section take their turn here.
-SerialQueue& worshipWritingChain()
+std::shared_ptr<SerialQueue> worshipWritingChain()
 {
-    static SerialQueue chain;
+    static const auto chain = std::make_shared<SerialQueue>();
     return chain;
 }
-
-struct WorshipLoaded {
-    WorshipRecord record;
-    std::map<QString, int> pages;
-};
 
 } // namespace
 
 WorshipTrackerStore::WorshipTrackerStore(ProfileToolData& profiles, Clock& clock, Sources sources, QObject* parent)
-    : Observable(parent), m_profiles(profiles), m_clock(clock), m_sources(std::move(sources))
+    : Observable(parent), m_profiles(profiles), m_clock(clock), m_sources(std::move(sources)),
+      m_section(*this, profiles, [this] { notifyChanged(); },
+                {.section = kSection,
+                 .logTag = QStringLiteral("[worship-tracker]"),
+                 .chain = worshipWritingChain(),
+                 .reset = [this] { m_pages.clear(); },
+                 .reload = [this] { return reload(); }})
 {
-    connect(&m_profiles, &Observable::changed, this, &WorshipTrackerStore::onProfiles);
-    m_profileId = m_profiles.activeId();
-    m_revision = m_profiles.dataRevision();
-    fireAndForget(reload(), QStringLiteral("[worship-tracker] load"));
-}
-
-WorshipTrackerStore::~WorshipTrackerStore() { m_disposed = true; }
-
-void WorshipTrackerStore::dispose()
-{
-    m_disposed = true;
-    disconnect(&m_profiles, nullptr, this, nullptr);
-}
-
-void WorshipTrackerStore::setRecord(WorshipRecord record)
-{
-    m_record = std::move(record);
-    ++m_version;
-}
-
-void WorshipTrackerStore::onProfiles()
-{
-    if (m_disposed)
-        return;
-    const std::optional<QString> id = m_profiles.activeId();
-    const int revision = m_profiles.dataRevision();
-    if (id == m_profileId && revision == m_revision)
-        return;
-    m_profileId = id;
-    m_revision = revision;
-    setRecord(WorshipRecord::empty());
-    m_pages.clear();
-    m_loaded = false;
-    m_failed = false;
-    notifyChanged();
-    fireAndForget(reload(), QStringLiteral("[worship-tracker] load"));
+    m_section.start();
 }
 
 QCoro::Task<> WorshipTrackerStore::reload()
 {
     QPointer<WorshipTrackerStore> self(this);
-    const std::optional<QString> id = m_profileId;
-    if (m_failed) {
-        m_failed = false;
-        notifyChanged();
-    }
+    m_section.clearFailure();
     const QDateTime now = m_clock.now();
-    ProfileToolData& profiles = m_profiles;
-    const PagesSource pages = m_sources.pages;
-    std::function<QCoro::Task<WorshipLoaded>()> load = [&profiles, id, now, pages]() -> QCoro::Task<WorshipLoaded> {
-        WorshipLoaded out;
-        if (!id)
-            co_return out;
-        const Json section = co_await profiles.readToolData(*id, kSection);
-        out.record = WorshipRecord::fromJson(section);
-        if (out.record.settings.since.isEmpty()) {
-            const QString today = worshipDayKey(now.date());
-            out.record.settings.since = today;
-            ProfileToolData::Transform transform = [today, now](Json stored) {
-                WorshipRecord r = WorshipRecord::fromJson(stored);
-                if (r.settings.since.isEmpty())
-                    r.settings.since = today;
-                return r.toJson(now);
-            };
-            co_await profiles.updateToolData(*id, kSection, std::move(transform));
-        }
-        if (pages) {
-            std::map<QString, int> read = co_await pages(*id);
-            out.pages = std::move(read);
-        }
-        co_return out;
-    };
     // The calendar is read through the content root, never through the profile's
     // data, so it stays out of the write chain.
     WorshipCalendar calendar;
@@ -115,62 +52,41 @@ QCoro::Task<> WorshipTrackerStore::reload()
             logLine(QStringLiteral("[worship-tracker] load failed: ") + errorText(std::current_exception()));
         }
     }
-    if (!self || m_disposed)
+    if (!self || m_section.disposed())
         co_return;
-    std::optional<WorshipLoaded> result;
-    std::exception_ptr failure;
-    try {
-        result = co_await worshipWritingChain().run<WorshipLoaded>(std::move(load));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        logLine(QStringLiteral("[worship-tracker] load failed: ") + errorText(failure));
-    if (!self || m_disposed || m_profileId != id)
-        co_return;
-    if (failure) {
-        m_failed = true;
-    } else {
-        m_calendar = std::move(calendar);
-        setRecord(std::move(result->record));
-        m_pages = std::move(result->pages);
-        m_loaded = true;
-    }
-    notifyChanged();
+    ProfileToolData& profiles = m_profiles;
+    const PagesSource pagesSource = m_sources.pages;
+    const auto pages = std::make_shared<std::map<QString, int>>();
+    ProfileSectionStore<WorshipRecord>::Read read = [&profiles, now, pagesSource,
+                                                     pages](QString id) -> QCoro::Task<WorshipRecord> {
+        const Json section = co_await profiles.readToolData(id, kSection);
+        WorshipRecord record = WorshipRecord::fromJson(section);
+        if (record.settings.since.isEmpty()) {
+            const QString today = worshipDayKey(now.date());
+            record.settings.since = today;
+            ProfileToolData::Transform transform = [today, now](Json stored) {
+                WorshipRecord r = WorshipRecord::fromJson(stored);
+                if (r.settings.since.isEmpty())
+                    r.settings.since = today;
+                return r.toJson(now);
+            };
+            co_await profiles.updateToolData(id, kSection, std::move(transform));
+        }
+        if (pagesSource)
+            *pages = co_await pagesSource(id);
+        co_return record;
+    };
+    std::function<void()> keep = [this, pages, calendar] {
+        m_calendar = calendar;
+        m_pages = *pages;
+    };
+    co_await m_section.load(std::move(read), std::move(keep));
 }
 
 QCoro::Task<> WorshipTrackerStore::apply(Change change)
 {
-    if (!m_profileId || !m_loaded)
-        co_return;
-    QPointer<WorshipTrackerStore> self(this);
-    const QString id = *m_profileId;
-    const WorshipRecord before = m_record;
-    setRecord(change(before));
-    const quint64 made = m_version;
-    notifyChanged();
-
-    ProfileToolData& profiles = m_profiles;
     const QDateTime now = m_clock.now();
-    std::function<QCoro::Task<>()> write = [&profiles, id, change, now]() -> QCoro::Task<> {
-        ProfileToolData::Transform transform = [change, now](Json stored) {
-            return change(WorshipRecord::fromJson(stored)).toJson(now);
-        };
-        co_await profiles.updateToolData(id, kSection, std::move(transform));
-    };
-    std::exception_ptr failure;
-    try {
-        co_await worshipWritingChain().run<void>(std::move(write));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure)
-        co_return;
-    if (self && !m_disposed && m_profileId == id && m_version == made) {
-        setRecord(before);
-        notifyChanged();
-    }
-    std::rethrow_exception(failure);
+    co_await m_section.apply(std::move(change), [now](const WorshipRecord& record) { return record.toJson(now); });
 }
 
 QCoro::Task<> WorshipTrackerStore::changeExcuse(
@@ -188,7 +104,7 @@ QCoro::Task<> WorshipTrackerStore::changeExcuse(
 
 WorshipDayLog WorshipTrackerStore::loggedOn(const QDate& date) const
 {
-    WorshipDayLog day = m_record.loggedOn(date);
+    WorshipDayLog day = record().loggedOn(date);
     if (wirdReadOn(date) && worshipCount(day, u"quran_wird"_qs) < 1)
         day[u"quran_wird"_qs] = 1;
     return day;
@@ -202,22 +118,22 @@ int WorshipTrackerStore::pagesReadOn(const QDate& date) const
 
 bool WorshipTrackerStore::wirdReadOn(const QDate& date) const
 {
-    return pagesReadOn(date) >= m_record.settings.wirdPages;
+    return pagesReadOn(date) >= record().settings.wirdPages;
 }
 
 WorshipDayContext WorshipTrackerStore::contextOn(const QDate& date, bool arabic) const
 {
-    return m_calendar.contextFor(date, arabic, m_sources.hijri).withExcused(m_record.settings.excuse.idsOn(date));
+    return m_calendar.contextFor(date, arabic, m_sources.hijri).withExcused(record().settings.excuse.idsOn(date));
 }
 
 WorshipPlan WorshipTrackerStore::planOn(const QDate& date, bool arabic) const
 {
-    return worshipPlanFor(contextOn(date, arabic), m_record.settings, m_record.customs, loggedOn(date));
+    return worshipPlanFor(contextOn(date, arabic), record().settings, record().customs, loggedOn(date));
 }
 
 QDate WorshipTrackerStore::sinceOr(const QDate& date) const
 {
-    return worshipDayFromKey(m_record.settings.since).value_or(date);
+    return worshipDayFromKey(record().settings.since).value_or(date);
 }
 
 bool WorshipTrackerStore::whiteDaysDone(const QDate& date) const
@@ -226,7 +142,7 @@ bool WorshipTrackerStore::whiteDaysDone(const QDate& date) const
     if (days.isEmpty())
         return false;
     return std::all_of(days.begin(), days.end(), [this](const QDate& d) {
-        return worshipCount(m_record.loggedOn(d), u"fast_sunnah"_qs) > 0;
+        return worshipCount(record().loggedOn(d), u"fast_sunnah"_qs) > 0;
     });
 }
 

@@ -1,14 +1,12 @@
 #pragma once
 // The worship tracker's store: the active profile's record in its
-// "worshipTracker" tool data, the pages read per day from the reading log and
-// the fast calendar. A change shows at once and is then written behind one
-// chain shared by every tracker store in the process; the write applies the
-// same change again to the section as stored, so what account sync put there
-// meanwhile survives. A failed write puts the record back unless something else
-// changed it since, and fails the caller.
+// "worshipTracker" tool data, behind one chain shared by every tracker store in
+// the process, the pages read per day from the reading log and the fast
+// calendar.
 
 #include "features/worship_tracker/worship_calendar.h"
 #include "features/worship_tracker/worship_models.h"
+#include "profiles/profile_section_store.h"
 #include "utils/observable.h"
 
 #include <QCoroTask>
@@ -35,16 +33,15 @@ public:
     };
 
     WorshipTrackerStore(ProfileToolData& profiles, Clock& clock, Sources sources, QObject* parent = nullptr);
-    ~WorshipTrackerStore() override;
 
     Clock& clock() const { return m_clock; }
-    const WorshipRecord& record() const { return m_record; }
-    const WorshipSettings& settings() const { return m_record.settings; }
-    bool loaded() const { return m_loaded; }
-    bool failed() const { return m_failed; }
-    const std::optional<QString>& profileId() const { return m_profileId; }
+    const WorshipRecord& record() const { return m_section.record(); }
+    const WorshipSettings& settings() const { return record().settings; }
+    bool loaded() const { return m_section.loaded(); }
+    bool failed() const { return m_section.loadFailed(); }
+    const std::optional<QString>& profileId() const { return m_section.profileId(); }
     // Bumped at every change of the held record; a cache keyed on it knows when to recompute.
-    quint64 recordVersion() const { return m_version; }
+    quint64 recordVersion() const { return m_section.version(); }
 
     WorshipDayLog loggedOn(const QDate& date) const;
     int pagesReadOn(const QDate& date) const;
@@ -64,27 +61,19 @@ public:
     QCoro::Task<> moveCustom(QString id, int delta);
     QCoro::Task<> setWirdPages(int pages);
     QCoro::Task<> setHidden(QString id, bool hidden);
-    void dispose();
+    void dispose() { m_section.dispose(); }
 
 private:
-    using Change = std::function<WorshipRecord(const WorshipRecord&)>;
+    using Change = ProfileSectionStore<WorshipRecord>::Change;
     QCoro::Task<> apply(Change change);
     QCoro::Task<> changeExcuse(std::function<WorshipExcuse(const WorshipExcuse&, const QDate&)> change);
-    void setRecord(WorshipRecord record);
-    void onProfiles();
 
     ProfileToolData& m_profiles;
     Clock& m_clock;
     Sources m_sources;
-    std::optional<QString> m_profileId;
-    int m_revision = 0;
-    WorshipRecord m_record;
-    quint64 m_version = 0;
     std::map<QString, int> m_pages;
     WorshipCalendar m_calendar;
-    bool m_loaded = false;
-    bool m_failed = false;
-    bool m_disposed = false;
+    ProfileSectionStore<WorshipRecord> m_section;
 };
 
 } // namespace zorva

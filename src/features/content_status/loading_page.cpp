@@ -1,0 +1,78 @@
+#include "features/content_status/loading_page.h"
+
+#include "features/content_status/content_ui.h"
+#include "widgets/zorva_message.h"
+#include "widgets/zorva_progress.h"
+#include "widgets/zorva_text.h"
+
+#include <QBoxLayout>
+#include <QStackedLayout>
+
+namespace zorva {
+
+LoadingPage::LoadingPage(const QString& title, QWidget* parent) : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(content_ui::pageBar(this, title));
+    auto* holder = new QWidget;
+    m_body = new QStackedLayout(holder);
+    column->addWidget(holder, 1);
+    m_loading = new QWidget;
+    auto* centre = new QVBoxLayout(m_loading);
+    centre->addWidget(new ZorvaProgressRing(36), 0, Qt::AlignCenter);
+    m_body->addWidget(m_loading);
+}
+
+void LoadingPage::setTitle(const QString& title)
+{
+    if (auto* heading = findChild<ZorvaText*>(QStringLiteral("pageTitle")))
+        heading->setText(title);
+}
+
+void LoadingPage::showLoading()
+{
+    m_body->setCurrentWidget(m_loading);
+}
+
+void LoadingPage::showFailure(const QString& name, const QString& message, const QString& retryLabel,
+                              std::function<void()> retry)
+{
+    auto* failure = new ZorvaMessage(QStringLiteral("error_outline"), message, retryLabel, std::move(retry));
+    failure->setObjectName(name);
+    replaceShown(failure, true);
+}
+
+void LoadingPage::showContent(QWidget* content)
+{
+    replaceShown(content, false);
+}
+
+bool LoadingPage::isLoading() const
+{
+    return m_body->currentWidget() == m_loading;
+}
+
+bool LoadingPage::showsFailure() const
+{
+    return m_shownIsFailure && m_shown && m_body->currentWidget() == m_shown;
+}
+
+void LoadingPage::replaceShown(QWidget* next, bool failure)
+{
+    // The old widget may be the failure whose retry button is still in its click:
+    // it leaves the page now and is deleted once that click has returned.
+    if (m_shown) {
+        m_body->removeWidget(m_shown);
+        m_shown->hide();
+        m_shown->setParent(nullptr);
+        m_shown->deleteLater();
+    }
+    m_shown = next;
+    m_shownIsFailure = failure;
+    m_body->addWidget(next);
+    m_body->setCurrentWidget(next);
+}
+
+} // namespace zorva
