@@ -935,9 +935,9 @@ TEST_F(SectionRepeatTest, Shots)
             ASSERT_TRUE(section);
             zorva::test::settle();
             EXPECT_TRUE(section->findChild<RangeLoopBar*>()) << "the clip was prepared";
-            QWidget* sheet = section->findChild<QWidget*>(QStringLiteral("sectionRepeatSheet"));
-            ASSERT_TRUE(sheet);
-            EXPECT_TRUE(sheet->grab().toImage().save(folder + QStringLiteral("/section_") + look + QStringLiteral(".png")));
+            QWidget* sectionSheet = section->findChild<QWidget*>(QStringLiteral("sectionRepeatSheet"));
+            ASSERT_TRUE(sectionSheet);
+            EXPECT_TRUE(sectionSheet->grab().toImage().save(folder + QStringLiteral("/section_") + look + QStringLiteral(".png")));
             section->dismiss();
             zorva::test::settle();
         }
