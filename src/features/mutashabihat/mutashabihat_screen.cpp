@@ -179,7 +179,7 @@ std::optional<mushafcore::AyahModel> mutashabihatVerse(AyahRef ref)
     return std::nullopt;
 }
 
-QString mutashabihatRefLabel(const QWidget* context, AyahRef ref)
+QString mutashabihatRefLabel(const QWidget* /*context*/, AyahRef ref)
 {
     return fillIn(AppLocalizations::of().mutashabihatRef(),
                   {{u"surah", surahNameIn(AppLocalizations::of().localeName(), ref.surah)}, {u"ayah", mutashabihatNumber(ref.ayah)}});
