@@ -203,8 +203,9 @@ TEST_F(StreamPlayerTest, AFailedCandidateMovesOnToTheNext)
         test::wait(std::move(connecting));
         EXPECT_EQ(player->status(), StreamStatus::playing);
         EXPECT_EQ(backendOf(*player).playlist(), QList<QUrl>{kStationB});
-        if (!c.logged.isEmpty())
+        if (!c.logged.isEmpty()) {
             EXPECT_EQ(log.linesStartingWith(QStringLiteral("stream: ")), QStringList{c.logged});
+        }
         // Only the first address is probed.
         EXPECT_EQ(probed.last(), kStationA);
         probed.clear();
