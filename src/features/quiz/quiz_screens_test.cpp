@@ -237,8 +237,10 @@ TEST_F(QuizScreensTest, TheHubShowsFiguresAndKeepsTheChosenScope)
     QuizScreen again(store, clock, [] () -> QCoro::Task<QuizCorpus::Verses> {
         co_return std::make_shared<const std::vector<QuizVerse>>(quizFixture());
     });
+    QSignalSpy againStats(&again, &QuizScreen::statsChanged);
     ASSERT_TRUE(QTest::qWaitFor([&] { return again.body() == QuizScreen::Body::hub; }, 5000));
     EXPECT_EQ(again.scope(), QuizScope::chosen(7));
+    EXPECT_TRUE(againStats.count() > 0 || againStats.wait(5000));
 }
 
 TEST_F(QuizScreensTest, AHubWhoseCorpusFailsOffersRetry)
@@ -249,10 +251,14 @@ TEST_F(QuizScreensTest, AHubWhoseCorpusFailsOffersRetry)
             throw std::runtime_error("no Quran model");
         co_return std::make_shared<const std::vector<QuizVerse>>(quizFixture());
     });
+    QSignalSpy stats(&hub, &QuizScreen::statsChanged);
     hub.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return hub.body() == QuizScreen::Body::failed; }, 5000));
     hub.retry();
     ASSERT_TRUE(QTest::qWaitFor([&] { return hub.body() == QuizScreen::Body::hub; }, 5000));
+    // The figures are read after the hub shows; the profile store they read from must
+    // outlive those reads, so the test ends only once they are in.
+    EXPECT_TRUE(stats.count() > 0 || stats.wait(5000));
 }
 
 // Pictures for a person to look at: <build>/screenshots/quiz_*.png.
