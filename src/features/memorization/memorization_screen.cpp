@@ -1143,7 +1143,9 @@ QWidget* MemorizationScreen::buildFinished()
 
 void MemorizationScreen::openPacing(const MemorizationPlan& plan)
 {
-    const auto [lower, upper] = plan.pacingSeconds();
+    const auto pacing = plan.pacingSeconds();
+    const auto lower = pacing.first;
+    const auto upper = pacing.second;
     const QString hint = memPacingHint(plan);
     ZorvaDialog::open(this, [lower, upper, hint](ZorvaDialog&) { return new MemPacingSheet(lower, upper, hint); });
 }
