@@ -1097,8 +1097,14 @@ QWidget* MemorizationScreen::buildDashboard(const MemorizationPlan& plan)
         const MemStep step = row.step;
         connect(check, &QCheckBox::clicked, this, [this, step] { guarded(toggle(step), u"memorization: tick"_qs); });
         const int page = row.page;
+        // The tile puts its start control against its outline; the box keeps clear of it
+        // on both sides, whichever way the interface runs.
+        auto* checkHolder = new QWidget;
+        auto* checkLayout = new QHBoxLayout(checkHolder);
+        checkLayout->setContentsMargins(12, 0, 12, 0);
+        checkLayout->addWidget(check);
         auto* tile = new ZorvaActionTile({.icon = row.icon,
-                                          .startControl = check,
+                                          .startControl = checkHolder,
                                           .title = memStepLabel(row.step),
                                           .subtitle = memStepHint(row.step, plan, row.page),
                                           .strikeTitle = ticked,
