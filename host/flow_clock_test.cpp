@@ -88,8 +88,11 @@ TEST(FlowClockTest, WithoutAJumpASleepEndsWithTheWallClockAndNeverEarly)
     clock.advance(5h); // an offset already taken does not shorten later sleeps
     QStringList woken;
     qint64 lateBy = std::numeric_limits<qint64>::max();
+    // Measured on the wall clock the flow clock follows, at its millisecond grain: a
+    // monotonic timer started part-way through a millisecond can read 299.
     QElapsedTimer elapsed;
     elapsed.start();
+    const qint64 startedMs = QDateTime::currentMSecsSinceEpoch();
     sleeper(clock, 300ms, QStringLiteral("short"), woken, lateBy);
     sleeper(clock, 0ms, QStringLiteral("none"), woken, lateBy);
     EXPECT_TRUE(woken.isEmpty()) << "even a sleep of nothing ends on a later turn of the event loop";
@@ -98,7 +101,7 @@ TEST(FlowClockTest, WithoutAJumpASleepEndsWithTheWallClockAndNeverEarly)
     while (woken.size() < 2 && elapsed.elapsed() < 10'000)
         test::settle();
     EXPECT_EQ(woken, (QStringList{QStringLiteral("none"), QStringLiteral("short")}));
-    EXPECT_GE(elapsed.elapsed(), 300);
+    EXPECT_GE(QDateTime::currentMSecsSinceEpoch() - startedMs, 300);
     EXPECT_GE(lateBy, 0);
 }
 
