@@ -28,75 +28,10 @@ QFont audioFont(const QString& lang, int pixels, bool bold)
     return font;
 }
 
-QString tStop(const QString& l)
-{
-    return ql::wordAudioStop(l);
-}
-
-QString tPlayWord(const QString& l)
-{
-    return ql::wordAudioPlayWord(l);
-}
-
-QString tWord(const QString& l)
-{
-    return ql::wordAudioWord(l);
-}
-
-QString tPlayAyahWords(const QString& l)
-{
-    return ql::wordAudioPlayAyahWords(l);
-}
-
-QString tAyahWords(const QString& l)
-{
-    return ql::wordAudioAyahWords(l);
-}
-
 // The tooltip and the sheet's heading differ only in Indonesian capitals.
 QString tRepeatWordSegment(const QString& l, bool heading)
 {
     return heading ? ql::wordAudioRepeatWordSegmentHeading(l) : ql::wordAudioRepeatWordSegment(l);
-}
-
-QString tRepeatSegment(const QString& l)
-{
-    return ql::wordAudioRepeatSegment(l);
-}
-
-QString tFromWord(const QString& l)
-{
-    return ql::wordAudioFromWord(l);
-}
-
-QString tToWord(const QString& l)
-{
-    return ql::wordAudioToWord(l);
-}
-
-QString tCount(const QString& l)
-{
-    return ql::wordAudioCount(l);
-}
-
-QString tSecondsChip(const QString& l)
-{
-    return ql::wordAudioSecondsChip(l);
-}
-
-QString tSecondsStepper(const QString& l)
-{
-    return ql::wordAudioSecondsStepper(l);
-}
-
-QString tTimes(const QString& l)
-{
-    return ql::wordAudioTimes(l);
-}
-
-QString tPlayRepeat(const QString& l)
-{
-    return ql::wordAudioPlayRepeat(l);
 }
 
 } // namespace
@@ -157,16 +92,16 @@ void WordAudioButtons::refresh()
         look.foreground = tint;
         look.fill = withOpacity(tint, active ? 0.14 : 0.07);
         look.icon = active ? QStringLiteral("stop") : icon;
-        look.label = active ? tStop(m_lang) : label;
+        look.label = active ? ql::wordAudioStop(m_lang) : label;
         look.spinner = loading;
         button->setLook(look);
         button->setToolTip(tooltip);
         button->setEnabled(!loading);
     };
-    apply(m_word, wordPlaying, wordLoading, QStringLiteral("volume_up"), tWord(m_lang), tPlayWord(m_lang));
-    apply(m_ayah, ayahPlaying, ayahLoading, QStringLiteral("playlist_play"), tAyahWords(m_lang),
-          tPlayAyahWords(m_lang));
-    apply(m_repeat, rangePlaying, false, QStringLiteral("repeat"), tRepeatSegment(m_lang),
+    apply(m_word, wordPlaying, wordLoading, QStringLiteral("volume_up"), ql::wordAudioWord(m_lang), ql::wordAudioPlayWord(m_lang));
+    apply(m_ayah, ayahPlaying, ayahLoading, QStringLiteral("playlist_play"), ql::wordAudioAyahWords(m_lang),
+          ql::wordAudioPlayAyahWords(m_lang));
+    apply(m_repeat, rangePlaying, false, QStringLiteral("repeat"), ql::wordAudioRepeatSegment(m_lang),
           tRepeatWordSegment(m_lang, false));
 }
 
@@ -218,12 +153,12 @@ WordRepeatSheet::WordRepeatSheet(WordRef word, int wordCount, WordInfoCtrl& ctrl
     heading->addWidget(title, 1);
     column->addLayout(heading);
 
-    m_fromStepper = makeStepper(tFromWord(m_lang), [this](int delta) {
+    m_fromStepper = makeStepper(ql::wordAudioFromWord(m_lang), [this](int delta) {
         m_from = std::clamp(m_from + delta, 1, m_wordCount);
         if (m_from > m_to)
             m_to = m_from;
     });
-    m_toStepper = makeStepper(tToWord(m_lang), [this](int delta) { m_to = std::clamp(m_to + delta, m_from, m_wordCount); });
+    m_toStepper = makeStepper(ql::wordAudioToWord(m_lang), [this](int delta) { m_to = std::clamp(m_to + delta, m_from, m_wordCount); });
     column->addWidget(m_fromStepper.row);
     column->addWidget(m_toStepper.row);
 
@@ -245,20 +180,20 @@ WordRepeatSheet::WordRepeatSheet(WordRef word, int wordCount, WordInfoCtrl& ctrl
         chips->addWidget(button, 1);
         return button;
     };
-    m_countChip = chip(tCount(m_lang), true);
-    m_secondsChip = chip(tSecondsChip(m_lang), false);
+    m_countChip = chip(ql::wordAudioCount(m_lang), true);
+    m_secondsChip = chip(ql::wordAudioSecondsChip(m_lang), false);
     column->addLayout(chips);
 
-    m_timesStepper = makeStepper(tTimes(m_lang), [this](int delta) { m_repeatCount = std::clamp(m_repeatCount + delta, 2, 20); });
+    m_timesStepper = makeStepper(ql::wordAudioTimes(m_lang), [this](int delta) { m_repeatCount = std::clamp(m_repeatCount + delta, 2, 20); });
     m_secondsStepper =
-        makeStepper(tSecondsStepper(m_lang), [this](int delta) { m_seconds = std::clamp(m_seconds + delta * 5, 5, 120); });
+        makeStepper(ql::wordAudioSecondsStepper(m_lang), [this](int delta) { m_seconds = std::clamp(m_seconds + delta * 5, 5, 120); });
     column->addWidget(m_timesStepper.row);
     column->addWidget(m_secondsStepper.row);
 
     SheetButton::Look playLook;
     playLook.icon = QStringLiteral("play_arrow");
     playLook.iconSize = 22;
-    playLook.label = tPlayRepeat(m_lang);
+    playLook.label = ql::wordAudioPlayRepeat(m_lang);
     playLook.font = audioFont(m_lang, 15, true);
     playLook.foreground = Qt::white;
     playLook.fill = kAudioGold;
