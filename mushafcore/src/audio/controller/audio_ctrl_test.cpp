@@ -571,8 +571,11 @@ TEST_F(ContinuousRunTest, PlaysEightAyatAtOnceThenTheRestStitchedAheadWithTheHig
     run(ctrl.playAyah(reader.uq(kSurah, 1), false));
     ASSERT_TRUE(ctrl.state().playing.get());
     EXPECT_FALSE(ctrl.state().preparingAyahs.get());
-    // The rest is joined in the background while the first chunk plays.
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(stitchedPath(9, 20)); }));
+    // The rest is joined in the background while the first chunk plays. The file
+    // appears before the worker hands the clip over: wait for the hand-over, or a
+    // busy machine lets the walk below reach the chunk's end first.
+    ASSERT_TRUE(waitUntil([&] { return ctrl.state().continuousEngine->hasNextChunk(); }));
+    EXPECT_TRUE(QFile::exists(stitchedPath(9, 20)));
 
     // Walk through both chunks one frame at a time; each new highlight must come
     // within a frame of its ayah's start in the file that plays.
@@ -616,7 +619,8 @@ TEST_F(ContinuousRunTest, AMissingClipPausesTheRecitationWithALogLine)
     player.script(QUrl::fromLocalFile(stitchedPath(9, 20, QStringLiteral("_c3"))), FakeMedia{startIn(9, 12)});
     zorva::test::LogCapture log;
     run(ctrl.playAyah(reader.uq(kSurah, 1), false));
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(stitchedPath(9, 20, QStringLiteral("_c3"))); }));
+    ASSERT_TRUE(waitUntil([&] { return ctrl.state().continuousEngine->hasNextChunk(); }));
+    EXPECT_TRUE(QFile::exists(stitchedPath(9, 20, QStringLiteral("_c3"))));
     advance(startIn(1, 9) + startIn(9, 12) + 500ms, 50ms);
     EXPECT_FALSE(ctrl.state().playing.get());
     EXPECT_FALSE(player.playing());
