@@ -110,6 +110,7 @@ public:
         if (count > 0) {
             // The chevron points to the reading direction's end.
             auto* chevron = new ZorvaIconView(QStringLiteral("chevron_right"), 24);
+            chevron->setMirroredInRightToLeft(true);
             chevron->setColor(ZorvaScheme(palette()).hint);
             chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
             row->addWidget(chevron);

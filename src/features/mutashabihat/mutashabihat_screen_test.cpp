@@ -15,6 +15,7 @@
 #include "theme/zorva_edu_theme.h"
 #include "theme/zorva_fonts.h"
 #include "widgets/zorva_choice.h"
+#include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_message.h"
 #include "widgets/zorva_text.h"
 
@@ -127,6 +128,10 @@ TEST_F(MutashabihatScreenTest, BrowsesBySurahAndByJuz)
     // Juz 1 holds the surah 2 look-alikes: the row opens the list of all of them.
     QAbstractButton* first = screen.findChild<QAbstractButton*>(QStringLiteral("mutashabihatRow_1"));
     ASSERT_TRUE(first && first->isEnabled());
+    // Its chevron points to the reading direction's end, leftwards in Arabic.
+    auto* chevron = first->findChild<ZorvaIconView*>();
+    ASSERT_TRUE(chevron);
+    EXPECT_TRUE(chevron->isMirroredInRightToLeft());
     first->click();
     settleScreen();
     ASSERT_EQ(listsOpened.size(), 1u);
