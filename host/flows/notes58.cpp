@@ -14,6 +14,8 @@
 #include "features/ayah_notes/ayah_notes_store.h"
 #include "features/ayah_notes/ayah_notes_window.h"
 #include "features/mushaf/mushaf_screen.h"
+#include "features/mushaf/reader_bars.h"
+#include "l10n/app_localizations.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_navigator.h"
 
@@ -104,8 +106,9 @@ void notes58()
     auto* editor = flow::waitShown<AyahNoteEditor>(u"the note editor"_qs);
     if (!editor)
         return flow::quitFromTheMenu();
-    QTest::keyClicks(editor->textField(), u"ملاحظة للمراجعة"_qs);
-    QTest::keyClicks(editor->sourceField(), u"درس الأسبوع"_qs);
+    // Arabic text goes in as typed text would; key clicks know ASCII keys only.
+    editor->textField()->insertPlainText(u"ملاحظة للمراجعة"_qs);
+    editor->sourceField()->insert(u"درس الأسبوع"_qs);
     flow::settle();
     flow::picture(u"editor"_qs);
     flow::click(editor->saveButton(), u"Save"_qs);
@@ -133,7 +136,7 @@ void notes58()
     if (!editor)
         return flow::quitFromTheMenu();
     editor->textField()->selectAll();
-    QTest::keyClicks(editor->textField(), u"ملاحظة معدّلة"_qs);
+    editor->textField()->insertPlainText(u"ملاحظة معدّلة"_qs);
     flow::click(flow::shownButton(editor, u"ayahNoteKind_tadabbur"_qs), u"Reflection"_qs);
     QTest::keyClick(editor->textField(), Qt::Key_Return, Qt::ControlModifier);
     flow::check(flow::waitFor([&] {
@@ -149,13 +152,18 @@ void notes58()
     // "My notes" in the header lists it too; then back to the window to delete it.
     flow::closeTopDialog();
     flow::settle();
-    QAbstractButton* myNotes = nullptr;
-    for (QAbstractButton* button : mushaf->findChildren<QAbstractButton*>())
-        if (button->isVisible() && (button->accessibleName() == u"تعليقاتي"_qs || button->toolTip() == u"تعليقاتي"_qs))
-            myNotes = button;
+    quran.isShowControl.set(true);
+    ReaderBarButton* myNotes = nullptr;
+    flow::waitFor([&] {
+        for (ReaderBarButton* button : mushaf->findChildren<ReaderBarButton*>())
+            if (button->isVisible() && button->accessibleName() == AppLocalizations::of().mushafBarMyNotes())
+                myNotes = button;
+        return myNotes != nullptr;
+    });
     flow::check(myNotes != nullptr, u"the mushaf's header offers My notes"_qs);
     if (myNotes) {
-        flow::click(myNotes, u"My notes"_qs);
+        flow::settle();
+        QTest::mouseClick(myNotes, Qt::LeftButton, {}, myNotes->rect().center());
         AyahNotesScreen* screen = nullptr;
         flow::check(flow::waitFor([&] {
             return (screen = qobject_cast<AyahNotesScreen*>(flow::homeNavigator()->top()))
@@ -165,6 +173,7 @@ void notes58()
         flow::picture(u"notes_screen"_qs);
         if (screen)
             flow::homeNavigator()->removeRoute(screen);
+        quran.isShowControl.set(false);
         flow::settle(800);
     }
 
