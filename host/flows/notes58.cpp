@@ -5,9 +5,6 @@
 
 #include "flows/flow_support.h"
 
-#include "app/home/moment_card.h"
-#include "app/home/patterned_card.h"
-#include "app/home/home_shell.h"
 #include "features/ayah_notes/ayah_note_card.h"
 #include "features/ayah_notes/ayah_note_editor.h"
 #include "features/ayah_notes/ayah_notes_screen.h"
@@ -35,26 +32,6 @@
 using namespace zorva;
 
 namespace {
-
-MushafScreen* notesOpenMushaf()
-{
-    MomentCard* moment = nullptr;
-    if (flow::home())
-        for (PatternedCard* card : flow::home()->bandCards())
-            if (auto* found = qobject_cast<MomentCard*>(card->child()))
-                moment = found;
-    flow::check(moment != nullptr, u"the home screen shows the moment card"_qs);
-    if (!moment)
-        return nullptr;
-    QTest::mouseClick(moment->readingHalf(), Qt::LeftButton, {}, moment->readingHalf()->rect().center());
-    MushafScreen* screen = nullptr;
-    flow::waitFor([&] {
-        return (screen = flow::homeNavigator() ? qobject_cast<MushafScreen*>(flow::homeNavigator()->top()) : nullptr);
-    });
-    flow::check(screen != nullptr, u"the mushaf is shown"_qs);
-    flow::settle(2000);
-    return screen;
-}
 
 // The shown page of the reader as drawn now.
 QImage notesShownPage(int page)
@@ -85,7 +62,7 @@ int notesOnPage(int uq)
 void notes58()
 {
     flow::waitForHome();
-    MushafScreen* mushaf = notesOpenMushaf();
+    MushafScreen* mushaf = flow::openMushafFromHome();
     if (!mushaf)
         return flow::quitFromTheMenu();
     mushafcore::QuranCtrl& quran = mushafcore::QuranLibrary::quranCtrl();
