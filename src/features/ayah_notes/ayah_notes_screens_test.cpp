@@ -8,6 +8,7 @@
 #include "features/ayah_notes/ayah_notes_store.h"
 #include "features/ayah_notes/ayah_notes_window.h"
 #include "l10n/app_localizations.h"
+#include "support/interface_language.h"
 #include "support/dialogs.h"
 #include "support/fake_tool_data.h"
 #include "support/notice_window.h"
@@ -85,13 +86,7 @@ protected:
         qApp->setPalette(QPalette());
         GeneratedReaderFixture::TearDown();
     }
-    static void setLanguage(const QString& language)
-    {
-        installAppLocalizations(QLocale(language));
-        ZorvaEduTheme::setLanguage(language);
-        ZorvaEduTheme::applyLayoutDirection();
-        ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
-    }
+    static void setLanguage(const QString& language) { test::useInterfaceLanguage(language); }
     static int uqOf(int surah, int ayah)
     {
         for (const mushafcore::AyahModel& model : QuranCtrl::instance().surahs()[size_t(surah - 1)].ayahs)
