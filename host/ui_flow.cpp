@@ -255,6 +255,32 @@ std::map<QString, std::function<void()>>& registeredFlows()
     return flows;
 }
 
+MushafScreen* openMushafScreen()
+{
+    ZorvaNavigator* navigator = ZorvaNavigator::of(home());
+    MushafScreen* screen = nullptr;
+    check(waitFor([&] { return (screen = navigator ? qobject_cast<MushafScreen*>(navigator->top()) : nullptr); }),
+          QStringLiteral("the mushaf is shown"));
+    // The first pages typeset once the page font is read.
+    settle(2500);
+    return screen;
+}
+
+// The home screen's Quran opener: the moment card's "continue reading" half.
+MushafScreen* openMushafFromHome()
+{
+    MomentCard* moment = nullptr;
+    if (home())
+        for (PatternedCard* card : home()->bandCards())
+            if (auto* found = qobject_cast<MomentCard*>(card->child()))
+                moment = found;
+    check(moment != nullptr, QStringLiteral("the home screen shows the moment card"));
+    if (!moment)
+        return nullptr;
+    QTest::mouseClick(moment->readingHalf(), Qt::LeftButton, {}, moment->readingHalf()->rect().center());
+    return openMushafScreen();
+}
+
 } // namespace flow
 
 using namespace flow;
@@ -478,32 +504,6 @@ void profiles()
 }
 
 // --- the mushaf
-
-MushafScreen* openMushafScreen()
-{
-    ZorvaNavigator* navigator = ZorvaNavigator::of(home());
-    MushafScreen* screen = nullptr;
-    check(waitFor([&] { return (screen = navigator ? qobject_cast<MushafScreen*>(navigator->top()) : nullptr); }),
-          QStringLiteral("the mushaf is shown"));
-    // The first pages typeset once the page font is read.
-    settle(2500);
-    return screen;
-}
-
-// The home screen's Quran opener: the moment card's "continue reading" half.
-MushafScreen* openMushafFromHome()
-{
-    MomentCard* moment = nullptr;
-    if (home())
-        for (PatternedCard* card : home()->bandCards())
-            if (auto* found = qobject_cast<MomentCard*>(card->child()))
-                moment = found;
-    check(moment != nullptr, QStringLiteral("the home screen shows the moment card"));
-    if (!moment)
-        return nullptr;
-    QTest::mouseClick(moment->readingHalf(), Qt::LeftButton, {}, moment->readingHalf()->rect().center());
-    return openMushafScreen();
-}
 
 mushafcore::QuranCtrl& reader() { return mushafcore::QuranLibrary::quranCtrl(); }
 int currentPage() { return reader().state().currentPage.get(); }

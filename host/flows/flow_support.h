@@ -25,6 +25,7 @@ class QAbstractButton;
 
 namespace zorva {
 class HomeShell;
+class MushafScreen;
 class ZorvaNavigator;
 namespace host {
 class FlowClock;
@@ -63,6 +64,11 @@ QString lang();
 // The clock of the application's root services (reminders and the stores behind
 // them): a flow moves it forward to bring what is due, rather than waiting.
 zorva::host::FlowClock& appClock();
+
+// The mushaf screen once the reader shows it, its first pages typeset.
+zorva::MushafScreen* openMushafScreen();
+// Through the home screen's Quran opener, the moment card's "continue reading" half.
+zorva::MushafScreen* openMushafFromHome();
 
 // The content of the dialog on top, when it is a T.
 template <typename T>

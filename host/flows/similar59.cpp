@@ -86,26 +86,9 @@ void browseFromHome()
     back();
 }
 
-MushafScreen* openMushaf()
-{
-    MomentCard* moment = nullptr;
-    if (flow::home())
-        for (PatternedCard* card : flow::home()->bandCards())
-            if (auto* found = qobject_cast<MomentCard*>(card->child()))
-                moment = found;
-    flow::check(moment != nullptr, u"the home screen shows the moment card"_qs);
-    if (!moment)
-        return nullptr;
-    QTest::mouseClick(moment->readingHalf(), Qt::LeftButton, {}, moment->readingHalf()->rect().center());
-    auto* screen = topOf<MushafScreen>();
-    flow::check(screen != nullptr, u"the mushaf is shown"_qs);
-    flow::settle(2000);
-    return screen;
-}
-
 void fromTheReader()
 {
-    MushafScreen* mushaf = openMushaf();
+    MushafScreen* mushaf = flow::openMushafFromHome();
     if (!mushaf)
         return;
     mushafcore::QuranCtrl& quran = mushafcore::QuranLibrary::quranCtrl();

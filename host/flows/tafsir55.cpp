@@ -60,24 +60,6 @@ void resize(QSize size)
     settle(900);
 }
 
-MushafScreen* openMushaf()
-{
-    MomentCard* moment = nullptr;
-    if (home())
-        for (PatternedCard* card : home()->bandCards())
-            if (auto* found = qobject_cast<MomentCard*>(card->child()))
-                moment = found;
-    check(moment != nullptr, QStringLiteral("the home screen shows the moment card"));
-    if (!moment)
-        return nullptr;
-    QTest::mouseClick(moment->readingHalf(), Qt::LeftButton, {}, moment->readingHalf()->rect().center());
-    MushafScreen* screen = nullptr;
-    check(waitFor([&] { return (screen = homeNavigator() ? qobject_cast<MushafScreen*>(homeNavigator()->top()) : nullptr); }),
-          QStringLiteral("the mushaf is shown"));
-    settle(2500);
-    return screen;
-}
-
 bool chooseMode(MushafScreen* screen, const QString& icon, const QString& what)
 {
     ReaderViewModes* modes = screen->findChild<ReaderViewModes*>();
@@ -138,7 +120,7 @@ void tafsirFlow()
     // The main window is never narrower than 1024, so it always has room for the page and
     // the tafsir side by side; the ayah-by-ayah form shows inside the side panel.
     resize(QSize(1400, 900));
-    MushafScreen* screen = openMushaf();
+    MushafScreen* screen = flow::openMushafFromHome();
     if (!screen)
         return quitFromTheMenu();
     mushafcore::QuranLibrary::quranCtrl().isShowControl.set(true);

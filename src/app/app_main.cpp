@@ -10,6 +10,7 @@
 #include "app/keep_running_choice.h"
 #include "app/reminders/in_app_reminders.h"
 #include "app/reminders/journal_reminder_source.h"
+#include "features/ayah_notes/ayah_notes_binding.h"
 #include "features/mutashabihat/mutashabihat_binding.h"
 #include "features/journal/personal_journal_store.h"
 #include "features/mistakes/word_mistakes_service.h"
@@ -435,6 +436,9 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
     step("reader profile", [] {
         return ReaderProfileBinding::instance().attach(ProfileManager::instance(), SettingsStore::instance());
     });
+
+    // The reader's note dots, ayah-menu rows and search button show from here on.
+    step("ayah notes", [] { return AyahNotesBinding::attach(ProfileManager::instance()); });
 
     // The pack-backed features of a reader that has started.
     stage("content-pack bindings", [&startup]() -> QCoro::Task<> {

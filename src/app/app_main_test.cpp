@@ -22,7 +22,7 @@ using Entry = std::pair<std::string, bool>;
 // Later steps read what earlier ones loaded, so the order is the contract. The
 // table is the start-up order as the application's design gives it, less the
 // steps of services this build does not have yet (dashboard sounds and reciters,
-// word mistakes, ayah notes, tadabbur, hadith reading, device identity, tajweed
+// tadabbur, hadith reading, device identity, tajweed
 // lessons, donation campaign).
 TEST(StartupSequenceTest, StepsComeInTheirOrderAndTheRootIsMadeInTheWindowStep)
 {
@@ -51,6 +51,7 @@ TEST(StartupSequenceTest, StepsComeInTheirOrderAndTheRootIsMadeInTheWindowStep)
         {"reader", true},
         {"word mistakes", true},
         {"reader profile", true},
+        {"ayah notes", true},
         // Unguarded, and only once the reader has started.
         {"content-pack bindings", false},
         {"app updates", true},

@@ -131,6 +131,8 @@ public:
 
     // Quran reading, worship and reminders.
     QString editionAyahCount(int count) const;
+    // The tooltip of an ayah's note dot; `countText` is the count as shown.
+    QString ayahNotesMark(int count, const QString& countText) const;
     QString waqfGradeName(QStringView key) const;
     QString worshipDaysCount(int count, const QString& countText) const;
     QString worshipWirdPages(int count, const QString& countText) const;

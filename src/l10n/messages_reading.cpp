@@ -33,6 +33,14 @@ QString AppLocalizations::editionAyahCount(int count) const
                   {.one = u"آية واحدة", .two = u"آيتان", .few = u"{count} آيات", .other = u"{count} آية"});
 }
 
+QString AppLocalizations::ayahNotesMark(int count, const QString& countText) const
+{
+    return plural(count, {.one = u"This ayah has a note", .other = u"This ayah has {countText} notes"},
+                  {.one = u"للآية تعليقٌ واحد", .two = u"للآية تعليقان", .few = u"للآية {countText} تعليقات",
+                   .many = u"للآية {countText} تعليقًا", .other = u"للآية {countText} تعليق"},
+                  {{u"countText", countText}});
+}
+
 QString AppLocalizations::worshipDaysCount(int count, const QString& countText) const
 {
     return plural(count,

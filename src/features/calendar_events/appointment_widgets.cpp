@@ -6,6 +6,7 @@
 #include "l10n/app_localizations.h"
 #include "theme/zorva_edu_theme.h"
 #include "theme/zorva_icons.h"
+#include "utils/clock.h"
 #include "base/async.h"
 #include "base/log.h"
 #include "widgets/handed_down.h"

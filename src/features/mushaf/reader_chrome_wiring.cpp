@@ -1,6 +1,7 @@
 #include "features/mushaf/reader_chrome_wiring.h"
 
 #include "base/async.h"
+#include "features/ayah_notes/ayah_notes_screen.h"
 #include "features/mushaf/content_pack_bindings.h"
 #include "features/mushaf/image_edition_reader.h"
 #include "features/mushaf/mushaf_print_control.h"
@@ -90,6 +91,9 @@ void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* conte
     screen.openIndex = &QuranReaderTools::openIndex;
     screen.openBookmarks = &QuranReaderTools::openBookmarks;
     screen.openThematic = &QuranReaderTools::openThematic;
+    screen.openNotes = [](QWidget* context, const QString&) {
+        fireAndForget(AyahNotesScreen::open(context), QStringLiteral("ayah notes: open screen"));
+    };
     screen.thematicActive = [] { return ThematicMushaf::instance().isActive(); };
     screen.openReaderSettings = [](QWidget* context, const QString& languageCode) {
         QuranReaderSettings::open(context, languageCode);

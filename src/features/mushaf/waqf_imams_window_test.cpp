@@ -12,6 +12,7 @@
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/reader_hosts.h"
 #include "mushafcore/testing/generated_reader.h"
+#include "support/interface_language.h"
 #include "support/pack_builder.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -100,13 +101,7 @@ protected:
         qApp->setStyleSheet(QString());
         GeneratedReaderFixture::TearDown();
     }
-    static void setLanguage(const QString& language)
-    {
-        installAppLocalizations(QLocale(language));
-        ZorvaEduTheme::setLanguage(language);
-        ZorvaEduTheme::applyLayoutDirection();
-        ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
-    }
+    static void setLanguage(const QString& language) { test::useInterfaceLanguage(language); }
     void install(const QList<test::TestPackFile>& files) { test::installWaqfPack(dir, key, root, files); }
     void rewrite(const QString& id, const QByteArray& bytes) { test::rewriteWaqfFile(registry, id, bytes); }
     WaqfImamsWindow& openOn(int surah, int ayah)

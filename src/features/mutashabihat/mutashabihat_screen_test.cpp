@@ -8,6 +8,7 @@
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/reader_hosts.h"
 #include "mushafcore/testing/generated_reader.h"
+#include "support/interface_language.h"
 #include "support/pack_builder.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -71,13 +72,7 @@ protected:
         qApp->setPalette(QPalette());
         GeneratedReaderFixture::TearDown();
     }
-    static void setLanguage(const QString& language)
-    {
-        installAppLocalizations(QLocale(language));
-        ZorvaEduTheme::setLanguage(language);
-        ZorvaEduTheme::applyLayoutDirection();
-        ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
-    }
+    static void setLanguage(const QString& language) { test::useInterfaceLanguage(language); }
     MutashabihatOpeners recording()
     {
         MutashabihatOpeners openers;

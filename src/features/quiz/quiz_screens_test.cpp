@@ -7,6 +7,7 @@
 #include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
+#include "support/interface_language.h"
 #include "support/fake_clock.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -65,13 +66,7 @@ protected:
         setLanguage(QStringLiteral("ar"));
         qApp->setPalette(QPalette());
     }
-    static void setLanguage(const QString& language)
-    {
-        installAppLocalizations(QLocale(language));
-        ZorvaEduTheme::setLanguage(language);
-        ZorvaEduTheme::applyLayoutDirection();
-        ZorvaEduTheme::themeDataFor(ZorvaPalette::Zorva).applyTo(*qApp);
-    }
+    static void setLanguage(const QString& language) { test::useInterfaceLanguage(language); }
     Json section() { return test::wait(profiles.readToolData(id, QuizStore::kSection)); }
     void click(QWidget& root, const QString& name)
     {

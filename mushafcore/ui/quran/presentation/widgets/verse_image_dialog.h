@@ -3,6 +3,7 @@
 // light card, shown in a dialog and saved as a PNG in the Downloads folder.
 
 #include "mushafcore/reader_selection.h"
+#include "mushafcore/ui/verse_image.h"
 
 #include <QWidget>
 
@@ -38,8 +39,5 @@ QString verseImageFolder();
 // "zorva_verse_<msSinceEpoch>.png" into `folder` in one step; the path, or none.
 std::optional<QString> captureAndSaveVerse(QWidget* card, const QString& folder, qint64 msSinceEpoch);
 
-// Opens the dialog over the top-level window of `context`; null when it is gone.
-zorva::ZorvaDialog* showVerseImageDialog(QWidget* context, const std::vector<VerseShareEntry>& entries,
-                              const QString& note = QString());
 
 } // namespace mushafcore

@@ -1,4 +1,5 @@
 #include "mushafcore/quran_ctrl.h"
+#include "mushafcore/reader_hosts.h"
 
 #include "mushafcore/reader_overlays.h"
 #include "mushafcore/reader_selection.h"
@@ -351,6 +352,9 @@ void QuranCtrl::fillPageReaderState(PageReaderState& out) const
     m_overlays->fillPageState(out);
     if (m_neighbours.thematicState)
         out.thematic = m_neighbours.thematicState();
+    // Through the host, so a page laid out before a change of the notes is laid out again.
+    out.notesCount = &AyahNotesHost::count;
+    out.notesRevision = AyahNotesHost::revision();
 }
 
 int QuranCtrl::currentPage() const
