@@ -39,7 +39,8 @@ void media53()
 {
     flow::waitForHome();
     zorva::test::HttpTestServer server;
-    server.route("/feeds/lectures.json", [](const zorva::test::HttpRequest&) { return zorva::test::HttpResponse::json(media53Feed()); });
+    server.route("/feeds/lectures.json",
+                 [](const zorva::test::HttpRequest&) { return zorva::test::HttpResponse::json(media53Feed()); });
     QTemporaryDir kept;
     HttpFeedClient client(server.url(QStringLiteral("/")), kept.path(), &zorva::test::directClient);
     FeedClient::installInstance(&client);
@@ -73,11 +74,11 @@ void media53()
         flow::check(lectures->speakerChoice() != nullptr, u"two speakers offer the speaker choice"_qs);
         flow::check(server.requestCount("/feeds/lectures.json") == 1, u"the feed was fetched once"_qs);
         flow::picture(u"lectures"_qs);
-        QTest::keyClick(lectures, Qt::Key_Escape);
-        flow::check(flow::waitFor([&] { return flow::homeNavigator()->top() == hub; }), u"Escape goes back to the hub"_qs);
+        flow::click(flow::shownButton(lectures, u"pageBack"_qs), u"the lectures' back button"_qs);
+        flow::check(flow::waitFor([&] { return flow::homeNavigator()->top() == hub; }), u"back goes to the hub"_qs);
     }
-    QTest::keyClick(hub, Qt::Key_Escape);
-    flow::check(flow::waitFor([&] { return flow::homeNavigator()->depth() == 1; }), u"Escape closes the hub"_qs);
+    flow::click(flow::shownButton(hub, u"pageBack"_qs), u"the hub's back button"_qs);
+    flow::check(flow::waitFor([&] { return flow::homeNavigator()->depth() == 1; }), u"back closes the hub"_qs);
     FeedClient::installInstance(nullptr);
     flow::quitFromTheMenu();
 }

@@ -258,6 +258,8 @@ TEST_P(MediaScreensTest, TheStateViewShowsEachStateWithItsTextsAndRetry)
     EXPECT_EQ(notice->icon()->name(), u"history");
     EXPECT_TRUE(notice->retryButton()->isEnabled());
     shoot(QStringLiteral("media_feed_kept"));
+    // The reload will answer a fresh list with no items.
+    client.next = FeedFresh{mediaSnapshot()};
     notice->retryButton()->click();
     test::settle();
     EXPECT_TRUE(controller.loading());
@@ -266,7 +268,6 @@ TEST_P(MediaScreensTest, TheStateViewShowsEachStateWithItsTextsAndRetry)
     EXPECT_EQ(built, 1);
 
     // A fresh answer with no items: the empty message and no banner.
-    client.next = FeedFresh{mediaSnapshot()};
     client.gate.open();
     test::settle();
     ASSERT_NE(shown("feedEmpty"), nullptr);
