@@ -477,10 +477,17 @@ TEST_P(MediaScreensTest, TheHubListsOnlyWhatItCanOpen)
         ++downloads;
         co_return;
     };
+    int radio = 0;
+    openers.radio = [&radio](QWidget*) -> QCoro::Task<> {
+        ++radio;
+        co_return;
+    };
     auto* hub = new MediaHubScreen(openers);
     showInWindow(hub, {}, QSize(900, 700));
     test::settle();
-    ASSERT_EQ(hub->tiles().size(), 2);
+    ASSERT_EQ(hub->tiles().size(), 3);
+    EXPECT_EQ(hub->tiles()[2]->titleText()->text(), en("Quran Radio", "إذاعة القرآن الكريم"));
+    EXPECT_EQ(hub->tiles()[2]->tapArea()->accessibleName(), en("Open Quran Radio", "افتح إذاعة القرآن الكريم"));
     EXPECT_EQ(hub->tiles()[1]->titleText()->text(), en("My downloads", "تنزيلاتي"));
     EXPECT_EQ(hub->tiles()[1]->subtitleText()->text(),
               en("Reciters installed on this computer — they play offline",
@@ -494,9 +501,11 @@ TEST_P(MediaScreensTest, TheHubListsOnlyWhatItCanOpen)
     shootBothThemes(QStringLiteral("media_hub"));
     hub->tiles()[0]->tapArea()->click();
     hub->tiles()[1]->tapArea()->click();
+    hub->tiles()[2]->tapArea()->click();
     test::settle();
     EXPECT_EQ(lectures, 1);
     EXPECT_EQ(downloads, 1);
+    EXPECT_EQ(radio, 1);
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(MediaScreensTest);
