@@ -20,6 +20,9 @@
 #include "features/worship_tracker/worship_tracker_screen.h"
 #include "features/prayer/how_to_pray_screens.h"
 #include "features/qiyam/muqantirin_screen.h"
+#include "features/media/lectures_screen.h"
+#include "features/media/media_hub_screen.h"
+#include "features/media/radio_screen.h"
 #include "features/mutashabihat/mutashabihat_screen.h"
 #include "features/quiz/quiz_hub_screen.h"
 #include "features/ramadan_qada/ramadan_qada_screen.h"
@@ -684,6 +687,17 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
     openers.features.insert(QStringLiteral("quran_mutashabihat"),
                             [](QWidget* context) { return openMutashabihat(context); });
     openers.features.insert(QStringLiteral("quran_quiz"), [](QWidget* context) { return openQuiz(context); });
+    openers.features.insert(QStringLiteral("quran_radio"), [](QWidget* context) { return openRadio(context); });
+    openers.features.insert(QStringLiteral("quran_live_broadcast"),
+                            [](QWidget* context) { return openLiveBroadcast(context); });
+    openers.features.insert(QStringLiteral("zorva_lectures"), [](QWidget* context) { return openLectures(context); });
+    openers.features.insert(QStringLiteral("media"), [](QWidget* context) {
+        MediaHubOpeners hub;
+        hub.lectures = [](QWidget* from) { return openLectures(from); };
+        hub.liveBroadcast = [](QWidget* from, LiveChannel channel) { return openLiveBroadcast(from, channel); };
+        hub.radio = [](QWidget* from) { return openRadio(from); };
+        return openMediaHub(context, std::move(hub));
+    });
     openers.features.insert(QStringLiteral("ramadan_qada"), [](QWidget* context) { return openRamadanQada(context); });
     openers.features.insert(QStringLiteral("qiyam_muqantirin"), [](QWidget* context) { return openMuqantirin(context); });
     openers.features.insert(QStringLiteral("arabic_language"),

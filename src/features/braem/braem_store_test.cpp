@@ -4,6 +4,7 @@
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
 
+#include "support/scoped_time_zone.h"
 #include "support/fake_clock.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -302,21 +303,7 @@ TEST(BraemChildTest, AJumpIsAMorePagesThanTwentyADaySinceTheStartAllow)
 // Clocks change in Berlin on 29 March 2026 (a day of 23 hours) and 25 October 2026 (25 hours).
 class BraemDaylightSavingTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_zone = qgetenv("TZ");
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-    }
-    void TearDown() override
-    {
-        if (m_zone.isNull())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", m_zone);
-        tzset();
-    }
-    QByteArray m_zone;
+    test::ScopedTimeZone m_zone{"Europe/Berlin"};
 };
 
 TEST_F(BraemDaylightSavingTest, AStreakGrowsByCalendarDayAcrossAChangeOfClocks)

@@ -5,6 +5,7 @@
 #include "features/prayer_times/prayer_settings.h"
 #include "l10n/install_localizations.h"
 #include "platform/umm_al_qura_calendar.h"
+#include "support/scoped_time_zone.h"
 #include "support/fake_prayer_storage.h"
 #include "support/wait.h"
 
@@ -231,21 +232,7 @@ TEST_F(CalendarEventTest, ReadsAndWritesItsStoredForm)
 // Day counts across a daylight-saving change, in a zone that has one.
 class DaylightSavingTest : public CalendarEventTest {
 protected:
-    void SetUp() override
-    {
-        m_zone = qgetenv("TZ");
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-    }
-    void TearDown() override
-    {
-        if (m_zone.isNull())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", m_zone);
-        tzset();
-    }
-    QByteArray m_zone;
+    test::ScopedTimeZone m_zone{"Europe/Berlin"};
 };
 
 TEST_F(DaylightSavingTest, DayCountsIgnoreTheShortAndTheLongDay)

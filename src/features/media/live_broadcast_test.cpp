@@ -1,0 +1,310 @@
+#include "features/media/live_broadcast_screen.h"
+#include "features/media/media_hub_screen.h"
+#include "features/media/radio_screen.h"
+#include "features/media/video_card.h"
+
+#include "support/gate.h"
+#include "support/wait.h"
+#include "support/window_screen_test.h"
+#include "widgets/browser_link.h"
+#include "widgets/zorva_button.h"
+#include "widgets/zorva_choice.h"
+#include "widgets/zorva_icon_view.h"
+#include "widgets/zorva_ink_well.h"
+#include "widgets/zorva_text.h"
+
+#include <QCoroSignal>
+#include <QKeyEvent>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace zorva {
+namespace {
+
+// Starts the addresses it is told start, and refuses the others, on the next turn of the loop.
+class LiveTestEngine : public StreamEngine {
+public:
+    LiveTestEngine(const QList<QUrl>& starting, QList<QUrl>& opened) : m_starting(starting), m_opened(opened) {}
+    void open(const QUrl& address) override
+    {
+        m_opened.append(address);
+        const bool starts = m_starting.contains(address);
+        QTimer::singleShot(0, this, [this, starts] {
+            if (starts)
+                emit positionChanged(1ms);
+            else
+                emit errorOccurred(QStringLiteral("refused"));
+        });
+    }
+    void play() override {}
+    void pause() override {}
+    void stop() override {}
+    void seek(std::chrono::milliseconds) override {}
+    void setMuted(bool) override {}
+    std::chrono::milliseconds position() const override { return 0ms; }
+    std::chrono::milliseconds duration() const override { return 0ms; }
+
+private:
+    const QList<QUrl>& m_starting;
+    QList<QUrl>& m_opened;
+};
+
+TEST(LiveBroadcastLayout, ThePictureFitsTheWidthAndLeavesTheControlsTheirHeight)
+{
+    struct Case {
+        double width, height, expected;
+    };
+    // w = clamp(W - 48, 0, max(H - 168, 0) * 16 / 9)
+    for (const Case c : {Case{1000, 600, 768}, Case{700, 1000, 652}, Case{1600, 1000, 1479.111111},
+                         Case{30, 500, 0}, Case{1000, 168, 0}, Case{1000, 100, 0}, Case{816, 600, 768}}) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        EXPECT_NEAR(liveContentWidth(c.width, c.height), c.expected, 1e-3);
+    }
+}
+
+TEST(MediaHubLive, CardsStandSideBySideFrom576)
+{
+    for (const auto& [width, side] : std::vector<std::pair<double, bool>>{
+             {0, false}, {279, false}, {575, false}, {576, true}, {900, true}})
+        EXPECT_EQ(MediaHubLiveCards::sideBySideAt(width, 2), side) << width;
+}
+
+class LiveBroadcastTest : public test::WindowScreenTest {
+protected:
+    void SetUp() override
+    {
+        WindowScreenTest::SetUp();
+        saved = MediaStreamPlayer::collaborators();
+        MediaStreamPlayer::Collaborators& shared = MediaStreamPlayer::collaborators();
+        shared.engineFactory = [this](bool) { return std::make_unique<LiveTestEngine>(starting, opened); };
+        shared.probe = [this](QUrl) -> QCoro::Task<bool> {
+            if (holdProbe)
+                co_await qCoro(&probeGate, &test::Gate::opened);
+            co_return reachable;
+        };
+        shared.signer = [](QUrl) -> QCoro::Task<std::optional<QUrl>> { co_return std::nullopt; };
+        shared.silenceReader = {};
+    }
+    void TearDown() override
+    {
+        window.reset();
+        test::settle();
+        BrowserLink::opener() = m_opener;
+        MediaStreamPlayer::collaborators() = saved;
+        WindowScreenTest::TearDown();
+    }
+    bool waitStatus(LiveBroadcastScreen* screen, StreamStatus status)
+    {
+        return QTest::qWaitFor([&] { return screen->player().status() == status; });
+    }
+    QList<ZorvaButton*> noticeButtons(LiveBroadcastScreen* screen)
+    {
+        QList<ZorvaButton*> buttons;
+        // Notices replaced a moment ago linger hidden until the loop deletes them.
+        for (QWidget* notice : screen->picture()->findChildren<QWidget*>(QStringLiteral("liveNotice")))
+            if (notice->isVisible())
+                for (ZorvaButton* button : notice->findChildren<ZorvaButton*>())
+                    buttons.append(button);
+        return buttons;
+    }
+
+    MediaStreamPlayer::Collaborators saved;
+    BrowserLink::Opener m_opener = BrowserLink::opener();
+    QList<QUrl> starting{liveChannelAddresses(LiveChannel::makkah).playlists.first(),
+                         liveChannelAddresses(LiveChannel::madinah).playlists.first()};
+    QList<QUrl> opened;
+    bool reachable = true;
+    bool holdProbe = false;
+    test::Gate probeGate;
+};
+
+TEST_P(LiveBroadcastTest, ItPlaysTheChosenChannelAtOnceAndSwitchesWithoutAPress)
+{
+    auto* screen = new LiveBroadcastScreen(LiveChannel::madinah);
+    showInWindow(screen, {}, QSize(1000, 700));
+    ASSERT_TRUE(waitStatus(screen, StreamStatus::playing));
+    test::settle();
+    EXPECT_EQ(opened, QList<QUrl>{liveChannelAddresses(LiveChannel::madinah).playlists.first()});
+    EXPECT_EQ(screen->selector()->selected(), 1);
+    EXPECT_TRUE(screen->noticeText().isEmpty());
+    auto* badge = screen->picture()->findChild<QWidget*>(QStringLiteral("liveBadge"));
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->isVisible());
+    EXPECT_EQ(fromStart(badge->geometry(), screen->picture()->rect()), live::kBadgeEdge);
+    EXPECT_EQ(badge->y(), live::kBadgeEdge);
+    EXPECT_EQ(screen->toggleButton()->toolTip(), en("Stop  (Space)", "إيقاف  (المسافة)"));
+    // The picture leaves the controls their room: 700 high less the title bar still fits 16:9.
+    EXPECT_LE(screen->content()->width(), int(liveContentWidth(1000, 700)) + 1);
+    EXPECT_EQ(screen->picture()->height(), int(std::lround(screen->picture()->width() * 9.0 / 16.0)));
+    shootBothThemes(QStringLiteral("live_playing"));
+
+    screen->selector()->segment(1)->click();
+    test::settle();
+    EXPECT_EQ(opened.size(), 1) << "choosing the channel that plays does nothing";
+    screen->selector()->segment(0)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 2; }));
+    ASSERT_TRUE(waitStatus(screen, StreamStatus::playing));
+    EXPECT_EQ(opened.last(), liveChannelAddresses(LiveChannel::makkah).playlists.first());
+    EXPECT_EQ(screen->selector()->selected(), 0);
+}
+
+TEST_P(LiveBroadcastTest, SpaceStopsAndStartsAndOtherKeysPassOn)
+{
+    holdProbe = true;
+    auto* screen = new LiveBroadcastScreen(LiveChannel::makkah);
+    showInWindow(screen, {}, QSize(900, 640));
+    test::settle();
+    ASSERT_EQ(screen->player().status(), StreamStatus::connecting);
+    EXPECT_EQ(screen->noticeText(), en("Connecting…", "جارٍ الاتصال…"));
+    EXPECT_NE(screen->picture()->findChild<QWidget*>(QStringLiteral("liveSpinner")), nullptr);
+    QTest::keyClick(screen, Qt::Key_Space);
+    ASSERT_TRUE(waitStatus(screen, StreamStatus::idle));
+    test::settle();
+    EXPECT_EQ(screen->noticeText(), en("Makkah — Live", "مباشر الحرم المكي"));
+    ASSERT_EQ(noticeButtons(screen).size(), 1);
+    EXPECT_EQ(noticeButtons(screen)[0]->text(), en("Play", "تشغيل"));
+    EXPECT_EQ(screen->toggleButton()->toolTip(), en("Play  (Space)", "تشغيل  (المسافة)"));
+    shoot(QStringLiteral("live_idle"));
+
+    holdProbe = false;
+    QTest::keyClick(screen, Qt::Key_Space);
+    probeGate.open();
+    ASSERT_TRUE(waitStatus(screen, StreamStatus::playing));
+
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(screen, &other);
+    EXPECT_FALSE(other.isAccepted());
+}
+
+TEST_P(LiveBroadcastTest, OfflineAndFailedOfferTheirWaysOn)
+{
+    reachable = false;
+    auto* screen = new LiveBroadcastScreen(LiveChannel::makkah);
+    showInWindow(screen, {}, QSize(900, 640));
+    ASSERT_TRUE(waitStatus(screen, StreamStatus::offline));
+    test::settle();
+    EXPECT_EQ(screen->noticeText(), en("There's no internet connection. Streaming needs the internet.",
+                                       "لا يوجد اتصال بالإنترنت. البثّ يحتاج إلى الإنترنت."));
+    ASSERT_EQ(noticeButtons(screen).size(), 1);
+    shoot(QStringLiteral("live_offline"));
+
+    reachable = true;
+    starting.clear();
+    noticeButtons(screen)[0]->click();
+    ASSERT_TRUE(waitStatus(screen, StreamStatus::failed));
+    test::settle();
+    EXPECT_EQ(screen->noticeText(),
+              en("The broadcast couldn't be played right now. Try again, or watch it on YouTube in your browser.",
+                 "تعذّر تشغيل البث الآن. أعد المحاولة، أو شاهده على يوتيوب في المتصفّح."));
+    const QList<ZorvaButton*> buttons = noticeButtons(screen);
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons[1]->text(), en("Watch on YouTube", "شاهد على يوتيوب"));
+    shootBothThemes(QStringLiteral("live_failed"));
+    QStringList browsed;
+    BrowserLink::opener() = [&browsed](const QString& address) -> QCoro::Task<bool> {
+        browsed.append(address);
+        co_return true;
+    };
+    buttons[1]->click();
+    test::settle();
+    EXPECT_EQ(browsed, QStringList{liveChannelAddresses(LiveChannel::makkah).youtubePage.toString()});
+}
+
+TEST_P(LiveBroadcastTest, TheHubsLiveCardsFollowTheirWidthAndOpenTheirChannel)
+{
+    QList<LiveChannel> asked;
+    MediaHubOpeners openers;
+    openers.liveBroadcast = [&asked](QWidget*, LiveChannel channel) -> QCoro::Task<> {
+        asked.append(channel);
+        co_return;
+    };
+    for (const int windowWidth : {560, 1000}) {
+        auto* hub = new MediaHubScreen(openers);
+        showInWindow(hub, {}, QSize(windowWidth, 900));
+        test::settle();
+        MediaHubLiveCards* live = hub->liveCards();
+        ASSERT_NE(live, nullptr);
+        const QList<VideoCard*>& cards = live->cards();
+        ASSERT_EQ(cards.size(), 2);
+        const bool side = MediaHubLiveCards::sideBySideAt(live->width(), 2);
+        EXPECT_EQ(side, windowWidth > 700) << live->width();
+        if (side) {
+            EXPECT_EQ(cards[0]->y(), cards[1]->y());
+            EXPECT_EQ(cards[0]->width(), cards[1]->width());
+            EXPECT_EQ(cards[0]->height(), cards[1]->height());
+            EXPECT_EQ(std::abs(cards[1]->x() - cards[0]->x()), cards[0]->width() + MediaHubLiveCards::kGap);
+            EXPECT_EQ(cards[0]->x() < cards[1]->x(), !rtl()) << "Makkah comes first at the start edge";
+        } else {
+            EXPECT_EQ(cards[0]->width(), live->width());
+            EXPECT_EQ(cards[1]->y(), cards[0]->height() + MediaHubLiveCards::kBelow);
+        }
+        EXPECT_EQ(cards[0]->tapArea()->accessibleName(),
+                  en("Live broadcast: Makkah — Live", "البثّ المباشر: مباشر الحرم المكي"));
+        EXPECT_EQ(cards[1]->titleText()->text(), en("Madinah — Live", "مباشر الحرم النبوي"));
+        EXPECT_EQ(cards[1]->badges().value(0).text, en("LIVE", "مباشر"));
+        shoot(QStringLiteral("media_hub_live_%1").arg(windowWidth));
+        cards[1]->tapArea()->click();
+        test::settle();
+    }
+    EXPECT_EQ(asked, (QList<LiveChannel>{LiveChannel::madinah, LiveChannel::madinah}));
+}
+
+TEST_P(LiveBroadcastTest, RadioPlaysOneStationAtATimeAndSpaceDrivesIt)
+{
+    starting = {radioStationAddress(RadioStation::saQuran), radioStationAddress(RadioStation::saGeneral)};
+    auto* screen = new RadioScreen;
+    showInWindow(screen, {}, QSize(900, 900));
+    test::settle();
+    const QList<RadioStationRow*>& rows = screen->rows();
+    ASSERT_EQ(rows.size(), 8);
+    EXPECT_EQ(rows[0]->findChild<ZorvaText*>(QStringLiteral("radioStationTitle"))->text(),
+              en("Holy Quran | Saudi Arabia", "القرآن الكريم | السعودية"));
+    EXPECT_EQ(rows[4]->findChild<ZorvaText*>(QStringLiteral("radioStationTitle"))->text(),
+              en("Morning Adhkar | Saudi Arabia", "أذكار الصباح | السعودية"));
+    EXPECT_EQ(rows[7]->findChild<ZorvaText*>(QStringLiteral("radioStationTitle"))->text(),
+              en("Holy Quran | Abu Dhabi", "القرآن الكريم | أبوظبي"));
+
+    QTest::keyClick(screen, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows[0]->status() == StreamStatus::playing; }));
+    EXPECT_EQ(screen->controller().current(), RadioStation::saQuran);
+    EXPECT_EQ(rows[0]->stateText()->text(), en("Now playing", "يبثّ الآن"));
+    EXPECT_EQ(rows[0]->button()->toolTip(), en("Stop  (Space)", "إيقاف  (المسافة)"));
+    EXPECT_EQ(rows[0]->icon()->name(), u"equalizer");
+    EXPECT_EQ(rows[1]->status(), StreamStatus::idle);
+
+    rows[1]->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows[1]->status() == StreamStatus::playing; }));
+    EXPECT_EQ(rows[0]->status(), StreamStatus::idle) << "one station at a time";
+    rows[1]->button()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows[1]->status() == StreamStatus::idle; }));
+    EXPECT_EQ(screen->controller().current(), RadioStation::saGeneral) << "the stopped station stays current";
+
+    rows[2]->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows[2]->status() == StreamStatus::failed; }));
+    EXPECT_EQ(rows[2]->stateText()->text(),
+              en("Couldn't play the station. Try again in a moment.", "تعذّر تشغيل الإذاعة. أعد المحاولة بعد قليل."));
+    EXPECT_EQ(rows[2]->icon()->name(), u"wifi_off");
+    EXPECT_EQ(rows[2]->button()->toolTip(), en("Try again", "إعادة المحاولة"));
+    shootBothThemes(QStringLiteral("radio_failed"));
+    const int before = int(opened.size());
+    QTest::keyClick(screen, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == before + 1; })) << "Space tries the failed station again";
+    EXPECT_EQ(opened.last(), radioStationAddress(RadioStation::saTarteel));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows[2]->status() == StreamStatus::failed; }));
+
+    rows[0]->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows[0]->status() == StreamStatus::playing; }));
+    ASSERT_EQ(MediaStreamPlayer::current(), &screen->controller().player());
+    window.reset();
+    test::settle();
+    EXPECT_EQ(MediaStreamPlayer::current(), nullptr) << "closing the screen stops the sound";
+}
+
+ZORVA_IN_BOTH_DIRECTIONS(LiveBroadcastTest);
+
+} // namespace
+} // namespace zorva

@@ -1,0 +1,80 @@
+#pragma once
+// The media hub: one scrolling list of tiles, each opening another media screen.
+// It keeps no state of its own. Screens that live in other features come in as
+// open actions, so the hub shows only what is there to open.
+
+#include "features/media/live_broadcast_screen.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <functional>
+
+namespace zorva {
+
+class VideoCard;
+class ZorvaActionTile;
+
+// The two live broadcasts' cards: side by side, equally wide and 16 apart, when
+// the width holds a column for each (floor((W + 16) / 296)); else one under the other.
+class MediaHubLiveCards : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kGap = 16;
+    static constexpr int kBelow = 8;
+
+    MediaHubLiveCards(QList<VideoCard*> cards, QWidget* parent = nullptr);
+
+    static bool sideBySideAt(double width, int cards);
+    bool sideBySide() const { return sideBySideAt(width(), int(m_cards.size())); }
+    const QList<VideoCard*>& cards() const { return m_cards; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QList<VideoCard*> m_cards;
+};
+
+struct MediaHubOpeners {
+    using Open = std::function<QCoro::Task<>(QWidget* context)>;
+    Open lectures;
+    // The reciters installed on this computer; without it the tile is left out.
+    Open myDownloads;
+    std::function<QCoro::Task<>(QWidget* context, LiveChannel channel)> liveBroadcast;
+    Open radio;
+};
+
+class MediaHubScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kInset = 24;
+    static constexpr int kTileGap = 8;
+    static constexpr int kSectionGap = 24;
+
+    explicit MediaHubScreen(MediaHubOpeners openers, QWidget* parent = nullptr);
+
+    // The tiles in list order, for the tests and the scripted user.
+    QList<ZorvaActionTile*> tiles() const { return m_tiles; }
+    MediaHubLiveCards* liveCards() const { return m_live; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void build();
+
+    MediaHubOpeners m_openers;
+    QWidget* m_body = nullptr;
+    QList<ZorvaActionTile*> m_tiles;
+    MediaHubLiveCards* m_live = nullptr;
+};
+
+QCoro::Task<> openMediaHub(QWidget* context, MediaHubOpeners openers);
+
+} // namespace zorva
