@@ -22,6 +22,7 @@
 #include "features/qiyam/muqantirin_screen.h"
 #include "features/mutashabihat/mutashabihat_screen.h"
 #include "features/quiz/quiz_hub_screen.h"
+#include "features/tajweed/tajweed_screens.h"
 #include "features/ramadan_qada/ramadan_qada_screen.h"
 #include "features/zakat/zakat_calculator_screen.h"
 #include "app/home/home_corner_buttons.h"
@@ -684,6 +685,7 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
     openers.features.insert(QStringLiteral("quran_mutashabihat"),
                             [](QWidget* context) { return openMutashabihat(context); });
     openers.features.insert(QStringLiteral("quran_quiz"), [](QWidget* context) { return openQuiz(context); });
+    openers.features.insert(QStringLiteral("tajweed"), [](QWidget* context) { return openTajweed(context); });
     openers.features.insert(QStringLiteral("ramadan_qada"), [](QWidget* context) { return openRamadanQada(context); });
     openers.features.insert(QStringLiteral("qiyam_muqantirin"), [](QWidget* context) { return openMuqantirin(context); });
     openers.features.insert(QStringLiteral("arabic_language"),
