@@ -122,7 +122,8 @@ void fromTheReader()
     if (!lessons)
         return;
     flow::check(lessons->hasLessonFor(6) && !lessons->hasLessonFor(8), u"the legend's colours 0-7 have lessons"_qs);
-    lessons->openLesson(flow::homeNavigator(), 6);
+    // As the legend does, from a widget on the page shown.
+    lessons->openLesson(flow::homeNavigator()->top(), 6);
     auto* lesson = topPage<TajweedLessonScreen>();
     flow::check(lesson != nullptr && flow::waitFor([&] { return !lesson->loading(); }) && lesson->lesson()
                     && lesson->lesson()->ruleIndex == 6,

@@ -14,6 +14,7 @@
 #include "widgets/zorva_text.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -122,6 +123,14 @@ protected:
         screen.next();
         ASSERT_TRUE(ended.count() > 0 || ended.wait(10000));
     }
+    static void shot(QWidget& screen, const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("ZORVA_SHOTS_DIR");
+        if (dir.isEmpty() || !QDir().mkpath(dir))
+            return;
+        screen.resize(900, 900);
+        screen.grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    }
     QString shownText(QWidget& root, const QString& name)
     {
         auto* text = root.findChild<ZorvaText*>(name);
@@ -152,6 +161,7 @@ TEST_F(TajweedDrillScreenTest, ScoresCreditsAndTheBestShownAfterEachDrill)
     EXPECT_EQ(shownText(*screen, u"tajweedDrillGrade"_qs), u"Good"_qs);
     EXPECT_EQ(shownText(*screen, u"tajweedDrillRightOf"_qs), u"4 of 5"_qs);
     EXPECT_EQ(shownText(*screen, u"tajweedDrillBest"_qs), u"Best so far: 80%"_qs);
+    shot(*screen, u"tajweed_drill_result_en"_qs);
 
     const std::vector<TajweedDrillItem> first = screen->items();
     screen->again();
@@ -180,6 +190,7 @@ TEST_F(TajweedDrillScreenTest, AnAnsweredQuestionTakesNoSecondAnswerAndFinishCou
     EXPECT_EQ(screen->choiceState(wrong), TajweedDrillScreen::ChoiceState::wrong);
     EXPECT_EQ(screen->choiceState(item.correctPosition), TajweedDrillScreen::ChoiceState::correct);
     EXPECT_EQ(screen->choiceState((item.correctPosition + 2) % 4), TajweedDrillScreen::ChoiceState::idle);
+    shot(*screen, u"tajweed_drill_wrong_en"_qs);
     screen->next();
     screen->choose(screen->items()[1].correctPosition);
     QSignalSpy ended(screen.get(), &TajweedDrillScreen::finishEnded);

@@ -2,6 +2,7 @@
 
 #include "content/content_root.h"
 #include "l10n/app_localizations.h"
+#include "profiles/active_section.h"
 #include "profiles/profile_manager.h"
 #include "theme/zorva_edu_theme.h"
 #include "utils/clock.h"
@@ -93,16 +94,6 @@ std::optional<TajweedLesson> tajweedLessonOf(const Json& value)
     lesson.title = tajweedTextOf(value.value("title", Json()));
     lesson.summary = tajweedTextOf(value.value("summary", Json()));
     return lesson;
-}
-
-QCoro::Task<Json> readTajweedSection(ProfileManager& profiles)
-{
-    const std::optional<QString> profile = profiles.activeId();
-    if (!profile)
-        co_return Json::object();
-    QCoro::Task<Json> reading = profiles.readToolData(*profile, QString::fromLatin1(TajweedProgressStore::kSection));
-    Json section = co_await std::move(reading);
-    co_return section.is_object() ? std::move(section) : Json::object();
 }
 
 // The object under `key`, empty when absent; a type error when of another kind.
@@ -243,8 +234,12 @@ QCoro::Task<TajweedLessons> TajweedLessonService::load(const ContentRoot* root)
 
 QCoro::Task<TajweedLessons> TajweedLessonService::load(Read read)
 {
-    if (m_lessons)
-        co_return *m_lessons;
+    if (m_lessons) {
+        // Copied into a local first: GCC 12 moves from what co_return names, and the
+        // kept list must stay whole for the next caller.
+        TajweedLessons kept = *m_lessons;
+        co_return kept;
+    }
     QCoro::Task<std::optional<QByteArray>> reading = read();
     const std::optional<QByteArray> bytes = co_await std::move(reading);
     // A type error leaves before anything is kept: the next call reads again.
@@ -257,7 +252,8 @@ TajweedProgressStore::TajweedProgressStore(ProfileManager& profiles) : TajweedPr
 
 QCoro::Task<QMap<QString, int>> TajweedProgressStore::bestScores()
 {
-    const Json section = co_await readTajweedSection(m_profiles);
+    QCoro::Task<Json> reading = readActiveSection(m_profiles, QString::fromLatin1(kSection));
+    const Json section = co_await std::move(reading);
     QMap<QString, int> scores;
     const auto best = section.find("best");
     if (best == section.end() || !best->is_object())

@@ -158,7 +158,9 @@ TEST(TajweedLessonServiceTest, LoadsOnceKeepsEmptyListsAndTriesAgainAfterATypeEr
     served = bytesOf(Json{{"lessons", Json::array({Json{{"id", "a"}, {"ruleIndex", 2}}})}});
     EXPECT_EQ(test::wait(service.load(read)).size(), 1u);
     served = "{}";
-    EXPECT_EQ(test::wait(service.load(read)).size(), 1u) << "a loaded list stays for the life of the process";
+    for (int call = 0; call < 3; ++call)
+        EXPECT_EQ(test::wait(service.load(read)).size(), 1u) << "a loaded list stays for the life of the process";
+    EXPECT_EQ(service.loaded().value_or(TajweedLessons{}).size(), 1u) << "handing the list out keeps it";
     EXPECT_EQ(reads, 2);
 
     TajweedLessonService missing;

@@ -109,6 +109,18 @@ QWidget* centredBusy()
     return box;
 }
 
+// Shows `next` where the holder showed `content` before.
+void swapTajweedContent(QVBoxLayout* holder, QWidget*& content, QWidget* next)
+{
+    if (content) {
+        holder->removeWidget(content);
+        content->hide();
+        content->deleteLater();
+    }
+    content = next;
+    holder->addWidget(next, 1);
+}
+
 QWidget* readingColumn(QWidget* column)
 {
     return new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, column));
@@ -195,14 +207,8 @@ QCoro::Task<> TajweedHubScreen::openLesson(QString id)
 
 void TajweedHubScreen::rebuild()
 {
-    if (m_content) {
-        m_holder->removeWidget(m_content);
-        m_content->hide();
-        m_content->deleteLater();
-    }
     if (m_loading) {
-        m_content = centredBusy();
-        m_holder->addWidget(m_content, 1);
+        swapTajweedContent(m_holder, m_content, centredBusy());
         return;
     }
     const AppLocalizations& l10n = AppLocalizations::of();
@@ -253,8 +259,7 @@ void TajweedHubScreen::rebuild()
     }
     layout->addLayout(tiles);
     layout->addStretch();
-    m_content = readingColumn(column);
-    m_holder->addWidget(m_content, 1);
+    swapTajweedContent(m_holder, m_content, readingColumn(column));
 }
 
 // --- lesson ---
@@ -484,14 +489,8 @@ QWidget* TajweedLessonScreen::exampleCard(const TajweedExample& example, int pos
 
 void TajweedLessonScreen::rebuild()
 {
-    if (m_content) {
-        m_holder->removeWidget(m_content);
-        m_content->hide();
-        m_content->deleteLater();
-    }
     if (m_loading) {
-        m_content = centredBusy();
-        m_holder->addWidget(m_content, 1);
+        swapTajweedContent(m_holder, m_content, centredBusy());
         return;
     }
     const AppLocalizations& l10n = AppLocalizations::of();
@@ -499,8 +498,7 @@ void TajweedLessonScreen::rebuild()
         ZorvaText* gone = hintText(l10n.tajweedLessonGone(), this, ZorvaTextRole::BodyLarge);
         gone->setObjectName(QStringLiteral("tajweedLessonGone"));
         gone->setAlignment(Qt::AlignCenter);
-        m_content = gone;
-        m_holder->addWidget(gone, 1);
+        swapTajweedContent(m_holder, m_content, gone);
         return;
     }
     const ZorvaScheme scheme(palette());
@@ -559,8 +557,7 @@ void TajweedLessonScreen::rebuild()
         layout->addWidget(start, 0, Qt::AlignLeading);
     }
     layout->addStretch();
-    m_content = readingColumn(column);
-    m_holder->addWidget(m_content, 1);
+    swapTajweedContent(m_holder, m_content, readingColumn(column));
 }
 
 // --- wiring ---
