@@ -31,6 +31,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tools", "quran_assets"))
 
 import sources  # noqa: E402
+import spelling  # noqa: E402
 import tajweed  # noqa: E402
 
 RULE_NAMES_INC = os.path.join(ROOT, "mushafcore", "src", "core", "l10n", "tajweed_rule_names.inc")
@@ -93,8 +94,8 @@ def build(src, names):
             carrying = [w for w, rules in per_word if index in rules and w not in shown[index]]
             if carrying and len(examples[index]) < EXAMPLES_PER_LESSON:
                 shown[index].add(carrying[0])
-                examples[index].append({"surah": a.surah, "ayah": a.ayah,
-                                        "note": {"ar": carrying[0], "en": carrying[0]}})
+                word = spelling.standard_spelling(carrying[0])
+                examples[index].append({"surah": a.surah, "ayah": a.ayah, "note": {"ar": word, "en": word}})
             only = [w for w, rules in per_word if rules == {index} and w not in asked[index]]
             if only and len(questions[index]) < QUESTIONS_PER_LESSON:
                 asked[index].add(only[0])
@@ -110,7 +111,7 @@ def build(src, names):
             answer = (index + k) % CHOICES_PER_QUESTION
             picked = wrong[:answer] + [names[index]] + wrong[answer:]
             drill.append({
-                "prompt": {lang: PROMPT[lang].format(word=word, surah=surah if lang == "en" else
+                "prompt": {lang: PROMPT[lang].format(word=spelling.standard_spelling(word), surah=surah if lang == "en" else
                                                      sources.arabic_digits(surah),
                                                      ayah=ayah if lang == "en" else sources.arabic_digits(ayah))
                            for lang in ("ar", "en")},
@@ -132,7 +133,8 @@ def build(src, names):
 def input_stamp(npm_dir):
     h = hashlib.sha256()
     for path in (os.path.abspath(__file__), RULE_NAMES_INC, os.path.join(ROOT, "tools", "quran_assets", "tajweed.py"),
-                 os.path.join(ROOT, "tools", "quran_assets", "sources.py")):
+                 os.path.join(ROOT, "tools", "quran_assets", "sources.py"),
+                 os.path.join(ROOT, "tools", "quran_assets", "spelling.py")):
         with open(path, "rb") as f:
             h.update(f.read() + b"\0")
     return json.dumps({"quran-json": sources.package_version(npm_dir, "quran-json"),
