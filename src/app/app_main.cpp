@@ -12,6 +12,7 @@
 #include "app/reminders/journal_reminder_source.h"
 #include "features/ayah_notes/ayah_notes_binding.h"
 #include "features/mutashabihat/mutashabihat_binding.h"
+#include "features/tajweed/tajweed_lessons_binding.h"
 #include "features/journal/personal_journal_store.h"
 #include "features/mistakes/word_mistakes_service.h"
 #include "app/startup.h"
@@ -456,6 +457,9 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
         registerRecitationTargets(AlertAudioFocus::instance(), SleepTimer::instance());
         co_return;
     });
+
+    // The reader's tajweed legend and word information lead to the lessons from here on.
+    step("tajweed lessons", [&startup] { return TajweedLessonsBinding::instance().attach(startup.contentRoot.get()); });
 
     // Downloads of releases that are no longer newer than this one go.
     step("app updates", []() -> QCoro::Task<> {

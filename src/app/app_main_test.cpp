@@ -22,8 +22,7 @@ using Entry = std::pair<std::string, bool>;
 // Later steps read what earlier ones loaded, so the order is the contract. The
 // table is the start-up order as the application's design gives it, less the
 // steps of services this build does not have yet (dashboard sounds and reciters,
-// tadabbur, hadith reading, device identity, tajweed
-// lessons, donation campaign).
+// tadabbur, hadith reading, device identity, donation campaign).
 TEST(StartupSequenceTest, StepsComeInTheirOrderAndTheRootIsMadeInTheWindowStep)
 {
     test::FakeHost host;
@@ -54,6 +53,7 @@ TEST(StartupSequenceTest, StepsComeInTheirOrderAndTheRootIsMadeInTheWindowStep)
         {"ayah notes", true},
         // Unguarded, and only once the reader has started.
         {"content-pack bindings", false},
+        {"tajweed lessons", true},
         {"app updates", true},
         {"announcements", true},
         // Makes the root and shows the window: nothing comes after it.

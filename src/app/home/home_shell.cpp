@@ -25,6 +25,7 @@
 #include "features/media/radio_screen.h"
 #include "features/mutashabihat/mutashabihat_screen.h"
 #include "features/quiz/quiz_hub_screen.h"
+#include "features/tajweed/tajweed_screens.h"
 #include "features/ramadan_qada/ramadan_qada_screen.h"
 #include "features/zakat/zakat_calculator_screen.h"
 #include "app/home/home_corner_buttons.h"
@@ -698,6 +699,7 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
         hub.radio = [](QWidget* from) { return openRadio(from); };
         return openMediaHub(context, std::move(hub));
     });
+    openers.features.insert(QStringLiteral("tajweed"), [](QWidget* context) { return openTajweed(context); });
     openers.features.insert(QStringLiteral("ramadan_qada"), [](QWidget* context) { return openRamadanQada(context); });
     openers.features.insert(QStringLiteral("qiyam_muqantirin"), [](QWidget* context) { return openMuqantirin(context); });
     openers.features.insert(QStringLiteral("arabic_language"),

@@ -1,5 +1,6 @@
 #include "features/quiz/quiz_store.h"
 
+#include "profiles/active_section.h"
 #include "profiles/profile_manager.h"
 #include "utils/json.h"
 
@@ -12,12 +13,7 @@ namespace {
 
 QCoro::Task<Json> readQuizSection(ProfileManager& profiles)
 {
-    const std::optional<QString> profile = profiles.activeId();
-    if (!profile)
-        co_return Json::object();
-    QCoro::Task<Json> reading = profiles.readToolData(*profile, QString::fromLatin1(QuizStore::kSection));
-    Json section = co_await std::move(reading);
-    co_return section.is_object() ? std::move(section) : Json::object();
+    return readActiveSection(profiles, QString::fromLatin1(QuizStore::kSection));
 }
 
 QCoro::Task<> writeQuizSection(ProfileManager& profiles, Json section)

@@ -1,4 +1,4 @@
-#include "core/utils/tajweed_rules_list.h"
+#include "mushafcore/tajweed_rules_list.h"
 
 #include <gtest/gtest.h>
 

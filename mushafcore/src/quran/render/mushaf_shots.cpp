@@ -1,6 +1,6 @@
 #include "quran/render/mushaf_shots.h"
 
-#include "core/utils/tajweed_rules_list.h"
+#include "mushafcore/tajweed_rules_list.h"
 #include "mushafcore/page_frames.h"
 #include "mushafcore/quran_fonts_service.h"
 #include "mushafcore/quran_getters.h"

@@ -4,7 +4,7 @@
 #include "mushafcore/app_colors.h"
 #include "mushafcore/reader_texts.h"
 #include "core/utils/colour_mix.h"
-#include "core/utils/tajweed_rules_list.h"
+#include "mushafcore/tajweed_rules_list.h"
 #include "core/widgets/reader_dialog.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/reader_hosts.h"

@@ -4,6 +4,7 @@
 #include "core/widgets/reader_dialog.h"
 #include "mushafcore/app_colors.h"
 #include "mushafcore/quran_ctrl.h"
+#include "mushafcore/reader_hosts.h"
 #include "mushafcore/reader_texts.h"
 #include "mushafcore/word_audio_service.h"
 #include "mushafcore/word_info_ctrl.h"
@@ -51,6 +52,11 @@ QString tLoadError(const QString& l)
 QString tMeaningOffer(const QString& l)
 {
     return ql::wordInfoDownloadOnce(l);
+}
+
+QString tTajweedLessons(const QString& l)
+{
+    return ql::wordInfoTajweedLessons(l);
 }
 
 QString tTajweedMissing(const QString& l)
@@ -117,6 +123,34 @@ public:
     QString shownText() const { return m_shown; }
 
 private:
+    // Under the notice, while the application offers tajweed lessons: the sheet
+    // gives way to the lessons' list.
+    void addLessonsButton()
+    {
+        auto* layout = qobject_cast<QVBoxLayout*>(m_scroll->widget()->layout());
+        if (!layout)
+            return;
+        SheetButton::Look look;
+        look.icon = QStringLiteral("school");
+        look.label = tTajweedLessons(m_args.languageCode);
+        look.font = m_style.bodyFont;
+        look.foreground = m_style.selectedTabTextColor;
+        look.outline = m_style.selectedTabTextColor;
+        auto* button = new SheetButton(look);
+        button->setObjectName(QStringLiteral("wordInfoTajweedLessons"));
+        button->setAccessibleName(look.label);
+        QPointer<QWidget> opener = m_args.opener;
+        connect(button, &QAbstractButton::clicked, this, [this, opener] {
+            if (zorva::ZorvaDialog* dialog = zorva::ZorvaDialog::of(this))
+                dialog->done(false);
+            if (TajweedLessons::delegate && opener)
+                TajweedLessons::delegate->openLessonList(opener);
+        });
+        // Before the closing stretch, right under the notice.
+        layout->insertWidget(layout->count() - 1, button, 0, Qt::AlignHCenter);
+        m_shown += u'\n' + look.label;
+    }
+
     QLabel* bodyLabel(const QString& text, QWidget* parent) const
     {
         auto* label = new QLabel(text, parent);
@@ -192,6 +226,8 @@ private:
         if (m_kind == WordInfoKind::tajweed) {
             // The ayah's tajweed notes come from the tajweed-by-ayah data, not installed here.
             showMessage(tTajweedMissing(m_args.languageCode));
+            if (TajweedLessons::delegate)
+                addLessonsButton();
             return;
         }
         const bool available = m_ctrl.isKindAvailable(m_kind);
@@ -394,6 +430,8 @@ zorva::ZorvaDialog* showWordInfoBottomSheet(QWidget* context, const WordRef& wor
     WordInfoCtrl& ctrl = args.ctrl ? *args.ctrl : WordInfoCtrl::instance();
     if (!args.quranCtrl && QuranCtrl::hasInstance())
         args.quranCtrl = &QuranCtrl::instance();
+    if (!args.opener)
+        args.opener = context;
     const WordInfoKind kind = args.initialKind.value_or(ctrl.defaultKind());
     ctrl.setSelectedKind(kind);
     if (ctrl.isWordAudioAvailable())

@@ -38,6 +38,8 @@ struct WordInfoSheetArgs {
     // Null: the process's controllers.
     WordInfoCtrl* ctrl = nullptr;
     QuranCtrl* quranCtrl = nullptr;
+    // Where the sheet was opened from: what it leads to opens over that page.
+    QPointer<QWidget> opener;
 };
 
 class WordInfoWidget : public QWidget {

@@ -1,5 +1,7 @@
 #include "quran/presentation/widgets/word_info/word_info_sheet.h"
 
+#include "mushafcore/reader_hosts.h"
+
 #include "mushafcore/quran_content.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/reader_box.h"
@@ -176,6 +178,40 @@ TEST_F(WordInfoSheetTest, TabsFollowTheInstalledKinds)
     ASSERT_NE(m_player, nullptr);
     EXPECT_EQ(m_player->files, QList<QString>{m_dir.path() + QStringLiteral("/002_005_001.mp3")});
     shoot(m_dialog, QStringLiteral("word_sheet_en_light.png"));
+}
+
+// Records what the reader asks of the application's tajweed lessons.
+class WordSheetRecordingLessons : public TajweedLessonsDelegate {
+public:
+    bool hasLessonFor(int) const override { return true; }
+    void openLesson(QWidget*, int) override {}
+    void openLessonList(QWidget* context) override { lists.append(context); }
+    QList<QWidget*> lists;
+};
+
+TEST_F(WordInfoSheetTest, TheTajweedTabLeadsToTheLessonsOnlyWhileTheyAreOffered)
+{
+    m_ctrl->tajweedAvailable = [] { return true; };
+    WordInfoWidget* without = openSheet({2, 5, 1}, QStringLiteral("en"), false, WordInfoKind::tajweed);
+    ASSERT_NE(without, nullptr);
+    EXPECT_EQ(without->findChild<QAbstractButton*>(QStringLiteral("wordInfoTajweedLessons")), nullptr);
+    m_dialog->dismiss();
+    settle();
+
+    WordSheetRecordingLessons lessons;
+    TajweedLessons::delegate = &lessons;
+    WordInfoWidget* sheet = openSheet({2, 5, 1}, QStringLiteral("en"), false, WordInfoKind::tajweed);
+    ASSERT_NE(sheet, nullptr);
+    auto* button = sheet->findChild<QAbstractButton*>(QStringLiteral("wordInfoTajweedLessons"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("Tajweed lessons"));
+    EXPECT_EQ(sheet->pageText(sheet->currentTab()),
+              QStringLiteral("Tajweed data is not installed on this computer.\nTajweed lessons"));
+    button->click();
+    settle();
+    TajweedLessons::delegate = nullptr;
+    EXPECT_TRUE(m_dialog.isNull() || !m_dialog->isVisible()) << "the sheet closes";
+    EXPECT_EQ(lessons.lists, QList<QWidget*>{m_window.get()}) << "the lessons open over the sheet's opener";
 }
 
 TEST_F(WordInfoSheetTest, MissingWordsAndKindsGetTheirMessages)
