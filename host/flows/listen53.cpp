@@ -30,6 +30,10 @@
 #include "widgets/handed_down.h"
 
 #include "mushafcore/audio_ctrl.h"
+#include "mushafcore/mpv_media_backend.h"
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/reader_clock.h"
+#include "mushafcore/recitation_reader.h"
 #include "mushafcore/readers_constants.h"
 #include "mushafcore/reciter_hosts.h"
 
@@ -100,6 +104,15 @@ void listen53()
         return flow::quitFromTheMenu();
     static RecitationStream stream(*cache, shelf, &PublishedReciters::app());
     mushafcore::ReciterStreams::instance().setSource(&stream);
+
+    // This machine has no sound card: the recitation plays to libmpv's null output,
+    // which keeps time as a device would.
+    // Both outlive the controller, which the process keeps to its very end.
+    static auto* silentPlayer = new mushafcore::MpvMediaBackend(mushafcore::MpvMediaBackend::Options{u"null"_qs});
+    static auto* recitationReader = new mushafcore::QuranCtrlRecitationReader(mushafcore::QuranCtrl::instance());
+    mushafcore::AudioCtrl::install(
+        std::make_unique<mushafcore::AudioCtrl>(*silentPlayer, *recitationReader, mushafcore::ReaderClock::steady()));
+    flow::settle();
 
     // A second reciter was downloaded before.
     const mushafcore::ReaderInfo streamed = mushafcore::ReadersConstants::activeSurah().at(0);

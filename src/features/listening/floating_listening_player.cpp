@@ -210,7 +210,8 @@ void FloatingListeningPlayer::refresh()
         }
 
     if (m_avatarName != readerName || !m_avatar) {
-        delete m_avatar;
+        if (m_avatar)
+            m_avatar->deleteLater();
         m_avatarName = readerName;
         m_avatar = new mushafcore::ReciterAvatar(readerName, scheme.primary, kFloatingAvatar, this);
         static_cast<QHBoxLayout*>(layout())->insertWidget(0, m_avatar, 0, Qt::AlignVCenter);
@@ -283,6 +284,20 @@ bool FloatingListeningPlayer::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_content && event->type() == QEvent::ChildAdded && isVisible())
         raise();
     return QWidget::eventFilter(watched, event);
+}
+
+void FloatingListeningPlayer::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::LanguageChange) && m_close) {
+        // The avatar and the icons carry the old palette's colours until they are made again.
+        // Later: the palette may be changing under a walk over every widget.
+        if (m_avatar)
+            m_avatar->deleteLater();
+        m_avatar = nullptr;
+        setAccessibleName(AppLocalizations::of().listenOpenCard());
+        refresh();
+    }
 }
 
 void FloatingListeningPlayer::paintEvent(QPaintEvent*)

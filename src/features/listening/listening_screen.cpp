@@ -99,6 +99,19 @@ QToolButton* listenIconButton(const QString& name, QWidget* parent)
     return button;
 }
 
+// `child` with room around it: the pane's texts keep clear of its edges.
+QWidget* listenPadded(QWidget* child, int side, int bottom, bool fill = true)
+{
+    auto* holder = new QWidget;
+    auto* box = new QVBoxLayout(holder);
+    box->setContentsMargins(side, 0, side, bottom);
+    if (fill)
+        box->addWidget(child);
+    else
+        box->addWidget(child, 0, Qt::AlignLeading);
+    return holder;
+}
+
 void setListenTip(QAbstractButton* button, const QString& tip)
 {
     button->setToolTip(tip);
@@ -561,10 +574,9 @@ void ListeningScreen::rebuildPane()
         column->addWidget(header);
         ZorvaText* text = content_ui::text(l10n.listenDownloadOnce(), ZorvaTextRole::BodyMedium, std::nullopt, pane);
         text->setObjectName(QStringLiteral("downloadOnceText"));
-        text->setContentsMargins(16, 0, 16, 0);
-        column->addWidget(text);
+        column->addWidget(listenPadded(text, 16, 8));
         if (download)
-            column->addWidget(download, 0, Qt::AlignLeading);
+            column->addWidget(listenPadded(download, 16, 0, false));
         column->addStretch(1);
         m_surahColumn->addWidget(new ZorvaScrollArea(pane, m_surahPane), 1);
         return;
@@ -572,10 +584,9 @@ void ListeningScreen::rebuildPane()
     m_surahColumn->addWidget(header);
     if (streams) {
         ZorvaText* text = content_ui::text(l10n.listenStreamsText(), ZorvaTextRole::BodyMedium, std::nullopt, m_surahPane);
-        text->setContentsMargins(16, 0, 16, 8);
-        m_surahColumn->addWidget(text);
+        m_surahColumn->addWidget(listenPadded(text, 16, 8));
         if (download)
-            m_surahColumn->addWidget(download, 0, Qt::AlignLeading);
+            m_surahColumn->addWidget(listenPadded(download, 16, 8, false));
     }
     auto* rule = new QWidget(m_surahPane);
     rule->setFixedHeight(1);
@@ -686,6 +697,13 @@ void ListeningScreen::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LayoutDirectionChange)
         layoutPanes();
+    if (event->type() == QEvent::PaletteChange && m_divider) {
+        QPalette dividerPalette = m_divider->palette();
+        dividerPalette.setColor(QPalette::Window, ZorvaScheme::of(*this).divider);
+        m_divider->setPalette(dividerPalette);
+        if (m_view == u"ready")
+            rebuild();
+    }
 }
 
 // --- now-playing bar
@@ -827,11 +845,12 @@ void NowPlayingBar::refresh()
     const mushafcore::SurahState& state = m_ctrl.state();
     const std::optional<mushafcore::ReaderInfo> reciter = activeSurahReader(state.surahReaderIndex.get());
     const QString reciterName = reciter ? reciter->name : QString();
-    if (m_avatarName != reciterName || m_avatarHolder->findChildren<mushafcore::ReciterAvatar*>().isEmpty()) {
-        qDeleteAll(m_avatarHolder->findChildren<mushafcore::ReciterAvatar*>());
+    if (m_avatarName != reciterName || !m_avatar) {
+        if (m_avatar)
+            m_avatar->deleteLater();
         m_avatarName = reciterName;
-        m_avatarHolder->layout()->addWidget(
-            new mushafcore::ReciterAvatar(reciterName, scheme.primary, kListenBarAvatar, m_avatarHolder));
+        m_avatar = new mushafcore::ReciterAvatar(reciterName, scheme.primary, kListenBarAvatar, m_avatarHolder);
+        m_avatarHolder->layout()->addWidget(m_avatar);
     }
     const int index = state.selectedSurahIndex.get();
     QString surahName;
@@ -891,6 +910,20 @@ void NowPlayingBar::refresh()
     m_stop->setIcon(ZorvaIcons::icon(QStringLiteral("stop"), scheme.ink, kListenIcon));
     setListenTip(m_stop, l10n.listenStop());
     show();
+}
+
+void NowPlayingBar::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Icons are tinted when drawn into pixmaps: a new palette draws them again.
+    // Palette changes also come while the bar is being built.
+    if (event->type() == QEvent::PaletteChange && m_stop) {
+        // Later: the palette may be changing under a walk over every widget.
+        if (m_avatar)
+            m_avatar->deleteLater();
+        m_avatar = nullptr;
+        refresh();
+    }
 }
 
 void NowPlayingBar::paintEvent(QPaintEvent*)

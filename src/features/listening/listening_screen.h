@@ -24,6 +24,7 @@ class QVBoxLayout;
 
 namespace mushafcore {
 class AudioCtrl;
+class ReciterAvatar;
 }
 
 namespace zorva {
@@ -182,6 +183,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void refresh();
@@ -189,6 +191,7 @@ private:
     mushafcore::AudioCtrl& m_ctrl;
     const std::vector<mushafcore::SurahNamesModel>* m_surahs = nullptr;
     QWidget* m_avatarHolder = nullptr;
+    QPointer<mushafcore::ReciterAvatar> m_avatar;
     QString m_avatarName;
     ZorvaText* m_surah = nullptr;
     ZorvaText* m_reciter = nullptr;
