@@ -45,6 +45,7 @@
 #include "features/mushaf/reading_log.h"
 #include "features/notification_center/mac_notice_planner.h"
 #include "features/notification_center/notification_settings.h"
+#include "features/listening/floating_listening_player.h"
 #include "features/notification_center/reminder_notice_host.h"
 #include "features/notification_center/reminder_scheduler.h"
 #include "features/notification_center/reminder_text.h"
@@ -80,6 +81,7 @@
 #include "profiles/profile_manager.h"
 #include "services/app_exit_tasks.h"
 #include "services/app_settings.h"
+#include "services/sleep_timer.h"
 #include "services/key_value_box.h"
 #include "services/reader_storage.h"
 #include "services/settings_store.h"
@@ -343,6 +345,10 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
                         fireAndForget(openAppUpdate(navigator), QStringLiteral("app update"));
                 }});
         }}));
+    // A running surah session stays in reach over every screen once the listening screen is closed.
+    new FloatingListeningPlayer(FloatingListeningPlayer::Services{{}, &background->concealed(),
+                                                                  [] { return ZorvaEduApp::navigator(); }},
+                                lifecycle);
     return lifecycle;
 }
 
@@ -359,6 +365,12 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
         steps.push_back({QString::fromLatin1(name), false, std::move(action)});
     };
 
+    // The sleep timer counts on the application's clock; it lives as long as the process.
+    static bool sleepTimerInstalled = false;
+    if (!sleepTimerInstalled) {
+        sleepTimerInstalled = true;
+        SleepTimer::installInstance(new SleepTimer(clock));
+    }
     step("shell", [app] { return app->prepare(); });
     step("data protection", [] { return DataProtection::instance().prepare(); });
     step("settings", [] {

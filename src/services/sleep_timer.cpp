@@ -20,10 +20,21 @@ SleepTimer::SleepTimer(Clock& clock, QObject* parent)
 
 SleepTimer::~SleepTimer() = default;
 
+namespace {
+SleepTimer* g_installedSleepTimer = nullptr;
+}
+
 SleepTimer& SleepTimer::instance()
 {
+    if (g_installedSleepTimer)
+        return *g_installedSleepTimer;
     static SleepTimer timer(Clock::system());
     return timer;
+}
+
+void SleepTimer::installInstance(SleepTimer* timer)
+{
+    g_installedSleepTimer = timer;
 }
 
 void SleepTimer::start(int minutes)

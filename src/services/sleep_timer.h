@@ -38,7 +38,10 @@ public:
     explicit SleepTimer(Clock& clock, QObject* parent = nullptr);
     ~SleepTimer() override;
 
+    // The installed timer, else one on the system clock.
     static SleepTimer& instance();
+    // The application root puts in the timer of its own clock; null goes back to the default.
+    static void installInstance(SleepTimer* timer);
 
     // Throws ArgumentError naming "minutes" outside 1..999. Replaces a running timer.
     void start(int minutes);

@@ -9,6 +9,8 @@
 #include "features/content_status/content_status_screen.h"
 #include "features/downloads/downloads_screen.h"
 #include "features/journal/personal_dua_journal_screen.h"
+#include "features/listening/listening_screen.h"
+#include "features/listening/my_downloads_screen.h"
 #include "features/mushaf/quran_entry_screen.h"
 #include "features/braem/braem_screens.h"
 #include "features/challenges/challenges_screen.h"
@@ -683,6 +685,8 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
                             [](QWidget* context) { return openMemorizationSchedule(context); });
     openers.features.insert(QStringLiteral("kids_khatmah"), [](QWidget* context) { return openBraem(context); });
     openers.features.insert(QStringLiteral("rosary"), [](QWidget* context) { return openRosary(context); });
+    openers.features.insert(QStringLiteral("listening"), [](QWidget* context) { return openListeningScreen(context); });
+    openers.features.insert(QStringLiteral("my_downloads"), [](QWidget* context) { return openMyDownloads(context); });
     openers.features.insert(QStringLiteral("zakat_calculator"),
                             [](QWidget* context) { return openZakatCalculator(context); });
     openers.features.insert(QStringLiteral("quran_mutashabihat"),

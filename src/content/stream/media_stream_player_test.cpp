@@ -3,6 +3,7 @@
 // and one stream through libmpv.
 
 #include "content/stream/media_stream_player.h"
+#include "mushafcore/testing/blank_recitation_reader.h"
 
 #include "mushafcore/audio_ctrl.h"
 #include "mushafcore/quran_content.h"
@@ -467,21 +468,7 @@ TEST_F(StreamPlayerTest, ADisposedPlayerIsForgottenByTheFocusAndTheTimer)
 
 // --- starting a stream silences the reader's recitation (the default collaborator)
 
-class StreamTestReader final : public mushafcore::RecitationReader {
-public:
-    const std::vector<mushafcore::SurahModel>& surahs() const override { return m_surahs; }
-    const std::vector<std::vector<mushafcore::AyahModel>>& pages() const override { return m_pages; }
-    mushafcore::ReaderValue<int>& currentPage() override { return m_page; }
-    void setReciting(bool) override {}
-    void selectAyah(int, bool) override {}
-    void turnTo(int) override {}
-    void showControls() override {}
-
-private:
-    std::vector<mushafcore::SurahModel> m_surahs;
-    std::vector<std::vector<mushafcore::AyahModel>> m_pages;
-    mushafcore::ReaderValue<int> m_page{1};
-};
+using StreamTestReader = mushafcore::testing::BlankRecitationReader;
 
 class StreamTestSurahContent final : public mushafcore::QuranContentSource {
 public:

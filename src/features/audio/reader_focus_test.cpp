@@ -2,6 +2,7 @@
 // listening on the scripted fake player.
 
 #include "features/audio/reader_focus.h"
+#include "mushafcore/testing/blank_recitation_reader.h"
 
 #include "mushafcore/readers_constants.h"
 #include "mushafcore/audio_ctrl.h"
@@ -24,21 +25,7 @@ namespace zorva {
 
 namespace {
 
-class NoPagesReader final : public mushafcore::RecitationReader {
-public:
-    const std::vector<mushafcore::SurahModel>& surahs() const override { return m_surahs; }
-    const std::vector<std::vector<mushafcore::AyahModel>>& pages() const override { return m_pages; }
-    mushafcore::ReaderValue<int>& currentPage() override { return m_page; }
-    void setReciting(bool) override {}
-    void selectAyah(int, bool) override {}
-    void turnTo(int) override {}
-    void showControls() override {}
-
-private:
-    std::vector<mushafcore::SurahModel> m_surahs;
-    std::vector<std::vector<mushafcore::AyahModel>> m_pages;
-    mushafcore::ReaderValue<int> m_page{1};
-};
+using NoPagesReader = mushafcore::testing::BlankRecitationReader;
 
 class OneSurahContent final : public mushafcore::QuranContentSource {
 public:

@@ -11,6 +11,8 @@
 #include "features/mushaf/reading_log.h"
 #include "features/mushaf/text_edition_reader.h"
 #include "features/mushaf/waqf_imams_binding.h"
+#include "features/listening/sleep_timer_button.h"
+#include "services/sleep_timer.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "profiles/profile_manager.h"
@@ -98,6 +100,10 @@ void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* conte
     screen.openReaderSettings = [](QWidget* context, const QString& languageCode) {
         QuranReaderSettings::open(context, languageCode);
     };
+    screen.openSleepTimer = [](QWidget* context, const QString&) {
+        fireAndForget(showSleepTimer(context), QStringLiteral("sleep timer"));
+    };
+    screen.sleepTimerRunning = [] { return SleepTimer::instance().isRunning(); };
     screen.profiles = &profiles;
     screen.clock = &clock;
     screen.recordReading = [&profiles, &clock](const std::vector<int>& pages) {

@@ -1,7 +1,7 @@
 #include "audio/widgets/audio_widgets.h"
 
 #include "audio/widgets/audio_controls_rules.h"
-#include "audio/widgets/reciter_avatar.h"
+#include "mushafcore/ui/reciter_avatar.h"
 #include "base/async.h"
 #include "core/l10n/reader_l10n.h"
 #include "core/utils/colour_mix.h"

@@ -1,4 +1,4 @@
-#include "audio/widgets/reciter_avatar.h"
+#include "mushafcore/ui/reciter_avatar.h"
 
 #include "mushafcore/reciter_artwork.h"
 #include "mushafcore/reader_icons.h"
