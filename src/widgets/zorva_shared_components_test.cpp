@@ -16,6 +16,8 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QEnterEvent>
+#include <QImage>
+#include <cmath>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -52,6 +54,31 @@ W* placed(QWidget& window, W* widget)
 
 class SharedComponentsTest : public ScreenTest {};
 
+// Where a chevron's tip is, read from its drawn pixels: the ink of the middle row
+// lies towards the tip, past the centre of all the ink.
+bool chevronPointsRight(QWidget& icon)
+{
+    const QImage image = icon.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QColor background = image.pixelColor(0, 0);
+    auto inked = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return std::abs(c.lightness() - background.lightness()) > 40 || std::abs(c.alpha() - background.alpha()) > 100;
+    };
+    double sumAll = 0, countAll = 0, sumMiddle = 0, countMiddle = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (inked(x, y)) {
+                sumAll += x;
+                ++countAll;
+                if (std::abs(y - image.height() / 2) <= 1) {
+                    sumMiddle += x;
+                    ++countMiddle;
+                }
+            }
+    EXPECT_GT(countMiddle, 0) << "no ink in the chevron's middle row";
+    return countMiddle > 0 && sumMiddle / countMiddle > sumAll / countAll;
+}
+
 TEST_P(SharedComponentsTest, ActionTileWithIconPutsTheTintedBoxAtTheStartAndTheChevronAtTheEnd)
 {
     auto window = showWindow(QSize(480, 300));
@@ -75,6 +102,8 @@ TEST_P(SharedComponentsTest, ActionTileWithIconPutsTheTintedBoxAtTheStartAndTheC
     ASSERT_NE(chevron, nullptr);
     EXPECT_EQ(chevron->name(), QStringLiteral("chevron_right"));
     EXPECT_TRUE(chevron->isMirroredInRightToLeft());
+    // It points to the reading direction's end: rightwards in English, leftwards in Arabic.
+    EXPECT_EQ(chevronPointsRight(*chevron), !rtl());
     EXPECT_EQ(chevron->tint(), ZorvaScheme::of(*tile).hint);
     const QRect end = rectIn(chevron, tile);
     EXPECT_EQ(fromStart(end, tile->rect()) + end.width(), tile->width() - 1 - ZorvaActionTile::kPaddingH);

@@ -699,6 +699,8 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
     openers.features.insert(QStringLiteral("media"), [](QWidget* context) {
         MediaHubOpeners hub;
         hub.lectures = [](QWidget* from) { return openLectures(from); };
+        hub.myDownloads = [](QWidget* from) { return openMyDownloads(from); };
+        hub.listening = [](QWidget* from, std::optional<int> reciter) { return openListeningScreen(from, reciter); };
         hub.liveBroadcast = [](QWidget* from, LiveChannel channel) { return openLiveBroadcast(from, channel); };
         hub.radio = [](QWidget* from) { return openRadio(from); };
         return openMediaHub(context, std::move(hub));

@@ -13,6 +13,7 @@
 #include "widgets/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
+#include "features/listening/sleep_timer_button.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -130,7 +131,7 @@ LiveBroadcastScreen::LiveBroadcastScreen(LiveChannel channel, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(content_ui::pageBar(this, l10n.liveTitle()));
+    column->addWidget(content_ui::pageBar(this, l10n.liveTitle(), {new SleepTimerButton(std::nullopt, this)}));
 
     auto* holder = new QWidget;
     auto* holderColumn = new QVBoxLayout(holder);

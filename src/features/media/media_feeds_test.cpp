@@ -20,6 +20,11 @@
 #include "widgets/zorva_message.h"
 #include "widgets/zorva_section_heading.h"
 #include "widgets/zorva_text.h"
+#include "features/listening/sleep_timer_button.h"
+#include "features/content_status/content_ui.h"
+#include "mushafcore/reciter_hosts.h"
+#include "mushafcore/readers_constants.h"
+#include "mushafcore/reciter_names.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -493,6 +498,8 @@ TEST_P(MediaScreensTest, TheHubListsOnlyWhatItCanOpen)
               en("Reciters installed on this computer — they play offline",
                  "القرّاء المثبّتون على هذا الجهاز — يُسمعون بلا إنترنت"));
     EXPECT_EQ(hub->tiles()[1]->tileColor(), ZorvaEduTheme::goldOn(hub->palette()));
+    // The title bar carries the application's sleep timer.
+    EXPECT_NE(hub->findChild<SleepTimerButton*>(), nullptr);
     auto* footer = hub->findChild<QWidget*>(QStringLiteral("mediaHubFooter"));
     ASSERT_NE(footer, nullptr);
     EXPECT_EQ(footer->findChild<ZorvaText*>()->text(),
@@ -506,6 +513,65 @@ TEST_P(MediaScreensTest, TheHubListsOnlyWhatItCanOpen)
     EXPECT_EQ(lectures, 1);
     EXPECT_EQ(downloads, 1);
     EXPECT_EQ(radio, 1);
+}
+
+TEST(MediaHubReciters, ColumnsFollowTheWidthWithAtLeastOne)
+{
+    const std::pair<int, int> cases[] = {{0, 1}, {100, 1}, {303, 1}, {304, 2}, {463, 2}, {464, 3}, {900, 5}};
+    for (const auto& [width, columns] : cases)
+        EXPECT_EQ(MediaHubRecitersPreview::columnsFor(width), columns) << width;
+}
+
+TEST_P(MediaScreensTest, TheRecitersPreviewShowsTheFirstNineListedAndFollowsThePacks)
+{
+    mushafcore::ReciterPacks& packs = mushafcore::ReciterPacks::instance();
+    const mushafcore::ReciterPacks::DownloadControl before = packs.downloadControl;
+    packs.downloadControl = {};
+    ObservableValue<int> packsChanged(0);
+    QList<std::optional<int>> opened;
+    MediaHubOpeners openers;
+    openers.listening = [&opened](QWidget*, std::optional<int> reciter) -> QCoro::Task<> {
+        opened.append(reciter);
+        co_return;
+    };
+    auto* hub = new MediaHubScreen(openers, &packsChanged);
+    showInWindow(hub, {}, QSize(900, 900));
+    test::settle();
+    // Nothing installed and no downloads here: no reciter to list, and no heading either.
+    ASSERT_NE(hub->recitersPreview(), nullptr);
+    EXPECT_FALSE(hub->recitersPreview()->isVisible());
+    EXPECT_TRUE(hub->recitersPreview()->tiles().isEmpty());
+
+    // Downloads make every catalogued reciter listable; the open hub follows.
+    packs.downloadControl = [](QWidget*, mushafcore::ReciterKind, const mushafcore::ReaderInfo&) -> QWidget* {
+        return nullptr;
+    };
+    packsChanged.setValue(1);
+    test::settle();
+    MediaHubRecitersPreview* preview = hub->recitersPreview();
+    EXPECT_TRUE(preview->isVisible());
+    const QList<mushafcore::ReaderInfo> listed = mushafcore::ReadersConstants::listedSurahReaders();
+    ASSERT_GT(listed.size(), MediaHubRecitersPreview::kMostShown);
+    ASSERT_EQ(preview->tiles().size(), MediaHubRecitersPreview::kMostShown);
+    for (int i = 0; i < preview->tiles().size(); ++i)
+        EXPECT_EQ(preview->tiles()[i]->accessibleName(),
+                  mushafcore::ReciterNames::display(listed[i].name, content_ui::languageCode()));
+    EXPECT_EQ(preview->columns(), MediaHubRecitersPreview::columnsFor(preview->width()));
+    // Tiles of a row are equally wide and in reading order.
+    QAbstractButton* first = preview->tiles()[0];
+    QAbstractButton* second = preview->tiles()[1];
+    EXPECT_NEAR(first->width(), second->width(), 1);
+    EXPECT_EQ(first->y(), second->y());
+    EXPECT_EQ(first->x() < second->x(), !rtl());
+
+    preview->tiles()[2]->click();
+    preview->viewAll()->click();
+    test::settle();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0], std::optional<int>(int(listed[2].index)));
+    EXPECT_EQ(opened[1], std::nullopt);
+    shootBothThemes(QStringLiteral("media_hub_reciters"));
+    packs.downloadControl = before;
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(MediaScreensTest);

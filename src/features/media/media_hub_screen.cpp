@@ -14,8 +14,21 @@
 #include "widgets/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
+#include "features/listening/sleep_timer_button.h"
+#include "content/content_registry.h"
+#include "content/content_root.h"
+#include "mushafcore/readers_constants.h"
+#include "mushafcore/reciter_names.h"
+#include "widgets/handed_down.h"
+#include "mushafcore/reciter_hosts.h"
+#include "mushafcore/ui/reciter_avatar.h"
+#include "theme/zorva_icons.h"
 
+#include <QAbstractButton>
 #include <QEvent>
+#include <QGridLayout>
+#include <QPainter>
+#include <QPainterPath>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QResizeEvent>
@@ -87,8 +100,8 @@ void MediaHubLiveCards::resizeEvent(QResizeEvent*)
     }
 }
 
-MediaHubScreen::MediaHubScreen(MediaHubOpeners openers, QWidget* parent)
-    : QWidget(parent), m_openers(std::move(openers))
+MediaHubScreen::MediaHubScreen(MediaHubOpeners openers, Observable* packsChanged, QWidget* parent)
+    : QWidget(parent), m_openers(std::move(openers)), m_packsChanged(packsChanged)
 {
     setObjectName(QStringLiteral("mediaHubScreen"));
     auto* column = new QVBoxLayout(this);
@@ -116,7 +129,7 @@ void MediaHubScreen::build()
     }
     m_tiles.clear();
     const AppLocalizations& l10n = AppLocalizations::of();
-    column->addWidget(content_ui::pageBar(this, l10n.mediaHubTitle()));
+    column->addWidget(content_ui::pageBar(this, l10n.mediaHubTitle(), {new SleepTimerButton(std::nullopt, this)}));
 
     auto* body = new QWidget;
     auto* list = new QVBoxLayout(body);
@@ -153,6 +166,16 @@ void MediaHubScreen::build()
                 kSectionGap);
     else if (!m_tiles.isEmpty())
         list->addSpacing(kSectionGap - kTileGap);
+
+    m_reciters = nullptr;
+    if (m_openers.listening) {
+        m_reciters = new MediaHubRecitersPreview(
+            [this](std::optional<int> reciter) {
+                fireAndForget(m_openers.listening(this, reciter), QStringLiteral("[media] listening"));
+            },
+            m_packsChanged.data());
+        list->addWidget(m_reciters);
+    }
 
     m_live = nullptr;
     if (m_openers.liveBroadcast) {
@@ -199,12 +222,203 @@ void MediaHubScreen::build()
     column->addWidget(m_body);
 }
 
+// --- reciters preview
+
+namespace {
+
+// A reciter of the preview: the portrait above the name on a rounded surface.
+class HubReciterTile : public QAbstractButton {
+public:
+    HubReciterTile(const mushafcore::ReaderInfo& reader, QWidget* parent) : QAbstractButton(parent)
+    {
+        const QString name = mushafcore::ReciterNames::display(reader.name, content_ui::languageCode());
+        setObjectName(QStringLiteral("mediaHubReciter:%1").arg(reader.index));
+        // The grid gives every column the same width, whatever the names ask for.
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(name);
+        setText(name);
+        const ZorvaScheme scheme = ZorvaScheme::of(*this);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(16, 16, 16, 16);
+        column->setSpacing(8);
+        auto* avatar = new mushafcore::ReciterAvatar(reader.name, scheme.primary, MediaHubRecitersPreview::kAvatar, this);
+        avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
+        column->addWidget(avatar, 0, Qt::AlignHCenter);
+        ZorvaText* label = content_ui::text(name, ZorvaTextRole::TitleSmall, std::nullopt, this);
+        label->setAlignment(Qt::AlignHCenter);
+        label->setMaxLines(2);
+        label->setOverflow(ZorvaTextOverflow::Ellipsis);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        column->addWidget(label);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const ZorvaScheme scheme = ZorvaScheme::of(*this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 16, 16);
+        painter.fillPath(path, scheme.surface);
+        if (underMouse())
+            painter.fillPath(path, scheme.hoverOverlay);
+    }
+};
+
+// "View all" with a chevron after it that points the way the reading goes.
+class HubViewAllButton : public QAbstractButton {
+public:
+    static constexpr int kChevron = 18;
+
+    HubViewAllButton(const QString& label, QWidget* parent) : QAbstractButton(parent)
+    {
+        setObjectName(QStringLiteral("mediaHubRecitersViewAll"));
+        setCursor(Qt::PointingHandCursor);
+        setText(label);
+        setAccessibleName(label);
+        QFont bold = font();
+        bold.setWeight(QFont::DemiBold);
+        setFont(bold);
+    }
+    QSize sizeHint() const override
+    {
+        return QSize(fontMetrics().horizontalAdvance(text()) + 4 + kChevron + 16, std::max(36, fontMetrics().height() + 12));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const ZorvaScheme scheme = ZorvaScheme::of(*this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (underMouse())
+            painter.fillRect(rect(), scheme.hoverOverlay);
+        const int textWidth = fontMetrics().horizontalAdvance(text());
+        const QRect label = QStyle::visualRect(layoutDirection(), rect(), QRect(8, 0, textWidth, height()));
+        painter.setPen(scheme.primary);
+        painter.drawText(label, Qt::AlignCenter, text());
+        const QRect chevron = QStyle::visualRect(
+            layoutDirection(), rect(), QRect(8 + textWidth + 4, (height() - kChevron) / 2, kChevron, kChevron));
+        painter.save();
+        if (layoutDirection() == Qt::RightToLeft) {
+            painter.translate(chevron.center().x() * 2 + 1, 0);
+            painter.scale(-1, 1);
+        }
+        ZorvaIcons::paint(painter, QRectF(chevron), QStringLiteral("chevron_right"), scheme.primary);
+        painter.restore();
+    }
+};
+
+} // namespace
+
+MediaHubRecitersPreview::MediaHubRecitersPreview(Open open, Observable* packsChanged, QWidget* parent)
+    : QWidget(parent), m_open(std::move(open))
+{
+    setObjectName(QStringLiteral("mediaHubReciters"));
+    auto* column = new QVBoxLayout(this);
+    // The gap after the section is its own, so it goes with it when it is empty.
+    column->setContentsMargins(0, 0, 0, MediaHubScreen::kSectionGap);
+    column->setSpacing(8);
+    if (packsChanged)
+        connect(packsChanged, &Observable::changed, this, &MediaHubRecitersPreview::rebuild);
+    rebuild();
+}
+
+int MediaHubRecitersPreview::columnsFor(int width)
+{
+    return std::max(1, (width + kGap) / kColumnStep);
+}
+
+void MediaHubRecitersPreview::rebuild()
+{
+    QLayout* column = layout();
+    while (QLayoutItem* item = column->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    m_tiles.clear();
+    m_viewAll = nullptr;
+    m_grid = nullptr;
+    m_columns = 0;
+
+    QList<mushafcore::ReaderInfo> shown;
+    const mushafcore::ReciterPacks& packs = mushafcore::ReciterPacks::instance();
+    for (const mushafcore::ReaderInfo& reader : mushafcore::ReadersConstants::listedSurahReaders()) {
+        if (shown.size() == kMostShown)
+            break;
+        if (packs.isListed(mushafcore::ReciterKind::surah, reader))
+            shown.append(reader);
+    }
+    // Nothing to list: the section takes no space.
+    setVisible(!shown.isEmpty());
+    if (shown.isEmpty())
+        return;
+
+    const AppLocalizations& l10n = AppLocalizations::of();
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    row->addWidget(new ZorvaSectionHeading(l10n.mediaHubRecitersHeading()), 1);
+    auto* viewAll = new HubViewAllButton(l10n.mediaHubRecitersViewAll(), header);
+    connect(viewAll, &QAbstractButton::clicked, this, [this] { m_open(std::nullopt); });
+    row->addWidget(viewAll, 0, Qt::AlignVCenter);
+    m_viewAll = viewAll;
+    column->addWidget(header);
+
+    m_grid = new QWidget;
+    auto* grid = new QGridLayout(m_grid);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(kGap);
+    for (const mushafcore::ReaderInfo& reader : shown) {
+        auto* tile = new HubReciterTile(reader, m_grid);
+        const int index = int(reader.index);
+        connect(tile, &QAbstractButton::clicked, this, [this, index] { m_open(index); });
+        m_tiles.append(tile);
+    }
+    column->addWidget(m_grid);
+    placeTiles();
+}
+
+void MediaHubRecitersPreview::placeTiles()
+{
+    if (!m_grid)
+        return;
+    const int columns = columnsFor(width());
+    if (columns == m_columns)
+        return;
+    m_columns = columns;
+    auto* grid = static_cast<QGridLayout*>(m_grid->layout());
+    for (QAbstractButton* tile : m_tiles)
+        grid->removeWidget(tile);
+    for (int c = 0; c < grid->columnCount(); ++c)
+        grid->setColumnStretch(c, 0);
+    for (int i = 0; i < m_tiles.size(); ++i)
+        grid->addWidget(m_tiles[i], i / columns, i % columns);
+    // Equal columns: every tile is (W - (n - 1) x 16) / n wide.
+    for (int c = 0; c < columns; ++c)
+        grid->setColumnStretch(c, 1);
+}
+
+void MediaHubRecitersPreview::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeTiles();
+}
+
 QCoro::Task<> openMediaHub(QWidget* context, MediaHubOpeners openers)
 {
     ZorvaNavigator* navigator = ZorvaNavigator::of(context);
     if (!navigator)
         co_return;
-    auto* screen = new MediaHubScreen(std::move(openers));
+    const std::optional<ContentRoot*> root = handedDown<ContentRoot*>(context);
+    Observable* packs = root && *root ? &(*root)->registry() : nullptr;
+    auto* screen = new MediaHubScreen(std::move(openers), packs);
     co_await navigator->pushAndWait(screen, QStringLiteral("media"));
 }
 

@@ -5,10 +5,16 @@
 
 #include "features/media/live_broadcast_screen.h"
 
+#include "utils/observable.h"
+
 #include <QCoroTask>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+
+class QAbstractButton;
 
 namespace zorva {
 
@@ -48,6 +54,43 @@ struct MediaHubOpeners {
     Open myDownloads;
     std::function<QCoro::Task<>(QWidget* context, LiveChannel channel)> liveBroadcast;
     Open radio;
+    // The listening screen, at a reciter (its catalogue index) or at none; without
+    // it the reciters preview is left out.
+    std::function<QCoro::Task<>(QWidget* context, std::optional<int> reciter)> listening;
+};
+
+// The first reciters there are to listen to, each a tile that opens the listening
+// screen at them, under a heading whose "View all" opens it at none. It follows
+// the installed packs; with no reciter to list it takes no space.
+class MediaHubRecitersPreview : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMostShown = 9;
+    static constexpr int kColumnStep = 160;
+    static constexpr int kGap = 16;
+    static constexpr int kAvatar = 72;
+
+    using Open = std::function<void(std::optional<int> reciter)>;
+    // `packsChanged` (may be null) notifies when the installed packs change.
+    MediaHubRecitersPreview(Open open, Observable* packsChanged, QWidget* parent = nullptr);
+
+    static int columnsFor(int width);
+    const QList<QAbstractButton*>& tiles() const { return m_tiles; }
+    QAbstractButton* viewAll() const { return m_viewAll; }
+    int columns() const { return m_columns; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void rebuild();
+    void placeTiles();
+
+    Open m_open;
+    QList<QAbstractButton*> m_tiles;
+    QAbstractButton* m_viewAll = nullptr;
+    QWidget* m_grid = nullptr;
+    int m_columns = 0;
 };
 
 class MediaHubScreen : public QWidget {
@@ -57,11 +100,13 @@ public:
     static constexpr int kTileGap = 8;
     static constexpr int kSectionGap = 24;
 
-    explicit MediaHubScreen(MediaHubOpeners openers, QWidget* parent = nullptr);
+    // `packsChanged` (may be null): the content registry, which the reciters preview follows.
+    explicit MediaHubScreen(MediaHubOpeners openers, Observable* packsChanged = nullptr, QWidget* parent = nullptr);
 
     // The tiles in list order, for the tests and the scripted user.
     QList<ZorvaActionTile*> tiles() const { return m_tiles; }
     MediaHubLiveCards* liveCards() const { return m_live; }
+    MediaHubRecitersPreview* recitersPreview() const { return m_reciters; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -73,6 +118,8 @@ private:
     QWidget* m_body = nullptr;
     QList<ZorvaActionTile*> m_tiles;
     MediaHubLiveCards* m_live = nullptr;
+    MediaHubRecitersPreview* m_reciters = nullptr;
+    QPointer<Observable> m_packsChanged;
 };
 
 QCoro::Task<> openMediaHub(QWidget* context, MediaHubOpeners openers);

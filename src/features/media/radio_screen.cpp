@@ -12,6 +12,7 @@
 #include "widgets/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
+#include "features/listening/sleep_timer_button.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -230,7 +231,7 @@ RadioScreen::RadioScreen(QWidget* parent) : QWidget(parent), m_controller(std::m
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(content_ui::pageBar(this, l10n.radioTitle()));
+    column->addWidget(content_ui::pageBar(this, l10n.radioTitle(), {new SleepTimerButton(std::nullopt, this)}));
     auto* body = new QWidget;
     auto* list = new QVBoxLayout(body);
     list->setContentsMargins(24, 24, 24, 24);
