@@ -5,6 +5,7 @@
 
 #include "mushafcore/mushaf_print_manager.h"
 #include "mushafcore/quran_ctrl.h"
+#include "mushafcore/quran_fonts_service.h"
 #include "mushafcore/reader_box.h"
 #include "mushafcore/testing/quran_fixture.h"
 
@@ -19,6 +20,13 @@ protected:
         ReaderFoldersFixture::SetUp();
         PackagedAssets::setRoot(generatedAssets());
         Mushaf1405::instance().resetForTests();
+        // A page font is not tried again once it failed; one that failed while an
+        // earlier test had its own assets in place would stay failed for this one.
+        for (int page = 1; page <= 604; ++page)
+            if (QuranFontsService::hasPageFailed(page)) {
+                QuranFontsService::resetForTests();
+                break;
+            }
         ReaderBox::setCurrent(&m_box);
     }
     // Subclasses let their widgets go first.

@@ -194,14 +194,19 @@ void PageViewBuild::requestFont()
 {
     if (m_fontRequested)
         return;
+    const int page = m_pageIndex + 1;
+    // A font that failed once is not tried again in this run: asking would end at
+    // once, and a build started from that end would ask again, round and round.
+    if (QuranFontsService::hasPageFailed(page))
+        return;
     m_fontRequested = true;
     QPointer<PageViewBuild> self(this);
-    const int page = m_pageIndex + 1;
     [](QPointer<PageViewBuild> self, int page) -> QCoro::Task<> {
         co_await QuranFontsService::ensurePagesLoaded(page, 0);
         if (self) {
             self->m_fontRequested = false;
-            self->invalidate();
+            if (QuranFontsService::isPageReady(page))
+                self->invalidate();
         }
     }(self, page);
 }

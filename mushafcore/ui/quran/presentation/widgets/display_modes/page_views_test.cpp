@@ -17,9 +17,11 @@
 #include "mushafcore/ui/patched_preload_page_view.h"
 
 #include "support/pictures.h"
+#include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -365,6 +367,26 @@ TEST_F(PageViewsTest, APageWaitsWithAProgressIndicatorUntilTheReaderHasItsText)
     const QColor background = shot.pixelColor(2, 2);
     EXPECT_GT(inkPixels(shot, background), 0) << "the indicator is drawn";
     EXPECT_EQ(inkPixels(shot.copy(0, 0, 400, 200), background), 0) << "and only in the middle";
+}
+
+TEST_F(PageViewsTest, APageWhoseFontCannotLoadWaitsInsteadOfBuildingAgainAndAgain)
+{
+    // No packaged fonts and nothing cached: page 3's font fails to load.
+    QuranFontsService::resetForTests();
+    zorva::test::TempDir noFonts;
+    PackagedAssets::setRoot(noFonts.path());
+    PageViewBuild page(m_args, 2, false);
+    page.resize(700, 1100);
+    page.show();
+    // A page that kept asking would keep work posted on every turn of the loop.
+    bool quiet = false;
+    for (int turn = 0; turn < 200 && !quiet; ++turn)
+        quiet = !QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
+    EXPECT_TRUE(quiet) << "the page keeps rebuilding";
+    EXPECT_TRUE(QuranFontsService::hasPageFailed(3));
+    EXPECT_FALSE(page.isReady());
+    EXPECT_EQ(page.paintedPictures(), 0);
+    QuranFontsService::resetForTests();
 }
 
 // Pictures of the views for looking at (in ZORVA_SHOTS or the build's screenshots).
