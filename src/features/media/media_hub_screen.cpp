@@ -39,6 +39,23 @@
 
 namespace zorva {
 
+namespace {
+
+// The hub and its preview rebuild whole: what they showed goes at once from sight
+// and later from memory, since a click may still be on its way to it.
+void mediaHubEmptyColumn(QLayout* column)
+{
+    while (QLayoutItem* item = column->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+} // namespace
+
 MediaHubLiveCards::MediaHubLiveCards(QList<VideoCard*> cards, QWidget* parent) : QWidget(parent), m_cards(std::move(cards))
 {
     setObjectName(QStringLiteral("mediaHubLiveCards"));
@@ -120,13 +137,7 @@ void MediaHubScreen::changeEvent(QEvent* event)
 void MediaHubScreen::build()
 {
     QLayout* column = layout();
-    while (QLayoutItem* item = column->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    mediaHubEmptyColumn(column);
     m_tiles.clear();
     const AppLocalizations& l10n = AppLocalizations::of();
     column->addWidget(content_ui::pageBar(this, l10n.mediaHubTitle(), {new SleepTimerButton(std::nullopt, this)}));
@@ -334,13 +345,7 @@ int MediaHubRecitersPreview::columnsFor(int width)
 void MediaHubRecitersPreview::rebuild()
 {
     QLayout* column = layout();
-    while (QLayoutItem* item = column->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    mediaHubEmptyColumn(column);
     m_tiles.clear();
     m_viewAll = nullptr;
     m_grid = nullptr;
