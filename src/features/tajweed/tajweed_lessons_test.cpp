@@ -56,8 +56,9 @@ TEST(TajweedLessonsParseTest, RuleIndexesIdsExamplesAndQuestionsFollowTheirRules
     for (const Case& c : cases) {
         const TajweedLessons lessons = parseTajweedLessons(bytesOf(Json{{"lessons", Json::array({c.lesson})}}));
         ASSERT_EQ(lessons.size(), c.kept ? 1u : 0u) << c.what;
-        if (c.kept)
+        if (c.kept) {
             EXPECT_EQ(lessons[0].ruleIndex, c.ruleIndex) << c.what;
+        }
     }
     const TajweedLessons numbered =
         parseTajweedLessons(bytesOf(Json{{"lessons", Json::array({Json{{"id", 12}, {"ruleIndex", 1}}})}}));
@@ -210,10 +211,11 @@ TEST_F(TajweedProgressStoreTest, ABestScoreOnlyRisesAndEveryDrillIsDated)
     for (const Step& s : steps) {
         EXPECT_EQ(test::wait(progress.recordScore(QString::fromUtf8(s.lesson), s.percent)), s.returned) << s.lesson;
         const Json stored = section();
-        if (s.stored)
+        if (s.stored) {
             EXPECT_EQ(stored["best"][s.lesson], *s.stored) << s.lesson;
-        else
+        } else {
             EXPECT_FALSE(stored["best"].contains(s.lesson)) << s.lesson << ": 0 is not above a previous 0";
+        }
         EXPECT_EQ(stored["at"][s.lesson], now) << s.lesson;
     }
     EXPECT_EQ(section()["other"], "kept");
