@@ -1,5 +1,7 @@
 #include "features/content_status/content_ui.h"
 
+#include "utils/arabic_digits.h"
+
 #include "base_ui/zorva_dialog.h"
 #include "l10n/app_localizations.h"
 #include "widgets/notice_host.h"
@@ -27,6 +29,11 @@ bool english()
 QString languageCode()
 {
     return english() ? QStringLiteral("en") : QStringLiteral("ar");
+}
+
+QString number(int value)
+{
+    return arabicDigits(value, !english());
 }
 
 ZorvaText* text(const QString& content, ZorvaTextRole role, std::optional<QColor> color, QWidget* parent)

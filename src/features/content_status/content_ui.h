@@ -34,6 +34,8 @@ constexpr int kButtonGap = 8;
 // The interface language is English (else Arabic).
 bool english();
 QString languageCode();
+// A whole number in the interface language's digits.
+QString number(int value);
 
 // A text in a role of the current scheme, with an optional colour of its own.
 ZorvaText* text(const QString& text, ZorvaTextRole role, std::optional<QColor> color = std::nullopt,

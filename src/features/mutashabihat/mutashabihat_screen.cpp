@@ -43,16 +43,6 @@ constexpr double kCardRadius = 16;
 constexpr double kSimilarBoxTint = 0.06;
 constexpr int kCardPadding = 16;
 
-bool mutashabihatArabic()
-{
-    return AppLocalizations::of().localeName() == u"ar";
-}
-
-QString mutashabihatNumber(int value)
-{
-    return arabicDigits(value, mutashabihatArabic());
-}
-
 // A round badge with a number in it.
 class MutashabihatBadge : public QWidget {
 public:
@@ -75,7 +65,7 @@ protected:
             ZorvaEduTheme::digitStyle(ZorvaEduTheme::textRole(ZorvaTextRole::LabelLarge, scheme.primary, scheme.hint));
         painter.setFont(style.font());
         painter.setPen(scheme.primary);
-        painter.drawText(rect(), Qt::AlignCenter, mutashabihatNumber(m_number));
+        painter.drawText(rect(), Qt::AlignCenter, content_ui::number(m_number));
     }
 
 private:
@@ -101,7 +91,7 @@ public:
         title->setMaxLines(1);
         title->setOverflow(ZorvaTextOverflow::Ellipsis);
         texts->addWidget(title);
-        m_countText = count > 0 ? fillIn(l10n.mutashabihatRowCount(), {{u"count", mutashabihatNumber(count)}})
+        m_countText = count > 0 ? fillIn(l10n.mutashabihatRowCount(), {{u"count", content_ui::number(count)}})
                                 : l10n.mutashabihatRowNone();
         ZorvaText* countLine = content_ui::text(m_countText, ZorvaTextRole::BodySmall, ZorvaScheme(palette()).hint);
         countLine->setObjectName(QStringLiteral("mutashabihatRowCount"));
@@ -183,7 +173,7 @@ std::optional<mushafcore::AyahModel> mutashabihatVerse(AyahRef ref)
 QString mutashabihatRefLabel(const QWidget* /*context*/, AyahRef ref)
 {
     return fillIn(AppLocalizations::of().mutashabihatRef(),
-                  {{u"surah", surahNameIn(AppLocalizations::of().localeName(), ref.surah)}, {u"ayah", mutashabihatNumber(ref.ayah)}});
+                  {{u"surah", surahNameIn(AppLocalizations::of().localeName(), ref.surah)}, {u"ayah", content_ui::number(ref.ayah)}});
 }
 
 MutashabihatLoadingPage::MutashabihatLoadingPage(MutashabihatCatalog& catalog, const QString& title,
@@ -316,7 +306,7 @@ QWidget* MutashabihatScreen::buildReady(const MutashabihatLinks& links)
             addRow(number, surahNameIn(AppLocalizations::of().localeName(), number), links.ayahsOfSurah(number));
     } else {
         for (int juz = 1; juz <= 30; ++juz) {
-            const QString name = fillIn(l10n.mutashabihatJuzName(), {{u"number", mutashabihatNumber(juz)}});
+            const QString name = fillIn(l10n.mutashabihatJuzName(), {{u"number", content_ui::number(juz)}});
             addRow(juz, name, links.ayahsOfJuz(juz));
         }
     }

@@ -37,16 +37,6 @@ constexpr int kHubMargin = 16;
 constexpr int kHubGap = 16;
 constexpr int kScopeGap = 8;
 
-bool hubArabic()
-{
-    return AppLocalizations::of().localeName() == u"ar";
-}
-
-QString hubNumber(int value)
-{
-    return arabicDigits(value, hubArabic());
-}
-
 // The daily challenge's card, one tap target in the gold accent.
 class QuizDailyCard : public ZorvaInkWell {
 public:
@@ -71,7 +61,7 @@ public:
         texts->addWidget(line);
         if (streak > 0) {
             ZorvaText* streakLine =
-                content_ui::text(fillIn(l10n.quizDayStreak(), {{u"count", hubNumber(streak)}}), ZorvaTextRole::LabelLarge, gold);
+                content_ui::text(fillIn(l10n.quizDayStreak(), {{u"count", content_ui::number(streak)}}), ZorvaTextRole::LabelLarge, gold);
             streakLine->setObjectName(QStringLiteral("quizDailyStreak"));
             texts->addWidget(streakLine);
         }
@@ -95,7 +85,7 @@ protected:
 QString scopeChipLabel(const QuizScope& scope)
 {
     if (scope.kind == QuizScopeKind::chosenJuz)
-        return fillIn(AppLocalizations::of().quizJuzNumber(), {{u"number", hubNumber(scope.juz.value_or(1))}});
+        return fillIn(AppLocalizations::of().quizJuzNumber(), {{u"number", content_ui::number(scope.juz.value_or(1))}});
     return AppLocalizations::of().quizChooseJuz();
 }
 
@@ -112,7 +102,7 @@ public:
         auto* chips = new QWidget;
         auto* flow = new ZorvaFlow(8, false, chips);
         for (int juz = 1; juz <= 30; ++juz) {
-            auto* chip = new ZorvaChoiceChip(fillIn(AppLocalizations::of().quizJuzNumber(), {{u"number", hubNumber(juz)}}));
+            auto* chip = new ZorvaChoiceChip(fillIn(AppLocalizations::of().quizJuzNumber(), {{u"number", content_ui::number(juz)}}));
             chip->setObjectName(QStringLiteral("quizJuz_%1").arg(juz));
             QObject::connect(chip, &QAbstractButton::clicked, this, [this, juz] {
                 if (ZorvaDialog* dialog = ZorvaDialog::of(this))
@@ -330,8 +320,8 @@ QWidget* QuizScreen::buildHub()
     column->addWidget(intro);
 
     auto* stats = new ZorvaStatStrip({
-        {hubNumber(m_points), l10n.quizPoints(), scheme.primary},
-        {fillIn(l10n.quizFlameCount(), {{u"count", hubNumber(m_bestStreak)}}), l10n.quizBestStreak(),
+        {content_ui::number(m_points), l10n.quizPoints(), scheme.primary},
+        {fillIn(l10n.quizFlameCount(), {{u"count", content_ui::number(m_bestStreak)}}), l10n.quizBestStreak(),
          ZorvaEduTheme::goldOn(palette())},
         {quizLevelLabel(l10n, level()), QString(), scheme.primary},
     });

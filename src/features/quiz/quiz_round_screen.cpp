@@ -41,16 +41,6 @@ constexpr double kVerseSize = 24;
 constexpr double kOptionVerseSize = 20;
 constexpr double kQuranLineHeight = 2.0;
 
-bool quizArabic()
-{
-    return AppLocalizations::of().localeName() == u"ar";
-}
-
-QString quizNumber(int value)
-{
-    return arabicDigits(value, quizArabic());
-}
-
 ZorvaText* quranText(const QString& text, const QColor& color, double size)
 {
     ZorvaTextStyle style = ZorvaEduTheme::quranStyle(color, size);
@@ -313,7 +303,7 @@ QString QuizRoundScreen::choiceLabel(int index) const
         return option;
     bool ok = false;
     const int juz = option.toInt(&ok);
-    return fillIn(AppLocalizations::of().quizJuzNumber(), {{u"number", quizNumber(ok ? juz : 0)}});
+    return fillIn(AppLocalizations::of().quizJuzNumber(), {{u"number", content_ui::number(ok ? juz : 0)}});
 }
 
 void QuizRoundScreen::rebuild()
@@ -358,7 +348,7 @@ QWidget* QuizRoundScreen::buildPlaying()
         grey->setOpacity(0.4);
         flame->setGraphicsEffect(grey);
     }
-    ZorvaText* streak = content_ui::text(quizNumber(m_streak), ZorvaTextRole::HeadlineMedium);
+    ZorvaText* streak = content_ui::text(content_ui::number(m_streak), ZorvaTextRole::HeadlineMedium);
     streak->setObjectName(QStringLiteral("quizStreak"));
     streak->setAlignment(Qt::AlignHCenter);
     inside->addStretch();
@@ -367,8 +357,8 @@ QWidget* QuizRoundScreen::buildPlaying()
     inside->addStretch();
     column->addWidget(ring, 0, Qt::AlignHCenter);
 
-    ZorvaText* progress = content_ui::text(fillIn(l10n.quizQuestionOf(), {{u"n", quizNumber(m_index + 1)},
-                                                                          {u"m", quizNumber(int(m_questions.size()))}}),
+    ZorvaText* progress = content_ui::text(fillIn(l10n.quizQuestionOf(), {{u"n", content_ui::number(m_index + 1)},
+                                                                          {u"m", content_ui::number(int(m_questions.size()))}}),
                                            ZorvaTextRole::BodySmall, scheme.hint);
     progress->setObjectName(QStringLiteral("quizProgress"));
     progress->setAlignment(Qt::AlignHCenter);
@@ -428,9 +418,9 @@ QWidget* QuizRoundScreen::buildPlaying()
         revealColumn->addLayout(head);
         revealColumn->addWidget(quranText(QuranQuotedText::quote(q.verse.text), scheme.ink, kOptionVerseSize));
         const QString place = QStringList{q.verse.surahName,
-                                          fillIn(l10n.quizAyahNumber(), {{u"number", quizNumber(q.verse.ayah)}}),
-                                          fillIn(l10n.quizJuzNumber(), {{u"number", quizNumber(q.verse.juz)}}),
-                                          fillIn(l10n.quizPageNumber(), {{u"number", quizNumber(q.verse.page)}})}
+                                          fillIn(l10n.quizAyahNumber(), {{u"number", content_ui::number(q.verse.ayah)}}),
+                                          fillIn(l10n.quizJuzNumber(), {{u"number", content_ui::number(q.verse.juz)}}),
+                                          fillIn(l10n.quizPageNumber(), {{u"number", content_ui::number(q.verse.page)}})}
                                   .join(QStringLiteral("  \u2022  "));
         ZorvaText* placeLine = content_ui::text(place, ZorvaTextRole::BodySmall, scheme.hint);
         placeLine->setObjectName(QStringLiteral("quizPlace"));
@@ -479,11 +469,11 @@ QWidget* QuizRoundScreen::buildResult()
     m_ring = nullptr;
     auto* inside = new QVBoxLayout(ring);
     inside->addStretch();
-    ZorvaText* score = content_ui::text(quizNumber(m_correct) + QStringLiteral(" / ") + quizNumber(total),
+    ZorvaText* score = content_ui::text(content_ui::number(m_correct) + QStringLiteral(" / ") + content_ui::number(total),
                                         ZorvaTextRole::HeadlineMedium);
     score->setObjectName(QStringLiteral("quizScore"));
     score->setAlignment(Qt::AlignHCenter);
-    ZorvaText* percentText = content_ui::text(arabicPercent(pct, quizArabic()), ZorvaTextRole::BodyMedium, scheme.hint);
+    ZorvaText* percentText = content_ui::text(arabicPercent(pct, !content_ui::english()), ZorvaTextRole::BodyMedium, scheme.hint);
     percentText->setObjectName(QStringLiteral("quizPercent"));
     percentText->setAlignment(Qt::AlignHCenter);
     inside->addWidget(score);

@@ -31,16 +31,6 @@ namespace zorva {
 
 namespace {
 
-bool drillArabic()
-{
-    return AppLocalizations::of().localeName() == u"ar";
-}
-
-QString drillNumber(int value)
-{
-    return arabicDigits(value, drillArabic());
-}
-
 struct DrillTileLook {
     QColor fill;
     QColor border;
@@ -226,7 +216,7 @@ void TajweedDrillScreen::choose(int position)
     if (auto* button = findChild<QWidget*>(QStringLiteral("tajweedDrillNext")))
         button->show();
     if (auto* count = findChild<ZorvaText*>(QStringLiteral("tajweedDrillCorrect")))
-        count->setText(fillIn(AppLocalizations::of().tajweedCorrectSoFar(), {{u"count", drillNumber(m_correct)}}));
+        count->setText(fillIn(AppLocalizations::of().tajweedCorrectSoFar(), {{u"count", content_ui::number(m_correct)}}));
 }
 
 void TajweedDrillScreen::next()
@@ -336,10 +326,10 @@ QWidget* TajweedDrillScreen::buildQuestion()
 
     auto* counts = new QHBoxLayout;
     ZorvaText* place = content_ui::text(
-        fillIn(l10n.tajweedQuestionOf(), {{u"n", drillNumber(m_index + 1)}, {u"m", drillNumber(total)}}),
+        fillIn(l10n.tajweedQuestionOf(), {{u"n", content_ui::number(m_index + 1)}, {u"m", content_ui::number(total)}}),
         ZorvaTextRole::BodySmall, scheme.hint);
     place->setObjectName(QStringLiteral("tajweedDrillPlace"));
-    ZorvaText* right = content_ui::text(fillIn(l10n.tajweedCorrectSoFar(), {{u"count", drillNumber(m_correct)}}),
+    ZorvaText* right = content_ui::text(fillIn(l10n.tajweedCorrectSoFar(), {{u"count", content_ui::number(m_correct)}}),
                                         ZorvaTextRole::BodySmall, scheme.hint);
     right->setObjectName(QStringLiteral("tajweedDrillCorrect"));
     counts->addWidget(place);
@@ -400,17 +390,17 @@ QWidget* TajweedDrillScreen::buildResult()
         column->addWidget(text);
     };
     ZorvaText* score =
-        content_ui::text(arabicPercent(pct, drillArabic()), ZorvaTextRole::DisplaySmall, tajweedGradeColor(grade, palette()));
+        content_ui::text(arabicPercent(pct, !content_ui::english()), ZorvaTextRole::DisplaySmall, tajweedGradeColor(grade, palette()));
     ZorvaTextStyle bold = score->textStyle();
     bold.weight = 700;
     score->setTextStyle(bold);
     centred(score, "tajweedDrillPercent");
     centred(content_ui::text(tajweedGradeLabel(grade), ZorvaTextRole::TitleMedium), "tajweedDrillGrade");
-    centred(content_ui::text(fillIn(l10n.tajweedRightOf(), {{u"right", drillNumber(m_correct)},
-                                                            {u"total", drillNumber(int(m_items.size()))}}),
+    centred(content_ui::text(fillIn(l10n.tajweedRightOf(), {{u"right", content_ui::number(m_correct)},
+                                                            {u"total", content_ui::number(int(m_items.size()))}}),
                              ZorvaTextRole::BodyMedium, scheme.hint),
             "tajweedDrillRightOf");
-    centred(content_ui::text(fillIn(l10n.tajweedBestSoFar(), {{u"score", drillNumber(m_bestScore)}}),
+    centred(content_ui::text(fillIn(l10n.tajweedBestSoFar(), {{u"score", content_ui::number(m_bestScore)}}),
                              ZorvaTextRole::BodySmall, scheme.hint),
             "tajweedDrillBest");
     auto* buttons = new QHBoxLayout;

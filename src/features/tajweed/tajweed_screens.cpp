@@ -44,16 +44,6 @@ constexpr int kSwatchRadius = 10;
 constexpr int kExampleRadius = 14;
 constexpr double kProseLineHeight = 1.9;
 
-bool tajweedArabic()
-{
-    return !content_ui::english();
-}
-
-QString tajweedNumber(int value)
-{
-    return arabicDigits(value, tajweedArabic());
-}
-
 QString lessonLanguage()
 {
     return content_ui::languageCode();
@@ -91,7 +81,7 @@ QWidget* scoreBadge(std::optional<int> score, const QWidget* context)
 {
     if (!score)
         return hintText(AppLocalizations::of().tajweedNotAttempted(), context);
-    ZorvaText* text = content_ui::text(arabicPercent(*score, tajweedArabic()), ZorvaTextRole::LabelLarge,
+    ZorvaText* text = content_ui::text(arabicPercent(*score, !content_ui::english()), ZorvaTextRole::LabelLarge,
                                        tajweedGradeColor(tajweedGradeOf(*score), context->palette()));
     ZorvaTextStyle bold = text->textStyle();
     bold.weight = 700;
@@ -223,9 +213,9 @@ void TajweedHubScreen::rebuild()
 
     const TajweedHubFigures figures = tajweedHubFigures(m_lessons, m_best);
     auto* strip = new ZorvaStatStrip({
-        {tajweedNumber(figures.lessons), l10n.tajweedStatLessons(), scheme.primary},
-        {tajweedNumber(figures.mastered), l10n.tajweedStatMastered(), ZorvaEduTheme::successOn(palette())},
-        {arabicPercent(figures.average, tajweedArabic()), l10n.tajweedStatAverage(),
+        {content_ui::number(figures.lessons), l10n.tajweedStatLessons(), scheme.primary},
+        {content_ui::number(figures.mastered), l10n.tajweedStatMastered(), ZorvaEduTheme::successOn(palette())},
+        {arabicPercent(figures.average, !content_ui::english()), l10n.tajweedStatAverage(),
          tajweedGradeColor(tajweedGradeOf(figures.average), palette())},
     });
     strip->setObjectName(QStringLiteral("tajweedFigures"));
@@ -431,8 +421,8 @@ QWidget* TajweedLessonScreen::exampleCard(const TajweedExample& example, int pos
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(8);
-    ZorvaText* place = hintText(fillIn(l10n.tajweedExamplePlace(), {{u"surah", tajweedNumber(example.surah)},
-                                                                     {u"ayah", tajweedNumber(example.ayah)}}),
+    ZorvaText* place = hintText(fillIn(l10n.tajweedExamplePlace(), {{u"surah", content_ui::number(example.surah)},
+                                                                     {u"ayah", content_ui::number(example.ayah)}}),
                                 this);
     place->setObjectName(QStringLiteral("tajweedExamplePlace"));
     column->addWidget(place);
@@ -520,7 +510,7 @@ void TajweedLessonScreen::rebuild()
         mushafcore::ArabicProse::Options options;
         options.font = body.font();
         options.color = scheme.ink;
-        options.direction = tajweedArabic() ? Qt::RightToLeft : Qt::LeftToRight;
+        options.direction = !content_ui::english() ? Qt::RightToLeft : Qt::LeftToRight;
         // The line height of the body: the gap a blank line leaves between paragraphs.
         options.paragraphSpacing = body.size * kProseLineHeight;
         const QString text = paragraphs.join(QStringLiteral("\n\n"));
@@ -543,7 +533,7 @@ void TajweedLessonScreen::rebuild()
 
     if (lesson.hasDrill()) {
         if (m_best) {
-            ZorvaText* best = content_ui::text(fillIn(l10n.tajweedBestSoFar(), {{u"score", tajweedNumber(*m_best)}}),
+            ZorvaText* best = content_ui::text(fillIn(l10n.tajweedBestSoFar(), {{u"score", content_ui::number(*m_best)}}),
                                                ZorvaTextRole::BodyMedium,
                                                tajweedGradeColor(tajweedGradeOf(*m_best), palette()));
             best->setObjectName(QStringLiteral("tajweedBestSoFar"));
