@@ -10,6 +10,7 @@
 #include "features/search/search_screen.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_library.h"
+#include "mushafcore/ui/page_view_build.h"
 #include "widgets/zorva_navigator.h"
 
 #include <QLineEdit>
@@ -52,7 +53,14 @@ void search60()
     check(ayah == 171, QStringLiteral("the first hit is the first ayah in Quran order"));
     check(waitFor([] { return mushafcore::QuranLibrary::quranCtrl().state().currentPage.get() == 25; }),
           QStringLiteral("the mushaf shows the ayah's page"));
-    settle();
+    check(waitFor([] {
+              for (mushafcore::PageViewBuild* view : mainWindow()->findChildren<mushafcore::PageViewBuild*>())
+                  if (view->isVisible() && view->pageIndex() + 1 == 25 && view->isReady())
+                      return true;
+              return false;
+          }),
+          QStringLiteral("the ayah's page is drawn"));
+    settle(1500);
     picture(QStringLiteral("mushaf"));
 
     homeNavigator()->pop();
