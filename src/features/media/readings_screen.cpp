@@ -25,11 +25,6 @@ namespace zorva {
 
 namespace {
 
-bool readingHasError(StreamStatus status)
-{
-    return status == StreamStatus::offline || status == StreamStatus::failed;
-}
-
 // A recording: a prayer alert or the sleep timer pauses it, to go on from there.
 StreamPlayerOptions readingsPlayerOptions()
 {
@@ -70,7 +65,7 @@ std::vector<Reading> sortedReadings(const std::vector<Reading>& items)
 // --- one reading ---
 
 ReadingRow::ReadingRow(Reading reading, std::function<void()> onTap, QWidget* parent)
-    : ZorvaInkWell(kRadius, parent), m_reading(std::move(reading))
+    : StreamStatusRow(parent), m_reading(std::move(reading))
 {
     setObjectName(QStringLiteral("readingRow"));
     setFocusPolicy(Qt::NoFocus);
@@ -102,26 +97,6 @@ ReadingRow::ReadingRow(Reading reading, std::function<void()> onTap, QWidget* pa
     restyle();
 }
 
-QColor ReadingRow::accent() const
-{
-    return readingHasError(m_status) ? ZorvaEduTheme::errorOn(palette()) : ZorvaScheme(palette()).primary;
-}
-
-void ReadingRow::setStatus(StreamStatus status)
-{
-    if (status == m_status)
-        return;
-    m_status = status;
-    restyle();
-}
-
-void ReadingRow::changeEvent(QEvent* event)
-{
-    ZorvaInkWell::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        restyle();
-}
-
 void ReadingRow::restyle()
 {
     const AppLocalizations& l10n = AppLocalizations::of();
@@ -139,7 +114,7 @@ void ReadingRow::restyle()
     title.weight = 700;
     m_title->setTextStyle(title);
     ZorvaTextStyle secondStyle = scheme.text(ZorvaTextRole::BodySmall);
-    secondStyle.color = readingHasError(m_status) ? accent() : scheme.hint;
+    secondStyle.color = isError(m_status) ? accent() : scheme.hint;
     m_second->setTextStyle(secondStyle);
     m_second->setText(second);
     m_second->setVisible(!second.isEmpty());
@@ -151,7 +126,7 @@ void ReadingRow::restyle()
     } else if (m_status == StreamStatus::connecting) {
         icon = QStringLiteral("stop");
         tip = l10n.liveStop();
-    } else if (readingHasError(m_status)) {
+    } else if (isError(m_status)) {
         icon = QStringLiteral("refresh");
         tip = l10n.mediaFeedTryAgain();
     }
@@ -159,19 +134,6 @@ void ReadingRow::restyle()
     m_button->setToolTip(tip);
     m_button->setAccessibleName(tip);
     update();
-}
-
-void ReadingRow::paintEvent(QPaintEvent* event)
-{
-    {
-        const ZorvaScheme scheme(palette());
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(scheme.divider, 1));
-        painter.setBrush(m_status == StreamStatus::idle ? scheme.surface : withOpacity(accent(), kActiveOpacity));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-    }
-    ZorvaInkWell::paintEvent(event);
 }
 
 // --- the bar ---

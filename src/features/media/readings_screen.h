@@ -6,7 +6,7 @@
 #include "content/feeds/feed_snapshot.h"
 #include "content/stream/media_stream_player.h"
 #include "features/media/feed_controller.h"
-#include "widgets/zorva_ink_well.h"
+#include "features/media/stream_status_row.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -42,34 +42,20 @@ struct Reading {
 // Highest order first; equal orders keep the feed's order.
 std::vector<Reading> sortedReadings(const std::vector<Reading>& items);
 
-class ReadingRow : public ZorvaInkWell {
+class ReadingRow : public StreamStatusRow {
     Q_OBJECT
 public:
-    static constexpr int kRadius = 16;
-    static constexpr int kPadding = 16;
-    static constexpr int kGap = 14;
-    static constexpr double kActiveOpacity = 0.08;
-
     ReadingRow(Reading reading, std::function<void()> onTap, QWidget* parent = nullptr);
 
     const Reading& reading() const { return m_reading; }
-    StreamStatus status() const { return m_status; }
-    void setStatus(StreamStatus status);
-    ZorvaButton* button() const { return m_button; }
     ZorvaText* titleText() const { return m_title; }
     ZorvaText* secondText() const { return m_second; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
 private:
-    void restyle();
-    QColor accent() const;
+    void restyle() override;
+    bool tinted() const override { return m_status != StreamStatus::idle; }
 
     Reading m_reading;
-    StreamStatus m_status = StreamStatus::idle;
-    ZorvaButton* m_button;
     ZorvaText* m_title;
     ZorvaText* m_second;
 };
