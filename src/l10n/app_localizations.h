@@ -196,6 +196,10 @@ public:
     QString propheticMedicineCardCount(int count) const;
     QString arabicLanguageEntryCount(int count) const;
     QString haramainSubject(QStringView key) const;
+    QString haramainKind(QStringView key) const;
+    QString haramainMosque(QStringView key) const;
+    // `part` is shaped for the interface already.
+    QString haramainSeriesPart(const QString& series, const QString& part) const;
 
     // Settings: `versionText` is shaped for the interface already.
     QString settingsVersionAvailable(const QString& versionText) const;

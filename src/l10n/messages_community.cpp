@@ -208,6 +208,33 @@ QString AppLocalizations::haramainSubject(QStringView key) const
     });
 }
 
+QString AppLocalizations::haramainKind(QStringView key) const
+{
+    return select(key, {
+        {u"lesson", u"Lesson", u"درس"},
+        {u"lecture", u"Lecture", u"محاضرة"},
+        {u"sermon", u"Sermon", u"خطبة"},
+        {u"talk", u"Talk", u"كلمة"},
+        {u"seminar", u"Seminar", u"ندوة"},
+        {u"other", u"", u""},
+    });
+}
+
+QString AppLocalizations::haramainMosque(QStringView key) const
+{
+    return select(key, {
+        {u"makkah", u"The Grand Mosque", u"المسجد الحرام"},
+        {u"madinah", u"The Prophet's Mosque", u"المسجد النبوي"},
+        {u"other", u"", u""},
+    });
+}
+
+QString AppLocalizations::haramainSeriesPart(const QString& series, const QString& part) const
+{
+    return fillIn(isEnglish() ? QStringView(u"{series} — part {part}") : QStringView(u"{series} — الحلقة {part}"),
+                  {{u"series", series}, {u"part", part}});
+}
+
 QString AppLocalizations::settingsVersionAvailable(const QString& versionText) const
 {
     return fillIn(isEnglish() ? QStringView(u"Version {versionText} is available.") : QStringView(u"يتوفّر الإصدار {versionText}."),

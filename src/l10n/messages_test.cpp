@@ -360,6 +360,14 @@ const SelectRow kSelectRows[] = {
     {"haramainSubject", &AppLocalizations::haramainSubject, u"jumuah", "Friday sermons", "خطب الجمعة"},
     {"haramainSubject", &AppLocalizations::haramainSubject, u"eid", "Eid sermon", "خطبة العيد"},
     {"haramainSubject", &AppLocalizations::haramainSubject, u"tafsir", "Unfiled", "غير مصنّف"},
+    {"haramainKind", &AppLocalizations::haramainKind, u"lesson", "Lesson", "درس"},
+    {"haramainKind", &AppLocalizations::haramainKind, u"lecture", "Lecture", "محاضرة"},
+    {"haramainKind", &AppLocalizations::haramainKind, u"sermon", "Sermon", "خطبة"},
+    {"haramainKind", &AppLocalizations::haramainKind, u"talk", "Talk", "كلمة"},
+    {"haramainKind", &AppLocalizations::haramainKind, u"seminar", "Seminar", "ندوة"},
+    {"haramainKind", &AppLocalizations::haramainKind, u"khutbah", "", ""},
+    {"haramainMosque", &AppLocalizations::haramainMosque, u"makkah", "The Grand Mosque", "المسجد الحرام"},
+    {"haramainMosque", &AppLocalizations::haramainMosque, u"madinah", "The Prophet's Mosque", "المسجد النبوي"},
 };
 
 } // namespace

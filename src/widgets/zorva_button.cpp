@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QImage>
+#include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -20,6 +22,46 @@ const char* roleOf(ZorvaButton::Kind kind)
     case ZorvaButton::Kind::Text: return "text";
     }
     return "";
+}
+
+// An icon without a label is a round button this wide.
+constexpr int kZorvaRoundButtonSize = 40;
+
+void paintZorvaRoundButton(QPushButton& button, QPainter& painter, QStyleOptionButton option, const QString& icon,
+                           const QColor& content, bool outlined)
+{
+    // The style's own ground for this kind and state, cut to a circle: the colours
+    // stay the theme's, only the shape is the icon button's.
+    const int side = std::min(button.width(), button.height());
+    const QRect circle(QPoint((button.width() - side) / 2, (button.height() - side) / 2), QSize(side, side));
+    const qreal ratio = button.devicePixelRatioF();
+    QImage ground(QSize(side, side) * ratio, QImage::Format_ARGB32_Premultiplied);
+    ground.fill(Qt::transparent);
+    {
+        QPainter groundPainter(&ground);
+        groundPainter.scale(ratio, ratio);
+        option.rect = QRect(0, 0, side, side);
+        button.style()->drawControl(QStyle::CE_PushButton, &option, &groundPainter, &button);
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    QBrush brush(ground);
+    QTransform place = QTransform::fromTranslate(circle.x(), circle.y());
+    place.scale(1 / ratio, 1 / ratio);
+    brush.setTransform(place);
+    painter.setBrush(brush);
+    painter.drawEllipse(QRectF(circle));
+    if (outlined) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(ZorvaScheme::of(button).divider, 1));
+        painter.drawEllipse(QRectF(circle).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+    painter.restore();
+    ZorvaIcons::paint(painter, QRectF(circle.center().x() - ZorvaButton::kIconSize / 2.0 + 0.5,
+                                      circle.center().y() - ZorvaButton::kIconSize / 2.0 + 0.5, ZorvaButton::kIconSize,
+                                      ZorvaButton::kIconSize),
+                      icon, content);
 }
 } // namespace
 
@@ -69,6 +111,8 @@ QColor ZorvaButton::contentColor() const
 
 QSize ZorvaButton::sizeHint() const
 {
+    if (text().isEmpty() && !m_icon.isEmpty())
+        return QSize(kZorvaRoundButtonSize, kZorvaRoundButtonSize);
     ensurePolished();
     QStyleOptionButton option;
     initStyleOption(&option);
@@ -88,6 +132,11 @@ void ZorvaButton::paintEvent(QPaintEvent*)
     const QString label = option.text;
     option.text.clear();
     option.icon = QIcon();
+    // No label, only an icon: a round icon button.
+    if (label.isEmpty() && !m_icon.isEmpty()) {
+        paintZorvaRoundButton(*this, painter, option, m_icon, contentColor(), m_kind == Kind::Outlined);
+        return;
+    }
     painter.drawControl(QStyle::CE_PushButton, option);
 
     const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);

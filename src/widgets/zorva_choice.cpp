@@ -26,25 +26,26 @@ ZorvaTextStyle labelStyle(const QWidget& widget, bool selected)
     return style;
 }
 
-// A label with an optional check mark before it, centred in `area`.
+// A label with an optional mark (an icon's name) before it, centred in `area`.
 void paintLabel(QPainter& painter, const QWidget& widget, const QRectF& area, const QString& text, bool checked,
-                int checkSize, int checkGap)
+                const QString& mark, int markSize, int markGap)
 {
     const ZorvaTextStyle style = labelStyle(widget, checked);
     const QFont font = style.font();
     const double textWidth = QFontMetricsF(font).horizontalAdvance(text);
-    const double width = textWidth + (checked ? checkSize + checkGap : 0);
+    const bool withMark = !mark.isEmpty();
+    const double width = textWidth + (withMark ? markSize + markGap : 0);
     const bool rtl = widget.layoutDirection() == Qt::RightToLeft;
     double x = area.center().x() - width / 2;
-    QRectF check, label;
-    if (checked) {
-        const double checkX = rtl ? x + width - checkSize : x;
-        check = QRectF(checkX, area.center().y() - checkSize / 2.0, checkSize, checkSize);
-        x = rtl ? x : x + checkSize + checkGap;
+    QRectF markRect, label;
+    if (withMark) {
+        const double markX = rtl ? x + width - markSize : x;
+        markRect = QRectF(markX, area.center().y() - markSize / 2.0, markSize, markSize);
+        x = rtl ? x : x + markSize + markGap;
     }
     label = QRectF(x, area.top(), textWidth + 1, area.height());
-    if (checked)
-        ZorvaIcons::paint(painter, check, QStringLiteral("check"), style.color);
+    if (withMark)
+        ZorvaIcons::paint(painter, markRect, mark, style.color);
     painter.setFont(font);
     painter.setPen(style.color);
     painter.drawText(label.adjusted(-1, 0, 1, 0), Qt::AlignCenter | Qt::TextSingleLine, text);
@@ -66,11 +67,19 @@ public:
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
 
+    // An icon of its own goes before the label whether selected or not; the check
+    // mark, when the group draws one, goes in its place on the selected segment.
+    QString icon;
+    bool checkMark = true;
+
+    QString mark() const { return isChecked() && checkMark ? QStringLiteral("check") : icon; }
+
     QSize sizeHint() const override
     {
-        // As wide as the label with its check mark, whichever state it is in.
+        // As wide as the label with its mark, whichever state it is in.
         const double text = std::max(labelWidth(*this, this->text(), true), labelWidth(*this, this->text(), false));
-        return QSize(int(std::ceil(text)) + ZorvaSegmented::kCheckSize + ZorvaSegmented::kCheckGap +
+        const bool marked = checkMark || !icon.isEmpty();
+        return QSize(int(std::ceil(text)) + (marked ? ZorvaSegmented::kCheckSize + ZorvaSegmented::kCheckGap : 0) +
                          2 * ZorvaSegmented::kPaddingH,
                      ZorvaSegmented::kHeight);
     }
@@ -92,7 +101,7 @@ protected:
             painter.fillRect(rect(), scheme.hoverOverlay);
         if (hasFocus())
             painter.fillRect(rect(), scheme.focusOverlay);
-        paintLabel(painter, *this, QRectF(rect()), text(), isChecked(), ZorvaSegmented::kCheckSize,
+        paintLabel(painter, *this, QRectF(rect()), text(), isChecked(), mark(), ZorvaSegmented::kCheckSize,
                    ZorvaSegmented::kCheckGap);
     }
 };
@@ -126,6 +135,25 @@ void ZorvaSegmented::setSelected(int index)
     m_selected = index;
     for (int i = 0; i < m_segments.size(); ++i)
         m_segments[i]->setChecked(i == index);
+}
+
+void ZorvaSegmented::setCheckMark(bool shown)
+{
+    for (QAbstractButton* segment : std::as_const(m_segments))
+        static_cast<Segment*>(segment)->checkMark = shown;
+    restyle();
+}
+
+void ZorvaSegmented::setIcons(const QStringList& icons)
+{
+    for (int i = 0; i < m_segments.size(); ++i)
+        static_cast<Segment*>(m_segments[i])->icon = icons.value(i);
+    restyle();
+}
+
+bool ZorvaSegmented::checkMark() const
+{
+    return m_segments.isEmpty() || static_cast<Segment*>(m_segments.first())->checkMark;
 }
 
 void ZorvaSegmented::setLabels(const QStringList& labels)
@@ -202,7 +230,8 @@ void ZorvaChoiceChip::paintEvent(QPaintEvent*)
         painter.setBrush(hasFocus() ? scheme.focusOverlay : scheme.hoverOverlay);
         painter.drawRoundedRect(box, kRadius, kRadius);
     }
-    paintLabel(painter, *this, QRectF(rect()), text(), isChecked(), kCheckSize, kCheckGap);
+    paintLabel(painter, *this, QRectF(rect()), text(), isChecked(), isChecked() ? QStringLiteral("check") : QString(),
+               kCheckSize, kCheckGap);
 }
 
 // --- switch ---

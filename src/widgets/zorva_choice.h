@@ -12,7 +12,7 @@
 namespace zorva {
 
 // A row of outlined segments in one stadium; the selected one is tinted and
-// carries a check mark. Choosing another segment emits chosen(); the selection
+// carries a check mark (unless the owner turns it off). Choosing another segment emits chosen(); the selection
 // itself follows setSelected (the owner's state decides it).
 class ZorvaSegmented : public ZorvaThemedWidget {
     Q_OBJECT
@@ -28,6 +28,11 @@ public:
     int selected() const { return m_selected; }
     void setSelected(int index);
     void setLabels(const QStringList& labels);
+    // The check mark on the selected segment; on by default.
+    void setCheckMark(bool shown);
+    bool checkMark() const;
+    // An icon before each segment's label (by Material name; empty for none).
+    void setIcons(const QStringList& icons);
     QAbstractButton* segment(int index) const { return m_segments.value(index); }
     int count() const { return int(m_segments.size()); }
 

@@ -22,9 +22,11 @@
 #include "features/worship_tracker/worship_tracker_screen.h"
 #include "features/prayer/how_to_pray_screens.h"
 #include "features/qiyam/muqantirin_screen.h"
+#include "features/media/haramain_screens.h"
 #include "features/media/lectures_screen.h"
 #include "features/media/media_hub_screen.h"
 #include "features/media/radio_screen.h"
+#include "features/media/readings_screen.h"
 #include "features/mutashabihat/mutashabihat_screen.h"
 #include "features/quiz/quiz_hub_screen.h"
 #include "features/tajweed/tajweed_screens.h"
@@ -696,9 +698,14 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
     openers.features.insert(QStringLiteral("quran_live_broadcast"),
                             [](QWidget* context) { return openLiveBroadcast(context); });
     openers.features.insert(QStringLiteral("zorva_lectures"), [](QWidget* context) { return openLectures(context); });
+    openers.features.insert(QStringLiteral("haramain_lessons"),
+                            [](QWidget* context) { return openHaramainLessons(context); });
+    openers.features.insert(QStringLiteral("haramain_imams"), [](QWidget* context) { return openHaramainImams(context); });
     openers.features.insert(QStringLiteral("media"), [](QWidget* context) {
         MediaHubOpeners hub;
+        hub.haramainLessons = [](QWidget* from) { return openHaramainLessons(from); };
         hub.lectures = [](QWidget* from) { return openLectures(from); };
+        hub.readings = [](QWidget* from) { return openReadings(from); };
         hub.myDownloads = [](QWidget* from) { return openMyDownloads(from); };
         hub.listening = [](QWidget* from, std::optional<int> reciter) { return openListeningScreen(from, reciter); };
         hub.liveBroadcast = [](QWidget* from, LiveChannel channel) { return openLiveBroadcast(from, channel); };

@@ -134,13 +134,7 @@ QWidget* LecturesScreen::buildList(KeptCopyNotice* notice)
     groupsColumn->setSpacing(0);
     const ZorvaScheme scheme(palette());
     const auto fillGroups = [this, groups, groupsColumn, language] {
-        while (QLayoutItem* item = groupsColumn->takeAt(0)) {
-            if (QWidget* widget = item->widget()) {
-                widget->hide();
-                widget->deleteLater();
-            }
-            delete item;
-        }
+        mediaClearColumn(groupsColumn);
         for (const LectureGroup& group : groups) {
             if (m_speaker && group.key != *m_speaker)
                 continue;

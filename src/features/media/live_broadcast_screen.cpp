@@ -178,6 +178,7 @@ LiveBroadcastScreen::LiveBroadcastScreen(LiveChannel channel, QWidget* parent)
         labels.append(liveChannelSubtitle(each));
     m_selector = new ZorvaSegmented(labels, int(m_channel));
     m_selector->setObjectName(QStringLiteral("liveChannels"));
+    m_selector->setCheckMark(false);
     m_selector->setFocusPolicy(Qt::NoFocus);
     connect(m_selector, &ZorvaSegmented::chosen, this, [this](int index) { choose(kLiveChannels[index]); });
     content->addWidget(m_selector);

@@ -1,4 +1,5 @@
 #include "features/media/live_broadcast_screen.h"
+#include "features/media/media_stream_rig_test.h"
 #include "features/media/media_hub_screen.h"
 #include "features/media/radio_screen.h"
 #include "features/media/video_card.h"
@@ -25,34 +26,6 @@ using namespace std::chrono_literals;
 namespace zorva {
 namespace {
 
-// Starts the addresses it is told start, and refuses the others, on the next turn of the loop.
-class LiveTestEngine : public StreamEngine {
-public:
-    LiveTestEngine(const QList<QUrl>& starting, QList<QUrl>& opened) : m_starting(starting), m_opened(opened) {}
-    void open(const QUrl& address) override
-    {
-        m_opened.append(address);
-        const bool starts = m_starting.contains(address);
-        QTimer::singleShot(0, this, [this, starts] {
-            if (starts)
-                emit positionChanged(1ms);
-            else
-                emit errorOccurred(QStringLiteral("refused"));
-        });
-    }
-    void play() override {}
-    void pause() override {}
-    void stop() override {}
-    void seek(std::chrono::milliseconds) override {}
-    void setMuted(bool) override {}
-    std::chrono::milliseconds position() const override { return 0ms; }
-    std::chrono::milliseconds duration() const override { return 0ms; }
-
-private:
-    const QList<QUrl>& m_starting;
-    QList<QUrl>& m_opened;
-};
-
 TEST(LiveBroadcastLayout, ThePictureFitsTheWidthAndLeavesTheControlsTheirHeight)
 {
     struct Case {
@@ -73,28 +46,21 @@ TEST(MediaHubLive, CardsStandSideBySideFrom576)
         EXPECT_EQ(MediaHubLiveCards::sideBySideAt(width, 2), side) << width;
 }
 
-class LiveBroadcastTest : public test::WindowScreenTest {
+class LiveBroadcastTest : public test::WindowScreenTest, public test::MediaStreamRig {
 protected:
     void SetUp() override
     {
         WindowScreenTest::SetUp();
-        saved = MediaStreamPlayer::collaborators();
-        MediaStreamPlayer::Collaborators& shared = MediaStreamPlayer::collaborators();
-        shared.engineFactory = [this](bool) { return std::make_unique<LiveTestEngine>(starting, opened); };
-        shared.probe = [this](QUrl) -> QCoro::Task<bool> {
-            if (holdProbe)
-                co_await qCoro(&probeGate, &test::Gate::opened);
-            co_return reachable;
-        };
-        shared.signer = [](QUrl) -> QCoro::Task<std::optional<QUrl>> { co_return std::nullopt; };
-        shared.silenceReader = {};
+        starting = {liveChannelAddresses(LiveChannel::makkah).playlists.first(),
+                    liveChannelAddresses(LiveChannel::madinah).playlists.first()};
+        install();
     }
     void TearDown() override
     {
         window.reset();
         test::settle();
         BrowserLink::opener() = m_opener;
-        MediaStreamPlayer::collaborators() = saved;
+        restore();
         WindowScreenTest::TearDown();
     }
     bool waitStatus(LiveBroadcastScreen* screen, StreamStatus status)
@@ -112,14 +78,7 @@ protected:
         return buttons;
     }
 
-    MediaStreamPlayer::Collaborators saved;
     BrowserLink::Opener m_opener = BrowserLink::opener();
-    QList<QUrl> starting{liveChannelAddresses(LiveChannel::makkah).playlists.first(),
-                         liveChannelAddresses(LiveChannel::madinah).playlists.first()};
-    QList<QUrl> opened;
-    bool reachable = true;
-    bool holdProbe = false;
-    test::Gate probeGate;
 };
 
 TEST_P(LiveBroadcastTest, ItPlaysTheChosenChannelAtOnceAndSwitchesWithoutAPress)
@@ -130,6 +89,7 @@ TEST_P(LiveBroadcastTest, ItPlaysTheChosenChannelAtOnceAndSwitchesWithoutAPress)
     test::settle();
     EXPECT_EQ(opened, QList<QUrl>{liveChannelAddresses(LiveChannel::madinah).playlists.first()});
     EXPECT_EQ(screen->selector()->selected(), 1);
+    EXPECT_FALSE(screen->selector()->checkMark()) << "the channel selector draws no check mark";
     EXPECT_TRUE(screen->noticeText().isEmpty());
     auto* badge = screen->picture()->findChild<QWidget*>(QStringLiteral("liveBadge"));
     ASSERT_NE(badge, nullptr);

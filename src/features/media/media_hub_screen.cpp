@@ -39,22 +39,6 @@
 
 namespace zorva {
 
-namespace {
-
-// The hub and its preview rebuild whole: what they showed goes at once from sight
-// and later from memory, since a click may still be on its way to it.
-void mediaHubEmptyColumn(QLayout* column)
-{
-    while (QLayoutItem* item = column->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
-} // namespace
 
 MediaHubLiveCards::MediaHubLiveCards(QList<VideoCard*> cards, QWidget* parent) : QWidget(parent), m_cards(std::move(cards))
 {
@@ -137,7 +121,7 @@ void MediaHubScreen::changeEvent(QEvent* event)
 void MediaHubScreen::build()
 {
     QLayout* column = layout();
-    mediaHubEmptyColumn(column);
+    mediaClearColumn(column);
     m_tiles.clear();
     const AppLocalizations& l10n = AppLocalizations::of();
     column->addWidget(content_ui::pageBar(this, l10n.mediaHubTitle(), {new SleepTimerButton(std::nullopt, this)}));
@@ -158,6 +142,14 @@ void MediaHubScreen::build()
         list->addSpacing(gapAfter);
         m_tiles.append(tile);
     };
+    if (m_openers.haramainLessons)
+        addTile("mediaHubHaramain",
+                {.icon = QStringLiteral("mosque"),
+                 .title = l10n.mediaHubHaramainTitle(),
+                 .subtitle = l10n.mediaHubHaramainSubtitle(),
+                 .onTap = opener(m_openers.haramainLessons, QStringLiteral("[media] haramain lessons")),
+                 .semanticLabel = l10n.mediaHubHaramainLabel()},
+                kTileGap);
     if (m_openers.lectures)
         addTile("mediaHubLectures",
                 {.icon = QStringLiteral("ondemand_video"),
@@ -165,6 +157,14 @@ void MediaHubScreen::build()
                  .subtitle = l10n.mediaHubLecturesSubtitle(),
                  .onTap = opener(m_openers.lectures, QStringLiteral("[media] lectures")),
                  .semanticLabel = l10n.mediaHubLecturesLabel()},
+                kTileGap);
+    if (m_openers.readings)
+        addTile("mediaHubReadings",
+                {.icon = QStringLiteral("record_voice_over"),
+                 .title = l10n.mediaHubReadingsTitle(),
+                 .subtitle = l10n.mediaHubReadingsSubtitle(),
+                 .onTap = opener(m_openers.readings, QStringLiteral("[media] readings")),
+                 .semanticLabel = l10n.mediaHubReadingsLabel()},
                 kTileGap);
     if (m_openers.myDownloads)
         addTile("mediaHubDownloads",
@@ -345,7 +345,7 @@ int MediaHubRecitersPreview::columnsFor(int width)
 void MediaHubRecitersPreview::rebuild()
 {
     QLayout* column = layout();
-    mediaHubEmptyColumn(column);
+    mediaClearColumn(column);
     m_tiles.clear();
     m_viewAll = nullptr;
     m_grid = nullptr;

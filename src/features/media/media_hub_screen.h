@@ -49,7 +49,9 @@ private:
 
 struct MediaHubOpeners {
     using Open = std::function<QCoro::Task<>(QWidget* context)>;
+    Open haramainLessons;
     Open lectures;
+    Open readings;
     // The reciters installed on this computer; without it the tile is left out.
     Open myDownloads;
     std::function<QCoro::Task<>(QWidget* context, LiveChannel channel)> liveBroadcast;

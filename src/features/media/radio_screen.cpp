@@ -23,19 +23,6 @@
 
 namespace zorva {
 
-namespace {
-
-bool radioActive(StreamStatus status)
-{
-    return status == StreamStatus::connecting || status == StreamStatus::playing || status == StreamStatus::paused;
-}
-
-bool radioError(StreamStatus status)
-{
-    return status == StreamStatus::offline || status == StreamStatus::failed;
-}
-
-} // namespace
 
 QUrl radioStationAddress(RadioStation station)
 {
@@ -92,7 +79,7 @@ QCoro::Task<> RadioController::toggle(RadioStation station)
 {
     if (m_disposed)
         co_return;
-    if (m_current == station && radioActive(m_player->status())) {
+    if (m_current == station && StreamStatusRow::isActive(m_player->status())) {
         QCoro::Task<> stopping = m_player->stop();
         co_await std::move(stopping);
         co_return;
@@ -116,7 +103,7 @@ void RadioController::dispose()
 // --- one station ---
 
 RadioStationRow::RadioStationRow(RadioStation station, std::function<void()> onTap, QWidget* parent)
-    : ZorvaInkWell(kRadius, parent), m_station(station)
+    : StreamStatusRow(parent), m_station(station)
 {
     setObjectName(QStringLiteral("radioStation"));
     auto* row = new QHBoxLayout(this);
@@ -148,26 +135,6 @@ RadioStationRow::RadioStationRow(RadioStation station, std::function<void()> onT
     restyle();
 }
 
-QColor RadioStationRow::accent() const
-{
-    return radioError(m_status) ? ZorvaEduTheme::errorOn(palette()) : ZorvaScheme(palette()).primary;
-}
-
-void RadioStationRow::setStatus(StreamStatus status)
-{
-    if (status == m_status)
-        return;
-    m_status = status;
-    restyle();
-}
-
-void RadioStationRow::changeEvent(QEvent* event)
-{
-    ZorvaInkWell::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        restyle();
-}
-
 void RadioStationRow::restyle()
 {
     const AppLocalizations& l10n = AppLocalizations::of();
@@ -182,7 +149,7 @@ void RadioStationRow::restyle()
     case StreamStatus::failed: state = l10n.radioFailed(); break;
     case StreamStatus::idle: break;
     }
-    m_icon->setName(radioError(m_status) ? QStringLiteral("wifi_off")
+    m_icon->setName(isError(m_status) ? QStringLiteral("wifi_off")
                     : m_status == StreamStatus::playing ? QStringLiteral("equalizer")
                                                         : QStringLiteral("radio"));
     m_icon->setColor(tint);
@@ -190,14 +157,14 @@ void RadioStationRow::restyle()
     title.weight = 700;
     m_title->setTextStyle(title);
     ZorvaTextStyle second = scheme.text(ZorvaTextRole::BodySmall);
-    second.color = radioError(m_status) ? tint : scheme.hint;
+    second.color = isError(m_status) ? tint : scheme.hint;
     m_state->setTextStyle(second);
     m_state->setText(state);
     m_state->setVisible(!state.isEmpty());
-    if (radioActive(m_status)) {
+    if (StreamStatusRow::isActive(m_status)) {
         m_button->setIconName(QStringLiteral("stop"));
         m_button->setToolTip(l10n.liveStop() + QStringLiteral("  (") + l10n.liveSpaceKey() + QStringLiteral(")"));
-    } else if (radioError(m_status)) {
+    } else if (isError(m_status)) {
         m_button->setIconName(QStringLiteral("refresh"));
         m_button->setToolTip(l10n.mediaFeedTryAgain());
     } else {
@@ -206,19 +173,6 @@ void RadioStationRow::restyle()
     }
     m_button->setAccessibleName(m_button->toolTip());
     update();
-}
-
-void RadioStationRow::paintEvent(QPaintEvent* event)
-{
-    {
-        const ZorvaScheme scheme(palette());
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(scheme.divider, 1));
-        painter.setBrush(radioActive(m_status) ? withOpacity(accent(), kActiveOpacity) : scheme.surface);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-    }
-    ZorvaInkWell::paintEvent(event);
 }
 
 // --- screen ---

@@ -4,7 +4,7 @@
 
 #include "content/stream/media_stream_player.h"
 #include "utils/observable.h"
-#include "widgets/zorva_ink_well.h"
+#include "features/media/stream_status_row.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -49,38 +49,25 @@ private:
     bool m_disposed = false;
 };
 
-class RadioStationRow : public ZorvaInkWell {
+class RadioStationRow : public StreamStatusRow {
     Q_OBJECT
 public:
-    static constexpr int kRadius = 16;
-    static constexpr int kPadding = 16;
     static constexpr int kIconSize = 28;
-    static constexpr int kGap = 14;
-    static constexpr double kActiveOpacity = 0.08;
 
     RadioStationRow(RadioStation station, std::function<void()> onTap, QWidget* parent = nullptr);
 
     RadioStation station() const { return m_station; }
-    StreamStatus status() const { return m_status; }
-    void setStatus(StreamStatus status);
-    ZorvaButton* button() const { return m_button; }
     ZorvaText* stateText() const { return m_state; }
     ZorvaIconView* icon() const { return m_icon; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
 private:
-    void restyle();
-    QColor accent() const;
+    void restyle() override;
+    bool tinted() const override { return isActive(m_status); }
 
     RadioStation m_station;
-    StreamStatus m_status = StreamStatus::idle;
     ZorvaIconView* m_icon;
     ZorvaText* m_title;
     ZorvaText* m_state;
-    ZorvaButton* m_button;
 };
 
 class RadioScreen : public QWidget {

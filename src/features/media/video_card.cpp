@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
@@ -240,7 +241,7 @@ void VideoCard::leaveEvent(QEvent* event)
     m_picture->update();
 }
 
-QWidget* mediaFooterNote(const QString& text, const QPalette& palette)
+QWidget* mediaFooterNote(const QString& text, const QPalette& palette, const QString& icon)
 {
     const ZorvaScheme scheme(palette);
     auto* footer = new QWidget;
@@ -248,13 +249,24 @@ QWidget* mediaFooterNote(const QString& text, const QPalette& palette)
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kFooterGap);
-    auto* globe = new ZorvaIconView(QStringLiteral("public"), kFooterIcon);
+    auto* globe = new ZorvaIconView(icon, kFooterIcon);
     globe->setColor(scheme.hint);
     row->addWidget(globe, 0, Qt::AlignTop);
     ZorvaTextStyle small = scheme.text(ZorvaTextRole::BodySmall);
     small.color = scheme.hint;
     row->addWidget(new ZorvaText(text, small), 1);
     return footer;
+}
+
+void mediaClearColumn(QLayout* column)
+{
+    while (QLayoutItem* item = column->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
 }
 
 int videoGridColumns(double width, double minWidth)

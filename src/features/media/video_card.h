@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+class QLayout;
+
 #include <functional>
 #include <optional>
 
@@ -92,8 +94,12 @@ private:
     bool m_hovered = false;
 };
 
-// The hint under a media list: a small globe and what the list needs (the internet).
-QWidget* mediaFooterNote(const QString& text, const QPalette& palette);
+// The hint under a media list: a small icon (a globe unless told) and what the list needs.
+QWidget* mediaFooterNote(const QString& text, const QPalette& palette, const QString& icon = QStringLiteral("public"));
+
+// Empties a column the media screens rebuild: what it showed goes at once from
+// sight and later from memory, since a click may still be on its way to it.
+void mediaClearColumn(QLayout* column);
 
 // Columns of at least `minWidth`, 16 apart: max(1, floor((width + 16) / (minWidth + 16))).
 int videoGridColumns(double width, double minWidth = 280);
