@@ -1,10 +1,33 @@
 #include "theme/zorva_theme_data.h"
 
+#include "theme/zorva_icons.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace zorva {
 
 namespace {
+// A style sheet can only draw a drop-down's arrow from a file, so the arrow icon
+// is drawn once per colour into a folder that lives as long as the process.
+// Empty when it cannot be written; the base style's own arrow then stays.
+QString dropDownArrowFile(const QColor& ink)
+{
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/zorva-theme-XXXXXX"));
+    if (!folder.isValid())
+        return {};
+    const QString path = folder.filePath(QStringLiteral("drop_down_%1.png").arg(ink.name(QColor::HexArgb).mid(1)));
+    if (QFileInfo::exists(path))
+        return path;
+    // Twice the drawn size, so it stays sharp on a scaled screen.
+    const QPixmap arrow = ZorvaIcons::pixmap(QStringLiteral("expand_more"), ink, 36);
+    if (arrow.isNull() || !arrow.save(path, "PNG"))
+        return {};
+    return path;
+}
+
 QString css(const QColor& color)
 {
     if (color.alpha() == 255)
@@ -134,6 +157,13 @@ QString ZorvaThemeData::styleSheet() const
              .arg(kInputRadius)
              .arg(kInputPaddingV)
              .arg(kInputPaddingH);
+    // Styling the drop-down button at all drops the base style's arrow with its boxed
+    // frame (a stray line inside the rounded field), so both are drawn here.
+    if (const QString arrow = dropDownArrowFile(ink); !arrow.isEmpty())
+        s += QStringLiteral("QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right;"
+                            " width: 24px; border: none; }\n"
+                            "QComboBox::down-arrow { image: url(\"%1\"); width: 18px; height: 18px; }\n")
+                 .arg(arrow);
     s += QStringLiteral("QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus,"
                         " QComboBox:focus { border: %1px solid %2; }\n")
              .arg(kInputFocusedBorderWidth)
