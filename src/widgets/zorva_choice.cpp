@@ -70,9 +70,8 @@ public:
     {
         // As wide as the label with its check mark, whichever state it is in.
         const double text = std::max(labelWidth(*this, this->text(), true), labelWidth(*this, this->text(), false));
-        return QSize(int(std::ceil(text)) + ZorvaSegmented::kCheckSize + ZorvaSegmented::kCheckGap +
-                         2 * ZorvaSegmented::kPaddingH,
-                     ZorvaSegmented::kHeight);
+        const int check = checkMarks() ? ZorvaSegmented::kCheckSize + ZorvaSegmented::kCheckGap : 0;
+        return QSize(int(std::ceil(text)) + check + 2 * ZorvaSegmented::kPaddingH, ZorvaSegmented::kHeight);
     }
 
 protected:
@@ -92,8 +91,15 @@ protected:
             painter.fillRect(rect(), scheme.hoverOverlay);
         if (hasFocus())
             painter.fillRect(rect(), scheme.focusOverlay);
-        paintLabel(painter, *this, QRectF(rect()), text(), isChecked(), ZorvaSegmented::kCheckSize,
+        paintLabel(painter, *this, QRectF(rect()), text(), isChecked() && checkMarks(), ZorvaSegmented::kCheckSize,
                    ZorvaSegmented::kCheckGap);
+    }
+
+private:
+    bool checkMarks() const
+    {
+        const auto* group = qobject_cast<const ZorvaSegmented*>(parentWidget());
+        return !group || group->checkMarks();
     }
 };
 
@@ -126,6 +132,14 @@ void ZorvaSegmented::setSelected(int index)
     m_selected = index;
     for (int i = 0; i < m_segments.size(); ++i)
         m_segments[i]->setChecked(i == index);
+}
+
+void ZorvaSegmented::setCheckMarks(bool shown)
+{
+    m_checkMarks = shown;
+    for (QAbstractButton* segment : std::as_const(m_segments))
+        segment->updateGeometry();
+    update();
 }
 
 void ZorvaSegmented::setLabels(const QStringList& labels)

@@ -28,6 +28,9 @@ public:
     int selected() const { return m_selected; }
     void setSelected(int index);
     void setLabels(const QStringList& labels);
+    // Without them the tint alone marks the selected segment.
+    void setCheckMarks(bool shown);
+    bool checkMarks() const { return m_checkMarks; }
     QAbstractButton* segment(int index) const { return m_segments.value(index); }
     int count() const { return int(m_segments.size()); }
 
@@ -41,6 +44,7 @@ protected:
 private:
     QList<QAbstractButton*> m_segments;
     int m_selected;
+    bool m_checkMarks = true;
 };
 
 // A compact selectable label: outlined when off, tinted with a check mark when on.
