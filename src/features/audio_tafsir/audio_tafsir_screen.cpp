@@ -41,6 +41,17 @@ QWidget* paneRule()
     return rule;
 }
 
+// Out of sight at once, deleted once the event that asked for it has been handled.
+void discard(QWidget* widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    if (QWidget* parent = widget->parentWidget(); parent && parent->layout())
+        parent->layout()->removeWidget(widget);
+    widget->deleteLater();
+}
+
 QWidget* audioTafsirCentred(QWidget* child)
 {
     auto* holder = new QWidget;
@@ -71,7 +82,6 @@ AudioTafsirScreen::AudioTafsirScreen(const ContentRoot* root, SettingsStore& set
     if (m_root) {
         connect(&m_root->registry(), &Observable::changed, this, &AudioTafsirScreen::onContentChanged);
         m_sarmad = std::make_unique<AudioTafsirPlayer>(*m_root);
-        fireAndForget(loadIndex(), QStringLiteral("[audio-tafsir] index"));
     }
     m_collection = readAudioTafsirCollection(m_settings);
     if (ContentDownloads* downloads = SharedContentDownloads::get())
@@ -94,6 +104,9 @@ AudioTafsirScreen::AudioTafsirScreen(const ContentRoot* root, SettingsStore& set
     if (m_sarmad)
         connect(m_sarmad.get(), &Observable::changed, this, &AudioTafsirScreen::refreshPlayers);
     connect(m_mukhtasar.get(), &Observable::changed, this, &AudioTafsirScreen::refreshPlayers);
+    // A kept index comes back at once, into the parts built above.
+    if (m_root)
+        fireAndForget(loadIndex(), QStringLiteral("[audio-tafsir] index"));
     refresh();
 }
 
@@ -231,7 +244,8 @@ void AudioTafsirScreen::refresh()
     if (key != m_contentKey) {
         m_contentKey = key;
         m_view = view;
-        delete m_content;
+        // A button of the old content may be what asked for this.
+        discard(m_content);
         m_list = nullptr;
         m_middle = nullptr;
         m_paneRow = nullptr;
@@ -310,7 +324,7 @@ void AudioTafsirScreen::replaceMiddle()
     QWidget* made = middleFor(m_view);
     m_paneRow->replaceWidget(old, made);
     m_paneRow->setStretchFactor(made, kMiddleShare);
-    delete old;
+    discard(old);
 }
 
 QWidget* AudioTafsirScreen::panes(QWidget* list, QWidget* middle)
@@ -364,8 +378,8 @@ void AudioTafsirScreen::refreshPlayers()
     const std::optional<std::pair<int, AyahSpan>> target = ayatTarget();
     if (m_paneRow) {
         if (!target && m_ayatPane) {
-            delete m_ayatPane;
-            delete m_ayatRule;
+            discard(m_ayatPane);
+            discard(m_ayatRule);
             m_ayatPane = nullptr;
             m_ayatRule = nullptr;
         } else if (target && !m_ayatPane) {
@@ -386,7 +400,7 @@ void AudioTafsirScreen::refreshPlayers()
                                                         : QString();
     if (kind != m_barKind) {
         m_barKind = kind;
-        delete m_bar;
+        discard(m_bar);
         m_bar = nullptr;
         if (kind == u"sarmad")
             m_bar = new AudioTafsirNowPlayingBar(*m_sarmad);

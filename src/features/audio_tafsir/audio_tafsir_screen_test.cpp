@@ -203,7 +203,8 @@ TEST_P(AudioTafsirScreenTest, APartPlaysAndItsAyatPaneShowsTheClampedSpanWithThe
     EXPECT_EQ(ayat->span(), (AyahSpan{250, 286}));
     EXPECT_TRUE(ayat->spanLine()->text().endsWith(en("Ayat 250–286", "الآيات ٢٥٠–٢٨٦")));
     ASSERT_EQ(ayat->cards().size(), 1 + 1 + 33) << "250-252, 253, then one card an ayah";
-    EXPECT_EQ(ayat->cards().at(0)->folded()->text()->text(), QStringLiteral("shared commentary\nsecond line"));
+    // Shown with a line separator, which the text layout breaks at.
+    EXPECT_EQ(ayat->cards().at(0)->folded()->text()->text(), QString::fromUtf8("shared commentary\u2028second line"));
     EXPECT_EQ(ayat->cards().at(2)->noTafsirText()->text(),
               en("Al-Sarmad gives no tafsir for this ayah.", "لا يورد السرمدي تفسيرًا لهذه الآية."));
     EXPECT_FALSE(ayat->cards().at(0)->folded()->toggleButton()->isVisible()) << "two lines fit";
@@ -243,7 +244,11 @@ TEST_P(AudioTafsirScreenTest, ARangeStartingPastTheSurahsEndCollapsesToItsLastAy
     run(1200ms);
     ASSERT_NE(screen->ayatPane(), nullptr);
     EXPECT_EQ(screen->ayatPane()->span(), (AyahSpan{83, 83}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->ayatPane()->view() == u"list"; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return screen->ayatPane()->view() == u"list" &&
+               screen->ayatPane()->writtenStatus() == WrittenTafsirLoad::Status::missing;
+    }));
+    test::settle();
     EXPECT_TRUE(screen->ayatPane()->spanLine()->text().endsWith(en("Ayah 83", "الآية ٨٣")));
     // Without the written tafsir the heading offers it and the cards carry only ayat.
     EXPECT_EQ(screen->ayatPane()->writtenStatus(), WrittenTafsirLoad::Status::missing);
@@ -263,7 +268,7 @@ TEST_P(AudioTafsirScreenTest, WithoutTheAudioTheLongCollectionOffersItsDownloadA
     emit screen->collectionSwitch()->segments()->chosen(1);
     test::settle();
     EXPECT_EQ(screen->view(), QStringLiteral("mukhtasar"));
-    EXPECT_EQ(settings.readString(kAudioTafsirCollectionKey), QStringLiteral("mukhtasar"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return settings.readString(kAudioTafsirCollectionKey) == u"mukhtasar"; }));
     EXPECT_EQ(screen->surahList()->tiles().size(), 114);
 
     // The pack arrives: the registry's change brings the long collection.

@@ -117,7 +117,10 @@ TafsirFoldedText::TafsirFoldedText(const QString& text, bool unfolded, std::func
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    m_text = content_ui::text(text, ZorvaTextRole::BodyMedium);
+    // The text layout breaks lines at a line separator, not at a line feed.
+    QString shown = text;
+    shown.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
+    m_text = content_ui::text(shown, ZorvaTextRole::BodyMedium);
     m_text->setObjectName(QStringLiteral("tafsirCommentary"));
     m_text->setTextDirection(Qt::RightToLeft);
     m_text->setMaxLines(unfolded ? 0 : kFoldLines);
