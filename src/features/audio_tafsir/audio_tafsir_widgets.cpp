@@ -62,9 +62,11 @@ QToolButton* tafsirBarButton(const QString& name, QWidget* parent)
 
 } // namespace
 
-QString audioTafsirSurahName(const QWidget* context, int surah)
+QString audioTafsirSurahName(const QWidget*, int surah)
 {
-    const QString name = surahDisplayName(context, surah);
+    // The interface's language, not the widget's locale, which the window may not carry.
+    const QString name = surahNameIn(AppLocalizations::of().isEnglish() ? QStringLiteral("en") : QStringLiteral("ar"),
+                                     surah);
     if (!name.isEmpty())
         return name;
     const bool arabic = !AppLocalizations::of().isEnglish();
