@@ -277,6 +277,25 @@ TEST_P(AudioTafsirScreenTest, WithoutTheAudioTheLongCollectionOffersItsDownloadA
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->view() == u"sarmad"; }));
 }
 
+TEST_P(AudioTafsirScreenTest, RemovingTheAudioPackWhileAPartPlaysStopsItAndOffersTheDownload)
+{
+    installAudio();
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->view() == u"sarmad"; }));
+    auto* pane = qobject_cast<AudioTafsirPartsPane*>(screen->middlePane());
+    ASSERT_NE(pane, nullptr);
+    QTest::mouseClick(pane->rows().at(0), Qt::LeftButton);
+    run(1200ms);
+    ASSERT_TRUE(screen->sarmadPlayer()->playing());
+    ASSERT_TRUE(packs.uninstall(kAudioTafsirPackId));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->view() == u"download"; }));
+    EXPECT_EQ(screen->sarmadPlayer()->current(), std::nullopt);
+    EXPECT_FALSE(screen->sarmadPlayer()->playing());
+    test::settle();
+    EXPECT_EQ(screen->playerBar(), nullptr);
+    EXPECT_EQ(screen->ayatPane(), nullptr);
+}
+
 TEST_P(AudioTafsirScreenTest, OfflineTheStreamedSurahShowsTheOfflineText)
 {
     // A port that nothing listens on: the feed cannot be reached.
