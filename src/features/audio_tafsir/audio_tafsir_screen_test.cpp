@@ -45,6 +45,8 @@ namespace {
 using mushafcore::testing::FakeMedia;
 using mushafcore::testing::FakeMediaBackend;
 
+const QUrl kEpisodeFive(QStringLiteral("https://podcast.example/ep/005.mp3"));
+
 const char* const kPartFiles[] = {"002-1-5.mp3", "002-250-300.mp3", "002.mp3", "036-90-95.mp3"};
 
 // Neutral stand-ins for the Quran text: the screen is tested, not the data.
@@ -154,7 +156,9 @@ protected:
     std::function<QCoro::Task<>()> savedSilence;
     TafsirAyatSource::Loader savedAyat;
     // The streamed collection never gets as far as an engine here: its feed is unreachable.
-    test::ScriptedStreams streams{engineClock, [](FakeMediaBackend&) {}};
+    test::ScriptedStreams streams{engineClock, [](FakeMediaBackend& backend) {
+                                      backend.script(kEpisodeFive, FakeMedia{600s});
+                                  }};
     AudioTafsirScreen* screen = nullptr;
 };
 
@@ -275,6 +279,46 @@ TEST_P(AudioTafsirScreenTest, WithoutTheAudioTheLongCollectionOffersItsDownloadA
     emit screen->collectionSwitch()->segments()->chosen(0);
     installAudio();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->view() == u"sarmad"; }));
+}
+
+TEST_P(AudioTafsirScreenTest, APartStopsTheStreamedSurahAndTheBarAndPaneFollowIt)
+{
+    MukhtasarStream feed(QUrl(QStringLiteral("https://podcast.example/feed.rss")), [](QUrl) -> QCoro::Task<QString> {
+        co_return QStringLiteral("<rss><item><title>005</title><enclosure url=\"%1\"/></item></rss>")
+            .arg(kEpisodeFive.toString());
+    });
+    installAudio();
+    test::wait(writeAudioTafsirCollection(settings, AudioTafsirCollection::mukhtasar));
+    open(&feed);
+    QTest::mouseClick(screen->surahList()->tile(5), Qt::LeftButton);
+    test::settle();
+    auto* streamed = qobject_cast<AudioTafsirMukhtasarPane*>(screen->middlePane());
+    ASSERT_NE(streamed, nullptr);
+    QTest::mouseClick(streamed->row(), Qt::LeftButton);
+    run(500ms);
+    ASSERT_EQ(screen->mukhtasarPlayer().status(), MukhtasarStatus::playing);
+    ASSERT_TRUE(qobject_cast<AudioTafsirMukhtasarBar*>(screen->playerBar()));
+    EXPECT_EQ(screen->ayatPane()->span(), (AyahSpan{1, 120})) << "surah 5 whole";
+
+    // Switching the collection leaves the stream playing.
+    emit screen->collectionSwitch()->segments()->chosen(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->view() == u"sarmad"; }));
+    EXPECT_EQ(screen->mukhtasarPlayer().status(), MukhtasarStatus::playing);
+    EXPECT_TRUE(qobject_cast<AudioTafsirMukhtasarBar*>(screen->playerBar()));
+
+    // A part of surah 2 stops the stream first; the bar and the pane follow the part.
+    auto* pane = qobject_cast<AudioTafsirPartsPane*>(screen->middlePane());
+    ASSERT_NE(pane, nullptr);
+    QTest::mouseClick(pane->rows().at(1), Qt::LeftButton);
+    run(1200ms);
+    EXPECT_EQ(screen->mukhtasarPlayer().surah(), std::nullopt);
+    EXPECT_EQ(screen->mukhtasarPlayer().stream().status(), StreamStatus::idle);
+    EXPECT_TRUE(screen->sarmadPlayer()->playing());
+    test::settle();
+    EXPECT_TRUE(qobject_cast<AudioTafsirNowPlayingBar*>(screen->playerBar()));
+    ASSERT_NE(screen->ayatPane(), nullptr);
+    EXPECT_EQ(screen->ayatPane()->surah(), 2);
+    EXPECT_EQ(screen->ayatPane()->span(), (AyahSpan{1, 5}));
 }
 
 TEST_P(AudioTafsirScreenTest, RemovingTheAudioPackWhileAPartPlaysStopsItAndOffersTheDownload)
