@@ -244,6 +244,13 @@ TEST_P(AudioTafsirScreenTest, ARangeStartingPastTheSurahsEndCollapsesToItsLastAy
     EXPECT_FALSE(screen->sarmadPlayer()->current()) << "selecting a surah does not play it";
     auto* pane = qobject_cast<AudioTafsirPartsPane*>(screen->middlePane());
     ASSERT_TRUE(pane && pane->surah() == 36);
+    EXPECT_FALSE(pane->intro()->playBelow()) << "room beside the titles";
+    window->resize(600, 800);
+    test::settle();
+    EXPECT_TRUE(pane->intro()->playBelow()) << "a narrow pane puts the button under the titles";
+    window->resize(1280, 800);
+    test::settle();
+    EXPECT_FALSE(pane->intro()->playBelow());
     QTest::mouseClick(pane->intro()->playButton(), Qt::LeftButton);
     run(1200ms);
     ASSERT_NE(screen->ayatPane(), nullptr);

@@ -354,21 +354,38 @@ AudioTafsirPaneIntro::AudioTafsirPaneIntro(int surah, const QString& titleLine, 
     column->setContentsMargins(kPadding, kPadding, kPadding, 0);
     column->setSpacing(8);
     // The heading: the name over the title line, the play button at the end side.
-    auto* heading = new QHBoxLayout;
+    m_heading = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_heading->setSpacing(8);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(tafsirText(audioTafsirSurahName(this, surah), ZorvaTextRole::TitleLarge));
-    titles->addWidget(tafsirText(titleLine, ZorvaTextRole::BodySmall, scheme.hint));
-    heading->addLayout(titles, 1);
+    m_titleLine = tafsirText(titleLine, ZorvaTextRole::BodySmall, scheme.hint);
+    titles->addWidget(m_titleLine);
+    m_heading->addLayout(titles, 1);
     m_play = new ZorvaButton(ZorvaButton::Kind::Tonal, AppLocalizations::of().atPlaySurah(),
                              QStringLiteral("play_arrow"));
     m_play->setObjectName(QStringLiteral("audioTafsirPlaySurah"));
     connect(m_play, &QPushButton::clicked, this, [onPlay = std::move(onPlay)] { onPlay(); });
-    heading->addWidget(m_play, 0, Qt::AlignVCenter);
-    column->addLayout(heading);
+    m_heading->addWidget(m_play, 0, Qt::AlignVCenter);
+    column->addLayout(m_heading);
     column->addWidget(tafsirText(text, ZorvaTextRole::BodyMedium));
     column->addSpacing(4);
     column->addWidget(ZorvaRule::horizontal());
+}
+
+bool AudioTafsirPaneIntro::playBelow() const { return m_heading->direction() == QBoxLayout::TopToBottom; }
+
+void AudioTafsirPaneIntro::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int room = width() - 2 * kPadding - m_heading->spacing() - m_play->sizeHint().width();
+    const bool below = m_titleLine->sizeHint().width() > room;
+    if (below == playBelow())
+        return;
+    m_heading->setDirection(below ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    // Side by side the titles take the spare width; stacked they keep their own height.
+    m_heading->setStretch(0, below ? 0 : 1);
+    m_heading->setAlignment(m_play, below ? Qt::AlignLeading : Qt::AlignVCenter);
 }
 
 AudioTafsirPartsPane::AudioTafsirPartsPane(int surah, QList<TafsirTrack> parts, AudioTafsirPlayer& player,

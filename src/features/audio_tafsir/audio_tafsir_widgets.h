@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+class QBoxLayout;
 class QStackedLayout;
 class QToolButton;
 class QVBoxLayout;
@@ -133,8 +134,15 @@ public:
     AudioTafsirPaneIntro(int surah, const QString& titleLine, const QString& text, std::function<void()> onPlay,
                          QWidget* parent = nullptr);
     ZorvaButton* playButton() const { return m_play; }
+    // The play button sits below the titles when they and it do not fit side by side.
+    bool playBelow() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QBoxLayout* m_heading;
+    ZorvaText* m_titleLine;
     ZorvaButton* m_play;
 };
 
