@@ -212,7 +212,14 @@ TEST_P(AudioTafsirScreenTest, APartPlaysAndItsAyatPaneShowsTheClampedSpanWithThe
     EXPECT_EQ(ayat->cards().at(2)->noTafsirText()->text(),
               en("Al-Sarmad gives no tafsir for this ayah.", "لا يورد السرمدي تفسيرًا لهذه الآية."));
     EXPECT_FALSE(ayat->cards().at(0)->folded()->toggleButton()->isVisible()) << "two lines fit";
-    EXPECT_TRUE(ayat->cards().at(1)->folded()->toggleButton()->isVisible()) << "six lines are folded";
+    TafsirFoldedText* folded = ayat->cards().at(1)->folded();
+    ASSERT_TRUE(folded->toggleButton()->isVisible()) << "six lines are folded";
+    EXPECT_EQ(folded->toggleButton()->text(), en("More", "المزيد"));
+    QTest::mouseClick(folded->toggleButton(), Qt::LeftButton);
+    test::settle();
+    EXPECT_EQ(folded->text()->maxLines(), 0) << "unfolded, all of it shows";
+    EXPECT_EQ(folded->toggleButton()->text(), en("Less", "أقل"));
+    EXPECT_EQ(ayat->expanded(), QSet<int>{253});
     const QString reference = rtl() ? QString::fromUtf8("[%1: ٢٥٠–٢٥٢]") : QStringLiteral("[%1: 250–252]");
     EXPECT_TRUE(ayat->cards().at(0)->copyText().contains(
         QString::fromUtf8("\uFD3Fayah text 250 ayah text 251 ayah text 252\uFD3E ") +
@@ -225,6 +232,7 @@ TEST_P(AudioTafsirScreenTest, APartPlaysAndItsAyatPaneShowsTheClampedSpanWithThe
     run(1200ms);
     EXPECT_EQ(screen->ayatPane(), ayat);
     EXPECT_EQ(ayat->span(), (AyahSpan{1, 5}));
+    EXPECT_TRUE(ayat->expanded().isEmpty()) << "a new span folds everything again";
     EXPECT_EQ(bar->subtitle()->text(), en("Part 2 of 3", "المقطع ٢ من ٣"));
 
     // Stop: no bar and no ayat pane.

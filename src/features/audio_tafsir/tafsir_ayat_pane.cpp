@@ -129,9 +129,18 @@ TafsirFoldedText::TafsirFoldedText(const QString& text, bool unfolded, std::func
     const AppLocalizations& l10n = AppLocalizations::of();
     m_toggle = new ZorvaButton(ZorvaButton::Kind::Text, unfolded ? l10n.atLess() : l10n.atMore());
     m_toggle->setObjectName(QStringLiteral("tafsirFoldToggle"));
-    connect(m_toggle, &QPushButton::clicked, this, [onToggle = std::move(onToggle)] { onToggle(); });
+    if (onToggle)
+        connect(m_toggle, &QPushButton::clicked, this, [onToggle = std::move(onToggle)] { onToggle(); });
     column->addWidget(m_toggle, 0, Qt::AlignLeading);
     m_toggle->hide();
+}
+
+void TafsirFoldedText::setUnfolded(bool unfolded)
+{
+    m_unfolded = unfolded;
+    m_text->setMaxLines(unfolded ? 0 : kFoldLines);
+    m_toggle->setText(unfolded ? AppLocalizations::of().atLess() : AppLocalizations::of().atMore());
+    place();
 }
 
 bool TafsirFoldedText::overflows() const
@@ -409,13 +418,14 @@ void TafsirAyatPane::buildList()
         const int key = group.first;
         auto* card = new TafsirAyahGroupCard(m_surah, m_surahName, records, present,
                                              present ? (*tafsir)->of(m_surah, group.first) : std::nullopt,
-                                             m_expanded.contains(key), [this, key] {
-                                                 if (!m_expanded.remove(key))
-                                                     m_expanded.insert(key);
-                                                 const int at = m_scroll->verticalScrollBar()->value();
-                                                 buildList();
-                                                 m_scroll->verticalScrollBar()->setValue(at);
-                                             });
+                                             m_expanded.contains(key), {});
+        // Only this card changes: the others keep their place and their folding.
+        if (TafsirFoldedText* folded = card->folded())
+            connect(folded->toggleButton(), &QPushButton::clicked, this, [this, key, folded] {
+                if (!m_expanded.remove(key))
+                    m_expanded.insert(key);
+                folded->setUnfolded(m_expanded.contains(key));
+            });
         m_column->addWidget(card);
         m_cards.append(card);
     }

@@ -57,6 +57,8 @@ public:
     // Shown only when four lines do not hold the text.
     ZorvaButton* toggleButton() const { return m_toggle; }
     bool overflows() const;
+    bool isUnfolded() const { return m_unfolded; }
+    void setUnfolded(bool unfolded);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
