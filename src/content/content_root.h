@@ -56,7 +56,7 @@ enum class ContentFeature {
 // The packaged Arabic tafsir ("tafsir/<id>.json.gz") and the audio tafsir
 // ("audio/tafsir/<id>"); the tafsir features use the same ids.
 inline constexpr const char* kPackagedArabicTafsirId = "muyassar";
-inline constexpr const char* kAudioTafsirId = "saadi";
+inline constexpr const char* kAudioTafsirId = "sarmad";
 
 const QList<ContentFeature>& allContentFeatures();
 QString contentFeaturePrefix(ContentFeature feature);

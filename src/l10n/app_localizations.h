@@ -125,6 +125,8 @@ public:
     QString occasionsInDays(int count) const;
     // The unit under an appointment's day count: "days" / "يومًا".
     QString appointmentsDayUnit(int count) const;
+    // The audio tafsir's parts of a surah; ASCII digits for the caller to shape.
+    QString audioTafsirParts(int count) const;
     QString schoolCalStartsIn(int count, const QString& countText) const;
     QString schoolCalEndsIn(int count, const QString& countText) const;
     QString schoolCalLength(int count, const QString& countText) const;

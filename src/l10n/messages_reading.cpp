@@ -26,6 +26,12 @@ QString AppLocalizations::waqfGradeName(QStringView key) const
     });
 }
 
+QString AppLocalizations::audioTafsirParts(int count) const
+{
+    return plural(count, {.one = u"1 part", .other = u"{count} parts"},
+                  {.one = u"مقطع واحد", .two = u"مقطعان", .few = u"{count} مقاطع", .other = u"{count} مقطعًا"});
+}
+
 // The Arabic texts carry ASCII digits for the caller to shape.
 QString AppLocalizations::editionAyahCount(int count) const
 {

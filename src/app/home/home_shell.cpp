@@ -16,6 +16,7 @@
 #include "features/challenges/challenges_screen.h"
 #include "features/search/search_screen.h"
 #include "features/arabic_language/arabic_language_screen.h"
+#include "features/audio_tafsir/audio_tafsir_screen.h"
 #include "features/memorization/memorization_screen.h"
 #include "features/mistakes/mistake_review_screen.h"
 #include "features/tasbih/screens/tasbih_screen.h"
@@ -689,6 +690,7 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
     openers.features.insert(QStringLiteral("rosary"), [](QWidget* context) { return openRosary(context); });
     openers.features.insert(QStringLiteral("listening"), [](QWidget* context) { return openListeningScreen(context); });
     openers.features.insert(QStringLiteral("my_downloads"), [](QWidget* context) { return openMyDownloads(context); });
+    openers.features.insert(QStringLiteral("audio_tafsir"), [](QWidget* context) { return openAudioTafsir(context); });
     openers.features.insert(QStringLiteral("zakat_calculator"),
                             [](QWidget* context) { return openZakatCalculator(context); });
     openers.features.insert(QStringLiteral("quran_mutashabihat"),

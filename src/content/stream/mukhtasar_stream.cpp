@@ -47,8 +47,16 @@ struct MukhtasarStream::Read {
     std::exception_ptr error;
 };
 
+namespace {
+MukhtasarStream* s_installedStream = nullptr;
+}
+
+void MukhtasarStream::installInstance(MukhtasarStream* stream) { s_installedStream = stream; }
+
 MukhtasarStream& MukhtasarStream::instance()
 {
+    if (s_installedStream)
+        return *s_installedStream;
     static MukhtasarStream stream(StreamHosts::fromBuild().shortTafsirFeed,
                                   [](QUrl feed) { return MukhtasarStream::httpGet(std::move(feed)); });
     return stream;

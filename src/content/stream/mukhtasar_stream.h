@@ -42,8 +42,10 @@ class MukhtasarStream {
 public:
     using Fetch = std::function<QCoro::Task<QString>(QUrl feed)>;
 
-    // The podcast of this build, read over HTTP.
+    // The installed stream, else the podcast of this build, read over HTTP.
     static MukhtasarStream& instance();
+    // Flows put in a stream over loopback; null goes back to the build's.
+    static void installInstance(MukhtasarStream* stream);
     MukhtasarStream(QUrl feed, Fetch fetch);
 
     // The episode of a surah; throws MukhtasarFeedException when the feed cannot

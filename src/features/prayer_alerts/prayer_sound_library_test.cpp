@@ -5,6 +5,7 @@
 
 #include "support/fake_prayer_storage.h"
 #include "support/temp_dir.h"
+#include "support/tone_mp3.h"
 #include "support/wait.h"
 
 #include <QDir>
@@ -19,17 +20,11 @@ namespace {
 using test::wait;
 using Problem = PrayerSoundImportProblem;
 
-// A real half-second MP3 made by sox and lame, as a user's file would be.
+// A real half-second MP3, as a user's file would be.
 QString makeMp3(const test::TempDir& dir, const QString& name)
 {
-    const QString wav = dir.path(QStringLiteral("tone.wav"));
     const QString mp3 = dir.path(name);
-    EXPECT_EQ(QProcess::execute(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"),
-                                                         QStringLiteral("22050"), wav, QStringLiteral("synth"),
-                                                         QStringLiteral("0.5"), QStringLiteral("sine"),
-                                                         QStringLiteral("440")}),
-              0);
-    EXPECT_EQ(QProcess::execute(QStringLiteral("lame"), {QStringLiteral("--quiet"), wav, mp3}), 0);
+    EXPECT_TRUE(test::makeToneMp3(mp3));
     return mp3;
 }
 
