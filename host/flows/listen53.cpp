@@ -25,7 +25,7 @@
 #include "services/app_settings.h"
 #include "services/sleep_timer.h"
 #include "support/clip_server.h"
-#include "support/pack_builder.h"
+#include "flows/flow_packs.h"
 #include "utils/build_info.h"
 #include "widgets/handed_down.h"
 
@@ -59,24 +59,8 @@ QByteArray listenClip()
 bool placeDownloadedReciter(ContentRoot& root, const mushafcore::ReaderInfo& reader, const QByteArray& clip)
 {
     const QString folder = reader.readerNamePath;
-    const QString id = u"reciter.surah."_qs + folder;
-    const QString file = u"audio/surah/"_qs + folder + u"/001.mp3"_qs;
-    QDir dir(root.paths().packs + u'/' + id);
-    if (!dir.mkpath(QFileInfo(dir.filePath(file)).absolutePath()))
-        return false;
-    QFile audio(dir.filePath(file));
-    if (!audio.open(QIODevice::WriteOnly) || audio.write(clip) != clip.size())
-        return false;
-    audio.close();
-    const auto manifest =
-        test::manifestJson(id, u"1.0.0"_qs, {u"audio/surah/"_qs + folder}, {{file, clip}}, u"0.0.1"_qs);
-    QFile written(dir.filePath(QString::fromLatin1(ContentRegistry::kManifestFile)));
-    if (!written.open(QIODevice::WriteOnly))
-        return false;
-    written.write(QByteArray::fromStdString(manifest.dump()));
-    written.close();
-    QFile marker(dir.filePath(QString::fromLatin1(ContentRegistry::kInstalledMarker)));
-    return marker.open(QIODevice::WriteOnly);
+    return flow::placeInstalledPack(root, u"reciter.surah."_qs + folder, {u"audio/surah/"_qs + folder},
+                                    {{u"audio/surah/"_qs + folder + u"/001.mp3"_qs, clip}});
 }
 
 mushafcore::AudioCtrl* audio()
