@@ -62,6 +62,7 @@ void occasions(const QString& lang)
         return;
     flow::check(flow::waitFor([&] { return screen->body() == AsbabScreen::Body::loaded; }, 60000),
                 u"the surahs are listed"_qs);
+    flow::settle();
     flow::picture(u"asbab-list-"_qs + lang);
     flow::click(flow::shownButton(screen, u"asbabSurah_2"_qs), u"al-Baqarah"_qs);
     auto* surah = topOf<AsbabSurahScreen>();
@@ -85,7 +86,9 @@ void topics(const QString& lang)
                 u"the topics are listed"_qs);
     flow::settle();
     flow::picture(u"topics-"_qs + lang);
-    QTest::keyClicks(screen->field(), u"رب العالمين"_qs);
+    // Typed as an input method hands it over: QTest's keys are ASCII only.
+    screen->field()->setFocus();
+    screen->field()->insert(u"رب العالمين"_qs);
     flow::check(flow::waitFor([&] { return screen->body() == QuranTopicsScreen::Body::verses; }),
                 u"a phrase that names no topic finds the ayat"_qs);
     flow::settle();

@@ -55,6 +55,7 @@ QWidget* asbabChip(const QString& text, const QString& name)
     const ZorvaScheme scheme(chip->palette());
     layout->addWidget(content_ui::text(text, ZorvaTextRole::LabelMedium, scheme.primary));
     chip->setAttribute(Qt::WA_TransparentForMouseEvents);
+    chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return chip;
 }
 
@@ -69,7 +70,7 @@ public:
         row->setContentsMargins(12, 8, 12, 8);
         row->setSpacing(12);
         row->addWidget(new ZorvaNumberBadge(content_ui::number(surah)));
-        const QString name = surahDisplayName(this, surah);
+        const QString name = surahNameIn(content_ui::languageCode(), surah);
         ZorvaText* title = content_ui::text(name, ZorvaTextRole::TitleMedium);
         if (count == 0) {
             ZorvaTextStyle muted = scheme.text(ZorvaTextRole::TitleMedium);
@@ -79,9 +80,9 @@ public:
         title->setMaxLines(1);
         title->setOverflow(ZorvaTextOverflow::Ellipsis);
         title->setAttribute(Qt::WA_TransparentForMouseEvents);
-        row->addWidget(title, 1);
+        row->addWidget(title, 1, Qt::AlignVCenter);
         if (count > 0)
-            row->addWidget(asbabChip(content_ui::number(count), QStringLiteral("asbabCount")));
+            row->addWidget(asbabChip(content_ui::number(count), QStringLiteral("asbabCount")), 0, Qt::AlignVCenter);
         auto* chevron = new ZorvaIconView(QStringLiteral("chevron_right"), 22);
         chevron->setMirroredInRightToLeft(true);
         chevron->setColor(scheme.hint);
@@ -134,6 +135,7 @@ QWidget* asbabParagraph(const AsbabParagraph& paragraph, const ZorvaScheme& sche
     QList<ZorvaTextSpan> spans;
     for (const AsbabRun& run : paragraph) {
         ZorvaTextStyle style = body;
+        style.height.reset(); // the paragraph's line height
         if (run.quran) {
             style.color = scheme.primary;
             style.weight = QFont::Bold;
@@ -147,6 +149,8 @@ QWidget* asbabParagraph(const AsbabParagraph& paragraph, const ZorvaScheme& sche
     text->setObjectName(QStringLiteral("asbabParagraph"));
     text->setContent(spans, body);
     text->setTextDirection(Qt::RightToLeft);
+    // Sized to the whole report; a scroll bar would only show rounding.
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return text;
 }
 
@@ -286,7 +290,7 @@ AsbabSurahScreen::AsbabSurahScreen(QList<AsbabNarration> narrations, int surah, 
     auto* screen = new QVBoxLayout(this);
     screen->setContentsMargins(0, 0, 0, 0);
     screen->setSpacing(0);
-    screen->addWidget(content_ui::pageBar(this, surahDisplayName(this, surah)));
+    screen->addWidget(content_ui::pageBar(this, surahNameIn(content_ui::languageCode(), surah)));
     if (narrations.isEmpty()) {
         auto* message = new ZorvaMessage(QStringLiteral("info"), AppLocalizations::of().asbabNoneInSurah());
         message->setObjectName(QStringLiteral("asbabNone"));

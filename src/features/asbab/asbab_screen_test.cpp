@@ -39,7 +39,7 @@ protected:
         AsbabServices services;
         services.root = &packs.root();
         services.service = &service;
-        services.verses = [this]() -> QCoro::Task<VerseIndexPtr> { co_return verses; };
+        services.verses = [this]() -> QCoro::Task<VerseIndexPtr> { co_return VerseIndexPtr(verses); };
         services.openMushaf = recordMushaf();
         auto* screen = new AsbabScreen(std::move(services));
         navigator->setHome(screen, u"asbab_nuzul"_qs);

@@ -132,8 +132,9 @@ AsbabBySurah AsbabService::parse(const QByteArray& compressed)
 
 QCoro::Task<std::shared_ptr<const AsbabBySurah>> AsbabService::load(const ContentRoot& root)
 {
+    // Copies: the task's return moves from what it is given.
     if (m_loaded)
-        co_return m_loaded;
+        co_return std::shared_ptr<const AsbabBySurah>(m_loaded);
     QCoro::Task<std::optional<QByteArray>> reading = root.read(kAsbabId);
     const std::optional<QByteArray> bytes = co_await std::move(reading);
     if (!bytes)
@@ -141,7 +142,7 @@ QCoro::Task<std::shared_ptr<const AsbabBySurah>> AsbabService::load(const Conten
     auto loaded = std::make_shared<const AsbabBySurah>(parse(*bytes));
     if (!m_loaded)
         m_loaded = loaded;
-    co_return m_loaded;
+    co_return std::shared_ptr<const AsbabBySurah>(m_loaded);
 }
 
 } // namespace zorva

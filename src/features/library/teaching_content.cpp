@@ -135,7 +135,7 @@ QCoro::Task<QList<ContentSection>> TeachingContentService::load(const ContentRoo
         co_return sections;
     const QString key = name + u'.' + languageCode;
     if (const auto kept = m_withOverlays.constFind(key); kept != m_withOverlays.constEnd())
-        co_return *kept;
+        co_return QList<ContentSection>(*kept); // a copy: the task's return moves from what it is given
 
     const QString overlayBase = QStringLiteral("library/content/") + name + u'.';
     QCoro::Task<std::optional<Json>> readingOwn = readTeachingJson(root, overlayBase + languageCode + QStringLiteral(".json"));

@@ -37,7 +37,7 @@ protected:
         QuranTopicsServices services;
         services.root = &packs.root();
         services.content = &content;
-        services.verses = [this]() -> QCoro::Task<VerseIndexPtr> { co_return verses; };
+        services.verses = [this]() -> QCoro::Task<VerseIndexPtr> { co_return VerseIndexPtr(verses); };
         services.openMushaf = recordMushaf();
         auto* screen = new QuranTopicsScreen(std::move(services));
         navigator->setHome(screen, u"quran_topics"_qs);

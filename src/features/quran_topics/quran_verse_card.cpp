@@ -33,9 +33,28 @@ ZorvaText* quranStudyAyah(const QString& text, const QColor& color, double size)
     return ayah;
 }
 
+namespace {
+
+// The bounds and the scroll area ask for height-for-width when they are made, while
+// this column is still empty; it says yes from the start, for the wrapped texts it
+// will hold.
+class QuranStudyColumn : public QWidget {
+public:
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const QLayout* own = layout();
+        if (!own)
+            return 0;
+        return own->hasHeightForWidth() ? own->totalHeightForWidth(width) : own->totalSizeHint().height();
+    }
+};
+
+} // namespace
+
 QWidget* quranStudyColumn(QVBoxLayout*& column, int spacing)
 {
-    auto* content = new QWidget;
+    auto* content = new QuranStudyColumn;
     column = new QVBoxLayout(content);
     column->setContentsMargins(16, 12, 16, 24);
     column->setSpacing(spacing);
@@ -80,7 +99,7 @@ QuranVerseCard::QuranVerseCard(const QuizVerse* verse, int surah, int ayah, QStr
     setObjectName(QStringLiteral("quranVerseCard_%1_%2").arg(surah).arg(ayah));
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
     const AppLocalizations& t = AppLocalizations::of();
-    const QString name = surahDisplayName(this, surah);
+    const QString name = surahNameIn(content_ui::languageCode(), surah);
     m_reference = name.isEmpty() ? content_ui::number(surah) + u':' + content_ui::number(ayah)
                                  : name + QStringLiteral(" • ") + content_ui::number(ayah);
 

@@ -42,7 +42,9 @@ QCoro::Task<VerseIndexBuild> buildVerseIndex(QuranVerseIndex::CorpusLoader loade
         // Normalising every ayah takes longer than a frame.
         QFuture<VerseIndexPtr> building =
             QtConcurrent::run([verses] { return VerseIndexPtr(std::make_shared<QuranVerseIndex>(verses)); });
-        co_return VerseIndexBuild{co_await std::move(building), nullptr};
+        // Named first: GCC 12 mishandles a co_await inside a braced initializer.
+        VerseIndexPtr index = co_await std::move(building);
+        co_return VerseIndexBuild{std::move(index), nullptr};
     } catch (...) {
         co_return VerseIndexBuild{nullptr, std::current_exception()};
     }
@@ -65,8 +67,9 @@ QuranVerseIndex::QuranVerseIndex(QuizCorpus::Verses verses) : m_verses(std::move
 QCoro::Task<VerseIndexPtr> QuranVerseIndex::shared()
 {
     VerseIndexShare& share = verseIndexShare();
+    // Copies: the task's return moves from what it is given.
     if (share.built)
-        co_return share.built;
+        co_return VerseIndexPtr(share.built);
     const CorpusLoader loader = share.loader;
     const std::pair<QFuture<VerseIndexBuild>, int> run =
         share.load.join([loader] { return buildVerseIndex(loader); });
@@ -76,7 +79,7 @@ QCoro::Task<VerseIndexPtr> QuranVerseIndex::shared()
         std::rethrow_exception(build.error);
     if (!share.built)
         share.built = build.index;
-    co_return share.built;
+    co_return VerseIndexPtr(share.built);
 }
 
 void QuranVerseIndex::setCorpusLoader(CorpusLoader loader)
