@@ -19,6 +19,7 @@ public:
 
     void setContent(const QList<ZorvaTextSpan>& spans, const ZorvaTextStyle& style);
     void setText(const QString& text, const ZorvaTextStyle& style);
+    const QList<ZorvaTextSpan>& spans() const { return m_spans; }
     // 0: as many lines as the text needs.
     void setMaxLines(int lines);
     // Absent: the widget's layout direction.

@@ -1,6 +1,6 @@
 #pragma once
-// A content root over temporary folders, with a verification key of the test's
-// own, into which tests install signed packs as the application installs them.
+// A content root over temporary folders into which tests install packs signed
+// with a key of their own, as the application installs packs.
 
 #include "content/content_registry.h"
 #include "content/content_root.h"
@@ -14,19 +14,21 @@ namespace zorva::test {
 
 class SignedPackRoot {
 public:
-    SignedPackRoot()
+    // Packaged assets are read from that folder of the temporary folder.
+    explicit SignedPackRoot(const QString& assetsFolder = QStringLiteral("no-assets"))
         : m_key(TestKeyPair::generate()),
           m_paths(ContentPaths::under(m_dir.path(QStringLiteral("user")), m_dir.path(QStringLiteral("machine")))),
-          m_registry(m_paths), m_root(m_paths, m_registry, m_key.publicHex, m_dir.path(QStringLiteral("no-assets")))
+          m_registry(m_paths), m_root(m_paths, m_registry, m_key.publicHex, m_dir.path(assetsFolder))
     {
         wait(m_registry.scan());
     }
 
     ContentRoot& root() { return m_root; }
     ContentRegistry& registry() { return m_registry; }
+    TempDir& dir() { return m_dir; }
     const TempDir& dir() const { return m_dir; }
 
-    // True when the pack installed.
+    // A pack of these files that declares `provides`; true when it installed.
     bool install(const QString& packId, const QStringList& provides, const QList<TestPackFile>& files)
     {
         const Json manifest = manifestJson(packId, QStringLiteral("1.0.0"), provides, files);

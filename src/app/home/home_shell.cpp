@@ -17,6 +17,8 @@
 #include "features/search/search_screen.h"
 #include "features/arabic_language/arabic_language_screen.h"
 #include "features/audio_tafsir/audio_tafsir_screen.h"
+#include "features/asbab/asbab_screen.h"
+#include "features/quran_topics/quran_topics_screen.h"
 #include "features/memorization/memorization_screen.h"
 #include "features/mistakes/mistake_review_screen.h"
 #include "features/tasbih/screens/tasbih_screen.h"
@@ -719,6 +721,9 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
     openers.features.insert(QStringLiteral("qiyam_muqantirin"), [](QWidget* context) { return openMuqantirin(context); });
     openers.features.insert(QStringLiteral("arabic_language"),
                             [](QWidget* context) { return openArabicLanguage(context); });
+    openers.features.insert(QStringLiteral("asbab_nuzul"), [](QWidget* context) { return openAsbab(context); });
+    openers.features.insert(QStringLiteral("topical_quran_search"),
+                            [](QWidget* context) { return openQuranTopics(context); });
     openers.features.insert(QStringLiteral("how_to_pray"), [](QWidget* context) { return openHowToPray(context); });
     openers.features.insert(QStringLiteral("istikhara_prayer"), [](QWidget* context) {
         return openPrayerTextGuide(context, PrayerTextGuideKind::istikhara);

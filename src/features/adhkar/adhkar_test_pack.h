@@ -14,6 +14,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
 #include "support/pack_builder.h"
+#include "support/signed_pack_root.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
@@ -25,20 +26,12 @@ namespace zorva::test {
 
 class AdhkarPackRoot {
 public:
-    AdhkarPackRoot()
-        : m_key(TestKeyPair::generate())
-        , m_paths(ContentPaths::under(m_dir.path(QStringLiteral("user")), m_dir.path(QStringLiteral("machine"))))
-        , m_registry(m_paths)
-        , m_root(m_paths, m_registry, m_key.publicHex, m_dir.path(QStringLiteral("assets")))
-    {
-        AdhkarSets::forgetCaches();
-        wait(m_registry.scan());
-    }
+    AdhkarPackRoot() { AdhkarSets::forgetCaches(); }
     ~AdhkarPackRoot() { AdhkarSets::forgetCaches(); }
 
-    ContentRoot& root() { return m_root; }
-    ContentRegistry& registry() { return m_registry; }
-    const TempDir& dir() const { return m_dir; }
+    ContentRoot& root() { return m_packs.root(); }
+    ContentRegistry& registry() { return m_packs.registry(); }
+    const TempDir& dir() const { return m_packs.dir(); }
 
     // Installs a pack "adhkar.test.<n>" that provides "library" (and "audio/adhkar"
     // when a file lies under it) with the files given, each path under the pack root.
@@ -48,26 +41,18 @@ public:
         for (const TestPackFile& file : files)
             if (file.path.startsWith(u"audio/adhkar/") && !provides.contains(QStringLiteral("audio/adhkar")))
                 provides.append(QStringLiteral("audio/adhkar"));
-        const QString id = QStringLiteral("adhkar.test.%1").arg(++m_packs);
-        const Json manifest = manifestJson(id, QStringLiteral("1.0.0"), provides, files);
-        const QString pack = m_dir.write(id + QStringLiteral(".zorvapack"), signedPack(m_key, manifest, files));
-        const PackInstallResult result = wait(m_root.installPack(pack, QStringLiteral("1.0.0")));
-        ASSERT_TRUE(std::holds_alternative<PackInstalled>(result));
+        ASSERT_TRUE(m_packs.install(QStringLiteral("adhkar.test.%1").arg(++m_count), provides, files));
     }
 
     // A file of the machine-wide content folder, laid out by content id.
     void writeMachine(const QString& contentId, const QByteArray& bytes)
     {
-        m_dir.write(QStringLiteral("machine/content/") + contentId, bytes);
+        m_packs.dir().write(QStringLiteral("machine/content/") + contentId, bytes);
     }
 
 private:
-    TempDir m_dir;
-    TestKeyPair m_key;
-    ContentPaths m_paths;
-    ContentRegistry m_registry;
-    ContentRoot m_root;
-    int m_packs = 0;
+    SignedPackRoot m_packs{QStringLiteral("assets")};
+    int m_count = 0;
 };
 
 // What a deck leans on, all on one fake clock: the sleep timer, the alert focus and

@@ -282,7 +282,7 @@ TEST_P(AudioTafsirScreenTest, WithoutTheAudioTheLongCollectionOffersItsDownloadA
     open();
     EXPECT_EQ(screen->view(), QStringLiteral("download")) << "no catalog loaded: the long collection is offered";
     EXPECT_TRUE(screen->collectionSwitch()->isVisible());
-    EXPECT_FALSE(screen->collectionSwitch()->segments()->checkMarks());
+    EXPECT_FALSE(screen->collectionSwitch()->segments()->checkMark());
     shoot("audio_tafsir_download");
     emit screen->collectionSwitch()->segments()->chosen(1);
     test::settle();

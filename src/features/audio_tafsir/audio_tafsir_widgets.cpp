@@ -109,7 +109,7 @@ AudioTafsirCollectionSwitch::AudioTafsirCollectionSwitch(AudioTafsirCollection s
     setObjectName(QStringLiteral("audioTafsirSwitch"));
     const AppLocalizations& l10n = AppLocalizations::of();
     m_segments = new ZorvaSegmented({l10n.atSarmadName(), l10n.atMukhtasarName()}, int(selected), this);
-    m_segments->setCheckMarks(false);
+    m_segments->setCheckMark(false);
     m_segments->setAccessibleName(l10n.atCollection());
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(kPadding, kPadding / 2, kPadding, kPadding / 2);

@@ -16,6 +16,7 @@
 #include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_message.h"
 #include "widgets/zorva_navigator.h"
+#include "widgets/zorva_number_badge.h"
 #include "widgets/zorva_progress.h"
 #include "widgets/zorva_rounded_box.h"
 #include "widgets/zorva_rule.h"
@@ -28,7 +29,6 @@
 
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>
-#include <QPainter>
 
 namespace zorva {
 
@@ -37,40 +37,10 @@ namespace {
 constexpr int kMutashabihatPadding = 16;
 constexpr int kMutashabihatRowGap = 8;
 constexpr int kIndexRowHeight = 64;
-constexpr int kBadgeSize = 36;
 constexpr double kRowRadius = 12;
 constexpr double kCardRadius = 16;
 constexpr double kSimilarBoxTint = 0.06;
 constexpr int kCardPadding = 16;
-
-// A round badge with a number in it.
-class MutashabihatBadge : public QWidget {
-public:
-    explicit MutashabihatBadge(int number, QWidget* parent = nullptr) : QWidget(parent), m_number(number)
-    {
-        setFixedSize(kBadgeSize, kBadgeSize);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const ZorvaScheme scheme(palette());
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(scheme.primary, 0.12));
-        painter.drawEllipse(rect());
-        const ZorvaTextStyle style =
-            ZorvaEduTheme::digitStyle(ZorvaEduTheme::textRole(ZorvaTextRole::LabelLarge, scheme.primary, scheme.hint));
-        painter.setFont(style.font());
-        painter.setPen(scheme.primary);
-        painter.drawText(rect(), Qt::AlignCenter, content_ui::number(m_number));
-    }
-
-private:
-    int m_number;
-};
 
 // One surah or juz of the browse screen.
 class MutashabihatIndexRow : public ZorvaInkWell {
@@ -84,7 +54,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 8, 12, 8);
         row->setSpacing(12);
-        row->addWidget(new MutashabihatBadge(number));
+        row->addWidget(new ZorvaNumberBadge(content_ui::number(number)));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         ZorvaText* title = content_ui::text(name, ZorvaTextRole::TitleMedium);
