@@ -232,10 +232,11 @@ TEST_F(QuizScreensTest, TheHubShowsFiguresAndKeepsTheChosenScope)
     QuizScreen again(store, clock, [] () -> QCoro::Task<QuizCorpus::Verses> {
         co_return std::make_shared<const std::vector<QuizVerse>>(quizFixture());
     });
-    QSignalSpy againStats(&again, &QuizScreen::statsChanged);
     ASSERT_TRUE(QTest::qWaitFor([&] { return again.body() == QuizScreen::Body::hub; }, 5000));
     EXPECT_EQ(again.scope(), QuizScope::chosen(7));
-    EXPECT_TRUE(againStats.count() > 0 || againStats.wait(5000));
+    // The figures may come in before a signal spy could be attached, so the test waits
+    // for the figures themselves; the store outlives the reads only once they are in.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return again.points() == 499 + earned; }, 5000));
 }
 
 TEST_F(QuizScreensTest, AHubWhoseCorpusFailsOffersRetry)

@@ -20,6 +20,7 @@
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QSignalSpy>
 
