@@ -40,6 +40,9 @@ signals:
     void changed();
 };
 
+// Lets the recorder stop and let go in its own time, and deletes it after.
+void releaseTasmeeRecorder(std::unique_ptr<TasmeeRecorder> recorder);
+
 // Makes the recorder of a session; an empty maker means the session runs without recording.
 using TasmeeRecorderMaker = std::function<std::unique_ptr<TasmeeRecorder>(QString sessionId, TasmeeSessionStore store)>;
 

@@ -176,35 +176,37 @@ QString tasmeeTakeLength(qint64 ms, bool arabic)
     return arabic ? shapeArabicDigits(text) : text;
 }
 
-// --- hub ---
+// --- screens over the sessions ---
 
-TasmeeHubScreen::TasmeeHubScreen(TasmeeScreenServices services, QWidget* parent)
-    : QWidget(parent), m_services(std::move(services))
+TasmeeSessionsScreen::TasmeeSessionsScreen(TasmeeScreenServices services, const QString& title, bool sweeps,
+                                           QWidget* parent)
+    : QWidget(parent), m_services(std::move(services)), m_sweeps(sweeps)
 {
-    setObjectName(u"tasmeeHubScreen"_qs);
     auto* screen = new QVBoxLayout(this);
     screen->setContentsMargins(0, 0, 0, 0);
     screen->setSpacing(0);
-    screen->addWidget(content_ui::pageBar(this, tasmeeTexts().tasmeeTitle()));
+    screen->addWidget(content_ui::pageBar(this, title));
     m_holder = new QWidget;
     new QVBoxLayout(m_holder);
     m_holder->layout()->setContentsMargins(0, 0, 0, 0);
     screen->addWidget(m_holder, 1);
-    rebuild();
-    fireAndForget(load(), u"[tasmee] load hub"_qs);
+    m_holder->layout()->addWidget(tasmeeSpinner());
+    // Once the screen is whole: the body comes from the screen's own kind.
+    QMetaObject::invokeMethod(
+        this, [this] { fireAndForget(load(), u"[tasmee] load sessions"_qs); }, Qt::QueuedConnection);
 }
 
-void TasmeeHubScreen::changeEvent(QEvent* event)
+void TasmeeSessionsScreen::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        QMetaObject::invokeMethod(this, &TasmeeHubScreen::rebuild, Qt::QueuedConnection);
+    if (event->type() == QEvent::PaletteChange && !m_loading)
+        QMetaObject::invokeMethod(this, &TasmeeSessionsScreen::rebuild, Qt::QueuedConnection);
 }
 
-QCoro::Task<> TasmeeHubScreen::load()
+QCoro::Task<> TasmeeSessionsScreen::load()
 {
-    QPointer<TasmeeHubScreen> self(this);
-    if (m_services.profiles) {
+    QPointer<TasmeeSessionsScreen> self(this);
+    if (m_sweeps && m_services.profiles) {
         // Take files that no session names are cleared while the list loads.
         fireAndForget(TasmeeSessionStore(*m_services.profiles).sweepOrphans(), u"[tasmee] sweep"_qs);
     }
@@ -220,6 +222,20 @@ QCoro::Task<> TasmeeHubScreen::load()
     m_loading = false;
     rebuild();
     emit loaded();
+}
+
+void TasmeeSessionsScreen::rebuild()
+{
+    tasmeeClear(m_holder->layout());
+    m_holder->layout()->addWidget(m_loading ? tasmeeSpinner() : buildBody());
+}
+
+// --- hub ---
+
+TasmeeHubScreen::TasmeeHubScreen(TasmeeScreenServices services, QWidget* parent)
+    : TasmeeSessionsScreen(std::move(services), tasmeeTexts().tasmeeTitle(), true, parent)
+{
+    setObjectName(u"tasmeeHubScreen"_qs);
 }
 
 QCoro::Task<> TasmeeHubScreen::startDrill()
@@ -240,49 +256,38 @@ QCoro::Task<> TasmeeHubScreen::openLog()
         co_await self->load();
 }
 
-void TasmeeHubScreen::rebuild()
+QWidget* TasmeeHubScreen::buildBody()
 {
-    tasmeeClear(m_holder->layout());
-    if (m_loading) {
-        m_holder->layout()->addWidget(tasmeeSpinner());
-        return;
-    }
     const AppLocalizations& t = tasmeeTexts();
     auto* page = new QWidget;
     page->setObjectName(u"tasmeeHubList"_qs);
     QVBoxLayout* column = tasmeePageColumn(page);
     column->addWidget(content_ui::text(t.tasmeeIntro(), ZorvaTextRole::BodyMedium, ZorvaScheme::of(*this).hint));
-    if (!m_sessions.empty())
-        column->addWidget(tasmeeStatStrip(m_sessions, palette()));
+    if (!sessions().empty())
+        column->addWidget(tasmeeStatStrip(sessions(), palette()));
     QPointer<TasmeeHubScreen> self(this);
-    ZorvaActionTile::Props start;
-    start.icon = u"play_circle"_qs;
-    start.title = t.tasmeeStartTitle();
-    start.subtitle = t.tasmeeStartSubtitle();
-    start.semanticLabel = t.tasmeeStartTooltip();
-    start.onTap = [self] {
-        if (self)
-            fireAndForget(self->startDrill(), u"[tasmee] open drill"_qs);
+    const auto tile = [&](const char* name, const QString& icon, const QString& title, const QString& subtitle,
+                          const QString& tooltip, QCoro::Task<> (TasmeeHubScreen::*step)()) {
+        ZorvaActionTile::Props props;
+        props.icon = icon;
+        props.title = title;
+        props.subtitle = subtitle;
+        props.semanticLabel = tooltip;
+        props.onTap = [self, step] {
+            if (self)
+                fireAndForget((self.data()->*step)(), u"[tasmee] hub"_qs);
+        };
+        auto* made = new ZorvaActionTile(props);
+        made->setObjectName(QString::fromLatin1(name));
+        made->setToolTip(tooltip);
+        column->addWidget(made);
     };
-    auto* startTile = new ZorvaActionTile(start);
-    startTile->setObjectName(u"tasmeeStartDrill"_qs);
-    startTile->setToolTip(t.tasmeeStartTooltip());
-    column->addWidget(startTile);
-    ZorvaActionTile::Props log;
-    log.icon = u"history"_qs;
-    log.title = t.tasmeeSessionLog();
-    log.subtitle = t.tasmeeLogSubtitle();
-    log.semanticLabel = t.tasmeeLogTooltip();
-    log.onTap = [self] {
-        if (self)
-            fireAndForget(self->openLog(), u"[tasmee] open log"_qs);
-    };
-    auto* logTile = new ZorvaActionTile(log);
-    logTile->setObjectName(u"tasmeeOpenLogTile"_qs);
-    logTile->setToolTip(t.tasmeeLogTooltip());
-    column->addWidget(logTile);
+    tile("tasmeeStartDrill", u"play_circle"_qs, t.tasmeeStartTitle(), t.tasmeeStartSubtitle(), t.tasmeeStartTooltip(),
+         &TasmeeHubScreen::startDrill);
+    tile("tasmeeOpenLogTile", u"history"_qs, t.tasmeeSessionLog(), t.tasmeeLogSubtitle(), t.tasmeeLogTooltip(),
+         &TasmeeHubScreen::openLog);
     column->addStretch(1);
-    m_holder->layout()->addWidget(new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, page)));
+    return new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, page));
 }
 
 // --- log ---
@@ -325,43 +330,9 @@ private:
 } // namespace
 
 TasmeeLogScreen::TasmeeLogScreen(TasmeeScreenServices services, QWidget* parent)
-    : QWidget(parent), m_services(std::move(services))
+    : TasmeeSessionsScreen(std::move(services), tasmeeTexts().tasmeeSessionLog(), false, parent)
 {
     setObjectName(u"tasmeeLogScreen"_qs);
-    auto* screen = new QVBoxLayout(this);
-    screen->setContentsMargins(0, 0, 0, 0);
-    screen->setSpacing(0);
-    screen->addWidget(content_ui::pageBar(this, tasmeeTexts().tasmeeSessionLog()));
-    m_holder = new QWidget;
-    new QVBoxLayout(m_holder);
-    m_holder->layout()->setContentsMargins(0, 0, 0, 0);
-    screen->addWidget(m_holder, 1);
-    rebuild();
-    fireAndForget(load(), u"[tasmee] load log"_qs);
-}
-
-void TasmeeLogScreen::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        QMetaObject::invokeMethod(this, &TasmeeLogScreen::rebuild, Qt::QueuedConnection);
-}
-
-QCoro::Task<> TasmeeLogScreen::load()
-{
-    QPointer<TasmeeLogScreen> self(this);
-    std::vector<TasmeeSession> sessions;
-    try {
-        sessions = co_await tasmeeListed(m_services.profiles);
-    } catch (...) {
-        logLine(u"[tasmee] reading the sessions failed: "_qs + errorText(std::current_exception()));
-    }
-    if (!self)
-        co_return;
-    m_sessions = std::move(sessions);
-    m_loading = false;
-    rebuild();
-    emit loaded();
 }
 
 QCoro::Task<> TasmeeLogScreen::open(QString sessionId)
@@ -375,14 +346,9 @@ QCoro::Task<> TasmeeLogScreen::open(QString sessionId)
         co_await self->load();
 }
 
-void TasmeeLogScreen::rebuild()
+QWidget* TasmeeLogScreen::buildBody()
 {
-    tasmeeClear(m_holder->layout());
-    if (m_loading) {
-        m_holder->layout()->addWidget(tasmeeSpinner());
-        return;
-    }
-    if (m_sessions.empty()) {
+    if (sessions().empty()) {
         const AppLocalizations& t = tasmeeTexts();
         const QColor hint = ZorvaScheme::of(*this).hint;
         auto* empty = new QWidget;
@@ -401,10 +367,9 @@ void TasmeeLogScreen::rebuild()
         body->setAlignment(Qt::AlignHCenter);
         centre->addWidget(body);
         centre->addStretch(2);
-        m_holder->layout()->addWidget(new ZorvaContentBounds(ZorvaContentWidth::Reading, empty));
-        return;
+        return new ZorvaContentBounds(ZorvaContentWidth::Reading, empty);
     }
-    m_holder->layout()->addWidget(new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, buildList())));
+    return new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, buildList()));
 }
 
 QWidget* TasmeeLogScreen::buildList()
@@ -414,9 +379,9 @@ QWidget* TasmeeLogScreen::buildList()
     auto* page = new QWidget;
     page->setObjectName(u"tasmeeLogList"_qs);
     QVBoxLayout* column = tasmeePageColumn(page);
-    column->addWidget(tasmeeStatStrip(m_sessions, palette()));
+    column->addWidget(tasmeeStatStrip(sessions(), palette()));
 
-    const std::vector<TasmeeWeakPage> weakest = tasmeeWeakestPages(m_sessions);
+    const std::vector<TasmeeWeakPage> weakest = tasmeeWeakestPages(sessions());
     if (!weakest.empty()) {
         auto* heading = new ZorvaSectionHeading(t.tasmeeWeakestPages());
         heading->setObjectName(u"tasmeeWeakestHeading"_qs);
@@ -430,7 +395,7 @@ QWidget* TasmeeLogScreen::buildList()
     }
 
     QPointer<TasmeeLogScreen> self(this);
-    for (const TasmeeSession& session : m_sessions) {
+    for (const TasmeeSession& session : sessions()) {
         const QColor color = tasmeeGradeColor(session.grade(), palette());
         ZorvaActionTile::Props props;
         props.icon = u"mic_none"_qs;
@@ -472,16 +437,7 @@ TasmeeSessionScreen::TasmeeSessionScreen(TasmeeScreenServices services, QString 
 
 TasmeeSessionScreen::~TasmeeSessionScreen()
 {
-    if (m_recorder) {
-        TasmeeRecorder* held = m_recorder.release();
-        QCoro::Task<> releasing = held->dispose();
-        fireAndForget(
-            [](QCoro::Task<> task, TasmeeRecorder* owned) -> QCoro::Task<> {
-                std::unique_ptr<TasmeeRecorder> keep(owned);
-                co_await std::move(task);
-            }(std::move(releasing), held),
-            u"[tasmee] release player"_qs);
-    }
+    releaseTasmeeRecorder(std::move(m_recorder));
 }
 
 void TasmeeSessionScreen::changeEvent(QEvent* event)

@@ -48,56 +48,59 @@ std::vector<TasmeeWeakPage> tasmeeWeakestPages(const std::vector<TasmeeSession>&
 // "1:05" for 65,400 ms; empty for 0 or less.
 QString tasmeeTakeLength(qint64 ms, bool arabic);
 
-class TasmeeHubScreen : public QWidget {
+// A screen over the active profile's sessions: its bar, a spinner until the
+// list has come, then what the screen makes of the list.
+class TasmeeSessionsScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit TasmeeHubScreen(TasmeeScreenServices services, QWidget* parent = nullptr);
-
     bool loading() const { return m_loading; }
     const std::vector<TasmeeSession>& sessions() const { return m_sessions; }
     QCoro::Task<> load();
-    QCoro::Task<> startDrill();
-    QCoro::Task<> openLog();
 
 signals:
     void loaded();
 
 protected:
+    // `sweeps`: loading also clears the take files no session names.
+    TasmeeSessionsScreen(TasmeeScreenServices services, const QString& title, bool sweeps, QWidget* parent);
     void changeEvent(QEvent* event) override;
+    virtual QWidget* buildBody() = 0;
+
+    TasmeeScreenServices m_services;
 
 private:
     void rebuild();
 
-    TasmeeScreenServices m_services;
+    bool m_sweeps;
     bool m_loading = true;
     std::vector<TasmeeSession> m_sessions;
     QWidget* m_holder = nullptr;
 };
 
-class TasmeeLogScreen : public QWidget {
+class TasmeeHubScreen : public TasmeeSessionsScreen {
+    Q_OBJECT
+public:
+    explicit TasmeeHubScreen(TasmeeScreenServices services, QWidget* parent = nullptr);
+
+    QCoro::Task<> startDrill();
+    QCoro::Task<> openLog();
+
+protected:
+    QWidget* buildBody() override;
+};
+
+class TasmeeLogScreen : public TasmeeSessionsScreen {
     Q_OBJECT
 public:
     explicit TasmeeLogScreen(TasmeeScreenServices services, QWidget* parent = nullptr);
 
-    bool loading() const { return m_loading; }
-    const std::vector<TasmeeSession>& sessions() const { return m_sessions; }
-    QCoro::Task<> load();
     QCoro::Task<> open(QString sessionId);
 
-signals:
-    void loaded();
-
 protected:
-    void changeEvent(QEvent* event) override;
+    QWidget* buildBody() override;
 
 private:
-    void rebuild();
     QWidget* buildList();
-
-    TasmeeScreenServices m_services;
-    bool m_loading = true;
-    std::vector<TasmeeSession> m_sessions;
-    QWidget* m_holder = nullptr;
 };
 
 class TasmeeSessionScreen : public QWidget {

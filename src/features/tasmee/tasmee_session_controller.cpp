@@ -266,15 +266,8 @@ void TasmeeSessionController::dispose()
                                           m_services.savedOnRelease),
                       QStringLiteral("[tasmee] save on release"));
         m_sessionId.reset();
-    } else if (recorder) {
-        TasmeeRecorder* held = recorder.release();
-        QCoro::Task<> releasing = held->dispose();
-        fireAndForget(
-            [](QCoro::Task<> task, TasmeeRecorder* owned) -> QCoro::Task<> {
-                std::unique_ptr<TasmeeRecorder> keep(owned);
-                co_await std::move(task);
-            }(std::move(releasing), held),
-            QStringLiteral("[tasmee] release recorder"));
+    } else {
+        releaseTasmeeRecorder(std::move(recorder));
     }
 }
 
