@@ -588,8 +588,11 @@ QCoro::Task<> MushafScreen::startTasmee()
         QColor background = spec.pageBackground;
         background.setAlphaF(0.92f);
         m_tasmeeBar = m_tools.tasmeeBar(this, mushafcore::AppColors::glassForeground(spec.dark), background);
-        if (m_tasmeeBar)
+        if (m_tasmeeBar) {
+            // The bar grows while a session runs: it is placed again whenever its layout changes.
+            m_tasmeeBar->installEventFilter(this);
             m_tasmeeBar->show();
+        }
     }
     layoutChrome();
     refreshChrome();
@@ -951,6 +954,13 @@ void MushafScreen::escape()
         reader()->handleBack();
     if (ZorvaNavigator* navigator = ZorvaNavigator::of(this))
         navigator->removeRoute(this);
+}
+
+bool MushafScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_tasmeeBar && event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, &MushafScreen::layoutChrome, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 bool MushafScreen::event(QEvent* event)

@@ -24,7 +24,6 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QResizeEvent>
 
 namespace zorva {
 
@@ -270,13 +269,6 @@ void TasmeeBar::rebuild()
     m_stripHolder->setVisible(m_strip != nullptr);
     refreshButtons();
     updateGeometry();
-    if (parentWidget())
-        QMetaObject::invokeMethod(parentWidget(), [parent = QPointer<QWidget>(parentWidget())] {
-            if (parent) {
-                QResizeEvent event(parent->size(), parent->size());
-                QCoreApplication::sendEvent(parent, &event);
-            }
-        }, Qt::QueuedConnection);
 }
 
 QCoro::Task<> TasmeeBar::startSession()

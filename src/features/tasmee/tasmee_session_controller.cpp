@@ -100,11 +100,8 @@ QCoro::Task<> TasmeeSessionController::start(int page)
     m_marks.clear();
     m_words = 0;
     addPage(page);
-    if (m_services.makeRecorder) {
-        m_recorder = m_services.makeRecorder(*m_sessionId, m_store);
-        if (m_recorder)
-            m_recorderChanges = connect(m_recorder.get(), &TasmeeRecorder::changed, this, &TasmeeSessionController::notify);
-    }
+    if (m_services.makeRecorder)
+        adoptRecorder(m_services.makeRecorder(*m_sessionId, m_store));
     QPointer<TasmeeSessionController> self(this);
     m_reader.setSessionWordTap([self](const mushafcore::WordRef& word) {
         if (self)
@@ -198,52 +195,83 @@ TasmeeSession TasmeeSessionController::draft(const QString& note) const
 
 QCoro::Task<std::optional<TasmeeSession>> TasmeeSessionController::finish(QString note)
 {
-    if (!running())
+    if (!running() || m_ending)
         co_return std::nullopt;
+    // The recorder is the step's own from here: a release meanwhile neither saves the session twice
+    // nor takes the recorder from under it.
+    m_ending = true;
     QPointer<TasmeeSessionController> self(this);
-    QCoro::Task<TasmeeSession> saving =
-        tasmeeSaveSession(m_recorder.get(), draft(note), m_store, m_services.markMistake);
-    TasmeeSession saved = co_await std::move(saving);
+    const TasmeeSession draftSession = draft(note);
+    std::unique_ptr<TasmeeRecorder> recorder = takeRecorder();
+    std::optional<TasmeeSession> saved;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<TasmeeSession> saving =
+            tasmeeSaveSession(recorder.get(), draftSession, m_store, m_services.markMistake);
+        saved = co_await std::move(saving);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && self && !m_disposed) {
+        // Not saved: the session goes on, with its recorder.
+        m_ending = false;
+        adoptRecorder(std::move(recorder));
+        notify();
+        std::rethrow_exception(failure);
+    }
+    if (recorder) {
+        QCoro::Task<> releasing = recorder->dispose();
+        co_await std::move(releasing);
+    }
     if (self)
-        co_await self->clearSession();
+        self->clearSession();
+    if (failure)
+        std::rethrow_exception(failure);
     co_return saved;
 }
 
 QCoro::Task<> TasmeeSessionController::cancel()
 {
-    if (!running())
+    if (!running() || m_ending)
         co_return;
+    m_ending = true;
     QPointer<TasmeeSessionController> self(this);
-    if (m_recorder) {
-        co_await m_recorder->stopTake();
-        if (!self)
-            co_return;
-        for (const TasmeeTake& take : m_recorder->takes()) {
-            co_await m_recorder->deleteTake(take);
-            if (!self)
-                co_return;
-        }
-    }
     const TasmeeSessionStore store = m_store;
-    co_await clearSession();
-    co_await store.sweepOrphans();
-}
-
-QCoro::Task<> TasmeeSessionController::clearSession()
-{
-    QPointer<TasmeeSessionController> self(this);
-    disconnect(m_recorderChanges);
-    std::unique_ptr<TasmeeRecorder> recorder = std::move(m_recorder);
+    std::unique_ptr<TasmeeRecorder> recorder = takeRecorder();
     if (recorder) {
+        co_await recorder->stopTake();
+        for (const TasmeeTake& take : recorder->takes())
+            co_await recorder->deleteTake(take);
         QCoro::Task<> releasing = recorder->dispose();
         co_await std::move(releasing);
     }
-    if (!self)
-        co_return;
+    if (self)
+        self->clearSession();
+    co_await store.sweepOrphans();
+}
+
+std::unique_ptr<TasmeeRecorder> TasmeeSessionController::takeRecorder()
+{
+    disconnect(m_recorderChanges);
+    return std::move(m_recorder);
+}
+
+void TasmeeSessionController::adoptRecorder(std::unique_ptr<TasmeeRecorder> recorder)
+{
+    m_recorder = std::move(recorder);
+    if (m_recorder)
+        m_recorderChanges = connect(m_recorder.get(), &TasmeeRecorder::changed, this, &TasmeeSessionController::notify);
+}
+
+void TasmeeSessionController::clearSession()
+{
+    m_ending = false;
     m_sessionId.reset();
     m_pages.clear();
     m_marks.clear();
     m_words = 0;
+    if (m_disposed)
+        return;
     m_reader.setSessionWordTap({});
     publishMarks();
     notify();
@@ -254,11 +282,10 @@ void TasmeeSessionController::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
-    disconnect(m_recorderChanges);
     m_reader.setSessionWordTap({});
     m_reader.setSessionMarkedWords({});
-    std::unique_ptr<TasmeeRecorder> recorder = std::move(m_recorder);
-    if (running()) {
+    std::unique_ptr<TasmeeRecorder> recorder = takeRecorder();
+    if (running() && !m_ending) {
         // Closing the mushaf is no reason to lose the marks of a session in progress.
         if (recorder)
             recorder->setParent(nullptr);

@@ -74,7 +74,9 @@ private:
     void notify();
     TasmeeSession draft(const QString& note) const;
     void publishMarks();
-    QCoro::Task<> clearSession();
+    void clearSession();
+    std::unique_ptr<TasmeeRecorder> takeRecorder();
+    void adoptRecorder(std::unique_ptr<TasmeeRecorder> recorder);
 
     TasmeeReader& m_reader;
     TasmeeSessionStore m_store;
@@ -87,6 +89,8 @@ private:
     std::vector<Mark> m_marks;
     int m_words = 0;
     bool m_disposed = false;
+    // A finish or a cancel is under way.
+    bool m_ending = false;
 };
 
 } // namespace zorva
