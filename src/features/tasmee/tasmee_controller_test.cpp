@@ -331,6 +331,7 @@ TEST_F(TasmeeSessionControllerTest, WithoutAMicrophoneTheSessionRunsUnrecorded)
         ASSERT_TRUE(saved.has_value());
         EXPECT_EQ(saved->note, u"fine");
         EXPECT_TRUE(saved->takes.empty());
+        clock.advance(std::chrono::seconds(1));
     }
     EXPECT_EQ(test::wait(store.list()).size(), 2u);
 }

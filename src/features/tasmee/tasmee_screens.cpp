@@ -484,7 +484,9 @@ QCoro::Task<> TasmeeSessionScreen::deleteSession()
     if (!answer || !answer->toBool() || !self)
         co_return;
     try {
-        co_await TasmeeSessionStore(*m_services.profiles).remove(m_id);
+        const TasmeeSessionStore store(*m_services.profiles);
+        QCoro::Task<> removing = store.remove(m_id);
+        co_await std::move(removing);
     } catch (...) {
         logLine(u"[tasmee] deleting a session failed: "_qs + errorText(std::current_exception()));
         if (self)

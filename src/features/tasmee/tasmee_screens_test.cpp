@@ -195,6 +195,9 @@ TEST_P(TasmeeScreensTest, TheLogNamesTheWeakestPagesAndOpensASession)
     EXPECT_TRUE(tile->subtitleText()->text().endsWith(en("3 wrong", "٣ خطأ"))) << tile->subtitleText()->text().toStdString();
     shootBothThemes(u"tasmee_log"_qs);
 
+    test::settle();
+    tile = log->findChild<ZorvaActionTile*>(u"tasmeeSession-"_qs + newest.id);
+    ASSERT_NE(tile, nullptr);
     QTest::mouseClick(tile->tapArea(), Qt::LeftButton);
     TasmeeSessionScreen* screen = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
@@ -207,6 +210,7 @@ TEST_P(TasmeeScreensTest, TheLogNamesTheWeakestPagesAndOpensASession)
     EXPECT_EQ(textOf(screen, "tasmeeSessionScore"), en("97%", "٩٧٪"));
     EXPECT_NE(screen->findChild<ZorvaActionTile*>(u"tasmeeTake-2"_qs), nullptr);
     shootBothThemes(u"tasmee_session"_qs);
+    test::settle();
 
     // Deleting asks first, closes the page and the log no longer lists it.
     auto* remove = screen->findChild<QAbstractButton*>(u"tasmeeDeleteSession"_qs);
@@ -329,7 +333,7 @@ TEST_P(TasmeeScreensTest, TheBarCountsRevealsAndRunsASessionToTheLog)
     EXPECT_EQ(saved[0].note, u"the last ayah");
     EXPECT_EQ(saved[0].score(), 99);
     EXPECT_EQ(mistakes.size(), 1u);
-    EXPECT_EQ(bar->strip(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->strip() == nullptr; }, 5000));
 }
 
 TEST_P(TasmeeScreensTest, OptionsChooseTheIntervalAndTheMoveOn)

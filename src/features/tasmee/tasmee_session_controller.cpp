@@ -28,8 +28,11 @@ QCoro::Task<TasmeeSession> tasmeeSaveSession(TasmeeRecorder* recorder, TasmeeSes
     }
     co_await store.save(session);
     if (markMistake) {
-        for (const TasmeeMarkedWord& mark : session.marks)
-            co_await markMistake(mushafcore::WordRef{mark.surah, mark.ayah, mark.word});
+        for (const TasmeeMarkedWord& mark : session.marks) {
+            const mushafcore::WordRef word{mark.surah, mark.ayah, mark.word};
+            QCoro::Task<> marking = markMistake(word);
+            co_await std::move(marking);
+        }
     }
     co_await store.sweepOrphans();
     co_return session;

@@ -124,14 +124,16 @@ QCoro::Task<> TasmeeSessionStore::save(TasmeeSession session) const
     // Sizes are measured on the write chain, against the list as it stands then.
     const QString folder = takesFolder(*id);
     auto dropped = std::make_shared<std::vector<TasmeeTake>>();
-    co_await m_profiles->updateToolData(*id, kSection, [folder, session, dropped](Json current) {
+    ProfileToolData::Transform change = [folder, session, dropped](Json current) {
         std::vector<TasmeeSession> sessions = sessionsIn(current);
         std::erase_if(sessions, [&session](const TasmeeSession& s) { return s.id == session.id; });
         sessions.push_back(session);
         Pruned pruned = prune(std::move(sessions), [&folder](const TasmeeTake& take) { return tasmeeTakeSize(folder, take); });
         *dropped = std::move(pruned.dropped);
         return sectionOf(pruned.sessions);
-    });
+    };
+    QCoro::Task<> writing = m_profiles->updateToolData(*id, kSection, std::move(change));
+    co_await std::move(writing);
     // Only once the list no longer names them.
     tasmeeDeleteTakes(folder, *dropped);
 }
@@ -143,7 +145,7 @@ QCoro::Task<> TasmeeSessionStore::remove(QString sessionId) const
         co_return;
     const QString folder = takesFolder(*id);
     auto dropped = std::make_shared<std::vector<TasmeeTake>>();
-    co_await m_profiles->updateToolData(*id, kSection, [sessionId, dropped](Json current) {
+    ProfileToolData::Transform change = [sessionId, dropped](Json current) {
         std::vector<TasmeeSession> sessions = sessionsIn(current);
         const auto found = std::find_if(sessions.begin(), sessions.end(),
                                         [&sessionId](const TasmeeSession& s) { return s.id == sessionId; });
@@ -152,7 +154,9 @@ QCoro::Task<> TasmeeSessionStore::remove(QString sessionId) const
         *dropped = found->takes;
         sessions.erase(found);
         return sectionOf(sessions);
-    });
+    };
+    QCoro::Task<> writing = m_profiles->updateToolData(*id, kSection, std::move(change));
+    co_await std::move(writing);
     tasmeeDeleteTakes(folder, *dropped);
 }
 

@@ -24,13 +24,14 @@ QCoro::Task<> tasmeeSettingsWrite(ProfileToolData& profiles, const char* key, Js
     const std::optional<QString> id = profiles.activeId();
     if (!id)
         co_return;
-    const std::string name = key;
-    co_await profiles.updateToolData(*id, TasmeeStore::kSection, [name, value](Json section) {
+    ProfileToolData::Transform change = [name = std::string(key), value](Json section) {
         if (!section.is_object())
             section = Json::object();
         section[name] = value;
         return section;
-    });
+    };
+    QCoro::Task<> writing = profiles.updateToolData(*id, TasmeeStore::kSection, std::move(change));
+    co_await std::move(writing);
 }
 
 int tasmeeClampPage(qint64 page) { return int(std::clamp<qint64>(page, TasmeeStore::kFirstPage, TasmeeStore::kLastPage)); }
@@ -45,7 +46,8 @@ QCoro::Task<int> TasmeeStore::pageRead(ProfileToolData& profiles)
 
 QCoro::Task<> TasmeeStore::recordPage(ProfileToolData& profiles, int page)
 {
-    co_await tasmeeSettingsWrite(profiles, "page", tasmeeClampPage(page));
+    QCoro::Task<> writing = tasmeeSettingsWrite(profiles, "page", Json(tasmeeClampPage(page)));
+    co_await std::move(writing);
 }
 
 QCoro::Task<int> TasmeeStore::timerSeconds(ProfileToolData& profiles)
@@ -63,12 +65,14 @@ QCoro::Task<bool> TasmeeStore::autoNextPage(ProfileToolData& profiles)
 
 QCoro::Task<> TasmeeStore::setTimerSeconds(ProfileToolData& profiles, int seconds)
 {
-    co_await tasmeeSettingsWrite(profiles, "timerSeconds", seconds);
+    QCoro::Task<> writing = tasmeeSettingsWrite(profiles, "timerSeconds", Json(seconds));
+    co_await std::move(writing);
 }
 
 QCoro::Task<> TasmeeStore::setAutoNextPage(ProfileToolData& profiles, bool flag)
 {
-    co_await tasmeeSettingsWrite(profiles, "autoNextPage", flag);
+    QCoro::Task<> writing = tasmeeSettingsWrite(profiles, "autoNextPage", Json(flag));
+    co_await std::move(writing);
 }
 
 } // namespace zorva
