@@ -97,14 +97,16 @@ void tasmee67()
     flow::check(flow::waitFor([&] { return overlays.tasmeeRevealed() == 2; }), u"two ayahs are revealed"_qs);
     std::vector<int> revealed(overlays.tasmeeRevealedAyahs().begin(), overlays.tasmeeRevealedAyahs().end());
     std::sort(revealed.begin(), revealed.end());
-    flow::check(!revealed.empty() && static_cast<bool>(overlays.sessionWordTap()),
+    flow::check(revealed.size() == 2 && static_cast<bool>(overlays.sessionWordTap()),
                 u"the session takes the word clicks"_qs);
-    if (revealed.empty() || !overlays.sessionWordTap())
+    if (revealed.size() != 2 || !overlays.sessionWordTap())
         return flow::quitFromTheMenu();
     // What a click on a revealed word does: the reader hands the word to the session.
-    const mushafcore::AyahModel ayah = mushafcore::QuranLibrary::quranCtrl().getAyahByUq(revealed.front());
-    const mushafcore::WordRef first{ayah.surahNumber, ayah.numberInSurah, 1};
-    const mushafcore::WordRef second{ayah.surahNumber, ayah.numberInSurah, 2};
+    // The first word of each revealed ayah.
+    const mushafcore::AyahModel one = mushafcore::QuranLibrary::quranCtrl().getAyahByUq(revealed.front());
+    const mushafcore::AyahModel two = mushafcore::QuranLibrary::quranCtrl().getAyahByUq(revealed.back());
+    const mushafcore::WordRef first{one.surahNumber, one.numberInSurah, 1};
+    const mushafcore::WordRef second{two.surahNumber, two.numberInSurah, 1};
     overlays.sessionWordTap()(first);
     overlays.sessionWordTap()(second);
     flow::check(flow::waitFor([bar] { return bar->session().markCount() == 2; }), u"two words are marked"_qs);

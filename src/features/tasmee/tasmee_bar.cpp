@@ -49,6 +49,8 @@ TasmeeRoundButton::TasmeeRoundButton(const QString& icon, const QColor& color, c
     m_icon = new ZorvaIconView(icon, kIcon, this);
     m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_icon->move((kSize - kIcon) / 2, (kSize - kIcon) / 2);
+    // Page arrows point the way the pages turn, which right to left is the other way.
+    m_icon->setMirroredInRightToLeft(icon.startsWith(u"chevron_"));
     retint();
 }
 

@@ -92,12 +92,19 @@ ZorvaText* tasmeeHeavy(const QString& text, ZorvaTextRole role, const QColor& co
     return label;
 }
 
+// The active profile's sessions; none when they cannot be read, which the log line tells.
 QCoro::Task<std::vector<TasmeeSession>> tasmeeListed(ProfileManager* profiles)
 {
+    std::vector<TasmeeSession> sessions;
     if (!profiles)
-        co_return std::vector<TasmeeSession>{};
+        co_return sessions;
     const TasmeeSessionStore store(*profiles);
-    std::vector<TasmeeSession> sessions = co_await store.list();
+    try {
+        QCoro::Task<std::vector<TasmeeSession>> listing = store.list();
+        sessions = co_await std::move(listing);
+    } catch (...) {
+        logLine(u"[tasmee] reading the sessions failed: "_qs + errorText(std::current_exception()));
+    }
     co_return sessions;
 }
 
@@ -210,12 +217,8 @@ QCoro::Task<> TasmeeSessionsScreen::load()
         // Take files that no session names are cleared while the list loads.
         fireAndForget(TasmeeSessionStore(*m_services.profiles).sweepOrphans(), u"[tasmee] sweep"_qs);
     }
-    std::vector<TasmeeSession> sessions;
-    try {
-        sessions = co_await tasmeeListed(m_services.profiles);
-    } catch (...) {
-        logLine(u"[tasmee] reading the sessions failed: "_qs + errorText(std::current_exception()));
-    }
+    QCoro::Task<std::vector<TasmeeSession>> listing = tasmeeListed(m_services.profiles);
+    std::vector<TasmeeSession> sessions = co_await std::move(listing);
     if (!self)
         co_return;
     m_sessions = std::move(sessions);
@@ -294,22 +297,10 @@ QWidget* TasmeeHubScreen::buildBody()
 
 namespace {
 
-class TasmeeWeakPageChip : public QWidget {
+// A box tinted with a colour at 10 %, with rounded corners.
+class TasmeeTintedBox : public QWidget {
 public:
-    TasmeeWeakPageChip(const TasmeeWeakPage& weak, const QColor& color, bool arabic) : m_color(color)
-    {
-        setObjectName(u"tasmeeWeakPage-"_qs + QString::number(weak.page));
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 6, 12, 6);
-        row->setSpacing(8);
-        row->addWidget(content_ui::text(fillIn(tasmeeTexts().tasmeePageOne(), {{u"n", arabicDigits(weak.page, arabic)}}),
-                                        ZorvaTextRole::BodyMedium));
-        ZorvaText* figure = content_ui::text(arabicPercent(weak.average, arabic), ZorvaTextRole::BodyMedium, color);
-        ZorvaTextStyle bold = figure->textStyle();
-        bold.weight = 700;
-        figure->setTextStyle(bold);
-        row->addWidget(figure);
-    }
+    explicit TasmeeTintedBox(const QColor& color) : m_color(color) {}
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -326,6 +317,23 @@ protected:
 private:
     QColor m_color;
 };
+
+QWidget* tasmeeWeakPageChip(const TasmeeWeakPage& weak, const QColor& color, bool arabic)
+{
+    auto* chip = new TasmeeTintedBox(color);
+    chip->setObjectName(u"tasmeeWeakPage-"_qs + QString::number(weak.page));
+    auto* row = new QHBoxLayout(chip);
+    row->setContentsMargins(12, 6, 12, 6);
+    row->setSpacing(8);
+    row->addWidget(content_ui::text(fillIn(tasmeeTexts().tasmeePageOne(), {{u"n", arabicDigits(weak.page, arabic)}}),
+                                    ZorvaTextRole::BodyMedium));
+    ZorvaText* figure = content_ui::text(arabicPercent(weak.average, arabic), ZorvaTextRole::BodyMedium, color);
+    ZorvaTextStyle bold = figure->textStyle();
+    bold.weight = 700;
+    figure->setTextStyle(bold);
+    row->addWidget(figure);
+    return chip;
+}
 
 } // namespace
 
@@ -390,7 +398,7 @@ QWidget* TasmeeLogScreen::buildList()
         chipsHolder->setObjectName(u"tasmeeWeakestPages"_qs);
         auto* chips = new ZorvaFlow(8, false, chipsHolder);
         for (const TasmeeWeakPage& weak : weakest)
-            chips->addWidget(new TasmeeWeakPageChip(weak, tasmeeGradeColor(tasmeeGradeOf(weak.average), palette()), arabic));
+            chips->addWidget(tasmeeWeakPageChip(weak, tasmeeGradeColor(tasmeeGradeOf(weak.average), palette()), arabic));
         column->addWidget(chipsHolder);
     }
 
@@ -450,12 +458,8 @@ void TasmeeSessionScreen::changeEvent(QEvent* event)
 QCoro::Task<> TasmeeSessionScreen::load()
 {
     QPointer<TasmeeSessionScreen> self(this);
-    std::vector<TasmeeSession> sessions;
-    try {
-        sessions = co_await tasmeeListed(m_services.profiles);
-    } catch (...) {
-        logLine(u"[tasmee] reading the sessions failed: "_qs + errorText(std::current_exception()));
-    }
+    QCoro::Task<std::vector<TasmeeSession>> listing = tasmeeListed(m_services.profiles);
+    std::vector<TasmeeSession> sessions = co_await std::move(listing);
     if (!self)
         co_return;
     const auto found = std::find_if(sessions.begin(), sessions.end(), [this](const TasmeeSession& s) { return s.id == m_id; });
@@ -599,13 +603,7 @@ QWidget* TasmeeSessionScreen::buildBody(const TasmeeSession& session)
         chipsHolder->setObjectName(u"tasmeeMarks"_qs);
         auto* chips = new ZorvaFlow(8, false, chipsHolder);
         for (const TasmeeMarkedWord& mark : session.marks) {
-            auto* chip = new QWidget;
-            chip->setAutoFillBackground(true);
-            QPalette tinted = chip->palette();
-            QColor fill = ZorvaEduTheme::errorOn(palette());
-            fill.setAlphaF(0.10f);
-            tinted.setColor(QPalette::Window, fill);
-            chip->setPalette(tinted);
+            auto* chip = new TasmeeTintedBox(ZorvaEduTheme::errorOn(palette()));
             auto* lines = new QVBoxLayout(chip);
             lines->setContentsMargins(12, 6, 12, 6);
             lines->setSpacing(0);
