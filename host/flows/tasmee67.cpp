@@ -74,7 +74,8 @@ void tasmee67()
     flow::check(bar != nullptr, u"the tasmee bar is shown"_qs);
     if (!bar)
         return flow::quitFromTheMenu();
-    flow::settle(2500);
+    flow::check(flow::waitFor([&] { return mushaf->splash() == nullptr; }), u"the opening veil goes"_qs);
+    flow::settle(800);
     flow::picture(u"drill_hidden"_qs);
 
     // A clean session on the first page.

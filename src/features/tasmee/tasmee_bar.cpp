@@ -13,6 +13,7 @@
 #include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
 #include "utils/arabic_digits.h"
+#include "utils/fraction_text.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_flow.h"
@@ -232,7 +233,7 @@ void TasmeeBar::refreshButtons()
     const bool arabic = !t.isEnglish();
     const int revealed = m_controller->revealCount();
     const int ayahs = m_controller->pageAyahCount();
-    m_count->setText(arabicDigits(QString::number(revealed) + u" / "_qs + QString::number(ayahs), arabic));
+    m_count->setText(leftToRightFraction(revealed, ayahs, arabic));
     TasmeeRoundButton* autoReveal = button(u"tasmeeAutoReveal"_qs);
     autoReveal->setIconName(m_controller->timerRunning() ? u"pause"_qs : u"play_arrow"_qs);
     autoReveal->setFilled(m_controller->timerRunning());

@@ -279,11 +279,12 @@ TEST_P(TasmeeScreensTest, TheBarCountsRevealsAndRunsASessionToTheLog)
     showInWindow(holder, {}, QSize(760, 360));
     test::settle();
 
-    EXPECT_EQ(bar->countText(), en("0 / 7", "٠ / ٧"));
+    // Held left to right, so that in Arabic too the revealed count stands first.
+    EXPECT_EQ(bar->countText(), u"\u202D"_qs + en("0 / 7", "٠ / ٧") + u"\u202C"_qs);
     EXPECT_FALSE(bar->button(u"tasmeeHideLast"_qs)->isEnabled());
     EXPECT_TRUE(bar->button(u"tasmeeRevealNext"_qs)->isEnabled());
     bar->button(u"tasmeeRevealNext"_qs)->click();
-    EXPECT_EQ(bar->countText(), en("1 / 7", "١ / ٧"));
+    EXPECT_EQ(bar->countText(), u"\u202D"_qs + en("1 / 7", "١ / ٧") + u"\u202C"_qs);
     EXPECT_TRUE(bar->button(u"tasmeeHideLast"_qs)->isEnabled());
     reader->revealAll();
     EXPECT_FALSE(bar->button(u"tasmeeRevealNext"_qs)->isEnabled());
