@@ -285,7 +285,8 @@ QWidget* TasmeeHubScreen::buildBody()
         made->setToolTip(tooltip);
         column->addWidget(made);
     };
-    tile("tasmeeStartDrill", u"play_circle"_qs, t.tasmeeStartTitle(), t.tasmeeStartSubtitle(), t.tasmeeStartTooltip(),
+    tile("tasmeeStartDrill", u"play_circle"_qs, fillIn(t.tasmeeStartTitle(), {{u"tasmee", t.tasmeeWord()}}),
+         t.tasmeeStartSubtitle(), t.tasmeeStartTooltip(),
          &TasmeeHubScreen::startDrill);
     tile("tasmeeOpenLogTile", u"history"_qs, t.tasmeeSessionLog(), t.tasmeeLogSubtitle(), t.tasmeeLogTooltip(),
          &TasmeeHubScreen::openLog);
