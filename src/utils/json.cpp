@@ -1,5 +1,9 @@
 #include "utils/json.h"
 
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -103,6 +107,52 @@ std::optional<double> jsonNumber(const Json& object, const char* key)
     if (it == object.end() || !it->is_number())
         return std::nullopt;
     return it->get<double>();
+}
+
+QString jsonTextForm(const Json& value)
+{
+    if (value.is_string())
+        return fromStd(value.get<std::string>());
+    return fromStd(value.dump());
+}
+
+std::optional<qint64> jsonLenientInt(const Json& value)
+{
+    if (value.is_null())
+        return std::nullopt;
+    if (value.is_number_integer())
+        return value.is_number_unsigned() ? qint64(std::min<quint64>(value.get<quint64>(), quint64(LLONG_MAX)))
+                                          : value.get<qint64>();
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        if (!std::isfinite(number) || std::abs(number) >= 9.2e18)
+            return std::nullopt;
+        return qint64(std::trunc(number));
+    }
+    QString text = jsonTextForm(value).trimmed();
+    bool negative = false;
+    if (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'))) {
+        negative = text.startsWith(QLatin1Char('-'));
+        text.remove(0, 1);
+    }
+    if (text.isEmpty() || text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')))
+        return std::nullopt;
+    bool ok = false;
+    qint64 parsed = 0;
+    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        const QString digits = text.mid(2);
+        // toLongLong would take a sign or spaces after the prefix too.
+        if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return isxdigit(c.unicode()) && c.unicode() < 128; }))
+            return std::nullopt;
+        parsed = digits.toLongLong(&ok, 16);
+    } else {
+        if (!std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
+            return std::nullopt;
+        parsed = text.toLongLong(&ok, 10);
+    }
+    if (!ok)
+        return std::nullopt;
+    return negative ? -parsed : parsed;
 }
 
 } // namespace zorva

@@ -53,6 +53,12 @@ std::optional<bool> jsonBool(const Json& object, const char* key);
 std::optional<qint64> jsonInt(const Json& object, const char* key);
 std::optional<double> jsonNumber(const Json& object, const char* key);
 
+// A text as it stands, anything else as its JSON text.
+QString jsonTextForm(const Json& value);
+// An integer, a number truncated toward zero, or the text form of anything else
+// read as a decimal or 0x integer literal; nothing for what does not parse.
+std::optional<qint64> jsonLenientInt(const Json& value);
+
 } // namespace zorva
 
 namespace nlohmann {

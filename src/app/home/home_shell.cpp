@@ -13,6 +13,7 @@
 #include "features/listening/my_downloads_screen.h"
 #include "features/mushaf/quran_entry_screen.h"
 #include "features/braem/braem_screens.h"
+#include "features/tasmee/tasmee_screens.h"
 #include "features/challenges/challenges_screen.h"
 #include "features/search/search_screen.h"
 #include "features/arabic_language/arabic_language_screen.h"
@@ -689,6 +690,7 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
     openers.features.insert(QStringLiteral("memorization_schedule"),
                             [](QWidget* context) { return openMemorizationSchedule(context); });
     openers.features.insert(QStringLiteral("kids_khatmah"), [](QWidget* context) { return openBraem(context); });
+    openers.features.insert(QStringLiteral("memorization_test"), [](QWidget* context) { return openTasmee(context); });
     openers.features.insert(QStringLiteral("rosary"), [](QWidget* context) { return openRosary(context); });
     openers.features.insert(QStringLiteral("listening"), [](QWidget* context) { return openListeningScreen(context); });
     openers.features.insert(QStringLiteral("my_downloads"), [](QWidget* context) { return openMyDownloads(context); });

@@ -10,6 +10,7 @@
 #include "profiles/profile_manager.h"
 #include "utils/arabic_digits.h"
 #include "utils/clock.h"
+#include "utils/fraction_text.h"
 #include "base/async.h"
 #include "base/log.h"
 #include "base_ui/zorva_dialog.h"
@@ -69,7 +70,7 @@ void braemClear(QLayout* layout)
 // Always left to right: "3 / 49" reads the same way in both languages.
 QString braemFraction(int done, int total, bool arabic)
 {
-    return u"\u202D"_qs + arabicDigits(done, arabic) + u" / "_qs + arabicDigits(total, arabic) + u"\u202C"_qs;
+    return leftToRightFraction(done, total, arabic);
 }
 
 // Half away from zero: 6.12% is 6, 0.5% is 1.

@@ -458,6 +458,15 @@ void MushafScreen::layoutChrome()
         m_braemSurahPresence->setGeometry(0, area.height() - footer - surah, area.width(), surah);
         m_braemSurahPresence->raise();
     }
+    if (m_tasmeeBar) {
+        // Above the footer, so both stay in reach.
+        const int footer = m_footerPresence && m_footerPresence->isVisible() ? m_footerPresence->height() : 0;
+        const QSize hint = m_tasmeeBar->sizeHint();
+        const int width = std::min(area.width(), std::max(hint.width(), std::min(area.width(), 560)));
+        const int height = m_tasmeeBar->hasHeightForWidth() ? m_tasmeeBar->heightForWidth(width) : hint.height();
+        m_tasmeeBar->setGeometry((area.width() - width) / 2, area.height() - footer - height, width, height);
+        m_tasmeeBar->raise();
+    }
     if (m_splash) {
         m_splash->setGeometry(area);
         m_splash->raise();
@@ -574,6 +583,18 @@ QCoro::Task<> MushafScreen::startTasmee()
     m_tasmeePage = page;
     mushafcore::QuranLibrary::quranCtrl().overlays().setTasmeeEnabled(true, page);
     forceToPage(page, 0);
+    if (m_tools.tasmeeBar && !m_tasmeeBar) {
+        const ZorvaPaletteSpec& spec = ZorvaEduTheme::specFor(AppSettings::instance().palette());
+        QColor background = spec.pageBackground;
+        background.setAlphaF(0.92f);
+        m_tasmeeBar = m_tools.tasmeeBar(this, mushafcore::AppColors::glassForeground(spec.dark), background);
+        if (m_tasmeeBar) {
+            // The bar grows while a session runs: it is placed again whenever its layout changes.
+            m_tasmeeBar->installEventFilter(this);
+            m_tasmeeBar->show();
+        }
+    }
+    layoutChrome();
     refreshChrome();
 }
 
@@ -935,6 +956,13 @@ void MushafScreen::escape()
         navigator->removeRoute(this);
 }
 
+bool MushafScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_tasmeeBar && event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, &MushafScreen::layoutChrome, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
 bool MushafScreen::event(QEvent* event)
 {
     // The window's own shortcuts (Ctrl+, opens the app's settings) would take the
@@ -1025,6 +1053,11 @@ QCoro::Task<> openMushaf(QWidget* context, std::optional<int> page, std::optiona
 
 QCoro::Task<> openMushaf(QWidget* context, MushafScreen::Options options)
 {
+    co_await openMushaf(context, std::move(options), QStringLiteral("mushaf"));
+}
+
+QCoro::Task<> openMushaf(QWidget* context, MushafScreen::Options options, QString route)
+{
     ZorvaNavigator* navigator = ZorvaNavigator::of(context);
     if (!navigator)
         co_return;
@@ -1033,7 +1066,7 @@ QCoro::Task<> openMushaf(QWidget* context, MushafScreen::Options options)
         mushafcore::QuranAutoScrollReader::registerForReader(mushafcore::QuranLibrary::quranCtrl());
     MushafScreen::Tools tools = handedDown<MushafScreen::Tools>(context).value_or(MushafScreen::Tools{});
     auto* screen = new MushafScreen(std::move(options), std::move(tools));
-    co_await navigator->pushAndWait(screen, QStringLiteral("mushaf"));
+    co_await navigator->pushAndWait(screen, route);
 }
 
 } // namespace zorva

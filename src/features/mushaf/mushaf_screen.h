@@ -86,6 +86,8 @@ public:
         // The stored tasmee page (1 when none) and where a drill stopped.
         std::function<QCoro::Task<int>()> tasmeePageRead;
         std::function<void(int page)> tasmeeRecordPage;
+        // The drill's bar at the foot of the screen, in the bar's foreground and background colours.
+        std::function<QWidget*(QWidget* parent, const QColor& foreground, const QColor& background)> tasmeeBar;
         // The main window's full screen; by default the window of the screen.
         std::function<void(QWidget* context, bool on)> setFullScreen;
         // Whose Braem children a Braem reading steps; without it the path records nothing.
@@ -123,6 +125,8 @@ public:
     BraemSurahBar* braemSurahBar() const { return m_braemSurahBar; }
     ReaderBarPresence* braemGoalPresence() const { return m_braemGoalPresence; }
     ReaderBarPresence* braemSurahPresence() const { return m_braemSurahPresence; }
+    // The tasmee bar once the drill has started; null in the other modes.
+    QWidget* tasmeeBar() const { return m_tasmeeBar; }
 
     // +1 is the next page.
     void turnPage(int delta);
@@ -137,6 +141,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -195,6 +200,7 @@ private:
     std::optional<int> m_pendingSessionPage;
     std::set<int> m_announcedWirdPages;
     std::optional<int> m_tasmeePage;
+    QPointer<QWidget> m_tasmeeBar;
     ObservableValue<std::optional<BraemChild>>* m_braemChild = nullptr;
     ObservableValue<std::optional<BraemToast>>* m_braemToast = nullptr;
     ObservableValue<bool>* m_braemReady = nullptr;
@@ -214,5 +220,7 @@ private:
 QCoro::Task<> openMushaf(QWidget* context, std::optional<int> page = std::nullopt, std::optional<int> ayah = std::nullopt);
 // Opens the mushaf in a khatmah session, a tasmee drill or on a Braem path.
 QCoro::Task<> openMushaf(QWidget* context, MushafScreen::Options options);
+// The same under another route name (the tasmee drill's "tasmee-drill").
+QCoro::Task<> openMushaf(QWidget* context, MushafScreen::Options options, QString route);
 
 } // namespace zorva

@@ -12,6 +12,11 @@
 #include "features/mushaf/text_edition_reader.h"
 #include "features/mushaf/waqf_imams_binding.h"
 #include "features/listening/sleep_timer_button.h"
+#include "features/mistakes/word_mistakes_service.h"
+#include "features/tasmee/tasmee_bar.h"
+#include "features/tasmee/tasmee_reader.h"
+#include "features/tasmee/tasmee_screens.h"
+#include "features/tasmee/tasmee_store.h"
 #include "services/sleep_timer.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
@@ -113,6 +118,20 @@ void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* conte
         QList<int> shown(pages.begin(), pages.end());
         fireAndForget(ReadingLog::record(profiles, *profile, clock.now(), std::move(shown)),
                       QStringLiteral("reading log"));
+    };
+
+    screen.tasmeePageRead = [&profiles] { return TasmeeStore::pageRead(profiles); };
+    screen.tasmeeRecordPage = [&profiles](int page) {
+        fireAndForget(TasmeeStore::recordPage(profiles, page), QStringLiteral("[tasmee] record page"));
+    };
+    screen.tasmeeBar = [&profiles, &clock](QWidget* parent, const QColor& foreground, const QColor& background) -> QWidget* {
+        TasmeeBarServices services;
+        services.profiles = &profiles;
+        services.clock = &clock;
+        services.markMistake = [](WordRef word) { return WordMistakes::instance().markMistake(word); };
+        services.openLog = [&profiles](QWidget* context) { return openTasmeeLog(context, tasmeeScreenServices(profiles)); };
+        return new TasmeeBar(std::make_unique<QuranTasmeeReader>(QuranLibrary::quranCtrl()), std::move(services),
+                             foreground, background, parent);
     };
 
     new HandedDown<MushafScreen::Tools>(std::move(screen), &root);

@@ -1,5 +1,6 @@
 #include "features/tajweed/tajweed_drill_screen.h"
 
+#include "features/tasmee/tasmee_session_bar.h"
 #include "base/async.h"
 #include "features/content_status/content_ui.h"
 #include "features/quiz/quiz_round_screen.h"
@@ -378,7 +379,7 @@ QWidget* TajweedDrillScreen::buildResult()
     const AppLocalizations& l10n = AppLocalizations::of();
     const ZorvaScheme scheme(palette());
     const int pct = percent();
-    const TajweedGrade grade = tajweedGradeOf(pct);
+    const TasmeeGrade grade = tasmeeGradeOf(pct);
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tajweedDrillResult"));
     auto* column = new QVBoxLayout(page);
@@ -390,12 +391,12 @@ QWidget* TajweedDrillScreen::buildResult()
         column->addWidget(text);
     };
     ZorvaText* score =
-        content_ui::text(arabicPercent(pct, !content_ui::english()), ZorvaTextRole::DisplaySmall, tajweedGradeColor(grade, palette()));
+        content_ui::text(arabicPercent(pct, !content_ui::english()), ZorvaTextRole::DisplaySmall, tasmeeGradeColor(grade, palette()));
     ZorvaTextStyle bold = score->textStyle();
     bold.weight = 700;
     score->setTextStyle(bold);
     centred(score, "tajweedDrillPercent");
-    centred(content_ui::text(tajweedGradeLabel(grade), ZorvaTextRole::TitleMedium), "tajweedDrillGrade");
+    centred(content_ui::text(tasmeeGradeLabel(grade), ZorvaTextRole::TitleMedium), "tajweedDrillGrade");
     centred(content_ui::text(fillIn(l10n.tajweedRightOf(), {{u"right", content_ui::number(m_correct)},
                                                             {u"total", content_ui::number(int(m_items.size()))}}),
                              ZorvaTextRole::BodyMedium, scheme.hint),

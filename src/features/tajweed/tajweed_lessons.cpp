@@ -18,13 +18,6 @@ namespace zorva {
 
 namespace {
 
-QString tajweedTextForm(const Json& value)
-{
-    if (value.is_string())
-        return fromStd(value.get<std::string>());
-    return fromStd(value.dump());
-}
-
 TajweedText tajweedTextOf(const Json& value)
 {
     TajweedText text;
@@ -33,7 +26,7 @@ TajweedText tajweedTextOf(const Json& value)
     for (const auto& entry : value.items()) {
         if (entry.value().is_null())
             continue;
-        text.texts[fromStd(entry.key())] = tajweedTextForm(entry.value());
+        text.texts[fromStd(entry.key())] = jsonTextForm(entry.value());
     }
     return text;
 }
@@ -56,7 +49,7 @@ std::optional<TajweedQuestion> tajweedQuestionOf(const Json& value)
     question.prompt = tajweedTextOf(value.value("prompt", Json()));
     for (const Json& choice : tajweedArray(value, "choices"))
         question.choices.push_back(tajweedTextOf(choice));
-    const std::optional<qint64> answer = tajweedLenientInt(value.value("answer", Json()));
+    const std::optional<qint64> answer = jsonLenientInt(value.value("answer", Json()));
     if (question.choices.size() < 2 || !answer || *answer < 0 || *answer >= qint64(question.choices.size())
         || question.prompt.isEmpty())
         return std::nullopt;
@@ -69,8 +62,8 @@ std::optional<TajweedLesson> tajweedLessonOf(const Json& value)
     TajweedLesson lesson;
     const auto id = value.find("id");
     if (id != value.end() && !id->is_null())
-        lesson.id = tajweedTextForm(*id);
-    const std::optional<qint64> rule = tajweedLenientInt(value.value("ruleIndex", Json()));
+        lesson.id = jsonTextForm(*id);
+    const std::optional<qint64> rule = jsonLenientInt(value.value("ruleIndex", Json()));
     if (lesson.id.isEmpty() || !rule || *rule < 0 || *rule > INT_MAX)
         return std::nullopt;
     lesson.ruleIndex = int(*rule);
@@ -79,8 +72,8 @@ std::optional<TajweedLesson> tajweedLessonOf(const Json& value)
     for (const Json& example : tajweedArray(value, "examples")) {
         if (!example.is_object())
             continue;
-        const std::optional<qint64> surah = tajweedLenientInt(example.value("surah", Json()));
-        const std::optional<qint64> ayah = tajweedLenientInt(example.value("ayah", Json()));
+        const std::optional<qint64> surah = jsonLenientInt(example.value("surah", Json()));
+        const std::optional<qint64> ayah = jsonLenientInt(example.value("ayah", Json()));
         if (!surah || *surah < 1 || *surah > 114 || !ayah || *ayah < 1 || *ayah > INT_MAX)
             continue;
         lesson.examples.push_back({int(*surah), int(*ayah), tajweedTextOf(example.value("note", Json()))});
@@ -119,45 +112,6 @@ QString TajweedText::operator()(const QString& language) const
     return {};
 }
 
-std::optional<qint64> tajweedLenientInt(const Json& value)
-{
-    if (value.is_null())
-        return std::nullopt;
-    if (value.is_number_integer())
-        return value.is_number_unsigned() ? qint64(std::min<quint64>(value.get<quint64>(), quint64(LLONG_MAX)))
-                                          : value.get<qint64>();
-    if (value.is_number_float()) {
-        const double number = value.get<double>();
-        if (!std::isfinite(number) || std::abs(number) >= 9.2e18)
-            return std::nullopt;
-        return qint64(std::trunc(number));
-    }
-    QString text = tajweedTextForm(value).trimmed();
-    bool negative = false;
-    if (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'))) {
-        negative = text.startsWith(QLatin1Char('-'));
-        text.remove(0, 1);
-    }
-    if (text.isEmpty() || text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')))
-        return std::nullopt;
-    bool ok = false;
-    qint64 parsed = 0;
-    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-        const QString digits = text.mid(2);
-        // toLongLong would take a sign or spaces after the prefix too.
-        if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return isxdigit(c.unicode()) && c.unicode() < 128; }))
-            return std::nullopt;
-        parsed = digits.toLongLong(&ok, 16);
-    } else {
-        if (!std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
-            return std::nullopt;
-        parsed = text.toLongLong(&ok, 10);
-    }
-    if (!ok)
-        return std::nullopt;
-    return negative ? -parsed : parsed;
-}
-
 TajweedLessons parseTajweedLessons(const QByteArray& bytes)
 {
     const std::optional<Json> document = tryParseJson(bytes);
@@ -171,47 +125,6 @@ TajweedLessons parseTajweedLessons(const QByteArray& bytes)
             lessons.push_back(std::move(*lesson));
     }
     return lessons;
-}
-
-TajweedGrade tajweedGradeOf(int percent)
-{
-    if (percent >= 95)
-        return TajweedGrade::excellent;
-    if (percent >= 85)
-        return TajweedGrade::veryGood;
-    if (percent >= 70)
-        return TajweedGrade::good;
-    return TajweedGrade::needsReview;
-}
-
-QString tajweedGradeLabel(TajweedGrade grade)
-{
-    const AppLocalizations& l10n = AppLocalizations::of();
-    switch (grade) {
-    case TajweedGrade::excellent:
-        return l10n.tajweedGradeExcellent();
-    case TajweedGrade::veryGood:
-        return l10n.tajweedGradeVeryGood();
-    case TajweedGrade::good:
-        return l10n.tajweedGradeGood();
-    case TajweedGrade::needsReview:
-        break;
-    }
-    return l10n.tajweedGradeNeedsReview();
-}
-
-QColor tajweedGradeColor(TajweedGrade grade, const QPalette& palette)
-{
-    switch (grade) {
-    case TajweedGrade::excellent:
-    case TajweedGrade::veryGood:
-        return ZorvaEduTheme::successOn(palette);
-    case TajweedGrade::good:
-        return ZorvaEduTheme::amberOn(palette);
-    case TajweedGrade::needsReview:
-        break;
-    }
-    return ZorvaEduTheme::errorOn(palette);
 }
 
 TajweedLessonService& TajweedLessonService::instance()
@@ -260,7 +173,7 @@ QCoro::Task<QMap<QString, int>> TajweedProgressStore::bestScores()
         co_return scores;
     for (const auto& entry : best->items()) {
         const QString id = fromStd(entry.key());
-        const std::optional<qint64> value = tajweedLenientInt(entry.value());
+        const std::optional<qint64> value = jsonLenientInt(entry.value());
         if (id.isEmpty() || !value)
             continue;
         scores.insert(id, int(std::clamp<qint64>(*value, 0, 100)));
@@ -287,7 +200,7 @@ QCoro::Task<int> TajweedProgressStore::recordScore(QString lessonId, int percent
         Json at = tajweedObjectIn(section, "at");
         const auto stored = best.find(key);
         const qint64 previous =
-            stored == best.end() ? 0 : tajweedLenientInt(*stored).value_or(0);
+            stored == best.end() ? 0 : jsonLenientInt(*stored).value_or(0);
         at[key] = now;
         if (previous < score)
             best[key] = score;

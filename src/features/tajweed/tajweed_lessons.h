@@ -71,22 +71,11 @@ struct TajweedLesson {
 
 using TajweedLessons = std::vector<TajweedLesson>;
 
-// An integer, a number truncated toward zero, or the text form of anything else
-// read as a decimal or 0x integer literal; nothing for what does not parse.
-std::optional<qint64> tajweedLenientInt(const Json& value);
-
 // The lessons of a document's bytes. Malformed UTF-8 or JSON, or a top level that
 // is not an object, give no lessons; lessons, examples and questions that break
 // their rules are dropped one by one. Throws TajweedTypeError when "lessons",
 // "body", "examples", "questions" or "choices" is there but not an array.
 TajweedLessons parseTajweedLessons(const QByteArray& bytes);
-
-// The four grades of a percentage, as the tasmee sessions grade a recitation.
-enum class TajweedGrade { excellent, veryGood, good, needsReview };
-TajweedGrade tajweedGradeOf(int percent);
-QString tajweedGradeLabel(TajweedGrade grade);
-// Success for the two best grades, amber for good, the error colour below.
-QColor tajweedGradeColor(TajweedGrade grade, const QPalette& palette);
 
 // Loads the lessons once and keeps them (an empty list too) for the life of the
 // process; a load that fails with a type error keeps nothing, so the next call

@@ -1,5 +1,6 @@
 #include "features/tajweed/tajweed_screens.h"
 
+#include "features/tasmee/tasmee_session_bar.h"
 #include "base/async.h"
 #include "base/log.h"
 #include "content/content_root.h"
@@ -82,7 +83,7 @@ QWidget* scoreBadge(std::optional<int> score, const QWidget* context)
     if (!score)
         return hintText(AppLocalizations::of().tajweedNotAttempted(), context);
     ZorvaText* text = content_ui::text(arabicPercent(*score, !content_ui::english()), ZorvaTextRole::LabelLarge,
-                                       tajweedGradeColor(tajweedGradeOf(*score), context->palette()));
+                                       tasmeeGradeColor(tasmeeGradeOf(*score), context->palette()));
     ZorvaTextStyle bold = text->textStyle();
     bold.weight = 700;
     text->setTextStyle(bold);
@@ -216,7 +217,7 @@ void TajweedHubScreen::rebuild()
         {content_ui::number(figures.lessons), l10n.tajweedStatLessons(), scheme.primary},
         {content_ui::number(figures.mastered), l10n.tajweedStatMastered(), ZorvaEduTheme::successOn(palette())},
         {arabicPercent(figures.average, !content_ui::english()), l10n.tajweedStatAverage(),
-         tajweedGradeColor(tajweedGradeOf(figures.average), palette())},
+         tasmeeGradeColor(tasmeeGradeOf(figures.average), palette())},
     });
     strip->setObjectName(QStringLiteral("tajweedFigures"));
     layout->addWidget(strip);
@@ -535,7 +536,7 @@ void TajweedLessonScreen::rebuild()
         if (m_best) {
             ZorvaText* best = content_ui::text(fillIn(l10n.tajweedBestSoFar(), {{u"score", content_ui::number(*m_best)}}),
                                                ZorvaTextRole::BodyMedium,
-                                               tajweedGradeColor(tajweedGradeOf(*m_best), palette()));
+                                               tasmeeGradeColor(tasmeeGradeOf(*m_best), palette()));
             best->setObjectName(QStringLiteral("tajweedBestSoFar"));
             layout->addWidget(best);
         }

@@ -1,5 +1,6 @@
 // The hub, the lesson screen and the reader binding over fixture lessons (neutral
 // placeholder text), a real profile store and a recitation that only reports.
+#include "features/tasmee/tasmee_session_bar.h"
 #include "features/tajweed/tajweed_lessons_binding.h"
 #include "features/tajweed/tajweed_screens.h"
 
@@ -160,15 +161,15 @@ TEST_F(TajweedScreensTest, GradesColourScoresByTheirBands)
     const QColor success = ZorvaEduTheme::successOn(palette);
     const QColor amber = ZorvaEduTheme::amberOn(palette);
     const QColor error = ZorvaEduTheme::errorOn(palette);
-    const std::vector<std::tuple<int, TajweedGrade, QColor>> cases = {
-        {100, TajweedGrade::excellent, success}, {95, TajweedGrade::excellent, success},
-        {94, TajweedGrade::veryGood, success},   {85, TajweedGrade::veryGood, success},
-        {84, TajweedGrade::good, amber},         {70, TajweedGrade::good, amber},
-        {69, TajweedGrade::needsReview, error},  {0, TajweedGrade::needsReview, error},
+    const std::vector<std::tuple<int, TasmeeGrade, QColor>> cases = {
+        {100, TasmeeGrade::excellent, success}, {95, TasmeeGrade::excellent, success},
+        {94, TasmeeGrade::veryGood, success},   {85, TasmeeGrade::veryGood, success},
+        {84, TasmeeGrade::good, amber},         {70, TasmeeGrade::good, amber},
+        {69, TasmeeGrade::needsReview, error},  {0, TasmeeGrade::needsReview, error},
     };
     for (const auto& [percent, grade, colour] : cases) {
-        EXPECT_EQ(tajweedGradeOf(percent), grade) << percent;
-        EXPECT_EQ(tajweedGradeColor(tajweedGradeOf(percent), palette), colour) << percent;
+        EXPECT_EQ(tasmeeGradeOf(percent), grade) << percent;
+        EXPECT_EQ(tasmeeGradeColor(tasmeeGradeOf(percent), palette), colour) << percent;
     }
     EXPECT_NE(amber, success);
     EXPECT_NE(amber, error);

@@ -1,0 +1,161 @@
+// The memorization drill as a marker meets it: the hub from home, the mushaf in
+// tasmee mode, a clean session on the first page, then a session on the next
+// page with two words marked wrong, and the log, which names the weaker page.
+
+#include "flows/flow_support.h"
+
+#include "app/home/home_shell.h"
+#include "features/mushaf/mushaf_screen.h"
+#include "features/tasmee/tasmee_bar.h"
+#include "features/tasmee/tasmee_finish_dialog.h"
+#include "features/tasmee/tasmee_screens.h"
+#include "features/tasmee/tasmee_session_controller.h"
+#include "features/tasmee/tasmee_session_strip.h"
+#include "widgets/zorva_action_tile.h"
+#include "widgets/zorva_button.h"
+#include "widgets/zorva_ink_well.h"
+#include "widgets/zorva_navigator.h"
+
+#include "mushafcore/quran_ctrl.h"
+#include "mushafcore/quran_library.h"
+#include "mushafcore/reader_overlays.h"
+
+#include <QAbstractButton>
+#include <QTextEdit>
+#include <QTest>
+
+using namespace zorva;
+
+namespace {
+
+// Saves the running session through the finish dialog, with `note`.
+bool tasmeeFinishThroughTheDialog(TasmeeBar* bar, const QString& note, const QString& picture)
+{
+    flow::click(bar->button(u"tasmeeSession"_qs), u"Finish and save"_qs);
+    auto* dialog = flow::waitShown<TasmeeFinishDialog>(u"the finish dialog"_qs);
+    if (!dialog)
+        return false;
+    dialog->noteField()->setPlainText(note);
+    if (!picture.isEmpty())
+        flow::picture(picture);
+    flow::click(dialog->saveButton(), u"Save session"_qs);
+    const bool saved = flow::waitFor([bar] { return !bar->session().running(); });
+    flow::check(saved, u"the session is saved and ends"_qs);
+    return saved;
+}
+
+void tasmee67()
+{
+    flow::waitForHome();
+    auto* hub = flow::openFromHome<TasmeeHubScreen>(u"memorization_test"_qs);
+    flow::check(hub != nullptr, u"the tasmee hub opens from home"_qs);
+    if (!hub)
+        return flow::quitFromTheMenu();
+    flow::check(flow::waitFor([&] { return !hub->loading(); }), u"the hub reads the sessions"_qs);
+    flow::settle();
+    flow::picture(u"hub_empty"_qs);
+
+    auto* start = hub->findChild<ZorvaActionTile*>(u"tasmeeStartDrill"_qs);
+    flow::check(start != nullptr, u"the hub offers the drill"_qs);
+    if (!start)
+        return flow::quitFromTheMenu();
+    flow::click(start->tapArea(), u"Start tasmee"_qs);
+    MushafScreen* mushaf = nullptr;
+    flow::check(flow::waitFor([&] {
+                    ZorvaNavigator* navigator = flow::homeNavigator();
+                    mushaf = navigator ? qobject_cast<MushafScreen*>(navigator->top()) : nullptr;
+                    return mushaf && mushaf->tasmeeBar();
+                }),
+                u"the mushaf opens in tasmee mode with its bar"_qs);
+    if (!mushaf)
+        return flow::quitFromTheMenu();
+    flow::check(flow::homeNavigator()->routeName(mushaf) == u"tasmee-drill", u"the drill's route is tasmee-drill"_qs);
+    auto* bar = qobject_cast<TasmeeBar*>(mushaf->tasmeeBar());
+    flow::check(bar != nullptr, u"the tasmee bar is shown"_qs);
+    if (!bar)
+        return flow::quitFromTheMenu();
+    flow::check(flow::waitFor([&] { return mushaf->splash() == nullptr; }), u"the opening veil goes"_qs);
+    flow::settle(800);
+    flow::picture(u"drill_hidden"_qs);
+
+    // A clean session on the first page.
+    flow::click(bar->button(u"tasmeeSession"_qs), u"Start a session"_qs);
+    flow::check(flow::waitFor([bar] { return bar->strip() != nullptr; }), u"the session strip shows"_qs);
+    flow::click(bar->button(u"tasmeeRevealNext"_qs), u"Reveal next ayah"_qs);
+    flow::settle();
+    if (!tasmeeFinishThroughTheDialog(bar, QString(), QString()))
+        return flow::quitFromTheMenu();
+    flow::settle();
+
+    // The next page, with two words marked wrong.
+    flow::click(bar->button(u"tasmeeNextPage"_qs), u"Next page"_qs);
+    mushafcore::ReaderOverlays& overlays = mushafcore::QuranLibrary::quranCtrl().overlays();
+    flow::check(flow::waitFor([&] { return overlays.tasmeePage() == 2; }), u"the drill moves to page 2"_qs);
+    flow::click(bar->button(u"tasmeeSession"_qs), u"Start a session"_qs);
+    flow::check(flow::waitFor([bar] { return bar->session().running() && bar->strip(); }), u"a second session runs"_qs);
+    flow::click(bar->button(u"tasmeeRevealNext"_qs), u"Reveal next ayah"_qs);
+    flow::click(bar->button(u"tasmeeRevealNext"_qs), u"Reveal next ayah"_qs);
+    flow::check(flow::waitFor([&] { return overlays.tasmeeRevealed() == 2; }), u"two ayahs are revealed"_qs);
+    std::vector<int> revealed(overlays.tasmeeRevealedAyahs().begin(), overlays.tasmeeRevealedAyahs().end());
+    std::sort(revealed.begin(), revealed.end());
+    flow::check(revealed.size() == 2 && static_cast<bool>(overlays.sessionWordTap()),
+                u"the session takes the word clicks"_qs);
+    if (revealed.size() != 2 || !overlays.sessionWordTap())
+        return flow::quitFromTheMenu();
+    // What a click on a revealed word does: the reader hands the word to the session.
+    // The first word of each revealed ayah.
+    const mushafcore::AyahModel one = mushafcore::QuranLibrary::quranCtrl().getAyahByUq(revealed.front());
+    const mushafcore::AyahModel two = mushafcore::QuranLibrary::quranCtrl().getAyahByUq(revealed.back());
+    const mushafcore::WordRef first{one.surahNumber, one.numberInSurah, 1};
+    const mushafcore::WordRef second{two.surahNumber, two.numberInSurah, 1};
+    overlays.sessionWordTap()(first);
+    overlays.sessionWordTap()(second);
+    flow::check(flow::waitFor([bar] { return bar->session().markCount() == 2; }), u"two words are marked"_qs);
+    flow::check(overlays.isSessionMarked(first) && overlays.isSessionMarked(second), u"the reader paints both marks"_qs);
+    flow::settle(800);
+    flow::picture(u"session_marked"_qs);
+    if (!tasmeeFinishThroughTheDialog(bar, u"راجع أول السورة"_qs, u"finish"_qs))
+        return flow::quitFromTheMenu();
+    flow::settle();
+    flow::picture(u"saved"_qs);
+
+    // The log through the bar's options.
+    flow::click(bar->button(u"tasmeeOptions"_qs), u"Options"_qs);
+    auto* options = flow::waitShown<TasmeeOptionsDialog>(u"the options"_qs);
+    if (!options)
+        return flow::quitFromTheMenu();
+    flow::picture(u"options"_qs);
+    flow::click(flow::shownButton(options, u"tasmeeOpenLog"_qs), u"Session log"_qs);
+    TasmeeLogScreen* log = nullptr;
+    flow::check(flow::waitFor([&] {
+                    ZorvaNavigator* navigator = flow::homeNavigator();
+                    log = navigator ? qobject_cast<TasmeeLogScreen*>(navigator->top()) : nullptr;
+                    return log && !log->loading();
+                }),
+                u"the session log opens"_qs);
+    if (!log)
+        return flow::quitFromTheMenu();
+    flow::check(log->sessions().size() == 2, u"the log lists both sessions"_qs);
+    const QWidget* weakest = log->findChild<QWidget*>(u"tasmeeWeakestPages"_qs);
+    const QWidget* firstChip = weakest ? weakest->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    flow::check(firstChip && firstChip->objectName() == u"tasmeeWeakPage-2", u"the log names page 2 as the weakest"_qs);
+    flow::settle();
+    flow::picture(u"log"_qs);
+
+    if (ZorvaNavigator* navigator = flow::homeNavigator())
+        navigator->pop();
+    flow::check(flow::waitFor([&] { return flow::homeNavigator()->top() == mushaf; }), u"back in the drill"_qs);
+    if (ZorvaNavigator* navigator = flow::homeNavigator())
+        navigator->pop();
+    flow::check(flow::waitFor([&] { return hub->sessions().size() == 2; }), u"the hub sums both sessions"_qs);
+    flow::settle();
+    flow::picture(u"hub"_qs);
+    if (ZorvaNavigator* navigator = flow::homeNavigator())
+        navigator->popToHome();
+    flow::settle();
+    flow::quitFromTheMenu();
+}
+
+} // namespace
+
+ZORVA_UI_FLOW("tasmee67", tasmee67);
