@@ -338,6 +338,9 @@ protected:
         content.surahs = {2, 18, 36};
         mushafcore::QuranContent::setSource(&content);
         mushafcore::ReaderBox::setCurrent(&box);
+        // An earlier test's screen may have started reading the surah names, and they
+        // would land in the middle of this one: let that read finish before clearing.
+        ASSERT_TRUE(QTest::qWaitFor([] { return !mushafcore::QuranCtrl::instance().isLoadingSurahNames.get(); }, 20000));
         mushafcore::QuranCtrl::instance().surahNames.set({});
         for (int surah : content.surahs)
             player.script(QUrl::fromLocalFile(*content.locate(content.idOf(surah))), mushafcore::testing::FakeMedia{600s});
