@@ -1,5 +1,6 @@
 #include "features/adhkar/adhkar_screen.h"
 
+#include "base_ui/clear_layout.h"
 #include "mushafcore/mpv_media_backend.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
@@ -291,13 +292,7 @@ void AdhkarDeckScreen::rebuildView()
                            && m_builtLanguage == deckLanguageCode();
     // The parts are small; rebuilding the cards keeps every count, state and
     // language in one place. The list keeps its scroll position.
-    while (QLayoutItem* item = m_viewLayout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_viewLayout, LayoutWidgets::hideThenDeleteLater);
     m_cards.clear();
     m_scroll = nullptr;
     m_previous = m_next = nullptr;

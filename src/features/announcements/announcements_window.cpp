@@ -1,6 +1,7 @@
 #include "features/announcements/announcements_window.h"
 
 #include "base/async.h"
+#include "base_ui/clear_layout.h"
 #include "base_ui/zorva_dialog.h"
 #include "features/announcements/announcements_source.h"
 #include "features/content_status/content_ui.h"
@@ -177,11 +178,7 @@ QCoro::Task<> AnnouncementsWindow::refreshMessages()
 
 void AnnouncementsWindow::rebuild()
 {
-    while (QLayoutItem* item = m_column->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    clearLayout(m_column, LayoutWidgets::deleteLater);
     const AppLocalizations& l10n = AppLocalizations::of();
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
     const QList<Announcement> messages = m_source.held();

@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "base/file_system_error.h"
 #include "base/log.h"
+#include "base_ui/clear_layout.h"
 #include "base_ui/shown_in_window.h"
 #include "features/arabic_language/arabic_language_actions.h"
 #include "features/arabic_language/arabic_language_widgets.h"
@@ -55,17 +56,6 @@ QVBoxLayout* arabicReadingPage(QWidget* page, const QString& title, QWidget* abo
     auto* scroll = new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, column));
     screen->addWidget(scroll, 1);
     return layout;
-}
-
-void clearArabicColumn(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
 }
 
 QCoro::Task<> pushArabicPage(QWidget* context, QWidget* page, QString name)
@@ -242,7 +232,7 @@ void ArabicLanguageScreen::retry()
 
 void ArabicLanguageScreen::setBody(QWidget* body)
 {
-    clearArabicColumn(m_holder);
+    clearLayout(m_holder, LayoutWidgets::hideThenDeleteLater);
     m_holder->addWidget(body);
     m_holder->addStretch();
 }
@@ -377,7 +367,7 @@ void ArabicLanguageCategoryScreen::keyPressEvent(QKeyEvent* event)
 void ArabicLanguageCategoryScreen::refresh()
 {
     m_clear->setVisible(!m_field->text().isEmpty());
-    clearArabicColumn(m_results);
+    clearLayout(m_results, LayoutWidgets::hideThenDeleteLater);
     const std::optional<SearchQuery> query = SearchQuery::parse(m_field->text());
     m_shown.clear();
     for (const ArabicLanguageEntry& entry : m_entries) {

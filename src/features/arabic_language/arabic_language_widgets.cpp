@@ -1,5 +1,6 @@
 #include "features/arabic_language/arabic_language_widgets.h"
 
+#include "base_ui/clear_layout.h"
 #include "features/content_status/content_ui.h"
 #include "l10n/app_localizations.h"
 #include "theme/zorva_edu_theme.h"
@@ -155,10 +156,7 @@ void VerseLines::arrange(bool sideBySide)
     m_arranged = true;
     m_sideBySide = sideBySide;
     if (QLayout* old = layout()) {
-        while (QLayoutItem* item = old->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        clearLayout(old, LayoutWidgets::deleteNow);
         delete old;
     }
     auto* grid = new QGridLayout(this);

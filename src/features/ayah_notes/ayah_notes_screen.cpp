@@ -1,6 +1,7 @@
 #include "features/ayah_notes/ayah_notes_screen.h"
 
 #include "base/async.h"
+#include "base_ui/clear_layout.h"
 #include "base_ui/zorva_dialog.h"
 #include "features/ayah_notes/ayah_note_ayah.h"
 #include "features/ayah_notes/ayah_note_card.h"
@@ -311,13 +312,7 @@ void AyahNotesScreen::rebuildList()
     const AppLocalizations& l10n = AppLocalizations::of();
     m_orderButton->setText(fillIn(l10n.ayahNotesOrderButton(), {{u"name", orderName(m_order)}}));
     m_filterButton->setText(fillIn(l10n.ayahNotesShowingButton(), {{u"name", filterName()}}));
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_list, LayoutWidgets::hideThenDeleteLater);
     if (m_body != Body::list)
         return;
     const std::vector<AyahNote> shown = visible(AyahNotesStore::instance().notes());

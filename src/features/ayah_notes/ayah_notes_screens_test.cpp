@@ -8,14 +8,13 @@
 #include "features/ayah_notes/ayah_notes_store.h"
 #include "features/ayah_notes/ayah_notes_window.h"
 #include "l10n/app_localizations.h"
-#include "support/interface_language.h"
 #include "support/dialogs.h"
 #include "support/fake_tool_data.h"
+#include "support/generated_reader_screen.h"
 #include "support/notice_window.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
 #include "theme/zorva_edu_theme.h"
-#include "theme/zorva_fonts.h"
 #include "utils/json.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_choice.h"
@@ -24,7 +23,6 @@
 
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/reader_hosts.h"
-#include "mushafcore/testing/generated_reader.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -42,28 +40,16 @@ namespace ayah_notes_screens_test {
 
 using mushafcore::QuranCtrl;
 
-void settleNotes()
-{
-    for (int i = 0; i < 6; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
-class AyahNotesScreensTest : public mushafcore::test::GeneratedReaderFixture {
+class AyahNotesScreensTest : public test::GeneratedReaderScreenFixture {
 protected:
     test::FakeToolData data;
     std::unique_ptr<test::NoticeWindow> window;
 
     void SetUp() override
     {
-        GeneratedReaderFixture::SetUp();
-        ZorvaFonts::registerPackaged();
-        loadReader({}, false);
+        GeneratedReaderScreenFixture::SetUp();
         if (HasFatalFailure())
             return;
-        QuranCtrl::installInstance(std::move(m_ctrl));
-        setLanguage(QStringLiteral("en"));
         test::wait(AyahNotesBinding::attach(data));
         window = std::make_unique<test::NoticeWindow>();
         window->resize(900, 1000);
@@ -75,18 +61,14 @@ protected:
         for (ZorvaDialog* dialog : ZorvaDialog::openOver(window.get()))
             dialog->dismiss();
         window.reset();
-        settleNotes();
+        settleFrames();
         AyahNotesStore::instance().detach();
         mushafcore::AyahNotesHost::openWindow = nullptr;
         mushafcore::AyahNotesHost::openScreen = nullptr;
         mushafcore::AyahNotesHost::countNotes = nullptr;
         mushafcore::AyahNotesHost::labels = nullptr;
-        QuranCtrl::resetInstance();
-        setLanguage(QStringLiteral("ar"));
-        qApp->setPalette(QPalette());
-        GeneratedReaderFixture::TearDown();
+        GeneratedReaderScreenFixture::TearDown();
     }
-    static void setLanguage(const QString& language) { test::useInterfaceLanguage(language); }
     static int uqOf(int surah, int ayah)
     {
         for (const mushafcore::AyahModel& model : QuranCtrl::instance().surahs()[size_t(surah - 1)].ayahs)
@@ -118,7 +100,7 @@ protected:
     AyahNoteEditor* openEditorOn(int surah, int ayah)
     {
         fireAndForget(mushafcore::AyahNotesHost::openWindow(window.get(), uqOf(surah, ayah)), u"open"_qs);
-        settleNotes();
+        settleFrames();
         return shownIn<AyahNoteEditor>(top());
     }
     QStringList cardTexts(QWidget* root)
@@ -172,7 +154,7 @@ TEST_F(AyahNotesScreensTest, AnAyahWithoutNotesOpensTheEditorWhoseSaveFollowsThe
     EXPECT_FALSE(editor->saveButton()->isEnabled());
     // Command+Enter with nothing written does nothing.
     QTest::keyClick(editor->textField(), Qt::Key_Return, Qt::ControlModifier);
-    settleNotes();
+    settleFrames();
     EXPECT_EQ(data.updatesStarted, 0);
     EXPECT_EQ(shownIn<AyahNoteEditor>(top()), editor);
 
@@ -230,14 +212,14 @@ TEST_F(AyahNotesScreensTest, TheWindowListsTheAyahsNotesAndClosesWhenTheLastIsDe
     add(2, 9, u"elsewhere"_qs);
     add(2, 8, u"second"_qs);
     fireAndForget(mushafcore::AyahNotesHost::openWindow(window.get(), uqOf(2, 8)), u"open"_qs);
-    settleNotes();
+    settleFrames();
     auto* notesWindow = shownIn<AyahNotesWindow>(top());
     ASSERT_NE(notesWindow, nullptr);
     EXPECT_EQ(cardTexts(notesWindow), (QStringList{u"first"_qs, u"second"_qs}));
 
     // Edited in the editor, the note keeps its place and loses its kind.
     QTest::mouseClick(named(notesWindow->findChildren<AyahNoteCard*>().first(), u"ayahNoteEdit"_qs), Qt::LeftButton);
-    settleNotes();
+    settleFrames();
     auto* editor = shownIn<AyahNoteEditor>(top());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->findChild<ZorvaText*>(u"ayahNoteEditorTitle"_qs)->text(), u"Edit note"_qs);
@@ -246,7 +228,7 @@ TEST_F(AyahNotesScreensTest, TheWindowListsTheAyahsNotesAndClosesWhenTheLastIsDe
     editor->textField()->setPlainText(u"first, edited"_qs);
     QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownIn<AyahNotesWindow>(top()) == notesWindow; }, 10000));
-    settleNotes();
+    settleFrames();
     EXPECT_EQ(cardTexts(notesWindow), (QStringList{u"first, edited"_qs, u"second"_qs}));
     EXPECT_FALSE(AyahNotesStore::instance().forAyah(uqOf(2, 8)).front().tag);
     EXPECT_EQ(AyahNotesStore::instance().forAyah(uqOf(2, 8)).front().id, first.id);
@@ -255,18 +237,18 @@ TEST_F(AyahNotesScreensTest, TheWindowListsTheAyahsNotesAndClosesWhenTheLastIsDe
     auto deleteFirst = [&] {
         QTest::mouseClick(named(notesWindow->findChildren<AyahNoteCard*>().first(), u"ayahNoteDelete"_qs),
                           Qt::LeftButton);
-        settleNotes();
+        settleFrames();
     };
     deleteFirst();
     ASSERT_NE(top()->content()->objectName(), u"ayahNotesWindow"_qs);
     top()->dismiss();
-    settleNotes();
+    settleFrames();
     EXPECT_EQ(AyahNotesStore::instance().count(uqOf(2, 8)), 2);
     for (int left = 2; left > 0; --left) {
         deleteFirst();
         QTest::mouseClick(named(top()->content(), u"ayahNoteDeleteConfirm"_qs), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return AyahNotesStore::instance().count(uqOf(2, 8)) == left - 1; }, 10000));
-        settleNotes();
+        settleFrames();
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return top() == nullptr; }, 5000));
     EXPECT_EQ(AyahNotesStore::instance().count(uqOf(2, 9)), 1);
@@ -277,10 +259,10 @@ TEST_F(AyahNotesScreensTest, AFailedDeleteSaysSoAndPutsTheNoteBack)
     const AyahNote note = add(2, 10, u"stays"_qs);
     AyahNoteCard card(note, true);
     window->layout()->addWidget(&card);
-    settleNotes();
+    settleFrames();
     data.failUpdates = 1;
     QTest::mouseClick(named(&card, u"ayahNoteDelete"_qs), Qt::LeftButton);
-    settleNotes();
+    settleFrames();
     QTest::mouseClick(named(top()->content(), u"ayahNoteDeleteConfirm"_qs), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->notices.isEmpty(); }, 10000));
     EXPECT_EQ(window->notices.last(), u"The note could not be saved."_qs);
@@ -307,51 +289,51 @@ TEST_F(AyahNotesScreensTest, TheScreenSearchesFiltersAndSorts)
     auto* screen = new AyahNotesScreen(u"patience"_qs);
     window->layout()->addWidget(screen);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->body() == AyahNotesScreen::Body::list; }, 10000));
-    settleNotes();
+    settleFrames();
     EXPECT_EQ(cardTexts(screen), QStringList{u"Patience in hardship"_qs});
     EXPECT_FALSE(screen->searchField()->hasFocus());
     screen->searchField()->setText(u"lecture"_qs);
-    settleNotes();
+    settleFrames();
     EXPECT_EQ(cardTexts(screen), QStringList{u"Patience in hardship"_qs});
     screen->searchField()->setText(u"   "_qs);
-    settleNotes();
+    settleFrames();
     // Mushaf order: by ayah, then by creation.
     EXPECT_EQ(cardTexts(screen), (QStringList{u"Early ayah"_qs, u"Second note on 2:20"_qs,
                                               u"First written? no, third"_qs, u"Patience in hardship"_qs}));
     screen->setOrder(AyahNotesScreen::Order::newest);
-    settleNotes();
+    settleFrames();
     EXPECT_EQ(cardTexts(screen).size(), 4);
 
     screen->setFilters(2, AyahNoteTag::tafsir);
-    settleNotes();
+    settleFrames();
     EXPECT_EQ(cardTexts(screen), QStringList{u"Early ayah"_qs});
     auto* filter = screen->findChild<ZorvaButton*>(u"ayahNotesFilterButton"_qs);
     EXPECT_EQ(filter->text(), u"Showing: "_qs + QuranCtrl::instance().surahs()[1].englishName + u" · Tafsir"_qs);
 
     // The filter window lists every surah with notes, also those the kind hides.
     QTest::mouseClick(filter, Qt::LeftButton);
-    settleNotes();
+    settleFrames();
     ASSERT_NE(top(), nullptr);
     QWidget* dialog = top()->content();
     EXPECT_NE(dialog->findChild<ZorvaChoiceChip*>(u"ayahNotesFilterSurah_"_qs + QuranCtrl::instance().surahs()[2].englishName),
               nullptr);
     QTest::mouseClick(dialog->findChild<ZorvaChoiceChip*>(u"ayahNotesFilterKind_all"_qs), Qt::LeftButton);
     QTest::mouseClick(dialog->findChild<ZorvaButton*>(u"ayahNotesFilterOk"_qs), Qt::LeftButton);
-    settleNotes();
+    settleFrames();
     EXPECT_EQ(screen->kindFilter(), std::nullopt);
     EXPECT_EQ(screen->surahFilter(), 2);
     EXPECT_EQ(cardTexts(screen).size(), 3);
 
     // Deleting what matches leaves the filters and says nothing matches; the last note of all says none yet.
     screen->setFilters(3, std::nullopt);
-    settleNotes();
+    settleFrames();
     test::wait(AyahNotesStore::instance().remove(AyahNotesStore::instance().notes().front()));
-    settleNotes();
+    settleFrames();
     EXPECT_NE(screen->findChild<ZorvaMessage*>(u"ayahNotesNoMatch"_qs), nullptr);
     EXPECT_EQ(screen->surahFilter(), 3);
     while (!AyahNotesStore::instance().notes().empty())
         test::wait(AyahNotesStore::instance().remove(AyahNotesStore::instance().notes().front()));
-    settleNotes();
+    settleFrames();
     EXPECT_EQ(screen->body(), AyahNotesScreen::Body::empty);
 }
 
@@ -398,23 +380,23 @@ TEST_F(AyahNotesScreensTest, Screenshots)
         auto* screen = new AyahNotesScreen;
         window->layout()->addWidget(screen);
         ASSERT_TRUE(QTest::qWaitFor([&] { return screen->body() == AyahNotesScreen::Body::list; }, 10000));
-        settleNotes();
+        settleFrames();
         EXPECT_TRUE(window->grab().save(folder + u"/ayah_notes_screen_"_qs + language + u".png"_qs));
         fireAndForget(mushafcore::AyahNotesHost::openWindow(screen, uqOf(2, 2)), u"open"_qs);
-        settleNotes();
+        settleFrames();
         EXPECT_TRUE(window->grab().save(folder + u"/ayah_notes_window_"_qs + language + u".png"_qs));
         top()->dismiss();
-        settleNotes();
+        settleFrames();
         fireAndForget(mushafcore::AyahNotesHost::openWindow(screen, uqOf(2, 40)), u"open"_qs);
-        settleNotes();
+        settleFrames();
         if (auto* editor = shownIn<AyahNoteEditor>(top())) {
             editor->textField()->setPlainText(u"…"_qs);
             QTest::mouseClick(editor->findChild<ZorvaChoiceChip*>(u"ayahNoteKind_recitation"_qs), Qt::LeftButton);
         }
-        settleNotes();
+        settleFrames();
         EXPECT_TRUE(window->grab().save(folder + u"/ayah_notes_editor_"_qs + language + u".png"_qs));
         top()->dismiss();
-        settleNotes();
+        settleFrames();
         window->layout()->removeWidget(screen);
         delete screen;
     }

@@ -1,6 +1,7 @@
 #include "features/ayah_notes/ayah_notes_window.h"
 
 #include "base/async.h"
+#include "base_ui/clear_layout.h"
 #include "base_ui/zorva_dialog.h"
 #include "features/ayah_notes/ayah_note_ayah.h"
 #include "features/ayah_notes/ayah_note_card.h"
@@ -64,13 +65,7 @@ AyahNotesWindow::AyahNotesWindow(mushafcore::AyahModel ayah, int surah, QString 
 
 void AyahNotesWindow::rebuild()
 {
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_list, LayoutWidgets::hideThenDeleteLater);
     const std::vector<AyahNote> notes = AyahNotesStore::instance().forAyah(m_ayah.number);
     for (const AyahNote& note : notes)
         m_list->addWidget(new AyahNoteCard(note, false));

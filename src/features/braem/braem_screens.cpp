@@ -1,5 +1,6 @@
 #include "features/braem/braem_screens.h"
 
+#include "base_ui/clear_layout.h"
 #include "features/braem/braem_display.h"
 #include "features/braem/braem_store.h"
 #include "features/content_status/content_ui.h"
@@ -54,17 +55,6 @@ QColor braemTint(QColor color, double alpha)
 {
     color.setAlphaF(float(alpha));
     return color;
-}
-
-void braemClear(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 // Always left to right: "3 / 49" reads the same way in both languages.
@@ -683,7 +673,7 @@ QCoro::Task<> BraemScreen::openChild(QString id)
 
 void BraemScreen::rebuild()
 {
-    braemClear(m_holder->layout());
+    clearLayout(m_holder->layout(), LayoutWidgets::hideThenDeleteLater);
     const AppLocalizations& t = braemTexts();
     QWidget* body = nullptr;
     if (m_loading) {
@@ -1014,7 +1004,7 @@ void BraemChildScreen::rebuild()
     m_bar = content_ui::pageBar(this, m_child ? m_child->name : t.braemTitle(), actions);
     screen->insertWidget(0, m_bar);
 
-    braemClear(m_holder->layout());
+    clearLayout(m_holder->layout(), LayoutWidgets::hideThenDeleteLater);
     QWidget* body = nullptr;
     if (m_loading) {
         body = new QWidget;

@@ -1,5 +1,6 @@
 #include "features/challenges/challenges_screen.h"
 
+#include "base_ui/clear_layout.h"
 #include "features/content_status/content_ui.h"
 #include "features/worship_tracker/worship_widgets.h"
 #include "l10n/app_localizations.h"
@@ -43,17 +44,6 @@ const AppLocalizations& challengeTexts() { return AppLocalizations::of(); }
 QString challengeFill(QString text, const char* name, const QString& value)
 {
     return text.replace(QLatin1Char('{') + QLatin1String(name) + QLatin1Char('}'), value);
-}
-
-void clearChallengeLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 // The cards in as many columns of at least 420 as fit, each as tall as its row's tallest.
@@ -355,7 +345,7 @@ void AddChallengeDialog::rebuildParts()
     // The fields outlive the rows around them, so their texts survive a switch of type.
     for (QLineEdit* field : m_parts)
         field->setParent(this), field->hide();
-    clearChallengeLayout(m_partsBox->layout());
+    clearLayout(m_partsBox->layout(), LayoutWidgets::hideThenDeleteLater);
     m_partsBox->setVisible(m_hasParts);
     if (!m_hasParts)
         return;
@@ -442,8 +432,8 @@ void ChallengesScreen::changeEvent(QEvent* event)
 void ChallengesScreen::rebuild()
 {
     const AppLocalizations& t = challengeTexts();
-    clearChallengeLayout(m_actionBox->layout());
-    clearChallengeLayout(m_holder->layout());
+    clearLayout(m_actionBox->layout(), LayoutWidgets::hideThenDeleteLater);
+    clearLayout(m_holder->layout(), LayoutWidgets::hideThenDeleteLater);
     if (m_store->loaded()) {
         if (m_store->hasHidden()) {
             auto* restore = new ZorvaButton(ZorvaButton::Kind::Text, t.challengesRestore(), u"restore"_qs);

@@ -1,6 +1,7 @@
 #include "features/content_status/content_status_screen.h"
 
 #include "base/async.h"
+#include "base_ui/clear_layout.h"
 #include "base_ui/zorva_dialog.h"
 #include "utils/app_version.h"
 #include "content/content_registry.h"
@@ -309,11 +310,7 @@ QCoro::Task<> ContentStatusScreen::load()
 
 void ContentStatusScreen::rebuild()
 {
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    clearLayout(m_list, LayoutWidgets::deleteLater);
     const AppLocalizations& l10n = AppLocalizations::of();
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
     const bool arabic = !content_ui::english();

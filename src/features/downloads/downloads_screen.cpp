@@ -1,6 +1,7 @@
 #include "features/downloads/downloads_screen.h"
 
 #include "base/async.h"
+#include "base_ui/clear_layout.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "content/download/content_downloads.h"
@@ -111,11 +112,7 @@ void DownloadsScreen::rebuild(const QString& view)
 {
     m_view = view;
     m_tiles.clear();
-    while (QLayoutItem* item = m_column->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    clearLayout(m_column, LayoutWidgets::deleteLater);
     const AppLocalizations& l10n = AppLocalizations::of();
     const auto tryAgain = [this] { fireAndForget(m_downloads.loadCatalog(true), QStringLiteral("downloads retry")); };
     if (view == QStringLiteral("progress")) {

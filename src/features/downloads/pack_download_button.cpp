@@ -1,6 +1,7 @@
 #include "features/downloads/pack_download_button.h"
 
 #include "base/async.h"
+#include "base_ui/clear_layout.h"
 #include "base_ui/zorva_dialog.h"
 #include "widgets/feature_unavailable.h"
 #include "content/download/content_downloads.h"
@@ -154,18 +155,7 @@ PackDownloadButton::PackDownloadButton(ContentDownloads* downloads, QString pack
 
 void PackDownloadButton::clear()
 {
-    while (QLayoutItem* item = m_row->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            widget->deleteLater();
-        else if (QLayout* layout = item->layout()) {
-            while (QLayoutItem* inner = layout->takeAt(0)) {
-                if (QWidget* widget = inner->widget())
-                    widget->deleteLater();
-                delete inner;
-            }
-        }
-        delete item;
-    }
+    clearLayout(m_row, LayoutWidgets::deleteLater, NestedLayouts::emptied);
     m_action = nullptr;
     m_dismiss = nullptr;
     m_cancel = nullptr;

@@ -1,5 +1,6 @@
 #include "features/journal/journal_reminder_dialog.h"
 
+#include "base_ui/clear_layout.h"
 #include "features/content_status/content_ui.h"
 #include "features/journal/journal_feedback.h"
 #include "features/journal/journal_widgets.h"
@@ -52,21 +53,7 @@ QString JournalReminderDialog::title() const
 
 void JournalReminderDialog::rebuild()
 {
-    while (QLayoutItem* item = m_column->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        if (QLayout* layout = item->layout())
-            while (QLayoutItem* inner = layout->takeAt(0)) {
-                if (QWidget* widget = inner->widget()) {
-                    widget->hide();
-                    widget->deleteLater();
-                }
-                delete inner;
-            }
-        delete item;
-    }
+    clearLayout(m_column, LayoutWidgets::hideThenDeleteLater, NestedLayouts::emptied);
     const AppLocalizations& l10n = AppLocalizations::of();
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
     const QColor accent = ZorvaEduTheme::emeraldOn(palette());

@@ -1,5 +1,6 @@
 #include "features/journal/journal_tasks_view.h"
 
+#include "base_ui/clear_layout.h"
 #include "features/content_status/content_ui.h"
 #include "features/journal/journal_feedback.h"
 #include "features/journal/journal_widgets.h"
@@ -192,13 +193,7 @@ private:
             if (QWidget* widget = item->widget())
                 widget->deleteLater();
             if (QLayout* layout = item->layout()) {
-                while (QLayoutItem* inner = layout->takeAt(0)) {
-                    if (QWidget* w = inner->widget()) {
-                        w->hide();
-                        w->deleteLater();
-                    }
-                    delete inner;
-                }
+                clearLayout(layout, LayoutWidgets::hideThenDeleteLater);
             }
             delete item;
         }
@@ -374,13 +369,7 @@ void JournalTasksView::changeEvent(QEvent* event)
 
 void JournalTasksView::refresh()
 {
-    while (QLayoutItem* item = m_column->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_column, LayoutWidgets::hideThenDeleteLater);
     if (!m_store.isOpen())
         return;
     const AppLocalizations& l10n = AppLocalizations::of();

@@ -1,5 +1,6 @@
 #include "features/journal/personal_dua_journal_screen.h"
 
+#include "base_ui/clear_layout.h"
 #include "features/content_status/content_ui.h"
 #include "features/journal/journal_feedback.h"
 #include "features/journal/journal_tasks_view.h"
@@ -445,13 +446,7 @@ void PersonalDuaJournalScreen::rebuild()
     m_pages = nullptr;
     m_duaColumn = nullptr;
     m_tasksView = nullptr;
-    while (QLayoutItem* item = m_body->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_body, LayoutWidgets::hideThenDeleteLater);
     const AppLocalizations& l10n = AppLocalizations::of();
     if (view == u"failed") {
         auto* message = new ZorvaMessage(QStringLiteral("error_outline"), l10n.journalLoadFailed(),
@@ -522,13 +517,7 @@ void PersonalDuaJournalScreen::refreshDuas()
 {
     if (!m_duaColumn)
         return;
-    while (QLayoutItem* item = m_duaColumn->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_duaColumn, LayoutWidgets::hideThenDeleteLater);
     const AppLocalizations& l10n = AppLocalizations::of();
     const QList<PersonalDuaEntry> list = m_store.duas(m_filter);
     if (list.isEmpty() && !m_filter) {

@@ -13,6 +13,7 @@
 #include "base/log.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_choice.h"
+#include "base_ui/clear_layout.h"
 #include "base_ui/zorva_dialog.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_ink_well.h"
@@ -39,19 +40,6 @@ namespace {
 
 constexpr int kPadding = 24;
 constexpr int kGap = 12;
-
-void clear(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        if (QLayout* inner = item->layout())
-            clear(inner);
-        delete item;
-    }
-}
 
 QString createDigits(int n) { return arabicDigits(n, khatmah_ui::arabic()); }
 
@@ -427,7 +415,7 @@ void CreateKhatmahWindow::rebuild()
     const AppLocalizations& l10n = AppLocalizations::of();
     const bool arabic = khatmah_ui::arabic();
 
-    clear(m_plans);
+    clearLayout(m_plans, LayoutWidgets::hideThenDeleteLater, NestedLayouts::emptied);
     const struct {
         KhatmahPlan plan;
         QString title;
@@ -449,7 +437,7 @@ void CreateKhatmahWindow::rebuild()
     }
 
     m_unitSection->setVisible(m_plan == KhatmahPlan::parts);
-    clear(m_unitRow);
+    clearLayout(m_unitRow, LayoutWidgets::hideThenDeleteLater, NestedLayouts::emptied);
     if (m_plan == KhatmahPlan::parts) {
         auto* wrap = new ZorvaFlow(8);
         const std::pair<KhatmahUnit, QString> units[] = {{KhatmahUnit::juz, l10n.khatmahUnitChoiceJuz()},
@@ -466,7 +454,7 @@ void CreateKhatmahWindow::rebuild()
     }
 
     m_surahSection->setVisible(m_plan == KhatmahPlan::surahs);
-    clear(m_surahBody);
+    clearLayout(m_surahBody, LayoutWidgets::hideThenDeleteLater, NestedLayouts::emptied);
     if (m_plan == KhatmahPlan::surahs) {
         if (m_surahs.empty()) {
             m_surahBody->addWidget(khatmah_ui::text(l10n.khatmahNoSurahs(), ZorvaTextRole::BodySmall,
@@ -496,7 +484,7 @@ void CreateKhatmahWindow::rebuild()
     }
 
     m_durationSection->setVisible(m_plan != KhatmahPlan::sahaba);
-    clear(m_presetRow);
+    clearLayout(m_presetRow, LayoutWidgets::hideThenDeleteLater, NestedLayouts::emptied);
     if (m_plan != KhatmahPlan::sahaba) {
         auto* wrap = new ZorvaFlow(8);
         for (int days : khatmahDayPresets(m_plan, m_unit)) {
@@ -514,10 +502,10 @@ void CreateKhatmahWindow::rebuild()
 
     const bool showStart = m_plan != KhatmahPlan::surahs || !m_surahs.empty();
     m_startSection->setVisible(showStart);
-    clear(m_startChooser);
+    clearLayout(m_startChooser, LayoutWidgets::hideThenDeleteLater, NestedLayouts::emptied);
     m_juz = nullptr;
     m_startSurah = nullptr;
-    clear(m_preview);
+    clearLayout(m_preview, LayoutWidgets::hideThenDeleteLater, NestedLayouts::emptied);
     if (showStart) {
         if (m_plan == KhatmahPlan::surahs) {
             m_startSurah = new QComboBox;
@@ -555,7 +543,7 @@ void CreateKhatmahWindow::rebuild()
     }
 
     m_sahabaSection->setVisible(m_plan == KhatmahPlan::sahaba);
-    clear(m_portions);
+    clearLayout(m_portions, LayoutWidgets::hideThenDeleteLater, NestedLayouts::emptied);
     if (m_plan == KhatmahPlan::sahaba) {
         const int current = sahabaPortionAt(m_startPage);
         for (const SahabaPortion& portion : sahabaPortions()) {
@@ -659,7 +647,7 @@ private:
     {
         const AppLocalizations& l10n = AppLocalizations::of();
         const bool arabic = khatmah_ui::arabic();
-        clear(m_list);
+        clearLayout(m_list, LayoutWidgets::hideThenDeleteLater, NestedLayouts::emptied);
         std::vector<int> picked(m_picked.begin(), m_picked.end());
         m_subtitle->setText(m_picked.empty()
                                 ? l10n.khatmahNoSurahs()

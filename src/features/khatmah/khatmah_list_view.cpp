@@ -1,5 +1,6 @@
 #include "features/khatmah/khatmah_list_view.h"
 
+#include "base_ui/clear_layout.h"
 #include "features/khatmah/khatmah_create_window.h"
 #include "features/khatmah/khatmah_plan.h"
 #include "features/khatmah/khatmah_progress_screen.h"
@@ -193,13 +194,7 @@ void KhatmahListView::changeEvent(QEvent* event)
 
 void KhatmahListView::rebuild()
 {
-    while (QLayoutItem* item = m_body->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_body, LayoutWidgets::hideThenDeleteLater);
     m_tiles.clear();
     m_new = nullptr;
     if (!m_store)

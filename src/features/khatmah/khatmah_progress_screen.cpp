@@ -16,6 +16,7 @@
 #include "base/log.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_content_bounds.h"
+#include "base_ui/clear_layout.h"
 #include "base_ui/zorva_dialog.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_ink_well.h"
@@ -45,19 +46,6 @@ QString shownNumber(int n) { return arabicDigits(n, khatmah_ui::arabic()); }
 QString pickerPageText(int page)
 {
     return AppLocalizations::of().khatmahPageLabel() + QLatin1Char(' ') + shownNumber(page);
-}
-
-void clearProgressLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        if (QLayout* inner = item->layout())
-            clearProgressLayout(inner);
-        delete item;
-    }
 }
 
 void lookAsProgressCard(KhatmahCard* card, const QWidget* within, bool gold = false)
@@ -498,7 +486,7 @@ void KhatmahWirdChecklist::redraw()
 {
     // The checklist outlives the screen's redraws, so its frame follows the palette here.
     lookAsProgressCard(m_frame, this);
-    clearProgressLayout(m_column);
+    clearLayout(m_column, LayoutWidgets::hideThenDeleteLater, NestedLayouts::emptied);
     m_rows.clear();
     m_stats.clear();
     const AppLocalizations& l10n = AppLocalizations::of();
@@ -594,7 +582,7 @@ void KhatmahProgressScreen::rebuild()
         m_checklist->hide();
         m_checklist->setParent(this);
     }
-    clearProgressLayout(m_body);
+    clearLayout(m_body, LayoutWidgets::hideThenDeleteLater, NestedLayouts::emptied);
     m_content = nullptr;
 
     std::optional<Khatmah> k = m_store && m_store->loaded() ? m_store->byId(m_id) : std::nullopt;

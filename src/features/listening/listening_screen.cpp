@@ -1,6 +1,7 @@
 #include "features/listening/listening_screen.h"
 
 #include "base/async.h"
+#include "base_ui/clear_layout.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "content/stream/published_reciters.h"
@@ -461,11 +462,7 @@ void ListeningScreen::rebuild()
 
 void ListeningScreen::rebuildReciters()
 {
-    while (QLayoutItem* item = m_reciterColumn->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    clearLayout(m_reciterColumn, LayoutWidgets::deleteLater);
     m_tiles.clear();
     m_titles.clear();
     const AppLocalizations& l10n = AppLocalizations::of();
@@ -513,11 +510,7 @@ void ListeningScreen::rebuildReciters()
 
 void ListeningScreen::rebuildPane()
 {
-    while (QLayoutItem* item = m_surahColumn->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    clearLayout(m_surahColumn, LayoutWidgets::deleteLater);
     m_rows.clear();
     m_countLine.clear();
     const AppLocalizations& l10n = AppLocalizations::of();

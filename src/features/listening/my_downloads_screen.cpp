@@ -1,6 +1,7 @@
 #include "features/listening/my_downloads_screen.h"
 
 #include "base/async.h"
+#include "base_ui/clear_layout.h"
 #include "base_ui/zorva_dialog.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
@@ -125,11 +126,7 @@ QCoro::Task<> MyDownloadsScreen::scan()
 
 void MyDownloadsScreen::showView(const QString& requested)
 {
-    while (QLayoutItem* item = m_column->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    clearLayout(m_column, LayoutWidgets::deleteLater);
     m_surahNames.clear();
     m_ayahNames.clear();
     const AppLocalizations& l10n = AppLocalizations::of();

@@ -1,6 +1,7 @@
 #include "features/media/haramain_screens.h"
 
 #include "base/async.h"
+#include "base_ui/clear_layout.h"
 #include "features/content_status/content_ui.h"
 #include "features/media/feed_state_view.h"
 #include "features/media/video_card.h"
@@ -290,7 +291,7 @@ void HaramainImamsScreen::fillSchedule()
 {
     if (!m_scheduleColumn)
         return;
-    mediaClearColumn(m_scheduleColumn);
+    clearLayout(m_scheduleColumn, LayoutWidgets::hideThenDeleteLater);
     m_dayChoice = nullptr;
     m_dayTitle = nullptr;
     m_tryAgain = nullptr;
@@ -347,7 +348,7 @@ void HaramainImamsScreen::fillRows()
 {
     if (!m_rowsColumn)
         return;
-    mediaClearColumn(m_rowsColumn);
+    clearLayout(m_rowsColumn, LayoutWidgets::hideThenDeleteLater);
     const AppLocalizations& l10n = AppLocalizations::of();
     const bool arabic = haramainArabic();
     const HaramainSchedule schedule = haramainSchedule(m_feed->items(), m_mosque, m_day, m_clock.now());
@@ -455,7 +456,7 @@ void HaramainLessonsScreen::fillChoice()
 {
     if (!m_choiceColumn)
         return;
-    mediaClearColumn(m_choiceColumn);
+    clearLayout(m_choiceColumn, LayoutWidgets::hideThenDeleteLater);
     m_subjectChoice = nullptr;
     const AppLocalizations& l10n = AppLocalizations::of();
     const bool arabic = haramainArabic();
@@ -492,7 +493,7 @@ void HaramainLessonsScreen::fillGrid()
 {
     if (!m_gridColumn || !m_choiceColumn)
         return;
-    mediaClearColumn(m_gridColumn);
+    clearLayout(m_gridColumn, LayoutWidgets::hideThenDeleteLater);
     if (m_noTalks) {
         m_noTalks->parentWidget()->hide();
         m_noTalks->parentWidget()->deleteLater();

@@ -1,6 +1,7 @@
 #include "features/media/lectures_screen.h"
 
 #include "base/async.h"
+#include "base_ui/clear_layout.h"
 #include "features/content_status/content_ui.h"
 #include "features/media/feed_state_view.h"
 #include "features/media/video_card.h"
@@ -134,7 +135,7 @@ QWidget* LecturesScreen::buildList(KeptCopyNotice* notice)
     groupsColumn->setSpacing(0);
     const ZorvaScheme scheme(palette());
     const auto fillGroups = [this, groups, groupsColumn, language] {
-        mediaClearColumn(groupsColumn);
+        clearLayout(groupsColumn, LayoutWidgets::hideThenDeleteLater);
         for (const LectureGroup& group : groups) {
             if (m_speaker && group.key != *m_speaker)
                 continue;

@@ -1,6 +1,7 @@
 #include "features/media/media_hub_screen.h"
 
 #include "base/async.h"
+#include "base_ui/clear_layout.h"
 #include "features/content_status/content_ui.h"
 #include "features/media/video_card.h"
 #include "theme/app_pictures.h"
@@ -121,7 +122,7 @@ void MediaHubScreen::changeEvent(QEvent* event)
 void MediaHubScreen::build()
 {
     QLayout* column = layout();
-    mediaClearColumn(column);
+    clearLayout(column, LayoutWidgets::hideThenDeleteLater);
     m_tiles.clear();
     const AppLocalizations& l10n = AppLocalizations::of();
     column->addWidget(content_ui::pageBar(this, l10n.mediaHubTitle(), {new SleepTimerButton(std::nullopt, this)}));
@@ -345,7 +346,7 @@ int MediaHubRecitersPreview::columnsFor(int width)
 void MediaHubRecitersPreview::rebuild()
 {
     QLayout* column = layout();
-    mediaClearColumn(column);
+    clearLayout(column, LayoutWidgets::hideThenDeleteLater);
     m_tiles.clear();
     m_viewAll = nullptr;
     m_grid = nullptr;

@@ -258,17 +258,6 @@ QWidget* mediaFooterNote(const QString& text, const QPalette& palette, const QSt
     return footer;
 }
 
-void mediaClearColumn(QLayout* column)
-{
-    while (QLayoutItem* item = column->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
 int videoGridColumns(double width, double minWidth)
 {
     const double gap = VideoGrid::kGap;

@@ -97,9 +97,6 @@ private:
 // The hint under a media list: a small icon (a globe unless told) and what the list needs.
 QWidget* mediaFooterNote(const QString& text, const QPalette& palette, const QString& icon = QStringLiteral("public"));
 
-// Empties a column the media screens rebuild: what it showed goes at once from
-// sight and later from memory, since a click may still be on its way to it.
-void mediaClearColumn(QLayout* column);
 
 // Columns of at least `minWidth`, 16 apart: max(1, floor((width + 16) / (minWidth + 16))).
 int videoGridColumns(double width, double minWidth = 280);

@@ -1,5 +1,6 @@
 #include "features/memorization/memorization_screen.h"
 
+#include "base_ui/clear_layout.h"
 #include "features/content_status/content_ui.h"
 #include "features/mushaf/mushaf_screen.h"
 #include "l10n/app_localizations.h"
@@ -60,17 +61,6 @@ QString memShaped(const QString& text) { return arabicDigits(text, memArabicUi()
 QString memNum(int value) { return QString::number(value); }
 
 QString memFilled(const QString& text, std::initializer_list<MessageArg> args) { return memShaped(fillIn(text, args)); }
-
-void memClearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
 
 QAbstractButton* memBarButton(const QString& icon, const QString& tip, const QString& name, bool mirrored = false)
 {
@@ -482,7 +472,7 @@ void MemStartPicker::rebuild()
 {
     const AppLocalizations& t = memTexts();
     auto* column = static_cast<QVBoxLayout*>(m_body->layout());
-    memClearLayout(column);
+    clearLayout(column, LayoutWidgets::hideThenDeleteLater);
     column->setContentsMargins(content_ui::kDialogPadding, content_ui::kDialogPadding, content_ui::kDialogPadding,
                                content_ui::kDialogPadding);
     column->setSpacing(10);
@@ -927,8 +917,8 @@ QWidget* MemorizationScreen::planMenuButton(const MemorizationPlan& plan)
 void MemorizationScreen::rebuild()
 {
     const AppLocalizations& t = memTexts();
-    memClearLayout(m_holder->layout());
-    memClearLayout(m_actions->layout());
+    clearLayout(m_holder->layout(), LayoutWidgets::hideThenDeleteLater);
+    clearLayout(m_actions->layout(), LayoutWidgets::hideThenDeleteLater);
     const MemorizationPlan* open = openPlan();
     if (m_openId && !open)
         m_openId.reset();

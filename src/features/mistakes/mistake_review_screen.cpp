@@ -1,5 +1,6 @@
 #include "features/mistakes/mistake_review_screen.h"
 
+#include "base_ui/clear_layout.h"
 #include "features/content_status/content_ui.h"
 #include "features/mistakes/word_mistakes_service.h"
 #include "features/mushaf/mushaf_screen.h"
@@ -34,17 +35,6 @@ const QColor kMistakeRed = QColor::fromRgba(0xFFC0392Bu);
 const AppLocalizations& mistakeTexts() { return AppLocalizations::of(); }
 
 QString mistakeShaped(const QString& text) { return arabicDigits(text, !content_ui::english()); }
-
-void mistakeClearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
 
 QAbstractButton* mistakeIconButton(const QString& icon, const QString& tip, const QString& name)
 {
@@ -168,8 +158,8 @@ QCoro::Task<> MistakeReviewScreen::clearAll()
 void MistakeReviewScreen::rebuild()
 {
     const AppLocalizations& t = mistakeTexts();
-    mistakeClearLayout(m_actions->layout());
-    mistakeClearLayout(m_holder->layout());
+    clearLayout(m_actions->layout(), LayoutWidgets::hideThenDeleteLater);
+    clearLayout(m_holder->layout(), LayoutWidgets::hideThenDeleteLater);
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
     if (!m_service.loaded()) {
         auto* box = new QWidget;

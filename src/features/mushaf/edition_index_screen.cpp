@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/log.h"
+#include "base_ui/clear_layout.h"
 #include "content/quran_divisions.h"
 #include "features/content_status/content_ui.h"
 #include "features/mushaf/edition_go_to_page.h"
@@ -294,13 +295,7 @@ void EditionIndexScreen::openFirstSurah()
 
 void EditionIndexScreen::build()
 {
-    while (QLayoutItem* item = m_column->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_column, LayoutWidgets::hideThenDeleteLater);
     const MushafEdition& edition = m_source.edition();
     QWidget* body = m_column->parentWidget();
 
@@ -552,13 +547,7 @@ void EditionIndexScreen::refillSurahs()
     if (!m_surahRows)
         return;
     QLayout* rows = m_surahRows->layout();
-    while (QLayoutItem* item = rows->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(rows, LayoutWidgets::hideThenDeleteLater);
     std::vector<MushafTextSurah> all(m_surahs.begin(), m_surahs.end());
     const std::vector<MushafTextSurah> matching = mushafcore::SurahNameMatcher::filter<MushafTextSurah>(
         m_lastFilter, all,

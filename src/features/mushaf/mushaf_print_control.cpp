@@ -1,6 +1,7 @@
 #include "features/mushaf/mushaf_print_control.h"
 
 #include "base/async.h"
+#include "base_ui/clear_layout.h"
 #include "l10n/app_localizations.h"
 #include "mushafcore/mushaf_print_manager.h"
 #include "widgets/zorva_icon_view.h"
@@ -165,10 +166,7 @@ QList<MushafPrintOption*> MushafPrintControl::options() const
 
 void MushafPrintControl::rebuild()
 {
-    while (QLayoutItem* item = m_layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_layout, LayoutWidgets::deleteNow);
     const AppLocalizations& l10n = AppLocalizations::of();
     mushafcore::Mushaf1405& prints = mushafcore::Mushaf1405::instance();
     const bool canDownload = static_cast<bool>(downloadControl());

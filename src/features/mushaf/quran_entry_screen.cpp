@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/log.h"
+#include "base_ui/clear_layout.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "content/download/content_downloads.h"
@@ -82,17 +83,6 @@ QVBoxLayout* pageColumn(QWidget* page, const QString& title, QWidget*& body)
     column->setSpacing(kEntryGap);
     screen->addWidget(new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, body), page), 1);
     return column;
-}
-
-void clearColumn(QVBoxLayout* column)
-{
-    while (QLayoutItem* item = column->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
 }
 
 void watchContent(QWidget* screen, const QuranEntryServices& services, const std::function<void()>& rebuild)
@@ -251,7 +241,7 @@ QCoro::Task<> QuranEntryScreen::readMushaf()
 
 void QuranEntryScreen::rebuild()
 {
-    clearColumn(m_column);
+    clearLayout(m_column, LayoutWidgets::hideThenDeleteLater);
     const bool english = entryEnglish();
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
 
@@ -339,7 +329,7 @@ QWidget* OtherEditionsScreen::card(const QString& editionId) const
 void OtherEditionsScreen::rebuild()
 {
     m_shown.clear();
-    clearColumn(m_column);
+    clearLayout(m_column, LayoutWidgets::hideThenDeleteLater);
     m_column->addWidget(new DevelopmentNotice(AppLocalizations::of().quranEntryEditionsBeta()));
     for (const MushafEdition* edition : otherEditions()) {
         if (!editionOffered(*edition, m_services.root, m_services.downloads))

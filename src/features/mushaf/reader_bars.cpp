@@ -1,5 +1,6 @@
 #include "features/mushaf/reader_bars.h"
 
+#include "base_ui/clear_layout.h"
 #include "mushafcore/display_modes.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_library.h"
@@ -278,11 +279,7 @@ std::vector<ReaderBarButton*> ReaderViewModes::buttons() const
 
 void ReaderViewModes::refresh(QSizeF window, bool forced)
 {
-    while (QLayoutItem* item = m_row->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    clearLayout(m_row, LayoutWidgets::deleteLater);
     const std::vector<mushafcore::QuranDisplayMode> offered =
         mushafcore::QuranDisplayModeExtension::availableModes(window);
     setVisible(offered.size() >= 2);

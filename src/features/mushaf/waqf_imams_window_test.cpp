@@ -11,14 +11,12 @@
 #include "l10n/app_localizations.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/reader_hosts.h"
-#include "mushafcore/testing/generated_reader.h"
-#include "support/interface_language.h"
+#include "support/generated_reader_screen.h"
 #include "support/pack_builder.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
 #include "theme/zorva_edu_theme.h"
-#include "theme/zorva_fonts.h"
 #include "utils/json.h"
 #include "widgets/zorva_rounded_box.h"
 #include "widgets/zorva_style.h"
@@ -34,7 +32,6 @@
 namespace zorva {
 namespace {
 
-using mushafcore::QuranCtrl;
 using mushafcore::WaqfImamsHost;
 
 // The second imam names a three-word stop on 2:256; the third a one-word stop on
@@ -63,31 +60,18 @@ QStringList shownTexts(const QWidget* root)
     return texts;
 }
 
-// Lets queued rebuilds and deferred deletions run before a picture is taken.
-void settleFrames()
-{
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
 bool showsText(const QWidget* root, const QString& text)
 {
     return shownTexts(root).contains(text);
 }
 
-class WaqfImamsWindowTest : public mushafcore::test::GeneratedReaderFixture {
+class WaqfImamsWindowTest : public test::GeneratedReaderScreenFixture {
 protected:
     void SetUp() override
     {
-        GeneratedReaderFixture::SetUp();
-        ZorvaFonts::registerPackaged();
-        loadReader({}, false);
+        GeneratedReaderScreenFixture::SetUp();
         if (HasFatalFailure())
             return;
-        QuranCtrl::installInstance(std::move(m_ctrl));
-        setLanguage(QStringLiteral("en"));
         test::wait(registry.scan());
         catalog.setContentRoot(&root);
     }
@@ -95,13 +79,8 @@ protected:
     {
         window.reset();
         WaqfImamsHost::clear();
-        QuranCtrl::resetInstance();
-        setLanguage(QStringLiteral("ar"));
-        qApp->setPalette(QPalette());
-        qApp->setStyleSheet(QString());
-        GeneratedReaderFixture::TearDown();
+        GeneratedReaderScreenFixture::TearDown();
     }
-    static void setLanguage(const QString& language) { test::useInterfaceLanguage(language); }
     void install(const QList<test::TestPackFile>& files) { test::installWaqfPack(dir, key, root, files); }
     void rewrite(const QString& id, const QByteArray& bytes) { test::rewriteWaqfFile(registry, id, bytes); }
     WaqfImamsWindow& openOn(int surah, int ayah)

@@ -7,14 +7,12 @@
 #include "l10n/app_localizations.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/reader_hosts.h"
-#include "mushafcore/testing/generated_reader.h"
-#include "support/interface_language.h"
+#include "support/generated_reader_screen.h"
 #include "support/pack_builder.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
 #include "theme/zorva_edu_theme.h"
-#include "theme/zorva_fonts.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_message.h"
@@ -30,17 +28,7 @@
 namespace zorva {
 namespace mutashabihat_screen_test {
 
-using mushafcore::QuranCtrl;
-
-void settleScreen()
-{
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
-class MutashabihatScreenTest : public mushafcore::test::GeneratedReaderFixture {
+class MutashabihatScreenTest : public test::GeneratedReaderScreenFixture {
 protected:
     test::TempDir dir;
     ContentPaths paths = ContentPaths::under(dir.path(QStringLiteral("user")), dir.path(QStringLiteral("machine")));
@@ -52,13 +40,9 @@ protected:
 
     void SetUp() override
     {
-        GeneratedReaderFixture::SetUp();
-        ZorvaFonts::registerPackaged();
-        loadReader({}, false);
+        GeneratedReaderScreenFixture::SetUp();
         if (HasFatalFailure())
             return;
-        QuranCtrl::installInstance(std::move(m_ctrl));
-        setLanguage(QStringLiteral("en"));
         dir.write(QStringLiteral("assets/assets/content/data/mutashabihat.json"), "{}");
         catalog.setContentRoot(&root);
     }
@@ -67,12 +51,8 @@ protected:
         mushafcore::MutashabihatHost::countFor = nullptr;
         mushafcore::MutashabihatHost::open = nullptr;
         mushafcore::MutashabihatHost::labels = nullptr;
-        QuranCtrl::resetInstance();
-        setLanguage(QStringLiteral("ar"));
-        qApp->setPalette(QPalette());
-        GeneratedReaderFixture::TearDown();
+        GeneratedReaderScreenFixture::TearDown();
     }
-    static void setLanguage(const QString& language) { test::useInterfaceLanguage(language); }
     MutashabihatOpeners recording()
     {
         MutashabihatOpeners openers;
@@ -90,7 +70,7 @@ protected:
     void waitReady(Screen& screen)
     {
         ASSERT_TRUE(QTest::qWaitFor([&] { return screen.body() != MutashabihatLoadingPage::Body::loading; }, 30000));
-        settleScreen();
+        settleFrames();
     }
     template <typename Row = QAbstractButton>
     QList<Row*> rows(QWidget& screen)
@@ -115,7 +95,7 @@ TEST_F(MutashabihatScreenTest, BrowsesBySurahAndByJuz)
     auto* mode = screen.findChild<ZorvaSegmented*>(QStringLiteral("mutashabihatBrowseMode"));
     ASSERT_TRUE(mode);
     mode->segment(1)->click();
-    settleScreen();
+    settleFrames();
     EXPECT_EQ(screen.browse(), MutashabihatScreen::Browse::juz);
     const QList<QAbstractButton*> juzRows = rows(screen);
     ASSERT_EQ(juzRows.size(), 30);
@@ -128,7 +108,7 @@ TEST_F(MutashabihatScreenTest, BrowsesBySurahAndByJuz)
     ASSERT_TRUE(chevron);
     EXPECT_TRUE(chevron->isMirroredInRightToLeft());
     first->click();
-    settleScreen();
+    settleFrames();
     ASSERT_EQ(listsOpened.size(), 1u);
     EXPECT_EQ(listsOpened[0].second, QStringLiteral("Juz' 1"));
     const std::vector<AyahRef>& ayahs = listsOpened[0].first;
@@ -157,7 +137,7 @@ TEST_F(MutashabihatScreenTest, ARowWithoutLinksIsDimmedAndDoesNothing)
     EXPECT_FALSE(empty->isEnabled());
     ASSERT_TRUE(empty->graphicsEffect());
     QTest::mouseClick(empty, Qt::LeftButton);
-    settleScreen();
+    settleFrames();
     EXPECT_TRUE(listsOpened.empty());
     const auto* count = empty->findChild<ZorvaText*>(QStringLiteral("mutashabihatRowCount"));
     ASSERT_TRUE(count);
@@ -177,7 +157,7 @@ TEST_F(MutashabihatScreenTest, AFailedLoadOffersRetry)
     EXPECT_EQ(message->messageText()->text(), QStringLiteral("Couldn't prepare the similar verses."));
     rootless.setContentRoot(&root);
     message->actionButton()->click();
-    settleScreen();
+    settleFrames();
     waitReady(screen);
     EXPECT_EQ(screen.body(), MutashabihatLoadingPage::Body::ready);
 }
@@ -212,7 +192,7 @@ TEST_F(MutashabihatScreenTest, TheListShowsEachAskedAyahWithItsLookAlikes)
     auto* open = screen.findChild<QAbstractButton*>(QStringLiteral("mutashabihatOpen_31_5"));
     ASSERT_TRUE(open);
     open->click();
-    settleScreen();
+    settleFrames();
     ASSERT_EQ(mushafOpened.size(), 1u);
     EXPECT_EQ(mushafOpened[0].first, (AyahRef{31, 5}));
     EXPECT_TRUE(mushafOpened[0].second);
@@ -278,7 +258,7 @@ TEST_F(MutashabihatScreenTest, Screenshots)
             waitReady(browse);
             EXPECT_TRUE(browse.grab().save(folder + QStringLiteral("/mutashabihat_browse_") + suffix + QStringLiteral(".png")));
             browse.setBrowse(MutashabihatScreen::Browse::juz);
-            settleScreen();
+            settleFrames();
             EXPECT_TRUE(browse.grab().save(folder + QStringLiteral("/mutashabihat_juz_") + suffix + QStringLiteral(".png")));
             MutashabihatListScreen list(catalog, AppLocalizations::of().mutashabihatAyahTitle(), {{2, 48}, {7, 54}}, true,
                                         recording());

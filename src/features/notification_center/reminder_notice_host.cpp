@@ -1,6 +1,7 @@
 #include "features/notification_center/reminder_notice_host.h"
 
 #include "base/async.h"
+#include "base_ui/clear_layout.h"
 #include "content/update/app_release.h"
 #include "content/update/app_updates.h"
 #include "features/notification_center/notification_settings.h"
@@ -147,11 +148,7 @@ QRect ReminderToastLayer::placeIn(const QSize& area) const
 void ReminderToastLayer::rebuild()
 {
     QLayout* column = layout();
-    while (QLayoutItem* item = column->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    clearLayout(column, LayoutWidgets::deleteLater);
     for (const ReminderToast& toast : m_toasts.shown()) {
         const QString id = toast.id;
         ReminderToasts* toasts = &m_toasts;

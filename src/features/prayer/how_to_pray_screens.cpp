@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/log.h"
+#include "base_ui/clear_layout.h"
 #include "base_ui/zorva_card.h"
 #include "content/content_root.h"
 #include "features/content_status/content_ui.h"
@@ -40,14 +41,6 @@ bool guideArabic()
 QString guideLanguageCode()
 {
     return guideArabic() ? QStringLiteral("ar") : QStringLiteral("en");
-}
-
-void clearGuideLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
 }
 
 ZorvaCard* guideCard(QVBoxLayout*& column, ZorvaCard::Colour fill, ZorvaCard::Colour border)
@@ -210,7 +203,7 @@ void HowToPrayHubScreen::changeEvent(QEvent* event)
 void HowToPrayHubScreen::build()
 {
     const AppLocalizations& t = AppLocalizations::of();
-    clearGuideLayout(layout());
+    clearLayout(layout(), LayoutWidgets::deleteNow);
     layout()->addWidget(content_ui::pageBar(this, t.howToPrayTitle()));
     QVBoxLayout* column = nullptr;
     QWidget* page = guideColumn(column);

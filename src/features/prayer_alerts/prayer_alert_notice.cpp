@@ -1,5 +1,6 @@
 #include "features/prayer_alerts/prayer_alert_notice.h"
 
+#include "base_ui/clear_layout.h"
 #include "base_ui/zorva_dialog.h"
 #include "features/prayer_alerts/prayer_alert_text.h"
 #include "features/prayer_times/prayer_format.h"
@@ -59,11 +60,7 @@ void PrayerAlertNotice::rebuild()
     if (m_alerts.empty())
         return;
     m_building = true;
-    while (QLayoutItem* item = m_column->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    clearLayout(m_column, LayoutWidgets::deleteLater);
     m_others.clear();
     m_stop = nullptr;
     m_close = nullptr;

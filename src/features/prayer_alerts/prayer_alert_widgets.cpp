@@ -76,15 +76,4 @@ QVBoxLayout* alertScrollingList(QVBoxLayout* outer, int spacing)
     return list;
 }
 
-void clearAlertList(QVBoxLayout* list)
-{
-    while (QLayoutItem* item = list->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
 } // namespace zorva

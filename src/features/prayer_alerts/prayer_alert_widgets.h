@@ -32,7 +32,5 @@ QToolButton* alertIconButton(const QString& icon, const QColor& color, const QSt
 QToolButton* alertCloseButton(QWidget* owner);
 // A scrolling column added to `outer`, with room for the scroll bar at its end.
 QVBoxLayout* alertScrollingList(QVBoxLayout* outer, int spacing);
-// Takes every row out; they go once the current event is handled.
-void clearAlertList(QVBoxLayout* list);
 
 } // namespace zorva

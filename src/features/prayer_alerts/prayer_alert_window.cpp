@@ -1,6 +1,7 @@
 #include "features/prayer_alerts/prayer_alert_window.h"
 
 #include "base/async.h"
+#include "base_ui/clear_layout.h"
 #include "base_ui/zorva_dialog.h"
 #include "base_ui/zorva_setting_row.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
@@ -100,7 +101,7 @@ PrayerAlertWindow::PrayerAlertWindow(PrayerEvent event, std::optional<QDateTime>
 
 void PrayerAlertWindow::rebuild()
 {
-    clearAlertList(m_list);
+    clearLayout(m_list, LayoutWidgets::hideThenDeleteLater);
     m_rows.clear();
 
     const AppLocalizations& l10n = AppLocalizations::of();

@@ -1,6 +1,7 @@
 #include "features/prayer_alerts/prayer_sound_picker.h"
 
 #include "base/async.h"
+#include "base_ui/clear_layout.h"
 #include "base_ui/zorva_dialog.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_alerts/prayer_alert_sounds.h"
@@ -297,7 +298,7 @@ PrayerSoundPickerWindow::~PrayerSoundPickerWindow()
 
 void PrayerSoundPickerWindow::rebuild()
 {
-    clearAlertList(m_list);
+    clearLayout(m_list, LayoutWidgets::hideThenDeleteLater);
     m_rows.clear();
     m_headings.clear();
     const AppLocalizations& l10n = AppLocalizations::of();

@@ -1,6 +1,7 @@
 #include "features/profile/profile_picker.h"
 
 #include "base/async.h"
+#include "base_ui/clear_layout.h"
 #include "base_ui/shown_in_window.h"
 #include "base_ui/zorva_dialog.h"
 #include "features/profile/profile_avatar.h"
@@ -280,10 +281,7 @@ void ProfilePickerDialog::scheduleBuild()
 void ProfilePickerDialog::build()
 {
     QLayout* list = m_list->layout();
-    while (QLayoutItem* item = list->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(list, LayoutWidgets::deleteNow);
     m_rows.clear();
     const QList<ProfileModel> profiles = m_manager.profiles();
     const std::optional<QString> active = m_manager.activeId();

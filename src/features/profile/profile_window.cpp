@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/log.h"
+#include "base_ui/clear_layout.h"
 #include "base_ui/zorva_dialog.h"
 #include "features/profile/profile_avatar.h"
 #include "features/profile/quran_stats/quran_stats_calc.h"
@@ -226,10 +227,7 @@ void ProfileWindow::build()
     if (m_section)
         m_section->setParent(nullptr);
     QLayout* holder = m_body->layout();
-    while (QLayoutItem* item = holder->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(holder, LayoutWidgets::deleteNow);
     m_save = nullptr;
     m_gender = nullptr;
     m_strip = nullptr;

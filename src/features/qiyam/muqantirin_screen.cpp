@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/log.h"
+#include "base_ui/clear_layout.h"
 #include "base_ui/zorva_card.h"
 #include "base_ui/zorva_dialog.h"
 #include "features/content_status/content_ui.h"
@@ -445,10 +446,7 @@ void MuqantirinScreen::rebuild()
 {
     const AppLocalizations& t = AppLocalizations::of();
     auto* screen = static_cast<QVBoxLayout*>(layout());
-    while (QLayoutItem* item = screen->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(screen, LayoutWidgets::deleteNow);
     m_rows.clear();
     m_left = nullptr;
     screen->addWidget(content_ui::pageBar(this, t.muqantirinTitle()));
@@ -516,10 +514,7 @@ void MuqantirinScreen::rebuildLeft()
     const AppLocalizations& t = AppLocalizations::of();
     const bool arabic = muqantirinArabic();
     QLayout* pane = m_left->layout();
-    while (QLayoutItem* item = pane->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(pane, LayoutWidgets::deleteNow);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(kMuqantirinPadding, kMuqantirinPadding, kMuqantirinPadding, kMuqantirinPadding);

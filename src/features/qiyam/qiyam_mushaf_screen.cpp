@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/log.h"
+#include "base_ui/clear_layout.h"
 #include "features/content_status/content_ui.h"
 #include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
@@ -96,10 +97,7 @@ QCoro::Task<> QiyamMushafScreen::open(std::optional<int> startAyahUq)
         fireAndForget(QiyamPlace::record(*profiles, ayah), QStringLiteral("[qiyam] place"));
     };
     QLayout* holder = m_holder->layout();
-    while (QLayoutItem* item = holder->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(holder, LayoutWidgets::deleteNow);
     m_view = new mushafcore::QuranQiyamView(mushafcore::QiyamSource::of(m_ctrl), params);
     m_view->setObjectName(QStringLiteral("qiyamView"));
     holder->addWidget(m_view);

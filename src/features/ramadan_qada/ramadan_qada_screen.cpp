@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/log.h"
+#include "base_ui/clear_layout.h"
 #include "base_ui/zorva_card.h"
 #include "features/content_status/content_ui.h"
 #include "features/prayer_times/app_hijri.h"
@@ -51,14 +52,6 @@ bool qadaArabic()
 QString qadaShaped(const QString& text)
 {
     return qadaArabic() ? shapeArabicDigits(text) : text;
-}
-
-void clearQadaLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
 }
 
 QString qadaTileDate(const QDate& date)
@@ -296,7 +289,7 @@ void RamadanQadaScreen::rebuild()
 {
     const AppLocalizations& t = AppLocalizations::of();
     const bool arabic = qadaArabic();
-    clearQadaLayout(layout());
+    clearLayout(layout(), LayoutWidgets::deleteNow);
     m_tiles.clear();
     m_counts = nullptr;
     QList<QWidget*> actions;
@@ -426,7 +419,7 @@ void RamadanQadaHistoryScreen::rebuild()
 {
     const AppLocalizations& t = AppLocalizations::of();
     const bool arabic = qadaArabic();
-    clearQadaLayout(layout());
+    clearLayout(layout(), LayoutWidgets::deleteNow);
     layout()->addWidget(content_ui::pageBar(this, t.qadaPastYears()));
     QWidget* body = nullptr;
     if (m_failed) {

@@ -1,6 +1,7 @@
 #include "features/search/search_screen.h"
 
 #include "base/async.h"
+#include "base_ui/clear_layout.h"
 #include "features/arabic_language/arabic_language_screen.h"
 #include "features/arabic_language/arabic_language_search.h"
 #include "features/content_status/content_ui.h"
@@ -39,18 +40,6 @@ constexpr int kSearchTilePadding = 12;
 constexpr int kSearchGap = 8;
 constexpr int kSearchSectionGap = 16;
 constexpr int kSearchFieldHeight = 48;
-
-void clearSearchLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            // Hidden at once: the deletion waits for the event loop.
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
 
 } // namespace
 
@@ -269,7 +258,7 @@ void SearchScreen::open(const SearchHit& hit)
 void SearchScreen::rebuild()
 {
     m_progress->setVisible(m_warming);
-    clearSearchLayout(m_list);
+    clearLayout(m_list, LayoutWidgets::hideThenDeleteLater);
     if (m_query.isEmpty()) {
         m_hint->setText(AppLocalizations::of().searchTypeToSearch());
         m_body->setCurrentIndex(0);

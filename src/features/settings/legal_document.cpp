@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/log.h"
+#include "base_ui/clear_layout.h"
 #include "base_ui/zorva_dialog.h"
 #include "l10n/app_localizations.h"
 #include "theme/app_pictures.h"
@@ -186,10 +187,7 @@ QCoro::Task<> LegalDocumentWindow::loadDocument()
 void LegalDocumentWindow::showBody()
 {
     QLayout* holder = m_bodyHolder->layout();
-    while (QLayoutItem* item = holder->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(holder, LayoutWidgets::deleteNow);
     m_bodyTexts.clear();
     m_scroll = nullptr;
     const ZorvaScheme scheme = ZorvaScheme::of(*this);

@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/log.h"
+#include "base_ui/clear_layout.h"
 #include "base_ui/shown_in_window.h"
 #include "base_ui/zorva_dialog.h"
 #include "base_ui/zorva_setting_row.h"
@@ -282,10 +283,7 @@ void SettingsWindow::build()
     ++m_builds;
     const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
     QLayout* holder = m_bodyHolder->layout();
-    while (QLayoutItem* item = holder->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(holder, LayoutWidgets::deleteNow);
     m_swatches.clear();
     m_language = m_font = nullptr;
     m_clock = nullptr;

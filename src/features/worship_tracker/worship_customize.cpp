@@ -1,5 +1,6 @@
 #include "features/worship_tracker/worship_customize.h"
 
+#include "base_ui/clear_layout.h"
 #include "features/worship_tracker/worship_labels.h"
 #include "features/worship_tracker/worship_tracker_store.h"
 #include "features/worship_tracker/worship_widgets.h"
@@ -267,13 +268,7 @@ WorshipCustomizeDialog::WorshipCustomizeDialog(WorshipTrackerStore& store, Worsh
 void WorshipCustomizeDialog::rebuild()
 {
     QLayout* layout = m_body->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(layout, LayoutWidgets::hideThenDeleteLater);
     const AppLocalizations& t = customizeTexts();
     const bool arabic = worship_ui::arabic();
     const QDate today = m_store.clock().now().date();

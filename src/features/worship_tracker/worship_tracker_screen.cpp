@@ -1,5 +1,6 @@
 #include "features/worship_tracker/worship_tracker_screen.h"
 
+#include "base_ui/clear_layout.h"
 #include "content/content_root.h"
 #include "features/calendar/hijri_calendar_data.h"
 #include "features/content_status/content_ui.h"
@@ -41,17 +42,6 @@ namespace zorva {
 namespace {
 
 const AppLocalizations& screenTexts() { return AppLocalizations::of(); }
-
-void clearTrackerLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
 
 QString worshipWithTitle(QString pattern, const QString& title) { return pattern.replace(u"{title}"_qs, title); }
 
@@ -169,7 +159,7 @@ void WorshipTrackerScreen::onChanged()
 
 void WorshipTrackerScreen::rebuildActions()
 {
-    clearTrackerLayout(m_actionBox->layout());
+    clearLayout(m_actionBox->layout(), LayoutWidgets::hideThenDeleteLater);
     m_actions.clear();
     if (!m_store->loaded())
         return;
@@ -209,7 +199,7 @@ void WorshipTrackerScreen::rebuild()
     if (auto* scroll = m_content ? m_content->findChild<ZorvaScrollArea*>() : nullptr)
         scrolled = scroll->verticalScrollBar()->value();
     rebuildActions();
-    clearTrackerLayout(m_holder->layout());
+    clearLayout(m_holder->layout(), LayoutWidgets::hideThenDeleteLater);
     m_content = nullptr;
     QWidget* body = nullptr;
     if (m_store->failed()) {
@@ -479,7 +469,7 @@ private:
     {
         if (!m_store)
             return;
-        clearTrackerLayout(m_body->layout());
+        clearLayout(m_body->layout(), LayoutWidgets::hideThenDeleteLater);
         const bool arabic = worship_ui::arabic();
         const WorshipPlan plan = m_store->planOn(m_date, arabic);
         const WorshipDayLog counts = m_store->loggedOn(m_date);

@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/log.h"
+#include "base_ui/clear_layout.h"
 #include "base_ui/zorva_card.h"
 #include "base_ui/zorva_dialog.h"
 #include "features/content_status/content_ui.h"
@@ -58,17 +59,6 @@ bool zakatArabic()
 QString zakatShaped(const QString& text)
 {
     return zakatArabic() ? shapeArabicDigits(text) : text;
-}
-
-void clearZakatLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            delete widget;
-        else if (QLayout* inner = item->layout())
-            clearZakatLayout(inner);
-        delete item;
-    }
 }
 
 ZorvaCard* zakatCard(QVBoxLayout*& column, ZorvaCard::Colour fill, ZorvaCard::Colour border)
@@ -295,7 +285,7 @@ void ZakatCalculatorScreen::changeEvent(QEvent* event)
 void ZakatCalculatorScreen::build()
 {
     const AppLocalizations& t = AppLocalizations::of();
-    clearZakatLayout(layout());
+    clearLayout(layout(), LayoutWidgets::deleteNow, NestedLayouts::emptied);
     auto* screen = static_cast<QVBoxLayout*>(layout());
     screen->addWidget(content_ui::pageBar(this, t.zakatTitle()));
     m_segments = new ZorvaSegmented({t.zakatMoney(), t.zakatLivestock(), t.zakatCrops()}, int(m_section));
@@ -369,7 +359,7 @@ void ZakatCalculatorScreen::refreshMoney()
     const AppLocalizations& t = AppLocalizations::of();
     const bool arabic = zakatArabic();
     QLayout* column = m_moneyResult->layout();
-    clearZakatLayout(column);
+    clearLayout(column, LayoutWidgets::deleteNow, NestedLayouts::emptied);
     const std::optional<double> assets = zakatTyped(m_assets);
     const std::optional<double> debts = zakatTyped(m_debts);
     const std::optional<double> price = zakatTyped(m_price);
@@ -397,7 +387,7 @@ void ZakatCalculatorScreen::refreshHawl()
 {
     const AppLocalizations& t = AppLocalizations::of();
     QLayout* column = m_hawlCard->layout();
-    clearZakatLayout(column);
+    clearLayout(column, LayoutWidgets::deleteNow, NestedLayouts::emptied);
     if (m_hawlLoad == HawlLoad::loading) {
         column->addWidget(new ZorvaProgressRing(36));
         column->setAlignment(Qt::AlignHCenter);
@@ -595,7 +585,7 @@ void ZakatCalculatorScreen::refreshLivestock()
 {
     const AppLocalizations& t = AppLocalizations::of();
     QLayout* column = m_livestockResult->layout();
-    clearZakatLayout(column);
+    clearLayout(column, LayoutWidgets::deleteNow, NestedLayouts::emptied);
     const int count = int(parseTypedInt(m_head).value_or(0));
     if (m_trade) {
         column->addWidget(zakatNote(t.zakatTradeNote(), false, true));
@@ -686,7 +676,7 @@ void ZakatCalculatorScreen::refreshCrops()
     const AppLocalizations& t = AppLocalizations::of();
     const bool arabic = zakatArabic();
     QLayout* column = m_cropsResult->layout();
-    clearZakatLayout(column);
+    clearLayout(column, LayoutWidgets::deleteNow, NestedLayouts::emptied);
     const auto kilograms = [&](double value) {
         return fillIn(t.zakatKilograms(), {{u"figure", zakatFigure(value, arabic)}});
     };

@@ -1,6 +1,7 @@
 #include "audio/widgets/audio_widgets.h"
 
 #include "audio/widgets/audio_controls_rules.h"
+#include "base_ui/clear_layout.h"
 #include "mushafcore/ui/reciter_avatar.h"
 #include "base/async.h"
 #include "core/l10n/reader_l10n.h"
@@ -550,10 +551,7 @@ public:
 private:
     void rebuild()
     {
-        while (QLayoutItem* item = m_column->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        zorva::clearLayout(m_column, zorva::LayoutWidgets::deleteNow);
         const QColor divider = withOpacity(AppColors::getTextColor(m_dark), 0.08);
         const std::vector<ReciterPickerRow> rows = reciterPickerRows(m_selected);
         for (size_t i = 0; i < rows.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "audio/widgets/section_repeat.h"
 
 #include "base/async.h"
+#include "base_ui/clear_layout.h"
 #include "core/l10n/reader_l10n.h"
 #include "core/utils/colour_mix.h"
 #include "core/widgets/desktop_tappable.h"
@@ -291,13 +292,7 @@ private:
                 w->deleteLater();
             }
             if (QLayout* l = item->layout()) {
-                while (QLayoutItem* inner = l->takeAt(0)) {
-                    if (QWidget* w = inner->widget()) {
-                        w->hide();
-                        w->deleteLater();
-                    }
-                    delete inner;
-                }
+                zorva::clearLayout(l, zorva::LayoutWidgets::hideThenDeleteLater);
             }
             delete item;
         }

@@ -1,5 +1,6 @@
 #include "features/profile/quran_stats/quran_stats_section.h"
 
+#include "base_ui/clear_layout.h"
 #include "features/profile/quran_stats/quran_stats_calc.h"
 #include "features/profile/quran_stats/stats_charts.h"
 #include "l10n/app_localizations.h"
@@ -177,13 +178,7 @@ QStringList QuranStatsSection::cardTitles() const
 void QuranStatsSection::build()
 {
     QLayout* layout = this->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(layout, LayoutWidgets::hideThenDeleteLater);
     m_rangeChips.clear();
     m_unitChips.clear();
     m_previousMonth = m_nextMonth = m_retry = nullptr;

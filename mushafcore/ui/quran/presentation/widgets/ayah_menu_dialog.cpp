@@ -1,5 +1,6 @@
 #include "mushafcore/ui/ayah_menu_dialog.h"
 
+#include "base_ui/clear_layout.h"
 #include "mushafcore/reader_hosts.h"
 
 #include "mushafcore/ui/style_holder.h"
@@ -495,13 +496,7 @@ QWidget* AyahMenuDialog::furtherRows(const std::optional<AyahNotesLabels>& notes
             if (!self || !holder)
                 return;
             QLayout* fill = holder->layout();
-            while (QLayoutItem* item = fill->takeAt(0)) {
-                if (QWidget* old = item->widget()) {
-                    old->hide();
-                    old->deleteLater();
-                }
-                delete item;
-            }
+            zorva::clearLayout(fill, zorva::LayoutWidgets::hideThenDeleteLater);
             const auto go = [self, open] { if (self) self->openFeature(open); };
             if (!value)
                 fill->addWidget(self->further(icon, labels.title, true, go));

@@ -1,5 +1,6 @@
 #include "mushafcore/ui/bookmarks_tab.h"
 
+#include "base_ui/clear_layout.h"
 #include "core/l10n/reader_l10n.h"
 #include "mushafcore/reader_texts.h"
 #include "core/utils/colour_mix.h"
@@ -244,11 +245,7 @@ void BookmarksTab::scheduleRebuild()
 
 void BookmarksTab::rebuild()
 {
-    while (QLayoutItem* item = m_column->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            delete widget;
-        delete item;
-    }
+    zorva::clearLayout(m_column, zorva::LayoutWidgets::deleteNow);
     const BookmarksCtrl::Groups& groups = m_bookmarks->groups();
     if (groups.empty())
         m_column->addWidget(emptyState(m_content));

@@ -1,5 +1,6 @@
 #include "mushafcore/ui/thematic_window.h"
 
+#include "base_ui/clear_layout.h"
 #include "core/l10n/reader_l10n.h"
 #include "core/utils/colour_mix.h"
 #include "core/widgets/reader_dialog.h"
@@ -292,13 +293,7 @@ void ThematicWindow::rebuildContent()
     }
     for (int i = 0; i < 2; ++i) {
         QLayout* fill = m_tabs[i]->layout();
-        while (QLayoutItem* item = fill->takeAt(0)) {
-            if (QWidget* old = item->widget()) {
-                old->hide();
-                old->deleteLater();
-            }
-            delete item;
-        }
+        zorva::clearLayout(fill, zorva::LayoutWidgets::hideThenDeleteLater);
         const bool all = i == 1;
         QPushButton* tab = tmChoice(tmText(all ? Tm::allPassages : Tm::thisPage, m_language), all == m_showAll,
                                       accent, ink, m_language, m_tabs[i]);

@@ -1,5 +1,6 @@
 #include "quran/presentation/widgets/word_info/word_info_sheet.h"
 
+#include "base_ui/clear_layout.h"
 #include "core/l10n/reader_l10n.h"
 #include "core/widgets/reader_dialog.h"
 #include "mushafcore/app_colors.h"
@@ -331,11 +332,7 @@ void WordInfoWidget::rebuildTabs()
     const bool fresh = key != m_tabKey;
     m_tabKey = key;
     m_kinds = kinds;
-    while (QLayoutItem* item = m_tabAreaLayout->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    zorva::clearLayout(m_tabAreaLayout, zorva::LayoutWidgets::deleteLater);
     m_tabButtons.clear();
     m_pages = nullptr;
     m_tabRows = 0;
