@@ -66,11 +66,11 @@ QString haramainMosqueLabel(HaramainMosque mosque)
     return AppLocalizations::of().haramainMosque(haramainMosqueName(mosque));
 }
 
-QUrl haramainImamsOfficialPage(HaramainMosque mosque)
+QUrl haramainImamsOfficialPage(HaramainMosque)
 {
-    // The Presidency of Religious Affairs' pages of each mosque's imams and muezzins.
-    return QUrl(mosque == HaramainMosque::makkah ? QStringLiteral("https://www.alharamain.gov.sa/public/?module=module_imams&mosque=makkah")
-                                                  : QStringLiteral("https://www.alharamain.gov.sa/public/?module=module_imams&mosque=madinah"));
+    // The Presidency of Religious Affairs' site: the addresses of its pages of each
+    // mosque's imams are not known here, and a guessed one would open a missing page.
+    return QUrl(QStringLiteral("https://www.alharamain.gov.sa/"));
 }
 
 std::optional<HaramainImamDay> HaramainImamDay::fromJson(const Json& item)

@@ -894,6 +894,34 @@ TEST_F(SectionRepeatTest, SheetWithoutAnInstalledClipShowsTheFailureText)
     EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("sectionTitle"))->text().endsWith(QStringLiteral("2:5")));
 }
 
+TEST_F(SectionRepeatTest, ARebuiltSheetKeepsOneOfEachControl)
+{
+    host.show();
+    zorva::ZorvaDialog* dialog = showSectionRepeatSheet(&host, QColor(0xC9A24B), QStringLiteral("en"), false);
+    ASSERT_TRUE(dialog);
+    zorva::test::settle();
+    QWidget* sheet = dialog->findChild<QWidget*>(QStringLiteral("sectionRepeatSheet"));
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(sheet->findChild<RangeLoopBar*>()) << "the clip was prepared";
+    const QString startShown = sheet->findChild<QLabel*>(QStringLiteral("fromTime"))->text();
+
+    // A repeat count step draws the sheet again.
+    sheet->findChild<QAbstractButton*>(QStringLiteral("countPlus"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    zorva::test::settle();
+    for (const QString& name : {QStringLiteral("fromTime"), QStringLiteral("toTime"), QStringLiteral("startPlus"),
+                                QStringLiteral("countPlus"), QStringLiteral("countValue")})
+        EXPECT_EQ(sheet->findChildren<QWidget*>(name).size(), 1) << name.toStdString();
+
+    // The start nudged afterwards shows in the one start label there is.
+    sheet->findChild<QAbstractButton*>(QStringLiteral("startPlus"))->click();
+    zorva::test::settle();
+    const QList<QLabel*> starts = sheet->findChildren<QLabel*>(QStringLiteral("fromTime"));
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_NE(starts.front()->text(), startShown);
+    EXPECT_TRUE(starts.front()->isVisible());
+}
+
 // Pictures of the pill, the sheet and the picker for looking at (in ZORVA_SHOTS or the build's screenshots).
 TEST_F(SectionRepeatTest, Shots)
 {

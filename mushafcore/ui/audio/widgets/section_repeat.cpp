@@ -286,16 +286,9 @@ private:
     void clear()
     {
         m_bar = nullptr;
-        while (QLayoutItem* item = m_column->takeAt(0)) {
-            if (QWidget* w = item->widget()) {
-                w->hide();
-                w->deleteLater();
-            }
-            if (QLayout* l = item->layout()) {
-                zorva::clearLayout(l, zorva::LayoutWidgets::hideThenDeleteLater);
-            }
-            delete item;
-        }
+        // The rows nest layouts two deep (the time chips, the nudgers); every level is
+        // emptied, or their labels and buttons would stay on the sheet under the new ones.
+        zorva::clearLayout(m_column, zorva::LayoutWidgets::hideThenDeleteLater, zorva::NestedLayouts::emptied);
     }
 
     void rebuild()
