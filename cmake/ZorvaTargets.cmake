@@ -190,6 +190,15 @@ function(zorva_plain_test_code target)
   endif()
 endfunction()
 
+# Code that the sanitized tree compiles but whose speed there means nothing (the
+# benchmarks, which are run from the plain tree) compiles as quickly as it can:
+# unoptimised and uninstrumented. The plain tree builds it as it is.
+function(zorva_quick_under_sanitizers target)
+  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+    target_compile_options(${target} PRIVATE -O0 -fno-sanitize=all)
+  endif()
+endfunction()
+
 # How many suites of a test binary CTest runs in one process. 1 (the default): each
 # suite is a CTest test of its own, which `ctest -R <Suite>` picks out. More: the
 # binary's tests are dealt out over ceil(suites / N) processes through GoogleTest's

@@ -3,34 +3,48 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace mushafcore {
-namespace {
 
-// One box pass along rows or columns; two pairs of passes come close to a Gaussian.
-QImage boxPass(const QImage& image, int radius, bool horizontal)
+// A running sum along each row or column: the cost per pixel stays the same whatever
+// the radius, where summing every tap made a wide shadow the costliest thing on the
+// desk to paint. Pixels outside the image count as transparent.
+QImage boxBlurPass(const QImage& image, int radius, bool horizontal)
 {
     QImage out(image.size(), image.format());
     const int w = image.width(), h = image.height(), n = 2 * radius + 1;
-    for (int y = 0; y < h; ++y) {
-        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            int sum[4] = {0, 0, 0, 0};
-            for (int k = -radius; k <= radius; ++k) {
-                const int xx = horizontal ? x + k : x, yy = horizontal ? y : y + k;
-                if (xx < 0 || yy < 0 || xx >= w || yy >= h)
-                    continue;
-                const QRgb c = reinterpret_cast<const QRgb*>(image.constScanLine(yy))[xx];
-                sum[0] += qRed(c), sum[1] += qGreen(c), sum[2] += qBlue(c), sum[3] += qAlpha(c);
+    if (w == 0 || h == 0)
+        return out;
+    const int lines = horizontal ? h : w, length = horizontal ? w : h;
+    const qsizetype inLine = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const qsizetype outLine = out.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const auto* src = reinterpret_cast<const QRgb*>(image.constBits());
+    auto* dst = reinterpret_cast<QRgb*>(out.bits());
+    const qsizetype inStep = horizontal ? 1 : inLine, outStep = horizontal ? 1 : outLine;
+    for (int line = 0; line < lines; ++line) {
+        const QRgb* in = src + (horizontal ? line * inLine : line);
+        QRgb* o = dst + (horizontal ? line * outLine : line);
+        int r = 0, g = 0, b = 0, a = 0;
+        for (int i = 0; i < std::min(radius, length); ++i) {
+            const QRgb c = in[i * inStep];
+            r += qRed(c), g += qGreen(c), b += qBlue(c), a += qAlpha(c);
+        }
+        for (int i = 0; i < length; ++i) {
+            if (i + radius < length) {
+                const QRgb c = in[(i + radius) * inStep];
+                r += qRed(c), g += qGreen(c), b += qBlue(c), a += qAlpha(c);
             }
-            dst[x] = qRgba(sum[0] / n, sum[1] / n, sum[2] / n, sum[3] / n);
+            if (i > radius) {
+                const QRgb c = in[(i - radius - 1) * inStep];
+                r -= qRed(c), g -= qGreen(c), b -= qBlue(c), a -= qAlpha(c);
+            }
+            o[i * outStep] = qRgba(r / n, g / n, b / n, a / n);
         }
     }
     return out;
 }
-
-} // namespace
 
 void paintBlurred(QPainter& painter, const QRectF& area, double dpr, double sigma,
                   const std::function<void(QPainter&)>& draw)
@@ -53,7 +67,7 @@ void paintBlurred(QPainter& painter, const QRectF& area, double dpr, double sigm
     }
     const int radius = std::max(1, int(std::round(sigma * scale * 0.9)));
     for (int i = 0; i < 2; ++i)
-        image = boxPass(boxPass(image, radius, true), radius, false);
+        image = boxBlurPass(boxBlurPass(image, radius, true), radius, false);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(area, image);
