@@ -462,7 +462,7 @@ void ListeningScreen::rebuild()
 
 void ListeningScreen::rebuildReciters()
 {
-    clearLayout(m_reciterColumn, LayoutWidgets::deleteLater);
+    clearLayout(m_reciterColumn, LayoutWidgets::hideThenDeleteLater);
     m_tiles.clear();
     m_titles.clear();
     const AppLocalizations& l10n = AppLocalizations::of();
@@ -510,7 +510,7 @@ void ListeningScreen::rebuildReciters()
 
 void ListeningScreen::rebuildPane()
 {
-    clearLayout(m_surahColumn, LayoutWidgets::deleteLater);
+    clearLayout(m_surahColumn, LayoutWidgets::hideThenDeleteLater);
     m_rows.clear();
     m_countLine.clear();
     const AppLocalizations& l10n = AppLocalizations::of();

@@ -19,6 +19,7 @@
 #include "support/window_screen_test.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_message.h"
+#include "widgets/zorva_progress.h"
 #include "widgets/zorva_text.h"
 
 #include "mushafcore/audio_ctrl.h"
@@ -620,6 +621,15 @@ protected:
         test::settle();
         return screen;
     }
+    // What an earlier view left behind must be gone from sight as soon as the next one shows.
+    template <typename Widget>
+    static int visible(const MyDownloadsScreen* screen, const QString& name = {})
+    {
+        int shown = 0;
+        for (const Widget* widget : screen->findChildren<Widget*>())
+            shown += (name.isEmpty() || widget->objectName() == name) && widget->isVisibleTo(screen) ? 1 : 0;
+        return shown;
+    }
 
     test::TempDir dir;
     test::TestKeyPair key = test::TestKeyPair::generate();
@@ -653,6 +663,7 @@ TEST_P(MyDownloadsTest, ListsCatalogueRecitersBySectionAndName)
     const QString baseName = baseInstall.nameFor(language);
     MyDownloadsScreen* screen = open();
     ASSERT_EQ(screen->view(), u"list");
+    EXPECT_EQ(visible<ZorvaProgressRing>(screen), 0) << "the scan's ring";
     QStringList expected{removableName, machineWideName};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(screen->surahNames(), expected);
@@ -688,6 +699,7 @@ TEST_P(MyDownloadsTest, EmptyFailedAndRetriedScans)
 {
     MyDownloadsScreen* screen = open();
     EXPECT_EQ(screen->view(), u"empty");
+    EXPECT_EQ(visible<ZorvaProgressRing>(screen), 0) << "the scan's ring";
     shoot(QStringLiteral("my_downloads_empty"));
 
     // A change of the installed packs scans again.
@@ -702,6 +714,7 @@ TEST_P(MyDownloadsTest, EmptyFailedAndRetriedScans)
     failing = true;
     test::wait(screen->scan());
     EXPECT_EQ(screen->view(), u"failed");
+    EXPECT_EQ(visible<ZorvaText>(screen, QStringLiteral("reciterDetail")), 0) << "the list's rows";
     shoot(QStringLiteral("my_downloads_failed"));
     failing = false;
     auto* retry = screen->findChild<ZorvaMessage*>(QStringLiteral("myDownloadsFailed"));
@@ -709,6 +722,8 @@ TEST_P(MyDownloadsTest, EmptyFailedAndRetriedScans)
     QTest::mouseClick(retry->actionButton(), Qt::LeftButton);
     test::settle();
     EXPECT_EQ(screen->view(), u"list");
+    EXPECT_EQ(visible<ZorvaMessage>(screen, QStringLiteral("myDownloadsFailed")), 0);
+    EXPECT_EQ(visible<ZorvaProgressRing>(screen), 0) << "the ring of the second scan";
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(MyDownloadsTest);
