@@ -16,6 +16,7 @@
 #include "theme/zorva_icons.h"
 #include "utils/arabic_digits.h"
 #include "widgets/handed_down.h"
+#include "widgets/notice_bar.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_message.h"
@@ -705,6 +706,8 @@ NowPlayingBar::NowPlayingBar(mushafcore::AudioCtrl& ctrl, ListeningStatus& statu
     : QWidget(parent), m_ctrl(ctrl)
 {
     setObjectName(QStringLiteral("nowPlayingBar"));
+    // A notice shown meanwhile sits above the bar, leaving its transport in reach.
+    NoticeBar::keepClear(this);
     const AppLocalizations& l10n = AppLocalizations::of();
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
