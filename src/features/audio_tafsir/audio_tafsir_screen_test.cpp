@@ -30,6 +30,7 @@
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_text.h"
 
+#include "mushafcore/quran_ctrl.h"
 #include "mushafcore/surah_ayah_counts.h"
 #include "mushafcore/testing/fake_media_backend.h"
 #include "mushafcore/testing/manual_playback_clock.h"
@@ -67,6 +68,9 @@ protected:
     void SetUp() override
     {
         WindowScreenTest::SetUp();
+        // The surah names come from the Quran text, which an earlier test may have left
+        // loading: it must not land halfway through this one, between a name shown and one checked.
+        test::wait(mushafcore::QuranCtrl::instance().ensureCoreDataLoaded());
         AudioTafsirLibrary::forgetIndex();
         savedCreate = AudioTafsirPlayer::createPlayer();
         savedSilence = AudioTafsirPlayer::silenceReader();
