@@ -26,8 +26,6 @@ namespace zorva {
 namespace {
 QPointer<ZorvaNavigator> g_navigator;
 QPointer<NoticeBar> g_messenger;
-constexpr int kNoticeMargin = 16;
-constexpr int kNoticeMaxWidth = 560;
 constexpr int kThemeFadeMs = 200;
 } // namespace
 
@@ -85,8 +83,8 @@ ZorvaEduApp::ZorvaEduApp(Services services, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_menuBar);
 
+    // It places itself at the foot of this widget.
     m_noticeBar = new NoticeBar(this);
-    m_noticeBar->installEventFilter(this);
 
     g_navigator = m_navigator;
     g_messenger = m_noticeBar;
@@ -125,28 +123,6 @@ void ZorvaEduApp::applySettings()
         if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
             settings.themeData().applyTo(*application);
     }
-}
-
-void ZorvaEduApp::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeNoticeBar();
-}
-
-bool ZorvaEduApp::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_noticeBar && (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest))
-        placeNoticeBar();
-    return QWidget::eventFilter(watched, event);
-}
-
-void ZorvaEduApp::placeNoticeBar()
-{
-    // Floats over the foot of the screen, centred.
-    const int width = std::min(kNoticeMaxWidth, this->width() - 2 * kNoticeMargin);
-    const int height = m_noticeBar->heightForWidth(width) > 0 ? m_noticeBar->heightForWidth(width)
-                                                               : m_noticeBar->sizeHint().height();
-    m_noticeBar->setGeometry((this->width() - width) / 2, this->height() - height - kNoticeMargin, width, height);
 }
 
 } // namespace zorva

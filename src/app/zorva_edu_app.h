@@ -73,13 +73,8 @@ public:
 
     MacMenuBar& menuBar() const { return *m_menuBar; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void applySettings();
-    void placeNoticeBar();
 
     Services m_services;
     ZorvaNavigator* m_navigator;

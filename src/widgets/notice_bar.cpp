@@ -1,11 +1,35 @@
 #include "widgets/notice_bar.h"
 
+#include "l10n/app_localizations.h"
+#include "theme/zorva_icons.h"
+
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace zorva {
 
-NoticeBar::NoticeBar(QWidget* parent) : QWidget(parent), m_label(new QLabel(this))
+namespace {
+constexpr int kCloseIcon = 18;
+
+QList<QPointer<QWidget>>& keptClear()
+{
+    static QList<QPointer<QWidget>> widgets;
+    return widgets;
+}
+
+QList<NoticeBar*>& liveBars()
+{
+    static QList<NoticeBar*> bars;
+    return bars;
+}
+} // namespace
+
+NoticeBar::NoticeBar(QWidget* parent) : QWidget(parent), m_label(new QLabel(this)), m_close(new QToolButton(this))
 {
     setObjectName(QStringLiteral("noticeBar"));
     setAttribute(Qt::WA_StyledBackground);
@@ -15,17 +39,55 @@ NoticeBar::NoticeBar(QWidget* parent) : QWidget(parent), m_label(new QLabel(this
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     m_label->setWordWrap(true);
-    layout->addWidget(m_label);
+    layout->addWidget(m_label, 1);
+    m_close->setObjectName(QStringLiteral("noticeClose"));
+    m_close->setAutoRaise(true);
+    m_close->setIconSize(QSize(kCloseIcon, kCloseIcon));
+    m_close->hide();
+    connect(m_close, &QToolButton::clicked, this, &NoticeBar::hideCurrentNotice);
+    layout->addWidget(m_close, 0, Qt::AlignVCenter);
     m_dismiss.setSingleShot(true);
     m_dismiss.setInterval(kDurationMs);
     connect(&m_dismiss, &QTimer::timeout, this, &NoticeBar::hideCurrentNotice);
+    if (parent)
+        parent->installEventFilter(this);
+    for (const QPointer<QWidget>& widget : std::as_const(keptClear()))
+        if (widget)
+            widget->installEventFilter(this);
+    liveBars().append(this);
     hide();
+}
+
+NoticeBar::~NoticeBar()
+{
+    liveBars().removeOne(this);
 }
 
 void NoticeBar::showNotice(const QString& text)
 {
+    present(text, false);
+}
+
+void NoticeBar::showClosableNotice(const QString& text)
+{
+    present(text, true);
+}
+
+void NoticeBar::present(const QString& text, bool closable)
+{
     m_label->setText(text);
-    show();
+    if (closable) {
+        const AppLocalizations& l10n = AppLocalizations::of();
+        // In the text's colour: the style sheet has turned the bar's own window colour into its background.
+        m_label->ensurePolished();
+        m_close->setIcon(
+            ZorvaIcons::icon(QStringLiteral("close"), m_label->palette().color(QPalette::WindowText), kCloseIcon));
+        m_close->setToolTip(l10n.commonClose());
+        m_close->setAccessibleName(l10n.commonClose());
+    }
+    m_close->setVisible(closable);
+    QWidget::show();
+    place();
     raise();
     m_dismiss.start();
 }
@@ -45,6 +107,80 @@ bool NoticeBar::isShowingNotice() const
 QString NoticeBar::currentText() const
 {
     return isHidden() ? QString() : m_label->text();
+}
+
+void NoticeBar::keepClear(QWidget* widget)
+{
+    if (!widget || keptClear().contains(widget))
+        return;
+    keptClear().removeAll(nullptr);
+    keptClear().append(widget);
+    for (NoticeBar* bar : std::as_const(liveBars()))
+        widget->installEventFilter(bar);
+}
+
+QRect NoticeBar::placement(const QRect& area, QSize size, const QList<QRect>& keepClear)
+{
+    QRect notice(area.x() + (area.width() - size.width()) / 2, area.y() + area.height() - kMargin - size.height(),
+                 size.width(), size.height());
+    // A rise can bring the notice onto a widget higher up: look again until none is overlapped.
+    for (qsizetype pass = 0; pass <= keepClear.size(); ++pass) {
+        bool raised = false;
+        for (const QRect& widget : keepClear) {
+            if (!widget.isEmpty() && notice.adjusted(0, 0, 0, kMargin).intersects(widget)) {
+                notice.moveTop(widget.top() - kMargin - notice.height());
+                raised = true;
+            }
+        }
+        if (!raised)
+            break;
+    }
+    return notice;
+}
+
+void NoticeBar::place()
+{
+    QWidget* area = parentWidget();
+    if (!area)
+        return;
+    const int width = std::max(0, std::min(kMaxWidth, area->width() - 2 * kMargin));
+    const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
+    QList<QRect> clear;
+    for (const QPointer<QWidget>& widget : std::as_const(keptClear())) {
+        if (!widget || widget == this || !widget->isVisible() || widget->window() != window())
+            continue;
+        // Measured through the screen: such a widget need not lie under the bar's parent.
+        clear.append(QRect(area->mapFromGlobal(widget->mapToGlobal(QPoint(0, 0))), widget->size()));
+    }
+    setGeometry(placement(area->rect(), QSize(width, height), clear));
+}
+
+bool NoticeBar::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // A new text or font changes the height the bar needs.
+    if (event->type() == QEvent::LayoutRequest && isShowingNotice())
+        place();
+    return handled;
+}
+
+bool NoticeBar::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::Move:
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (isShowingNotice() &&
+            (watched == parentWidget() || std::any_of(keptClear().cbegin(), keptClear().cend(), [watched](const auto& w) {
+                 return w.data() == watched;
+             })))
+            place();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace zorva

@@ -1,13 +1,18 @@
 #pragma once
 // The notice bar at the foot of the window: one short message at a time, which
 // dismisses itself after kDuration. Showing a notice replaces the one on screen.
+// It floats over the foot of its parent, centred, and rises above the widgets that
+// sit there (a floating player, a player bar) so that it never covers them.
 
 #include "widgets/notice_host.h"
 
+#include <QList>
+#include <QRect>
 #include <QTimer>
 #include <QWidget>
 
 class QLabel;
+class QToolButton;
 
 namespace zorva {
 
@@ -15,16 +20,37 @@ class NoticeBar : public QWidget, public NoticeHost {
     Q_OBJECT
 public:
     static constexpr int kDurationMs = 4000;
+    static constexpr int kMargin = 16;
+    static constexpr int kMaxWidth = 560;
 
     explicit NoticeBar(QWidget* parent = nullptr);
+    ~NoticeBar() override;
 
     void showNotice(const QString& text) override;
+    void showClosableNotice(const QString& text) override;
     void hideCurrentNotice() override;
     bool isShowingNotice() const;
     QString currentText() const;
+    // Shown only with a closable notice.
+    QToolButton* closeButton() const { return m_close; }
+
+    // A widget at the foot of the window that notices must leave in sight: while it
+    // shows in the same window, every notice bar places itself above it.
+    static void keepClear(QWidget* widget);
+    // Where a notice of `size` goes in `area`: centred, kMargin above the foot, and
+    // raised until it is kMargin clear of every rect of `keepClear` it would overlap.
+    static QRect placement(const QRect& area, QSize size, const QList<QRect>& keepClear);
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void present(const QString& text, bool closable);
+    void place();
+
     QLabel* m_label;
+    QToolButton* m_close;
     QTimer m_dismiss;
 };
 

@@ -22,6 +22,8 @@ public:
     virtual void hideCurrentNotice() = 0;
     // Shows a notice that goes away by itself after the usual time.
     virtual void showNotice(const QString& text) = 0;
+    // The same with a close icon beside the text; a host without one shows it plainly.
+    virtual void showClosableNotice(const QString& text) { showNotice(text); }
 
     // The host nearest to `context`: the locator's answer when one is installed
     // and answers, else the nearest ancestor (or the widget) that is a host.

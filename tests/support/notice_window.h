@@ -12,7 +12,14 @@ namespace zorva::test {
 class NoticeWindow : public QWidget, public NoticeHost {
 public:
     QStringList notices;
+    // Those of `notices` that were shown with a close icon.
+    QStringList closableNotices;
     void showNotice(const QString& text) override { notices << text; }
+    void showClosableNotice(const QString& text) override
+    {
+        notices << text;
+        closableNotices << text;
+    }
     void hideCurrentNotice() override {}
 };
 

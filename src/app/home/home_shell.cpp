@@ -661,6 +661,70 @@ void HomeShell::paintEvent(QPaintEvent*)
 
 // --- wiring ---
 
+QHash<QString, FeatureOpener> homeFeatureOpeners()
+{
+    QHash<QString, FeatureOpener> features;
+    features.insert(QStringLiteral("quran"), [](QWidget* context) { return openQuranEntry(context); });
+    features.insert(QStringLiteral("personal_duas"),
+                    [](QWidget* context) { return openPersonalJournal(context); });
+    for (const QString& setId : AdhkarSets::homeSetIds())
+        features.insert(setId, [setId](QWidget* context) { return openAdhkar(context, setId); });
+    features.insert(QStringLiteral("reward_adhkar"), [](QWidget* context) { return openRewardAdhkar(context); });
+    features.insert(QStringLiteral("islamic_ruqyah"), [](QWidget* context) { return openRuqyah(context); });
+    features.insert(QStringLiteral("hijri_calendar"), [](QWidget* context) { return openHijriCalendar(context); });
+    features.insert(QStringLiteral("islamic_occasions"),
+                    [](QWidget* context) { return openIslamicOccasions(context); });
+    features.insert(QStringLiteral("my_appointments"), [](QWidget* context) { return openAppointments(context); });
+    features.insert(QStringLiteral("worship_tracker"), [](QWidget* context) { return openWorshipTracker(context); });
+    features.insert(QStringLiteral("challenges"), [](QWidget* context) { return openChallenges(context); });
+    features.insert(QStringLiteral("mistakes"), [](QWidget* context) { return openMistakeReview(context); });
+    features.insert(QStringLiteral("memorization_schedule"),
+                    [](QWidget* context) { return openMemorizationSchedule(context); });
+    features.insert(QStringLiteral("kids_khatmah"), [](QWidget* context) { return openBraem(context); });
+    features.insert(QStringLiteral("memorization_test"), [](QWidget* context) { return openTasmee(context); });
+    features.insert(QStringLiteral("rosary"), [](QWidget* context) { return openRosary(context); });
+    features.insert(QStringLiteral("listening"), [](QWidget* context) { return openListeningScreen(context); });
+    features.insert(QStringLiteral("my_downloads"), [](QWidget* context) { return openMyDownloads(context); });
+    features.insert(QStringLiteral("audio_tafsir"), [](QWidget* context) { return openAudioTafsir(context); });
+    features.insert(QStringLiteral("zakat_calculator"),
+                    [](QWidget* context) { return openZakatCalculator(context); });
+    features.insert(QStringLiteral("quran_mutashabihat"),
+                    [](QWidget* context) { return openMutashabihat(context); });
+    features.insert(QStringLiteral("quran_quiz"), [](QWidget* context) { return openQuiz(context); });
+    features.insert(QStringLiteral("quran_radio"), [](QWidget* context) { return openRadio(context); });
+    features.insert(QStringLiteral("quran_live_broadcast"),
+                    [](QWidget* context) { return openLiveBroadcast(context); });
+    features.insert(QStringLiteral("zorva_lectures"), [](QWidget* context) { return openLectures(context); });
+    features.insert(QStringLiteral("assorted_readings"), [](QWidget* context) { return openReadings(context); });
+    features.insert(QStringLiteral("haramain_lessons"),
+                    [](QWidget* context) { return openHaramainLessons(context); });
+    features.insert(QStringLiteral("haramain_imams"), [](QWidget* context) { return openHaramainImams(context); });
+    features.insert(QStringLiteral("media"), [](QWidget* context) {
+        MediaHubOpeners hub;
+        hub.haramainLessons = [](QWidget* from) { return openHaramainLessons(from); };
+        hub.lectures = [](QWidget* from) { return openLectures(from); };
+        hub.readings = [](QWidget* from) { return openReadings(from); };
+        hub.myDownloads = [](QWidget* from) { return openMyDownloads(from); };
+        hub.listening = [](QWidget* from, std::optional<int> reciter) { return openListeningScreen(from, reciter); };
+        hub.liveBroadcast = [](QWidget* from, LiveChannel channel) { return openLiveBroadcast(from, channel); };
+        hub.radio = [](QWidget* from) { return openRadio(from); };
+        return openMediaHub(context, std::move(hub));
+    });
+    features.insert(QStringLiteral("tajweed"), [](QWidget* context) { return openTajweed(context); });
+    features.insert(QStringLiteral("ramadan_qada"), [](QWidget* context) { return openRamadanQada(context); });
+    features.insert(QStringLiteral("qiyam_muqantirin"), [](QWidget* context) { return openMuqantirin(context); });
+    features.insert(QStringLiteral("arabic_language"),
+                    [](QWidget* context) { return openArabicLanguage(context); });
+    features.insert(QStringLiteral("asbab_nuzul"), [](QWidget* context) { return openAsbab(context); });
+    features.insert(QStringLiteral("topical_quran_search"),
+                    [](QWidget* context) { return openQuranTopics(context); });
+    features.insert(QStringLiteral("how_to_pray"), [](QWidget* context) { return openHowToPray(context); });
+    features.insert(QStringLiteral("istikhara_prayer"), [](QWidget* context) {
+        return openPrayerTextGuide(context, PrayerTextGuideKind::istikhara);
+    });
+    return features;
+}
+
 HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
 {
     QList<Observable*> sources{&AppSettings::instance()};
@@ -673,63 +737,7 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
     openers.profiles = [](QWidget* context) { return showProfilePicker(context); };
     openers.contentStatus = [](QWidget* context) { return openContentStatus(context); };
     openers.downloads = [](QWidget* context) { return openDownloads(context); };
-    openers.features.insert(QStringLiteral("quran"), [](QWidget* context) { return openQuranEntry(context); });
-    openers.features.insert(QStringLiteral("personal_duas"),
-                            [](QWidget* context) { return openPersonalJournal(context); });
-    for (const QString& setId : AdhkarSets::homeSetIds())
-        openers.features.insert(setId, [setId](QWidget* context) { return openAdhkar(context, setId); });
-    openers.features.insert(QStringLiteral("reward_adhkar"), [](QWidget* context) { return openRewardAdhkar(context); });
-    openers.features.insert(QStringLiteral("islamic_ruqyah"), [](QWidget* context) { return openRuqyah(context); });
-    openers.features.insert(QStringLiteral("hijri_calendar"), [](QWidget* context) { return openHijriCalendar(context); });
-    openers.features.insert(QStringLiteral("islamic_occasions"),
-                            [](QWidget* context) { return openIslamicOccasions(context); });
-    openers.features.insert(QStringLiteral("my_appointments"), [](QWidget* context) { return openAppointments(context); });
-    openers.features.insert(QStringLiteral("worship_tracker"), [](QWidget* context) { return openWorshipTracker(context); });
-    openers.features.insert(QStringLiteral("challenges"), [](QWidget* context) { return openChallenges(context); });
-    openers.features.insert(QStringLiteral("mistakes"), [](QWidget* context) { return openMistakeReview(context); });
-    openers.features.insert(QStringLiteral("memorization_schedule"),
-                            [](QWidget* context) { return openMemorizationSchedule(context); });
-    openers.features.insert(QStringLiteral("kids_khatmah"), [](QWidget* context) { return openBraem(context); });
-    openers.features.insert(QStringLiteral("memorization_test"), [](QWidget* context) { return openTasmee(context); });
-    openers.features.insert(QStringLiteral("rosary"), [](QWidget* context) { return openRosary(context); });
-    openers.features.insert(QStringLiteral("listening"), [](QWidget* context) { return openListeningScreen(context); });
-    openers.features.insert(QStringLiteral("my_downloads"), [](QWidget* context) { return openMyDownloads(context); });
-    openers.features.insert(QStringLiteral("audio_tafsir"), [](QWidget* context) { return openAudioTafsir(context); });
-    openers.features.insert(QStringLiteral("zakat_calculator"),
-                            [](QWidget* context) { return openZakatCalculator(context); });
-    openers.features.insert(QStringLiteral("quran_mutashabihat"),
-                            [](QWidget* context) { return openMutashabihat(context); });
-    openers.features.insert(QStringLiteral("quran_quiz"), [](QWidget* context) { return openQuiz(context); });
-    openers.features.insert(QStringLiteral("quran_radio"), [](QWidget* context) { return openRadio(context); });
-    openers.features.insert(QStringLiteral("quran_live_broadcast"),
-                            [](QWidget* context) { return openLiveBroadcast(context); });
-    openers.features.insert(QStringLiteral("zorva_lectures"), [](QWidget* context) { return openLectures(context); });
-    openers.features.insert(QStringLiteral("haramain_lessons"),
-                            [](QWidget* context) { return openHaramainLessons(context); });
-    openers.features.insert(QStringLiteral("haramain_imams"), [](QWidget* context) { return openHaramainImams(context); });
-    openers.features.insert(QStringLiteral("media"), [](QWidget* context) {
-        MediaHubOpeners hub;
-        hub.haramainLessons = [](QWidget* from) { return openHaramainLessons(from); };
-        hub.lectures = [](QWidget* from) { return openLectures(from); };
-        hub.readings = [](QWidget* from) { return openReadings(from); };
-        hub.myDownloads = [](QWidget* from) { return openMyDownloads(from); };
-        hub.listening = [](QWidget* from, std::optional<int> reciter) { return openListeningScreen(from, reciter); };
-        hub.liveBroadcast = [](QWidget* from, LiveChannel channel) { return openLiveBroadcast(from, channel); };
-        hub.radio = [](QWidget* from) { return openRadio(from); };
-        return openMediaHub(context, std::move(hub));
-    });
-    openers.features.insert(QStringLiteral("tajweed"), [](QWidget* context) { return openTajweed(context); });
-    openers.features.insert(QStringLiteral("ramadan_qada"), [](QWidget* context) { return openRamadanQada(context); });
-    openers.features.insert(QStringLiteral("qiyam_muqantirin"), [](QWidget* context) { return openMuqantirin(context); });
-    openers.features.insert(QStringLiteral("arabic_language"),
-                            [](QWidget* context) { return openArabicLanguage(context); });
-    openers.features.insert(QStringLiteral("asbab_nuzul"), [](QWidget* context) { return openAsbab(context); });
-    openers.features.insert(QStringLiteral("topical_quran_search"),
-                            [](QWidget* context) { return openQuranTopics(context); });
-    openers.features.insert(QStringLiteral("how_to_pray"), [](QWidget* context) { return openHowToPray(context); });
-    openers.features.insert(QStringLiteral("istikhara_prayer"), [](QWidget* context) {
-        return openPrayerTextGuide(context, PrayerTextGuideKind::istikhara);
-    });
+    openers.features = homeFeatureOpeners();
     std::function<FeatureAvailability()> availability = [root = startup.contentRoot.get()] {
         FeatureAvailability availability;
         availability.providesPrefix = [root](const QString& prefix) { return root && root->providesPrefix(prefix); };

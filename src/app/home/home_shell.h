@@ -216,6 +216,10 @@ private:
     QImage m_pattern;
 };
 
+// The screens of the feature tiles, by feature id, over the process-wide instances:
+// the home grid and the global search open the same ones.
+QHash<QString, FeatureOpener> homeFeatureOpeners();
+
 // The home screen over the process-wide instances: today's prayer settings and
 // times, the content and the app settings for the features, the profiles, the
 // start-up report and the schools hub.

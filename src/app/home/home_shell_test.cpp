@@ -566,5 +566,18 @@ TEST_P(HomeShellTest, TopBandIsOneRowWhenWideAndTwoRowsOtherwise)
 
 ZORVA_IN_BOTH_DIRECTIONS(HomeShellTest);
 
+// The home tiles and the global search open a feature through the same openers; a
+// built screen left out of them tells the user it is not available.
+TEST(HomeFeatureOpeners, BuiltScreensHaveOpenersUnderRegistryIds)
+{
+    const QHash<QString, FeatureOpener> openers = homeFeatureOpeners();
+    for (const char* id : {"quran", "memorization_test", "audio_tafsir", "asbab_nuzul", "topical_quran_search",
+                           "listening", "my_downloads", "media", "quran_radio", "quran_live_broadcast",
+                           "haramain_lessons", "haramain_imams", "zorva_lectures", "assorted_readings"})
+        EXPECT_TRUE(openers.value(QString::fromLatin1(id))) << id;
+    for (auto it = openers.cbegin(); it != openers.cend(); ++it)
+        EXPECT_TRUE(featureCondition(it.key()).has_value()) << "no such feature: " << it.key().toStdString();
+}
+
 } // namespace
 } // namespace zorva

@@ -178,7 +178,7 @@ QCoro::Task<> AnnouncementsWindow::refreshMessages()
 
 void AnnouncementsWindow::rebuild()
 {
-    clearLayout(m_column, LayoutWidgets::deleteLater);
+    clearLayout(m_column, LayoutWidgets::hideThenDeleteLater);
     const AppLocalizations& l10n = AppLocalizations::of();
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
     const QList<Announcement> messages = m_source.held();

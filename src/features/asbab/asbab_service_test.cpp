@@ -103,6 +103,33 @@ TEST_F(AsbabServiceTest, SortsEachSurahByAyahKeepingFileOrderAndSkipsBadElements
     EXPECT_EQ(*loaded, expected);
 }
 
+TEST_F(AsbabServiceTest, ManyNarrationsOfTheSameAyatKeepTheirFileOrder)
+{
+    // Enough narrations that an unstable sort would reorder ties (a short list is
+    // sorted by insertion, which keeps them by chance).
+    constexpr int kCount = 48;
+    constexpr int kAyat = 5;
+    const auto ayahOf = [](int index) { return kAyat - (index * 3) % kAyat; };
+    QByteArray json("[");
+    for (int index = 0; index < kCount; ++index)
+        json += QStringLiteral("%1{\"sura\": 9, \"aya\": %2, \"text\": \"n%3\"}")
+                    .arg(index ? u","_qs : QString())
+                    .arg(ayahOf(index))
+                    .arg(index)
+                    .toUtf8();
+    json += ']';
+    ASSERT_TRUE(install(test::gzipBytes(json)));
+    // Ayah by ayah, each ayah's narrations in the order the file gives them.
+    QList<AsbabNarration> expected;
+    for (int ayah = 1; ayah <= kAyat; ++ayah)
+        for (int index = 0; index < kCount; ++index)
+            if (ayahOf(index) == ayah)
+                expected.append({ayah, u"n"_qs + QString::number(index)});
+    const std::shared_ptr<const AsbabBySurah> loaded = test::wait(service.load(packs.root()));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->value(9), expected);
+}
+
 TEST_F(AsbabServiceTest, FailuresNameTheFileAndKeepNothing)
 {
     EXPECT_EQ(failureOf(), u"quran/asbab.json.gz is not installed"_qs);

@@ -10,6 +10,10 @@
 #include "features/audio_tafsir/tafsir_ayat_pane.h"
 
 #include "base/async.h"
+#include "content/download/content_downloader.h"
+#include "content/download/content_downloads.h"
+#include "content/download/shared_content_downloads.h"
+#include "features/downloads/pack_download_button.h"
 #include "l10n/app_localizations.h"
 #include "services/settings_store.h"
 #include "support/fake_clock.h"
@@ -26,6 +30,7 @@
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_text.h"
 
+#include "mushafcore/quran_ctrl.h"
 #include "mushafcore/surah_ayah_counts.h"
 #include "mushafcore/testing/fake_media_backend.h"
 #include "mushafcore/testing/manual_playback_clock.h"
@@ -63,6 +68,9 @@ protected:
     void SetUp() override
     {
         WindowScreenTest::SetUp();
+        // The surah names come from the Quran text, which an earlier test may have left
+        // loading: it must not land halfway through this one, between a name shown and one checked.
+        test::wait(mushafcore::QuranCtrl::instance().ensureCoreDataLoaded());
         AudioTafsirLibrary::forgetIndex();
         savedCreate = AudioTafsirPlayer::createPlayer();
         savedSilence = AudioTafsirPlayer::silenceReader();
@@ -85,11 +93,24 @@ protected:
         records.push_back({{"sura_id", 18}, {"url", "https://audio.example/sarmad/018.mp3"}});
         const Json seed{{"tafasir", Json{{"soar", records}}}};
         ASSERT_TRUE(packs.install("library.seed", {"library"}, {{kAudioTafsirSeedId, jsonBytes(seed)}}));
+
+        // The interface's download queue, so the screen's offer is the real pack button. No
+        // server: nothing is fetched, and a pack no catalog has described yet is offered.
+        SharedContentDownloads::setMaker([this] {
+            SharedContentDownloads::Parts parts;
+            parts.downloader = std::make_unique<ContentDownloader>(packs.root().paths().downloads, QUrl(),
+                                                                   10ms, &test::directClient,
+                                                                   ContentDownloader::FreeBytes{}, clock);
+            parts.downloads = std::make_unique<ContentDownloads>(
+                packs.root(), *parts.downloader, [] { return QStringLiteral("1.4.2+57"); }, clock);
+            return parts;
+        });
     }
     void TearDown() override
     {
         screen = nullptr;
         WindowScreenTest::TearDown();
+        SharedContentDownloads::setMaker({});
         AudioTafsirPlayer::createPlayer() = savedCreate;
         AudioTafsirPlayer::silenceReader() = savedSilence;
         TafsirAyatSource::load() = savedAyat;
@@ -136,6 +157,14 @@ protected:
             clock.advanceAndSettle(100ms);
         }
         test::settle();
+    }
+    // The audio pack's download button, when the screen shows it.
+    PackDownloadButton* shownAudioOffer() const
+    {
+        for (PackDownloadButton* button : screen->findChildren<PackDownloadButton*>())
+            if (button->packId() == QString::fromLatin1(kAudioTafsirPackId) && button->isVisible())
+                return button;
+        return nullptr;
     }
     QStringList tileSurahs() const
     {
@@ -283,6 +312,12 @@ TEST_P(AudioTafsirScreenTest, WithoutTheAudioTheLongCollectionOffersItsDownloadA
     EXPECT_EQ(screen->view(), QStringLiteral("download")) << "no catalog loaded: the long collection is offered";
     EXPECT_TRUE(screen->collectionSwitch()->isVisible());
     EXPECT_FALSE(screen->collectionSwitch()->segments()->checkMark());
+    PackDownloadButton* offer = shownAudioOffer();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->mode(), QStringLiteral("download"));
+    ASSERT_NE(offer->actionButton(), nullptr);
+    EXPECT_TRUE(offer->actionButton()->isVisible());
+    EXPECT_EQ(offer->actionButton()->text(), en("Download", "تنزيل"));
     shoot("audio_tafsir_download");
     emit screen->collectionSwitch()->segments()->chosen(1);
     test::settle();
@@ -353,6 +388,11 @@ TEST_P(AudioTafsirScreenTest, RemovingTheAudioPackWhileAPartPlaysStopsItAndOffer
     test::settle();
     EXPECT_EQ(screen->playerBar(), nullptr);
     EXPECT_EQ(screen->ayatPane(), nullptr);
+    PackDownloadButton* offer = shownAudioOffer();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->mode(), QStringLiteral("download"));
+    ASSERT_NE(offer->actionButton(), nullptr);
+    EXPECT_TRUE(offer->actionButton()->isVisible());
 }
 
 TEST_P(AudioTafsirScreenTest, OfflineTheStreamedSurahShowsTheOfflineText)

@@ -310,7 +310,7 @@ QCoro::Task<> ContentStatusScreen::load()
 
 void ContentStatusScreen::rebuild()
 {
-    clearLayout(m_list, LayoutWidgets::deleteLater);
+    clearLayout(m_list, LayoutWidgets::hideThenDeleteLater);
     const AppLocalizations& l10n = AppLocalizations::of();
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
     const bool arabic = !content_ui::english();

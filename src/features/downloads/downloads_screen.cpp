@@ -112,7 +112,7 @@ void DownloadsScreen::rebuild(const QString& view)
 {
     m_view = view;
     m_tiles.clear();
-    clearLayout(m_column, LayoutWidgets::deleteLater);
+    clearLayout(m_column, LayoutWidgets::hideThenDeleteLater);
     const AppLocalizations& l10n = AppLocalizations::of();
     const auto tryAgain = [this] { fireAndForget(m_downloads.loadCatalog(true), QStringLiteral("downloads retry")); };
     if (view == QStringLiteral("progress")) {

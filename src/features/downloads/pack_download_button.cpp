@@ -155,7 +155,7 @@ PackDownloadButton::PackDownloadButton(ContentDownloads* downloads, QString pack
 
 void PackDownloadButton::clear()
 {
-    clearLayout(m_row, LayoutWidgets::deleteLater, NestedLayouts::emptied);
+    clearLayout(m_row, LayoutWidgets::hideThenDeleteLater, NestedLayouts::emptied);
     m_action = nullptr;
     m_dismiss = nullptr;
     m_cancel = nullptr;

@@ -6,6 +6,7 @@
 #include "features/listening/listening_status.h"
 #include "l10n/app_localizations.h"
 #include "theme/zorva_icons.h"
+#include "widgets/notice_bar.h"
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
@@ -117,6 +118,8 @@ FloatingListeningPlayer::FloatingListeningPlayer(Services services, QWidget* con
     row->addWidget(m_close, 0, Qt::AlignVCenter);
 
     content->installEventFilter(this);
+    // The app's notices rise above the card instead of sliding under it.
+    NoticeBar::keepClear(this);
     connect(&openListeningWindows(), &Observable::changed, this, &FloatingListeningPlayer::refresh);
     if (m_services.concealed)
         connect(m_services.concealed, &Observable::changed, this, &FloatingListeningPlayer::onConcealed);

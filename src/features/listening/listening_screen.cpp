@@ -16,6 +16,7 @@
 #include "theme/zorva_icons.h"
 #include "utils/arabic_digits.h"
 #include "widgets/handed_down.h"
+#include "widgets/notice_bar.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_message.h"
@@ -462,7 +463,7 @@ void ListeningScreen::rebuild()
 
 void ListeningScreen::rebuildReciters()
 {
-    clearLayout(m_reciterColumn, LayoutWidgets::deleteLater);
+    clearLayout(m_reciterColumn, LayoutWidgets::hideThenDeleteLater);
     m_tiles.clear();
     m_titles.clear();
     const AppLocalizations& l10n = AppLocalizations::of();
@@ -510,7 +511,7 @@ void ListeningScreen::rebuildReciters()
 
 void ListeningScreen::rebuildPane()
 {
-    clearLayout(m_surahColumn, LayoutWidgets::deleteLater);
+    clearLayout(m_surahColumn, LayoutWidgets::hideThenDeleteLater);
     m_rows.clear();
     m_countLine.clear();
     const AppLocalizations& l10n = AppLocalizations::of();
@@ -705,6 +706,8 @@ NowPlayingBar::NowPlayingBar(mushafcore::AudioCtrl& ctrl, ListeningStatus& statu
     : QWidget(parent), m_ctrl(ctrl)
 {
     setObjectName(QStringLiteral("nowPlayingBar"));
+    // A notice shown meanwhile sits above the bar, leaving its transport in reach.
+    NoticeBar::keepClear(this);
     const AppLocalizations& l10n = AppLocalizations::of();
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);

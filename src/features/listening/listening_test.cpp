@@ -17,8 +17,10 @@
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "support/window_screen_test.h"
+#include "widgets/notice_bar.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_message.h"
+#include "widgets/zorva_progress.h"
 #include "widgets/zorva_text.h"
 
 #include "mushafcore/audio_ctrl.h"
@@ -223,6 +225,7 @@ TEST_P(SleepTimerWindowTest, TypingFortyFiveStartsTheTimerAndTheBadgeShowsIt)
     EXPECT_EQ(*timer.remaining(), 45min);
     ASSERT_FALSE(window->notices.isEmpty());
     EXPECT_EQ(window->notices.last(), en("The sound will stop in ", "سيتوقف الصوت بعد ") + digits("45:00"));
+    EXPECT_EQ(window->closableNotices, window->notices) << "the confirmation carries a close icon";
     EXPECT_EQ(test::topDialog(window.get()), nullptr);
     EXPECT_EQ(button->badge(), digits("45"));
     shoot(QStringLiteral("sleep_button_running"));
@@ -282,6 +285,7 @@ TEST_P(SleepTimerWindowTest, TheWindowFollowsTheTimerAndCancelsIt)
     EXPECT_FALSE(timer.isRunning());
     ASSERT_FALSE(window->notices.isEmpty());
     EXPECT_EQ(window->notices.last(), en("Sleep timer cancelled", "أُلغي مؤقت الإيقاف"));
+    EXPECT_EQ(window->closableNotices, window->notices) << "each confirmation carries a close icon";
     EXPECT_FALSE(button->showsRunning());
     EXPECT_EQ(button->toolTip(), en("Sleep timer", "مؤقت الإيقاف"));
 }
@@ -364,6 +368,7 @@ protected:
         }
         test::settle();
     }
+    static QRect onScreen(const QWidget* widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); }
     void listen(int surah)
     {
         test::wait(ctrl->listenToSurah(surah));
@@ -409,14 +414,22 @@ TEST_P(ListeningCtrlTest, TheFloatingCardFollowsTheSessionTheScreensAndConcealme
     EXPECT_EQ(card->playPauseButton()->accessibleName(), en("Pause", "إيقاف مؤقّت"));
     shootBothThemes(QStringLiteral("floating_card"));
 
+    // The window's notices rise above the card while it shows.
+    auto* notices = new NoticeBar(window.get());
+    notices->showNotice(u"notice"_qs);
+    EXPECT_FALSE(onScreen(notices).intersects(onScreen(card)));
+
     // A listening screen open hides it; closing the last one shows it again.
     FloatingListeningPlayer::listeningWindowOpened();
     EXPECT_FALSE(card->cardShown());
+    EXPECT_EQ(notices->geometry().bottom() + 1, window->height() - NoticeBar::kMargin) << "the notice comes down";
     FloatingListeningPlayer::listeningWindowOpened();
     FloatingListeningPlayer::listeningWindowClosed();
     EXPECT_FALSE(card->cardShown());
     EXPECT_EQ(FloatingListeningPlayer::listeningWindowClosed(), 1);
     EXPECT_TRUE(card->cardShown());
+    EXPECT_FALSE(onScreen(notices).intersects(onScreen(card)));
+    delete notices;
 
     // Pause from the card, then the stream is lost: the card says so.
     QTest::mouseClick(card->playPauseButton(), Qt::LeftButton);
@@ -486,6 +499,10 @@ TEST_P(ListeningCtrlTest, TheScreenPlaysASurahAndTheBarDrivesTheSession)
     EXPECT_TRUE(rtl() ? bar->previousButton()->x() > bar->nextButton()->x()
                       : bar->previousButton()->x() < bar->nextButton()->x());
     shootBothThemes(QStringLiteral("listening_playing"));
+    auto* notices = new NoticeBar(window.get());
+    notices->showNotice(u"notice"_qs);
+    EXPECT_FALSE(onScreen(notices).intersects(onScreen(bar))) << "the transport stays in reach";
+    delete notices;
 
     // Previous jumps over the surahs this reciter does not have.
     QTest::mouseClick(bar->previousButton(), Qt::LeftButton);
@@ -620,6 +637,15 @@ protected:
         test::settle();
         return screen;
     }
+    // What an earlier view left behind must be gone from sight as soon as the next one shows.
+    template <typename Widget>
+    static int visible(const MyDownloadsScreen* screen, const QString& name = {})
+    {
+        int shown = 0;
+        for (const Widget* widget : screen->findChildren<Widget*>())
+            shown += (name.isEmpty() || widget->objectName() == name) && widget->isVisibleTo(screen) ? 1 : 0;
+        return shown;
+    }
 
     test::TempDir dir;
     test::TestKeyPair key = test::TestKeyPair::generate();
@@ -653,6 +679,7 @@ TEST_P(MyDownloadsTest, ListsCatalogueRecitersBySectionAndName)
     const QString baseName = baseInstall.nameFor(language);
     MyDownloadsScreen* screen = open();
     ASSERT_EQ(screen->view(), u"list");
+    EXPECT_EQ(visible<ZorvaProgressRing>(screen), 0) << "the scan's ring";
     QStringList expected{removableName, machineWideName};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(screen->surahNames(), expected);
@@ -688,6 +715,7 @@ TEST_P(MyDownloadsTest, EmptyFailedAndRetriedScans)
 {
     MyDownloadsScreen* screen = open();
     EXPECT_EQ(screen->view(), u"empty");
+    EXPECT_EQ(visible<ZorvaProgressRing>(screen), 0) << "the scan's ring";
     shoot(QStringLiteral("my_downloads_empty"));
 
     // A change of the installed packs scans again.
@@ -702,6 +730,7 @@ TEST_P(MyDownloadsTest, EmptyFailedAndRetriedScans)
     failing = true;
     test::wait(screen->scan());
     EXPECT_EQ(screen->view(), u"failed");
+    EXPECT_EQ(visible<ZorvaText>(screen, QStringLiteral("reciterDetail")), 0) << "the list's rows";
     shoot(QStringLiteral("my_downloads_failed"));
     failing = false;
     auto* retry = screen->findChild<ZorvaMessage*>(QStringLiteral("myDownloadsFailed"));
@@ -709,6 +738,8 @@ TEST_P(MyDownloadsTest, EmptyFailedAndRetriedScans)
     QTest::mouseClick(retry->actionButton(), Qt::LeftButton);
     test::settle();
     EXPECT_EQ(screen->view(), u"list");
+    EXPECT_EQ(visible<ZorvaMessage>(screen, QStringLiteral("myDownloadsFailed")), 0);
+    EXPECT_EQ(visible<ZorvaProgressRing>(screen), 0) << "the ring of the second scan";
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(MyDownloadsTest);

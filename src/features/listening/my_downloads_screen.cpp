@@ -126,7 +126,7 @@ QCoro::Task<> MyDownloadsScreen::scan()
 
 void MyDownloadsScreen::showView(const QString& requested)
 {
-    clearLayout(m_column, LayoutWidgets::deleteLater);
+    clearLayout(m_column, LayoutWidgets::hideThenDeleteLater);
     m_surahNames.clear();
     m_ayahNames.clear();
     const AppLocalizations& l10n = AppLocalizations::of();

@@ -288,7 +288,7 @@ void SleepTimerWindow::confirm(const QString& text)
     if (!m_messengerContext)
         return;
     if (NoticeHost* host = NoticeHost::of(m_messengerContext))
-        host->showNotice(text);
+        host->showClosableNotice(text);
 }
 
 } // namespace zorva

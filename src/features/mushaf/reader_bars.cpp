@@ -279,7 +279,7 @@ std::vector<ReaderBarButton*> ReaderViewModes::buttons() const
 
 void ReaderViewModes::refresh(QSizeF window, bool forced)
 {
-    clearLayout(m_row, LayoutWidgets::deleteLater);
+    clearLayout(m_row, LayoutWidgets::hideThenDeleteLater);
     const std::vector<mushafcore::QuranDisplayMode> offered =
         mushafcore::QuranDisplayModeExtension::availableModes(window);
     setVisible(offered.size() >= 2);

@@ -148,7 +148,7 @@ QRect ReminderToastLayer::placeIn(const QSize& area) const
 void ReminderToastLayer::rebuild()
 {
     QLayout* column = layout();
-    clearLayout(column, LayoutWidgets::deleteLater);
+    clearLayout(column, LayoutWidgets::hideThenDeleteLater);
     for (const ReminderToast& toast : m_toasts.shown()) {
         const QString id = toast.id;
         ReminderToasts* toasts = &m_toasts;

@@ -60,7 +60,7 @@ void PrayerAlertNotice::rebuild()
     if (m_alerts.empty())
         return;
     m_building = true;
-    clearLayout(m_column, LayoutWidgets::deleteLater);
+    clearLayout(m_column, LayoutWidgets::hideThenDeleteLater);
     m_others.clear();
     m_stop = nullptr;
     m_close = nullptr;

@@ -113,7 +113,8 @@ TEST_P(QuranTopicsScreenTest, FiltersTopicsAndFallsBackToTheVerses)
     EXPECT_FALSE(missing->tappable());
     const QString baqarah = surahNameIn(language(), 2);
     ASSERT_FALSE(baqarah.isEmpty());
-    EXPECT_EQ(missing->reference(), baqarah + u" • "_qs + (arabic() ? u"٣٠٠"_qs : u"300"_qs));
+    // Arabic takes its comma: a bullet beside Arabic-Indic digits reads as one more zero.
+    EXPECT_EQ(missing->reference(), baqarah + (arabic() ? u"، ٣٠٠"_qs : u" • 300"_qs));
     EXPECT_NE(missing->findChild<ZorvaText*>(u"quranVerseMissing"_qs), nullptr);
     EXPECT_EQ(missing->findChild<QWidget*>(u"quranVerseNote"_qs)->findChildren<ZorvaText*>().last()->text(),
               arabic() ? u"ملاحظة تجريبية"_qs : u"A placeholder note"_qs);

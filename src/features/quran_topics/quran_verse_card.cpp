@@ -6,6 +6,7 @@
 #include "features/content_status/content_ui.h"
 #include "features/mushaf/surah_name.h"
 #include "l10n/app_localizations.h"
+#include "l10n/plural.h"
 #include "theme/zorva_edu_theme.h"
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_icon_view.h"
@@ -100,8 +101,9 @@ QuranVerseCard::QuranVerseCard(const QuizVerse* verse, int surah, int ayah, QStr
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
     const AppLocalizations& t = AppLocalizations::of();
     const QString name = surahNameIn(content_ui::languageCode(), surah);
-    m_reference = name.isEmpty() ? content_ui::number(surah) + u':' + content_ui::number(ayah)
-                                 : name + QStringLiteral(" • ") + content_ui::number(ayah);
+    m_reference = name.isEmpty()
+                      ? content_ui::number(surah) + u':' + content_ui::number(ayah)
+                      : fillIn(t.topicsVerseReference(), {{u"surah", name}, {u"ayah", content_ui::number(ayah)}});
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);

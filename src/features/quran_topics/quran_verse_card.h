@@ -42,7 +42,7 @@ public:
     {
     }
 
-    // "Surah • ayah" (or "surah:ayah" without a name), in the interface's digits.
+    // "Surah • ayah", with the Arabic comma in Arabic (or "surah:ayah" without a name), in the interface's digits.
     QString reference() const { return m_reference; }
     bool tappable() const { return m_page > 0; }
     void open();

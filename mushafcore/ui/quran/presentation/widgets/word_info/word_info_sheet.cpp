@@ -332,7 +332,7 @@ void WordInfoWidget::rebuildTabs()
     const bool fresh = key != m_tabKey;
     m_tabKey = key;
     m_kinds = kinds;
-    zorva::clearLayout(m_tabAreaLayout, zorva::LayoutWidgets::deleteLater);
+    zorva::clearLayout(m_tabAreaLayout, zorva::LayoutWidgets::hideThenDeleteLater);
     m_tabButtons.clear();
     m_pages = nullptr;
     m_tabRows = 0;
