@@ -44,4 +44,8 @@ else
 fi
 build="${ZORVA_BUILD_DIR:-$root/build}"
 cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" "$@"
+# The scripted user's chains spend most of their time waiting for timers and
+# animations, so a small machine runs a few more tests than it has cores.
+jobs="$(nproc)"
+[ "$jobs" -ge 4 ] || jobs=4
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" "$@"
