@@ -185,8 +185,7 @@ void adhkar63()
 {
     using flow::check;
     flow::waitForHome();
-    ContentRoot* root = handedDown<ContentRoot*>(flow::mainWindow()).value_or(nullptr);
-    check(root != nullptr, u"the content root is there"_qs);
+    ContentRoot* root = flow::contentRoot();
     if (!root)
         return flow::quitFromTheMenu();
     check(test::placeInstalledPack(*root, u"library.adhkar"_qs, {u"library"_qs},
