@@ -14,6 +14,7 @@
 #include "mushafcore/testing/fake_media_backend.h"
 #include "mushafcore/testing/manual_playback_clock.h"
 #include "mushafcore/testing/manual_reader_clock.h"
+#include "mushafcore/testing/one_file_content.h"
 #include "mushafcore/testing/reciter_state.h"
 
 #include <QCoreApplication>
@@ -28,19 +29,6 @@ using mushafcore::testing::FakeMediaBackend;
 using mushafcore::testing::ManualPlaybackClock;
 
 const QString kInstalledFile = QStringLiteral("/recitations/036.mp3");
-
-// Surah 36 of the chosen surah reciter is installed; nothing else is.
-class OneInstalledSurah final : public mushafcore::QuranContentSource {
-public:
-    QString id;
-    bool providesPrefix(const QString&) const override { return false; }
-    bool has(const QString& wanted) const override { return wanted == id; }
-    std::optional<QString> locate(const QString& wanted) const override
-    {
-        return wanted == id ? std::optional<QString>(kInstalledFile) : std::nullopt;
-    }
-    QCoro::Task<std::optional<QByteArray>> read(QString) const override { co_return std::nullopt; }
-};
 
 // Every surah but 68 streams from "https://surahs.test/<NNN>.mp3" while the host answers.
 class OneStreamedSurah final : public mushafcore::RecitationStreamSource {
@@ -72,6 +60,7 @@ protected:
     {
         content.id = QStringLiteral("audio/surah/%1/036.mp3")
                          .arg(mushafcore::ReadersConstants::activeSurah().at(0).readerNamePath);
+        content.path = kInstalledFile;
         mushafcore::QuranContent::setSource(&content);
         mushafcore::ReaderBox::setCurrent(&box);
         readerPlayer.script(QUrl::fromLocalFile(kInstalledFile), FakeMedia{600s});
@@ -99,7 +88,8 @@ protected:
     }
 
     mushafcore::test::ReciterStateGuard guard;
-    OneInstalledSurah content;
+    // Surah 36 of the chosen surah reciter is installed; nothing else is.
+    mushafcore::testing::OneFileContent content;
     OneStreamedSurah stream;
     mushafcore::MemoryReaderBox box;
     ManualPlaybackClock readerClock;
