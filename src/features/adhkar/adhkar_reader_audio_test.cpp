@@ -136,8 +136,9 @@ TEST_F(AdhkarReaderAudioTest, OnlySurahsTheControllerCanGiveArePlayable)
         SCOPED_TRACE(c.name);
         mushafcore::ReciterStreams::instance().setSource(c.stream ? &stream : nullptr);
         EXPECT_EQ(c.audio.canPlay(c.surah), c.playable);
-        if (&c.audio == &surahs)
+        if (&c.audio == &surahs) {
             EXPECT_EQ(adhkar.canPlay(AdhkarClip{c.surah, std::nullopt}), c.playable) << "the player asks the same";
+        }
         const std::optional<QUrl> source = test::wait(c.audio.source(c.surah));
         EXPECT_EQ(source.has_value(), c.playable);
     }
