@@ -1,9 +1,6 @@
 #include "features/notification_center/reminder_content.h"
 
-#include "content/content_registry.h"
-#include "content/content_root.h"
-#include "support/pack_builder.h"
-#include "support/temp_dir.h"
+#include "support/city_picker_fixture.h"
 #include "support/wait.h"
 #include "utils/build_info.h"
 #include "utils/json.h"
@@ -89,13 +86,9 @@ Json monajatRows()
 // with its line wrapping undone.
 TEST(ReminderContent, ThePackagedRandomDhikrIsMonajatDatasRows)
 {
-    test::TempDir dir;
-    ContentPaths paths = ContentPaths::under(dir.path(QStringLiteral("user")), dir.path(QStringLiteral("machine")));
-    ContentRegistry registry{paths};
-    ContentRoot root{paths, registry, test::TestKeyPair::generate().publicHex,
-                     QString::fromUtf8(buildinfo::packagedAssetsDir())};
-    test::wait(registry.scan());
-    const ReminderContent content = test::wait(ReminderContent::load(root));
+    test::PickerRoot packaged{QString::fromUtf8(buildinfo::packagedAssetsDir())};
+    test::wait(packaged.registry.scan());
+    const ReminderContent content = test::wait(ReminderContent::load(packaged.root));
 
     QList<std::pair<QString, QString>> arabic;
     QHash<QString, QString> english;
