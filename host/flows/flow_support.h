@@ -24,6 +24,7 @@
 class QAbstractButton;
 
 namespace zorva {
+class ContentRoot;
 class HomeShell;
 class MushafScreen;
 class ZorvaNavigator;
@@ -64,6 +65,9 @@ QString lang();
 // The clock of the application's root services (reminders and the stores behind
 // them): a flow moves it forward to bring what is due, rather than waiting.
 zorva::host::FlowClock& appClock();
+// The content root the application hands down to its window (checked), where a flow
+// places the packs it needs; null when it is missing.
+zorva::ContentRoot* contentRoot();
 
 // The mushaf screen once the reader shows it, its first pages typeset.
 zorva::MushafScreen* openMushafScreen();
