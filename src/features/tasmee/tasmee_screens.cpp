@@ -12,6 +12,7 @@
 #include "profiles/profile_manager.h"
 #include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
+#include "utils/clock.h"
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_flow.h"
@@ -649,6 +650,8 @@ TasmeeScreenServices tasmeeScreenServices(ProfileManager& profiles)
 {
     TasmeeScreenServices services;
     services.profiles = &profiles;
+    // The session screen's recorder only plays stored takes: no take is timed by it.
+    services.makeRecorder = tasmeeAudioRecorders(Clock::system(), VoiceTakeDevices::desktop());
     services.openDrill = [](QWidget* context) -> QCoro::Task<> {
         MushafScreen::Options options;
         options.tasmee = true;

@@ -65,6 +65,10 @@ public:
     QCoro::Task<> cancel();
     void dispose();
 
+signals:
+    // The recorder could not keep a take.
+    void takeLost();
+
 private:
     struct Mark {
         mushafcore::WordRef word;
@@ -83,6 +87,7 @@ private:
     Services m_services;
     std::unique_ptr<TasmeeRecorder> m_recorder;
     QMetaObject::Connection m_recorderChanges;
+    QMetaObject::Connection m_recorderLosses;
     std::optional<QString> m_sessionId;
     qint64 m_startedAt = 0;
     std::vector<int> m_pages;

@@ -1,0 +1,125 @@
+#include "platform/voice_take_audio.h"
+
+#include "platform/microphone_privacy.h"
+#include "platform/microphone_recorder.h"
+
+#include <mushafcore/mpv_media_backend.h>
+
+#include <QPointer>
+#include <QUrl>
+
+namespace zorva {
+
+VoiceTakeDevices VoiceTakeDevices::desktop()
+{
+    VoiceTakeDevices devices;
+    devices.microphoneAllowed = [] { return MicrophonePrivacy::instance().check() == MicrophoneAccess::Allowed; };
+    devices.makePlayer = []() -> std::unique_ptr<mushafcore::MediaBackend> {
+        return std::make_unique<mushafcore::MpvMediaBackend>();
+    };
+    return devices;
+}
+
+VoiceTakeAudio::VoiceTakeAudio(VoiceTakeDevices devices, QObject* parent)
+    : QObject(parent), m_devices(std::move(devices)), m_microphone(std::make_unique<MicrophoneRecorder>())
+{
+    connect(m_microphone.get(), &MicrophoneRecorder::recordedChanged, this, &VoiceTakeAudio::recordedChanged);
+}
+
+VoiceTakeAudio::~VoiceTakeAudio() { release(); }
+
+bool VoiceTakeAudio::microphoneUsable() const
+{
+    if (m_devices.microphoneAllowed && !m_devices.microphoneAllowed())
+        return false;
+    return MicrophoneRecorder::inputDeviceAvailable();
+}
+
+QCoro::Task<> VoiceTakeAudio::startRecording(QString path)
+{
+    if (m_released)
+        throw RecordingError(u"the recorder was released"_qs);
+    QCoro::Task<> starting = m_microphone->start(std::move(path), kTakeFormat);
+    co_await std::move(starting);
+}
+
+QCoro::Task<bool> VoiceTakeAudio::stopRecording()
+{
+    if (m_released)
+        co_return false;
+    QCoro::Task<bool> stopping = m_microphone->stop();
+    const bool written = co_await std::move(stopping);
+    co_return written;
+}
+
+bool VoiceTakeAudio::recording() const { return m_microphone && m_microphone->recording(); }
+
+qint64 VoiceTakeAudio::recordedMs() const { return m_microphone ? m_microphone->recordedMs() : 0; }
+
+mushafcore::MediaBackend& VoiceTakeAudio::player()
+{
+    if (m_player)
+        return *m_player;
+    if (m_devices.makePlayer)
+        m_player = m_devices.makePlayer();
+    else
+        m_player = std::make_unique<mushafcore::MpvMediaBackend>();
+    connect(m_player.get(), &mushafcore::MediaBackend::processingStateChanged, this,
+            [this](mushafcore::ProcessingState state) {
+                if (state != mushafcore::ProcessingState::completed || m_watchedGeneration == 0 ||
+                    m_watchedGeneration != m_playGeneration)
+                    return;
+                m_watchedGeneration = 0;
+                emit playbackCompleted();
+            });
+    return *m_player;
+}
+
+QCoro::Task<> VoiceTakeAudio::play(QString path)
+{
+    if (m_released)
+        throw mushafcore::MediaError(u"the player was released"_qs);
+    const quint64 generation = ++m_playGeneration;
+    m_watchedGeneration = generation;
+    mushafcore::MediaBackend& backend = player();
+    QPointer<VoiceTakeAudio> self(this);
+    try {
+        const QList<QUrl> items{QUrl::fromLocalFile(path)};
+        QCoro::Task<> opening = backend.open(items);
+        co_await std::move(opening);
+    } catch (const mushafcore::MediaError&) {
+        // A later play or a stop took the player over: nothing of this one failed.
+        if (!self || generation != self->m_playGeneration)
+            co_return;
+        m_watchedGeneration = 0;
+        throw;
+    }
+    if (!self || generation != m_playGeneration)
+        co_return;
+    backend.play();
+}
+
+void VoiceTakeAudio::stopPlayback()
+{
+    ++m_playGeneration;
+    m_watchedGeneration = 0;
+    if (m_player)
+        m_player->stop();
+}
+
+void VoiceTakeAudio::release()
+{
+    if (m_released)
+        return;
+    m_released = true;
+    ++m_playGeneration;
+    m_watchedGeneration = 0;
+    if (m_player) {
+        m_player->disconnect(this);
+        m_player->stop();
+        m_player.reset();
+    }
+    m_microphone.reset();
+}
+
+} // namespace zorva
