@@ -75,7 +75,7 @@ MemRecordTransport::MemRecordTransport(MemorizationRecorder& recorder, QColor pl
 {
     setObjectName(u"memRecordTransport"_qs);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    row->setContentsMargins(kInset, kInset, kInset, kInset);
     row->setSpacing(8);
     connect(&recorder, &Observable::changed, this, &MemRecordTransport::rebuild);
     rebuild();

@@ -49,6 +49,9 @@ private:
 class MemRecordTransport : public QWidget {
     Q_OBJECT
 public:
+    // Between the buttons and the tile's outline.
+    static constexpr int kInset = 12;
+
     // `run` carries each action out and tells the user when it fails.
     using Runner = std::function<void(QCoro::Task<> action, const QString& what)>;
 
