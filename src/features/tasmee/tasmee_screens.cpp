@@ -28,6 +28,7 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QEvent>
+#include <QFileInfo>
 #include <QPainter>
 
 #include <algorithm>
@@ -586,10 +587,19 @@ QWidget* TasmeeSessionScreen::buildBody(const TasmeeSession& session)
             props.onTap = [self, take, playing] {
                 if (!self || !self->m_recorder)
                     return;
-                if (playing)
+                if (playing) {
                     fireAndForget(self->m_recorder->stopPlayback(), u"[tasmee] stop"_qs);
-                else
-                    fireAndForget(self->m_recorder->play(take), u"[tasmee] play"_qs);
+                    return;
+                }
+                // A take whose file went plays nothing; the user hears why.
+                const std::optional<QString> path =
+                    self->m_services.profiles ? TasmeeSessionStore(*self->m_services.profiles).takeFile(take.file)
+                                              : std::nullopt;
+                if (!path || !QFileInfo(*path).isFile()) {
+                    content_ui::notice(self, tasmeeTexts().tasmeeTakeMissing());
+                    return;
+                }
+                fireAndForget(self->m_recorder->play(take), u"[tasmee] play"_qs);
             };
             auto* tile = new ZorvaActionTile(props);
             tile->setObjectName(u"tasmeeTake-"_qs + QString::number(i + 1));

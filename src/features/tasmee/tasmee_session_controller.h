@@ -50,6 +50,8 @@ public:
     bool micUnavailable() const;
     TasmeeRecorderState recorderState() const;
     bool hasRecorder() const { return m_recorder != nullptr; }
+    // The running session's recorder; null without one.
+    const TasmeeRecorder* recorder() const { return m_recorder.get(); }
     bool isMarked(const mushafcore::WordRef& word) const;
 
     QCoro::Task<> start(int page);
