@@ -3,6 +3,8 @@
 #include "platform/microphone_privacy.h"
 #include "platform/microphone_recorder.h"
 
+#include "base/log.h"
+
 #include <mushafcore/mpv_media_backend.h>
 
 #include <QPointer>
@@ -75,28 +77,29 @@ mushafcore::MediaBackend& VoiceTakeAudio::player()
     return *m_player;
 }
 
-QCoro::Task<> VoiceTakeAudio::play(QString path)
+QCoro::Task<bool> VoiceTakeAudio::play(QString path, QString area)
 {
     if (m_released)
-        throw mushafcore::MediaError(u"the player was released"_qs);
+        co_return false;
     const quint64 generation = ++m_playGeneration;
     m_watchedGeneration = generation;
-    mushafcore::MediaBackend& backend = player();
     QPointer<VoiceTakeAudio> self(this);
     try {
+        mushafcore::MediaBackend& backend = player();
         const QList<QUrl> items{QUrl::fromLocalFile(path)};
         QCoro::Task<> opening = backend.open(items);
         co_await std::move(opening);
-    } catch (const mushafcore::MediaError&) {
+    } catch (const std::exception& error) {
         // A later play or a stop took the player over: nothing of this one failed.
         if (!self || generation != self->m_playGeneration)
-            co_return;
+            co_return true;
         m_watchedGeneration = 0;
-        throw;
+        logLine(area + u" the recording could not be played: "_qs + QString::fromUtf8(error.what()));
+        co_return false;
     }
-    if (!self || generation != m_playGeneration)
-        co_return;
-    backend.play();
+    if (self && generation == m_playGeneration)
+        m_player->play();
+    co_return true;
 }
 
 void VoiceTakeAudio::stopPlayback()

@@ -52,9 +52,10 @@ public:
     bool recording() const;
     qint64 recordedMs() const;
 
-    // Plays the file from its start in place of whatever played. Throws
-    // mushafcore::MediaError when it cannot be loaded or played.
-    QCoro::Task<> play(QString path);
+    // Plays the file from its start in place of whatever played: true once it plays,
+    // or when a later play or stop took the player over; false (logged under
+    // `area`) when it cannot be loaded or played.
+    QCoro::Task<bool> play(QString path, QString area);
     void stopPlayback();
 
     // Lets go of the microphone (a running recording is finished and kept) and the

@@ -5,8 +5,6 @@
 #include "base/log.h"
 #include "features/memorization/memorization_plan.h"
 
-#include <mushafcore/media_backend.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -143,20 +141,15 @@ QCoro::Task<> MemorizationRecorder::play()
 {
     if (!m_hasRecording || m_state != MemorizationRecordingState::idle || m_busy || m_disposed)
         co_return;
+    const QString path = file();
     QPointer<MemorizationRecorder> self(this);
     m_state = MemorizationRecordingState::playing;
     notify();
-    try {
-        QCoro::Task<> playing = m_audio->play(file());
-        co_await std::move(playing);
-    } catch (const std::exception& error) {
-        if (!self)
-            co_return;
-        logLine(u"memorization: the recording could not be played: "_qs + QString::fromUtf8(error.what()));
-        if (m_state == MemorizationRecordingState::playing) {
-            m_state = MemorizationRecordingState::idle;
-            notify();
-        }
+    QCoro::Task<bool> playing = m_audio->play(path, u"memorization:"_qs);
+    const bool played = co_await std::move(playing);
+    if (self && !played && m_state == MemorizationRecordingState::playing) {
+        m_state = MemorizationRecordingState::idle;
+        notify();
     }
 }
 

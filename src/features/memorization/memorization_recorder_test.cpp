@@ -12,16 +12,14 @@
 #include "l10n/app_localizations.h"
 #include "support/audio_probe.h"
 #include "support/notice_window.h"
-#include "support/sound_server.h"
+#include "support/recording_test.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "theme/zorva_edu_theme.h"
 
-#include <QAudioDevice>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMediaDevices>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -31,7 +29,7 @@
 namespace zorva {
 namespace {
 
-constexpr int kMemSoundWaitMs = 30000;
+constexpr int kMemSoundWaitMs = test::RecordingTest::kSoundWaitMs;
 
 // The screen's runner: what fails is counted, as the screen tells the user of it.
 QCoro::Task<> memRunCatching(QCoro::Task<> action, QStringList* failures, QString what)
@@ -43,26 +41,8 @@ QCoro::Task<> memRunCatching(QCoro::Task<> action, QStringList* failures, QStrin
     }
 }
 
-class MemorizationRecorderTest : public ::testing::Test {
+class MemorizationRecorderTest : public test::RecordingTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        sound = new test::SoundServer;
-        ASSERT_TRUE(sound->start()) << "pulseaudio and pactl are needed";
-        ASSERT_TRUE(sound->plugMicrophone());
-        ASSERT_TRUE(sound->playTone()) << "sox and paplay are needed";
-    }
-    static void TearDownTestSuite()
-    {
-        delete sound;
-        sound = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(sound->plugMicrophone());
-        ASSERT_TRUE(QTest::qWaitFor([] { return !QMediaDevices::defaultAudioInput().isNull(); }, kMemSoundWaitMs))
-            << "the microphone is listed";
-    }
     void TearDown() override { test::drain(); }
 
     // The profile's asset folder is two levels down and made by the first recording.
@@ -72,10 +52,8 @@ protected:
     }
     std::unique_ptr<MemorizationRecorder> makeRecorder(const QString& plan = u"p_1709629200000000"_qs)
     {
-        VoiceTakeDevices devices;
-        devices.microphoneAllowed = [this] { return desktopAllows; };
         auto recorder = std::make_unique<MemorizationRecorder>(
-            plan, u"prof1"_qs, [this](const QString& profile) { return assetFolder(profile); }, devices);
+            plan, u"prof1"_qs, [this](const QString& profile) { return assetFolder(profile); }, devices());
         recorder->init();
         return recorder;
     }
@@ -91,9 +69,7 @@ protected:
         return QDir(assetFolder(u"prof1"_qs)).filePath(plan + u".m4a"_qs);
     }
 
-    static inline test::SoundServer* sound = nullptr;
     test::TempDir dir;
-    bool desktopAllows = true;
 };
 
 TEST_F(MemorizationRecorderTest, TheRecordingIsThePlansM4aFileAndANewOneReplacesIt)
@@ -217,23 +193,8 @@ TEST_F(MemorizationRecorderTest, DeletingARecordingNeverMadeClearsItAndNotifies)
 
 TEST_F(MemorizationRecorderTest, WithoutAMicrophoneStartingGivesFalse)
 {
-    struct Case {
-        const char* what;
-        bool plugged;
-        bool desktopAllows;
-    };
-    const Case cases[] = {
-        {"no input device", false, true},
-        {"the desktop refuses", true, false},
-    };
-    for (const Case& c : cases) {
-        if (c.plugged)
-            ASSERT_TRUE(sound->plugMicrophone());
-        else
-            ASSERT_TRUE(sound->unplugMicrophone());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QMediaDevices::defaultAudioInput().isNull() != c.plugged; },
-                                    kMemSoundWaitMs));
-        desktopAllows = c.desktopAllows;
+    for (const Refusal& c : kRefusals) {
+        ASSERT_TRUE(refuse(c)) << c.what;
         auto recorder = makeRecorder();
         EXPECT_FALSE(test::wait(recorder->hasMicPermission())) << c.what;
         QSignalSpy changes(recorder.get(), &Observable::changed);
@@ -292,8 +253,7 @@ TEST_F(MemorizationRecorderTest, TheRecordControlsFollowTheRecorderAndARefusalSa
     EXPECT_EQ(labels(), QStringList{t.memRecordStart()});
     EXPECT_TRUE(window.notices.isEmpty());
 
-    ASSERT_TRUE(sound->unplugMicrophone());
-    ASSERT_TRUE(QTest::qWaitFor([] { return QMediaDevices::defaultAudioInput().isNull(); }, kMemSoundWaitMs));
+    ASSERT_TRUE(plug(false));
     press(u"memRecordStart"_qs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.notices.isEmpty(); }, kMemSoundWaitMs));
     EXPECT_EQ(window.notices, QStringList{t.memRecordNoPermissionForHost()});

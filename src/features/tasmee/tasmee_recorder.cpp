@@ -4,8 +4,6 @@
 #include "base/log.h"
 #include "utils/clock.h"
 
-#include <mushafcore/media_backend.h>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -184,17 +182,11 @@ QCoro::Task<> TasmeeAudioRecorder::play(TasmeeTake take)
     QPointer<TasmeeAudioRecorder> self(this);
     m_state = TasmeeRecorderState::playing;
     notify();
-    try {
-        QCoro::Task<> playing = m_audio->play(*path);
-        co_await std::move(playing);
-    } catch (const mushafcore::MediaError& error) {
-        if (!self)
-            co_return;
-        logLine(u"[tasmee] the take could not be played: "_qs + error.message());
-        if (m_state == TasmeeRecorderState::playing) {
-            m_state = TasmeeRecorderState::idle;
-            notify();
-        }
+    QCoro::Task<bool> playing = m_audio->play(*path, u"[tasmee]"_qs);
+    const bool played = co_await std::move(playing);
+    if (self && !played && m_state == TasmeeRecorderState::playing) {
+        m_state = TasmeeRecorderState::idle;
+        notify();
     }
 }
 

@@ -11,18 +11,16 @@
 #include "profiles/profile_store.h"
 #include "support/audio_probe.h"
 #include "support/fake_clock.h"
-#include "support/sound_server.h"
+#include "support/recording_test.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
 #include <mushafcore/mpv_media_backend.h>
 
-#include <QAudioDevice>
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMediaDevices>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -31,36 +29,20 @@
 namespace zorva {
 namespace {
 
-constexpr int kTasmeeSoundWaitMs = 30000;
+constexpr int kTasmeeSoundWaitMs = test::RecordingTest::kSoundWaitMs;
 
-class TasmeeAudioRecorderTest : public ::testing::Test {
+class TasmeeAudioRecorderTest : public test::RecordingTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        sound = new test::SoundServer;
-        ASSERT_TRUE(sound->start()) << "pulseaudio and pactl are needed";
-        ASSERT_TRUE(sound->plugMicrophone());
-        ASSERT_TRUE(sound->playTone()) << "sox and paplay are needed";
-    }
-    static void TearDownTestSuite()
-    {
-        delete sound;
-        sound = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(sound->plugMicrophone());
-        ASSERT_TRUE(QTest::qWaitFor([] { return !QMediaDevices::defaultAudioInput().isNull(); }, kTasmeeSoundWaitMs))
-            << "the microphone is listed";
+        RecordingTest::SetUp();
         test::wait(profiles.load(&profileStore));
     }
     void TearDown() override { test::drain(); }
 
     std::unique_ptr<TasmeeAudioRecorder> makeRecorder(const QString& id = u"ts1abc"_qs)
     {
-        VoiceTakeDevices devices;
-        devices.microphoneAllowed = [this] { return desktopAllows; };
-        return std::make_unique<TasmeeAudioRecorder>(id, store, clock, devices);
+        return std::make_unique<TasmeeAudioRecorder>(id, store, clock, devices());
     }
     // Starts a take, lets at least `ms` of sound come in while the clock moves on
     // by `length`, and stops it.
@@ -82,13 +64,11 @@ protected:
         return names;
     }
 
-    static inline test::SoundServer* sound = nullptr;
     test::TempDir dir;
     test::FakeClock clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC)};
     ProfileStore profileStore{dir.path(), clock};
     ProfileManager profiles{clock};
     TasmeeSessionStore store{profiles};
-    bool desktopAllows = true;
 };
 
 TEST_F(TasmeeAudioRecorderTest, ATakeIsAacLcAt44100HzInTwoChannelsWithTheSoundHeard)
@@ -253,23 +233,8 @@ TEST_F(TasmeeAudioRecorderTest, DisposingDuringATakeStopsItAndKeepsItsFile)
 
 TEST_F(TasmeeAudioRecorderTest, WithoutAMicrophoneTheTakeIsRefusedAndTheMicrophoneMarkedUnavailable)
 {
-    struct Case {
-        const char* what;
-        bool plugged;
-        bool desktopAllows;
-    };
-    const Case cases[] = {
-        {"no input device", false, true},
-        {"the desktop refuses", true, false},
-    };
-    for (const Case& c : cases) {
-        if (c.plugged)
-            ASSERT_TRUE(sound->plugMicrophone());
-        else
-            ASSERT_TRUE(sound->unplugMicrophone());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QMediaDevices::defaultAudioInput().isNull() != c.plugged; },
-                                    kTasmeeSoundWaitMs));
-        desktopAllows = c.desktopAllows;
+    for (const Refusal& c : kRefusals) {
+        ASSERT_TRUE(refuse(c)) << c.what;
         auto recorder = makeRecorder();
         QSignalSpy changes(recorder.get(), &TasmeeRecorder::changed);
         EXPECT_FALSE(test::wait(recorder->startTake())) << c.what;
@@ -280,8 +245,7 @@ TEST_F(TasmeeAudioRecorderTest, WithoutAMicrophoneTheTakeIsRefusedAndTheMicropho
         EXPECT_EQ(takeFiles(), QStringList()) << c.what;
     }
     desktopAllows = true;
-    ASSERT_TRUE(sound->plugMicrophone());
-    ASSERT_TRUE(QTest::qWaitFor([] { return !QMediaDevices::defaultAudioInput().isNull(); }, kTasmeeSoundWaitMs));
+    ASSERT_TRUE(plug(true));
     auto recorder = makeRecorder();
     EXPECT_TRUE(test::wait(recorder->startTake())) << "a microphone plugged in again records";
     EXPECT_FALSE(recorder->micUnavailable());
