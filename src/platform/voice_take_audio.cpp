@@ -12,6 +12,16 @@
 
 namespace zorva {
 
+QString toName(VoiceTakeState state)
+{
+    switch (state) {
+    case VoiceTakeState::idle: return u"idle"_qs;
+    case VoiceTakeState::recording: return u"recording"_qs;
+    case VoiceTakeState::playing: return u"playing"_qs;
+    }
+    return {};
+}
+
 VoiceTakeDevices VoiceTakeDevices::desktop()
 {
     VoiceTakeDevices devices;
@@ -56,6 +66,20 @@ QCoro::Task<bool> VoiceTakeAudio::stopRecording()
 
 bool VoiceTakeAudio::recording() const { return m_microphone && m_microphone->recording(); }
 
+VoiceTakeState VoiceTakeAudio::state() const
+{
+    if (recording())
+        return VoiceTakeState::recording;
+    return m_playing ? VoiceTakeState::playing : VoiceTakeState::idle;
+}
+
+void VoiceTakeAudio::setPlaying(bool playing)
+{
+    m_playing = playing;
+    if (!m_released)
+        emit playbackChanged();
+}
+
 qint64 VoiceTakeAudio::recordedMs() const { return m_microphone ? m_microphone->recordedMs() : 0; }
 
 mushafcore::MediaBackend& VoiceTakeAudio::player()
@@ -68,21 +92,18 @@ mushafcore::MediaBackend& VoiceTakeAudio::player()
         m_player = std::make_unique<mushafcore::MpvMediaBackend>();
     connect(m_player.get(), &mushafcore::MediaBackend::processingStateChanged, this,
             [this](mushafcore::ProcessingState state) {
-                if (state != mushafcore::ProcessingState::completed || m_watchedGeneration == 0 ||
-                    m_watchedGeneration != m_playGeneration)
-                    return;
-                m_watchedGeneration = 0;
-                emit playbackCompleted();
+                if (state == mushafcore::ProcessingState::completed && m_playing)
+                    setPlaying(false);
             });
     return *m_player;
 }
 
-QCoro::Task<bool> VoiceTakeAudio::play(QString path, QString area)
+QCoro::Task<> VoiceTakeAudio::play(QString path, QString area)
 {
-    if (m_released)
-        co_return false;
+    if (m_released || recording())
+        co_return;
     const quint64 generation = ++m_playGeneration;
-    m_watchedGeneration = generation;
+    setPlaying(true);
     QPointer<VoiceTakeAudio> self(this);
     try {
         mushafcore::MediaBackend& backend = player();
@@ -92,22 +113,23 @@ QCoro::Task<bool> VoiceTakeAudio::play(QString path, QString area)
     } catch (const std::exception& error) {
         // A later play or a stop took the player over: nothing of this one failed.
         if (!self || generation != self->m_playGeneration)
-            co_return true;
-        m_watchedGeneration = 0;
+            co_return;
         logLine(area + u" the recording could not be played: "_qs + QString::fromUtf8(error.what()));
-        co_return false;
+        setPlaying(false);
+        co_return;
     }
     if (self && generation == m_playGeneration)
         m_player->play();
-    co_return true;
 }
 
 void VoiceTakeAudio::stopPlayback()
 {
+    if (!m_playing)
+        return;
     ++m_playGeneration;
-    m_watchedGeneration = 0;
     if (m_player)
         m_player->stop();
+    setPlaying(false);
 }
 
 void VoiceTakeAudio::release()
@@ -116,7 +138,7 @@ void VoiceTakeAudio::release()
         return;
     m_released = true;
     ++m_playGeneration;
-    m_watchedGeneration = 0;
+    m_playing = false;
     if (m_player) {
         m_player->disconnect(this);
         m_player->stop();

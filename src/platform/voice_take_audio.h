@@ -23,6 +23,10 @@ namespace zorva {
 
 class MicrophoneRecorder;
 
+// What the voice does now; both recorders' states are this one.
+enum class VoiceTakeState { idle, recording, playing };
+QString toName(VoiceTakeState state);
+
 struct VoiceTakeDevices {
     // Whether the desktop lets the application record; empty: it does.
     std::function<bool()> microphoneAllowed;
@@ -44,6 +48,9 @@ public:
 
     // The desktop allows recording and offers an input device.
     bool microphoneUsable() const;
+    // Recording from a successful start to the stop; playing from play() to the end,
+    // a failure or stopPlayback().
+    VoiceTakeState state() const;
 
     // Throws RecordingError or FileSystemError when the recording cannot start.
     QCoro::Task<> startRecording(QString path);
@@ -52,10 +59,11 @@ public:
     bool recording() const;
     qint64 recordedMs() const;
 
-    // Plays the file from its start in place of whatever played: true once it plays,
-    // or when a later play or stop took the player over; false (logged under
-    // `area`) when it cannot be loaded or played.
-    QCoro::Task<bool> play(QString path, QString area);
+    // Plays the file from its start in place of whatever played; nothing while
+    // recording. A file that cannot be loaded or played is logged under `area` and
+    // ends the playing.
+    QCoro::Task<> play(QString path, QString area);
+    // Ends the playing, if any.
     void stopPlayback();
 
     // Lets go of the microphone (a running recording is finished and kept) and the
@@ -63,19 +71,21 @@ public:
     void release();
 
 signals:
-    // The file that play() started ran to its end; once for each play.
-    void playbackCompleted();
+    // Playing began (also in place of another file), or ended: once when a file runs
+    // to its end, fails, or is stopped.
+    void playbackChanged();
     void recordedChanged(qint64 ms);
 
 private:
     mushafcore::MediaBackend& player();
+    void setPlaying(bool playing);
 
     VoiceTakeDevices m_devices;
     std::unique_ptr<MicrophoneRecorder> m_microphone;
     std::unique_ptr<mushafcore::MediaBackend> m_player;
-    // Which play() the player's end belongs to.
+    // Which play() the player's events belong to.
     quint64 m_playGeneration = 0;
-    quint64 m_watchedGeneration = 0;
+    bool m_playing = false;
     bool m_released = false;
 };
 

@@ -13,16 +13,6 @@
 
 namespace zorva {
 
-QString toName(MemorizationRecordingState state)
-{
-    switch (state) {
-    case MemorizationRecordingState::idle: return u"idle"_qs;
-    case MemorizationRecordingState::recording: return u"recording"_qs;
-    case MemorizationRecordingState::playing: return u"playing"_qs;
-    }
-    return {};
-}
-
 MemorizationRecorder::MemorizationRecorder(QString planId, QString profileId, AssetFolder assetFolder,
                                            VoiceTakeDevices devices, QObject* parent)
     : Observable(parent)
@@ -32,12 +22,7 @@ MemorizationRecorder::MemorizationRecorder(QString planId, QString profileId, As
     , m_audio(std::make_unique<VoiceTakeAudio>(std::move(devices)))
 {
     Q_ASSERT(isSafePlanId(m_planId));
-    connect(m_audio.get(), &VoiceTakeAudio::playbackCompleted, this, [this] {
-        if (m_state != MemorizationRecordingState::playing)
-            return;
-        m_state = MemorizationRecordingState::idle;
-        notify();
-    });
+    connect(m_audio.get(), &VoiceTakeAudio::playbackChanged, this, &MemorizationRecorder::notify);
 }
 
 MemorizationRecorder::~MemorizationRecorder() { dispose(); }
@@ -54,7 +39,7 @@ bool MemorizationRecorder::fileExists() const { return QFileInfo(file()).isFile(
 
 qint64 MemorizationRecorder::recordedMs() const
 {
-    return m_state == MemorizationRecordingState::recording ? m_audio->recordedMs() : 0;
+    return state() == MemorizationRecordingState::recording ? m_audio->recordedMs() : 0;
 }
 
 void MemorizationRecorder::notify()
@@ -73,7 +58,7 @@ QCoro::Task<bool> MemorizationRecorder::hasMicPermission() { co_return m_audio->
 
 QCoro::Task<bool> MemorizationRecorder::startRecording()
 {
-    if (m_state != MemorizationRecordingState::idle || m_busy || m_disposed)
+    if (state() != MemorizationRecordingState::idle || m_busy || m_disposed)
         co_return false;
     QPointer<MemorizationRecorder> self(this);
     m_busy = true;
@@ -109,14 +94,13 @@ QCoro::Task<bool> MemorizationRecorder::startRecording()
     if (!self)
         co_return false;
     m_busy = false;
-    m_state = MemorizationRecordingState::recording;
     notify();
     co_return true;
 }
 
 QCoro::Task<> MemorizationRecorder::stopRecording()
 {
-    if (m_state != MemorizationRecordingState::recording || m_busy)
+    if (state() != MemorizationRecordingState::recording || m_busy)
         co_return;
     QPointer<MemorizationRecorder> self(this);
     m_busy = true;
@@ -130,7 +114,6 @@ QCoro::Task<> MemorizationRecorder::stopRecording()
     if (!self)
         co_return;
     m_busy = false;
-    m_state = MemorizationRecordingState::idle;
     m_hasRecording = fileExists();
     notify();
     if (failure)
@@ -139,27 +122,17 @@ QCoro::Task<> MemorizationRecorder::stopRecording()
 
 QCoro::Task<> MemorizationRecorder::play()
 {
-    if (!m_hasRecording || m_state != MemorizationRecordingState::idle || m_busy || m_disposed)
+    if (!m_hasRecording || state() != MemorizationRecordingState::idle || m_busy || m_disposed)
         co_return;
-    const QString path = file();
-    QPointer<MemorizationRecorder> self(this);
-    m_state = MemorizationRecordingState::playing;
-    notify();
-    QCoro::Task<bool> playing = m_audio->play(path, u"memorization:"_qs);
-    const bool played = co_await std::move(playing);
-    if (self && !played && m_state == MemorizationRecordingState::playing) {
-        m_state = MemorizationRecordingState::idle;
-        notify();
-    }
+    // The voice says when it plays and when it ends.
+    QCoro::Task<> playing = m_audio->play(file(), u"memorization:"_qs);
+    co_await std::move(playing);
 }
 
 QCoro::Task<> MemorizationRecorder::stopPlayback()
 {
-    if (m_state != MemorizationRecordingState::playing)
-        co_return;
     m_audio->stopPlayback();
-    m_state = MemorizationRecordingState::idle;
-    notify();
+    co_return;
 }
 
 QCoro::Task<> MemorizationRecorder::deleteRecording()

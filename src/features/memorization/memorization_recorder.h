@@ -16,8 +16,7 @@
 
 namespace zorva {
 
-enum class MemorizationRecordingState { idle, recording, playing };
-QString toName(MemorizationRecordingState state);
+using MemorizationRecordingState = VoiceTakeState;
 
 class MemorizationRecorder : public Observable {
     Q_OBJECT
@@ -32,7 +31,7 @@ public:
 
     const QString& planId() const { return m_planId; }
     const QString& profileId() const { return m_profileId; }
-    MemorizationRecordingState state() const { return m_state; }
+    MemorizationRecordingState state() const { return m_audio->state(); }
     bool hasRecording() const { return m_hasRecording; }
     // The sound taken by the running recording so far.
     qint64 recordedMs() const;
@@ -63,7 +62,6 @@ private:
     QString m_profileId;
     AssetFolder m_assetFolder;
     std::unique_ptr<VoiceTakeAudio> m_audio;
-    MemorizationRecordingState m_state = MemorizationRecordingState::idle;
     bool m_hasRecording = false;
     bool m_busy = false;
     bool m_disposed = false;

@@ -45,19 +45,14 @@ TasmeeAudioRecorder::TasmeeAudioRecorder(QString sessionId, TasmeeSessionStore s
     , m_clock(clock)
     , m_audio(std::make_unique<VoiceTakeAudio>(std::move(devices)))
 {
-    connect(m_audio.get(), &VoiceTakeAudio::playbackCompleted, this, [this] {
-        if (m_state != TasmeeRecorderState::playing)
-            return;
-        m_state = TasmeeRecorderState::idle;
-        notify();
-    });
+    connect(m_audio.get(), &VoiceTakeAudio::playbackChanged, this, &TasmeeAudioRecorder::notify);
 }
 
 TasmeeAudioRecorder::~TasmeeAudioRecorder() = default;
 
 qint64 TasmeeAudioRecorder::recordedMs() const
 {
-    return m_state == TasmeeRecorderState::recording ? m_audio->recordedMs() : 0;
+    return state() == TasmeeRecorderState::recording ? m_audio->recordedMs() : 0;
 }
 
 void TasmeeAudioRecorder::notify()
@@ -70,7 +65,7 @@ QCoro::Task<bool> TasmeeAudioRecorder::hasMicPermission() { co_return m_audio->m
 
 QCoro::Task<bool> TasmeeAudioRecorder::startTake()
 {
-    if (m_state != TasmeeRecorderState::idle || m_starting || m_stopping || m_disposed)
+    if (state() != TasmeeRecorderState::idle || m_starting || m_stopping || m_disposed)
         co_return false;
     const std::optional<QString> folder = m_store.ensureAudioDir();
     if (!folder)
@@ -113,14 +108,13 @@ QCoro::Task<bool> TasmeeAudioRecorder::startTake()
     m_micUnavailable = false;
     m_currentFile = name;
     m_takeStart = m_clock.nowMs();
-    m_state = TasmeeRecorderState::recording;
     notify();
     co_return true;
 }
 
 QCoro::Task<> TasmeeAudioRecorder::stopTake()
 {
-    if (m_state != TasmeeRecorderState::recording || m_stopping)
+    if (state() != TasmeeRecorderState::recording || m_stopping)
         co_return;
     m_stopping = true;
     QPointer<TasmeeAudioRecorder> self(this);
@@ -134,7 +128,6 @@ QCoro::Task<> TasmeeAudioRecorder::stopTake()
     if (!self)
         co_return;
     m_stopping = false;
-    m_state = TasmeeRecorderState::idle;
     const qint64 now = m_clock.nowMs();
     const QString name = m_currentFile.value_or(QString());
     const qint64 start = m_takeStart.value_or(now);
@@ -174,29 +167,20 @@ QCoro::Task<> TasmeeAudioRecorder::deleteTake(TasmeeTake take)
 
 QCoro::Task<> TasmeeAudioRecorder::play(TasmeeTake take)
 {
-    if (m_disposed || m_state == TasmeeRecorderState::recording || m_starting)
+    if (m_disposed || state() == TasmeeRecorderState::recording || m_starting)
         co_return;
     const std::optional<QString> path = m_store.takeFile(take.file);
     if (!path || !QFileInfo(*path).isFile())
         co_return;
-    QPointer<TasmeeAudioRecorder> self(this);
-    m_state = TasmeeRecorderState::playing;
-    notify();
-    QCoro::Task<bool> playing = m_audio->play(*path, u"[tasmee]"_qs);
-    const bool played = co_await std::move(playing);
-    if (self && !played && m_state == TasmeeRecorderState::playing) {
-        m_state = TasmeeRecorderState::idle;
-        notify();
-    }
+    // The voice says when it plays and when it ends.
+    QCoro::Task<> playing = m_audio->play(*path, u"[tasmee]"_qs);
+    co_await std::move(playing);
 }
 
 QCoro::Task<> TasmeeAudioRecorder::stopPlayback()
 {
-    if (m_state != TasmeeRecorderState::playing)
-        co_return;
     m_audio->stopPlayback();
-    m_state = TasmeeRecorderState::idle;
-    notify();
+    co_return;
 }
 
 QCoro::Task<> TasmeeAudioRecorder::dispose()
@@ -205,7 +189,7 @@ QCoro::Task<> TasmeeAudioRecorder::dispose()
         co_return;
     m_disposed = true;
     QPointer<TasmeeAudioRecorder> self(this);
-    if (m_state == TasmeeRecorderState::recording) {
+    if (state() == TasmeeRecorderState::recording) {
         QCoro::Task<> stopping = stopTake();
         co_await std::move(stopping);
         if (!self)

@@ -22,7 +22,7 @@ namespace zorva {
 
 class Clock;
 
-enum class TasmeeRecorderState { idle, recording, playing };
+using TasmeeRecorderState = VoiceTakeState;
 
 class TasmeeRecorder : public QObject {
     Q_OBJECT
@@ -55,7 +55,7 @@ public:
     ~TasmeeAudioRecorder() override;
 
     std::vector<TasmeeTake> takes() const override { return m_takes; }
-    TasmeeRecorderState state() const override { return m_state; }
+    TasmeeRecorderState state() const override { return m_audio->state(); }
     bool micUnavailable() const override { return m_micUnavailable; }
     // The desktop allows recording and offers an input device.
     QCoro::Task<bool> hasMicPermission();
@@ -81,7 +81,6 @@ private:
     Clock& m_clock;
     std::unique_ptr<VoiceTakeAudio> m_audio;
     std::vector<TasmeeTake> m_takes;
-    TasmeeRecorderState m_state = TasmeeRecorderState::idle;
     bool m_micUnavailable = false;
     int m_counter = 0;
     std::optional<qint64> m_takeStart;
