@@ -55,13 +55,18 @@ QCoro::Task<> VoiceTakeAudio::startRecording(QString path)
     co_await std::move(starting);
 }
 
-QCoro::Task<bool> VoiceTakeAudio::stopRecording()
+QCoro::Task<VoiceTakeAudio::Ended> VoiceTakeAudio::stopRecording()
 {
+    Ended ended;
     if (m_released)
-        co_return false;
-    QCoro::Task<bool> stopping = m_microphone->stop();
-    const bool written = co_await std::move(stopping);
-    co_return written;
+        co_return ended;
+    try {
+        QCoro::Task<bool> stopping = m_microphone->stop();
+        co_await std::move(stopping);
+    } catch (...) {
+        ended.failure = std::current_exception();
+    }
+    co_return ended;
 }
 
 bool VoiceTakeAudio::recording() const { return m_microphone && m_microphone->recording(); }

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -54,8 +55,12 @@ public:
 
     // Throws RecordingError or FileSystemError when the recording cannot start.
     QCoro::Task<> startRecording(QString path);
-    // True when the file at the recording's path now holds its sound.
-    QCoro::Task<bool> stopRecording();
+    // How a recording ended: what made it fail to keep its file (a write, the
+    // encoder), or none when the file now holds its sound or no sound came at all.
+    struct Ended {
+        std::exception_ptr failure;
+    };
+    QCoro::Task<Ended> stopRecording();
     bool recording() const;
     qint64 recordedMs() const;
 

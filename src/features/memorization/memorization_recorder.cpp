@@ -104,13 +104,8 @@ QCoro::Task<> MemorizationRecorder::stopRecording()
         co_return;
     QPointer<MemorizationRecorder> self(this);
     m_busy = true;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<bool> stopping = m_audio->stopRecording();
-        co_await std::move(stopping);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<VoiceTakeAudio::Ended> stopping = m_audio->stopRecording();
+    const std::exception_ptr failure = (co_await std::move(stopping)).failure;
     if (!self)
         co_return;
     m_busy = false;
