@@ -12,16 +12,6 @@
 
 namespace zorva {
 
-QString toName(VoiceTakeState state)
-{
-    switch (state) {
-    case VoiceTakeState::idle: return u"idle"_qs;
-    case VoiceTakeState::recording: return u"recording"_qs;
-    case VoiceTakeState::playing: return u"playing"_qs;
-    }
-    return {};
-}
-
 VoiceTakeDevices VoiceTakeDevices::desktop()
 {
     VoiceTakeDevices devices;

@@ -26,7 +26,6 @@ class MicrophoneRecorder;
 
 // What the voice does now; both recorders' states are this one.
 enum class VoiceTakeState { idle, recording, playing };
-QString toName(VoiceTakeState state);
 
 struct VoiceTakeDevices {
     // Whether the desktop lets the application record; empty: it does.

@@ -139,8 +139,9 @@ TEST_F(MemorizationRecorderTest, PlayDoesNothingWithoutARecordingOrWhileRecordin
     };
     for (const Case& c : cases) {
         auto recorder = makeRecorder(c.recording ? u"p_2"_qs : u"p_3"_qs);
-        if (c.recording)
+        if (c.recording) {
             ASSERT_TRUE(test::wait(recorder->startRecording()));
+        }
         QSignalSpy changes(recorder.get(), &Observable::changed);
         test::wait(recorder->play());
         EXPECT_EQ(recorder->state(), c.state) << c.what;
