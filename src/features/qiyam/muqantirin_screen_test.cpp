@@ -86,8 +86,11 @@ TEST_P(MuqantirinScreenTest, PicksTicksAndReadingFromTheFirstChosenVerse)
     EXPECT_TRUE(said.contains(QStringLiteral(u"مَنْ قَامَ بِعَشْرِ آيَاتٍ")));
     EXPECT_EQ(hadith("muqantirinHadithTranslation") != nullptr, !rtl());
     EXPECT_EQ(hadith("muqantirinHadithCaption") != nullptr, !rtl());
-    if (!rtl())
+    if (!rtl()) {
+        ASSERT_NE(hadith("muqantirinHadithCaption"), nullptr);
         EXPECT_EQ(hadith("muqantirinHadithCaption")->toPlainText(), QStringLiteral("Translation of the meaning"));
+    }
+    ASSERT_NE(hadith("muqantirinHadithGloss"), nullptr);
     EXPECT_EQ(hadith("muqantirinHadithGloss")->toPlainText(),
               en("Muqantirin: those given a qintar of reward.", "«المقنطرين»: أي أُعطي قنطارًا من الأجر."));
     shoot(QStringLiteral("muqantirin_empty"));
