@@ -160,29 +160,14 @@ TeachingContentScreen::TeachingContentScreen(TeachingContentSpec spec, const Con
     : LoadingPage(QString(), parent), m_spec(std::move(spec)), m_root(root), m_service(service)
 {
     setObjectName(QStringLiteral("teachingContentScreen"));
-    m_language = content_ui::languageCode();
     fireAndForget(load(), QStringLiteral("[teaching] load"));
 }
 
 void TeachingContentScreen::changeEvent(QEvent* event)
 {
     LoadingPage::changeEvent(event);
-    if (event->type() != QEvent::LanguageChange && event->type() != QEvent::PaletteChange)
-        return;
-    QPointer<TeachingContentScreen> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self] {
-            if (!self)
-                return;
-            if (self->m_language != content_ui::languageCode()) {
-                self->m_language = content_ui::languageCode();
-                fireAndForget(self->load(), QStringLiteral("[teaching] load"));
-            } else {
-                self->rebuild();
-            }
-        },
-        Qt::QueuedConnection);
+    followInterface(
+        event, [this] { fireAndForget(load(), QStringLiteral("[teaching] load")); }, [this] { rebuild(); });
 }
 
 void TeachingContentScreen::chooseUmrah(bool umrah)
@@ -197,7 +182,7 @@ QCoro::Task<> TeachingContentScreen::load()
 {
     QPointer<TeachingContentScreen> self(this);
     const int generation = ++m_generation;
-    const QString language = m_language;
+    const QString language = contentLanguage();
     m_running = true;
     // A failure stays on show while its retry runs.
     if (!m_failed)
@@ -291,7 +276,7 @@ QWidget* TeachingContentScreen::listBody()
     for (int i = 0; i < shown.size(); ++i) {
         const ContentSection& section = *shown[i];
         const bool expanded = m_expanded.value(section.id, m_spec.expandFirst && i == 0);
-        auto* card = new TeachingSectionCard(section, m_language, expanded);
+        auto* card = new TeachingSectionCard(section, contentLanguage(), expanded);
         const QString id = section.id;
         connect(card, &TeachingSectionCard::expandedChanged, this, [this, id](bool open) { m_expanded.insert(id, open); });
         column->addWidget(card);

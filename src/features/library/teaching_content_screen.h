@@ -67,7 +67,6 @@ private:
     TeachingContentSpec m_spec;
     const ContentRoot* m_root;
     TeachingContentService& m_service;
-    QString m_language;
     int m_generation = 0;
     bool m_running = false;
     bool m_loaded = false;

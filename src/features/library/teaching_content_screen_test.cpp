@@ -9,6 +9,7 @@
 #include "features/prayer/guide_pack_fixture.h"
 #include "features/prayer/night_prayer_duas_screen.h"
 #include "features/prayer/night_prayers_header.h"
+#include "l10n/install_localizations.h"
 #include "mushafcore/ui/arabic_prose.h"
 #include "support/window_screen_test.h"
 #include "widgets/handed_down.h"
@@ -219,6 +220,25 @@ TEST_P(TeachingContentScreenTest, ASeedThatDoesNotDecodeOffersARetryAndAMissingO
     test::settle();
     EXPECT_FALSE(screen->failed());
     EXPECT_EQ(cards(screen).size(), 2) << "the retry reads the file again";
+}
+
+TEST_P(TeachingContentScreenTest, ASwitchOfLanguageLoadsTheCollectionInTheOtherOne)
+{
+    ASSERT_TRUE(packs.install({
+        {QStringLiteral("library/night_prayers_seed.json"), QByteArray(kTeachingNightSeed)},
+        {QStringLiteral("library/content/night_prayers.en.json"), QByteArray(kTeachingNightEnglish)},
+    }));
+    TeachingContentService service;
+    auto* screen = new TeachingContentScreen(*teachingContentSpec(QStringLiteral("night_prayers")), packs.root.get(),
+                                             service);
+    showInWindow(screen, {}, QSize(900, 700));
+    test::settle();
+    EXPECT_EQ(shownTexts(screen, "teachingItemBody").value(0), en("Fixture translation A1", "Fixture text A1"));
+    installAppLocalizations(QLocale(rtl() ? QStringLiteral("en") : QStringLiteral("ar")));
+    test::settle();
+    EXPECT_EQ(screen->contentLanguage(), en("ar", "en"));
+    EXPECT_EQ(shownTexts(screen, "teachingItemBody").value(0), en("Fixture text A1", "Fixture translation A1"));
+    EXPECT_EQ(shownTexts(screen, "teachingItemNumber").value(0), en("١.", "1."));
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, TeachingContentScreenTest, ::testing::Values(Qt::LeftToRight, Qt::RightToLeft),

@@ -94,36 +94,21 @@ NightPrayerDuasScreen::NightPrayerDuasScreen(const ContentRoot* root, QWidget* p
     : LoadingPage(AppLocalizations::of().nightDuasTitle(), parent), m_root(root)
 {
     setObjectName(QStringLiteral("nightPrayerDuasScreen"));
-    m_language = content_ui::languageCode();
     fireAndForget(retry(), QStringLiteral("[night duas] load"));
 }
 
 void NightPrayerDuasScreen::changeEvent(QEvent* event)
 {
     LoadingPage::changeEvent(event);
-    if (event->type() != QEvent::LanguageChange && event->type() != QEvent::PaletteChange)
-        return;
-    QPointer<NightPrayerDuasScreen> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self] {
-            if (!self)
-                return;
-            if (self->m_language != content_ui::languageCode()) {
-                self->m_language = content_ui::languageCode();
-                fireAndForget(self->retry(), QStringLiteral("[night duas] load"));
-            } else {
-                self->rebuild();
-            }
-        },
-        Qt::QueuedConnection);
+    followInterface(
+        event, [this] { fireAndForget(retry(), QStringLiteral("[night duas] load")); }, [this] { rebuild(); });
 }
 
 QCoro::Task<> NightPrayerDuasScreen::retry()
 {
     QPointer<NightPrayerDuasScreen> self(this);
     const int generation = ++m_generation;
-    const QString language = m_language;
+    const QString language = contentLanguage();
     m_loading = true;
     m_failed = false;
     rebuild();
@@ -165,7 +150,7 @@ void NightPrayerDuasScreen::rebuild()
 QWidget* NightPrayerDuasScreen::sectionsBody() const
 {
     const AppLocalizations& t = AppLocalizations::of();
-    const bool arabic = m_language == u"ar";
+    const bool arabic = contentLanguage() == u"ar";
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);

@@ -24,7 +24,6 @@ public:
     explicit NightPrayerDuasScreen(const ContentRoot* root, QWidget* parent = nullptr);
 
     bool failed() const { return m_failed; }
-    const QString& loadedLanguage() const { return m_language; }
     const QList<NightDuaSection>& sections() const { return m_sections; }
     // Loads again for the kept language.
     QCoro::Task<> retry();
@@ -37,7 +36,6 @@ private:
     QWidget* sectionsBody() const;
 
     const ContentRoot* m_root;
-    QString m_language;
     int m_generation = 0;
     bool m_loading = true;
     bool m_failed = false;

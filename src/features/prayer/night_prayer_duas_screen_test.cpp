@@ -111,8 +111,10 @@ TEST_P(NightPrayerDuasScreenTest, WithoutTheSetsItOffersARetryThatShowsThemOnceI
     const bool english = !rtl();
     EXPECT_EQ(screen->findChild<ZorvaText*>(QStringLiteral("nightDuaTransliteration")) != nullptr, english);
     EXPECT_EQ(screen->findChild<ZorvaText*>(QStringLiteral("nightDuaTranslation")) != nullptr, english);
-    if (english)
+    if (english) {
+        ASSERT_NE(screen->findChild<ZorvaText*>(QStringLiteral("nightDuaTransliteration")), nullptr);
         EXPECT_TRUE(screen->findChild<ZorvaText*>(QStringLiteral("nightDuaTransliteration"))->textStyle().italic);
+    }
     shootBothThemes(QStringLiteral("night_duas"));
 }
 
@@ -122,10 +124,10 @@ TEST_P(NightPrayerDuasScreenTest, ALanguageSwitchLoadsAgainInTheNewLanguage)
     auto* screen = new NightPrayerDuasScreen(packs.root.get());
     showInWindow(screen, {}, QSize(900, 900));
     test::settle();
-    EXPECT_EQ(screen->loadedLanguage(), en("en", "ar"));
+    EXPECT_EQ(screen->contentLanguage(), en("en", "ar"));
     installAppLocalizations(QLocale(rtl() ? QStringLiteral("en") : QStringLiteral("ar")));
     test::settle();
-    EXPECT_EQ(screen->loadedLanguage(), en("ar", "en"));
+    EXPECT_EQ(screen->contentLanguage(), en("ar", "en"));
     EXPECT_FALSE(screen->failed());
     EXPECT_EQ(screen->findChild<ZorvaText*>(QStringLiteral("nightDuaTranslation")) != nullptr, rtl());
     EXPECT_EQ(headings(screen).value(0), rtl() ? QStringLiteral("At the opening") : QStringLiteral(u"عند الافتتاح"));
