@@ -115,6 +115,11 @@ private:
 
 } // namespace
 
+QStringList dhikrUnstretchedWords()
+{
+    return {QStringLiteral("محمد")};
+}
+
 QList<ZorvaTextSpan> quranSpansOf(const QList<DhikrQuranPart>& row, const ZorvaTextStyle& markStyle)
 {
     QList<ZorvaTextSpan> spans;
@@ -423,8 +428,7 @@ QWidget* DhikrCard::buildContent()
         options.font = headline.font();
         options.color = scheme.ink;
         options.paragraphSpacing = 8;
-        // The Prophet's name is never stretched.
-        options.neverStretched = {QStringLiteral("محمد")};
+        options.neverStretched = dhikrUnstretchedWords();
         auto* prose = new mushafcore::ArabicProse(d.text, options);
         prose->setObjectName(QStringLiteral("adhkarText"));
         prose->setAccessibleName(d.text);
