@@ -28,9 +28,10 @@ struct GaplessPart {
     double seconds;
     int frequency;
     QStringList lame;
-    // Silence put after the tone whose samples the LAME tag is made to count as
-    // padding, as tools that trim a recording's end in the tag leave it.
+    // Silence put after (and before) the tone whose samples the LAME tag is made to
+    // count as padding (and delay), as tools that trim a recording in the tag leave it.
     double taggedSilence = 0;
+    double taggedLead = 0;
 };
 
 struct GaplessCase {
@@ -52,8 +53,8 @@ quint16 fixtureCrc16(const QByteArray& bytes)
     return crc;
 }
 
-// Adds `extra` samples to the padding that lame wrote into its Info frame's tag.
-QByteArray withMorePadding(QByteArray mp3, int extra)
+// Adds samples to the delay and padding that lame wrote into its Info frame's tag.
+QByteArray withMoreDelayAndPadding(QByteArray mp3, int extraDelay, int extraPadding)
 {
     qsizetype tag = mp3.indexOf("Info");
     if (tag < 0)
@@ -65,8 +66,9 @@ QByteArray withMorePadding(QByteArray mp3, int extra)
     }
     auto at = [&](qsizetype i) { return quint32(quint8(mp3[lame + i])); };
     const quint32 gapless = (at(21) << 16) | (at(22) << 8) | at(23);
-    const quint32 delay = gapless >> 12;
-    const quint32 padding = (gapless & 0xFFF) + quint32(extra);
+    const quint32 delay = (gapless >> 12) + quint32(extraDelay);
+    const quint32 padding = (gapless & 0xFFF) + quint32(extraPadding);
+    EXPECT_LE(delay, 4095u);
     EXPECT_LE(padding, 4095u);
     const quint32 patched = (delay << 12) | padding;
     mp3[lame + 21] = char(patched >> 16);
@@ -83,15 +85,16 @@ QString makePart(const GaplessCase& c, int index)
     const GaplessPart& part = c.parts[index];
     const QString name = QStringLiteral("%1_%2").arg(QString::fromLatin1(c.name)).arg(index);
     QString synth = QStringLiteral("sine %1").arg(part.frequency);
-    if (part.taggedSilence > 0)
-        synth += QStringLiteral(" pad 0 %1").arg(part.taggedSilence);
+    if (part.taggedSilence > 0 || part.taggedLead > 0)
+        synth += QStringLiteral(" pad %1 %2").arg(part.taggedLead).arg(part.taggedSilence);
     const QString wav = soxWav(name, c.rate, c.channels, part.seconds, synth);
     const QString mp3 =
         lameMp3(name, wav, part.lame + QStringList{QStringLiteral("--resample"), QString::number(c.rate / 1000.0)});
-    if (part.taggedSilence <= 0)
+    if (part.taggedSilence <= 0 && part.taggedLead <= 0)
         return mp3;
-    const int extra = int(std::lround(part.taggedSilence * c.rate));
-    return writeFile(name + QStringLiteral("_trimmed.mp3"), withMorePadding(readFile(mp3), extra));
+    const int lead = int(std::lround(part.taggedLead * c.rate));
+    const int tail = int(std::lround(part.taggedSilence * c.rate));
+    return writeFile(name + QStringLiteral("_trimmed.mp3"), withMoreDelayAndPadding(readFile(mp3), lead, tail));
 }
 
 // Runs of at least 2 ms below 3 % of full scale are silence: a tone never stays there
@@ -175,15 +178,17 @@ TEST_P(AyahStitcherGapless, PlayersHearThePartsWithOnlyTheResidualSilenceAndTheT
         EXPECT_LE(worst, 2) << "part " << j << " is not where its row starts";
     }
 
-    // A join keeps only the padding and delay that share a frame with sound (or lie
-    // within a granule of it), and the highlight lands on the tone.
+    // A join keeps of the padding less than a frame and a granule (the rest shares a
+    // frame with sound, or lies within a granule of it) and at most the next part's
+    // delay, as ffprobe reads it from that part alone; the highlight lands on the tone.
     const QList<Sound> sounds = soundsIn(whole, c.rate);
     ASSERT_EQ(sounds.size(), sources.size()) << "one tone per part, apart at each join";
     qint64 silence = 0;
     for (int j = 1; j < sounds.size(); ++j) {
         const qint64 gap = sounds[j].start - sounds[j - 1].end;
         silence += gap;
-        EXPECT_LT(gap, 2 * (frameSamples + 576)) << "join " << j;
+        const qint64 nextLead = std::lround(ffprobe(sources[j].path).startTime * c.rate);
+        EXPECT_LT(gap, frameSamples + 576 + nextLead) << "join " << j;
         const Micros onset(sounds[j].start * 1000000 / c.rate);
         const Micros mapped = timeline.startOf(sources[j].uq).value_or(Micros(-1000000));
         EXPECT_LE(std::abs((onset - mapped).count()), 1000) << "ayah " << sources[j].uq;
@@ -194,9 +199,13 @@ TEST_P(AyahStitcherGapless, PlayersHearThePartsWithOnlyTheResidualSilenceAndTheT
     qsizetype partFrames = 0;
     for (const StitchSource& source : sources)
         partFrames += ffprobe(source.path).packets.size();
-    if (std::any_of(c.parts.cbegin(), c.parts.cend(), [](const GaplessPart& p) { return p.taggedSilence > 0; }))
+    const bool padded =
+        std::any_of(c.parts.cbegin(), c.parts.cend(), [](const GaplessPart& p) { return p.taggedSilence > 0; });
+    const bool delayed =
+        std::any_of(c.parts.cbegin(), c.parts.cend(), [](const GaplessPart& p) { return p.taggedLead > 0; });
+    if (padded)
         EXPECT_LT(probe.packets.size(), partFrames) << "frames of nothing but padding are left out";
-    else
+    else if (!delayed)
         EXPECT_EQ(probe.packets.size(), partFrames) << "no frame that holds sound is left out";
 }
 
@@ -219,7 +228,14 @@ INSTANTIATE_TEST_SUITE_P(
         GaplessCase{"tagged_silence",
                     44100,
                     2,
-                    {{1.0, 440, kCbr128, 0.06}, {1.3, 660, kCbr128, 0.05}, {0.7, 880, kCbr128}}}),
+                    {{1.0, 440, kCbr128, 0.06}, {1.3, 660, kCbr128, 0.05}, {0.7, 880, kCbr128}}},
+        // Delay of such a tag spans whole frames too, but lame's frames in silence
+        // lend their unused bytes to the next: those stay, or the next would decode
+        // from the previous part's bytes.
+        GaplessCase{"tagged_lead",
+                    44100,
+                    2,
+                    {{1.0, 440, kCbr128}, {1.3, 660, kCbr128, 0, 0.05}, {0.7, 880, {"-V", "4"}, 0, 0.04}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
