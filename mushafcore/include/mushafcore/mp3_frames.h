@@ -71,6 +71,11 @@ public:
     // Offset in the file of the LAME tag (its version string) in a Xing/Info header
     // frame, when the frame holds one.
     static std::optional<qint64> lameTagOffset(QByteArrayView bytes, const Mp3Frame& frame);
+    // A Layer III bit rate in bits per second from a header's version bits (3 MPEG-1,
+    // 2 MPEG-2, 0 MPEG-2.5) and bit-rate index; 0 for free format and forbidden values.
+    static int layer3Bitrate(int version, int index);
+    // A sample rate in Hz from a header's version bits and rate index; 0 when reserved.
+    static int sampleRateOf(int version, int index);
     // The Layer III frame whose header starts at `offset` and which ends at or before `limit`.
     static std::optional<Mp3Frame> frameAt(QByteArrayView bytes, qint64 offset, qint64 limit);
 

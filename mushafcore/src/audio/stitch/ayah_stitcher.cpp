@@ -170,8 +170,8 @@ StitchPart planPart(QByteArrayView bytes, const Mp3Scan& scan, bool joinBefore, 
     return part;
 }
 
-// The 36 bytes of a source's LAME tag, kept as the clip's own tag's model.
-std::optional<QByteArray> lameTagBytes(QByteArrayView bytes, const Mp3Scan& scan)
+// A source's header frame and where its LAME tag starts in the file.
+std::optional<std::pair<Mp3Frame, qint64>> lameTagOf(QByteArrayView bytes, const Mp3Scan& scan)
 {
     const std::optional<Mp3Frame> header = Mp3Frames::frameAt(bytes, scan.firstFrame, scan.audioStart);
     if (!header)
@@ -179,10 +179,33 @@ std::optional<QByteArray> lameTagBytes(QByteArrayView bytes, const Mp3Scan& scan
     const std::optional<qint64> at = Mp3Frames::lameTagOffset(bytes, *header);
     if (!at)
         return std::nullopt;
-    QByteArray tag = bytes.sliced(*at, std::min<qint64>(36, header->offset + header->length - *at)).toByteArray();
-    if (tag.size() < 36)
-        tag.append(36 - tag.size(), '\0');
-    return tag;
+    return std::pair(*header, *at);
+}
+
+// The 36 bytes of a source's LAME tag, kept as the clip's own tag's model.
+std::optional<QByteArray> lameTagBytes(QByteArrayView bytes, const Mp3Scan& scan)
+{
+    const auto tag = lameTagOf(bytes, scan);
+    if (!tag)
+        return std::nullopt;
+    const auto& [header, at] = *tag;
+    QByteArray copy = bytes.sliced(at, std::min<qint64>(36, header.offset + header.length - at)).toByteArray();
+    if (copy.size() < 36)
+        copy.append(36 - copy.size(), '\0');
+    return copy;
+}
+
+// The CRC of the frames a source gives, from its own tag when it gives them all:
+// computing it costs more than the copy itself.
+std::optional<quint16> ownAudioCrc(QByteArrayView bytes, const StitchPart& part)
+{
+    if (!part.scan.lameTag || part.droppedLead != 0 || part.droppedTail != 0 || part.scan.dataEnd != part.scan.audioEnd)
+        return std::nullopt;
+    const auto tag = lameTagOf(bytes, part.scan);
+    if (!tag)
+        return std::nullopt;
+    const auto& [header, at] = *tag;
+    return taggedAudioCrc(bytes.sliced(header.offset, header.length), at - header.offset);
 }
 
 // The ayah table in the times a player reports, which start after the delay the
@@ -304,7 +327,9 @@ StitchedClip AyahStitcher::stitchInto(const QString& outPath, const QList<Stitch
             frameLengths.append(frame.length);
             frameBitrates.append(frame.bitrate);
         }
-        audioCrc = lameCrc16(QByteArrayView(bytes).sliced(part.copyFrom, part.copyTo - part.copyFrom), audioCrc);
+        const QByteArrayView copied = QByteArrayView(bytes).sliced(part.copyFrom, part.copyTo - part.copyFrom);
+        const std::optional<quint16> own = ownAudioCrc(bytes, part);
+        audioCrc = own ? lameCrc16Combine(audioCrc, *own, copied.size()) : lameCrc16(copied, audioCrc);
         part.fileSize = bytes.size();
         part.firstHeader = bytes.mid(part.copyFrom, 4);
         parts.append(std::move(part));

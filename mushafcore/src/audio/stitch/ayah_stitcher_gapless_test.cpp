@@ -162,6 +162,19 @@ TEST_P(AyahStitcherGapless, PlayersHearThePartsWithOnlyTheResidualSilenceAndTheT
     EXPECT_GT(probe.startTime, 0.0);
     EXPECT_NEAR(libmpvDuration(clip.path), probe.duration, 1e-3) << "libmpv reads the same count";
     EXPECT_EQ(mp3valProblems(clip.path), QStringList());
+    // ffmpeg takes the tag's encoder name only when the tag's own CRC holds; the tag's
+    // CRC of the audio covers every byte after the header frame.
+    const ToolRun encoder = runTool(QStringLiteral("ffprobe"),
+                                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                     QStringLiteral("stream_tags=encoder"), QStringLiteral("-of"),
+                                     QStringLiteral("csv=p=0"), clip.path});
+    EXPECT_TRUE(encoder.out.startsWith("LAME")) << encoder.out.toStdString();
+    const QByteArray stitched = readFile(clip.path);
+    const qsizetype xing = std::max(stitched.indexOf("Xing"), stitched.indexOf("Info"));
+    ASSERT_GT(xing, 0);
+    const qsizetype audioCrcAt = xing + 120 + 32;
+    const quint16 audioCrc = quint16((quint8(stitched[audioCrcAt]) << 8) | quint8(stitched[audioCrcAt + 1]));
+    EXPECT_EQ(audioCrc, fixtureCrc16(stitched.mid(probe.packets.first().pos)));
 
     // What gapless players play is exactly what the table spans.
     EXPECT_EQ(whole.size(), clipSamples) << "ffmpeg";
@@ -203,10 +216,11 @@ TEST_P(AyahStitcherGapless, PlayersHearThePartsWithOnlyTheResidualSilenceAndTheT
         std::any_of(c.parts.cbegin(), c.parts.cend(), [](const GaplessPart& p) { return p.taggedSilence > 0; });
     const bool delayed =
         std::any_of(c.parts.cbegin(), c.parts.cend(), [](const GaplessPart& p) { return p.taggedLead > 0; });
-    if (padded)
+    if (padded) {
         EXPECT_LT(probe.packets.size(), partFrames) << "frames of nothing but padding are left out";
-    else if (!delayed)
+    } else if (!delayed) {
         EXPECT_EQ(probe.packets.size(), partFrames) << "no frame that holds sound is left out";
+    }
 }
 
 const QStringList kCbr128 = {QStringLiteral("-b"), QStringLiteral("128")};

@@ -74,6 +74,20 @@ qint64 Mp3Frames::id3v1Length(QByteArrayView bytes)
     return tag[0] == 'T' && tag[1] == 'A' && tag[2] == 'G' ? 128 : 0;
 }
 
+int Mp3Frames::layer3Bitrate(int version, int index)
+{
+    if (version < 0 || version > 3 || version == 1 || index < 0 || index > 15)
+        return 0;
+    return (version == 3 ? kMpeg1Kbps[index] : kMpeg2Kbps[index]) * 1000;
+}
+
+int Mp3Frames::sampleRateOf(int version, int index)
+{
+    if (version < 0 || version > 3 || index < 0 || index > 2)
+        return 0;
+    return kSampleRates[version][index];
+}
+
 std::optional<Mp3Frame> Mp3Frames::frameAt(QByteArrayView bytes, qint64 pos, qint64 limit)
 {
     if (pos < 0 || pos + 4 > limit)
@@ -93,11 +107,10 @@ std::optional<Mp3Frame> Mp3Frames::frameAt(QByteArrayView bytes, qint64 pos, qin
     const int padding = (h[2] >> 1) & 1;
     const int channels = (h[3] >> 6) == 3 ? 1 : 2;
     const bool mpeg1 = version == 3;
-    const int kbps = mpeg1 ? kMpeg1Kbps[bitrateIndex] : kMpeg2Kbps[bitrateIndex];
-    if (kbps == 0)
+    const int bitrate = layer3Bitrate(version, bitrateIndex);
+    if (bitrate == 0)
         return std::nullopt;
-    const int bitrate = kbps * 1000;
-    const int sampleRate = kSampleRates[version][rateIndex];
+    const int sampleRate = sampleRateOf(version, rateIndex);
     const int samples = mpeg1 ? 1152 : 576;
     const int length = (samples / 8) * bitrate / sampleRate + padding;
     if (length < 4 || pos + length > limit)

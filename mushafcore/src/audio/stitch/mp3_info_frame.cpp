@@ -1,5 +1,7 @@
 #include "audio/stitch/mp3_info_frame.h"
 
+#include "mushafcore/mp3_frames.h"
+
 #include <algorithm>
 #include <array>
 #include <set>
@@ -7,15 +9,6 @@
 namespace mushafcore {
 
 namespace {
-
-constexpr std::array<int, 16> kInfoMpeg1Kbps = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
-constexpr std::array<int, 16> kInfoMpeg2Kbps = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
-constexpr std::array<std::array<int, 3>, 4> kInfoSampleRates = {{
-    {11025, 12000, 8000},
-    {0, 0, 0},
-    {22050, 24000, 16000},
-    {44100, 48000, 32000},
-}};
 
 constexpr int kXingFields = 4 + 4 + 4 + 4 + 100 + 4; // tag, flags, frames, bytes, seek table, quality
 constexpr int kLameTagLength = 36;
@@ -27,29 +20,106 @@ void putBigEndian(QByteArray& bytes, int at, quint32 value, int width)
         bytes[at + i] = char((value >> (8 * (width - 1 - i))) & 0xFF);
 }
 
-const std::array<quint16, 256>& crcTable()
+// Eight tables, so that eight bytes are folded in per step: the clip's every audio
+// byte passes through the CRC, which must not slow the copy of frames.
+using CrcTables = std::array<std::array<quint16, 256>, 8>;
+
+const CrcTables& crcTables()
 {
-    static const std::array<quint16, 256> table = [] {
-        std::array<quint16, 256> t{};
+    static const CrcTables tables = [] {
+        CrcTables t{};
         for (int i = 0; i < 256; ++i) {
             quint16 c = quint16(i);
             for (int bit = 0; bit < 8; ++bit)
                 c = (c & 1) ? quint16((c >> 1) ^ 0xA001) : quint16(c >> 1);
-            t[i] = c;
+            t[0][i] = c;
+        }
+        for (int k = 1; k < 8; ++k) {
+            for (int i = 0; i < 256; ++i)
+                t[k][i] = quint16((t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF]);
         }
         return t;
     }();
-    return table;
+    return tables;
 }
 
 } // namespace
 
 quint16 lameCrc16(QByteArrayView bytes, quint16 crc)
 {
-    const auto& table = crcTable();
-    for (const char byte : bytes)
-        crc = quint16((crc >> 8) ^ table[(crc ^ quint8(byte)) & 0xFF]);
+    const CrcTables& t = crcTables();
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    qsizetype n = bytes.size();
+    while (n >= 8) {
+        quint64 v = 0;
+        for (int i = 0; i < 8; ++i)
+            v |= quint64(p[i]) << (8 * i);
+        v ^= crc;
+        crc = quint16(t[7][v & 0xFF] ^ t[6][(v >> 8) & 0xFF] ^ t[5][(v >> 16) & 0xFF] ^ t[4][(v >> 24) & 0xFF]
+                      ^ t[3][(v >> 32) & 0xFF] ^ t[2][(v >> 40) & 0xFF] ^ t[1][(v >> 48) & 0xFF] ^ t[0][v >> 56]);
+        p += 8;
+        n -= 8;
+    }
+    while (n-- > 0)
+        crc = quint16((crc >> 8) ^ t[0][(crc ^ *p++) & 0xFF]);
     return crc;
+}
+
+quint16 lameCrc16Combine(quint16 first, quint16 second, qint64 secondLength)
+{
+    // Appending zero bytes is linear in the CRC: square the one-zero-bit operator up
+    // to the length (as zlib combines CRC-32s).
+    using Matrix = std::array<quint16, 16>;
+    auto times = [](const Matrix& m, quint16 v) {
+        quint16 sum = 0;
+        for (int i = 0; v != 0; ++i, v >>= 1) {
+            if (v & 1)
+                sum ^= m[i];
+        }
+        return sum;
+    };
+    auto square = [&](const Matrix& m) {
+        Matrix out{};
+        for (int i = 0; i < 16; ++i)
+            out[i] = times(m, m[i]);
+        return out;
+    };
+    if (secondLength <= 0)
+        return first;
+    Matrix odd{};
+    odd[0] = 0xA001;
+    for (int i = 1; i < 16; ++i)
+        odd[i] = quint16(1 << (i - 1));
+    Matrix even = square(odd); // two zero bits
+    odd = square(even);        // four
+    quint16 crc = first;
+    qint64 length = secondLength;
+    while (true) {
+        even = square(odd); // first one zero byte, then doubling
+        if (length & 1)
+            crc = times(even, crc);
+        length >>= 1;
+        if (length == 0)
+            break;
+        odd = square(even);
+        if (length & 1)
+            crc = times(odd, crc);
+        length >>= 1;
+        if (length == 0)
+            break;
+    }
+    return quint16(crc ^ second);
+}
+
+std::optional<quint16> taggedAudioCrc(QByteArrayView headerFrameBytes, qint64 tagOffset)
+{
+    if (tagOffset < 0 || tagOffset + kLameTagLength > headerFrameBytes.size())
+        return std::nullopt;
+    const auto* b = reinterpret_cast<const uchar*>(headerFrameBytes.data()) + tagOffset;
+    const quint16 stored = quint16((b[kLameCrcAt] << 8) | b[kLameCrcAt + 1]);
+    if (lameCrc16(headerFrameBytes.first(tagOffset + kLameCrcAt)) != stored)
+        return std::nullopt;
+    return quint16((b[32] << 8) | b[33]);
 }
 
 std::optional<QByteArray> buildInfoFrame(const InfoFrameSpec& spec)
@@ -63,13 +133,12 @@ std::optional<QByteArray> buildInfoFrame(const InfoFrameSpec& spec)
         return std::nullopt;
     const bool mpeg1 = version == 3;
     const bool mono = (h[3] >> 6) == 3;
-    const int sampleRate = kInfoSampleRates[version][rateIndex];
-    const auto& kbpsTable = mpeg1 ? kInfoMpeg1Kbps : kInfoMpeg2Kbps;
+    const int sampleRate = Mp3Frames::sampleRateOf(version, rateIndex);
     const int sideInfo = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
     const int tagAt = 4 + sideInfo; // written without a CRC
     const int needed = tagAt + kXingFields + (spec.lameTemplate ? kLameTagLength : 0);
     const int frameSamples = mpeg1 ? 1152 : 576;
-    auto lengthAt = [&](int index) { return frameSamples / 8 * kbpsTable[index] * 1000 / sampleRate; };
+    auto lengthAt = [&](int index) { return frameSamples / 8 * Mp3Frames::layer3Bitrate(version, index) / sampleRate; };
 
     // A clip of one bit rate keeps it in its header frame when the tag fits, and is
     // marked "Info" (constant) as encoders mark theirs; otherwise the smallest frame
@@ -78,7 +147,7 @@ std::optional<QByteArray> buildInfoFrame(const InfoFrameSpec& spec)
     int bitrateIndex = 0;
     if (bitrates.size() == 1) {
         for (int i = 1; i < 15; ++i) {
-            if (kbpsTable[i] * 1000 == *bitrates.begin() && lengthAt(i) >= needed)
+            if (Mp3Frames::layer3Bitrate(version, i) == *bitrates.begin() && lengthAt(i) >= needed)
                 bitrateIndex = i;
         }
     }

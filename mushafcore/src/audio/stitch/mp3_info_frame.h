@@ -27,6 +27,11 @@ struct InfoFrameSpec {
 
 // CRC-16 as the LAME tag uses it (polynomial 0x8005, reflected, from `crc`).
 quint16 lameCrc16(QByteArrayView bytes, quint16 crc = 0);
+// The CRC of A followed by B, from the CRC of each and the length of B.
+quint16 lameCrc16Combine(quint16 first, quint16 second, qint64 secondLength);
+// The CRC of a clip's audio frames that its LAME tag holds, when the tag's own CRC
+// shows the tag whole: `headerFrameBytes` from the frame's start, the tag at `tagOffset`.
+std::optional<quint16> taggedAudioCrc(QByteArrayView headerFrameBytes, qint64 tagOffset);
 
 // The header frame; none when the first header is not a Layer III header.
 std::optional<QByteArray> buildInfoFrame(const InfoFrameSpec& spec);
