@@ -358,6 +358,21 @@ TEST_F(MprisMediaSessionTest, ReportsBecomeMetadataAndButtons)
               QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"));
 }
 
+// The desktop refuses the session (here its object path is taken on the program's
+// own connection): the user is told once, and recitation goes on without it.
+TEST_F(MprisMediaSessionTest, ARefusedSessionTellsTheUserAndRecitationGoesOn)
+{
+    QObject squatter;
+    ASSERT_TRUE(QDBusConnection::sessionBus().registerObject(kPath, &squatter));
+    test::wait(ctrl.onInit());
+    EXPECT_FALSE(ctrl.state().audioServiceReady.get());
+    EXPECT_EQ(unavailableNotices, 1);
+    EXPECT_FALSE(client.interface()->isServiceRegistered(kService).value());
+    test::wait(ctrl.listenToSurah(1));
+    EXPECT_TRUE(player.playing());
+    QDBusConnection::sessionBus().unregisterObject(kPath);
+}
+
 // A second program that holds the name, as another copy on the same desktop would:
 // this one takes the name MPRIS gives a further instance.
 TEST_F(MprisMediaSessionTest, ASecondCopyTakesAnInstanceName)
