@@ -9,15 +9,10 @@
 
 #include "mushafcore/audio_ctrl.h"
 #include "mushafcore/audio_handler.h"
-#include "mushafcore/reader_box.h"
 #include "mushafcore/readers_constants.h"
 #include "mushafcore/reciter_hosts.h"
 #include "mushafcore/reciter_names.h"
-#include "mushafcore/testing/fake_media_backend.h"
-#include "mushafcore/testing/manual_playback_clock.h"
-#include "mushafcore/testing/manual_reader_clock.h"
 #include "mushafcore/testing/recitation_fixture.h"
-#include "mushafcore/testing/reciter_state.h"
 #include "platform/app_shell.h"
 #include "platform/host_media_session.h"
 
@@ -87,13 +82,11 @@ public slots:
     }
 };
 
-class MprisMediaSessionTest : public ::testing::Test {
+class MprisMediaSessionTest : public ::testing::Test, protected mushafcore::testing::RecitationRig {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "runs on a private session bus (dbus-run-session)";
-        mushafcore::QuranContent::setSource(&content);
-        mushafcore::ReaderBox::setCurrent(&box);
         shell.initialize({});
         shell.setOnMediaCommand([this](const QVariant& command) { session.command(command); });
         mushafcore::MediaSessionService::setCurrent(&session);
@@ -181,20 +174,12 @@ protected:
         };
     }
 
-    mushafcore::test::ReciterStateGuard guard;
-    mushafcore::testing::InstalledFilesContent content;
-    mushafcore::MemoryReaderBox box;
-    mushafcore::testing::ManualPlaybackClock playerClock;
-    mushafcore::testing::ManualReaderClock ctrlClock;
-    mushafcore::testing::FakeMediaBackend player{playerClock};
-    mushafcore::testing::GeneratedSurahsReader reader;
     QMainWindow window;
     HostChannel channel;
     LinuxHost host{channel.host(), window, {}};
     AppShell shell{channel.app()};
     int unavailableNotices = 0;
     HostMediaSession session{channel.app(), [this] { ++unavailableNotices; }};
-    mushafcore::AudioCtrl ctrl{player, reader, ctrlClock};
     QDBusConnection client{QString()};
     PropertiesWatcher watcher;
 };

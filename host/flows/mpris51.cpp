@@ -4,28 +4,17 @@
 // reach the recitation and what the listening screen shows. In Arabic.
 
 #include "flows/flow_support.h"
+#include "flows/loopback_recitation.h"
 
-#include "content/content_root.h"
-#include "content/stream/published_reciters.h"
-#include "content/stream/recitation_stream.h"
-#include "content/stream/reciter_shelf.h"
-#include "content/stream/stream_hosts.h"
-#include "features/audio/reciter_bindings.h"
 #include "base/async.h"
+#include "content/content_root.h"
 #include "features/listening/listening_screen.h"
-#include "support/clip_server.h"
-#include "utils/build_info.h"
+#include "mpris_media_session.h"
 #include "widgets/handed_down.h"
 
-#include "mpris_media_session.h"
-
 #include "mushafcore/audio_ctrl.h"
-#include "mushafcore/mpv_media_backend.h"
 #include "mushafcore/quran_ctrl.h"
-#include "mushafcore/reader_clock.h"
-#include "mushafcore/recitation_reader.h"
 #include "mushafcore/readers_constants.h"
-#include "mushafcore/reciter_hosts.h"
 #include "mushafcore/reciter_names.h"
 
 #include <QDBusArgument>
@@ -34,7 +23,6 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
-#include <QFile>
 
 using namespace zorva;
 
@@ -44,12 +32,6 @@ const QString kMprisName = QString::fromLatin1(host::MprisMediaSession::kService
 const QString kMprisPath = QString::fromLatin1(host::MprisMediaSession::kObjectPath);
 const QString kMprisPlayer = QString::fromLatin1(host::MprisMediaSession::kPlayerInterface);
 const QString kAppletConnection = u"flow-sound-applet"_qs;
-
-QByteArray mprisFlowClip()
-{
-    QFile file(QString::fromUtf8(buildinfo::packagedAssetsDir()) + u"/sounds/adhan/makkah.mp3"_qs);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 mushafcore::AudioCtrl* mprisFlowAudio() { return mushafcore::AudioCtrl::instance(); }
 
@@ -102,22 +84,10 @@ void mpris51()
         return flow::quitFromTheMenu();
 
     // The recitation server on loopback in place of the build's archive.
-    const QByteArray clip = mprisFlowClip();
+    const QByteArray clip = flow::standInRecitationClip();
     check(!clip.isEmpty(), u"the stand-in clip is read"_qs);
-    static test::ClipServer server(clip);
-    static ReciterShelf shelf(StreamHosts::under(server.base()));
-    ClipCache* cache = ReciterStreamsBinding::instance().cache();
-    check(cache != nullptr, u"the recitation clip cache exists"_qs);
-    if (!cache)
+    if (!flow::recitationOverLoopback(clip))
         return flow::quitFromTheMenu();
-    static RecitationStream stream(*cache, shelf, &PublishedReciters::app());
-    mushafcore::ReciterStreams::instance().setSource(&stream);
-    // No sound card here: libmpv's null output keeps time as a device would. Both
-    // outlive the controller, which the process keeps to its very end.
-    static auto* silentPlayer = new mushafcore::MpvMediaBackend(mushafcore::MpvMediaBackend::Options{u"null"_qs});
-    static auto* recitationReader = new mushafcore::QuranCtrlRecitationReader(mushafcore::QuranCtrl::instance());
-    mushafcore::AudioCtrl::install(
-        std::make_unique<mushafcore::AudioCtrl>(*silentPlayer, *recitationReader, mushafcore::ReaderClock::steady()));
     check(flow::waitFor([] { return mprisFlowAudio()->state().audioServiceReady.get(); }),
           u"the recitation's media session runs"_qs);
     check(flow::waitFor([&applet] { return applet.interface()->isServiceRegistered(kMprisName).value(); }),

@@ -6,15 +6,10 @@
 
 #include "audio/constants/quran_content_ids.h"
 #include "mushafcore/audio_ctrl.h"
-#include "mushafcore/reader_box.h"
 #include "mushafcore/readers_constants.h"
 #include "mushafcore/reciter_hosts.h"
 #include "mushafcore/reciter_names.h"
-#include "mushafcore/testing/fake_media_backend.h"
-#include "mushafcore/testing/manual_playback_clock.h"
-#include "mushafcore/testing/manual_reader_clock.h"
 #include "mushafcore/testing/recitation_fixture.h"
-#include "mushafcore/testing/reciter_state.h"
 
 #include "support/log_capture.h"
 #include "support/wait.h"
@@ -26,13 +21,8 @@ using namespace std::chrono_literals;
 namespace mushafcore {
 namespace {
 
-class AudioHandlerTest : public ::testing::Test {
+class AudioHandlerTest : public ::testing::Test, protected testing::RecitationRig {
 protected:
-    void SetUp() override
-    {
-        QuranContent::setSource(&content);
-        ReaderBox::setCurrent(&box);
-    }
     void TearDown() override
     {
         zorva::test::wait(ctrl.stopAllAudio());
@@ -73,14 +63,6 @@ protected:
     }
     void run(QCoro::Task<> task) { zorva::test::wait(std::move(task)); }
 
-    test::ReciterStateGuard guard;
-    testing::InstalledFilesContent content;
-    MemoryReaderBox box;
-    testing::ManualPlaybackClock playerClock;
-    testing::ManualReaderClock ctrlClock;
-    testing::FakeMediaBackend player{playerClock};
-    testing::GeneratedSurahsReader reader;
-    AudioCtrl ctrl{player, reader, ctrlClock};
     AudioHandler& handler = ctrl.audioHandler();
 };
 

@@ -7,12 +7,7 @@
 #include "mushafcore/audio_handler.h"
 #include "mushafcore/media_session.h"
 #include "mushafcore/packaged_assets.h"
-#include "mushafcore/reader_box.h"
-#include "mushafcore/testing/fake_media_backend.h"
-#include "mushafcore/testing/manual_playback_clock.h"
-#include "mushafcore/testing/manual_reader_clock.h"
 #include "mushafcore/testing/recitation_fixture.h"
-#include "mushafcore/testing/reciter_state.h"
 
 #include "support/log_capture.h"
 #include "support/wait.h"
@@ -50,7 +45,7 @@ private:
     Answer m_answer;
 };
 
-class MediaSessionStartTest : public ::testing::Test {
+class MediaSessionStartTest : public ::testing::Test, protected testing::RecitationRig {
 protected:
     void SetUp() override
     {
@@ -60,8 +55,6 @@ protected:
         // The artwork's copy goes to the system's temporary folder: this test's own.
         m_previousTemp = qgetenv("TMPDIR");
         qputenv("TMPDIR", m_temp.path().toUtf8());
-        ReaderBox::setCurrent(&box);
-        QuranContent::setSource(&content);
     }
     void TearDown() override
     {
@@ -88,14 +81,6 @@ protected:
     QTemporaryDir m_temp;
     QString m_previousRoot;
     QByteArray m_previousTemp;
-    test::ReciterStateGuard guard;
-    testing::InstalledFilesContent content;
-    MemoryReaderBox box;
-    testing::ManualPlaybackClock playerClock;
-    testing::ManualReaderClock ctrlClock;
-    testing::FakeMediaBackend player{playerClock};
-    testing::GeneratedSurahsReader reader;
-    AudioCtrl ctrl{player, reader, ctrlClock};
 };
 
 TEST_F(MediaSessionStartTest, ARefusedSessionTellsTheUserOnceAndRecitationGoesOn)
@@ -127,8 +112,9 @@ TEST_F(MediaSessionStartTest, ARefusedSessionTellsTheUserOnceAndRecitationGoesOn
             EXPECT_EQ(service->notices, c.notices) << answer;
             EXPECT_EQ(service->started == &ctrl.audioHandler(), c.ready) << answer;
         }
-        if (c.logged)
+        if (c.logged) {
             EXPECT_EQ(log.linesStartingWith(QString::fromUtf8(c.logged)).size(), 1) << answer;
+        }
     }
 }
 
