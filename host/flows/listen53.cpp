@@ -93,20 +93,9 @@ void listen53()
     if (!screen)
         return flow::quitFromTheMenu();
     check(flow::waitFor([&] { return screen->view() == u"ready"; }), u"the listening screen reads the 114 surahs"_qs);
-    ListeningReciterTile* tile = nullptr;
-    for (ListeningReciterTile* candidate : screen->reciterTiles())
-        if (candidate->reader().index == streamed.index)
-            tile = candidate;
-    check(tile != nullptr, u"the streamed reciter is listed"_qs);
-    if (!tile)
-        return flow::quitFromTheMenu();
-    flow::click(tile, u"the streamed reciter"_qs);
-    ListeningSurahRow* row = nullptr;
-    flow::waitFor([&] { return (row = screen->surahRow(1)) != nullptr && row->isVisible(); });
-    check(row != nullptr, u"the reciter's pane lists surah 1"_qs);
+    ListeningSurahRow* row = flow::tapSurahOf(*screen, streamed, 1);
     if (!row)
         return flow::quitFromTheMenu();
-    flow::click(row, u"surah 1"_qs);
     check(flow::waitFor([] { return audio()->hasListeningSession() && audio()->state().playing.get(); }),
           u"surah 1 plays"_qs);
     check(!server->clipPaths().isEmpty(), u"the surah came from the loopback server"_qs);

@@ -11,6 +11,7 @@
 #include "content/stream/reciter_shelf.h"
 #include "content/stream/stream_hosts.h"
 #include "features/audio/reciter_bindings.h"
+#include "features/listening/listening_screen.h"
 #include "support/clip_server.h"
 #include "utils/build_info.h"
 
@@ -51,6 +52,27 @@ inline zorva::test::ClipServer* recitationOverLoopback(const QByteArray& clip)
         std::make_unique<mushafcore::AudioCtrl>(*silentPlayer, *recitationReader, mushafcore::ReaderClock::steady()));
     settle();
     return &server;
+}
+
+// On the listening screen, the reciter's tile and then the row of `surah`, tapped
+// as a user taps them; the row, null (the failure checked) when either is missing.
+inline zorva::ListeningSurahRow* tapSurahOf(zorva::ListeningScreen& screen, const mushafcore::ReaderInfo& reciter, int surah)
+{
+    zorva::ListeningReciterTile* tile = nullptr;
+    for (zorva::ListeningReciterTile* candidate : screen.reciterTiles())
+        if (candidate->reader().index == reciter.index)
+            tile = candidate;
+    check(tile != nullptr, QStringLiteral("the streamed reciter is listed"));
+    if (!tile)
+        return nullptr;
+    click(tile, QStringLiteral("the streamed reciter"));
+    zorva::ListeningSurahRow* row = nullptr;
+    waitFor([&] { return (row = screen.surahRow(surah)) != nullptr && row->isVisible(); });
+    check(row != nullptr, QStringLiteral("the reciter's pane lists surah %1").arg(surah));
+    if (!row)
+        return nullptr;
+    click(row, QStringLiteral("surah %1").arg(surah));
+    return row;
 }
 
 } // namespace flow

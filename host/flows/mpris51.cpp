@@ -99,20 +99,9 @@ void mpris51()
         return flow::quitFromTheMenu();
     check(flow::waitFor([&] { return screen->view() == u"ready"; }), u"the listening screen reads the 114 surahs"_qs);
     const mushafcore::ReaderInfo reciter = mushafcore::ReadersConstants::activeSurah().at(0);
-    ListeningReciterTile* tile = nullptr;
-    for (ListeningReciterTile* candidate : screen->reciterTiles())
-        if (candidate->reader().index == reciter.index)
-            tile = candidate;
-    check(tile != nullptr, u"the streamed reciter is listed"_qs);
-    if (!tile)
-        return flow::quitFromTheMenu();
-    flow::click(tile, u"the streamed reciter"_qs);
-    ListeningSurahRow* row = nullptr;
-    flow::waitFor([&] { return (row = screen->surahRow(1)) != nullptr && row->isVisible(); });
-    check(row != nullptr, u"the reciter's pane lists surah 1"_qs);
+    ListeningSurahRow* row = flow::tapSurahOf(*screen, reciter, 1);
     if (!row)
         return flow::quitFromTheMenu();
-    flow::click(row, u"surah 1"_qs);
     check(flow::waitFor([] { return mprisFlowAudio()->state().playing.get(); }), u"surah 1 plays"_qs);
 
     // The applet's view: the surah's Arabic name leads until the reader has been
