@@ -2,8 +2,7 @@
 // the first chunk (eight ayahs) is a stitched clip the player can open (goal: well
 // inside 300 ms, so that the first ayah sounds within it), both when the chunk must
 // be stitched and when its stored pair is reused; and what the 40 ms tick costs
-// while a loop is armed (goal: under 1 % of a core, that is under 400 µs a tick, or
-// 10000 in the core_ppm counter).
+// while a loop is armed (goal: under 1 % of a core, that is under 400 µs a tick).
 
 #include "audio/stitch/continuous_ayah_engine.h"
 #include "audio/stitch/stitched_surah_provider.h"
@@ -134,10 +133,8 @@ void BM_LoopTick(benchmark::State& state)
         benchmark::DoNotOptimize(engine.timeline().endOf(143));
         benchmark::DoNotOptimize(engine.onPosition(position));
     }
-    // Time per tick over the 40 ms between ticks, in millionths of a core (1 % is 10000).
-    state.counters["core_ppm"] = benchmark::Counter(double(state.iterations()) * 0.04 / 1e6,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+// The time of one iteration is the cost of one tick.
 BENCHMARK(BM_LoopTick)->Unit(benchmark::kNanosecond);
 
 } // namespace
