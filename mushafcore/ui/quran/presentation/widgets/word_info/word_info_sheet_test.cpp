@@ -173,7 +173,10 @@ TEST_F(WordInfoSheetTest, TabsFollowTheInstalledKinds)
     EXPECT_TRUE(wordColour(1).contains(QStringLiteral("#ffff0000"))) << wordColour(1).toStdString();
     EXPECT_FALSE(wordColour(0).contains(QStringLiteral("#ffff0000"))) << wordColour(0).toStdString();
     EXPECT_EQ(m_ctrl->selectedKind.get(), WordInfoKind::meaning) << "a pressed tab becomes the selected kind";
-    EXPECT_EQ(sheet->pageText(4), QStringLiteral("Tajweed data is not installed on this computer."));
+    // Offered, but no surah file holds the ayah's notes.
+    sheet->selectTab(4);
+    settle();
+    EXPECT_EQ(sheet->pageText(4), QStringLiteral("No tajweed data for this ayah."));
     // The sheet's automatic play of the tapped word.
     ASSERT_NE(m_player, nullptr);
     EXPECT_EQ(m_player->files, QList<QString>{m_dir.path() + QStringLiteral("/002_005_001.mp3")});
@@ -191,17 +194,29 @@ public:
 
 TEST_F(WordInfoSheetTest, TheTajweedTabLeadsToTheLessonsOnlyWhileTheyAreOffered)
 {
-    m_ctrl->tajweedAvailable = [] { return true; };
+    // The tab is offered while the notes are installed; they go while the sheet is open.
+    bool installed = true;
+    m_ctrl->tajweedAvailable = [&installed] { return installed; };
     WordInfoWidget* without = openSheet({2, 5, 1}, QStringLiteral("en"), false, WordInfoKind::tajweed);
     ASSERT_NE(without, nullptr);
+    installed = false;
+    emit m_ctrl->notified({QStringLiteral("word_info_data")});
+    settle();
+    EXPECT_EQ(without->pageText(without->currentTab()), QStringLiteral("Tajweed data is not installed on this computer."));
     EXPECT_EQ(without->findChild<QAbstractButton*>(QStringLiteral("wordInfoTajweedLessons")), nullptr);
     m_dialog->dismiss();
     settle();
 
     WordSheetRecordingLessons lessons;
     TajweedLessons::delegate = &lessons;
+    installed = true;
     WordInfoWidget* sheet = openSheet({2, 5, 1}, QStringLiteral("en"), false, WordInfoKind::tajweed);
     ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->findChild<QAbstractButton*>(QStringLiteral("wordInfoTajweedLessons")), nullptr)
+        << "no lessons button while the notes are installed";
+    installed = false;
+    emit m_ctrl->notified({QStringLiteral("word_info_data")});
+    settle();
     auto* button = sheet->findChild<QAbstractButton*>(QStringLiteral("wordInfoTajweedLessons"));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->accessibleName(), QStringLiteral("Tajweed lessons"));
