@@ -53,6 +53,8 @@ struct TafsirWindowArgs {
     bool isDark = false;
     TafsirStyle style;
     TafsirWindowReader reader; // filled
+    // The application window's size when the window opened; none: 400 by 600.
+    QSizeF applicationWindow;
 };
 
 class ShowTafsirExtension {

@@ -40,7 +40,9 @@ void SingleAyahWidget::rebuild()
         return;
     PageReaderState state;
     m_ctrl->fillPageReaderState(state);
-    const int page = m_inputs.pageIndex.value_or(0);
+    // Without a page number the ayah's own page, as the view itself looks it up.
+    const int page = m_inputs.pageIndex.value_or(
+        m_ctrl->model()->getPageNumberByAyahAndSurahNumber(m_inputs.ayahNumber, m_inputs.surahNumber));
     PageBlockCache cache(nullptr);
     if (page > 0)
         cache.insert(page, m_ctrl->getQpcV4BlocksForPageSync(page));

@@ -281,7 +281,8 @@ QCoro::Task<> ShowTafsirExtension::showAsbabOnTap(int ayahNumber, int ayahUQNumb
     args.isDark = isDark;
     args.style = resolveTafsirStyle(guarded, style, isDark).style;
     args.reader = filled;
-    const QSizeF size = windowSize(QSizeF(guarded->window()->size()));
+    args.applicationWindow = QSizeF(guarded->window()->size());
+    const QSizeF size = windowSize(args.applicationWindow);
     ReaderDialogOptions options;
     options.backgroundColor = QColor(0, 0, 0, 0);
     options.maxWidth = size.width();
@@ -298,8 +299,7 @@ ShowAsbab::ShowAsbab(TafsirWindowArgs args, QWidget* parent) : QWidget(parent), 
     setObjectName(QStringLiteral("asbab_window"));
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_TranslucentBackground);
-    const QWidget* window = parent ? parent->window() : nullptr;
-    setFixedSize(ShowTafsirExtension::windowSize(window ? QSizeF(window->size()) : QSizeF()).toSize());
+    setFixedSize(ShowTafsirExtension::windowSize(m_args.applicationWindow).toSize());
     const QString lang = m_args.reader.languageCode;
     const TafsirStyle& style = m_args.style;
     auto* column = new QVBoxLayout(this);

@@ -174,8 +174,9 @@ zorva::ZorvaDialog* ShowTafsirExtension::showTafsirOnTap(int ayahNumber, int aya
     try {
         if (!context || !context->window())
             throw std::runtime_error("no window to show the tafsir over");
-        const QSizeF size = windowSize(QSizeF(context->window()->size()));
         TafsirWindowArgs args;
+        args.applicationWindow = QSizeF(context->window()->size());
+        const QSizeF size = windowSize(args.applicationWindow);
         args.ayahNumber = ayahNumber;
         args.ayahUQNumber = ayahUQNumber;
         args.pageIndex = pageIndex;
@@ -208,9 +209,7 @@ ShowTafseer::ShowTafseer(TafsirWindowArgs args, QWidget* parent) : QWidget(paren
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_TranslucentBackground);
     m_lang = m_args.reader.languageCode;
-    const QWidget* window = parent ? parent->window() : nullptr;
-    const QSizeF size = ShowTafsirExtension::windowSize(window ? QSizeF(window->size()) : QSizeF());
-    setFixedSize(size.toSize());
+    setFixedSize(ShowTafsirExtension::windowSize(m_args.applicationWindow).toSize());
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(24);
     shadow->setOffset(0, 6);
@@ -521,8 +520,10 @@ ActualTafsirWidget::ActualTafsirWidget(Inputs inputs, TafsirCtrl& tafsir, QuranC
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("ActualTafsirWidget{background:%1;border-radius:%2px;border-top:%3px solid %4;"
-                                 "border-bottom:%3px solid %4} ActualTafsirWidget > QWidget > QWidget{background:transparent}")
+    // A class in a namespace is named with "--" in a style sheet.
+    setStyleSheet(QStringLiteral("mushafcore--ActualTafsirWidget{background:%1;border-radius:%2px;border-top:%3px solid %4;"
+                                 "border-bottom:%3px solid %4} mushafcore--ActualTafsirWidget > QWidget > QWidget"
+                                 "{background:transparent}")
                       .arg(m_inputs.style.pageBackgroundColor.name(QColor::HexArgb))
                       .arg(kAyahPageRadius)
                       .arg(kAyahPageBorder)

@@ -26,6 +26,8 @@
 
 #include "support/gate.h"
 
+#include "mushafcore/tajweed_aya_ctrl.h"
+
 #include <gtest/gtest.h>
 
 namespace mushafcore {
@@ -117,6 +119,7 @@ protected:
         args.languageCode = lang;
         args.initialKind = kind;
         args.ctrl = m_ctrl.get();
+        args.tajweed = m_tajweed;
         m_dialog = showWordInfoBottomSheet(m_window.get(), word, args);
         settle();
         return m_dialog ? m_dialog->findChild<WordInfoWidget*>() : nullptr;
@@ -138,6 +141,7 @@ protected:
     std::unique_ptr<WordInfoCtrl> m_ctrl;
     std::unique_ptr<QWidget> m_window;
     QPointer<zorva::ZorvaDialog> m_dialog;
+    TajweedAyaCtrl* m_tajweed = nullptr;
 };
 
 TEST_F(WordInfoSheetTest, TabsFollowTheInstalledKinds)
@@ -181,6 +185,30 @@ TEST_F(WordInfoSheetTest, TabsFollowTheInstalledKinds)
     ASSERT_NE(m_player, nullptr);
     EXPECT_EQ(m_player->files, QList<QString>{m_dir.path() + QStringLiteral("/002_005_001.mp3")});
     shoot(m_dialog, QStringLiteral("word_sheet_en_light.png"));
+}
+
+TEST_F(WordInfoSheetTest, TheTajweedTabShowsTheNotesOfTheWordsAyah)
+{
+    TajweedAyaCtrl tajweed;
+    m_tajweed = &tajweed;
+    m_ctrl->tajweedAvailable = [&tajweed] { return tajweed.isAvailable(); };
+    m_content.prefixes.insert(QStringLiteral("quran/tajweed"));
+    m_content.files.insert(QStringLiteral("quran/tajweed/2.json"),
+                           R"([{"aya_number": 4, "content": "another ayah"}, {"aya_number": "5", "content": "placeholder note"}])");
+    WordInfoWidget* sheet = openSheet({2, 5, 1}, QStringLiteral("en"), false, WordInfoKind::tajweed);
+    ASSERT_NE(sheet, nullptr);
+    settle();
+    EXPECT_EQ(sheet->pageText(sheet->currentTab()), QStringLiteral("placeholder note"));
+    m_dialog->dismiss();
+    settle();
+    // A surah whose file has no note for the ayah.
+    sheet = openSheet({2, 6, 1}, QStringLiteral("en"), false, WordInfoKind::tajweed);
+    ASSERT_NE(sheet, nullptr);
+    settle();
+    EXPECT_EQ(sheet->pageText(sheet->currentTab()), QStringLiteral("No tajweed data for this ayah."));
+    m_dialog->dismiss();
+    settle();
+    m_tajweed = nullptr;
 }
 
 // Records what the reader asks of the application's tajweed lessons.
