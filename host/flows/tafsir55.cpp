@@ -174,6 +174,7 @@ void tafsirWindowFromTheMenu(MushafScreen* screen)
     args.pageIndex = 2;
     args.tapPosition = screen->mapToGlobal(screen->rect().center());
     args.opener = screen;
+    args.languageCode = lang();
     auto* menu = mushafcore::AyahMenuDialog::showAyahMenuDialog(mushafcore::QuranLibrary::quranCtrl(),
                                                                 mushafcore::BookmarksCtrl::instance(), args);
     settle();

@@ -14,19 +14,6 @@
 namespace mushafcore {
 namespace {
 
-// Installed content whose reads of one id fail, as a broken pack folder would.
-class FailingTajweedContent : public test::FakePackContent {
-public:
-    QString failing;
-    QCoro::Task<std::optional<QByteArray>> read(QString id) const override
-    {
-        if (id == failing)
-            throw std::runtime_error("the pack folder cannot be read");
-        std::optional<QByteArray> found = co_await FakePackContent::read(id);
-        co_return found;
-    }
-};
-
 class TajweedAyaTest : public ::testing::Test {
 protected:
     void SetUp() override { QuranContent::setSource(&content); }
@@ -41,7 +28,7 @@ protected:
         return zorva::test::wait(ctrl.getAyahInfo(ayah, surah));
     }
 
-    FailingTajweedContent content;
+    test::FakePackContent content;
 };
 
 TEST(TajweedAyaParse, ElementsByAyahNumber)

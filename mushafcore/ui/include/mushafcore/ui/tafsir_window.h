@@ -86,6 +86,8 @@ public:
     TajweedAyaTab* tajweedTab() const { return m_tajweed; }
     QString title() const { return m_title; }
     QStringList tabLabels() const;
+    // Its size is fixed: the dialog must not fit it to a tab's wrapped text.
+    bool hasHeightForWidth() const override { return false; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -236,6 +238,7 @@ public:
     // The reports as shown, in order; empty for an ayah without any.
     QStringList shownReports() const { return m_reports; }
     QString shownText() const { return m_shown; }
+    bool hasHeightForWidth() const override { return false; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

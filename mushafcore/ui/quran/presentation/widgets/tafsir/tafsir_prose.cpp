@@ -1,6 +1,8 @@
 #include "quran/presentation/widgets/tafsir/tafsir_prose.h"
 
+#include "base_ui/zorva_dialog.h"
 #include "core/l10n/reader_l10n.h"
+#include "mushafcore/reader_icons.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -130,6 +132,43 @@ void TafsirQuoteBox::paintEvent(QPaintEvent*)
     painter.setClipPath(box);
     painter.fillRect(QRectF(width() - kQuoteBarWidth, 0, kQuoteBarWidth, height()), bar);
     painter.restore();
+}
+
+TafsirCloseButton::TafsirCloseButton(const QColor& colour, const QString& tooltip, int side, const QString& name,
+                                     QWidget* parent)
+    : QAbstractButton(parent), m_colour(colour), m_svg(ReaderIcons::svg(QString(), QStringLiteral("close")))
+{
+    setFixedSize(side, side);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(tooltip);
+    setAccessibleName(tooltip);
+    setObjectName(name);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (zorva::ZorvaDialog* dialog = zorva::ZorvaDialog::of(this))
+            dialog->dismiss();
+    });
+}
+
+void TafsirCloseButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (underMouse()) {
+        QColor hover = m_colour;
+        hover.setAlphaF(0.08f);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(hover);
+        painter.drawEllipse(rect());
+    }
+    const QRectF box((width() - 20) / 2.0, (height() - 20) / 2.0, 20, 20);
+    if (!m_svg.isEmpty()) {
+        ReaderIcons::paintTinted(painter, box, m_svg, m_colour);
+        return;
+    }
+    // Without the icon set: the cross drawn by hand.
+    painter.setPen(QPen(m_colour, 2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(box.topLeft() + QPointF(4, 4), box.bottomRight() - QPointF(4, 4));
+    painter.drawLine(box.topRight() + QPointF(-4, 4), box.bottomLeft() + QPointF(4, -4));
 }
 
 TafsirBlockView::TafsirBlockView(const TafsirBlock& block, const TafsirStyle& style, double fontSize, bool isDark,

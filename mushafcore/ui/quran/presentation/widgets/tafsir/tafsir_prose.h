@@ -8,6 +8,7 @@
 #include "quran/render/text_markup.h"
 #include "tafsir/tafsir_blocks.h"
 
+#include <QAbstractButton>
 #include <QWidget>
 
 class QLabel;
@@ -39,6 +40,21 @@ protected:
 
 private:
     bool m_isDark;
+};
+
+// A round close button of `side` pixels that dismisses the dialog holding it.
+class TafsirCloseButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    TafsirCloseButton(const QColor& colour, const QString& tooltip, int side, const QString& name,
+                      QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_colour;
+    QByteArray m_svg;
 };
 
 class TafsirBlockView : public QWidget {

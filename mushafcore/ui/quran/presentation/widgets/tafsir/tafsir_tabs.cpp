@@ -17,7 +17,6 @@
 #include "quran/presentation/widgets/tafsir/tafsir_prose.h"
 #include "quran/render/text_markup.h"
 
-#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -81,35 +80,6 @@ int surahHolding(const QuranCtrl& quran, int uq)
                 return surah.number;
     return 0;
 }
-
-class AsbabCloseButton : public QAbstractButton {
-public:
-    AsbabCloseButton(const QColor& colour, const QString& tooltip, QWidget* parent)
-        : QAbstractButton(parent), m_colour(colour), m_svg(ReaderIcons::svg(QString(), QStringLiteral("close")))
-    {
-        setFixedSize(34, 34);
-        setCursor(Qt::PointingHandCursor);
-        setToolTip(tooltip);
-        setAccessibleName(tooltip);
-        setObjectName(QStringLiteral("asbab_window_close"));
-        connect(this, &QAbstractButton::clicked, this, [this] {
-            if (zorva::ZorvaDialog* dialog = zorva::ZorvaDialog::of(this))
-                dialog->dismiss();
-        });
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        ReaderIcons::paintTinted(painter, QRectF(7, 7, 20, 20), m_svg, m_colour);
-    }
-
-private:
-    QColor m_colour;
-    QByteArray m_svg;
-};
 
 class AsbabIcon : public QWidget {
 public:
@@ -310,7 +280,8 @@ ShowAsbab::ShowAsbab(TafsirWindowArgs args, QWidget* parent) : QWidget(parent), 
     auto* title = readerTextLabel(ql::asbabWindowTitle(lang), readerUiFont(lang, 18, QFont::Bold), style.textColor, this);
     title->setObjectName(QStringLiteral("asbab_window_title"));
     header->addWidget(title, 1);
-    header->addWidget(new AsbabCloseButton(style.textColor, ql::tafsirWindowClose(lang), this));
+    header->addWidget(new TafsirCloseButton(style.textColor, ql::tafsirWindowClose(lang), 34,
+                                            QStringLiteral("asbab_window_close"), this));
     column->addLayout(header);
     column->addWidget(tabDivider(style.dividerColor, this));
     m_contentHolder = new QVBoxLayout();

@@ -19,7 +19,6 @@
 #include "quran/render/text_markup.h"
 #include "tafsir/tafsir_blocks.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -57,50 +56,6 @@ QString canonicalWindowLanguage(QString code)
         return QStringLiteral("he");
     return code;
 }
-
-// A round close button that closes the dialog holding it.
-class TafsirCloseButton : public QAbstractButton {
-public:
-    TafsirCloseButton(const QColor& colour, const QString& tooltip, QWidget* parent)
-        : QAbstractButton(parent), m_colour(colour), m_svg(ReaderIcons::svg(QString(), QStringLiteral("close")))
-    {
-        setFixedSize(36, 36);
-        setCursor(Qt::PointingHandCursor);
-        setToolTip(tooltip);
-        setAccessibleName(tooltip);
-        setObjectName(QStringLiteral("tafsir_window_close"));
-        connect(this, &QAbstractButton::clicked, this, [this] {
-            if (zorva::ZorvaDialog* dialog = zorva::ZorvaDialog::of(this))
-                dialog->dismiss();
-        });
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (underMouse()) {
-            QColor hover = m_colour;
-            hover.setAlphaF(0.08f);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(hover);
-            painter.drawEllipse(rect());
-        }
-        const QRectF box(8, 8, 20, 20);
-        if (!m_svg.isEmpty()) {
-            ReaderIcons::paintTinted(painter, box, m_svg, m_colour);
-            return;
-        }
-        painter.setPen(QPen(m_colour, 2, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(box.topLeft() + QPointF(4, 4), box.bottomRight() - QPointF(4, 4));
-        painter.drawLine(box.topRight() + QPointF(-4, 4), box.bottomLeft() + QPointF(4, -4));
-    }
-
-private:
-    QColor m_colour;
-    QByteArray m_svg;
-};
 
 QWidget* tafsirRule(const QColor& colour, qreal height, QWidget* parent)
 {
@@ -264,7 +219,8 @@ void ShowTafseer::rebuild()
 
     auto* top = new QHBoxLayout();
     top->addStretch(1);
-    top->addWidget(new TafsirCloseButton(AppColors::getTextColor(m_args.isDark), ql::tafsirWindowClose(m_lang), m_body));
+    top->addWidget(new TafsirCloseButton(AppColors::getTextColor(m_args.isDark), ql::tafsirWindowClose(m_lang), 36,
+                                         QStringLiteral("tafsir_window_close"), m_body));
     column->addLayout(top);
 
     m_tabs = new QTabBar(m_body);

@@ -65,6 +65,20 @@ TEST(TafsirWindowStyle, ChooserLimitsFollowTheWindow)
     }
 }
 
+TEST(TafsirWindowStyle, ATafsirThemeTellsItsDependantsOfAnotherStyleObjectOnly)
+{
+    QWidget window;
+    auto* inner = new QWidget(&window);
+    const auto first = std::make_shared<const TafsirThemeData>(TafsirThemeData{TafsirStyle::defaults(&window, false)});
+    TafsirTheme::place(&window, first);
+    int told = 0;
+    ASSERT_TRUE(TafsirTheme::watch(inner, &window, [&told] { ++told; }));
+    TafsirTheme::place(&window, first);
+    EXPECT_EQ(told, 0) << "the same object";
+    TafsirTheme::place(&window, std::make_shared<const TafsirThemeData>(*first));
+    EXPECT_EQ(told, 1) << "an equal but different object";
+}
+
 TEST(TafsirWindowStyle, ResolvedFromThePassedStyleTheNearestThemeOrTheDefaults)
 {
     QWidget window;
@@ -102,18 +116,6 @@ TEST(TafsirWindowStyle, ResolvedFromThePassedStyleTheNearestThemeOrTheDefaults)
     EXPECT_DOUBLE_EQ(body.lineHeight, 1.9);
 }
 
-// Installed content whose read of one id fails.
-class WindowContent : public test::FakePackContent {
-public:
-    QString failing;
-    QCoro::Task<std::optional<QByteArray>> read(QString id) const override
-    {
-        if (id == failing)
-            throw std::runtime_error("the pack folder cannot be read");
-        std::optional<QByteArray> found = co_await FakePackContent::read(id);
-        co_return found;
-    }
-};
 
 class TafsirWindowTest : public test::ReaderWidgetFixture {
 protected:
@@ -231,7 +233,7 @@ protected:
         return page ? page->shownText() : QStringLiteral("<not built>");
     }
 
-    WindowContent m_content;
+    test::FakePackContent m_content;
     TajweedAyaCtrl m_tajweed;
     std::unique_ptr<AsbabCtrl> m_asbab;
     std::unique_ptr<TafsirCtrl> m_tafsir;
@@ -454,9 +456,21 @@ TEST_F(TafsirWindowTest, TheTajweedTabTellsWhatItHas)
 TEST_F(TafsirWindowTest, TheSecondTabShowsTheAyahsTajweedNotes)
 {
     installTafsir(10);
+    tafsir();
+    ShowTafseer* bare = open(2, 6, QStringLiteral("en"));
+    ASSERT_NE(bare, nullptr);
+    bare->showTab(1);
+    settle();
+    ASSERT_NE(bare->tajweedTab(), nullptr);
+    EXPECT_EQ(bare->tajweedTab()->shownText(), QStringLiteral("Tajweed data is not installed on this computer."));
+    // The dialog keeps the window's size whatever the tab's wrapped message asks for.
+    EXPECT_EQ(bare->parentWidget()->size(), QSize(720, 574));
+    for (zorva::ZorvaDialog* dialog : test::openDialogs())
+        dialog->dismiss();
+    settle();
+
     m_content.prefixes.insert(QStringLiteral("quran/tajweed"));
     m_content.files.insert(QStringLiteral("quran/tajweed/2.json"), R"([{"aya_number":6,"content":"placeholder note"}])");
-    tafsir();
     ShowTafseer* window = open(2, 6, QStringLiteral("en"));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->tabLabels(), (QStringList{QStringLiteral("Tafsir"), QStringLiteral("Tajweed rules")}));
@@ -464,6 +478,7 @@ TEST_F(TafsirWindowTest, TheSecondTabShowsTheAyahsTajweedNotes)
     settle();
     ASSERT_NE(window->tajweedTab(), nullptr);
     EXPECT_EQ(window->tajweedTab()->shownText(), QStringLiteral("placeholder note"));
+    EXPECT_EQ(window->parentWidget()->size(), QSize(720, 574));
 }
 
 TEST_F(TafsirWindowTest, TheOccasionsWindowShowsTheAyahsReportsOrSaysThereAreNone)
@@ -489,6 +504,7 @@ TEST_F(TafsirWindowTest, TheOccasionsWindowShowsTheAyahsReportsOrSaysThereAreNon
     ShowAsbab* window = show(6);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->size(), QSize(720, 574));
+    EXPECT_EQ(window->parentWidget()->size(), QSize(720, 574));
     EXPECT_EQ(window->shownReports(), (QStringList{QStringLiteral("first placeholder report"),
                                                   QStringLiteral("second placeholder report")}));
     EXPECT_NE(window->findChild<QWidget*>(QStringLiteral("asbab_window_ayah")), nullptr);
