@@ -8,6 +8,7 @@
 #include "mushafcore/asbab_ctrl.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_getters.h"
+#include "mushafcore/quran_library.h"
 #include "mushafcore/reader_icons.h"
 #include "mushafcore/reader_texts.h"
 #include "mushafcore/tafsir_ctrl.h"
@@ -153,6 +154,16 @@ zorva::ZorvaDialog* ShowTafsirExtension::showTafsirOnTap(int ayahNumber, int aya
         tafsirUiLog(QStringLiteral("خطأ في عرض نافذة التفسير المنبثقة: ") + QString::fromUtf8(error.what()));
     }
     return nullptr;
+}
+
+QCoro::Task<> QuranLibrary::showTafsir(int ayahNumberInSurah, int ayahNumber, QWidget* context, bool isDark,
+                                       int pageIndex)
+{
+    TafsirCtrl::instance();
+    QPointer<zorva::ZorvaDialog> dialog = ShowTafsirExtension::showTafsirOnTap(
+        ayahNumberInSurah, ayahNumber, context, TafsirStyle::defaults(context, isDark), isDark, pageIndex);
+    if (dialog)
+        co_await dialog->result();
 }
 
 // --- the window -------------------------------------------------------------------------

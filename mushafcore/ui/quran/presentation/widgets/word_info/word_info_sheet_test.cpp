@@ -211,6 +211,32 @@ TEST_F(WordInfoSheetTest, TheTajweedTabShowsTheNotesOfTheWordsAyah)
     m_tajweed = nullptr;
 }
 
+TEST_F(WordInfoSheetTest, ATajweedReadThatEndsAfterANewerAnswerIsDropped)
+{
+    TajweedAyaCtrl tajweed;
+    m_tajweed = &tajweed;
+    m_ctrl->tajweedAvailable = [&tajweed] { return tajweed.isAvailable(); };
+    const QString id = QStringLiteral("quran/tajweed/2.json");
+    m_content.prefixes.insert(QStringLiteral("quran/tajweed"));
+    m_content.files.insert(id, R"([{"aya_number": 5, "content": "placeholder note"}])");
+    m_content.gated.insert(id);
+    WordInfoWidget* sheet = openSheet({2, 5, 1}, QStringLiteral("en"), false, WordInfoKind::tajweed);
+    ASSERT_NE(sheet, nullptr);
+    // The notes go while their file is still being read.
+    m_content.prefixes.clear();
+    emit m_ctrl->notified({QStringLiteral("word_info_data")});
+    settle();
+    EXPECT_EQ(sheet->pageText(sheet->currentTab()), QStringLiteral("Tajweed data is not installed on this computer."));
+    m_content.gated.clear();
+    emit m_content.released();
+    settle();
+    EXPECT_EQ(sheet->pageText(sheet->currentTab()), QStringLiteral("Tajweed data is not installed on this computer."))
+        << "the older read does not replace the newer answer";
+    m_dialog->dismiss();
+    settle();
+    m_tajweed = nullptr;
+}
+
 // Records what the reader asks of the application's tajweed lessons.
 class WordSheetRecordingLessons : public TajweedLessonsDelegate {
 public:
