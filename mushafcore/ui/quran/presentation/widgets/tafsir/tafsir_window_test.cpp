@@ -135,8 +135,9 @@ protected:
         for (zorva::ZorvaDialog* dialog : test::openDialogs())
             dialog->dismiss();
         settle();
-        if (m_tafsir)
+        if (m_tafsir) {
             EXPECT_TRUE(QTest::qWaitFor([this] { return !m_tafsir->isLoading.get(); }, 30000));
+        }
         m_window.reset();
         settle();
         m_bookmarks.reset();
