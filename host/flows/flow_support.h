@@ -43,8 +43,10 @@ void say(const QString& line);
 void check(bool condition, const QString& what);
 // What an action brings about is awaited, never assumed after a fixed pause: a
 // sanitized build beside a full parallel test run takes many times longer than a
-// plain one on a quiet machine.
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000);
+// plain one on a quiet machine. The limit only bounds a failure: a wait ends as soon
+// as its condition holds, and a cold start of every chain at once on a loaded machine
+// has taken over 20 s to show the home screen.
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = 60000);
 void checkSoon(const std::function<bool()>& condition, const std::function<QString()>& what);
 void settle(int ms = 400);
 QWidget* mainWindow();
