@@ -76,6 +76,7 @@
 #include "platform/data_protection.h"
 #include "platform/desktop_window.h"
 #include "platform/disk_space.h"
+#include "platform/host_media_session.h"
 #include "platform/mac_notification_access.h"
 #include "platform/method_channel.h"
 #include "profiles/profile_manager.h"
@@ -431,7 +432,7 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
         co_return;
     });
 
-    step("reader", [&startup, &window, app]() -> QCoro::Task<> {
+    step("reader", [app, &startup, &window]() -> QCoro::Task<> {
         // The reader reads large documents at start-up and lets its pages go when it closes.
         mushafcore::QuranLibrary::services().trimMemory = [app] {
             fireAndForget(app->trimMemory(), QStringLiteral("app shell: trimMemory"));
@@ -446,6 +447,13 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
         // awaited), its model and its stored marks.
         wireReaderChrome(ProfileManager::instance(), Clock::system(), startup.contentRoot.get(), window);
         wireRecitation();
+        // What recitation plays shows in the desktop's media session, whose media keys reach it.
+        auto* mediaSession = new HostMediaSession(app->channel(), [] {
+            if (NoticeHost* host = ZorvaEduApp::messenger())
+                host->showNotice(AppLocalizations::of().mediaSessionUnavailable());
+        }, app);
+        app->setOnMediaCommand([mediaSession](const QVariant& command) { mediaSession->command(command); });
+        mushafcore::MediaSessionService::setCurrent(mediaSession);
         QCoro::Task<> reader = mushafcore::QuranLibrary::init();
         co_await std::move(reader);
     });
@@ -508,6 +516,10 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
 QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& window, Clock& clock)
 {
     StartupReport& report = StartupReport::instance();
+    // The interface families (Zain, Almarai, Reem Kufi's digits, the Thmanyah stand-in)
+    // ship with the application, not with the desktop: without them every label falls
+    // back to whatever the system has, and Arabic lines outgrow the heights set for them.
+    ZorvaFonts::registerPackaged();
     // What start-up creates lives as long as the process: the reader's bridges point into it.
     static StartupContext startup;
 
