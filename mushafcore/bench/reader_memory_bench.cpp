@@ -56,6 +56,9 @@ void BM_ReadTheWholeMushafPageByPage(benchmark::State& state)
         args.ctrl = ctrl.get();
         args.textColor = QColor(0xFF2B1D0Eu);
         args.ayahNumberColor = QColor(0xFF907339u);
+        // As the reader screen does: the page the view reports becomes the shown page.
+        QuranCtrl* shown = ctrl.get();
+        args.onPageChanged = [shown](int index) { shown->state().currentPage.set(index + 1); };
         ctrl->state().currentPage.set(1);
         ctrl->jumpToPage(0);
         ctrl->rebaseOnViewChange(QuranDisplayMode::defaultMode, false);
