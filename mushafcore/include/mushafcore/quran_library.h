@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+class QWidget;
+
 namespace mushafcore {
 
 class QuranCtrl;
@@ -80,6 +82,10 @@ public:
     static bool turnPagesByKey(int pages);
     static bool isDualPageView();
     static bool scrollsContinuously();
+
+    // The tafsir window of an ayah over `context`, in the default tafsir style;
+    // completes once it has closed. Built with the reader's widgets (mushafcore_ui).
+    static QCoro::Task<> showTafsir(int ayahNumberInSurah, int ayahNumber, QWidget* context, bool isDark, int pageIndex);
 
     // Tests: forgets the start-up, the caches and the services (not the hooks).
     static void resetForTests();
