@@ -165,9 +165,18 @@ QCoro::Task<> AudioCtrl::onInit()
     });
     m_state.selectedSurahIndex.set(0);
     m_state.audioServiceReady.set(false);
+    // A controller installed over this one while it starts replaces it: each
+    // answer that comes after that finds nothing of it left to touch.
+    const QPointer<AudioCtrl> self(this);
     co_await initAudioService();
+    if (!self)
+        co_return;
     co_await setCachedArtUri();
+    if (!self)
+        co_return;
     co_await lastAudioSource();
+    if (!self)
+        co_return;
     armSessionTracking();
 }
 

@@ -69,6 +69,7 @@ QCoro::Task<> AudioCtrl::initAudioService()
     }
     std::optional<QString> refused;
     std::exception_ptr failure;
+    const QPointer<AudioCtrl> self(this);
     try {
         co_await service->start(*m_handler);
     } catch (const MediaSessionUnavailable& error) {
@@ -76,6 +77,8 @@ QCoro::Task<> AudioCtrl::initAudioService()
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!self)
+        co_return;
     if (refused) {
         audioLog(kMediaLog, QStringLiteral("The host must offer the media-session service (MPRIS on this desktop): ") +
                                 *refused);

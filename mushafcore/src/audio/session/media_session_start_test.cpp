@@ -16,6 +16,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <QCoroTimer>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +119,42 @@ TEST_F(MediaSessionStartTest, ARefusedSessionTellsTheUserOnceAndRecitationGoesOn
             EXPECT_EQ(log.linesStartingWith(QString::fromUtf8(c.logged)).size(), 1) << answer;
         }
     }
+}
+
+// A session whose start answers only after the event loop has run: long enough
+// for the controller that asked to be replaced meanwhile.
+class SlowMediaSession final : public MediaSessionService {
+public:
+    QCoro::Task<> start(AudioHandler&) override
+    {
+        ++starts;
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(0);
+        co_await qCoro(&timer, &QTimer::timeout);
+        ++answered;
+    }
+    void showUnavailableNotice() override {}
+    int starts = 0;
+    int answered = 0;
+};
+
+// A controller installed over one still starting (as a second reader window or a
+// test harness does) takes over; the first one's start, answered after it is gone,
+// touches nothing of it.
+TEST_F(MediaSessionStartTest, AControllerReplacedWhileItsSessionStartsIsLeftAlone)
+{
+    SlowMediaSession service;
+    MediaSessionService::setCurrent(&service);
+    AudioCtrl::install(std::make_unique<AudioCtrl>(player, reader, ctrlClock));
+    ASSERT_EQ(service.starts, 1);
+    AudioCtrl::install(std::make_unique<AudioCtrl>(player, reader, ctrlClock));
+    ASSERT_EQ(service.starts, 2);
+    zorva::test::drain();
+    ASSERT_EQ(service.answered, 2);
+    ASSERT_NE(AudioCtrl::instance(), nullptr);
+    EXPECT_TRUE(AudioCtrl::instance()->state().audioServiceReady.get());
+    AudioCtrl::resetInstance();
 }
 
 TEST_F(MediaSessionStartTest, TheArtworkComesFromItsSourceElseTheDefault)
