@@ -32,6 +32,7 @@
 #include "ui/tests/reader_widget_fixture.h"
 
 #include "support/pictures.h"
+#include "support/print_qt.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
@@ -501,6 +502,133 @@ TEST_F(AudioControlsTest, SettingsSheetSpeedChipsSliderAndPagelessCard)
     EXPECT_EQ(pageless->findChildren<RepeatControl*>().size(), 2) << "no page repeat without pages";
     // Arabic reading direction: previous points forward.
     EXPECT_TRUE(pageless->findChild<QWidget*>(QStringLiteral("sheetPrevious")));
+}
+
+// Columns of `image` along the row `y` whose colour is within `tolerance` of `colour`.
+QList<int> columnsNear(const QImage& image, int y, QColor colour, int tolerance = 40)
+{
+    QList<int> columns;
+    for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) + std::abs(c.blue() - colour.blue())
+            < tolerance)
+            columns.append(x);
+    }
+    return columns;
+}
+
+// Columns where `image` differs from its own first pixel (the fill) anywhere down the column.
+QList<int> inkColumns(const QImage& image)
+{
+    const QColor fill = image.pixelColor(0, 0);
+    QList<int> columns;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green()) + std::abs(c.blue() - fill.blue()) > 60) {
+                columns.append(x);
+                break;
+            }
+        }
+    return columns;
+}
+
+TEST_F(AudioControlsTest, SettingsSheetFollowsTheReadingDirection)
+{
+    installSelected();
+    host.show();
+    const struct {
+        const char* language;
+        bool rtl;
+    } cases[] = {{"en", false}, {"ar", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const QString language = QString::fromLatin1(c.language);
+        zorva::ZorvaDialog* dialog = showQuranAudioSettings(&host, false, language);
+        ASSERT_TRUE(dialog);
+        zorva::test::settle();
+        QWidget* sheet = dialog->findChild<QWidget*>(QStringLiteral("audioSettingsSheet"));
+        ASSERT_TRUE(sheet);
+
+        // The chips from the slowest, along the reading direction.
+        QList<QPair<int, QString>> chips;
+        for (QLabel* chip : sheet->findChildren<QLabel*>(QStringLiteral("speedChip")))
+            chips.append({chip->mapTo(sheet, QPoint(chip->width() / 2, 0)).x(), chip->text()});
+        std::sort(chips.begin(), chips.end(), [&](const auto& a, const auto& b) { return c.rtl ? a.first > b.first : a.first < b.first; });
+        QStringList order;
+        for (const auto& chip : chips)
+            order << chip.second;
+        EXPECT_EQ(order, QStringList({QStringLiteral("0.75×"), QStringLiteral("1×"), QStringLiteral("1.25×"),
+                                      QStringLiteral("1.5×"), QStringLiteral("1.75×"), QStringLiteral("2×")}));
+
+        // A quarter played: the played part of the track starts at the start edge.
+        auto* slider = sheet->findChild<QSlider*>(QStringLiteral("positionSlider"));
+        ASSERT_TRUE(slider);
+        slider->setEnabled(true);
+        slider->setRange(0, 1000);
+        slider->setValue(250);
+        zorva::test::settle();
+        const QImage track = slider->grab().toImage();
+        const QColor played = ZorvaGlass::foreground(false);
+        const QList<int> dark = columnsNear(track, track.height() / 2, played);
+        ASSERT_FALSE(dark.isEmpty());
+        const double handle = track.width() * (c.rtl ? 0.75 : 0.25);
+        // The played run touches the start edge; the far quarter of the track is not played.
+        if (c.rtl) {
+            EXPECT_GT(dark.back(), track.width() - 12);
+            EXPECT_LT(std::count_if(dark.begin(), dark.end(), [&](int x) { return x < handle - 20; }), 3);
+        } else {
+            EXPECT_LT(dark.front(), 12);
+            EXPECT_LT(std::count_if(dark.begin(), dark.end(), [&](int x) { return x > handle + 20; }), 3);
+        }
+
+        // The stop button and the play disc on one line.
+        QWidget* stop = sheet->findChild<QWidget*>(QStringLiteral("sheetStop"));
+        QWidget* play = sheet->findChild<QWidget*>(QStringLiteral("sheetPlay"));
+        ASSERT_TRUE(stop && play);
+        const QImage disc = play->grab().toImage();
+        const QColor accent = AyahAudioStyle::defaults(&host, false).accentColor;
+        int top = -1;
+        int bottom = -1;
+        for (int y = 0; y < disc.height(); ++y)
+            if (!columnsNear(disc.copy(disc.width() / 2 - 18, y, 1, 1), 0, accent, 24).isEmpty()) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        ASSERT_GE(top, 0);
+        const double discCentre = play->mapTo(sheet, QPoint(0, 0)).y() + (top + bottom) / 2.0;
+        const double stopCentre = stop->mapTo(sheet, QPoint(0, 0)).y() + stop->height() / 2.0;
+        EXPECT_NEAR(discCentre, stopCentre, 1.5);
+        dialog->dismiss();
+        zorva::test::settle();
+    }
+}
+
+TEST_F(AudioControlsTest, IdlePillNameAndArrowStayTogetherAtTheStartEdge)
+{
+    installSelected();
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        AudioPill* pill = showPill(false, language);
+        pill->setGeometry(10, 10, 520, 64);
+        zorva::test::settle();
+        auto* name = shown<ReciterNameButton>(pill, QStringLiteral("pillReciter"));
+        ASSERT_TRUE(name);
+        ASSERT_GT(name->width(), 300) << "the name's button fills the pill";
+        const QList<int> ink = inkColumns(name->grab().toImage());
+        ASSERT_FALSE(ink.isEmpty());
+        // One run of ink (name and arrow) from the start edge: no wide gap inside it.
+        int widestGap = 0;
+        for (int i = 1; i < ink.size(); ++i)
+            widestGap = std::max(widestGap, ink[i] - ink[i - 1]);
+        EXPECT_LT(widestGap, 16);
+        if (language == u"ar")
+            EXPECT_GT(ink.back(), name->width() - 8);
+        else
+            EXPECT_LT(ink.front(), 8);
+        EXPECT_LT(ink.back() - ink.front(), name->width() / 2);
+        delete pill;
+    }
 }
 
 TEST_F(AudioControlsTest, RepeatControlsCycleAndShowRoundsLeft)

@@ -632,12 +632,17 @@ private:
                                       position));
         m_slider = new QSlider(Qt::Horizontal, position);
         m_slider->setObjectName(QStringLiteral("positionSlider"));
+        // The style sheet's pages are the visual left and right of the handle: in a
+        // right-to-left sheet the played part is the right one.
+        const QString played = fg.name();
+        const QString ahead = withOpacity(fg, 0.18).name(QColor::HexArgb);
+        const bool rtl = qlIsRtl(m_language);
         m_slider->setStyleSheet(QStringLiteral(
             "QSlider::groove:horizontal{height:4px;border-radius:2px;background:%1;}"
             "QSlider::sub-page:horizontal{height:4px;border-radius:2px;background:%2;}"
-            "QSlider::add-page:horizontal{height:4px;border-radius:2px;background:%1;}"
-            "QSlider::handle:horizontal{width:16px;height:16px;margin:-6px 0;border-radius:8px;background:%2;}")
-                                    .arg(withOpacity(fg, 0.18).name(QColor::HexArgb), fg.name()));
+            "QSlider::add-page:horizontal{height:4px;border-radius:2px;background:%3;}"
+            "QSlider::handle:horizontal{width:16px;height:16px;margin:-6px 0;border-radius:8px;background:%4;}")
+                                    .arg(ahead, rtl ? ahead : played, rtl ? played : ahead, played));
         pc->addWidget(m_slider);
         auto* times = new QHBoxLayout();
         m_elapsed = readerTextLabel(QString(), readerUiFont(QStringLiteral("en"), 12), withOpacity(text, 0.6), position);
@@ -667,11 +672,11 @@ private:
         connect(stop, &QAbstractButton::clicked, this, [ctrl] {
             zorva::fireAndForget(stopAndReset(ctrl), QStringLiteral("AudioPill: stop"));
         });
-        transport->addWidget(stop);
+        transport->addWidget(stop, 0, Qt::AlignVCenter);
         transport->addSpacing(22);
         auto* play = new PlayAyahWidget(style, m_dark, this);
         play->setObjectName(QStringLiteral("sheetPlay"));
-        transport->addWidget(play);
+        transport->addWidget(play, 0, Qt::AlignVCenter);
         transport->addStretch(1);
         m_column->addLayout(transport);
 
@@ -704,9 +709,8 @@ private:
                                             this));
         auto* chips = new QHBoxLayout();
         chips->setSpacing(6);
-        // Chips read left to right in every language, as the numbers do.
+        // The slowest first along the reading direction, like the rest of the sheet.
         auto* chipRow = new QWidget(this);
-        chipRow->setLayoutDirection(Qt::LeftToRight);
         chipRow->setLayout(chips);
         chips->setContentsMargins(0, 0, 0, 0);
         for (const double speed : kAudioSpeeds) {

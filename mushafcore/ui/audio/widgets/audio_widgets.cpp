@@ -151,7 +151,12 @@ void ReciterNameButton::paintEvent(QPaintEvent*)
     const QRect textBox = rect().adjusted(rtl ? arrow + 2 : 0, 0, rtl ? 0 : -(arrow + 2), 0);
     const QString shown = metrics.elidedText(text(), Qt::ElideRight, textBox.width());
     painter.setPen(withOpacity(m_colour, m_playable ? 0.9 : 0.55));
-    painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine, shown);
+    // The name sits at the button's start edge and the arrow right after it, also
+    // when the button is wider than the name; the painter's own direction is the
+    // application's, not this button's.
+    painter.setLayoutDirection(layoutDirection());
+    painter.drawText(textBox, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::TextSingleLine,
+                     shown);
     const int used = metrics.horizontalAdvance(shown);
     const qreal x = rtl ? textBox.right() - used - arrow - 1 : textBox.left() + used + 1;
     ReaderIcons::paintTinted(painter, QRectF(x, (height() - arrow) / 2.0, arrow, arrow), m_arrow,
@@ -262,7 +267,7 @@ void PlayAyahWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPointF c(width() / 2.0, 23);
+    const QPointF c(width() / 2.0, height() / 2.0);
     // A soft shadow below the disc.
     for (int i = 5; i >= 1; --i) {
         painter.setPen(Qt::NoPen);
