@@ -330,8 +330,9 @@ private:
     void paintInfinity()
     {
         const QColor accent = m_style.accentColor;
+        // No padding: the application's button padding leaves a 48 px chip no room for its sign.
         m_infinity->setStyleSheet(
-            QStringLiteral("QPushButton{border:none;border-radius:12px;font-size:18px;font-weight:bold;background:%1;color:%2;}")
+            QStringLiteral("QPushButton{border:none;border-radius:12px;padding:0;font-size:18px;font-weight:bold;background:%1;color:%2;}")
                 .arg(m_infinite ? accent.name() : withOpacity(accent, 0.10).name(QColor::HexArgb),
                      m_infinite ? QStringLiteral("#ffffff") : m_style.textColor.name()));
         m_countField->edit()->setReadOnly(m_infinite);

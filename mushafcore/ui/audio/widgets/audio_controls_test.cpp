@@ -38,11 +38,13 @@
 #include "support/wait.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 
@@ -552,8 +554,10 @@ TEST_F(AudioControlsTest, SettingsSheetFollowsTheReadingDirection)
 
         // The chips from the slowest, along the reading direction.
         QList<QPair<int, QString>> chips;
-        for (QLabel* chip : sheet->findChildren<QLabel*>(QStringLiteral("speedChip")))
+        for (QLabel* chip : sheet->findChildren<QLabel*>(QStringLiteral("speedChip"))) {
             chips.append({chip->mapTo(sheet, QPoint(chip->width() / 2, 0)).x(), chip->text()});
+            EXPECT_EQ(chip->layoutDirection(), Qt::LeftToRight) << "the sign stays after the number";
+        }
         std::sort(chips.begin(), chips.end(), [&](const auto& a, const auto& b) { return c.rtl ? a.first > b.first : a.first < b.first; });
         QStringList order;
         for (const auto& chip : chips)
@@ -602,6 +606,36 @@ TEST_F(AudioControlsTest, SettingsSheetFollowsTheReadingDirection)
         dialog->dismiss();
         zorva::test::settle();
     }
+}
+
+TEST_F(AudioControlsTest, SettingsSheetFitsItsWindowAndScrollsInALowOne)
+{
+    installSelected();
+    for (const int height : {480, 1100}) {
+        SCOPED_TRACE(height);
+        host.resize(720, height);
+        host.show();
+        zorva::test::settle();
+        zorva::ZorvaDialog* dialog = showQuranAudioSettings(&host, false, QStringLiteral("en"));
+        ASSERT_TRUE(dialog);
+        zorva::test::settle();
+        QWidget* window = dialog->findChild<QWidget*>(QStringLiteral("audioSettingsWindow"));
+        QWidget* sheet = dialog->findChild<QWidget*>(QStringLiteral("audioSettingsSheet"));
+        ASSERT_TRUE(window && sheet);
+        auto* scroll = qobject_cast<QAbstractScrollArea*>(sheet->parentWidget()->parentWidget());
+        ASSERT_TRUE(scroll);
+        // The window with its rounded bottom lies inside the host's window.
+        const QRect shown(window->mapTo(&host, QPoint(0, 0)), window->size());
+        EXPECT_TRUE(host.rect().contains(shown)) << shown.y() << " + " << shown.height();
+        if (height < 600) {
+            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the rest of the sheet is a scroll away";
+        } else {
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "room for all of it";
+        }
+        dialog->dismiss();
+        zorva::test::settle();
+    }
+    host.resize(720, 480);
 }
 
 TEST_F(AudioControlsTest, IdlePillNameAndArrowStayTogetherAtTheStartEdge)
@@ -769,6 +803,28 @@ TEST_F(RepeatNumberFieldTest, ArrowsWheelButtonsAndEnterStepWithinBounds)
     EXPECT_EQ(f->edit()->text(), QStringLiteral("0"));
     f->setValueAndBounds(4, 2, 6);
     EXPECT_EQ(f->edit()->text(), QStringLiteral("4"));
+}
+
+TEST_F(AudioControlsTest, AdvancedRepeatSheetDrawsTheEndlessSignInEachLanguage)
+{
+    installSelected();
+    // The application styles every push button with a padding of its own.
+    host.setStyleSheet(QStringLiteral("QPushButton { padding: 10px 24px; }"));
+    host.show();
+    reader.currentPage().set(2);
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        zorva::ZorvaDialog* dialog = showAdvancedRepeatSheet(&host, AyahAudioStyle::defaults(&host, false), language, false);
+        ASSERT_TRUE(dialog);
+        zorva::test::settle();
+        auto* chip = dialog->findChild<QPushButton*>(QStringLiteral("infinityChip"));
+        ASSERT_TRUE(chip);
+        EXPECT_GT(inkColumns(chip->grab().toImage().copy(4, 4, chip->width() - 8, chip->height() - 8)).size(), 6)
+            << "the chip shows its sign";
+        dialog->dismiss();
+        zorva::test::settle();
+    }
+    host.setStyleSheet(QString());
 }
 
 TEST_F(AudioControlsTest, AdvancedRepeatSheetArmsTheRangeItShows)

@@ -6,6 +6,7 @@
 #include "audio/widgets/advanced_repeat.h"
 #include "audio/widgets/section_repeat.h"
 #include "base/async.h"
+#include "base_ui/zorva_scroll_area.h"
 #include "core/l10n/reader_l10n.h"
 #include "core/utils/colour_mix.h"
 #include "core/widgets/desktop_tappable.h"
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -604,7 +604,7 @@ private:
 
 class AudioSettingsSheet : public QWidget {
 public:
-    AudioSettingsSheet(bool dark, QString language, bool pageless, QWidget* parent)
+    AudioSettingsSheet(bool dark, QString language, bool pageless, QWidget* parent = nullptr)
         : QWidget(parent), m_dark(dark), m_language(std::move(language)), m_pageless(pageless),
           m_speed(storedAudioSpeed())
     {
@@ -716,6 +716,8 @@ private:
         for (const double speed : kAudioSpeeds) {
             auto* chip = new QLabel(audioSpeedChipText(speed), chipRow);
             chip->setObjectName(QStringLiteral("speedChip"));
+            // "0.75×" reads as a number with its sign after it, as in the pill, in every language.
+            chip->setLayoutDirection(Qt::LeftToRight);
             chip->setAlignment(Qt::AlignCenter);
             chip->setMinimumHeight(34);
             chip->setFont(readerUiFont(QStringLiteral("en"), 12.5, QFont::ExtraBold));
@@ -858,16 +860,10 @@ zorva::ZorvaDialog* showQuranAudioSettings(QWidget* context, bool isDark, const 
         return nullptr;
     zorva::ZorvaDialog* dialog = showReaderDialog(
         [&](zorva::ZorvaDialog*) -> QWidget* {
-            auto* scroll = new QScrollArea();
-            scroll->setFrameShape(QFrame::NoFrame);
-            scroll->setWidgetResizable(true);
-            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            scroll->viewport()->setAutoFillBackground(false);
-            auto* sheet = new AudioSettingsSheet(isDark, languageCode, pageless, scroll);
-            sheet->setAutoFillBackground(false);
-            scroll->setWidget(sheet);
+            // As tall as the sheet where the window has the room; it scrolls in a lower window.
+            auto* sheet = new AudioSettingsSheet(isDark, languageCode, pageless);
+            auto* scroll = new zorva::ZorvaScrollArea(sheet);
             scroll->setMinimumWidth(440);
-            scroll->setMinimumHeight(std::min(680, sheet->sizeHint().height() + 4));
             ZorvaWindow::Options options;
             options.isDark = isDark;
             options.accent = ZorvaGlass::foreground(isDark);
