@@ -263,6 +263,7 @@ void audio52()
     const std::vector<int>& selected = mushafcore::QuranLibrary::quranCtrl().selection().selectedAyahs();
     const int chosen = selected.empty() ? 0 : selected.front();
     check(chosen >= uqOf(1, 1) && chosen < uqOf(1, kToneAyat), u"the menu is of an ayah of al-Fatiha before its last"_qs);
+    flow::settle(600);
     flow::picture(u"ayah-menu-"_qs + look());
     check(menu->findChild<QWidget*>(u"listenBlock"_qs) != nullptr, u"the menu has its listening block"_qs);
     check(menu->trigger(mushafcore::ql::ayahMenuPlaySurah(flow::lang())), u"the block plays the surah from the ayah"_qs);

@@ -441,6 +441,45 @@ TEST_F(AudioControlsTest, PickerRowsByWhatIsInstalledStreamedAndDownloadable)
     EXPECT_EQ(headings, 1);
 }
 
+TEST_F(AudioControlsTest, PickerRowsKeepTheirHeightAndTheLongListScrolls)
+{
+    const QList<ReadersConstants::ListedAyahReader> listed = ReadersConstants::listedAyahReaders();
+    content.prefixes.insert(ReciterPacks::prefixOf(ReciterKind::ayah, listed.at(0).info));
+    for (const auto& l : listed)
+        stream.shelf.insert(l.info.readerNamePath);
+    ReciterStreams::instance().setSource(&stream);
+    // Every streamed row carries a download control under its online label.
+    ReciterPacks::instance().downloadControl = [](QWidget* context, ReciterKind, const ReaderInfo&) -> QWidget* {
+        auto* control = new QPushButton(QStringLiteral("Download"), context);
+        control->setMinimumHeight(32);
+        return control;
+    };
+    host.resize(720, 480);
+    host.show();
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        zorva::ZorvaDialog* dialog = showAyahReciterPicker(&host, false, std::nullopt, language);
+        ASSERT_TRUE(dialog);
+        zorva::test::settle();
+        QWidget* list = dialog->findChild<QWidget*>(QStringLiteral("reciterList"));
+        ASSERT_TRUE(list);
+        auto* scroll = qobject_cast<QAbstractScrollArea*>(list->parentWidget()->parentWidget());
+        ASSERT_TRUE(scroll);
+        int rows = 0;
+        for (QWidget* row : list->findChildren<QWidget*>()) {
+            if (!row->objectName().startsWith(QStringLiteral("reciterRow_")))
+                continue;
+            ++rows;
+            EXPECT_GE(row->height(), row->sizeHint().height()) << row->objectName().toStdString();
+        }
+        EXPECT_EQ(rows, listed.size());
+        EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the list scrolls in a low window";
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "and never sideways";
+        dialog->dismiss();
+        zorva::test::settle();
+    }
+}
+
 TEST_F(AudioControlsTest, PickingAReciterStoresItAndPlaysTheNotedAyahAgain)
 {
     const QList<ReadersConstants::ListedAyahReader> listed = ReadersConstants::listedAyahReaders();
@@ -1087,6 +1126,7 @@ TEST_F(SectionRepeatTest, ARebuiltSheetKeepsOneOfEachControl)
     QWidget* sheet = dialog->findChild<QWidget*>(QStringLiteral("sectionRepeatSheet"));
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(sheet->findChild<RangeLoopBar*>()) << "the clip was prepared";
+    EXPECT_FALSE(sheet->findChild<QPushButton*>(QStringLiteral("sectionPlay"))->icon().isNull()) << "play shows its sign";
     const QString startShown = sheet->findChild<QLabel*>(QStringLiteral("fromTime"))->text();
 
     // A repeat count step draws the sheet again.

@@ -16,10 +16,12 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -430,6 +432,20 @@ private:
         play->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:14px;background:%1;color:%2;}")
                                 .arg(m_playing ? withOpacity(Qt::white, 0.14).name(QColor::HexArgb) : m_accent.name(),
                                      m_playing ? QStringLiteral("#ffffff") : QStringLiteral("#000000")));
+        {
+            // The play or stop sign before the word, in the word's colour.
+            QPixmap sign(40, 40);
+            sign.fill(Qt::transparent);
+            sign.setDevicePixelRatio(2);
+            QPainter painter(&sign);
+            painter.setRenderHint(QPainter::Antialiasing);
+            ReaderIcons::paintTinted(painter, QRectF(0, 0, 20, 20),
+                                     ReaderIcons::svg(QString(), m_playing ? QStringLiteral("stop") : QStringLiteral("play_arrow")),
+                                     m_playing ? QColor(Qt::white) : QColor(Qt::black));
+            painter.end();
+            play->setIcon(QIcon(sign));
+            play->setIconSize(QSize(20, 20));
+        }
         connect(play, &QPushButton::clicked, this, [this] { togglePlay(); });
         m_column->addWidget(play);
     }
