@@ -45,7 +45,7 @@ namespace {
 
 // Fatiha's seven ayahs, each a tone of its own pitch.
 constexpr int kToneAyat = 7;
-constexpr double kToneSeconds = 1.6;
+constexpr double kToneSeconds = 2.6;
 
 mushafcore::AudioCtrl* audio52Ctrl() { return mushafcore::AudioCtrl::instance(); }
 
@@ -299,7 +299,12 @@ void audio52()
     flow::settle(400);
     flow::picture(u"pill-speed-"_qs + look());
 
-    // A range of two ayahs, twice, from the settings sheet's advanced repeat.
+    // A range of two ayahs, twice, from the settings sheet's advanced repeat; the
+    // recitation is paused first, so that all that is heard after is the range's.
+    if ((pill = shownPill()))
+        pressOn(pill, u"pillPlay"_qs, u"the pill's pause button"_qs);
+    check(flow::waitFor([] { return !audio52State().playing.get() && !silentPlayer->playing(); }),
+          u"the pill pauses the recitation"_qs);
     if ((pill = shownPill()))
         pressOn(pill, u"pillRepeat"_qs, u"the pill's repeat and settings button"_qs);
     ZorvaDialog* sheet = awaitNamedDialog(u"audioSettingsDialog"_qs);
@@ -359,6 +364,9 @@ void audio52()
     check(screen != nullptr, u"the mushaf is on top"_qs);
     if (screen) {
         check(flow::waitFor([] { return flow::topDialog() == nullptr; }), u"the settings sheet is closed"_qs);
+        // Space waits while the next ayahs are being made ready, as the play button does.
+        check(flow::waitFor([&] { return !state.preparingAyahs.get() && silentPlayer->playing(); }),
+              u"the recitation goes on after the range"_qs);
         screen->activateWindow();
         screen->setFocus();
         QTest::keyClick(screen, Qt::Key_Space);
