@@ -10,6 +10,7 @@
 #include "tray_item.h"
 
 #include "support/print_qt.h"
+#include "support/sound_server.h"
 #include "support/wait.h"
 
 #include <QDBusArgument>
@@ -388,51 +389,6 @@ TEST(SecretServiceTest, TheSealingKeyIsMadeOnceAndAnEntryOfAnotherSizeIsNeverRep
 
 // ---- Sound server ------------------------------------------------------------
 
-// A PulseAudio of the test's own, with one output (whose monitor is no microphone).
-class SoundServer {
-public:
-    bool start()
-    {
-        m_socket = m_folder.filePath(QStringLiteral("native"));
-        m_daemon.setProgram(QStringLiteral("pulseaudio"));
-        m_daemon.setArguments({QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                               QStringLiteral("--use-pid-file=no"), QStringLiteral("-L"),
-                               QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + m_socket,
-                               QStringLiteral("-L"), QStringLiteral("module-null-sink")});
-        m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_daemon.start();
-        if (!m_daemon.waitForStarted(10000))
-            return false;
-        qputenv("PULSE_SERVER", ("unix:" + m_socket).toUtf8());
-        return QTest::qWaitFor([this] { return pactl({QStringLiteral("info")}); }, kWaitMs);
-    }
-    ~SoundServer()
-    {
-        m_daemon.terminate();
-        m_daemon.waitForFinished(5000);
-    }
-    bool pactl(const QStringList& arguments)
-    {
-        QProcess tool;
-        tool.start(QStringLiteral("pactl"), QStringList{QStringLiteral("-s"), QStringLiteral("unix:") + m_socket} + arguments);
-        return tool.waitForFinished(10000) && tool.exitCode() == 0;
-    }
-    QString loadModule(const QString& module)
-    {
-        QProcess tool;
-        tool.start(QStringLiteral("pactl"), {QStringLiteral("-s"), QStringLiteral("unix:") + m_socket,
-                                             QStringLiteral("load-module"), module});
-        tool.waitForFinished(10000);
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    }
-
-private:
-    // No space in the path: PulseAudio's module arguments are split at spaces.
-    QTemporaryDir m_folder{QStringLiteral("/tmp/zorva-pulse-XXXXXX")};
-    QString m_socket;
-    QProcess m_daemon;
-};
-
 TEST(SoundServerTest, TheMicrophoneFollowsTheSoundServersInputDevices)
 {
     {
@@ -444,7 +400,7 @@ TEST(SoundServerTest, TheMicrophoneFollowsTheSoundServersInputDevices)
                   QVariant(QStringLiteral("restricted")));
     }
 
-    SoundServer sound;
+    test::SoundServer sound;
     ASSERT_TRUE(sound.start()) << "pulseaudio and pactl are needed";
     HostUnderTest f;
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.host->soundInputs().state() != SoundInputs::State::unknown; }, kWaitMs));

@@ -24,8 +24,10 @@
 #include "app/home/prayer_card.h"
 #include "app/home/service_card.h"
 #include "base_ui/zorva_dialog.h"
+#include "content/content_root.h"
 #include "content/download/content_downloader.h"
 #include "content/update/app_updates.h"
+#include "widgets/handed_down.h"
 #include "features/announcements/announcements_window.h"
 #include "features/app_update/app_update_window.h"
 #include "features/khatmah/khatmah_create_window.h"
@@ -172,6 +174,13 @@ QWidget* mainWindow()
         if (qobject_cast<host::HostWindow*>(widget))
             return widget;
     return nullptr;
+}
+
+zorva::ContentRoot* contentRoot()
+{
+    zorva::ContentRoot* root = zorva::handedDown<zorva::ContentRoot*>(mainWindow()).value_or(nullptr);
+    check(root != nullptr, QStringLiteral("the content root is there"));
+    return root;
 }
 
 void picture(const QString& name)

@@ -61,6 +61,7 @@ if [ "${ZORVA_SETUP_ASSETS:-1}" != 0 ]; then
   "$here/setup-quran-assets.sh"
   "$here/setup-city-catalogue.sh"
   "$here/setup-tajweed-lessons.sh"
+  "$here/setup-random-adhkar.sh"
   "$here/setup-alert-sounds.sh"
   # Interface fonts that hide their Arabic-Indic digits behind a stylistic set get a
   # copy whose character map shows them (Debian's python3, which has fontTools).

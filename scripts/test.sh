@@ -31,9 +31,10 @@ if [ "${ZORVA_SANITIZE:-0}" = "1" ]; then
     rm -rf "$cache" "$ZORVA_BUILD_DIR/CMakeFiles"
   fi
   # A large sanitized test binary takes seconds to start: its suites run about twenty
-  # to a process.
+  # to a process. Batches of 32 sources compile the unoptimised objects in a tenth less
+  # time than batches of 16 (the plain tree keeps 16 for a quicker edit-compile loop).
   "$root/scripts/build.sh" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" -DZORVA_TEST_SUITES_PER_PROCESS=20 \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" -DZORVA_TEST_SUITES_PER_PROCESS=20 -DZORVA_WERROR=ON -DZORVA_UNITY_BATCH=32 \
     -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 \
     -DCMAKE_EXE_LINKER_FLAGS="$link" -DCMAKE_SHARED_LINKER_FLAGS="$link"
   # Leaks inside the toolkit's and the font stack's caches are not ours to mend.

@@ -13,7 +13,10 @@
 #             the mushaf read through AT-SPI on a private session bus, as a screen
 #             reader reads it;
 #   <name>:   a flow in a file of its own, host/flows/<name>.cpp, after the welcome.
-# Pictures of every step go to the folder given, one subfolder a flow.
+# Pictures of every step go to the folder given, one subfolder a flow. The chains
+# whose scripted user records (tasmee67, memo58) get a sound server of their own:
+# a private PulseAudio with a null output and a steady 440 Hz tone as the default
+# input device, ended with the chain.
 #   scripts/ui-flow.sh <path to zorva_ui_flow> <pictures folder> [chain ...]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -24,7 +27,46 @@ chains=("$@")
 [ ${#chains[@]} -gt 0 ] || chains=(first profiles mushaf reach)
 mkdir -p "$pictures"
 home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
+sound_pid=""
+sound_folder=""
+stop_sound() {
+  if [ -n "$sound_pid" ]; then
+    kill "$sound_pid" 2>/dev/null || true
+    wait "$sound_pid" 2>/dev/null || true
+    sound_pid=""
+  fi
+  [ -n "$sound_folder" ] && rm -rf "$sound_folder"
+  sound_folder=""
+}
+trap 'stop_sound; rm -rf "$home"' EXIT
+# Chains that record from the microphone.
+recording_chains=" tasmee67 memo58 "
+sound=()
+
+# A PulseAudio for one chain; the chain's programs find it through PULSE_SERVER.
+# No space in the socket's path: the module's arguments are split at spaces.
+start_sound() {
+  sound_folder="$(mktemp -d /tmp/zorva-flow-pulse-XXXXXX)"
+  local folder="$sound_folder"
+  local socket="$folder/native"
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+    -L "module-native-protocol-unix auth-anonymous=1 socket=$socket" \
+    -L "module-null-sink sink_name=zorva_out" \
+    -L "module-sine-source source_name=zorva_mic rate=44100 frequency=440" >"$folder/pulseaudio.log" 2>&1 &
+  sound_pid=$!
+  local tries=0
+  until pactl -s "unix:$socket" info >/dev/null 2>&1; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 100 ] || ! kill -0 "$sound_pid" 2>/dev/null; then
+      echo "ui flow: the sound server did not start; its log:" >&2
+      cat "$folder/pulseaudio.log" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+  pactl -s "unix:$socket" set-default-source zorva_mic
+  sound=(PULSE_SERVER="unix:$socket")
+}
 
 # Each flow's whole output goes to <pictures>/<flow>.log. What is printed is one line
 # a flow, and for a flow that fails its failed checks and the end of its log, so
@@ -36,7 +78,7 @@ run() {
   # A screen reader's flow gets a session bus of its own, where the accessibility
   # bus starts on demand and the application always offers its tree.
   [ "$flow" = read-page-aloud ] && bus=(dbus-run-session -- env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
-  env -u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY "${bus[@]}" \
+  env -u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY "${bus[@]}" "${sound[@]}" \
     HOME="$folder" XDG_CONFIG_HOME="$folder/config" XDG_DATA_HOME="$folder/data" XDG_CACHE_HOME="$folder/cache" \
     LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb \
     "$here/with-xvfb.sh" 1600x1000x24 "$program" "$flow" "$shots" "$@" >"$log" 2>&1 || code=$?
@@ -87,8 +129,11 @@ for chain in "${chains[@]}"; do
     *)
       # A flow in a file of its own (host/flows/<chain>.cpp): the welcome, then the flow.
       if [ -f "$here/../host/flows/$chain.cpp" ]; then
+        [[ "$recording_chains" == *" $chain "* ]] && start_sound
         run "$home/$chain" welcome "$chain-setup"
         run "$home/$chain" "$chain" "$chain"
+        stop_sound
+        sound=()
         continue
       fi
       echo "ui flow: unknown chain '$chain' (first, profiles, mushaf, reach or a file in host/flows)" >&2

@@ -23,7 +23,6 @@
 #include "support/placed_pack.h"
 #include "support/tone_mp3.h"
 #include "utils/json.h"
-#include "widgets/handed_down.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_text.h"
@@ -123,8 +122,7 @@ void audiotafsir56()
 {
     using flow::check;
     flow::waitForHome();
-    ContentRoot* root = handedDown<ContentRoot*>(flow::mainWindow()).value_or(nullptr);
-    check(root != nullptr, u"the content root is there"_qs);
+    ContentRoot* root = flow::contentRoot();
     if (!root)
         return flow::quitFromTheMenu();
 

@@ -24,6 +24,7 @@
 class QAbstractButton;
 
 namespace zorva {
+class ContentRoot;
 class HomeShell;
 class MushafScreen;
 class ZorvaNavigator;
@@ -46,8 +47,10 @@ void say(const QString& line);
 void check(bool condition, const QString& what);
 // What an action brings about is awaited, never assumed after a fixed pause: a
 // sanitized build beside a full parallel test run takes many times longer than a
-// plain one on a quiet machine.
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000);
+// plain one on a quiet machine. The limit only bounds a failure: a wait ends as soon
+// as its condition holds, and a cold start of every chain at once on a loaded machine
+// has taken over 20 s to show the home screen.
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = 60000);
 void checkSoon(const std::function<bool()>& condition, const std::function<QString()>& what);
 void settle(int ms = 400);
 QWidget* mainWindow();
@@ -68,6 +71,9 @@ QString lang();
 // The clock of the application's root services (reminders and the stores behind
 // them): a flow moves it forward to bring what is due, rather than waiting.
 zorva::host::FlowClock& appClock();
+// The content root the application hands down to its window (checked), where a flow
+// places the packs it needs; null when it is missing.
+zorva::ContentRoot* contentRoot();
 
 // The mushaf screen once the reader shows it, its first pages typeset.
 zorva::MushafScreen* openMushafScreen();

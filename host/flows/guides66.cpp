@@ -1,13 +1,24 @@
 // The worship tools as a user meets them: zakat computed on a sum typed in
-// Arabic-Indic digits, a day of Ramadan marked owed, and the night reading plan
-// opening the qiyam mushaf at its first verse.
+// Arabic-Indic digits, a day of Ramadan marked owed, the night reading plan
+// opening the qiyam mushaf at its first verse, and the night prayer's teaching
+// leading to its supplications, over a pack of placeholder content that an
+// earlier download left in this user's pack folder.
 
 #include "flows/flow_support.h"
+#include "support/placed_pack.h"
 
 #include "app/home/category_window.h"
 #include "app/home/home_shell.h"
 #include "app/home/service_card.h"
+#include "content/content_registry.h"
+#include "content/content_root.h"
+#include "features/library/teaching_content_screen.h"
+#include "features/prayer/night_prayer_duas_screen.h"
+#include "features/prayer/night_prayers_header.h"
 #include "features/qiyam/muqantirin_screen.h"
+#include "mushafcore/ui/arabic_prose.h"
+#include "widgets/handed_down.h"
+#include "widgets/zorva_action_tile.h"
 #include "features/qiyam/qiyam_mushaf_screen.h"
 #include "features/ramadan_qada/ramadan_qada_screen.h"
 #include "features/zakat/zakat_calculator_screen.h"
@@ -26,6 +37,15 @@
 using namespace zorva;
 
 namespace {
+
+const char* kNightPrayersSeed = R"({"sections": [
+    {"id": "first", "order": 1, "titleAr": "Placeholder section", "titleEn": "Placeholder section",
+     "items": [{"id": "f1", "textAr": "Placeholder teaching item"}]}]})";
+const char* kPrayerSupplications = R"({"items": [
+    {"id": "rukoo", "text": "Placeholder bowing supplication"}]})";
+const char* kNightPrayerDuas = R"({"items": [
+    {"id": "np_istiftah_layl", "text": "Placeholder opening supplication", "label": "Placeholder label"},
+    {"id": "np_qunut_witr", "text": "Placeholder qunut supplication"}]})";
 
 void typeInto(QWidget* screen, const QString& field, const QString& keys)
 {
@@ -134,12 +154,58 @@ void nightPlan()
     popToHome();
 }
 
+void nightPrayerDuas()
+{
+    ContentRoot* root = handedDown<ContentRoot*>(flow::mainWindow()).value_or(nullptr);
+    flow::check(root != nullptr, u"the content root is there"_qs);
+    if (!root)
+        return;
+    flow::check(test::placeInstalledPack(*root, u"library.nightprayer"_qs, {u"library"_qs},
+                                         {{u"library/night_prayers_seed.json"_qs, QByteArray(kNightPrayersSeed)},
+                                          {u"library/adhkar_prayer.json"_qs, QByteArray(kPrayerSupplications)},
+                                          {u"library/night_prayer_duas.json"_qs, QByteArray(kNightPrayerDuas)}}),
+                u"the night prayer pack is in place"_qs);
+    fireAndForget(root->registry().scan(), u"flow scan"_qs);
+    flow::check(flow::waitFor([root] { return root->locate(u"library/night_prayer_duas.json"_qs).has_value(); }),
+                u"the registry finds the pack"_qs);
+    flow::settle();
+
+    auto* teaching = flow::openFromHome<TeachingContentScreen>(u"night_prayers"_qs);
+    flow::check(teaching != nullptr, u"the night prayer's teaching opens from home"_qs);
+    if (!teaching)
+        return popToHome();
+    auto* header = flow::awaitWidget<NightPrayersHeader>();
+    flow::check(header != nullptr, u"the night prayer's page leads with its tiles"_qs);
+    flow::check(header && header->planTile() != nullptr, u"with the Quran installed the plan's tile is there"_qs);
+    flow::picture(u"night_prayers_teaching"_qs);
+    if (!header)
+        return popToHome();
+    flow::click(header->duasTile()->tapArea(), u"Supplications of the Night Prayer"_qs);
+    auto* duas = flow::awaitWidget<NightPrayerDuasScreen>();
+    flow::check(duas != nullptr, u"the night-prayer supplications open"_qs);
+    if (!duas)
+        return popToHome();
+    mushafcore::ArabicProse* first = nullptr;
+    flow::checkSoon(
+        [&] {
+            first = duas->findChild<mushafcore::ArabicProse*>(u"nightDuaText"_qs);
+            return first && first->isVisible();
+        },
+        [] { return u"the supplications show their cards"_qs; });
+    flow::check(first && first->paragraphs() == QStringList{u"Placeholder opening supplication"_qs},
+                u"the first card is the opening supplication of the night set"_qs);
+    flow::settle();
+    flow::picture(u"night_prayer_duas"_qs);
+    popToHome();
+}
+
 void guides66()
 {
     flow::waitForHome();
     zakat();
     ramadanQada();
     nightPlan();
+    nightPrayerDuas();
     flow::quitFromTheMenu();
 }
 

@@ -1,14 +1,19 @@
 // Memorization and mistake review as a user meets them: a plan of two pages a
 // day taken juz by juz downwards from juz Amma, its dashboard naming the first
-// day's pages, then a word marked as a mistake through the reader's slot and
-// found in the mistake review.
+// day's pages, two seconds of recitation recorded under its record step from the
+// chain's sound server (scripts/ui-flow.sh gives it a steady tone as the
+// microphone) and played back, then a word marked as a mistake through the
+// reader's slot and found in the mistake review. The record step is pictured in
+// Arabic and again in English.
 
 #include "flows/flow_support.h"
 
+#include "features/memorization/memorization_record_transport.h"
 #include "features/memorization/memorization_screen.h"
 #include "features/mistakes/mistake_review_screen.h"
 #include "features/mistakes/word_mistakes_service.h"
 #include "base/async.h"
+#include "services/app_settings.h"
 #include "utils/arabic_digits.h"
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_button.h"
@@ -19,7 +24,10 @@
 #include <mushafcore/reader_hosts.h>
 
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
+#include <QScrollArea>
 #include <QTest>
 
 #include <memory>
@@ -38,6 +46,57 @@ QAbstractButton* tileTap(QWidget* root, const QString& name)
         return tile != nullptr;
     });
     return tile ? tile->tapArea() : nullptr;
+}
+
+// The record step's controls as shown now (the dashboard redraws them).
+MemRecordTransport* shownTransport(QWidget* screen)
+{
+    for (MemRecordTransport* transport : screen->findChildren<MemRecordTransport*>())
+        if (transport->isVisible())
+            return transport;
+    return nullptr;
+}
+
+// Scrolls the dashboard so that the record step's controls show whole.
+void showTransport(QWidget* screen)
+{
+    MemRecordTransport* transport = shownTransport(screen);
+    for (QWidget* up = transport; up; up = up->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            area->ensureWidgetVisible(transport, 0, 24);
+            break;
+        }
+    flow::settle();
+}
+
+QAbstractButton* transportButton(QWidget* screen, const QString& name)
+{
+    MemTransportButton* found = nullptr;
+    flow::waitFor([&] {
+        MemRecordTransport* transport = shownTransport(screen);
+        found = transport ? transport->button(name) : nullptr;
+        return found && found->isVisible();
+    });
+    return found;
+}
+
+// ffprobe's length of the file in seconds and its codec, or none.
+std::optional<std::pair<double, QString>> probedLength(const QString& path)
+{
+    QProcess probe;
+    probe.start(u"ffprobe"_qs, {u"-v"_qs, u"error"_qs, u"-select_streams"_qs, u"a:0"_qs, u"-show_entries"_qs,
+                                u"stream=codec_name:format=duration"_qs, u"-of"_qs, u"default=noprint_wrappers=1"_qs, path});
+    if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
+        return std::nullopt;
+    double seconds = 0;
+    QString codec;
+    for (const QString& line : QString::fromUtf8(probe.readAllStandardOutput()).split(u'\n')) {
+        if (line.startsWith(u"duration="))
+            seconds = line.mid(9).toDouble();
+        else if (line.startsWith(u"codec_name="))
+            codec = line.mid(11).trimmed();
+    }
+    return std::make_pair(seconds, codec);
 }
 
 void backHome()
@@ -77,6 +136,33 @@ void memo58()
     flow::check(portion && portion->text().contains(arabicDigits(u"582–583"_qs, arabic)),
                 u"the dashboard names pages 582–583"_qs);
     flow::picture(u"dashboard"_qs);
+
+    // Two seconds of recitation under the record step, then played back.
+    MemorizationRecorder* recorder = screen->recorder();
+    flow::check(recorder != nullptr, u"the open plan has a recorder"_qs);
+    if (recorder) {
+        flow::click(transportButton(screen, u"memRecordStart"_qs), u"Record"_qs);
+        flow::check(flow::waitFor([recorder] { return recorder->state() == MemorizationRecordingState::recording; }),
+                    u"the recording starts"_qs);
+        flow::check(flow::waitFor([recorder] { return recorder->recordedMs() >= 2000; }, 40000),
+                    u"two seconds of sound are recorded"_qs);
+        flow::picture(u"recording"_qs);
+        flow::click(transportButton(screen, u"memRecordStopRecording"_qs), u"Stop"_qs);
+        flow::check(flow::waitFor([recorder] { return recorder->hasRecording(); }), u"the plan has its recording"_qs);
+        const std::optional<std::pair<double, QString>> probed = probedLength(recorder->file());
+        flow::check(probed && probed->second == u"aac" && probed->first >= 1.9 && probed->first < 6.0,
+                    u"the plan's file holds two seconds of AAC"_qs);
+        flow::check(transportButton(screen, u"memRecordListen"_qs) && transportButton(screen, u"memRecordDelete"_qs),
+                    u"Listen and Delete recording are offered"_qs);
+        showTransport(screen);
+        flow::picture(u"recorded"_qs);
+        flow::click(transportButton(screen, u"memRecordListen"_qs), u"Listen"_qs);
+        flow::check(flow::waitFor([recorder] { return recorder->state() == MemorizationRecordingState::playing; }),
+                    u"the recording plays"_qs);
+        flow::picture(u"listening"_qs);
+        flow::check(flow::waitFor([recorder] { return recorder->state() == MemorizationRecordingState::idle; }, 40000),
+                    u"the recording plays to its end"_qs);
+    }
     backHome();
 
     flow::check(mushafcore::WordMistakesHost::delegate != nullptr, u"the reader's word-mistakes slot is filled"_qs);
@@ -98,6 +184,21 @@ void memo58()
                     u"the marked word is listed"_qs);
         flow::settle();
         flow::picture(u"mistakes"_qs);
+    }
+    backHome();
+
+    // The record step in English, with the recording kept from before.
+    fireAndForget(AppSettings::instance().setLocale(QLocale(u"en"_qs)), u"flow english"_qs);
+    flow::check(flow::waitFor([] { return AppSettings::instance().languageCode() == u"en"; }), u"the interface is English"_qs);
+    flow::settle(600);
+    screen = flow::openFromHome<MemorizationScreen>(u"memorization_schedule"_qs);
+    if (screen && flow::waitFor([&] { return !screen->loading(); })) {
+        flow::click(tileTap(screen, u"memPlanTile"_qs), u"the plan"_qs);
+        flow::check(flow::waitFor([&] { return screen->recorder() && screen->recorder()->hasRecording(); }),
+                    u"the plan opened again finds its recording"_qs);
+        flow::check(transportButton(screen, u"memRecordListen"_qs) != nullptr, u"Listen is offered in English"_qs);
+        showTransport(screen);
+        flow::picture(u"recorded_en"_qs);
     }
     backHome();
     flow::quitFromTheMenu();

@@ -13,7 +13,6 @@
 #include "features/quran_topics/quran_topics_screen.h"
 #include "services/app_settings.h"
 #include "support/gzip_bytes.h"
-#include "widgets/handed_down.h"
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_navigator.h"
 
@@ -113,8 +112,7 @@ void occasions57()
 {
     using flow::check;
     flow::waitForHome();
-    ContentRoot* root = handedDown<ContentRoot*>(flow::mainWindow()).value_or(nullptr);
-    check(root != nullptr, u"the content root is there"_qs);
+    ContentRoot* root = flow::contentRoot();
     if (!root)
         return flow::quitFromTheMenu();
     check(zorva::test::placeInstalledPack(*root, u"quran.asbab"_qs, {u"quran"_qs},

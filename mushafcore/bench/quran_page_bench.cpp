@@ -219,15 +219,15 @@ int writeShots(const QString& folder)
     QDir().mkpath(folder);
     prepare(kPage);
     const auto store = pageStore();
-    const int index = kPage - 1;
+    constexpr int index = kPage - 1;
     // Every ninth word marked wrong, as a recitation check would.
-    const auto wrong = [index](int id) {
+    const auto wrong = [](int id) {
         return id % 9 == 0 ? QuranFontsService::getRedFontFamily(index) : QuranFontsService::getNoTajweedFontFamily(index);
     };
     const std::pair<const char*, PageLook> looks[] = {
         {"page50-plain.png", plainLook()},
-        {"page50-tajweed-light.png", {QColor(0xFFFFF8EEu), Qt::black, [index](int) { return QuranFontsService::getFontFamily(index); }}},
-        {"page50-tajweed-dark.png", {QColor(0xFF1C1B19u), Qt::white, [index](int) { return QuranFontsService::getDarkFontFamily(index); }}},
+        {"page50-tajweed-light.png", {QColor(0xFFFFF8EEu), Qt::black, [](int) { return QuranFontsService::getFontFamily(index); }}},
+        {"page50-tajweed-dark.png", {QColor(0xFF1C1B19u), Qt::white, [](int) { return QuranFontsService::getDarkFontFamily(index); }}},
         {"page50-wrong-words-red.png", {QColor(0xFFFFF8EEu), Qt::black, wrong}},
     };
     for (const auto& [name, look] : looks) {

@@ -291,6 +291,9 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
     auto* journalStore = new PersonalJournalStore(ProfileManager::instance(), clock, lifecycle);
     new HandedDown<PersonalJournalStore*>(journalStore, lifecycle);
     new HandedDown<DhikrJournal*>(new JournalDhikrLink(*journalStore, lifecycle), lifecycle);
+    // Screens that time what the user does (the adhkar deck's advance and play-all,
+    // its statistics) run on the root's clock.
+    new HandedDown<Clock*>(&clock, lifecycle);
     auto* journalReminders = new JournalReminderSource(*journalStore, lifecycle);
     // One appointments store for the root: the calendar, the appointments screens and the
     // reminders share it.
@@ -381,7 +384,7 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
     step("prayer times", [] { return PrayerSettings::instance().load(); });
     step("prayer alerts", [] { return PrayerAlertSettings::instance().load(); });
     step("prayer sounds", [] { return PrayerSoundLibrary::instance().load(); });
-    step("notification center", [app] {
+    step("notification center", [app, &clock] {
         // Over the same settings store; the alert master switch follows the notifications' on first run.
         static SettingsStorePrayerStorage notificationStorage(SettingsStore::instance());
         NotificationSettings::installInstance(new NotificationSettings(
@@ -396,7 +399,8 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
                 .accountScope = [] { return SettingsStore::instance().boundScopeId(); },
             },
             app));
-        UnfinishedAdhkar::installInstance(new UnfinishedAdhkar(NotificationSettings::instance(), Clock::system(), app));
+        // On the root's clock, as the reminders that show its nudge are.
+        UnfinishedAdhkar::installInstance(new UnfinishedAdhkar(NotificationSettings::instance(), clock, app));
         return NotificationSettings::instance().load();
     });
 

@@ -16,6 +16,8 @@ QFont ZorvaTextStyle::font() const
     font.setPixelSize(std::max(1, int(std::lround(size))));
     if (weight)
         font.setWeight(QFont::Weight(*weight));
+    if (italic)
+        font.setItalic(true);
     return font;
 }
 

@@ -20,6 +20,7 @@ struct ZorvaTextStyle {
     std::optional<double> height;
     // Extra leading split evenly above and below the glyphs.
     bool evenLeading = false;
+    bool italic = false;
 
     bool operator==(const ZorvaTextStyle&) const = default;
 

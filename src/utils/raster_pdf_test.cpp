@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-using namespace zorva;
+namespace zorva {
 
 namespace {
 
@@ -260,3 +260,5 @@ TEST(RasterPdf, ThreePageFileIsValidAndRendersAtA4)
     }
     EXPECT_FALSE(QFileInfo::exists(dir.path(QStringLiteral("page-4.png"))));
 }
+
+} // namespace zorva

@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace zorva {
 
@@ -29,17 +30,32 @@ QList<NoticeBar*>& liveBars()
 }
 } // namespace
 
-NoticeBar::NoticeBar(QWidget* parent) : QWidget(parent), m_label(new QLabel(this)), m_close(new QToolButton(this))
+NoticeBar::NoticeBar(QWidget* parent)
+    : QWidget(parent), m_label(new QLabel(this)), m_action(new QToolButton(this)), m_close(new QToolButton(this))
 {
     setObjectName(QStringLiteral("noticeBar"));
     setAttribute(Qt::WA_StyledBackground);
     // Inverted colours, like a snack bar, so it stands out from any screen.
     setStyleSheet(QStringLiteral("#noticeBar { background: palette(window-text); border-radius: 8px; }"
-                                 "#noticeBar QLabel { color: palette(window); }"));
+                                 "#noticeBar QLabel { color: palette(window); }"
+                                 "#noticeBar QToolButton#noticeAction { color: palette(window); font-weight: bold;"
+                                 " border: none; padding: 4px 8px; }"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     m_label->setWordWrap(true);
     layout->addWidget(m_label, 1);
+    m_action->setObjectName(QStringLiteral("noticeAction"));
+    m_action->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_action->setCursor(Qt::PointingHandCursor);
+    m_action->hide();
+    connect(m_action, &QToolButton::clicked, this, [this] {
+        // Taken first: hiding the notice lets go of it.
+        const std::function<void()> run = std::exchange(m_run, {});
+        hideCurrentNotice();
+        if (run)
+            run();
+    });
+    layout->addWidget(m_action, 0, Qt::AlignVCenter);
     m_close->setObjectName(QStringLiteral("noticeClose"));
     m_close->setAutoRaise(true);
     m_close->setIconSize(QSize(kCloseIcon, kCloseIcon));
@@ -73,9 +89,17 @@ void NoticeBar::showClosableNotice(const QString& text)
     present(text, true);
 }
 
-void NoticeBar::present(const QString& text, bool closable)
+void NoticeBar::showActionNotice(const QString& text, NoticeAction action)
+{
+    present(text, true, std::move(action));
+}
+
+void NoticeBar::present(const QString& text, bool closable, std::optional<NoticeAction> action)
 {
     m_label->setText(text);
+    m_run = action ? std::move(action->run) : std::function<void()>();
+    m_action->setText(action ? action->label : QString());
+    m_action->setVisible(action.has_value());
     if (closable) {
         const AppLocalizations& l10n = AppLocalizations::of();
         // In the text's colour: the style sheet has turned the bar's own window colour into its background.
@@ -89,13 +113,19 @@ void NoticeBar::present(const QString& text, bool closable)
     QWidget::show();
     place();
     raise();
-    m_dismiss.start();
+    // A notice that offers something waits for the user.
+    if (action)
+        m_dismiss.stop();
+    else
+        m_dismiss.start();
 }
 
 void NoticeBar::hideCurrentNotice()
 {
     m_dismiss.stop();
     m_label->clear();
+    m_run = {};
+    m_action->hide();
     hide();
 }
 

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 class QToolButton;
 
@@ -28,11 +30,16 @@ public:
 
     void showNotice(const QString& text) override;
     void showClosableNotice(const QString& text) override;
+    void showActionNotice(const QString& text, NoticeAction action) override;
     void hideCurrentNotice() override;
     bool isShowingNotice() const;
     QString currentText() const;
     // Shown only with a closable notice.
     QToolButton* closeButton() const { return m_close; }
+    // Shown only with a notice that has an action.
+    QToolButton* actionButton() const { return m_action; }
+    // False for a notice that stays until dismissed.
+    bool leavesByItself() const { return m_dismiss.isActive(); }
 
     // A widget at the foot of the window that notices must leave in sight: while it
     // shows in the same window, every notice bar places itself above it.
@@ -46,12 +53,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void present(const QString& text, bool closable);
+    void present(const QString& text, bool closable, std::optional<NoticeAction> action = std::nullopt);
     void place();
 
     QLabel* m_label;
+    QToolButton* m_action;
     QToolButton* m_close;
     QTimer m_dismiss;
+    std::function<void()> m_run;
 };
 
 } // namespace zorva

@@ -107,5 +107,37 @@ TEST(NoticeBarTest, OnlyAClosableNoticeHasACloseButtonAndItHidesTheNotice)
     installAppLocalizations(QLocale(QLocale::Arabic));
 }
 
+TEST(NoticeBarTest, ANoticeWithAnActionStaysUntilItsButtonRunsIt)
+{
+    QWidget window;
+    window.resize(900, 700);
+    auto* bar = new NoticeBar(&window);
+    window.show();
+    int ran = 0;
+    bar->showActionNotice(QStringLiteral("Saved"), {QStringLiteral("Open"), [&ran] { ++ran; }});
+    ASSERT_TRUE(bar->actionButton()->isVisible());
+    EXPECT_EQ(bar->actionButton()->text(), QStringLiteral("Open"));
+    EXPECT_TRUE(bar->closeButton()->isVisible()) << "it can be dismissed";
+    EXPECT_FALSE(bar->leavesByItself());
+    QTest::mouseClick(bar->actionButton(), Qt::LeftButton);
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(bar->isShowingNotice()) << "pressing the action dismisses the notice";
+
+    // A later notice replaces it, its action with it.
+    bar->showActionNotice(QStringLiteral("Saved"), {QStringLiteral("Open"), [&ran] { ++ran; }});
+    bar->showNotice(QStringLiteral("Text copied"));
+    EXPECT_FALSE(bar->actionButton()->isVisible());
+    EXPECT_TRUE(bar->leavesByItself());
+    bar->actionButton()->click();
+    EXPECT_EQ(ran, 1);
+
+    // Closed without pressing it, the action never runs.
+    bar->showActionNotice(QStringLiteral("Saved"), {QStringLiteral("Open"), [&ran] { ++ran; }});
+    QTest::mouseClick(bar->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(bar->isShowingNotice());
+    bar->actionButton()->click();
+    EXPECT_EQ(ran, 1);
+}
+
 } // namespace
 } // namespace zorva

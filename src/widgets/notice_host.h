@@ -5,12 +5,19 @@
 // widget may be one) or through the locator it installs.
 
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 
 class QWidget;
 
 namespace zorva {
+
+// A button on a notice: its label and what it does when pressed.
+struct NoticeAction {
+    QString label;
+    std::function<void()> run;
+};
 
 class NoticeHost {
 public:
@@ -24,6 +31,13 @@ public:
     virtual void showNotice(const QString& text) = 0;
     // The same with a close icon beside the text; a host without one shows it plainly.
     virtual void showClosableNotice(const QString& text) { showNotice(text); }
+    // A notice with a button, which stays until it is dismissed, its button pressed or
+    // another notice shown; a host without buttons shows the text alone.
+    virtual void showActionNotice(const QString& text, NoticeAction action)
+    {
+        Q_UNUSED(action);
+        showNotice(text);
+    }
 
     // The host nearest to `context`: the locator's answer when one is installed
     // and answers, else the nearest ancestor (or the widget) that is a host.

@@ -1,5 +1,5 @@
 #pragma once
-// What the city picker's tests share: a content root over a folder of packaged
+// What the city picker's tests share (the reminders' content test too): a content root over a folder of packaged
 // assets, and typing into a field key by key.
 
 #include "content/content_paths.h"

@@ -4,8 +4,11 @@
 
 #include "widgets/notice_host.h"
 
+#include <QList>
 #include <QStringList>
 #include <QWidget>
+
+#include <utility>
 
 namespace zorva::test {
 
@@ -20,7 +23,14 @@ public:
         notices << text;
         closableNotices << text;
     }
+    void showActionNotice(const QString& text, NoticeAction action) override
+    {
+        notices << text;
+        actions.append({text, std::move(action)});
+    }
     void hideCurrentNotice() override {}
+    // The notices shown with a button, with their buttons.
+    QList<std::pair<QString, NoticeAction>> actions;
 };
 
 } // namespace zorva::test

@@ -145,16 +145,44 @@ double PrayerTimes::seasonAdjustedEveningMinutes(double latitude, int dayOfYear,
 
 namespace {
 
+// The sines of the altitudes a run of days asks for day after day (the fajr, isha and
+// maghrib angles of its parameter sets), each worked out once for the run.
+class AltitudeSines {
+public:
+    double of(double altitude)
+    {
+        for (int i = 0; i < m_count; ++i) {
+            if (m_known[i].altitude == altitude)
+                return m_known[i].sine;
+        }
+        const double sine = Astronomical::sinDegrees(altitude);
+        if (m_count < kKnown)
+            m_known[m_count++] = {altitude, sine};
+        return sine;
+    }
+
+private:
+    struct Known {
+        double altitude;
+        double sine;
+    };
+    static constexpr int kKnown = 8;
+    std::array<Known, kKnown> m_known{};
+    int m_count = 0;
+};
+
 // What one day's times read of the sun: the day's solar time, its sunrise and sunset,
 // the next day's sunrise (hours of UT on the day and on the next day), and the hours
 // of every other altitude once some parameter set has asked for it, so that a second
-// set read from the same day works out only what it asks for anew. A run of days has
-// the next day's sunrise already: it is that day's own.
+// set read from the same day works out only what it asks for anew. The same goes for
+// those hours as instants on the day's clock. A run of days has the next day's
+// sunrise already: it is that day's own.
 class DaySun {
 public:
-    DaySun(const SolarTime& solarTime, double sunrise, double tomorrowSunrise)
+    DaySun(const SolarTime& solarTime, double sunrise, double tomorrowSunrise, DayClock today,
+           AltitudeSines* sines = nullptr)
         : m_solarTime(solarTime), m_sunrise(sunrise), m_tomorrowSunrise(tomorrowSunrise),
-          m_sunset(solarTime.hourAngle(SolarTime::kSunAltitude, sunSine(), true))
+          m_sunset(solarTime.hourAngle(SolarTime::kSunAltitude, sunSine(), true)), m_today(today), m_sines(sines)
     {
     }
 
@@ -165,36 +193,64 @@ public:
     }
 
     const SolarTime& solarTime() const { return m_solarTime; }
-    double sunrise() const { return m_sunrise; }
-    double sunset() const { return m_sunset; }
-    double tomorrowSunrise() const { return m_tomorrowSunrise; }
 
-    // When the sun is at `altitude` degrees before or after its transit.
-    double at(double altitude, bool afterTransit) const
+    // The transit, sunrise, sunset and next day's sunrise as instants; none when one of
+    // them never comes.
+    struct Marks {
+        qint64 transit;
+        qint64 sunrise;
+        qint64 sunset;
+        qint64 tomorrowSunrise;
+    };
+    const std::optional<Marks>& marks() const
+    {
+        if (!m_marksKnown) {
+            m_marksKnown = true;
+            if (std::isfinite(m_solarTime.transit()) && std::isfinite(m_sunrise) && std::isfinite(m_sunset)
+                && std::isfinite(m_tomorrowSunrise)) {
+                m_marks = Marks{m_today.at(m_solarTime.transit()), m_today.at(m_sunrise), m_today.at(m_sunset),
+                                m_today.nextDay().at(m_tomorrowSunrise)};
+            }
+        }
+        return m_marks;
+    }
+
+    // When the sun is at `altitude` degrees before or after its transit, in hours and
+    // as an instant (none for an altitude it does not reach).
+    struct Crossing {
+        double hours;
+        std::optional<qint64> at;
+    };
+    Crossing at(double altitude, bool afterTransit) const
     {
         for (int i = 0; i < m_knownCount; ++i) {
             if (m_known[i].altitude == altitude && m_known[i].afterTransit == afterTransit)
-                return m_known[i].hours;
+                return m_known[i].crossing;
         }
-        const double hours = m_solarTime.hourAngle(altitude, Astronomical::sinDegrees(altitude), afterTransit);
+        const double sine = m_sines ? m_sines->of(altitude) : Astronomical::sinDegrees(altitude);
+        const double hours = m_solarTime.hourAngle(altitude, sine, afterTransit);
+        const Crossing crossing{hours, m_today.atOrNone(hours)};
         if (m_knownCount < kKnown)
-            m_known[m_knownCount++] = {altitude, afterTransit, hours};
-        return hours;
+            m_known[m_knownCount++] = {altitude, afterTransit, crossing};
+        return crossing;
     }
 
-    double asr(Madhab madhab) const
+    // The asr's instant for the madhab; none when the sun never casts that shadow.
+    const std::optional<qint64>& asr(Madhab madhab) const
     {
-        std::optional<double>& known = m_asr[madhab == Madhab::hanafi ? 1 : 0];
-        if (!known)
-            known = m_solarTime.afternoon(getShadowLength(madhab));
-        return *known;
+        const std::size_t i = madhab == Madhab::hanafi ? 1 : 0;
+        if (!m_asrKnown[i]) {
+            m_asrKnown[i] = true;
+            m_asr[i] = m_today.atOrNone(m_solarTime.afternoon(getShadowLength(madhab)));
+        }
+        return m_asr[i];
     }
 
 private:
     struct Known {
         double altitude;
         bool afterTransit;
-        double hours;
+        Crossing crossing;
     };
     // Fajr, isha and maghrib angles of two sets at most.
     static constexpr int kKnown = 6;
@@ -203,87 +259,101 @@ private:
     double m_sunrise;
     double m_tomorrowSunrise;
     double m_sunset;
+    DayClock m_today;
+    AltitudeSines* m_sines;
+    mutable bool m_marksKnown = false;
+    mutable std::optional<Marks> m_marks;
     mutable std::array<Known, kKnown> m_known{};
     mutable int m_knownCount = 0;
-    mutable std::array<std::optional<double>, 2> m_asr;
+    mutable std::array<bool, 2> m_asrKnown{};
+    mutable std::array<std::optional<qint64>, 2> m_asr;
 };
 
 // One day's six times in milliseconds since the epoch; none when the sun does not
 // reach the rising altitude, the asr shadow altitude or a set maghrib angle.
-// `dayOfYear` is read by the moon-sighting committee's twilight alone.
+// `dayOfYear` is read by the moon-sighting committee's twilight alone. Only the times
+// whose bit `wanted` holds (bit 0 fajr ... bit 5 isha) are finished; the others are 0.
+constexpr unsigned kAllTimes = 0x3f;
+
 std::optional<std::array<qint64, 6>> dayTimes(const Coordinates& coordinates, const CalculationParameters& p,
-                                              const QTimeZone& zone, const DaySun& sun, const DayClock& today,
-                                              bool wholeMinutes, int year, int dayOfYear)
+                                              const QTimeZone& zone, const DaySun& sun, bool wholeMinutes, int year,
+                                              int dayOfYear, unsigned wanted = kAllTimes)
 {
-    const SolarTime& solarTime = sun.solarTime();
-    const double sunsetHours = sun.sunset();
-    const double asrHours = sun.asr(p.madhab);
-    if (!std::isfinite(solarTime.transit()) || !std::isfinite(sun.sunrise()) || !std::isfinite(sunsetHours)
-        || !std::isfinite(sun.tomorrowSunrise()) || !std::isfinite(asrHours))
+    const std::optional<DaySun::Marks>& marks = sun.marks();
+    const std::optional<qint64>& asrTime = sun.asr(p.madhab);
+    if (!marks || !asrTime)
         return std::nullopt;
-    const qint64 transit = today.at(solarTime.transit());
-    const qint64 sunrise = today.at(sun.sunrise());
-    const qint64 sunset = today.at(sunsetHours);
-    const qint64 tomorrowSunrise = today.nextDay().at(sun.tomorrowSunrise());
-    const qint64 asr = today.at(asrHours);
-    const qint64 night = tomorrowSunrise - sunset;
+    const qint64 sunrise = marks->sunrise;
+    const qint64 sunset = marks->sunset;
+    const qint64 night = marks->tomorrowSunrise - sunset;
     const bool committee = p.method == CalculationMethod::moon_sighting_committee;
 
     // Fajr: the angle time, never earlier than the safe bound.
-    std::optional<qint64> fajrTime = today.atOrNone(sun.at(-p.fajrAngle, false));
-    if (committee && coordinates.latitude >= 55)
-        fajrTime = sunrise - (night / 7000) * 1000;
-    qint64 safeFajr;
-    if (committee) {
-        const double minutes = PrayerTimes::seasonAdjustedMorningMinutes(coordinates.latitude, dayOfYear, year);
-        safeFajr = sunrise - qint64(std::round(minutes * 60)) * 1000;
-    } else {
-        safeFajr = sunrise - qint64(std::trunc(p.nightPortions().fajr * double(night) / 1000)) * 1000;
-    }
-    if (!fajrTime || *fajrTime < safeFajr)
-        fajrTime = safeFajr;
-
-    // Isha: a fixed interval after sunset, or the angle time never later than the safe bound.
-    std::optional<qint64> ishaTime;
-    if (p.ishaInterval > 0) {
-        ishaTime = sunset + qint64(p.ishaInterval) * 60000;
-    } else {
-        if (p.ishaAngle)
-            ishaTime = today.atOrNone(sun.at(-*p.ishaAngle, true));
+    qint64 fajr = 0;
+    if (wanted & 1u) {
+        std::optional<qint64> fajrTime = sun.at(-p.fajrAngle, false).at;
         if (committee && coordinates.latitude >= 55)
-            ishaTime = sunset + (night / 7000) * 1000;
-        qint64 safeIsha;
+            fajrTime = sunrise - (night / 7000) * 1000;
+        qint64 safeFajr;
         if (committee) {
-            const double minutes = PrayerTimes::seasonAdjustedEveningMinutes(coordinates.latitude, dayOfYear, year);
-            safeIsha = sunset + qint64(std::round(minutes * 60)) * 1000;
+            const double minutes = PrayerTimes::seasonAdjustedMorningMinutes(coordinates.latitude, dayOfYear, year);
+            safeFajr = sunrise - qint64(std::round(minutes * 60)) * 1000;
         } else {
-            safeIsha = sunset + qint64(std::trunc(p.nightPortions().isha * double(night) / 1000)) * 1000;
+            safeFajr = sunrise - qint64(std::trunc(p.nightPortions().fajr * double(night) / 1000)) * 1000;
         }
-        if (!ishaTime || *ishaTime > safeIsha)
-            ishaTime = safeIsha;
+        fajr = !fajrTime || *fajrTime < safeFajr ? safeFajr : *fajrTime;
     }
 
+    // Isha: a fixed interval after sunset, or the angle time never later than the safe
+    // bound. Maghrib's angle time is compared with it.
+    qint64 isha = 0;
+    if (wanted & (1u << 5) || (p.maghribAngle && wanted & (1u << 4))) {
+        if (p.ishaInterval > 0) {
+            isha = sunset + qint64(p.ishaInterval) * 60000;
+        } else {
+            std::optional<qint64> ishaTime;
+            if (p.ishaAngle)
+                ishaTime = sun.at(-*p.ishaAngle, true).at;
+            if (committee && coordinates.latitude >= 55)
+                ishaTime = sunset + (night / 7000) * 1000;
+            qint64 safeIsha;
+            if (committee) {
+                const double minutes
+                    = PrayerTimes::seasonAdjustedEveningMinutes(coordinates.latitude, dayOfYear, year);
+                safeIsha = sunset + qint64(std::round(minutes * 60)) * 1000;
+            } else {
+                safeIsha = sunset + qint64(std::trunc(p.nightPortions().isha * double(night) / 1000)) * 1000;
+            }
+            isha = !ishaTime || *ishaTime > safeIsha ? safeIsha : *ishaTime;
+        }
+    }
+
+    // A maghrib angle the sun never reaches leaves the day without times, whichever are wanted.
     qint64 maghrib = sunset;
     if (p.maghribAngle) {
-        const double maghribHours = sun.at(-*p.maghribAngle, true);
-        if (!std::isfinite(maghribHours))
+        const DaySun::Crossing crossing = sun.at(-*p.maghribAngle, true);
+        if (!std::isfinite(crossing.hours))
             return std::nullopt;
-        const qint64 angleBased = today.at(maghribHours);
-        if (sunset < angleBased && *ishaTime > angleBased)
+        const qint64 angleBased = *crossing.at;
+        if (sunset < angleBased && isha > angleBased)
             maghrib = angleBased;
     }
 
     const PrayerAdjustments& a = p.adjustments;
     const PrayerAdjustments& m = p.methodAdjustments;
     const PrayerSecondAdjustments& s = p.secondAdjustments;
-    return std::array<qint64, 6>{
-        finish(*fajrTime, a.fajr, m.fajr, s.fajr, zone, wholeMinutes, p.rounding, false),
-        finish(sunrise, a.sunrise, m.sunrise, s.sunrise, zone, wholeMinutes, p.rounding, true),
-        finish(transit, a.dhuhr, m.dhuhr, s.dhuhr, zone, wholeMinutes, p.rounding, false),
-        finish(asr, a.asr, m.asr, s.asr, zone, wholeMinutes, p.rounding, false),
-        finish(maghrib, a.maghrib, m.maghrib, s.maghrib, zone, wholeMinutes, p.rounding, false),
-        finish(*ishaTime, a.isha, m.isha, s.isha, zone, wholeMinutes, p.rounding, false),
+    std::array<qint64, 6> out{};
+    const auto put = [&](std::size_t i, qint64 time, int minutes, int methodMinutes, int seconds, bool isSunrise) {
+        if (wanted & (1u << i))
+            out[i] = finish(time, minutes, methodMinutes, seconds, zone, wholeMinutes, p.rounding, isSunrise);
     };
+    put(0, fajr, a.fajr, m.fajr, s.fajr, false);
+    put(1, sunrise, a.sunrise, m.sunrise, s.sunrise, true);
+    put(2, marks->transit, a.dhuhr, m.dhuhr, s.dhuhr, false);
+    put(3, *asrTime, a.asr, m.asr, s.asr, false);
+    put(4, maghrib, a.maghrib, m.maghrib, s.maghrib, false);
+    put(5, isha, a.isha, m.isha, s.isha, false);
+    return out;
 }
 
 // A zone's noon offsets over consecutive days. Between two of the zone's transitions
@@ -346,11 +416,10 @@ PrayerTimes::PrayerTimes(const Coordinates& coordinates, const QDateTime& inputD
     const QDateTime tomorrow = date.addSecs(86400);
     const SolarTime tomorrowSolarTime(tomorrow, coordinates, noonOffsetSeconds(tomorrow.date(), zone));
     const DaySun sun(solarTime, solarTime.hourAngle(SolarTime::kSunAltitude, DaySun::sunSine(), false),
-                     tomorrowSolarTime.hourAngle(SolarTime::kSunAltitude, DaySun::sunSine(), false));
+                     tomorrowSolarTime.hourAngle(SolarTime::kSunAltitude, DaySun::sunSine(), false), today);
     const int dayOfYear
         = p.method == CalculationMethod::moon_sighting_committee ? CalendarUtil::dayOfYear(date, zone) : 0;
-    const auto times = dayTimes(coordinates, p, zone, sun, today, noonOffset % 60 == 0, m_dateComponents.year,
-                                dayOfYear);
+    const auto times = dayTimes(coordinates, p, zone, sun, noonOffset % 60 == 0, m_dateComponents.year, dayOfYear);
     if (!times)
         throw std::invalid_argument("value should not be infinite or NaN");
     m_msecs = *times;
@@ -362,16 +431,24 @@ namespace {
 class RunDayOf final : public PrayerTimes::RunDay {
 public:
     RunDayOf(const Coordinates& coordinates, const QTimeZone& zone, const QDate& date, const DaySun& sun,
-             const DayClock& clock, bool wholeMinutes, int year, int dayOfYear)
-        : m_coordinates(coordinates), m_zone(zone), m_date(date), m_sun(sun), m_clock(clock),
-          m_wholeMinutes(wholeMinutes), m_year(year), m_dayOfYear(dayOfYear)
+             bool wholeMinutes, int year, int dayOfYear)
+        : m_coordinates(coordinates), m_zone(zone), m_date(date), m_sun(sun), m_wholeMinutes(wholeMinutes),
+          m_year(year), m_dayOfYear(dayOfYear)
     {
     }
 
     const QDate& date() const override { return m_date; }
     std::optional<std::array<qint64, 6>> times(const CalculationParameters& p) const override
     {
-        return dayTimes(m_coordinates, p, m_zone, m_sun, m_clock, m_wholeMinutes, m_year, m_dayOfYear);
+        return dayTimes(m_coordinates, p, m_zone, m_sun, m_wholeMinutes, m_year, m_dayOfYear);
+    }
+    std::optional<qint64> time(const CalculationParameters& p, PrayerTimes::Prayer prayer) const override
+    {
+        const std::size_t i = std::size_t(prayer);
+        const auto times = dayTimes(m_coordinates, p, m_zone, m_sun, m_wholeMinutes, m_year, m_dayOfYear, 1u << i);
+        if (!times)
+            return std::nullopt;
+        return (*times)[i];
     }
 
 private:
@@ -379,7 +456,6 @@ private:
     const QTimeZone& m_zone;
     const QDate& m_date;
     const DaySun& m_sun;
-    DayClock m_clock;
     bool m_wholeMinutes;
     int m_year;
     int m_dayOfYear;
@@ -395,6 +471,7 @@ void PrayerTimes::eachDay(const Coordinates& coordinates, const QDate& first, in
     const Astronomical::HourAngleSines latitude = Astronomical::HourAngleSines::of(coordinates.latitude, 0);
     const double sunSine = DaySun::sunSine();
     NoonOffsets offsets(zone);
+    AltitudeSines altitudeSines;
 
     // Consecutive UTC midnights are whole Julian days and whole days of milliseconds
     // apart, so both are counted on rather than converted from each date.
@@ -422,9 +499,8 @@ void PrayerTimes::eachDay(const Coordinates& coordinates, const QDate& first, in
         const double nextSunrise = next.hourAngle(SolarTime::kSunAltitude, sunSine, false);
         // Day of the year as CalendarUtil::dayOfYear counts it, from the zone's new year.
         const int dayOfYear = int((dayStart - newYearStart) / 86400000) + 1;
-        const DaySun sun(today, sunrise, nextSunrise);
-        visit(RunDayOf(coordinates, zone, day, sun, DayClock::startingAt(dayStart), offset % 60 == 0, year,
-                       dayOfYear));
+        const DaySun sun(today, sunrise, nextSunrise, DayClock::startingAt(dayStart), &altitudeSines);
+        visit(RunDayOf(coordinates, zone, day, sun, offset % 60 == 0, year, dayOfYear));
         today = next;
         sunrise = nextSunrise;
         offset = nextOffset;

@@ -17,6 +17,9 @@ namespace prayercalc {
 
 class PrayerTimes {
 public:
+    // The six times in the order msecs() keeps them.
+    enum class Prayer { fajr, sunrise, dhuhr, asr, maghrib, isha };
+
     // Computes the calendar day that the date carries in UTC, as that day is lived in
     // `zone`; the results are date-times in `zone`, on whole minutes. Throws std::invalid_argument when the sun does not reach the
     // rising altitude, the asr shadow altitude or a set maghrib angle on that date.
@@ -67,6 +70,9 @@ public:
         // Exactly what PrayerTimes(coordinates, CalendarUtil::resolveTime(date), parameters,
         // zone).msecs() gives, and none where that throws.
         virtual std::optional<std::array<qint64, 6>> times(const CalculationParameters& parameters) const = 0;
+        // One of those times alone, for a caller that reads no other of that set: the
+        // others are not finished.
+        virtual std::optional<qint64> time(const CalculationParameters& parameters, Prayer prayer) const = 0;
 
     protected:
         ~RunDay() = default;

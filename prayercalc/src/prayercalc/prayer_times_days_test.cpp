@@ -1,7 +1,8 @@
 // A run of days must give, day for day and to the millisecond, what the one-day
 // computation gives: the run reuses each day's sun for the next day's night, counts
 // Julian days and zone offsets on instead of converting dates, and works the
-// place's sines out once, and any slip in that shows up here as a differing time.
+// place's sines out once, and any slip in that shows up here as a differing time. A
+// time read alone from a day of the run must be that same time.
 
 #include "prayercalc/calendar_util.h"
 #include "prayercalc/prayer_times.h"
@@ -99,6 +100,21 @@ TEST(PrayerTimesDays, ARunOfDaysIsTheOneDayComputationDayForDay)
         const CalculationParameters p = c.parameters();
         const auto run = PrayerTimes::days(c.place, c.first, c.count, p, zone);
         ASSERT_EQ(int(run.size()), c.count);
+        // The same run read one time at a time, as a caller wanting a single time does:
+        // each day's first question is a different time, asked of a day nothing has
+        // been worked out for yet.
+        std::vector<std::array<std::optional<qint64>, 6>> single;
+        single.reserve(std::size_t(c.count));
+        PrayerTimes::eachDay(c.place, c.first, c.count, zone, [&](const PrayerTimes::RunDay& day) {
+            std::array<std::optional<qint64>, 6> times;
+            const std::size_t start = single.size() % 6;
+            for (std::size_t k = 0; k < 6; ++k) {
+                const std::size_t i = (start + k) % 6;
+                times[i] = day.time(p, PrayerTimes::Prayer(i));
+            }
+            single.push_back(times);
+        });
+        ASSERT_EQ(int(single.size()), c.count);
         int differing = 0;
         int missing = 0;
         for (int i = 0; i < c.count; ++i) {
@@ -112,6 +128,14 @@ TEST(PrayerTimesDays, ARunOfDaysIsTheOneDayComputationDayForDay)
                 ADD_FAILURE() << day.toString(Qt::ISODate).toStdString() << "\n  run: "
                               << describe(run[std::size_t(i)], zone).toStdString()
                               << "\n  day: " << describe(expected, zone).toStdString();
+            }
+            for (std::size_t k = 0; k < 6; ++k) {
+                const std::optional<qint64> want = expected ? std::optional((*expected)[k]) : std::nullopt;
+                if (single[std::size_t(i)][k] != want && ++differing <= 3) {
+                    ADD_FAILURE() << day.toString(Qt::ISODate).toStdString() << " time " << k << " alone: "
+                                  << (single[std::size_t(i)][k] ? *single[std::size_t(i)][k] : -1) << ", day: "
+                                  << (want ? *want : -1);
+                }
             }
         }
         EXPECT_EQ(differing, 0);

@@ -1,12 +1,15 @@
 // The Umm al-Qura refinement, reference stations, day tables and the packaged
 // method tables.
 
+#include "prayercalc/calendar_util.h"
 #include "prayercalc/method_tables.h"
 #include "prayercalc/umm_al_qura_refinement.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <thread>
 
 namespace prayercalc {
 namespace {
@@ -45,6 +48,46 @@ TEST(UmmAlQuraRefinement, LatitudeIsClampedTo16To32)
     // Within the band the latitude matters.
     EXPECT_NE(UmmAlQuraRefinement::asrSeconds(QDate(2026, 6, 15), 17, kRiyadh),
               UmmAlQuraRefinement::asrSeconds(QDate(2026, 6, 15), 31, kRiyadh));
+}
+
+TEST(UmmAlQuraRefinement, BothSecondsOfADayAreTheOneDayFormulas)
+{
+    // seconds() reads each day's harmonics from a table a thread fills as it asks, so
+    // every day is asked for twice (the second time from the table) and once more on a
+    // thread of its own; Apia's 2011, which lost a day, has no table.
+    struct Case {
+        const char* zone;
+        int year;
+    };
+    const std::vector<Case> cases = {{"Asia/Riyadh", 2027}, {"Asia/Riyadh", 2028}, {"Europe/London", 2028},
+                                     {"America/New_York", 2026}, {"Pacific/Apia", 2011}};
+    const auto mismatches = [&](const Case& c, double latitude) {
+        const QTimeZone zone{QByteArray(c.zone)};
+        int differing = 0;
+        for (QDate date(c.year, 1, 1); date.year() == c.year; date = date.addDays(1)) {
+            if (!CalendarUtil::localMidnight(date, zone).isValid())
+                continue; // a day the zone skipped
+            const auto seconds = UmmAlQuraRefinement::seconds(UmmAlQuraRefinement::YearDay::of(date, zone), latitude);
+            if (seconds.fajr != UmmAlQuraRefinement::fajrSeconds(date, latitude, zone)
+                || seconds.asr != UmmAlQuraRefinement::asrSeconds(date, latitude, zone))
+                ++differing;
+        }
+        return differing;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.year));
+        for (const double latitude : {21.4225, 16.0, 27.5, 40.0}) {
+            EXPECT_EQ(mismatches(c, latitude), 0) << latitude;
+            EXPECT_EQ(mismatches(c, latitude), 0) << latitude << ", asked again";
+            int onThread = -1;
+            std::thread([&] { onThread = mismatches(c, latitude); }).join();
+            EXPECT_EQ(onThread, 0) << latitude << ", on another thread";
+        }
+    }
+    // The refinement moves with the day: not a constant a broken table could give.
+    const auto first = UmmAlQuraRefinement::seconds(UmmAlQuraRefinement::YearDay::of(QDate(2027, 1, 1), kRiyadh), 24);
+    const auto summer = UmmAlQuraRefinement::seconds(UmmAlQuraRefinement::YearDay::of(QDate(2027, 7, 1), kRiyadh), 24);
+    EXPECT_NE(first.fajr, summer.fajr);
 }
 
 TEST(Haversine, Distances)

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cmath>
+#include <memory>
 
 namespace prayercalc {
 
@@ -89,53 +91,98 @@ UmmAlQuraRefinement::YearDay UmmAlQuraRefinement::YearDay::of(const QDate& date,
 namespace {
 
 // The sum basis() and apply() make, with the harmonics given: the same terms added in
-// the same order, so the same seconds to the last bit.
+// the same order, so the same seconds to the last bit; each term is added as it is
+// made, without the list of terms basis() returns.
 int sumOf(const std::vector<double>& coefficients, const UmmAlQuraShape& shape, const double* cosines,
           const double* sines, double f)
 {
-    std::array<double, 64> terms{};
-    std::size_t n = 0;
+    const double* c = coefficients.data();
+    const double* const end = c + coefficients.size();
+    double sum = 0;
+    const auto add = [&](double term) {
+        if (c != end)
+            sum += *c++ * term;
+    };
     const auto harmonics = [&](double factor, int count) {
         for (int k = 0; k < count; ++k) {
-            terms[n++] = factor * cosines[k];
-            terms[n++] = factor * sines[k];
+            add(factor * cosines[k]);
+            add(factor * sines[k]);
         }
     };
-    terms[n++] = 1.0;
+    add(1.0);
     harmonics(1.0, shape.harmonics);
     if (shape.latitudeHarmonics > 0) {
-        terms[n++] = f;
+        add(f);
         harmonics(f, shape.latitudeHarmonics);
     }
     if (shape.latitudeSquaredHarmonics > 0) {
-        terms[n++] = f * f;
+        add(f * f);
         harmonics(f * f, shape.latitudeSquaredHarmonics);
     }
-    double sum = 0;
-    for (std::size_t i = 0; i < coefficients.size() && i < n; ++i)
-        sum += coefficients[i] * terms[i];
     return int(std::round(sum));
+}
+
+using UmmAlQuraRefinement::kAsrShape;
+using UmmAlQuraRefinement::kFajrShape;
+
+constexpr int kMostHarmonics = std::max({kFajrShape.harmonics, kFajrShape.latitudeHarmonics, kAsrShape.harmonics,
+                                         kAsrShape.latitudeHarmonics, kAsrShape.latitudeSquaredHarmonics});
+
+struct Harmonics {
+    std::array<double, kMostHarmonics> cosines;
+    std::array<double, kMostHarmonics> sines;
+};
+
+// cos(k d) and sin(k d) for day n of a year of Y days.
+Harmonics harmonicsOf(qint64 n, qint64 Y)
+{
+    const double d = double(n) * 6.283185307179586 / double(Y);
+    Harmonics h{};
+    for (int k = 1; k <= kMostHarmonics; ++k) {
+        h.cosines[std::size_t(k - 1)] = std::cos(k * d);
+        h.sines[std::size_t(k - 1)] = std::sin(k * d);
+    }
+    return h;
+}
+
+// The harmonics depend on the day of the year and the year's length alone, the same
+// for every place and every year: each thread works those of a day of a 365- or
+// 366-day year out once, when first asked, and reads them from then on.
+const Harmonics& harmonicsOn(qint64 n, qint64 Y)
+{
+    struct Year {
+        std::array<Harmonics, 366> days;
+        std::bitset<366> known;
+    };
+    struct Table {
+        std::array<Year, 2> years;
+    };
+    thread_local std::unique_ptr<Table> table;
+    thread_local Harmonics other;
+    if ((Y != 365 && Y != 366) || n < 0 || n >= Y) {
+        other = harmonicsOf(n, Y);
+        return other;
+    }
+    if (!table)
+        table = std::make_unique<Table>();
+    Year& year = table->years[std::size_t(Y - 365)];
+    const std::size_t day = std::size_t(n);
+    if (!year.known[day]) {
+        year.days[day] = harmonicsOf(n, Y);
+        year.known[day] = true;
+    }
+    return year.days[day];
 }
 
 } // namespace
 
 UmmAlQuraRefinement::Seconds UmmAlQuraRefinement::seconds(const YearDay& day, double latitude)
 {
-    const double n = double((day.midnight - day.newYear) / 86400000);
-    const double Y = double((day.nextNewYear - day.newYear) / 86400000);
-    const double d = n * 6.283185307179586 / Y;
+    const Harmonics& h = harmonicsOn((day.midnight - day.newYear) / 86400000, (day.nextNewYear - day.newYear) / 86400000);
     const double phi = std::clamp(latitude, 16.0, 32.0);
     const double f = (phi - 24) / 10;
-    constexpr int kMost = std::max({kFajrShape.harmonics, kFajrShape.latitudeHarmonics, kAsrShape.harmonics,
-                                    kAsrShape.latitudeHarmonics, kAsrShape.latitudeSquaredHarmonics});
-    std::array<double, kMost> cosines{};
-    std::array<double, kMost> sines{};
-    for (int k = 1; k <= kMost; ++k) {
-        cosines[std::size_t(k - 1)] = std::cos(k * d);
-        sines[std::size_t(k - 1)] = std::sin(k * d);
-    }
-    return {sumOf(kFajrCoefficients, kFajrShape, cosines.data(), sines.data(), f),
-            sumOf(kAsrCoefficients, kAsrShape, cosines.data(), sines.data(), f)};
+    return {sumOf(kFajrCoefficients, kFajrShape, h.cosines.data(), h.sines.data(), f),
+            sumOf(kAsrCoefficients, kAsrShape, h.cosines.data(), h.sines.data(), f)};
 }
 
 } // namespace prayercalc

@@ -24,6 +24,7 @@
 #include "features/mistakes/mistake_review_screen.h"
 #include "features/tasbih/screens/tasbih_screen.h"
 #include "features/worship_tracker/worship_tracker_screen.h"
+#include "features/library/teaching_content_screen.h"
 #include "features/prayer/how_to_pray_screens.h"
 #include "features/qiyam/muqantirin_screen.h"
 #include "features/media/haramain_screens.h"
@@ -722,6 +723,8 @@ QHash<QString, FeatureOpener> homeFeatureOpeners()
     features.insert(QStringLiteral("istikhara_prayer"), [](QWidget* context) {
         return openPrayerTextGuide(context, PrayerTextGuideKind::istikhara);
     });
+    for (const TeachingContentSpec& spec : teachingContentCatalog())
+        features.insert(spec.collection, [spec](QWidget* context) { return openTeachingContent(context, spec); });
     return features;
 }
 

@@ -1,5 +1,6 @@
 #include "features/adhkar/adhkar_audio.h"
 
+#include "mushafcore/audio_ctrl.h"
 #include "mushafcore/media_backend.h"
 #include "content/content_root.h"
 #include "features/adhkar/adhkar_set.h"
@@ -67,7 +68,48 @@ void forgetCache()
 
 } // namespace AdhkarAudioMap
 
+// --- the reader's surahs ---
+
+ReaderSurahAudio::ReaderSurahAudio(Controller controller) : m_controller(std::move(controller)) {}
+
+mushafcore::AudioCtrl* ReaderSurahAudio::controller() const
+{
+    return m_controller ? m_controller() : mushafcore::AudioCtrl::instance();
+}
+
+bool ReaderSurahAudio::canPlay(int surah) const
+{
+    mushafcore::AudioCtrl* ctrl = controller();
+    return ctrl && surah >= 1 && surah <= 114 && ctrl->canPlaySurah(surah);
+}
+
+QCoro::Task<std::optional<QUrl>> ReaderSurahAudio::source(int surah)
+{
+    mushafcore::AudioCtrl* ctrl = controller();
+    if (!ctrl || surah < 1 || surah > 114)
+        co_return std::nullopt;
+    QCoro::Task<std::optional<QUrl>> finding = ctrl->surahSourceFor(surah);
+    const std::optional<QUrl> url = co_await std::move(finding);
+    co_return url;
+}
+
+QCoro::Task<> ReaderSurahAudio::silenceReader()
+{
+    // A paused recitation keeps its place; only one that sounds is stopped.
+    mushafcore::AudioCtrl* ctrl = controller();
+    if (ctrl && ctrl->state().playing.get()) {
+        QCoro::Task<> stopping = ctrl->stopAllAudio();
+        co_await std::move(stopping);
+    }
+}
+
 // --- player ---
+
+AdhkarSurahAudio& AdhkarPlayer::surahAudio()
+{
+    static ReaderSurahAudio reader;
+    return reader;
+}
 
 AdhkarPlayer::AdhkarPlayer(const ContentRoot& root, BackendFactory makeBackend, AdhkarSurahAudio* surahs,
                            SleepTimer& sleepTimer, AlertAudioFocus& alertFocus, QObject* parent)

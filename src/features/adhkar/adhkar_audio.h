@@ -19,6 +19,7 @@
 #include <optional>
 
 namespace mushafcore {
+class AudioCtrl;
 class MediaBackend;
 enum class ProcessingState;
 }
@@ -59,6 +60,24 @@ public:
     virtual QCoro::Task<> silenceReader() = 0;
 };
 
+// Surahs in the recitation of the reader's chosen surah reciter, from an installed
+// file or its stream, through the recitation controller.
+class ReaderSurahAudio final : public AdhkarSurahAudio {
+public:
+    // The process's recitation controller unless a test gives one; none: no surah plays.
+    using Controller = std::function<mushafcore::AudioCtrl*()>;
+    explicit ReaderSurahAudio(Controller controller = {});
+
+    bool canPlay(int surah) const override;
+    QCoro::Task<std::optional<QUrl>> source(int surah) override;
+    QCoro::Task<> silenceReader() override;
+
+private:
+    mushafcore::AudioCtrl* controller() const;
+
+    Controller m_controller;
+};
+
 class AdhkarPlayer : public Observable, public AlertFocusTarget, public SleepTimerTarget {
     Q_OBJECT
 public:
@@ -68,6 +87,9 @@ public:
     AdhkarPlayer(const ContentRoot& root, BackendFactory makeBackend, AdhkarSurahAudio* surahs,
                  SleepTimer& sleepTimer, AlertAudioFocus& alertFocus, QObject* parent = nullptr);
     ~AdhkarPlayer() override;
+
+    // The surah audio of the application's decks: the reader's recitation.
+    static AdhkarSurahAudio& surahAudio();
 
     // Plays the clip under the key, or pauses and resumes it when already loaded.
     QCoro::Task<> toggle(QString key, AdhkarClip clip);

@@ -78,8 +78,9 @@ AdhkarDeckScreen::Services AdhkarDeckScreen::Services::resolved(const QWidget* c
     Services s = *this;
     if (!s.root)
         s.root = handedDown<ContentRoot*>(context).value_or(nullptr);
+    // The root's clock, which the scripted user moves on; without a root there is no deck.
     if (!s.clock)
-        s.clock = &Clock::system();
+        s.clock = handedDown<Clock*>(context).value_or(nullptr);
     if (!s.nudge)
         s.nudge = &UnfinishedAdhkar::instance();
     if (!s.journal)
@@ -92,6 +93,8 @@ AdhkarDeckScreen::Services AdhkarDeckScreen::Services::resolved(const QWidget* c
         s.sleepTimer = &SleepTimer::instance();
     if (!s.alertFocus)
         s.alertFocus = &AlertAudioFocus::instance();
+    if (!s.surahs)
+        s.surahs = &AdhkarPlayer::surahAudio();
     if (!s.saidOne)
         s.saidOne = [clock = s.clock] {
             fireAndForget(ProfileStats::addAdhkarSaid(ProfileManager::instance(), clock->now()),
@@ -474,7 +477,7 @@ QCoro::Task<> openAdhkarDeck(QWidget* context, AdhkarDeckSpec spec, QString rout
     if (!navigator)
         co_return;
     const AdhkarDeckScreen::Services services = AdhkarDeckScreen::Services{}.resolved(context);
-    if (!services.root)
+    if (!services.root || !services.clock)
         co_return;
     co_await navigator->pushAndWait(new AdhkarDeckScreen(std::move(spec), services), routeName);
 }

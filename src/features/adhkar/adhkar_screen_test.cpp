@@ -3,6 +3,7 @@
 // and what an English interface adds to a card.
 
 #include "features/adhkar/adhkar_screen.h"
+#include "features/adhkar/adhkar_journal.h"
 #include "features/adhkar/adhkar_test_pack.h"
 #include "features/adhkar/adhkar_widgets.h"
 #include "features/notification_center/unfinished_adhkar.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QSet>
 #include <QTest>
 
 namespace zorva {
@@ -54,7 +56,7 @@ protected:
         AdhkarAudioMap::forgetCache();
     }
 
-    AdhkarDeckScreen* open(const QString& setId, bool listView = false)
+    AdhkarDeckScreen* open(const QString& setId, bool listView = false, DhikrJournal* journal = nullptr)
     {
         AdhkarAudioMap::forgetCache();
         AdhkarDeckScreen::Services services;
@@ -70,6 +72,7 @@ protected:
         services.saidOne = [] {};
         services.setCompleted = [this](const QString& set) { completed.append(set); };
         services.listView = listView;
+        services.journal = journal;
         services.keepListView = [this](bool list) -> QCoro::Task<> {
             kept.append(list);
             co_return;
@@ -203,6 +206,72 @@ TEST_P(AdhkarScreenTest, TheListViewCountsAnyRowAndFadesDoneRows)
     EXPECT_EQ(kept, QList<bool>{false});
     ASSERT_EQ(screen->cards().size(), 1);
     EXPECT_EQ(screen->cards()[0]->props().dhikr.id, QStringLiteral("b")) << "the view switch keeps the position";
+}
+
+// A journal that keeps saved keys in memory, fails when told to, and records where it was opened.
+class MemoryDhikrJournal final : public DhikrJournal {
+public:
+    bool loaded() const override { return true; }
+    bool isSaved(const QString& key) const override { return saved.contains(key); }
+    QCoro::Task<> saveDhikr(QString, QString key, QString, QString, QString) override
+    {
+        if (failing)
+            throw std::runtime_error("disk full");
+        saved.insert(key);
+        notifyChanged();
+        co_return;
+    }
+    QCoro::Task<> unsaveDhikr(QString key) override
+    {
+        saved.remove(key);
+        notifyChanged();
+        co_return;
+    }
+    QCoro::Task<> openDuas(QWidget* context) override
+    {
+        openedOver.append(context);
+        co_return;
+    }
+
+    QSet<QString> saved;
+    bool failing = false;
+    QList<QWidget*> openedOver;
+};
+
+TEST_P(AdhkarScreenTest, SavingToTheJournalOffersToOpenItAndRemovingDoesNot)
+{
+    MemoryDhikrJournal journal;
+    AdhkarDeckScreen* screen = open(QStringLiteral("evening_prayers"), false, &journal);
+    ASSERT_EQ(screen->cards().size(), 1);
+    const auto toggle = [&] {
+        auto* button = screen->cards()[0]->findChild<QAbstractButton*>(QStringLiteral("adhkarJournal"));
+        EXPECT_TRUE(button);
+        if (button)
+            button->click();
+        test::settle();
+    };
+
+    toggle();
+    EXPECT_TRUE(journal.saved.contains(QStringLiteral("adhkar_evening/a")));
+    ASSERT_EQ(window->actions.size(), 1);
+    EXPECT_EQ(window->actions[0].first, en("Saved to My Journal", "حُفظ في دفتري الخاص"));
+    EXPECT_EQ(window->actions[0].second.label, en("Open journal", "فتح الدفتر"));
+    ASSERT_TRUE(window->actions[0].second.run);
+    EXPECT_TRUE(journal.openedOver.isEmpty()) << "nothing opens before the button is pressed";
+    window->actions[0].second.run();
+    test::settle();
+    EXPECT_EQ(journal.openedOver, QList<QWidget*>{window.get()}) << "no navigator here: over the deck's window";
+
+    toggle();
+    EXPECT_TRUE(journal.saved.isEmpty());
+    EXPECT_EQ(window->notices.value(window->notices.size() - 1), en("Removed from My Journal", "أُزيل من دفتري الخاص"));
+    EXPECT_EQ(window->actions.size(), 1) << "a removal offers nothing";
+
+    journal.failing = true;
+    toggle();
+    EXPECT_EQ(window->notices.value(window->notices.size() - 1),
+              en("The change could not be saved. Try again.", "تعذّر حفظ التغيير. حاول مرة أخرى."));
+    EXPECT_EQ(window->actions.size(), 1) << "a failed save offers nothing";
 }
 
 // Picks one choice of the share window that the deck's share button opened.

@@ -11,10 +11,12 @@
 #include "utils/arabic_digits.h"
 #include "base/async.h"
 #include "widgets/copy_text.h"
+#include "widgets/notice_host.h"
 #include "widgets/quran_quoted_text.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_flow.h"
 #include "widgets/zorva_icon_view.h"
+#include "widgets/zorva_navigator.h"
 #include "widgets/zorva_progress.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
@@ -112,6 +114,11 @@ private:
 };
 
 } // namespace
+
+QStringList dhikrUnstretchedWords()
+{
+    return {QStringLiteral("محمد")};
+}
 
 QList<ZorvaTextSpan> quranSpansOf(const QList<DhikrQuranPart>& row, const ZorvaTextStyle& markStyle)
 {
@@ -421,8 +428,7 @@ QWidget* DhikrCard::buildContent()
         options.font = headline.font();
         options.color = scheme.ink;
         options.paragraphSpacing = 8;
-        // The Prophet's name is never stretched.
-        options.neverStretched = {QStringLiteral("محمد")};
+        options.neverStretched = dhikrUnstretchedWords();
         auto* prose = new mushafcore::ArabicProse(d.text, options);
         prose->setObjectName(QStringLiteral("adhkarText"));
         prose->setAccessibleName(d.text);
@@ -509,8 +515,27 @@ QWidget* DhikrCard::buildControls()
                         content_ui::notice(card, l10n.adhkarJournalSaveFailed());
                     co_return;
                 }
-                if (card)
-                    content_ui::notice(card, saved ? l10n.adhkarRemovedFromJournal() : l10n.adhkarSavedToJournal());
+                if (!card)
+                    co_return;
+                NoticeHost* host = NoticeHost::of(card);
+                if (!host)
+                    co_return;
+                host->hideCurrentNotice();
+                if (saved) {
+                    host->showNotice(l10n.adhkarRemovedFromJournal());
+                    co_return;
+                }
+                // The notice outlives the card: the journal opens on the navigator the deck was shown on.
+                QPointer<QWidget> opener(ZorvaNavigator::of(card));
+                if (!opener)
+                    opener = card->window();
+                QPointer<DhikrJournal> keeper(journal);
+                host->showActionNotice(l10n.adhkarSavedToJournal(),
+                                       {l10n.adhkarOpenJournal(), [opener, keeper] {
+                                            if (opener && keeper)
+                                                fireAndForget(keeper->openDuas(opener),
+                                                              QStringLiteral("[journal] open"));
+                                        }});
             };
             fireAndForget(change(card, journal, dhikr, saved), QStringLiteral("[journal] save"));
         });

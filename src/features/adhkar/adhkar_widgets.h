@@ -22,6 +22,9 @@ namespace zorva {
 // hidden number.
 QList<ZorvaTextSpan> quranSpansOf(const QList<DhikrQuranPart>& row, const ZorvaTextStyle& markStyle);
 
+// The words that justified dhikr text never stretches with kashida: the Prophet's name.
+QStringList dhikrUnstretchedWords();
+
 class DhikrJournal;
 class ZorvaButton;
 class ZorvaIconView;

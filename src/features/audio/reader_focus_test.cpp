@@ -12,6 +12,7 @@
 #include "mushafcore/testing/fake_media_backend.h"
 #include "mushafcore/testing/manual_playback_clock.h"
 #include "mushafcore/testing/manual_reader_clock.h"
+#include "mushafcore/testing/one_file_content.h"
 
 #include "support/fake_clock.h"
 #include "support/wait.h"
@@ -27,23 +28,12 @@ namespace {
 
 using NoPagesReader = mushafcore::testing::BlankRecitationReader;
 
-class OneSurahContent final : public mushafcore::QuranContentSource {
-public:
-    QString id;
-    bool providesPrefix(const QString&) const override { return false; }
-    bool has(const QString& wanted) const override { return wanted == id; }
-    std::optional<QString> locate(const QString& wanted) const override
-    {
-        return wanted == id ? std::optional<QString>(QStringLiteral("/recitations/036.mp3")) : std::nullopt;
-    }
-    QCoro::Task<std::optional<QByteArray>> read(QString) const override { co_return std::nullopt; }
-};
-
 class ReaderFocusTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         content.id = QStringLiteral("audio/surah/%1/036.mp3").arg(mushafcore::ReadersConstants::activeSurah().at(0).readerNamePath);
+        content.path = QStringLiteral("/recitations/036.mp3");
         mushafcore::QuranContent::setSource(&content);
         mushafcore::ReaderBox::setCurrent(&box);
         player.script(QUrl::fromLocalFile(QStringLiteral("/recitations/036.mp3")), mushafcore::testing::FakeMedia{600s});
@@ -72,7 +62,7 @@ protected:
         test::settle();
     }
 
-    OneSurahContent content;
+    mushafcore::testing::OneFileContent content;
     mushafcore::MemoryReaderBox box;
     mushafcore::testing::ManualPlaybackClock playerClock;
     mushafcore::testing::ManualReaderClock ctrlClock;

@@ -112,7 +112,7 @@ AudioTafsirCollectionSwitch::AudioTafsirCollectionSwitch(AudioTafsirCollection s
     m_segments->setCheckMark(false);
     m_segments->setAccessibleName(l10n.atCollection());
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kPadding, kPadding / 2, kPadding, kPadding / 2);
+    row->setContentsMargins(audio_tafsir_style::kPadding, audio_tafsir_style::kPadding / 2, audio_tafsir_style::kPadding, audio_tafsir_style::kPadding / 2);
     row->addStretch();
     row->addWidget(m_segments);
     row->addStretch();
@@ -130,8 +130,8 @@ AudioTafsirDownloadPanel::AudioTafsirDownloadPanel(QWidget* parent) : QWidget(pa
     const AppLocalizations& l10n = AppLocalizations::of();
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(kPadding * 2, kPadding * 2, kPadding * 2, kPadding * 2);
-    column->setSpacing(kPadding);
+    column->setContentsMargins(audio_tafsir_style::kPadding * 2, audio_tafsir_style::kPadding * 2, audio_tafsir_style::kPadding * 2, audio_tafsir_style::kPadding * 2);
+    column->setSpacing(audio_tafsir_style::kPadding);
     auto* icon = new ZorvaIconView(QStringLiteral("headphones"), 72);
     icon->setColor(ZorvaScheme::of(*this).primary);
     column->addWidget(icon, 0, Qt::AlignHCenter);
@@ -164,7 +164,7 @@ AudioTafsirSurahTile::AudioTafsirSurahTile(int surah, const QString& subtitle, b
     const bool arabic = !AppLocalizations::of().isEnglish();
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kPadding, 8, kPadding, 8);
+    row->setContentsMargins(audio_tafsir_style::kPadding, 8, audio_tafsir_style::kPadding, 8);
     row->setSpacing(12);
     ZorvaText* badge = tafsirText(arabicDigits(surah, arabic), ZorvaTextRole::LabelMedium, scheme.primary);
     badge->setAlignment(Qt::AlignHCenter);
@@ -263,7 +263,7 @@ AudioTafsirPartRow::AudioTafsirPartRow(const QString& label, int number, QWidget
     setAttribute(Qt::WA_Hover);
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kPadding, 8, kPadding, 8);
+    row->setContentsMargins(audio_tafsir_style::kPadding, 8, audio_tafsir_style::kPadding, 8);
     row->setSpacing(12);
     auto* leading = new QWidget;
     leading->setFixedSize(kRowLeading, kRowLeading);
@@ -351,7 +351,7 @@ AudioTafsirPaneIntro::AudioTafsirPaneIntro(int surah, const QString& titleLine, 
     setObjectName(QStringLiteral("audioTafsirPaneIntro"));
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(kPadding, kPadding, kPadding, 0);
+    column->setContentsMargins(audio_tafsir_style::kPadding, audio_tafsir_style::kPadding, audio_tafsir_style::kPadding, 0);
     column->setSpacing(8);
     // The heading: the name over the title line, the play button at the end side.
     m_heading = new QBoxLayout(QBoxLayout::LeftToRight);
@@ -378,7 +378,7 @@ bool AudioTafsirPaneIntro::playBelow() const { return m_heading->direction() == 
 void AudioTafsirPaneIntro::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const int room = width() - 2 * kPadding - m_heading->spacing() - m_play->sizeHint().width();
+    const int room = width() - 2 * audio_tafsir_style::kPadding - m_heading->spacing() - m_play->sizeHint().width();
     const bool below = m_titleLine->sizeHint().width() > room;
     if (below == playBelow())
         return;
@@ -397,7 +397,7 @@ AudioTafsirPartsPane::AudioTafsirPartsPane(int surah, QList<TafsirTrack> parts, 
     const bool arabic = !l10n.isEnglish();
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, kPadding);
+    column->setContentsMargins(0, 0, 0, audio_tafsir_style::kPadding);
     column->setSpacing(0);
     m_intro = new AudioTafsirPaneIntro(surah,
                                        l10n.atSarmadName() + QStringLiteral(" · ") +
@@ -440,7 +440,7 @@ AudioTafsirMukhtasarPane::AudioTafsirMukhtasarPane(int surah, MukhtasarPlayer& p
     const AppLocalizations& l10n = AppLocalizations::of();
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, kPadding);
+    column->setContentsMargins(0, 0, 0, audio_tafsir_style::kPadding);
     column->setSpacing(0);
     // The intro's button restarts a surah that is on; the row toggles it.
     auto* intro = new AudioTafsirPaneIntro(surah, l10n.atMukhtasarName(), l10n.atMukhtasarIntro(), [this, onPlay] {
@@ -478,7 +478,7 @@ AudioTafsirPlayerBar::AudioTafsirPlayerBar(QWidget* parent) : QWidget(parent)
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(kPadding, 10, kPadding, 8);
+    column->setContentsMargins(audio_tafsir_style::kPadding, 10, audio_tafsir_style::kPadding, 8);
     column->setSpacing(4);
     auto* head = new QHBoxLayout;
     head->setSpacing(12);

@@ -166,6 +166,8 @@ BraemRewardToast::BraemRewardToast(BraemToastValue* toast, QWidget* parent) : QW
 
 std::optional<BraemToast> BraemRewardToast::shown() const { return m_toast->value(); }
 
+bool BraemRewardToast::switching() const { return m_switch->state() == QAbstractAnimation::Running; }
+
 void BraemRewardToast::switchTo()
 {
     m_switch->stop();

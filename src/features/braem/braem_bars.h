@@ -46,6 +46,8 @@ public:
     static constexpr int kSwitchMs = 280;
     explicit BraemRewardToast(BraemToastValue* toast, QWidget* parent = nullptr);
     std::optional<BraemToast> shown() const;
+    // The incoming chip still fades in and grows.
+    bool switching() const;
     QSize sizeHint() const override;
 
 protected:

@@ -308,6 +308,14 @@ protected:
 
 TEST_F(BraemDaylightSavingTest, AStreakGrowsByCalendarDayAcrossAChangeOfClocks)
 {
+    // The zone really is in force: without its data the days would last 24 hours and
+    // the cases below would prove nothing.
+    const auto hoursOf = [](QDate day) {
+        return QDateTime(day, QTime(0, 0)).secsTo(QDateTime(day.addDays(1), QTime(0, 0))) / 3600;
+    };
+    ASSERT_EQ(hoursOf(QDate(2026, 3, 29)), 23) << "Europe/Berlin's zone data is needed (tzdata)";
+    ASSERT_EQ(hoursOf(QDate(2026, 10, 25)), 25);
+    ASSERT_EQ(hoursOf(QDate(2026, 3, 30)), 24);
     struct Case {
         QDateTime now;
         const char* lastRead;

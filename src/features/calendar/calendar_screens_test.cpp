@@ -316,7 +316,7 @@ TEST_P(CalendarScreensTest, TheSchoolLayerSwitchesOnAndOffAndIsRemembered)
     QStringList shown;
     QStringList statuses;
     for (SchoolEventCard* card : section->cards()) {
-        shown << card->event().id;
+        shown << card->schoolEvent().id;
         statuses << card->statusText();
     }
     EXPECT_EQ(shown, (QStringList{u"now"_qs, u"tomorrow"_qs, u"holiday"_qs})) << "the first three not yet over";

@@ -48,7 +48,7 @@ class SchoolEventCard : public QWidget {
     Q_OBJECT
 public:
     SchoolEventCard(const SchoolEvent& event, const QDateTime& moment, const AppHijri& hijri, QWidget* parent = nullptr);
-    const SchoolEvent& event() const { return m_event; }
+    const SchoolEvent& schoolEvent() const { return m_event; }
     SchoolEventStatus status() const { return m_status; }
     QString statusText() const { return m_statusText; }
 

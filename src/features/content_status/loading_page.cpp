@@ -6,11 +6,14 @@
 #include "widgets/zorva_text.h"
 
 #include <QBoxLayout>
+#include <QEvent>
+#include <QPointer>
 #include <QStackedLayout>
 
 namespace zorva {
 
-LoadingPage::LoadingPage(const QString& title, QWidget* parent) : QWidget(parent)
+LoadingPage::LoadingPage(const QString& title, QWidget* parent)
+    : QWidget(parent), m_contentLanguage(content_ui::languageCode())
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -57,6 +60,26 @@ bool LoadingPage::isLoading() const
 bool LoadingPage::showsFailure() const
 {
     return m_shownIsFailure && m_shown && m_body->currentWidget() == m_shown;
+}
+
+void LoadingPage::followInterface(QEvent* event, std::function<void()> reload, std::function<void()> redraw)
+{
+    if (event->type() != QEvent::LanguageChange && event->type() != QEvent::PaletteChange)
+        return;
+    QPointer<LoadingPage> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, reload = std::move(reload), redraw = std::move(redraw)] {
+            if (!self)
+                return;
+            if (self->m_contentLanguage != content_ui::languageCode()) {
+                self->m_contentLanguage = content_ui::languageCode();
+                reload();
+            } else {
+                redraw();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void LoadingPage::replaceShown(QWidget* next, bool failure)

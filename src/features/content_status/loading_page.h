@@ -29,6 +29,15 @@ public:
     bool isLoading() const;
     bool showsFailure() const;
 
+    // The interface language's code ("ar" or "en") the content is loaded in.
+    const QString& contentLanguage() const { return m_contentLanguage; }
+
+protected:
+    // For a changeEvent of a page whose content follows the interface language:
+    // after a switch of its code (queued, once the event is over) the content
+    // language follows and `reload` runs; after a palette change `redraw` runs.
+    void followInterface(QEvent* event, std::function<void()> reload, std::function<void()> redraw);
+
 private:
     void replaceShown(QWidget* next, bool failure);
 
@@ -36,6 +45,7 @@ private:
     QWidget* m_loading = nullptr;
     QWidget* m_shown = nullptr;
     bool m_shownIsFailure = false;
+    QString m_contentLanguage;
 };
 
 } // namespace zorva

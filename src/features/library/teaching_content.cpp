@@ -102,6 +102,11 @@ QCoro::Task<std::optional<Json>> readTeachingJson(const ContentRoot& root, QStri
 
 } // namespace
 
+QString ContentItem::body(const QString& languageCode) const
+{
+    return languageCode != u"ar" && !translation.trimmed().isEmpty() ? translation : arabicText;
+}
+
 QString ContentSection::title(const QString& languageCode) const
 {
     const bool arabic = languageCode == u"ar";

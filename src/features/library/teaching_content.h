@@ -20,6 +20,9 @@ struct ContentItem {
     QString source;
     int surah = 0; // 0: none
     int ayah = 0;
+
+    // The translation outside Arabic when it is not blank, else the Arabic text.
+    QString body(const QString& languageCode) const;
     bool operator==(const ContentItem&) const = default;
 };
 

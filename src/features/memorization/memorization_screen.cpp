@@ -2,6 +2,7 @@
 
 #include "base_ui/clear_layout.h"
 #include "features/content_status/content_ui.h"
+#include "features/memorization/memorization_record_transport.h"
 #include "features/mushaf/mushaf_screen.h"
 #include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
@@ -679,8 +680,13 @@ void MemPacingSheet::refresh()
 // --- the screen ---
 
 MemorizationScreen::MemorizationScreen(ProfileToolData& profiles, Clock& clock,
-                                       std::function<QCoro::Task<>(QWidget*, int)> openPage, QWidget* parent)
-    : QWidget(parent), m_store(profiles, clock), m_openPage(std::move(openPage))
+                                       std::function<QCoro::Task<>(QWidget*, int)> openPage,
+                                       MemorizationRecorderMaker makeRecorder, QWidget* parent)
+    : QWidget(parent)
+    , m_store(profiles, clock)
+    , m_profiles(profiles)
+    , m_openPage(std::move(openPage))
+    , m_makeRecorder(std::move(makeRecorder))
 {
     setObjectName(u"memorizationScreen"_qs);
     auto* screen = new QVBoxLayout(this);
@@ -712,7 +718,35 @@ MemorizationScreen::MemorizationScreen(ProfileToolData& profiles, Clock& clock,
     fireAndForget(load(), u"memorization: load"_qs);
 }
 
-MemorizationScreen::~MemorizationScreen() = default;
+MemorizationScreen::~MemorizationScreen() { dropRecorder(); }
+
+void MemorizationScreen::dropRecorder()
+{
+    if (!m_recorder)
+        return;
+    m_recorder->dispose();
+    m_recorder.reset();
+}
+
+void MemorizationScreen::followRecorder()
+{
+    const std::optional<QString> profile = m_profiles.activeId();
+    if (m_recorder && m_openId && profile && m_recorder->planId() == *m_openId && m_recorder->profileId() == *profile)
+        return;
+    dropRecorder();
+    if (!m_openId || !profile || !m_makeRecorder || !isSafePlanId(*m_openId))
+        return;
+    m_recorder = m_makeRecorder(*m_openId, *profile);
+    if (!m_recorder)
+        return;
+    try {
+        m_recorder->init();
+    } catch (...) {
+        // Without its folder the plan has nothing to record into: no record controls.
+        logLine(u"memorization: the recording folder is not there: "_qs + errorText(std::current_exception()));
+        dropRecorder();
+    }
+}
 
 const MemorizationPlan* MemorizationScreen::openPlan() const
 {
@@ -757,6 +791,7 @@ void MemorizationScreen::openPlanId(std::optional<QString> id, bool creating)
 {
     m_openId = std::move(id);
     m_creating = creating;
+    followRecorder();
     rebuild();
 }
 
@@ -920,8 +955,10 @@ void MemorizationScreen::rebuild()
     clearLayout(m_holder->layout(), LayoutWidgets::hideThenDeleteLater);
     clearLayout(m_actions->layout(), LayoutWidgets::hideThenDeleteLater);
     const MemorizationPlan* open = openPlan();
-    if (m_openId && !open)
+    if (m_openId && !open) {
         m_openId.reset();
+        dropRecorder();
+    }
     m_title->setText(open && !open->name.isEmpty() ? open->name : t.memSchedTitle());
     m_back->setToolTip(t.memSchedBack());
 
@@ -1093,10 +1130,16 @@ QWidget* MemorizationScreen::buildDashboard(const MemorizationPlan& plan)
         auto* checkLayout = new QHBoxLayout(checkHolder);
         checkLayout->setContentsMargins(12, 0, 12, 0);
         checkLayout->addWidget(check);
+        QWidget* footer = nullptr;
+        if (row.step == MemStep::record && m_recorder)
+            footer = new MemRecordTransport(*m_recorder, scheme.primary, [this](QCoro::Task<> action, const QString& what) {
+                guarded(std::move(action), what);
+            });
         auto* tile = new ZorvaActionTile({.icon = row.icon,
                                           .startControl = checkHolder,
                                           .title = memStepLabel(row.step),
                                           .subtitle = memStepHint(row.step, plan, row.page),
+                                          .footer = footer,
                                           .strikeTitle = ticked,
                                           .onTap = [this, page] {
                                               if (m_openPage)
@@ -1151,8 +1194,14 @@ QCoro::Task<> openMemorizationSchedule(QWidget* context)
     ZorvaNavigator* navigator = ZorvaNavigator::of(context);
     if (!navigator)
         co_return;
+    MemorizationRecorderMaker makeRecorder = [](const QString& planId, const QString& profileId) {
+        return std::make_unique<MemorizationRecorder>(
+            planId, profileId, [](const QString& id) { return ProfileManager::instance().assetDirFor(id); },
+            VoiceTakeDevices::desktop());
+    };
     auto* screen = new MemorizationScreen(ProfileManager::instance(), Clock::system(),
-                                          [](QWidget* from, int page) { return openMushaf(from, page); });
+                                          [](QWidget* from, int page) { return openMushaf(from, page); },
+                                          std::move(makeRecorder));
     co_await navigator->pushAndWait(screen, u"memorization-schedule"_qs);
 }
 

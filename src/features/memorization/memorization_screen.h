@@ -3,6 +3,7 @@
 // direction and starting point), and the daily dashboard of the open plan with
 // its progress, pacing stopwatch, streaks and the steps of the current portion.
 
+#include "features/memorization/memorization_recorder.h"
 #include "features/memorization/memorization_store.h"
 
 #include <QCoroTask>
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -127,8 +129,10 @@ private:
 class MemorizationScreen : public QWidget {
     Q_OBJECT
 public:
+    // Without `makeRecorder` the record step shows no record controls.
     MemorizationScreen(ProfileToolData& profiles, Clock& clock,
-                       std::function<QCoro::Task<>(QWidget*, int)> openPage = {}, QWidget* parent = nullptr);
+                       std::function<QCoro::Task<>(QWidget*, int)> openPage = {},
+                       MemorizationRecorderMaker makeRecorder = {}, QWidget* parent = nullptr);
     ~MemorizationScreen() override;
 
     bool loading() const { return m_loading; }
@@ -136,6 +140,8 @@ public:
     const std::vector<MemorizationPlan>& plans() const { return m_plans; }
     const MemorizationPlan* openPlan() const;
     MemorizationStore& store() { return m_store; }
+    // The open plan's recorder; none without a plan, a profile or a way to record.
+    MemorizationRecorder* recorder() const { return m_recorder.get(); }
 
     // None returns to the list (or the setup when there are no plans).
     void openPlanId(std::optional<QString> id, bool creating = false);
@@ -162,9 +168,15 @@ private:
     QWidget* planMenuButton(const MemorizationPlan& plan);
     void openPacing(const MemorizationPlan& plan);
     void guarded(QCoro::Task<> task, const QString& what);
+    // The recorder follows the open plan: a new plan, a new recorder.
+    void followRecorder();
+    void dropRecorder();
 
     MemorizationStore m_store;
+    ProfileToolData& m_profiles;
     std::function<QCoro::Task<>(QWidget*, int)> m_openPage;
+    MemorizationRecorderMaker m_makeRecorder;
+    std::unique_ptr<MemorizationRecorder> m_recorder;
     std::vector<MemorizationPlan> m_plans;
     std::optional<QString> m_openId;
     bool m_loading = true;

@@ -5,10 +5,13 @@
 
 #include "features/memorization/memorization_screen.h"
 
+#include "features/memorization/memorization_record_transport.h"
+
 #include "support/dialogs.h"
 #include "support/fake_clock.h"
 #include "support/fake_tool_data.h"
 #include "support/shown_widgets.h"
+#include "support/temp_dir.h"
 #include "support/wait.h"
 #include "support/window_screen_test.h"
 #include "base/async.h"
@@ -19,6 +22,9 @@
 #include "widgets/zorva_text.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
 
@@ -29,12 +35,15 @@ namespace {
 
 class MemorizationScreenTest : public test::WindowScreenTest {
 protected:
-    MemorizationScreen* showScreen()
+    MemorizationScreen* showScreen(MemorizationRecorderMaker makeRecorder = {})
     {
-        auto* screen = new MemorizationScreen(data, clock, [this](QWidget*, int page) -> QCoro::Task<> {
-            openedPages.push_back(page);
-            co_return;
-        });
+        auto* screen = new MemorizationScreen(
+            data, clock,
+            [this](QWidget*, int page) -> QCoro::Task<> {
+                openedPages.push_back(page);
+                co_return;
+            },
+            std::move(makeRecorder));
         showInWindow(screen, {}, QSize(900, 1100));
         EXPECT_TRUE(QTest::qWaitFor([screen] { return !screen->loading(); }, 5000));
         test::settle();
@@ -61,6 +70,7 @@ protected:
     test::FakeToolData data;
     test::FakeClock clock{QDateTime(QDate(2024, 3, 5), QTime(9, 0))};
     std::vector<int> openedPages;
+    test::TempDir assets;
 };
 
 TEST_P(MemorizationScreenTest, SetupWithoutPlansAndListWithThem)
@@ -179,6 +189,88 @@ TEST_P(MemorizationScreenTest, FinishWaitsForMemorizeAndMovesOn)
     test::shownOne<ZorvaActionTile>(screen, u"memStep_repeat"_qs)->tapArea()->click();
     test::settle();
     EXPECT_EQ(openedPages, std::vector<int>{1});
+}
+
+TEST_P(MemorizationScreenTest, TheRecordStepCarriesTheOpenPlansRecordControls)
+{
+    storePlans(R"({"plans":[{"id":"p_a","name":"A","pace":"page","startPage":5,"completed":0},
+                              {"id":"p_b","name":"B","pace":"page","startPage":9,"completed":0},
+                              {"id":"p/c","name":"C","pace":"page","startPage":9,"completed":0}]})");
+    const auto transportIn = [](MemorizationScreen* screen) -> MemRecordTransport* {
+        ZorvaActionTile* row = test::shownOne<ZorvaActionTile>(screen, u"memStep_record"_qs);
+        return row ? row->findChild<MemRecordTransport*>() : nullptr;
+    };
+    const auto labelsOf = [](MemRecordTransport* transport) {
+        QStringList labels;
+        for (MemTransportButton* b : transport->buttons())
+            labels << b->label();
+        return labels;
+    };
+
+    // Without a way to record, the step has no controls.
+    MemorizationScreen* screen = showScreen();
+    screen->openPlanId(u"p_a"_qs);
+    test::settle();
+    EXPECT_TRUE(test::shownOne<ZorvaActionTile>(screen, u"memStep_record"_qs));
+    EXPECT_FALSE(transportIn(screen));
+    EXPECT_FALSE(screen->recorder());
+    window.reset();
+
+    const QString folder = QDir(assets.path()).filePath(u"p1"_qs);
+    QStringList made;
+    screen = showScreen([&](const QString& plan, const QString& profile) {
+        made << plan + u"@"_qs + profile;
+        return std::make_unique<MemorizationRecorder>(plan, profile, [&folder](const QString&) { return folder; });
+    });
+    EXPECT_TRUE(made.isEmpty()) << "no recorder before a plan opens";
+    screen->openPlanId(u"p_a"_qs);
+    test::settle();
+    EXPECT_EQ(made, QStringList{u"p_a@p1"_qs});
+    MemRecordTransport* transport = transportIn(screen);
+    ASSERT_TRUE(transport);
+    EXPECT_EQ(labelsOf(transport), QStringList{en("Record", "تسجيل")});
+    shootBothThemes(u"memorization_record_step"_qs);
+
+    // The row's body opens the mushaf at its page; only the controls record.
+    test::shownOne<ZorvaActionTile>(screen, u"memStep_record"_qs)->tapArea()->click();
+    test::settle();
+    EXPECT_EQ(openedPages, std::vector<int>{5});
+    EXPECT_EQ(screen->recorder()->state(), MemorizationRecordingState::idle);
+
+    // Another plan: the first recorder goes, the new one finds the plan's recording.
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        QFile kept(QDir(folder).filePath(u"p_b.m4a"_qs));
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+        kept.write("recorded before");
+    }
+    QPointer<MemorizationRecorder> first = screen->recorder();
+    screen->openPlanId(u"p_b"_qs);
+    test::settle();
+    EXPECT_FALSE(first) << "opening a plan disposes the previous recorder";
+    EXPECT_EQ(made, (QStringList{u"p_a@p1"_qs, u"p_b@p1"_qs}));
+    transport = transportIn(screen);
+    ASSERT_TRUE(transport);
+    EXPECT_EQ(labelsOf(transport), (QStringList{en("Record", "تسجيل"), en("Listen", "استماع"),
+                                                en("Delete recording", "حذف التسجيل")}));
+    shootBothThemes(u"memorization_record_step_kept"_qs);
+    // The theme's change redrew the dashboard.
+    test::settle();
+    transport = transportIn(screen);
+    ASSERT_TRUE(transport);
+    QTest::mouseClick(transport->button(u"memRecordDelete"_qs), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(QDir(folder).filePath(u"p_b.m4a"_qs)); }, 5000));
+    EXPECT_EQ(labelsOf(transport), QStringList{en("Record", "تسجيل")});
+
+    // A plan whose id is no safe file name records nothing; closing the plan lets the recorder go.
+    screen->openPlanId(u"p/c"_qs);
+    test::settle();
+    EXPECT_FALSE(screen->recorder());
+    EXPECT_FALSE(transportIn(screen));
+    screen->openPlanId(u"p_a"_qs);
+    first = screen->recorder();
+    screen->openPlanId(std::nullopt);
+    EXPECT_FALSE(first);
 }
 
 TEST_P(MemorizationScreenTest, RenameKeepsTheDialogOpenForABlankName)

@@ -774,6 +774,8 @@ TEST_F(MushafBraemTest, ScreenShots)
             ASSERT_TRUE(QTest::qWaitFor([&screen] { return screen.braemReady(); }, 20000));
             screen.braemFinishSurah();
             waitForToast(screen);
+            // The picture shows the toast as it stays, not halfway through its fade.
+            ASSERT_TRUE(QTest::qWaitFor([&screen] { return !screen.braemRewardToast()->switching(); }, 20000));
             settle();
             save(*m_navigator, u"braem-%1-%2"_qs.arg(language, palette == ZorvaPalette::Dark ? u"dark"_qs : u"light"_qs));
             m_clock.advanceAndSettle(std::chrono::seconds(2));

@@ -129,6 +129,7 @@ void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* conte
         services.profiles = &profiles;
         services.clock = &clock;
         services.markMistake = [](WordRef word) { return WordMistakes::instance().markMistake(word); };
+        services.makeRecorder = tasmeeAudioRecorders(clock, VoiceTakeDevices::desktop());
         services.openLog = [&profiles](QWidget* context) { return openTasmeeLog(context, tasmeeScreenServices(profiles)); };
         return new TasmeeBar(std::make_unique<QuranTasmeeReader>(QuranLibrary::quranCtrl()), std::move(services),
                              foreground, background, parent);

@@ -106,7 +106,11 @@ CityCatalog::Contents buildContents(const std::optional<QByteArray>& baseBytes,
         for (const Json& code : cc)
             codes.append(textOf(code));
     }
-    const QHash<QString, QString> regions = textMap(memberOf(base, "region"));
+    // The language's own names of the regions come before the base file's.
+    QHash<QString, QString> regions = textMap(memberOf(base, "region"));
+    const QHash<QString, QString> localRegions = textMap(memberOf(local, "region"));
+    for (auto it = localRegions.constBegin(); it != localRegions.constEnd(); ++it)
+        regions.insert(it.key(), it.value());
     const QHash<QString, QString> names = textMap(memberOf(local, "city"));
     const QHash<QString, QString> keys = textMap(memberOf(local, "key"));
 

@@ -28,7 +28,8 @@ struct City {
     // kNameSeparator: the catalogue name, its other spellings, the localized names.
     QString searchKey;
     // For a city that shares its name with another in its country: the region
-    // that tells them apart, where known.
+    // that tells them apart, where known, in the catalogue's language where it has
+    // that region's name, else in English.
     QString region;
 
     static constexpr char16_t kNameSeparator = u'\u0001';

@@ -15,6 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace zorva {
 namespace {
 
@@ -175,7 +180,8 @@ TEST_F(CityCatalogTest, WholeNamesFirstThenNameStartsThenInnerAcrossEveryName)
                {"region", {{"5", "Missouri"}, {"6", "Illinois"}}}});
     writeLanguage(QStringLiteral("ar"),
                   {{"city", {{"0", "وجدة"}, {"3", "جدة"}, {"2", "مكة المكرمة"}}},
-                   {"key", {{"0", "وجده"}, {"3", "جده"}, {"2", "مكهالمكرمه" + sep + "مكه"}}}});
+                   {"key", {{"0", "وجده"}, {"3", "جده"}, {"2", "مكهالمكرمه" + sep + "مكه"}}},
+                   {"region", {{"6", "إلينوي"}}}});
     load(QStringLiteral("ar"));
 
     struct Case {
@@ -200,11 +206,18 @@ TEST_F(CityCatalogTest, WholeNamesFirstThenNameStartsThenInnerAcrossEveryName)
     for (const Case& c : cases)
         EXPECT_EQ(names(QString::fromUtf8(c.query)), c.expected) << c.query;
 
+    // A region the language's file names is shown in that language, the others as the base file has them.
     const QList<City> springfields = catalog.search(QStringLiteral("springfield"));
     ASSERT_EQ(springfields.size(), 2);
     EXPECT_EQ(springfields[0].region, "Missouri");
-    EXPECT_EQ(springfields[1].region, "Illinois");
+    EXPECT_EQ(springfields[1].region, QStringLiteral("إلينوي"));
     EXPECT_EQ(catalog.search(QStringLiteral("oujda")).value(0).region, QString());
+    catalog.release();
+    writeLanguage(QStringLiteral("en"), {{"country", {{"US", "United States"}}}});
+    load(QStringLiteral("en"));
+    const QList<City> english = catalog.search(QStringLiteral("springfield"));
+    ASSERT_EQ(english.size(), 2);
+    EXPECT_EQ(english[1].region, "Illinois");
 }
 
 TEST_F(CityCatalogTest, LoadJoinReleaseAndReload)
@@ -491,26 +504,70 @@ TEST_F(CityCatalogData, EachQueryListsItsCityFirst)
         check(q);
 }
 
-// Namesakes in one country are told apart by their region.
+// Namesakes in one country are told apart by their region: the states of the US,
+// whose GeoNames codes are ISO's, and regions of countries whose codes are not (the
+// German, French, Italian, Spanish, Brazilian, Mexican, Philippine and Turkish ones).
+// Each city is placed and named as an atlas gives it.
 TEST_F(CityCatalogData, NamesakesShowTheirRegion)
 {
+    struct Namesake {
+        const char* name;
+        const char* country;
+        double latitude;
+        double longitude;
+        const char* region; // a word of the region's name
+    };
+    const std::vector<Namesake> namesakes = {
+        {"Springfield", "US", 39.80, -89.65, "Illinois"},
+        {"Springfield", "US", 37.21, -93.29, "Missouri"},
+        {"Springfield", "US", 42.10, -72.59, "Massachusetts"},
+        {"Essen", "DE", 51.46, 7.01, "Westphalia"},
+        {"Münster", "DE", 51.96, 7.63, "Westphalia"},
+        {"Freiburg", "DE", 48.00, 7.85, "Baden"},
+        {"Halle", "DE", 52.06, 8.36, "Westphalia"},
+        {"Montreuil", "FR", 48.86, 2.44, "Île-de-France"},
+        {"Valence", "FR", 44.93, 4.89, "Auvergne"},
+        {"Prato", "IT", 43.88, 11.10, "Tuscany"},
+        {"Salamanca", "ES", 40.97, -5.66, "León"},
+        {"Campinas", "BR", -22.91, -47.06, "São Paulo"},
+        {"Campo Grande", "BR", -20.44, -54.65, "Mato Grosso do Sul"},
+        {"Belém", "BR", -1.46, -48.49, "Pará"},
+        {"Mérida", "MX", 20.97, -89.62, "Yucatán"},
+        {"San Fernando", "PH", 15.03, 120.69, "Central Luzon"},
+        {"Ereğli", "TR", 37.51, 34.05, "Konya"},
+        {"Ereğli", "TR", 41.28, 31.42, "Zonguldak"},
+    };
     test::wait(catalog.load(root, QStringLiteral("en")));
-
-    QHash<QString, City> byRegion;
-    for (const City& city : catalog.search(QStringLiteral("Springfield"))) {
-        if (city.name == QLatin1String("Springfield") && city.countryCode == QLatin1String("US"))
-            byRegion.insert(city.region, city);
+    for (const Namesake& n : namesakes) {
+        SCOPED_TRACE(std::string(n.name) + " near " + std::to_string(n.latitude) + ", " + std::to_string(n.longitude));
+        const QString name = QString::fromUtf8(n.name);
+        int namesakesInCountry = 0;
+        std::optional<City> found;
+        for (const City& city : catalog.search(name)) {
+            if (city.name != name || city.countryCode != QLatin1String(n.country))
+                continue;
+            ++namesakesInCountry;
+            if (std::abs(city.latitude - n.latitude) < 0.1 && std::abs(city.longitude - n.longitude) < 0.1)
+                found = city;
+        }
+        EXPECT_GE(namesakesInCountry, 2);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_TRUE(found->region.contains(QString::fromUtf8(n.region))) << found->region.toStdString();
     }
-    // The state capital and the largest, where an atlas puts them.
-    ASSERT_TRUE(byRegion.contains(QStringLiteral("Illinois")));
-    EXPECT_NEAR(byRegion[QStringLiteral("Illinois")].latitude, 39.80, 0.1);
-    EXPECT_NEAR(byRegion[QStringLiteral("Illinois")].longitude, -89.65, 0.1);
-    ASSERT_TRUE(byRegion.contains(QStringLiteral("Missouri")));
-    EXPECT_NEAR(byRegion[QStringLiteral("Missouri")].latitude, 37.21, 0.1);
-    ASSERT_TRUE(byRegion.contains(QStringLiteral("Massachusetts")));
-    EXPECT_NEAR(byRegion[QStringLiteral("Massachusetts")].longitude, -72.59, 0.1);
     // A city whose name is its own carries no region.
     EXPECT_EQ(catalog.search(QStringLiteral("Casablanca")).value(0).region, QString());
+
+    // The Arabic interface names the states in Arabic, as Arabic atlases spell them.
+    catalog.release();
+    test::wait(catalog.load(root, QStringLiteral("ar")));
+    QHash<QString, QString> arabic;
+    for (const City& city : catalog.search(QStringLiteral("Springfield"))) {
+        if (city.name == QLatin1String("Springfield") && city.countryCode == QLatin1String("US"))
+            arabic.insert(QString::number(city.latitude, 'f', 1) + QString::number(city.longitude, 'f', 1), city.region);
+    }
+    EXPECT_EQ(arabic.value(QStringLiteral("39.8-89.6")), QStringLiteral("إلينوي"));
+    EXPECT_EQ(arabic.value(QStringLiteral("37.2-93.3")), QStringLiteral("ميزوري"));
+    EXPECT_EQ(arabic.value(QStringLiteral("42.1-72.6")), QStringLiteral("ماساتشوستس"));
 }
 
 } // namespace

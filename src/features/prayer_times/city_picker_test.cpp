@@ -181,8 +181,9 @@ TEST_P(CityPickerTest, OverThePackagedCatalogueNamesakesShowTheirRegion)
         if (cut > 0)
             regions.append(row.second.left(cut));
     }
-    EXPECT_TRUE(regions.contains(QStringLiteral("Illinois"))) << regions.join(u'|').toStdString();
-    EXPECT_TRUE(regions.contains(QStringLiteral("Missouri"))) << regions.join(u'|').toStdString();
+    // In the Arabic interface the states have their Arabic names.
+    EXPECT_TRUE(regions.contains(en("Illinois", "إلينوي"))) << regions.join(u'|').toStdString();
+    EXPECT_TRUE(regions.contains(en("Missouri", "ميزوري"))) << regions.join(u'|').toStdString();
     // No two rows read the same, so the user can tell which one is theirs.
     const QSet<QPair<QString, QString>> distinct(rows.begin(), rows.end());
     EXPECT_EQ(distinct.size(), rows.size());

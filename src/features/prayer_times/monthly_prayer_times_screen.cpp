@@ -46,8 +46,8 @@ namespace zorva {
 
 namespace {
 
-constexpr int kCardPadding = 16;
-constexpr int kCardRadius = 16;
+constexpr int kMonthCardPadding = 16;
+constexpr int kMonthCardRadius = 16;
 constexpr int kMonthRowHeight = 34;
 constexpr int kMonthHeaderHeight = 40;
 constexpr int kHeavy = 800;
@@ -140,7 +140,7 @@ public:
     int heightForWidth(int width) const override
     {
         Q_UNUSED(width);
-        return kCardPadding * 2 + titleHeight() + noteHeight() + kMonthHeaderHeight + int(m_rows.size()) * kMonthRowHeight;
+        return kMonthCardPadding * 2 + titleHeight() + noteHeight() + kMonthHeaderHeight + int(m_rows.size()) * kMonthRowHeight;
     }
 
 protected:
@@ -151,13 +151,13 @@ protected:
         const QPalette pal = palette();
         const ZorvaScheme scheme(pal);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kMonthCardRadius, kMonthCardRadius);
         painter.fillPath(shape, scheme.surface);
         painter.setPen(QPen(scheme.divider, 1));
         painter.drawPath(shape);
 
         const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const QRect inner = rect().adjusted(kCardPadding, kCardPadding, -kCardPadding, -kCardPadding);
+        const QRect inner = rect().adjusted(kMonthCardPadding, kMonthCardPadding, -kMonthCardPadding, -kMonthCardPadding);
         int y = inner.top();
         const ZorvaTextStyle title = prayerUiStyle(pal, ZorvaTextRole::TitleMedium, scheme.ink, kMonthBold);
         painter.setFont(title.font());

@@ -12,6 +12,7 @@ namespace zorva {
 using prayercalc::CalculationParameters;
 using prayercalc::Coordinates;
 using prayercalc::PrayerCalcMethod;
+using Prayer = prayercalc::PrayerTimes::Prayer;
 
 namespace {
 
@@ -97,11 +98,12 @@ PrayerDays PrayerTimesService::days(const PrayerPlace& place, const QDate& first
 
     // Each day with its own parameters, the 17° twilight that ends maghrib's time, and
     // the next day's sun with this day's parameters, for the night's marks.
+    // Of the twilight only its isha is read, and of the next day only its fajr.
     struct Computed {
         std::optional<CalculationParameters> parameters;
         std::optional<std::array<qint64, 6>> times;
-        std::optional<std::array<qint64, 6>> twilight;
-        std::optional<std::array<qint64, 6>> tomorrow;
+        std::optional<qint64> twilightIsha;
+        std::optional<qint64> tomorrowFajr;
     };
     // A day's data reads the next day's; the next day's night reads the day after that.
     std::vector<Computed> computed(std::size_t(count) + 1);
@@ -117,7 +119,7 @@ PrayerDays PrayerTimesService::days(const PrayerPlace& place, const QDate& first
         if (index > 0) {
             Computed& before = computed[index - 1];
             if (before.parameters && before.times)
-                before.tomorrow = day.times(*before.parameters);
+                before.tomorrowFajr = day.time(*before.parameters, Prayer::fajr);
         }
         if (index < computed.size()) {
             Computed& today = computed[index];
@@ -142,14 +144,15 @@ PrayerDays PrayerTimesService::days(const PrayerPlace& place, const QDate& first
             if (today.parameters) {
                 today.times = day.times(*today.parameters);
                 if (today.times)
-                    today.twilight = day.times(CalculationParameters(today.parameters->fajrAngle, 17.0, 0,
-                                                                     today.parameters->madhab));
+                    today.twilightIsha = day.time(
+                        CalculationParameters(today.parameters->fajrAngle, 17.0, 0, today.parameters->madhab),
+                        Prayer::isha);
             }
         }
         ++index;
     });
 
-    const auto complete = [](const Computed& day) { return day.times && day.tomorrow; };
+    const auto complete = [](const Computed& day) { return day.times && day.tomorrowFajr; };
     out.reserve(count);
     for (int i = 0; i < count; ++i) {
         if (near[std::size_t(i)] && !noonKeepsItsDays(first.addDays(i), m_zone)) {
@@ -165,14 +168,14 @@ PrayerDays PrayerTimesService::days(const PrayerPlace& place, const QDate& first
         const std::array<qint64, 6>& times = *today.times;
         const qint64 maghrib = times[4];
         const qint64 isha = times[5];
-        const qint64 nightEnd = (*today.tomorrow)[0];
+        const qint64 nightEnd = *today.tomorrowFajr;
         PrayerDays::Instants day;
         std::copy(times.begin(), times.end(), day.times.begin());
         day.times[6] = prayercalc::SunnahTimes::middleOf(maghrib, nightEnd, m_zone);
         day.times[7] = prayercalc::SunnahTimes::lastThirdOf(maghrib, nightEnd, m_zone);
         day.nextFajr = (*next.times)[0];
-        const bool twilightEnds = today.twilight && maghrib < (*today.twilight)[5] && (*today.twilight)[5] < isha;
-        day.maghribEnd = twilightEnds ? (*today.twilight)[5] : isha;
+        const bool twilightEnds = today.twilightIsha && maghrib < *today.twilightIsha && *today.twilightIsha < isha;
+        day.maghribEnd = twilightEnds ? *today.twilightIsha : isha;
         out.append(day);
     }
     return out;
@@ -288,7 +291,11 @@ QDateTime PrayerTimesService::maghribEnd(const CalculationParameters& p, const Q
 
 PrayerTimesService::Rules PrayerTimesService::rules() const
 {
-    return {m_calculation.method(), m_calculation.madhab()};
+    const PrayerCalcMethod method = m_calculation.method();
+    const prayercalc::AsrMadhab madhab = m_calculation.madhab();
+    CalculationParameters base = prayercalc::parameters(method);
+    base.madhab = prayercalc::madhabOf(madhab);
+    return {method, madhab, base};
 }
 
 std::optional<CalculationParameters> PrayerTimesService::paramsFor(const QDate& date,
@@ -302,8 +309,7 @@ PrayerTimesService::paramsFor(const Rules& rules, const QDate& date, std::option
                               const prayercalc::UmmAlQuraRefinement::YearDay* yearDay) const
 {
     const PrayerCalcMethod method = rules.method;
-    CalculationParameters p = prayercalc::parameters(method);
-    p.madhab = prayercalc::madhabOf(rules.madhab);
+    CalculationParameters p = rules.base;
 
     const int ramadanMinutes = prayercalc::ramadanMaghribMinutes(method);
     const bool ummAlQura = method == PrayerCalcMethod::ummAlQura;

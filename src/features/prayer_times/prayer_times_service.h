@@ -58,6 +58,8 @@ private:
     struct Rules {
         prayercalc::PrayerCalcMethod method;
         prayercalc::AsrMadhab madhab;
+        // The method's parameters with the madhab, before the day's own changes.
+        prayercalc::CalculationParameters base;
     };
 
     struct Day {

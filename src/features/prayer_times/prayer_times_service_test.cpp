@@ -350,6 +350,11 @@ TEST_F(ServiceTest, ARunOfDaysGivesWhatLoadGivesDayForDay)
          PrayerCalcMethod::muslimWorldLeague, AsrMadhab::shafi, 0, QDate(2011, 12, 1), 60, 0},
         {"Umm al-Qura across the end of the Hijri table", placeAt(21.4225, 39.8262), "Asia/Riyadh",
          PrayerCalcMethod::ummAlQura, AsrMadhab::shafi, 0, QDate(2077, 10, 1), 120, -1},
+        {"Madinah, Umm al-Qura over the leap year 2028", placeAt(24.4672, 39.6112), "Asia/Riyadh",
+         PrayerCalcMethod::ummAlQura, AsrMadhab::shafi, 0, QDate(2027, 7, 1), 550, 0},
+        {"Umm al-Qura in Paris: the refinement's local midnights across both clock changes",
+         placeAt(48.8566, 2.3522, "FR"), "Europe/Paris", PrayerCalcMethod::ummAlQura, AsrMadhab::shafi, 0,
+         QDate(2026, 1, 1), 365, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

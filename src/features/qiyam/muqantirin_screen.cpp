@@ -21,9 +21,11 @@
 #include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_progress.h"
+#include "widgets/zorva_range_slider.h"
 #include "widgets/zorva_rule.h"
 #include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_section_heading.h"
+#include "widgets/zorva_selectable_text.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
@@ -145,6 +147,53 @@ QWidget* milestone(int number, bool reached)
     return box;
 }
 
+constexpr double kMuqantirinHadithLineHeight = 2.0;
+constexpr double kMuqantirinHadithSize = 20;
+
+ZorvaSelectableText* muqantirinCopyable(const QString& text, const ZorvaTextStyle& style, const char* name)
+{
+    auto* out = new ZorvaSelectableText;
+    out->setObjectName(QLatin1String(name));
+    out->setText(text, style);
+    return out;
+}
+
+// The hadith of the three milestones, its translation outside Arabic and its
+// gloss; every text can be selected and copied.
+QWidget* muqantirinHadithCard()
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    const ZorvaScheme scheme(qApp->palette());
+    auto* card = new ZorvaCard(ZorvaCard::Look{
+        .radius = 16,
+        .fill = [](const QPalette& p) { return withOpacity(ZorvaEduTheme::goldOn(p), 0.08); },
+        .border = [](const QPalette& p) { return withOpacity(ZorvaEduTheme::goldOn(p), 0.4); }});
+    card->setObjectName(QStringLiteral("muqantirinHadith"));
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->setSpacing(8);
+    ZorvaTextStyle hadith = ZorvaEduTheme::quranStyle(scheme.ink, kMuqantirinHadithSize);
+    hadith.height = kMuqantirinHadithLineHeight;
+    ZorvaSelectableText* text = muqantirinCopyable(QStringLiteral("«") + t.muqantirinHadith() + QStringLiteral("»"),
+                                                   hadith, "muqantirinHadithText");
+    text->setTextDirection(Qt::RightToLeft);
+    column->addWidget(text);
+    if (!muqantirinArabic()) {
+        ZorvaTextStyle caption = scheme.text(ZorvaTextRole::LabelSmall);
+        caption.weight = int(QFont::Bold);
+        caption.color = ZorvaEduTheme::emeraldOn(qApp->palette());
+        column->addWidget(muqantirinCopyable(t.muqantirinTranslationCaption(), caption, "muqantirinHadithCaption"));
+        ZorvaTextStyle meaning = scheme.text(ZorvaTextRole::BodyMedium);
+        meaning.color = scheme.ink;
+        column->addWidget(muqantirinCopyable(t.muqantirinHadithTranslation(), meaning, "muqantirinHadithTranslation"));
+    }
+    column->addWidget(ZorvaRule::horizontal());
+    ZorvaTextStyle reference = scheme.text(ZorvaTextRole::BodySmall);
+    reference.color = scheme.hint;
+    column->addWidget(muqantirinCopyable(t.muqantirinGloss(), reference, "muqantirinHadithGloss"));
+    return card;
+}
+
 } // namespace
 
 QString muqantirinMilestoneLabel(int number)
@@ -250,6 +299,18 @@ MuqantirinRangeWindow::MuqantirinRangeWindow(const MuqantirinSurah& surah, int f
     column->addWidget(content_ui::text(t.muqantirinPartOfSurah(), ZorvaTextRole::TitleLarge));
     column->addWidget(content_ui::text(muqantirinSurahName(surah), ZorvaTextRole::BodyMedium,
                                        ZorvaScheme(qApp->palette()).hint));
+    if (m_verses > 1) {
+        m_slider = new ZorvaRangeSlider(1, m_verses, m_from, m_to);
+        m_slider->setObjectName(QStringLiteral("muqantirinRangeSlider"));
+        m_slider->setAccessibleName(t.muqantirinPartOfSurah());
+        m_slider->setLabelText([](int value) { return arabicDigits(value, muqantirinArabic()); });
+        connect(m_slider, &ZorvaRangeSlider::valuesChanged, this, [this](int low, int high) {
+            m_from = low;
+            m_to = high;
+            refresh();
+        });
+        column->addWidget(m_slider);
+    }
     const auto stepper = [&](bool fromValue, ZorvaText*& label) {
         auto* row = new QHBoxLayout;
         const auto button = [&](const QString& icon, const QString& tip, int delta) {
@@ -269,6 +330,7 @@ MuqantirinRangeWindow::MuqantirinRangeWindow(const MuqantirinSurah& surah, int f
         };
         row->addWidget(button(QStringLiteral("remove"), t.muqantirinDecrease(), -1));
         label = content_ui::text(QString(), ZorvaTextRole::TitleMedium);
+        label->setObjectName(fromValue ? QStringLiteral("muqantirinFromLabel") : QStringLiteral("muqantirinToLabel"));
         label->setAlignment(Qt::AlignHCenter);
         row->addWidget(label, 1);
         row->addWidget(button(QStringLiteral("add"), t.muqantirinIncrease(), 1));
@@ -321,6 +383,8 @@ void MuqantirinRangeWindow::refresh()
     m_count->setText(muqantirinDigits(t.topicalVerses(m_to - m_from + 1)));
     for (QWidget* button : m_buttons)
         button->setEnabled(canStep(button->property("from").toBool(), button->property("delta").toInt()));
+    if (m_slider)
+        m_slider->setValues(m_from, m_to);
 }
 
 // --- screen ---
@@ -570,6 +634,7 @@ void MuqantirinScreen::rebuildLeft()
         flow->addWidget(clear);
     }
     column->addWidget(chips);
+    column->addWidget(muqantirinHadithCard());
     column->addStretch(1);
     pane->addWidget(new ZorvaScrollArea(content));
     if (!m_plan.isEmpty()) {

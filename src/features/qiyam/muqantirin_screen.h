@@ -16,6 +16,7 @@ class QCheckBox;
 namespace zorva {
 
 class ProfileToolData;
+class ZorvaRangeSlider;
 class ZorvaText;
 
 // What the page needs to know of a surah.
@@ -95,13 +96,16 @@ private:
     QWidget* m_left = nullptr;
 };
 
-// The range window's content: from and to verse with their steppers.
+// The range window's content: from and to verse on a two-handle slider (for a
+// surah of more than one verse) and with their steppers.
 class MuqantirinRangeWindow : public QWidget {
     Q_OBJECT
 public:
     MuqantirinRangeWindow(const MuqantirinSurah& surah, int from, int to, QWidget* parent = nullptr);
     int from() const { return m_from; }
     int to() const { return m_to; }
+    // Absent for a surah of one verse.
+    ZorvaRangeSlider* slider() const { return m_slider; }
     void step(bool fromValue, int delta);
     bool canStep(bool fromValue, int delta) const;
 
@@ -114,6 +118,7 @@ private:
     ZorvaText* m_fromLabel;
     ZorvaText* m_toLabel;
     ZorvaText* m_count;
+    ZorvaRangeSlider* m_slider = nullptr;
     QList<QWidget*> m_buttons;
 };
 

@@ -11,6 +11,8 @@
 #include "support/wait.h"
 #include "support/window_screen_test.h"
 #include "widgets/zorva_choice.h"
+#include "widgets/zorva_range_slider.h"
+#include "widgets/zorva_selectable_text.h"
 #include "widgets/zorva_text.h"
 
 #include <QCheckBox>
@@ -74,6 +76,23 @@ TEST_P(MuqantirinScreenTest, PicksTicksAndReadingFromTheFirstChosenVerse)
     EXPECT_EQ(screen->findChild<QWidget*>(QStringLiteral("muqantirinClear")), nullptr);
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(screen->findChild<QAbstractButton*>(QStringLiteral("muqantirinShortcut%1").arg(i))->isChecked());
+    // The hadith of the milestones in Arabic in both interfaces; its meaning only in English.
+    const auto hadith = [screen](const char* name) {
+        return screen->findChild<ZorvaSelectableText*>(QLatin1String(name));
+    };
+    ASSERT_NE(hadith("muqantirinHadithText"), nullptr);
+    const QString said = hadith("muqantirinHadithText")->toPlainText();
+    EXPECT_TRUE(said.startsWith(u'\u00AB') && said.endsWith(u'\u00BB')) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral(u"مَنْ قَامَ بِعَشْرِ آيَاتٍ")));
+    EXPECT_EQ(hadith("muqantirinHadithTranslation") != nullptr, !rtl());
+    EXPECT_EQ(hadith("muqantirinHadithCaption") != nullptr, !rtl());
+    if (!rtl()) {
+        ASSERT_NE(hadith("muqantirinHadithCaption"), nullptr);
+        EXPECT_EQ(hadith("muqantirinHadithCaption")->toPlainText(), QStringLiteral("Translation of the meaning"));
+    }
+    ASSERT_NE(hadith("muqantirinHadithGloss"), nullptr);
+    EXPECT_EQ(hadith("muqantirinHadithGloss")->toPlainText(),
+              en("Muqantirin: those given a qintar of reward.", "«المقنطرين»: أي أُعطي قنطارًا من الأجر."));
     shoot(QStringLiteral("muqantirin_empty"));
 
     // Juz Amma: surahs 78 to 114, 36 of ten verses and one of one.
@@ -126,7 +145,21 @@ TEST_P(MuqantirinScreenTest, ThePartOfASurahIsChosenInTheRangeWindow)
     ASSERT_NE(range, nullptr);
     EXPECT_EQ(range->from(), 2);
     EXPECT_EQ(range->to(), 4);
+    ZorvaRangeSlider* slider = range->slider();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->minimum(), 1);
+    EXPECT_EQ(slider->maximum(), 10);
+    EXPECT_EQ(slider->low(), 2);
+    EXPECT_EQ(slider->high(), 4);
+    EXPECT_EQ(slider->labelText(4), en("4", "٤"));
     shoot(QStringLiteral("muqantirin_range"));
+    // The slider and the steppers move the same range.
+    slider->setValues(3, 9);
+    EXPECT_EQ(range->from(), 3);
+    EXPECT_EQ(range->to(), 9);
+    EXPECT_EQ(range->findChild<ZorvaText*>(QStringLiteral("muqantirinFromLabel"))->text(), en("From verse 3", "من الآية ٣"));
+    range->findChild<QAbstractButton*>(QStringLiteral("muqantirinFromDown"))->click();
+    EXPECT_EQ(slider->low(), 2);
     range->findChild<QAbstractButton*>(QStringLiteral("muqantirinFromDown"))->click();
     for (int i = 0; i < 9; ++i)
         range->findChild<QAbstractButton*>(QStringLiteral("muqantirinToUp"))->click();
@@ -145,6 +178,8 @@ TEST_P(MuqantirinScreenTest, ThePartOfASurahIsChosenInTheRangeWindow)
     dialog = test::topDialog(window.get());
     ASSERT_NE(dialog, nullptr);
     range = qobject_cast<MuqantirinRangeWindow*>(dialog->content());
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(range->slider(), nullptr) << "one verse has no range to slide over";
     for (const char* name : {"muqantirinFromDown", "muqantirinFromUp", "muqantirinToDown", "muqantirinToUp"})
         EXPECT_FALSE(range->findChild<QAbstractButton*>(QLatin1String(name))->isEnabled()) << name;
     dialog->dismiss();

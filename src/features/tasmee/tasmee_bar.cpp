@@ -193,6 +193,8 @@ TasmeeBar::TasmeeBar(std::unique_ptr<TasmeeReader> reader, TasmeeBarServices ser
         followPage();
         refreshButtons();
     });
+    connect(m_session.get(), &TasmeeSessionController::takeLost, this,
+            [this] { content_ui::notice(this, AppLocalizations::of().tasmeeTakeLost()); });
     connect(m_session.get(), &Observable::changed, this, [this] {
         // Several changes of one step make one rebuild.
         if (m_rebuildQueued)

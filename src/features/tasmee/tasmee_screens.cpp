@@ -12,6 +12,7 @@
 #include "profiles/profile_manager.h"
 #include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
+#include "utils/clock.h"
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_flow.h"
@@ -27,6 +28,7 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QEvent>
+#include <QFileInfo>
 #include <QPainter>
 
 #include <algorithm>
@@ -585,10 +587,19 @@ QWidget* TasmeeSessionScreen::buildBody(const TasmeeSession& session)
             props.onTap = [self, take, playing] {
                 if (!self || !self->m_recorder)
                     return;
-                if (playing)
+                if (playing) {
                     fireAndForget(self->m_recorder->stopPlayback(), u"[tasmee] stop"_qs);
-                else
-                    fireAndForget(self->m_recorder->play(take), u"[tasmee] play"_qs);
+                    return;
+                }
+                // A take whose file went plays nothing; the user hears why.
+                const std::optional<QString> path =
+                    self->m_services.profiles ? TasmeeSessionStore(*self->m_services.profiles).takeFile(take.file)
+                                              : std::nullopt;
+                if (!path || !QFileInfo(*path).isFile()) {
+                    content_ui::notice(self, tasmeeTexts().tasmeeTakeMissing());
+                    return;
+                }
+                fireAndForget(self->m_recorder->play(take), u"[tasmee] play"_qs);
             };
             auto* tile = new ZorvaActionTile(props);
             tile->setObjectName(u"tasmeeTake-"_qs + QString::number(i + 1));
@@ -649,6 +660,8 @@ TasmeeScreenServices tasmeeScreenServices(ProfileManager& profiles)
 {
     TasmeeScreenServices services;
     services.profiles = &profiles;
+    // The session screen's recorder only plays stored takes: no take is timed by it.
+    services.makeRecorder = tasmeeAudioRecorders(Clock::system(), VoiceTakeDevices::desktop());
     services.openDrill = [](QWidget* context) -> QCoro::Task<> {
         MushafScreen::Options options;
         options.tasmee = true;

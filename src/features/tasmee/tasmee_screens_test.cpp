@@ -24,12 +24,15 @@
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_choice.h"
+#include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_stat_strip.h"
 #include "widgets/zorva_text.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QRegularExpression>
 #include <QTextEdit>
@@ -249,6 +252,57 @@ TEST_P(TasmeeScreensTest, ASessionWhoseTakesWerePrunedKeepsItsScoreAndMarks)
     TasmeeSessionScreen* missing = open(new TasmeeSessionScreen(services(), u"ts-gone"_qs));
     EXPECT_EQ(textOf(missing, "tasmeeSessionMissing"), en("This session no longer exists.", "لم تعد هذه الجلسة موجودة."));
     EXPECT_EQ(missing->findChild<QAbstractButton*>(u"tasmeeDeleteSession"_qs), nullptr);
+}
+
+TEST_P(TasmeeScreensTest, TakeTilesPlayAndStopAsOneAndSayWhenAFileIsGone)
+{
+    const TasmeeSession session = tasmeeFixture(1000, {7}, 20, 0, 2);
+    put(session);
+    const TasmeeSessionStore store(profiles);
+    {
+        QFile kept(*store.takeFile(session.takes[0].file));
+        ASSERT_TRUE(QDir().mkpath(*store.ensureAudioDir()));
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+        kept.write("take");
+    }
+    test::FakeTasmeeRecorder* recorder = nullptr;
+    TasmeeScreenServices withRecorder = services();
+    withRecorder.makeRecorder = [&recorder](QString id, TasmeeSessionStore sessions) {
+        auto made = std::make_unique<test::FakeTasmeeRecorder>(id, sessions);
+        recorder = made.get();
+        return std::unique_ptr<TasmeeRecorder>(std::move(made));
+    };
+    TasmeeSessionScreen* screen = open(new TasmeeSessionScreen(withRecorder, session.id));
+    ASSERT_NE(recorder, nullptr) << "the screen makes a recorder once the session is found";
+    const auto tile = [screen](int n) {
+        ZorvaActionTile* found = nullptr;
+        for (ZorvaActionTile* t : screen->findChildren<ZorvaActionTile*>(u"tasmeeTake-"_qs + QString::number(n)))
+            if (t->isVisible())
+                found = t;
+        return found;
+    };
+    const auto iconOf = [](ZorvaActionTile* t) { return static_cast<ZorvaIconView*>(t->trailingElement())->name(); };
+    ASSERT_TRUE(tile(1) && tile(2));
+    EXPECT_EQ(tile(1)->titleText()->text(), en("Take 1", "التسجيل ١"));
+    EXPECT_EQ(tile(2)->subtitleText()->text(), en("1:05", "١:٠٥"));
+    EXPECT_EQ(iconOf(tile(2)), u"play_arrow");
+
+    QTest::mouseClick(tile(1)->tapArea(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tile(2) && iconOf(tile(2)) == u"stop"; }, 5000))
+        << "while a take plays every tile offers to stop";
+    EXPECT_EQ(recorder->played, std::vector<QString>{session.takes[0].file});
+    QTest::mouseClick(tile(2)->tapArea(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder->state() == TasmeeRecorderState::idle; }, 5000));
+    EXPECT_EQ(recorder->played.size(), 1u) << "the tap stopped the playing take and started none";
+    EXPECT_TRUE(window->notices.isEmpty());
+
+    test::settle();
+    QTest::mouseClick(tile(2)->tapArea(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->notices.isEmpty(); }, 5000));
+    EXPECT_EQ(window->notices, QStringList{en("This take's recording is no longer on this computer.",
+                                               "لم يعد هذا التسجيل محفوظًا على هذا الجهاز.")});
+    EXPECT_EQ(recorder->played.size(), 1u);
+    EXPECT_EQ(recorder->state(), TasmeeRecorderState::idle);
 }
 
 TEST_P(TasmeeScreensTest, TheBarCountsRevealsAndRunsASessionToTheLog)

@@ -256,14 +256,20 @@ QCoro::Task<> TasmeeSessionController::cancel()
 std::unique_ptr<TasmeeRecorder> TasmeeSessionController::takeRecorder()
 {
     disconnect(m_recorderChanges);
+    disconnect(m_recorderLosses);
     return std::move(m_recorder);
 }
 
 void TasmeeSessionController::adoptRecorder(std::unique_ptr<TasmeeRecorder> recorder)
 {
     m_recorder = std::move(recorder);
-    if (m_recorder)
-        m_recorderChanges = connect(m_recorder.get(), &TasmeeRecorder::changed, this, &TasmeeSessionController::notify);
+    if (!m_recorder)
+        return;
+    m_recorderChanges = connect(m_recorder.get(), &TasmeeRecorder::changed, this, &TasmeeSessionController::notify);
+    m_recorderLosses = connect(m_recorder.get(), &TasmeeRecorder::takeLost, this, [this] {
+        if (!m_disposed)
+            emit takeLost();
+    });
 }
 
 void TasmeeSessionController::clearSession()

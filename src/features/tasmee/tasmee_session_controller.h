@@ -50,6 +50,8 @@ public:
     bool micUnavailable() const;
     TasmeeRecorderState recorderState() const;
     bool hasRecorder() const { return m_recorder != nullptr; }
+    // The running session's recorder; null without one.
+    const TasmeeRecorder* recorder() const { return m_recorder.get(); }
     bool isMarked(const mushafcore::WordRef& word) const;
 
     QCoro::Task<> start(int page);
@@ -64,6 +66,10 @@ public:
     QCoro::Task<std::optional<TasmeeSession>> finish(QString note);
     QCoro::Task<> cancel();
     void dispose();
+
+signals:
+    // The recorder could not keep a take.
+    void takeLost();
 
 private:
     struct Mark {
@@ -83,6 +89,7 @@ private:
     Services m_services;
     std::unique_ptr<TasmeeRecorder> m_recorder;
     QMetaObject::Connection m_recorderChanges;
+    QMetaObject::Connection m_recorderLosses;
     std::optional<QString> m_sessionId;
     qint64 m_startedAt = 0;
     std::vector<int> m_pages;

@@ -56,11 +56,16 @@ std::vector<QStringList> ArabicProse::linesAt(qreal width) const
     return out;
 }
 
+qreal ArabicProse::lineHeight() const
+{
+    return m_options.lineSpacing > 0 ? m_options.lineSpacing : QFontMetricsF(m_options.font).lineSpacing();
+}
+
 int ArabicProse::heightForWidth(int width) const
 {
     if (m_paragraphs.isEmpty())
         return 0;
-    const qreal lineHeight = QFontMetricsF(m_options.font).lineSpacing();
+    const qreal lineHeight = this->lineHeight();
     qreal height = 0;
     const std::vector<QStringList> all = linesAt(width);
     for (size_t p = 0; p < all.size(); ++p)
@@ -84,7 +89,7 @@ void ArabicProse::paintEvent(QPaintEvent*)
     painter.setFont(m_options.font);
     painter.setPen(m_options.color);
     painter.setLayoutDirection(m_options.direction);
-    const qreal lineHeight = QFontMetricsF(m_options.font).lineSpacing();
+    const qreal lineHeight = this->lineHeight();
     qreal y = 0;
     const std::vector<QStringList> all = linesAt(width());
     const Qt::Alignment start = m_options.direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;

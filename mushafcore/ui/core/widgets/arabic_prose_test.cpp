@@ -27,6 +27,12 @@ TEST(ArabicProseTest, BlankTextTakesNoSpaceAndParagraphsAreFourteenApart)
     EXPECT_EQ(two.paragraphs(), (QStringList{QStringLiteral("كلمة"), QStringLiteral("أخرى")}));
     const qreal line = QFontMetricsF(proseOptions().font).lineSpacing();
     EXPECT_EQ(two.heightForWidth(300), int(std::ceil(2 * line + 14)));
+
+    // A line height of 1.9 at 18 pixels sets the baselines 34.2 apart.
+    ArabicProse::Options tall = proseOptions();
+    tall.lineSpacing = 18 * 1.9;
+    ArabicProse spaced(QStringLiteral("  كلمة \n\n أخرى  "), tall);
+    EXPECT_EQ(spaced.heightForWidth(300), int(std::ceil(2 * 34.2 + 14)));
 }
 
 TEST(ArabicProseTest, FullLinesAreFilledByKashidaAndTheLastLineIsLeftAlone)

@@ -19,6 +19,8 @@ public:
         QColor color = Qt::black;
         Qt::LayoutDirection direction = Qt::RightToLeft;
         qreal paragraphSpacing = 14;
+        // Distance between baselines in pixels; 0 keeps the font's own.
+        qreal lineSpacing = 0;
         QStringList neverStretched;
     };
     ArabicProse(const QString& text, Options options, QWidget* parent = nullptr);
@@ -37,6 +39,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    qreal lineHeight() const;
     QStringList m_paragraphs;
     Options m_options;
 };

@@ -45,7 +45,7 @@ QString rgba(const QColor& c)
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
 }
 
-QString spanHtml(const StyledSpan& span)
+QString tafsirSpanHtml(const StyledSpan& span)
 {
     QString html;
     if (span.text) {
@@ -65,7 +65,7 @@ QString spanHtml(const StyledSpan& span)
         }
     }
     for (const StyledSpan& child : span.children)
-        html += spanHtml(child);
+        html += tafsirSpanHtml(child);
     return html;
 }
 
@@ -155,7 +155,7 @@ QString ExpandableTafsirText::fullHtml() const
 {
     QString html;
     for (const StyledSpan& span : toStyledText(m_inputs.text, m_inputs.isDark, m_inputs.color))
-        html += spanHtml(span);
+        html += tafsirSpanHtml(span);
     if (m_inputs.translation) {
         const auto notes = m_inputs.translation->orderedFootnotesWithNumbers();
         if (!notes.empty()) {

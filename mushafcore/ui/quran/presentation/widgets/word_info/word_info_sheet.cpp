@@ -73,7 +73,7 @@ QFont wordSheetFont(const QString& family, int pixels, bool bold)
     return font;
 }
 
-QString spanHtml(const StyledSpan& span)
+QString wordInfoSpanHtml(const StyledSpan& span)
 {
     QString css;
     if (span.style) {
@@ -86,7 +86,7 @@ QString spanHtml(const StyledSpan& span)
     }
     QString inner = span.text ? span.text->toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")) : QString();
     for (const StyledSpan& child : span.children)
-        inner += spanHtml(child);
+        inner += wordInfoSpanHtml(child);
     return css.isEmpty() ? inner : QStringLiteral("<span style=\"%1\">%2</span>").arg(css, inner);
 }
 
@@ -209,7 +209,7 @@ private:
         // Qt's justification spreads Arabic letters apart instead of words: the text
         // keeps to its reading edge.
         content->setText(QStringLiteral("<div dir=\"rtl\" align=\"right\" style=\"line-height:150%;\">")
-                         + spanHtml(span) + QStringLiteral("</div>"));
+                         + wordInfoSpanHtml(span) + QStringLiteral("</div>"));
         content->setWordWrap(true);
         content->setLayoutDirection(Qt::RightToLeft);
         content->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
