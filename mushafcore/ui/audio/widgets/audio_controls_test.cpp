@@ -7,6 +7,7 @@
 #include "audio/widgets/advanced_repeat.h"
 #include "audio/widgets/audio_widgets.h"
 #include "audio/widgets/section_repeat.h"
+#include "base_ui/two_handle_slider.h"
 #include "mushafcore/ayah_section_repeat_service.h"
 #include "mushafcore/ui/audio_pill.h"
 
@@ -917,6 +918,44 @@ TEST_F(AudioControlsTest, AdvancedRepeatSheetArmsTheRangeItShows)
     EXPECT_FALSE(state().isRangeRepeatActive());
 }
 
+TEST_F(AudioControlsTest, AdvancedRepeatSheetSliderAndFieldsFollowEachOther)
+{
+    installSelected();
+    host.show();
+    reader.currentPage().set(2);
+    const int surah = reader.pages().at(1).back().surahNumber;
+    const int ayat = int(reader.quran().surahs().at(size_t(surah - 1)).ayahs.size());
+    ASSERT_GT(ayat, 5);
+    zorva::ZorvaDialog* dialog = showAdvancedRepeatSheet(&host, AyahAudioStyle::defaults(&host, false),
+                                                         QStringLiteral("ar"), false);
+    ASSERT_TRUE(dialog);
+    zorva::test::settle();
+    auto* slider = dialog->findChild<zorva::TwoHandleSlider*>(QStringLiteral("ayahRangeSlider"));
+    ASSERT_TRUE(slider) << "a surah of many ayahs gets the range slider";
+    EXPECT_EQ(slider->minimum(), 1);
+    EXPECT_EQ(slider->maximum(), ayat);
+    EXPECT_EQ(slider->layoutDirection(), Qt::RightToLeft);
+    auto* from = dialog->findChild<RepeatNumberField*>(QStringLiteral("fromField"));
+    auto* to = dialog->findChild<RepeatNumberField*>(QStringLiteral("toField"));
+    ASSERT_TRUE(from && to);
+    slider->setValues(2, 4);
+    EXPECT_EQ(from->value(), 2);
+    EXPECT_EQ(to->value(), 4);
+    EXPECT_EQ(to->edit()->text(), QStringLiteral("4"));
+    // From typed above To moves both handles there.
+    from->edit()->selectAll();
+    QTest::keyClicks(from->edit(), QStringLiteral("5"));
+    EXPECT_EQ(slider->low(), 5);
+    EXPECT_EQ(slider->high(), 5);
+    to->edit()->selectAll();
+    QTest::keyClicks(to->edit(), QStringLiteral("6"));
+    EXPECT_EQ(slider->high(), 6);
+    dialog->findChild<QPushButton*>(QStringLiteral("saveAndPlay"))->click();
+    zorva::test::settle();
+    EXPECT_EQ(state().rangeStartAyah.get(), 5);
+    EXPECT_EQ(state().rangeEndAyah.get(), 6);
+}
+
 // --- the section loop
 
 TEST(RangeLoopBarTest, ViewWindowAroundTheSegment)
@@ -1144,6 +1183,52 @@ TEST_F(SectionRepeatTest, ARebuiltSheetKeepsOneOfEachControl)
     ASSERT_EQ(starts.size(), 1);
     EXPECT_NE(starts.front()->text(), startShown);
     EXPECT_TRUE(starts.front()->isVisible());
+}
+
+TEST_F(SectionRepeatTest, PlayButtonCentresItsSignAndWordWithTheSignFirst)
+{
+    // The application styles every push button with a padding and a font of its own.
+    qApp->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 12px; padding: 10px 24px; "
+                                       "font-size: 14px; font-weight: 500; }"));
+    host.show();
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        // The interface's direction follows its language, as the application sets it.
+        QGuiApplication::setLayoutDirection(language == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
+        zorva::ZorvaDialog* dialog = showSectionRepeatSheet(&host, QColor(0xC9A24B), language, false);
+        ASSERT_TRUE(dialog);
+        zorva::test::settle();
+        auto* play = dialog->findChild<QPushButton*>(QStringLiteral("sectionPlay"));
+        ASSERT_TRUE(play);
+        // Black ink on the gold button: the sign and the word.
+        const QImage face = play->grab().toImage();
+        QList<int> ink;
+        for (int x = 0; x < face.width(); ++x)
+            for (int y = 8; y < face.height() - 8; ++y)
+                if (qGray(face.pixel(x, y)) < 60) {
+                    ink.append(x);
+                    break;
+                }
+        ASSERT_GT(ink.size(), 20);
+        const int before = ink.front();
+        const int after = face.width() - 1 - ink.back();
+        EXPECT_NEAR(before, after, 12) << "centred as one group";
+        // Runs of ink split at gaps wider than a space: the sign's run leads in the reading direction.
+        QList<QPair<int, int>> runs{{ink.front(), ink.front()}};
+        for (const int x : ink.mid(1)) {
+            if (x - runs.back().second > 7)
+                runs.append({x, x});
+            else
+                runs.back().second = x;
+        }
+        ASSERT_GE(runs.size(), 2);
+        const QPair<int, int> sign = language == u"ar" ? runs.back() : runs.front();
+        EXPECT_LE(sign.second - sign.first, 20) << "the sign comes first, before the word";
+        dialog->dismiss();
+        zorva::test::settle();
+    }
+    qApp->setStyleSheet(QString());
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 // Pictures of the pill, the sheet and the picker for looking at (in ZORVA_SHOTS or the build's screenshots).

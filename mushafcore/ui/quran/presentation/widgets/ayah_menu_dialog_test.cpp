@@ -175,10 +175,11 @@ TEST_F(AyahMenuTest, InALowWindowTheMenuScrollsAndItsListeningBlockKeepsItsRows)
         EXPECT_GE(block->height(), block->sizeHint().height());
         auto* scroll = menu->card()->findChild<QScrollArea*>();
         ASSERT_TRUE(scroll);
-        if (height < 800)
+        if (height < 800) {
             EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the rest of the menu is a scroll away; card "
                 << menu->card()->height() << " content " << scroll->widget()->height() << " hint "
                 << scroll->widget()->sizeHint().height() << " block " << block->height() << "/" << block->sizeHint().height();
+        }
         menu->close();
         settle();
     }
