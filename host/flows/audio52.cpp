@@ -3,7 +3,8 @@
 // ayah's menu, the footer's pill following the recited ayah, the speed stepped, a
 // range of two ayahs looped twice from the settings sheet's advanced repeat, Space
 // pausing and playing on, and a section of one ayah looped twice. Pictures of the
-// pill, the sheet, the picker and the loop bar in Arabic and English, light and dark.
+// pill, the sheet, the range sheet, the picker and the loop bar in Arabic and
+// English, light and dark.
 
 #include "flows/flow_support.h"
 
@@ -162,7 +163,7 @@ void showBars()
     flow::settle(800);
 }
 
-// Pictures of the idle and the reciting pill, the settings sheet, the section
+// Pictures of the idle and the reciting pill, the settings sheet, the range sheet, the section
 // sheet with its loop bar and the reciter picker, in the interface's language and
 // the reader's light.
 void audio52Pictures()
@@ -198,6 +199,12 @@ void audio52Pictures()
         return;
     flow::settle(600);
     flow::picture(u"sheet-"_qs + look());
+    pressOn(sheet, u"rangeRepeatControl"_qs, u"the range control"_qs);
+    flow::check(awaitNamedDialog(u"advancedRepeatDialog"_qs) != nullptr, u"the advanced repeat sheet opens"_qs);
+    flow::settle(600);
+    flow::picture(u"range-sheet-"_qs + look());
+    flow::closeTopDialog();
+    flow::settle(400);
     pressOn(sheet, u"sectionRepeatControl"_qs, u"the section loop control"_qs);
     ZorvaDialog* section = awaitNamedDialog(u"sectionRepeatDialog"_qs);
     flow::check(section && flow::waitFor([&] { return section->findChild<QWidget*>(u"rangeLoopBar"_qs) != nullptr; }),

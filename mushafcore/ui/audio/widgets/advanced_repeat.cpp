@@ -338,7 +338,8 @@ private:
         countRow->addWidget(m_infinity, 0, Qt::AlignBottom);
         column->addLayout(countRow);
 
-        auto* save = new QPushButton(ql::audioSaveAndPlay(m_language), this);
+        // "&" stands as itself, not as a shortcut mark.
+        auto* save = new QPushButton(QString(ql::audioSaveAndPlay(m_language)).replace(u'&', QStringLiteral("&&")), this);
         save->setObjectName(QStringLiteral("saveAndPlay"));
         save->setMinimumHeight(44);
         save->setCursor(Qt::PointingHandCursor);

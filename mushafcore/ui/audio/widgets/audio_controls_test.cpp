@@ -42,6 +42,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -861,6 +862,11 @@ TEST_F(AudioControlsTest, AdvancedRepeatSheetDrawsTheEndlessSignInEachLanguage)
         ASSERT_TRUE(chip);
         EXPECT_GT(inkColumns(chip->grab().toImage().copy(4, 4, chip->width() - 8, chip->height() - 8)).size(), 6)
             << "the chip shows its sign";
+        // "Save & play" shows its "&" rather than underlining the next letter.
+        auto* save = dialog->findChild<QPushButton*>(QStringLiteral("saveAndPlay"));
+        ASSERT_TRUE(save);
+        EXPECT_TRUE(QKeySequence::mnemonic(save->text()).isEmpty());
+        EXPECT_EQ(save->text().replace(QStringLiteral("&&"), QStringLiteral("&")), ql::audioSaveAndPlay(language));
         dialog->dismiss();
         zorva::test::settle();
     }
