@@ -35,6 +35,7 @@
 #include "mushafcore/ui/audio_pill.h"
 #include "mushafcore/ui/ayah_menu_dialog.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -152,6 +153,18 @@ void switchReaderLight()
     flow::settle(1200);
 }
 
+// Whether the footer's pill shows one of its forms, as the last picture caught it.
+void checkPillDrawn(const QString& when)
+{
+    bool drawn = false;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (auto* pill : top->findChildren<mushafcore::AudioPill*>())
+            if (pill->isVisible())
+                for (QWidget* form : pill->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                    drawn = drawn || (form->isVisible() && form->objectName().startsWith(u"pill"));
+    flow::check(drawn, u"the pill shows its controls under the "_qs + when);
+}
+
 QString look()
 {
     return flow::lang() + (AppSettings::instance().palette() == ZorvaPalette::Dark ? u"-dark"_qs : u"-light"_qs);
@@ -199,10 +212,12 @@ void audio52Pictures()
         return;
     flow::settle(600);
     flow::picture(u"sheet-"_qs + look());
+    checkPillDrawn(u"sheet ("_qs + look() + u")"_qs);
     pressOn(sheet, u"rangeRepeatControl"_qs, u"the range control"_qs);
     flow::check(awaitNamedDialog(u"advancedRepeatDialog"_qs) != nullptr, u"the advanced repeat sheet opens"_qs);
     flow::settle(600);
     flow::picture(u"range-sheet-"_qs + look());
+    checkPillDrawn(u"range sheet ("_qs + look() + u")"_qs);
     flow::closeTopDialog();
     flow::settle(400);
     pressOn(sheet, u"sectionRepeatControl"_qs, u"the section loop control"_qs);
@@ -220,6 +235,7 @@ void audio52Pictures()
     flow::check(awaitNamedDialog(u"reciterPickerDialog"_qs) != nullptr, u"the reciter picker opens"_qs);
     flow::settle(600);
     flow::picture(u"picker-"_qs + look());
+    checkPillDrawn(u"picker ("_qs + look() + u")"_qs);
     flow::closeTopDialog();
     flow::settle(400);
 }
@@ -320,6 +336,7 @@ void audio52()
         return flow::quitFromTheMenu();
     flow::settle(600);
     flow::picture(u"sheet-"_qs + look());
+    checkPillDrawn(u"sheet ("_qs + look() + u")"_qs);
     pressOn(sheet, u"rangeRepeatControl"_qs, u"the range control"_qs);
     ZorvaDialog* range = awaitNamedDialog(u"advancedRepeatDialog"_qs);
     QWidget* rangeSheet = range ? range->findChild<QWidget*>(u"advancedRepeatSheet"_qs) : nullptr;

@@ -176,6 +176,9 @@ void AudioPill::rebuild()
     }
     m_body = showsExpanded() ? expandedForm() : collapsed();
     m_root->addWidget(m_body);
+    // Shown now rather than by the layout's queued show, so that no moment (a
+    // picture, a paint) finds the pill empty between two forms.
+    m_body->show();
     updateGeometry();
 }
 
