@@ -99,6 +99,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -358,6 +359,8 @@ void firstRun()
     settings = shown<SettingsWindow>();
     click(settings->fontSelector()->segment(1), QStringLiteral("the Almarai font"));
     check(AppSettings::instance().font() == AppFont::Almarai, QStringLiteral("the font is Almarai"));
+    check(QFontInfo(qApp->font()).family() == QLatin1String("Almarai"),
+          QStringLiteral("the interface is drawn in Almarai itself, not a stand-in"));
     picture(QStringLiteral("settings-ar-almarai"));
     closeTopDialog();
     picture(QStringLiteral("home-ar-almarai"));
@@ -368,6 +371,7 @@ void firstRun()
     settle(600);
     check(AppSettings::instance().languageCode() == QLatin1String("en"), QStringLiteral("the interface is English"));
     check(mainWindow()->windowTitle() == QLatin1String("Zorva"), QStringLiteral("the window title is English"));
+    check(QFontInfo(qApp->font()).family() == QLatin1String("Zain"), QStringLiteral("English is drawn in Zain"));
     check(home()->layoutDirection() == Qt::LeftToRight, QStringLiteral("the home screen runs left to right"));
     picture(QStringLiteral("settings-en"));
     settings = shown<SettingsWindow>();

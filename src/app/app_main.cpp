@@ -504,6 +504,10 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
 QCoro::Task<> appMain(QStringList arguments, HostChannel& channel, QMainWindow& window, Clock& clock)
 {
     StartupReport& report = StartupReport::instance();
+    // The interface families (Zain, Almarai, Reem Kufi's digits, the Thmanyah stand-in)
+    // ship with the application, not with the desktop: without them every label falls
+    // back to whatever the system has, and Arabic lines outgrow the heights set for them.
+    ZorvaFonts::registerPackaged();
     // What start-up creates lives as long as the process: the reader's bridges point into it.
     static StartupContext startup;
 
