@@ -170,6 +170,17 @@ QString look()
     return flow::lang() + (AppSettings::instance().palette() == ZorvaPalette::Dark ? u"-dark"_qs : u"-light"_qs);
 }
 
+// The dialog of that name once it opens, pictured over the pill, then closed.
+void pictureDialog(const QString& dialog, const QString& picture, const QString& what)
+{
+    flow::check(awaitNamedDialog(dialog) != nullptr, what + u" opens"_qs);
+    flow::settle(600);
+    flow::picture(picture + look());
+    checkPillDrawn(what + u" ("_qs + look() + u")"_qs);
+    flow::closeTopDialog();
+    flow::settle(400);
+}
+
 void showBars()
 {
     mushafcore::QuranLibrary::quranCtrl().isShowControl.set(true);
@@ -214,12 +225,7 @@ void audio52Pictures()
     flow::picture(u"sheet-"_qs + look());
     checkPillDrawn(u"sheet ("_qs + look() + u")"_qs);
     pressOn(sheet, u"rangeRepeatControl"_qs, u"the range control"_qs);
-    flow::check(awaitNamedDialog(u"advancedRepeatDialog"_qs) != nullptr, u"the advanced repeat sheet opens"_qs);
-    flow::settle(600);
-    flow::picture(u"range-sheet-"_qs + look());
-    checkPillDrawn(u"range sheet ("_qs + look() + u")"_qs);
-    flow::closeTopDialog();
-    flow::settle(400);
+    pictureDialog(u"advancedRepeatDialog"_qs, u"range-sheet-"_qs, u"the advanced repeat sheet"_qs);
     pressOn(sheet, u"sectionRepeatControl"_qs, u"the section loop control"_qs);
     ZorvaDialog* section = awaitNamedDialog(u"sectionRepeatDialog"_qs);
     flow::check(section && flow::waitFor([&] { return section->findChild<QWidget*>(u"rangeLoopBar"_qs) != nullptr; }),
@@ -232,12 +238,7 @@ void audio52Pictures()
     flow::settle(400);
     if ((pill = shownPill()))
         pressOn(pill, u"pillReciter"_qs, u"the pill's reciter"_qs);
-    flow::check(awaitNamedDialog(u"reciterPickerDialog"_qs) != nullptr, u"the reciter picker opens"_qs);
-    flow::settle(600);
-    flow::picture(u"picker-"_qs + look());
-    checkPillDrawn(u"picker ("_qs + look() + u")"_qs);
-    flow::closeTopDialog();
-    flow::settle(400);
+    pictureDialog(u"reciterPickerDialog"_qs, u"picker-"_qs, u"the reciter picker"_qs);
 }
 
 void audio52()
