@@ -344,8 +344,8 @@ private:
         save->setMinimumHeight(44);
         save->setCursor(Qt::PointingHandCursor);
         save->setFont(readerUiFont(m_language, 14, QFont::ExtraBold));
-        save->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:12px;background:%1;color:white;}")
-                                .arg(accent.name()));
+        save->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:12px;background:%1;color:white;%2}")
+                                .arg(accent.name(), readerFontCss(save->font())));
         connect(save, &QPushButton::clicked, this, [this] { this->save(); });
         column->addWidget(save);
         AudioCtrl* ctrl = AudioCtrl::instance();
@@ -355,8 +355,9 @@ private:
             clear->setMinimumHeight(44);
             clear->setCursor(Qt::PointingHandCursor);
             clear->setFont(readerUiFont(m_language, 14, QFont::Bold));
-            clear->setStyleSheet(QStringLiteral("QPushButton{border:1.5px solid %1;border-radius:12px;background:transparent;color:%1;}")
-                                     .arg(accent.name()));
+            clear->setStyleSheet(
+                QStringLiteral("QPushButton{border:1.5px solid %1;border-radius:12px;background:transparent;color:%1;%2}")
+                    .arg(accent.name(), readerFontCss(clear->font())));
             connect(clear, &QPushButton::clicked, this, [this] { onClear(); });
             column->addWidget(clear);
         }

@@ -240,6 +240,8 @@ protected:
         auto* pill = new AudioPill(dark, language, &host);
         pill->setGeometry(10, 10, 440, 64);
         host.show();
+        // A pill made after the host was shown shows as the footer shows it.
+        pill->show();
         zorva::test::settle();
         return pill;
     }
@@ -850,7 +852,7 @@ TEST_F(AudioControlsTest, AdvancedRepeatSheetDrawsTheEndlessSignInEachLanguage)
 {
     installSelected();
     // The application styles every push button with a padding of its own.
-    host.setStyleSheet(QStringLiteral("QPushButton { padding: 10px 24px; }"));
+    host.setStyleSheet(QStringLiteral("QPushButton { padding: 10px 24px; font-size: 9px; }"));
     host.show();
     reader.currentPage().set(2);
     for (const QString& language : {QStringLiteral("en"), QStringLiteral("ar")}) {
@@ -867,6 +869,7 @@ TEST_F(AudioControlsTest, AdvancedRepeatSheetDrawsTheEndlessSignInEachLanguage)
         ASSERT_TRUE(save);
         EXPECT_TRUE(QKeySequence::mnemonic(save->text()).isEmpty());
         EXPECT_EQ(save->text().replace(QStringLiteral("&&"), QStringLiteral("&")), ql::audioSaveAndPlay(language));
+        EXPECT_EQ(save->font().pixelSize(), 14) << "its own size, not the application's button font";
         dialog->dismiss();
         zorva::test::settle();
     }
@@ -1195,7 +1198,7 @@ TEST_F(SectionRepeatTest, PlayButtonCentresItsSignAndWordWithTheSignFirst)
 {
     // The application styles every push button with a padding and a font of its own.
     qApp->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 12px; padding: 10px 24px; "
-                                       "font-size: 14px; font-weight: 500; }"));
+                                       "font-size: 9px; font-weight: 500; }"));
     host.show();
     for (const QString& language : {QStringLiteral("en"), QStringLiteral("ar")}) {
         SCOPED_TRACE(language.toStdString());
@@ -1206,6 +1209,7 @@ TEST_F(SectionRepeatTest, PlayButtonCentresItsSignAndWordWithTheSignFirst)
         zorva::test::settle();
         auto* play = dialog->findChild<QPushButton*>(QStringLiteral("sectionPlay"));
         ASSERT_TRUE(play);
+        EXPECT_EQ(play->font().pixelSize(), 14) << "its own size, not the application's button font";
         // Black ink on the gold button: the sign and the word.
         const QImage face = play->grab().toImage();
         QList<int> ink;

@@ -52,7 +52,8 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
-        setFont(readerUiFont(language, 14, QFont::ExtraBold));
+        // Its own font even under the application's button style sheet.
+        setStyleSheet(QStringLiteral("QPushButton{%1}").arg(readerFontCss(readerUiFont(language, 14, QFont::ExtraBold))));
         // The sign is drawn from the icon too, so it shows wherever the button is looked at.
         QPixmap sign(40, 40);
         sign.fill(Qt::transparent);
