@@ -3,6 +3,7 @@
 #include "desktop_notifications.h"
 #include "display_holds.h"
 #include "login_item.h"
+#include "mpris_media_session.h"
 #include "planned_notices.h"
 #include "sound_inputs.h"
 #include "tray_item.h"
@@ -84,6 +85,24 @@ void LinuxHost::callApp(const QString& method)
 {
     // The reply carries nothing the host needs; the call runs on by itself.
     m_channel.invoke(method);
+}
+
+void LinuxHost::answerStartMediaSession(MethodChannelEnd::Responder reply)
+{
+    if (!m_mediaSession)
+        m_mediaSession = new MprisMediaSession(QDBusConnection::sessionBus(), [this](const QVariantMap& command) {
+            // The reply carries nothing; the command runs on by itself.
+            m_channel.invoke(QStringLiteral("mediaCommand"), command);
+        }, this);
+    QString error;
+    switch (m_mediaSession->start(&error)) {
+    case MprisMediaSession::Start::published: reply(QVariant(true)); break;
+    // A desktop without a session bus has no media session: a neutral answer.
+    case MprisMediaSession::Start::noBus: reply(QVariant(false)); break;
+    case MprisMediaSession::Start::refused:
+        reply(ChannelError{QStringLiteral("mediaSession"), error, QVariant()});
+        break;
+    }
 }
 
 void LinuxHost::acceptForwarded(const QStringList& arguments)
@@ -246,6 +265,12 @@ void LinuxHost::handle(const QString& method, const QVariant& argument, MethodCh
         reply(QVariant());
     } else if (method == QLatin1String("clearPrayerStatus")) {
         m_tray->clearPrayerStatus();
+        reply(QVariant());
+    } else if (method == QLatin1String("startMediaSession")) {
+        answerStartMediaSession(std::move(reply));
+    } else if (method == QLatin1String("mediaSessionState")) {
+        if (m_mediaSession)
+            m_mediaSession->update(arguments);
         reply(QVariant());
     } else if (method == QLatin1String("widgetFeedFolder")) {
         const std::optional<QString> folder = widgetFeedFolder();

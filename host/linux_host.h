@@ -9,6 +9,7 @@
 // - keeping the display awake: the freedesktop ScreenSaver inhibition (display_holds.h);
 // - asking for attention: the window manager's urgency hint (urgency_hint.h);
 // - the microphone: the sound server's input devices (sound_inputs.h);
+// - the media session of the recitation: MPRIS on the session bus (mpris_media_session.h);
 // - links: the desktop starts the program with the link, and a later start hands
 //   it to the copy that runs (single_instance.h).
 // The background activity needs nothing here: a desktop session does not suspend a
@@ -32,6 +33,7 @@ namespace zorva::host {
 class DesktopNotifications;
 class DisplayHolds;
 class LoginItem;
+class MprisMediaSession;
 class PlannedNotices;
 class SoundInputs;
 class TrayItem;
@@ -46,6 +48,8 @@ public:
     TrayItem& tray() { return *m_tray; }
     PlannedNotices& plannedNotices() { return *m_planned; }
     SoundInputs& soundInputs() { return *m_soundInputs; }
+    // Made when the application first asks for the media session.
+    MprisMediaSession* mediaSession() const { return m_mediaSession; }
 
     // The arguments of a later start of the program (single_instance.h), which is
     // how the desktop hands this program a link: the last link with the scheme
@@ -76,6 +80,7 @@ private:
     void answerClearNotification(MethodChannelEnd::Responder reply);
     void answerSetStartup(const QVariant& argument, MethodChannelEnd::Responder reply);
     void answerHoldDisplay(const QVariant& argument, MethodChannelEnd::Responder reply);
+    void answerStartMediaSession(MethodChannelEnd::Responder reply);
     void requestAttention();
     void cancelAttention();
     void performAppAction(const QVariant& argument);
@@ -101,6 +106,7 @@ private:
     PlannedNotices* m_planned;
     DisplayHolds* m_displayHolds;
     SoundInputs* m_soundInputs;
+    MprisMediaSession* m_mediaSession = nullptr;
     std::unique_ptr<LoginItem> m_loginItem;
     // Attention asked for and not yet taken back by the application.
     bool m_attention = false;

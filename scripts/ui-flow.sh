@@ -13,6 +13,7 @@
 #             the mushaf read through AT-SPI on a private session bus, as a screen
 #             reader reads it;
 #   <name>:   a flow in a file of its own, host/flows/<name>.cpp, after the welcome.
+#             mpris51 gets a session bus of its own, as a sound applet reads it.
 # Pictures of every step go to the folder given, one subfolder a flow. The chains
 # whose scripted user records (tasmee67, memo58) get a sound server of their own:
 # a private PulseAudio with a null output and a steady 440 Hz tone as the default
@@ -78,6 +79,8 @@ run() {
   # A screen reader's flow gets a session bus of its own, where the accessibility
   # bus starts on demand and the application always offers its tree.
   [ "$flow" = read-page-aloud ] && bus=(dbus-run-session -- env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
+  # The media session's flow: the sound applet's bus, where the program publishes MPRIS.
+  [ "$flow" = mpris51 ] && bus=(dbus-run-session -- env)
   env -u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY "${bus[@]}" "${sound[@]}" \
     HOME="$folder" XDG_CONFIG_HOME="$folder/config" XDG_DATA_HOME="$folder/data" XDG_CACHE_HOME="$folder/cache" \
     LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb \

@@ -5,6 +5,7 @@
 // downloaded earlier removed from My downloads. Pictures in Arabic, then English.
 
 #include "flows/flow_support.h"
+#include "flows/loopback_recitation.h"
 
 #include "content/content_registry.h"
 #include "content/content_root.h"
@@ -50,12 +51,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QByteArray listenClip()
-{
-    QFile file(QString::fromUtf8(buildinfo::packagedAssetsDir()) + u"/sounds/adhan/makkah.mp3"_qs);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A reciter's pack as an earlier download left it in this user's pack folder.
 bool placeDownloadedReciter(ContentRoot& root, const mushafcore::ReaderInfo& reader, const QByteArray& clip)
 {
@@ -79,25 +74,11 @@ void listen53()
         return flow::quitFromTheMenu();
 
     // The recitation server on loopback in place of the build's archive.
-    const QByteArray clip = listenClip();
+    const QByteArray clip = flow::standInRecitationClip();
     check(!clip.isEmpty(), u"the stand-in clip is read"_qs);
-    static test::ClipServer server(clip);
-    static ReciterShelf shelf(StreamHosts::under(server.base()));
-    ClipCache* cache = ReciterStreamsBinding::instance().cache();
-    check(cache != nullptr, u"the recitation clip cache exists"_qs);
-    if (!cache)
+    test::ClipServer* server = flow::recitationOverLoopback(clip);
+    if (!server)
         return flow::quitFromTheMenu();
-    static RecitationStream stream(*cache, shelf, &PublishedReciters::app());
-    mushafcore::ReciterStreams::instance().setSource(&stream);
-
-    // This machine has no sound card: the recitation plays to libmpv's null output,
-    // which keeps time as a device would.
-    // Both outlive the controller, which the process keeps to its very end.
-    static auto* silentPlayer = new mushafcore::MpvMediaBackend(mushafcore::MpvMediaBackend::Options{u"null"_qs});
-    static auto* recitationReader = new mushafcore::QuranCtrlRecitationReader(mushafcore::QuranCtrl::instance());
-    mushafcore::AudioCtrl::install(
-        std::make_unique<mushafcore::AudioCtrl>(*silentPlayer, *recitationReader, mushafcore::ReaderClock::steady()));
-    flow::settle();
 
     // A second reciter was downloaded before.
     const mushafcore::ReaderInfo streamed = mushafcore::ReadersConstants::activeSurah().at(0);
@@ -112,23 +93,12 @@ void listen53()
     if (!screen)
         return flow::quitFromTheMenu();
     check(flow::waitFor([&] { return screen->view() == u"ready"; }), u"the listening screen reads the 114 surahs"_qs);
-    ListeningReciterTile* tile = nullptr;
-    for (ListeningReciterTile* candidate : screen->reciterTiles())
-        if (candidate->reader().index == streamed.index)
-            tile = candidate;
-    check(tile != nullptr, u"the streamed reciter is listed"_qs);
-    if (!tile)
-        return flow::quitFromTheMenu();
-    flow::click(tile, u"the streamed reciter"_qs);
-    ListeningSurahRow* row = nullptr;
-    flow::waitFor([&] { return (row = screen->surahRow(1)) != nullptr && row->isVisible(); });
-    check(row != nullptr, u"the reciter's pane lists surah 1"_qs);
+    ListeningSurahRow* row = flow::tapSurahOf(*screen, streamed, 1);
     if (!row)
         return flow::quitFromTheMenu();
-    flow::click(row, u"surah 1"_qs);
     check(flow::waitFor([] { return audio()->hasListeningSession() && audio()->state().playing.get(); }),
           u"surah 1 plays"_qs);
-    check(!server.clipPaths().isEmpty(), u"the surah came from the loopback server"_qs);
+    check(!server->clipPaths().isEmpty(), u"the surah came from the loopback server"_qs);
     NowPlayingBar* bar = screen->nowPlayingBar();
     check(flow::waitFor([&] { return bar->isVisible(); }), u"the now-playing bar shows"_qs);
     // The clip is short: the surah repeats, so it still plays when the timer ends.

@@ -76,6 +76,7 @@
 #include "platform/data_protection.h"
 #include "platform/desktop_window.h"
 #include "platform/disk_space.h"
+#include "platform/host_media_session.h"
 #include "platform/mac_notification_access.h"
 #include "platform/method_channel.h"
 #include "profiles/profile_manager.h"
@@ -431,7 +432,7 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
         co_return;
     });
 
-    step("reader", [&startup, &window]() -> QCoro::Task<> {
+    step("reader", [app, &startup, &window]() -> QCoro::Task<> {
         QCoro::Task<> initializing = ReaderStorage::instance().initialize();
         co_await std::move(initializing);
         if (KeyValueBox* box = ReaderStorage::instance().box()) {
@@ -442,6 +443,13 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
         // awaited), its model and its stored marks.
         wireReaderChrome(ProfileManager::instance(), Clock::system(), startup.contentRoot.get(), window);
         wireRecitation();
+        // What recitation plays shows in the desktop's media session, whose media keys reach it.
+        auto* mediaSession = new HostMediaSession(app->channel(), [] {
+            if (NoticeHost* host = ZorvaEduApp::messenger())
+                host->showNotice(AppLocalizations::of().mediaSessionUnavailable());
+        }, app);
+        app->setOnMediaCommand([mediaSession](const QVariant& command) { mediaSession->command(command); });
+        mushafcore::MediaSessionService::setCurrent(mediaSession);
         QCoro::Task<> reader = mushafcore::QuranLibrary::init();
         co_await std::move(reader);
     });

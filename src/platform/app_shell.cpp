@@ -98,6 +98,10 @@ void AppShell::handleIncoming(const QString& method, const QVariant& argument, M
     } else if (method == QLatin1String("state")) {
         readState(argument);
         reply(QVariant());
+    } else if (method == QLatin1String("mediaCommand")) {
+        reply(QVariant());
+        if (m_onMediaCommand)
+            m_onMediaCommand(argument);
     } else {
         reply(QVariant());
     }

@@ -65,7 +65,12 @@ public:
     const std::optional<QUrl>& link() const { return m_link; }
     void consumeLink();
 
+    MethodChannelEnd& channel() { return m_channel; }
+
     void setOnOpen(std::function<void()> handler) { m_onOpen = std::move(handler); }
+    // The desktop's media keys and sound menus: "mediaCommand" calls from the host
+    // (platform/host_media_session.h).
+    void setOnMediaCommand(std::function<void(const QVariant&)> handler) { m_onMediaCommand = std::move(handler); }
     void setOnQuit(std::function<void()> handler) { m_onQuit = std::move(handler); }
     void open();
     void quit();
@@ -102,6 +107,7 @@ private:
     std::optional<bool> m_windowInFront;
     std::function<void()> m_onOpen;
     std::function<void()> m_onQuit;
+    std::function<void(const QVariant&)> m_onMediaCommand;
 };
 
 } // namespace zorva

@@ -1,8 +1,8 @@
 // Draws the mushaf page's packaged pictures that no package provides, in the
 // formats and at the asset paths the reader reads, so that real pictures of the
 // same names replace them: five surah banners and the sajda icon (SVG), the two
-// page frame bands and the 1421 ayah mark (PNG), and the desk's wood picture
-// (JPEG). Only missing files are written.
+// page frame bands, the 1421 ayah mark and the media session's player artwork
+// (PNG), and the desk's wood picture (JPEG). Only missing files are written.
 
 #include <QDir>
 #include <QFile>
@@ -190,6 +190,41 @@ QImage deskWood()
     return image;
 }
 
+// The artwork the desktop's media session shows beside the recitation: a gold
+// eight-pointed star on a deep green square.
+QImage playerArt()
+{
+    const int side = 512;
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient ground(0, 0, side, side);
+    ground.setColorAt(0, QColor(0xFF1F6B4Fu));
+    ground.setColorAt(1, QColor(0xFF0E3B2Cu));
+    painter.fillRect(image.rect(), ground);
+    const QPointF centre(side / 2.0, side / 2.0);
+    const auto square = [&centre](double half, double turn) {
+        QPolygonF corners;
+        for (int i = 0; i < 4; ++i) {
+            const double angle = turn + i * M_PI / 2;
+            corners << centre + QPointF(half * std::cos(angle), half * std::sin(angle));
+        }
+        return corners;
+    };
+    QPainterPath star;
+    star.setFillRule(Qt::WindingFill);
+    star.addPolygon(square(170, M_PI / 4));
+    star.addPolygon(square(170, 0));
+    star.closeSubpath();
+    painter.setPen(QPen(QColor(0xFFF3E6C4u), 6));
+    painter.setBrush(QColor(0xFFC9A24Bu));
+    painter.drawPath(star.simplified());
+    painter.setBrush(QColor(0xFF0E3B2Cu));
+    painter.drawEllipse(centre, 62, 62);
+    painter.end();
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -226,6 +261,7 @@ int main(int argc, char** argv)
     png(images + QStringLiteral("madinah_1421_page_frame.png"),
         bandTile(QSize(40 * 4, 370), QColor(0xFFF1E4CFu), QColor(0xFF6B4A2Bu), QColor(0xFF2E6B4Fu), QColor(0xFFC9A24Bu)));
     png(images + QStringLiteral("madinah_1421_ayah_mark.png"), ayahMark1421());
+    png(images + QStringLiteral("zorva_player_art.png"), playerArt());
     const QString wood = QStringLiteral("assets/images/desk_wood.jpg");
     if (wanted(wood))
         ok = deskWood().save(QDir(g_root).filePath(wood), "JPG", 88) && ok;

@@ -9,6 +9,8 @@
 #include "mushafcore/surah_state.h"
 #include "mushafcore/reader_info.h"
 #include "mushafcore/media_backend.h"
+#include "mushafcore/media_browser.h"
+#include "mushafcore/media_session.h"
 #include "mushafcore/quran_models.h"
 
 #include <QCoroTask>
@@ -25,6 +27,7 @@ class QTimer;
 
 namespace mushafcore {
 
+class AudioHandler;
 class ContinuousAyahEngine;
 class ReaderClock;
 class RecitationHold;
@@ -60,6 +63,8 @@ public:
     static constexpr std::chrono::seconds kReconnectFirstDelay{2};
     static constexpr int kReconnectAttempts = 3;
     static constexpr int kFirstChunkAyat = 8;
+    // The reader's box key of the last listened surah's number.
+    static constexpr const char* kLastSurahKey = "LAST_SURAH";
 
     // The player, the reader and the clock must outlive the controller; the
     // stitched clips go to `stitchedCache` (the process's when null).
@@ -77,6 +82,7 @@ public:
     const SurahState& state() const { return m_state; }
     MediaBackend& player() { return m_player; }
     RecitationReader& reader() { return m_reader; }
+    ReaderClock& clock() const { return m_clock; }
     SurahAudioStorage& storage() { return *m_storage; }
 
     // Restores the reciters, the download status and the last surah (loaded and
@@ -135,6 +141,8 @@ public:
     void loadLastSurahAndPosition();
     // Loads the listened surah at its saved position without playing it.
     QCoro::Task<> lastAudioSource();
+    // Publishes the listened surah's media item and loads it at `lastPositionSeconds`, paused.
+    QCoro::Task<> updateMediaItemAndPlay();
 
     // --- reciters and the surah source
     QCoro::Task<> selectAyahReciter(int index);
@@ -173,6 +181,35 @@ public:
     QCoro::Task<> cycleAyahRepeat();
     void cycleSurahRepeat();
 
+    // --- the media session (audio_handler.h)
+    AudioHandler& audioHandler() { return *m_handler; }
+    // A playback session the user started: set when the player starts playing or
+    // the media browser starts something, cleared when the player goes idle or
+    // completes. The system's play command is ignored without one.
+    bool hasUserSession() const { return m_hasUserSession; }
+    // Starts the installed media-session service; when there is none or it fails,
+    // recitation goes on without the system's controls.
+    QCoro::Task<> initAudioService();
+    // The artwork the media session shows for the media browser's own entries: a
+    // copy of `playerArtPath` in the system's temporary folder.
+    QCoro::Task<> setCachedArtUri();
+    QCoro::Task<> setCachedArtUriFromAsset();
+    QCoro::Task<> resetAppIconToDefault() { return setCachedArtUriFromAsset(); }
+    // The listened surah as the media session shows it.
+    MediaItem mediaItem() const;
+
+    // --- the media browser (media_browser.h)
+    QCoro::Task<> playSurahFromMediaBrowser(int readerIndex, int surah);
+    // The installed ayah clips of a surah as a queue, from `startAyahNumber` (or the
+    // first installed clip after it is missing).
+    QCoro::Task<> playSurahAyahsFromMediaBrowser(int surah, int readerIndex, int startAyahNumber = 1);
+    QCoro::Task<> resumeFromMediaBrowser();
+    MediaBrowserResume mediaBrowserResumeInfo() const;
+    // The installed clip of an ayah for a given ayah reciter.
+    std::optional<QString> ayahPathFor(int surah, const ReaderInfo& ayahReciter, int ayah) const;
+    // The ayah reciter of the same name as surah reciter `readerIndex`, else the selected ayah reciter.
+    ReaderInfo ayahReaderForSurahReciter(int readerIndex) const;
+
     // --- the alert hold
     QCoro::Task<std::shared_ptr<RecitationHold>> holdForAlert();
     // Changes whenever the player gets a new source from this controller.
@@ -198,7 +235,14 @@ private:
     QCoro::Task<std::optional<QUrl>> streamOf(ReaderInfo reader, int surah);
     QCoro::Task<std::optional<QUrl>> currentSurahSource();
     // Puts a source in the player, remembered as the controller's; the error, empty when it opened.
-    QCoro::Task<QString> openSource(QList<QUrl> items, Micros at);
+    QCoro::Task<QString> openSource(QList<QUrl> items, Micros at, int startIndex = 0);
+
+    // The media session.
+    void armSessionTracking();
+    void publishMediaItem();
+    void publishAyahMediaItem(int uq);
+    QCoro::Task<> setCachedArtUriFromAssetPath(QString path, bool fallbackToDefault);
+    void refreshCurrentMediaItemArt();
 
     // Stream recovery.
     void watchSurahStream();
@@ -271,6 +315,11 @@ private:
     quint64 m_runSerial = 0;
     // The next run is the surah repeat's own restart, not a new start.
     bool m_surahRestart = false;
+
+    bool m_hasUserSession = false;
+    bool m_sessionTrackingArmed = false;
+    // Last, so it sees the player and the state it watches made.
+    std::unique_ptr<AudioHandler> m_handler;
 };
 
 } // namespace mushafcore

@@ -7,6 +7,8 @@
 #include "mushafcore/reader_value.h"
 #include "mushafcore/quran_models.h"
 
+#include <QCoroTask>
+
 #include <vector>
 
 namespace mushafcore {
@@ -34,6 +36,8 @@ public:
     virtual int shownPage() { return currentPage().get(); }
     // The page-view leaf of a 0-based page: both pages of a spread share one.
     virtual int leafIndexOf(int pageIndex) const { return pageIndex; }
+    // Loads the Quran data when it is not loaded yet; whether the surahs are there.
+    virtual QCoro::Task<bool> ensureQuranLoaded();
 };
 
 // The reader controller of the process seen as a RecitationReader.
@@ -50,6 +54,7 @@ public:
     void showControls() override;
     int shownPage() override;
     int leafIndexOf(int pageIndex) const override;
+    QCoro::Task<bool> ensureQuranLoaded() override;
 
 private:
     QuranCtrl& m_ctrl;

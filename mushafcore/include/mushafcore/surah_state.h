@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -40,6 +41,13 @@ public:
     ReaderValue<QHash<QString, bool>> surahDownloadStatus;
     ReaderValue<SurahStreamHealth> surahStreamHealth{SurahStreamHealth::ok};
     ReaderValue<SurahEndAction> surahEndAction{SurahEndAction::next};
+
+    // The media session runs.
+    ReaderValue<bool> audioServiceReady{false};
+    // The media session's own artwork: a packaged asset path or a file path.
+    ReaderValue<QString> playerArtPath{QStringLiteral("packages/mushafcore/assets/images/zorva_player_art.png")};
+    // File address of the copy of that artwork the media browser shows.
+    std::optional<QUrl> cachedArtUri;
 
     bool singleAyahMode = false;
     ReaderValue<bool> talqeenMode{false};

@@ -1,6 +1,7 @@
 #include "mushafcore/ui/quran_library_screen.h"
 
 #include "base_ui/zorva_dialog.h"
+#include "mushafcore/audio_handler.h"
 #include "mushafcore/bookmarks_ctrl.h"
 #include "mushafcore/reader_selection.h"
 #include "mushafcore/ui/ayah_menu_dialog.h"
@@ -112,6 +113,7 @@ QuranLibraryScreen::~QuranLibraryScreen() = default;
 void QuranLibraryScreen::placeTheme()
 {
     TafsirCtrl::instance().uiLanguageCode = m_options.languageCode;
+    AudioHandler::setLabelLanguage(m_options.languageCode);
     // Fresh records at each new look: every component below follows the change.
     QuranLibraryTheme::defaults(this, m_options.isDark, m_options.languageCode).place(this);
 }

@@ -253,12 +253,18 @@ void ServiceCard::restyle()
 {
     ZorvaTextStyle style = ZorvaEduTheme::uiStyle(ZorvaEduTheme::displayFamily(), Qt::white, kTitleSize, kTitleWeight);
     m_title->setTextStyle(style);
-    updateShadows();
+    // Another family needs another height: its letters reach further below the line.
+    placeParts();
 }
 
 void ServiceCard::resizeEvent(QResizeEvent* event)
 {
     ZorvaThemedWidget::resizeEvent(event);
+    placeParts();
+}
+
+void ServiceCard::placeParts()
+{
     m_tapArea->setGeometry(rect());
     m_frame->setGeometry(rect());
     m_frame->raise();

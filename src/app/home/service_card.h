@@ -83,6 +83,7 @@ private:
         QPoint at;
     };
     Shadow shadowOf(QWidget* child, const QColor& color, double blur) const;
+    void placeParts();
     void updateShadows();
     void makeShadows();
     void setHovered(bool hovered);

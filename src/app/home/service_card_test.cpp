@@ -5,6 +5,7 @@
 #include "base_ui/zorva_dialog.h"
 #include "l10n/app_localizations.h"
 #include "support/screen_test.h"
+#include "theme/app_font.h"
 #include "theme/app_pictures.h"
 #include "support/wait.h"
 #include "theme/zorva_edu_theme.h"
@@ -117,6 +118,22 @@ TEST_P(ServiceCardTest, ShowsTheTitleAndIsOneButtonNamedAfterIt)
     EXPECT_EQ(card->tapArea()->accessibleName(), AppLocalizations::of().homeOpenPrefix() + title);
     EXPECT_EQ(card->heightForWidth(300), 170);
     EXPECT_EQ(card->showsPicture(), !AppPictures::picture(card->category().image()).isNull());
+}
+
+// A title laid out for one interface font keeps the height that font needs after
+// the user picks another: Almarai's letters reach further below the line than
+// Zain's, and a stale height cut them off (the yeh's dots, the reh).
+TEST_P(ServiceCardTest, TheTitleIsMeasuredAgainWhenTheInterfaceFontChanges)
+{
+    card = showCard(resolved(QStringLiteral("quran"), {feature(QStringLiteral("quran"), log)}));
+    for (const AppFont font : {AppFont::Almarai, AppFont::Thmanyah, AppFont::Zain}) {
+        ZorvaEduTheme::setUiFont(font);
+        QCoreApplication::processEvents();
+        ZorvaText* title = card->titleText();
+        const int needed = title->heightForWidth(title->width());
+        EXPECT_EQ(title->height(), needed) << toName(font).toStdString();
+        EXPECT_EQ(title->geometry().bottom(), card->height() - ServiceCard::kTitleInset - 1) << toName(font).toStdString();
+    }
 }
 
 TEST_P(ServiceCardTest, WithoutItsPictureTheCardShowsTheDeepBrandFill)

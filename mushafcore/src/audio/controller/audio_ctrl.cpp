@@ -1,6 +1,7 @@
 #include "mushafcore/audio_ctrl.h"
 
 #include "audio/audio_log.h"
+#include "mushafcore/audio_handler.h"
 #include "audio/constants/quran_content_ids.h"
 #include "mushafcore/readers_constants.h"
 #include "mushafcore/recitation_hold.h"
@@ -23,7 +24,6 @@ namespace {
 
 const QString kCtrlLog = QStringLiteral("AudioCtrl");
 const QString kSurahUiLog = QStringLiteral("SurahUi");
-constexpr const char* kLastSurahKey = "LAST_SURAH";
 constexpr const char* kSelectedSurahIndexKey = "SELECTED_SURAH_INDEX";
 constexpr const char* kLastPositionKey = "LAST_POSITION";
 constexpr const char* kSurahEndActionKey = "SURAH_END_ACTION";
@@ -112,6 +112,7 @@ AudioCtrl::AudioCtrl(MediaBackend& player, RecitationReader& reader, ReaderClock
         m_state.surahEndAction.set(
             surahEndActionNamed(QString::fromStdString(stored->get<std::string>())).value_or(SurahEndAction::next));
     connect(&m_player, &MediaBackend::errorOccurred, this, [this] { m_lastEventError = true; });
+    m_handler = std::make_unique<AudioHandler>(*this);
 }
 
 AudioCtrl::~AudioCtrl()
@@ -163,7 +164,11 @@ QCoro::Task<> AudioCtrl::onInit()
         zorva::fireAndForget(settle(self, ticket), QStringLiteral("AudioCtrl: page"));
     });
     m_state.selectedSurahIndex.set(0);
+    m_state.audioServiceReady.set(false);
+    co_await initAudioService();
+    co_await setCachedArtUri();
     co_await lastAudioSource();
+    armSessionTracking();
 }
 
 void AudioCtrl::onClose()
@@ -176,6 +181,7 @@ void AudioCtrl::onClose()
     ++m_pageDebounce;
     cancelAllSubscriptions();
     m_player.pause();
+    m_state.audioServiceReady.set(false);
 }
 
 void AudioCtrl::followReciting() { m_reader.setReciting(m_state.playing.get() || m_state.preparingAyahs.get()); }
@@ -509,11 +515,11 @@ QList<int> AudioCtrl::playableSurahsOf(const ReaderInfo& reader) const
     return surahs;
 }
 
-QCoro::Task<QString> AudioCtrl::openSource(QList<QUrl> items, Micros at)
+QCoro::Task<QString> AudioCtrl::openSource(QList<QUrl> items, Micros at, int startIndex)
 {
     ++m_sourceSerial;
     m_lastEventError = false;
-    QCoro::Task<> opening = m_player.open(std::move(items), 0, at);
+    QCoro::Task<> opening = m_player.open(std::move(items), startIndex, at);
     std::exception_ptr failure;
     try {
         co_await std::move(opening);
@@ -535,8 +541,10 @@ QCoro::Task<bool> AudioCtrl::changeAudioSource(std::optional<Micros> at, bool re
     surahSourceOpened(at, reconnecting);
     QList<QUrl> items{*source};
     const QString failure = co_await openSource(std::move(items), at.value_or(Micros::zero()));
-    if (failure.isEmpty())
+    if (failure.isEmpty()) {
+        publishMediaItem();
         co_return true;
+    }
     audioLog(kSurahUiLog, QStringLiteral("changeAudioSource failed: ") + failure);
     if (streamOnly && !reconnecting)
         ReciterStreams::instance().notify(ReciterStreamNotice::connectionLost);
@@ -564,6 +572,12 @@ void AudioCtrl::loadLastSurahAndPosition()
 QCoro::Task<> AudioCtrl::lastAudioSource()
 {
     loadLastSurahAndPosition();
+    co_await updateMediaItemAndPlay();
+}
+
+QCoro::Task<> AudioCtrl::updateMediaItemAndPlay()
+{
+    publishMediaItem();
     const std::optional<QUrl> source = co_await currentSurahSource();
     if (!source) {
         audioLog(kCtrlLog, QStringLiteral("Surah audio is neither installed nor reachable for this reciter."));
@@ -584,6 +598,7 @@ void AudioCtrl::setSurahEndAction(SurahEndAction action)
 QCoro::Task<> AudioCtrl::listenToSurah(int surah)
 {
     co_await stopAllAudio();
+    m_handler->unbindAyahIndexFromMediaItem();
     m_state.surahMode = true;
     m_state.selectedSurahIndex.set(std::clamp(surah - 1, 0, 113));
     m_state.lastPositionSeconds.set(0);

@@ -4,6 +4,7 @@
 #include "audio/audio_log.h"
 #include "mushafcore/readers_constants.h"
 #include "mushafcore/audio_ctrl.h"
+#include "mushafcore/audio_handler.h"
 #include "mushafcore/recitation_reader.h"
 #include "mushafcore/reciter_hosts.h"
 #include "audio/stitch/continuous_ayah_engine.h"
@@ -109,6 +110,8 @@ QCoro::Task<bool> AudioCtrl::validateBeforePlayAyah()
 
 QCoro::Task<> AudioCtrl::playAyah(int uq, bool singleAyah, std::optional<Micros> startPosition)
 {
+    // The media browser's queue no longer plays: its items stop following the player.
+    m_handler->unbindAyahIndexFromMediaItem();
     m_state.preparingAyahs.set(true);
     // The ayah asked for is the one to check, not the one the page last showed.
     m_state.currentAyahUQ.set(uq);
@@ -709,6 +712,8 @@ QCoro::Task<> AudioCtrl::handleDecision(std::shared_ptr<Run> run, ContinuousDeci
         }
     }
     applyContinuousDecision(decision);
+    if (decision.highlight)
+        publishAyahMediaItem(*decision.highlight);
     if (restart) {
         if (alive(run))
             co_await playChunk(run, run->engine->chunk(), decision.seek);

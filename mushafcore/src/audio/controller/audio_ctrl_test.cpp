@@ -16,6 +16,7 @@
 #include "mushafcore/testing/manual_reader_clock.h"
 #include "tests/fake_reader_core.h"
 #include "mushafcore/testing/mp3_synth.h"
+#include "mushafcore/testing/recitation_fixture.h"
 #include "mushafcore/testing/reciter_state.h"
 
 #include "support/log_capture.h"
@@ -66,20 +67,7 @@ private:
 };
 
 // Installed content as files found by id.
-class TestContent final : public QuranContentSource {
-public:
-    QHash<QString, QString> files; // id -> local path
-    QSet<QString> prefixes;
-
-    bool providesPrefix(const QString& prefix) const override { return prefixes.contains(prefix); }
-    bool has(const QString& id) const override { return files.contains(id); }
-    std::optional<QString> locate(const QString& id) const override
-    {
-        const auto found = files.constFind(id);
-        return found == files.constEnd() ? std::nullopt : std::optional<QString>(*found);
-    }
-    QCoro::Task<std::optional<QByteArray>> read(QString) const override { co_return std::nullopt; }
-};
+using TestContent = testing::InstalledFilesContent;
 
 // Whole surahs over the network at "https://stream.test/<folder>/<NNN>.mp3".
 class TestStream final : public RecitationStreamSource {

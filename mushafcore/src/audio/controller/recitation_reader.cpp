@@ -7,6 +7,17 @@
 
 namespace mushafcore {
 
+QCoro::Task<bool> RecitationReader::ensureQuranLoaded() { co_return !surahs().empty(); }
+
+QCoro::Task<bool> QuranCtrlRecitationReader::ensureQuranLoaded()
+{
+    if (!m_ctrl.surahs().empty())
+        co_return true;
+    QCoro::Task<bool> loading = m_ctrl.ensureCoreDataLoaded();
+    const bool loaded = co_await std::move(loading);
+    co_return loaded && !m_ctrl.surahs().empty();
+}
+
 const std::vector<SurahModel>& QuranCtrlRecitationReader::surahs() const { return m_ctrl.surahs(); }
 
 const std::vector<std::vector<AyahModel>>& QuranCtrlRecitationReader::pages() const { return m_ctrl.state().pages; }

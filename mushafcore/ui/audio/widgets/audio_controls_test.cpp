@@ -27,6 +27,7 @@
 #include "mushafcore/testing/fake_media_backend.h"
 #include "mushafcore/testing/manual_playback_clock.h"
 #include "mushafcore/testing/manual_reader_clock.h"
+#include "mushafcore/testing/recitation_fixture.h"
 #include "mushafcore/testing/reciter_state.h"
 #include "core/widgets/reader_dialog.h"
 #include "tests/fake_reader_core.h"
@@ -163,19 +164,8 @@ private:
     ReaderValue<int> m_page{1};
 };
 
-class TestContent final : public QuranContentSource {
-public:
-    QSet<QString> prefixes;
-    QHash<QString, QString> files; // id -> local path
-    bool providesPrefix(const QString& prefix) const override { return prefixes.contains(prefix); }
-    bool has(const QString& id) const override { return files.contains(id); }
-    std::optional<QString> locate(const QString& id) const override
-    {
-        const auto found = files.constFind(id);
-        return found == files.constEnd() ? std::nullopt : std::optional<QString>(*found);
-    }
-    QCoro::Task<std::optional<QByteArray>> read(QString) const override { co_return std::nullopt; }
-};
+// Installed content as files found by id.
+using TestContent = testing::InstalledFilesContent;
 
 // Streams ayahs of the reciters named in `shelf`.
 class TestStream final : public RecitationStreamSource {

@@ -1,12 +1,13 @@
 #pragma once
 // A reader with no Quran model and no pages, for tests of whole-surah playback,
-// which needs neither: recitation shows nothing on it.
+// which needs neither: recitation shows nothing on it. A reader with surahs but
+// no pages overrides `surahs`.
 
 #include "mushafcore/recitation_reader.h"
 
 namespace mushafcore::testing {
 
-class BlankRecitationReader final : public RecitationReader {
+class BlankRecitationReader : public RecitationReader {
 public:
     const std::vector<SurahModel>& surahs() const override { return m_surahs; }
     const std::vector<std::vector<AyahModel>>& pages() const override { return m_pages; }
