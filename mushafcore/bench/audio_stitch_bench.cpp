@@ -1,8 +1,10 @@
 // Stitching ayah clips is a copy of frames: how many bytes of frame data a stitch
-// of a surah-sized run moves per second (goal: over 1 GB/s on one core), and how
-// many frames per second the scanner walks.
+// of a surah-sized run moves per second (goal: over 1 GB/s on one core, for clips
+// whose LAME tags give their audio's CRC; clips without one have it computed, which
+// costs about half as much again), and how many frames per second the scanner walks.
 
 #include "audio/stitch/ayah_stitcher.h"
+#include "audio/stitch/mp3_info_frame.h"
 #include "mushafcore/mp3_frames.h"
 #include "mushafcore/testing/mp3_synth.h"
 
@@ -26,9 +28,32 @@ struct Surah {
     qint64 frameBytes = 0;
 };
 
-const Surah& surah()
+// An Info frame with a LAME tag, as lame writes it, for `audio` of frames of `spec`.
+QByteArray lameInfoFrame(const FrameSpec& spec, const QByteArray& audio, int frameCount)
 {
-    static Surah* made = [] {
+    InfoFrameSpec info;
+    info.firstHeader = frameHeader(spec);
+    FrameSpec padded = spec;
+    padded.padding = true;
+    for (int i = 0; i < frameCount; ++i) {
+        info.frameLengths.append(frameLength(i % 2 ? padded : spec));
+        info.frameBitrates.append(spec.kbps * 1000);
+    }
+    QByteArray lame("LAME3.100");
+    lame.append(36 - lame.size(), '\0');
+    info.lameTemplate = lame;
+    info.encoderDelay = 576;
+    info.encoderPadding = 1000;
+    info.audioCrc = lameCrc16(audio);
+    return *buildInfoFrame(info);
+}
+
+const Surah& surah(bool tagged)
+{
+    static Surah* made[2] = {};
+    if (made[tagged])
+        return *made[tagged];
+    made[tagged] = [tagged] {
         auto* s = new Surah;
         FrameSpec spec;
         FrameSpec padded = spec;
@@ -41,18 +66,19 @@ const Surah& surah()
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly))
                 std::abort();
-            file.write(id3v2Tag(1000) + infoFrame(spec) + audio + id3v1Tag());
+            const QByteArray header = tagged ? lameInfoFrame(spec, audio, 2 * pairs) : infoFrame(spec);
+            file.write(id3v2Tag(1000) + header + audio + id3v1Tag());
             s->sources.append({i + 1, path});
             s->frameBytes += audio.size();
         }
         return s;
     }();
-    return *made;
+    return *made[tagged];
 }
 
 void BM_StitchSurah(benchmark::State& state)
 {
-    const Surah& s = surah();
+    const Surah& s = surah(state.range(0) != 0);
     const QString out = QDir(s.folder.path()).filePath(QStringLiteral("stitched.mp3"));
     for (auto _ : state) {
         const StitchedClip clip = AyahStitcher::stitchInto(out, s.sources);
@@ -67,7 +93,8 @@ void BM_StitchSurah(benchmark::State& state)
 }
 // The rate is per CPU second of the stitching thread (all the work is on it),
 // which a busy machine does not distort as it does wall time.
-BENCHMARK(BM_StitchSurah)->Unit(benchmark::kMillisecond);
+// Arg 0: clips with a bare Info frame; 1: with lame's tag.
+BENCHMARK(BM_StitchSurah)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ScanFrames(benchmark::State& state)
 {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstring>
+
 namespace mushafcore::fixtures {
 
 ToolRun runTool(const QString& program, const QStringList& arguments)
@@ -82,7 +84,7 @@ Probe ffprobe(const QString& path)
     const ToolRun run = runTool(QStringLiteral("ffprobe"),
                                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
                                  QStringLiteral("a:0"), QStringLiteral("-show_entries"),
-                                 QStringLiteral("stream=sample_rate,channels:packet=pos,size"),
+                                 QStringLiteral("stream=sample_rate,channels,duration,start_time:packet=pos,size"),
                                  QStringLiteral("-of"), QStringLiteral("json"), path});
     Probe probe;
     const nlohmann::json json = nlohmann::json::parse(run.out.toStdString(), nullptr, false);
@@ -94,6 +96,12 @@ Probe ffprobe(const QString& path)
     if (json.contains("streams") && !json["streams"].empty()) {
         probe.sampleRate = int(number(json["streams"][0]["sample_rate"]));
         probe.channels = int(number(json["streams"][0]["channels"]));
+        const nlohmann::json& stream = json["streams"][0];
+        auto seconds = [&](const char* key) {
+            return stream.contains(key) && stream[key].is_string() ? std::stod(stream[key].get<std::string>()) : 0.0;
+        };
+        probe.duration = seconds("duration");
+        probe.startTime = seconds("start_time");
     }
     if (json.contains("packets")) {
         for (const nlohmann::json& packet : json["packets"])
@@ -112,6 +120,26 @@ QByteArray mpg123Pcm(const QString& path)
 qint64 mpg123Samples(const QString& path, int channels)
 {
     return mpg123Pcm(path).size() / 2 / channels;
+}
+
+QList<qint16> ffmpegSamples(const QString& path)
+{
+    const QByteArray pcm = runTool(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"),
+                                                              QStringLiteral("-i"), path, QStringLiteral("-map_channel"),
+                                                              QStringLiteral("0.0.0"), QStringLiteral("-f"),
+                                                              QStringLiteral("s16le"), QStringLiteral("-")})
+                               .out;
+    QList<qint16> samples(pcm.size() / 2);
+    std::memcpy(samples.data(), pcm.constData(), std::size_t(samples.size()) * 2);
+    return samples;
+}
+
+qint64 mpg123GaplessSamples(const QString& path, int channels)
+{
+    return runTool(QStringLiteral("mpg123"), {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("s16"),
+                                              QStringLiteral("-s"), path})
+               .out.size()
+        / 2 / channels;
 }
 
 QStringList mp3valProblems(const QString& path)

@@ -21,7 +21,8 @@ struct StitchSource {
     bool operator==(const StitchSource&) const = default;
 };
 
-// One row of a clip's ayah table: samples [s, e) at rate r.
+// One row of a clip's ayah table: samples [s, e) at rate r, counted as a gapless
+// player plays the clip, from the end of the delay its header frame names.
 struct StitchedAyah {
     int uq = 0;
     qint64 s = 0;

@@ -1,4 +1,4 @@
-// Stitched clips checked with mp3val, mpg123 and ffprobe, never with the scanner.
+// Stitched clips checked with mp3val, mpg123, ffmpeg and ffprobe, never with the scanner.
 
 #include "audio/stitch/ayah_stitcher.h"
 #include "mushafcore/ayah_timeline.h"
@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace mushafcore;
 using namespace mushafcore::fixtures;
@@ -47,6 +49,19 @@ bool exists(const QString& path)
     return QFileInfo::exists(path);
 }
 
+// Bytes before the first audio frame ffprobe finds: the clip's header frame.
+qint64 headerFrameLength(const QString& path)
+{
+    return ffprobe(path).packets.first().pos;
+}
+
+// Samples a gapless decoder skips before a clip's sound, by ffprobe: the tagged
+// encoder delay and the decoder's own; 0 for a clip without a tag.
+qint64 leadOf(const QString& path)
+{
+    return std::lround(ffprobe(path).startTime * kRate);
+}
+
 TEST(AyahStitcher, StitchedClipIsValidHoldsEverySampleAndMapsEveryAyahStart)
 {
     const QStringList title = {QStringLiteral("--add-id3v2"), QStringLiteral("--tt"), QStringLiteral("Ayah")};
@@ -67,8 +82,12 @@ TEST(AyahStitcher, StitchedClipIsValidHoldsEverySampleAndMapsEveryAyahStart)
     EXPECT_FALSE(exists(outPath + QStringLiteral(".part")));
     EXPECT_EQ(mp3valProblems(outPath), QStringList());
 
-    // Every frame of every part, and nothing else: no tags, no header frames.
+    // A header frame, then every frame of every part, and nothing else: no tags and
+    // none of the parts' header frames.
     const QByteArray stitched = readFile(outPath);
+    const qint64 header = headerFrameLength(outPath);
+    const qint64 firstLead = leadOf(sources.first().path);
+    ASSERT_GT(firstLead, 0) << "the first part's tag names its delay";
     QByteArray frames;
     qint64 decodedParts = 0;
     qsizetype packets = 0;
@@ -83,17 +102,25 @@ TEST(AyahStitcher, StitchedClipIsValidHoldsEverySampleAndMapsEveryAyahStart)
         decodedParts += decoded;
         packets += probe.packets.size();
         fingerprint += QStringLiteral(":%1.%2").arg(sources[j].uq).arg(decoded);
-        EXPECT_EQ(clip.ayat[j], (StitchedAyah{sources[j].uq, at, at + decoded, kRate})) << j;
+        // Rows are in the times a gapless player reports: each starts after its
+        // part's own delay, counted from the first part's.
+        if (j > 0) {
+            EXPECT_EQ(clip.ayat[j].s, at + leadOf(sources[j].path) - firstLead) << j;
+            EXPECT_EQ(clip.ayat[j - 1].e, clip.ayat[j].s) << j;
+        }
         at += decoded;
     }
-    EXPECT_EQ(stitched, frames);
+    EXPECT_EQ(clip.ayat.first().s, 0);
+    EXPECT_EQ(clip.ayat.last().e, ffmpegSamples(outPath).size()) << "the last row ends where the sound does";
+    EXPECT_EQ(stitched.mid(header), frames);
     EXPECT_EQ(mpg123Samples(outPath, 2), decodedParts);
     EXPECT_EQ(ffprobe(outPath).packets.size(), packets);
     EXPECT_EQ(clip.fp, fingerprint);
     EXPECT_EQ(wait(AyahStitcher::fingerprintOfFiles(sources)), fingerprint);
 
-    // Where each part's sound begins in the decoded clip, found by the decoder's own
-    // output: the part decoded alone matches the clip exactly from its third frame on.
+    // Where each part begins in the decoded clip, found by the decoder's own output:
+    // the part decoded alone matches the clip exactly from its third frame on. Its
+    // row starts that part's delay later, in the times that skip the first's.
     const AyahTimeline timeline(clip);
     const QByteArray whole = mpg123Pcm(outPath);
     constexpr int kSampleBytes = 4; // 16-bit stereo
@@ -103,12 +130,15 @@ TEST(AyahStitcher, StitchedClipIsValidHoldsEverySampleAndMapsEveryAyahStart)
         const qsizetype found = whole.indexOf(needle);
         ASSERT_GE(found, 0) << "ayah " << source.uq;
         ASSERT_EQ(found % kSampleBytes, 0);
-        const qint64 soundStart = found / kSampleBytes - 2 * kFrame;
-        const qint64 mapped = timeline.startOf(source.uq).value_or(Micros::zero()).count() * kRate / 1000000;
-        if (source.uq > 0)
-            EXPECT_LE(std::abs(mapped - soundStart), kFrame) << "ayah " << source.uq;
-        else
-            EXPECT_EQ(soundStart, 0);
+        const qint64 partStart = found / kSampleBytes - 2 * kFrame;
+        const std::optional<Micros> mapped = timeline.startOf(source.uq);
+        if (source.uq > 0) {
+            ASSERT_TRUE(mapped) << "ayah " << source.uq;
+            const qint64 soundStart = partStart + leadOf(source.path) - firstLead;
+            EXPECT_EQ(mapped->count(), soundStart * 1000000 / kRate) << "ayah " << source.uq;
+        } else {
+            EXPECT_EQ(partStart, 0);
+        }
     }
 }
 
@@ -137,7 +167,8 @@ TEST(AyahStitcher, FrameCutBetweenTwoClipsIsRebuiltOnceAndCountsForTheFirst)
 
     TempDir out;
     const StitchedClip clip = AyahStitcher::stitchInto(out.path(QStringLiteral("j.mp3")), {{8, first}, {9, second}});
-    EXPECT_EQ(readFile(clip.path), o.bytes) << "the two halves join into the frame they were cut from";
+    EXPECT_EQ(readFile(clip.path).mid(headerFrameLength(clip.path)), o.bytes)
+        << "the two halves join into the frame they were cut from";
     ASSERT_EQ(clip.ayat.size(), 2);
     EXPECT_EQ(clip.ayat[0], (StitchedAyah{8, 0, qint64(k + 1) * kFrame, kRate}));
     EXPECT_EQ(clip.ayat[1], (StitchedAyah{9, qint64(k + 1) * kFrame, qint64(n) * kFrame, kRate}));
@@ -160,10 +191,13 @@ TEST(AyahStitcher, NoJoinIsTriedWhenTheNextClipStartsWithAHeaderFrame)
 
     TempDir out;
     const StitchedClip clip = AyahStitcher::stitchInto(out.path(QStringLiteral("h.mp3")), {{8, first}, {9, second}});
-    EXPECT_EQ(readFile(clip.path), o.bytes.left(o.packets[k].pos) + o.bytes.mid(o.packets[k + 1].pos))
+    EXPECT_EQ(readFile(clip.path).mid(headerFrameLength(clip.path)),
+              o.bytes.left(o.packets[k].pos) + o.bytes.mid(o.packets[k + 1].pos))
         << "both halves of the cut frame are dropped";
-    EXPECT_EQ(clip.ayat[0], (StitchedAyah{8, 0, qint64(k) * kFrame, kRate}));
-    EXPECT_EQ(clip.ayat[1], (StitchedAyah{9, qint64(k) * kFrame, qint64(n - 1) * kFrame, kRate}));
+    // The second clip's sound starts as late as its tag's delay says.
+    const qint64 lead = leadOf(withInfo);
+    EXPECT_EQ(clip.ayat[0], (StitchedAyah{8, 0, qint64(k) * kFrame + lead, kRate}));
+    EXPECT_EQ(clip.ayat[1], (StitchedAyah{9, qint64(k) * kFrame + lead, qint64(n - 1) * kFrame, kRate}));
     EXPECT_EQ(mp3valProblems(clip.path), QStringList());
 }
 
@@ -176,10 +210,12 @@ TEST(AyahStitcher, SingleSourceKeepsOnlyItsAudioFrames)
     const QString outPath = out.write(QStringLiteral("s.mp3"), "an older clip of the same name");
     out.write(QStringLiteral("s.mp3.part"), "left by an interrupted stitch");
     const StitchedClip clip = AyahStitcher::stitchInto(outPath, {{42, source}});
-    EXPECT_EQ(readFile(outPath), audioFramesOf(source));
-    EXPECT_EQ(readFile(outPath).size(), frameBytes(probe));
+    const qint64 header = headerFrameLength(outPath);
+    EXPECT_EQ(readFile(outPath).mid(header), audioFramesOf(source));
+    EXPECT_EQ(readFile(outPath).size(), header + frameBytes(probe));
     ASSERT_EQ(clip.ayat.size(), 1);
-    EXPECT_EQ(clip.ayat[0], (StitchedAyah{42, 0, qint64(probe.packets.size()) * kFrame, kRate}));
+    EXPECT_EQ(clip.ayat[0], (StitchedAyah{42, 0, ffmpegSamples(source).size(), kRate}))
+        << "the row spans what a gapless player plays of the clip";
     EXPECT_FALSE(exists(outPath + QStringLiteral(".part")));
 }
 

@@ -4,6 +4,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoroFuture>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -44,6 +45,13 @@ QString Mp3Scan::toString() const
         .arg(headerFrame ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
+qint64 Mp3Scan::playableSamples() const
+{
+    if (!lameTag)
+        return samples;
+    return std::max<qint64>(0, samples - encoderDelay - encoderPadding);
+}
+
 qint64 Mp3Frames::id3v2Length(QByteArrayView bytes)
 {
     const uchar* b = bytesOf(bytes);
@@ -66,6 +74,20 @@ qint64 Mp3Frames::id3v1Length(QByteArrayView bytes)
     return tag[0] == 'T' && tag[1] == 'A' && tag[2] == 'G' ? 128 : 0;
 }
 
+int Mp3Frames::layer3Bitrate(int version, int index)
+{
+    if (version < 0 || version > 3 || version == 1 || index < 0 || index > 15)
+        return 0;
+    return (version == 3 ? kMpeg1Kbps[index] : kMpeg2Kbps[index]) * 1000;
+}
+
+int Mp3Frames::sampleRateOf(int version, int index)
+{
+    if (version < 0 || version > 3 || index < 0 || index > 2)
+        return 0;
+    return kSampleRates[version][index];
+}
+
 std::optional<Mp3Frame> Mp3Frames::frameAt(QByteArrayView bytes, qint64 pos, qint64 limit)
 {
     if (pos < 0 || pos + 4 > limit)
@@ -85,11 +107,10 @@ std::optional<Mp3Frame> Mp3Frames::frameAt(QByteArrayView bytes, qint64 pos, qin
     const int padding = (h[2] >> 1) & 1;
     const int channels = (h[3] >> 6) == 3 ? 1 : 2;
     const bool mpeg1 = version == 3;
-    const int kbps = mpeg1 ? kMpeg1Kbps[bitrateIndex] : kMpeg2Kbps[bitrateIndex];
-    if (kbps == 0)
+    const int bitrate = layer3Bitrate(version, bitrateIndex);
+    if (bitrate == 0)
         return std::nullopt;
-    const int bitrate = kbps * 1000;
-    const int sampleRate = kSampleRates[version][rateIndex];
+    const int sampleRate = sampleRateOf(version, rateIndex);
     const int samples = mpeg1 ? 1152 : 576;
     const int length = (samples / 8) * bitrate / sampleRate + padding;
     if (length < 4 || pos + length > limit)
@@ -97,19 +118,83 @@ std::optional<Mp3Frame> Mp3Frames::frameAt(QByteArrayView bytes, qint64 pos, qin
     return Mp3Frame{pos, length, samples, bitrate, sampleRate, channels};
 }
 
-bool Mp3Frames::isHeaderFrame(QByteArrayView bytes, const Mp3Frame& frame)
+int Mp3Frames::headerTagOffset(QByteArrayView bytes, const Mp3Frame& frame)
 {
-    // The tag sits right after the side information (and the CRC when there is
-    // one): anywhere else, "Xing" or "Info" is audio data that happens to spell it.
     const uchar* b = bytesOf(bytes) + frame.offset;
     const bool mpeg1 = frame.samples == 1152;
     const bool mono = frame.channels == 1;
     const int sideInfo = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
     const int crc = (b[1] & 1) == 0 ? 2 : 0;
-    const qint64 at = 4 + crc + sideInfo;
+    return 4 + crc + sideInfo;
+}
+
+int Mp3Frames::mainDataBegin(QByteArrayView bytes, const Mp3Frame& frame)
+{
+    const uchar* b = bytesOf(bytes) + frame.offset;
+    const int at = 4 + ((b[1] & 1) == 0 ? 2 : 0);
+    if (at + 2 > frame.length)
+        return 0;
+    // 9 bits in MPEG-1, 8 in MPEG-2 and 2.5.
+    return frame.samples == 1152 ? (b[at] << 1) | (b[at + 1] >> 7) : b[at];
+}
+
+bool Mp3Frames::isHeaderFrame(QByteArrayView bytes, const Mp3Frame& frame)
+{
+    // The tag sits right after the side information (and the CRC when there is
+    // one): anywhere else, "Xing" or "Info" is audio data that happens to spell it.
+    const uchar* b = bytesOf(bytes) + frame.offset;
+    const qint64 at = headerTagOffset(bytes, frame);
     if (at + 4 > frame.length)
         return false;
     return std::memcmp(b + at, "Xing", 4) == 0 || std::memcmp(b + at, "Info", 4) == 0;
+}
+
+std::optional<qint64> Mp3Frames::lameTagOffset(QByteArrayView bytes, const Mp3Frame& frame)
+{
+    if (!isHeaderFrame(bytes, frame))
+        return std::nullopt;
+    const uchar* b = bytesOf(bytes) + frame.offset;
+    qint64 at = headerTagOffset(bytes, frame);
+    if (at + 8 > frame.length)
+        return std::nullopt;
+    const quint32 flags = (quint32(b[at + 4]) << 24) | (quint32(b[at + 5]) << 16) | (quint32(b[at + 6]) << 8) | b[at + 7];
+    at += 8 + ((flags & 1) ? 4 : 0) + ((flags & 2) ? 4 : 0) + ((flags & 4) ? 100 : 0) + ((flags & 8) ? 4 : 0);
+    // Version string (9), revision and method, lowpass, replay gain (8), flags,
+    // bit rate, then delay and padding as two 12-bit numbers.
+    if (at + 24 > frame.length)
+        return std::nullopt;
+    // The encoders whose tags gapless decoders trust.
+    const char* version = reinterpret_cast<const char*>(b + at);
+    if (std::memcmp(version, "LAME", 4) != 0 && std::memcmp(version, "Lavf", 4) != 0
+        && std::memcmp(version, "Lavc", 4) != 0)
+        return std::nullopt;
+    return frame.offset + at;
+}
+
+void Mp3Frames::readLameTag(QByteArrayView bytes, const Mp3Frame& frame, Mp3Scan& scan)
+{
+    const std::optional<qint64> at = lameTagOffset(bytes, frame);
+    if (!at)
+        return;
+    const uchar* gapless = bytesOf(bytes) + *at + 21;
+    scan.lameTag = true;
+    scan.encoderDelay = (gapless[0] << 4) | (gapless[1] >> 4);
+    scan.encoderPadding = ((gapless[1] & 0x0F) << 8) | gapless[2];
+}
+
+QList<Mp3Frame> Mp3Frames::audioFrames(QByteArrayView bytes, const Mp3Scan& scan)
+{
+    QList<Mp3Frame> frames;
+    frames.reserve(scan.frames);
+    qint64 cursor = scan.audioStart;
+    while (cursor < scan.audioEnd) {
+        const std::optional<Mp3Frame> frame = frameAt(bytes, cursor, scan.audioEnd);
+        if (!frame)
+            break;
+        frames.append(*frame);
+        cursor += frame->length;
+    }
+    return frames;
 }
 
 std::optional<Mp3Scan> Mp3Frames::scan(QByteArrayView bytes)
@@ -139,6 +224,8 @@ std::optional<Mp3Scan> Mp3Frames::scan(QByteArrayView bytes)
     result.firstFrame = first->offset;
     result.headerFrame = isHeaderFrame(bytes, *first);
     result.audioStart = result.headerFrame ? first->offset + first->length : first->offset;
+    if (result.headerFrame)
+        readLameTag(bytes, *first, result);
 
     qint64 cursor = result.audioStart;
     int lastBitrate = -1;

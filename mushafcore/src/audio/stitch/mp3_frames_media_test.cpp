@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace mushafcore;
 using namespace mushafcore::fixtures;
 
@@ -92,6 +94,13 @@ TEST_P(Mp3FramesMedia, AgreesWithFfprobeAndMpg123)
     if (c.cut == Cut::none) {
         EXPECT_EQ(scan->samples, mpg123Samples(path, c.channels)) << "mpg123 decodes every counted frame";
         EXPECT_EQ(scan->dataEnd, scan->audioEnd) << "nothing left after the last frame";
+        // The LAME tag's delay and padding: what ffprobe skips at the start and what
+        // ffmpeg plays in all.
+        EXPECT_EQ(scan->lameTag, probe.startTime > 0);
+        if (scan->lameTag) {
+            EXPECT_EQ(scan->encoderDelay + 529, std::lround(probe.startTime * c.rate));
+        }
+        EXPECT_EQ(scan->playableSamples(), ffmpegSamples(path).size()) << "what ffmpeg plays gapless";
     } else {
         EXPECT_GT(scan->dataEnd, scan->audioEnd) << "the half frame stays between audioEnd and dataEnd";
     }

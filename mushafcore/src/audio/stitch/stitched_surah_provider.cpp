@@ -135,7 +135,8 @@ std::optional<StitchedClip> StitchedSurahProvider::reuse(const QString& mp3, con
             std::optional<StitchedClip> clip = StitchedClip::fromJson(parsed);
             if (clip && clip->fp == fingerprint && !clip->ayat.isEmpty()) {
                 const std::optional<Mp3Scan> scan = Mp3Frames::scanFile(mp3);
-                if (scan && scan->samples == clip->ayat.last().e) {
+                // A clip stitched before clips opened with a header frame is made again.
+                if (scan && scan->headerFrame && scan->playableSamples() == clip->ayat.last().e) {
                     clip->path = mp3;
                     return clip;
                 }

@@ -40,6 +40,8 @@ struct Probe {
     int sampleRate = 0;
     int channels = 0;
     QList<ProbedPacket> packets; // one per audio frame, in file order
+    double duration = 0;  // seconds, the stream's as ffprobe judges it
+    double startTime = 0; // seconds: the delay a gapless tag makes it skip
 };
 
 // The audio stream and its packets as ffprobe reads them.
@@ -48,6 +50,10 @@ Probe ffprobe(const QString& path);
 QByteArray mpg123Pcm(const QString& path);
 // Samples per channel that mpg123 decodes.
 qint64 mpg123Samples(const QString& path, int channels);
+// The first channel as ffmpeg decodes it, gapless: what a player sounds.
+QList<qint16> ffmpegSamples(const QString& path);
+// Samples per channel that mpg123 decodes gapless (its default).
+qint64 mpg123GaplessSamples(const QString& path, int channels);
 // mp3val's complaints about a file (its WARNING and ERROR lines, but for a missing
 // tag); empty for a well-formed file.
 QStringList mp3valProblems(const QString& path);
