@@ -1,6 +1,8 @@
 // The meaning beside the text: from the home screen into the mushaf with its tafsir
 // side by side, the English translation chosen in the tafsir chooser and compared
-// with the package it came from, a page turned, and the panel scrolled with the keys.
+// with the package it came from, a page turned, and the panel scrolled with the keys;
+// then a tafsir pack of placeholder text, left by an earlier download, chosen in the
+// chooser and read in the tafsir window from the ayah menu, in Arabic and in English.
 
 #include "app/home/home_shell.h"
 #include "app/home/moment_card.h"
@@ -8,6 +10,14 @@
 #include "features/mushaf/mushaf_screen.h"
 #include "features/mushaf/reader_bars.h"
 #include "flows/flow_support.h"
+#include "support/gzip_bytes.h"
+#include "support/placed_pack.h"
+
+#include "base/async.h"
+#include "base_ui/zorva_dialog.h"
+#include "content/content_registry.h"
+#include "content/content_root.h"
+#include "services/app_settings.h"
 #include "widgets/zorva_navigator.h"
 
 #include "mushafcore/ui/quran_library_screen.h"
@@ -16,6 +26,11 @@
 #include "mushafcore/ui/tafsir_chooser.h"
 #include "mushafcore/ui/tafsir_display_modes.h"
 #include "mushafcore/quran_getters.h"
+#include "mushafcore/bookmarks_ctrl.h"
+#include "mushafcore/reader_texts.h"
+#include "mushafcore/tafsir_ctrl.h"
+#include "mushafcore/ui/ayah_menu_dialog.h"
+#include "mushafcore/ui/tafsir_window.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,6 +38,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -112,6 +128,104 @@ void checkEnglish(QWidget* root, int pageIndex, const QHash<QString, QString>& e
     });
 }
 
+QString placeholderTafsir(const mushafcore::AyahModel& ayah)
+{
+    return QStringLiteral("placeholder tafsir %1:%2").arg(ayah.surahNumber).arg(ayah.numberInSurah);
+}
+
+// A tafsir of placeholder rows for the first pages, one row an ayah by its unique number.
+QByteArray placeholderTafsirFile()
+{
+    QJsonArray rows;
+    const auto model = mushafcore::QuranLibrary::quranCtrl().model();
+    for (size_t page = 0; model && page < 12 && page < model->pages().size(); ++page)
+        for (const mushafcore::AyahModel& ayah : model->pages()[page])
+            rows.append(QJsonObject{{QStringLiteral("index"), ayah.number},
+                                    {QStringLiteral("sura"), ayah.surahNumber},
+                                    {QStringLiteral("aya"), ayah.numberInSurah},
+                                    {QStringLiteral("text"), placeholderTafsir(ayah)},
+                                    {QStringLiteral("PageNum"), int(page) + 1}});
+    return QJsonDocument(rows).toJson(QJsonDocument::Compact);
+}
+
+mushafcore::ShowTafseer* shownTafsirWindow()
+{
+    ZorvaDialog* dialog = topDialog();
+    return dialog ? dialog->findChild<mushafcore::ShowTafseer*>() : nullptr;
+}
+
+QString shownTafsirText(mushafcore::ShowTafseer* window)
+{
+    mushafcore::TafsirPagesBuild* pages = window ? window->pages() : nullptr;
+    mushafcore::ActualTafsirWidget* page = pages ? pages->builtPage(pages->currentIndex()) : nullptr;
+    return page ? page->shownText() : QString();
+}
+
+// The ayah menu of the fourth ayah of page 3 opens the tafsir window there; a step
+// shows the next ayah's tafsir, and the close button closes it.
+void tafsirWindowFromTheMenu(MushafScreen* screen)
+{
+    const auto model = mushafcore::QuranLibrary::quranCtrl().model();
+    if (!model || model->pages().size() < 3 || model->pages()[2].size() < 5)
+        return check(false, QStringLiteral("page 3 has at least five ayahs"));
+    const std::vector<mushafcore::AyahModel> ayahs = model->pages()[2];
+    mushafcore::AyahMenuArgs args;
+    args.ayah = ayahs[3];
+    args.pageIndex = 2;
+    args.tapPosition = screen->mapToGlobal(screen->rect().center());
+    args.opener = screen;
+    args.languageCode = lang();
+    auto* menu = mushafcore::AyahMenuDialog::showAyahMenuDialog(mushafcore::QuranLibrary::quranCtrl(),
+                                                                mushafcore::BookmarksCtrl::instance(), args);
+    settle();
+    check(menu != nullptr && menu->trigger(mushafcore::ql::ayahMenuTafsir(lang())),
+          QStringLiteral("the ayah menu offers the tafsir"));
+    mushafcore::ShowTafseer* window = nullptr;
+    checkSoon([&] { return (window = shownTafsirWindow()) != nullptr; }, [] { return QStringLiteral("the tafsir window opens"); });
+    if (!window)
+        return;
+    checkSoon([&] { return shownTafsirText(window) == placeholderTafsir(ayahs[3]); }, [&] {
+        return QStringLiteral("the window shows the tafsir of %1:%2 (shown: \"%3\")")
+            .arg(ayahs[3].surahNumber)
+            .arg(ayahs[3].numberInSurah)
+            .arg(shownTafsirText(window));
+    });
+    check(window->pages()->count() == int(ayahs.size()), QStringLiteral("one card for each ayah of the page"));
+    settle(800);
+    picture(QStringLiteral("tafsir-window-") + lang());
+    QTest::keyClick(window->pages(), Qt::Key_Left);
+    checkSoon([&] { return shownTafsirText(window) == placeholderTafsir(ayahs[4]); },
+              [] { return QStringLiteral("a step shows the next ayah's tafsir"); });
+    window->showTab(1);
+    settle(600);
+    picture(QStringLiteral("tafsir-window-tajweed-") + lang());
+    auto* close = window->findChild<QAbstractButton*>(QStringLiteral("tafsir_window_close"));
+    if (close)
+        click(close, QStringLiteral("the tafsir window's close button"));
+    checkSoon([] { return topDialog() == nullptr; }, [] { return QStringLiteral("the tafsir window closes"); });
+}
+
+void chooseTafsirRow(QWidget* where, const QString& row, const QString& what)
+{
+    auto* chooser = where->findChild<mushafcore::ChangeTafsirDialog*>(QStringLiteral("change_tafsir_button"));
+    check(chooser != nullptr, QStringLiteral("the tafsir chooser is there"));
+    if (!chooser)
+        return;
+    click(chooser, QStringLiteral("the tafsir chooser"));
+    mushafcore::DailogBuild* list = nullptr;
+    checkSoon([&] { return topDialog() && (list = topDialog()->findChild<mushafcore::DailogBuild*>()); },
+              [] { return QStringLiteral("the tafsir chooser opens"); });
+    if (!list)
+        return;
+    settle();
+    QWidget* found = list->findChild<QWidget*>(row);
+    auto* choose = found ? found->findChild<QPushButton*>(QStringLiteral("tafsir_choose")) : nullptr;
+    check(choose != nullptr, QStringLiteral("the chooser offers ") + what);
+    if (choose)
+        click(choose, what);
+    checkSoon([] { return topDialog() == nullptr; }, [] { return QStringLiteral("choosing closes the chooser"); });
+}
+
 void tafsirFlow()
 {
     waitForHome();
@@ -180,6 +294,33 @@ void tafsirFlow()
                       [&] { return QStringLiteral("Down scrolls the panel by a line (%1 to %2)").arg(before).arg(bar->value()); });
         }
     }
+
+    // A tafsir pack an earlier download left: the chooser offers it, and the ayah
+    // menu opens it in the tafsir window.
+    ContentRoot* root = contentRoot();
+    if (!root)
+        return quitFromTheMenu();
+    check(zorva::test::placeInstalledPack(*root, QStringLiteral("tafsir.arabic-tafsir-01"), {QStringLiteral("tafsir")},
+                                          {{QStringLiteral("tafsir/arabic-tafsir-01.json.gz"),
+                                            zorva::test::gzipBytes(placeholderTafsirFile())}}),
+          QStringLiteral("the tafsir pack is in place"));
+    fireAndForget(root->registry().scan(), QStringLiteral("flow scan"));
+    checkSoon([] { return mushafcore::TafsirCtrl::instance().isAvailable(0); },
+              [] { return QStringLiteral("the reader sees the installed tafsir"); });
+    if ((panelPage = side->panelPage()))
+        chooseTafsirRow(panelPage, QStringLiteral("tafsir_row_0"), QStringLiteral("the installed tafsir"));
+    checkSoon([] { return mushafcore::TafsirCtrl::instance().selectedIndex.get() == 0; },
+              [] { return QStringLiteral("the installed tafsir is selected"); });
+    QPointer<MushafScreen> shown(screen);
+    tafsirWindowFromTheMenu(screen);
+
+    fireAndForget(AppSettings::instance().setLocale(QLocale(QStringLiteral("en"))), QStringLiteral("flow english"));
+    checkSoon([] { return AppSettings::instance().languageCode() == QLatin1String("en"); },
+              [] { return QStringLiteral("the interface is English"); });
+    settle(900);
+    MushafScreen* inEnglish = shown ? shown.data() : flow::openMushafScreen();
+    if (inEnglish)
+        tafsirWindowFromTheMenu(inEnglish);
     quitFromTheMenu();
 }
 

@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <stdexcept>
+
 namespace mushafcore::test {
 
 // Installed pack content in memory; reads of gated ids wait for release().
@@ -19,6 +21,8 @@ public:
     QSet<QString> prefixes;
     QSet<QString> gated;
     QHash<QString, int> reads;
+    // A read of this id throws, as a broken pack folder would.
+    QString failing;
 
     bool providesPrefix(const QString& prefix) const override { return prefixes.contains(prefix); }
     bool has(const QString& id) const override { return files.contains(id); }
@@ -27,6 +31,8 @@ public:
     {
         auto* self = const_cast<FakePackContent*>(this);
         ++self->reads[id];
+        if (!failing.isEmpty() && id == failing)
+            throw std::runtime_error("the pack folder cannot be read");
         if (gated.contains(id))
             co_await qCoro(self, &FakePackContent::released);
         // Copied into a named local first: this GCC destroys a temporary in a

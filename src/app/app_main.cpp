@@ -433,6 +433,10 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
     });
 
     step("reader", [app, &startup, &window]() -> QCoro::Task<> {
+        // The reader reads large documents at start-up and lets its pages go when it closes.
+        mushafcore::QuranLibrary::services().trimMemory = [app] {
+            fireAndForget(app->trimMemory(), QStringLiteral("app shell: trimMemory"));
+        };
         QCoro::Task<> initializing = ReaderStorage::instance().initialize();
         co_await std::move(initializing);
         if (KeyValueBox* box = ReaderStorage::instance().box()) {

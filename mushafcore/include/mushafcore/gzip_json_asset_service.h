@@ -55,8 +55,14 @@ struct GzipJsonAssetService {
     // The disk copy of an asset; nothing when the cache folder cannot be had.
     std::optional<QString> diskCopyPath(const QString& assetPath) const;
 
-    // Forgets every text kept in memory (tests; the program never evicts).
+    // Forgets every text kept in memory (tests).
     static void clearMemory();
+    // Forgets one asset's text, for a caller that keeps what it read from it: the
+    // largest texts would otherwise stay in memory beside their own reading. A
+    // later load reads the disk copy.
+    static void releaseText(const QString& assetPath);
+    // Whether the asset's text is held in memory.
+    static bool holdsText(const QString& assetPath);
     // How many inner loads have run since start (tests count shared loads).
     static int innerLoadCount();
 };

@@ -198,6 +198,9 @@ public:
     bool qpcPrebuildStarted() const { return m_prebuildStarted; }
     int printGeneration() const { return m_printGeneration; }
     void onMushafPrintChanged();
+    // Forgets the page-font layout and its render blocks once no reader shows
+    // pages; the next page asked for loads them again.
+    void releasePageLayout();
     // Lets the print manager reach this controller (page, print changes, prewarm).
     void attachToPrints();
 
@@ -252,6 +255,10 @@ private:
     bool m_prebuildStarted = false;
     int m_prebuildTimerSerial = 0;
     int m_printGeneration = 0;
+    // Bumped by releasePageLayout, so a load still running keeps nothing.
+    int m_layoutReleases = 0;
+    // A page has asked for the layout since the last release: a print change loads it again.
+    bool m_layoutWanted = false;
     bool m_attachedToPrints = false;
 };
 

@@ -28,6 +28,18 @@ public:
     static QCoro::Task<> ensurePagesLoaded(int centre, int radius);
     static bool isPageReady(int page);
     static bool hasPageFailed(int page);
+    // When the reader shows another page, the fonts of the pages further than
+    // kKeptPages / 2 from it that nobody asked for since the last change are
+    // unregistered (all seven families); a page asked for again registers them
+    // again. Before a page is shown nothing is let go.
+    static constexpr int kKeptPages = 24;
+    static void setShownPage(int page);
+    // How many are kept from now on (the benchmarks that time frames, not font
+    // loads, keep every page).
+    static void setKeptPages(int pages);
+    static int loadedPageCount();
+    // Unregisters every page's fonts (the reader has closed).
+    static void releasePages();
 
     // By 0-based page index.
     static QString getFontFamily(int pageIndex);
@@ -71,6 +83,7 @@ public:
 
 private:
     static void loadSinglePage(int page);
+    static void unloadPage(int page);
     static std::optional<QString> cacheFolder();
 };
 

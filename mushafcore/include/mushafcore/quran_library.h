@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+class QWidget;
+
 namespace mushafcore {
 
 class QuranCtrl;
@@ -44,12 +46,18 @@ public:
         // The stopped ayahs in the reader's memory, in the order they were made.
         std::function<std::vector<int>()> stoppedAyahs;
         std::function<void(const std::vector<int>&)> replaceStoppedAyahs;
+        // Hands the allocator's free pages back to the system, after the start-up's
+        // reading and after the reader lets go of its pages.
+        std::function<void()> trimMemory;
     };
     static Services& services();
 
     static QuranCtrl& quranCtrl();
     static QCoro::Task<> init();
     static bool isInitialized();
+    // The last reader screen has closed: the controller's page layout and the
+    // page fonts go, and the next reader loads them again.
+    static void releasePages(QuranCtrl& ctrl);
 
     // 1-based page of the active print; throws std::out_of_range outside 1..604.
     static std::vector<AyahModel> getPageAyahsByPageNumber(int page);
@@ -74,6 +82,10 @@ public:
     static bool turnPagesByKey(int pages);
     static bool isDualPageView();
     static bool scrollsContinuously();
+
+    // The tafsir window of an ayah over `context`, in the default tafsir style;
+    // completes once it has closed. Built with the reader's widgets (mushafcore_ui).
+    static QCoro::Task<> showTafsir(int ayahNumberInSurah, int ayahNumber, QWidget* context, bool isDark, int pageIndex);
 
     // Tests: forgets the start-up, the caches and the services (not the hooks).
     static void resetForTests();

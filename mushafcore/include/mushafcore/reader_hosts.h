@@ -58,6 +58,21 @@ private:
     static inline int s_revision = 0;
 };
 
+// One report of the occasions of revelation, as the application's book gives it.
+struct AsbabReport {
+    int surah = 0;
+    int ayah = 0; // within the surah
+    QString text; // an HTML fragment, untrimmed
+    bool operator==(const AsbabReport&) const = default;
+};
+
+class AsbabHost {
+public:
+    // Every report of the book, an ayah's reports in their order; throws when the
+    // book cannot be read. Empty: the reader has no occasions to show.
+    static inline std::function<QCoro::Task<std::vector<AsbabReport>>()> reports;
+};
+
 class TadabburHost {
 public:
     static inline std::function<std::optional<bool>()> enabled;

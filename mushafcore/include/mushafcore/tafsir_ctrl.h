@@ -71,6 +71,8 @@ public:
     int translationsStartIndex() const;
     bool isCurrentATranslation() const;
     bool isCurrentAcustomTafsir() const;
+    // The selected entry is read as tafsir rows (fetchData), not as a translation file.
+    bool showsTafsirRows() const { return !selectedTafsir().isTranslation && !isCurrentATranslation(); }
     bool isAvailable(int index) const;
 
     QCoro::Task<> handleRadioValueChanged(int index);

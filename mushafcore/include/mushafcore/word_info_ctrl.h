@@ -48,7 +48,8 @@ public:
     void setTabIndex(int index);
     bool isTenRecitations() const { return m_tabIndex == 1; }
 
-    // Whether the tajweed-by-ayah notes are installed; empty: they are not.
+    // Whether the tajweed-by-ayah notes are installed: TajweedAyaCtrl's answer
+    // unless replaced; empty: they are not.
     std::function<bool()> tajweedAvailable;
 
     void setSelectedWord(const WordRef& word);

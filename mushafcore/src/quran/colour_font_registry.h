@@ -51,6 +51,8 @@ public:
 
     // False when the bytes are not a font Qt can read.
     bool registerFont(const QString& family, const QByteArray& bytes);
+    // Drawing that holds the font keeps it until it lets go.
+    void unregisterFont(const QString& family) { m_fonts.remove(family); }
     std::shared_ptr<const ColourFont> font(const QString& family) const;
     bool contains(const QString& family) const { return m_fonts.contains(family); }
     int count() const { return static_cast<int>(m_fonts.size()); }

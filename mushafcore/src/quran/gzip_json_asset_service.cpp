@@ -233,6 +233,18 @@ void GzipJsonAssetService::clearMemory()
     assetTables().fromDisk.clear();
 }
 
+void GzipJsonAssetService::releaseText(const QString& assetPath)
+{
+    const QString key = cacheKeyOf(assetPath);
+    assetTables().cache.remove(key);
+    assetTables().fromDisk.remove(key);
+}
+
+bool GzipJsonAssetService::holdsText(const QString& assetPath)
+{
+    return assetTables().cache.contains(cacheKeyOf(assetPath));
+}
+
 int GzipJsonAssetService::innerLoadCount() { return innerLoads.load(); }
 
 } // namespace mushafcore

@@ -174,6 +174,31 @@ TEST_F(GzipJsonAssets, TheReadersAssetsComeBackFromCopiesOfTheWrongShape)
     }
 }
 
+// The Quran text and the printed layout are kept as models: their texts, the
+// largest in the reader, do not stay in memory beside them, and a later reading
+// comes from the disk copy.
+TEST_F(GzipJsonAssets, TheReadersLargestTextsGoOnceTheirModelsAreBuilt)
+{
+    PackagedAssets::setRoot(test::generatedAssets());
+    GzipJsonAssetService::clearMemory();
+    const QString assets[] = {QuranRepository::kQuranAsset, QpcV4AssetsLoader::kLinesAsset,
+                              QpcV4AssetsLoader::kWordsAsset};
+    EXPECT_EQ(wait(QuranRepository().loadSurahModels()).size(), 114u);
+    EXPECT_EQ(wait(QpcV4AssetsLoader::load())->lines.size(), 604);
+    for (const QString& asset : assets) {
+        EXPECT_FALSE(GzipJsonAssetService::holdsText(asset)) << asset.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(*m_service.diskCopyPath(asset))) << asset.toStdString();
+    }
+    // Read again: each from its copy, whose text then stays for the callers of loadText.
+    const int before = GzipJsonAssetService::innerLoadCount();
+    const QString text = wait(m_service.loadText(QuranRepository::kQuranAsset));
+    EXPECT_TRUE(text.startsWith(u'{'));
+    EXPECT_EQ(GzipJsonAssetService::innerLoadCount(), before + 1);
+    EXPECT_TRUE(GzipJsonAssetService::holdsText(QuranRepository::kQuranAsset));
+    GzipJsonAssetService::releaseText(QuranRepository::kQuranAsset);
+    EXPECT_FALSE(GzipJsonAssetService::holdsText(QuranRepository::kQuranAsset));
+}
+
 TEST_F(GzipJsonAssets, FailuresAreNotRememberedAndNamedPlainly)
 {
     EXPECT_THROW(wait(m_service.loadText(QStringLiteral("missing.json.gz"))), AssetLoadError);

@@ -182,6 +182,9 @@ QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>> QpcV4AssetsLoader::load()
             throw FormatError(QStringLiteral("qpc-v4.json holds no words"));
     };
     co_await assets.loadJsonDynamic(kWordsAsset, std::move(takeWords));
+    // The store holds what the pages need of both texts.
+    GzipJsonAssetService::releaseText(kLinesAsset);
+    GzipJsonAssetService::releaseText(kWordsAsset);
     co_return store;
 }
 

@@ -28,6 +28,10 @@ void fontsLog(const QString& line) { readerLog(kFontsLog, QStringLiteral("QuranF
 
 struct FontsState {
     QSet<int> loaded;
+    // The pages asked for since the shown page last changed.
+    QSet<int> askedSinceTurn;
+    int shownPage = 0;
+    int kept = QuranFontsService::kKeptPages;
     QSet<int> failed;
     QSet<QString> tintedReady;
     QSet<QString> tintedTried;
@@ -189,7 +193,49 @@ QCoro::Task<> QuranFontsService::ensurePagesLoaded(int centre, int radius)
     for (int page = from; page <= to; ++page) {
         if (!state.loaded.contains(page) && !state.failed.contains(page))
             loadSinglePage(page);
+        state.askedSinceTurn.insert(page);
     }
+}
+
+void QuranFontsService::unloadPage(int page)
+{
+    FontsState& state = fontsState();
+    const int index = page - 1;
+    for (const QString& family : {getFontFamily(index), getDarkFontFamily(index), getNoTajweedFontFamily(index),
+                                  getNoTajweedDarkFontFamily(index), getRedFontFamily(index),
+                                  getHiddenFontFamily(index), getCorrectFontFamily(index)})
+        ColourFontRegistry::instance().unregisterFont(family);
+    state.loaded.remove(page);
+}
+
+void QuranFontsService::setKeptPages(int pages) { fontsState().kept = std::max(1, pages); }
+
+int QuranFontsService::loadedPageCount() { return static_cast<int>(fontsState().loaded.size()); }
+
+void QuranFontsService::setShownPage(int page)
+{
+    FontsState& state = fontsState();
+    if (page == state.shownPage)
+        return;
+    // Only when the reader moves on, so that views far apart never take each
+    // other's fonts in turn: a page still asked for since the last move stays.
+    const int near = state.kept / 2;
+    std::vector<int> far;
+    for (const int loaded : std::as_const(state.loaded)) {
+        if (std::abs(loaded - page) > near && !state.askedSinceTurn.contains(loaded))
+            far.push_back(loaded);
+    }
+    for (const int loaded : far)
+        unloadPage(loaded);
+    state.askedSinceTurn.clear();
+    state.shownPage = page;
+}
+
+void QuranFontsService::releasePages()
+{
+    const QSet<int> loaded = fontsState().loaded;
+    for (const int page : loaded)
+        unloadPage(page);
 }
 
 bool QuranFontsService::isPageReady(int page)

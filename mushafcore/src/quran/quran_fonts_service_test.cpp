@@ -97,6 +97,48 @@ TEST_F(PageFonts, LoadsTheRequestedPagesWithinTheBookAndRegistersSevenFamilies)
     EXPECT_EQ(cached.readAll(), test::generatedPageFont(5));
 }
 
+TEST_F(PageFonts, PagesFarFromTheShownOneLetTheirFontsGo)
+{
+    const int near = QuranFontsService::kKeptPages / 2;
+    // Before any page is shown nothing goes.
+    for (int page = 1; page <= 30; ++page)
+        wait(QuranFontsService::ensurePagesLoaded(page, 0));
+    EXPECT_EQ(readyPages(), range(1, 30));
+
+    // A reader turning pages 31 to 60: the pages further than `near` from the
+    // page shown go, all seven families of each.
+    for (int page = 31; page <= 60; ++page) {
+        QuranFontsService::setShownPage(page);
+        wait(QuranFontsService::ensurePagesLoaded(page, 0));
+    }
+    EXPECT_EQ(readyPages(), range(60 - near, 60));
+    for (const char* suffix : {"", "d", "n", "nd", "nr", "h", "g"}) {
+        const QString gone = QStringLiteral("page%1").arg(60 - near - 1) + QLatin1String(suffix);
+        const QString kept = QStringLiteral("page%1").arg(60 - near) + QLatin1String(suffix);
+        EXPECT_FALSE(ColourFontRegistry::instance().contains(gone)) << gone.toStdString();
+        EXPECT_TRUE(ColourFontRegistry::instance().contains(kept)) << kept.toStdString();
+    }
+
+    // A page asked for while page 60 shows (a search result far away) stays
+    // through the next turn, and goes at the one after unless asked for again.
+    wait(QuranFontsService::ensurePagesLoaded(300, 0));
+    QuranFontsService::setShownPage(61);
+    EXPECT_TRUE(QuranFontsService::isPageReady(300));
+    QuranFontsService::setShownPage(62);
+    EXPECT_FALSE(QuranFontsService::isPageReady(300));
+    EXPECT_FALSE(QuranFontsService::hasPageFailed(300));
+    wait(QuranFontsService::ensurePagesLoaded(300, 0));
+    EXPECT_TRUE(QuranFontsService::isPageReady(300));
+
+    // The reader closes: none stays; a page asked for afterwards loads again.
+    QuranFontsService::releasePages();
+    EXPECT_EQ(QuranFontsService::loadedPageCount(), 0);
+    EXPECT_TRUE(readyPages().empty());
+    EXPECT_FALSE(ColourFontRegistry::instance().contains(QStringLiteral("page60")));
+    wait(QuranFontsService::ensurePagesLoaded(100, 0));
+    EXPECT_EQ(readyPages(), std::vector<int>{100});
+}
+
 TEST_F(PageFonts, ADamagedCacheFileIsReplacedAndLeftoversAreCleared)
 {
     m_home.write(QStringLiteral("support/mushafcore/quran_fonts_cache/page12.ttf"), test::generatedPageFont(12).left(4000));

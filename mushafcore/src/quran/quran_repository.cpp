@@ -116,6 +116,8 @@ QCoro::Task<std::vector<SurahModel>> QuranRepository::loadSurahModels() const
             throw FormatError(QStringLiteral("\"surahs\" is empty"));
     };
     co_await m_assets.loadJsonMap(kQuranAsset, std::move(read));
+    // The models hold what the reader needs of the text.
+    GzipJsonAssetService::releaseText(kQuranAsset);
     co_return surahs;
 }
 

@@ -11,6 +11,7 @@
 #include "mushafcore/auto_scroll_state.h"
 #include "mushafcore/page_frames.h"
 #include "mushafcore/quran_ctrl.h"
+#include "mushafcore/quran_library.h"
 #include "mushafcore/reader_motion.h"
 #include "mushafcore/ui/default_page_view.h"
 #include "mushafcore/ui/patched_preload_page_view.h"
@@ -27,8 +28,10 @@
 #include "mushafcore/tafsir_ctrl.h"
 
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QVariantAnimation>
 
@@ -52,9 +55,20 @@ ReaderViewChoice ReaderViewChoice::of(bool autoScrollRunning, PageFlow flow, boo
     return {vertical ? ReaderViewKind::verticalChain : ReaderViewKind::defaultPaged, mode, vertical};
 }
 
+namespace {
+
+int& liveLibraryScreens()
+{
+    static int count = 0;
+    return count;
+}
+
+} // namespace
+
 QuranLibraryScreen::QuranLibraryScreen(QuranCtrl& ctrl, AutoScrollCtrl& autoScroll, Options options, QWidget* parent)
     : QWidget(parent), m_ctrl(ctrl), m_autoScroll(autoScroll), m_options(std::move(options))
 {
+    ++liveLibraryScreens();
     BookmarksCtrl::instance().attach(m_ctrl.selection());
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -108,7 +122,18 @@ QuranLibraryScreen::QuranLibraryScreen(QuranCtrl& ctrl, AutoScrollCtrl& autoScro
     refreshOverlay();
 }
 
-QuranLibraryScreen::~QuranLibraryScreen() = default;
+QuranLibraryScreen::~QuranLibraryScreen()
+{
+    // Once the event loop turns: a reader rebuilt in new colours makes its next
+    // screen before then, and keeps its pages.
+    if (--liveLibraryScreens() == 0) {
+        QPointer<QuranCtrl> ctrl(&m_ctrl);
+        QTimer::singleShot(0, qApp, [ctrl] {
+            if (ctrl && liveLibraryScreens() == 0)
+                QuranLibrary::releasePages(*ctrl);
+        });
+    }
+}
 
 void QuranLibraryScreen::placeTheme()
 {
@@ -127,6 +152,7 @@ ReaderViewArgs QuranLibraryScreen::viewArgs()
     args.languageCode = m_options.languageCode;
     args.textColor = m_options.textColor;
     args.ayahNumberColor = m_options.ayahNumberColor;
+    args.chrome = m_options.chrome;
     QPointer<QuranLibraryScreen> self(this);
     // The view reporting is the one shown when it reports.
     args.onPageChanged = [self](int pageIndex) {
@@ -228,7 +254,7 @@ void QuranLibraryScreen::setOptions(Options options)
     // The host tells every settings change; only a new look rebuilds the views.
     const bool sameLook = options.isDark == m_options.isDark && options.languageCode == m_options.languageCode
         && options.backgroundColor == m_options.backgroundColor && options.textColor == m_options.textColor
-        && options.ayahNumberColor == m_options.ayahNumberColor;
+        && options.ayahNumberColor == m_options.ayahNumberColor && options.chrome == m_options.chrome;
     m_options = std::move(options);
     if (sameLook)
         return;

@@ -17,6 +17,8 @@
 #include "mushafcore/qpc_v4_assets.h"
 #include "mushafcore/quran_auto_scroll_reader.h"
 #include "mushafcore/quran_ctrl.h"
+#include "mushafcore/quran_fonts_service.h"
+#include "mushafcore/quran_library.h"
 #include "mushafcore/reader_box.h"
 #include "mushafcore/reader_motion.h"
 #include "mushafcore/testing/generated_reader.h"
@@ -284,6 +286,43 @@ TEST_F(ReaderScreenPagesTest, ANewLookRebuildsTheViewOnTheSpreadItShowed)
     m_screen->setOptions(dark);
     settle();
     EXPECT_EQ(m_screen->pageView(), shown);
+}
+
+TEST_F(ReaderScreenPagesTest, TheLastReaderToCloseLetsItsPagesGoAndTheNextLoadsThemAgain)
+{
+    int trims = 0;
+    QuranLibrary::services().trimMemory = [&trims] { ++trims; };
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QuranFontsService::isPageReady(1) && m_ctrl->cachedPageCount() > 0; },
+                                20000));
+    // A new look rebuilds the view, not the screen: the pages stay.
+    QuranLibraryScreen::Options dark = m_screen->options();
+    dark.isDark = true;
+    m_screen->setOptions(dark);
+    settle();
+    EXPECT_NE(m_ctrl->qpcStore(), nullptr);
+    // A screen made in the turn of the event loop in which the last one closed keeps them too.
+    m_screen.reset();
+    m_screen = std::make_unique<QuranLibraryScreen>(*m_ctrl, *m_autoScroll, dark);
+    settle();
+    EXPECT_NE(m_ctrl->qpcStore(), nullptr);
+    EXPECT_TRUE(QuranFontsService::isPageReady(1));
+    EXPECT_EQ(trims, 0);
+
+    m_screen.reset();
+    settle();
+    EXPECT_EQ(m_ctrl->qpcStore(), nullptr);
+    EXPECT_EQ(m_ctrl->cachedPageCount(), 0);
+    EXPECT_EQ(QuranFontsService::loadedPageCount(), 0);
+    EXPECT_EQ(trims, 1);
+    // The model stays for the screens outside the reader.
+    EXPECT_TRUE(m_ctrl->isModelLoaded());
+
+    m_screen = std::make_unique<QuranLibraryScreen>(*m_ctrl, *m_autoScroll, dark);
+    m_screen->resize(1600, 1000);
+    m_screen->show();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QuranFontsService::isPageReady(1) && m_ctrl->cachedPageCount() > 0; },
+                                20000));
+    QuranLibrary::services().trimMemory = nullptr;
 }
 
 TEST_F(QuranLibraryScreenTest, AWidgetBelowTheScreenFindsTheScreensRecordsAndFollowsANewLook)

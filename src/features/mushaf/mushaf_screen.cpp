@@ -312,6 +312,7 @@ void MushafScreen::buildReader()
     options.backgroundColor = mushafcore::AppColors::getBackgroundColor(dark);
     options.textColor = mushafcore::AppColors::getTextColor(dark);
     options.ayahNumberColor = mushafcore::AppColors::getAccent(dark);
+    options.chrome = barCover();
     QPointer<MushafScreen> self(this);
     options.onPageChanged = [self](int index) {
         if (self)
@@ -428,22 +429,34 @@ void MushafScreen::buildChrome()
 
 mushafcore::AudioPill* MushafScreen::audioPill() const { return m_audioPill.data(); }
 
+QMarginsF MushafScreen::barCover() const
+{
+    const int top = std::max(ReaderBarBody::kMinHeight, m_header ? m_header->sizeHint().height() : 0);
+    const int bottom = std::max(ReaderBarBody::kMinHeight, m_footer ? m_footer->sizeHint().height() : 0);
+    return QMarginsF(0, top, 0, bottom);
+}
+
 void MushafScreen::layoutChrome()
 {
     const QRect area = rect();
     if (m_readerWidget)
         m_readerWidget->setGeometry(area);
+    // The page keeps its head and foot clear of the bars.
+    if (mushafcore::QuranLibraryScreen* shown = reader(); shown && shown->options().chrome != barCover()) {
+        mushafcore::QuranLibraryScreen::Options options = shown->options();
+        options.chrome = barCover();
+        shown->setOptions(std::move(options));
+    }
     m_leftZone->placeIn(area);
     m_rightZone->placeIn(area);
     if (m_chain)
         m_chain->setGeometry(area);
     if (m_headerPresence) {
-        const int height = std::max(ReaderBarBody::kMinHeight, m_header->sizeHint().height());
-        m_headerPresence->setGeometry(0, 0, area.width(), height);
+        m_headerPresence->setGeometry(0, 0, area.width(), int(barCover().top()));
         m_headerPresence->raise();
     }
     if (m_footerPresence) {
-        const int height = std::max(ReaderBarBody::kMinHeight, m_footer->sizeHint().height());
+        const int height = int(barCover().bottom());
         m_footerPresence->setGeometry(0, area.height() - height, area.width(), height);
         m_footerPresence->raise();
     }

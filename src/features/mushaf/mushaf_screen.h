@@ -6,6 +6,7 @@
 // page, in a khatmah session, a tasmee drill or on a child's Braem path.
 
 #include <QCoroTask>
+#include <QMarginsF>
 #include <QPointer>
 #include <QWidget>
 
@@ -151,6 +152,8 @@ private:
     void buildReader();
     void buildChrome();
     void layoutChrome();
+    // The heights the header and footer bars take at the top and bottom edge when they show.
+    QMarginsF barCover() const;
     void refreshChrome();
     static QString chainLabel();
     void start();

@@ -559,6 +559,47 @@ TEST_F(MushafScreenTest, TheReaderPaletteAndTheAppPaletteFollowEachOtherWhileThe
     mushafcore::SurahFrameChoice::instance().resetForTests();
 }
 
+// The single page's head (juz and surah names) and foot (the page number) are
+// not under the bars that show over the reader, in either language, in
+// landscape and portrait windows.
+TEST_F(MushafScreenTest, TheSinglePagesHeadAndPageNumberStayClearOfTheBars)
+{
+    for (const QString& language : {u"ar"_qs, u"en"_qs})
+        for (const QSize size : {QSize(1600, 1000), QSize(1280, 800), QSize(1024, 1300)}) {
+            SCOPED_TRACE(::testing::Message() << language.toStdString() << " " << size.width() << "x" << size.height());
+            setLanguage(language);
+            MushafScreen& screen = open({.page = 50}, size);
+            waitForPage(50);
+            passSplash(screen);
+            ASSERT_EQ(screen.reader()->choice().kind, mushafcore::ReaderViewKind::defaultPaged);
+            ASSERT_TRUE(screen.headerPresence()->isShown() && screen.footerPresence()->isShown());
+            const auto onWindow = [this](const QWidget* widget) {
+                return QRect(widget->mapTo(m_navigator.get(), QPoint(0, 0)), widget->size());
+            };
+            const QRect header = onWindow(screen.headerPresence());
+            const QRect footer = onWindow(screen.footerPresence());
+            // The head and foot strips of the page in view (the pages beside it wait off screen).
+            int strips = 0;
+            for (const QWidget* widget : m_navigator->findChildren<QWidget*>()) {
+                if (QByteArray(widget->metaObject()->className()) != "mushafcore::LeafFurniture" || !widget->isVisible())
+                    continue;
+                const QRect strip = onWindow(widget);
+                if (!strip.intersects(m_navigator->rect()))
+                    continue;
+                ++strips;
+                EXPECT_FALSE(strip.intersects(header)) << "strip " << strip.y() << ".." << strip.bottom()
+                                                       << " under the header bar to " << header.bottom();
+                EXPECT_FALSE(strip.intersects(footer)) << "strip " << strip.y() << ".." << strip.bottom()
+                                                       << " under the footer bar from " << footer.y();
+            }
+            EXPECT_EQ(strips, 2);
+            if (size.width() == 1600)
+                save(*m_navigator, u"mushaf-single-bars-%1-1600"_qs.arg(language));
+            m_navigator.reset();
+            settle();
+        }
+}
+
 TEST_F(MushafScreenTest, ScreenShots)
 {
     // Every tool wired, as in the application.

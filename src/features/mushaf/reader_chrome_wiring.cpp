@@ -1,6 +1,7 @@
 #include "features/mushaf/reader_chrome_wiring.h"
 
 #include "base/async.h"
+#include "features/asbab/asbab_reader_binding.h"
 #include "features/ayah_notes/ayah_notes_screen.h"
 #include "features/mushaf/content_pack_bindings.h"
 #include "features/mushaf/image_edition_reader.h"
@@ -141,9 +142,12 @@ void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* conte
 
 void attachContentPackBindings(ContentRoot* contentRoot, ContentRegistry* registry)
 {
-    // The imams' stops fill their ayah-menu row once the content root exists.
-    if (contentRoot)
+    // The imams' stops fill their ayah-menu row once the content root exists, and
+    // so do the occasions of revelation.
+    if (contentRoot) {
         WaqfImamsBinding::instance().attach(contentRoot, registry);
+        AsbabReaderBinding::instance().attach(contentRoot);
+    }
     // Without content packs the pack-backed features simply offer nothing.
     if (registry) {
         MushafPrintBinding::instance().attach(*registry);

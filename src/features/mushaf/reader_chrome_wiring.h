@@ -19,9 +19,10 @@ class ProfileManager;
 // offer nothing.
 void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* contentRoot, QWidget& root);
 
-// The imams' stops, the prints, the thematic mushaf, word meanings and tafsir
-// packs follow the installed packs from here on. Called after the reader has
-// started, so their first look at the packs finds its data loaded.
+// The imams' stops, the occasions of revelation, the prints, the thematic
+// mushaf, word meanings and tafsir packs follow the installed packs from here
+// on. Called after the reader has started, so their first look at the packs
+// finds its data loaded.
 void attachContentPackBindings(ContentRoot* contentRoot, ContentRegistry* registry);
 
 } // namespace zorva

@@ -74,6 +74,9 @@ bool isRtlLanguage(const QString& text)
 {
     if (text.contains(QLatin1String("(UR)")))
         return true;
+    // The catalogue's Arabic tafsirs go by slugs in place of their titles.
+    if (text.startsWith(QLatin1String("arabic-tafsir-")))
+        return true;
     for (const QChar c : text) {
         const ushort u = c.unicode();
         if ((u >= 0x0590 && u <= 0x05FF) || (u >= 0x0600 && u <= 0x06FF) || (u >= 0x0750 && u <= 0x077F)

@@ -89,6 +89,9 @@ TEST(ReaderL10n, TextDirectionFromTheTextItself)
     EXPECT_FALSE(isRtlLanguage(QStringLiteral("Maududi (ur)")));
     EXPECT_FALSE(isRtlLanguage(QStringLiteral("Sahih International")));
     EXPECT_FALSE(isRtlLanguage(QString()));
+    // The catalogue names its Arabic tafsirs by slug; a slug-like English name is not one.
+    EXPECT_TRUE(isRtlLanguage(QStringLiteral("arabic-tafsir-06")));
+    EXPECT_FALSE(isRtlLanguage(QStringLiteral("tafsir-arabic-06")));
     EXPECT_TRUE(isRtlLanguage(QStringLiteral("Tafsir ") + QChar(0x0628)));
     // Presentation forms at both ends of their blocks.
     EXPECT_TRUE(isRtlLanguage(QString(QChar(0xFB50))));

@@ -104,17 +104,19 @@ QRectF MushafBookLayout::bookIn(QSizeF size, double dpr)
                   QPointF(right.right() + MushafBook::kStackSide * hR, left.bottom() + MushafBook::kStackBelow * hR));
 }
 
-double MushafSheetGeometry::heightIn(QSizeF size, double dpr)
+double MushafSheetGeometry::heightIn(QSizeF size, double dpr, QMarginsF chrome)
 {
     const double T = MushafBook::textBoxAspect();
-    return MushafBook::snap(std::max(0.0, std::min(size.height() / 1.03, 0.92 * size.width() / (T + 0.024))), dpr);
+    const double height = size.height() - chrome.top() - chrome.bottom();
+    return MushafBook::snap(std::max(0.0, std::min(height / 1.03, 0.92 * size.width() / (T + 0.024))), dpr);
 }
 
-QRectF MushafSheetGeometry::rectIn(QSizeF size, double dpr)
+QRectF MushafSheetGeometry::rectIn(QSizeF size, double dpr, QMarginsF chrome)
 {
-    const double h = heightIn(size, dpr);
+    const double h = heightIn(size, dpr, chrome);
     const double w = MushafBook::snap(MushafBook::sheetAspect() * h, dpr);
-    return QRectF((size.width() - w) / 2, (size.height() - h) / 2, w, h);
+    const double height = size.height() - chrome.top() - chrome.bottom();
+    return QRectF((size.width() - w) / 2, chrome.top() + (height - h) / 2, w, h);
 }
 
 } // namespace mushafcore

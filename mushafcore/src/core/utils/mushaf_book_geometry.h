@@ -5,6 +5,7 @@
 // progress, and the paper colour rules.
 
 #include <QColor>
+#include <QMarginsF>
 #include <QRectF>
 #include <QSizeF>
 
@@ -69,8 +70,11 @@ private:
 };
 
 struct MushafSheetGeometry {
-    static double heightIn(QSizeF size, double dpr);
-    static QRectF rectIn(QSizeF size, double dpr);
+    // `chrome`: what the host's bars cover of the top and the bottom edge when they
+    // show (its top and bottom); the sheet is centred in the height between them,
+    // so its head and foot stay readable under the bars.
+    static double heightIn(QSizeF size, double dpr, QMarginsF chrome = {});
+    static QRectF rectIn(QSizeF size, double dpr, QMarginsF chrome = {});
 };
 
 } // namespace mushafcore

@@ -506,5 +506,51 @@ TEST_F(PageRender, AClickOnAnAssembledPageFindsTheWordUnderIt)
     EXPECT_EQ(lines, 15);
 }
 
+// Reading on keeps only the fonts of the pages near the one shown; a page read again
+// registers its fonts again and draws as it did before they went.
+TEST_F(PageRender, APageReadFarAwayAndBackDrawsAsItDidBefore)
+{
+    const ScreenMetrics screen = ScreenMetrics::forWindow(QSizeF(700, 1100));
+    const auto drawn = [&](int pageNumber) {
+        wait(QuranFontsService::ensurePagesLoaded(pageNumber, 0));
+        MushafPage page(pageNumber - 1, PageLook{});
+        QImage image(700, 1000, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        if (!page.layout(*m_cache, m_state, screen, QSizeF(700, 1000)))
+            return QImage();
+        QPainter painter(&image);
+        page.paint(painter, QPointF(0, 0));
+        return image;
+    };
+    const QImage before = drawn(50);
+    ASSERT_FALSE(before.isNull());
+    // Some ink: the page is not blank.
+    int ink = 0;
+    for (int y = 0; y < before.height(); y += 2)
+        for (int x = 0; x < before.width(); x += 2)
+            ink += qGray(before.pixel(x, y)) < 128;
+    EXPECT_GT(ink, 2000);
+
+    // Thirty pages read on, then the end of the book.
+    const auto read = [](int page) {
+        QuranFontsService::setShownPage(page);
+        wait(QuranFontsService::ensurePagesLoaded(page, 0));
+    };
+    for (int page = 51; page <= 80; ++page)
+        read(page);
+    for (int page = 600; page <= 604; ++page)
+        read(page);
+    EXPECT_LE(QuranFontsService::loadedPageCount(), QuranFontsService::kKeptPages / 2 + 1);
+    EXPECT_FALSE(QuranFontsService::isPageReady(50));
+    EXPECT_FALSE(QuranFontsService::hasPageFailed(50));
+    EXPECT_FALSE(ColourFontRegistry::instance().contains(QuranFontsService::getFontFamily(49)));
+    EXPECT_TRUE(QuranFontsService::isPageReady(604));
+
+    QuranFontsService::setShownPage(50);
+    const QImage after = drawn(50);
+    EXPECT_TRUE(QuranFontsService::isPageReady(50));
+    EXPECT_TRUE(after == before);
+}
+
 } // namespace
 } // namespace mushafcore

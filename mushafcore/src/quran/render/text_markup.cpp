@@ -1,5 +1,7 @@
 #include "quran/render/text_markup.h"
 
+#include "core/l10n/reader_l10n.h"
+
 #include <QRegularExpression>
 
 #include <libxml/HTMLparser.h>
@@ -328,6 +330,25 @@ StyledSpan spanWithText(const StyledSpan& span, const QString& text)
     StyledSpan copy = span;
     copy.text = text;
     return copy;
+}
+
+QString styledSpanHtml(const StyledSpan& span)
+{
+    QStringList css;
+    if (span.style) {
+        if (span.style->color)
+            css << QStringLiteral("color:%1").arg(span.style->color->name());
+        if (span.style->weight)
+            css << QStringLiteral("font-weight:%1").arg(*span.style->weight);
+        if (span.style->family)
+            css << QStringLiteral("font-family:'%1'").arg(qlFontFamily(span.style->family->section(u'/', -1)));
+        if (span.style->fontSize)
+            css << QStringLiteral("font-size:%1px").arg(*span.style->fontSize);
+    }
+    QString inner = span.text ? span.text->toHtmlEscaped().replace(u'\n', QStringLiteral("<br/>")) : QString();
+    for (const StyledSpan& child : span.children)
+        inner += styledSpanHtml(child);
+    return css.isEmpty() ? inner : QStringLiteral("<span style=\"%1\">%2</span>").arg(css.join(u';'), inner);
 }
 
 std::vector<StyledSpan> trimSpanEdges(const std::vector<StyledSpan>& input)

@@ -46,5 +46,7 @@ StyledSpan buildMarkedContentSpan(const TextStyle& style, const QString& content
 std::vector<std::vector<StyledSpan>> splitSpansIntoParagraphs(const std::vector<StyledSpan>& spans);
 std::vector<StyledSpan> trimSpanEdges(const std::vector<StyledSpan>& spans);
 StyledSpan spanWithText(const StyledSpan& span, const QString& text);
+// The span and its children as rich text for a label: colour, weight, family and size.
+QString styledSpanHtml(const StyledSpan& span);
 
 } // namespace mushafcore

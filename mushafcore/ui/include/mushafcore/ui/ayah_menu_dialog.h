@@ -7,6 +7,7 @@
 #include "mushafcore/ayah_menu_rules.h"
 #include "mushafcore/quran_models.h"
 #include "mushafcore/ui/style_holder_fwd.h"
+#include "mushafcore/ui/tafsir_style.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -19,8 +20,10 @@ class QVariantAnimation;
 
 namespace mushafcore {
 
+class AsbabCtrl;
 class QuranCtrl;
 class BookmarksCtrl;
+class TafsirCtrl;
 struct AyahNotesLabels;
 
 struct AyahMenuArgs {
@@ -32,6 +35,11 @@ struct AyahMenuArgs {
     bool isDark = false;
     // Empty: the language of the opener's locale.
     QString languageCode;
+    // Handed on to the tafsir and occasions windows; none: the nearest TafsirTheme's.
+    std::optional<TafsirStyle> tafsirStyle;
+    // Null: the process's controllers.
+    TafsirCtrl* tafsir = nullptr;
+    AsbabCtrl* asbab = nullptr;
 };
 
 struct AyahMenuStyle {
@@ -81,6 +89,10 @@ private:
     QWidget* further(const QString& icon, const QString& title, bool enabled, std::function<void()> onTap);
     QWidget* furtherRows(const std::optional<AyahNotesLabels>& notes, int noteCount);
     void openNotes();
+    void openTafsir();
+    void openAsbab();
+    // The occasions row once the occasions are loaded.
+    QWidget* asbabRow(bool hasAsbab);
     void openFeature(std::function<QCoro::Task<>(QWidget*, int, int)> open);
     void onDismiss();
     void pop();

@@ -53,6 +53,8 @@ public:
         QColor backgroundColor;
         QColor textColor;
         QColor ayahNumberColor;
+        // The top and bottom edges the host's bars cover when they show.
+        QMarginsF chrome;
     };
 
     QuranLibraryScreen(QuranCtrl& ctrl, AutoScrollCtrl& autoScroll, Options options, QWidget* parent = nullptr);

@@ -2,6 +2,7 @@
 // What the reader screen hands every page view it builds.
 
 #include <QColor>
+#include <QMarginsF>
 #include <QPoint>
 #include <QString>
 
@@ -32,6 +33,9 @@ struct ReaderViewArgs {
     std::function<void(const WordRef& word, QObject* source)> onWordInfo;
     QColor textColor;
     QColor ayahNumberColor;
+    // The top and bottom edges the host's bars cover when they show: the single
+    // page keeps its head and foot clear of them.
+    QMarginsF chrome;
 };
 
 } // namespace mushafcore

@@ -69,9 +69,16 @@ public:
     bool isExpanded() const { return m_expanded; }
     void toggle();
     QString shownText() const;
+    // Whether the collapsed form hides something: lines past the limit, or footnotes.
+    bool isCut() const;
+    bool offersToggle() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
+    void refreshToggle();
     QString fullHtml() const;
 
     Inputs m_inputs;

@@ -13,6 +13,7 @@
 #include "mushafcore/audio_ctrl.h"
 #include "audio/widgets/audio_widgets.h"
 #include "base/async.h"
+#include "mushafcore/asbab_ctrl.h"
 #include "mushafcore/ayah_menu_rules.h"
 #include "mushafcore/bookmarks_ctrl.h"
 #include "mushafcore/mushaf_print_manager.h"
@@ -24,6 +25,7 @@
 #include "mushafcore/reader_selection.h"
 #include "mushafcore/reader_texts.h"
 #include "quran/presentation/widgets/bookmarks/bookmark_dialogs.h"
+#include "mushafcore/ui/tafsir_window.h"
 #include "quran/presentation/widgets/verse_image_dialog.h"
 
 #include <QApplication>
@@ -333,6 +335,9 @@ AyahMenuDialog::AyahMenuDialog(QuranCtrl& ctrl, BookmarksCtrl& bookmarks, AyahMe
     setAttribute(Qt::WA_DeleteOnClose);
     m_lang = m_args.languageCode.isEmpty() ? localeLanguage(m_args.opener) : m_args.languageCode;
     m_style = AyahLongClickTheme::resolve(m_args.opener, [this] { return AyahMenuStyle::defaults(m_args.isDark); });
+    if (!m_args.tafsirStyle)
+        if (const std::shared_ptr<const TafsirThemeData> theme = TafsirTheme::of(m_args.opener))
+            m_args.tafsirStyle = theme->style;
     m_multi = m_ctrl.selection().isMultiSelectMode();
     setGeometry(window->rect());
     window->installEventFilter(this);
@@ -461,6 +466,22 @@ QWidget* AyahMenuDialog::furtherRows(const std::optional<AyahNotesLabels>& notes
     if (notes && noteCount == 0)
         column->addWidget(further(QStringLiteral("edit_note"), notes->addNote, true,
                                   [self] { if (self) self->openNotes(); }));
+    // The occasions row answers from loaded occasions: it follows the load when
+    // the menu opened before it ended.
+    AsbabCtrl& asbab = m_args.asbab ? *m_args.asbab : AsbabCtrl::instance();
+    if (asbab.isLoaded()) {
+        column->addWidget(asbabRow(asbab.hasAsbab(m_args.ayah.number)));
+    } else {
+        auto* holder = new QWidget(box);
+        auto* fill = new QVBoxLayout(holder);
+        fill->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(holder);
+        [](QPointer<AyahMenuDialog> self, QPointer<QWidget> holder, QPointer<AsbabCtrl> asbab, int uq) -> QCoro::Task<> {
+            co_await asbab->ensureLoaded();
+            if (self && holder && asbab)
+                holder->layout()->addWidget(self->asbabRow(asbab->hasAsbab(uq)));
+        }(self, holder, &asbab, m_args.ayah.number);
+    }
     const int surah = m_args.ayah.surahNumber;
     const int number = m_args.ayah.numberInSurah;
     struct Counted {
@@ -530,6 +551,44 @@ void AyahMenuDialog::openNotes()
     afterFrame(m_args.opener, [opener = m_args.opener, ayahUq, open = AyahNotesHost::openWindow] {
         open(opener, ayahUq);
     });
+}
+
+QWidget* AyahMenuDialog::asbabRow(bool hasAsbab)
+{
+    QPointer<AyahMenuDialog> self(this);
+    if (hasAsbab)
+        return further(QStringLiteral("menu_book"), ql::ayahMenuAsbab(m_lang), true, [self] { if (self) self->openAsbab(); });
+    return further(QStringLiteral("history_edu"), ql::ayahMenuNoAsbab(m_lang), false, {});
+}
+
+void AyahMenuDialog::openTafsir()
+{
+    const AyahMenuArgs args = m_args;
+    const QString lang = m_lang;
+    QuranCtrl* quran = &m_ctrl;
+    close();
+    TafsirWindowReader reader;
+    reader.quran = quran;
+    reader.tafsir = args.tafsir;
+    reader.asbab = args.asbab;
+    reader.languageCode = lang;
+    // At once, while the opener is surely still there.
+    ShowTafsirExtension::showTafsirOnTap(args.ayah.numberInSurah, args.ayah.number, args.opener, args.tafsirStyle,
+                                         args.isDark, args.pageIndex, reader);
+}
+
+void AyahMenuDialog::openAsbab()
+{
+    const AyahMenuArgs args = m_args;
+    TafsirWindowReader reader;
+    reader.quran = &m_ctrl;
+    reader.tafsir = args.tafsir;
+    reader.asbab = args.asbab;
+    reader.languageCode = m_lang;
+    close();
+    zorva::fireAndForget(ShowTafsirExtension::showAsbabOnTap(args.ayah.numberInSurah, args.ayah.number, args.opener,
+                                                             args.tafsirStyle, args.isDark, args.pageIndex, reader),
+                         QStringLiteral("AyahMenu: occasions"));
 }
 
 void AyahMenuDialog::openFeature(std::function<QCoro::Task<>(QWidget*, int, int)> open)
@@ -732,7 +791,8 @@ QWidget* AyahMenuDialog::actions()
         tl->addWidget(text);
         layout->addWidget(tappable(tile, std::move(onTap), label, 12, row, false), 1);
     };
-    // Tafsir waits for its subsystem; it is not offered.
+    if (!m_multi)
+        action(QStringLiteral("text_snippet"), ql::ayahMenuTafsir(m_lang), [self] { if (self) self->openTafsir(); });
     action(QStringLiteral("content_copy"), ql::ayahMenuCopy(m_lang), [self] { if (self) self->copy(); });
     action(QStringLiteral("image"), ql::ayahMenuImage(m_lang), [self] { if (self) self->image(); });
     if (videoRange())

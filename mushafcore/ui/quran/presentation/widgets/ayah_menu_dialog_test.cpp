@@ -574,9 +574,13 @@ TEST_F(AyahMenuTest, TheBookmarkDialogsOfADarkMenuAreDark)
 
 TEST_F(AyahMenuTest, FeatureRowsFollowTheirSlotsAndTheirCounts)
 {
-    // Nothing plugged in: no feature rows at all.
+    // Nothing plugged in: only the occasions row, which says the ayah has none.
     AyahMenuDialog* menu = open(2, 5, QStringLiteral("en"));
-    EXPECT_TRUE(menu->findChildren<QWidget*>(QStringLiteral("furtherRow")).isEmpty());
+    settle();
+    const QList<QWidget*> bare = menu->findChildren<QWidget*>(QStringLiteral("furtherRow"));
+    ASSERT_EQ(bare.size(), 1);
+    EXPECT_EQ(bare.front()->accessibleName(), QStringLiteral("No reason of revelation"));
+    EXPECT_FALSE(bare.front()->isEnabled());
     menu->close();
     settle();
 
@@ -632,13 +636,13 @@ TEST_F(AyahMenuTest, FeatureRowsFollowTheirSlotsAndTheirCounts)
     // Two notes stand high; a failed reflection count leaves the plain title open; the
     // similar count is still on its way; an ayah without stops has no stops row.
     menu = open(2, 5, QStringLiteral("en"));
-    EXPECT_EQ(titles(menu), (QStringList{QStringLiteral("My notes (2)"), QStringLiteral("Reflections"),
-                                         QStringLiteral("Similar… [off]")}));
+    EXPECT_EQ(titles(menu), (QStringList{QStringLiteral("My notes (2)"), QStringLiteral("No reason of revelation [off]"),
+                                         QStringLiteral("Reflections"), QStringLiteral("Similar… [off]")}));
     gate.open();
     settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(titles(menu), (QStringList{QStringLiteral("My notes (2)"), QStringLiteral("Reflections"),
-                                         QStringLiteral("No Similar [off]")}));
+    EXPECT_EQ(titles(menu), (QStringList{QStringLiteral("My notes (2)"), QStringLiteral("No reason of revelation [off]"),
+                                         QStringLiteral("Reflections"), QStringLiteral("No Similar [off]")}));
     EXPECT_TRUE(menu->trigger(QStringLiteral("My notes (2)")));
     settle();
     EXPECT_EQ(openedNotes, std::vector<int>{uq(2, 5)});
@@ -649,8 +653,9 @@ TEST_F(AyahMenuTest, FeatureRowsFollowTheirSlotsAndTheirCounts)
     gate.open();
     settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(titles(menu), (QStringList{QStringLiteral("Add a note"), QStringLiteral("Reflections"),
-                                         QStringLiteral("No Similar [off]"), QStringLiteral("Stops (3)")}));
+    EXPECT_EQ(titles(menu), (QStringList{QStringLiteral("Add a note"), QStringLiteral("No reason of revelation [off]"),
+                                         QStringLiteral("Reflections"), QStringLiteral("No Similar [off]"),
+                                         QStringLiteral("Stops (3)")}));
     const QString dir = qEnvironmentVariable("ZORVA_SHOTS_DIR");
     if (!dir.isEmpty())
         menu->card()->grab().save(QDir(dir).filePath(QStringLiteral("ayah_menu_rows_en_light.png")));

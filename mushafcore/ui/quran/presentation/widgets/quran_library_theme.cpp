@@ -8,6 +8,7 @@
 #include "mushafcore/ui/search_tab.h"
 #include "mushafcore/ui/style_holder.h"
 #include "mushafcore/ui/surah_info_window.h"
+#include "mushafcore/ui/tafsir_style.h"
 #include "mushafcore/ui/tajweed_menu_style.h"
 #include "quran/data/models/styles_models/display_mode_bar_style.h"
 #include "quran/data/models/styles_models/quran_top_bar_style.h"
@@ -35,6 +36,7 @@ QuranLibraryTheme QuranLibraryTheme::defaults(const QWidget* context, bool isDar
     theme.searchTab = std::make_shared<const SearchTabStyle>(SearchTabStyle::defaults(isDark, primary));
     const QSizeF windowSize = window ? QSizeF(window->size()) : QSizeF();
     theme.surahInfo = std::make_shared<const SurahInfoStyle>(SurahInfoStyle::defaults(isDark, primary, windowSize));
+    theme.tafsir = std::make_shared<const TafsirThemeData>(TafsirThemeData{TafsirStyle::defaults(context, isDark, languageCode)});
     theme.bookmarksTab = std::make_shared<const BookmarksTabStyle>(BookmarksTabStyle::defaults(isDark));
     theme.wordInfoSheet = std::make_shared<const WordInfoBottomSheetStyle>(WordInfoBottomSheetStyle::defaults(isDark));
     theme.topBottom = TopBottomQuranStyle::sharedDefault();
@@ -56,6 +58,7 @@ void QuranLibraryTheme::place(QWidget* host) const
     IndexTabTheme::place(host, indexTab);
     SearchTabTheme::place(host, searchTab);
     SurahInfoTheme::place(host, surahInfo);
+    TafsirTheme::place(host, tafsir ? tafsir : std::make_shared<const TafsirThemeData>());
     BookmarksTabTheme::place(host, bookmarksTab);
     WordInfoBottomSheetTheme::place(host, wordInfoSheet);
 }

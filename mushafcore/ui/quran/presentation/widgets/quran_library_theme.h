@@ -20,6 +20,7 @@ struct SurahInfoStyle;
 struct WordInfoBottomSheetStyle;
 struct QuranTopBarStyle;
 struct SnackBarStyle;
+struct TafsirThemeData;
 struct TajweedMenuStyle;
 struct TopBottomQuranStyle;
 
@@ -31,7 +32,8 @@ struct QuranLibraryTheme {
     std::shared_ptr<const TajweedMenuStyle> tajweedMenu;
     std::shared_ptr<const SearchTabStyle> searchTab;
     std::shared_ptr<const SurahInfoStyle> surahInfo;
-    // The tafsir record comes with the tafsir.
+    // Always placed; one without a style leaves the tafsir views their defaults.
+    std::shared_ptr<const TafsirThemeData> tafsir;
     std::shared_ptr<const BookmarksTabStyle> bookmarksTab;
     std::shared_ptr<const TopBottomQuranStyle> topBottom;
     // The download manager's record comes with the recitation audio.

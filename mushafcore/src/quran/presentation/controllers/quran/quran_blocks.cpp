@@ -35,6 +35,7 @@ QCoro::Task<QuranCtrl::LoadResult> QuranCtrl::runLayoutLoad()
 {
     QPointer<QuranCtrl> self(this);
     const int generation = m_printGeneration;
+    const int releases = m_layoutReleases;
     LoadResult result{true, {}};
     std::shared_ptr<QpcV4PageRenderer> renderer;
     try {
@@ -56,7 +57,9 @@ QCoro::Task<QuranCtrl::LoadResult> QuranCtrl::runLayoutLoad()
         }
         if (!self)
             co_return LoadResult{false, QStringLiteral("the reader was closed")};
-        if (m_printGeneration == generation)
+        if (m_layoutReleases != releases)
+            result = LoadResult{false, QStringLiteral("the reader closed")};
+        else if (m_printGeneration == generation)
             renderer = QpcV4PageRenderer::forActivePrint(std::move(builtIn), m_model);
         else
             result = LoadResult{false, QStringLiteral("the print changed")};
@@ -83,6 +86,7 @@ QCoro::Task<bool> QuranCtrl::ensureQpcV4AssetsLoaded()
         co_return false;
     if (m_qpcBlocks)
         co_return true;
+    m_layoutWanted = true;
     QPointer<QuranCtrl> self(this);
     auto [pending, ticket] = m_qpcStoreLoad.join([this] { return runLayoutLoad(); });
     const LoadResult result = co_await pending;
@@ -227,7 +231,7 @@ void QuranCtrl::onMushafPrintChanged()
         m_neighbours.thematicPagesChanged();
     if (m_state->pages.size() == static_cast<size_t>(kQuranPageCount))
         regroupPages();
-    if (isQpcV4Enabled()) {
+    if (isQpcV4Enabled() && m_layoutWanted) {
         QPointer<QuranCtrl> self(this);
         QTimer::singleShot(0, this, [self] {
             if (self)
@@ -239,6 +243,18 @@ void QuranCtrl::onMushafPrintChanged()
     for (int i = 0; i < kQuranPageCount; ++i)
         ids << QStringLiteral("qpc_page_") + QString::number(i) << QStringLiteral("selection_page_") + QString::number(i);
     update(ids);
+}
+
+void QuranCtrl::releasePageLayout()
+{
+    ++m_layoutReleases;
+    ++m_prebuildTimerSerial;
+    m_layoutWanted = false;
+    m_qpcStore.reset();
+    m_qpcStoreLoad.drop();
+    m_qpcBlocks.reset();
+    m_qpcPrebuild.reset();
+    m_prebuildStarted = false;
 }
 
 } // namespace mushafcore

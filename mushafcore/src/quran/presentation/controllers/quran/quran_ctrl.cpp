@@ -7,6 +7,7 @@
 
 #include "mushafcore/mushaf_print_manager.h"
 #include "mushafcore/page_reader_state.h"
+#include "mushafcore/quran_fonts_service.h"
 #include "mushafcore/quran_getters.h"
 #include "mushafcore/reader_box.h"
 #include "mushafcore/reader_clock.h"
@@ -71,6 +72,9 @@ QuranCtrl::QuranCtrl(Dependencies dependencies, QObject* parent)
     m_neighbours.clearSelection = [this] { m_selection->clearSelection(); };
     m_neighbours.toggleAyahSelection = [this](int uniqueNumber) { m_selection->toggleAyahSelection(uniqueNumber); };
     m_neighbours.tasmeeEnabled = [this] { return m_overlays->tasmeeEnabled(); };
+    // The page fonts far from the page shown are let go.
+    connect(&m_state->currentPage, &ReaderValueBase::changed, this,
+            [this] { QuranFontsService::setShownPage(m_state->currentPage.get()); });
     if (!m_deps.pageControllers) {
         m_deps.pageControllers = [](int initialPage, double fraction) {
             return std::make_shared<DetachedPageController>(initialPage, fraction);
@@ -210,12 +214,7 @@ QCoro::Task<QuranCtrl::LoadResult> QuranCtrl::fillModel()
     regroupPages();
     m_state->pagesReady = true;
     buildAyahUqIndexIfNeeded();
-    if (isQpcV4Enabled()) {
-        QTimer::singleShot(0, this, [self] {
-            if (self)
-                self->ensureQpcV4AssetsLoaded();
-        });
-    }
+    // The page-font layout waits for the first page that asks for it.
     co_return LoadResult{true, {}};
 }
 

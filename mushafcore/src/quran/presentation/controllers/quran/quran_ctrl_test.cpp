@@ -864,6 +864,43 @@ TEST_F(ReaderCtrlTest, AFailedLayoutLoadIsReportedAndTheNextRequestTriesAgain)
     EXPECT_TRUE(ctrl.isPageCached(11));
 }
 
+TEST_F(ReaderCtrlTest, TheLayoutWaitsForAPageAndGoesWhenTheReaderLetsItGo)
+{
+    // The model alone serves the screens outside the reader: no layout until a page asks.
+    QuranCtrl& ctrl = loadedCtrl();
+    settle();
+    EXPECT_EQ(m_layoutLoads, 0);
+    EXPECT_EQ(ctrl.qpcStore(), nullptr);
+    // A print switch before any page asked loads nothing either.
+    ctrl.onMushafPrintChanged();
+    settle();
+    EXPECT_EQ(m_layoutLoads, 0);
+
+    wait(ctrl.prewarmQpcV4Pages(10));
+    EXPECT_EQ(m_layoutLoads, 1);
+    EXPECT_TRUE(ctrl.isPageCached(11));
+
+    ctrl.releasePageLayout();
+    EXPECT_EQ(ctrl.qpcStore(), nullptr);
+    EXPECT_EQ(ctrl.cachedPageCount(), 0);
+    ctrl.onMushafPrintChanged();
+    settle();
+    EXPECT_EQ(m_layoutLoads, 1);
+
+    // A load still running when the reader lets go keeps nothing; the next page loads afresh.
+    m_layoutGate.closed = true;
+    QCoro::Task<bool> late = ctrl.ensureQpcV4AssetsLoaded();
+    settle();
+    ctrl.releasePageLayout();
+    m_layoutGate.open();
+    EXPECT_FALSE(wait(std::move(late)));
+    EXPECT_EQ(ctrl.qpcStore(), nullptr);
+    wait(ctrl.prewarmQpcV4Pages(300));
+    EXPECT_EQ(m_layoutLoads, 3);
+    EXPECT_TRUE(ctrl.isPageCached(301));
+    EXPECT_FALSE(ctrl.isPageCached(11));
+}
+
 TEST_F(ReaderCtrlTest, ConcurrentLayoutRequestsLoadOnce)
 {
     QuranCtrl& ctrl = loadedCtrl();

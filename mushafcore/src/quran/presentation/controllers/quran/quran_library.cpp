@@ -6,6 +6,7 @@
 #include "mushafcore/page_frames.h"
 #include "mushafcore/quran_auto_scroll_reader.h"
 #include "mushafcore/quran_ctrl.h"
+#include "mushafcore/quran_fonts_service.h"
 #include "mushafcore/quran_getters.h"
 #include "mushafcore/quran_repository.h"
 #include "mushafcore/reader_box.h"
@@ -134,6 +135,17 @@ QCoro::Task<> QuranLibrary::init()
     if (!neighbours.stoppedAyahs)
         ctrl.selection().restoreStoppedAyahs();
     reportStoppedAyahs(neighbours.stoppedAyahs ? neighbours.stoppedAyahs() : ctrl.selection().stoppedAyahs());
+    // The documents read at start-up have gone; what they held stays with the allocator until trimmed.
+    if (neighbours.trimMemory)
+        neighbours.trimMemory();
+}
+
+void QuranLibrary::releasePages(QuranCtrl& ctrl)
+{
+    ctrl.releasePageLayout();
+    QuranFontsService::releasePages();
+    if (services().trimMemory)
+        services().trimMemory();
 }
 
 std::vector<AyahModel> QuranLibrary::getPageAyahsByPageNumber(int page)

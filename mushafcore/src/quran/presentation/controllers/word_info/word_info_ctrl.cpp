@@ -1,5 +1,7 @@
 #include "mushafcore/word_info_ctrl.h"
 
+#include "mushafcore/tajweed_aya_ctrl.h"
+
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/reader_box.h"
 #include "mushafcore/word_audio_service.h"
@@ -23,6 +25,7 @@ WordInfoCtrl::WordInfoCtrl(WordAudioService* audio, QObject* parent) : QObject(p
 {
     const int stored = readerBoxInt(StorageConstants::kIsTenRecitations).value_or(0);
     m_tabIndex = stored == 1 ? 1 : 0;
+    tajweedAvailable = [] { return TajweedAyaCtrl::instance().isAvailable(); };
 }
 
 WordInfoCtrl::~WordInfoCtrl() = default;

@@ -229,5 +229,39 @@ TEST_F(BookDeskUi, LeavesPlaceTheirFaceOnThePage)
     EXPECT_FALSE(sheet.findChild<LeafFace*>()->isVisibleTo(&sheet));
 }
 
+// Under bars that cover the top and bottom edges the sheet is centred in the
+// height between them, its head and foot strips below and above them.
+TEST(MushafSheetChrome, TheSheetKeepsItsHeadAndFootClearOfTheBars)
+{
+    struct Case {
+        QSize window;
+        QMarginsF chrome;
+    };
+    const Case cases[] = {{{1600, 1000}, {0, 60, 0, 60}}, {{1280, 800}, {0, 60, 0, 64}},
+                          {{1200, 640}, {0, 72, 0, 60}}, {{1024, 1300}, {0, 60, 0, 60}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.window.width() << "x" << c.window.height());
+        const QRectF rect = MushafSheetLeaf::rectIn(QSizeF(c.window), 1, c.chrome);
+        EXPECT_GE(rect.top(), c.chrome.top());
+        EXPECT_LE(rect.bottom(), c.window.height() - c.chrome.bottom());
+        EXPECT_NEAR(rect.top() - c.chrome.top(), c.window.height() - c.chrome.bottom() - rect.bottom(), 1.0);
+        EXPECT_NEAR(rect.center().x(), c.window.width() / 2.0, 0.5);
+
+        MushafSheetLeaf sheet(2, false, QStringLiteral("ar"), new QWidget, nullptr, c.chrome);
+        sheet.resize(c.window);
+        sheet.show();
+        const LeafFace* face = sheet.findChild<LeafFace*>();
+        ASSERT_NE(face, nullptr);
+        for (const QWidget* strip : {face->headStrip(), face->footStrip()}) {
+            const QRect onSheet(strip->mapTo(&sheet, QPoint(0, 0)), strip->size());
+            EXPECT_FALSE(strip->size().isEmpty());
+            EXPECT_GE(onSheet.top(), c.chrome.top());
+            EXPECT_LE(onSheet.bottom(), c.window.height() - c.chrome.bottom());
+        }
+    }
+    // Without bars the sheet keeps the whole height, as before.
+    EXPECT_EQ(MushafSheetLeaf::rectIn({1280, 800}, 1, {}), QRectF(390, 11.5, 500, 777));
+}
+
 } // namespace
 } // namespace mushafcore

@@ -105,7 +105,9 @@ DefaultPageView::DefaultPageView(const ReaderViewArgs& args, bool verticalChain,
     const ReaderViewArgs itemArgs = args;
     auto build = [itemArgs, verticalChain](int index) -> QWidget* {
         auto* page = new PageViewBuild(itemArgs, index, true);
-        auto* sheet = new MushafSheetLeaf(index, itemArgs.isDark, itemArgs.languageCode, page);
+        // Pages of the chain scroll under the bars; a single page keeps clear of them.
+        const QMarginsF chrome = verticalChain ? QMarginsF() : itemArgs.chrome;
+        auto* sheet = new MushafSheetLeaf(index, itemArgs.isDark, itemArgs.languageCode, page, nullptr, chrome);
         auto* item = new ChainedPage(verticalChain, sheet);
         item->setObjectName(QStringLiteral("quran_page_%1").arg(index));
         return item;
@@ -116,7 +118,9 @@ DefaultPageView::DefaultPageView(const ReaderViewArgs& args, bool verticalChain,
         new NotchTurnsPage(ctrl, m_pageView);
     else
         wrapInCurl(ctrl && ctrl->state().pageCurl.get(), 1, build,
-                   [this](QSizeF size) { return MushafSheetLeaf::rectIn(size, devicePixelRatioF()); });
+                   [this, chrome = args.chrome](QSizeF size) {
+                       return MushafSheetLeaf::rectIn(size, devicePixelRatioF(), chrome);
+                   });
 }
 
 ChainedPage::ChainedPage(bool verticalChain, QWidget* child, QWidget* parent)

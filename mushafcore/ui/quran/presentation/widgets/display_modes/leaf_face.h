@@ -33,6 +33,9 @@ public:
     void place(double h, double dpr, QMarginsF insets);
     QWidget* page() const { return m_page; }
     QRectF textRect() const { return m_text; }
+    // The strips of the running head and of the foot with the page number.
+    QWidget* headStrip() const { return m_header; }
+    QWidget* footStrip() const { return m_footer; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -10,21 +10,24 @@
 
 namespace mushafcore {
 
-MushafSheetLeaf::MushafSheetLeaf(int pageIndex, bool isDark, const QString& languageCode, QWidget* page, QWidget* parent)
+MushafSheetLeaf::MushafSheetLeaf(int pageIndex, bool isDark, const QString& languageCode, QWidget* page, QWidget* parent,
+                                 QMarginsF chrome)
     : QWidget(parent), m_pageIndex(pageIndex), m_isDark(isDark), m_languageCode(languageCode), m_page(page),
-      m_face(new LeafFace(pageIndex, languageCode, page, this))
+      m_face(new LeafFace(pageIndex, languageCode, page, this)), m_chrome(chrome)
 {
     connect(&PageFrameChoice::instance(), &PageFrameChoice::changed, this, &MushafSheetLeaf::relayout);
 }
 
-double MushafSheetLeaf::heightIn(QSizeF size, double dpr)
+QWidget* MushafSheetLeaf::face() const { return m_face; }
+
+double MushafSheetLeaf::heightIn(QSizeF size, double dpr, QMarginsF chrome)
 {
-    return MushafSheetGeometry::heightIn(size, dpr);
+    return MushafSheetGeometry::heightIn(size, dpr, chrome);
 }
 
-QRectF MushafSheetLeaf::rectIn(QSizeF size, double dpr)
+QRectF MushafSheetLeaf::rectIn(QSizeF size, double dpr, QMarginsF chrome)
 {
-    return MushafSheetGeometry::rectIn(size, dpr);
+    return MushafSheetGeometry::rectIn(size, dpr, chrome);
 }
 
 void MushafSheetLeaf::resizeEvent(QResizeEvent*)
@@ -35,12 +38,12 @@ void MushafSheetLeaf::resizeEvent(QResizeEvent*)
 void MushafSheetLeaf::relayout()
 {
     const double dpr = devicePixelRatioF();
-    const double hs = heightIn(size(), dpr);
+    const double hs = heightIn(size(), dpr, m_chrome);
     m_face->setVisible(hs > 0);
     if (hs <= 0)
         return;
     const double inset = MushafBook::snap(MushafBook::kMargin * hs, dpr);
-    m_face->setGeometry(rectIn(size(), dpr).toAlignedRect());
+    m_face->setGeometry(rectIn(size(), dpr, m_chrome).toAlignedRect());
     m_face->place(hs, dpr, QMarginsF(inset, inset, inset, inset));
     update();
 }
@@ -48,10 +51,10 @@ void MushafSheetLeaf::relayout()
 void MushafSheetLeaf::paintEvent(QPaintEvent*)
 {
     const double dpr = devicePixelRatioF();
-    const double hs = heightIn(size(), dpr);
+    const double hs = heightIn(size(), dpr, m_chrome);
     if (hs <= 0)
         return;
-    const QRectF sheet = rectIn(size(), dpr);
+    const QRectF sheet = rectIn(size(), dpr, m_chrome);
     const double radius = MushafBook::snap(MushafBook::kCorner * hs, dpr);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

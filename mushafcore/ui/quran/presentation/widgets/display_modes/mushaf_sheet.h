@@ -2,6 +2,7 @@
 // One page drawn as a single sheet of paper of the printed proportions, centred
 // in its box: the look of the default page view.
 
+#include <QMarginsF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -14,14 +15,18 @@ class LeafFace;
 class MushafSheetLeaf : public QWidget {
     Q_OBJECT
 public:
-    // Takes ownership of `page`.
-    MushafSheetLeaf(int pageIndex, bool isDark, const QString& languageCode, QWidget* page, QWidget* parent = nullptr);
+    // Takes ownership of `page`. `chrome`: the top and bottom edges the host's bars
+    // cover when they show, which the sheet keeps clear of.
+    MushafSheetLeaf(int pageIndex, bool isDark, const QString& languageCode, QWidget* page, QWidget* parent = nullptr,
+                    QMarginsF chrome = {});
 
     QWidget* page() const { return m_page; }
+    // The page's face (its head, text and foot), placed on the sheet.
+    QWidget* face() const;
 
-    static double heightIn(QSizeF size, double dpr);
-    // The sheet centred in `size`; the turning page's rectangle.
-    static QRectF rectIn(QSizeF size, double dpr);
+    static double heightIn(QSizeF size, double dpr, QMarginsF chrome = {});
+    // The sheet centred in `size` between the chrome; the turning page's rectangle.
+    static QRectF rectIn(QSizeF size, double dpr, QMarginsF chrome = {});
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -35,6 +40,7 @@ private:
     QString m_languageCode;
     QWidget* m_page;
     LeafFace* m_face;
+    QMarginsF m_chrome;
 };
 
 } // namespace mushafcore

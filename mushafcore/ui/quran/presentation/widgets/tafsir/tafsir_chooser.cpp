@@ -1,4 +1,5 @@
 #include "mushafcore/ui/tafsir_chooser.h"
+#include "mushafcore/ui/tafsir_style.h"
 
 #include "mushafcore/reader_texts.h"
 #include "mushafcore/app_colors.h"
@@ -68,8 +69,8 @@ void showNote(QWidget* context, const QString& title, const QString& text, bool 
 
 TafsirChooserStyle TafsirChooserStyle::defaults(const QWidget* context, bool isDark)
 {
-    return {context ? context->palette().color(QPalette::Highlight) : QColor(AppColors::kGold),
-            AppColors::getBackgroundColor(isDark), AppColors::getTextColor(isDark)};
+    const TafsirStyle style = resolveTafsirStyle(context, std::nullopt, isDark).style;
+    return {style.titleColor, style.chooserBackgroundColor, style.chooserTitleColor};
 }
 
 ChangeTafsirDialog::ChangeTafsirDialog(TafsirCtrl& tafsir, bool isDark, QString languageCode, QWidget* parent)
@@ -110,8 +111,8 @@ zorva::ZorvaDialog* ChangeTafsirDialog::openDialog()
     QWidget* window = this->window();
     ReaderDialogOptions options;
     options.backgroundColor = AppColors::getBackgroundColor(dark);
-    options.maxWidth = std::clamp(0.5 * window->width(), 360.0, 560.0);
-    options.maxHeight = 0.7 * window->height();
+    options.maxWidth = TafsirStyle::chooserMaxWidthFor(window->width());
+    options.maxHeight = TafsirStyle::chooserMaxHeightFor(window->height());
     options.semanticLabel = ql::tafsirChooserTitle(lang);
     return showReaderDialog(
         [tafsir, dark, lang](zorva::ZorvaDialog* dialog) -> QWidget* {

@@ -1,5 +1,6 @@
 #include "mushafcore/ui/tafsir_display_modes.h"
 
+#include "core/l10n/reader_l10n.h"
 #include "mushafcore/reader_texts.h"
 #include "mushafcore/app_colors.h"
 #include "mushafcore/ui/patched_preload_page_view.h"
@@ -43,30 +44,6 @@ QColor withAlpha(QColor colour, double alpha)
 QString rgba(const QColor& c)
 {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
-}
-
-QString tafsirSpanHtml(const StyledSpan& span)
-{
-    QString html;
-    if (span.text) {
-        QString text = span.text->toHtmlEscaped();
-        text.replace(u'\n', QStringLiteral("<br/>"));
-        if (span.style) {
-            QStringList css;
-            if (span.style->color)
-                css << QStringLiteral("color:%1").arg(span.style->color->name());
-            if (span.style->weight)
-                css << QStringLiteral("font-weight:%1").arg(*span.style->weight);
-            if (span.style->family)
-                css << QStringLiteral("font-family:'%1'").arg(qlFontFamily(span.style->family->section(u'/', -1)));
-            html += css.isEmpty() ? text : QStringLiteral("<span style=\"%1\">%2</span>").arg(css.join(u';'), text);
-        } else {
-            html += text;
-        }
-    }
-    for (const StyledSpan& child : span.children)
-        html += tafsirSpanHtml(child);
-    return html;
 }
 
 int clampedPageIndex(int currentPage) { return std::clamp(currentPage - 1, 0, 603); }
@@ -151,11 +128,36 @@ void ExpandableTafsirText::toggle()
 
 QString ExpandableTafsirText::shownText() const { return m_body->text(); }
 
+bool ExpandableTafsirText::isCut() const
+{
+    if (m_inputs.translation && !m_inputs.translation->orderedFootnotesWithNumbers().empty())
+        return true;
+    const QFontMetricsF metrics(m_body->font());
+    const int limit = int(std::ceil(metrics.lineSpacing() * m_inputs.collapsedMaxLines));
+    const QRectF needed = metrics.boundingRect(QRectF(0, 0, std::max(1, m_body->contentsRect().width()), 1e6),
+                                               Qt::TextWordWrap, m_stripped);
+    return needed.height() > limit + 0.5;
+}
+
+bool ExpandableTafsirText::offersToggle() const { return !m_toggle->isHidden(); }
+
+void ExpandableTafsirText::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    refreshToggle();
+}
+
+void ExpandableTafsirText::refreshToggle()
+{
+    // An expanded text can always fold again; a collapsed one offers more only when it hides some.
+    m_toggle->setVisible(m_expanded || isCut());
+}
+
 QString ExpandableTafsirText::fullHtml() const
 {
     QString html;
     for (const StyledSpan& span : toStyledText(m_inputs.text, m_inputs.isDark, m_inputs.color))
-        html += tafsirSpanHtml(span);
+        html += styledSpanHtml(span);
     if (m_inputs.translation) {
         const auto notes = m_inputs.translation->orderedFootnotesWithNumbers();
         if (!notes.empty()) {
@@ -183,6 +185,7 @@ void ExpandableTafsirText::refresh()
                                   (m_expanded ? m_inputs.collapseLabel : m_inputs.expandLabel).toHtmlEscaped(),
                                   m_expanded ? QStringLiteral("▴") : QStringLiteral("▾"));
     m_toggle->setText(link);
+    refreshToggle();
     if (m_expanded) {
         if (m_fullHtml.isEmpty())
             m_fullHtml = fullHtml();
@@ -236,7 +239,7 @@ QCoro::Task<> AyahTafsirInlinePage::loadTafsir(bool forceReload)
     QPointer<TafsirCtrl> tafsir = m_tafsir;
     if (!tafsir)
         co_return;
-    if (!tafsir->selectedTafsir().isTranslation && !tafsir->isCurrentATranslation()) {
+    if (tafsir->showsTafsirRows()) {
         if (forceReload || tafsir->tafsirRows.get().empty())
             co_await tafsir->fetchData();
     } else if (forceReload || tafsir->translations.get().empty()) {
@@ -300,7 +303,7 @@ void AyahTafsirInlinePage::rebuildList()
     column->addWidget(rule);
 
     // One lookup per rebuild, not a search per item.
-    const bool isTafsir = !tafsir.isCurrentATranslation() && !tafsir.selectedTafsir().isTranslation;
+    const bool isTafsir = tafsir.showsTafsirRows();
     QHash<int, const TafsirTableData*> rows;
     QHash<QString, const TranslationModel*> translated;
     if (isTafsir) {

@@ -26,8 +26,6 @@ namespace {
 
 using namespace tools;
 
-const QString kProphetName = QStringLiteral("محمد");
-
 QLabel* infoLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -102,7 +100,7 @@ QWidget* surahProse(const QString& first, const QString& second, const QColor& c
         options.font.setPixelSize(int(size));
         options.color = colour;
         options.paragraphSpacing = 14;
-        options.neverStretched = {kProphetName};
+        options.neverStretched = {ArabicProse::kProphetName};
         return new ArabicProse(text, options, box);
     };
     const bool hasFirst = !ArabicProse::paragraphsOf(first).isEmpty();

@@ -13,6 +13,9 @@
 #include "quran/presentation/widgets/word_info/sheet_button.h"
 #include "quran/presentation/widgets/word_info/word_audio_controls.h"
 #include "quran/presentation/widgets/word_info/word_mistake_controls.h"
+#include "mushafcore/tajweed_aya_ctrl.h"
+#include "quran/presentation/widgets/single_ayah_widget.h"
+#include "quran/presentation/widgets/tafsir/tafsir_prose.h"
 #include "quran/render/text_markup.h"
 
 #include <QFrame>
@@ -73,23 +76,6 @@ QFont wordSheetFont(const QString& family, int pixels, bool bold)
     return font;
 }
 
-QString wordInfoSpanHtml(const StyledSpan& span)
-{
-    QString css;
-    if (span.style) {
-        if (span.style->color)
-            css += QStringLiteral("color:%1;").arg(span.style->color->name());
-        if (span.style->weight && *span.style->weight >= 600)
-            css += QStringLiteral("font-weight:bold;");
-        if (span.style->fontSize)
-            css += QStringLiteral("font-size:%1px;").arg(*span.style->fontSize);
-    }
-    QString inner = span.text ? span.text->toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")) : QString();
-    for (const StyledSpan& child : span.children)
-        inner += wordInfoSpanHtml(child);
-    return css.isEmpty() ? inner : QStringLiteral("<span style=\"%1\">%2</span>").arg(css, inner);
-}
-
 // One kind's page: a card that shows the word and its information of the kind,
 // the download offer for the meanings, or why there is nothing.
 class WordInfoKindPage : public QFrame {
@@ -118,6 +104,11 @@ public:
             if (ids.contains(QLatin1String("word_info_download")) || ids.contains(QLatin1String("word_info_data")))
                 refresh();
         });
+        if (m_kind == WordInfoKind::tajweed)
+            connect(&tajweedCtrl(), &TajweedAyaCtrl::notified, this, [this](const QStringList& ids) {
+                if (ids.contains(TajweedAyaCtrl::kDataId))
+                    refresh();
+            });
         refresh();
     }
 
@@ -203,32 +194,78 @@ private:
         style.color = AppColors::getTextColor(m_args.isDark);
         style.fontSize = 22;
         const StyledSpan span = buildMarkedContentSpan(style, info.content);
-        auto* content = new QLabel(body);
+        QLabel* content = markedContentLabel(span, wordSheetFont(QStringLiteral("naskh"), 22, false), 1.5, body);
         content->setObjectName(QStringLiteral("wordInfoContent"));
-        content->setTextFormat(Qt::RichText);
-        // Qt's justification spreads Arabic letters apart instead of words: the text
-        // keeps to its reading edge.
-        content->setText(QStringLiteral("<div dir=\"rtl\" align=\"right\" style=\"line-height:150%;\">")
-                         + wordInfoSpanHtml(span) + QStringLiteral("</div>"));
-        content->setWordWrap(true);
-        content->setLayoutDirection(Qt::RightToLeft);
-        content->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
-        content->setFont(wordSheetFont(QStringLiteral("naskh"), 22, false));
-        content->setTextInteractionFlags(Qt::TextSelectableByMouse);
         layout->addWidget(content);
         layout->addStretch(1);
         m_scroll->setWidget(body);
         m_shown = info.word + u'\n' + info.content;
     }
 
+    TajweedAyaCtrl& tajweedCtrl() const { return m_args.tajweed ? *m_args.tajweed : TajweedAyaCtrl::instance(); }
+
+    // The whole ayah of the word, then its tajweed notes.
+    void showTajweed(const TajweedAyahInfo& info)
+    {
+        QVBoxLayout* layout = nullptr;
+        QWidget* body = column(layout);
+        if (m_args.quranCtrl) {
+            SingleAyahInputs ayah;
+            ayah.surahNumber = m_word.surah;
+            ayah.ayahNumber = info.ayahNumber;
+            ayah.isTajweed = m_args.quranCtrl->isTajweedShown();
+            ayah.isDark = m_args.isDark;
+            ayah.textColor = AppColors::getTextColor(m_args.isDark);
+            ayah.fontSize = 24;
+            ayah.textAlign = ParagraphAlign::centre;
+            auto* verse = new SingleAyahWidget(*m_args.quranCtrl, ayah, body);
+            verse->setObjectName(QStringLiteral("wordInfoTajweedAyah"));
+            layout->addWidget(verse);
+        }
+        TextStyle style;
+        style.color = AppColors::getTextColor(m_args.isDark);
+        style.fontSize = 20;
+        QLabel* content = markedContentLabel(buildMarkedContentSpan(style, info.content),
+                                             wordSheetFont(QStringLiteral("naskh"), 20, false), 1.7, body);
+        content->setObjectName(QStringLiteral("wordInfoContent"));
+        layout->addWidget(content);
+        layout->addStretch(1);
+        m_scroll->setWidget(body);
+        m_shown = info.content;
+    }
+
+    void refreshTajweed(int request)
+    {
+        if (!m_ctrl.isKindAvailable(WordInfoKind::tajweed)) {
+            showMessage(tTajweedMissing(m_args.languageCode));
+            if (TajweedLessons::delegate)
+                addLessonsButton();
+            return;
+        }
+        showMessage(ql::wordInfoTajweedNoData(m_args.languageCode));
+        QPointer<WordInfoKindPage> self(this);
+        [](QPointer<WordInfoKindPage> self, int request, WordRef word, QPointer<TajweedAyaCtrl> tajweed) -> QCoro::Task<> {
+            std::optional<TajweedAyahInfo> info;
+            std::optional<QString> failure;
+            try {
+                info = co_await tajweed->getAyahInfo(word.ayah, word.surah);
+            } catch (const std::exception& error) {
+                failure = QString::fromUtf8(error.what());
+            }
+            if (!self || self->m_request != request)
+                co_return;
+            if (failure)
+                self->showMessage(ql::tajweedAyahLoadFailed(self->m_args.languageCode) + u'\n' + *failure);
+            else if (info && !info->content.trimmed().isEmpty())
+                self->showTajweed(*info);
+        }(self, request, m_word, &tajweedCtrl());
+    }
+
     void refresh()
     {
         const int request = ++m_request;
         if (m_kind == WordInfoKind::tajweed) {
-            // The ayah's tajweed notes come from the tajweed-by-ayah data, not installed here.
-            showMessage(tTajweedMissing(m_args.languageCode));
-            if (TajweedLessons::delegate)
-                addLessonsButton();
+            refreshTajweed(request);
             return;
         }
         const bool available = m_ctrl.isKindAvailable(m_kind);

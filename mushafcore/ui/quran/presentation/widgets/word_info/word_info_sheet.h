@@ -25,6 +25,7 @@ class ZorvaDialog;
 namespace mushafcore {
 
 class QuranCtrl;
+class TajweedAyaCtrl;
 class SheetButton;
 class WordAudioButtons;
 class WordInfoCtrl;
@@ -38,6 +39,7 @@ struct WordInfoSheetArgs {
     // Null: the process's controllers.
     WordInfoCtrl* ctrl = nullptr;
     QuranCtrl* quranCtrl = nullptr;
+    TajweedAyaCtrl* tajweed = nullptr;
     // Where the sheet was opened from: what it leads to opens over that page.
     QPointer<QWidget> opener;
 };

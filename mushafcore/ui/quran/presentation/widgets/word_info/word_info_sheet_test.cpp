@@ -26,6 +26,8 @@
 
 #include "support/gate.h"
 
+#include "mushafcore/tajweed_aya_ctrl.h"
+
 #include <gtest/gtest.h>
 
 namespace mushafcore {
@@ -117,6 +119,7 @@ protected:
         args.languageCode = lang;
         args.initialKind = kind;
         args.ctrl = m_ctrl.get();
+        args.tajweed = m_tajweed;
         m_dialog = showWordInfoBottomSheet(m_window.get(), word, args);
         settle();
         return m_dialog ? m_dialog->findChild<WordInfoWidget*>() : nullptr;
@@ -138,6 +141,7 @@ protected:
     std::unique_ptr<WordInfoCtrl> m_ctrl;
     std::unique_ptr<QWidget> m_window;
     QPointer<zorva::ZorvaDialog> m_dialog;
+    TajweedAyaCtrl* m_tajweed = nullptr;
 };
 
 TEST_F(WordInfoSheetTest, TabsFollowTheInstalledKinds)
@@ -173,11 +177,64 @@ TEST_F(WordInfoSheetTest, TabsFollowTheInstalledKinds)
     EXPECT_TRUE(wordColour(1).contains(QStringLiteral("#ffff0000"))) << wordColour(1).toStdString();
     EXPECT_FALSE(wordColour(0).contains(QStringLiteral("#ffff0000"))) << wordColour(0).toStdString();
     EXPECT_EQ(m_ctrl->selectedKind.get(), WordInfoKind::meaning) << "a pressed tab becomes the selected kind";
-    EXPECT_EQ(sheet->pageText(4), QStringLiteral("Tajweed data is not installed on this computer."));
+    // Offered, but no surah file holds the ayah's notes.
+    sheet->selectTab(4);
+    settle();
+    EXPECT_EQ(sheet->pageText(4), QStringLiteral("No tajweed data for this ayah."));
     // The sheet's automatic play of the tapped word.
     ASSERT_NE(m_player, nullptr);
     EXPECT_EQ(m_player->files, QList<QString>{m_dir.path() + QStringLiteral("/002_005_001.mp3")});
     shoot(m_dialog, QStringLiteral("word_sheet_en_light.png"));
+}
+
+TEST_F(WordInfoSheetTest, TheTajweedTabShowsTheNotesOfTheWordsAyah)
+{
+    TajweedAyaCtrl tajweed;
+    m_tajweed = &tajweed;
+    m_ctrl->tajweedAvailable = [&tajweed] { return tajweed.isAvailable(); };
+    m_content.prefixes.insert(QStringLiteral("quran/tajweed"));
+    m_content.files.insert(QStringLiteral("quran/tajweed/2.json"),
+                           R"([{"aya_number": 4, "content": "another ayah"}, {"aya_number": "5", "content": "placeholder note"}])");
+    WordInfoWidget* sheet = openSheet({2, 5, 1}, QStringLiteral("en"), false, WordInfoKind::tajweed);
+    ASSERT_NE(sheet, nullptr);
+    settle();
+    EXPECT_EQ(sheet->pageText(sheet->currentTab()), QStringLiteral("placeholder note"));
+    m_dialog->dismiss();
+    settle();
+    // A surah whose file has no note for the ayah.
+    sheet = openSheet({2, 6, 1}, QStringLiteral("en"), false, WordInfoKind::tajweed);
+    ASSERT_NE(sheet, nullptr);
+    settle();
+    EXPECT_EQ(sheet->pageText(sheet->currentTab()), QStringLiteral("No tajweed data for this ayah."));
+    m_dialog->dismiss();
+    settle();
+    m_tajweed = nullptr;
+}
+
+TEST_F(WordInfoSheetTest, ATajweedReadThatEndsAfterANewerAnswerIsDropped)
+{
+    TajweedAyaCtrl tajweed;
+    m_tajweed = &tajweed;
+    m_ctrl->tajweedAvailable = [&tajweed] { return tajweed.isAvailable(); };
+    const QString id = QStringLiteral("quran/tajweed/2.json");
+    m_content.prefixes.insert(QStringLiteral("quran/tajweed"));
+    m_content.files.insert(id, R"([{"aya_number": 5, "content": "placeholder note"}])");
+    m_content.gated.insert(id);
+    WordInfoWidget* sheet = openSheet({2, 5, 1}, QStringLiteral("en"), false, WordInfoKind::tajweed);
+    ASSERT_NE(sheet, nullptr);
+    // The notes go while their file is still being read.
+    m_content.prefixes.clear();
+    emit m_ctrl->notified({QStringLiteral("word_info_data")});
+    settle();
+    EXPECT_EQ(sheet->pageText(sheet->currentTab()), QStringLiteral("Tajweed data is not installed on this computer."));
+    m_content.gated.clear();
+    emit m_content.released();
+    settle();
+    EXPECT_EQ(sheet->pageText(sheet->currentTab()), QStringLiteral("Tajweed data is not installed on this computer."))
+        << "the older read does not replace the newer answer";
+    m_dialog->dismiss();
+    settle();
+    m_tajweed = nullptr;
 }
 
 // Records what the reader asks of the application's tajweed lessons.
@@ -191,17 +248,29 @@ public:
 
 TEST_F(WordInfoSheetTest, TheTajweedTabLeadsToTheLessonsOnlyWhileTheyAreOffered)
 {
-    m_ctrl->tajweedAvailable = [] { return true; };
+    // The tab is offered while the notes are installed; they go while the sheet is open.
+    bool installed = true;
+    m_ctrl->tajweedAvailable = [&installed] { return installed; };
     WordInfoWidget* without = openSheet({2, 5, 1}, QStringLiteral("en"), false, WordInfoKind::tajweed);
     ASSERT_NE(without, nullptr);
+    installed = false;
+    emit m_ctrl->notified({QStringLiteral("word_info_data")});
+    settle();
+    EXPECT_EQ(without->pageText(without->currentTab()), QStringLiteral("Tajweed data is not installed on this computer."));
     EXPECT_EQ(without->findChild<QAbstractButton*>(QStringLiteral("wordInfoTajweedLessons")), nullptr);
     m_dialog->dismiss();
     settle();
 
     WordSheetRecordingLessons lessons;
     TajweedLessons::delegate = &lessons;
+    installed = true;
     WordInfoWidget* sheet = openSheet({2, 5, 1}, QStringLiteral("en"), false, WordInfoKind::tajweed);
     ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->findChild<QAbstractButton*>(QStringLiteral("wordInfoTajweedLessons")), nullptr)
+        << "no lessons button while the notes are installed";
+    installed = false;
+    emit m_ctrl->notified({QStringLiteral("word_info_data")});
+    settle();
     auto* button = sheet->findChild<QAbstractButton*>(QStringLiteral("wordInfoTajweedLessons"));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->accessibleName(), QStringLiteral("Tajweed lessons"));

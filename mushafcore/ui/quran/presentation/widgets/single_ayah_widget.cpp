@@ -1,0 +1,96 @@
+#include "quran/presentation/widgets/single_ayah_widget.h"
+
+#include "core/widgets/reader_text.h"
+#include "mushafcore/page_reader_state.h"
+#include "mushafcore/quran_ctrl.h"
+#include "quran/render/page_assembly.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTimer>
+
+#include <cmath>
+
+namespace mushafcore {
+
+namespace {
+constexpr qreal kSingleAyahMessagePx = 16;
+}
+
+SingleAyahWidget::SingleAyahWidget(QuranCtrl& ctrl, SingleAyahInputs inputs, QWidget* parent)
+    : QWidget(parent), m_ctrl(&ctrl), m_inputs(std::move(inputs))
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setLayoutDirection(Qt::RightToLeft);
+    rebuild();
+    // The page's blocks are built after a first request; its channel says when.
+    connect(&ctrl, &QuranCtrl::notified, this, [this](const QStringList& ids) {
+        if (m_result.page > 0 && m_result.shown != GetSingleAyah::Shown::glyphs
+            && (ids.contains(QStringLiteral("qpc_page_") + QString::number(m_result.page - 1))
+                || ids.contains(QStringLiteral("_pageViewBuild"))))
+            rebuild();
+    });
+}
+
+void SingleAyahWidget::rebuild()
+{
+    if (!m_ctrl || !m_ctrl->model())
+        return;
+    PageReaderState state;
+    m_ctrl->fillPageReaderState(state);
+    // Without a page number the ayah's own page, as the view itself looks it up.
+    const int page = m_inputs.pageIndex.value_or(
+        m_ctrl->model()->getPageNumberByAyahAndSurahNumber(m_inputs.ayahNumber, m_inputs.surahNumber));
+    PageBlockCache cache(nullptr);
+    if (page > 0)
+        cache.insert(page, m_ctrl->getQpcV4BlocksForPageSync(page));
+    QPointer<SingleAyahWidget> self(this);
+    bool again = false;
+    m_result = GetSingleAyah::build(m_inputs, state, *m_ctrl->model(), cache, [&again](const QString&) { again = true; });
+    // The page font became ready while building: once more, in its glyphs.
+    if (again)
+        QTimer::singleShot(0, this, [self] {
+            if (self)
+                self->rebuild();
+        });
+    updateGeometry();
+    update();
+}
+
+int SingleAyahWidget::heightForWidth(int width) const
+{
+    if (!m_result.message.isEmpty())
+        return int(std::ceil(QFontMetricsF(readerUiFont(QStringLiteral("ar"), kSingleAyahMessagePx)).lineSpacing()));
+    if (!m_result.content)
+        return int(std::ceil(m_inputs.fontSize * 1.7));
+    m_result.content->layout(width);
+    return int(std::ceil(m_result.content->size().height()));
+}
+
+QSize SingleAyahWidget::sizeHint() const
+{
+    const int width = std::max(200, this->width());
+    return {width, heightForWidth(width)};
+}
+
+void SingleAyahWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!m_result.message.isEmpty()) {
+        painter.setFont(readerUiFont(QStringLiteral("ar"), kSingleAyahMessagePx));
+        painter.setPen(m_inputs.textColor);
+        painter.drawText(rect(), Qt::AlignCenter, m_result.message);
+        return;
+    }
+    if (!m_result.content)
+        return;
+    m_result.content->layout(width());
+    const QSizeF size = m_result.content->size();
+    m_result.content->paint(painter, QPointF(std::max<qreal>(0, (width() - size.width()) / 2),
+                                             std::max<qreal>(0, (height() - size.height()) / 2)));
+}
+
+} // namespace mushafcore
