@@ -276,8 +276,6 @@ private:
     void onRunTick(std::shared_ptr<Run> run);
     void onRunPosition(std::shared_ptr<Run> run, Micros p);
     bool pausedAtMark(const std::shared_ptr<Run>& run, Micros p);
-    // A report the player sent before the run's last jump back for a loop, arriving after it.
-    bool fromBeforeTheJump(Run& run, Micros p);
     QCoro::Task<> handleDecision(std::shared_ptr<Run> run, ContinuousDecision decision, bool restartLap);
     QCoro::Task<> onRunCompleted(std::shared_ptr<Run> run);
     void applyContinuousDecision(const ContinuousDecision& decision);

@@ -18,8 +18,6 @@
 #include <QRegularExpression>
 #include <QTimer>
 
-#include <cmath>
-
 namespace mushafcore {
 
 namespace {
@@ -31,11 +29,6 @@ constexpr std::chrono::seconds kStitchAheadWindow{20};
 constexpr std::chrono::milliseconds kContinueDelay{250};
 constexpr std::chrono::milliseconds kTick{40};
 constexpr Micros kMarkTolerance{30000};
-// After a jump back for a loop, reports of the old position can still be on their
-// way for a moment (an engine queues them); one further on than the player could
-// have played since the jump is one of them.
-constexpr std::chrono::milliseconds kLateReportWindow{1000};
-constexpr std::chrono::milliseconds kLateReportSlack{250};
 
 template <typename T>
 QCoro::Task<std::optional<T>> awaitWithin(ReaderClock& clock, QFuture<std::optional<T>> future,
@@ -64,9 +57,6 @@ struct AudioCtrl::Run {
     std::optional<QFuture<bool>> aheadInFlight;
     bool switching = false;
     bool inGap = false;
-    // Where the last jump back for a loop took the player, and when it got there.
-    std::optional<Micros> jumpedTo;
-    Micros jumpedAt{};
     // A page repeat over several runs counts plays of the whole page.
     bool pageOfSeveralRuns = false;
     std::function<QCoro::Task<bool>()> onFinished;
@@ -598,8 +588,7 @@ QCoro::Task<ContinuousStart> AudioCtrl::playContinuousFrom(int startUQ, int roun
     m_engineTicker->start();
     m_playerStateSubscription =
         connect(&m_player, &MediaBackend::processingStateChanged, this, [this, run](ProcessingState state) {
-            if (state == ProcessingState::completed && !run->switching &&
-                !fromBeforeTheJump(*run, run->engine->timeline().duration()))
+            if (state == ProcessingState::completed && !run->switching)
                 zorva::fireAndForget(onRunCompleted(run), QStringLiteral("AudioCtrl: chunk end"));
         });
     co_return ContinuousStart::playing;
@@ -670,7 +659,7 @@ void AudioCtrl::onRunTick(std::shared_ptr<Run> run)
     if (run->switching || !m_player.playing() || !alive(run))
         return;
     const Micros p = m_player.position();
-    if (fromBeforeTheJump(*run, p) || pausedAtMark(run, p))
+    if (pausedAtMark(run, p))
         return;
     if (run->engine->loop())
         zorva::fireAndForget(handleDecision(run, run->engine->onPosition(p), false),
@@ -679,25 +668,11 @@ void AudioCtrl::onRunTick(std::shared_ptr<Run> run)
 
 void AudioCtrl::onRunPosition(std::shared_ptr<Run> run, Micros p)
 {
-    if (run->switching || m_player.processingState() == ProcessingState::idle || !alive(run) ||
-        fromBeforeTheJump(*run, p) || pausedAtMark(run, p))
+    if (run->switching || m_player.processingState() == ProcessingState::idle || !alive(run) || pausedAtMark(run, p))
         return;
     zorva::fireAndForget(handleDecision(run, run->engine->onPosition(p), false), QStringLiteral("AudioCtrl: position"));
     if (alive(run) && run->engine->timeline().remainingAfter(p) <= kStitchAheadWindow)
         stitchAheadOfTime(run);
-}
-
-bool AudioCtrl::fromBeforeTheJump(Run& run, Micros p)
-{
-    if (!run.jumpedTo)
-        return false;
-    const Micros since = m_clock.now() - run.jumpedAt;
-    if (since > kLateReportWindow) {
-        run.jumpedTo.reset();
-        return false;
-    }
-    const Micros reach = *run.jumpedTo + Micros(std::llround(double(since.count()) * m_player.speed())) + kLateReportSlack;
-    return p > reach;
 }
 
 bool AudioCtrl::pausedAtMark(const std::shared_ptr<Run>& run, Micros p)
@@ -744,10 +719,6 @@ QCoro::Task<> AudioCtrl::handleDecision(std::shared_ptr<Run> run, ContinuousDeci
             co_await playChunk(run, run->engine->chunk(), decision.seek);
     } else if (decision.seek) {
         m_player.seek(*decision.seek);
-    }
-    if (decision.seek) {
-        run->jumpedTo = run->engine->timeline().clampPosition(*decision.seek);
-        run->jumpedAt = m_clock.now();
     }
     if (decision.rounds)
         reportRoundsLeft(run, *decision.rounds);

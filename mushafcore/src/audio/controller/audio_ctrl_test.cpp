@@ -443,61 +443,6 @@ TEST_F(ContinuousRunTest, RunBoundsOfARangeAPageAndOneAyah)
     }
 }
 
-TEST_F(ContinuousRunTest, AReportFromBeforeALapsJumpBackNeitherHighlightsNorEndsTheLap)
-{
-    installAyahClips(kSurah, 20);
-    scriptStitched(3, 5);
-    struct Case {
-        const char* what;
-        Micros beforeEnd; // how far before the old lap's end the late report lies
-    };
-    const Case cases[] = {
-        {"late report inside the old lap's last ayah", 5ms},
-        {"late report of the old lap's end", 0ms},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QList<int> heard;
-        QList<int> left;
-        const QMetaObject::Connection ayahWatch =
-            QObject::connect(&ctrl.state().currentAyahUQ, &ReaderValueBase::changed, [&] {
-                heard.append(ctrl.state().currentAyahUQ.get() - reader.uq(kSurah, 1) + 1);
-            });
-        const QMetaObject::Connection lapWatch = QObject::connect(&ctrl.state().rangeRoundsLeft, &ReaderValueBase::changed,
-                                                                  [&] { left.append(ctrl.state().rangeRoundsLeft.get()); });
-        run(ctrl.startAdvancedRangeRepeat(kSurah, 3, 5, 2));
-        ASSERT_TRUE(ctrl.state().continuousEngine);
-        ASSERT_TRUE(ctrl.state().continuousEngine->loop());
-        const Micros end = ctrl.state().continuousEngine->loop()->end;
-
-        // The first lap, its jump back, and a little of the second lap.
-        advance(end + 100ms);
-        ASSERT_EQ(ctrl.state().rangeRoundsLeft.get(), 1);
-        ASSERT_LT(player.position(), 300ms);
-        ASSERT_EQ(heard, (QList<int>{3, 4, 5, 3}));
-
-        player.reportLatePosition(end - c.beforeEnd);
-        settle();
-        EXPECT_EQ(ctrl.state().currentAyahUQ.get(), reader.uq(kSurah, 3));
-        EXPECT_EQ(ctrl.state().rangeRoundsLeft.get(), 1) << "the second lap is still to play";
-        ASSERT_TRUE(ctrl.state().continuousEngine);
-        EXPECT_TRUE(ctrl.state().continuousEngine->loop());
-
-        // The rest of the second lap; the range then hands over to the next ayah.
-        advance(end);
-        EXPECT_EQ(heard, (QList<int>{3, 4, 5, 3, 4, 5, 6}));
-        EXPECT_EQ(left, (QList<int>{2, 1, 0}));
-        QObject::disconnect(ayahWatch);
-        QObject::disconnect(lapWatch);
-        // Stopped, the hand-over's pending continuation finds nothing to play on.
-        run(ctrl.stopAllAudio());
-        ctrlClock.advance(1s);
-        settle();
-        ctrl.state().clearRangeRepeat();
-        ctrl.state().currentAyahUQ.set(0);
-    }
-}
-
 TEST_F(ContinuousRunTest, AnAyahHeldForAnAlertResumesOnlyIfNothingChanged)
 {
     installAyahClips(kSurah, 20);

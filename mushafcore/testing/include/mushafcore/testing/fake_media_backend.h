@@ -26,9 +26,6 @@ public:
     void script(const QUrl& address, FakeMedia media);
     // The current item breaks off with an error, as a dropped stream does.
     void failNow(const QString& message);
-    // A report of `position` that reaches the player late, after a seek or a new
-    // source took its place, as an engine's queued events can.
-    void reportLatePosition(Micros position) { reportPosition(position); }
 
     // What the player asked of the engine.
     QList<QUrl> playlist() const { return m_items; }
