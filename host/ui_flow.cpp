@@ -972,6 +972,12 @@ mushafcore::AyahMenuDialog* openAyahMenu(double from = 1.0 / 3, const std::set<i
     return nullptr;
 }
 
+} // namespace
+
+mushafcore::AyahMenuDialog* flow::openAyahMenuOnShownPage(double from) { return openAyahMenu(from); }
+
+namespace {
+
 void closeReaderDialog(ZorvaDialog* dialog)
 {
     if (dialog)

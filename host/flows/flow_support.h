@@ -33,6 +33,10 @@ class FlowClock;
 }
 }
 
+namespace mushafcore {
+class AyahMenuDialog;
+}
+
 namespace flow {
 
 using zorva::ZorvaDialog;
@@ -75,6 +79,9 @@ zorva::ContentRoot* contentRoot();
 zorva::MushafScreen* openMushafScreen();
 // Through the home screen's Quran opener, the moment card's "continue reading" half.
 zorva::MushafScreen* openMushafFromHome();
+// The ayah menu of the first word that a right click down the middle of the shown
+// page finds, from `from` (a fraction of the page's height) on; null when none opens.
+mushafcore::AyahMenuDialog* openAyahMenuOnShownPage(double from = 1.0 / 3);
 
 // The content of the dialog on top, when it is a T.
 template <typename T>

@@ -134,6 +134,7 @@ private:
     double m_speed = 1.0;
     int m_volume = 100;
     quint64 m_generation = 0;
+    quint64 m_seeks = 0;
     bool m_loadPending = false;
     std::optional<std::pair<quint64, QString>> m_lastSettled;
 };

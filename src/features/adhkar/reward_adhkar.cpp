@@ -11,7 +11,7 @@
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_navigator.h"
-#include "widgets/zorva_scroll_area.h"
+#include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 

@@ -10,7 +10,7 @@
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_progress.h"
-#include "widgets/zorva_scroll_area.h"
+#include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 #include "features/listening/sleep_timer_button.h"

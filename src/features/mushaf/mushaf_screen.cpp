@@ -418,6 +418,8 @@ void MushafScreen::buildChrome()
                                    std::nullopt, std::nullopt, opener(&Tools::openThematic)};
     m_audioPill = new mushafcore::AudioPill(spec.dark, mushafLanguage());
     m_footer = new ReaderFooter(colors, m_audioPill, navigator, std::move(trailing), std::move(thematic));
+    // The pill opens out into two lines while it recites: the footer grows with it.
+    m_footer->installEventFilter(this);
     m_footerPresence = new ReaderBarPresence(m_footer, +1, this);
     m_headerPresence->show();
     m_footerPresence->show();
@@ -971,7 +973,7 @@ void MushafScreen::escape()
 
 bool MushafScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_tasmeeBar && event->type() == QEvent::LayoutRequest)
+    if ((watched == m_tasmeeBar || watched == m_footer) && event->type() == QEvent::LayoutRequest)
         QMetaObject::invokeMethod(this, &MushafScreen::layoutChrome, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }

@@ -12,6 +12,7 @@
 #include "features/profile/quran_stats/quran_stats_record.h"
 #include "features/profile/quran_stats/quran_stats_section.h"
 #include "l10n/app_localizations.h"
+#include "mushafcore/audio_ctrl.h"
 #include "mushafcore/auto_scroll_ctrl.h"
 #include "mushafcore/quran_auto_scroll_reader.h"
 #include "mushafcore/quran_library.h"
@@ -19,8 +20,13 @@
 #include "mushafcore/reader_icons.h"
 #include "mushafcore/reader_motion.h"
 #include "mushafcore/reader_selection.h"
+#include "mushafcore/recitation_reader.h"
 #include "mushafcore/surah_banner.h"
+#include "mushafcore/testing/fake_media_backend.h"
 #include "mushafcore/testing/generated_reader.h"
+#include "mushafcore/testing/manual_playback_clock.h"
+#include "mushafcore/testing/manual_reader_clock.h"
+#include "mushafcore/ui/audio_pill.h"
 #include "mushafcore/ui/quran_library_screen.h"
 #include "mushafcore/ui/reader_settings_window.h"
 #include "mushafcore/ui/reader_tools_sheet.h"
@@ -268,6 +274,32 @@ TEST_F(MushafScreenTest, AClickOnThePageHidesAndShowsTheBars)
     ctrl().isShowControl.set(false);
     settle();
     EXPECT_FALSE(screen.headerPresence()->isShown());
+}
+
+TEST_F(MushafScreenTest, TheFooterGrowsWithThePillWhileItRecites)
+{
+    mushafcore::testing::ManualPlaybackClock playerClock;
+    mushafcore::testing::ManualReaderClock ctrlClock;
+    mushafcore::testing::FakeMediaBackend player{playerClock};
+    mushafcore::QuranCtrlRecitationReader reader(QuranCtrl::instance());
+    mushafcore::AudioCtrl::install(std::make_unique<mushafcore::AudioCtrl>(player, reader, ctrlClock));
+    const auto released = qScopeGuard([] { mushafcore::AudioCtrl::resetInstance(); });
+    MushafScreen& screen = open({.page = 3});
+    waitForPage(3);
+    passSplash(screen);
+    mushafcore::AudioPill* pill = screen.audioPill();
+    ASSERT_TRUE(pill);
+    const int idle = screen.footerPresence()->height();
+    mushafcore::AudioCtrl::instance()->state().playing.set(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pill->showsExpanded(); }, 5000));
+    settle();
+    // Name, recitation line and progress line all inside the footer, none cut off.
+    EXPECT_GE(pill->height(), pill->sizeHint().height());
+    EXPECT_GE(screen.footerPresence()->height(), screen.footer()->sizeHint().height());
+    EXPECT_GT(screen.footerPresence()->height(), idle);
+    EXPECT_EQ(screen.footerPresence()->geometry().bottom(), screen.rect().bottom());
+    mushafcore::AudioCtrl::instance()->state().playing.set(false);
+    settle();
 }
 
 TEST_F(MushafScreenTest, AWheelUnderEightPixelsDoesNothingAndFromEightItTurnsOnePage)

@@ -5,7 +5,7 @@
 #include "l10n/app_localizations.h"
 #include "theme/zorva_icons.h"
 #include "theme/zorva_theme_data.h"
-#include "widgets/zorva_scroll_area.h"
+#include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
 
 #include <QToolButton>

@@ -18,7 +18,7 @@
 #include "widgets/user_action.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_icon_view.h"
-#include "widgets/zorva_scroll_area.h"
+#include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 

@@ -13,7 +13,7 @@
 #include "theme/zorva_edu_theme.h"
 #include "theme/zorva_icons.h"
 #include "utils/arabic_digits.h"
-#include "widgets/zorva_scroll_area.h"
+#include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 

@@ -18,7 +18,7 @@
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_close_button.h"
-#include "widgets/zorva_scroll_area.h"
+#include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_stat_strip.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"

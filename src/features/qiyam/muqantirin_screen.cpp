@@ -23,7 +23,7 @@
 #include "widgets/zorva_progress.h"
 #include "widgets/zorva_range_slider.h"
 #include "widgets/zorva_rule.h"
-#include "widgets/zorva_scroll_area.h"
+#include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_section_heading.h"
 #include "widgets/zorva_selectable_text.h"
 #include "widgets/zorva_style.h"

@@ -9,7 +9,7 @@
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "theme/app_pictures.h"
-#include "widgets/zorva_scroll_area.h"
+#include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_text.h"
 
 #include <QDir>

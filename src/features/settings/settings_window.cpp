@@ -32,7 +32,7 @@
 #include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_progress.h"
 #include "widgets/zorva_rule.h"
-#include "widgets/zorva_scroll_area.h"
+#include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 #include "widgets/zorva_tile_wrap.h"

@@ -20,7 +20,7 @@
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_progress.h"
 #include "widgets/zorva_rounded_box.h"
-#include "widgets/zorva_scroll_area.h"
+#include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_stat_strip.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"

@@ -14,7 +14,7 @@
 #include "widgets/zorva_animation.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_icon_view.h"
-#include "widgets/zorva_scroll_area.h"
+#include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 

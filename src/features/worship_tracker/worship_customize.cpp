@@ -15,7 +15,7 @@
 #include "base_ui/zorva_dialog.h"
 #include "widgets/zorva_flow.h"
 #include "widgets/zorva_icon_view.h"
-#include "widgets/zorva_scroll_area.h"
+#include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 

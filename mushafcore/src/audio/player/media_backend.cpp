@@ -152,6 +152,7 @@ void MediaBackend::seek(Micros position, std::optional<int> index)
         reportIndex(*index);
         reportDuration(std::nullopt);
     }
+    ++m_seeks;
     m_position = std::max(position, Micros::zero());
     m_reportedAt = m_clock.now();
     if (m_state != ProcessingState::loading)
@@ -241,7 +242,13 @@ void MediaBackend::reportCompleted()
 {
     if (m_state == ProcessingState::completed)
         return;
+    const quint64 seeks = m_seeks;
+    const quint64 generation = m_generation;
     reportPosition(m_duration ? *m_duration : position());
+    // A listener of that last position may have sought back (a loop), loaded
+    // something else or stopped: the item is then no longer at its end.
+    if (m_seeks != seeks || m_generation != generation || m_state == ProcessingState::idle)
+        return;
     reportState(ProcessingState::completed);
     engineSetPaused(enginePaused());
     emit completed();

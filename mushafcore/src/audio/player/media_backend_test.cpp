@@ -304,6 +304,28 @@ TEST_P(MediaBackendContract, PauseHoldsThePositionAndASeekAfterTheEndPlaysAgain)
     EXPECT_EQ(backend().processingState(), ProcessingState::ready);
 }
 
+// A loop over a clip's last part seeks back from a position listener the moment
+// the end is reported, even the report that comes with the item's completion.
+TEST_P(MediaBackendContract, ASeekBackFromThePositionReportAtTheEndPlaysOn)
+{
+    zorva::test::wait(backend().open({rig().clip(0)}, 0, 2s));
+    int seeksBack = 0;
+    QObject context;
+    QObject::connect(&backend(), &MediaBackend::positionChanged, &context, [&](Micros position) {
+        if (seeksBack == 0 && backend().duration() && position >= *backend().duration()) {
+            ++seeksBack;
+            backend().seek(Micros::zero());
+        }
+    });
+    backend().play();
+    ASSERT_TRUE(rig().runUntil([&] { return seeksBack == 1; }, 5s)) << "the end was reported";
+    ASSERT_TRUE(rig().runUntil([&] { return backend().position() >= 800ms; }, 5s))
+        << "the clip plays again from its start; it stays at " << backend().position().count() << " us, state "
+        << int(backend().processingState()) << ", playing " << backend().playing();
+    EXPECT_TRUE(backend().playing());
+    EXPECT_NE(backend().processingState(), ProcessingState::completed);
+}
+
 TEST_P(MediaBackendContract, StopUnloadsAndANewPlaylistPlays)
 {
     zorva::test::wait(backend().open({rig().clip(0)}));

@@ -1,6 +1,7 @@
 #include "audio/widgets/advanced_repeat.h"
 
 #include "base/async.h"
+#include "base_ui/two_handle_slider.h"
 #include "core/l10n/reader_l10n.h"
 #include "core/utils/colour_mix.h"
 #include "core/widgets/desktop_tappable.h"
@@ -18,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTimer>
@@ -205,10 +208,6 @@ public:
     {
         setObjectName(QStringLiteral("advancedRepeatSheet"));
         setLayoutDirection(qlIsRtl(m_language) ? Qt::RightToLeft : Qt::LeftToRight);
-        setAutoFillBackground(true);
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, m_style.sheetBackground);
-        setPalette(palette);
         setMinimumWidth(400);
         AudioCtrl* ctrl = AudioCtrl::instance();
         const SurahState& s = ctrl->state();
@@ -223,6 +222,16 @@ public:
         }
         clampRange();
         build();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 18, 18);
+        painter.fillPath(path, m_style.sheetBackground);
     }
 
 private:
@@ -241,8 +250,25 @@ private:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(18, 16, 18, 18);
         column->setSpacing(12);
-        column->addWidget(readerTextLabel(ql::audioAdvancedRepeat(m_language),
-                                          readerUiFont(m_language, 16, QFont::ExtraBold), text, this));
+        auto* title = new QHBoxLayout();
+        title->setSpacing(8);
+        auto* sign = new QLabel(this);
+        sign->setObjectName(QStringLiteral("advancedRepeatSign"));
+        QPixmap icon(44, 44);
+        icon.fill(Qt::transparent);
+        icon.setDevicePixelRatio(2);
+        {
+            QPainter p(&icon);
+            p.setRenderHint(QPainter::Antialiasing);
+            ReaderIcons::paintTinted(p, QRectF(0, 0, 22, 22),
+                                     ReaderIcons::svg(QString(), QStringLiteral("format_list_numbered_rtl")), accent);
+        }
+        sign->setPixmap(icon);
+        title->addWidget(sign);
+        title->addWidget(readerTextLabel(ql::audioAdvancedRepeat(m_language),
+                                         readerUiFont(m_language, 16, QFont::ExtraBold), text, this),
+                         1);
+        column->addLayout(title);
         if (m_surahs.size() < 2) {
             QFont quran(qlFontFamily(QStringLiteral("hafs")));
             quran.setPixelSize(20);
@@ -263,6 +289,7 @@ private:
                 m_from = m_to = 1;
                 clampRange();
                 refreshFields();
+                placeSlider();
             });
             column->addWidget(selector);
         }
@@ -278,11 +305,19 @@ private:
                                             [this] { save(); }, this);
         m_fromField->setObjectName(QStringLiteral("fromField"));
         m_toField = new RepeatNumberField(ql::audioToAyah(m_language), m_to, m_from, ayahCount(), accent, text,
-                                          m_language, [this](int v) { m_to = v; }, [this] { save(); }, this);
+                                          m_language, [this](int v) {
+                                              m_to = v;
+                                              refreshFields();
+                                          },
+                                          [this] { save(); }, this);
         m_toField->setObjectName(QStringLiteral("toField"));
         range->addWidget(m_fromField, 1);
         range->addWidget(m_toField, 1);
         column->addLayout(range);
+        m_sliderRow = new QVBoxLayout();
+        m_sliderRow->setContentsMargins(0, 0, 0, 0);
+        column->addLayout(m_sliderRow);
+        placeSlider();
 
         auto* countRow = new QHBoxLayout();
         m_countField = new RepeatNumberField(ql::audioRepeatCount(m_language), m_count, 2, 99, accent, text, m_language,
@@ -303,13 +338,14 @@ private:
         countRow->addWidget(m_infinity, 0, Qt::AlignBottom);
         column->addLayout(countRow);
 
-        auto* save = new QPushButton(ql::audioSaveAndPlay(m_language), this);
+        // "&" stands as itself, not as a shortcut mark.
+        auto* save = new QPushButton(QString(ql::audioSaveAndPlay(m_language)).replace(u'&', QStringLiteral("&&")), this);
         save->setObjectName(QStringLiteral("saveAndPlay"));
         save->setMinimumHeight(44);
         save->setCursor(Qt::PointingHandCursor);
         save->setFont(readerUiFont(m_language, 14, QFont::ExtraBold));
-        save->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:12px;background:%1;color:white;}")
-                                .arg(accent.name()));
+        save->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:12px;background:%1;color:white;%2}")
+                                .arg(accent.name(), readerFontCss(save->font())));
         connect(save, &QPushButton::clicked, this, [this] { this->save(); });
         column->addWidget(save);
         AudioCtrl* ctrl = AudioCtrl::instance();
@@ -319,8 +355,9 @@ private:
             clear->setMinimumHeight(44);
             clear->setCursor(Qt::PointingHandCursor);
             clear->setFont(readerUiFont(m_language, 14, QFont::Bold));
-            clear->setStyleSheet(QStringLiteral("QPushButton{border:1.5px solid %1;border-radius:12px;background:transparent;color:%1;}")
-                                     .arg(accent.name()));
+            clear->setStyleSheet(
+                QStringLiteral("QPushButton{border:1.5px solid %1;border-radius:12px;background:transparent;color:%1;%2}")
+                    .arg(accent.name(), readerFontCss(clear->font())));
             connect(clear, &QPushButton::clicked, this, [this] { onClear(); });
             column->addWidget(clear);
         }
@@ -330,8 +367,9 @@ private:
     void paintInfinity()
     {
         const QColor accent = m_style.accentColor;
+        // No padding: the application's button padding leaves a 48 px chip no room for its sign.
         m_infinity->setStyleSheet(
-            QStringLiteral("QPushButton{border:none;border-radius:12px;font-size:18px;font-weight:bold;background:%1;color:%2;}")
+            QStringLiteral("QPushButton{border:none;border-radius:12px;padding:0;font-size:18px;font-weight:bold;background:%1;color:%2;}")
                 .arg(m_infinite ? accent.name() : withOpacity(accent, 0.10).name(QColor::HexArgb),
                      m_infinite ? QStringLiteral("#ffffff") : m_style.textColor.name()));
         m_countField->edit()->setReadOnly(m_infinite);
@@ -345,6 +383,31 @@ private:
     {
         m_fromField->setValueAndBounds(m_from, 1, ayahCount());
         m_toField->setValueAndBounds(m_to, m_from, ayahCount());
+        if (m_slider) {
+            const QSignalBlocker quiet(m_slider);
+            m_slider->setValues(m_from, m_to);
+        }
+    }
+
+    // The two-handle slider over the surah's ayahs, made again for another surah;
+    // none for a surah of one ayah.
+    void placeSlider()
+    {
+        delete m_slider;
+        m_slider = nullptr;
+        if (ayahCount() < 2)
+            return;
+        m_slider = new zorva::TwoHandleSlider(1, ayahCount(), m_from, m_to, this);
+        m_slider->setObjectName(QStringLiteral("ayahRangeSlider"));
+        m_slider->setLook({m_style.accentColor, QColor(Qt::white), withOpacity(m_style.accentColor, 0.4),
+                           readerUiFont(m_language, 12, QFont::Bold)});
+        connect(m_slider, &zorva::TwoHandleSlider::valuesChanged, this, [this](int low, int high) {
+            m_from = low;
+            m_to = high;
+            clampRange();
+            refreshFields();
+        });
+        m_sliderRow->addWidget(m_slider);
     }
 
     void save()
@@ -386,6 +449,8 @@ private:
     RepeatNumberField* m_toField = nullptr;
     RepeatNumberField* m_countField = nullptr;
     QPushButton* m_infinity = nullptr;
+    QVBoxLayout* m_sliderRow = nullptr;
+    zorva::TwoHandleSlider* m_slider = nullptr;
 };
 
 } // namespace
@@ -407,7 +472,7 @@ zorva::ZorvaDialog* showAdvancedRepeatSheet(QWidget* context, const AyahAudioSty
         [&](zorva::ZorvaDialog* holder) -> QWidget* {
             return new AdvancedRepeatSheet(style, isDark, languageCode, surahs, first, holder);
         },
-        context, ReaderDialogOptions{style.sheetBackground, std::nullopt, std::nullopt,
+        context, ReaderDialogOptions{QColor::fromRgba(0x00000000u), std::nullopt, std::nullopt,
                                      ql::audioAdvancedRepeat(languageCode)});
     if (dialog)
         dialog->setObjectName(QStringLiteral("advancedRepeatDialog"));

@@ -7,6 +7,7 @@
 #include "audio/widgets/advanced_repeat.h"
 #include "audio/widgets/audio_widgets.h"
 #include "audio/widgets/section_repeat.h"
+#include "base_ui/two_handle_slider.h"
 #include "mushafcore/ayah_section_repeat_service.h"
 #include "mushafcore/ui/audio_pill.h"
 
@@ -33,16 +34,20 @@
 #include "ui/tests/reader_widget_fixture.h"
 
 #include "support/pictures.h"
+#include "support/print_qt.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 
@@ -225,6 +230,8 @@ protected:
         auto* pill = new AudioPill(dark, language, &host);
         pill->setGeometry(10, 10, 440, 64);
         host.show();
+        // A pill made after the host was shown shows as the footer shows it.
+        pill->show();
         zorva::test::settle();
         return pill;
     }
@@ -428,6 +435,45 @@ TEST_F(AudioControlsTest, PickerRowsByWhatIsInstalledStreamedAndDownloadable)
     EXPECT_EQ(headings, 1);
 }
 
+TEST_F(AudioControlsTest, PickerRowsKeepTheirHeightAndTheLongListScrolls)
+{
+    const QList<ReadersConstants::ListedAyahReader> listed = ReadersConstants::listedAyahReaders();
+    content.prefixes.insert(ReciterPacks::prefixOf(ReciterKind::ayah, listed.at(0).info));
+    for (const auto& l : listed)
+        stream.shelf.insert(l.info.readerNamePath);
+    ReciterStreams::instance().setSource(&stream);
+    // Every streamed row carries a download control under its online label.
+    ReciterPacks::instance().downloadControl = [](QWidget* context, ReciterKind, const ReaderInfo&) -> QWidget* {
+        auto* control = new QPushButton(QStringLiteral("Download"), context);
+        control->setMinimumHeight(32);
+        return control;
+    };
+    host.resize(720, 480);
+    host.show();
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        zorva::ZorvaDialog* dialog = showAyahReciterPicker(&host, false, std::nullopt, language);
+        ASSERT_TRUE(dialog);
+        zorva::test::settle();
+        QWidget* list = dialog->findChild<QWidget*>(QStringLiteral("reciterList"));
+        ASSERT_TRUE(list);
+        auto* scroll = qobject_cast<QAbstractScrollArea*>(list->parentWidget()->parentWidget());
+        ASSERT_TRUE(scroll);
+        int rows = 0;
+        for (QWidget* row : list->findChildren<QWidget*>()) {
+            if (!row->objectName().startsWith(QStringLiteral("reciterRow_")))
+                continue;
+            ++rows;
+            EXPECT_GE(row->height(), row->sizeHint().height()) << row->objectName().toStdString();
+        }
+        EXPECT_EQ(rows, listed.size());
+        EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the list scrolls in a low window";
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "and never sideways";
+        dialog->dismiss();
+        zorva::test::settle();
+    }
+}
+
 TEST_F(AudioControlsTest, PickingAReciterStoresItAndPlaysTheNotedAyahAgain)
 {
     const QList<ReadersConstants::ListedAyahReader> listed = ReadersConstants::listedAyahReaders();
@@ -491,6 +537,165 @@ TEST_F(AudioControlsTest, SettingsSheetSpeedChipsSliderAndPagelessCard)
     EXPECT_EQ(pageless->findChildren<RepeatControl*>().size(), 2) << "no page repeat without pages";
     // Arabic reading direction: previous points forward.
     EXPECT_TRUE(pageless->findChild<QWidget*>(QStringLiteral("sheetPrevious")));
+}
+
+// Columns of `image` along the row `y` whose colour is within `tolerance` of `colour`.
+QList<int> columnsNear(const QImage& image, int y, QColor colour, int tolerance = 40)
+{
+    QList<int> columns;
+    for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) + std::abs(c.blue() - colour.blue())
+            < tolerance)
+            columns.append(x);
+    }
+    return columns;
+}
+
+// Columns where `image` differs from its own first pixel (the fill) anywhere down the column.
+QList<int> inkColumns(const QImage& image)
+{
+    const QColor fill = image.pixelColor(0, 0);
+    QList<int> columns;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green()) + std::abs(c.blue() - fill.blue()) > 60) {
+                columns.append(x);
+                break;
+            }
+        }
+    return columns;
+}
+
+TEST_F(AudioControlsTest, SettingsSheetFollowsTheReadingDirection)
+{
+    installSelected();
+    host.show();
+    const struct {
+        const char* language;
+        bool rtl;
+    } cases[] = {{"en", false}, {"ar", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const QString language = QString::fromLatin1(c.language);
+        zorva::ZorvaDialog* dialog = showQuranAudioSettings(&host, false, language);
+        ASSERT_TRUE(dialog);
+        zorva::test::settle();
+        QWidget* sheet = dialog->findChild<QWidget*>(QStringLiteral("audioSettingsSheet"));
+        ASSERT_TRUE(sheet);
+
+        // The chips from the slowest, along the reading direction.
+        QList<QPair<int, QString>> chips;
+        for (QLabel* chip : sheet->findChildren<QLabel*>(QStringLiteral("speedChip"))) {
+            chips.append({chip->mapTo(sheet, QPoint(chip->width() / 2, 0)).x(), chip->text()});
+            EXPECT_EQ(chip->layoutDirection(), Qt::LeftToRight) << "the sign stays after the number";
+        }
+        std::sort(chips.begin(), chips.end(), [&](const auto& a, const auto& b) { return c.rtl ? a.first > b.first : a.first < b.first; });
+        QStringList order;
+        for (const auto& chip : chips)
+            order << chip.second;
+        EXPECT_EQ(order, QStringList({QStringLiteral("0.75×"), QStringLiteral("1×"), QStringLiteral("1.25×"),
+                                      QStringLiteral("1.5×"), QStringLiteral("1.75×"), QStringLiteral("2×")}));
+
+        // A quarter played: the played part of the track starts at the start edge.
+        auto* slider = sheet->findChild<QSlider*>(QStringLiteral("positionSlider"));
+        ASSERT_TRUE(slider);
+        slider->setEnabled(true);
+        slider->setRange(0, 1000);
+        slider->setValue(250);
+        zorva::test::settle();
+        const QImage track = slider->grab().toImage();
+        const QColor played = ZorvaGlass::foreground(false);
+        const QList<int> dark = columnsNear(track, track.height() / 2, played);
+        ASSERT_FALSE(dark.isEmpty());
+        const double handle = track.width() * (c.rtl ? 0.75 : 0.25);
+        // The played run touches the start edge; the far quarter of the track is not played.
+        if (c.rtl) {
+            EXPECT_GT(dark.back(), track.width() - 12);
+            EXPECT_LT(std::count_if(dark.begin(), dark.end(), [&](int x) { return x < handle - 20; }), 3);
+        } else {
+            EXPECT_LT(dark.front(), 12);
+            EXPECT_LT(std::count_if(dark.begin(), dark.end(), [&](int x) { return x > handle + 20; }), 3);
+        }
+
+        // The stop button and the play disc on one line.
+        QWidget* stop = sheet->findChild<QWidget*>(QStringLiteral("sheetStop"));
+        QWidget* play = sheet->findChild<QWidget*>(QStringLiteral("sheetPlay"));
+        ASSERT_TRUE(stop && play);
+        const QImage disc = play->grab().toImage();
+        const QColor accent = AyahAudioStyle::defaults(&host, false).accentColor;
+        int top = -1;
+        int bottom = -1;
+        for (int y = 0; y < disc.height(); ++y)
+            if (!columnsNear(disc.copy(disc.width() / 2 - 18, y, 1, 1), 0, accent, 24).isEmpty()) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        ASSERT_GE(top, 0);
+        const double discCentre = play->mapTo(sheet, QPoint(0, 0)).y() + (top + bottom) / 2.0;
+        const double stopCentre = stop->mapTo(sheet, QPoint(0, 0)).y() + stop->height() / 2.0;
+        EXPECT_NEAR(discCentre, stopCentre, 1.5);
+        dialog->dismiss();
+        zorva::test::settle();
+    }
+}
+
+TEST_F(AudioControlsTest, SettingsSheetFitsItsWindowAndScrollsInALowOne)
+{
+    installSelected();
+    for (const int height : {480, 1100}) {
+        SCOPED_TRACE(height);
+        host.resize(720, height);
+        host.show();
+        zorva::test::settle();
+        zorva::ZorvaDialog* dialog = showQuranAudioSettings(&host, false, QStringLiteral("en"));
+        ASSERT_TRUE(dialog);
+        zorva::test::settle();
+        QWidget* window = dialog->findChild<QWidget*>(QStringLiteral("audioSettingsWindow"));
+        QWidget* sheet = dialog->findChild<QWidget*>(QStringLiteral("audioSettingsSheet"));
+        ASSERT_TRUE(window && sheet);
+        auto* scroll = qobject_cast<QAbstractScrollArea*>(sheet->parentWidget()->parentWidget());
+        ASSERT_TRUE(scroll);
+        // The window with its rounded bottom lies inside the host's window.
+        const QRect shown(window->mapTo(&host, QPoint(0, 0)), window->size());
+        EXPECT_TRUE(host.rect().contains(shown)) << shown.y() << " + " << shown.height();
+        if (height < 600) {
+            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the rest of the sheet is a scroll away";
+        } else {
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "room for all of it";
+        }
+        dialog->dismiss();
+        zorva::test::settle();
+    }
+    host.resize(720, 480);
+}
+
+TEST_F(AudioControlsTest, IdlePillNameAndArrowStayTogetherAtTheStartEdge)
+{
+    installSelected();
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        AudioPill* pill = showPill(false, language);
+        pill->setGeometry(10, 10, 520, 64);
+        zorva::test::settle();
+        auto* name = shown<ReciterNameButton>(pill, QStringLiteral("pillReciter"));
+        ASSERT_TRUE(name);
+        ASSERT_GT(name->width(), 300) << "the name's button fills the pill";
+        const QList<int> ink = inkColumns(name->grab().toImage());
+        ASSERT_FALSE(ink.isEmpty());
+        // One run of ink (name and arrow) from the start edge: no wide gap inside it.
+        int widestGap = 0;
+        for (int i = 1; i < ink.size(); ++i)
+            widestGap = std::max(widestGap, ink[i] - ink[i - 1]);
+        EXPECT_LT(widestGap, 16);
+        if (language == u"ar")
+            EXPECT_GT(ink.back(), name->width() - 8);
+        else
+            EXPECT_LT(ink.front(), 8);
+        EXPECT_LT(ink.back() - ink.front(), name->width() / 2);
+        delete pill;
+    }
 }
 
 TEST_F(AudioControlsTest, RepeatControlsCycleAndShowRoundsLeft)
@@ -633,6 +838,34 @@ TEST_F(RepeatNumberFieldTest, ArrowsWheelButtonsAndEnterStepWithinBounds)
     EXPECT_EQ(f->edit()->text(), QStringLiteral("4"));
 }
 
+TEST_F(AudioControlsTest, AdvancedRepeatSheetDrawsTheEndlessSignInEachLanguage)
+{
+    installSelected();
+    // The application styles every push button with a padding of its own.
+    host.setStyleSheet(QStringLiteral("QPushButton { padding: 10px 24px; font-size: 9px; }"));
+    host.show();
+    reader.currentPage().set(2);
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        zorva::ZorvaDialog* dialog = showAdvancedRepeatSheet(&host, AyahAudioStyle::defaults(&host, false), language, false);
+        ASSERT_TRUE(dialog);
+        zorva::test::settle();
+        auto* chip = dialog->findChild<QPushButton*>(QStringLiteral("infinityChip"));
+        ASSERT_TRUE(chip);
+        EXPECT_GT(inkColumns(chip->grab().toImage().copy(4, 4, chip->width() - 8, chip->height() - 8)).size(), 6)
+            << "the chip shows its sign";
+        // "Save & play" shows its "&" rather than underlining the next letter.
+        auto* save = dialog->findChild<QPushButton*>(QStringLiteral("saveAndPlay"));
+        ASSERT_TRUE(save);
+        EXPECT_TRUE(QKeySequence::mnemonic(save->text()).isEmpty());
+        EXPECT_EQ(save->text().replace(QStringLiteral("&&"), QStringLiteral("&")), ql::audioSaveAndPlay(language));
+        EXPECT_EQ(save->font().pixelSize(), 14) << "its own size, not the application's button font";
+        dialog->dismiss();
+        zorva::test::settle();
+    }
+    host.setStyleSheet(QString());
+}
+
 TEST_F(AudioControlsTest, AdvancedRepeatSheetArmsTheRangeItShows)
 {
     installSelected();
@@ -682,6 +915,44 @@ TEST_F(AudioControlsTest, AdvancedRepeatSheetArmsTheRangeItShows)
     dialog->findChild<QPushButton*>(QStringLiteral("stopRepeat"))->click();
     zorva::test::settle();
     EXPECT_FALSE(state().isRangeRepeatActive());
+}
+
+TEST_F(AudioControlsTest, AdvancedRepeatSheetSliderAndFieldsFollowEachOther)
+{
+    installSelected();
+    host.show();
+    reader.currentPage().set(2);
+    const int surah = reader.pages().at(1).back().surahNumber;
+    const int ayat = int(reader.quran().surahs().at(size_t(surah - 1)).ayahs.size());
+    ASSERT_GT(ayat, 5);
+    zorva::ZorvaDialog* dialog = showAdvancedRepeatSheet(&host, AyahAudioStyle::defaults(&host, false),
+                                                         QStringLiteral("ar"), false);
+    ASSERT_TRUE(dialog);
+    zorva::test::settle();
+    auto* slider = dialog->findChild<zorva::TwoHandleSlider*>(QStringLiteral("ayahRangeSlider"));
+    ASSERT_TRUE(slider) << "a surah of many ayahs gets the range slider";
+    EXPECT_EQ(slider->minimum(), 1);
+    EXPECT_EQ(slider->maximum(), ayat);
+    EXPECT_EQ(slider->layoutDirection(), Qt::RightToLeft);
+    auto* from = dialog->findChild<RepeatNumberField*>(QStringLiteral("fromField"));
+    auto* to = dialog->findChild<RepeatNumberField*>(QStringLiteral("toField"));
+    ASSERT_TRUE(from && to);
+    slider->setValues(2, 4);
+    EXPECT_EQ(from->value(), 2);
+    EXPECT_EQ(to->value(), 4);
+    EXPECT_EQ(to->edit()->text(), QStringLiteral("4"));
+    // From typed above To moves both handles there.
+    from->edit()->selectAll();
+    QTest::keyClicks(from->edit(), QStringLiteral("5"));
+    EXPECT_EQ(slider->low(), 5);
+    EXPECT_EQ(slider->high(), 5);
+    to->edit()->selectAll();
+    QTest::keyClicks(to->edit(), QStringLiteral("6"));
+    EXPECT_EQ(slider->high(), 6);
+    dialog->findChild<QPushButton*>(QStringLiteral("saveAndPlay"))->click();
+    zorva::test::settle();
+    EXPECT_EQ(state().rangeStartAyah.get(), 5);
+    EXPECT_EQ(state().rangeEndAyah.get(), 6);
 }
 
 // --- the section loop
@@ -893,6 +1164,7 @@ TEST_F(SectionRepeatTest, ARebuiltSheetKeepsOneOfEachControl)
     QWidget* sheet = dialog->findChild<QWidget*>(QStringLiteral("sectionRepeatSheet"));
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(sheet->findChild<RangeLoopBar*>()) << "the clip was prepared";
+    EXPECT_FALSE(sheet->findChild<QPushButton*>(QStringLiteral("sectionPlay"))->icon().isNull()) << "play shows its sign";
     const QString startShown = sheet->findChild<QLabel*>(QStringLiteral("fromTime"))->text();
 
     // A repeat count step draws the sheet again.
@@ -910,6 +1182,53 @@ TEST_F(SectionRepeatTest, ARebuiltSheetKeepsOneOfEachControl)
     ASSERT_EQ(starts.size(), 1);
     EXPECT_NE(starts.front()->text(), startShown);
     EXPECT_TRUE(starts.front()->isVisible());
+}
+
+TEST_F(SectionRepeatTest, PlayButtonCentresItsSignAndWordWithTheSignFirst)
+{
+    // The application styles every push button with a padding and a font of its own.
+    qApp->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 12px; padding: 10px 24px; "
+                                       "font-size: 9px; font-weight: 500; }"));
+    host.show();
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        // The interface's direction follows its language, as the application sets it.
+        QGuiApplication::setLayoutDirection(language == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
+        zorva::ZorvaDialog* dialog = showSectionRepeatSheet(&host, QColor(0xC9A24B), language, false);
+        ASSERT_TRUE(dialog);
+        zorva::test::settle();
+        auto* play = dialog->findChild<QPushButton*>(QStringLiteral("sectionPlay"));
+        ASSERT_TRUE(play);
+        EXPECT_EQ(play->font().pixelSize(), 14) << "its own size, not the application's button font";
+        // Black ink on the gold button: the sign and the word.
+        const QImage face = play->grab().toImage();
+        QList<int> ink;
+        for (int x = 0; x < face.width(); ++x)
+            for (int y = 8; y < face.height() - 8; ++y)
+                if (qGray(face.pixel(x, y)) < 60) {
+                    ink.append(x);
+                    break;
+                }
+        ASSERT_GT(ink.size(), 20);
+        const int before = ink.front();
+        const int after = face.width() - 1 - ink.back();
+        EXPECT_NEAR(before, after, 12) << "centred as one group";
+        // Runs of ink split at gaps wider than a space: the sign's run leads in the reading direction.
+        QList<QPair<int, int>> runs{{ink.front(), ink.front()}};
+        for (const int x : ink.mid(1)) {
+            if (x - runs.back().second > 7)
+                runs.append({x, x});
+            else
+                runs.back().second = x;
+        }
+        ASSERT_GE(runs.size(), 2);
+        const QPair<int, int> sign = language == u"ar" ? runs.back() : runs.front();
+        EXPECT_LE(sign.second - sign.first, 20) << "the sign comes first, before the word";
+        dialog->dismiss();
+        zorva::test::settle();
+    }
+    qApp->setStyleSheet(QString());
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 // Pictures of the pill, the sheet and the picker for looking at (in ZORVA_SHOTS or the build's screenshots).

@@ -6,6 +6,7 @@
 #include "audio/widgets/advanced_repeat.h"
 #include "audio/widgets/section_repeat.h"
 #include "base/async.h"
+#include "base_ui/zorva_scroll_area.h"
 #include "core/l10n/reader_l10n.h"
 #include "core/utils/colour_mix.h"
 #include "core/widgets/desktop_tappable.h"
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -176,6 +176,9 @@ void AudioPill::rebuild()
     }
     m_body = showsExpanded() ? expandedForm() : collapsed();
     m_root->addWidget(m_body);
+    // Shown now rather than by the layout's queued show, so that no moment (a
+    // picture, a paint) finds the pill empty between two forms.
+    m_body->show();
     updateGeometry();
 }
 
@@ -604,7 +607,7 @@ private:
 
 class AudioSettingsSheet : public QWidget {
 public:
-    AudioSettingsSheet(bool dark, QString language, bool pageless, QWidget* parent)
+    AudioSettingsSheet(bool dark, QString language, bool pageless, QWidget* parent = nullptr)
         : QWidget(parent), m_dark(dark), m_language(std::move(language)), m_pageless(pageless),
           m_speed(storedAudioSpeed())
     {
@@ -632,12 +635,17 @@ private:
                                       position));
         m_slider = new QSlider(Qt::Horizontal, position);
         m_slider->setObjectName(QStringLiteral("positionSlider"));
+        // The style sheet's pages are the visual left and right of the handle: in a
+        // right-to-left sheet the played part is the right one.
+        const QString played = fg.name();
+        const QString ahead = withOpacity(fg, 0.18).name(QColor::HexArgb);
+        const bool rtl = qlIsRtl(m_language);
         m_slider->setStyleSheet(QStringLiteral(
             "QSlider::groove:horizontal{height:4px;border-radius:2px;background:%1;}"
             "QSlider::sub-page:horizontal{height:4px;border-radius:2px;background:%2;}"
-            "QSlider::add-page:horizontal{height:4px;border-radius:2px;background:%1;}"
-            "QSlider::handle:horizontal{width:16px;height:16px;margin:-6px 0;border-radius:8px;background:%2;}")
-                                    .arg(withOpacity(fg, 0.18).name(QColor::HexArgb), fg.name()));
+            "QSlider::add-page:horizontal{height:4px;border-radius:2px;background:%3;}"
+            "QSlider::handle:horizontal{width:16px;height:16px;margin:-6px 0;border-radius:8px;background:%4;}")
+                                    .arg(ahead, rtl ? ahead : played, rtl ? played : ahead, played));
         pc->addWidget(m_slider);
         auto* times = new QHBoxLayout();
         m_elapsed = readerTextLabel(QString(), readerUiFont(QStringLiteral("en"), 12), withOpacity(text, 0.6), position);
@@ -667,11 +675,11 @@ private:
         connect(stop, &QAbstractButton::clicked, this, [ctrl] {
             zorva::fireAndForget(stopAndReset(ctrl), QStringLiteral("AudioPill: stop"));
         });
-        transport->addWidget(stop);
+        transport->addWidget(stop, 0, Qt::AlignVCenter);
         transport->addSpacing(22);
         auto* play = new PlayAyahWidget(style, m_dark, this);
         play->setObjectName(QStringLiteral("sheetPlay"));
-        transport->addWidget(play);
+        transport->addWidget(play, 0, Qt::AlignVCenter);
         transport->addStretch(1);
         m_column->addLayout(transport);
 
@@ -704,14 +712,15 @@ private:
                                             this));
         auto* chips = new QHBoxLayout();
         chips->setSpacing(6);
-        // Chips read left to right in every language, as the numbers do.
+        // The slowest first along the reading direction, like the rest of the sheet.
         auto* chipRow = new QWidget(this);
-        chipRow->setLayoutDirection(Qt::LeftToRight);
         chipRow->setLayout(chips);
         chips->setContentsMargins(0, 0, 0, 0);
         for (const double speed : kAudioSpeeds) {
             auto* chip = new QLabel(audioSpeedChipText(speed), chipRow);
             chip->setObjectName(QStringLiteral("speedChip"));
+            // "0.75×" reads as a number with its sign after it, as in the pill, in every language.
+            chip->setLayoutDirection(Qt::LeftToRight);
             chip->setAlignment(Qt::AlignCenter);
             chip->setMinimumHeight(34);
             chip->setFont(readerUiFont(QStringLiteral("en"), 12.5, QFont::ExtraBold));
@@ -854,16 +863,10 @@ zorva::ZorvaDialog* showQuranAudioSettings(QWidget* context, bool isDark, const 
         return nullptr;
     zorva::ZorvaDialog* dialog = showReaderDialog(
         [&](zorva::ZorvaDialog*) -> QWidget* {
-            auto* scroll = new QScrollArea();
-            scroll->setFrameShape(QFrame::NoFrame);
-            scroll->setWidgetResizable(true);
-            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            scroll->viewport()->setAutoFillBackground(false);
-            auto* sheet = new AudioSettingsSheet(isDark, languageCode, pageless, scroll);
-            sheet->setAutoFillBackground(false);
-            scroll->setWidget(sheet);
+            // As tall as the sheet where the window has the room; it scrolls in a lower window.
+            auto* sheet = new AudioSettingsSheet(isDark, languageCode, pageless);
+            auto* scroll = new zorva::ZorvaScrollArea(sheet);
             scroll->setMinimumWidth(440);
-            scroll->setMinimumHeight(std::min(680, sheet->sizeHint().height() + 4));
             ZorvaWindow::Options options;
             options.isDark = isDark;
             options.accent = ZorvaGlass::foreground(isDark);

@@ -2,6 +2,7 @@
 
 #include "audio/widgets/audio_controls_rules.h"
 #include "base_ui/clear_layout.h"
+#include "base_ui/zorva_scroll_area.h"
 #include "mushafcore/ui/reciter_avatar.h"
 #include "base/async.h"
 #include "core/l10n/reader_l10n.h"
@@ -24,7 +25,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -151,7 +152,12 @@ void ReciterNameButton::paintEvent(QPaintEvent*)
     const QRect textBox = rect().adjusted(rtl ? arrow + 2 : 0, 0, rtl ? 0 : -(arrow + 2), 0);
     const QString shown = metrics.elidedText(text(), Qt::ElideRight, textBox.width());
     painter.setPen(withOpacity(m_colour, m_playable ? 0.9 : 0.55));
-    painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine, shown);
+    // The name sits at the button's start edge and the arrow right after it, also
+    // when the button is wider than the name; the painter's own direction is the
+    // application's, not this button's.
+    painter.setLayoutDirection(layoutDirection());
+    painter.drawText(textBox, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::TextSingleLine,
+                     shown);
     const int used = metrics.horizontalAdvance(shown);
     const qreal x = rtl ? textBox.right() - used - arrow - 1 : textBox.left() + used + 1;
     ReaderIcons::paintTinted(painter, QRectF(x, (height() - arrow) / 2.0, arrow, arrow), m_arrow,
@@ -262,7 +268,7 @@ void PlayAyahWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPointF c(width() / 2.0, 23);
+    const QPointF c(width() / 2.0, height() / 2.0);
     // A soft shadow below the disc.
     for (int i = 5; i >= 1; --i) {
         painter.setPen(Qt::NoPen);
@@ -500,10 +506,13 @@ public:
     PickerRowTile(QColor tint, std::function<void()> onTap, QWidget* parent)
         : QWidget(parent), m_tint(tint), m_onTap(std::move(onTap))
     {
-        setMinimumHeight(44);
         if (m_onTap)
             setCursor(Qt::PointingHandCursor);
     }
+    // At least 44 high, and as high as what it holds: a fixed minimum would hold a
+    // row with a download control under its name to 44.
+    QSize sizeHint() const override { return QWidget::sizeHint().expandedTo(QSize(0, kMinRowHeight)); }
+    QSize minimumSizeHint() const override { return QWidget::minimumSizeHint().expandedTo(QSize(0, kMinRowHeight)); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -523,6 +532,7 @@ protected:
     }
 
 private:
+    static constexpr int kMinRowHeight = 44;
     QColor m_tint;
     std::function<void()> m_onTap;
     bool m_hover = false;
@@ -532,7 +542,7 @@ private:
 class ReaderListBuild : public QWidget {
 public:
     ReaderListBuild(const AyahAudioStyle& style, bool dark, QString language, QPointer<zorva::ZorvaDialog> dialog,
-                    QWidget* parent)
+                    QWidget* parent = nullptr)
         : QWidget(parent), m_style(style), m_dark(dark), m_language(std::move(language)), m_dialog(dialog)
     {
         setObjectName(QStringLiteral("reciterList"));
@@ -587,6 +597,8 @@ private:
             tap = [index, dialog = m_dialog] { changeAyahReaderOnTap(index, dialog); };
         }
         auto* tile = new PickerRowTile(rowColour, tap, this);
+        // A row keeps its height: a long list scrolls rather than squeezing its rows.
+        tile->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         tile->setObjectName(QStringLiteral("reciterRow_") + row.reader.readerNamePath);
         tile->setAccessibleName(ReciterNames::display(row.reader.name, m_language));
         auto* layout = new QHBoxLayout(tile);
@@ -699,12 +711,11 @@ zorva::ZorvaDialog* showAyahReciterPicker(QWidget* context, bool isDark, const s
             header.closeIconColor = style.headerCloseColor;
             header.primary = style.accentColor;
             column->addWidget(new HeaderDialogWidget(header, card));
-            auto* scroll = new QScrollArea(card);
-            scroll->setFrameShape(QFrame::NoFrame);
-            scroll->setWidgetResizable(true);
-            scroll->viewport()->setAutoFillBackground(false);
-            scroll->setWidget(new ReaderListBuild(style, isDark, readerLanguage, holder, scroll));
-            scroll->widget()->setAutoFillBackground(false);
+            // As tall as the rows up to the picker's height, then it scrolls; never sideways.
+            auto* list = new ReaderListBuild(style, isDark, readerLanguage, holder);
+            auto* scroll = new zorva::ZorvaScrollArea(list);
+            // Room beside the rows for the scroll bar a long list shows.
+            scroll->setMinimumWidth(list->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
             column->addWidget(scroll, 1);
             return card;
         },

@@ -124,7 +124,9 @@ public:
     PlayAyahWidget(const AyahAudioStyle& style, bool isDark, QWidget* parent = nullptr);
     enum class Face { spinner, pause, play };
     Face face() const;
-    QSize sizeHint() const override { return {52, 56}; }
+    // Room for the disc and the shadow below it, the disc in the middle, so that the
+    // disc lines up with what stands beside it.
+    QSize sizeHint() const override { return {58, 62}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -16,10 +16,12 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -36,6 +38,66 @@ QColor sheetBackground(bool dark) { return QColor::fromRgba(dark ? 0xFF141414u :
 
 Micros secondsToTime(double seconds) { return std::chrono::milliseconds(std::llround(seconds * 1000)); }
 double timeToSeconds(Micros time) { return std::chrono::duration_cast<std::chrono::milliseconds>(time).count() / 1000.0; }
+
+// The sheet's wide play or stop button: its sign and word centred together, the
+// sign first in the reading direction. Painted here, since a style sheet's button
+// sets an icon and a word apart in a right-to-left layout.
+class SectionPlayButton : public QPushButton {
+public:
+    SectionPlayButton(const QString& word, bool playing, QColor accent, const QString& language, QWidget* parent)
+        : QPushButton(word, parent), m_playing(playing), m_accent(accent),
+          m_svg(ReaderIcons::svg(QString(), playing ? QStringLiteral("stop") : QStringLiteral("play_arrow")))
+    {
+        setFixedHeight(48);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        // Its own font even under the application's button style sheet.
+        setStyleSheet(QStringLiteral("QPushButton{%1}").arg(readerFontCss(readerUiFont(language, 14, QFont::ExtraBold))));
+        // The sign is drawn from the icon too, so it shows wherever the button is looked at.
+        QPixmap sign(40, 40);
+        sign.fill(Qt::transparent);
+        sign.setDevicePixelRatio(2);
+        QPainter painter(&sign);
+        painter.setRenderHint(QPainter::Antialiasing);
+        ReaderIcons::paintTinted(painter, QRectF(0, 0, 20, 20), m_svg, ink());
+        painter.end();
+        setIcon(QIcon(sign));
+        setIconSize(QSize(kSign, kSign));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 14, 14);
+        QColor fill = m_playing ? withOpacity(Qt::white, 0.14) : m_accent;
+        if (isDown() || underMouse())
+            fill = m_playing ? withOpacity(Qt::white, 0.2) : m_accent.lighter(108);
+        painter.fillPath(path, fill);
+        const QFontMetrics metrics(font());
+        const QString word = metrics.elidedText(text(), Qt::ElideRight, std::max(0, width() - 2 * kSign - 32));
+        const int wordWidth = metrics.horizontalAdvance(word);
+        const int group = kSign + kGap + wordWidth;
+        const int left = (width() - group) / 2;
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const QRectF signBox(rtl ? left + wordWidth + kGap : left, (height() - kSign) / 2.0, kSign, kSign);
+        ReaderIcons::paintTinted(painter, signBox, m_svg, ink());
+        painter.setPen(ink());
+        painter.drawText(QRect(rtl ? left : left + kSign + kGap, 0, wordWidth, height()), Qt::AlignCenter, word);
+    }
+
+private:
+    static constexpr int kSign = 20;
+    static constexpr int kGap = 8;
+    QColor ink() const { return m_playing ? QColor(Qt::white) : QColor(Qt::black); }
+
+    bool m_playing;
+    QColor m_accent;
+    QByteArray m_svg;
+};
 
 } // namespace
 
@@ -422,14 +484,9 @@ private:
         repeat->addWidget(stepper);
         m_column->addLayout(repeat);
 
-        auto* play = new QPushButton(m_playing ? ql::audioStop(m_language) : ql::audioPlayRepeat(m_language), this);
+        auto* play = new SectionPlayButton(m_playing ? ql::audioStop(m_language) : ql::audioPlayRepeat(m_language),
+                                           m_playing, m_accent, m_language, this);
         play->setObjectName(QStringLiteral("sectionPlay"));
-        play->setFixedHeight(48);
-        play->setCursor(Qt::PointingHandCursor);
-        play->setFont(readerUiFont(m_language, 14, QFont::ExtraBold));
-        play->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:14px;background:%1;color:%2;}")
-                                .arg(m_playing ? withOpacity(Qt::white, 0.14).name(QColor::HexArgb) : m_accent.name(),
-                                     m_playing ? QStringLiteral("#ffffff") : QStringLiteral("#000000")));
         connect(play, &QPushButton::clicked, this, [this] { togglePlay(); });
         m_column->addWidget(play);
     }

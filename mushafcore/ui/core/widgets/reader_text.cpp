@@ -24,4 +24,13 @@ QLabel* readerTextLabel(const QString& text, const QFont& font, const QColor& co
     return label;
 }
 
+QString readerFontCss(const QFont& font)
+{
+    const int px = font.pixelSize() > 0 ? font.pixelSize() : qRound(font.pointSizeF() * 96 / 72);
+    return QStringLiteral("font-family: '%1'; font-size: %2px; font-weight: %3;")
+        .arg(font.family())
+        .arg(px)
+        .arg(int(font.weight()));
+}
+
 } // namespace mushafcore

@@ -14,7 +14,7 @@
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_ink_well.h"
-#include "widgets/zorva_scroll_area.h"
+#include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 

@@ -3,6 +3,7 @@
 #include "mushafcore/reader_hosts.h"
 #include "tests/reader_host_slots.h"
 
+#include "mushafcore/audio_ctrl.h"
 #include "mushafcore/auto_scroll_ctrl.h"
 #include "mushafcore/bookmarks_ctrl.h"
 #include "mushafcore/mushaf_print_manager.h"
@@ -13,6 +14,10 @@
 #include "mushafcore/reader_icons.h"
 #include "mushafcore/reader_motion.h"
 #include "mushafcore/reader_selection.h"
+#include "mushafcore/recitation_reader.h"
+#include "mushafcore/testing/fake_media_backend.h"
+#include "mushafcore/testing/manual_playback_clock.h"
+#include "mushafcore/testing/manual_reader_clock.h"
 #include "mushafcore/testing/generated_reader.h"
 #include "mushafcore/ui/page_view_build.h"
 #include "mushafcore/ui/quran_library_screen.h"
@@ -34,6 +39,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
@@ -144,6 +152,38 @@ TEST_F(AyahMenuTest, HeaderNamesTheAyahInTheMenuLanguageAndOnlyOneMenuOpens)
     EXPECT_EQ(menu->card()->findChild<QLabel*>(QStringLiteral("menuSubtitle"))->text(),
               QStringLiteral("Ayah 5 · Juz 1 · Page 1"));
     EXPECT_EQ(menu->card()->layoutDirection(), Qt::LeftToRight);
+}
+
+TEST_F(AyahMenuTest, InALowWindowTheMenuScrollsAndItsListeningBlockKeepsItsRows)
+{
+    testing::ManualPlaybackClock playerClock;
+    testing::ManualReaderClock ctrlClock;
+    testing::FakeMediaBackend player{playerClock};
+    QuranCtrlRecitationReader reader(*m_ctrl);
+    AudioCtrl::install(std::make_unique<AudioCtrl>(player, reader, ctrlClock));
+    const auto released = qScopeGuard([] { AudioCtrl::resetInstance(); });
+    for (const int height : {1100, 300}) {
+        SCOPED_TRACE(height);
+        m_window->resize(1000, height);
+        settle();
+        AyahMenuDialog* menu = open(2, 255);
+        ASSERT_TRUE(menu);
+        settle();
+        QWidget* block = menu->findChild<QWidget*>(QStringLiteral("listenBlock"));
+        ASSERT_TRUE(block);
+        // The chips under "Play ayah" keep their room.
+        EXPECT_GE(block->height(), block->sizeHint().height());
+        auto* scroll = menu->card()->findChild<QScrollArea*>();
+        ASSERT_TRUE(scroll);
+        if (height < 800) {
+            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the rest of the menu is a scroll away; card "
+                << menu->card()->height() << " content " << scroll->widget()->height() << " hint "
+                << scroll->widget()->sizeHint().height() << " block " << block->height() << "/" << block->sizeHint().height();
+        }
+        menu->close();
+        settle();
+    }
+    m_window->resize(1000, 800);
 }
 
 TEST_F(AyahMenuTest, CopyPutsTheShareTextOnTheClipboardAndEndsMultiSelect)

@@ -1,4 +1,4 @@
-#include "widgets/zorva_scroll_area.h"
+#include "base_ui/zorva_scroll_area.h"
 
 #include <QEvent>
 
