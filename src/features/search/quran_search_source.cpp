@@ -1,5 +1,7 @@
 #include "features/search/quran_search_source.h"
 
+#include "mushafcore/quran_ctrl.h"
+
 #include "mushafcore/quran_repository.h"
 #include "utils/arabic_digits.h"
 #include "utils/arabic_text.h"
@@ -78,7 +80,13 @@ public:
 QuranSearchSource::QuranSearchSource(Loader loader) : m_loader(std::move(loader))
 {
     if (!m_loader)
-        m_loader = [] { return mushafcore::QuranRepository().loadSurahModels(); };
+        m_loader = []() -> QCoro::Task<std::vector<mushafcore::SurahModel>> {
+            // The reader builds these models at start-up and lets the packaged text go;
+            // unpacking and parsing the whole text again for the index would double that work.
+            if (mushafcore::QuranCtrl::hasInstance() && !mushafcore::QuranCtrl::instance().surahs().empty())
+                co_return mushafcore::QuranCtrl::instance().surahs();
+            co_return co_await mushafcore::QuranRepository().loadSurahModels();
+        };
 }
 
 QString QuranSearchSource::logName() const
