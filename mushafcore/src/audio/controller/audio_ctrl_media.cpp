@@ -6,6 +6,7 @@
 #include "audio/audio_log.h"
 #include "audio/constants/quran_content_ids.h"
 #include "base/async.h"
+#include "base/atomic_file.h"
 #include "mushafcore/audio_handler.h"
 #include "mushafcore/car_strings.h"
 #include "mushafcore/packaged_assets.h"
@@ -20,7 +21,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace mushafcore {
 
@@ -119,9 +119,7 @@ QCoro::Task<> AudioCtrl::setCachedArtUriFromAssetPath(QString path, bool fallbac
     try {
         const QByteArray bytes = PackagedAssets::read(path);
         const QString target = QDir(QDir::tempPath()).filePath(path.section(QLatin1Char('/'), -1));
-        QSaveFile file(target);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            throw std::runtime_error(("cannot write " + target + ": " + file.errorString()).toStdString());
+        zorva::writeFileAtomic(target, bytes);
         m_state.cachedArtUri = QUrl::fromLocalFile(target);
     } catch (const std::exception& failure) {
         error = QString::fromUtf8(failure.what());

@@ -4,6 +4,7 @@
 #include "audio/stitch/ayah_stitcher.h"
 #include "mushafcore/mp3_frames.h"
 #include "base/async.h"
+#include "base/atomic_file.h"
 #include "base/shared_task.h"
 
 #include <QDir>
@@ -81,9 +82,12 @@ QCoro::Task<std::optional<StitchedClip>> StitchedSurahProvider::makeClip(StitchR
         failure = std::current_exception();
     }
     if (clip) {
-        QFile out(json);
-        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            out.write(QByteArray::fromStdString(clip->toJson().dump()));
+        // The timeline beside the clip; without it the clip is only stitched again next time.
+        try {
+            zorva::writeFileAtomic(json, QByteArray::fromStdString(clip->toJson().dump()));
+        } catch (const std::exception& error) {
+            audioLog(QStringLiteral("AudioController"), QStringLiteral("Stitched timeline not kept: ") + QString::fromUtf8(error.what()));
+        }
         m_madeClips.insert(name, *clip);
         co_return clip;
     }
