@@ -419,18 +419,6 @@ QImage drawStandIn(const StandIn& standIn)
 
 // --- the loader ---
 
-QString& assetsDirOverride()
-{
-    static QString dir;
-    return dir;
-}
-
-QHash<QString, QImage>& cache()
-{
-    static QHash<QString, QImage> pictures;
-    return pictures;
-}
-
 QString fileOf(const QString& assetPath)
 {
     // Asset paths are written by the application itself; still, none may leave the folder.
@@ -452,15 +440,21 @@ QString AppPictures::assetFile(const QString& assetPath)
     return fileOf(assetPath);
 }
 
-void AppPictures::setAssetsDirForTesting(const QString& dir)
+QString& AppPictures::assetsDirOverride()
 {
-    assetsDirOverride() = dir;
-    cache().clear();
+    static QString dir;
+    return dir;
+}
+
+QHash<QString, QImage>& AppPictures::kept()
+{
+    static QHash<QString, QImage> pictures;
+    return pictures;
 }
 
 QImage AppPictures::picture(const QString& assetPath)
 {
-    if (const auto it = cache().constFind(assetPath); it != cache().constEnd())
+    if (const auto it = kept().constFind(assetPath); it != kept().constEnd())
         return *it;
     QImage image;
     const QString file = fileOf(assetPath);
@@ -470,7 +464,7 @@ QImage AppPictures::picture(const QString& assetPath)
     if (image.isNull() && !file.isEmpty())
         if (const std::optional<StandIn> standIn = standInFor(assetPath))
             image = drawStandIn(*standIn);
-    cache().insert(assetPath, image);
+    kept().insert(assetPath, image);
     return image;
 }
 

@@ -5,6 +5,7 @@
 // picture's own size. An unknown path gives a null image, which every caller
 // replaces with its plain fill.
 
+#include <QHash>
 #include <QImage>
 #include <QString>
 
@@ -21,9 +22,12 @@ public:
     // The file of a packaged asset ("assets/legal/terms.json"); empty for a path
     // that is not one.
     static QString assetFile(const QString& assetPath);
-    // Points the loader at another assets folder and forgets every picture it
-    // kept; an empty folder returns to the packaged one. For tests.
-    static void setAssetsDirForTesting(const QString& dir);
+
+private:
+    // Tests point the loader at another assets folder through it.
+    friend struct AppPicturesTestAccess;
+    static QString& assetsDirOverride();
+    static QHash<QString, QImage>& kept();
 };
 
 } // namespace zorva

@@ -1,4 +1,5 @@
 #include "theme/app_pictures.h"
+#include "theme/app_pictures_folder_test.h"
 
 #include "app/home/feature_registry.h"
 #include "app/home/service_categories.h"
@@ -20,7 +21,7 @@ using namespace Qt::StringLiterals;
 // Restores the packaged assets folder whatever a test did with it.
 class AppPicturesTest : public ::testing::Test {
 protected:
-    void TearDown() override { AppPictures::setAssetsDirForTesting(QString()); }
+    void TearDown() override { AppPicturesTestAccess::setAssetsDir(QString()); }
 };
 
 double ratio(const QImage& image)
@@ -191,7 +192,7 @@ TEST_F(AppPicturesTest, AFileInTheAssetsFolderWinsOverTheStandIn)
 
     // A picture loaded before the switch is not kept from the other folder.
     EXPECT_EQ(AppPictures::picture(u"assets/icons/features/quran.png"_s).width(), 96);
-    AppPictures::setAssetsDirForTesting(dir.path());
+    AppPicturesTestAccess::setAssetsDir(dir.path());
 
     const QImage file = AppPictures::picture(u"assets/icons/features/quran.png"_s);
     EXPECT_EQ(file.size(), QSize(10, 10));

@@ -11,12 +11,6 @@ namespace zorva {
 
 namespace {
 
-ArabicLanguageEntries& arabicLanguageCache()
-{
-    static ArabicLanguageEntries entries;
-    return entries;
-}
-
 [[noreturn]] void failArabicLanguage(const QString& message, const QString& value = {})
 {
     throw ArabicLanguageFormatError(message, value);
@@ -264,19 +258,20 @@ QList<ArabicLanguageEntry> ArabicLanguage::parse(const QByteArray& document)
 
 QCoro::Task<ArabicLanguageEntries> ArabicLanguage::load(const ContentRoot& root)
 {
-    if (arabicLanguageCache())
-        co_return arabicLanguageCache();
+    if (cache())
+        co_return cache();
     const std::optional<QByteArray> bytes = co_await root.read(kContentId);
     if (!bytes)
         throw ArabicLanguageUnavailable();
     auto entries = std::make_shared<const QList<ArabicLanguageEntry>>(parse(*bytes));
-    arabicLanguageCache() = entries;
+    cache() = entries;
     co_return entries;
 }
 
-void ArabicLanguage::resetForTests()
+ArabicLanguageEntries& ArabicLanguage::cache()
 {
-    arabicLanguageCache().reset();
+    static ArabicLanguageEntries entries;
+    return entries;
 }
 
 } // namespace zorva

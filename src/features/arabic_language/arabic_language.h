@@ -98,8 +98,10 @@ public:
     // Throws ArabicLanguageFormatError (malformed UTF-8 and JSON included).
     static QList<ArabicLanguageEntry> parse(const QByteArray& document);
 
-    // Tests: forgets the cached library.
-    static void resetForTests();
+private:
+    // Tests forget the cached library between cases through it.
+    friend struct ArabicLanguageTestAccess;
+    static ArabicLanguageEntries& cache();
 };
 
 } // namespace zorva

@@ -25,6 +25,12 @@
 
 using namespace zorva;
 
+namespace zorva {
+struct ArabicLanguageTestAccess {
+    static void forgetCache() { ArabicLanguage::cache().reset(); }
+};
+} // namespace zorva
+
 namespace {
 
 std::string als(const QString& text) { return text.toStdString(); }
@@ -222,9 +228,9 @@ TEST(ArabicLanguageEntry, DerivedTexts)
 
 TEST(ArabicLanguageLoad, ReadsASignedPackOnceAndKeepsIt)
 {
-    ArabicLanguage::resetForTests();
+    ArabicLanguageTestAccess::forgetCache();
     struct Reset {
-        ~Reset() { ArabicLanguage::resetForTests(); }
+        ~Reset() { ArabicLanguageTestAccess::forgetCache(); }
     } reset;
     zorva::test::ArabicLanguagePackRoot pack;
     ContentRoot& root = pack.root();
@@ -295,9 +301,9 @@ TEST(ArabicLanguageActions, SavedFileHasTheMarkAndWindowsLineEnds)
 
 TEST(ArabicLanguageSearch, TitleMatchesRankBeforeTextMatchesInTheGlobalSearch)
 {
-    ArabicLanguage::resetForTests();
+    ArabicLanguageTestAccess::forgetCache();
     struct Reset {
-        ~Reset() { ArabicLanguage::resetForTests(); }
+        ~Reset() { ArabicLanguageTestAccess::forgetCache(); }
     } reset;
     Json inText = fixtureProverb("p1");
     inText["passages"] = Json::array({fixturePassage("Fixture alpha text")});
@@ -373,14 +379,14 @@ protected:
     void SetUp() override
     {
         WindowScreenTest::SetUp();
-        ArabicLanguage::resetForTests();
+        ArabicLanguageTestAccess::forgetCache();
         m_previousWriter = SystemClipboard::writer();
         SystemClipboard::writer() = [this](const QString& text) { clipboard = text; };
     }
     void TearDown() override
     {
         SystemClipboard::writer() = m_previousWriter;
-        ArabicLanguage::resetForTests();
+        ArabicLanguageTestAccess::forgetCache();
         WindowScreenTest::TearDown();
     }
 

@@ -7,6 +7,7 @@
 
 #include "content/content_registry.h"
 #include "content/content_root.h"
+#include "features/calendar/hijri_calendar_reset_test.h"
 #include "features/prayer_times/app_hijri.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "platform/umm_al_qura_calendar.h"
@@ -51,13 +52,13 @@ protected:
     void SetUp() override
     {
         WindowScreenTest::SetUp();
-        HijriCalendarData::resetCacheForTesting();
+        HijriCalendarDataTestAccess::forgetKept();
         dir.write(QStringLiteral("assets/assets/content/data/hijri_calendar.json"), QByteArray(kCalendar));
     }
     void TearDown() override
     {
         WindowScreenTest::TearDown();
-        HijriCalendarData::resetCacheForTesting();
+        HijriCalendarDataTestAccess::forgetKept();
     }
 
     // The calendar pushed over a home route, as the home card opens it.

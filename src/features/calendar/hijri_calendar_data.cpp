@@ -13,12 +13,6 @@ namespace zorva {
 
 namespace {
 
-std::shared_ptr<const HijriCalendarData>& keptCalendar()
-{
-    static std::shared_ptr<const HijriCalendarData> kept;
-    return kept;
-}
-
 QString textOf(const Json& object, const char* key)
 {
     const auto it = object.find(key);
@@ -225,14 +219,14 @@ HijriCalendarData HijriCalendarData::parse(const QByteArray& utf8)
 
 QCoro::Task<HijriCalendarPtr> HijriCalendarData::load(const ContentRoot& root)
 {
-    if (keptCalendar())
-        co_return keptCalendar();
+    if (kept())
+        co_return kept();
     const std::optional<QByteArray> bytes = co_await root.read(kContentId);
     if (!bytes)
         co_return HijriCalendarPtr{};
     try {
         auto data = std::make_shared<const HijriCalendarData>(parse(*bytes));
-        keptCalendar() = data;
+        kept() = data;
         co_return data;
     } catch (const HijriCalendarFormatError& error) {
         qDebug().noquote() << QStringLiteral("[hijri calendar] unreadable: ") + QString::fromUtf8(error.what());
@@ -240,9 +234,10 @@ QCoro::Task<HijriCalendarPtr> HijriCalendarData::load(const ContentRoot& root)
     }
 }
 
-void HijriCalendarData::resetCacheForTesting()
+std::shared_ptr<const HijriCalendarData>& HijriCalendarData::kept()
 {
-    keptCalendar().reset();
+    static std::shared_ptr<const HijriCalendarData> copy;
+    return copy;
 }
 
 CalendarDayInfo HijriCalendarData::dayInfo(int hijriMonth, int hijriDay, const QDate& date) const

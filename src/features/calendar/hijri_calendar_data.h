@@ -128,8 +128,6 @@ struct HijriCalendarData {
     // The process's one copy: read through the root the first time it is there,
     // then kept. Nothing when the root has no calendar or cannot read it.
     static QCoro::Task<std::shared_ptr<const HijriCalendarData>> load(const ContentRoot& root);
-    // Forgets the kept copy; for tests.
-    static void resetCacheForTesting();
 
     // Only the weekday of `date` is used.
     CalendarDayInfo dayInfo(int hijriMonth, int hijriDay, const QDate& date) const;
@@ -138,6 +136,11 @@ struct HijriCalendarData {
     QList<MonthOccasion> occasionsInMonth(const AppHijri& hijri, int year, int month) const;
     // Dated events first by day, then the undated; each by year.
     QList<HistoricEvent> eventsInMonth(int month) const;
+
+private:
+    // Tests forget the kept copy between cases through it.
+    friend struct HijriCalendarDataTestAccess;
+    static std::shared_ptr<const HijriCalendarData>& kept();
 };
 
 using HijriCalendarPtr = std::shared_ptr<const HijriCalendarData>;

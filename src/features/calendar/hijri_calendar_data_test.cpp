@@ -2,6 +2,7 @@
 
 #include "content/content_registry.h"
 #include "content/content_root.h"
+#include "features/calendar/hijri_calendar_reset_test.h"
 #include "features/prayer_times/app_hijri.h"
 #include "features/prayer_times/prayer_settings.h"
 #include "support/fake_prayer_storage.h"
@@ -213,8 +214,8 @@ TEST(HijriCalendarData, OccasionsOfAMonthLeaveOutADayTheMonthLacks)
 
 class HijriCalendarLoad : public ::testing::Test {
 protected:
-    void SetUp() override { HijriCalendarData::resetCacheForTesting(); }
-    void TearDown() override { HijriCalendarData::resetCacheForTesting(); }
+    void SetUp() override { HijriCalendarDataTestAccess::forgetKept(); }
+    void TearDown() override { HijriCalendarDataTestAccess::forgetKept(); }
 
     test::TempDir dir;
     ContentPaths paths = ContentPaths::under(dir.path(QStringLiteral("user")), dir.path(QStringLiteral("machine")));

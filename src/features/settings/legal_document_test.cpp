@@ -9,6 +9,7 @@
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "theme/app_pictures.h"
+#include "theme/app_pictures_folder_test.h"
 #include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_text.h"
 
@@ -85,7 +86,7 @@ class LegalDocumentWindowTest : public test::ScreenTest {
 protected:
     void TearDown() override
     {
-        AppPictures::setAssetsDirForTesting(QString());
+        AppPicturesTestAccess::setAssetsDir(QString());
         test::ScreenTest::TearDown();
     }
 };
@@ -96,7 +97,7 @@ TEST_P(LegalDocumentWindowTest, ShowsTheDocumentInTheLanguageItWasOpenedIn)
     test::TempDir assets;
     QDir().mkpath(assets.path(u"legal"_qs));
     ASSERT_TRUE(QFile::copy(AppPictures::assetFile(u"assets/legal/terms.json"_qs), assets.path(u"legal/terms.json"_qs)));
-    AppPictures::setAssetsDirForTesting(assets.path());
+    AppPicturesTestAccess::setAssetsDir(assets.path());
     auto window = showWindow(QSize(1000, 800));
     QCoro::Task<void> shown = showLegalDocument(window.get(), LegalDocumentKind::Terms);
     ZorvaDialog* dialog = test::topDialog(window.get());
@@ -135,7 +136,7 @@ TEST_P(LegalDocumentWindowTest, ShowsTheDocumentInTheLanguageItWasOpenedIn)
 TEST_P(LegalDocumentWindowTest, AMissingAssetShowsTheFailure)
 {
     test::TempDir empty;
-    AppPictures::setAssetsDirForTesting(empty.path());
+    AppPicturesTestAccess::setAssetsDir(empty.path());
     auto window = showWindow(QSize(1000, 800));
     test::LogCapture log;
     LegalDocumentWindow legal(LegalDocumentKind::Privacy, window.get());

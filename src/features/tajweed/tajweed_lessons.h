@@ -91,7 +91,6 @@ public:
     QCoro::Task<TajweedLessons> load(const ContentRoot* root);
     QCoro::Task<TajweedLessons> load(Read read);
     const std::optional<TajweedLessons>& loaded() const { return m_lessons; }
-    void resetForTests() { m_lessons.reset(); }
 
     static constexpr const char* kContentId = "tajweed/lessons.json";
 
