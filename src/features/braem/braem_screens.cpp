@@ -15,14 +15,15 @@
 #include "base/async.h"
 #include "base/log.h"
 #include "base_ui/zorva_dialog.h"
+#include "widgets/zorva_body_slot.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_flow.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_navigator.h"
-#include "widgets/zorva_progress.h"
 #include "base_ui/zorva_scroll_area.h"
+#include "widgets/zorva_placed_tiles.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
@@ -228,50 +229,19 @@ std::vector<BraemBadge> braemGridBadges(const BraemChild& child)
 }
 
 // Tiles at most 120 wide, 8 apart, 0.85 as wide as tall, as many a row as fit.
-class BraemBadgeGrid : public QWidget {
-public:
-    explicit BraemBadgeGrid(QList<QWidget*> tiles) : m_tiles(std::move(tiles))
-    {
-        for (QWidget* tile : m_tiles)
-            tile->setParent(this);
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
+QList<QRect> braemBadgeRects(const QList<QWidget*>& tiles, int width)
+{
+    QList<QRect> rects;
+    const int columns = std::max(1, int(std::ceil((width + 8) / 128.0)));
+    const double tileWidth = std::min(120.0, (width - (columns - 1) * 8.0) / columns);
+    const int tileHeight = int(std::round(tileWidth / 0.85));
+    for (int i = 0; i < tiles.size(); ++i) {
+        const int row = i / columns;
+        const int column = i % columns;
+        rects.append(QRect(int(column * (tileWidth + 8)), row * (tileHeight + 8), int(tileWidth), tileHeight));
     }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return const_cast<BraemBadgeGrid*>(this)->place(width, false); }
-    QSize sizeHint() const override { return QSize(400, heightForWidth(400)); }
-    QSize minimumSizeHint() const override { return QSize(0, 0); }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        place(event->size().width(), true);
-    }
-
-private:
-    int place(int width, bool apply)
-    {
-        if (m_tiles.isEmpty())
-            return 0;
-        const int columns = std::max(1, int(std::ceil((width + 8) / 128.0)));
-        const double tileWidth = std::min(120.0, (width - (columns - 1) * 8.0) / columns);
-        const int tileHeight = int(std::round(tileWidth / 0.85));
-        int rows = 0;
-        for (int i = 0; i < m_tiles.size(); ++i) {
-            const int row = i / columns;
-            const int column = i % columns;
-            rows = row + 1;
-            if (apply) {
-                const QRect logical(int(column * (tileWidth + 8)), row * (tileHeight + 8), int(tileWidth), tileHeight);
-                m_tiles[i]->setGeometry(QStyle::visualRect(layoutDirection(), QRect(0, 0, width, 1), logical));
-            }
-        }
-        return rows * tileHeight + (rows - 1) * 8;
-    }
-    QList<QWidget*> m_tiles;
-};
+    return rects;
+}
 
 QWidget* braemBadgeTile(const BraemChild& child, BraemBadge badge, bool english)
 {
@@ -617,9 +587,7 @@ BraemScreen::BraemScreen(BraemServices services, QWidget* parent) : QWidget(pare
     add->setObjectName(u"braemAddChild"_qs);
     connect(add, &QAbstractButton::clicked, this, [this] { fireAndForget(addChild(), u"[braem] add child"_qs); });
     screen->addWidget(content_ui::pageBar(this, braemTexts().braemTitle(), {add}));
-    m_holder = new QWidget;
-    new QVBoxLayout(m_holder);
-    m_holder->layout()->setContentsMargins(0, 0, 0, 0);
+    m_holder = new ZorvaBodySlot;
     screen->addWidget(m_holder, 1);
     rebuild();
     fireAndForget(load(), u"[braem] load children"_qs);
@@ -673,13 +641,10 @@ QCoro::Task<> BraemScreen::openChild(QString id)
 
 void BraemScreen::rebuild()
 {
-    clearLayout(m_holder->layout(), LayoutWidgets::hideThenDeleteLater);
     const AppLocalizations& t = braemTexts();
     QWidget* body = nullptr;
     if (m_loading) {
-        body = new QWidget;
-        auto* centre = new QVBoxLayout(body);
-        centre->addWidget(new ZorvaProgressRing(36), 0, Qt::AlignCenter);
+        body = zorvaLoadingBody();
     } else if (m_children.empty()) {
         body = new QWidget;
         body->setObjectName(u"braemEmpty"_qs);
@@ -700,7 +665,7 @@ void BraemScreen::rebuild()
     } else {
         body = new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, buildList()));
     }
-    m_holder->layout()->addWidget(body);
+    m_holder->setBody(body);
 }
 
 QWidget* BraemScreen::buildList()
@@ -804,9 +769,7 @@ BraemChildScreen::BraemChildScreen(BraemServices services, QString childId, QWid
     auto* screen = new QVBoxLayout(this);
     screen->setContentsMargins(0, 0, 0, 0);
     screen->setSpacing(0);
-    m_holder = new QWidget;
-    new QVBoxLayout(m_holder);
-    m_holder->layout()->setContentsMargins(0, 0, 0, 0);
+    m_holder = new ZorvaBodySlot;
     screen->addWidget(m_holder, 1);
     rebuild();
     // After the push: the jump question needs the screen in its window, and a fast read would
@@ -1004,19 +967,16 @@ void BraemChildScreen::rebuild()
     m_bar = content_ui::pageBar(this, m_child ? m_child->name : t.braemTitle(), actions);
     screen->insertWidget(0, m_bar);
 
-    clearLayout(m_holder->layout(), LayoutWidgets::hideThenDeleteLater);
     QWidget* body = nullptr;
     if (m_loading) {
-        body = new QWidget;
-        auto* centre = new QVBoxLayout(body);
-        centre->addWidget(new ZorvaProgressRing(36), 0, Qt::AlignCenter);
+        body = zorvaLoadingBody();
     } else if (!m_child) {
         body = new QWidget;
         body->setObjectName(u"braemNoChild"_qs);
     } else {
         body = new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, buildBody(*m_child)));
     }
-    m_holder->layout()->addWidget(body);
+    m_holder->setBody(body);
 }
 
 QWidget* BraemChildScreen::buildBody(const BraemChild& child)
@@ -1188,7 +1148,7 @@ QWidget* BraemChildScreen::buildBody(const BraemChild& child)
     QList<QWidget*> tiles;
     for (BraemBadge badge : braemGridBadges(child))
         tiles.append(braemBadgeTile(child, badge, english));
-    auto* grid = new BraemBadgeGrid(tiles);
+    auto* grid = new ZorvaPlacedTiles(tiles, braemBadgeRects, 400);
     grid->setObjectName(u"braemBadgeGrid"_qs);
     column->addWidget(grid);
 

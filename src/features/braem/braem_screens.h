@@ -17,6 +17,8 @@ class QLineEdit;
 
 namespace zorva {
 
+class ZorvaBodySlot;
+
 class ProfileManager;
 class ZorvaButton;
 class ZorvaChoiceChip;
@@ -120,7 +122,7 @@ private:
     BraemServices m_services;
     bool m_loading = true;
     std::vector<BraemChild> m_children;
-    QWidget* m_holder = nullptr;
+    ZorvaBodySlot* m_holder = nullptr;
 };
 
 // One child's page. Asks once after opening whether a child who seems to have
@@ -155,7 +157,7 @@ private:
     bool m_loading = true;
     std::optional<BraemChild> m_child;
     QWidget* m_bar = nullptr;
-    QWidget* m_holder = nullptr;
+    ZorvaBodySlot* m_holder = nullptr;
     QAbstractButton* m_menu = nullptr;
 };
 

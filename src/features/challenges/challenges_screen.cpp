@@ -11,6 +11,7 @@
 #include "utils/clock.h"
 #include "utils/day_key.h"
 #include "base/log.h"
+#include "widgets/zorva_body_slot.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_choice.h"
 #include "widgets/zorva_content_bounds.h"
@@ -19,7 +20,7 @@
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_message.h"
 #include "widgets/zorva_navigator.h"
-#include "widgets/zorva_progress.h"
+#include "widgets/zorva_placed_tiles.h"
 #include "widgets/zorva_rounded_box.h"
 #include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_stat_strip.h"
@@ -47,49 +48,22 @@ QString challengeFill(QString text, const char* name, const QString& value)
 }
 
 // The cards in as many columns of at least 420 as fit, each as tall as its row's tallest.
-class ChallengeTiles : public QWidget {
-public:
-    explicit ChallengeTiles(QList<QWidget*> tiles) : m_tiles(std::move(tiles))
-    {
-        for (QWidget* tile : m_tiles)
-            tile->setParent(this);
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
+QList<QRect> challengeTileRects(const QList<QWidget*>& tiles, int width)
+{
+    QList<QRect> rects;
+    const ChallengeGrid grid = challengeGridFor(width);
+    const int tileWidth = int(std::floor(grid.tileWidth));
+    int y = 0;
+    for (int row = 0; row * grid.columns < tiles.size(); ++row) {
+        int tallest = 0;
+        for (int c = 0; c < grid.columns && row * grid.columns + c < tiles.size(); ++c)
+            tallest = std::max(tallest, tiles[row * grid.columns + c]->heightForWidth(tileWidth));
+        for (int c = 0; c < grid.columns && row * grid.columns + c < tiles.size(); ++c)
+            rects.append(QRect(int(c * (grid.tileWidth + 16)), y, tileWidth, tallest));
+        y += tallest + 16;
     }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return const_cast<ChallengeTiles*>(this)->place(width, false); }
-    QSize sizeHint() const override { return QSize(436, heightForWidth(436)); }
-    QSize minimumSizeHint() const override { return QSize(0, 0); }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        place(event->size().width(), true);
-    }
-
-private:
-    int place(int width, bool apply)
-    {
-        const ChallengeGrid grid = challengeGridFor(width);
-        const int tileWidth = int(std::floor(grid.tileWidth));
-        int y = 0;
-        for (int row = 0; row * grid.columns < m_tiles.size(); ++row) {
-            int tallest = 0;
-            for (int c = 0; c < grid.columns && row * grid.columns + c < m_tiles.size(); ++c)
-                tallest = std::max(tallest, m_tiles[row * grid.columns + c]->heightForWidth(tileWidth));
-            for (int c = 0; apply && c < grid.columns && row * grid.columns + c < m_tiles.size(); ++c) {
-                const QRect logical(int(c * (grid.tileWidth + 16)), y, tileWidth, tallest);
-                m_tiles[row * grid.columns + c]->setGeometry(
-                    QStyle::visualRect(layoutDirection(), QRect(0, 0, width, 1), logical));
-            }
-            y += tallest + 16;
-        }
-        return std::max(0, y - 16);
-    }
-    QList<QWidget*> m_tiles;
-};
+    return rects;
+}
 
 QWidget* streakLine(qint64 streak, bool arabic)
 {
@@ -407,9 +381,7 @@ ChallengesScreen::ChallengesScreen(ProfileToolData& profiles, Clock& clock, std:
     actionRow->setContentsMargins(0, 0, 0, 0);
     actionRow->setSpacing(8);
     screen->addWidget(content_ui::pageBar(this, challengeTexts().challengesTitle(), {m_actionBox}));
-    m_holder = new QWidget;
-    new QVBoxLayout(m_holder);
-    m_holder->layout()->setContentsMargins(0, 0, 0, 0);
+    m_holder = new ZorvaBodySlot;
     screen->addWidget(m_holder, 1);
     m_store = std::make_unique<ChallengesStore>(profiles, clock, std::move(female));
     connect(m_store.get(), &Observable::changed, this, &ChallengesScreen::rebuild);
@@ -433,7 +405,6 @@ void ChallengesScreen::rebuild()
 {
     const AppLocalizations& t = challengeTexts();
     clearLayout(m_actionBox->layout(), LayoutWidgets::hideThenDeleteLater);
-    clearLayout(m_holder->layout(), LayoutWidgets::hideThenDeleteLater);
     if (m_store->loaded()) {
         if (m_store->hasHidden()) {
             auto* restore = new ZorvaButton(ZorvaButton::Kind::Text, t.challengesRestore(), u"restore"_qs);
@@ -463,13 +434,11 @@ void ChallengesScreen::rebuild()
                                 [this] { fireAndForget(m_store->reload(), u"[challenges] load"_qs); });
         body->setObjectName(u"challengesFailed"_qs);
     } else if (!m_store->loaded()) {
-        body = new QWidget;
-        auto* centre = new QVBoxLayout(body);
-        centre->addWidget(new ZorvaProgressRing(36), 0, Qt::AlignCenter);
+        body = zorvaLoadingBody();
     } else {
         body = new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Grid, buildBody()));
     }
-    m_holder->layout()->addWidget(body);
+    m_holder->setBody(body);
 }
 
 QWidget* ChallengesScreen::buildBody()
@@ -535,7 +504,7 @@ QWidget* ChallengesScreen::buildBody()
         card->setObjectName(u"challenge-"_qs + c.id);
         cards.append(card);
     }
-    column->addWidget(new ChallengeTiles(cards));
+    column->addWidget(new ZorvaPlacedTiles(cards, challengeTileRects, 436));
     column->addStretch(1);
     return page;
 }

@@ -15,6 +15,8 @@ class QLineEdit;
 
 namespace zorva {
 
+class ZorvaBodySlot;
+
 class Clock;
 class ProfileToolData;
 class ZorvaChoiceChip;
@@ -85,7 +87,7 @@ private:
 
     std::unique_ptr<ChallengesStore> m_store;
     QWidget* m_actionBox;
-    QWidget* m_holder;
+    ZorvaBodySlot* m_holder;
 };
 
 QCoro::Task<> openChallenges(QWidget* context);

@@ -106,79 +106,31 @@ QCoro::Task<std::optional<QTime>> pickJournalTime(QWidget* context, QTime propos
     co_return result->toTime();
 }
 
-class JournalTaskComposer : public QWidget {
+class JournalTaskComposer : public JournalComposer {
 public:
     JournalTaskComposer(PersonalJournalStore& store, std::optional<JournalTask> existing)
-        : m_store(store), m_existing(std::move(existing))
+        : JournalComposer(setupFor(existing)), m_store(store), m_existing(std::move(existing))
     {
-        setObjectName(QStringLiteral("journalTaskComposer"));
-        const AppLocalizations& l10n = AppLocalizations::of();
-        const ZorvaScheme scheme = ZorvaScheme::of(*this);
         if (m_existing)
             m_due = m_existing->dueAt;
-        QVBoxLayout* column = nullptr;
-        auto* body = journalDialogBody(column);
-        auto* outer = new QVBoxLayout(this);
-        outer->setContentsMargins(0, 0, 0, 0);
-        outer->addWidget(body);
-        column->addWidget(content_ui::text(m_existing ? l10n.journalEditTask() : l10n.journalNewTask(),
-                                           ZorvaTextRole::TitleLarge));
-        auto* fieldRow = new QHBoxLayout;
-        auto* noteIcon = new ZorvaIconView(QStringLiteral("edit_note"), 24, body);
-        noteIcon->setColor(scheme.hint);
-        fieldRow->addWidget(noteIcon, 0, Qt::AlignTop);
-        m_text = new QPlainTextEdit(body);
-        m_text->setObjectName(QStringLiteral("journalTaskText"));
-        m_text->setPlaceholderText(l10n.journalTaskHint());
-        m_text->setPlainText(m_existing ? m_existing->text : QString());
-        m_text->setTabChangesFocus(true);
-        const int line = m_text->fontMetrics().lineSpacing();
-        m_text->setMinimumHeight(line * 1 + 24);
-        m_text->setMaximumHeight(line * 4 + 24);
-        m_text->installEventFilter(this);
-        fieldRow->addWidget(m_text, 1);
-        column->addLayout(fieldRow);
-        m_error = content_ui::text(QString(), ZorvaTextRole::BodySmall, ZorvaEduTheme::errorOn(palette()), body);
-        m_error->setObjectName(QStringLiteral("journalTaskError"));
-        m_error->hide();
-        column->addWidget(m_error);
-        column->addWidget(content_ui::text(l10n.journalDue(), ZorvaTextRole::TitleSmall));
-        m_dueBox = new QWidget(body);
+        textField()->installEventFilter(this);
+        const AppLocalizations& l10n = AppLocalizations::of();
+        column()->addWidget(content_ui::text(l10n.journalDue(), ZorvaTextRole::TitleSmall));
+        m_dueBox = new QWidget(body());
         m_dueLayout = new QVBoxLayout(m_dueBox);
         m_dueLayout->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(m_dueBox);
-        QHBoxLayout* row = journalEndRow();
-        if (m_existing) {
-            m_delete = new ZorvaButton(ZorvaButton::Kind::Text, l10n.journalDelete());
-            m_delete->setObjectName(QStringLiteral("journalTaskDelete"));
-            makeDestructive(m_delete, false);
-            connect(m_delete, &QPushButton::clicked, this,
-                    [this] { fireAndForget(deleteTask(), QStringLiteral("[journal] task delete")); });
-            row->insertWidget(0, m_delete);
-        }
-        auto* cancel = new ZorvaButton(ZorvaButton::Kind::Text, l10n.journalCancel());
-        connect(cancel, &QPushButton::clicked, this, [this] {
-            if (ZorvaDialog* dialog = ZorvaDialog::of(this))
-                dialog->dismiss();
-        });
-        m_save = new ZorvaButton(ZorvaButton::Kind::Filled, l10n.journalSave(), QStringLiteral("check"));
-        m_save->setObjectName(QStringLiteral("journalTaskSave"));
-        connect(m_save, &QPushButton::clicked, this, [this] { fireAndForget(save(), QStringLiteral("[journal] task save")); });
-        row->addWidget(cancel);
-        row->addWidget(m_save);
-        column->addLayout(row);
+        column()->addWidget(m_dueBox);
+        addButtons();
         showDue();
     }
-
-    QPlainTextEdit* textField() const { return m_text; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_text && event->type() == QEvent::KeyPress) {
+        if (watched == textField() && event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & Qt::ShiftModifier)) {
-                fireAndForget(save(), QStringLiteral("[journal] task save"));
+                startSave();
                 return true;
             }
         }
@@ -268,61 +220,48 @@ private:
         showDue();
     }
 
-    QCoro::Task<> save()
+    static Setup setupFor(const std::optional<JournalTask>& existing)
     {
-        if (m_saving)
-            co_return;
-        const QString text = m_text->toPlainText().trimmed();
-        if (text.isEmpty()) {
-            m_error->setText(AppLocalizations::of().journalTaskRequired());
-            m_error->show();
-            co_return;
-        }
-        m_error->hide();
+        const AppLocalizations& l10n = AppLocalizations::of();
+        return Setup{.name = QStringLiteral("journalTask"),
+                     .logName = QStringLiteral("task"),
+                     .title = existing ? l10n.journalEditTask() : l10n.journalNewTask(),
+                     .hint = l10n.journalTaskHint(),
+                     .text = existing ? existing->text : QString(),
+                     .fieldIcon = QStringLiteral("edit_note"),
+                     .minLines = 1,
+                     .maxLines = 4,
+                     .editing = existing.has_value(),
+                     .required = l10n.journalTaskRequired(),
+                     .saved = l10n.journalTaskSaved(),
+                     .deleteTitle = l10n.journalDeleteTaskTitle(),
+                     .deleted = l10n.journalTaskDeleted()};
+    }
+
+    std::function<QCoro::Task<>()> saveChange(const QString& text) override
+    {
         PersonalJournalStore* store = &m_store;
         const std::optional<QDateTime> due = m_due;
         const std::optional<JournalTask> existing = m_existing;
-        std::function<void(bool)> onSaving = [this](bool saving) { setSaving(saving); };
-        std::function<QCoro::Task<>()> work = [store, text, due, existing]() -> QCoro::Task<> {
-                if (existing)
-                    return store->updateTask(existing->copyWith(text, due, std::nullopt, !due.has_value()));
-                return store->addTask(text, due);
-            };
-        co_await saveFromComposer(
-            this, onSaving, work,
-            AppLocalizations::of().journalTaskSaved());
+        return [store, text, due, existing]() -> QCoro::Task<> {
+            if (existing)
+                return store->updateTask(existing->copyWith(text, due, std::nullopt, !due.has_value()));
+            return store->addTask(text, due);
+        };
     }
 
-    QCoro::Task<> deleteTask()
+    std::function<QCoro::Task<>()> deleteChange() override
     {
-        if (m_saving)
-            co_return;
-        const AppLocalizations& l10n = AppLocalizations::of();
         PersonalJournalStore* store = &m_store;
         const QString id = m_existing->id;
-        std::function<QCoro::Task<>()> work = [store, id] { return store->deleteTask(id); };
-        co_await deleteFromComposer(this, l10n.journalDeleteTaskTitle(), work,
-                                    l10n.journalTaskDeleted());
-    }
-
-    void setSaving(bool saving)
-    {
-        m_saving = saving;
-        m_save->setEnabled(!saving);
-        if (m_delete)
-            m_delete->setEnabled(!saving);
+        return [store, id] { return store->deleteTask(id); };
     }
 
     PersonalJournalStore& m_store;
     std::optional<JournalTask> m_existing;
     std::optional<QDateTime> m_due;
-    bool m_saving = false;
-    QPlainTextEdit* m_text;
-    ZorvaText* m_error;
     QWidget* m_dueBox;
     QVBoxLayout* m_dueLayout;
-    ZorvaButton* m_save;
-    ZorvaButton* m_delete = nullptr;
 };
 
 } // namespace

@@ -12,9 +12,11 @@
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
+#include "base/async.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -143,6 +145,99 @@ QCoro::Task<> deleteFromComposer(QWidget* composer, QString title, std::function
     showJournalSnack(composer, message);
     if (ZorvaDialog* dialog = ZorvaDialog::of(composer))
         dialog->done(true);
+}
+
+JournalComposer::JournalComposer(Setup setup) : m_setup(std::move(setup))
+{
+    setObjectName(m_setup.name + QStringLiteral("Composer"));
+    m_body = journalDialogBody(m_column);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_body);
+    m_column->addWidget(content_ui::text(m_setup.title, ZorvaTextRole::TitleLarge));
+    m_text = new QPlainTextEdit(m_body);
+    m_text->setObjectName(m_setup.name + QStringLiteral("Text"));
+    m_text->setPlaceholderText(m_setup.hint);
+    m_text->setPlainText(m_setup.text);
+    m_text->setTabChangesFocus(true);
+    const int line = m_text->fontMetrics().lineSpacing();
+    m_text->setMinimumHeight(line * m_setup.minLines + 24);
+    m_text->setMaximumHeight(line * m_setup.maxLines + 24);
+    if (m_setup.fieldIcon.isEmpty()) {
+        m_column->addWidget(m_text);
+    } else {
+        auto* fieldRow = new QHBoxLayout;
+        auto* icon = new ZorvaIconView(m_setup.fieldIcon, 24, m_body);
+        icon->setColor(ZorvaScheme::of(*this).hint);
+        fieldRow->addWidget(icon, 0, Qt::AlignTop);
+        fieldRow->addWidget(m_text, 1);
+        m_column->addLayout(fieldRow);
+    }
+    m_error = content_ui::text(QString(), ZorvaTextRole::BodySmall, ZorvaEduTheme::errorOn(palette()), m_body);
+    m_error->setObjectName(m_setup.name + QStringLiteral("Error"));
+    m_error->hide();
+    m_column->addWidget(m_error);
+}
+
+void JournalComposer::addButtons()
+{
+    const AppLocalizations& l10n = AppLocalizations::of();
+    QHBoxLayout* row = journalEndRow();
+    if (m_setup.editing) {
+        m_delete = new ZorvaButton(ZorvaButton::Kind::Text, l10n.journalDelete());
+        m_delete->setObjectName(m_setup.name + QStringLiteral("Delete"));
+        makeDestructive(m_delete, false);
+        connect(m_delete, &QPushButton::clicked, this, [this] {
+            fireAndForget(remove(), QStringLiteral("[journal] %1 delete").arg(m_setup.logName));
+        });
+        row->insertWidget(0, m_delete);
+    }
+    auto* cancel = new ZorvaButton(ZorvaButton::Kind::Text, l10n.journalCancel());
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        if (ZorvaDialog* dialog = ZorvaDialog::of(this))
+            dialog->dismiss();
+    });
+    m_save = new ZorvaButton(ZorvaButton::Kind::Filled, l10n.journalSave(), QStringLiteral("check"));
+    m_save->setObjectName(m_setup.name + QStringLiteral("Save"));
+    connect(m_save, &QPushButton::clicked, this, [this] { startSave(); });
+    row->addWidget(cancel);
+    row->addWidget(m_save);
+    m_column->addLayout(row);
+}
+
+void JournalComposer::startSave()
+{
+    fireAndForget(save(), QStringLiteral("[journal] %1 save").arg(m_setup.logName));
+}
+
+QCoro::Task<> JournalComposer::save()
+{
+    if (m_saving)
+        co_return;
+    const QString text = m_text->toPlainText().trimmed();
+    if (text.isEmpty()) {
+        m_error->setText(m_setup.required);
+        m_error->show();
+        co_return;
+    }
+    m_error->hide();
+    std::function<void(bool)> onSaving = [this](bool saving) { setSaving(saving); };
+    co_await saveFromComposer(this, onSaving, saveChange(text), m_setup.saved);
+}
+
+QCoro::Task<> JournalComposer::remove()
+{
+    if (m_saving)
+        co_return;
+    co_await deleteFromComposer(this, m_setup.deleteTitle, deleteChange(), m_setup.deleted);
+}
+
+void JournalComposer::setSaving(bool saving)
+{
+    m_saving = saving;
+    m_save->setEnabled(!saving);
+    if (m_delete)
+        m_delete->setEnabled(!saving);
 }
 
 } // namespace zorva

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QHBoxLayout;
+class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
@@ -19,6 +20,7 @@ namespace zorva {
 
 class PersonalJournalStore;
 class ZorvaButton;
+class ZorvaText;
 
 // The store the root handed down to `context`, if any.
 PersonalJournalStore* journalStoreOf(const QWidget* context);
@@ -58,5 +60,55 @@ QCoro::Task<> saveFromComposer(QWidget* composer, std::function<void(bool)> setS
                                std::function<QCoro::Task<>()> change, QString message);
 QCoro::Task<> deleteFromComposer(QWidget* composer, QString title, std::function<QCoro::Task<>()> change,
                                  QString message);
+
+// The dialog that writes one journal entry: its title, the text field with its
+// error line, then what the entry adds of its own, then delete (when editing),
+// cancel and save. Saving refuses an empty text and shows why under the field.
+class JournalComposer : public QWidget {
+public:
+    QPlainTextEdit* textField() const { return m_text; }
+
+protected:
+    struct Setup {
+        QString name; // object names: name + "Composer", "Text", "Error", "Save", "Delete"
+        QString logName;
+        QString title;
+        QString hint;
+        QString text;
+        QString fieldIcon; // drawn before the field; none when empty
+        int minLines = 1;
+        int maxLines = 4;
+        bool editing = false;
+        QString required;
+        QString saved;
+        QString deleteTitle;
+        QString deleted;
+    };
+    explicit JournalComposer(Setup setup);
+
+    QWidget* body() const { return m_body; }
+    QVBoxLayout* column() const { return m_column; }
+    // Ends the column with the row of buttons; called once the entry's own parts are in.
+    void addButtons();
+    void startSave();
+
+    // The store changes that save `text` and that delete the edited entry.
+    virtual std::function<QCoro::Task<>()> saveChange(const QString& text) = 0;
+    virtual std::function<QCoro::Task<>()> deleteChange() = 0;
+
+private:
+    QCoro::Task<> save();
+    QCoro::Task<> remove();
+    void setSaving(bool saving);
+
+    Setup m_setup;
+    bool m_saving = false;
+    QWidget* m_body = nullptr;
+    QVBoxLayout* m_column = nullptr;
+    QPlainTextEdit* m_text = nullptr;
+    ZorvaText* m_error = nullptr;
+    ZorvaButton* m_save = nullptr;
+    ZorvaButton* m_delete = nullptr;
+};
 
 } // namespace zorva

@@ -103,66 +103,23 @@ QList<JournalCategoryChoice> journalComposerChoices(const AppLocalizations& l10n
     return choices;
 }
 
-class JournalDuaComposer : public QWidget {
+class JournalDuaComposer : public JournalComposer {
 public:
     JournalDuaComposer(PersonalJournalStore& store, std::optional<PersonalDuaEntry> existing)
-        : m_store(store), m_existing(std::move(existing))
+        : JournalComposer(setupFor(existing)), m_store(store), m_existing(std::move(existing))
     {
-        setObjectName(QStringLiteral("journalDuaComposer"));
-        const AppLocalizations& l10n = AppLocalizations::of();
         m_category = m_existing ? m_existing->category : QString();
-        QVBoxLayout* column = nullptr;
-        QWidget* body = journalDialogBody(column);
-        auto* outer = new QVBoxLayout(this);
-        outer->setContentsMargins(0, 0, 0, 0);
-        outer->addWidget(body);
-        column->addWidget(content_ui::text(m_existing ? l10n.journalEditDua() : l10n.journalNewDua(),
-                                           ZorvaTextRole::TitleLarge));
-        m_text = new QPlainTextEdit(body);
-        m_text->setObjectName(QStringLiteral("journalDuaText"));
-        m_text->setPlaceholderText(l10n.journalDuaHint());
-        m_text->setPlainText(m_existing ? m_existing->text : QString());
-        m_text->setTabChangesFocus(true);
-        const int line = m_text->fontMetrics().lineSpacing();
-        m_text->setMinimumHeight(line * 3 + 24);
-        m_text->setMaximumHeight(line * 6 + 24);
-        column->addWidget(m_text);
-        m_error = content_ui::text(QString(), ZorvaTextRole::BodySmall, ZorvaEduTheme::errorOn(palette()), body);
-        m_error->setObjectName(QStringLiteral("journalDuaError"));
-        m_error->hide();
-        column->addWidget(m_error);
-        m_categoryButton = new ZorvaButton(ZorvaButton::Kind::Outlined, QString(), QStringLiteral("label"), body);
+        m_categoryButton = new ZorvaButton(ZorvaButton::Kind::Outlined, QString(), QStringLiteral("label"), body());
         m_categoryButton->setObjectName(QStringLiteral("journalDuaCategory"));
         connect(m_categoryButton, &QPushButton::clicked, this,
                 [this] { fireAndForget(chooseCategory(), QStringLiteral("[journal] category")); });
-        column->addWidget(m_categoryButton, 0, Qt::AlignLeading);
-        QHBoxLayout* row = journalEndRow();
-        if (m_existing) {
-            m_delete = new ZorvaButton(ZorvaButton::Kind::Text, l10n.journalDelete());
-            m_delete->setObjectName(QStringLiteral("journalDuaDelete"));
-            makeDestructive(m_delete, false);
-            connect(m_delete, &QPushButton::clicked, this,
-                    [this] { fireAndForget(deleteDua(), QStringLiteral("[journal] dua delete")); });
-            row->insertWidget(0, m_delete);
-        }
-        auto* cancel = new ZorvaButton(ZorvaButton::Kind::Text, l10n.journalCancel());
-        connect(cancel, &QPushButton::clicked, this, [this] {
-            if (ZorvaDialog* dialog = ZorvaDialog::of(this))
-                dialog->dismiss();
-        });
-        m_save = new ZorvaButton(ZorvaButton::Kind::Filled, l10n.journalSave(), QStringLiteral("check"));
-        m_save->setObjectName(QStringLiteral("journalDuaSave"));
-        connect(m_save, &QPushButton::clicked, this, [this] { fireAndForget(save(), QStringLiteral("[journal] dua save")); });
-        row->addWidget(cancel);
-        row->addWidget(m_save);
-        column->addLayout(row);
+        column()->addWidget(m_categoryButton, 0, Qt::AlignLeading);
+        addButtons();
         QShortcut* shortcut = ShortcutKeys::install(ShortcutKeys::primary(Qt::Key_Return), this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] { fireAndForget(save(), QStringLiteral("[journal] dua save")); });
+        connect(shortcut, &QShortcut::activated, this, [this] { startSave(); });
         showCategory();
     }
-
-    QPlainTextEdit* textField() const { return m_text; }
 
 private:
     void showCategory()
@@ -185,60 +142,47 @@ private:
         showCategory();
     }
 
-    QCoro::Task<> save()
+    static Setup setupFor(const std::optional<PersonalDuaEntry>& existing)
     {
-        if (m_saving)
-            co_return;
-        const QString text = m_text->toPlainText().trimmed();
-        if (text.isEmpty()) {
-            m_error->setText(AppLocalizations::of().journalDuaRequired());
-            m_error->show();
-            co_return;
-        }
-        m_error->hide();
+        const AppLocalizations& l10n = AppLocalizations::of();
+        return Setup{.name = QStringLiteral("journalDua"),
+                     .logName = QStringLiteral("dua"),
+                     .title = existing ? l10n.journalEditDua() : l10n.journalNewDua(),
+                     .hint = l10n.journalDuaHint(),
+                     .text = existing ? existing->text : QString(),
+                     .fieldIcon = QString(),
+                     .minLines = 3,
+                     .maxLines = 6,
+                     .editing = existing.has_value(),
+                     .required = l10n.journalDuaRequired(),
+                     .saved = l10n.journalDuaSaved(),
+                     .deleteTitle = l10n.journalDeleteDuaTitle(),
+                     .deleted = l10n.journalDuaDeleted()};
+    }
+
+    std::function<QCoro::Task<>()> saveChange(const QString& text) override
+    {
         PersonalJournalStore* store = &m_store;
         const QString category = m_category;
         const std::optional<PersonalDuaEntry> existing = m_existing;
-        std::function<void(bool)> onSaving = [this](bool saving) { setSaving(saving); };
-        std::function<QCoro::Task<>()> work = [store, text, category, existing]() -> QCoro::Task<> {
-                if (existing)
-                    return store->updateDua(existing->copyWith(text, category));
-                return store->addDua(text, category);
-            };
-        co_await saveFromComposer(
-            this, onSaving, work,
-            AppLocalizations::of().journalDuaSaved());
+        return [store, text, category, existing]() -> QCoro::Task<> {
+            if (existing)
+                return store->updateDua(existing->copyWith(text, category));
+            return store->addDua(text, category);
+        };
     }
 
-    QCoro::Task<> deleteDua()
+    std::function<QCoro::Task<>()> deleteChange() override
     {
-        if (m_saving)
-            co_return;
-        const AppLocalizations& l10n = AppLocalizations::of();
         PersonalJournalStore* store = &m_store;
         const QString id = m_existing->id;
-        std::function<QCoro::Task<>()> work = [store, id] { return store->deleteDua(id); };
-        co_await deleteFromComposer(this, l10n.journalDeleteDuaTitle(), work,
-                                    l10n.journalDuaDeleted());
-    }
-
-    void setSaving(bool saving)
-    {
-        m_saving = saving;
-        m_save->setEnabled(!saving);
-        if (m_delete)
-            m_delete->setEnabled(!saving);
+        return [store, id] { return store->deleteDua(id); };
     }
 
     PersonalJournalStore& m_store;
     std::optional<PersonalDuaEntry> m_existing;
     QString m_category;
-    bool m_saving = false;
-    QPlainTextEdit* m_text;
-    ZorvaText* m_error;
     ZorvaButton* m_categoryButton;
-    ZorvaButton* m_save;
-    ZorvaButton* m_delete = nullptr;
 };
 
 QWidget* journalSourceLine(const QString& source, QWidget* parent)

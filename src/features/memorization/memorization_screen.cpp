@@ -12,6 +12,7 @@
 #include "utils/clock.h"
 #include "utils/day_key.h"
 #include "base/log.h"
+#include "widgets/zorva_body_slot.h"
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_content_bounds.h"
@@ -710,9 +711,7 @@ MemorizationScreen::MemorizationScreen(ProfileToolData& profiles, Clock& clock,
     row->addWidget(m_title, 1, Qt::AlignVCenter);
     row->addWidget(m_actions, 0, Qt::AlignVCenter);
     screen->addWidget(bar);
-    m_holder = new QWidget;
-    new QVBoxLayout(m_holder);
-    m_holder->layout()->setContentsMargins(0, 0, 0, 0);
+    m_holder = new ZorvaBodySlot;
     screen->addWidget(m_holder, 1);
     rebuild();
     fireAndForget(load(), u"memorization: load"_qs);
@@ -952,7 +951,6 @@ QWidget* MemorizationScreen::planMenuButton(const MemorizationPlan& plan)
 void MemorizationScreen::rebuild()
 {
     const AppLocalizations& t = memTexts();
-    clearLayout(m_holder->layout(), LayoutWidgets::hideThenDeleteLater);
     clearLayout(m_actions->layout(), LayoutWidgets::hideThenDeleteLater);
     const MemorizationPlan* open = openPlan();
     if (m_openId && !open) {
@@ -987,7 +985,7 @@ void MemorizationScreen::rebuild()
         m_actions->layout()->addWidget(add);
         body = buildList();
     }
-    m_holder->layout()->addWidget(body);
+    m_holder->setBody(body);
 }
 
 QWidget* MemorizationScreen::buildList()

@@ -20,6 +20,8 @@ class QTimer;
 
 namespace zorva {
 
+class ZorvaBodySlot;
+
 class ZorvaButton;
 class ZorvaText;
 
@@ -186,7 +188,7 @@ private:
     QWidget* m_back;
     ZorvaText* m_title;
     QWidget* m_actions;
-    QWidget* m_holder;
+    ZorvaBodySlot* m_holder;
 };
 
 QCoro::Task<> openMemorizationSchedule(QWidget* context);

@@ -7,12 +7,12 @@
 #include "l10n/app_localizations.h"
 #include "base/async.h"
 #include "utils/arabic_digits.h"
+#include "widgets/zorva_body_slot.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_navigator.h"
-#include "widgets/zorva_progress.h"
 #include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
@@ -96,9 +96,7 @@ MistakeReviewScreen::MistakeReviewScreen(WordMistakes& service, Reader reader, Q
     auto* row = new QHBoxLayout(m_actions);
     row->setContentsMargins(0, 0, 0, 0);
     screen->addWidget(content_ui::pageBar(this, mistakeTexts().mistakesTitle(), {m_actions}));
-    m_holder = new QWidget;
-    new QVBoxLayout(m_holder);
-    m_holder->layout()->setContentsMargins(0, 0, 0, 0);
+    m_holder = new ZorvaBodySlot;
     screen->addWidget(m_holder, 1);
     connect(&m_service, &Observable::changed, this, &MistakeReviewScreen::rebuild);
     rebuild();
@@ -159,13 +157,9 @@ void MistakeReviewScreen::rebuild()
 {
     const AppLocalizations& t = mistakeTexts();
     clearLayout(m_actions->layout(), LayoutWidgets::hideThenDeleteLater);
-    clearLayout(m_holder->layout(), LayoutWidgets::hideThenDeleteLater);
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
     if (!m_service.loaded()) {
-        auto* box = new QWidget;
-        auto* centre = new QVBoxLayout(box);
-        centre->addWidget(new ZorvaProgressRing, 0, Qt::AlignCenter);
-        m_holder->layout()->addWidget(box);
+        m_holder->setBody(zorvaLoadingBody());
         return;
     }
     const std::vector<WordMistake> entries = m_service.entries();
@@ -184,7 +178,7 @@ void MistakeReviewScreen::rebuild()
             layout->addWidget(line);
         }
         layout->addStretch(1);
-        m_holder->layout()->addWidget(new ZorvaContentBounds(ZorvaContentWidth::Reading, column));
+        m_holder->setBody(new ZorvaContentBounds(ZorvaContentWidth::Reading, column));
         return;
     }
     auto* clear = new ZorvaButton(ZorvaButton::Kind::Text, t.mistakesClearAll());
@@ -236,7 +230,7 @@ void MistakeReviewScreen::rebuild()
         layout->addWidget(card);
     }
     layout->addStretch(1);
-    m_holder->layout()->addWidget(new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, column)));
+    m_holder->setBody(new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, column)));
 }
 
 QCoro::Task<> openMistakeReview(QWidget* context)

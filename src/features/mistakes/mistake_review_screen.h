@@ -11,6 +11,8 @@
 
 namespace zorva {
 
+class ZorvaBodySlot;
+
 class WordMistakes;
 struct WordMistake;
 
@@ -43,7 +45,7 @@ private:
     // Arabic and English name by surah number.
     QHash<int, std::pair<QString, QString>> m_names;
     QWidget* m_actions;
-    QWidget* m_holder;
+    ZorvaBodySlot* m_holder;
 };
 
 QCoro::Task<> openMistakeReview(QWidget* context);

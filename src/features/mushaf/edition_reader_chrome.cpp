@@ -53,6 +53,27 @@ void placeEditionChrome(QWidget* strip, QWidget* topBar, int width)
     }
 }
 
+void EditionChrome::rebuild(bool ready, bool khatmahActive, EditionTopBar::Props bar)
+{
+    delete m_topBar;
+    m_topBar = nullptr;
+    delete m_strip;
+    m_strip = nullptr;
+    if (!ready)
+        return;
+    if (khatmahActive) {
+        m_strip = new EditionKhatmahStrip(bar.bookmarkColor, m_screen);
+        m_strip->show();
+    }
+    if (m_shown) {
+        m_topBar = new EditionTopBar(std::move(bar), m_screen);
+        m_topBar->show();
+    }
+    place();
+}
+
+void EditionChrome::place() { placeEditionChrome(m_strip, m_topBar, m_screen->width()); }
+
 EditionTopBar::EditionTopBar(Props props, QWidget* parent) : QWidget(parent), m_props(std::move(props))
 {
     setObjectName(QStringLiteral("editionTopBar"));

@@ -64,6 +64,30 @@ private:
     QColor m_color;
 };
 
+// The strip and the bar as a reader keeps them over its pages: made again
+// whenever what they show changes, placed along the top of `screen`.
+class EditionChrome {
+public:
+    explicit EditionChrome(QWidget* screen) : m_screen(screen) {}
+
+    bool shown() const { return m_shown; }
+    // The bar comes and goes with a tap on the page.
+    void toggle() { m_shown = !m_shown; }
+    EditionTopBar* topBar() const { return m_topBar; }
+    EditionKhatmahStrip* strip() const { return m_strip; }
+
+    // The old strip and bar go. Over pages (`ready`) the strip comes back while a
+    // khatmah runs, in the bar's bookmark colour, and the bar while shown.
+    void rebuild(bool ready, bool khatmahActive, EditionTopBar::Props bar);
+    void place();
+
+private:
+    QWidget* m_screen;
+    bool m_shown = false;
+    EditionTopBar* m_topBar = nullptr;
+    EditionKhatmahStrip* m_strip = nullptr;
+};
+
 class EditionReaderError : public QWidget {
     Q_OBJECT
 public:

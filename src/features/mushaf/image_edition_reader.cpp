@@ -13,7 +13,7 @@
 #include "utils/arabic_digits.h"
 #include "widgets/user_action.h"
 #include "widgets/zorva_navigator.h"
-#include "widgets/zorva_progress.h"
+#include "widgets/zorva_body_slot.h"
 
 #include <QBoxLayout>
 #include <QCache>
@@ -123,6 +123,8 @@ ImageEditionReaderScreen::ImageEditionReaderScreen(std::shared_ptr<const ImageMu
     setObjectName(QStringLiteral("imageEditionReader"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    m_body = new ZorvaBodySlot;
+    layout->addWidget(m_body);
     rebuildBody();
     fireAndForget(load(), QStringLiteral("image edition"));
     fireAndForget(loadState(), QStringLiteral("image edition state"));
@@ -236,10 +238,6 @@ void ImageEditionReaderScreen::onPageChanged(int index)
 
 void ImageEditionReaderScreen::rebuildBody()
 {
-    if (m_body) {
-        m_body->hide();
-        m_body->deleteLater();
-    }
     m_deck = nullptr;
     m_error = nullptr;
     if (m_failed) {
@@ -248,11 +246,9 @@ void ImageEditionReaderScreen::rebuildBody()
             rebuildBody();
             fireAndForget(load(), QStringLiteral("image edition"));
         });
-        m_body = m_error;
+        m_body->setBody(m_error);
     } else if (!m_folder) {
-        m_body = new QWidget;
-        auto* centre = new QVBoxLayout(m_body);
-        centre->addWidget(new ZorvaProgressRing(36, m_body), 0, Qt::AlignCenter);
+        m_body->setBody(zorvaLoadingBody());
     } else {
         const QString folder = *m_folder;
         m_deck = new EditionDeck(m_source->edition().pageCount, m_currentPage - 1, [this, folder](int index) -> QWidget* {
@@ -268,47 +264,27 @@ void ImageEditionReaderScreen::rebuildBody()
         connect(m_deck, &EditionDeck::openIndexRequested, this,
                 [this] { fireAndForget(openIndex(), QStringLiteral("edition index")); });
         connect(m_deck, &EditionDeck::backRequested, this, &ImageEditionReaderScreen::back);
-        m_body = m_deck;
+        m_body->setBody(m_deck);
     }
-    layout()->addWidget(m_body);
     rebuildChrome();
     emit stateChanged();
 }
 
 void ImageEditionReaderScreen::rebuildChrome()
 {
-    delete m_topBar;
-    m_topBar = nullptr;
-    delete m_strip;
-    m_strip = nullptr;
-    if (!m_deck)
-        return;
-    if (m_khatmahActive) {
-        m_strip = new EditionKhatmahStrip(paletteSpec().accent, this);
-        m_strip->show();
-    }
-    if (m_chromeShown) {
-        EditionTopBar::Props props;
-        props.title = title();
-        props.bookmarked = m_bookmarked;
-        props.bookmarkColor = paletteSpec().accent;
-        props.onBack = [this] { back(); };
-        props.onBookmark = [this] { runUserAction(this, toggleBookmark(), QStringLiteral("edition bookmark")); };
-        props.onIndex = [this] { fireAndForget(openIndex(), QStringLiteral("edition index")); };
-        m_topBar = new EditionTopBar(std::move(props), this);
-        m_topBar->show();
-    }
-    layoutOverlay();
-}
-
-void ImageEditionReaderScreen::layoutOverlay()
-{
-    placeEditionChrome(m_strip, m_topBar, width());
+    EditionTopBar::Props props;
+    props.title = title();
+    props.bookmarked = m_bookmarked;
+    props.bookmarkColor = paletteSpec().accent;
+    props.onBack = [this] { back(); };
+    props.onBookmark = [this] { runUserAction(this, toggleBookmark(), QStringLiteral("edition bookmark")); };
+    props.onIndex = [this] { fireAndForget(openIndex(), QStringLiteral("edition index")); };
+    m_chrome.rebuild(m_deck != nullptr, m_khatmahActive, std::move(props));
 }
 
 void ImageEditionReaderScreen::toggleChrome()
 {
-    m_chromeShown = !m_chromeShown;
+    m_chrome.toggle();
     rebuildChrome();
 }
 
@@ -357,6 +333,6 @@ void ImageEditionReaderScreen::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), paletteSpec().pageBackground);
 }
 
-void ImageEditionReaderScreen::resizeEvent(QResizeEvent*) { layoutOverlay(); }
+void ImageEditionReaderScreen::resizeEvent(QResizeEvent*) { m_chrome.place(); }
 
 } // namespace zorva

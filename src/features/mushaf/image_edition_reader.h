@@ -22,6 +22,7 @@ class EditionReaderError;
 class EditionTopBar;
 class ImageMushafSource;
 class ProfileManager;
+class ZorvaBodySlot;
 
 // One page's picture, fitted whole with room above and below; a picture that
 // cannot be read shows the reader's error with its own retry.
@@ -66,13 +67,13 @@ public:
     int currentPage() const { return m_currentPage; }
     bool failed() const { return m_failed; }
     bool isReady() const { return m_deck != nullptr; }
-    bool chromeShown() const { return m_chromeShown; }
+    bool chromeShown() const { return m_chrome.shown(); }
     bool bookmarked() const { return m_bookmarked; }
     bool khatmahActive() const { return m_khatmahActive; }
     QString title() const;
     EditionDeck* deck() const { return m_deck; }
-    EditionTopBar* topBar() const { return m_topBar; }
-    EditionKhatmahStrip* khatmahStrip() const { return m_strip; }
+    EditionTopBar* topBar() const { return m_chrome.topBar(); }
+    EditionKhatmahStrip* khatmahStrip() const { return m_chrome.strip(); }
     EditionReaderError* error() const { return m_error; }
 
     void toggleChrome();
@@ -95,7 +96,6 @@ private:
     void onPageChanged(int index);
     void rebuildBody();
     void rebuildChrome();
-    void layoutOverlay();
     void back();
 
     std::shared_ptr<const ImageMushafSource> m_source;
@@ -104,14 +104,12 @@ private:
     std::optional<QString> m_folder;
     QList<MushafTextSurah> m_surahs;
     bool m_failed = false;
-    bool m_chromeShown = false;
     bool m_bookmarked = false;
     bool m_khatmahActive = false;
-    QWidget* m_body = nullptr;
+    ZorvaBodySlot* m_body = nullptr;
     EditionDeck* m_deck = nullptr;
     EditionReaderError* m_error = nullptr;
-    EditionTopBar* m_topBar = nullptr;
-    EditionKhatmahStrip* m_strip = nullptr;
+    EditionChrome m_chrome{this};
 };
 
 } // namespace zorva

@@ -14,9 +14,8 @@
 #include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
 #include "widgets/user_action.h"
+#include "widgets/zorva_body_slot.h"
 #include "widgets/zorva_navigator.h"
-
-#include "widgets/zorva_progress.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -55,6 +54,8 @@ TextEditionReaderScreen::TextEditionReaderScreen(TextMushafSource source, int pa
     setAccessibleName(m_source.edition().texts().title);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    m_body = new ZorvaBodySlot;
+    column->addWidget(m_body);
     m_currentPage = std::clamp(page, 1, std::max(1, m_source.edition().pageCount));
     rebuild();
     fireAndForget(load(), QStringLiteral("[edition] ") + m_source.edition().id + QStringLiteral(" unreadable"));
@@ -159,7 +160,7 @@ void TextEditionReaderScreen::retry()
 
 void TextEditionReaderScreen::toggleChrome()
 {
-    m_chromeShown = !m_chromeShown;
+    m_chrome.toggle();
     rebuildChrome();
 }
 
@@ -198,17 +199,11 @@ void TextEditionReaderScreen::back()
 
 void TextEditionReaderScreen::rebuild()
 {
-    if (m_body) {
-        m_body->hide();
-        m_body->deleteLater();
-    }
     m_deck = nullptr;
     if (m_failed) {
-        m_body = new EditionReaderError([this] { retry(); });
+        m_body->setBody(new EditionReaderError([this] { retry(); }));
     } else if (!m_data) {
-        m_body = new QWidget;
-        auto* centre = new QVBoxLayout(m_body);
-        centre->addWidget(new ZorvaProgressRing(36, m_body), 0, Qt::AlignCenter);
+        m_body->setBody(zorvaLoadingBody());
     } else {
         const MushafTextData data = *m_data;
         m_deck = new EditionDeck(data.pageCount(), m_currentPage - 1, [this, data](int index) -> QWidget* {
@@ -225,10 +220,9 @@ void TextEditionReaderScreen::rebuild()
         connect(m_deck, &EditionDeck::openIndexRequested, this,
                 [this] { fireAndForget(openIndex(), QStringLiteral("[edition] index")); });
         connect(m_deck, &EditionDeck::backRequested, this, &TextEditionReaderScreen::back);
-        m_body = m_deck;
+        m_body->setBody(m_deck);
     }
-    layout()->addWidget(m_body);
-    m_body->show();
+    m_body->body()->show();
     if (m_deck)
         m_deck->setFocus();
     rebuildChrome();
@@ -236,40 +230,20 @@ void TextEditionReaderScreen::rebuild()
 
 void TextEditionReaderScreen::rebuildChrome()
 {
-    delete m_topBar;
-    m_topBar = nullptr;
-    delete m_strip;
-    m_strip = nullptr;
-    if (!m_deck)
-        return;
-    const ZorvaPaletteSpec& spec = textReaderSpec();
-    if (m_khatmahActive) {
-        m_strip = new EditionKhatmahStrip(spec.accent, this);
-        m_strip->show();
-    }
-    if (m_chromeShown) {
-        EditionTopBar::Props props;
-        props.title = title();
-        props.bookmarked = m_bookmarked;
-        props.bookmarkColor = spec.accent;
-        props.onBack = [this] { back(); };
-        props.onBookmark = [this] { toggleBookmark(); };
-        props.onIndex = [this] { fireAndForget(openIndex(), QStringLiteral("[edition] index")); };
-        m_topBar = new EditionTopBar(std::move(props), this);
-        m_topBar->show();
-    }
-    placeOverlay();
-}
-
-void TextEditionReaderScreen::placeOverlay()
-{
-    placeEditionChrome(m_strip, m_topBar, width());
+    EditionTopBar::Props props;
+    props.title = title();
+    props.bookmarked = m_bookmarked;
+    props.bookmarkColor = textReaderSpec().accent;
+    props.onBack = [this] { back(); };
+    props.onBookmark = [this] { toggleBookmark(); };
+    props.onIndex = [this] { fireAndForget(openIndex(), QStringLiteral("[edition] index")); };
+    m_chrome.rebuild(m_deck != nullptr, m_khatmahActive, std::move(props));
 }
 
 void TextEditionReaderScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    placeOverlay();
+    m_chrome.place();
 }
 
 void TextEditionReaderScreen::paintEvent(QPaintEvent*)

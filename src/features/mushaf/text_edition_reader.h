@@ -4,6 +4,7 @@
 // printed book (the edition deck). Every page shown is
 // recorded for the profile, pages are bookmarked and the khatmah shows.
 
+#include "features/mushaf/edition_reader_chrome.h"
 #include "features/mushaf/mushaf_source.h"
 
 #include <QCoroTask>
@@ -17,9 +18,8 @@
 namespace zorva {
 
 class EditionDeck;
-class EditionKhatmahStrip;
-class EditionTopBar;
 class ProfileManager;
+class ZorvaBodySlot;
 class TextEditionLeaf;
 
 class TextEditionReaderScreen : public QWidget {
@@ -38,7 +38,7 @@ public:
     int currentPage() const { return m_currentPage; }
     bool isLoaded() const { return m_data.has_value(); }
     bool hasFailed() const { return m_failed; }
-    bool chromeShown() const { return m_chromeShown; }
+    bool chromeShown() const { return m_chrome.shown(); }
     bool bookmarked() const { return m_bookmarked; }
     bool khatmahActive() const { return m_khatmahActive; }
     bool turning() const;
@@ -73,21 +73,18 @@ private:
     void back();
     void rebuild();
     void rebuildChrome();
-    void placeOverlay();
 
     TextMushafSource m_source;
     ProfileManager& m_profiles;
     int m_currentPage = 1;
     std::optional<MushafTextData> m_data;
     bool m_failed = false;
-    bool m_chromeShown = false;
     bool m_bookmarked = false;
     bool m_khatmahActive = false;
 
-    QWidget* m_body = nullptr; // the deck, the error or the loading mark
+    ZorvaBodySlot* m_body = nullptr; // the deck, the error or the loading mark
     EditionDeck* m_deck = nullptr;
-    EditionKhatmahStrip* m_strip = nullptr;
-    EditionTopBar* m_topBar = nullptr;
+    EditionChrome m_chrome{this};
 };
 
 } // namespace zorva

@@ -13,12 +13,12 @@
 #include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
 #include "utils/clock.h"
+#include "widgets/zorva_body_slot.h"
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_flow.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_navigator.h"
-#include "widgets/zorva_progress.h"
 #include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_section_heading.h"
 #include "widgets/zorva_stat_strip.h"
@@ -41,25 +41,6 @@ namespace {
 
 const AppLocalizations& tasmeeTexts() { return AppLocalizations::of(); }
 bool tasmeeArabicUi() { return !AppLocalizations::of().isEnglish(); }
-
-void tasmeeClear(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
-QWidget* tasmeeSpinner()
-{
-    auto* body = new QWidget;
-    auto* centre = new QVBoxLayout(body);
-    centre->addWidget(new ZorvaProgressRing(36), 0, Qt::AlignCenter);
-    return body;
-}
 
 QVBoxLayout* tasmeePageColumn(QWidget* page)
 {
@@ -195,11 +176,9 @@ TasmeeSessionsScreen::TasmeeSessionsScreen(TasmeeScreenServices services, const 
     screen->setContentsMargins(0, 0, 0, 0);
     screen->setSpacing(0);
     screen->addWidget(content_ui::pageBar(this, title));
-    m_holder = new QWidget;
-    new QVBoxLayout(m_holder);
-    m_holder->layout()->setContentsMargins(0, 0, 0, 0);
+    m_holder = new ZorvaBodySlot;
     screen->addWidget(m_holder, 1);
-    m_holder->layout()->addWidget(tasmeeSpinner());
+    m_holder->setBody(zorvaLoadingBody());
     // Once the screen is whole: the body comes from the screen's own kind.
     QMetaObject::invokeMethod(
         this, [this] { fireAndForget(load(), u"[tasmee] load sessions"_qs); }, Qt::QueuedConnection);
@@ -231,8 +210,7 @@ QCoro::Task<> TasmeeSessionsScreen::load()
 
 void TasmeeSessionsScreen::rebuild()
 {
-    tasmeeClear(m_holder->layout());
-    m_holder->layout()->addWidget(m_loading ? tasmeeSpinner() : buildBody());
+    m_holder->setBody(m_loading ? zorvaLoadingBody() : buildBody());
 }
 
 // --- hub ---
@@ -438,9 +416,7 @@ TasmeeSessionScreen::TasmeeSessionScreen(TasmeeScreenServices services, QString 
     auto* screen = new QVBoxLayout(this);
     screen->setContentsMargins(0, 0, 0, 0);
     screen->setSpacing(0);
-    m_holder = new QWidget;
-    new QVBoxLayout(m_holder);
-    m_holder->layout()->setContentsMargins(0, 0, 0, 0);
+    m_holder = new ZorvaBodySlot;
     screen->addWidget(m_holder, 1);
     rebuild();
     fireAndForget(load(), u"[tasmee] load session"_qs);
@@ -529,19 +505,18 @@ void TasmeeSessionScreen::rebuild()
     m_bar = content_ui::pageBar(this, t.tasmeeSessionDetail(), actions);
     screen->insertWidget(0, m_bar);
 
-    tasmeeClear(m_holder->layout());
     if (m_loading) {
-        m_holder->layout()->addWidget(tasmeeSpinner());
+        m_holder->setBody(zorvaLoadingBody());
         return;
     }
     if (!m_session) {
         ZorvaText* missing = content_ui::text(t.tasmeeSessionMissing(), ZorvaTextRole::BodyLarge);
         missing->setObjectName(u"tasmeeSessionMissing"_qs);
         missing->setAlignment(Qt::AlignCenter);
-        m_holder->layout()->addWidget(missing);
+        m_holder->setBody(missing);
         return;
     }
-    m_holder->layout()->addWidget(new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, buildBody(*m_session))));
+    m_holder->setBody(new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, buildBody(*m_session))));
 }
 
 QWidget* TasmeeSessionScreen::buildBody(const TasmeeSession& session)

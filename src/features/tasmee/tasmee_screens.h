@@ -20,6 +20,8 @@ class QAbstractButton;
 
 namespace zorva {
 
+class ZorvaBodySlot;
+
 class ProfileManager;
 
 struct TasmeeScreenServices {
@@ -74,7 +76,7 @@ private:
     bool m_sweeps;
     bool m_loading = true;
     std::vector<TasmeeSession> m_sessions;
-    QWidget* m_holder = nullptr;
+    ZorvaBodySlot* m_holder = nullptr;
 };
 
 class TasmeeHubScreen : public TasmeeSessionsScreen {
@@ -130,7 +132,7 @@ private:
     std::optional<TasmeeSession> m_session;
     std::unique_ptr<TasmeeRecorder> m_recorder;
     QWidget* m_bar = nullptr;
-    QWidget* m_holder = nullptr;
+    ZorvaBodySlot* m_holder = nullptr;
 };
 
 // Pushes the log as the route "tasmee-log"; completes when it closes.

@@ -19,6 +19,7 @@
 #include "base/async.h"
 #include "utils/clock.h"
 #include "base/log.h"
+#include "widgets/zorva_body_slot.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/handed_down.h"
@@ -26,7 +27,6 @@
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_message.h"
 #include "widgets/zorva_navigator.h"
-#include "widgets/zorva_progress.h"
 #include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_section_heading.h"
 #include "widgets/zorva_stat_strip.h"
@@ -104,9 +104,7 @@ WorshipTrackerScreen::WorshipTrackerScreen(ProfileToolData& profiles, Clock& clo
     actionRow->setContentsMargins(0, 0, 0, 0);
     actionRow->setSpacing(8);
     screen->addWidget(content_ui::pageBar(this, screenTexts().worshipTrackerTitle(), {m_actionBox}));
-    m_holder = new QWidget;
-    auto* holderLayout = new QVBoxLayout(m_holder);
-    holderLayout->setContentsMargins(0, 0, 0, 0);
+    m_holder = new ZorvaBodySlot;
     screen->addWidget(m_holder, 1);
     m_store = std::make_unique<WorshipTrackerStore>(profiles, clock, std::move(sources));
     connect(m_store.get(), &Observable::changed, this, &WorshipTrackerScreen::onChanged);
@@ -199,7 +197,6 @@ void WorshipTrackerScreen::rebuild()
     if (auto* scroll = m_content ? m_content->findChild<ZorvaScrollArea*>() : nullptr)
         scrolled = scroll->verticalScrollBar()->value();
     rebuildActions();
-    clearLayout(m_holder->layout(), LayoutWidgets::hideThenDeleteLater);
     m_content = nullptr;
     QWidget* body = nullptr;
     if (m_store->failed()) {
@@ -208,10 +205,8 @@ void WorshipTrackerScreen::rebuild()
         });
         body->setObjectName(u"worshipFailed"_qs);
     } else if (!m_store->loaded()) {
-        body = new QWidget;
+        body = zorvaLoadingBody();
         body->setObjectName(u"worshipLoading"_qs);
-        auto* centre = new QVBoxLayout(body);
-        centre->addWidget(new ZorvaProgressRing(36), 0, Qt::AlignCenter);
     } else {
         body = new QWidget;
         auto* wrap = new QVBoxLayout(body);
@@ -222,7 +217,7 @@ void WorshipTrackerScreen::rebuild()
         scroll->verticalScrollBar()->setValue(scrolled);
     }
     m_content = body;
-    m_holder->layout()->addWidget(body);
+    m_holder->setBody(body);
 }
 
 std::pair<WorshipDayLog, WorshipPlan> WorshipTrackerScreen::dayOf(const QDate& date) const

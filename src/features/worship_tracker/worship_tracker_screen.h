@@ -19,6 +19,8 @@
 
 namespace zorva {
 
+class ZorvaBodySlot;
+
 class Clock;
 class ProfileToolData;
 class ZorvaScrollArea;
@@ -76,7 +78,7 @@ private:
     int m_figuresComputed = 0;
     QWidget* m_actionBox;
     QList<QAbstractButton*> m_actions;
-    QWidget* m_holder;
+    ZorvaBodySlot* m_holder;
     QWidget* m_content = nullptr;
 };
 
