@@ -580,15 +580,10 @@ QCoro::Task<bool> showBraemChildForm(QWidget* context, ProfileManager& profiles,
 BraemScreen::BraemScreen(BraemServices services, QWidget* parent) : QWidget(parent), m_services(std::move(services))
 {
     setObjectName(u"braemScreen"_qs);
-    auto* screen = new QVBoxLayout(this);
-    screen->setContentsMargins(0, 0, 0, 0);
-    screen->setSpacing(0);
     auto* add = new ZorvaButton(ZorvaButton::Kind::Filled, braemTexts().braemAddChild(), u"person_add_alt_1"_qs);
     add->setObjectName(u"braemAddChild"_qs);
     connect(add, &QAbstractButton::clicked, this, [this] { fireAndForget(addChild(), u"[braem] add child"_qs); });
-    screen->addWidget(content_ui::pageBar(this, braemTexts().braemTitle(), {add}));
-    m_holder = new ZorvaBodySlot;
-    screen->addWidget(m_holder, 1);
+    m_holder = content_ui::pageWithBar(this, braemTexts().braemTitle(), {add});
     rebuild();
     fireAndForget(load(), u"[braem] load children"_qs);
 }
@@ -766,11 +761,9 @@ BraemChildScreen::BraemChildScreen(BraemServices services, QString childId, QWid
     : QWidget(parent), m_services(std::move(services)), m_id(std::move(childId))
 {
     setObjectName(u"braemChildScreen"_qs);
-    auto* screen = new QVBoxLayout(this);
-    screen->setContentsMargins(0, 0, 0, 0);
-    screen->setSpacing(0);
-    m_holder = new ZorvaBodySlot;
-    screen->addWidget(m_holder, 1);
+    const content_ui::PageFrame frame = content_ui::pageFrame(this);
+    m_bar = frame.bar;
+    m_holder = frame.body;
     rebuild();
     // After the push: the jump question needs the screen in its window, and a fast read would
     // otherwise finish inside this constructor.
@@ -916,29 +909,13 @@ QCoro::Task<> BraemChildScreen::removeChild()
     const std::optional<QVariant> answer = co_await showZorvaDialog(this, std::move(builder), options);
     if (!answer || !answer->toBool() || !self)
         co_return;
-    try {
-        co_await BraemStore::remove(*m_services.profiles, m_id);
-    } catch (...) {
-        logLine(u"[braem] removing a child failed: "_qs + errorText(std::current_exception()));
-        if (self)
-            content_ui::notice(self, braemTexts().braemNotSaved());
-        co_return;
-    }
-    if (!self)
-        co_return;
-    if (ZorvaNavigator* navigator = ZorvaNavigator::of(self))
-        navigator->removeRoute(self);
+    co_await content_ui::removeAndLeave(this, BraemStore::remove(*m_services.profiles, m_id),
+                                        u"[braem] removing a child failed: "_qs, braemTexts().braemNotSaved());
 }
 
 void BraemChildScreen::rebuild()
 {
     const AppLocalizations& t = braemTexts();
-    auto* screen = static_cast<QVBoxLayout*>(layout());
-    if (m_bar) {
-        screen->removeWidget(m_bar);
-        m_bar->hide();
-        m_bar->deleteLater();
-    }
     m_menu = nullptr;
     QList<QWidget*> actions;
     if (m_child) {
@@ -964,8 +941,7 @@ void BraemChildScreen::rebuild()
         });
         actions.append(m_menu);
     }
-    m_bar = content_ui::pageBar(this, m_child ? m_child->name : t.braemTitle(), actions);
-    screen->insertWidget(0, m_bar);
+    m_bar->setBody(content_ui::pageBar(this, m_child ? m_child->name : t.braemTitle(), actions));
 
     QWidget* body = nullptr;
     if (m_loading) {

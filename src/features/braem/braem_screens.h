@@ -156,7 +156,7 @@ private:
     QString m_id;
     bool m_loading = true;
     std::optional<BraemChild> m_child;
-    QWidget* m_bar = nullptr;
+    ZorvaBodySlot* m_bar = nullptr;
     ZorvaBodySlot* m_holder = nullptr;
     QAbstractButton* m_menu = nullptr;
 };

@@ -373,16 +373,8 @@ ChallengesScreen::ChallengesScreen(ProfileToolData& profiles, Clock& clock, std:
     : QWidget(parent)
 {
     setObjectName(u"challengesScreen"_qs);
-    auto* screen = new QVBoxLayout(this);
-    screen->setContentsMargins(0, 0, 0, 0);
-    screen->setSpacing(0);
-    m_actionBox = new QWidget;
-    auto* actionRow = new QHBoxLayout(m_actionBox);
-    actionRow->setContentsMargins(0, 0, 0, 0);
-    actionRow->setSpacing(8);
-    screen->addWidget(content_ui::pageBar(this, challengeTexts().challengesTitle(), {m_actionBox}));
-    m_holder = new ZorvaBodySlot;
-    screen->addWidget(m_holder, 1);
+    m_actionBox = content_ui::actionRow(8);
+    m_holder = content_ui::pageWithBar(this, challengeTexts().challengesTitle(), {m_actionBox});
     m_store = std::make_unique<ChallengesStore>(profiles, clock, std::move(female));
     connect(m_store.get(), &Observable::changed, this, &ChallengesScreen::rebuild);
     rebuild();

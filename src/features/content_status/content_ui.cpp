@@ -2,9 +2,12 @@
 
 #include "utils/arabic_digits.h"
 
+#include "base/async.h"
+#include "base/log.h"
 #include "base_ui/zorva_dialog.h"
 #include "l10n/app_localizations.h"
 #include "widgets/notice_host.h"
+#include "widgets/zorva_body_slot.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_ink_well.h"
@@ -74,6 +77,33 @@ QWidget* pageBar(QWidget* page, const QString& title, const QList<QWidget*>& act
     for (QWidget* action : actions)
         row->addWidget(action, 0, Qt::AlignVCenter);
     return bar;
+}
+
+PageFrame pageFrame(QWidget* page)
+{
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    PageFrame frame{new ZorvaBodySlot, new ZorvaBodySlot};
+    column->addWidget(frame.bar);
+    column->addWidget(frame.body, 1);
+    return frame;
+}
+
+ZorvaBodySlot* pageWithBar(QWidget* page, const QString& title, const QList<QWidget*>& actions)
+{
+    const PageFrame frame = pageFrame(page);
+    frame.bar->setBody(pageBar(page, title, actions));
+    return frame.body;
+}
+
+QWidget* actionRow(int spacing)
+{
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    return box;
 }
 
 MessageDialog::MessageDialog(const QString& title, const QString& message, const QList<DialogAction>& actions,
@@ -148,6 +178,23 @@ void paintCard(QWidget& widget, double radius, const QColor& fill, const QColor&
     painter.fillPath(path, fill);
     painter.setPen(QPen(border, 1));
     painter.drawPath(path);
+}
+
+QCoro::Task<> removeAndLeave(QWidget* screen, QCoro::Task<> removal, QString failedLog, QString failed)
+{
+    QPointer<QWidget> self(screen);
+    try {
+        co_await std::move(removal);
+    } catch (...) {
+        logLine(failedLog + errorText(std::current_exception()));
+        if (self)
+            notice(self, failed);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    if (ZorvaNavigator* navigator = ZorvaNavigator::of(self))
+        navigator->removeRoute(self);
 }
 
 QCoro::Task<> withoutAnswer(QCoro::Task<bool> task)

@@ -18,6 +18,7 @@ class QBoxLayout;
 
 namespace zorva {
 
+class ZorvaBodySlot;
 class ZorvaText;
 
 namespace content_ui {
@@ -45,6 +46,18 @@ ZorvaText* text(const QString& text, ZorvaTextRole role, std::optional<QColor> c
 // then `actions` at the end.
 QWidget* pageBar(QWidget* page, const QString& title, const QList<QWidget*>& actions = {});
 
+// A screen's frame: the slot of its page bar over the slot of its body, which
+// takes the rest. A screen whose title or actions change puts a new bar in.
+struct PageFrame {
+    ZorvaBodySlot* bar = nullptr;
+    ZorvaBodySlot* body = nullptr;
+};
+PageFrame pageFrame(QWidget* page);
+// The frame with `pageBar(page, title, actions)` in it; the body slot.
+ZorvaBodySlot* pageWithBar(QWidget* page, const QString& title, const QList<QWidget*>& actions = {});
+// An empty row for the bar's end, which a screen fills with the actions of its state.
+QWidget* actionRow(int spacing = -1);
+
 struct DialogAction {
     QString label;
     QVariant result;
@@ -71,6 +84,11 @@ QCoro::Task<> removePackAfterAsking(QWidget* context, QString name,
 
 // A card on the whole widget: `fill` under rounded corners, a 1-pixel `border`.
 void paintCard(QWidget& widget, double radius, const QColor& fill, const QColor& border);
+
+// Awaits a removal the user has confirmed from `screen`. Done, the screen leaves
+// the navigator; failed, it stays, the log gets `failedLog` and the reason, and
+// the user reads `failed` in the window's notice.
+QCoro::Task<> removeAndLeave(QWidget* screen, QCoro::Task<> removal, QString failedLog, QString failed);
 
 // For starting a flow whose answer nobody needs with fireAndForget.
 QCoro::Task<> withoutAnswer(QCoro::Task<bool> task);

@@ -89,15 +89,8 @@ MistakeReviewScreen::MistakeReviewScreen(WordMistakes& service, Reader reader, Q
     : QWidget(parent), m_service(service), m_reader(std::move(reader))
 {
     setObjectName(u"mistakeReviewScreen"_qs);
-    auto* screen = new QVBoxLayout(this);
-    screen->setContentsMargins(0, 0, 0, 0);
-    screen->setSpacing(0);
-    m_actions = new QWidget;
-    auto* row = new QHBoxLayout(m_actions);
-    row->setContentsMargins(0, 0, 0, 0);
-    screen->addWidget(content_ui::pageBar(this, mistakeTexts().mistakesTitle(), {m_actions}));
-    m_holder = new ZorvaBodySlot;
-    screen->addWidget(m_holder, 1);
+    m_actions = content_ui::actionRow();
+    m_holder = content_ui::pageWithBar(this, mistakeTexts().mistakesTitle(), {m_actions});
     connect(&m_service, &Observable::changed, this, &MistakeReviewScreen::rebuild);
     rebuild();
     fireAndForget(loadNames(), u"mistakes: surah names"_qs);

@@ -172,12 +172,7 @@ TasmeeSessionsScreen::TasmeeSessionsScreen(TasmeeScreenServices services, const 
                                            QWidget* parent)
     : QWidget(parent), m_services(std::move(services)), m_sweeps(sweeps)
 {
-    auto* screen = new QVBoxLayout(this);
-    screen->setContentsMargins(0, 0, 0, 0);
-    screen->setSpacing(0);
-    screen->addWidget(content_ui::pageBar(this, title));
-    m_holder = new ZorvaBodySlot;
-    screen->addWidget(m_holder, 1);
+    m_holder = content_ui::pageWithBar(this, title);
     m_holder->setBody(zorvaLoadingBody());
     // Once the screen is whole: the body comes from the screen's own kind.
     QMetaObject::invokeMethod(
@@ -413,11 +408,9 @@ TasmeeSessionScreen::TasmeeSessionScreen(TasmeeScreenServices services, QString 
     : QWidget(parent), m_services(std::move(services)), m_id(std::move(sessionId))
 {
     setObjectName(u"tasmeeSessionScreen"_qs);
-    auto* screen = new QVBoxLayout(this);
-    screen->setContentsMargins(0, 0, 0, 0);
-    screen->setSpacing(0);
-    m_holder = new ZorvaBodySlot;
-    screen->addWidget(m_holder, 1);
+    const content_ui::PageFrame frame = content_ui::pageFrame(this);
+    m_bar = frame.bar;
+    m_holder = frame.body;
     rebuild();
     fireAndForget(load(), u"[tasmee] load session"_qs);
 }
@@ -466,31 +459,15 @@ QCoro::Task<> TasmeeSessionScreen::deleteSession()
         co_await content_ui::showMessage(this, t.tasmeeDeleteTitle(), t.tasmeeDeleteBody(), std::move(actions));
     if (!answer || !answer->toBool() || !self)
         co_return;
-    try {
-        const TasmeeSessionStore store(*m_services.profiles);
-        QCoro::Task<> removing = store.remove(m_id);
-        co_await std::move(removing);
-    } catch (...) {
-        logLine(u"[tasmee] deleting a session failed: "_qs + errorText(std::current_exception()));
-        if (self)
-            content_ui::notice(self, tasmeeTexts().tasmeeSessionNotSaved());
-        co_return;
-    }
-    if (!self)
-        co_return;
-    if (ZorvaNavigator* navigator = ZorvaNavigator::of(self))
-        navigator->removeRoute(self);
+    // The store outlives the removal: it stays in this frame while the removal runs.
+    const TasmeeSessionStore store(*m_services.profiles);
+    co_await content_ui::removeAndLeave(this, store.remove(m_id), u"[tasmee] deleting a session failed: "_qs,
+                                        tasmeeTexts().tasmeeSessionNotSaved());
 }
 
 void TasmeeSessionScreen::rebuild()
 {
     const AppLocalizations& t = tasmeeTexts();
-    auto* screen = static_cast<QVBoxLayout*>(layout());
-    if (m_bar) {
-        screen->removeWidget(m_bar);
-        m_bar->hide();
-        m_bar->deleteLater();
-    }
     QList<QWidget*> actions;
     if (m_session) {
         QAbstractButton* remove = worship_ui::iconButton(u"delete_outline"_qs, t.tasmeeDeleteSession());
@@ -502,8 +479,7 @@ void TasmeeSessionScreen::rebuild()
         });
         actions << remove;
     }
-    m_bar = content_ui::pageBar(this, t.tasmeeSessionDetail(), actions);
-    screen->insertWidget(0, m_bar);
+    m_bar->setBody(content_ui::pageBar(this, t.tasmeeSessionDetail(), actions));
 
     if (m_loading) {
         m_holder->setBody(zorvaLoadingBody());

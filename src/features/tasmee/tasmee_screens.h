@@ -131,7 +131,7 @@ private:
     bool m_loading = true;
     std::optional<TasmeeSession> m_session;
     std::unique_ptr<TasmeeRecorder> m_recorder;
-    QWidget* m_bar = nullptr;
+    ZorvaBodySlot* m_bar = nullptr;
     ZorvaBodySlot* m_holder = nullptr;
 };
 

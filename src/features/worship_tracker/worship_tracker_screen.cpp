@@ -96,16 +96,8 @@ WorshipTrackerScreen::WorshipTrackerScreen(ProfileToolData& profiles, Clock& clo
     m_passedAt = [](const QDateTime& now) { return worshipExcusePassedAt(now); };
     const QDate now = clock.now().date();
     m_month = QDate(now.year(), now.month(), 1);
-    auto* screen = new QVBoxLayout(this);
-    screen->setContentsMargins(0, 0, 0, 0);
-    screen->setSpacing(0);
-    m_actionBox = new QWidget;
-    auto* actionRow = new QHBoxLayout(m_actionBox);
-    actionRow->setContentsMargins(0, 0, 0, 0);
-    actionRow->setSpacing(8);
-    screen->addWidget(content_ui::pageBar(this, screenTexts().worshipTrackerTitle(), {m_actionBox}));
-    m_holder = new ZorvaBodySlot;
-    screen->addWidget(m_holder, 1);
+    m_actionBox = content_ui::actionRow(8);
+    m_holder = content_ui::pageWithBar(this, screenTexts().worshipTrackerTitle(), {m_actionBox});
     m_store = std::make_unique<WorshipTrackerStore>(profiles, clock, std::move(sources));
     connect(m_store.get(), &Observable::changed, this, &WorshipTrackerScreen::onChanged);
     rebuild();
