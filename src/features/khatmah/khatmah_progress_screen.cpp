@@ -609,6 +609,215 @@ void KhatmahProgressScreen::rebuild()
     }
 }
 
+namespace {
+
+// What every part of the progress view is drawn with.
+struct ProgressLook {
+    QColor accent;
+    QColor hint;
+    QDateTime now;
+};
+
+// The rounds finished before this one, each with its dates.
+KhatmahCard* progressRoundsCard(QWidget* screen, const Khatmah& k, const ProgressLook& look)
+{
+    const AppLocalizations& l10n = AppLocalizations::of();
+    const QString language = khatmah_ui::language();
+    KhatmahCard* rounds = progressCard(screen);
+    rounds->setObjectName(QStringLiteral("khatmahRounds"));
+    auto* list = new QVBoxLayout(rounds);
+    list->setContentsMargins(16, 12, 16, 12);
+    const int first = std::max(k.completions + 1 - int(k.rounds.size()), 1);
+    for (size_t i = 0; i < k.rounds.size(); ++i) {
+        if (i > 0) {
+            auto* rule = new QFrame;
+            rule->setFrameShape(QFrame::HLine);
+            list->addWidget(rule);
+        }
+        ZorvaText* title = khatmah_ui::text(fillIn(l10n.khatmahRoundTitle(), {{u"n", shownNumber(first + int(i))}}),
+                                            ZorvaTextRole::TitleSmall, look.accent);
+        title->setObjectName(QStringLiteral("khatmahRoundTitle"));
+        list->addWidget(title);
+        const KhatmahRound& round = k.rounds[i];
+        if (const std::optional<QString> line =
+                khatmahDatesLine(l10n, language, true, round.done, look.now, round.start))
+            list->addWidget(khatmah_ui::text(*line, ZorvaTextRole::BodySmall, look.hint));
+    }
+    return rounds;
+}
+
+// The finished khatmah: the completion line, starting again and the charity line.
+KhatmahCard* progressCompletionCard(QWidget* screen, const ProgressLook& look, std::function<void()> restart)
+{
+    const AppLocalizations& l10n = AppLocalizations::of();
+    KhatmahCard* finished = progressCard(screen, true);
+    finished->setObjectName(QStringLiteral("khatmahCompletion"));
+    auto* inner = new QVBoxLayout(finished);
+    inner->setContentsMargins(16, 16, 16, 16);
+    inner->setSpacing(10);
+    auto* line = new QHBoxLayout;
+    auto* verified = new ZorvaIconView(QStringLiteral("verified"), 24);
+    verified->setColor(look.accent);
+    line->addWidget(verified);
+    line->addWidget(khatmah_ui::text(l10n.khatmahCompletionText(), ZorvaTextRole::TitleSmall), 1);
+    inner->addLayout(line);
+    auto* again = new ZorvaButton(ZorvaButton::Kind::Filled, l10n.khatmahRestart(), QStringLiteral("replay"));
+    again->setObjectName(QStringLiteral("khatmahRestart"));
+    QObject::connect(again, &QPushButton::clicked, again, std::move(restart));
+    inner->addWidget(again);
+    ZorvaText* charity = khatmah_ui::text(l10n.khatmahCharityLine(), ZorvaTextRole::BodySmall, look.hint);
+    charity->setAlignment(Qt::AlignHCenter);
+    inner->addWidget(charity);
+    return finished;
+}
+
+// The ring with the percentage and the page, which a click on the page edits.
+KhatmahRing* progressRing(const Khatmah& k, const ProgressLook& look, std::function<void()> editPage)
+{
+    const AppLocalizations& l10n = AppLocalizations::of();
+    const bool arabic = khatmah_ui::arabic();
+    auto* ring = new KhatmahRing(200, 14);
+    ring->setObjectName(QStringLiteral("khatmahProgressRing"));
+    ring->setColor(look.accent);
+    ring->setProgress(k.progress());
+    auto* ringColumn = new QVBoxLayout(ring);
+    ringColumn->addStretch(1);
+    ZorvaText* percent = khatmah_ui::text(arabicPercent(std::lround(k.progress() * 100), arabic),
+                                          ZorvaTextRole::DisplaySmall);
+    percent->setObjectName(QStringLiteral("khatmahProgressPercent"));
+    percent->setAlignment(Qt::AlignHCenter);
+    ringColumn->addWidget(percent);
+    const QString pageLine = fillIn(l10n.khatmahPageOf(), {{u"page", shownNumber(k.currentPage)}, {u"total", shownNumber(604)}});
+    auto* editPageButton = new ZorvaButton(ZorvaButton::Kind::Text, pageLine, QStringLiteral("edit"));
+    editPageButton->setObjectName(QStringLiteral("khatmahEditPage"));
+    editPageButton->setAccessibleName(fillIn(l10n.khatmahEditPageAccessible(), {{u"page", shownNumber(k.currentPage)}}));
+    QObject::connect(editPageButton, &QPushButton::clicked, editPageButton, std::move(editPage));
+    ringColumn->addWidget(editPageButton, 0, Qt::AlignHCenter);
+    ringColumn->addStretch(1);
+    return ring;
+
+}
+
+// The juz and the pages left, centred.
+QHBoxLayout* progressChips(const Khatmah& k, const ProgressLook& look)
+{
+    const AppLocalizations& l10n = AppLocalizations::of();
+    auto* chips = new QHBoxLayout;
+    chips->setSpacing(8);
+    chips->addStretch(1);
+    auto* juzChip = new ProgressChip(QStringLiteral("menu_book"),
+                             fillIn(l10n.khatmahJuzChip(), {{u"n", shownNumber(khatmahJuzOfPage(k.currentPage))}}), look.accent);
+    juzChip->setObjectName(QStringLiteral("khatmahJuzChip"));
+    chips->addWidget(juzChip);
+    auto* leftChip = new ProgressChip(QStringLiteral("flag"), fillIn(l10n.khatmahRemainingChip(), {{u"n", shownNumber(k.pagesLeft())}}),
+                              look.accent);
+    leftChip->setObjectName(QStringLiteral("khatmahRemainingChip"));
+    chips->addWidget(leftChip);
+    chips->addStretch(1);
+    return chips;
+
+}
+
+// Today's goal: the pages read of it, the portion, the bar and the day of the plan.
+KhatmahCard* progressTodayCard(QWidget* screen, const Khatmah& k, const ProgressLook& look)
+{
+    const AppLocalizations& l10n = AppLocalizations::of();
+    const bool arabic = khatmah_ui::arabic();
+    KhatmahCard* today = progressCard(screen);
+    today->setObjectName(QStringLiteral("khatmahToday"));
+    auto* todayColumn = new QVBoxLayout(today);
+    todayColumn->setContentsMargins(16, 14, 16, 14);
+    todayColumn->setSpacing(8);
+    auto* todayHead = new QHBoxLayout;
+    const bool reached = k.goalPagesDone() >= k.dailyGoal();
+    auto* todayMark = new ZorvaIconView(reached ? QStringLiteral("check_circle") : QStringLiteral("calendar_today"), 22);
+    todayMark->setColor(reached ? look.accent : look.hint);
+    todayHead->addWidget(todayMark);
+    const QString todayTitle = k.plan == KhatmahPlan::parts    ? l10n.khatmahWirdOfDay()
+                               : k.plan == KhatmahPlan::sahaba ? l10n.khatmahTodayPortion()
+                                                               : l10n.khatmahTodayGoal();
+    todayHead->addWidget(khatmah_ui::text(todayTitle, ZorvaTextRole::TitleSmall), 1);
+    ZorvaText* goal = khatmah_ui::text(fillIn(l10n.khatmahGoalPages(), {{u"done", shownNumber(k.goalPagesDone())},
+                                                                         {u"goal", shownNumber(k.dailyGoal())}}),
+                                       ZorvaTextRole::TitleSmall, look.accent);
+    goal->setObjectName(QStringLiteral("khatmahGoal"));
+    todayHead->addWidget(goal);
+    todayColumn->addLayout(todayHead);
+    QString portionLabel;
+    if (k.plan == KhatmahPlan::sahaba)
+        portionLabel = sahabaPortionLabel(sahabaPortionFor(k.currentPage), l10n, arabic);
+    else if (k.plan == KhatmahPlan::parts)
+        if (const std::optional<KhatmahWird> wird = k.partsWird(); wird && wird->units)
+            portionLabel = khatmahUnitsLabel(*wird->units, l10n, arabic);
+    if (!portionLabel.isEmpty())
+        todayColumn->addWidget(khatmah_ui::text(portionLabel, ZorvaTextRole::BodyMedium));
+    auto* bar = new GoalBar(k.dailyGoal() > 0 ? std::clamp(double(k.goalPagesDone()) / k.dailyGoal(), 0.0, 1.0) : 0.0,
+                            look.accent);
+    bar->setObjectName(QStringLiteral("khatmahGoalBar"));
+    todayColumn->addWidget(bar);
+    QString dayLine;
+    if (k.plan == KhatmahPlan::parts) {
+        const std::optional<KhatmahWird> wird = k.partsWird();
+        dayLine = fillIn(l10n.khatmahPortionOf(), {{u"n", shownNumber(wird ? wird->number : k.wirdCount())},
+                                                   {u"total", shownNumber(k.wirdCount())}});
+    } else if (k.plan == KhatmahPlan::sahaba) {
+        dayLine = fillIn(l10n.khatmahDayOf(), {{u"n", shownNumber(sahabaPortionFor(k.currentPage).number)},
+                                               {u"total", shownNumber(7)}});
+    } else {
+        dayLine = fillIn(l10n.khatmahDayOf(),
+                         {{u"n", shownNumber(k.elapsedDaysAt(look.now) + 1)}, {u"total", shownNumber(k.wirdCount())}});
+    }
+    ZorvaText* day = khatmah_ui::text(dayLine, ZorvaTextRole::BodySmall, look.hint);
+    day->setObjectName(QStringLiteral("khatmahDayLine"));
+    todayColumn->addWidget(day);
+    return today;
+
+}
+
+// The daily reminder with its time and a way to turn it off, or the offer of one.
+KhatmahCard* progressReminderCard(QWidget* screen, const Khatmah& k, const ProgressLook& look,
+                                  std::function<void()> edit, std::function<void()> clear)
+{
+    const AppLocalizations& l10n = AppLocalizations::of();
+    const bool arabic = khatmah_ui::arabic();
+    KhatmahCard* reminder = progressCard(screen);
+    reminder->setObjectName(QStringLiteral("khatmahReminder"));
+    auto* reminderRow = new QHBoxLayout(reminder);
+    reminderRow->setContentsMargins(16, 14, 12, 14);
+    reminderRow->setSpacing(12);
+    const bool on = k.reminderMinutes >= 0;
+    auto* bell = new ZorvaIconView(on ? QStringLiteral("notifications_active") : QStringLiteral("notifications_off"), 24);
+    bell->setColor(on ? look.accent : look.hint);
+    reminderRow->addWidget(bell, 0, Qt::AlignTop);
+    auto* reminderText = new QVBoxLayout;
+    reminderText->addWidget(khatmah_ui::text(l10n.khatmahDailyReminder(), ZorvaTextRole::TitleSmall));
+    reminderText->addWidget(khatmah_ui::text(on ? l10n.khatmahReminderOn() : l10n.khatmahReminderOff(),
+                                             ZorvaTextRole::BodySmall, look.hint));
+    reminderRow->addLayout(reminderText, 1);
+    if (on) {
+        auto* time = new ZorvaButton(ZorvaButton::Kind::Tonal, reminderTimeLabel(k.reminderMinutes, arabic),
+                                     QStringLiteral("schedule"));
+        time->setObjectName(QStringLiteral("khatmahReminderChip"));
+        QObject::connect(time, &QPushButton::clicked, time, edit);
+        reminderRow->addWidget(time, 0, Qt::AlignVCenter);
+        auto* off = new ZorvaButton(ZorvaButton::Kind::Text, QString(), QStringLiteral("close"));
+        off->setObjectName(QStringLiteral("khatmahReminderOff"));
+        off->setToolTip(l10n.khatmahTurnOff());
+        off->setAccessibleName(l10n.khatmahTurnOff());
+        QObject::connect(off, &QPushButton::clicked, off, std::move(clear));
+        reminderRow->addWidget(off, 0, Qt::AlignVCenter);
+    } else {
+        auto* remind = new ZorvaButton(ZorvaButton::Kind::Outlined, l10n.khatmahRemindMe());
+        remind->setObjectName(QStringLiteral("khatmahRemindMe"));
+        QObject::connect(remind, &QPushButton::clicked, remind, edit);
+        reminderRow->addWidget(remind, 0, Qt::AlignVCenter);
+    }
+    return reminder;
+
+}
+
+} // namespace
+
 QWidget* KhatmahProgressScreen::buildView(const Khatmah& k)
 {
     const AppLocalizations& l10n = AppLocalizations::of();
@@ -618,6 +827,7 @@ QWidget* KhatmahProgressScreen::buildView(const Khatmah& k)
     const ZorvaScheme& scheme = ZorvaScheme::of(*this);
     const QDateTime now = m_clock.now();
     QPointer<KhatmahProgressScreen> self(this);
+    const ProgressLook look{accent, scheme.hint, now};
 
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("khatmahProgressView"));
@@ -646,71 +856,15 @@ QWidget* KhatmahProgressScreen::buildView(const Khatmah& k)
         centred(fillIn(l10n.khatmahTimesCompleted(), {{u"n", shownNumber(times)}}), ZorvaTextRole::TitleSmall, accent,
                 QStringLiteral("khatmahTimesCompleted"));
 
-    if (!k.rounds.empty()) {
-        KhatmahCard* rounds = progressCard(this);
-        rounds->setObjectName(QStringLiteral("khatmahRounds"));
-        auto* list = new QVBoxLayout(rounds);
-        list->setContentsMargins(16, 12, 16, 12);
-        const int first = std::max(k.completions + 1 - int(k.rounds.size()), 1);
-        for (size_t i = 0; i < k.rounds.size(); ++i) {
-            if (i > 0) {
-                auto* rule = new QFrame;
-                rule->setFrameShape(QFrame::HLine);
-                list->addWidget(rule);
-            }
-            ZorvaText* title = khatmah_ui::text(fillIn(l10n.khatmahRoundTitle(), {{u"n", shownNumber(first + int(i))}}),
-                                                ZorvaTextRole::TitleSmall, accent);
-            title->setObjectName(QStringLiteral("khatmahRoundTitle"));
-            list->addWidget(title);
-            const KhatmahRound& round = k.rounds[i];
-            if (const std::optional<QString> line =
-                    khatmahDatesLine(l10n, language, true, round.done, now, round.start))
-                list->addWidget(khatmah_ui::text(*line, ZorvaTextRole::BodySmall, scheme.hint));
-        }
-        column->addWidget(rounds);
-    }
+    if (!k.rounds.empty())
+        column->addWidget(progressRoundsCard(this, k, look));
 
-    if (k.done) {
-        KhatmahCard* finished = progressCard(this, true);
-        finished->setObjectName(QStringLiteral("khatmahCompletion"));
-        auto* inner = new QVBoxLayout(finished);
-        inner->setContentsMargins(16, 16, 16, 16);
-        inner->setSpacing(10);
-        auto* line = new QHBoxLayout;
-        auto* verified = new ZorvaIconView(QStringLiteral("verified"), 24);
-        verified->setColor(accent);
-        line->addWidget(verified);
-        line->addWidget(khatmah_ui::text(l10n.khatmahCompletionText(), ZorvaTextRole::TitleSmall), 1);
-        inner->addLayout(line);
-        auto* again = new ZorvaButton(ZorvaButton::Kind::Filled, l10n.khatmahRestart(), QStringLiteral("replay"));
-        again->setObjectName(QStringLiteral("khatmahRestart"));
-        connect(again, &QPushButton::clicked, this, run([](KhatmahProgressScreen* s) { return s->restart(); }));
-        inner->addWidget(again);
-        ZorvaText* charity = khatmah_ui::text(l10n.khatmahCharityLine(), ZorvaTextRole::BodySmall, scheme.hint);
-        charity->setAlignment(Qt::AlignHCenter);
-        inner->addWidget(charity);
-        column->addWidget(finished);
-    }
+    if (k.done)
+        column->addWidget(
+            progressCompletionCard(this, look, run([](KhatmahProgressScreen* s) { return s->restart(); })));
 
-    auto* ring = new KhatmahRing(200, 14);
-    ring->setObjectName(QStringLiteral("khatmahProgressRing"));
-    ring->setColor(accent);
-    ring->setProgress(k.progress());
-    auto* ringColumn = new QVBoxLayout(ring);
-    ringColumn->addStretch(1);
-    ZorvaText* percent = khatmah_ui::text(arabicPercent(std::lround(k.progress() * 100), arabic),
-                                          ZorvaTextRole::DisplaySmall);
-    percent->setObjectName(QStringLiteral("khatmahProgressPercent"));
-    percent->setAlignment(Qt::AlignHCenter);
-    ringColumn->addWidget(percent);
-    const QString pageLine = fillIn(l10n.khatmahPageOf(), {{u"page", shownNumber(k.currentPage)}, {u"total", shownNumber(604)}});
-    auto* editPageButton = new ZorvaButton(ZorvaButton::Kind::Text, pageLine, QStringLiteral("edit"));
-    editPageButton->setObjectName(QStringLiteral("khatmahEditPage"));
-    editPageButton->setAccessibleName(fillIn(l10n.khatmahEditPageAccessible(), {{u"page", shownNumber(k.currentPage)}}));
-    connect(editPageButton, &QPushButton::clicked, this, run([](KhatmahProgressScreen* s) { return s->editPage(); }));
-    ringColumn->addWidget(editPageButton, 0, Qt::AlignHCenter);
-    ringColumn->addStretch(1);
-    column->addWidget(ring, 0, Qt::AlignHCenter);
+    column->addWidget(progressRing(k, look, run([](KhatmahProgressScreen* s) { return s->editPage(); })), 0,
+                      Qt::AlignHCenter);
 
     const QuranPageLocation place = khatmahPlace(k, arabic);
     if (!place.surahName.isEmpty()) {
@@ -720,69 +874,9 @@ QWidget* KhatmahProgressScreen::buildView(const Khatmah& k)
         centred(text, ZorvaTextRole::TitleSmall, std::nullopt, QStringLiteral("khatmahProgressPlace"));
     }
 
-    auto* chips = new QHBoxLayout;
-    chips->setSpacing(8);
-    chips->addStretch(1);
-    auto* juzChip = new ProgressChip(QStringLiteral("menu_book"),
-                             fillIn(l10n.khatmahJuzChip(), {{u"n", shownNumber(khatmahJuzOfPage(k.currentPage))}}), accent);
-    juzChip->setObjectName(QStringLiteral("khatmahJuzChip"));
-    chips->addWidget(juzChip);
-    auto* leftChip = new ProgressChip(QStringLiteral("flag"), fillIn(l10n.khatmahRemainingChip(), {{u"n", shownNumber(k.pagesLeft())}}),
-                              accent);
-    leftChip->setObjectName(QStringLiteral("khatmahRemainingChip"));
-    chips->addWidget(leftChip);
-    chips->addStretch(1);
-    column->addLayout(chips);
+    column->addLayout(progressChips(k, look));
 
-    // Today's goal.
-    KhatmahCard* today = progressCard(this);
-    today->setObjectName(QStringLiteral("khatmahToday"));
-    auto* todayColumn = new QVBoxLayout(today);
-    todayColumn->setContentsMargins(16, 14, 16, 14);
-    todayColumn->setSpacing(8);
-    auto* todayHead = new QHBoxLayout;
-    const bool reached = k.goalPagesDone() >= k.dailyGoal();
-    auto* todayMark = new ZorvaIconView(reached ? QStringLiteral("check_circle") : QStringLiteral("calendar_today"), 22);
-    todayMark->setColor(reached ? accent : scheme.hint);
-    todayHead->addWidget(todayMark);
-    const QString todayTitle = k.plan == KhatmahPlan::parts    ? l10n.khatmahWirdOfDay()
-                               : k.plan == KhatmahPlan::sahaba ? l10n.khatmahTodayPortion()
-                                                               : l10n.khatmahTodayGoal();
-    todayHead->addWidget(khatmah_ui::text(todayTitle, ZorvaTextRole::TitleSmall), 1);
-    ZorvaText* goal = khatmah_ui::text(fillIn(l10n.khatmahGoalPages(), {{u"done", shownNumber(k.goalPagesDone())},
-                                                                         {u"goal", shownNumber(k.dailyGoal())}}),
-                                       ZorvaTextRole::TitleSmall, accent);
-    goal->setObjectName(QStringLiteral("khatmahGoal"));
-    todayHead->addWidget(goal);
-    todayColumn->addLayout(todayHead);
-    QString portionLabel;
-    if (k.plan == KhatmahPlan::sahaba)
-        portionLabel = sahabaPortionLabel(sahabaPortionFor(k.currentPage), l10n, arabic);
-    else if (k.plan == KhatmahPlan::parts)
-        if (const std::optional<KhatmahWird> wird = k.partsWird(); wird && wird->units)
-            portionLabel = khatmahUnitsLabel(*wird->units, l10n, arabic);
-    if (!portionLabel.isEmpty())
-        todayColumn->addWidget(khatmah_ui::text(portionLabel, ZorvaTextRole::BodyMedium));
-    auto* bar = new GoalBar(k.dailyGoal() > 0 ? std::clamp(double(k.goalPagesDone()) / k.dailyGoal(), 0.0, 1.0) : 0.0,
-                            accent);
-    bar->setObjectName(QStringLiteral("khatmahGoalBar"));
-    todayColumn->addWidget(bar);
-    QString dayLine;
-    if (k.plan == KhatmahPlan::parts) {
-        const std::optional<KhatmahWird> wird = k.partsWird();
-        dayLine = fillIn(l10n.khatmahPortionOf(), {{u"n", shownNumber(wird ? wird->number : k.wirdCount())},
-                                                   {u"total", shownNumber(k.wirdCount())}});
-    } else if (k.plan == KhatmahPlan::sahaba) {
-        dayLine = fillIn(l10n.khatmahDayOf(), {{u"n", shownNumber(sahabaPortionFor(k.currentPage).number)},
-                                               {u"total", shownNumber(7)}});
-    } else {
-        dayLine = fillIn(l10n.khatmahDayOf(),
-                         {{u"n", shownNumber(k.elapsedDaysAt(now) + 1)}, {u"total", shownNumber(k.wirdCount())}});
-    }
-    ZorvaText* day = khatmah_ui::text(dayLine, ZorvaTextRole::BodySmall, scheme.hint);
-    day->setObjectName(QStringLiteral("khatmahDayLine"));
-    todayColumn->addWidget(day);
-    column->addWidget(today);
+    column->addWidget(progressTodayCard(this, k, look));
 
     auto* read = new ZorvaButton(ZorvaButton::Kind::Filled, l10n.khatmahContinueReading(), QStringLiteral("play_arrow"));
     read->setObjectName(QStringLiteral("khatmahContinueReading"));
@@ -810,40 +904,9 @@ QWidget* KhatmahProgressScreen::buildView(const Khatmah& k)
     column->addWidget(m_checklist);
     m_checklist->show();
 
-    // The daily reminder.
-    KhatmahCard* reminder = progressCard(this);
-    reminder->setObjectName(QStringLiteral("khatmahReminder"));
-    auto* reminderRow = new QHBoxLayout(reminder);
-    reminderRow->setContentsMargins(16, 14, 12, 14);
-    reminderRow->setSpacing(12);
-    const bool on = k.reminderMinutes >= 0;
-    auto* bell = new ZorvaIconView(on ? QStringLiteral("notifications_active") : QStringLiteral("notifications_off"), 24);
-    bell->setColor(on ? accent : scheme.hint);
-    reminderRow->addWidget(bell, 0, Qt::AlignTop);
-    auto* reminderText = new QVBoxLayout;
-    reminderText->addWidget(khatmah_ui::text(l10n.khatmahDailyReminder(), ZorvaTextRole::TitleSmall));
-    reminderText->addWidget(khatmah_ui::text(on ? l10n.khatmahReminderOn() : l10n.khatmahReminderOff(),
-                                             ZorvaTextRole::BodySmall, scheme.hint));
-    reminderRow->addLayout(reminderText, 1);
-    if (on) {
-        auto* time = new ZorvaButton(ZorvaButton::Kind::Tonal, reminderTimeLabel(k.reminderMinutes, arabic),
-                                     QStringLiteral("schedule"));
-        time->setObjectName(QStringLiteral("khatmahReminderChip"));
-        connect(time, &QPushButton::clicked, this, run([](KhatmahProgressScreen* s) { return s->editReminder(); }));
-        reminderRow->addWidget(time, 0, Qt::AlignVCenter);
-        auto* off = new ZorvaButton(ZorvaButton::Kind::Text, QString(), QStringLiteral("close"));
-        off->setObjectName(QStringLiteral("khatmahReminderOff"));
-        off->setToolTip(l10n.khatmahTurnOff());
-        off->setAccessibleName(l10n.khatmahTurnOff());
-        connect(off, &QPushButton::clicked, this, run([](KhatmahProgressScreen* s) { return s->clearReminder(); }));
-        reminderRow->addWidget(off, 0, Qt::AlignVCenter);
-    } else {
-        auto* remind = new ZorvaButton(ZorvaButton::Kind::Outlined, l10n.khatmahRemindMe());
-        remind->setObjectName(QStringLiteral("khatmahRemindMe"));
-        connect(remind, &QPushButton::clicked, this, run([](KhatmahProgressScreen* s) { return s->editReminder(); }));
-        reminderRow->addWidget(remind, 0, Qt::AlignVCenter);
-    }
-    column->addWidget(reminder);
+    column->addWidget(progressReminderCard(this, k, look,
+                                           run([](KhatmahProgressScreen* s) { return s->editReminder(); }),
+                                           run([](KhatmahProgressScreen* s) { return s->clearReminder(); })));
 
     auto* erase = new ZorvaButton(ZorvaButton::Kind::Text, l10n.khatmahDelete(), QStringLiteral("delete"));
     erase->setObjectName(QStringLiteral("khatmahDelete"));
