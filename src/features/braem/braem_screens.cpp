@@ -955,6 +955,136 @@ void BraemChildScreen::rebuild()
     m_holder->setBody(body);
 }
 
+namespace {
+
+// The track the child follows, as a tinted pill.
+QWidget* braemTrackPill(const BraemChild& child, bool english, const QColor& accent)
+{
+    auto* pill = new BraemPanel(18, 1, [](const QWidget& w) {
+        const QColor a = braemAccent(ZorvaScheme::of(w).dark);
+        return std::pair{braemTint(a, 0.12), braemTint(a, 0.40)};
+    });
+    pill->setObjectName(u"braemTrackPill"_qs);
+    auto* pillRow = new QHBoxLayout(pill);
+    pillRow->setContentsMargins(14, 6, 14, 6);
+    pillRow->setSpacing(6);
+    auto* route = new ZorvaIconView(u"route"_qs, 18);
+    route->setColor(accent);
+    pillRow->addWidget(route);
+    ZorvaText* pillText = braemLabel(braemTrackInfo(english, child.track).title, ZorvaTextRole::LabelLarge, accent, 700);
+    pillText->setObjectName(u"braemTrackTitle"_qs);
+    pillRow->addWidget(pillText);
+    return pill;
+}
+
+// The child's rank, the bar toward the next one and the stars still needed.
+QWidget* braemRankBanner(const BraemChild& child, const AppLocalizations& t, bool arabic, int tier, const QColor& tierColor)
+{
+    const bool english = !arabic;
+    auto* banner = new BraemPanel(16, 0, [tierColor](const QWidget&) {
+        return std::pair{braemTint(tierColor, 0.10), QColor(Qt::transparent)};
+    });
+    banner->setObjectName(u"braemRankBanner"_qs);
+    auto* bannerColumn = new QVBoxLayout(banner);
+    bannerColumn->setContentsMargins(16, 14, 16, 14);
+    bannerColumn->setSpacing(8);
+    auto* rankRow = new QHBoxLayout;
+    rankRow->setSpacing(8);
+    auto* medal = new ZorvaIconView(u"military_tech"_qs, 24);
+    medal->setColor(tierColor);
+    rankRow->addWidget(medal);
+    rankRow->addWidget(braemLabel(braemRankLabel(english, tier, child.gender), ZorvaTextRole::TitleMedium, tierColor, 800), 1);
+    bannerColumn->addLayout(rankRow);
+    const bool top = tier >= int(kBraemRankThresholds.size()) - 1;
+    double fraction = 1.0;
+    if (!top) {
+        const int from = kBraemRankThresholds[size_t(tier)];
+        const int to = kBraemRankThresholds[size_t(tier) + 1];
+        fraction = std::clamp(double(child.starsTotal - from) / double(to - from), 0.0, 1.0);
+    }
+    bannerColumn->addWidget(new BraemLine(fraction, tierColor, 8));
+    ZorvaText* toNext = braemLabel(
+        top ? t.braemTopRank() : fillIn(t.braemToNextRank(), {{u"n", arabicDigits(child.starsToNextRank(), arabic)}}),
+        ZorvaTextRole::BodySmall);
+    toNext->setObjectName(u"braemToNext"_qs);
+    bannerColumn->addWidget(toNext);
+    return banner;
+}
+
+// Stars, the current streak and the best one, side by side.
+QWidget* braemStatsPanel(const BraemChild& child, const AppLocalizations& t, bool arabic, const QColor& accent,
+                         const QColor& hint)
+{
+    auto* stats = new BraemPanel(16, 1, [](const QWidget& w) {
+        const ZorvaScheme s = ZorvaScheme::of(w);
+        return std::pair{s.surface, s.divider};
+    });
+    stats->setObjectName(u"braemStats"_qs);
+    auto* statsRow = new QHBoxLayout(stats);
+    statsRow->setContentsMargins(8, 12, 8, 12);
+    const struct {
+        QString value;
+        QString caption;
+        QColor color;
+    } cells[] = {
+        {u"⭐ "_qs + arabicDigits(child.starsTotal, arabic), t.braemStarsWord(), kBraemStarColor},
+        {arabicDigits(child.currentStreak, arabic), t.braemDayStreak(), accent},
+        {arabicDigits(child.bestStreak, arabic), t.braemBestStreak(), accent},
+    };
+    for (const auto& cell : cells) {
+        auto* box = new QVBoxLayout;
+        box->setSpacing(2);
+        ZorvaText* value = braemLabel(cell.value, ZorvaTextRole::TitleLarge, cell.color, 800);
+        value->setAlignment(Qt::AlignHCenter);
+        box->addWidget(value);
+        ZorvaText* under = braemLabel(cell.caption, ZorvaTextRole::BodySmall, hint);
+        under->setAlignment(Qt::AlignHCenter);
+        box->addWidget(under);
+        statsRow->addLayout(box, 1);
+    }
+    return stats;
+}
+
+// One chip a surah of the track: read, next or still ahead.
+QWidget* braemSurahChips(const BraemChild& child, bool english, const QColor& accent,
+                         const std::function<QString(bool english, int surah)>& nameOf)
+{
+    auto* chipsBox = new QWidget;
+    chipsBox->setObjectName(u"braemSurahChips"_qs);
+    auto* flow = new ZorvaFlow(8, false, chipsBox);
+    const std::optional<int> next = child.nextSurah();
+    for (int surah : braemTrackSurahs(child.track)) {
+        const bool read = child.readSurahs.count(surah) > 0;
+        const bool isNext = next == surah;
+        auto* chip = new BraemPanel(16, isNext ? 2 : 1, [read, isNext](const QWidget& w) {
+            const ZorvaScheme s = ZorvaScheme::of(w);
+            const QColor a = braemAccent(s.dark);
+            if (read)
+                return std::pair{braemTint(a, 0.16), s.divider};
+            if (isNext)
+                return std::pair{QColor(Qt::transparent), a};
+            return std::pair{s.surface, s.divider};
+        });
+        chip->setObjectName(u"braemSurah-"_qs + QString::number(surah));
+        chip->setProperty("state", read ? u"read"_qs : isNext ? u"next"_qs : u"other"_qs);
+        auto* chipRow = new QHBoxLayout(chip);
+        chipRow->setContentsMargins(10, 5, 12, 5);
+        chipRow->setSpacing(4);
+        if (read || isNext) {
+            auto* mark = new ZorvaIconView(read ? u"check_circle"_qs : u"play_circle"_qs, 16);
+            mark->setColor(accent);
+            chipRow->addWidget(mark);
+        }
+        const QString surahName = nameOf ? nameOf(english, surah) : QString::number(surah);
+        chipRow->addWidget(braemLabel(surahName, ZorvaTextRole::LabelLarge, std::nullopt,
+                                      isNext ? 800 : 500));
+        flow->addWidget(chip);
+    }
+    return chipsBox;
+}
+
+} // namespace
+
 QWidget* BraemChildScreen::buildBody(const BraemChild& child)
 {
     const AppLocalizations& t = braemTexts();
@@ -1006,117 +1136,15 @@ QWidget* BraemChildScreen::buildBody(const BraemChild& child)
         lineText->setAlignment(Qt::AlignHCenter);
         column->addWidget(lineText);
     }
-    auto* pill = new BraemPanel(18, 1, [](const QWidget& w) {
-        const QColor a = braemAccent(ZorvaScheme::of(w).dark);
-        return std::pair{braemTint(a, 0.12), braemTint(a, 0.40)};
-    });
-    pill->setObjectName(u"braemTrackPill"_qs);
-    auto* pillRow = new QHBoxLayout(pill);
-    pillRow->setContentsMargins(14, 6, 14, 6);
-    pillRow->setSpacing(6);
-    auto* route = new ZorvaIconView(u"route"_qs, 18);
-    route->setColor(accent);
-    pillRow->addWidget(route);
-    ZorvaText* pillText = braemLabel(braemTrackInfo(english, child.track).title, ZorvaTextRole::LabelLarge, accent, 700);
-    pillText->setObjectName(u"braemTrackTitle"_qs);
-    pillRow->addWidget(pillText);
-    column->addWidget(pill, 0, Qt::AlignHCenter);
+    column->addWidget(braemTrackPill(child, english, accent), 0, Qt::AlignHCenter);
 
-    // Rank banner.
-    auto* banner = new BraemPanel(16, 0, [tierColor](const QWidget&) {
-        return std::pair{braemTint(tierColor, 0.10), QColor(Qt::transparent)};
-    });
-    banner->setObjectName(u"braemRankBanner"_qs);
-    auto* bannerColumn = new QVBoxLayout(banner);
-    bannerColumn->setContentsMargins(16, 14, 16, 14);
-    bannerColumn->setSpacing(8);
-    auto* rankRow = new QHBoxLayout;
-    rankRow->setSpacing(8);
-    auto* medal = new ZorvaIconView(u"military_tech"_qs, 24);
-    medal->setColor(tierColor);
-    rankRow->addWidget(medal);
-    rankRow->addWidget(braemLabel(braemRankLabel(english, tier, child.gender), ZorvaTextRole::TitleMedium, tierColor, 800), 1);
-    bannerColumn->addLayout(rankRow);
-    const bool top = tier >= int(kBraemRankThresholds.size()) - 1;
-    double fraction = 1.0;
-    if (!top) {
-        const int from = kBraemRankThresholds[size_t(tier)];
-        const int to = kBraemRankThresholds[size_t(tier) + 1];
-        fraction = std::clamp(double(child.starsTotal - from) / double(to - from), 0.0, 1.0);
-    }
-    bannerColumn->addWidget(new BraemLine(fraction, tierColor, 8));
-    ZorvaText* toNext = braemLabel(
-        top ? t.braemTopRank() : fillIn(t.braemToNextRank(), {{u"n", arabicDigits(child.starsToNextRank(), arabic)}}),
-        ZorvaTextRole::BodySmall);
-    toNext->setObjectName(u"braemToNext"_qs);
-    bannerColumn->addWidget(toNext);
-    column->addWidget(banner);
+    column->addWidget(braemRankBanner(child, t, arabic, tier, tierColor));
 
-    // Stats.
-    auto* stats = new BraemPanel(16, 1, [](const QWidget& w) {
-        const ZorvaScheme s = ZorvaScheme::of(w);
-        return std::pair{s.surface, s.divider};
-    });
-    stats->setObjectName(u"braemStats"_qs);
-    auto* statsRow = new QHBoxLayout(stats);
-    statsRow->setContentsMargins(8, 12, 8, 12);
-    const struct {
-        QString value;
-        QString caption;
-        QColor color;
-    } cells[] = {
-        {u"⭐ "_qs + arabicDigits(child.starsTotal, arabic), t.braemStarsWord(), kBraemStarColor},
-        {arabicDigits(child.currentStreak, arabic), t.braemDayStreak(), accent},
-        {arabicDigits(child.bestStreak, arabic), t.braemBestStreak(), accent},
-    };
-    for (const auto& cell : cells) {
-        auto* box = new QVBoxLayout;
-        box->setSpacing(2);
-        ZorvaText* value = braemLabel(cell.value, ZorvaTextRole::TitleLarge, cell.color, 800);
-        value->setAlignment(Qt::AlignHCenter);
-        box->addWidget(value);
-        ZorvaText* under = braemLabel(cell.caption, ZorvaTextRole::BodySmall, scheme.hint);
-        under->setAlignment(Qt::AlignHCenter);
-        box->addWidget(under);
-        statsRow->addLayout(box, 1);
-    }
-    column->addWidget(stats);
+    column->addWidget(braemStatsPanel(child, t, arabic, accent, scheme.hint));
 
-    // The track's surahs.
     if (surahTrack) {
         column->addWidget(braemLabel(braemTrackInfo(english, child.track).title, ZorvaTextRole::TitleSmall));
-        auto* chipsBox = new QWidget;
-        chipsBox->setObjectName(u"braemSurahChips"_qs);
-        auto* flow = new ZorvaFlow(8, false, chipsBox);
-        const std::optional<int> next = child.nextSurah();
-        for (int surah : trackSurahs) {
-            const bool read = child.readSurahs.count(surah) > 0;
-            const bool isNext = next == surah;
-            auto* chip = new BraemPanel(16, isNext ? 2 : 1, [read, isNext](const QWidget& w) {
-                const ZorvaScheme s = ZorvaScheme::of(w);
-                const QColor a = braemAccent(s.dark);
-                if (read)
-                    return std::pair{braemTint(a, 0.16), s.divider};
-                if (isNext)
-                    return std::pair{QColor(Qt::transparent), a};
-                return std::pair{s.surface, s.divider};
-            });
-            chip->setObjectName(u"braemSurah-"_qs + QString::number(surah));
-            chip->setProperty("state", read ? u"read"_qs : isNext ? u"next"_qs : u"other"_qs);
-            auto* chipRow = new QHBoxLayout(chip);
-            chipRow->setContentsMargins(10, 5, 12, 5);
-            chipRow->setSpacing(4);
-            if (read || isNext) {
-                auto* mark = new ZorvaIconView(read ? u"check_circle"_qs : u"play_circle"_qs, 16);
-                mark->setColor(accent);
-                chipRow->addWidget(mark);
-            }
-            const QString surahName = m_services.surahName ? m_services.surahName(english, surah) : QString::number(surah);
-            chipRow->addWidget(braemLabel(surahName, ZorvaTextRole::LabelLarge, std::nullopt,
-                                          isNext ? 800 : 500));
-            flow->addWidget(chip);
-        }
-        column->addWidget(chipsBox);
+        column->addWidget(braemSurahChips(child, english, accent, m_services.surahName));
     }
 
     // Badges.
