@@ -23,6 +23,9 @@ class QWidget;
 namespace mushafcore {
 
 class WordAudioService;
+namespace test {
+struct WordInfoCtrlReset;
+}
 
 class WordInfoCtrl : public QObject {
     Q_OBJECT
@@ -33,8 +36,6 @@ public:
 
     static WordInfoCtrl& instance();
     static bool hasInstance();
-    // Tests: closes and forgets the process's controller.
-    static void resetInstance();
 
     WordInfoRepository& repository() { return m_repository; }
     WordAudioService& audio() const;
@@ -80,6 +81,10 @@ signals:
     void notified(const QStringList& ids);
 
 private:
+    // Tests close and forget the process's controller through it.
+    friend struct test::WordInfoCtrlReset;
+    static std::unique_ptr<WordInfoCtrl>& processSlot();
+
     void rebuild(const QStringList& ids) { emit notified(ids); }
 
     WordAudioService* m_audio;

@@ -32,6 +32,7 @@
 #include "tests/reader_widget_fixture.h"
 
 #include "support/wait.h"
+#include "mushafcore/testing/word_info_reset.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -410,7 +411,7 @@ TEST_F(ReaderScreenPagesTest, AClickOnAWordOpensItsSheetAndClosingItClearsTheSel
     sheet->dismiss();
     settle();
     EXPECT_FALSE(WordInfoCtrl::instance().selectedWord.get().has_value());
-    WordInfoCtrl::resetInstance();
+    test::WordInfoCtrlReset::reset();
 }
 
 TEST_F(ReaderScreenPagesTest, AClickOnASurahBannerOpensTheSurahsInformation)

@@ -6,6 +6,7 @@
 #include "support/log_capture.h"
 #include "support/wait.h"
 #include "tests/fake_pack_content.h"
+#include "mushafcore/testing/word_info_reset.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -219,7 +220,7 @@ TEST_F(WordInfoRepositoryTest, MeaningPackChangesEmptyOnlyTheMeaningCache)
 {
     install(QStringLiteral("word/meaning"), 1, R"([{"aya_number": 1, "words": [{"word_number": 1, "content": "old"}]}])");
     install(QStringLiteral("word/info/eerab"), 1, R"([{"aya_number": 1, "words": [{"word_number": 1}]}])");
-    WordInfoCtrl::resetInstance();
+    test::WordInfoCtrlReset::reset();
     WordInfoCtrl& ctrl = WordInfoCtrl::instance();
     wait(ctrl.getWordInfo(WordInfoKind::meaning, WordRef{1, 1, 1}));
     wait(ctrl.getWordInfo(WordInfoKind::eerab, WordRef{1, 1, 1}));
@@ -232,7 +233,7 @@ TEST_F(WordInfoRepositoryTest, MeaningPackChangesEmptyOnlyTheMeaningCache)
     EXPECT_FALSE(ctrl.repository().isCached(WordInfoKind::meaning, 1));
     EXPECT_TRUE(ctrl.repository().isCached(WordInfoKind::eerab, 1));
     EXPECT_EQ(wait(ctrl.getWordInfo(WordInfoKind::meaning, WordRef{1, 1, 1}))->content, QStringLiteral("new"));
-    WordInfoCtrl::resetInstance();
+    test::WordInfoCtrlReset::reset();
 }
 
 } // namespace

@@ -11,15 +11,6 @@
 
 namespace mushafcore {
 
-namespace {
-
-std::unique_ptr<WordInfoCtrl>& wordInfoSlot()
-{
-    static std::unique_ptr<WordInfoCtrl> ctrl;
-    return ctrl;
-}
-
-} // namespace
 
 WordInfoCtrl::WordInfoCtrl(WordAudioService* audio, QObject* parent) : QObject(parent), m_audio(audio)
 {
@@ -32,7 +23,7 @@ WordInfoCtrl::~WordInfoCtrl() = default;
 
 WordInfoCtrl& WordInfoCtrl::instance()
 {
-    auto& slot = wordInfoSlot();
+    auto& slot = processSlot();
     if (!slot)
         slot = std::make_unique<WordInfoCtrl>();
     return *slot;
@@ -40,15 +31,13 @@ WordInfoCtrl& WordInfoCtrl::instance()
 
 bool WordInfoCtrl::hasInstance()
 {
-    return wordInfoSlot() != nullptr;
+    return processSlot() != nullptr;
 }
 
-void WordInfoCtrl::resetInstance()
+std::unique_ptr<WordInfoCtrl>& WordInfoCtrl::processSlot()
 {
-    if (auto& slot = wordInfoSlot()) {
-        slot->onClose();
-        slot.reset();
-    }
+    static std::unique_ptr<WordInfoCtrl> ctrl;
+    return ctrl;
 }
 
 WordAudioService& WordInfoCtrl::audio() const

@@ -22,6 +22,7 @@
 #include "support/pictures.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
+#include "mushafcore/testing/word_info_reset.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -417,7 +418,7 @@ protected:
         ThematicMushaf::instance().downloadControl = nullptr;
         m_content.prefixes.clear();
         ThematicMushaf::instance().contentChanged();
-        WordInfoCtrl::resetInstance();
+        test::WordInfoCtrlReset::reset();
         QuranContent::setSource(nullptr);
         ReaderSettingsWindowTest::TearDown();
     }
