@@ -1,7 +1,6 @@
 #include "features/mushaf/waqf_imams_catalog.h"
 
 #include "content/content_root.h"
-#include "utils/completion.h"
 
 #include <QCoroFuture>
 #include <QCoroSignal>
@@ -13,12 +12,6 @@
 #include <utility>
 
 namespace zorva {
-
-struct WaqfImamsCatalog::Pending {
-    std::shared_ptr<Completion> done = std::make_shared<Completion>();
-    std::optional<WaqfImamsMap> result;
-    std::exception_ptr error;
-};
 
 namespace {
 
@@ -66,29 +59,9 @@ QCoro::Task<WaqfImamsMap> WaqfImamsCatalog::load()
     // Copies made here: the task's promise moves from whatever lvalue it is given.
     if (m_cache)
         co_return WaqfImamsMap(*m_cache);
-    if (m_pending) {
-        const std::shared_ptr<Pending> pending = m_pending;
-        QCoro::Task<> waiting = waitFor(pending->done);
-        co_await std::move(waiting);
-        if (pending->error)
-            std::rethrow_exception(pending->error);
-        co_return WaqfImamsMap(*pending->result);
-    }
-
-    const auto pending = std::make_shared<Pending>();
-    m_pending = pending;
-    try {
-        QCoro::Task<WaqfImamsMap> reading = read(m_generation);
-        pending->result = co_await std::move(reading);
-    } catch (...) {
-        pending->error = std::current_exception();
-    }
-    if (m_pending == pending)
-        m_pending.reset();
-    pending->done->complete();
-    if (pending->error)
-        std::rethrow_exception(pending->error);
-    co_return WaqfImamsMap(*pending->result);
+    QCoro::Task<WaqfImamsMap> reading = m_load.run([this] { return read(m_generation); });
+    WaqfImamsMap imams = co_await std::move(reading);
+    co_return imams;
 }
 
 QCoro::Task<WaqfImamsMap> WaqfImamsCatalog::read(int generation)

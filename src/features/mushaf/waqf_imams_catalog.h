@@ -3,6 +3,7 @@
 // UI thread and kept until the installed packs change.
 
 #include "features/mushaf/waqf_imams_data.h"
+#include "utils/shared_attempt.h"
 
 #include <QCoroTask>
 
@@ -46,12 +47,11 @@ public:
     void release();
 
 private:
-    struct Pending;
     QCoro::Task<WaqfImamsMap> read(int generation);
 
     const ContentRoot* m_root = nullptr;
     std::optional<WaqfImamsMap> m_cache;
-    std::shared_ptr<Pending> m_pending;
+    SharedAttempt<WaqfImamsMap> m_load;
     int m_generation = 0;
 };
 

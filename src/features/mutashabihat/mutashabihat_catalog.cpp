@@ -1,7 +1,6 @@
 #include "features/mutashabihat/mutashabihat_catalog.h"
 
 #include "content/content_root.h"
-#include "utils/completion.h"
 
 #include "mushafcore/quran_ctrl.h"
 
@@ -15,12 +14,6 @@
 #include <utility>
 
 namespace zorva {
-
-struct MutashabihatCatalog::Pending {
-    std::shared_ptr<Completion> done = std::make_shared<Completion>();
-    Links result;
-    std::exception_ptr error;
-};
 
 namespace {
 
@@ -75,29 +68,9 @@ QCoro::Task<MutashabihatCatalog::Links> MutashabihatCatalog::load()
 {
     if (m_links)
         co_return Links(m_links);
-    if (m_pending) {
-        const std::shared_ptr<Pending> pending = m_pending;
-        QCoro::Task<> waiting = waitFor(pending->done);
-        co_await std::move(waiting);
-        if (pending->error)
-            std::rethrow_exception(pending->error);
-        co_return Links(pending->result);
-    }
-
-    const auto pending = std::make_shared<Pending>();
-    m_pending = pending;
-    try {
-        QCoro::Task<Links> building = build(m_generation);
-        pending->result = co_await std::move(building);
-    } catch (...) {
-        pending->error = std::current_exception();
-    }
-    if (m_pending == pending)
-        m_pending.reset();
-    pending->done->complete();
-    if (pending->error)
-        std::rethrow_exception(pending->error);
-    co_return Links(pending->result);
+    QCoro::Task<Links> building = m_build.run([this] { return build(m_generation); });
+    Links links = co_await std::move(building);
+    co_return links;
 }
 
 QCoro::Task<MutashabihatCatalog::Links> MutashabihatCatalog::build(int generation)

@@ -4,6 +4,7 @@
 // memory in background mode.
 
 #include "features/mutashabihat/mutashabihat_index.h"
+#include "utils/shared_attempt.h"
 
 #include <QCoroTask>
 
@@ -47,13 +48,12 @@ public:
 
 
 private:
-    struct Pending;
     QCoro::Task<Links> build(int generation);
 
     VersesSource m_verses;
     const ContentRoot* m_root = nullptr;
     Links m_links;
-    std::shared_ptr<Pending> m_pending;
+    SharedAttempt<Links> m_build;
     int m_generation = 0;
 };
 
