@@ -32,6 +32,8 @@ const std::array<SurahFrameSpec, 5> kFrames = {{
      QRectF(QPointF(231.6667, 11.6667), QPointF(571.6667, 90.0))},
 }};
 
+constexpr double kNameMargin = 0.1; // of the name box's height, on every side
+
 const char* const kFrameNames[] = {"standard", "madinahLarge", "madinahPremium", "madinah1405", "madinah1421"};
 
 const QString kSurahNameAsset = QStringLiteral("packages/mushafcore/assets/fonts/surahName.ttf");
@@ -149,7 +151,9 @@ void SurahFrame::paint(QPainter& painter, const QRectF& box, SurahFrameStyle sty
     const QRectF frame(box.topLeft(), geometry.size);
     if (const auto picture = pictureOf(SurahFrameStyles::spec(style).asset))
         picture->render(&painter, frame);
-    const QRectF nameBox = geometry.nameBox.translated(frame.topLeft());
+    // The name keeps clear of the box's edge line.
+    const double margin = kNameMargin * geometry.nameBox.height();
+    const QRectF nameBox = geometry.nameBox.translated(frame.topLeft()).adjusted(margin, margin, -margin, -margin);
     ParagraphPiece text;
     if (surahNumber >= 1 && surahNumber <= 114) {
         const std::optional<QString> family = ShapingFonts::familyOf(kSurahNameAsset);
