@@ -76,13 +76,16 @@ run() {
   local folder="$1" flow="$2" shots="$pictures/$3"; shift 3
   local log="$shots.log" code=0 bus=()
   rm -rf "$shots"
+  # A temporary folder of its own too: chains side by side would otherwise share the
+  # system one, where the recitation keeps its stitched clips and trims them.
+  mkdir -p "$folder/tmp"
   # A screen reader's flow gets a session bus of its own, where the accessibility
   # bus starts on demand and the application always offers its tree.
   [ "$flow" = read-page-aloud ] && bus=(dbus-run-session -- env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
   # The media session's flow: the sound applet's bus, where the program publishes MPRIS.
   [ "$flow" = mpris51 ] && bus=(dbus-run-session -- env)
   env -u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY "${bus[@]}" "${sound[@]}" \
-    HOME="$folder" XDG_CONFIG_HOME="$folder/config" XDG_DATA_HOME="$folder/data" XDG_CACHE_HOME="$folder/cache" \
+    HOME="$folder" TMPDIR="$folder/tmp" XDG_CONFIG_HOME="$folder/config" XDG_DATA_HOME="$folder/data" XDG_CACHE_HOME="$folder/cache" \
     LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb \
     "$here/with-xvfb.sh" 1600x1000x24 "$program" "$flow" "$shots" "$@" >"$log" 2>&1 || code=$?
   if [ "$code" -eq 0 ]; then
