@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <vector>
 
 namespace zorva {
 
@@ -50,6 +51,29 @@ QImage matrixed(const QImage& picture, const ColorMatrix& matrix)
         }
     }
     return image;
+}
+
+// The band's cards share one coloured pattern per scheme: colouring it pixel by pixel
+// once a card made every start and every change of palette pay for it three times.
+QImage sharedPattern(const QColor& surface, bool dark)
+{
+    struct Made {
+        qint64 picture;
+        QRgb surface;
+        bool dark;
+        QImage image;
+    };
+    // A few schemes at most are in use at once (light and dark, a card's own surface).
+    constexpr std::size_t kKept = 4;
+    static std::vector<Made> made;
+    const QImage picture = AppPictures::picture(PatternedCard::kPatternAsset);
+    for (const Made& entry : made)
+        if (entry.picture == picture.cacheKey() && entry.surface == surface.rgba() && entry.dark == dark)
+            return entry.image;
+    if (made.size() >= kKept)
+        made.erase(made.begin());
+    made.push_back({picture.cacheKey(), surface.rgba(), dark, PatternedCard::colored(picture, surface, dark)});
+    return made.back().image;
 }
 
 } // namespace
@@ -99,7 +123,7 @@ void PatternedCard::restyle()
 {
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
     m_border = scheme.divider;
-    m_pattern = colored(AppPictures::picture(kPatternAsset), scheme.surface, scheme.dark);
+    m_pattern = sharedPattern(scheme.surface, scheme.dark);
     update();
 }
 
