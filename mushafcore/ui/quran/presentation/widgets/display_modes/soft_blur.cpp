@@ -2,9 +2,11 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace mushafcore {
 
@@ -46,13 +48,11 @@ QImage boxBlurPass(const QImage& image, int radius, bool horizontal)
     return out;
 }
 
-void paintBlurred(QPainter& painter, const QRectF& area, double dpr, double sigma,
-                  const std::function<void(QPainter&)>& draw)
+namespace {
+
+// What `draw` paints inside `area`, small and blurred.
+QImage blurredImage(const QRectF& area, double dpr, double sigma, const std::function<void(QPainter&)>& draw)
 {
-    if (sigma <= 0.5 || area.isEmpty()) {
-        draw(painter);
-        return;
-    }
     // A blur hides detail, so a few pixels per sigma are enough.
     const double scale = std::min(1.0, 4.0 / sigma) * dpr;
     const QSize px(std::max(1, int(std::ceil(area.width() * scale))), std::max(1, int(std::ceil(area.height() * scale))));
@@ -68,10 +68,58 @@ void paintBlurred(QPainter& painter, const QRectF& area, double dpr, double sigm
     const int radius = std::max(1, int(std::round(sigma * scale * 0.9)));
     for (int i = 0; i < 2; ++i)
         image = boxBlurPass(boxBlurPass(image, radius, true), radius, false);
+    return image;
+}
+
+void drawBlurred(QPainter& painter, const QRectF& area, const QImage& image)
+{
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(area, image);
     painter.restore();
+}
+
+} // namespace
+
+void paintBlurred(QPainter& painter, const QRectF& area, double dpr, double sigma,
+                  const std::function<void(QPainter&)>& draw)
+{
+    if (sigma <= 0.5 || area.isEmpty()) {
+        draw(painter);
+        return;
+    }
+    drawBlurred(painter, area, blurredImage(area, dpr, sigma, draw));
+}
+
+void paintBlurredPath(QPainter& painter, const QPainterPath& path, const QColor& colour, double dpr, double sigma)
+{
+    const QRectF area = path.boundingRect().adjusted(-3 * sigma, -3 * sigma, 3 * sigma, 3 * sigma);
+    if (sigma <= 0.5 || area.isEmpty()) {
+        painter.fillPath(path, colour);
+        return;
+    }
+    struct Kept {
+        QPainterPath path;
+        QRgb colour;
+        double dpr;
+        double sigma;
+        QImage image;
+    };
+    // A book's two shadows on each side, and those of the page turned to.
+    constexpr std::size_t kKept = 8;
+    thread_local std::vector<Kept> kept;
+    const auto same = [&](const Kept& k) {
+        return k.colour == colour.rgba() && k.dpr == dpr && k.sigma == sigma && k.path == path;
+    };
+    if (const auto found = std::find_if(kept.begin(), kept.end(), same); found != kept.end()) {
+        std::rotate(found, found + 1, kept.end());
+    } else {
+        if (kept.size() >= kKept)
+            kept.erase(kept.begin());
+        kept.push_back({path, colour.rgba(), dpr, sigma,
+                        blurredImage(area, dpr, sigma, [&](QPainter& p) { p.fillPath(path, colour); })});
+    }
+    drawBlurred(painter, area, kept.back().image);
 }
 
 } // namespace mushafcore
