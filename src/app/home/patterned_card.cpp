@@ -1,5 +1,6 @@
 #include "app/home/patterned_card.h"
 
+#include "base/kept_few.h"
 #include "theme/app_pictures.h"
 #include "theme/zorva_edu_theme.h"
 #include "widgets/zorva_style.h"
@@ -8,7 +9,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
-#include <vector>
+#include <tuple>
 
 namespace zorva {
 
@@ -57,23 +58,11 @@ QImage matrixed(const QImage& picture, const ColorMatrix& matrix)
 // once a card made every start and every change of palette pay for it three times.
 QImage sharedPattern(const QColor& surface, bool dark)
 {
-    struct Made {
-        qint64 picture;
-        QRgb surface;
-        bool dark;
-        QImage image;
-    };
     // A few schemes at most are in use at once (light and dark, a card's own surface).
-    constexpr std::size_t kKept = 4;
-    static std::vector<Made> made;
+    static KeptFew<std::tuple<qint64, QRgb, bool>, QImage, 4> made;
     const QImage picture = AppPictures::picture(PatternedCard::kPatternAsset);
-    for (const Made& entry : made)
-        if (entry.picture == picture.cacheKey() && entry.surface == surface.rgba() && entry.dark == dark)
-            return entry.image;
-    if (made.size() >= kKept)
-        made.erase(made.begin());
-    made.push_back({picture.cacheKey(), surface.rgba(), dark, PatternedCard::colored(picture, surface, dark)});
-    return made.back().image;
+    return made.get({picture.cacheKey(), surface.rgba(), dark},
+                    [&] { return PatternedCard::colored(picture, surface, dark); });
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 #include "quran/presentation/widgets/display_modes/soft_blur.h"
 
+#include "base/kept_few.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <tuple>
 
 namespace mushafcore {
 
@@ -98,28 +100,12 @@ void paintBlurredPath(QPainter& painter, const QPainterPath& path, const QColor&
         painter.fillPath(path, colour);
         return;
     }
-    struct Kept {
-        QPainterPath path;
-        QRgb colour;
-        double dpr;
-        double sigma;
-        QImage image;
-    };
     // A book's two shadows on each side, and those of the page turned to.
-    constexpr std::size_t kKept = 8;
-    thread_local std::vector<Kept> kept;
-    const auto same = [&](const Kept& k) {
-        return k.colour == colour.rgba() && k.dpr == dpr && k.sigma == sigma && k.path == path;
-    };
-    if (const auto found = std::find_if(kept.begin(), kept.end(), same); found != kept.end()) {
-        std::rotate(found, found + 1, kept.end());
-    } else {
-        if (kept.size() >= kKept)
-            kept.erase(kept.begin());
-        kept.push_back({path, colour.rgba(), dpr, sigma,
-                        blurredImage(area, dpr, sigma, [&](QPainter& p) { p.fillPath(path, colour); })});
-    }
-    drawBlurred(painter, area, kept.back().image);
+    thread_local zorva::KeptFew<std::tuple<QPainterPath, QRgb, double, double>, QImage, 8> kept;
+    const QImage& image = kept.get({path, colour.rgba(), dpr, sigma}, [&] {
+        return blurredImage(area, dpr, sigma, [&](QPainter& p) { p.fillPath(path, colour); });
+    });
+    drawBlurred(painter, area, image);
 }
 
 } // namespace mushafcore
