@@ -1,6 +1,5 @@
 #include "app/home/patterned_card.h"
 
-#include "base/kept_few.h"
 #include "theme/app_pictures.h"
 #include "theme/zorva_edu_theme.h"
 #include "widgets/zorva_style.h"
@@ -9,7 +8,6 @@
 #include <QPainterPath>
 
 #include <algorithm>
-#include <tuple>
 
 namespace zorva {
 
@@ -54,17 +52,6 @@ QImage matrixed(const QImage& picture, const ColorMatrix& matrix)
     return image;
 }
 
-// The band's cards share one coloured pattern per scheme: colouring it pixel by pixel
-// once a card made every start and every change of palette pay for it three times.
-QImage sharedPattern(const QColor& surface, bool dark)
-{
-    // A few schemes at most are in use at once (light and dark, a card's own surface).
-    static KeptFew<std::tuple<qint64, QRgb, bool>, QImage, 4> made;
-    const QImage picture = AppPictures::picture(PatternedCard::kPatternAsset);
-    return made.get({picture.cacheKey(), surface.rgba(), dark},
-                    [&] { return PatternedCard::colored(picture, surface, dark); });
-}
-
 } // namespace
 
 QColor ColorMatrix::apply(const QColor& color) const
@@ -102,6 +89,27 @@ QImage PatternedCard::colored(const QImage& picture, const QColor& surface, bool
     return dark ? matrixed(picture, duotone(surface)) : multiplied(picture, surface);
 }
 
+namespace {
+
+// The band's cards all draw the same coloured pattern: one copy serves them, made
+// again when the scheme (or the packaged picture) changes.
+QImage sharedBandPattern(const QColor& surface, bool dark)
+{
+    struct Made {
+        qint64 source = 0;
+        QRgb surface = 0;
+        bool dark = false;
+        QImage image;
+    };
+    static Made made;
+    const QImage source = AppPictures::picture(PatternedCard::kPatternAsset);
+    if (made.image.isNull() || made.source != source.cacheKey() || made.surface != surface.rgba() || made.dark != dark)
+        made = {source.cacheKey(), surface.rgba(), dark, PatternedCard::colored(source, surface, dark)};
+    return made.image;
+}
+
+} // namespace
+
 PatternedCard::PatternedCard(QWidget* child, QWidget* parent) : ZorvaThemedWidget(parent), m_child(child)
 {
     m_child->setParent(this);
@@ -112,7 +120,7 @@ void PatternedCard::restyle()
 {
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
     m_border = scheme.divider;
-    m_pattern = sharedPattern(scheme.surface, scheme.dark);
+    m_pattern = sharedBandPattern(scheme.surface, scheme.dark);
     update();
 }
 
