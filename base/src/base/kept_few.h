@@ -1,7 +1,7 @@
 #pragma once
 // The last few values made from their keys, for a costly result that a few callers
-// ask for again and again (a picture coloured for a scheme, a shadow blurred for a
-// shape). The one used longest ago goes first when a new one comes.
+// ask for again and again (a shadow blurred for a shape, drawn at every repaint).
+// The one used longest ago goes first when a new one comes.
 
 #include <algorithm>
 #include <cstddef>
