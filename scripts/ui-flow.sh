@@ -13,7 +13,11 @@
 #             the mushaf read through AT-SPI on a private session bus, as a screen
 #             reader reads it;
 #   <name>:   a flow in a file of its own, host/flows/<name>.cpp, after the welcome.
-#             mpris51 gets a session bus of its own, as a sound applet reads it.
+#             mpris51 gets a session bus of its own, as a sound applet reads it;
+#   welcomed: the welcome alone, its home folder kept in $ZORVA_FLOW_WELCOMED_HOME.
+# With ZORVA_FLOW_WELCOMED_HOME naming a folder that chain made, the chains that start
+# after the welcome (all but first) start from a copy of it: the same welcome, a whole
+# start and quit of the sanitized program, is then gone through once, not once a chain.
 # Pictures of every step go to the folder given, one subfolder a flow. The chains
 # whose scripted user records (tasmee67, memo58) get a sound server of their own:
 # a private PulseAudio with a null output and a steady 440 Hz tone as the default
@@ -40,6 +44,7 @@ stop_sound() {
   sound_folder=""
 }
 trap 'stop_sound; rm -rf "$home"' EXIT
+welcomed="${ZORVA_FLOW_WELCOMED_HOME:-}"
 # Chains that record from the microphone.
 recording_chains=" tasmee67 memo58 "
 sound=()
@@ -99,6 +104,18 @@ run() {
   return "$code"
 }
 
+# A chain's home folder after the welcome: a copy of the one the chain "welcomed" made,
+# or the welcome itself when there is none.
+welcome_into() {
+  local chain="$1" shots="$2"
+  if [ -n "$welcomed" ] && [ -d "$welcomed" ]; then
+    cp -a "$welcomed" "$home/$chain"
+    echo "ui flow: $chain starts after the welcome of $welcomed"
+    return 0
+  fi
+  run "$home/$chain" welcome "$shots"
+}
+
 for chain in "${chains[@]}"; do
   case "$chain" in
     first)
@@ -111,13 +128,13 @@ for chain in "${chains[@]}"; do
       run "$home/first" reader-tools reader-tools-en-dark
       ;;
     profiles)
-      run "$home/profiles" welcome profiles-setup
+      welcome_into profiles profiles-setup
       run "$home/profiles" profiles profiles-ar
       # A khatmah made from the Quran screen, read in the mushaf, and its progress.
       run "$home/profiles" khatmah khatmah-ar
       ;;
     mushaf)
-      run "$home/mushaf" welcome mushaf-setup
+      welcome_into mushaf mushaf-setup
       run "$home/mushaf" mushaf mushaf-ar
       run "$home/mushaf" mushaf-restart mushaf-restart
       # The Quran entry screen from the home screen's Quran category: the other
@@ -128,21 +145,32 @@ for chain in "${chains[@]}"; do
       run "$home/mushaf" reader-tools reader-tools-ar
       ;;
     reach)
-      run "$home/reach" welcome reach-setup
+      welcome_into reach reach-setup
       run "$home/reach" home-reach home-reach-ar
       run "$home/reach" read-page-aloud read-page-aloud "$here/../tests/accessibility/read_mushaf_page.py"
+      ;;
+    welcomed)
+      if [ -z "$welcomed" ]; then
+        echo "ui flow: the chain 'welcomed' keeps its home folder in ZORVA_FLOW_WELCOMED_HOME, which is not set" >&2
+        exit 2
+      fi
+      run "$home/welcomed" welcome welcome
+      # Whole or not at all: a chain copies the folder only once it is there.
+      rm -rf "$welcomed" "$welcomed.part"
+      cp -a "$home/welcomed" "$welcomed.part"
+      mv "$welcomed.part" "$welcomed"
       ;;
     *)
       # A flow in a file of its own (host/flows/<chain>.cpp): the welcome, then the flow.
       if [ -f "$here/../host/flows/$chain.cpp" ]; then
         [[ "$recording_chains" == *" $chain "* ]] && start_sound
-        run "$home/$chain" welcome "$chain-setup"
+        welcome_into "$chain" "$chain-setup"
         run "$home/$chain" "$chain" "$chain"
         stop_sound
         sound=()
         continue
       fi
-      echo "ui flow: unknown chain '$chain' (first, profiles, mushaf, reach or a file in host/flows)" >&2
+      echo "ui flow: unknown chain '$chain' (first, profiles, mushaf, reach, welcomed or a file in host/flows)" >&2
       exit 2
       ;;
   esac
