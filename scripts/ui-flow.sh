@@ -81,8 +81,7 @@ run() {
   local folder="$1" flow="$2" shots="$pictures/$3"; shift 3
   local log="$shots.log" code=0 bus=()
   rm -rf "$shots"
-  # A temporary folder of its own too: chains side by side would otherwise share the
-  # system one, where the recitation keeps its stitched clips and trims them.
+  # A temporary folder of its own too, so that chains side by side share nothing on disk.
   mkdir -p "$folder/tmp"
   # A screen reader's flow gets a session bus of its own, where the accessibility
   # bus starts on demand and the application always offers its tree.
