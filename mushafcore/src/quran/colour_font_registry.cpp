@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <optional>
+
 namespace mushafcore {
 
 ColourFontRegistry& ColourFontRegistry::instance()
@@ -54,12 +56,36 @@ QPainterPath ColourFont::outline(quint32 glyph) const
 
 namespace {
 
-// Fills a glyph's cached outline scaled from the font's own size to the pixel size.
-void fillGlyph(QPainter& painter, const ColourFont& font, quint32 glyph, QPointF at, qreal scale, const QColor& colour)
+// The part of the device a painter with a clip can still change, a pixel wider
+// all round for antialiased edges, and the painter's transform to the device.
+struct GlyphVisibleArea {
+    QTransform toDevice;
+    QRectF device;
+};
+
+std::optional<GlyphVisibleArea> glyphVisibleAreaOf(const QPainter& painter)
+{
+    if (!painter.hasClipping())
+        return std::nullopt;
+    const QTransform toDevice = painter.deviceTransform();
+    return GlyphVisibleArea{toDevice, toDevice.mapRect(painter.clipBoundingRect()).adjusted(-1, -1, 1, 1)};
+}
+
+// Fills a glyph's cached outline scaled from the font's own size to the pixel
+// size. A glyph wholly outside the visible area is skipped: a page painted in
+// bands would otherwise fill every glyph once per band.
+void fillGlyph(QPainter& painter, const ColourFont& font, quint32 glyph, QPointF at, qreal scale, const QColor& colour,
+               const std::optional<GlyphVisibleArea>& visible = std::nullopt)
 {
     const QPainterPath path = font.outline(glyph);
     if (path.isEmpty())
         return;
+    if (visible) {
+        const QRectF own = path.controlPointRect();
+        const QRectF placed(at + own.topLeft() * scale, own.size() * scale);
+        if (!visible->device.intersects(visible->toDevice.mapRect(placed)))
+            return;
+    }
     const QTransform saved = painter.worldTransform();
     painter.translate(at);
     painter.scale(scale, scale);
@@ -121,6 +147,7 @@ void ColourGlyphPainter::drawGlyphs(QPainter& painter, const ColourFont& font, c
                                     const QList<QPointF>& positions, QPointF origin, qreal pixelSize, const QColor& ink)
 {
     const qreal scale = scaleOf(font, pixelSize);
+    const std::optional<GlyphVisibleArea> visible = glyphVisibleAreaOf(painter);
     painter.save();
     painter.setPen(Qt::NoPen);
     for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
@@ -128,13 +155,13 @@ void ColourGlyphPainter::drawGlyphs(QPainter& painter, const ColourFont& font, c
         const auto found = font.layers.constFind(glyphs[i]);
         if (found == font.layers.constEnd()) {
             if (ink.alpha() != 0)
-                fillGlyph(painter, font, glyphs[i], at, scale, ink);
+                fillGlyph(painter, font, glyphs[i], at, scale, ink, visible);
             continue;
         }
         for (const ColourFontLayer& layer : *found) {
             const QColor colour = layer.colour.isValid() ? layer.colour : ink;
             if (colour.alpha() != 0)
-                fillGlyph(painter, font, layer.glyph, at, scale, colour);
+                fillGlyph(painter, font, layer.glyph, at, scale, colour, visible);
         }
     }
     painter.restore();
