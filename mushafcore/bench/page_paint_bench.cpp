@@ -8,7 +8,8 @@
 // - highlight: the page painted again after its selection changed;
 // - turn: the default page view turned by the arrow key to a neighbour that was
 //   prepared ahead while the reader was idle (the key's handling and the repaint).
-// Give "--dpr=2" to run at device pixel ratio 2.
+// Give "--dpr=2" to run at device pixel ratio 2, or "--shots <folder>" to draw
+// pages 50 and 77 to PNG instead.
 
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_fonts_service.h"
@@ -20,6 +21,7 @@
 #include "mushafcore/ui/patched_preload_page_view.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
@@ -202,6 +204,27 @@ BENCHMARK(BM_TurnToPreparedNeighbour)
     ->UseManualTime()
     ->Iterations(30);
 
+// Pages 50 and 77 as the reader shows them at 1200 x 1700, light and dark, for looking at.
+int writeShots(const QString& folder)
+{
+    QDir().mkpath(folder);
+    QuranCtrl& ctrl = reader();
+    for (const int page : {50, 77}) {
+        for (const bool dark : {false, true}) {
+            ReaderViewArgs args = argsFor(ctrl);
+            args.isDark = dark;
+            args.textColor = dark ? QColor(0xFFE8E2D6u) : QColor(0xFF2B1D0Eu);
+            blocksReady(ctrl, page - 1);
+            const auto view = shownPage(args, page - 1, QSize(1200, 1700));
+            view->prepare();
+            const QString name = QStringLiteral("page%1-%2.png").arg(page).arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            if (!view->isReady() || !view->grab().save(QDir(folder).filePath(name)))
+                return 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -213,5 +236,13 @@ int main(int argc, char** argv)
             qputenv("QT_SCALE_FACTOR", arg.mid(6));
     }
     QApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--shots") {
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        mushafcore::MemoryReaderBox box;
+        mushafcore::ReaderBox::setCurrent(&box);
+        const int failed = writeShots(QString::fromLocal8Bit(argv[2]));
+        mushafcore::ReaderBox::setCurrent(nullptr);
+        return failed;
+    }
     return bench::runReaderBenchmarks(argc, argv);
 }
