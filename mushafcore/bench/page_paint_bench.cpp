@@ -36,24 +36,12 @@ using namespace mushafcore;
 
 namespace {
 
-using bench::run;
-
-// The fonts of pages 40..160, kept: making them is the font service's cost (its own benchmark).
-void loadPageFonts()
-{
-    QuranFontsService::setKeptPages(604);
-    static const bool loaded = run([]() -> QCoro::Task<bool> {
-        co_await QuranFontsService::ensurePagesLoaded(100, 60);
-        co_return true;
-    }());
-    (void)loaded;
-}
-
+// The reader, with the fonts of pages 40..160 kept.
 QuranCtrl& reader()
 {
     static std::unique_ptr<QuranCtrl> ctrl = [] {
         auto made = bench::loadedReader(ViewPageController::factory());
-        loadPageFonts();
+        bench::keepPageFonts(100, 60);
         return made;
     }();
     return *ctrl;
@@ -83,6 +71,14 @@ void blocksReady(QuranCtrl& ctrl, int pageIndex)
 
 QSize sizeOf(const benchmark::State& state) { return QSize(int(state.range(0)), int(state.range(1))); }
 
+// A picture of the page widget's size at the screen's pixel ratio, to show it into.
+QImage targetFor(const benchmark::State& state)
+{
+    QImage target(sizeOf(state) * qApp->devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+    target.setDevicePixelRatio(qApp->devicePixelRatio());
+    return target;
+}
+
 // A page widget of that size, shown (which delivers its resize) but not yet painted.
 std::unique_ptr<PageViewBuild> shownPage(const ReaderViewArgs& args, int pageIndex, QSize size)
 {
@@ -97,8 +93,7 @@ void BM_PageCold(benchmark::State& state)
 {
     QuranCtrl& ctrl = reader();
     const ReaderViewArgs args = argsFor(ctrl);
-    QImage target(sizeOf(state) * qApp->devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
-    target.setDevicePixelRatio(qApp->devicePixelRatio());
+    QImage target = targetFor(state);
     // Pages 50..129 in turn, each new to this run's glyph caches.
     static int page = 49;
     for (auto _ : state) {
@@ -121,15 +116,21 @@ void BM_PageCold(benchmark::State& state)
 }
 BENCHMARK(BM_PageCold)->Args({900, 1400})->Args({1200, 1700})->Unit(benchmark::kMillisecond)->Iterations(40);
 
+// Page 50 shown and its picture painted.
+std::unique_ptr<PageViewBuild> preparedPage50(QuranCtrl& ctrl, const benchmark::State& state)
+{
+    blocksReady(ctrl, 49);
+    auto view = shownPage(argsFor(ctrl), 49, sizeOf(state));
+    view->prepare();
+    return view;
+}
+
 void BM_PageRepaint(benchmark::State& state)
 {
     QuranCtrl& ctrl = reader();
-    blocksReady(ctrl, 49);
-    const auto shown = shownPage(argsFor(ctrl), 49, sizeOf(state));
+    const auto shown = preparedPage50(ctrl, state);
     PageViewBuild& view = *shown;
-    view.prepare();
-    QImage target(sizeOf(state) * qApp->devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
-    target.setDevicePixelRatio(qApp->devicePixelRatio());
+    QImage target = targetFor(state);
     view.render(&target);
     const int painted = view.paintedPictures();
     if (!view.isReady())
@@ -145,12 +146,9 @@ BENCHMARK(BM_PageRepaint)->Args({900, 1400})->Args({1200, 1700})->Unit(benchmark
 void BM_PageHighlightChange(benchmark::State& state)
 {
     QuranCtrl& ctrl = reader();
-    blocksReady(ctrl, 49);
-    const auto shown = shownPage(argsFor(ctrl), 49, sizeOf(state));
+    const auto shown = preparedPage50(ctrl, state);
     PageViewBuild& view = *shown;
-    view.prepare();
-    QImage target(sizeOf(state) * qApp->devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
-    target.setDevicePixelRatio(qApp->devicePixelRatio());
+    QImage target = targetFor(state);
     const std::vector<AyahModel>& ayahs = ctrl.model()->pages()[49];
     size_t next = 0;
     const int painted = view.paintedPictures();
@@ -230,19 +228,9 @@ int writeShots(const QString& folder)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg.startsWith("--dpr="))
-            qputenv("QT_SCALE_FACTOR", arg.mid(6));
-    }
+    bench::applyPixelRatioArgument(argc, argv);
     QApplication app(argc, argv);
-    if (argc == 3 && QByteArray(argv[1]) == "--shots") {
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-        mushafcore::MemoryReaderBox box;
-        mushafcore::ReaderBox::setCurrent(&box);
-        const int failed = writeShots(QString::fromLocal8Bit(argv[2]));
-        mushafcore::ReaderBox::setCurrent(nullptr);
-        return failed;
-    }
+    if (argc == 3 && QByteArray(argv[1]) == "--shots")
+        return bench::withQuietReader([&] { return writeShots(QString::fromLocal8Bit(argv[2])); });
     return bench::runReaderBenchmarks(argc, argv);
 }
