@@ -12,6 +12,7 @@
 #include <QRadialGradient>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -458,10 +459,10 @@ void AppPictures::setAssetsDirForTesting(const QString& dir)
     cache().clear();
 }
 
-QImage AppPictures::picture(const QString& assetPath)
+namespace {
+
+QImage decodedAssetPicture(const QString& assetPath)
 {
-    if (const auto it = cache().constFind(assetPath); it != cache().constEnd())
-        return *it;
     QImage image;
     const QString file = fileOf(assetPath);
     if (!file.isEmpty() && QFileInfo::exists(file))
@@ -470,8 +471,32 @@ QImage AppPictures::picture(const QString& assetPath)
     if (image.isNull() && !file.isEmpty())
         if (const std::optional<StandIn> standIn = standInFor(assetPath))
             image = drawStandIn(*standIn);
+    return image;
+}
+
+} // namespace
+
+QImage AppPictures::picture(const QString& assetPath)
+{
+    if (const auto it = cache().constFind(assetPath); it != cache().constEnd())
+        return *it;
+    QImage image = decodedAssetPicture(assetPath);
     cache().insert(assetPath, image);
     return image;
+}
+
+QImage AppPictures::covering(const QString& assetPath, const QSize& box)
+{
+    const auto it = cache().constFind(assetPath);
+    const QImage full = it != cache().constEnd() ? *it : decodedAssetPicture(assetPath);
+    if (full.isNull() || box.isEmpty())
+        return full;
+    const double scale = std::max(double(box.width()) / full.width(), double(box.height()) / full.height());
+    if (scale >= 1)
+        return full;
+    const QSize scaled(std::max(1, int(std::ceil(full.width() * scale))),
+                       std::max(1, int(std::ceil(full.height() * scale))));
+    return full.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 bool AppPictures::isStandIn(const QString& assetPath)

@@ -6,6 +6,7 @@
 // replaces with its plain fill.
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 namespace zorva {
@@ -14,6 +15,10 @@ class AppPictures {
 public:
     // The packaged picture, decoded once and kept for the life of the process.
     static QImage picture(const QString& assetPath);
+    // The picture at the least size that still covers `box` (never larger than its
+    // own), decoded for the caller and not kept: for large pictures a screen shows
+    // at a fraction of their size. A picture already kept is scaled from there.
+    static QImage covering(const QString& assetPath, const QSize& box);
     // True when `assetPath` is answered by a drawn stand-in rather than a file.
     static bool isStandIn(const QString& assetPath);
     // The folder holding the packaged asset files (the "assets" folder of the source tree).

@@ -165,6 +165,24 @@ TEST_F(AppPicturesTest, TheReadTheMushafPictureIsABook)
     EXPECT_LT(coverageDifference(picture, materialIcon("import_contacts")), 0.01);
 }
 
+TEST_F(AppPicturesTest, CoveringGivesTheLeastSizeThatCoversTheBoxAndNeverMore)
+{
+    const QString quran = u"assets/images/categories/quran.jpg"_s;
+    const QSize full = AppPictures::picture(quran).size();
+    ASSERT_EQ(full, QSize(600, 340));
+    struct Case {
+        QSize box;
+        QSize expected;
+    };
+    // 600 x 340 covering 100 x 100 is scaled by 100 / 340: 177 (176.5 rounded up) x 100.
+    for (const Case& c : {Case{{300, 170}, {300, 170}}, Case{{100, 100}, {177, 100}}, Case{{300, 50}, {300, 170}},
+                          Case{{1200, 680}, {600, 340}}, Case{{600, 400}, {600, 340}}, Case{{}, {600, 340}}}) {
+        const QImage covering = AppPictures::covering(quran, c.box);
+        EXPECT_EQ(covering.size(), c.expected) << c.box.width() << "x" << c.box.height();
+    }
+    EXPECT_TRUE(AppPictures::covering(u"assets/images/categories/nothing.jpg"_s, {100, 100}).isNull());
+}
+
 TEST_F(AppPicturesTest, UnknownOrEscapingPathsGiveNothing)
 {
     for (const QString& path : {u"assets/images/categories/nothing.jpg"_s, u"assets/images/categories/quran.png"_s,

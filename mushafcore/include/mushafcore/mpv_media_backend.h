@@ -24,7 +24,8 @@ public:
         QString audioOutput; // libmpv's "ao"; empty: its default device
     };
 
-    // Throws MediaError when libmpv cannot be started.
+    // libmpv is loaded and started when the first item is loaded; should it fail to
+    // start, that load reports the error.
     explicit MpvMediaBackend(Options options = {}, PlaybackClock& clock = PlaybackClock::steady(),
                              QObject* parent = nullptr);
     ~MpvMediaBackend() override;
@@ -57,7 +58,11 @@ private:
     void setStart(Micros position);
     void forgetPlaylist();
     bool command(std::initializer_list<QByteArray> arguments);
+    // Starts libmpv when it has not been; false (and the error reported) when it cannot.
+    bool ensureStarted();
+    void start();
 
+    Options m_options;
     std::unique_ptr<mpv_handle, HandleDeleter> m_mpv;
     std::atomic<bool> m_wakePending{false};
 

@@ -89,6 +89,27 @@ QImage PatternedCard::colored(const QImage& picture, const QColor& surface, bool
     return dark ? matrixed(picture, duotone(surface)) : multiplied(picture, surface);
 }
 
+namespace {
+
+// The band's cards all draw the same coloured pattern: one copy serves them, made
+// again when the scheme (or the packaged picture) changes.
+QImage sharedBandPattern(const QColor& surface, bool dark)
+{
+    struct Made {
+        qint64 source = 0;
+        QRgb surface = 0;
+        bool dark = false;
+        QImage image;
+    };
+    static Made made;
+    const QImage source = AppPictures::picture(PatternedCard::kPatternAsset);
+    if (made.image.isNull() || made.source != source.cacheKey() || made.surface != surface.rgba() || made.dark != dark)
+        made = {source.cacheKey(), surface.rgba(), dark, PatternedCard::colored(source, surface, dark)};
+    return made.image;
+}
+
+} // namespace
+
 PatternedCard::PatternedCard(QWidget* child, QWidget* parent) : ZorvaThemedWidget(parent), m_child(child)
 {
     m_child->setParent(this);
@@ -99,7 +120,7 @@ void PatternedCard::restyle()
 {
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
     m_border = scheme.divider;
-    m_pattern = colored(AppPictures::picture(kPatternAsset), scheme.surface, scheme.dark);
+    m_pattern = sharedBandPattern(scheme.surface, scheme.dark);
     update();
 }
 

@@ -135,7 +135,7 @@ ServiceCard::ServiceCard(const ResolvedCategory& category, double textScale, QWi
       m_category(category.category),
       m_features(category.features),
       m_textScale(std::max(1.0, textScale)),
-      m_picture(AppPictures::picture(category.category->image())),
+      m_picture(AppPictures::covering(category.category->image(), sizeHint())),
       m_border(new ZorvaAnimationController(kBorderMs, this)),
       m_tapArea(new ZorvaInkWell(kRadius, this)),
       m_title(new ZorvaText(QString(), {}, m_tapArea)),
@@ -155,6 +155,7 @@ ServiceCard::ServiceCard(const ResolvedCategory& category, double textScale, QWi
             [this] { fireAndForget(open(), QStringLiteral("service card")); });
     connect(m_border, &ZorvaAnimationController::valueChanged, m_frame, qOverload<>(&QWidget::update));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    m_pictureBox = sizeHint();
     restyle();
 }
 
@@ -263,8 +264,30 @@ void ServiceCard::resizeEvent(QResizeEvent* event)
     placeParts();
 }
 
+void ServiceCard::fetchPicture()
+{
+    // The card holds its picture at the size it draws it: fifteen full-size pictures
+    // held for a home screen's cards would cost more than everything else on it.
+    // Before its first layout a card has no size of its own yet; it keeps the picture
+    // made for its size hint.
+    if (m_picture.isNull() || !testAttribute(Qt::WA_Resized))
+        return;
+    const QSize needed = (QSizeF(size()) * devicePixelRatioF()).toSize();
+    if (needed.isEmpty())
+        return;
+    const bool grown = needed.width() > m_pictureBox.width() || needed.height() > m_pictureBox.height();
+    // Fetched again only when it grows, or shrinks to less than half across, so that a
+    // window being dragged larger or smaller does not draw the pictures again at each step.
+    const bool shrunk = 2 * needed.width() < m_pictureBox.width() && 2 * needed.height() < m_pictureBox.height();
+    if (!grown && !shrunk)
+        return;
+    m_pictureBox = needed;
+    m_picture = AppPictures::covering(m_category->image(), needed);
+}
+
 void ServiceCard::placeParts()
 {
+    fetchPicture();
     m_tapArea->setGeometry(rect());
     m_frame->setGeometry(rect());
     m_frame->raise();

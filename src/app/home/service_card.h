@@ -60,6 +60,8 @@ public:
     double borderWidth() const;
     // True when the category picture is drawn, false for the plain fill.
     bool showsPicture() const { return !m_picture.isNull(); }
+    // The category picture as the card holds it for drawing.
+    const QImage& picture() const { return m_picture; }
     ZorvaInkWell* tapArea() const { return m_tapArea; }
     ZorvaText* titleText() const { return m_title; }
 
@@ -84,6 +86,7 @@ private:
     };
     Shadow shadowOf(QWidget* child, const QColor& color, double blur) const;
     void placeParts();
+    void fetchPicture();
     void updateShadows();
     void makeShadows();
     void setHovered(bool hovered);
@@ -94,6 +97,8 @@ private:
     std::vector<AppFeature> m_features;
     double m_textScale;
     QImage m_picture;
+    // The device pixels m_picture was last fetched to cover.
+    QSize m_pictureBox;
     bool m_hovered = false;
     ZorvaAnimationController* m_border;
     double m_lookFrom = 0;

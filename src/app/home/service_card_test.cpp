@@ -120,6 +120,28 @@ TEST_P(ServiceCardTest, ShowsTheTitleAndIsOneButtonNamedAfterIt)
     EXPECT_EQ(card->showsPicture(), !AppPictures::picture(card->category().image()).isNull());
 }
 
+// The card keeps its picture at the size it draws it, and fetches it again when it
+// grows, so that a large window does not draw a small copy blown up.
+TEST_P(ServiceCardTest, ThePictureIsHeldAtTheSizeTheCardDrawsIt)
+{
+    card = showCard(resolved(QStringLiteral("quran"), {feature(QStringLiteral("quran"), log)}));
+    const QImage full = AppPictures::picture(card->category().image());
+    ASSERT_FALSE(full.isNull());
+    const double ratio = card->devicePixelRatioF();
+    for (const int width : {300, 450, 900}) {
+        card->resize(width, ServiceCard::heightFor(width, 1));
+        const QSize drawn = (QSizeF(card->size()) * ratio).toSize();
+        const QImage held = card->picture();
+        // Covers the card in both directions, unless the picture itself is smaller.
+        EXPECT_TRUE((held.width() >= drawn.width() && held.height() >= drawn.height()) || held.size() == full.size())
+            << width << ": " << held.width() << "x" << held.height();
+        EXPECT_LE(held.width(), full.width()) << width;
+        if (2 * drawn.width() <= full.width()) {
+            EXPECT_LT(held.width(), full.width()) << width << ": the full picture is held for a small card";
+        }
+    }
+}
+
 // A title laid out for one interface font keeps the height that font needs after
 // the user picks another: Almarai's letters reach further below the line than
 // Zain's, and a stale height cut them off (the yeh's dots, the reh).

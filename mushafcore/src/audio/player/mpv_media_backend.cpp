@@ -1,11 +1,14 @@
 #include "mushafcore/mpv_media_backend.h"
 
+#include <QLibrary>
 #include <QMetaObject>
 
 #include <mpv/client.h>
 
 #include <clocale>
 #include <cmath>
+#include <optional>
+#include <type_traits>
 
 namespace mushafcore {
 
@@ -70,6 +73,75 @@ const QList<std::pair<const char*, const char*>> kHardening = {
     {"pause", "yes"},
 };
 
+// libmpv, and the eighty-odd media libraries it brings with it (their voices, codecs
+// and outputs), are loaded when the first sound is played, not when the application
+// starts: an application resting on its home screen holds none of them.
+struct MpvApi {
+    decltype(&mpv_create) create;
+    decltype(&mpv_initialize) initialize;
+    decltype(&mpv_set_option_string) set_option_string;
+    decltype(&mpv_error_string) error_string;
+    decltype(&mpv_observe_property) observe_property;
+    decltype(&mpv_set_wakeup_callback) set_wakeup_callback;
+    decltype(&mpv_terminate_destroy) terminate_destroy;
+    decltype(&mpv_wait_event) wait_event;
+    decltype(&mpv_command) command;
+    decltype(&mpv_set_property_string) set_property_string;
+    decltype(&mpv_get_property) get_property;
+    decltype(&mpv_set_property) set_property;
+};
+
+std::optional<MpvApi> resolveMpv(QString& error)
+{
+    QLibrary library(QStringLiteral("mpv"), 2);
+    if (!library.load()) {
+        error = library.errorString();
+        return std::nullopt;
+    }
+    MpvApi api{};
+    const auto take = [&](auto& slot, const char* name) {
+        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(library.resolve(name));
+        if (!slot && error.isEmpty())
+            error = QStringLiteral("libmpv has no ") + QLatin1String(name);
+    };
+    take(api.create, "mpv_create");
+    take(api.initialize, "mpv_initialize");
+    take(api.set_option_string, "mpv_set_option_string");
+    take(api.error_string, "mpv_error_string");
+    take(api.observe_property, "mpv_observe_property");
+    take(api.set_wakeup_callback, "mpv_set_wakeup_callback");
+    take(api.terminate_destroy, "mpv_terminate_destroy");
+    take(api.wait_event, "mpv_wait_event");
+    take(api.command, "mpv_command");
+    take(api.set_property_string, "mpv_set_property_string");
+    take(api.get_property, "mpv_get_property");
+    take(api.set_property, "mpv_set_property");
+    if (!error.isEmpty())
+        return std::nullopt;
+    return api;
+}
+
+struct LoadedMpv {
+    QString error;
+    std::optional<MpvApi> api;
+};
+
+const LoadedMpv& loadedMpv()
+{
+    static const LoadedMpv loaded = [] {
+        LoadedMpv result;
+        result.api = resolveMpv(result.error);
+        return result;
+    }();
+    return loaded;
+}
+
+// Only called once a backend has started, which needed the library loaded.
+const MpvApi& mpv()
+{
+    return *loadedMpv().api;
+}
+
 QByteArray addressOf(const QUrl& url)
 {
     return url.isLocalFile() ? url.toLocalFile().toUtf8() : url.toEncoded();
@@ -79,48 +151,75 @@ QByteArray addressOf(const QUrl& url)
 
 void MpvMediaBackend::HandleDeleter::operator()(mpv_handle* handle) const
 {
-    mpv_set_wakeup_callback(handle, nullptr, nullptr);
-    mpv_terminate_destroy(handle);
+    mpv().set_wakeup_callback(handle, nullptr, nullptr);
+    mpv().terminate_destroy(handle);
 }
 
 MpvMediaBackend::MpvMediaBackend(Options options, PlaybackClock& clock, QObject* parent)
-    : MediaBackend(clock, parent)
+    : MediaBackend(clock, parent), m_options(std::move(options))
 {
-    // libmpv refuses to start under a locale whose decimal point is not ".".
+    // libmpv refuses to start under a locale whose decimal point is not "."; set here,
+    // as the player is made, so the process reads numbers one way before and after.
     std::setlocale(LC_NUMERIC, "C");
-    m_mpv.reset(mpv_create());
+    m_drainTimer.setSingleShot(true);
+    connect(&m_drainTimer, &QTimer::timeout, this, &MpvMediaBackend::finishDrain);
+}
+
+bool MpvMediaBackend::ensureStarted()
+{
+    if (m_mpv)
+        return true;
+    try {
+        start();
+    } catch (const MediaError& error) {
+        m_mpv.reset();
+        const QString message = error.message();
+        QMetaObject::invokeMethod(this, [this, message] { reportError(message); }, Qt::QueuedConnection);
+        return false;
+    }
+    // What was asked before there was a player.
+    engineSetSpeed(speed());
+    engineSetVolume(volume());
+    engineSetPaused(enginePaused());
+    return true;
+}
+
+void MpvMediaBackend::start()
+{
+    const LoadedMpv& loaded = loadedMpv();
+    if (!loaded.api)
+        throw MediaError(QStringLiteral("libmpv could not be loaded: ") + loaded.error);
+    m_mpv.reset(mpv().create());
     if (!m_mpv)
         throw MediaError(QStringLiteral("libmpv could not be started"));
     auto set = [this](const char* name, const QByteArray& value) {
-        const int error = mpv_set_option_string(m_mpv.get(), name, value.constData());
+        const int error = mpv().set_option_string(m_mpv.get(), name, value.constData());
         if (error < 0)
             throw MediaError(QStringLiteral("libmpv refused %1=%2: %3")
                                  .arg(QLatin1String(name), QString::fromUtf8(value),
-                                      QString::fromUtf8(mpv_error_string(error))));
+                                      QString::fromUtf8(mpv().error_string(error))));
     };
     for (const auto& [name, value] : kHardening)
         set(name, value);
-    if (!options.audioOutput.isEmpty())
-        set("ao", options.audioOutput.toUtf8());
-    if (const int error = mpv_initialize(m_mpv.get()); error < 0)
-        throw MediaError(QStringLiteral("libmpv could not be started: ") + QString::fromUtf8(mpv_error_string(error)));
+    if (!m_options.audioOutput.isEmpty())
+        set("ao", m_options.audioOutput.toUtf8());
+    if (const int error = mpv().initialize(m_mpv.get()); error < 0)
+        throw MediaError(QStringLiteral("libmpv could not be started: ") + QString::fromUtf8(mpv().error_string(error)));
 
-    mpv_observe_property(m_mpv.get(), kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(m_mpv.get(), kDuration, "duration", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(m_mpv.get(), kPausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
-    mpv_observe_property(m_mpv.get(), kEofReached, "eof-reached", MPV_FORMAT_FLAG);
-    mpv_observe_property(m_mpv.get(), kIdleActive, "idle-active", MPV_FORMAT_FLAG);
-    mpv_observe_property(m_mpv.get(), kPause, "pause", MPV_FORMAT_FLAG);
-    m_drainTimer.setSingleShot(true);
-    connect(&m_drainTimer, &QTimer::timeout, this, &MpvMediaBackend::finishDrain);
-    mpv_set_wakeup_callback(m_mpv.get(), &MpvMediaBackend::wakeUp, this);
+    mpv().observe_property(m_mpv.get(), kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv().observe_property(m_mpv.get(), kDuration, "duration", MPV_FORMAT_DOUBLE);
+    mpv().observe_property(m_mpv.get(), kPausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
+    mpv().observe_property(m_mpv.get(), kEofReached, "eof-reached", MPV_FORMAT_FLAG);
+    mpv().observe_property(m_mpv.get(), kIdleActive, "idle-active", MPV_FORMAT_FLAG);
+    mpv().observe_property(m_mpv.get(), kPause, "pause", MPV_FORMAT_FLAG);
+    mpv().set_wakeup_callback(m_mpv.get(), &MpvMediaBackend::wakeUp, this);
 }
 
 MpvMediaBackend::~MpvMediaBackend()
 {
     // First of all: no libmpv thread may call back into a half-destroyed object.
     if (m_mpv)
-        mpv_set_wakeup_callback(m_mpv.get(), nullptr, nullptr);
+        mpv().set_wakeup_callback(m_mpv.get(), nullptr, nullptr);
     m_mpv.reset();
 }
 
@@ -136,7 +235,7 @@ void MpvMediaBackend::drainEvents()
 {
     m_wakePending = false;
     while (m_mpv) {
-        const mpv_event* event = mpv_wait_event(m_mpv.get(), 0);
+        const mpv_event* event = mpv().wait_event(m_mpv.get(), 0);
         if (event->event_id == MPV_EVENT_NONE)
             break;
         handle(*event);
@@ -149,7 +248,7 @@ bool MpvMediaBackend::command(std::initializer_list<QByteArray> arguments)
     for (const QByteArray& argument : arguments)
         argv.push_back(argument.constData());
     argv.push_back(nullptr);
-    return mpv_command(m_mpv.get(), argv.data()) >= 0;
+    return mpv().command(m_mpv.get(), argv.data()) >= 0;
 }
 
 void MpvMediaBackend::forgetPlaylist()
@@ -170,27 +269,29 @@ void MpvMediaBackend::forgetPlaylist()
 void MpvMediaBackend::setStart(Micros position)
 {
     if (position > Micros::zero()) {
-        mpv_set_property_string(m_mpv.get(), "start", secondsText(position).constData());
+        mpv().set_property_string(m_mpv.get(), "start", secondsText(position).constData());
         m_startOptionSet = true;
     } else if (m_startOptionSet) {
-        mpv_set_property_string(m_mpv.get(), "start", "none");
+        mpv().set_property_string(m_mpv.get(), "start", "none");
         m_startOptionSet = false;
     }
 }
 
 void MpvMediaBackend::engineLoad(const QList<QUrl>& items, int startIndex, Micros startAt)
 {
+    if (!ensureStarted())
+        return;
     command({"stop"});
     forgetPlaylist();
     bool appended = true;
     for (const QUrl& item : items)
         appended = appended && command({"loadfile", addressOf(item), "append"});
     int64_t count = 0;
-    mpv_get_property(m_mpv.get(), "playlist-count", MPV_FORMAT_INT64, &count);
+    mpv().get_property(m_mpv.get(), "playlist-count", MPV_FORMAT_INT64, &count);
     for (int64_t i = 0; i < count; ++i) {
         int64_t id = 0;
         const QByteArray name = "playlist/" + QByteArray::number(i) + "/id";
-        if (mpv_get_property(m_mpv.get(), name.constData(), MPV_FORMAT_INT64, &id) >= 0)
+        if (mpv().get_property(m_mpv.get(), name.constData(), MPV_FORMAT_INT64, &id) >= 0)
             m_entries.insert(id, int(i));
     }
     if (!appended || count != items.size()) {
@@ -201,11 +302,13 @@ void MpvMediaBackend::engineLoad(const QList<QUrl>& items, int startIndex, Micro
     setStart(startAt);
     m_awaitingRestart = true;
     int64_t position = startIndex;
-    mpv_set_property(m_mpv.get(), "playlist-pos", MPV_FORMAT_INT64, &position);
+    mpv().set_property(m_mpv.get(), "playlist-pos", MPV_FORMAT_INT64, &position);
 }
 
 void MpvMediaBackend::engineStop()
 {
+    if (!m_mpv)
+        return; // nothing is loaded before the first sound starts the player
     command({"stop"});
     forgetPlaylist();
     setStart(Micros::zero());
@@ -213,6 +316,8 @@ void MpvMediaBackend::engineStop()
 
 void MpvMediaBackend::engineSeek(Micros position, std::optional<int> index)
 {
+    if (!m_mpv)
+        return;
     // Within an item whose sound has not yet given way to the next one's.
     if (!index && m_advance)
         index = currentIndex();
@@ -226,7 +331,7 @@ void MpvMediaBackend::engineSeek(Micros position, std::optional<int> index)
         m_pendingSeek.reset();
         setStart(position);
         int64_t entry = *index;
-        mpv_set_property(m_mpv.get(), "playlist-pos", MPV_FORMAT_INT64, &entry);
+        mpv().set_property(m_mpv.get(), "playlist-pos", MPV_FORMAT_INT64, &entry);
     } else if (m_fileLoaded) {
         command({"seek", secondsText(position), "absolute+exact"});
     } else {
@@ -236,21 +341,27 @@ void MpvMediaBackend::engineSeek(Micros position, std::optional<int> index)
 
 void MpvMediaBackend::engineSetPaused(bool paused)
 {
+    if (!m_mpv)
+        return;
     int flag = paused ? 1 : 0;
-    mpv_set_property(m_mpv.get(), "pause", MPV_FORMAT_FLAG, &flag);
+    mpv().set_property(m_mpv.get(), "pause", MPV_FORMAT_FLAG, &flag);
     if (m_draining)
         armDrainTimer();
 }
 
 void MpvMediaBackend::engineSetSpeed(double speed)
 {
-    mpv_set_property(m_mpv.get(), "speed", MPV_FORMAT_DOUBLE, &speed);
+    if (!m_mpv)
+        return;
+    mpv().set_property(m_mpv.get(), "speed", MPV_FORMAT_DOUBLE, &speed);
 }
 
 void MpvMediaBackend::engineSetVolume(int volume)
 {
+    if (!m_mpv)
+        return;
     double value = volume;
-    mpv_set_property(m_mpv.get(), "volume", MPV_FORMAT_DOUBLE, &value);
+    mpv().set_property(m_mpv.get(), "volume", MPV_FORMAT_DOUBLE, &value);
 }
 
 void MpvMediaBackend::handle(const mpv_event& event)
@@ -277,7 +388,7 @@ void MpvMediaBackend::handle(const mpv_event& event)
             return;
         m_fileLoaded = true;
         double seconds = 0;
-        if (mpv_get_property(m_mpv.get(), "duration", MPV_FORMAT_DOUBLE, &seconds) >= 0)
+        if (mpv().get_property(m_mpv.get(), "duration", MPV_FORMAT_DOUBLE, &seconds) >= 0)
             takeDuration(fromSeconds(seconds));
         if (m_pendingSeek) {
             command({"seek", secondsText(*m_pendingSeek), "absolute+exact"});
@@ -295,7 +406,7 @@ void MpvMediaBackend::handle(const mpv_event& event)
         if (m_advance)
             return;
         double seconds = 0;
-        if (mpv_get_property(m_mpv.get(), "time-pos", MPV_FORMAT_DOUBLE, &seconds) >= 0)
+        if (mpv().get_property(m_mpv.get(), "time-pos", MPV_FORMAT_DOUBLE, &seconds) >= 0)
             reportPosition(std::max(fromSeconds(seconds), Micros::zero()));
         if (processingState() != ProcessingState::completed)
             reportState(ProcessingState::ready);
@@ -326,7 +437,7 @@ void MpvMediaBackend::onEndFile(const mpv_event& event)
     m_lastEndedAtEof = end->reason == MPV_END_FILE_REASON_EOF && index + 1 >= count();
     switch (end->reason) {
     case MPV_END_FILE_REASON_ERROR:
-        reportError(QString::fromUtf8(mpv_error_string(end->error)));
+        reportError(QString::fromUtf8(mpv().error_string(end->error)));
         return;
     case MPV_END_FILE_REASON_REDIRECT:
         // A playlist file was opened: the entries it listed play as this item.
@@ -395,7 +506,7 @@ void MpvMediaBackend::onPropertyChange(const mpv_event& event)
 bool MpvMediaBackend::flagNow(const char* name)
 {
     int flag = 0;
-    return mpv_get_property(m_mpv.get(), name, MPV_FORMAT_FLAG, &flag) >= 0 && flag != 0;
+    return mpv().get_property(m_mpv.get(), name, MPV_FORMAT_FLAG, &flag) >= 0 && flag != 0;
 }
 
 void MpvMediaBackend::takePosition(Micros position)

@@ -133,4 +133,19 @@ TEST_F(MpvHardening, StreamsFromTheWebCannotOpenLocalFiles)
     EXPECT_FALSE(plays(m_server.url(QStringLiteral("/local.m3u8"))));
 }
 
+// The player starts libmpv with its first item: what was asked of it before then
+// still holds.
+TEST(MpvStart, SpeedAskedBeforeTheFirstItemHolds)
+{
+    MpvMediaBackend backend(MpvMediaBackend::Options{QStringLiteral("null")});
+    backend.setSpeed(2.0);
+    zorva::test::wait(backend.open({QUrl::fromLocalFile(fixtures::threeSecondClip())}));
+    QElapsedTimer clock;
+    clock.start();
+    backend.play();
+    runFor(1000ms);
+    const double rate = double(backend.position().count()) / double(clock.nsecsElapsed() / 1000);
+    EXPECT_GT(rate, 1.6) << "played at " << rate << " of real time";
+}
+
 } // namespace
