@@ -365,6 +365,38 @@ class PrintedWords(unittest.TestCase):
         for surah, page in surah_heads.items():
             self.assertEqual(page, ayah_of[(surah, 1)][1], f"surah {surah} heading")
 
+    # The opening pages as the Madinah print sets them: (surah, ayah, word) of
+    # the first and last word of each text line, the ayah marks left out. Page 1
+    # gives the basmalah a line of its own and ayahs 3 and 4 one line together.
+    PRINTED_OPENING_LINES = {
+        1: [((1, 1, 1), (1, 1, 4)), ((1, 2, 1), (1, 2, 4)), ((1, 3, 1), (1, 4, 3)), ((1, 5, 1), (1, 6, 1)),
+            ((1, 6, 2), (1, 7, 3)), ((1, 7, 4), (1, 7, 8)), ((1, 7, 9), (1, 7, 9))],
+        2: [((2, 1, 1), (2, 2, 6)), ((2, 2, 7), (2, 3, 4)), ((2, 3, 5), (2, 4, 1)), ((2, 4, 2), (2, 4, 9)),
+            ((2, 4, 10), (2, 5, 4)), ((2, 5, 5), (2, 5, 8))],
+    }
+
+    def test_the_opening_pages_break_their_lines_as_printed(self):
+        words = data["words"]
+        ayah_words = {(chapter, verse["id"]): len(verse["text"].split(" ")) for chapter, verse in data["verses"]}
+        for page, printed in self.PRINTED_OPENING_LINES.items():
+            rows = sorted((r for r in data["lines"] if r["page_number"] == page), key=lambda r: r["line_number"])
+            got = []
+            for r in rows:
+                if r["line_type"] != "ayah":
+                    continue
+                first, last = words[str(r["first_word_id"])], words[str(r["last_word_id"])]
+                key = (last["surah"], last["ayah"])
+                # A line that ends an ayah ends on its mark, one past its last word.
+                last_word = min(last["word"], ayah_words[key])
+                got.append(((first["surah"], first["ayah"], first["word"]), (key[0], key[1], last_word)))
+                self.assertEqual(r["is_centered"], 1, f"page {page} line {r['line_number']}")
+            self.assertEqual(got, printed, f"page {page}")
+
+    def test_every_line_past_the_opening_pages_is_justified(self):
+        centred = [(r["page_number"], r["line_number"]) for r in data["lines"]
+                   if r["page_number"] > 2 and r["is_centered"]]
+        self.assertEqual(centred, [])
+
 
 class Fonts(unittest.TestCase):
     @classmethod
@@ -420,6 +452,13 @@ class Fonts(unittest.TestCase):
             widest = max(widest, width / measure_px(page))
             self.assertLessEqual(width, measure_px(page) + 1e-6, f"page {page} line {r['line_number']}")
         self.assertGreater(widest, 0.99)
+
+    def test_facing_pages_draw_their_words_at_one_size(self):
+        # Every word glyph is an Amiri outline at the font's units per em, drawn at
+        # the page's size: the pixels per Amiri unit are the words' size.
+        for right in range(1, PAGES + 1, 2):
+            sizes = [size_of(p) / self.results[p][1] for p in (right, right + 1)]
+            self.assertAlmostEqual(sizes[0] / sizes[1], 1.0, delta=0.002, msg=f"pages {right}|{right + 1}")
 
     def test_ayah_number_font_can_be_tinted(self):
         font = TTFont(asset(f"{READER}/fonts/ayahNumber.ttf"))

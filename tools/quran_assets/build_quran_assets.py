@@ -63,8 +63,6 @@ MARK_SIZE_EXTRA = 5
 # Pages whose words would need larger glyphs than this share of the median page
 # keep that size, and their lines stay short of the measure.
 SMALLEST_SCALE_OF_MEDIAN = 0.9
-# A line shorter than this share of the measure is centred rather than justified.
-CENTRED_BELOW = 0.8
 
 
 def font_size(page):
@@ -145,7 +143,8 @@ def plan_page(task):
         if line.kind == "ayah":
             first, last = line.words
             em = sum(w / upem + (mark_em if m else 0) for w, m in flat[first:last + 1])
-            centred = page <= 2 or em < CENTRED_BELOW * measure
+            # As printed, every line fills the measure; only the opening pages centre theirs.
+            centred = page <= 2
             planned.append(("ayah", line.words, em, centred))
         else:
             planned.append((line.kind, line.surah, 0.0, False))
@@ -273,6 +272,20 @@ def make_assets(args, src, coloured, texts, pool, out, stamp, stamp_path, starte
     floor = SMALLEST_SCALE_OF_MEDIAN * statistics.median(upem for upem, _ in plans.values())
     sparse = [t[:3] + (floor,) for t in tasks if plans[t[0]][0] < floor]
     for page, upem, lines in pool.map(plan_page, sparse, chunksize=4):
+        plans[page] = (upem, lines)
+    # Facing pages (1|2, 3|4 ... 603|604) show their words at one size: the page
+    # that needs the smaller glyphs sets them for both, and the other page's
+    # lines are justified to the measure with wider gaps.
+    by_page_task = {t[0]: t for t in tasks}
+    shared = []
+    for right in range(1, 605, 2):
+        spread = (right, right + 1)
+        px_per_unit = min(font_size(p) / plans[p][0] for p in spread)
+        for p in spread:
+            wanted = font_size(p) / px_per_unit
+            if plans[p][0] < wanted - 1e-9:
+                shared.append(by_page_task[p][:3] + (wanted,))
+    for page, upem, lines in pool.map(plan_page, shared, chunksize=4):
         plans[page] = (upem, lines)
     log(f"laid out 604 pages, glyph scales {min(u for u, _ in plans.values())}.."
         f"{max(u for u, _ in plans.values())} units per em ({time.monotonic() - started:.1f} s)")

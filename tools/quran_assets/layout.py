@@ -13,6 +13,9 @@ from dataclasses import dataclass
 LINES_PER_PAGE = 15
 OPENING_PAGE_LINES = 8
 INFINITY = float("inf")
+# The print's line breaks of its opening pages, as words per text line in page
+# order (an ayah mark goes with the word before it).
+OPENING_PAGE_WORDS_PER_LINE = {1: (4, 4, 5, 5, 5, 5, 1), 2: (7, 5, 5, 8, 7, 4)}
 
 
 @dataclass
@@ -108,6 +111,8 @@ def break_page(page, groups):
     the surah opens on this page, and the width of each word in page order (an
     ayah mark that follows a word counts with it). Gives the page's lines.
     """
+    if page in OPENING_PAGE_WORDS_PER_LINE:
+        return _opening_page(page, groups)
     text_lines = lines_on_page(page) - sum(heading_lines(s) for s, opens, _ in groups if opens)
     if text_lines < len(groups):
         raise ValueError(f"page {page}: {len(groups)} surah runs but only {text_lines} text lines")
@@ -138,4 +143,21 @@ def break_page(page, groups):
         for first, last in cuts:
             lines.append(Line(kind="ayah", words=(offset + first, offset + last)))
         offset += len(widths)
+    return lines
+
+
+def _opening_page(page, groups):
+    counts = OPENING_PAGE_WORDS_PER_LINE[page]
+    if len(groups) != 1 or not groups[0][1] or len(groups[0][2]) != sum(counts):
+        raise ValueError(f"page {page}: not the opening of a surah with {sum(counts)} words")
+    surah = groups[0][0]
+    if lines_on_page(page) != heading_lines(surah) + len(counts):
+        raise ValueError(f"page {page}: {len(counts)} text lines do not fill the page")
+    lines = [Line(kind="surah_name", surah=surah)]
+    if heading_lines(surah) == 2:
+        lines.append(Line(kind="basmallah", surah=surah))
+    first = 0
+    for count in counts:
+        lines.append(Line(kind="ayah", words=(first, first + count - 1)))
+        first += count
     return lines

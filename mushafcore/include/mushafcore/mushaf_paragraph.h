@@ -67,6 +67,8 @@ struct ParagraphPiece {
     static ParagraphPiece shapedText(const QFont& font, const QString& text, qreal lineHeight, const QColor& ink,
                                      const std::shared_ptr<const ColourFont>& colour = nullptr);
     static ParagraphPiece gap(qreal width, bool breakable);
+    // The font's own line spacing (declared ascent and descent) in em.
+    static qreal lineSpacingEm(const QRawFont& raw);
     static ParagraphPiece box(QSizeF size, qreal baseline, std::function<void(QPainter&, const QRectF&)> paint);
 };
 

@@ -63,6 +63,8 @@ public:
 
 class BasmallahWidget {
 public:
+    // The basmalah's line box, in multiples of its font size.
+    static constexpr double kLineHeight = 2.0;
     static QString glyphsFor(int surahNumber);
     // The line's size and painting for a font size; vertical padding above and below.
     static QSizeF size(int surahNumber, double fontSize, double verticalPadding);

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QTextLayout>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +28,29 @@ std::pair<qreal, qreal> lineBox(qreal ascent, qreal descent, qreal pixelSize, qr
     return {total * ascent / natural, total * descent / natural};
 }
 
+// A font's ascent and descent as it declares them in its horizontal header, in
+// pixels at the raw font's size; Qt's own follow the deepest glyph of the font
+// instead, which would give every page font of a print a line box of its own.
+std::pair<qreal, qreal> declaredExtents(const QRawFont& raw)
+{
+    const QByteArray hhea = raw.fontTable("hhea");
+    const int units = raw.unitsPerEm();
+    if (hhea.size() < 8 || units <= 0)
+        return {raw.ascent(), raw.descent()};
+    const auto* data = reinterpret_cast<const uchar*>(hhea.constData());
+    const qreal perUnit = raw.pixelSize() / units;
+    return {qFromBigEndian<qint16>(data + 4) * perUnit, -qFromBigEndian<qint16>(data + 6) * perUnit};
+}
+
 } // namespace
+
+qreal ParagraphPiece::lineSpacingEm(const QRawFont& raw)
+{
+    QRawFont sized = raw;
+    sized.setPixelSize(raw.unitsPerEm() > 0 ? raw.unitsPerEm() : 1);
+    const auto [ascent, descent] = declaredExtents(sized);
+    return (ascent + descent) / sized.pixelSize();
+}
 
 ParagraphPiece ParagraphPiece::colourText(const std::shared_ptr<const ColourFont>& font, const QString& text,
                                           qreal pixelSize, qreal lineHeight, const QColor& ink)
@@ -44,7 +67,8 @@ ParagraphPiece ParagraphPiece::colourText(const std::shared_ptr<const ColourFont
     }
     QRawFont raw = font->raw;
     raw.setPixelSize(pixelSize);
-    std::tie(piece.ascent, piece.descent) = lineBox(raw.ascent(), raw.descent(), pixelSize, lineHeight);
+    const auto [ascent, descent] = declaredExtents(raw);
+    std::tie(piece.ascent, piece.descent) = lineBox(ascent, descent, pixelSize, lineHeight);
 
     // One glyph per code point; a surrogate pair maps to one glyph spanning two units.
     QList<quint32> glyphs;

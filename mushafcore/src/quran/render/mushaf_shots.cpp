@@ -34,7 +34,8 @@ struct Shot {
 // A page as the reader frames it: head and foot around the (framed) page.
 QImage pageShot(const Shot& shot, int page, bool dark, bool flowing, PageFrameStyle frame = PageFrameStyle::none,
                  const QString& language = QStringLiteral("ar"), const PageReaderState& given = PageReaderState{},
-                 const std::vector<int>& bookmarked = {})
+                 const std::vector<int>& bookmarked = {}, QSize size = QSize(kWidth, kHeight),
+                 QSizeF window = QSizeF(kWidth, kHeight))
 {
     PageReaderState state = given;
     state.zoom = flowing ? 1.5 : 1.0;
@@ -43,16 +44,17 @@ QImage pageShot(const Shot& shot, int page, bool dark, bool flowing, PageFrameSt
     look.textColor = dark ? QColor(0xFFE8E2D6u) : QColor(0xFF2B1D0Eu);
     look.markColor = QColor(0xFF907339u);
     look.bookmarkedAyahs = bookmarked;
-    const ScreenMetrics screen = ScreenMetrics::forWindow(QSizeF(kWidth, kHeight));
+    const ScreenMetrics screen = ScreenMetrics::forWindow(window);
     PageBlockCache cache(shot.renderer);
     MushafPage built(page - 1, look);
-    const int height = flowing ? kHeight * 2 : kHeight;
-    QImage image(kWidth, height, QImage::Format_ARGB32_Premultiplied);
+    const int height = flowing ? size.height() * 2 : size.height();
+    QImage image(size.width(), height, QImage::Format_ARGB32_Premultiplied);
     image.fill(state.background(dark));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF area(0, 0, kWidth, height);
-    const QRectF box = PageHeaderFooter::pageBox(area, true);
+    const QRectF area(0, 0, size.width(), height);
+    const bool portrait = area.height() >= area.width();
+    const QRectF box = PageHeaderFooter::pageBox(area, portrait);
     const FramedLeafLayout framed = FramedLeafLayout::of(frame, box.width(), box.height(), [](double, double h) { return h; });
     if (auto painterOfFrame = PageFrameStyles::painter(frame)) {
         painter.save();
@@ -63,7 +65,24 @@ QImage pageShot(const Shot& shot, int page, bool dark, bool flowing, PageFrameSt
     const QPointF childOrigin = box.topLeft() + framed.childTransform.map(QPointF(0, 0));
     if (built.layout(cache, state, screen, framed.childMax))
         built.paint(painter, childOrigin);
-    PageHeaderFooter::paint(painter, area, *shot.quran, page - 1, language, true, language == QLatin1String("ar"));
+    PageHeaderFooter::paint(painter, area, *shot.quran, page - 1, language, portrait, language == QLatin1String("ar"));
+    return image;
+}
+
+// Two facing pages as a landscape window shows them: the right-hand page (odd
+// number) on the right.
+QImage spreadShot(const Shot& shot, int right, bool dark)
+{
+    const QSize window(1600, 900);
+    const QSize half(window.width() / 2, window.height());
+    QImage image(window, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    for (int page : {right, right + 1}) {
+        QuranFontsService::ensurePagesLoaded(page, 0);
+        const QImage one = pageShot(shot, page, dark, false, PageFrameStyle::none, QStringLiteral("ar"),
+                                    PageReaderState{}, {}, half, QSizeF(window));
+        painter.drawImage(page == right ? half.width() : 0, 0, one);
+    }
     return image;
 }
 
@@ -176,7 +195,7 @@ bool MushafShots::writeAll(const QString& folder, std::shared_ptr<const QpcV4Pag
     QDir().mkpath(folder);
     const Shot shot{std::move(renderer), std::move(quran)};
     bool ok = true;
-    for (int page : {1, 2, 3, 50, 604}) {
+    for (int page : {1, 2, 3, 50, 255, 597, 598, 604}) {
         QuranFontsService::ensurePagesLoaded(page, 0);
         for (bool dark : {false, true}) {
             for (bool flowing : {false, true}) {
@@ -215,6 +234,13 @@ bool MushafShots::writeAll(const QString& folder, std::shared_ptr<const QpcV4Pag
             for (int line = 0; line < 2; ++line)
                 ok = save(lineZoomShot(shot, page, true, dark, line), folder,
                           QStringLiteral("tajweed-page%1-line%2-%3.png").arg(page, 3, 10, QChar(u'0')).arg(line + 1).arg(look)) && ok;
+        }
+    }
+    for (int right : {1, 255, 597, 603}) {
+        for (bool dark : {false, true}) {
+            ok = save(spreadShot(shot, right, dark), folder,
+                      QStringLiteral("spread%1-%2.png").arg(right, 3, 10, QChar(u'0'))
+                          .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))) && ok;
         }
     }
     ok = save(marksShot(false), folder, QStringLiteral("marks-light.png")) && ok;

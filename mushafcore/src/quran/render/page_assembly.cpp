@@ -1,5 +1,7 @@
 #include "quran/render/page_assembly.h"
 
+#include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/page_frames.h"
 #include "mushafcore/quran_fonts_service.h"
 
 #include <QPainter>
@@ -12,7 +14,17 @@ namespace mushafcore {
 
 namespace {
 
-constexpr double kBannerSpace = 8; // above and below a banner
+constexpr double kBannerSpace = 8; // above and below a banner in flowing text
+// A printed page is 15 rows of one pitch: ayah lines, banners and basmalahs alike.
+constexpr double kPrintedRows = 15;
+constexpr double kBannerRowShare = 0.9;
+constexpr double kBasmalahRowShare = 0.9;
+// The ornament around the opening pages' text: its band and the gap inside it,
+// as shares of the page width (both within the narrower measure's padding).
+constexpr double kOpeningFrameBand = 0.035;
+constexpr double kOpeningFrameGap = 0.015;
+
+bool isOpeningPage(int pageIndex) { return pageIndex == 0 || pageIndex == 1; }
 
 const std::vector<QpcV4WordSegment>* segmentsOf(const QpcV4RenderBlock& block)
 {
@@ -72,36 +84,6 @@ std::vector<QpcV4RenderBlock> PageBlockCache::flowBlocksOf(const std::vector<Qpc
     return flow;
 }
 
-ColumnLayout ColumnLayout::of(const std::vector<ColumnChild>& children, double maxWidth)
-{
-    ColumnLayout layout;
-    double width = 0;
-    std::vector<QSizeF> sizes(children.size());
-    for (size_t i = 0; i < children.size(); ++i) {
-        if (children[i].fullLine)
-            continue;
-        sizes[i] = QSizeF(std::min(children[i].natural.width(), maxWidth), children[i].natural.height());
-        width = std::max(width, sizes[i].width());
-    }
-    for (size_t i = 0; i < children.size(); ++i) {
-        if (!children[i].fullLine)
-            continue;
-        if (width > 0) {
-            sizes[i] = QSizeF(width, children[i].heightAt ? children[i].heightAt(width) : children[i].natural.height());
-        } else {
-            sizes[i] = QSizeF(std::min(children[i].natural.width(), maxWidth), children[i].natural.height());
-            width = sizes[i].width();
-        }
-    }
-    double y = 0;
-    for (const QSizeF& size : sizes) {
-        layout.rects.emplace_back(QPointF((width - size.width()) / 2, y), size);
-        y += size.height();
-    }
-    layout.size = QSizeF(std::min(width, maxWidth), y);
-    return layout;
-}
-
 MushafPage::MushafPage(int pageIndex, PageLook look) : m_pageIndex(pageIndex), m_look(std::move(look)) {}
 
 std::pair<double, double> MushafPage::paddingAndMargin(int pageIndex, double width, const ScreenMetrics& screen)
@@ -112,11 +94,20 @@ std::pair<double, double> MushafPage::paddingAndMargin(int pageIndex, double wid
     return {8, 0};
 }
 
+double MushafPage::measureEm(int pageIndex)
+{
+    // The line the 375 × 812 design window leaves at the page's own size.
+    const ScreenMetrics design = ScreenMetrics::forWindow(QSizeF(375, 812));
+    const double padding = paddingAndMargin(pageIndex, 375, design).first;
+    return (375 - 2 * padding) / PageFontSizeHelper::getFontSize(pageIndex, design);
+}
+
 bool MushafPage::layout(PageBlockCache& cache, const PageReaderState& state, const ScreenMetrics& screen,
                         QSizeF available)
 {
     m_children.clear();
     m_ready = false;
+    m_openingFrame = QRectF();
     m_flowing = state.isFlowingLayout();
     if (!state.isQpcV4Enabled())
         return true;
@@ -126,13 +117,24 @@ bool MushafPage::layout(PageBlockCache& cache, const PageReaderState& state, con
     const std::vector<QpcV4RenderBlock> blocks = m_flowing ? cache.flowBlocksFor(page) : cache.blocksFor(page);
     if (blocks.empty())
         return false;
-    const auto [padding, margin] = paddingAndMargin(m_pageIndex, available.width(), screen);
+    auto [padding, margin] = paddingAndMargin(m_pageIndex, available.width(), screen);
+    // The opening pages' ornament takes its room out of the padding, and out of
+    // the margin where that is narrower (a landscape window).
+    const bool framed = !m_flowing && isOpeningPage(m_pageIndex);
+    const double frameRoom = (kOpeningFrameBand + kOpeningFrameGap) * available.width();
+    if (framed)
+        margin = std::max(margin, frameRoom);
     const QSizeF inner(std::max(0.0, available.width() - 2 * padding), std::max(0.0, available.height() - 2 * margin));
     if (m_flowing)
         layoutFlowing(blocks, state, screen, inner);
     else
         layoutPrinted(blocks, state, screen, inner);
     m_columnRect.translate(padding, margin);
+    if (framed) {
+        const QRectF shown(m_columnRect.topLeft(), m_columnRect.size() * m_scale);
+        m_openingFrame = shown.adjusted(-frameRoom, -frameRoom, frameRoom, frameRoom);
+        m_openingFrameBand = kOpeningFrameBand * available.width();
+    }
     m_ready = true;
     return true;
 }
@@ -143,27 +145,18 @@ void MushafPage::layoutPrinted(const std::vector<QpcV4RenderBlock>& blocks, cons
     if (m_lines.size() < blocks.size())
         m_lines.resize(blocks.size());
     const SurahFrameStyle style = SurahFrameChoice::instance().style();
-    const double basmalahSize = (screen.isPortrait() ? 20 : 80) * screen.fontFactor;
-    std::vector<ColumnChild> column;
+    const auto [fontSize, lineHeight] = QpcV4RichTextLine::fontSizeAndLineHeight(m_pageIndex, screen);
     constexpr double unbounded = std::numeric_limits<double>::infinity();
+    double widest = 0;
     for (size_t i = 0; i < blocks.size(); ++i) {
         const QpcV4RenderBlock& block = blocks[i];
         Child child;
-        ColumnChild entry;
         if (const auto* header = std::get_if<QpcV4SurahHeaderBlock>(&block)) {
             child.kind = Kind::banner;
             child.surahNumber = header->surahNumber;
-            entry.fullLine = true;
-            entry.heightAt = [style](double width) {
-                return SurahFrameGeometry::fit(style, width, std::numeric_limits<double>::infinity()).size.height()
-                    + 2 * kBannerSpace;
-            };
-            entry.natural = QSizeF(373, entry.heightAt(373));
         } else if (const auto* basmalah = std::get_if<QpcV4BasmallahBlock>(&block)) {
             child.kind = Kind::basmalah;
             child.surahNumber = basmalah->surahNumber;
-            child.fontSize = basmalahSize;
-            entry.natural = BasmallahWidget::size(basmalah->surahNumber, basmalahSize, 0);
         } else if (const auto* line = std::get_if<QpcV4AyahLineBlock>(&block)) {
             auto& component = m_lines[i];
             if (!component)
@@ -180,31 +173,53 @@ void MushafPage::layoutPrinted(const std::vector<QpcV4RenderBlock>& blocks, cons
             child.kind = Kind::line;
             child.content = component->build(state, screen);
             child.content->layout(unbounded);
-            entry.natural = child.content->size();
+            widest = std::max(widest, child.content->size().width());
         }
         m_children.push_back(std::move(child));
-        column.push_back(std::move(entry));
     }
-    // A printed line fills the measure of the widest line of its page.
-    double widest = 0;
-    for (size_t i = 0; i < m_children.size(); ++i) {
-        if (m_children[i].kind == Kind::line)
-            widest = std::max(widest, column[i].natural.width());
-    }
-    for (size_t i = 0; i < m_children.size(); ++i) {
-        if (m_children[i].kind == Kind::line && widest > 0) {
-            m_children[i].content->layout(widest);
-            column[i].natural = m_children[i].content->size();
+    // Every printed line fills the print's measure, whatever the words of the
+    // page; a pack print fills its lines to its own measure with word gaps.
+    const bool builtIn = !Mushaf1405::instance().isActive();
+    const double width = std::max(widest, builtIn ? measureEm(m_pageIndex) * fontSize : 0.0);
+    // One pitch for every row, banners and basmalahs included, as on a printed page.
+    const double pitch = fontSize * lineHeight;
+    const double basmalahSize = std::min((screen.isPortrait() ? 20 : 80) * screen.fontFactor,
+                                         kBasmalahRowShare * pitch / BasmallahWidget::kLineHeight);
+    const double rows = std::max<double>(kPrintedRows, static_cast<double>(m_children.size()));
+    // The opening pages stand in the middle of their frame.
+    double y = isOpeningPage(m_pageIndex) ? (rows - static_cast<double>(m_children.size())) * pitch / 2 : 0;
+    for (Child& child : m_children) {
+        const QRectF row(0, y, width, pitch);
+        switch (child.kind) {
+        case Kind::banner: {
+            const QSizeF size = SurahFrameGeometry::fit(style, width, kBannerRowShare * pitch).size;
+            child.rect = QRectF(QPointF(row.center().x() - size.width() / 2, row.center().y() - size.height() / 2), size);
+            break;
         }
+        case Kind::basmalah: {
+            child.fontSize = basmalahSize;
+            const QSizeF size = BasmallahWidget::size(child.surahNumber, basmalahSize, 0);
+            child.rect = QRectF(QPointF(row.center().x() - size.width() / 2, row.center().y() - size.height() / 2), size);
+            break;
+        }
+        case Kind::line:
+            child.content->layout(width);
+            child.rect = QRectF(QPointF(0, row.center().y() - child.content->size().height() / 2),
+                                child.content->size());
+            break;
+        case Kind::flowing:
+        case Kind::empty:
+            child.rect = row;
+            break;
+        }
+        y += pitch;
     }
-    const ColumnLayout laid = ColumnLayout::of(column, unbounded);
-    for (size_t i = 0; i < m_children.size(); ++i)
-        m_children[i].rect = laid.rects[i];
+    const QSizeF laid(width, rows * pitch);
     m_scale = 1;
-    if (laid.size.width() > 0 && laid.size.height() > 0)
-        m_scale = std::min({1.0, inner.width() / laid.size.width(), inner.height() / laid.size.height()});
-    const QSizeF shown = laid.size * m_scale;
-    m_columnRect = QRectF(QPointF((inner.width() - shown.width()) / 2, (inner.height() - shown.height()) / 2), laid.size);
+    if (laid.width() > 0 && laid.height() > 0)
+        m_scale = std::min({1.0, inner.width() / laid.width(), inner.height() / laid.height()});
+    const QSizeF shown = laid * m_scale;
+    m_columnRect = QRectF(QPointF((inner.width() - shown.width()) / 2, (inner.height() - shown.height()) / 2), laid);
 }
 
 void MushafPage::layoutFlowing(const std::vector<QpcV4RenderBlock>& blocks, const PageReaderState& state,
@@ -271,6 +286,14 @@ void MushafPage::paint(QPainter& painter, QPointF origin) const
 {
     if (!m_ready)
         return;
+    if (!m_openingFrame.isEmpty()) {
+        if (const auto frame = PageFrameStyles::painter(PageFrameStyle::madinah1405, m_openingFrameBand)) {
+            painter.save();
+            painter.translate(origin + m_openingFrame.topLeft());
+            frame->paint(painter, m_openingFrame.size());
+            painter.restore();
+        }
+    }
     painter.save();
     painter.translate(origin + m_columnRect.topLeft());
     painter.scale(m_scale, m_scale);
@@ -288,8 +311,7 @@ void MushafPage::paint(QPainter& painter, QPointF origin) const
             continue;
         switch (child.kind) {
         case Kind::banner: {
-            const QRectF box = m_flowing ? child.rect : child.rect.adjusted(0, kBannerSpace, 0, -kBannerSpace);
-            SurahFrame::paint(painter, box, SurahFrameChoice::instance().style(), child.surahNumber, QString(),
+            SurahFrame::paint(painter, child.rect, SurahFrameChoice::instance().style(), child.surahNumber, QString(),
                               m_look.textColor);
             break;
         }

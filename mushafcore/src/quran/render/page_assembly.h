@@ -1,7 +1,8 @@
 #pragma once
-// A whole mushaf page from its render blocks: surah banners stretched to the
-// widest line, basmalahs and one printed line per ayah line, stacked in a column
-// and scaled down (never up) to the space offered; or, zoomed in, the same words
+// A whole mushaf page from its render blocks: surah banners, basmalahs and one
+// printed line per ayah line, each in one row of the print's 15, the lines
+// justified to the print's measure, and the column scaled down (never up) to the
+// space offered; or, zoomed in, the same words
 // as flowing text between the banners. The page keeps what it laid out for
 // painting and for clicks.
 
@@ -38,19 +39,6 @@ private:
     QHash<int, std::vector<QpcV4RenderBlock>> m_blocks;
 };
 
-// Column layout: every child centred; full-line children take the width of the
-// widest other child (or of the first full-line child when there is none).
-struct ColumnChild {
-    QSizeF natural;      // size at the base constraints
-    bool fullLine = false;
-    std::function<double(double width)> heightAt; // full-line children: height at a tight width
-};
-struct ColumnLayout {
-    std::vector<QRectF> rects;
-    QSizeF size;
-    static ColumnLayout of(const std::vector<ColumnChild>& children, double maxWidth);
-};
-
 struct PageLook {
     QColor textColor = Qt::black;
     std::optional<QColor> markColor;
@@ -83,11 +71,15 @@ public:
 
     // Padding inside the page and margin above and below: pages 1 and 2 are narrower.
     static std::pair<double, double> paddingAndMargin(int pageIndex, double width, const ScreenMetrics& screen);
+    // The built-in print's measure in em of the page's font size.
+    static double measureEm(int pageIndex);
 
     const std::vector<Child>& children() const { return m_children; }
     double scale() const { return m_scale; }
     QRectF columnRect() const { return m_columnRect; }
     bool flowing() const { return m_flowing; }
+    // The ornament frame of the opening pages, in the page area's coordinates; empty on other pages.
+    QRectF openingFrame() const { return m_openingFrame; }
 
 private:
     void layoutPrinted(const std::vector<QpcV4RenderBlock>& blocks, const PageReaderState& state,
@@ -102,6 +94,8 @@ private:
     std::vector<std::unique_ptr<QpcV4FlowingText>> m_runs;
     double m_scale = 1;
     QRectF m_columnRect;
+    QRectF m_openingFrame;
+    double m_openingFrameBand = 0;
     bool m_flowing = false;
     bool m_ready = false;
 };

@@ -2,6 +2,7 @@
 
 #include "mushafcore/mushaf_print_manager.h"
 #include "mushafcore/quran_fonts_service.h"
+#include "quran/colour_font_registry.h"
 
 #include <QPainter>
 
@@ -180,7 +181,15 @@ std::pair<double, double> QpcV4RichTextLine::fontSizeAndLineHeight(int pageIndex
                                  : PageFontSizeHelper::getFontSize(pageIndex, screen))
             * screen.heightFactor;
     }
-    return {base * scale, (landscape ? 1.5 : 2.0) / scale};
+    double lineHeight = (landscape ? 1.5 : 2.0) / scale;
+    // The page font's line spacing (its ascent and descent) is made to cover its
+    // highest marks, the small stop signs over tall letters: a line never gets
+    // less room than that.
+    if (!print.isActive()) {
+        if (const auto font = ColourFontRegistry::instance().font(QuranFontsService::getFontFamily(pageIndex)))
+            lineHeight = std::max(lineHeight, ParagraphPiece::lineSpacingEm(font->raw));
+    }
+    return {base * scale, lineHeight};
 }
 
 size_t QpcV4RichTextLine::computeFingerprint(const PageReaderState& state) const
@@ -195,6 +204,7 @@ std::shared_ptr<LineContent> QpcV4RichTextLine::build(const PageReaderState& sta
     const auto [fontSize, lineHeight] = fontSizeAndLineHeight(pageIndex, screen);
     size_t fingerprint = computeFingerprint(state);
     hashIn(fingerprint, std::hash<double>{}(fontSize));
+    hashIn(fingerprint, std::hash<double>{}(lineHeight));
     if (m_cachedLayout && fingerprint == m_lastFingerprint)
         return m_cachedLayout;
     m_lastFingerprint = fingerprint;

@@ -628,3 +628,217 @@ TEST_F(PageRender, APagePaintedInBandsIsThePageDrawnInOnePass)
 
 } // namespace
 } // namespace mushafcore
+
+namespace mushafcore {
+namespace {
+
+// The windows a page is laid out for: a portrait window's page, and one page of
+// a landscape window's spread.
+struct PageWindow {
+    const char* name;
+    QSizeF window;
+    QSizeF available;
+};
+const PageWindow kPageWindows[] = {
+    {"portrait", QSizeF(700, 1100), QSizeF(684, 1000)},
+    {"landscape", QSizeF(1600, 900), QSizeF(760, 820)},
+};
+
+class PageLayout : public PageRender {
+protected:
+    std::unique_ptr<MushafPage> laid(int pageNumber, const PageWindow& window)
+    {
+        wait(QuranFontsService::ensurePagesLoaded(pageNumber, 0));
+        auto page = std::make_unique<MushafPage>(pageNumber - 1, PageLook{});
+        EXPECT_TRUE(page->layout(*m_cache, m_state, ScreenMetrics::forWindow(window.window), window.available))
+            << pageNumber << " " << window.name;
+        return page;
+    }
+    // The ink of every glyph of a line, from the page font's own glyph outlines, in column coordinates.
+    static std::vector<QRectF> inkOf(const MushafPage::Child& child)
+    {
+        std::vector<QRectF> ink;
+        const MushafParagraph& paragraph = child.content->paragraph;
+        for (const MushafParagraph::PlacedPiece& placed : paragraph.placed()) {
+            for (const PlacedGlyphs& glyphs : paragraph.pieces()[static_cast<size_t>(placed.piece)].glyphs) {
+                for (qsizetype g = 0; g < glyphs.glyphs.size(); ++g) {
+                    // The outline's bounds: QRawFont::boundingRect rounds to whole pixels.
+                    const QRectF box = glyphs.raw.pathForGlyph(glyphs.glyphs[g]).boundingRect();
+                    if (!box.isEmpty())
+                        ink.push_back(box.translated(glyphs.positions.value(g) + QPointF(placed.rect.left(), placed.baseline)
+                                                     + child.rect.topLeft()));
+                }
+            }
+        }
+        return ink;
+    }
+    // Pixels per unit of the page font as the page is shown: the words' size, whatever the font's units per em.
+    static double pixelsPerFontUnit(const MushafPage& page)
+    {
+        for (const MushafPage::Child& child : page.children()) {
+            if (child.kind != MushafPage::Kind::line)
+                continue;
+            const PlacedGlyphs& glyphs = child.content->paragraph.pieces().front().glyphs.front();
+            return glyphs.raw.pixelSize() * page.scale() / glyphs.raw.unitsPerEm();
+        }
+        return 0;
+    }
+};
+
+TEST_F(PageLayout, FacingPagesShowTheirWordsAtOneSize)
+{
+    // Every page font draws the same Amiri outlines at its own units per em.
+    const std::pair<int, int> spreads[] = {{1, 2}, {3, 4}, {255, 256}, {597, 598}, {603, 604}};
+    for (const PageWindow& window : kPageWindows) {
+        for (const auto& [right, left] : spreads) {
+            const double a = pixelsPerFontUnit(*laid(right, window));
+            const double b = pixelsPerFontUnit(*laid(left, window));
+            ASSERT_GT(a, 0);
+            EXPECT_NEAR(b / a, 1.0, 0.005) << right << "|" << left << " " << window.name;
+        }
+    }
+}
+
+TEST_F(PageLayout, MarksStayBelowTheLineAbove)
+{
+    // Pages 50 and 597 carry many small high stop signs; 255 and 604 open surahs.
+    for (const PageWindow& window : kPageWindows) {
+        for (int pageNumber : {3, 50, 255, 597, 604}) {
+            const auto page = laid(pageNumber, window);
+            int reaching = 0;
+            double above = -std::numeric_limits<double>::infinity();
+            for (const MushafPage::Child& child : page->children()) {
+                if (child.kind == MushafPage::Kind::line) {
+                    for (const QRectF& ink : inkOf(child))
+                        reaching += ink.top() < above - 0.5 ? 1 : 0;
+                }
+                EXPECT_GE(child.rect.top(), above - 0.5) << "rows overlap on page " << pageNumber;
+                above = child.rect.bottom();
+            }
+            EXPECT_EQ(reaching, 0) << "glyphs reaching into the line above on page " << pageNumber << " " << window.name;
+        }
+    }
+}
+
+TEST_F(PageLayout, EveryLineFillsOneMeasureOnEveryPage)
+{
+    // 79 and 81 held short lines, 604 three surahs; the opening pages centre theirs.
+    // Facing pages share one column; in a portrait window every page does (the
+    // print's per-page sizes differ by a few hundredths).
+    const std::pair<int, int> spreads[] = {{3, 4}, {79, 80}, {81, 82}, {255, 256}, {603, 604}};
+    for (const PageWindow& window : kPageWindows) {
+        double first = 0;
+        for (const auto& [right, left] : spreads) {
+            double facing = 0;
+            for (int pageNumber : {right, left}) {
+                const auto page = laid(pageNumber, window);
+                const double column = page->columnRect().width() * page->scale();
+                first = first > 0 ? first : column;
+                facing = facing > 0 ? facing : column;
+                EXPECT_NEAR(column / facing, 1.0, 0.005) << "column of page " << pageNumber << " " << window.name;
+                if (window.window.height() > window.window.width()) {
+                    EXPECT_NEAR(column / first, 1.0, 0.03) << "column of page " << pageNumber << " " << window.name;
+                }
+                int lines = 0;
+                int rows = 0;
+                for (const MushafPage::Child& child : page->children()) {
+                    ++rows;
+                    if (child.kind != MushafPage::Kind::line)
+                        continue;
+                    ++lines;
+                    qreal left = std::numeric_limits<qreal>::max();
+                    qreal right = std::numeric_limits<qreal>::lowest();
+                    for (const MushafParagraph::PlacedPiece& placed : child.content->paragraph.placed()) {
+                        left = std::min(left, placed.rect.left());
+                        right = std::max(right, placed.rect.right());
+                    }
+                    EXPECT_NEAR(left, 0, 0.5) << "page " << pageNumber << " line " << lines;
+                    EXPECT_NEAR(right, page->columnRect().width(), 0.5) << "page " << pageNumber << " line " << lines;
+                }
+                EXPECT_EQ(rows, 15) << pageNumber;
+            }
+        }
+    }
+}
+
+TEST_F(PageLayout, TheOpeningPagesStandInTheirOrnament)
+{
+    // The ornament's leaves are green (0xFF5AA160); the words, without tajweed colours, are black.
+    m_state.tajweed = false;
+    const auto leafGreen = [](QRgb p) {
+        return std::abs(qRed(p) - 0x5A) < 24 && std::abs(qGreen(p) - 0xA1) < 24 && std::abs(qBlue(p) - 0x60) < 24;
+    };
+    for (const PageWindow& window : kPageWindows) {
+        for (int pageNumber : {1, 2, 3, 50}) {
+            const auto page = laid(pageNumber, window);
+            QImage image(window.available.toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                page->paint(painter, QPointF(0, 0));
+            }
+            const QRectF text(page->columnRect().topLeft(), page->columnRect().size() * page->scale());
+            int inFrame = 0;
+            int onText = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (leafGreen(image.pixel(x, y)))
+                        (text.contains(QPointF(x, y)) ? onText : inFrame) += 1;
+                }
+            }
+            const bool opening = pageNumber <= 2;
+            EXPECT_EQ(inFrame > 500, opening) << pageNumber << " " << window.name << ": " << inFrame;
+            EXPECT_EQ(onText, 0) << pageNumber << " " << window.name;
+            if (opening) {
+                EXPECT_TRUE(QRectF(QPointF(0, 0), window.available).contains(page->openingFrame())) << pageNumber;
+            }
+        }
+    }
+    // The basmalah has the first line of page 1 to itself, with its mark.
+    const auto page = laid(1, kPageWindows[0]);
+    std::set<std::pair<int, int>> first;
+    for (const MushafPage::Child& child : page->children()) {
+        if (child.kind != MushafPage::Kind::line)
+            continue;
+        for (const QpcV4WordSegment& s : child.content->segments)
+            first.insert({s.surah, s.ayah});
+        break;
+    }
+    EXPECT_EQ(first, (std::set<std::pair<int, int>>{{1, 1}}));
+}
+
+TEST(SurahBanner, TheNameStaysInsideItsNameBox)
+{
+    PackagedAssets::setRoot(test::generatedAssets());
+    // Surah 14 opens page 255; the others are names of other lengths and shapes.
+    const QColor red(0xFF, 0, 0);
+    for (int style = 0; style < 5; ++style) {
+        for (int surah : {2, 9, 14, 18, 47, 112}) {
+            QImage image(640, 100, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            const QRectF box(20, 10, 600, 80);
+            {
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                SurahFrame::paint(painter, box, static_cast<SurahFrameStyle>(style), surah, QString(), red);
+            }
+            const SurahFrameGeometry geometry = SurahFrameGeometry::fit(static_cast<SurahFrameStyle>(style), 600, 80);
+            const QRectF nameBox = geometry.nameBox.translated(box.topLeft()).adjusted(-1, -1, 1, 1);
+            int inside = 0;
+            int outside = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb p = image.pixel(x, y);
+                    if (qRed(p) > 150 && qGreen(p) < 90 && qBlue(p) < 90)
+                        (nameBox.contains(QPointF(x + 0.5, y + 0.5)) ? inside : outside) += 1;
+                }
+            }
+            EXPECT_GT(inside, 100) << "surah " << surah << " style " << style;
+            EXPECT_EQ(outside, 0) << "surah " << surah << " style " << style;
+        }
+    }
+}
+
+} // namespace
+} // namespace mushafcore

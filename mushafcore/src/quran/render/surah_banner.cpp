@@ -32,6 +32,8 @@ const std::array<SurahFrameSpec, 5> kFrames = {{
      QRectF(QPointF(231.6667, 11.6667), QPointF(571.6667, 90.0))},
 }};
 
+constexpr double kNameMargin = 0.1; // of the name box's height, on every side
+
 const char* const kFrameNames[] = {"standard", "madinahLarge", "madinahPremium", "madinah1405", "madinah1421"};
 
 const QString kSurahNameAsset = QStringLiteral("packages/mushafcore/assets/fonts/surahName.ttf");
@@ -149,7 +151,9 @@ void SurahFrame::paint(QPainter& painter, const QRectF& box, SurahFrameStyle sty
     const QRectF frame(box.topLeft(), geometry.size);
     if (const auto picture = pictureOf(SurahFrameStyles::spec(style).asset))
         picture->render(&painter, frame);
-    const QRectF nameBox = geometry.nameBox.translated(frame.topLeft());
+    // The name keeps clear of the box's edge line.
+    const double margin = kNameMargin * geometry.nameBox.height();
+    const QRectF nameBox = geometry.nameBox.translated(frame.topLeft()).adjusted(margin, margin, -margin, -margin);
     ParagraphPiece text;
     if (surahNumber >= 1 && surahNumber <= 114) {
         const std::optional<QString> family = ShapingFonts::familyOf(kSurahNameAsset);
@@ -163,14 +167,24 @@ void SurahFrame::paint(QPainter& painter, const QRectF& box, SurahFrameStyle sty
     }
     MushafParagraph paragraph({text}, {});
     paragraph.layout();
-    const QSizeF size = paragraph.size();
-    if (size.isEmpty())
+    if (paragraph.placed().empty())
         return;
-    const double scale = std::min({1.0, nameBox.width() / size.width(), nameBox.height() / size.height()});
+    // The name's ink, not its line box, goes into the name box: the long tails
+    // of some names reach below the font's descent.
+    const MushafParagraph::PlacedPiece& placed = paragraph.placed().front();
+    QRectF ink;
+    for (const PlacedGlyphs& glyphs : paragraph.pieces().front().glyphs) {
+        for (qsizetype g = 0; g < glyphs.glyphs.size(); ++g)
+            ink |= glyphs.raw.boundingRect(glyphs.glyphs[g]).translated(glyphs.positions.value(g));
+    }
+    ink.translate(placed.rect.left(), placed.baseline);
+    if (ink.isEmpty())
+        ink = QRectF(QPointF(0, 0), paragraph.size());
+    const double scale = std::min({1.0, nameBox.width() / ink.width(), nameBox.height() / ink.height()});
     painter.save();
     painter.translate(nameBox.center());
     painter.scale(scale, scale);
-    paragraph.paint(painter, QPointF(-size.width() / 2, -size.height() / 2));
+    paragraph.paint(painter, -ink.center());
     painter.restore();
 }
 
@@ -185,7 +199,7 @@ QString BasmallahWidget::glyphsFor(int surahNumber)
 
 QSizeF BasmallahWidget::size(int surahNumber, double fontSize, double verticalPadding)
 {
-    MushafParagraph paragraph({ParagraphPiece::colourText(bismillahFont(), glyphsFor(surahNumber), fontSize, 2.0, Qt::black)}, {});
+    MushafParagraph paragraph({ParagraphPiece::colourText(bismillahFont(), glyphsFor(surahNumber), fontSize, kLineHeight, Qt::black)}, {});
     paragraph.layout();
     return QSizeF(paragraph.size().width(), paragraph.size().height() + 2 * verticalPadding);
 }
@@ -193,7 +207,7 @@ QSizeF BasmallahWidget::size(int surahNumber, double fontSize, double verticalPa
 void BasmallahWidget::paint(QPainter& painter, const QRectF& box, int surahNumber, double fontSize,
                             double verticalPadding, const QColor& colour)
 {
-    MushafParagraph paragraph({ParagraphPiece::colourText(bismillahFont(), glyphsFor(surahNumber), fontSize, 2.0, colour)}, {});
+    MushafParagraph paragraph({ParagraphPiece::colourText(bismillahFont(), glyphsFor(surahNumber), fontSize, kLineHeight, colour)}, {});
     paragraph.layout();
     const QSizeF size = paragraph.size();
     paragraph.paint(painter, QPointF(box.center().x() - size.width() / 2, box.top() + verticalPadding));
