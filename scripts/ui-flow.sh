@@ -13,7 +13,11 @@
 #             the mushaf read through AT-SPI on a private session bus, as a screen
 #             reader reads it;
 #   <name>:   a flow in a file of its own, host/flows/<name>.cpp, after the welcome.
-#             mpris51 gets a session bus of its own, as a sound applet reads it.
+#             mpris51 gets a session bus of its own, as a sound applet reads it;
+#   welcomed: the welcome alone, its home folder kept in $ZORVA_FLOW_WELCOMED_HOME.
+# With ZORVA_FLOW_WELCOMED_HOME naming a folder that chain made, the chains that start
+# after the welcome (all but first) start from a copy of it: the same welcome, a whole
+# start and quit of the sanitized program, is then gone through once, not once a chain.
 # Pictures of every step go to the folder given, one subfolder a flow. The chains
 # whose scripted user records (tasmee67, memo58) get a sound server of their own:
 # a private PulseAudio with a null output and a steady 440 Hz tone as the default
@@ -40,6 +44,7 @@ stop_sound() {
   sound_folder=""
 }
 trap 'stop_sound; rm -rf "$home"' EXIT
+welcomed="${ZORVA_FLOW_WELCOMED_HOME:-}"
 # Chains that record from the microphone.
 recording_chains=" tasmee67 memo58 "
 sound=()
@@ -76,13 +81,15 @@ run() {
   local folder="$1" flow="$2" shots="$pictures/$3"; shift 3
   local log="$shots.log" code=0 bus=()
   rm -rf "$shots"
+  # A temporary folder of its own too, so that chains side by side share nothing on disk.
+  mkdir -p "$folder/tmp"
   # A screen reader's flow gets a session bus of its own, where the accessibility
   # bus starts on demand and the application always offers its tree.
   [ "$flow" = read-page-aloud ] && bus=(dbus-run-session -- env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
   # The media session's flow: the sound applet's bus, where the program publishes MPRIS.
   [ "$flow" = mpris51 ] && bus=(dbus-run-session -- env)
   env -u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY "${bus[@]}" "${sound[@]}" \
-    HOME="$folder" XDG_CONFIG_HOME="$folder/config" XDG_DATA_HOME="$folder/data" XDG_CACHE_HOME="$folder/cache" \
+    HOME="$folder" TMPDIR="$folder/tmp" XDG_CONFIG_HOME="$folder/config" XDG_DATA_HOME="$folder/data" XDG_CACHE_HOME="$folder/cache" \
     LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb \
     "$here/with-xvfb.sh" 1600x1000x24 "$program" "$flow" "$shots" "$@" >"$log" 2>&1 || code=$?
   if [ "$code" -eq 0 ]; then
@@ -94,6 +101,18 @@ run() {
   echo "ui flow: the end of the log:"
   tail -n 40 "$log"
   return "$code"
+}
+
+# A chain's home folder after the welcome: a copy of the one the chain "welcomed" made,
+# or the welcome itself when there is none.
+welcome_into() {
+  local chain="$1" shots="$2"
+  if [ -n "$welcomed" ] && [ -d "$welcomed" ]; then
+    cp -a "$welcomed" "$home/$chain"
+    echo "ui flow: $chain starts after the welcome of $welcomed"
+    return 0
+  fi
+  run "$home/$chain" welcome "$shots"
 }
 
 for chain in "${chains[@]}"; do
@@ -108,13 +127,13 @@ for chain in "${chains[@]}"; do
       run "$home/first" reader-tools reader-tools-en-dark
       ;;
     profiles)
-      run "$home/profiles" welcome profiles-setup
+      welcome_into profiles profiles-setup
       run "$home/profiles" profiles profiles-ar
       # A khatmah made from the Quran screen, read in the mushaf, and its progress.
       run "$home/profiles" khatmah khatmah-ar
       ;;
     mushaf)
-      run "$home/mushaf" welcome mushaf-setup
+      welcome_into mushaf mushaf-setup
       run "$home/mushaf" mushaf mushaf-ar
       run "$home/mushaf" mushaf-restart mushaf-restart
       # The Quran entry screen from the home screen's Quran category: the other
@@ -125,21 +144,32 @@ for chain in "${chains[@]}"; do
       run "$home/mushaf" reader-tools reader-tools-ar
       ;;
     reach)
-      run "$home/reach" welcome reach-setup
+      welcome_into reach reach-setup
       run "$home/reach" home-reach home-reach-ar
       run "$home/reach" read-page-aloud read-page-aloud "$here/../tests/accessibility/read_mushaf_page.py"
+      ;;
+    welcomed)
+      if [ -z "$welcomed" ]; then
+        echo "ui flow: the chain 'welcomed' keeps its home folder in ZORVA_FLOW_WELCOMED_HOME, which is not set" >&2
+        exit 2
+      fi
+      run "$home/welcomed" welcome welcome
+      # Whole or not at all: a chain copies the folder only once it is there.
+      rm -rf "$welcomed" "$welcomed.part"
+      cp -a "$home/welcomed" "$welcomed.part"
+      mv "$welcomed.part" "$welcomed"
       ;;
     *)
       # A flow in a file of its own (host/flows/<chain>.cpp): the welcome, then the flow.
       if [ -f "$here/../host/flows/$chain.cpp" ]; then
         [[ "$recording_chains" == *" $chain "* ]] && start_sound
-        run "$home/$chain" welcome "$chain-setup"
+        welcome_into "$chain" "$chain-setup"
         run "$home/$chain" "$chain" "$chain"
         stop_sound
         sound=()
         continue
       fi
-      echo "ui flow: unknown chain '$chain' (first, profiles, mushaf, reach or a file in host/flows)" >&2
+      echo "ui flow: unknown chain '$chain' (first, profiles, mushaf, reach, welcomed or a file in host/flows)" >&2
       exit 2
       ;;
   esac

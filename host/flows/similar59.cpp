@@ -167,12 +167,16 @@ void quizRound()
             flow::click(flow::shownButton(round, u"quizNext"_qs), u"Next"_qs);
     }
     flow::check(round->points() == 46, QStringLiteral("the round earned 46 points (got %1)").arg(round->points()));
+    // The rest of the round wrong; Next shows only once a question is answered, so
+    // each Next waits for the round to move on rather than for a button not yet there.
     while (!round->finished()) {
-        flow::waitFor([&] { return round->findChild<QAbstractButton*>(u"quizNext"_qs) != nullptr; });
         if (!round->chosen())
             flow::click(flow::shownButton(round, QStringLiteral("quizChoice_%1").arg((round->question().correctIndex + 1) % int(round->question().options.size()))), u"a wrong answer"_qs);
+        flow::waitFor([&] { return round->chosen().has_value(); });
+        const int answered = round->index();
         flow::click(flow::shownButton(round, u"quizNext"_qs), u"Next"_qs);
-        flow::settle(100);
+        flow::check(flow::waitFor([&] { return round->finished() || round->index() != answered; }),
+                    u"Next moves the round on"_qs);
     }
     flow::check(flow::waitFor([&] { return round->findChild<QWidget*>(u"quizVerdict"_qs) != nullptr; }),
                 u"the round's result is shown"_qs);

@@ -5,6 +5,7 @@
 #include "mushafcore/packaged_assets.h"
 #include "mushafcore/qpc_v4_assets.h"
 #include "mushafcore/quran_ctrl.h"
+#include "mushafcore/quran_fonts_service.h"
 #include "mushafcore/quran_repository.h"
 #include "mushafcore/reader_box.h"
 
@@ -73,18 +74,50 @@ inline std::unique_ptr<mushafcore::QuranCtrl> loadedReader(mushafcore::PageContr
     return ctrl;
 }
 
-// Runs the registered benchmarks once the application is made, with the reader's
-// settings kept in memory and its debug lines, which would bury the table, silenced.
-inline int runReaderBenchmarks(int& argc, char** argv)
+// The page fonts from centre - radius to centre + radius, made and kept: their
+// cost is the page font service's (its own benchmark), not a frame's.
+inline void keepPageFonts(int centre, int radius)
+{
+    mushafcore::QuranFontsService::setKeptPages(604);
+    run([centre, radius]() -> QCoro::Task<bool> {
+        co_await mushafcore::QuranFontsService::ensurePagesLoaded(centre, radius);
+        co_return true;
+    }());
+}
+
+// "--dpr=<ratio>" among the arguments runs at that device pixel ratio; to be
+// called before the application is made.
+inline void applyPixelRatioArgument(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg.startsWith("--dpr="))
+            qputenv("QT_SCALE_FACTOR", arg.mid(6));
+    }
+}
+
+// Runs `body` with the reader's settings kept in memory and its debug lines,
+// which would bury the table, silenced.
+template <typename Body>
+int withQuietReader(Body body)
 {
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     mushafcore::MemoryReaderBox box;
     mushafcore::ReaderBox::setCurrent(&box);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = body();
     mushafcore::ReaderBox::setCurrent(nullptr);
-    return 0;
+    return result;
+}
+
+// Runs the registered benchmarks once the application is made, with a quiet reader.
+inline int runReaderBenchmarks(int& argc, char** argv)
+{
+    return withQuietReader([&] {
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        return 0;
+    });
 }
 
 } // namespace bench

@@ -32,17 +32,13 @@ using namespace mushafcore;
 
 namespace {
 
-using bench::run;
-
-// The page fonts are the font service's cost (its own benchmark), not a frame's:
-// every page's, all kept.
+// Every page's fonts, all kept.
 void loadFonts()
 {
-    QuranFontsService::setKeptPages(604);
-    static const bool loaded = run([]() -> QCoro::Task<bool> {
-        co_await QuranFontsService::ensurePagesLoaded(302, 302);
-        co_return true;
-    }());
+    static const bool loaded = [] {
+        bench::keepPageFonts(302, 302);
+        return true;
+    }();
     (void)loaded;
 }
 
@@ -158,11 +154,7 @@ BENCHMARK(BM_ScrollOneJuzInTheVerticalChain)->Unit(benchmark::kMillisecond)->Ite
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg.startsWith("--dpr="))
-            qputenv("QT_SCALE_FACTOR", arg.mid(6));
-    }
+    bench::applyPixelRatioArgument(argc, argv);
     QApplication app(argc, argv);
     return bench::runReaderBenchmarks(argc, argv);
 }

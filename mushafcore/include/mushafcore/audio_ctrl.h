@@ -275,6 +275,8 @@ private:
     QCoro::Task<> playChunk(std::shared_ptr<Run> run, int index, std::optional<Micros> at);
     void onRunTick(std::shared_ptr<Run> run);
     void onRunPosition(std::shared_ptr<Run> run, Micros p);
+    // A position behind one already taken since the player's last jump: no step back.
+    bool fallsBack(Run& run, Micros p);
     bool pausedAtMark(const std::shared_ptr<Run>& run, Micros p);
     QCoro::Task<> handleDecision(std::shared_ptr<Run> run, ContinuousDecision decision, bool restartLap);
     QCoro::Task<> onRunCompleted(std::shared_ptr<Run> run);

@@ -80,6 +80,9 @@ public:
     int count() const { return m_count; }
     double speed() const { return m_speed; }
     int volume() const { return m_volume; }
+    // Goes up with every load and seek. Between two changes of it the playback only
+    // moves on; a position read is an estimate that a later report may fall behind.
+    quint64 jumps() const { return m_generation + m_seeks; }
 
 signals:
     void positionChanged(mushafcore::Micros position);

@@ -1,7 +1,8 @@
 #pragma once
 // The folder where stitched clips stay between runs ("ayah_stitched_cache" in the
-// temporary folder): it keeps the clips in use, holds the folder under 120 MiB by
-// deleting the oldest clips, and is emptied when the installed ayah reciters change.
+// user's scratch folder, base/scratch_folder.h): it keeps the clips in use, holds the
+// folder under 120 MiB by deleting the oldest clips, and is emptied when the installed
+// ayah reciters change.
 
 #include <QCoroTask>
 #include <QSet>
@@ -15,7 +16,7 @@ class StitchedClipCache {
 public:
     static constexpr qint64 kSizeLimit = 120 * 1024 * 1024;
 
-    // The cache inside `tempRoot`; instance() uses the system temporary folder.
+    // The cache inside `tempRoot`; instance() uses the user's scratch folder.
     explicit StitchedClipCache(QString tempRoot);
     static StitchedClipCache& instance();
 

@@ -3,8 +3,12 @@
 #include "quran/colr_frame_layers.h"
 #include "quran/cpal_palette.h"
 
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cmath>
+#include <optional>
 
 namespace mushafcore {
 
@@ -18,6 +22,7 @@ bool ColourFontRegistry::registerFont(const QString& family, const QByteArray& b
 {
     auto font = std::make_shared<ColourFont>();
     font->raw = QRawFont(bytes, 100);
+    font->bytes = bytes;
     if (!font->raw.isValid())
         return false;
     if (const std::optional<ColrFrameLayers> colr = ColrFrameLayers::parse(bytes)) {
@@ -54,12 +59,36 @@ QPainterPath ColourFont::outline(quint32 glyph) const
 
 namespace {
 
-// Fills a glyph's cached outline scaled from the font's own size to the pixel size.
-void fillGlyph(QPainter& painter, const ColourFont& font, quint32 glyph, QPointF at, qreal scale, const QColor& colour)
+// The part of the device a painter with a clip can still change, a pixel wider
+// all round for antialiased edges, and the painter's transform to the device.
+struct GlyphVisibleArea {
+    QTransform toDevice;
+    QRectF device;
+};
+
+std::optional<GlyphVisibleArea> glyphVisibleAreaOf(const QPainter& painter)
+{
+    if (!painter.hasClipping())
+        return std::nullopt;
+    const QTransform toDevice = painter.deviceTransform();
+    return GlyphVisibleArea{toDevice, toDevice.mapRect(painter.clipBoundingRect()).adjusted(-1, -1, 1, 1)};
+}
+
+// Fills a glyph's cached outline scaled from the font's own size to the pixel
+// size. A glyph wholly outside the visible area is skipped: a page painted in
+// bands would otherwise fill every glyph once per band.
+void fillGlyph(QPainter& painter, const ColourFont& font, quint32 glyph, QPointF at, qreal scale, const QColor& colour,
+               const std::optional<GlyphVisibleArea>& visible = std::nullopt)
 {
     const QPainterPath path = font.outline(glyph);
     if (path.isEmpty())
         return;
+    if (visible) {
+        const QRectF own = path.controlPointRect();
+        const QRectF placed(at + own.topLeft() * scale, own.size() * scale);
+        if (!visible->device.intersects(visible->toDevice.mapRect(placed)))
+            return;
+    }
     const QTransform saved = painter.worldTransform();
     painter.translate(at);
     painter.scale(scale, scale);
@@ -94,50 +123,96 @@ qreal ColourGlyphPainter::drawText(QPainter& painter, const ColourFont& font, co
     QRawFont raw = font.raw;
     raw.setPixelSize(pixelSize);
     const QList<quint32> glyphs = raw.glyphIndexesForString(text);
-    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
-    QPointF pen = origin;
-    const qreal scale = scaleOf(font, pixelSize);
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    for (qsizetype i = 0; i < glyphs.size(); ++i) {
-        const auto found = font.layers.constFind(glyphs[i]);
-        if (found == font.layers.constEnd()) {
-            fillGlyph(painter, font, glyphs[i], pen, scale, ink);
-        } else {
-            for (const ColourFontLayer& layer : *found) {
-                const QColor colour = layer.colour.isValid() ? layer.colour : ink;
-                if (colour.alpha() == 0)
-                    continue;
-                fillGlyph(painter, font, layer.glyph, pen, scale, colour);
-            }
-        }
-        pen += advances.value(i);
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    QPointF pen;
+    for (const QPointF& step : raw.advancesForGlyphIndexes(glyphs)) {
+        positions << pen;
+        pen += step;
     }
-    painter.restore();
-    return pen.x() - origin.x();
+    drawGlyphs(painter, font, glyphs, positions, origin, pixelSize, ink);
+    return pen.x();
 }
 
 void ColourGlyphPainter::drawGlyphs(QPainter& painter, const ColourFont& font, const QList<quint32>& glyphs,
                                     const QList<QPointF>& positions, QPointF origin, qreal pixelSize, const QColor& ink)
 {
     const qreal scale = scaleOf(font, pixelSize);
+    const std::optional<GlyphVisibleArea> visible = glyphVisibleAreaOf(painter);
+    const QTransform toDevice = painter.deviceTransform();
+    // Qt keeps rasterised glyphs below this size on the device, and draws larger
+    // ones from their outlines, each time and slower than our own outline fill.
+    constexpr qreal kCachedGlyphLimit = 60;
+    const bool throughRuns = toDevice.type() <= QTransform::TxScale
+        && pixelSize * pixelSize * std::abs(toDevice.determinant()) < kCachedGlyphLimit * kCachedGlyphLimit;
+    const QRawFont sized = throughRuns ? font.atPixelSize(pixelSize) : QRawFont();
     painter.save();
     painter.setPen(Qt::NoPen);
+    // Consecutive layers of one colour go out as one glyph run, so layers still
+    // stack bottom first.
+    QList<quint32> runGlyphs;
+    QList<QPointF> runPositions;
+    QColor runColour;
+    const auto flush = [&] {
+        if (runGlyphs.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(sized);
+        run.setGlyphIndexes(runGlyphs);
+        run.setPositions(runPositions);
+        painter.setPen(runColour);
+        painter.drawGlyphRun(origin, run);
+        runGlyphs.clear();
+        runPositions.clear();
+    };
+    const auto draw = [&](quint32 glyph, QPointF offset, const QColor& colour) {
+        if (colour.alpha() == 0)
+            return;
+        if (!throughRuns) {
+            fillGlyph(painter, font, glyph, origin + offset, scale, colour, visible);
+            return;
+        }
+        if (visible) {
+            const QRectF own = font.outline(glyph).controlPointRect();
+            const QRectF placed(origin + offset + own.topLeft() * scale, own.size() * scale);
+            if (!visible->device.intersects(visible->toDevice.mapRect(placed)))
+                return;
+        }
+        if (colour != runColour)
+            flush();
+        runColour = colour;
+        runGlyphs << glyph;
+        runPositions << offset;
+    };
     for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
-        const QPointF at = origin + positions[i];
         const auto found = font.layers.constFind(glyphs[i]);
         if (found == font.layers.constEnd()) {
-            if (ink.alpha() != 0)
-                fillGlyph(painter, font, glyphs[i], at, scale, ink);
+            draw(glyphs[i], positions[i], ink);
             continue;
         }
-        for (const ColourFontLayer& layer : *found) {
-            const QColor colour = layer.colour.isValid() ? layer.colour : ink;
-            if (colour.alpha() != 0)
-                fillGlyph(painter, font, layer.glyph, at, scale, colour);
-        }
+        for (const ColourFontLayer& layer : *found)
+            draw(layer.glyph, positions[i], layer.colour.isValid() ? layer.colour : ink);
     }
+    flush();
     painter.restore();
+}
+
+QRawFont ColourFont::atPixelSize(qreal pixelSize) const
+{
+    const QMutexLocker locker(&m_outlines->lock);
+    const int key = qRound(pixelSize * 64);
+    auto found = m_outlines->sized.constFind(key);
+    if (found == m_outlines->sized.constEnd()) {
+        // A window resized through many sizes keeps only the latest few.
+        if (m_outlines->sized.size() >= 3)
+            m_outlines->sized.clear();
+        if (!m_outlines->unhinted.isValid())
+            m_outlines->unhinted = QRawFont(bytes, raw.pixelSize(), QFont::PreferNoHinting);
+        QRawFont sized = m_outlines->unhinted;
+        sized.setPixelSize(pixelSize);
+        found = m_outlines->sized.insert(key, sized);
+    }
+    return *found;
 }
 
 } // namespace mushafcore

@@ -29,6 +29,8 @@ struct ColourFontLayer {
 
 struct ColourFont {
     QRawFont raw;
+    // The font file (shared with the raw font, not a copy).
+    QByteArray bytes;
     // Base glyph to its layers, bottom first; a glyph without an entry draws flat.
     QHash<quint32, std::vector<ColourFontLayer>> layers;
 
@@ -36,11 +38,16 @@ struct ColourFont {
     // winding rule as font rasterisers fill it (overlapping contours of one letter
     // stay ink), made once: reading outlines is most of a page's paint time.
     QPainterPath outline(quint32 glyph) const;
+    // The font unhinted at a pixel size, as the outlines are, for glyph runs:
+    // Qt keeps their rasterised glyphs, so a page painted again only copies them.
+    QRawFont atPixelSize(qreal pixelSize) const;
 
 private:
     struct Outlines {
         QMutex lock;
         QHash<quint32, QPainterPath> paths;
+        QRawFont unhinted;
+        QHash<int, QRawFont> sized;
     };
     std::shared_ptr<Outlines> m_outlines = std::make_shared<Outlines>();
 };

@@ -288,22 +288,30 @@ TEST(ColourGlyphPainting, LayersArePaintedInTheirPaletteColours)
         {"fixtureRed", [](QByteArray& f) { CpalPalette::modifyCpalAllColors(f, QColor(0xFFFF0000u)); }, qRgb(255, 0, 0), qRgb(255, 0, 0)},
         {"fixtureHidden", [](QByteArray& f) { CpalPalette::modifyCpalAllColors(f, QColor(0, 0, 0, 0)); }, qRgb(255, 255, 255), qRgb(255, 255, 255)},
     };
-    for (const Variant& v : variants) {
-        QByteArray bytes = restored;
-        v.rewrite(bytes);
-        ASSERT_TRUE(ColourFontRegistry::instance().registerFont(QString::fromLatin1(v.family), bytes));
-        QImage image(120, 120, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const auto colourFont = ColourFontRegistry::instance().font(QString::fromLatin1(v.family));
-        // 100 px per em: the glyph's square covers x 10..110 and y 10..110 above a baseline at 110.
-        const qreal advance = ColourGlyphPainter::drawText(painter, *colourFont, QStringLiteral("A"), QPointF(10, 110), 100, Qt::blue);
-        painter.end();
-        EXPECT_NEAR(advance, 100.0, 0.05) << "advances come in 1/64 px";
-        EXPECT_EQ(image.pixel(14, 106), v.corner) << v.family << " corner: the solid square re-pointed at black";
-        EXPECT_EQ(image.pixel(60, 60), v.centre) << v.family << " centre: the disc on top";
-        EXPECT_EQ(image.pixel(5, 60), qRgb(255, 255, 255)) << v.family;
+    // At 100 px the layers are filled from their outlines; at 40 px they go out as
+    // glyph runs, which Qt rasterises once and keeps.
+    for (const qreal size : {100.0, 40.0}) {
+        for (const Variant& v : variants) {
+            SCOPED_TRACE(::testing::Message() << v.family << " at " << size << " px");
+            QByteArray bytes = restored;
+            v.rewrite(bytes);
+            ASSERT_TRUE(ColourFontRegistry::instance().registerFont(QString::fromLatin1(v.family), bytes));
+            const int side = qRound(1.2 * size);
+            QImage image(side, side, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const auto colourFont = ColourFontRegistry::instance().font(QString::fromLatin1(v.family));
+            // The glyph's square covers a tenth to eleven tenths of the size, above a baseline at 1.1 size.
+            const qreal advance = ColourGlyphPainter::drawText(painter, *colourFont, QStringLiteral("A"),
+                                                               QPointF(0.1 * size, 1.1 * size), size, Qt::blue);
+            painter.end();
+            const auto at = [size](qreal x, qreal y) { return QPoint(int(x * size), int(y * size)); };
+            EXPECT_NEAR(advance, size, 0.05) << "advances come in 1/64 px";
+            EXPECT_EQ(image.pixel(at(0.14, 1.06)), v.corner) << "corner: the solid square re-pointed at black";
+            EXPECT_EQ(image.pixel(at(0.6, 0.6)), v.centre) << "centre: the disc on top";
+            EXPECT_EQ(image.pixel(at(0.05, 0.6)), qRgb(255, 255, 255));
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "quran/reader_directories.h"
+#include "base/scratch_folder.h"
 
 #include "quran/reader_log.h"
 
@@ -103,7 +104,7 @@ void ReaderDirectories::adoptLegacy(const QString& name, const QString& target)
     readerLog(kDirectoriesLog, QStringLiteral("Moved ") + legacy + QStringLiteral(" to ") + target);
 }
 
-QString getTemporaryDirectory() { return QDir::tempPath(); }
+QString getTemporaryDirectory() { return zorva::scratchFolder(); }
 
 QString getApplicationDocumentsDirectory()
 {

@@ -38,6 +38,7 @@ private:
     static void adoptLegacy(const QString& name, const QString& target);
 };
 
+// The user's scratch folder (base/scratch_folder.h), not the shared system one.
 QString getTemporaryDirectory();
 QString getApplicationDocumentsDirectory();
 std::optional<QString> getDownloadsDirectory();

@@ -1,4 +1,5 @@
 #include "content/stream/clip_cache.h"
+#include "base/scratch_folder.h"
 
 #include "content/download/http_exchange.h"
 #include "content/stream/stream_hosts.h"
@@ -124,7 +125,7 @@ ClipCache::ClipCache(QString folderName, qint64 byteLimit, int parallelLimit, QS
       m_folderName(std::move(folderName)),
       m_byteLimit(byteLimit),
       m_parallelLimit(std::max(1, parallelLimit)),
-      m_tempRoot(tempRoot.isEmpty() ? QDir::tempPath() : std::move(tempRoot))
+      m_tempRoot(tempRoot.isEmpty() ? scratchFolder() : std::move(tempRoot))
 {
 }
 

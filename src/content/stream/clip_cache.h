@@ -1,6 +1,6 @@
 #pragma once
-// Short audio clips downloaded from the internet, kept in a folder of the
-// temporary folder so each is fetched once. Downloads queue and run a few at a
+// Short audio clips downloaded from the internet, kept in a folder of the user's
+// scratch folder (base/scratch_folder.h) so each is fetched once. Downloads queue and run a few at a
 // time, one per clip however many ask for it; a clip is written beside its place
 // as "<name>.part" and only renamed into place when whole, so a partial file is
 // never taken for a clip; the folder is kept near its byte budget by deleting
@@ -46,8 +46,8 @@ public:
     // Makes the HTTP client on first use; tests give one that ignores proxies.
     using ClientFactory = std::function<std::unique_ptr<QNetworkAccessManager>()>;
 
-    // Nothing touches the disk or the network yet. `tempRoot` is the system's
-    // temporary folder unless a test gives another.
+    // Nothing touches the disk or the network yet. `tempRoot` is the user's
+    // scratch folder unless a test gives another.
     ClipCache(QString folderName, qint64 byteLimit, int parallelLimit, QString tempRoot = {},
               QObject* parent = nullptr);
     ~ClipCache() override;

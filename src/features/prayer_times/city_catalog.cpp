@@ -2,6 +2,7 @@
 
 #include "base/gzip.h"
 #include "base/log.h"
+#include "base/strict_json.h"
 #include "content/content_root.h"
 #include "utils/json.h"
 
@@ -43,37 +44,43 @@ QString foldWith(const QHash<char32_t, QString>& map, const QString& text)
     return out;
 }
 
+// The catalogue is read, never written back, so its key order does not matter: it is
+// decoded into the plain value, whose objects find a key in logarithmic time. The
+// ordered one checks every earlier key at each insert, which made the tens of
+// thousands of region and name entries quadratic (seconds of a core per load).
+using CityJson = nlohmann::json;
+
 // The gzip-compressed JSON object of one content file; nothing on any failure.
-std::optional<Json> decodeCityFile(const std::optional<QByteArray>& bytes)
+std::optional<CityJson> decodeCityFile(const std::optional<QByteArray>& bytes)
 {
     if (!bytes)
         return std::nullopt;
     const std::optional<QByteArray> text = gunzip(*bytes);
     if (!text)
         return std::nullopt;
-    std::optional<Json> json = tryParseJson(*text);
+    std::optional<CityJson> json = decodeStrictJson<CityJson>(std::string_view(text->constData(), std::size_t(text->size())));
     if (!json || !json->is_object())
         return std::nullopt;
     return json;
 }
 
 // A member of an object, or null when absent; of the wrong type it throws when used.
-const Json& memberOf(const std::optional<Json>& object, const char* key)
+const CityJson& memberOf(const std::optional<CityJson>& object, const char* key)
 {
-    static const Json absent;
+    static const CityJson absent;
     if (!object)
         return absent;
     const auto it = object->find(key);
     return it == object->end() ? absent : *it;
 }
 
-QString textOf(const Json& value)
+QString textOf(const CityJson& value)
 {
     return fromStd(value.get_ref<const std::string&>());
 }
 
 // An object member's entries by key; an absent member counts as empty.
-QHash<QString, QString> textMap(const Json& value)
+QHash<QString, QString> textMap(const CityJson& value)
 {
     QHash<QString, QString> map;
     if (value.is_null())
@@ -89,8 +96,8 @@ QHash<QString, QString> textMap(const Json& value)
 CityCatalog::Contents buildContents(const std::optional<QByteArray>& baseBytes,
                                     const std::optional<QByteArray>& localBytes)
 {
-    const std::optional<Json> base = decodeCityFile(baseBytes);
-    const std::optional<Json> local = decodeCityFile(localBytes);
+    const std::optional<CityJson> base = decodeCityFile(baseBytes);
+    const std::optional<CityJson> local = decodeCityFile(localBytes);
     CityCatalog::Contents contents;
 
     const QHash<QString, QString> foldTexts = textMap(memberOf(base, "fold"));
@@ -102,8 +109,8 @@ CityCatalog::Contents buildContents(const std::optional<QByteArray>& baseBytes,
             contents.fold.insert(char32_t(ucs4.front()), replacement);
     }
     QStringList codes;
-    if (const Json& cc = memberOf(base, "cc"); !cc.is_null()) {
-        for (const Json& code : cc)
+    if (const CityJson& cc = memberOf(base, "cc"); !cc.is_null()) {
+        for (const CityJson& code : cc)
             codes.append(textOf(code));
     }
     // The language's own names of the regions come before the base file's.
@@ -114,12 +121,12 @@ CityCatalog::Contents buildContents(const std::optional<QByteArray>& baseBytes,
     const QHash<QString, QString> names = textMap(memberOf(local, "city"));
     const QHash<QString, QString> keys = textMap(memberOf(local, "key"));
 
-    if (const Json& rows = memberOf(base, "c"); !rows.is_null()) {
+    if (const CityJson& rows = memberOf(base, "c"); !rows.is_null()) {
         if (!rows.is_array())
             throw std::runtime_error("the cities are not a list");
         contents.cities.reserve(rows.size());
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            const Json& row = rows[i];
+            const CityJson& row = rows[i];
             if (!row.is_array())
                 throw std::runtime_error("city row " + std::to_string(i) + " is not a list");
             if (row.size() <= 3)

@@ -57,6 +57,11 @@ struct AudioCtrl::Run {
     std::optional<QFuture<bool>> aheadInFlight;
     bool switching = false;
     bool inGap = false;
+    // The furthest position taken since the player last jumped (MediaBackend::jumps).
+    // Ticks read the player's estimate, which can run a little ahead of the report
+    // that follows; that report is no step back, or an ayah boundary lights twice.
+    Micros furthest{};
+    quint64 jumps = 0;
     // A page repeat over several runs counts plays of the whole page.
     bool pageOfSeveralRuns = false;
     std::function<QCoro::Task<bool>()> onFinished;
@@ -659,20 +664,32 @@ void AudioCtrl::onRunTick(std::shared_ptr<Run> run)
     if (run->switching || !m_player.playing() || !alive(run))
         return;
     const Micros p = m_player.position();
-    if (pausedAtMark(run, p))
+    if (pausedAtMark(run, p) || !run->engine->loop() || fallsBack(*run, p))
         return;
-    if (run->engine->loop())
-        zorva::fireAndForget(handleDecision(run, run->engine->onPosition(p), false),
-                             QStringLiteral("AudioCtrl: tick"));
+    zorva::fireAndForget(handleDecision(run, run->engine->onPosition(p), false), QStringLiteral("AudioCtrl: tick"));
 }
 
 void AudioCtrl::onRunPosition(std::shared_ptr<Run> run, Micros p)
 {
-    if (run->switching || m_player.processingState() == ProcessingState::idle || !alive(run) || pausedAtMark(run, p))
+    if (run->switching || m_player.processingState() == ProcessingState::idle || !alive(run) || fallsBack(*run, p) ||
+        pausedAtMark(run, p))
         return;
     zorva::fireAndForget(handleDecision(run, run->engine->onPosition(p), false), QStringLiteral("AudioCtrl: position"));
     if (alive(run) && run->engine->timeline().remainingAfter(p) <= kStitchAheadWindow)
         stitchAheadOfTime(run);
+}
+
+bool AudioCtrl::fallsBack(Run& run, Micros p)
+{
+    if (run.jumps != m_player.jumps()) {
+        run.jumps = m_player.jumps();
+        run.furthest = p;
+        return false;
+    }
+    if (p < run.furthest)
+        return true;
+    run.furthest = p;
+    return false;
 }
 
 bool AudioCtrl::pausedAtMark(const std::shared_ptr<Run>& run, Micros p)

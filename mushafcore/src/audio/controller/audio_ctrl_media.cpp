@@ -2,6 +2,7 @@
 // artwork, the media items it publishes, and the media browser's playback.
 
 #include "mushafcore/audio_ctrl.h"
+#include "base/scratch_folder.h"
 
 #include "audio/audio_log.h"
 #include "audio/constants/quran_content_ids.h"
@@ -118,7 +119,9 @@ QCoro::Task<> AudioCtrl::setCachedArtUriFromAssetPath(QString path, bool fallbac
     QString error;
     try {
         const QByteArray bytes = PackagedAssets::read(path);
-        const QString target = QDir(QDir::tempPath()).filePath(path.section(QLatin1Char('/'), -1));
+        const QString folder = zorva::scratchFolder();
+        QDir().mkpath(folder);
+        const QString target = QDir(folder).filePath(path.section(QLatin1Char('/'), -1));
         zorva::writeFileAtomic(target, bytes);
         m_state.cachedArtUri = QUrl::fromLocalFile(target);
     } catch (const std::exception& failure) {

@@ -443,6 +443,67 @@ TEST_F(ContinuousRunTest, RunBoundsOfARangeAPageAndOneAyah)
     }
 }
 
+TEST_F(ContinuousRunTest, AReportBehindAPositionAlreadyTakenLightsNoAyahAgain)
+{
+    installAyahClips(kSurah, 20);
+    scriptStitched(3, 4);
+    scriptStitched(5, 12);
+    const Micros boundary = startIn(3, 4);
+    struct Case {
+        const char* what;
+        int lap;        // the lap in which the player goes back, 1 or 2
+        bool seek;      // a seek through the player alone (as the media session does), not a late report
+        QList<int> heard;
+    };
+    const Case cases[] = {
+        {"a late report back over the boundary, first lap", 1, false, {3, 4, 3, 4, 5}},
+        {"a late report back over the boundary, last lap", 2, false, {3, 4, 3, 4, 5}},
+        {"a seek back over the boundary is followed", 1, true, {3, 4, 3, 4, 3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<int> heard;
+        QList<int> left;
+        const QMetaObject::Connection ayahWatch =
+            QObject::connect(&ctrl.state().currentAyahUQ, &ReaderValueBase::changed, [&] {
+                heard.append(ctrl.state().currentAyahUQ.get() - reader.uq(kSurah, 1) + 1);
+            });
+        const QMetaObject::Connection lapWatch = QObject::connect(&ctrl.state().rangeRoundsLeft, &ReaderValueBase::changed,
+                                                                  [&] { left.append(ctrl.state().rangeRoundsLeft.get()); });
+        run(ctrl.startAdvancedRangeRepeat(kSurah, 3, 4, 2));
+        ASSERT_TRUE(ctrl.state().continuousEngine);
+        ASSERT_TRUE(ctrl.state().continuousEngine->loop());
+
+        // Into ayah 4 of the lap, lit by the first report past its start.
+        const qsizetype lit = c.lap == 1 ? 2 : 4;
+        for (int step = 0; step < 200 && heard.size() < lit; ++step)
+            advance(20ms);
+        ASSERT_EQ(heard.size(), lit);
+        ASSERT_EQ(heard.back(), 4);
+        ASSERT_GE(player.position(), boundary);
+        ASSERT_LT(player.position(), boundary + 40ms);
+        if (c.seek)
+            player.seek(boundary - 100ms);
+        else
+            player.reportLaggingPosition(boundary - 15ms);
+        settle();
+
+        // The rest of the range; it then hands over to the next ayah.
+        for (int step = 0; step < 200 && ctrl.state().rangeRounds.get() != 0; ++step)
+            advance(20ms);
+        EXPECT_EQ(heard, c.heard);
+        EXPECT_EQ(left, (QList<int>{2, 1, 0}));
+        QObject::disconnect(ayahWatch);
+        QObject::disconnect(lapWatch);
+        // Stopped, the hand-over's pending continuation finds nothing to play on.
+        run(ctrl.stopAllAudio());
+        ctrlClock.advance(1s);
+        settle();
+        ctrl.state().clearRangeRepeat();
+        ctrl.state().currentAyahUQ.set(0);
+    }
+}
+
 TEST_F(ContinuousRunTest, AnAyahHeldForAnAlertResumesOnlyIfNothingChanged)
 {
     installAyahClips(kSurah, 20);

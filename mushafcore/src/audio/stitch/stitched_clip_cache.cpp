@@ -1,4 +1,5 @@
 #include "mushafcore/stitched_clip_cache.h"
+#include "base/scratch_folder.h"
 
 #include "audio/audio_log.h"
 
@@ -62,7 +63,7 @@ StitchedClipCache::StitchedClipCache(QString tempRoot) : m_tempRoot(std::move(te
 
 StitchedClipCache& StitchedClipCache::instance()
 {
-    static StitchedClipCache cache(QDir::tempPath());
+    static StitchedClipCache cache(zorva::scratchFolder());
     return cache;
 }
 

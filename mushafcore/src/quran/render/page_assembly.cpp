@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace mushafcore {
 
@@ -296,7 +297,18 @@ void MushafPage::paint(QPainter& painter, QPointF origin) const
     painter.save();
     painter.translate(origin + m_columnRect.topLeft());
     painter.scale(m_scale, m_scale);
+    // Painted in bands, a band skips the banners and basmalahs far from it (their
+    // ornaments are costly fills); a margin of their own height keeps any flourish.
+    std::optional<QRectF> visible;
+    if (painter.hasClipping())
+        visible = painter.clipBoundingRect();
+    const auto outOfView = [&visible](const QRectF& rect) {
+        const qreal margin = rect.height();
+        return visible && !visible->intersects(rect.adjusted(-margin, -margin, margin, margin));
+    };
     for (const Child& child : m_children) {
+        if ((child.kind == Kind::banner || child.kind == Kind::basmalah) && outOfView(child.rect))
+            continue;
         switch (child.kind) {
         case Kind::banner: {
             SurahFrame::paint(painter, child.rect, SurahFrameChoice::instance().style(), child.surahNumber, QString(),

@@ -15,6 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+
 namespace mushafcore {
 namespace {
 
@@ -550,6 +555,75 @@ TEST_F(PageRender, APageReadFarAwayAndBackDrawsAsItDidBefore)
     const QImage after = drawn(50);
     EXPECT_TRUE(QuranFontsService::isPageReady(50));
     EXPECT_TRUE(after == before);
+}
+
+// The reader paints a page's picture in horizontal bands, one per pass of the
+// event loop, each clipped to its band. Put together they must be the page drawn
+// in one pass without a clip, to the pixel, whatever the look and the pixel ratio.
+TEST_F(PageRender, APagePaintedInBandsIsThePageDrawnInOnePass)
+{
+    wait(QuranFontsService::ensurePagesLoaded(50, 0));
+    const QSize size(900, 1400);
+    const ScreenMetrics screen = ScreenMetrics::forWindow(QSizeF(size));
+    const std::vector<AyahModel>& ayahs = m_quran->pages()[49];
+    ASSERT_GT(ayahs.size(), 2u);
+    struct Case {
+        const char* name;
+        bool dark;
+        bool tajweed;
+        bool selected;
+        qreal ratio;
+        int bands;
+    };
+    const Case cases[] = {
+        {"plain, four bands", false, false, false, 1.0, 4},
+        {"tajweed in the dark, a selected ayah, seven bands", true, true, true, 1.0, 7},
+        {"tajweed at pixel ratio 2, four bands", false, true, false, 2.0, 4},
+        {"selected ayah at pixel ratio 1.5, thirteen bands", false, false, true, 1.5, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageReaderState state;
+        state.tajweed = c.tajweed;
+        if (c.selected)
+            state.selectedAyahs = {ayahs[1].number};
+        PageLook look;
+        look.isDark = c.dark;
+        look.textColor = c.dark ? QColor(0xFFE8E2D6u) : QColor(0xFF2B1D0Eu);
+        look.markColor = QColor(0xFF907339u);
+        MushafPage page(49, look);
+        ASSERT_TRUE(page.layout(*m_cache, state, screen, QSizeF(size)));
+        const auto canvas = [&] {
+            QImage image((QSizeF(size) * c.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.ratio);
+            image.fill(state.background(c.dark));
+            return image;
+        };
+        QImage whole = canvas();
+        {
+            QPainter painter(&whole);
+            painter.setRenderHint(QPainter::Antialiasing);
+            page.paint(painter, QPointF(0, 0));
+        }
+        QImage banded = canvas();
+        const double band = std::ceil(size.height() / double(c.bands));
+        for (int i = 0; i < c.bands; ++i) {
+            QPainter painter(&banded);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setClipRect(QRectF(0, i * band, size.width(), band));
+            page.paint(painter, QPointF(0, 0));
+        }
+        int differing = 0, ink = 0;
+        const QRgb paper = whole.pixel(1, 1);
+        for (int y = 0; y < whole.height(); ++y) {
+            for (int x = 0; x < whole.width(); ++x) {
+                differing += whole.pixel(x, y) != banded.pixel(x, y);
+                ink += whole.pixel(x, y) != paper;
+            }
+        }
+        EXPECT_GT(ink, whole.width() * whole.height() / 50) << "the page has words on it";
+        EXPECT_EQ(differing, 0) << differing << " pixels differ";
+    }
 }
 
 } // namespace

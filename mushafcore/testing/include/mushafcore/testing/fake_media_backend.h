@@ -26,6 +26,9 @@ public:
     void script(const QUrl& address, FakeMedia media);
     // The current item breaks off with an error, as a dropped stream does.
     void failNow(const QString& message);
+    // The engine reports `position` now, wherever it plays: a real engine's report
+    // can fall a little behind the estimate the player gave out just before it.
+    void reportLaggingPosition(Micros position) { reportPosition(position); }
 
     // What the player asked of the engine.
     QList<QUrl> playlist() const { return m_items; }

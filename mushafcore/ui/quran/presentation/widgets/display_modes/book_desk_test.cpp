@@ -4,6 +4,7 @@
 #include "quran/presentation/widgets/display_modes/mushaf_desk.h"
 #include "quran/presentation/widgets/display_modes/mushaf_sheet.h"
 
+#include "mushafcore/app_colors.h"
 #include "mushafcore/packaged_assets.h"
 #include "mushafcore/page_frames.h"
 #include "mushafcore/quran_ctrl.h"
@@ -261,6 +262,43 @@ TEST(MushafSheetChrome, TheSheetKeepsItsHeadAndFootClearOfTheBars)
     }
     // Without bars the sheet keeps the whole height, as before.
     EXPECT_EQ(MushafSheetLeaf::rectIn({1280, 800}, 1, {}), QRectF(390, 11.5, 500, 777));
+}
+
+// The sheet and its shadow are painted once and kept for every leaf of the same
+// look: a leaf of another theme, size or chrome must still get its own sheet.
+TEST(MushafSheetPicture, EachLookPaintsItsOwnSheet)
+{
+    const auto sheetOf = [](bool dark, QSize size, QMarginsF chrome = {}) {
+        MushafSheetLeaf sheet(2, dark, QStringLiteral("ar"), new QWidget, nullptr, chrome);
+        sheet.resize(size);
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        sheet.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return image;
+    };
+    const QSize size(800, 1000);
+    const QImage light = sheetOf(false, size);
+    const QImage dark = sheetOf(true, size);
+    const QImage lightAgain = sheetOf(false, size);
+    const QPoint middle(size.width() / 2, size.height() / 2);
+    EXPECT_EQ(light.pixelColor(middle), AppColors::getBackgroundColor(false));
+    EXPECT_EQ(dark.pixelColor(middle), AppColors::getBackgroundColor(true));
+    EXPECT_TRUE(lightAgain == light) << "the light sheet after a dark one is the light sheet";
+
+    // Another size and bars over the edges move the sheet: its top edge follows.
+    const auto topOfSheet = [&](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixelColor(middle.x(), y) == AppColors::getBackgroundColor(false))
+                return y;
+        return -1;
+    };
+    const QImage covered = sheetOf(false, size, QMarginsF(0, 80, 0, 80));
+    EXPECT_NEAR(topOfSheet(covered), MushafSheetLeaf::rectIn(QSizeF(size), 1, QMarginsF(0, 80, 0, 80)).top(), 2);
+    EXPECT_NEAR(topOfSheet(light), MushafSheetLeaf::rectIn(QSizeF(size), 1).top(), 2);
+    const QImage smaller = sheetOf(false, QSize(600, 1000));
+    EXPECT_EQ(smaller.size(), QSize(600, 1000));
+    EXPECT_NEAR(topOfSheet(smaller), MushafSheetLeaf::rectIn(QSizeF(600, 1000), 1).top(), 2);
+    EXPECT_TRUE(sheetOf(false, size) == light);
 }
 
 } // namespace

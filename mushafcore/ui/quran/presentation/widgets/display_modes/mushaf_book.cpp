@@ -126,8 +126,7 @@ void MushafBookPainter::paint(QPainter& painter, QSizeF size) const
                                                   MushafBook::snap(s.offset.y() * h, dpr));
         const double blur = s.blur * h;
         const double sigma = blur > 0 ? 0.57735 * blur + 0.5 : 0;
-        paintBlurred(painter, path.boundingRect().adjusted(-3 * sigma, -3 * sigma, 3 * sigma, 3 * sigma), dpr, sigma,
-                     [&](QPainter& p) { p.fillPath(path, colour); });
+        paintBlurredPath(painter, path, colour, dpr, sigma);
     }
     const QColor edge = MushafBook::leafEdge(paper, isDark);
     const double spineX = outerOnRight ? rect.left() : rect.right();

@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
 namespace mushafcore {
 
@@ -48,15 +49,35 @@ void MushafSheetLeaf::relayout()
     update();
 }
 
-void MushafSheetLeaf::paintEvent(QPaintEvent*)
+namespace {
+
+// The sheet with its shadow, painted once per look and shared by every leaf of
+// that look: its soft shadow is several translucent fills of the whole page,
+// which would otherwise be paid again on every page turn.
+struct SheetPicture {
+    QSize size;
+    double dpr = 0;
+    bool isDark = false;
+    QMarginsF chrome;
+    QPixmap picture;
+
+    bool matches(QSize s, double d, bool dark, QMarginsF c) const
+    {
+        return !picture.isNull() && size == s && qFuzzyCompare(dpr, d) && isDark == dark && chrome == c;
+    }
+};
+
+SheetPicture& sharedSheetPicture()
 {
-    const double dpr = devicePixelRatioF();
-    const double hs = heightIn(size(), dpr, m_chrome);
-    if (hs <= 0)
-        return;
-    const QRectF sheet = rectIn(size(), dpr, m_chrome);
+    static SheetPicture shared;
+    return shared;
+}
+
+void paintSheet(QPainter& painter, QSizeF size, double dpr, bool isDark, QMarginsF chrome)
+{
+    const double hs = MushafSheetLeaf::heightIn(size, dpr, chrome);
+    const QRectF sheet = MushafSheetLeaf::rectIn(size, dpr, chrome);
     const double radius = MushafBook::snap(MushafBook::kCorner * hs, dpr);
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     // One soft shadow a little below the sheet: a few widening rings of falling alpha.
     const double blur = 0.012 * hs;
@@ -68,11 +89,32 @@ void MushafSheetLeaf::paintEvent(QPaintEvent*)
         ring.addRoundedRect(shadow.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
         painter.fillPath(ring, QColor::fromRgbF(0, 0, 0, float(0.1 / rings)));
     }
-    const QColor background = AppColors::getBackgroundColor(m_isDark);
+    const QColor background = AppColors::getBackgroundColor(isDark);
     QPainterPath path;
     path.addRoundedRect(sheet.adjusted(0.5 / dpr, 0.5 / dpr, -0.5 / dpr, -0.5 / dpr), radius, radius);
     painter.fillPath(path, background);
-    painter.strokePath(path, QPen(MushafBook::leafEdge(background, m_isDark), 1.0 / dpr));
+    painter.strokePath(path, QPen(MushafBook::leafEdge(background, isDark), 1.0 / dpr));
+}
+
+} // namespace
+
+void MushafSheetLeaf::paintEvent(QPaintEvent*)
+{
+    const double dpr = devicePixelRatioF();
+    if (heightIn(size(), dpr, m_chrome) <= 0)
+        return;
+    SheetPicture& sheet = sharedSheetPicture();
+    if (!sheet.matches(size(), dpr, m_isDark, m_chrome)) {
+        QPixmap picture((QSizeF(size()) * dpr).toSize());
+        picture.setDevicePixelRatio(dpr);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        paintSheet(painter, size(), dpr, m_isDark, m_chrome);
+        painter.end();
+        sheet = SheetPicture{size(), dpr, m_isDark, m_chrome, std::move(picture)};
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, sheet.picture);
 }
 
 } // namespace mushafcore

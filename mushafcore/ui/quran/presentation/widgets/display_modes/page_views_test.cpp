@@ -12,6 +12,7 @@
 #include "mushafcore/quran_repository.h"
 #include "mushafcore/reader_box.h"
 #include "mushafcore/reader_motion.h"
+#include "mushafcore/reader_selection.h"
 #include "mushafcore/testing/generated_reader.h"
 #include "mushafcore/ui/page_view_build.h"
 #include "mushafcore/ui/patched_preload_page_view.h"
@@ -351,6 +352,37 @@ TEST_F(PageViewsTest, ABookmarkPlacedOnAnAyahTintsItOnItsPage)
         return count;
     };
     EXPECT_GT(reddish(after), reddish(before) + 500);
+}
+
+// A page shown keeps its picture; a change of the highlighted ayah paints it
+// again, to the pixel as a page made after the change draws itself, and the
+// highlight taken away gives back the first picture.
+TEST_F(PageViewsTest, AMovedHighlightRepaintsThePageAsANewPageDrawsIt)
+{
+    wait(QuranFontsService::ensurePagesLoaded(3, 0));
+    wait(m_ctrl->prewarmQpcV4Pages(2));
+    const auto shownPage = [this] {
+        auto page = std::make_unique<PageViewBuild>(m_args, 2, false);
+        page->resize(700, 1100);
+        page->show();
+        settle();
+        return page;
+    };
+    const auto kept = shownPage();
+    const QImage plain = kept->grab().toImage();
+    // Al-Baqarah 6, then 7 (both on page 3 of the print), as a recitation moves on.
+    for (const int ayah : {6, 7}) {
+        SCOPED_TRACE(ayah);
+        m_ctrl->selection().toggleAyahSelection(m_ctrl->resolveAyahUq(ayah, 2));
+        settle();
+        const QImage highlighted = kept->grab().toImage();
+        EXPECT_FALSE(highlighted == plain) << "the highlight shows";
+        const QImage fresh = shownPage()->grab().toImage();
+        EXPECT_TRUE(highlighted == fresh) << "the kept page draws as a new one";
+    }
+    m_ctrl->selection().clearSelection();
+    settle();
+    EXPECT_TRUE(kept->grab().toImage() == plain);
 }
 
 TEST_F(PageViewsTest, APageWaitsWithAProgressIndicatorUntilTheReaderHasItsText)

@@ -1,10 +1,14 @@
 #include "quran/presentation/widgets/display_modes/soft_blur.h"
 
+#include "base/kept_few.h"
+
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace mushafcore {
 
@@ -46,13 +50,11 @@ QImage boxBlurPass(const QImage& image, int radius, bool horizontal)
     return out;
 }
 
-void paintBlurred(QPainter& painter, const QRectF& area, double dpr, double sigma,
-                  const std::function<void(QPainter&)>& draw)
+namespace {
+
+// What `draw` paints inside `area`, small and blurred.
+QImage blurredImage(const QRectF& area, double dpr, double sigma, const std::function<void(QPainter&)>& draw)
 {
-    if (sigma <= 0.5 || area.isEmpty()) {
-        draw(painter);
-        return;
-    }
     // A blur hides detail, so a few pixels per sigma are enough.
     const double scale = std::min(1.0, 4.0 / sigma) * dpr;
     const QSize px(std::max(1, int(std::ceil(area.width() * scale))), std::max(1, int(std::ceil(area.height() * scale))));
@@ -68,10 +70,42 @@ void paintBlurred(QPainter& painter, const QRectF& area, double dpr, double sigm
     const int radius = std::max(1, int(std::round(sigma * scale * 0.9)));
     for (int i = 0; i < 2; ++i)
         image = boxBlurPass(boxBlurPass(image, radius, true), radius, false);
+    return image;
+}
+
+void drawBlurred(QPainter& painter, const QRectF& area, const QImage& image)
+{
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(area, image);
     painter.restore();
+}
+
+} // namespace
+
+void paintBlurred(QPainter& painter, const QRectF& area, double dpr, double sigma,
+                  const std::function<void(QPainter&)>& draw)
+{
+    if (sigma <= 0.5 || area.isEmpty()) {
+        draw(painter);
+        return;
+    }
+    drawBlurred(painter, area, blurredImage(area, dpr, sigma, draw));
+}
+
+void paintBlurredPath(QPainter& painter, const QPainterPath& path, const QColor& colour, double dpr, double sigma)
+{
+    const QRectF area = path.boundingRect().adjusted(-3 * sigma, -3 * sigma, 3 * sigma, 3 * sigma);
+    if (sigma <= 0.5 || area.isEmpty()) {
+        painter.fillPath(path, colour);
+        return;
+    }
+    // A book's two shadows on each side, and those of the page turned to.
+    thread_local zorva::KeptFew<std::tuple<QPainterPath, QRgb, double, double>, QImage, 8> kept;
+    const QImage& image = kept.get({path, colour.rgba(), dpr, sigma}, [&] {
+        return blurredImage(area, dpr, sigma, [&](QPainter& p) { p.fillPath(path, colour); });
+    });
+    drawBlurred(painter, area, image);
 }
 
 } // namespace mushafcore

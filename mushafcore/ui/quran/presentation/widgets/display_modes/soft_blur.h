@@ -7,7 +7,9 @@
 
 #include <functional>
 
+class QColor;
 class QPainter;
+class QPainterPath;
 
 namespace mushafcore {
 
@@ -15,6 +17,12 @@ namespace mushafcore {
 // `sigma`; unblurred when sigma is half a pixel or less.
 void paintBlurred(QPainter& painter, const QRectF& area, double dpr, double sigma,
                   const std::function<void(QPainter&)>& draw);
+
+// Fills `path` in `colour`, blurred by about `sigma`. The last few blurred shapes are
+// kept: a book's shadows stay the same over most of its repaints (its paper fading
+// to another colour, a page turning over it), and blurring them again each frame
+// was what painting the book cost.
+void paintBlurredPath(QPainter& painter, const QPainterPath& path, const QColor& colour, double dpr, double sigma);
 
 // One box pass of 2 * radius + 1 taps along rows (horizontal) or columns of a
 // premultiplied ARGB32 image; two pairs of passes come close to a Gaussian.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QRandomGenerator>
 
 #include <cstring>
@@ -62,6 +64,39 @@ TEST(SoftBlurTest, BoxPassMatchesTheTapByTapSumForEveryRadiusAndDirection)
             EXPECT_EQ(boxBlurPass(image, c.radius, horizontal), referencePass(image, c.radius, horizontal));
         }
     }
+}
+
+// A blurred shape on a canvas, drawn by the kept-shape path or by the general one.
+QImage shadowCanvas(const QPainterPath& path, const QColor& colour, double sigma, bool kept)
+{
+    QImage canvas(120, 90, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    if (kept) {
+        paintBlurredPath(painter, path, colour, 1.0, sigma);
+    } else {
+        const QRectF area = path.boundingRect().adjusted(-3 * sigma, -3 * sigma, 3 * sigma, 3 * sigma);
+        paintBlurred(painter, area, 1.0, sigma, [&](QPainter& p) { p.fillPath(path, colour); });
+    }
+    return canvas;
+}
+
+TEST(SoftBlurTest, AKeptShadowPaintsAsAFreshBlurAndAChangedShapeIsBlurredAnew)
+{
+    QPainterPath first;
+    first.addRoundedRect(QRectF(20, 15, 60, 40), 8, 8);
+    const QPainterPath moved = first.translated(7, 3);
+    const QColor shade(10, 20, 30, 150), other(200, 40, 0, 90);
+    const QImage fresh = shadowCanvas(first, shade, 6, false);
+    // Twice: the second one comes from what the first kept.
+    EXPECT_EQ(shadowCanvas(first, shade, 6, true), fresh);
+    EXPECT_EQ(shadowCanvas(first, shade, 6, true), fresh);
+    // Another place, colour or blur is not the kept picture.
+    EXPECT_EQ(shadowCanvas(moved, shade, 6, true), shadowCanvas(moved, shade, 6, false));
+    EXPECT_NE(shadowCanvas(moved, shade, 6, true), fresh);
+    EXPECT_EQ(shadowCanvas(first, other, 6, true), shadowCanvas(first, other, 6, false));
+    EXPECT_EQ(shadowCanvas(first, shade, 3, true), shadowCanvas(first, shade, 3, false));
+    EXPECT_NE(shadowCanvas(first, shade, 3, true), fresh);
 }
 
 TEST(SoftBlurTest, BoxPassStepsByTheStoredLineOfAPaddedImage)
