@@ -9,6 +9,8 @@
 #include "mushafcore/packaged_assets.h"
 #include "mushafcore/testing/recitation_fixture.h"
 
+#include "base/scratch_folder.h"
+
 #include "support/log_capture.h"
 #include "support/wait.h"
 
@@ -52,18 +54,14 @@ class MediaSessionStartTest : public ::testing::Test, protected testing::Recitat
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_assets.isValid() && m_temp.isValid());
+        ASSERT_TRUE(m_assets.isValid());
         m_previousRoot = PackagedAssets::root();
         PackagedAssets::setRoot(m_assets.path());
-        // The artwork's copy goes to the system's temporary folder: this test's own.
-        m_previousTemp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", m_temp.path().toUtf8());
     }
     void TearDown() override
     {
         MediaSessionService::setCurrent(nullptr);
         PackagedAssets::setRoot(m_previousRoot);
-        qputenv("TMPDIR", m_previousTemp);
     }
 
     void packageAsset(const QString& assetPath, const QByteArray& bytes)
@@ -81,9 +79,7 @@ protected:
     }
 
     QTemporaryDir m_assets;
-    QTemporaryDir m_temp;
     QString m_previousRoot;
-    QByteArray m_previousTemp;
 };
 
 TEST_F(MediaSessionStartTest, ARefusedSessionTellsTheUserOnceAndRecitationGoesOn)
@@ -164,7 +160,9 @@ TEST_F(MediaSessionStartTest, TheArtworkComesFromItsSourceElseTheDefault)
     packageAsset(QStringLiteral("assets/images/own_art.png"), "own art");
     const QString ownFile = m_assets.filePath(QStringLiteral("elsewhere/art.png"));
     packageAsset(QStringLiteral("elsewhere/art.png"), "file art");
-    const QString copiedDefault = QDir(m_temp.path()).filePath(QStringLiteral("zorva_player_art.png"));
+    // The artwork's copy goes to the user's scratch folder (this test process's own home).
+    const QDir scratch(zorva::scratchFolder());
+    const QString copiedDefault = scratch.filePath(QStringLiteral("zorva_player_art.png"));
 
     struct Case {
         QString source;
@@ -173,7 +171,7 @@ TEST_F(MediaSessionStartTest, TheArtworkComesFromItsSourceElseTheDefault)
     };
     const Case cases[] = {
         {defaultAsset, copiedDefault, "default art"},
-        {QStringLiteral("assets/images/own_art.png"), QDir(m_temp.path()).filePath(QStringLiteral("own_art.png")),
+        {QStringLiteral("assets/images/own_art.png"), scratch.filePath(QStringLiteral("own_art.png")),
          "own art"},
         // A file path is used where it lies.
         {QStringLiteral("  ") + ownFile + QStringLiteral(" "), ownFile, "file art"},
