@@ -18,6 +18,8 @@ class ZorvaDialog;
 
 namespace mushafcore {
 
+class QuranCtrl;
+
 using SurahInfoTheme = StyleHolder<SurahInfoStyle>;
 
 class SurahInfoWindow : public QWidget {
@@ -43,10 +45,11 @@ private:
 
 class SurahInfoExtension {
 public:
-    // Opens the window of the surah at `surahIndex` (number − 1); null when no
-    // usable window or no metadata is there.
+    // Opens the window of the surah at `surahIndex` (number − 1) with the names of
+    // `reader` (the process's reader when none is given); null when no usable window
+    // or no metadata is there.
     static zorva::ZorvaDialog* surahInfoBottomSheetWidget(QWidget* context, int surahIndex, QSizeF windowSize, bool isDark,
-                                               const SurahInfoStyle& style);
+                                               const SurahInfoStyle& style, QuranCtrl* reader = nullptr);
     // Where the window opens when the banner's own widget is gone.
     static std::function<QWidget*()>& navigatorContext();
 };

@@ -379,7 +379,8 @@ bool PageViewBuild::takeTap()
         const bool dark = m_args.isDark;
         const SurahInfoStyle style = SurahInfoTheme::resolve(
             this, [&] { return SurahInfoStyle::defaults(dark, primary, windowSize); });
-        SurahInfoExtension::surahInfoBottomSheetWidget(this, *surah - 1, windowSize, dark, style);
+        // The names of the reader this page belongs to, not of whichever reader the process made first.
+        SurahInfoExtension::surahInfoBottomSheetWidget(this, *surah - 1, windowSize, dark, style, m_args.ctrl);
         return true;
     }
     if (!m_args.ctrl || !m_args.onWordInfo)

@@ -261,11 +261,11 @@ std::function<QWidget*()>& SurahInfoExtension::navigatorContext()
 }
 
 zorva::ZorvaDialog* SurahInfoExtension::surahInfoBottomSheetWidget(QWidget* context, int surahIndex, QSizeF windowSize, bool isDark,
-                                                        const SurahInfoStyle& style)
+                                                        const SurahInfoStyle& style, QuranCtrl* reader)
 {
     Q_UNUSED(windowSize);
     const QString log = QStringLiteral("TafsirUi");
-    QuranCtrl* ctrl = QuranCtrl::hasInstance() ? &QuranCtrl::instance() : nullptr;
+    QuranCtrl* ctrl = reader ? reader : QuranCtrl::hasInstance() ? &QuranCtrl::instance() : nullptr;
     if (!ctrl || surahIndex < 0 || size_t(surahIndex) >= ctrl->surahNames.get().size())
         return nullptr;
     const SurahNamesModel surah = ctrl->surahNames.get()[size_t(surahIndex)];
