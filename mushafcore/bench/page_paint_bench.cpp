@@ -152,6 +152,7 @@ void BM_PageHighlightChange(benchmark::State& state)
     const std::vector<AyahModel>& ayahs = ctrl.model()->pages()[49];
     size_t next = 0;
     const int painted = view.paintedPictures();
+    const int recomposed = view.recomposedPictures();
     for (auto _ : state) {
         ctrl.selection().toggleAyahSelection(ayahs[next % ayahs.size()].number);
         ++next;
@@ -161,6 +162,8 @@ void BM_PageHighlightChange(benchmark::State& state)
     ctrl.selection().clearSelection();
     if (view.paintedPictures() - painted != int(next))
         state.SkipWithError("a change of selection did not paint the page anew");
+    // The share of moves that painted only the lines of the two ayahs again.
+    state.counters["lines_only"] = double(view.recomposedPictures() - recomposed) / double(std::max<size_t>(next, 1));
 }
 BENCHMARK(BM_PageHighlightChange)->Args({900, 1400})->Args({1200, 1700})->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -108,8 +109,7 @@ std::shared_ptr<const ColourFont> ColourFontRegistry::font(const QString& family
 
 qreal ColourGlyphPainter::advance(const ColourFont& font, const QString& text, qreal pixelSize)
 {
-    QRawFont raw = font.raw;
-    raw.setPixelSize(pixelSize);
+    const QRawFont raw = font.rawAtPixelSize(pixelSize);
     const QList<quint32> glyphs = raw.glyphIndexesForString(text);
     qreal total = 0;
     for (const QPointF& step : raw.advancesForGlyphIndexes(glyphs))
@@ -120,8 +120,7 @@ qreal ColourGlyphPainter::advance(const ColourFont& font, const QString& text, q
 qreal ColourGlyphPainter::drawText(QPainter& painter, const ColourFont& font, const QString& text, QPointF origin,
                                    qreal pixelSize, const QColor& ink)
 {
-    QRawFont raw = font.raw;
-    raw.setPixelSize(pixelSize);
+    const QRawFont raw = font.rawAtPixelSize(pixelSize);
     const QList<quint32> glyphs = raw.glyphIndexesForString(text);
     QList<QPointF> positions;
     positions.reserve(glyphs.size());
@@ -172,12 +171,9 @@ void ColourGlyphPainter::drawGlyphs(QPainter& painter, const ColourFont& font, c
             fillGlyph(painter, font, glyph, origin + offset, scale, colour, visible);
             return;
         }
-        if (visible) {
-            const QRectF own = font.outline(glyph).controlPointRect();
-            const QRectF placed(origin + offset + own.topLeft() * scale, own.size() * scale);
-            if (!visible->device.intersects(visible->toDevice.mapRect(placed)))
-                return;
-        }
+        // No test of the glyph against the clip here: reading its outline for that
+        // cost more than Qt's own clipping of a cached glyph, and the page skips
+        // the lines outside the clip as a whole.
         if (colour != runColour)
             flush();
         runColour = colour;
@@ -211,6 +207,21 @@ QRawFont ColourFont::atPixelSize(qreal pixelSize) const
         QRawFont sized = m_outlines->unhinted;
         sized.setPixelSize(pixelSize);
         found = m_outlines->sized.insert(key, sized);
+    }
+    return *found;
+}
+
+QRawFont ColourFont::rawAtPixelSize(qreal pixelSize) const
+{
+    const QMutexLocker locker(&m_outlines->lock);
+    const auto key = std::bit_cast<quint64>(pixelSize);
+    auto found = m_outlines->rawSized.constFind(key);
+    if (found == m_outlines->rawSized.constEnd()) {
+        if (m_outlines->rawSized.size() >= 8)
+            m_outlines->rawSized.clear();
+        QRawFont sized = raw;
+        sized.setPixelSize(pixelSize);
+        found = m_outlines->rawSized.insert(key, sized);
     }
     return *found;
 }

@@ -41,6 +41,9 @@ struct ColourFont {
     // The font unhinted at a pixel size, as the outlines are, for glyph runs:
     // Qt keeps their rasterised glyphs, so a page painted again only copies them.
     QRawFont atPixelSize(qreal pixelSize) const;
+    // The raw font set to a pixel size, kept: a font engine made for each word
+    // would read every glyph's advance from the file again.
+    QRawFont rawAtPixelSize(qreal pixelSize) const;
 
 private:
     struct Outlines {
@@ -48,6 +51,7 @@ private:
         QHash<quint32, QPainterPath> paths;
         QRawFont unhinted;
         QHash<int, QRawFont> sized;
+        QHash<quint64, QRawFont> rawSized; // by the size's bits: only the very size
     };
     std::shared_ptr<Outlines> m_outlines = std::make_shared<Outlines>();
 };

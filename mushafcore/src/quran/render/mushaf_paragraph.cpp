@@ -65,8 +65,7 @@ ParagraphPiece ParagraphPiece::colourText(const std::shared_ptr<const ColourFont
         piece.descent = piece.ascent;
         return piece;
     }
-    QRawFont raw = font->raw;
-    raw.setPixelSize(pixelSize);
+    const QRawFont raw = font->rawAtPixelSize(pixelSize);
     const auto [ascent, descent] = declaredExtents(raw);
     std::tie(piece.ascent, piece.descent) = lineBox(ascent, descent, pixelSize, lineHeight);
 

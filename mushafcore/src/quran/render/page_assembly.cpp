@@ -309,6 +309,10 @@ void MushafPage::paint(QPainter& painter, QPointF origin) const
     for (const Child& child : m_children) {
         if ((child.kind == Kind::banner || child.kind == Kind::basmalah) && outOfView(child.rect))
             continue;
+        // A line whose ink lies wholly outside the clip is skipped too: a band, or
+        // the lines of a moved highlight, then draws only the lines it shows.
+        if (child.content && visible && !visible->intersects(child.content->inkBounds().translated(child.rect.topLeft())))
+            continue;
         switch (child.kind) {
         case Kind::banner: {
             SurahFrame::paint(painter, child.rect, SurahFrameChoice::instance().style(), child.surahNumber, QString(),

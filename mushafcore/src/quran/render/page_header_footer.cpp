@@ -161,6 +161,15 @@ QRectF PageHeaderFooter::pageBox(const QRectF& area, bool portrait)
     return area.adjusted(0, 4 + 44, 0, -(44));
 }
 
+bool PageHeaderFooter::reaches(const QRectF& area, bool portrait, const QRectF& rect)
+{
+    // The rows are 40 (44) px high; glyphs of their fonts stand at most a row out.
+    const double row = portrait ? 40 : 44;
+    const QRectF head(area.left(), area.top() - 8 - row, area.width(), 3 * row);
+    const QRectF foot(area.left(), area.bottom() - 2 * row, area.width(), 3 * row);
+    return rect.intersects(head) || rect.intersects(foot);
+}
+
 void PageHeaderFooter::paint(QPainter& painter, const QRectF& area, const QuranGetters& quran, int pageIndex,
                              const QString& code, bool portrait, bool rtl)
 {

@@ -49,6 +49,9 @@ public:
     static QRectF pageBox(const QRectF& area, bool portrait);
     static void paint(QPainter& painter, const QRectF& area, const QuranGetters& quran, int pageIndex,
                       const QString& languageCode, bool portrait, bool rightToLeftInterface);
+    // Whether paint() can change a pixel of `rect`: the head's and the foot's rows,
+    // with room for the glyphs that stand out of them.
+    static bool reaches(const QRectF& area, bool portrait, const QRectF& rect);
 };
 
 } // namespace mushafcore

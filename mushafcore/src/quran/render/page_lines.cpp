@@ -5,6 +5,8 @@
 #include "quran/colour_font_registry.h"
 
 #include <QPainter>
+#include <QRawFont>
+#include <QtEndian>
 
 namespace mushafcore {
 
@@ -25,13 +27,12 @@ void hashWordRef(size_t& seed, const std::optional<WordRef>& ref)
     hashIn(seed, ref ? qHash(*ref) : 0x51u);
 }
 
-// The state every page paragraph depends on.
+// The state every page paragraph depends on, but for the selection, which each
+// kind of paragraph hashes as far as it concerns it.
 size_t commonFingerprint(const PageReaderState& state, const std::vector<int>& bookmarked, bool isDark,
                          const std::optional<QColor>& markColor)
 {
     size_t seed = 0;
-    hashList(seed, state.selectedAyahs);
-    hashList(seed, state.highlightedAyahs);
     hashList(seed, state.stoppedOrder);
     hashList(seed, bookmarked);
     hashIn(seed, isDark);
@@ -132,6 +133,59 @@ std::vector<std::optional<std::pair<QRectF, qreal>>> LineContent::inlineMarkPlac
     return places;
 }
 
+namespace {
+
+// Where any glyph of the font can put ink around its origin, from the font's
+// header (its bounding box of all glyphs), at the raw font's pixel size, y down.
+std::optional<QRectF> lineFontInkBox(const QRawFont& raw)
+{
+    const QByteArray head = raw.fontTable("head");
+    const int units = raw.unitsPerEm();
+    if (head.size() < 54 || units <= 0)
+        return std::nullopt;
+    const auto* data = reinterpret_cast<const uchar*>(head.constData());
+    const qreal perUnit = raw.pixelSize() / units;
+    const qreal xMin = qFromBigEndian<qint16>(data + 36) * perUnit;
+    const qreal yMin = qFromBigEndian<qint16>(data + 38) * perUnit;
+    const qreal xMax = qFromBigEndian<qint16>(data + 40) * perUnit;
+    const qreal yMax = qFromBigEndian<qint16>(data + 42) * perUnit;
+    return QRectF(QPointF(xMin, -yMax), QPointF(xMax, -yMin));
+}
+
+} // namespace
+
+QRectF LineContent::inkBounds() const
+{
+    if (m_ink)
+        return *m_ink;
+    QRectF ink(QPointF(0, 0), size());
+    bool unbounded = false;
+    for (const MushafParagraph::PlacedPiece& placed : paragraph.placed()) {
+        ink |= placed.rect;
+        const ParagraphPiece& piece = paragraph.pieces()[static_cast<size_t>(placed.piece)];
+        for (const PlacedGlyphs& glyphs : piece.glyphs) {
+            if (glyphs.glyphs.isEmpty())
+                continue;
+            const std::optional<QRectF> box = lineFontInkBox(glyphs.raw);
+            if (!box) {
+                unbounded = true;
+                continue;
+            }
+            const QPointF pen(placed.rect.left(), placed.baseline);
+            for (const QPointF& at : glyphs.positions)
+                ink |= box->translated(pen + at);
+        }
+    }
+    // Stop slashes, note dots, pack marks and the selection's rounded corners
+    // stand a little outside their pieces; half a line all round holds them.
+    const qreal room = 0.5 * size().height() + 2;
+    ink.adjust(-room, -room, room, room);
+    if (unbounded)
+        ink = QRectF(-1e6, -1e6, 2e6, 2e6);
+    m_ink = ink;
+    return ink;
+}
+
 void LineContent::paint(QPainter& painter, QPointF origin) const
 {
     if (selection)
@@ -196,6 +250,14 @@ size_t QpcV4RichTextLine::computeFingerprint(const PageReaderState& state) const
 {
     size_t seed = commonFingerprint(state, bookmarkedAyahs, isDark, markColor);
     hashIn(seed, state.reciting);
+    // Only whether the line's own ayahs are selected: a highlight moving on
+    // leaves the lines it does not touch as they were.
+    for (const QpcV4WordSegment& segment : segments) {
+        hashIn(seed, static_cast<size_t>(segment.wordId));
+        hashIn(seed, static_cast<size_t>(segment.ayahUq));
+        hashIn(seed, qHash(segment.glyphText));
+        hashIn(seed, state.isSelected(segment.ayahUq) ? 0x5e1u : 0x0ffu);
+    }
     return seed;
 }
 
@@ -305,6 +367,8 @@ std::shared_ptr<LineContent> QpcV4RichTextLine::buildRichText(const PageReaderSt
 size_t QpcV4FlowingText::computeFingerprint(const PageReaderState& state) const
 {
     size_t seed = commonFingerprint(state, bookmarkedAyahs, isDark, markColor);
+    hashList(seed, state.selectedAyahs);
+    hashList(seed, state.highlightedAyahs);
     hashIn(seed, std::hash<double>{}(state.zoom));
     return seed;
 }

@@ -31,13 +31,25 @@ struct LineContent {
     std::vector<TextRange> markRanges;
     std::vector<QpcV4WordSegment> segments;
 
-    void layout(qreal maxWidth) { paragraph.layout(maxWidth); }
+    void layout(qreal maxWidth)
+    {
+        paragraph.layout(maxWidth);
+        m_ink.reset();
+    }
     QSizeF size() const { return paragraph.size(); }
     void paint(QPainter& painter, QPointF origin) const;
+    // A box, in the content's coordinates, that holds everything paint() can
+    // change: the line box, every glyph within its font's own bounding box, and
+    // room around for the marks and selection corners drawn beside the pieces.
+    // A painter clipped away from it can skip the line.
+    QRectF inkBounds() const;
     std::optional<WordHit> hitTest(QPointF point) const;
     // Where each inline mark stands: its glyph's box and its line's baseline;
     // nothing for a mark without a range or boxes.
     std::vector<std::optional<std::pair<QRectF, qreal>>> inlineMarkPlaces() const;
+
+private:
+    mutable std::optional<QRectF> m_ink;
 };
 
 // Ranges counted over pieces, as the paragraph counts characters.

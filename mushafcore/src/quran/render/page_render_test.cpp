@@ -189,13 +189,22 @@ TEST_F(PageRender, ALineKeepsItsContentUntilSomethingItDependsOnChanges)
     EXPECT_EQ(line.build(m_state, screen), first);
     m_state.multiSelect = true; // not among the line's inputs
     EXPECT_EQ(line.build(m_state, screen), first);
+    // Nor is an ayah of another page selected or recited: a highlight moving on
+    // leaves the lines it does not reach as they were.
+    const int lineAyah = line.segments.front().ayahUq;
+    ASSERT_NE(lineAyah, 8);
+    m_state.selectedAyahs = {8};
+    m_state.highlightedAyahs = {9};
+    EXPECT_EQ(line.build(m_state, screen), first);
 
     const std::function<void(PageReaderState&)> changes[] = {
         [](PageReaderState& s) { s.tajweed = false; },
         [](PageReaderState& s) { s.stoppedOrder.push_back(9); s.stoppedAyahs.insert(9); },
         [](PageReaderState& s) { s.paletteIndex = 3; },
         [](PageReaderState& s) { s.notesRevision = 2; },
-        [](PageReaderState& s) { s.selectedAyahs = {8}; },
+        [lineAyah](PageReaderState& s) { s.selectedAyahs = {lineAyah}; },
+        [](PageReaderState& s) { s.selectedAyahs.clear(); },
+        [lineAyah](PageReaderState& s) { s.highlightedAyahs = {lineAyah}; },
         [](PageReaderState& s) { s.reciting = true; },
     };
     auto previous = first;

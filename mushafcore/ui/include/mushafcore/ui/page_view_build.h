@@ -5,6 +5,7 @@
 // turn then only copies the picture. It is painted again when the reader
 // controller says the page changed (its page blocks, its selection, or all).
 
+#include "mushafcore/page_frames.h"
 #include "mushafcore/ui/reader_view_args.h"
 #include "mushafcore/word_spans.h"
 #include "mushafcore/spoken_page_nodes.h"
@@ -36,6 +37,8 @@ public:
     bool prepareStep();
     // How often the picture was painted anew (a turn to a prepared page paints none).
     int paintedPictures() const { return m_paintedPictures; }
+    // How many of those only painted again the lines a change of selection touched.
+    int recomposedPictures() const { return m_recomposedPictures; }
     // The view holding the page reports a tap (a press and release without a
     // drag) here: a word under the press opens its information. False when no
     // press is pending or the press was not on a word.
@@ -58,8 +61,16 @@ protected:
 
 private:
     void invalidate();
+    // The selection changed: only the lines it touches are painted again.
+    void restyle();
     bool beginPicture();
-    void paintBand();
+    // Bands from the next one on, `count` of them, in one pass.
+    void paintBands(int count);
+    // The lines whose content changed, painted again into the picture; false when
+    // more than the lines changed and the whole picture must be painted.
+    bool recomposeChangedLines();
+    void paintFrame(QPainter& painter) const;
+    void paintHeaderFooter(QPainter& painter) const;
     void onChannels(const QStringList& ids);
     void requestFont();
 
@@ -73,10 +84,18 @@ private:
     std::optional<QPixmap> m_pending; // a picture being painted band by band
     int m_bandsDone = 0;
     bool m_dirty = true;
+    bool m_restyle = false;
+    // What the picture was painted with, which a recomposition must find unchanged.
+    QColor m_background;
+    size_t m_stateDigest = 0;
+    QSizeF m_layoutRoom;
+    PageFrameStyle m_frameStyle = PageFrameStyle::none;
+    QRectF m_frameRect; // empty without a frame
     bool m_ready = false;
     bool m_fontRequested = false;
     QPointF m_pageOrigin;
     int m_paintedPictures = 0;
+    int m_recomposedPictures = 0;
     std::optional<QPointF> m_pressAt;
 };
 

@@ -2,6 +2,8 @@
 
 #include "mushafcore/bookmarks_ctrl.h"
 #include "mushafcore/page_frames.h"
+#include "mushafcore/surah_banner.h"
+#include "mushafcore/mushaf_print_manager.h"
 #include "mushafcore/page_reader_state.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_fonts_service.h"
@@ -20,6 +22,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <set>
@@ -75,6 +78,62 @@ void fillWordInfoState(PageReaderState& state)
     state.selectedWord = words.selectedWord.get();
     state.wordInfoTab = words.tabIndex();
     state.recitationsRevision = words.recitationsRevision();
+}
+
+// Everything of the reader's state and settings a page's picture is painted from,
+// but for which ayahs are selected or recited: equal digests before and after a
+// change of the reader mean only the selection can have moved, so only the lines
+// of the ayahs it left or reached look different.
+size_t pageViewPaintDigest(const PageReaderState& state)
+{
+    size_t seed = 0;
+    const auto in = [&seed](size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); };
+    // Sets and hashes in any order of iteration.
+    const auto unordered = [&in](const auto& values, auto hashOf) {
+        size_t sum = 0;
+        for (auto it = values.begin(); it != values.end(); ++it)
+            sum += hashOf(it);
+        in(size_t(values.size()));
+        in(sum);
+    };
+    const auto ref = [&in](const std::optional<WordRef>& word) { in(word ? qHash(*word) : 0x51u); };
+    unordered(state.stoppedAyahs, [](auto it) { return ::qHash(*it) * 31u; });
+    in(size_t(state.stoppedOrder.size()));
+    for (const int uq : state.stoppedOrder)
+        in(size_t(uq));
+    in(state.tajweed);
+    in(std::hash<double>{}(state.zoom));
+    in(size_t(state.fontSelection));
+    in(state.reciting);
+    in(state.multiSelect);
+    in(state.showMistakes);
+    in(state.tasmeeActive);
+    in(state.childrensPath);
+    in(size_t(state.tasmeeRevision));
+    in(size_t(state.wordOverlayRevision));
+    in(state.autoScrollRunning);
+    unordered(state.tasmeeMarks, [](auto it) { return ::qHash(it.key()) * 7u + size_t(it.value()); });
+    unordered(state.revealedAyahs, [](auto it) { return ::qHash(*it) * 31u; });
+    ref(state.playingWord);
+    unordered(state.sessionMarked, [](auto it) { return qHash(*it) * 31u; });
+    unordered(state.mistakes, [](auto it) { return qHash(it.key()) * 7u + size_t(it.value()); });
+    in(state.tasmeeHandlerInstalled);
+    ref(state.selectedWord);
+    in(size_t(state.wordInfoTab));
+    in(size_t(state.recitationsRevision));
+    in(size_t(state.notesRevision));
+    in(state.thematic.active);
+    in(size_t(state.thematic.revision));
+    in(size_t(state.paletteIndex + 1));
+    in(state.paletteClassic);
+    for (const QColor& colour : {state.accent, state.textLight, state.textDark, state.backgroundLight, state.backgroundDark})
+        in(colour.rgba());
+    // Settings the page reads outside the state.
+    in(size_t(SurahFrameChoice::instance().style()));
+    in(size_t(PageFrameChoice::instance().style()));
+    in(size_t(Mushaf1405::instance().revision()));
+    in(size_t(QuranFontsService::ayahNumberTintRevision()));
+    return seed;
 }
 
 // The page as a screen reader finds it: one spoken node per banner, basmalah and
@@ -151,7 +210,9 @@ PageViewBuild::PageViewBuild(const ReaderViewArgs& args, int pageIndex, bool boo
     Q_UNUSED(accessibleFactory);
     if (m_args.ctrl) {
         connect(m_args.ctrl, &QuranCtrl::notified, this, &PageViewBuild::onChannels);
-        connect(m_args.ctrl, &QuranCtrl::updated, this, &PageViewBuild::invalidate);
+        // The reader says something changed, not what: most often it is the
+        // selection, and the digest of the rest tells whether that was all.
+        connect(m_args.ctrl, &QuranCtrl::updated, this, &PageViewBuild::restyle);
     }
     if (m_args.bookmarks)
         connect(m_args.bookmarks, &BookmarksCtrl::changed, this, &PageViewBuild::invalidate);
@@ -169,9 +230,21 @@ void PageViewBuild::onChannels(const QStringList& ids)
     const QString index = QString::number(m_pageIndex);
     // The blocks' channel also names the built pages' neighbours: a drawn page
     // only waits on it when it had no blocks yet.
-    if (ids.contains(QLatin1String("_pageViewBuild")) || ids.contains(QLatin1String("selection_page_") + index)
-        || (!m_ready && ids.contains(QLatin1String("qpc_page_") + index)))
+    if (ids.contains(QLatin1String("_pageViewBuild")) || (!m_ready && ids.contains(QLatin1String("qpc_page_") + index)))
         invalidate();
+    else if (ids.contains(QLatin1String("selection_page_") + index))
+        restyle();
+}
+
+void PageViewBuild::restyle()
+{
+    if (m_dirty || m_pending || !m_ready || !m_page) {
+        invalidate();
+        return;
+    }
+    // The widget is updated where the lines change, once they are painted.
+    m_restyle = true;
+    PagesAhead::enqueue(this);
 }
 
 void PageViewBuild::invalidate()
@@ -229,6 +302,7 @@ std::vector<SpokenPageNode> PageViewBuild::spokenNodes() const
 bool PageViewBuild::beginPicture()
 {
     m_pending.reset();
+    m_restyle = false;
     if (!m_dirty || width() <= 0 || height() <= 0)
         return false;
     m_dirty = false;
@@ -247,6 +321,7 @@ bool PageViewBuild::beginPicture()
     PageReaderState state;
     ctrl->fillPageReaderState(state);
     fillWordInfoState(state);
+    m_stateDigest = pageViewPaintDigest(state);
     PageLook look;
     look.isDark = m_args.isDark;
     look.textColor = m_args.textColor.isValid() ? m_args.textColor : (m_args.isDark ? Qt::white : Qt::black);
@@ -269,24 +344,27 @@ bool PageViewBuild::beginPicture()
     const qreal ratio = devicePixelRatioF();
     QPixmap picture((size * ratio).toSize());
     picture.setDevicePixelRatio(ratio);
-    picture.fill(m_bookLeaf ? QColor(Qt::transparent) : state.background(m_args.isDark));
+    m_background = m_bookLeaf ? QColor(Qt::transparent) : state.background(m_args.isDark);
+    picture.fill(m_background);
     bool laidOut = false;
+    m_frameRect = QRectF();
     if (m_bookLeaf) {
-        laidOut = m_page->layout(cache, state, screen, size);
+        m_layoutRoom = size;
+        laidOut = m_page->layout(cache, state, screen, m_layoutRoom);
         m_pageOrigin = QPointF(0, 0);
     } else {
         const QRectF area(QPointF(0, 0), size);
         const QRectF box = PageHeaderFooter::pageBox(area, size.height() >= size.width());
-        const PageFrameStyle frame = PageFrameChoice::instance().style();
+        m_frameStyle = PageFrameChoice::instance().style();
         const FramedLeafLayout framed =
-            FramedLeafLayout::of(frame, box.width(), box.height(), [](double, double h) { return h; });
+            FramedLeafLayout::of(m_frameStyle, box.width(), box.height(), [](double, double h) { return h; });
         m_pageOrigin = box.topLeft() + framed.childTransform.map(QPointF(0, 0));
-        laidOut = m_page->layout(cache, state, screen, framed.childMax);
-        if (auto framePainter = PageFrameStyles::painter(frame); framePainter && laidOut) {
+        m_layoutRoom = framed.childMax;
+        laidOut = m_page->layout(cache, state, screen, m_layoutRoom);
+        m_frameRect = framed.frameRect.translated(box.topLeft());
+        if (laidOut) {
             QPainter painter(&picture);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.translate(box.topLeft() + framed.frameRect.topLeft());
-            framePainter->paint(painter, framed.frameRect.size());
+            paintFrame(painter);
         }
     }
     if (!laidOut)
@@ -296,25 +374,50 @@ bool PageViewBuild::beginPicture()
     return true;
 }
 
-void PageViewBuild::paintBand()
+void PageViewBuild::paintFrame(QPainter& painter) const
 {
+    if (m_bookLeaf || m_frameRect.isEmpty())
+        return;
+    if (auto framePainter = PageFrameStyles::painter(m_frameStyle)) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(m_frameRect.topLeft());
+        framePainter->paint(painter, m_frameRect.size());
+        painter.restore();
+    }
+}
+
+void PageViewBuild::paintHeaderFooter(QPainter& painter) const
+{
+    if (m_bookLeaf)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QSizeF size = this->size();
+    // A right-hand page has an even index: page 1 is a right-hand page.
+    PageHeaderFooter::paint(painter, QRectF(QPointF(0, 0), size), *m_args.ctrl->model(), m_pageIndex,
+                            m_args.languageCode, size.height() >= size.width(), m_args.languageCode == QLatin1String("ar"));
+    painter.restore();
+}
+
+void PageViewBuild::paintBands(int count)
+{
+    count = std::min(count, kBands - m_bandsDone);
     {
         QPainter painter(&*m_pending);
         painter.setRenderHint(QPainter::Antialiasing);
         const double band = std::ceil(height() / static_cast<double>(kBands));
-        painter.setClipRect(QRectF(0, m_bandsDone * band, width(), band));
+        // All the bands at once need no clip.
+        if (m_bandsDone > 0 || count < kBands)
+            painter.setClipRect(QRectF(0, m_bandsDone * band, width(), count * band));
         m_page->paint(painter, m_pageOrigin);
     }
-    if (++m_bandsDone < kBands)
+    m_bandsDone += count;
+    if (m_bandsDone < kBands)
         return;
-    if (!m_bookLeaf) {
+    {
         QPainter painter(&*m_pending);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QSizeF size = this->size();
-        // A right-hand page has an even index: page 1 is a right-hand page.
-        PageHeaderFooter::paint(painter, QRectF(QPointF(0, 0), size), *m_args.ctrl->model(), m_pageIndex,
-                                m_args.languageCode, size.height() >= size.width(),
-                                m_args.languageCode == QLatin1String("ar"));
+        paintHeaderFooter(painter);
     }
     m_picture = std::move(*m_pending);
     m_pending.reset();
@@ -322,27 +425,118 @@ void PageViewBuild::paintBand()
     ++m_paintedPictures;
 }
 
+bool PageViewBuild::recomposeChangedLines()
+{
+    QuranCtrl* ctrl = m_args.ctrl;
+    const int page = m_pageIndex + 1;
+    if (!ctrl || !ctrl->isModelLoaded() || !ctrl->model() || !m_page || !QuranFontsService::isPageReady(page))
+        return false;
+    const std::vector<QpcV4RenderBlock> blocks = ctrl->getQpcV4BlocksForPageSync(page);
+    if (blocks.empty())
+        return false;
+    PageReaderState state;
+    ctrl->fillPageReaderState(state);
+    fillWordInfoState(state);
+    if (pageViewPaintDigest(state) != m_stateDigest)
+        return false;
+    // The page laid out again keeps the content of every line the change leaves
+    // alone; the lines with new content are the ones to paint again.
+    const std::vector<MushafPage::Child> before = m_page->children();
+    const QRectF column = m_page->columnRect();
+    const double scale = m_page->scale();
+    const QRectF openingFrame = m_page->openingFrame();
+    PageBlockCache cache(nullptr);
+    cache.insert(page, blocks);
+    const ScreenMetrics screen = ScreenMetrics::forWindow(window()->size());
+    if (!m_page->layout(cache, state, screen, m_layoutRoom))
+        return false;
+    const std::vector<MushafPage::Child>& after = m_page->children();
+    if (after.size() != before.size() || m_page->columnRect() != column || m_page->scale() != scale
+        || m_page->openingFrame() != openingFrame)
+        return false;
+    const qreal ratio = m_picture.devicePixelRatio();
+    const QRect pictureRect(QPoint(0, 0), m_picture.size());
+    std::vector<QRect> areas; // in device pixels
+    for (size_t i = 0; i < after.size(); ++i) {
+        const MushafPage::Child& was = before[i];
+        const MushafPage::Child& is = after[i];
+        if (was.kind != is.kind || was.rect != is.rect || was.surahNumber != is.surahNumber)
+            return false;
+        if (was.content == is.content)
+            continue;
+        QRectF ink = is.content->inkBounds();
+        if (was.content)
+            ink |= was.content->inkBounds();
+        ink.translate(is.rect.topLeft());
+        const QRectF onPage(m_pageOrigin + column.topLeft() + ink.topLeft() * scale, ink.size() * scale);
+        const QRect device = QRectF(onPage.topLeft() * ratio, onPage.size() * ratio).toAlignedRect() & pictureRect;
+        if (!device.isEmpty())
+            areas.push_back(device);
+    }
+    // Overlapping areas are painted as one.
+    std::sort(areas.begin(), areas.end(), [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+    std::vector<QRect> merged;
+    for (const QRect& area : areas) {
+        if (!merged.empty() && merged.back().intersects(area.adjusted(0, -1, 0, 1)))
+            merged.back() |= area;
+        else
+            merged.push_back(area);
+    }
+    for (const QRect& device : merged) {
+        // Device pixels back in the picture's own coordinates: the clip and the
+        // fill fall on whole pixels at any pixel ratio.
+        const QRectF area(QPointF(device.topLeft()) / ratio, QSizeF(device.size()) / ratio);
+        QPainter painter(&m_picture);
+        painter.setClipRect(area);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(area, m_background);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        paintFrame(painter);
+        painter.setRenderHint(QPainter::Antialiasing);
+        m_page->paint(painter, m_pageOrigin);
+        const QSizeF size = this->size();
+        if (PageHeaderFooter::reaches(QRectF(QPointF(0, 0), size), size.height() >= size.width(), area))
+            paintHeaderFooter(painter);
+        painter.end();
+        update(area.toAlignedRect());
+    }
+    ++m_paintedPictures;
+    ++m_recomposedPictures;
+    return true;
+}
+
 bool PageViewBuild::prepareStep()
 {
     if (m_dirty)
         return beginPicture();
+    if (m_restyle) {
+        m_restyle = false;
+        if (recomposeChangedLines())
+            return false;
+        // More than the lines changed: the whole picture again.
+        m_dirty = true;
+        update();
+        return beginPicture();
+    }
     if (!m_pending)
         return false;
-    paintBand();
+    paintBands(1);
     return m_pending.has_value();
 }
 
 void PageViewBuild::prepare()
 {
-    while (prepareStep()) {
-    }
+    // What remains of the picture is painted in one pass: a page wanted now is
+    // not split into bands, each of which pays for its lines' glyphs again.
+    if (prepareStep() && m_pending)
+        paintBands(kBands);
 }
 
 void PageViewBuild::paintEvent(QPaintEvent*)
 {
     if (m_ready && !qFuzzyCompare(m_picture.devicePixelRatio(), devicePixelRatioF()))
         m_dirty = true;
-    if (m_dirty || m_pending)
+    if (m_dirty || m_pending || m_restyle)
         prepare();
     QPainter painter(this);
     if (m_ready) {

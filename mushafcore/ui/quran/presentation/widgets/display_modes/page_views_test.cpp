@@ -283,6 +283,20 @@ TEST_F(PageViewsTest, ATapOnAPageTellsTheScreen)
     EXPECT_EQ(m_taps, 1);
 }
 
+// Pixels that differ between two pictures of one size (all of them when the sizes differ).
+qint64 differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return qint64(std::max(a.width() * a.height(), b.width() * b.height()));
+    const QImage one = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage two = b.convertToFormat(QImage::Format_ARGB32);
+    qint64 count = 0;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x)
+            count += one.pixel(x, y) != two.pixel(x, y);
+    return count;
+}
+
 // Ink pixels: those far from the page's background.
 int inkPixels(const QImage& image, QColor background)
 {
@@ -383,6 +397,91 @@ TEST_F(PageViewsTest, AMovedHighlightRepaintsThePageAsANewPageDrawsIt)
     m_ctrl->selection().clearSelection();
     settle();
     EXPECT_TRUE(kept->grab().toImage() == plain);
+}
+
+// A highlight moving on paints again only the lines of the ayah it leaves and
+// the ayah it reaches, into the page's kept picture: the page must still be the
+// page a new view draws after the move, to the pixel, on the page's first line
+// (under the header, or under a banner), on an ayah across two lines and on the
+// last line (above the footer).
+TEST_F(PageViewsTest, AHighlightMovedOnRepaintsOnlyItsLinesAndMatchesAFreshPage)
+{
+    for (const int pageIndex : {2, 49}) {
+        SCOPED_TRACE(pageIndex);
+        wait(QuranFontsService::ensurePagesLoaded(pageIndex + 1, 0));
+        wait(m_ctrl->prewarmQpcV4Pages(pageIndex));
+        // The ayahs of each printed line, from the page's blocks.
+        std::vector<std::vector<int>> lines;
+        for (const QpcV4RenderBlock& block : m_ctrl->getQpcV4BlocksForPageSync(pageIndex + 1)) {
+            if (const auto* line = std::get_if<QpcV4AyahLineBlock>(&block)) {
+                lines.emplace_back();
+                for (const QpcV4WordSegment& segment : line->segments)
+                    if (lines.back().empty() || lines.back().back() != segment.ayahUq)
+                        lines.back().push_back(segment.ayahUq);
+            }
+        }
+        ASSERT_GT(lines.size(), 3u);
+        std::optional<int> across;
+        for (size_t i = 1; i + 1 < lines.size() && !across; ++i)
+            if (lines[i].back() == lines[i + 1].front())
+                across = lines[i].back();
+        ASSERT_TRUE(across) << "an ayah runs on to the next line";
+        const auto shownPage = [this, pageIndex] {
+            auto page = std::make_unique<PageViewBuild>(m_args, pageIndex, false);
+            page->resize(700, 1100);
+            page->show();
+            settle();
+            return page;
+        };
+        // A first page drawn settles what the reader makes on first use (the
+        // ayah numbers' tint), a change that rightly paints a page whole.
+        shownPage()->grab();
+        const auto kept = shownPage();
+        QImage before = kept->grab().toImage();
+        const QImage plain = before;
+        for (const int uq : {lines.front().front(), *across, lines.back().back()}) {
+            SCOPED_TRACE(uq);
+            const int recomposed = kept->recomposedPictures();
+            m_ctrl->selection().toggleAyahSelection(uq);
+            settle();
+            EXPECT_EQ(kept->recomposedPictures(), recomposed + 1) << "only the lines were painted again";
+            const QImage highlighted = kept->grab().toImage();
+            EXPECT_FALSE(highlighted == before) << "the highlight moved";
+            const QImage fresh = shownPage()->grab().toImage();
+            EXPECT_EQ(differingPixels(highlighted, fresh), 0) << "the kept page draws as a new one";
+            before = highlighted;
+        }
+        m_ctrl->selection().clearSelection();
+        settle();
+        EXPECT_EQ(differingPixels(kept->grab().toImage(), plain), 0) << "the highlight taken away leaves the plain page";
+    }
+}
+
+// When more than the selection changed at once (here the tajweed colours), the
+// lines of the selection are not enough: the whole page is painted again.
+TEST_F(PageViewsTest, AHighlightMovedWithAnotherChangeRepaintsTheWholePage)
+{
+    wait(QuranFontsService::ensurePagesLoaded(3, 0));
+    wait(m_ctrl->prewarmQpcV4Pages(2));
+    const auto shownPage = [this] {
+        auto page = std::make_unique<PageViewBuild>(m_args, 2, false);
+        page->resize(700, 1100);
+        page->show();
+        settle();
+        return page;
+    };
+    const bool tajweed = m_ctrl->state().isTajweed.get();
+    const auto kept = shownPage();
+    const int recomposed = kept->recomposedPictures();
+    m_ctrl->state().isTajweed.set(!tajweed);
+    m_ctrl->selection().toggleAyahSelection(m_ctrl->resolveAyahUq(6, 2));
+    settle();
+    EXPECT_EQ(kept->recomposedPictures(), recomposed);
+    const QImage fresh = shownPage()->grab().toImage();
+    EXPECT_EQ(differingPixels(kept->grab().toImage(), fresh), 0);
+    m_ctrl->state().isTajweed.set(tajweed);
+    m_ctrl->selection().clearSelection();
+    settle();
 }
 
 TEST_F(PageViewsTest, APageWaitsWithAProgressIndicatorUntilTheReaderHasItsText)
