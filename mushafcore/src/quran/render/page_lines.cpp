@@ -177,8 +177,10 @@ QRectF LineContent::inkBounds() const
         }
     }
     // Stop slashes, note dots, pack marks and the selection's rounded corners
-    // stand a little outside their pieces; half a line all round holds them.
-    const qreal room = 0.5 * size().height() + 2;
+    // stand a little outside their pieces: the marks at most about an em from
+    // their glyph's box, in a line about two em high; a quarter of the line and
+    // a few pixels all round hold them.
+    const qreal room = 0.25 * size().height() + 4;
     ink.adjust(-room, -room, room, room);
     if (unbounded)
         ink = QRectF(-1e6, -1e6, 2e6, 2e6);

@@ -473,6 +473,18 @@ bool PageViewBuild::recomposeChangedLines()
         if (!device.isEmpty())
             areas.push_back(device);
     }
+    // A surah banner drawn again over part of the page does not come out quite
+    // as it was drawn over the whole (its picture's translucent parts blend a
+    // level apart): a change that reaches one paints the whole page again.
+    for (const MushafPage::Child& child : after) {
+        if (child.kind != MushafPage::Kind::banner)
+            continue;
+        const QRectF onPage(m_pageOrigin + column.topLeft() + child.rect.topLeft() * scale, child.rect.size() * scale);
+        const QRect device = QRectF(onPage.topLeft() * ratio, onPage.size() * ratio).toAlignedRect().adjusted(-2, -2, 2, 2);
+        for (const QRect& area : areas)
+            if (area.intersects(device))
+                return false;
+    }
     // Overlapping areas are painted as one.
     std::sort(areas.begin(), areas.end(), [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
     std::vector<QRect> merged;

@@ -6,6 +6,7 @@
 #include "mushafcore/bookmarks_ctrl.h"
 #include "mushafcore/mushaf_print_manager.h"
 #include "mushafcore/packaged_assets.h"
+#include "mushafcore/page_frames.h"
 #include "mushafcore/qpc_v4_assets.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_fonts_service.h"
@@ -403,11 +404,17 @@ TEST_F(PageViewsTest, AMovedHighlightRepaintsThePageAsANewPageDrawsIt)
 // the ayah it reaches, into the page's kept picture: the page must still be the
 // page a new view draws after the move, to the pixel, on the page's first line
 // (under the header, or under a banner), on an ayah across two lines and on the
-// last line (above the footer).
+// last line (above the footer), with and without an ornament frame round the page.
 TEST_F(PageViewsTest, AHighlightMovedOnRepaintsOnlyItsLinesAndMatchesAFreshPage)
 {
-    for (const int pageIndex : {2, 49}) {
-        SCOPED_TRACE(pageIndex);
+    struct Case {
+        int pageIndex;
+        PageFrameStyle frame;
+    };
+    for (const Case c : {Case{2, PageFrameStyle::none}, Case{49, PageFrameStyle::none}, Case{2, PageFrameStyle::madinah1405}}) {
+        const int pageIndex = c.pageIndex;
+        SCOPED_TRACE(::testing::Message() << "page index " << pageIndex << ", frame " << int(c.frame));
+        PageFrameChoice::instance().select(c.frame);
         wait(QuranFontsService::ensurePagesLoaded(pageIndex + 1, 0));
         wait(m_ctrl->prewarmQpcV4Pages(pageIndex));
         // The ayahs of each printed line, from the page's blocks.
@@ -455,6 +462,7 @@ TEST_F(PageViewsTest, AHighlightMovedOnRepaintsOnlyItsLinesAndMatchesAFreshPage)
         settle();
         EXPECT_EQ(differingPixels(kept->grab().toImage(), plain), 0) << "the highlight taken away leaves the plain page";
     }
+    PageFrameChoice::instance().resetForTests();
 }
 
 // When more than the selection changed at once (here the tajweed colours), the
@@ -480,6 +488,41 @@ TEST_F(PageViewsTest, AHighlightMovedWithAnotherChangeRepaintsTheWholePage)
     const QImage fresh = shownPage()->grab().toImage();
     EXPECT_EQ(differingPixels(kept->grab().toImage(), fresh), 0);
     m_ctrl->state().isTajweed.set(tajweed);
+    m_ctrl->selection().clearSelection();
+    settle();
+}
+
+// A surah banner does not draw again over part of the page exactly as it drew
+// over the whole: a highlight on the line just above one paints the whole page.
+TEST_F(PageViewsTest, AHighlightNextToASurahBannerRepaintsTheWholePage)
+{
+    // Page 106 of the print: the last ayah of a surah, then the next surah's banner.
+    const int pageIndex = 105;
+    wait(QuranFontsService::ensurePagesLoaded(pageIndex + 1, 0));
+    wait(m_ctrl->prewarmQpcV4Pages(pageIndex));
+    std::optional<int> aboveBanner;
+    std::optional<int> previousLineAyah;
+    for (const QpcV4RenderBlock& block : m_ctrl->getQpcV4BlocksForPageSync(pageIndex + 1)) {
+        if (const auto* line = std::get_if<QpcV4AyahLineBlock>(&block))
+            previousLineAyah = line->segments.back().ayahUq;
+        else if (std::holds_alternative<QpcV4SurahHeaderBlock>(block) && previousLineAyah && !aboveBanner)
+            aboveBanner = previousLineAyah;
+    }
+    ASSERT_TRUE(aboveBanner) << "a line stands right above a banner";
+    const auto shownPage = [this, pageIndex] {
+        auto page = std::make_unique<PageViewBuild>(m_args, pageIndex, false);
+        page->resize(700, 1100);
+        page->show();
+        settle();
+        return page;
+    };
+    shownPage()->grab();
+    const auto kept = shownPage();
+    const int recomposed = kept->recomposedPictures();
+    m_ctrl->selection().toggleAyahSelection(*aboveBanner);
+    settle();
+    EXPECT_EQ(kept->recomposedPictures(), recomposed);
+    EXPECT_EQ(differingPixels(kept->grab().toImage(), shownPage()->grab().toImage()), 0);
     m_ctrl->selection().clearSelection();
     settle();
 }
