@@ -103,6 +103,16 @@ protected:
         settle();
     }
 
+    // One page of the default view at 700 x 1100, shown and painted.
+    std::unique_ptr<PageViewBuild> shownPageView(int pageIndex)
+    {
+        auto page = std::make_unique<PageViewBuild>(m_args, pageIndex, false);
+        page->resize(700, 1100);
+        page->show();
+        settle();
+        return page;
+    }
+
     ReaderViewArgs m_args;
     std::vector<std::unique_ptr<QWidget>> m_views;
     std::vector<int> m_reports;
@@ -433,13 +443,7 @@ TEST_F(PageViewsTest, AHighlightMovedOnRepaintsOnlyItsLinesAndMatchesAFreshPage)
             if (lines[i].back() == lines[i + 1].front())
                 across = lines[i].back();
         ASSERT_TRUE(across) << "an ayah runs on to the next line";
-        const auto shownPage = [this, pageIndex] {
-            auto page = std::make_unique<PageViewBuild>(m_args, pageIndex, false);
-            page->resize(700, 1100);
-            page->show();
-            settle();
-            return page;
-        };
+        const auto shownPage = [this, pageIndex] { return shownPageView(pageIndex); };
         // A first page drawn settles what the reader makes on first use (the
         // ayah numbers' tint), a change that rightly paints a page whole.
         shownPage()->grab();
@@ -471,13 +475,7 @@ TEST_F(PageViewsTest, AHighlightMovedWithAnotherChangeRepaintsTheWholePage)
 {
     wait(QuranFontsService::ensurePagesLoaded(3, 0));
     wait(m_ctrl->prewarmQpcV4Pages(2));
-    const auto shownPage = [this] {
-        auto page = std::make_unique<PageViewBuild>(m_args, 2, false);
-        page->resize(700, 1100);
-        page->show();
-        settle();
-        return page;
-    };
+    const auto shownPage = [this] { return shownPageView(2); };
     const bool tajweed = m_ctrl->state().isTajweed.get();
     const auto kept = shownPage();
     const int recomposed = kept->recomposedPictures();
@@ -509,13 +507,7 @@ TEST_F(PageViewsTest, AHighlightNextToASurahBannerRepaintsTheWholePage)
             aboveBanner = previousLineAyah;
     }
     ASSERT_TRUE(aboveBanner) << "a line stands right above a banner";
-    const auto shownPage = [this, pageIndex] {
-        auto page = std::make_unique<PageViewBuild>(m_args, pageIndex, false);
-        page->resize(700, 1100);
-        page->show();
-        settle();
-        return page;
-    };
+    const auto shownPage = [this] { return shownPageView(pageIndex); };
     shownPage()->grab();
     const auto kept = shownPage();
     const int recomposed = kept->recomposedPictures();
