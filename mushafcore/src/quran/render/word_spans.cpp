@@ -1,10 +1,13 @@
 #include "mushafcore/word_spans.h"
 
 #include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/packaged_assets.h"
 #include "mushafcore/quran_fonts_service.h"
 #include "quran/colour_font_registry.h"
 #include "quran/render/ayah_marks.h"
 
+#include <QFont>
+#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
@@ -29,9 +32,24 @@ ParagraphPiece markText(const QString& family, const QString& text, double pixel
 {
     const std::shared_ptr<const ColourFont> colour = ColourFontRegistry::instance().font(family);
     if (const std::optional<QString> shaping = ShapingFonts::familyOf(QuranFontsService::kAyahNumberAsset)) {
-        QFont font(*shaping);
-        font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
-        return ParagraphPiece::shapedText(font, text, lineHeight, ink, colour);
+        const int size = std::max(1, static_cast<int>(std::lround(pixelSize)));
+        // Shaped once per number, size and font: a line laid out again (a moved
+        // highlight) would otherwise shape its marks anew. The piece keeps its
+        // colour font alive, so the font's address cannot name another font.
+        static QHash<QString, ParagraphPiece> shaped;
+        const QString key = PackagedAssets::root() + QLatin1Char('\n') + *shaping + QLatin1Char('\n') + text + QLatin1Char('\n') + QString::number(size) + QLatin1Char('\n')
+            + QString::number(lineHeight, 'g', 17) + QLatin1Char('\n') + QString::number(quintptr(colour.get()));
+        auto found = shaped.constFind(key);
+        if (found == shaped.constEnd()) {
+            if (shaped.size() >= 4096)
+                shaped.clear();
+            QFont font(*shaping);
+            font.setPixelSize(size);
+            found = shaped.insert(key, ParagraphPiece::shapedText(font, text, lineHeight, QColor(), colour));
+        }
+        ParagraphPiece piece = *found;
+        piece.ink = ink;
+        return piece;
     }
     return ParagraphPiece::colourText(colour, text, pixelSize, lineHeight, ink);
 }
