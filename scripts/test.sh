@@ -22,7 +22,10 @@ if [ "${ZORVA_SANITIZE:-0}" = "1" ]; then
   # and its precompiled headers are a fifth of the size. Clang 14 cannot emit the
   # function-type check of UBSan for coroutines ("Cannot represent a difference
   # across sections"), so that one check is off; the other UBSan checks stay.
-  flags="-fsanitize=address,undefined -fno-sanitize=function -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+  # Use-after-return is only looked for when ASAN_OPTIONS asks for it
+  # (detect_stack_use_after_return, off in this Clang), which no run here does: its
+  # code in every function with locals would be compiled and never used.
+  flags="-fsanitize=address,undefined -fno-sanitize=function -fno-sanitize-recover=undefined -fsanitize-address-use-after-return=never -fno-omit-frame-pointer"
   link="-fsanitize=address,undefined -fuse-ld=lld"
   # Switching a configured tree's compiler makes CMake drop its cache and, with it,
   # the options below: a tree configured with GCC starts over.

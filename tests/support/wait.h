@@ -68,12 +68,15 @@ inline QCoro::Task<> capture(QCoro::Task<> task, WaitState& state)
 } // namespace detail
 
 // Runs the posted events until none is left (at most a few hundred rounds), so the
-// coroutines that queued signals and replies resume have run.
+// coroutines that queued signals and replies resume have run. Objects given to
+// deleteLater go too, as the application's own loop would delete them: outside a
+// running loop they would otherwise pile up for the rest of the test.
 inline void settle()
 {
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     for (int round = 0; round < 500; ++round) {
         QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (!dispatcher || !dispatcher->processEvents(QEventLoop::AllEvents))
             break;
     }

@@ -91,4 +91,10 @@ std::optional<BasicJson> decodeStrictJson(std::string_view bytes, std::string* e
     return root;
 }
 
+// The two value types are decoded in strict_json.cpp alone: the library's parser is
+// compiled (and optimised) once there instead of again in every file that reads JSON.
+extern template std::optional<nlohmann::json> decodeStrictJson<nlohmann::json>(std::string_view, std::string*);
+extern template std::optional<nlohmann::ordered_json> decodeStrictJson<nlohmann::ordered_json>(std::string_view,
+                                                                                                std::string*);
+
 } // namespace zorva
