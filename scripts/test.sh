@@ -41,7 +41,9 @@ if [ "${ZORVA_SANITIZE:-0}" = "1" ]; then
     -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 \
     -DCMAKE_EXE_LINKER_FLAGS="$link" -DCMAKE_SHARED_LINKER_FLAGS="$link"
   # Leaks inside the toolkit's and the font stack's caches are not ours to mend.
-  export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+  # Every allocation and free records its stack: ten frames name the owner and
+  # the caller in a report, at a third of the cost of the default thirty.
+  export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:malloc_context_size=10"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 else
   "$root/scripts/build.sh" -DZORVA_WERROR=ON
