@@ -25,9 +25,12 @@
 #include "mushafcore/ui/page_view_build.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+
+#include <cstdlib>
 
 using namespace zorva;
 
@@ -40,6 +43,28 @@ QImage notesShownPage(int page)
         if (view->isVisible() && view->pageIndex() + 1 == page && view->isReady())
             return view->grab().toImage();
     return {};
+}
+
+// Whether two pictures of the page show the same: the note's dot changes its
+// pixels by far more than the level or two by which antialiased edges can differ
+// between a page painted in bands and one painted at once.
+bool samePagePicture(const QImage& a, const QImage& b)
+{
+    if (a.isNull() || b.isNull() || a.size() != b.size())
+        return false;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    constexpr int kLevels = 24;
+    for (int row = 0; row < x.height(); ++row) {
+        const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int column = 0; column < x.width(); ++column)
+            if (std::abs(qRed(p[column]) - qRed(q[column])) > kLevels
+                || std::abs(qGreen(p[column]) - qGreen(q[column])) > kLevels
+                || std::abs(qBlue(p[column]) - qBlue(q[column])) > kLevels)
+                return false;
+    }
+    return true;
 }
 
 mushafcore::AyahMenuDialog* notesAyahMenu(MushafScreen* mushaf, const mushafcore::AyahModel& ayah)
@@ -95,7 +120,7 @@ void notes58()
     flow::check(notesOnPage(ayah.number) == 1, u"the page counts the ayah's note"_qs);
     flow::check(flow::waitFor([&] {
         const QImage now = notesShownPage(ayah.page());
-        return !now.isNull() && now != plain;
+        return !now.isNull() && !samePagePicture(now, plain);
     }), u"the page is drawn again with the note's dot on the ayah's mark"_qs);
     flow::settle();
     flow::picture(u"page_with_dot"_qs);
@@ -169,7 +194,7 @@ void notes58()
     flow::check(flow::waitFor([] { return flow::topDialog() == nullptr; }),
                 u"the notes window closes with its last note"_qs);
     flow::check(notesOnPage(ayah.number) == 0, u"the page counts no note"_qs);
-    flow::check(flow::waitFor([&] { return notesShownPage(ayah.page()) == plain; }),
+    flow::check(flow::waitFor([&] { return samePagePicture(notesShownPage(ayah.page()), plain); }),
                 u"the dot is gone from the page"_qs);
     flow::settle();
     flow::picture(u"page_after"_qs);
