@@ -23,6 +23,7 @@
 #include "mushafcore/reader_hosts.h"
 #include "mushafcore/ui/ayah_menu_dialog.h"
 #include "mushafcore/ui/page_view_build.h"
+#include "support/pictures.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -30,7 +31,6 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include <cstdlib>
 
 using namespace zorva;
 
@@ -50,21 +50,7 @@ QImage notesShownPage(int page)
 // between a page painted in bands and one painted at once.
 bool samePagePicture(const QImage& a, const QImage& b)
 {
-    if (a.isNull() || b.isNull() || a.size() != b.size())
-        return false;
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
-    constexpr int kLevels = 24;
-    for (int row = 0; row < x.height(); ++row) {
-        const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
-        const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
-        for (int column = 0; column < x.width(); ++column)
-            if (std::abs(qRed(p[column]) - qRed(q[column])) > kLevels
-                || std::abs(qGreen(p[column]) - qGreen(q[column])) > kLevels
-                || std::abs(qBlue(p[column]) - qBlue(q[column])) > kLevels)
-                return false;
-    }
-    return true;
+    return !a.isNull() && !b.isNull() && a.size() == b.size() && ::test::differingPixels(a, b, 24) == 0;
 }
 
 mushafcore::AyahMenuDialog* notesAyahMenu(MushafScreen* mushaf, const mushafcore::AyahModel& ayah)

@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include <cstdlib>
+
 namespace test {
 
 // Whether a grabbed picture shows something besides its background (the colour
@@ -20,6 +22,26 @@ inline bool showsContent(const QImage& picture)
             differing += line[x] != background;
     }
     return differing * 1000 >= qint64(image.width()) * image.height();
+}
+
+// Pixels of `a` and `b` (the same size) that differ by more than `levels` in any
+// colour channel: antialiased edges may move by a level or two between two ways of
+// painting the same thing, what a user would see moves by far more.
+inline int differingPixels(const QImage& a, const QImage& b, int levels)
+{
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    int count = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int column = 0; column < x.width(); ++column)
+            if (std::abs(qRed(p[column]) - qRed(q[column])) > levels
+                || std::abs(qGreen(p[column]) - qGreen(q[column])) > levels
+                || std::abs(qBlue(p[column]) - qBlue(q[column])) > levels)
+                ++count;
+    }
+    return count;
 }
 
 } // namespace test

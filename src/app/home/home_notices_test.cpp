@@ -21,6 +21,7 @@
 #include "support/dialogs.h"
 #include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
+#include "support/pictures.h"
 #include "support/screen_test.h"
 #include "support/wait.h"
 #include "widgets/zorva_ink_well.h"
@@ -40,23 +41,6 @@ namespace {
 using test::wait;
 
 const QTimeZone kNoticesZone("Asia/Riyadh");
-
-// Pixels of `a` and `b` (same size) that differ by more than a little in any channel.
-int differingPixels(const QImage& a, const QImage& b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
-    int count = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
-        const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
-        for (int column = 0; column < x.width(); ++column)
-            if (std::abs(qRed(p[column]) - qRed(q[column])) > 8 || std::abs(qGreen(p[column]) - qGreen(q[column])) > 8 ||
-                std::abs(qBlue(p[column]) - qBlue(q[column])) > 8)
-                ++count;
-    }
-    return count;
-}
 
 bool insideAScene(const QWidget* widget)
 {
@@ -129,7 +113,7 @@ protected:
         const QImage own = dialog->surface()->grab(inner).toImage();
         EXPECT_EQ(seen.size(), own.size()) << what;
         if (seen.size() == own.size()) {
-            EXPECT_LT(differingPixels(seen, own), seen.width() * seen.height() / 100) << what;
+            EXPECT_LT(::test::differingPixels(seen, own, 8), seen.width() * seen.height() / 100) << what;
         }
         return dialog;
     }
