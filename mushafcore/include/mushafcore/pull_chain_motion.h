@@ -3,6 +3,7 @@
 // and of a nudge, where it hangs beside the open book, and the pull / nudge /
 // switch-at-the-bottom rules, stepped by whatever clock drives it.
 
+#include <QMarginsF>
 #include <QRectF>
 #include <QSizeF>
 
@@ -36,8 +37,9 @@ struct ChainGeometry {
     bool operator==(const ChainGeometry& other) const { return height == other.height; }
 
     // The touch box in a window of `size`, centred in the margin right of the open
-    // book; none when that margin is narrower than twice the box.
-    static std::optional<QRectF> touchBoxIn(QSizeF size, double dpr);
+    // book (laid out clear of the bars' `chrome`); none when that margin is narrower
+    // than twice the box.
+    static std::optional<QRectF> touchBoxIn(QSizeF size, double dpr, QMarginsF chrome = {});
     // Distances along the chain of the beads drawn from `from` on, for a chain
     // pulled down by `pull` and `length` long.
     std::vector<double> beadsFrom(double from, double pull, double length) const;

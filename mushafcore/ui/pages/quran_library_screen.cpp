@@ -79,6 +79,7 @@ QuranLibraryScreen::QuranLibraryScreen(QuranCtrl& ctrl, AutoScrollCtrl& autoScro
     placeTheme();
     m_lighting = new DeskLightingScope(m_options.isDark, this);
     m_desk = new OpenBookDesk(m_options.isDark, m_ctrl, m_lighting);
+    m_desk->setChrome(m_options.chrome);
 
     m_overlay = new QWidget(this);
     m_overlayOpacity = new QGraphicsOpacityEffect(m_overlay);
@@ -262,6 +263,7 @@ void QuranLibraryScreen::setOptions(Options options)
     placeTheme();
     m_lighting->setDark(m_options.isDark);
     m_desk->setDark(m_options.isDark);
+    m_desk->setChrome(m_options.chrome);
     refresh(true);
     update();
 }

@@ -449,8 +449,11 @@ void MushafScreen::layoutChrome()
     }
     m_leftZone->placeIn(area);
     m_rightZone->placeIn(area);
-    if (m_chain)
+    if (m_chain) {
+        // The chain hangs beside the book where the book lies between the bars.
+        m_chain->setChrome(barCover());
         m_chain->setGeometry(area);
+    }
     if (m_headerPresence) {
         m_headerPresence->setGeometry(0, 0, area.width(), int(barCover().top()));
         m_headerPresence->raise();

@@ -600,6 +600,52 @@ TEST_F(MushafScreenTest, TheSinglePagesHeadAndPageNumberStayClearOfTheBars)
         }
 }
 
+TEST_F(MushafScreenTest, TheBooksHeadsAndPageNumbersStayClearOfTheBars)
+{
+    ctrl().setPageFlow(mushafcore::PageFlow::spread);
+    const auto restoreFlow = qScopeGuard([] { QuranCtrl::instance().setPageFlow(mushafcore::PageFlow::horizontal); });
+    for (const QString& language : {u"ar"_qs, u"en"_qs})
+        for (const ZorvaPalette palette : {ZorvaPalette::Zorva, ZorvaPalette::Dark}) {
+            const QString look = u"%1-%2"_qs.arg(language, palette == ZorvaPalette::Dark ? u"dark"_qs : u"light"_qs);
+            SCOPED_TRACE(look.toStdString());
+            setLanguage(language);
+            test::wait(AppSettings::instance().setPalette(palette));
+            MushafScreen& screen = open({.page = 49}, QSize(1280, 820));
+            waitForPage(49);
+            passSplash(screen);
+            ASSERT_EQ(screen.reader()->choice().kind, mushafcore::ReaderViewKind::dualPage);
+            ASSERT_TRUE(screen.headerPresence()->isShown() && screen.footerPresence()->isShown());
+            const auto onWindow = [this](const QWidget* widget) {
+                return QRect(widget->mapTo(m_navigator.get(), QPoint(0, 0)), widget->size());
+            };
+            const QRect header = onWindow(screen.headerPresence());
+            const QRect footer = onWindow(screen.footerPresence());
+            // Both pages of the open spread: a head and a foot strip each.
+            int strips = 0;
+            for (const QWidget* widget : m_navigator->findChildren<QWidget*>()) {
+                if (QByteArray(widget->metaObject()->className()) != "mushafcore::LeafFurniture" || !widget->isVisible())
+                    continue;
+                const QRect strip = onWindow(widget);
+                if (!strip.intersects(m_navigator->rect()))
+                    continue;
+                ++strips;
+                EXPECT_FALSE(strip.isEmpty());
+                EXPECT_FALSE(strip.intersects(header)) << "strip " << strip.x() << "," << strip.y() << ".."
+                                                       << strip.bottom() << " under the header bar to " << header.bottom();
+                EXPECT_FALSE(strip.intersects(footer)) << "strip " << strip.x() << "," << strip.y() << ".."
+                                                       << strip.bottom() << " under the footer bar from " << footer.y();
+            }
+            EXPECT_EQ(strips, 4);
+            save(*m_navigator, u"mushaf-book-bars-%1-1280"_qs.arg(look));
+            ctrl().isShowControl.set(false);
+            settle();
+            EXPECT_FALSE(screen.headerPresence()->isShown());
+            save(*m_navigator, u"mushaf-book-nobars-%1-1280"_qs.arg(look));
+            m_navigator.reset();
+            settle();
+        }
+}
+
 TEST_F(MushafScreenTest, ScreenShots)
 {
     // Every tool wired, as in the application.

@@ -105,13 +105,13 @@ QColor deskColorAt(const QColor& c, double level)
     return out;
 }
 
-std::optional<DeskLampPool> DeskLampPool::of(const DeskLighting& l, QSizeF canvas, double dpr)
+std::optional<DeskLampPool> DeskLampPool::of(const DeskLighting& l, QSizeF canvas, double dpr, QMarginsF chrome)
 {
     const double W = canvas.width(), H = canvas.height();
     if (W <= 0 || H <= 0)
         return std::nullopt;
     const QPointF C((l.lampCenter.x() + 1) / 2 * W, (l.lampCenter.y() + 1) / 2 * H);
-    QRectF B = MushafBookLayout::bookIn(canvas, dpr);
+    QRectF B = MushafBookLayout::bookIn(canvas, dpr, chrome);
     if (B.isEmpty())
         B = QRectF(0, 0, W, H);
     const double hx = std::max(std::abs(B.left() - C.x()), std::abs(B.right() - C.x()));

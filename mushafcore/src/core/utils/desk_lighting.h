@@ -3,6 +3,7 @@
 // lamp at night, and the staged change between the two.
 
 #include <QColor>
+#include <QMarginsF>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -93,7 +94,9 @@ struct DeskLampPool {
     std::array<double, 5> stops{};
     std::array<double, 5> darkness{}; // alpha of the room's dark colour at each stop
 
-    static std::optional<DeskLampPool> of(const DeskLighting& lighting, QSizeF canvas, double dpr);
+    // `chrome`: the bars' cover the book keeps clear of, so the pool stays around it.
+    static std::optional<DeskLampPool> of(const DeskLighting& lighting, QSizeF canvas, double dpr,
+                                          QMarginsF chrome = {});
 };
 
 // A colour with its alpha multiplied by `level` clamped to 0..1.

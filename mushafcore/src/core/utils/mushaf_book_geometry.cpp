@@ -68,17 +68,18 @@ QColor MushafBook::desk(const QColor& background, bool isDark)
     return isDark ? background : shift(background, -0.3);
 }
 
-MushafBookLayout MushafBookLayout::spread(QSizeF size, bool outerOnRight, double dpr, std::optional<double> pageAspect)
+MushafBookLayout MushafBookLayout::spread(QSizeF size, bool outerOnRight, double dpr, std::optional<double> pageAspect,
+                                          QMarginsF chrome)
 {
     const double A = pageAspect.value_or(MushafBook::pageAspect());
-    const double W = size.width(), H = size.height();
+    const double W = size.width(), H = std::max(0.0, size.height() - chrome.top() - chrome.bottom());
     const double m = MushafBook::kWindowMargin * H;
     const double availH = std::max(0.0, H - 2 * m);
     const double availW = std::max(0.0, W - m);
     const double h0 = std::max(0.0, std::min(availH / (1 + MushafBook::kStackBelow), availW / (MushafBook::kStackSide + A)));
     const double h = MushafBook::snap(h0, dpr);
     const double w = MushafBook::snap(A * h, dpr);
-    const double top = MushafBook::snap((H - (1 + MushafBook::kStackBelow) * h) / 2, dpr);
+    const double top = MushafBook::snap(chrome.top() + (H - (1 + MushafBook::kStackBelow) * h) / 2, dpr);
     const QRectF rect = outerOnRight ? QRectF(0, top, w, h) : QRectF(W - w, top, w, h);
     return {rect, outerOnRight};
 }
@@ -94,11 +95,11 @@ MushafBookLayout MushafBookLayout::filling(QSizeF size, bool outerOnRight, doubl
     return {rect, outerOnRight};
 }
 
-QRectF MushafBookLayout::bookIn(QSizeF size, double dpr)
+QRectF MushafBookLayout::bookIn(QSizeF size, double dpr, QMarginsF chrome)
 {
     const QSizeF half(size.width() / 2, size.height());
-    const QRectF right = spread(half, true, dpr).rect().translated(size.width() / 2, 0);
-    const QRectF left = spread(half, false, dpr).rect();
+    const QRectF right = spread(half, true, dpr, std::nullopt, chrome).rect().translated(size.width() / 2, 0);
+    const QRectF left = spread(half, false, dpr, std::nullopt, chrome).rect();
     const double hR = right.height();
     return QRectF(QPointF(left.left() - MushafBook::kStackSide * hR, left.top()),
                   QPointF(right.right() + MushafBook::kStackSide * hR, left.bottom() + MushafBook::kStackBelow * hR));

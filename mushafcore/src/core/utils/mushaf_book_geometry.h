@@ -56,12 +56,15 @@ public:
     bool operator==(const MushafBookLayout&) const = default;
 
     // One page against the spine in its half of the window, with room for the largest stacks.
+    // `chrome`: what the host's bars cover of the top and the bottom edge; the book is
+    // sized to and centred in the height between them, so its heads and page numbers
+    // stay readable under the bars.
     static MushafBookLayout spread(QSizeF size, bool outerOnRight, double dpr,
-                                   std::optional<double> pageAspect = std::nullopt);
+                                   std::optional<double> pageAspect = std::nullopt, QMarginsF chrome = {});
     // One page filling its half, no margins, no stacks.
     static MushafBookLayout filling(QSizeF size, bool outerOnRight, double dpr);
     // The whole open book (both pages and their largest stacks) in a window of `size`.
-    static QRectF bookIn(QSizeF size, double dpr);
+    static QRectF bookIn(QSizeF size, double dpr, QMarginsF chrome = {});
 
 private:
     MushafBookLayout(QRectF rect, bool outerOnRight) : m_rect(rect), m_outerOnRight(outerOnRight) {}

@@ -64,6 +64,39 @@ TEST_F(MushafBookGeometry, SpreadBookAndSheetRectangles)
     }
 }
 
+TEST_F(MushafBookGeometry, UnderBarsTheBookFitsAndCentresBetweenThem)
+{
+    // The same rules over the height between the bars (window height less the bars'
+    // cover), the page's top moved down by the top bar; worked out by the same script.
+    struct Case {
+        double w, h;
+        QMarginsF chrome;
+        double right[4], left[4], book[4];
+    };
+    const Case cases[] = {
+        {1280, 820, {0, 60, 0, 60}, {0, 88, 420, 639}, {220, 88, 420, 639}, {207.3478, 88, 865.3044, 644.1759}},
+        {1280, 820, {0, 60, 0, 64}, {0, 88, 417, 635}, {223, 88, 417, 635}, {210.427, 88, 859.146, 640.1435}},
+        {1600, 1000, {0, 72, 0, 60}, {0, 107, 520, 792}, {280, 107, 520, 792}, {264.3184, 107, 1071.3632, 798.4152}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 under %3/%4").arg(c.w).arg(c.h).arg(c.chrome.top()).arg(c.chrome.bottom())
+                         .toStdString());
+        const QSizeF half(c.w / 2, c.h);
+        expectRect(MushafBookLayout::spread(half, true, 1, std::nullopt, c.chrome).rect(), c.right[0], c.right[1],
+                   c.right[2], c.right[3]);
+        expectRect(MushafBookLayout::spread(half, false, 1, std::nullopt, c.chrome).rect(), c.left[0], c.left[1],
+                   c.left[2], c.left[3]);
+        const QRectF book = MushafBookLayout::bookIn({c.w, c.h}, 1, c.chrome);
+        expectRect(book, c.book[0], c.book[1], c.book[2], c.book[3]);
+        // Clear of both bars, the same room above and below.
+        EXPECT_GT(book.top(), c.chrome.top());
+        EXPECT_LT(book.bottom(), c.h - c.chrome.bottom());
+        EXPECT_NEAR(book.top() - c.chrome.top(), c.h - c.chrome.bottom() - book.bottom(), 1.0);
+    }
+    // Bars taller than the window leave no room for a page.
+    EXPECT_EQ(MushafBookLayout::spread({640, 100}, true, 1, std::nullopt, {0, 60, 0, 60}).rect().height(), 0);
+}
+
 TEST_F(MushafBookGeometry, EmptyBoxesGiveEmptyPages)
 {
     EXPECT_EQ(MushafBookLayout::spread({50, 0}, true, 1).rect().height(), 0);

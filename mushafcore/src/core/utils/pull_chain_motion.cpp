@@ -44,12 +44,12 @@ double ChainGeometry::reach() const
     return restLength() + largestPull() + 1.6 * r + 2 * 3.6 * r + r;
 }
 
-std::optional<QRectF> ChainGeometry::touchBoxIn(QSizeF size, double dpr)
+std::optional<QRectF> ChainGeometry::touchBoxIn(QSizeF size, double dpr, QMarginsF chrome)
 {
     if (!std::isfinite(size.width()) || !std::isfinite(size.height()) || size.width() <= 0 || size.height() <= 0)
         return std::nullopt;
     const ChainGeometry g{size.height()};
-    const QRectF book = MushafBookLayout::bookIn(size, dpr);
+    const QRectF book = MushafBookLayout::bookIn(size, dpr, chrome);
     if (book.isEmpty())
         return std::nullopt;
     const double width = 2 * g.hitHalf();

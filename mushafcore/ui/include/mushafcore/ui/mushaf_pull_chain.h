@@ -6,6 +6,7 @@
 #include "mushafcore/pull_chain_motion.h"
 
 #include <QElapsedTimer>
+#include <QMarginsF>
 #include <QMetaObject>
 #include <QString>
 #include <QTimer>
@@ -68,6 +69,8 @@ public:
                     QWidget* parent = nullptr);
     void setDark(bool isDark);
     void setLabel(const QString& label);
+    // What the host's bars cover of the top and bottom edge, as the book's leaves take it.
+    void setChrome(QMarginsF chrome);
     void setForced(bool forced);
     void setAutoScrollRunning(bool running);
     // The touch box, or an empty rectangle while the chain is not shown.
@@ -83,6 +86,7 @@ private:
     QuranCtrl& m_ctrl;
     bool m_forced = false;
     bool m_autoScrollRunning = false;
+    QMarginsF m_chrome;
     DeskLightingScope* m_scope;
     PullChain* m_chain;
     QRect m_touchBox;

@@ -72,16 +72,19 @@ DualPageView::DualPageView(const ReaderViewArgs& args, bool fillsWindow, QWidget
     const ReaderViewArgs itemArgs = pageArgs(args, fillsWindow);
     auto build = [itemArgs, fillsWindow](int index) -> QWidget* {
         auto* page = new PageViewBuild(itemArgs, index, true);
-        auto* leaf = new MushafBookLeaf(index, fillsWindow, itemArgs.isDark, itemArgs.languageCode, page);
+        // The book keeps its heads and page numbers clear of the bars, as the single page does.
+        auto* leaf = new MushafBookLeaf(index, fillsWindow, itemArgs.isDark, itemArgs.languageCode, page, nullptr,
+                                        itemArgs.chrome);
         leaf->setObjectName(QStringLiteral("dual_page_%1").arg(index));
         leaf->setAccessibleName(QString::number(index + 1));
         return leaf;
     };
     options.itemBuilder = build;
     adopt(PatchedPreloadPageView::builder(std::move(options), this));
-    wrapInCurl(args.ctrl && args.ctrl->state().pageCurl.get(), 2, build, [this, fillsWindow](QSizeF size) {
-        return MushafPageCurl::spreadBookRect(size, fillsWindow, devicePixelRatioF());
-    });
+    wrapInCurl(args.ctrl && args.ctrl->state().pageCurl.get(), 2, build,
+               [this, fillsWindow, chrome = args.chrome](QSizeF size) {
+                   return MushafPageCurl::spreadBookRect(size, fillsWindow, devicePixelRatioF(), chrome);
+               });
 }
 
 } // namespace mushafcore

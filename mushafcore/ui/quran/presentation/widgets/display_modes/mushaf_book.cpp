@@ -276,9 +276,9 @@ void SpineShade::paintEvent(QPaintEvent*)
 }
 
 MushafBookLeaf::MushafBookLeaf(int pageIndex, bool fillsWindow, bool isDark, const QString& languageCode, QWidget* page,
-                               QWidget* parent)
+                               QWidget* parent, QMarginsF chrome)
     : QWidget(parent), m_pageIndex(pageIndex), m_fillsWindow(fillsWindow), m_isDark(isDark),
-      m_languageCode(languageCode), m_page(page)
+      m_languageCode(languageCode), m_page(page), m_chrome(chrome)
 {
     const bool outerOnRight = pageIndex % 2 == 0;
     const QColor paper = AppColors::getBackgroundColor(isDark);
@@ -299,7 +299,7 @@ MushafBookLayout MushafBookLeaf::layout() const
     const bool outerOnRight = m_pageIndex % 2 == 0;
     const double dpr = devicePixelRatioF();
     return m_fillsWindow ? MushafBookLayout::filling(size(), outerOnRight, dpr)
-                         : MushafBookLayout::spread(size(), outerOnRight, dpr);
+                         : MushafBookLayout::spread(size(), outerOnRight, dpr, std::nullopt, m_chrome);
 }
 
 void MushafBookLeaf::resizeEvent(QResizeEvent*)
@@ -335,8 +335,9 @@ void MushafBookLeaf::paintEvent(QPaintEvent*)
 }
 
 MushafBookSurface::MushafBookSurface(bool outerOnRight, double progress, double pageAspect, QWidget* child,
-                                     QWidget* parent)
-    : QWidget(parent), m_outerOnRight(outerOnRight), m_progress(progress), m_pageAspect(pageAspect), m_child(child),
+                                     QWidget* parent, QMarginsF chrome)
+    : QWidget(parent), m_outerOnRight(outerOnRight), m_progress(progress), m_pageAspect(pageAspect), m_chrome(chrome),
+      m_child(child),
       m_stacks(new BookStacks(MushafBookLayout::spread({0, 0}, outerOnRight, 1, pageAspect), Qt::white, false, this)),
       m_shade(nullptr)
 {
@@ -348,7 +349,7 @@ MushafBookSurface::MushafBookSurface(bool outerOnRight, double progress, double 
 
 void MushafBookSurface::resizeEvent(QResizeEvent*)
 {
-    const auto l = MushafBookLayout::spread(size(), m_outerOnRight, devicePixelRatioF(), m_pageAspect);
+    const auto l = MushafBookLayout::spread(size(), m_outerOnRight, devicePixelRatioF(), m_pageAspect, m_chrome);
     m_stacks->setGeometry(rect());
     m_stacks->setLayout(l);
     m_child->setGeometry(l.rect().toAlignedRect());

@@ -6,6 +6,7 @@
 #include "core/utils/mushaf_book_geometry.h"
 
 #include <QColor>
+#include <QMarginsF>
 #include <QMetaObject>
 #include <QString>
 #include <QWidget>
@@ -87,9 +88,10 @@ private:
 class MushafBookLeaf : public QWidget {
     Q_OBJECT
 public:
-    // Takes ownership of `page`. An even index is a right-hand page.
+    // Takes ownership of `page`. An even index is a right-hand page. `chrome`: what
+    // the host's bars cover of the top and bottom edge (a leaf filling the window ignores it).
     MushafBookLeaf(int pageIndex, bool fillsWindow, bool isDark, const QString& languageCode, QWidget* page,
-                   QWidget* parent = nullptr);
+                   QWidget* parent = nullptr, QMarginsF chrome = {});
 
     QWidget* page() const { return m_page; }
     MushafBookLayout layout() const;
@@ -106,6 +108,7 @@ private:
     bool m_isDark;
     QString m_languageCode;
     QWidget* m_page;
+    QMarginsF m_chrome;
     BookStacks* m_stacks = nullptr;
     LeafFace* m_face;
     SpineShade* m_shade;
@@ -115,7 +118,8 @@ private:
 class MushafBookSurface : public QWidget {
     Q_OBJECT
 public:
-    MushafBookSurface(bool outerOnRight, double progress, double pageAspect, QWidget* child, QWidget* parent = nullptr);
+    MushafBookSurface(bool outerOnRight, double progress, double pageAspect, QWidget* child, QWidget* parent = nullptr,
+                      QMarginsF chrome = {});
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -124,6 +128,7 @@ private:
     bool m_outerOnRight;
     double m_progress;
     double m_pageAspect;
+    QMarginsF m_chrome;
     QWidget* m_child;
     BookStacks* m_stacks;
     SpineShade* m_shade;

@@ -96,7 +96,7 @@ QMetaObject::Connection DeskLightingScope::subscribe(QWidget* widget, std::funct
     return connect(scope, &DeskLightingScope::lightingChanged, widget, std::move(onChange));
 }
 
-void paintDeskLight(QPainter& painter, const DeskLighting& l, QSizeF size, double dpr)
+void paintDeskLight(QPainter& painter, const DeskLighting& l, QSizeF size, double dpr, QMarginsF chrome)
 {
     const double W = size.width(), H = size.height();
     if (W <= 0 || H <= 0)
@@ -136,7 +136,7 @@ void paintDeskLight(QPainter& painter, const DeskLighting& l, QSizeF size, doubl
                deskColorAt(l.cornerColor, 0));
     }
     if (l.dimLevel > 0 || l.lampLevel > 0) {
-        if (const auto pool = DeskLampPool::of(l, size, dpr)) {
+        if (const auto pool = DeskLampPool::of(l, size, dpr, chrome)) {
             painter.save();
             painter.translate(pool->center);
             painter.scale(1, pool->yScale);
@@ -190,6 +190,15 @@ void MushafDesk::setDark(bool isDark)
     if (isDark == m_isDark)
         return;
     m_isDark = isDark;
+    m_cacheValid = false;
+    update();
+}
+
+void MushafDesk::setChrome(QMarginsF chrome)
+{
+    if (chrome == m_chrome)
+        return;
+    m_chrome = chrome;
     m_cacheValid = false;
     update();
 }
@@ -256,7 +265,7 @@ void MushafDesk::paintEvent(QPaintEvent*)
             p.setRenderHint(QPainter::SmoothPixmapTransform);
             p.drawImage(QRectF(QPointF((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), drawn), m_wood);
         }
-        paintDeskLight(p, lighting, size(), dpr);
+        paintDeskLight(p, lighting, size(), dpr, m_chrome);
         m_cachedLighting = lighting;
         m_cacheValid = true;
     }
@@ -277,6 +286,8 @@ OpenBookDesk::OpenBookDesk(bool isDark, QuranCtrl& ctrl, QWidget* parent)
 }
 
 void OpenBookDesk::setDark(bool isDark) { m_desk->setDark(isDark); }
+
+void OpenBookDesk::setChrome(QMarginsF chrome) { m_desk->setChrome(chrome); }
 
 void OpenBookDesk::setForced(bool forced)
 {

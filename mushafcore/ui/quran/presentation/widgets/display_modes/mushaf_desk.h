@@ -49,7 +49,8 @@ private:
 };
 
 // Paints the window glow, beams, corner shade and lamp pool over a W × H canvas.
-void paintDeskLight(QPainter& painter, const DeskLighting& lighting, QSizeF size, double dpr);
+// `chrome` places the lamp's pool around the book as the leaves lay it out.
+void paintDeskLight(QPainter& painter, const DeskLighting& lighting, QSizeF size, double dpr, QMarginsF chrome = {});
 
 // Whether the open book lies on the desk: only the dual-page display, not while
 // the book fills the window, not while auto-scroll runs.
@@ -63,6 +64,8 @@ class MushafDesk : public QWidget {
 public:
     explicit MushafDesk(bool isDark, QWidget* parent = nullptr);
     void setDark(bool isDark);
+    // What the host's bars cover of the top and bottom edge, as the book's leaves take it.
+    void setChrome(QMarginsF chrome);
 
     static QString woodAsset() { return QStringLiteral("assets/images/desk_wood.jpg"); }
 
@@ -75,6 +78,7 @@ private:
     void loadWood();
 
     bool m_isDark;
+    QMarginsF m_chrome;
     QImage m_wood;
     int m_woodHeight = 0;
     QPixmap m_cache;
@@ -90,6 +94,7 @@ class OpenBookDesk : public QWidget {
 public:
     OpenBookDesk(bool isDark, QuranCtrl& ctrl, QWidget* parent = nullptr);
     void setDark(bool isDark);
+    void setChrome(QMarginsF chrome);
     void setForced(bool forced);
     void setAutoScrollRunning(bool running);
     void refresh();

@@ -104,12 +104,12 @@ bool MushafPageCurl::isActive(const QWidget*, bool enabled)
     return enabled && !ReaderMotion::animationsDisabled();
 }
 
-QRectF MushafPageCurl::spreadBookRect(QSizeF size, bool fillsWindow, double devicePixelRatio)
+QRectF MushafPageCurl::spreadBookRect(QSizeF size, bool fillsWindow, double devicePixelRatio, QMarginsF chrome)
 {
     const QSizeF half(size.width() / 2, size.height());
     const auto pageIn = [&](bool outerOnRight) {
         return fillsWindow ? MushafBookLayout::filling(half, outerOnRight, devicePixelRatio).rect()
-                           : MushafBookLayout::spread(half, outerOnRight, devicePixelRatio).rect();
+                           : MushafBookLayout::spread(half, outerOnRight, devicePixelRatio, std::nullopt, chrome).rect();
     };
     const QRectF left = pageIn(false);
     const QRectF right = pageIn(true).translated(size.width() / 2, 0);

@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 #include <QImage>
+#include <QMarginsF>
 #include <QPointer>
 #include <QWidget>
 
@@ -47,7 +48,8 @@ public:
     static bool isActive(const QWidget* context, bool enabled);
     // A turn of one leaf on the live curl view; none when none was started.
     static std::optional<QCoro::Task<>> turn(bool forward);
-    static QRectF spreadBookRect(QSizeF size, bool fillsWindow, double devicePixelRatio);
+    // Both pages of the open book; `chrome` as the leaves take it (a book filling the window ignores it).
+    static QRectF spreadBookRect(QSizeF size, bool fillsWindow, double devicePixelRatio, QMarginsF chrome = {});
 
     Phase phase() const { return m_phase; }
     void setPhotograph(std::function<QImage(QWidget*)> photograph) { m_params.photograph = std::move(photograph); }

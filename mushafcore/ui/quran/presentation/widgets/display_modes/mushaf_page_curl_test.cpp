@@ -4,6 +4,7 @@
 #include "mushafcore/app_colors.h"
 #include "mushafcore/mushaf_print_manager.h"
 #include "mushafcore/packaged_assets.h"
+#include "mushafcore/pull_chain_motion.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/reader_box.h"
 #include "mushafcore/reader_motion.h"
@@ -11,6 +12,8 @@
 #include "mushafcore/ui/default_page_view.h"
 #include "mushafcore/ui/patched_preload_page_view.h"
 #include "quran/presentation/widgets/display_modes/dual_page_view.h"
+#include "quran/presentation/widgets/display_modes/leaf_face.h"
+#include "quran/presentation/widgets/display_modes/mushaf_book.h"
 #include "quran/presentation/widgets/display_modes/mushaf_sheet.h"
 
 #include "leafcurl/engine.h"
@@ -200,6 +203,64 @@ TEST_F(PageCurlTest, TheLeafIsDrawnOverTheBookWhileItIsHeld)
             settle();
             EXPECT_EQ(m_view->findChild<QWidget*>(QStringLiteral("mushaf_page_curl_overlay")), nullptr);
         }
+    }
+}
+
+TEST_F(PageCurlTest, UnderTheBarsTheCurlTheLampAndTheChainTakeTheBookWhereItsLeavesLie)
+{
+    // With ZORVA_SHOTS_DIR set the half-turned leaf is also written there as PNG files.
+    const QByteArray shots = qgetenv("ZORVA_SHOTS_DIR");
+    const QSize size(1280, 820);
+    m_args.chrome = QMarginsF(0, 60, 0, 64);
+    for (const QString& language : {QStringLiteral("ar"), QStringLiteral("en")}) {
+        SCOPED_TRACE(language.toStdString());
+        m_args.languageCode = language;
+        MushafPageCurl* spread = show<DualPageView>(10, size, false);
+        ASSERT_NE(spread, nullptr);
+        // The faces of the two leaves in view, as the widgets lie.
+        QRect faces;
+        int shown = 0;
+        for (const MushafBookLeaf* leaf : m_view->findChildren<MushafBookLeaf*>()) {
+            const LeafFace* face = leaf->findChild<LeafFace*>();
+            if (!leaf->isVisible() || !face)
+                continue;
+            const QRect onView(face->mapTo(m_view.get(), QPoint(0, 0)), face->size());
+            if (!onView.intersects(m_view->rect()))
+                continue;
+            ++shown;
+            faces = faces.united(onView);
+            EXPECT_GE(onView.top(), 60);
+            EXPECT_LE(onView.bottom(), size.height() - 64);
+        }
+        ASSERT_EQ(shown, 2);
+        const double dpr = spread->devicePixelRatioF();
+        const QRectF book = MushafPageCurl::spreadBookRect(QSizeF(size), false, dpr, m_args.chrome);
+        EXPECT_EQ(book.toAlignedRect(), faces);
+        // The lamp's pool and the chain go by the whole book, stacks included, around the same pages.
+        const QRectF whole = MushafBookLayout::bookIn(QSizeF(size), dpr, m_args.chrome);
+        EXPECT_EQ(whole.top(), faces.top());
+        EXPECT_LT(whole.left(), faces.left());
+        EXPECT_GT(whole.right(), faces.right() + 1);
+        const std::optional<QRectF> chain = ChainGeometry::touchBoxIn(QSizeF(size), dpr, m_args.chrome);
+        ASSERT_TRUE(chain.has_value());
+        EXPECT_GT(chain->left(), whole.right());
+
+        // A leaf held half way over: it leaves the desk's corners alone and changes the book.
+        const QImage resting = m_view->grab().toImage();
+        const QPointF from(book.left() + 40, book.center().y());
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, 1000);
+        for (int percent : {25, 50})
+            send(QEvent::MouseMove, from + QPointF(book.width() * percent / 100.0, 0), Qt::LeftButton,
+                 1000 + 20 * percent);
+        ASSERT_EQ(spread->phase(), MushafPageCurl::Phase::turning);
+        const QImage frame = m_view->grab().toImage();
+        EXPECT_NE(frame.copy(faces), resting.copy(faces));
+        EXPECT_EQ(frame.pixel(2, 2), resting.pixel(2, 2));
+        if (!shots.isEmpty())
+            frame.save(QDir(QString::fromLocal8Bit(shots))
+                           .filePath(QStringLiteral("page_curl_spread_bars_%1_50.png").arg(language)));
+        send(QEvent::MouseButtonRelease, from + QPointF(book.width() * 0.5, 0), Qt::NoButton, 5000);
+        ASSERT_TRUE(untilIdle(spread));
     }
 }
 

@@ -264,6 +264,14 @@ void MushafPullChain::setLabel(const QString& label)
     m_chain->setAccessibleName(label);
 }
 
+void MushafPullChain::setChrome(QMarginsF chrome)
+{
+    if (chrome == m_chrome)
+        return;
+    m_chrome = chrome;
+    refresh();
+}
+
 void MushafPullChain::setForced(bool forced)
 {
     m_forced = forced;
@@ -290,7 +298,7 @@ void MushafPullChain::refresh()
 {
     const QSizeF area = size();
     const auto box = bookOnDesk(m_ctrl, m_autoScrollRunning, m_forced, area)
-                         ? ChainGeometry::touchBoxIn(area, devicePixelRatioF())
+                         ? ChainGeometry::touchBoxIn(area, devicePixelRatioF(), m_chrome)
                          : std::nullopt;
     if (!box) {
         m_scope->hide();
