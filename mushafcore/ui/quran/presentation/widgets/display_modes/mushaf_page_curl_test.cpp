@@ -243,9 +243,18 @@ TEST_F(PageCurlTest, UnderTheBarsTheCurlTheLampAndTheChainTakeTheBookWhereItsLea
         EXPECT_GT(whole.right(), faces.right() + 1);
         const std::optional<QRectF> chain = ChainGeometry::touchBoxIn(QSizeF(size), dpr, m_args.chrome);
         ASSERT_TRUE(chain.has_value());
-        EXPECT_GT(chain->left(), whole.right());
+        // Centred between the right page's stacks and the window's edge.
+        const double stacksRight = faces.right() + 1 + MushafBook::kStackSide * faces.height();
+        EXPECT_NEAR(chain->center().x(), (stacksRight + size.width()) / 2, 1.0);
 
         // A leaf held half way over: it leaves the desk's corners alone and changes the book.
+        // The landing pages are photographed through the book the curl measured.
+        QRect landingBook;
+        spread->setPhotograph([&landingBook, this](QWidget* layer) {
+            if (layer->objectName() == QLatin1String("mushaf_page_curl_target"))
+                landingBook = layer->mask().boundingRect().translated(layer->mapTo(m_view.get(), QPoint(0, 0)));
+            return layer->grab().toImage();
+        });
         const QImage resting = m_view->grab().toImage();
         const QPointF from(book.left() + 40, book.center().y());
         send(QEvent::MouseButtonPress, from, Qt::LeftButton, 1000);
@@ -253,6 +262,7 @@ TEST_F(PageCurlTest, UnderTheBarsTheCurlTheLampAndTheChainTakeTheBookWhereItsLea
             send(QEvent::MouseMove, from + QPointF(book.width() * percent / 100.0, 0), Qt::LeftButton,
                  1000 + 20 * percent);
         ASSERT_EQ(spread->phase(), MushafPageCurl::Phase::turning);
+        EXPECT_EQ(landingBook, faces) << "the curl's book is where the leaves lie";
         const QImage frame = m_view->grab().toImage();
         EXPECT_NE(frame.copy(faces), resting.copy(faces));
         EXPECT_EQ(frame.pixel(2, 2), resting.pixel(2, 2));
