@@ -143,6 +143,31 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&screen] { return !screen.splash(); }, 20000));
         settle();
     }
+    // Checks every head and foot strip of the pages in the window against the shown
+    // bars, by the widgets' own geometry; returns how many there were.
+    int expectStripsClearOfTheBars(MushafScreen& screen)
+    {
+        const auto onWindow = [this](const QWidget* widget) {
+            return QRect(widget->mapTo(m_navigator.get(), QPoint(0, 0)), widget->size());
+        };
+        const QRect header = onWindow(screen.headerPresence());
+        const QRect footer = onWindow(screen.footerPresence());
+        int strips = 0;
+        for (const QWidget* widget : m_navigator->findChildren<QWidget*>()) {
+            if (QByteArray(widget->metaObject()->className()) != "mushafcore::LeafFurniture" || !widget->isVisible())
+                continue;
+            const QRect strip = onWindow(widget);
+            if (!strip.intersects(m_navigator->rect()))
+                continue;
+            ++strips;
+            EXPECT_FALSE(strip.isEmpty());
+            EXPECT_FALSE(strip.intersects(header)) << "strip " << strip.x() << "," << strip.y() << ".." << strip.bottom()
+                                                   << " under the header bar to " << header.bottom();
+            EXPECT_FALSE(strip.intersects(footer)) << "strip " << strip.x() << "," << strip.y() << ".." << strip.bottom()
+                                                   << " under the footer bar from " << footer.y();
+        }
+        return strips;
+    }
     void save(QWidget& widget, const QString& name)
     {
         const QImage picture = widget.grab().toImage();
@@ -573,26 +598,8 @@ TEST_F(MushafScreenTest, TheSinglePagesHeadAndPageNumberStayClearOfTheBars)
             passSplash(screen);
             ASSERT_EQ(screen.reader()->choice().kind, mushafcore::ReaderViewKind::defaultPaged);
             ASSERT_TRUE(screen.headerPresence()->isShown() && screen.footerPresence()->isShown());
-            const auto onWindow = [this](const QWidget* widget) {
-                return QRect(widget->mapTo(m_navigator.get(), QPoint(0, 0)), widget->size());
-            };
-            const QRect header = onWindow(screen.headerPresence());
-            const QRect footer = onWindow(screen.footerPresence());
             // The head and foot strips of the page in view (the pages beside it wait off screen).
-            int strips = 0;
-            for (const QWidget* widget : m_navigator->findChildren<QWidget*>()) {
-                if (QByteArray(widget->metaObject()->className()) != "mushafcore::LeafFurniture" || !widget->isVisible())
-                    continue;
-                const QRect strip = onWindow(widget);
-                if (!strip.intersects(m_navigator->rect()))
-                    continue;
-                ++strips;
-                EXPECT_FALSE(strip.intersects(header)) << "strip " << strip.y() << ".." << strip.bottom()
-                                                       << " under the header bar to " << header.bottom();
-                EXPECT_FALSE(strip.intersects(footer)) << "strip " << strip.y() << ".." << strip.bottom()
-                                                       << " under the footer bar from " << footer.y();
-            }
-            EXPECT_EQ(strips, 2);
+            EXPECT_EQ(expectStripsClearOfTheBars(screen), 2);
             if (size.width() == 1600)
                 save(*m_navigator, u"mushaf-single-bars-%1-1600"_qs.arg(language));
             m_navigator.reset();
@@ -615,27 +622,8 @@ TEST_F(MushafScreenTest, TheBooksHeadsAndPageNumbersStayClearOfTheBars)
             passSplash(screen);
             ASSERT_EQ(screen.reader()->choice().kind, mushafcore::ReaderViewKind::dualPage);
             ASSERT_TRUE(screen.headerPresence()->isShown() && screen.footerPresence()->isShown());
-            const auto onWindow = [this](const QWidget* widget) {
-                return QRect(widget->mapTo(m_navigator.get(), QPoint(0, 0)), widget->size());
-            };
-            const QRect header = onWindow(screen.headerPresence());
-            const QRect footer = onWindow(screen.footerPresence());
             // Both pages of the open spread: a head and a foot strip each.
-            int strips = 0;
-            for (const QWidget* widget : m_navigator->findChildren<QWidget*>()) {
-                if (QByteArray(widget->metaObject()->className()) != "mushafcore::LeafFurniture" || !widget->isVisible())
-                    continue;
-                const QRect strip = onWindow(widget);
-                if (!strip.intersects(m_navigator->rect()))
-                    continue;
-                ++strips;
-                EXPECT_FALSE(strip.isEmpty());
-                EXPECT_FALSE(strip.intersects(header)) << "strip " << strip.x() << "," << strip.y() << ".."
-                                                       << strip.bottom() << " under the header bar to " << header.bottom();
-                EXPECT_FALSE(strip.intersects(footer)) << "strip " << strip.x() << "," << strip.y() << ".."
-                                                       << strip.bottom() << " under the footer bar from " << footer.y();
-            }
-            EXPECT_EQ(strips, 4);
+            EXPECT_EQ(expectStripsClearOfTheBars(screen), 4);
             save(*m_navigator, u"mushaf-book-bars-%1-1280"_qs.arg(look));
             ctrl().isShowControl.set(false);
             settle();
