@@ -199,6 +199,22 @@ function(zorva_quick_under_sanitizers target)
   endif()
 endfunction()
 
+# zorva_link_first(<target> <static library>...): the libraries go to the linker whole
+# and before the target's own objects. An inline function that several objects compile
+# (the JSON parser, the containers) is linked once, from the first object that has it:
+# otherwise that is the target's own code, which in a test binary compiles at -O0, and
+# in the application library at -O0 under the sanitizers, so the optimised libraries
+# ran unoptimised copies (the reader's start-up assets took twice as long to decode in
+# its tests). Every object of these libraries is linked anyway; link options come
+# before the objects on the command line, and the libraries' later mentions add nothing.
+function(zorva_link_first target)
+  set(archives)
+  foreach(lib IN LISTS ARGN)
+    string(APPEND archives " $<TARGET_FILE:${lib}>")
+  endforeach()
+  target_link_options(${target} PRIVATE "SHELL:-Wl,--whole-archive${archives} -Wl,--no-whole-archive")
+endfunction()
+
 # How many suites of a test binary CTest runs in one process. 1 (the default): each
 # suite is a CTest test of its own, which `ctest -R <Suite>` picks out. More: the
 # binary's tests are dealt out over ceil(suites / N) processes through GoogleTest's
@@ -206,15 +222,20 @@ endfunction()
 set(ZORVA_TEST_SUITES_PER_PROCESS 1 CACHE STRING "Test suites run by one test process")
 
 # zorva_add_test_binary(<name> [HEADLESS] SOURCES ... LIBS ... [OWN_PROCESS <suite>...]
-#                       [ALONE <suite>...]): one GoogleTest binary for a library.
+#                       [ALONE <suite>...] [LINK_FIRST <static library>...]): one GoogleTest
+#                       binary for a library.
 # CTest runs each suite (or each group of suites) as a test of its own, so `ctest -j`
 # spreads them over the cores; without groups a last test runs whatever the scan of
 # the sources did not name. OWN_PROCESS suites need a process no other suite has
 # used; ALONE suites time real work against the wall clock and also run one at a time.
 # HEADLESS: the library links no QtWidgets, and neither does its test binary.
+# LINK_FIRST: static libraries under test (see zorva_link_first).
 function(zorva_add_test_binary name)
-  cmake_parse_arguments(ARG "HEADLESS" "" "SOURCES;LIBS;ALONE;OWN_PROCESS" ${ARGN})
+  cmake_parse_arguments(ARG "HEADLESS" "" "SOURCES;LIBS;ALONE;OWN_PROCESS;LINK_FIRST" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_LINK_FIRST)
+    zorva_link_first(${name} ${ARG_LINK_FIRST})
+  endif()
   if(ARG_HEADLESS)
     target_link_libraries(${name} PRIVATE zorva_test_support_headless ${ARG_LIBS})
     target_precompile_headers(${name} PRIVATE ${ZORVA_QT_CORE_PCH} <gtest/gtest.h> <gmock/gmock.h>)

@@ -154,7 +154,12 @@ void ZorvaDialog::layoutSurface()
         const int wanted = m_content->hasHeightForWidth() ? m_content->heightForWidth(w) : hint.height();
         h = std::clamp(wanted, 0, limits.height());
     }
-    m_surface->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
+    const QRect surface((width() - w) / 2, (height() - h) / 2, w, h);
+    // The barrier and the shadow depend on the surface's place alone; a layout
+    // request that leaves it where it was must not paint the window under it again.
+    if (surface == m_surface->geometry())
+        return;
+    m_surface->setGeometry(surface);
     update();
 }
 
@@ -202,6 +207,10 @@ void ZorvaDialog::finish(std::optional<QVariant> result, bool destroying)
     if (destroying)
         return;
     hide();
+    // Deleting a child makes Qt paint again the area it covered, shown or not: a
+    // dialog covers the whole window, which hiding it has just painted. Given up
+    // here, the area is not painted a second time when deleteLater comes.
+    setGeometry(QRect());
     if (m_focusBefore && m_focusBefore->isVisible())
         m_focusBefore->setFocus(Qt::OtherFocusReason);
     emit closed();
@@ -255,7 +264,7 @@ void ZorvaDialog::resizeEvent(QResizeEvent* event)
 
 bool ZorvaDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    if (watched == parentWidget() && event->type() == QEvent::Resize && !m_closed)
         setGeometry(parentWidget()->rect());
     // The content asks for another size: the surface follows.
     if ((watched == m_content || watched == m_surface) && event->type() == QEvent::LayoutRequest)

@@ -283,6 +283,37 @@ TEST_P(ZorvaDialogTest, AWidgetOnAGraphicsSceneOpensItsDialogOverTheRealWindow)
     dialog->dismiss();
 }
 
+// Counts the paint events a widget gets.
+class DialogPaintCounter : public QWidget {
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+TEST_P(ZorvaDialogTest, TheScreenUnderADialogIsPaintedOnceWhenItOpensAndOnceWhenItCloses)
+{
+    auto window = showWindow(QSize(900, 700));
+    // A screen filling the window, as costly to paint as the window is large.
+    auto* screen = new DialogPaintCounter(window.get());
+    screen->setGeometry(window->rect());
+    screen->show();
+    test::settle();
+    screen->paints = 0;
+
+    ZorvaDialog* dialog = ZorvaDialog::open(window.get(), withSaveButton);
+    test::settle();
+    EXPECT_EQ(screen->paints, 1) << "opening";
+
+    screen->paints = 0;
+    dialog->dismiss();
+    test::settle();
+    EXPECT_TRUE(window->findChildren<ZorvaDialog*>().isEmpty()) << "deleted by now";
+    EXPECT_EQ(screen->paints, 1) << "closing";
+}
+
 ZORVA_IN_BOTH_DIRECTIONS(ZorvaDialogTest);
 
 } // namespace

@@ -31,13 +31,16 @@ namespace zorva {
 namespace {
 
 const QDateTime kScreensNow(QDate(2026, 3, 10), QTime(9, 0));
+// Cheap key derivations: the standard count costs about a second each under the
+// sanitizers (the store's own tests check that the application seals at it).
+constexpr int kScreensKeyIterations = 1000;
 
 class JournalScreensTest : public test::WindowScreenTest {
 protected:
     void SetUp() override
     {
         WindowScreenTest::SetUp();
-        store = std::make_unique<PersonalJournalStore>(data, clock);
+        store = std::make_unique<PersonalJournalStore>(data, clock, kScreensKeyIterations);
         test::settle();
         ASSERT_TRUE(store->isOpen());
         navigator = new ZorvaNavigator;
@@ -235,8 +238,8 @@ TEST_P(JournalScreensTest, LockedScreenPadAndWait)
     pad = visible<PersonalDuaPinPad>(screen, "journalPinPad");
     ASSERT_NE(pad, nullptr);
     clock.advance(std::chrono::seconds(31));
-    QTest::qWait(1100);
-    EXPECT_TRUE(pad->key(u"5"_qs)->isEnabled());
+    // The pad looks at the clock once a second.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pad->key(u"5"_qs)->isEnabled(); }, 5000));
     typeCode(pad, "1397");
     (void)QTest::qWaitFor([&] { return screen->view() == u"open"; }, 20000);
     EXPECT_EQ(screen->view(), u"open");

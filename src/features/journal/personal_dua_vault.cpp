@@ -6,6 +6,8 @@
 #include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 namespace zorva {
 
 namespace {
@@ -29,9 +31,10 @@ std::string vaultBase64(const QByteArray& bytes)
 
 } // namespace
 
-QCoro::Task<VaultKey> PersonalDuaVault::newKey(QString code)
+QCoro::Task<VaultKey> PersonalDuaVault::newKey(QString code, int iterations)
 {
-    return derive(std::move(code), crypto::randomBytes(kSaltBytes), kIterations);
+    // Kept inside what headerOf accepts, so a sealed object can always be opened again.
+    return derive(std::move(code), crypto::randomBytes(kSaltBytes), std::clamp(iterations, 1, kMaxIterations));
 }
 
 QCoro::Task<std::optional<VaultKey>> PersonalDuaVault::keyFor(QString code, Json vault)

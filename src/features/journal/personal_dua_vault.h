@@ -32,8 +32,9 @@ public:
     static constexpr int kTagBytes = 16;
     static inline const char* kKdf = "pbkdf2-sha256";
 
-    // A fresh salt and the standard iteration count.
-    static QCoro::Task<VaultKey> newKey(QString code);
+    // A fresh salt and the given iteration count (the standard one unless a caller,
+    // such as a test, needs derivations to be cheap).
+    static QCoro::Task<VaultKey> newKey(QString code, int iterations = kIterations);
     // The key for the object's own salt and count; none when its header is not valid.
     static QCoro::Task<std::optional<VaultKey>> keyFor(QString code, Json vault);
     static QCoro::Task<VaultKey> derive(QString code, QByteArray salt, int iterations);

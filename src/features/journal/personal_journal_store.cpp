@@ -1,5 +1,6 @@
 #include "features/journal/personal_journal_store.h"
 
+#include "features/journal/personal_dua_vault.h"
 #include "profiles/profile_tool_data.h"
 #include "base/async.h"
 #include "utils/clock.h"
@@ -28,7 +29,13 @@ qint64 journalLastId = 0;
 } // namespace
 
 PersonalJournalStore::PersonalJournalStore(ProfileToolData& profiles, Clock& clock, QObject* parent)
-    : Observable(parent), m_clock(clock),
+    : PersonalJournalStore(profiles, clock, PersonalDuaVault::kIterations, parent)
+{
+}
+
+PersonalJournalStore::PersonalJournalStore(ProfileToolData& profiles, Clock& clock, int newKeyIterations,
+                                           QObject* parent)
+    : Observable(parent), m_clock(clock), m_newKeyIterations(newKeyIterations),
       m_section(*this, profiles, [this] { notifyChanged(); },
                 {.section = kSection,
                  .logTag = QStringLiteral("[journal]"),
@@ -373,7 +380,7 @@ QCoro::Task<> PersonalJournalStore::enable(QString code)
     QPointer<PersonalJournalStore> self(this);
     const QString profileId = *m_section.profileId();
     const int locksBefore = m_lockRequests;
-    const VaultKey key = co_await PersonalDuaVault::newKey(code);
+    const VaultKey key = co_await PersonalDuaVault::newKey(code, m_newKeyIterations);
     if (!self || !stillHolds(profileId) || hasCode() || !m_content)
         co_return;
     const Held before = held();
@@ -397,7 +404,7 @@ QCoro::Task<> PersonalJournalStore::changeTo(QString code)
     QPointer<PersonalJournalStore> self(this);
     const QString profileId = *m_section.profileId();
     const VaultKey old = *m_key;
-    const VaultKey key = co_await PersonalDuaVault::newKey(code);
+    const VaultKey key = co_await PersonalDuaVault::newKey(code, m_newKeyIterations);
     // A lock and unlock during the derivation leave another key in memory: the
     // change belongs to a state that is gone.
     if (!self || !stillHolds(profileId) || m_key != old || !m_content)

@@ -30,6 +30,9 @@ public:
     static inline const QString kSection = QStringLiteral("personalJournal");
 
     PersonalJournalStore(ProfileToolData& profiles, Clock& clock, QObject* parent = nullptr);
+    // newKeyIterations: the key-derivation count of passcodes set from now on; a sealed
+    // journal always opens with the count it stores.
+    PersonalJournalStore(ProfileToolData& profiles, Clock& clock, int newKeyIterations, QObject* parent = nullptr);
 
     Clock& clock() const { return m_clock; }
     bool isLoaded() const { return m_section.loaded(); }
@@ -103,6 +106,7 @@ private:
     bool stillHolds(const std::optional<QString>& profileId) const;
 
     Clock& m_clock;
+    const int m_newKeyIterations;
     std::optional<VaultKey> m_key;
     // Counts lock requests, also those that found nothing to lock: a passcode being
     // set when the journal is closed still leaves it locked.

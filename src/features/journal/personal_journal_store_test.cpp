@@ -18,13 +18,16 @@ namespace {
 
 const QDateTime kStoreNow(QDate(2026, 3, 1), QTime(12, 0));
 const QString kJournalProfile = QStringLiteral("p1");
+// Passcodes set in these tests derive their keys at this count: the standard one costs
+// about a second a derivation under the sanitizers, and the tests derive dozens.
+constexpr int kStoreKeyIterations = 1000;
 
 class JournalStoreTest : public ::testing::Test {
 protected:
     void SetUp() override { store = fresh(); }
     std::unique_ptr<PersonalJournalStore> fresh()
     {
-        auto made = std::make_unique<PersonalJournalStore>(data, clock);
+        auto made = std::make_unique<PersonalJournalStore>(data, clock, kStoreKeyIterations);
         test::settle();
         return made;
     }
@@ -55,6 +58,30 @@ TEST_F(JournalStoreTest, ALockDuringPasscodeSettingLeavesItLocked)
     EXPECT_EQ(test::wait(store->unlock(u"1357"_qs)), PersonalDuaUnlock::opened);
     ASSERT_EQ(store->duas().size(), 1);
     EXPECT_EQ(store->duas().first().text, u"kept"_qs);
+}
+
+// Any store opens a journal with the count the journal stores, whatever count it gives
+// new passcodes; the application's store seals new passcodes at the standard count.
+TEST_F(JournalStoreTest, UnlockingTakesTheStoredCountAndNewPasscodesTheStandardOne)
+{
+    test::wait(store->addDua(u"kept"_qs, QString()));
+    sealWith("1357");
+    EXPECT_EQ(section()["vault"]["it"], kStoreKeyIterations);
+    EXPECT_EQ(section()["tasksVault"]["it"], kStoreKeyIterations);
+
+    store = std::make_unique<PersonalJournalStore>(data, clock);
+    test::settle();
+    ASSERT_FALSE(store->isOpen());
+    EXPECT_EQ(test::wait(store->unlock(u"1358"_qs)), PersonalDuaUnlock::wrong);
+    EXPECT_EQ(test::wait(store->unlock(u"1357"_qs)), PersonalDuaUnlock::opened);
+    ASSERT_EQ(store->duas().size(), 1);
+    EXPECT_EQ(store->duas().first().text, u"kept"_qs);
+    EXPECT_EQ(section()["vault"]["it"], kStoreKeyIterations) << "rewritten under the key it was opened with";
+
+    EXPECT_EQ(test::wait(store->disable(u"1357"_qs)), PersonalDuaUnlock::opened);
+    sealWith("2468");
+    EXPECT_EQ(section()["vault"]["it"], 600000);
+    EXPECT_EQ(section()["tasksVault"]["it"], 600000);
 }
 
 TEST_F(JournalStoreTest, LockLifeCycle)
