@@ -335,9 +335,8 @@ void MushafBookLeaf::paintEvent(QPaintEvent*)
 }
 
 MushafBookSurface::MushafBookSurface(bool outerOnRight, double progress, double pageAspect, QWidget* child,
-                                     QWidget* parent, QMarginsF chrome)
-    : QWidget(parent), m_outerOnRight(outerOnRight), m_progress(progress), m_pageAspect(pageAspect), m_chrome(chrome),
-      m_child(child),
+                                     QWidget* parent)
+    : QWidget(parent), m_outerOnRight(outerOnRight), m_progress(progress), m_pageAspect(pageAspect), m_child(child),
       m_stacks(new BookStacks(MushafBookLayout::spread({0, 0}, outerOnRight, 1, pageAspect), Qt::white, false, this)),
       m_shade(nullptr)
 {
@@ -349,7 +348,7 @@ MushafBookSurface::MushafBookSurface(bool outerOnRight, double progress, double 
 
 void MushafBookSurface::resizeEvent(QResizeEvent*)
 {
-    const auto l = MushafBookLayout::spread(size(), m_outerOnRight, devicePixelRatioF(), m_pageAspect, m_chrome);
+    const auto l = MushafBookLayout::spread(size(), m_outerOnRight, devicePixelRatioF(), m_pageAspect);
     m_stacks->setGeometry(rect());
     m_stacks->setLayout(l);
     m_child->setGeometry(l.rect().toAlignedRect());

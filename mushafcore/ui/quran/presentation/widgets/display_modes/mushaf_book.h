@@ -118,8 +118,7 @@ private:
 class MushafBookSurface : public QWidget {
     Q_OBJECT
 public:
-    MushafBookSurface(bool outerOnRight, double progress, double pageAspect, QWidget* child, QWidget* parent = nullptr,
-                      QMarginsF chrome = {});
+    MushafBookSurface(bool outerOnRight, double progress, double pageAspect, QWidget* child, QWidget* parent = nullptr);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -128,7 +127,6 @@ private:
     bool m_outerOnRight;
     double m_progress;
     double m_pageAspect;
-    QMarginsF m_chrome;
     QWidget* m_child;
     BookStacks* m_stacks;
     SpineShade* m_shade;
