@@ -14,6 +14,8 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace mushafcore {
 
@@ -42,10 +44,19 @@ struct GzipJsonAssetService {
     // before the value is handed over; a disk copy it refuses is deleted and the
     // asset decoded again, and what the asset itself fails with reaches the caller.
     using ShapeCheck = std::function<void(const AssetJson& document)>;
+    // A caller's own reading of an asset's UTF-8 text, for a document too large to
+    // decode whole: returns why the text is not JSON (nothing when it is) and throws
+    // FormatError for JSON of the wrong shape. It runs on a worker thread.
+    using TextReader = std::function<std::optional<std::string>(std::string_view utf8)>;
 
     QCoro::Task<QString> loadText(QString assetPath, std::optional<QString> fallbackPlainAssetPath = std::nullopt) const;
     // Decoded under the strict rules of base/strict_json.h.
     QCoro::Task<AssetJson> loadJsonDynamic(QString assetPath, ShapeCheck check = {}) const;
+    // The text read by `reader` on a worker thread, so that the interface does not
+    // wait on it, under the disk-copy rules of loadJsonDynamic: a refused disk copy
+    // is deleted and the asset read again; what the asset fails with reaches the
+    // caller, text that is not JSON as FormatError "Invalid JSON in <path>: <why>".
+    QCoro::Task<void> readTextInWorker(QString assetPath, TextReader reader) const;
     // Throws FormatError "Expected JSON Map in <path>" for any other value.
     QCoro::Task<AssetJson> loadJsonMap(QString assetPath, ShapeCheck check = {}) const;
 

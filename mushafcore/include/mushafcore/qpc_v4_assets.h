@@ -12,6 +12,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace mushafcore {
@@ -67,6 +69,13 @@ public:
     static QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>> load();
     // The store from the two decoded documents; throws FormatError.
     static QpcV4AssetsStore build(const nlohmann::json& lines, const nlohmann::json& words);
+    // Either half of the same store straight from its UTF-8 text, without building
+    // the whole document (the word table's is most of the reader's opening): the
+    // text under the strict rules of decodeStrictJson, else nothing and the reason
+    // in `jsonError`; throws FormatError where build does, with the same message.
+    static std::optional<QMap<int, std::vector<QpcV4AyahInfoLine>>> streamLines(std::string_view utf8,
+                                                                                std::string* jsonError);
+    static std::optional<QHash<int, QpcV4Word>> streamWords(std::string_view utf8, std::string* jsonError);
 };
 
 } // namespace mushafcore

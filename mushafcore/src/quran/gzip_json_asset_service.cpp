@@ -118,6 +118,11 @@ InnerLoad innerLoad(QString root, QString assetPath, std::optional<QString> fall
     }
 }
 
+FormatError invalidJsonIn(const QString& assetPath, const std::string& why)
+{
+    return FormatError(QStringLiteral("Invalid JSON in ") + assetPath + QStringLiteral(": ") + QString::fromStdString(why));
+}
+
 // The document of an asset's text as its caller reads it: nothing on success
 // (the value in `value`), else what refused it.
 std::exception_ptr readDocument(const QString& text, const QString& assetPath,
@@ -128,8 +133,7 @@ std::exception_ptr readDocument(const QString& text, const QString& assetPath,
     std::optional<AssetJson> decoded =
         zorva::decodeStrictJson<AssetJson>(std::string_view(bytes.constData(), size_t(bytes.size())), &error);
     if (!decoded)
-        return std::make_exception_ptr(FormatError(QStringLiteral("Invalid JSON in ") + assetPath + QStringLiteral(": ")
-                                                   + QString::fromStdString(error)));
+        return std::make_exception_ptr(invalidJsonIn(assetPath, error));
     try {
         if (check)
             check(*decoded);
@@ -140,6 +144,47 @@ std::exception_ptr readDocument(const QString& text, const QString& assetPath,
     }
     value = std::move(*decoded);
     return nullptr;
+}
+
+// The same for a caller's own reader; runs in a worker.
+std::exception_ptr readWithReader(const QString& text, const QString& assetPath,
+                                  const GzipJsonAssetService::TextReader& reader)
+{
+    const QByteArray bytes = text.toUtf8();
+    try {
+        if (const std::optional<std::string> why = reader(std::string_view(bytes.constData(), size_t(bytes.size()))))
+            return std::make_exception_ptr(invalidJsonIn(assetPath, *why));
+    } catch (const FormatError&) {
+        return std::current_exception();
+    } catch (const nlohmann::json::exception&) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+// One reading of an asset's text: nothing when it was taken, else what refused it.
+using AssetTextAttempt = std::function<QFuture<std::exception_ptr>(const QString& text)>;
+
+// A disk copy that does not decode (cut short, overwritten) or holds another
+// document than the asset's is thrown away and the asset decoded again, which
+// also rewrites the copy.
+QCoro::Task<void> readAssetTextOnce(const GzipJsonAssetService& service, QString assetPath, AssetTextAttempt attempt)
+{
+    const QString text = co_await service.loadText(assetPath);
+    const std::exception_ptr refused = co_await attempt(text);
+    if (!refused)
+        co_return;
+    AssetTables& tables = assetTables();
+    const QString key = cacheKeyOf(assetPath);
+    if (!tables.fromDisk.contains(key))
+        std::rethrow_exception(refused);
+    tables.cache.remove(key);
+    tables.fromDisk.remove(key);
+    if (const std::optional<QString> path = service.useDiskCache ? service.diskCopyPath(assetPath) : std::nullopt)
+        QFile::remove(*path);
+    const QString fresh = co_await service.loadText(assetPath);
+    if (const std::exception_ptr failed = co_await attempt(fresh))
+        std::rethrow_exception(failed);
 }
 
 } // namespace
@@ -194,26 +239,18 @@ QCoro::Task<QString> GzipJsonAssetService::loadText(QString assetPath, std::opti
 
 QCoro::Task<AssetJson> GzipJsonAssetService::loadJsonDynamic(QString assetPath, ShapeCheck check) const
 {
-    const QString text = co_await loadText(assetPath);
     AssetJson value;
-    const std::exception_ptr refused = readDocument(text, assetPath, check, value);
-    if (!refused)
-        co_return std::move(value);
-    AssetTables& tables = assetTables();
-    const QString key = cacheKeyOf(assetPath);
-    if (!tables.fromDisk.contains(key))
-        std::rethrow_exception(refused);
-    // A disk copy that does not decode (cut short, overwritten) or holds another
-    // document than the asset's is thrown away and the asset decoded again,
-    // which also rewrites the copy.
-    tables.cache.remove(key);
-    tables.fromDisk.remove(key);
-    if (const std::optional<QString> path = useDiskCache ? diskCopyPath(assetPath) : std::nullopt)
-        QFile::remove(*path);
-    const QString fresh = co_await loadText(assetPath);
-    if (const std::exception_ptr failed = readDocument(fresh, assetPath, check, value))
-        std::rethrow_exception(failed);
+    co_await readAssetTextOnce(*this, assetPath, [&](const QString& text) {
+        return QtFuture::makeReadyFuture(readDocument(text, assetPath, check, value));
+    });
     co_return std::move(value);
+}
+
+QCoro::Task<void> GzipJsonAssetService::readTextInWorker(QString assetPath, TextReader reader) const
+{
+    co_await readAssetTextOnce(*this, assetPath, [&](const QString& text) {
+        return QtConcurrent::run(readWithReader, text, assetPath, reader);
+    });
 }
 
 QCoro::Task<AssetJson> GzipJsonAssetService::loadJsonMap(QString assetPath, ShapeCheck check) const

@@ -9,6 +9,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,56 @@ TEST_F(GzipJsonAssets, TheReadersLargestTextsGoOnceTheirModelsAreBuilt)
     EXPECT_TRUE(GzipJsonAssetService::holdsText(QuranRepository::kQuranAsset));
     GzipJsonAssetService::releaseText(QuranRepository::kQuranAsset);
     EXPECT_FALSE(GzipJsonAssetService::holdsText(QuranRepository::kQuranAsset));
+}
+
+// A caller's own reading of a large text runs on a worker thread, under the copy
+// rules of the decoded documents: a copy it refuses goes and the asset is read
+// again; the asset's own text that is not JSON is named with the reader's reason.
+TEST_F(GzipJsonAssets, ACallersOwnReaderRunsOffTheUiThreadUnderTheCopyRules)
+{
+    putAsset(QStringLiteral("words.json.gz"), R"({"w":1})");
+    struct Seen {
+        std::vector<std::string> texts;
+        bool offUiThread = true;
+    };
+    // Written by the worker, read here once each reading has ended.
+    auto seen = std::make_shared<Seen>();
+    QThread* const ui = QThread::currentThread();
+    const GzipJsonAssetService::TextReader reader = [seen, ui](std::string_view utf8) -> std::optional<std::string> {
+        seen->texts.emplace_back(utf8);
+        seen->offUiThread = seen->offUiThread && QThread::currentThread() != ui;
+        if (utf8 == "damaged")
+            return std::string("cut short");
+        if (utf8 == "[]")
+            throw FormatError(QStringLiteral("no words"));
+        return std::nullopt;
+    };
+    wait(m_service.readTextInWorker(QStringLiteral("words.json.gz"), reader));
+    EXPECT_EQ(seen->texts, std::vector<std::string>{R"({"w":1})"});
+    const QString copy = cacheFiles().value(0);
+    ASSERT_FALSE(copy.isEmpty());
+    for (const char* bytes : {"damaged", "[]"}) {
+        SCOPED_TRACE(bytes);
+        GzipJsonAssetService::clearMemory();
+        plant(copy, bytes);
+        seen->texts.clear();
+        wait(m_service.readTextInWorker(QStringLiteral("words.json.gz"), reader));
+        EXPECT_EQ(seen->texts, (std::vector<std::string>{bytes, R"({"w":1})"}));
+        QFile in(copy);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_EQ(in.readAll(), QByteArray(R"({"w":1})"));
+    }
+    EXPECT_TRUE(seen->offUiThread);
+
+    putAsset(QStringLiteral("bad.json.gz"), "damaged");
+    try {
+        wait(m_service.readTextInWorker(QStringLiteral("bad.json.gz"), reader));
+        FAIL() << "the asset's own text was refused";
+    } catch (const FormatError& error) {
+        EXPECT_STREQ(error.what(), "Invalid JSON in bad.json.gz: cut short");
+    }
+    putAsset(QStringLiteral("empty.json.gz"), "[]");
+    EXPECT_THROW(wait(m_service.readTextInWorker(QStringLiteral("empty.json.gz"), reader)), FormatError);
 }
 
 TEST_F(GzipJsonAssets, FailuresAreNotRememberedAndNamedPlainly)

@@ -1,5 +1,9 @@
+#include "mushafcore/gzip_json_asset_service.h"
 #include "mushafcore/mushaf_print_layout.h"
+#include "mushafcore/packaged_assets.h"
 #include "mushafcore/qpc_v4_assets.h"
+
+#include "base/strict_json.h"
 
 #include "mushafcore/testing/quran_fixture.h"
 
@@ -8,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <variant>
 
 namespace mushafcore {
 namespace {
@@ -88,6 +94,168 @@ TEST(QpcV4Layout, StoreSortsLinesAndIndexesWordsByTheirId)
     }
 }
 
+using QpcPages = QMap<int, std::vector<QpcV4AyahInfoLine>>;
+using QpcWords = QHash<int, QpcV4Word>;
+
+// What a reading of a text gave: its half of the store, or the error it named.
+template <typename Half>
+using QpcReading = std::variant<Half, std::string>;
+
+template <typename Half>
+std::string qpcReadingError(const QpcReading<Half>& reading)
+{
+    return std::holds_alternative<std::string>(reading) ? std::get<std::string>(reading) : std::string("(read)");
+}
+
+// The whole document decoded, then read as the store is built from it.
+template <typename Half>
+QpcReading<Half> qpcWholeReading(const std::string& text)
+{
+    std::string error;
+    const std::optional<Json> document = zorva::decodeStrictJson<Json>(text, &error);
+    if (!document)
+        return "Invalid JSON: " + error;
+    try {
+        if constexpr (std::is_same_v<Half, QpcPages>)
+            return QpcV4AssetsLoader::build(*document, Json::object()).lines;
+        else
+            return QpcV4AssetsLoader::build(Json::array(), *document).words;
+    } catch (const FormatError& failure) {
+        return std::string(failure.what());
+    }
+}
+
+template <typename Half>
+QpcReading<Half> qpcStreamedReading(const std::string& text)
+{
+    std::string error;
+    try {
+        std::optional<Half> half;
+        if constexpr (std::is_same_v<Half, QpcPages>)
+            half = QpcV4AssetsLoader::streamLines(text, &error);
+        else
+            half = QpcV4AssetsLoader::streamWords(text, &error);
+        if (!half)
+            return "Invalid JSON: " + error;
+        return *half;
+    } catch (const FormatError& failure) {
+        return std::string(failure.what());
+    }
+}
+
+std::string qpcDeepText(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+
+// Documents of every wrong kind the layout files could arrive as: the streamed
+// reading gives the same store or the same error as the whole document's, and
+// that error (or a store) as worked out by hand from the reading rules.
+TEST(QpcV4Layout, StreamedAndWholeDocumentReadingsAgreeOnHostileTexts)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        // A part of the error both readings must name; empty when they must read.
+        const char* error;
+    };
+    const std::string line = R"({"page_number":1,"line_number":1,"line_type":"ayah"})";
+    const Case lineCases[] = {
+        {"an object", R"({"a":[1]})", "qpc_v4_ayah_info.json must be a JSON List"},
+        {"a number", "5", "qpc_v4_ayah_info.json must be a JSON List"},
+        {"elements of other kinds among lines",
+         R"([7,"x",null,[{"page_number":9}],{"page_number":2.7,"line_number":1,"line_type":"ayah",)"
+         R"("is_centered":1.9,"surah_number":" 4 ","first_word_id":1.5,"last_word_id":null}])",
+         ""},
+        {"a line number as text", R"([{"page_number":1,"line_number":"2","line_type":"ayah"}])",
+         "\"line_number\" must be a number"},
+        {"a line type holding a list", R"([{"page_number":1,"line_number":1,"line_type":{"a":[1,"b"]}}])",
+         "Unsupported line_type: {\"a\":[1,\"b\"]}"},
+        {"no page number", R"([{"line_number":1,"line_type":"ayah"}])", "\"page_number\" must be a number"},
+        {"a centring text", R"([{"page_number":1,"line_number":1,"line_type":"ayah","is_centered":"1"}])",
+         "\"is_centered\" must be a number"},
+        {"the first of two bad lines", R"([{"page_number":1,"line_number":1,"line_type":"x"},)"
+                                        R"({"page_number":1,"line_number":1,"line_type":"y"}])",
+         "Unsupported line_type: x"},
+        {"a bad line before a syntax error", R"([{"page_number":1,"line_number":1,"line_type":"x"},])",
+         "Invalid JSON: "},
+        {"a wrong top level before a syntax error", R"({"a":1,})", "Invalid JSON: "},
+        {"a line nested to the limit", "[" + line.substr(0, line.size() - 1) + ",\"x\":" + qpcDeepText(254) + "}]", ""},
+        {"a line nested past the limit", "[" + line.substr(0, line.size() - 1) + ",\"x\":" + qpcDeepText(255) + "}]",
+         "nested deeper than 256 levels"},
+        {"a byte-order mark", "\xEF\xBB\xBF[" + line + "]", "a byte-order mark before the document"},
+        {"a NUL byte", std::string("[]\0", 3), "a NUL byte at offset 2"},
+        {"text after the list", "[" + line + "] []", "expected end of input"},
+        {"a page number past a double", R"([{"page_number":1e400,"line_number":1,"line_type":"ayah"}])",
+         "number overflow"},
+    };
+    for (const Case& c : lineCases) {
+        SCOPED_TRACE(c.name);
+        const QpcReading<QpcPages> whole = qpcWholeReading<QpcPages>(c.text);
+        const QpcReading<QpcPages> streamed = qpcStreamedReading<QpcPages>(c.text);
+        EXPECT_TRUE(whole == streamed) << qpcReadingError(whole) << " / " << qpcReadingError(streamed);
+        if (*c.error)
+            EXPECT_NE(qpcReadingError(streamed).find(c.error), std::string::npos) << qpcReadingError(streamed);
+        else
+            EXPECT_TRUE(std::holds_alternative<QpcPages>(streamed)) << qpcReadingError(streamed);
+    }
+    // The lines read, as the rules give them by hand.
+    const QpcReading<QpcPages> mixed = qpcStreamedReading<QpcPages>(lineCases[2].text);
+    ASSERT_TRUE(std::holds_alternative<QpcPages>(mixed));
+    QpcV4AyahInfoLine expected;
+    expected.pageNumber = 2;
+    expected.lineNumber = 1;
+    expected.isCentered = true;
+    expected.surahNumber = 4;
+    EXPECT_TRUE(std::get<QpcPages>(mixed) == (QpcPages{{2, {expected}}}));
+
+    const std::string word = R"({"id":1,"surah":1,"ayah":1,"word":1,"text":"w"})";
+    const Case wordCases[] = {
+        {"a list", "[" + word + "]", "qpc-v4.json must be a JSON Map"},
+        {"a text", R"("w")", "qpc-v4.json must be a JSON Map"},
+        {"members of other kinds among words",
+         R"({"a":{"id":5.7,"surah":"2","ayah":3,"word":"4","text":{"k":[1,"v"]}},"b":[{"id":2}],"c":7,"d":null,)"
+         R"("e":{"id":6,"surah":1,"ayah":1,"word":1,"text":null},"f":{"id":7,"surah":1,"ayah":1,"word":1,"text":12}})",
+         ""},
+        {"a fractional word number", R"({"a":{"id":1,"surah":1,"ayah":1,"word":1.0}})", "\"word\" is not an integer"},
+        {"a surah of null", R"({"a":{"id":1,"surah":null,"ayah":1,"word":1}})", "\"surah\" is not an integer"},
+        {"no id", R"({"a":{"surah":1,"ayah":1,"word":1}})", "\"id\" must be a number"},
+        {"an id as text", R"({"a":{"id":"1","surah":1,"ayah":1,"word":1}})", "\"id\" must be a number"},
+        {"the first bad word in key order", R"({"b":{"id":1,"surah":"x","ayah":1,"word":1},)"
+                                             R"("a":{"id":2,"surah":1,"ayah":"y","word":1}})",
+         "\"ayah\" is not an integer"},
+        {"a bad word under a key given again", R"({"a":{"id":1,"surah":"x","ayah":1,"word":1},"a":)" + word + "}", ""},
+        {"a word under a key given again as a number", R"({"a":)" + word + R"(,"a":5})", ""},
+        {"two words of one id", R"({"b":{"id":1,"surah":1,"ayah":1,"word":1,"text":"b"},)"
+                                R"("a":{"id":1,"surah":1,"ayah":1,"word":1,"text":"a"}})",
+         ""},
+        {"a word nested past the limit", R"({"a":{"id":1,"surah":1,"ayah":1,"word":1,"x":)" + qpcDeepText(255) + "}}",
+         "nested deeper than 256 levels"},
+        {"a byte-order mark", "\xEF\xBB\xBF{}", "a byte-order mark before the document"},
+        {"a NUL byte", std::string("{\"a\":\0}", 7), "a NUL byte at offset 5"},
+        {"text after the map", R"({"a":)" + word + "}x", "expected end of input"},
+        {"an id past a double", R"({"a":{"id":-1e999,"surah":1,"ayah":1,"word":1}})", "number overflow"},
+    };
+    for (const Case& c : wordCases) {
+        SCOPED_TRACE(c.name);
+        const QpcReading<QpcWords> whole = qpcWholeReading<QpcWords>(c.text);
+        const QpcReading<QpcWords> streamed = qpcStreamedReading<QpcWords>(c.text);
+        EXPECT_TRUE(whole == streamed) << qpcReadingError(whole) << " / " << qpcReadingError(streamed);
+        if (*c.error)
+            EXPECT_NE(qpcReadingError(streamed).find(c.error), std::string::npos) << qpcReadingError(streamed);
+        else
+            EXPECT_TRUE(std::holds_alternative<QpcWords>(streamed)) << qpcReadingError(streamed);
+    }
+    const auto wordsOf = [&wordCases](int index) {
+        const QpcReading<QpcWords> reading = qpcStreamedReading<QpcWords>(wordCases[index].text);
+        return std::holds_alternative<QpcWords>(reading) ? std::get<QpcWords>(reading) : QpcWords();
+    };
+    EXPECT_TRUE(wordsOf(2) == (QpcWords{{5, {5, 2, 3, 4, QStringLiteral(R"({"k":[1,"v"]})")}},
+                                        {6, {6, 1, 1, 1, QString()}},
+                                        {7, {7, 1, 1, 1, QStringLiteral("12")}}}));
+    EXPECT_TRUE(wordsOf(8) == (QpcWords{{1, {1, 1, 1, 1, QStringLiteral("w")}}}));
+    EXPECT_TRUE(wordsOf(9).isEmpty());
+    // Members are read in key order, so the later key's word keeps the id.
+    EXPECT_TRUE(wordsOf(10) == (QpcWords{{1, {1, 1, 1, 1, QStringLiteral("b")}}}));
+}
+
 class QpcV4Generated : public test::ReaderFoldersFixture {};
 
 TEST_F(QpcV4Generated, TheBuiltInPrintHasEveryPageAndWord)
@@ -108,6 +276,38 @@ TEST_F(QpcV4Generated, TheBuiltInPrintHasEveryPageAndWord)
         }
     }
     EXPECT_EQ(store->words.value(1).surah, 1);
+}
+
+// The built-in print's two texts streamed into the store give the store built
+// from their whole documents, field for field.
+TEST_F(QpcV4Generated, StreamedTextsGiveTheStoreOfTheWholeDocuments)
+{
+    const auto textOf = [](const QString& asset) {
+        return GzipJsonAssetService::decodeGzipBytesToString(PackagedAssets::readFrom(test::generatedAssets(), asset))
+            .toUtf8()
+            .toStdString();
+    };
+    const std::string linesText = textOf(QpcV4AssetsLoader::kLinesAsset);
+    const std::string wordsText = textOf(QpcV4AssetsLoader::kWordsAsset);
+    const std::optional<Json> linesDocument = zorva::decodeStrictJson<Json>(linesText);
+    const std::optional<Json> wordsDocument = zorva::decodeStrictJson<Json>(wordsText);
+    ASSERT_TRUE(linesDocument && wordsDocument);
+    const QpcV4AssetsStore whole = QpcV4AssetsLoader::build(*linesDocument, *wordsDocument);
+    ASSERT_EQ(whole.lines.size(), 604);
+    ASSERT_EQ(whole.words.size(), qsizetype(wordsDocument->size()));
+
+    std::string error;
+    const std::optional<QpcPages> lines = QpcV4AssetsLoader::streamLines(linesText, &error);
+    ASSERT_TRUE(lines) << error;
+    const std::optional<QpcWords> words = QpcV4AssetsLoader::streamWords(wordsText, &error);
+    ASSERT_TRUE(words) << error;
+    ASSERT_EQ(lines->keys(), whole.lines.keys());
+    for (auto page = whole.lines.constBegin(); page != whole.lines.constEnd(); ++page)
+        ASSERT_TRUE(lines->value(page.key()) == page.value()) << "page " << page.key();
+    ASSERT_EQ(words->size(), whole.words.size());
+    for (auto it = whole.words.constBegin(); it != whole.words.constEnd(); ++it)
+        ASSERT_TRUE(words->value(it.key(), QpcV4Word{-1, -1, -1, -1, QStringLiteral("absent")}) == it.value())
+            << "word " << it.key();
 }
 
 Json validPackLayout() { return test::packLayoutJson(); }

@@ -2,8 +2,13 @@
 
 #include "mushafcore/gzip_json_asset_service.h"
 
+#include "base/strict_json.h"
+
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <functional>
+#include <variant>
 
 namespace mushafcore {
 
@@ -121,10 +126,21 @@ QpcV4AyahInfoLine QpcV4AyahInfoLine::fromJson(const QJson& object)
 
 namespace {
 
+const char* const kQpcLinesNotAList = "qpc_v4_ayah_info.json must be a JSON List";
+const char* const kQpcWordsNotAMap = "qpc-v4.json must be a JSON Map";
+
+void sortQpcPageLines(QMap<int, std::vector<QpcV4AyahInfoLine>>& pages)
+{
+    for (auto& pageLines : pages) {
+        std::stable_sort(pageLines.begin(), pageLines.end(),
+                         [](const QpcV4AyahInfoLine& a, const QpcV4AyahInfoLine& b) { return a.lineNumber < b.lineNumber; });
+    }
+}
+
 QMap<int, std::vector<QpcV4AyahInfoLine>> readLines(const QJson& lines)
 {
     if (!lines.is_array())
-        throw FormatError(QStringLiteral("qpc_v4_ayah_info.json must be a JSON List"));
+        throw FormatError(QString::fromLatin1(kQpcLinesNotAList));
     QMap<int, std::vector<QpcV4AyahInfoLine>> pages;
     for (const QJson& element : lines) {
         if (!element.is_object())
@@ -132,17 +148,14 @@ QMap<int, std::vector<QpcV4AyahInfoLine>> readLines(const QJson& lines)
         QpcV4AyahInfoLine line = QpcV4AyahInfoLine::fromJson(element);
         pages[line.pageNumber].push_back(std::move(line));
     }
-    for (auto& pageLines : pages) {
-        std::stable_sort(pageLines.begin(), pageLines.end(),
-                         [](const QpcV4AyahInfoLine& a, const QpcV4AyahInfoLine& b) { return a.lineNumber < b.lineNumber; });
-    }
+    sortQpcPageLines(pages);
     return pages;
 }
 
 QHash<int, QpcV4Word> readWords(const QJson& words)
 {
     if (!words.is_object())
-        throw FormatError(QStringLiteral("qpc-v4.json must be a JSON Map"));
+        throw FormatError(QString::fromLatin1(kQpcWordsNotAMap));
     QHash<int, QpcV4Word> table;
     for (const auto& [key, value] : words.items()) {
         if (!value.is_object())
@@ -153,7 +166,204 @@ QHash<int, QpcV4Word> readWords(const QJson& words)
     return table;
 }
 
+// Reads a top-level array or object one element at a time: an element that is an
+// object is built alone, handed over and dropped, so the whole document never is.
+// Elements of another kind are handed over as nothing. A top level of the wrong
+// kind is only noted: the text is still read to its end, so that text which is
+// not JSON is named so first, as when the whole document is decoded.
+class QpcElementReader {
+    using Builder = nlohmann::detail::json_sax_dom_parser<QJson>;
+
+public:
+    // The element's key in a top-level object (empty in an array), and the element
+    // when it is an object.
+    using Element = std::function<void(const std::string& key, const QJson* object)>;
+
+    QpcElementReader(QJson::value_t top, Element element) : m_top(top), m_element(std::move(element)) {}
+
+    bool wrongTopLevel() const { return m_wrongTop; }
+    const std::string& error() const { return m_guard.error(); }
+
+    bool null() { return scalar([](Builder& b) { return b.null(); }); }
+    bool boolean(bool value) { return scalar([value](Builder& b) { return b.boolean(value); }); }
+    bool number_integer(QJson::number_integer_t value)
+    {
+        return scalar([value](Builder& b) { return b.number_integer(value); });
+    }
+    bool number_unsigned(QJson::number_unsigned_t value)
+    {
+        return scalar([value](Builder& b) { return b.number_unsigned(value); });
+    }
+    bool number_float(QJson::number_float_t value, const QJson::string_t& text)
+    {
+        return scalar([value, &text](Builder& b) { return b.number_float(value, text); });
+    }
+    bool string(QJson::string_t& value) { return scalar([&value](Builder& b) { return b.string(value); }); }
+    bool binary(QJson::binary_t& value) { return scalar([&value](Builder& b) { return b.binary(value); }); }
+
+    bool key(QJson::string_t& value)
+    {
+        if (m_builder)
+            return m_builder->key(value);
+        if (m_guard.depth() == 1)
+            m_key = value;
+        return true;
+    }
+
+    bool start_object(std::size_t size)
+    {
+        if (!m_guard.enter())
+            return false;
+        if (m_builder)
+            return m_builder->start_object(size);
+        if (m_guard.depth() == 1) {
+            m_wrongTop = m_top != QJson::value_t::object;
+        } else if (m_guard.depth() == 2 && !m_wrongTop) {
+            m_object = QJson();
+            m_builder.emplace(m_object, false);
+            return m_builder->start_object(size);
+        }
+        return true;
+    }
+
+    bool end_object()
+    {
+        if (m_builder) {
+            m_builder->end_object();
+            if (m_guard.depth() == 2) {
+                m_builder.reset();
+                m_element(m_key, &m_object);
+                m_object = QJson();
+            }
+        }
+        m_guard.leave();
+        return true;
+    }
+
+    bool start_array(std::size_t size)
+    {
+        if (!m_guard.enter())
+            return false;
+        if (m_builder)
+            return m_builder->start_array(size);
+        if (m_guard.depth() == 1)
+            m_wrongTop = m_top != QJson::value_t::array;
+        else if (m_guard.depth() == 2 && !m_wrongTop)
+            m_element(m_key, nullptr);
+        return true;
+    }
+
+    bool end_array()
+    {
+        if (m_builder)
+            m_builder->end_array();
+        m_guard.leave();
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error)
+    {
+        return m_guard.refuse(error);
+    }
+
+private:
+    template <typename Event>
+    bool scalar(Event&& event)
+    {
+        if (m_builder)
+            return event(*m_builder);
+        if (m_guard.depth() == 0)
+            m_wrongTop = true;
+        else if (m_guard.depth() == 1 && !m_wrongTop)
+            m_element(m_key, nullptr);
+        return true;
+    }
+
+    QJson::value_t m_top;
+    Element m_element;
+    zorva::detail::StrictJsonGuard m_guard;
+    bool m_wrongTop = false;
+    std::string m_key;
+    QJson m_object;
+    std::optional<Builder> m_builder;
+};
+
+// What reading an element gave: skipped, a value, or what it failed with.
+template <typename Value>
+using QpcElementOutcome = std::variant<std::monostate, Value, std::exception_ptr>;
+
+template <typename Value>
+QpcElementOutcome<Value> qpcReadElement(const QJson* object)
+{
+    if (!object)
+        return std::monostate();
+    try {
+        return Value::fromJson(*object);
+    } catch (const FormatError&) {
+        return std::current_exception();
+    } catch (const nlohmann::json::exception&) {
+        return std::current_exception();
+    }
+}
+
 } // namespace
+
+std::optional<QMap<int, std::vector<QpcV4AyahInfoLine>>> QpcV4AssetsLoader::streamLines(std::string_view utf8,
+                                                                                        std::string* jsonError)
+{
+    QMap<int, std::vector<QpcV4AyahInfoLine>> pages;
+    std::exception_ptr failure;
+    QpcElementReader reader(QJson::value_t::array, [&](const std::string&, const QJson* object) {
+        // The first failing line is the one the whole document's reading names.
+        if (failure)
+            return;
+        QpcElementOutcome<QpcV4AyahInfoLine> outcome = qpcReadElement<QpcV4AyahInfoLine>(object);
+        if (auto* line = std::get_if<QpcV4AyahInfoLine>(&outcome))
+            pages[line->pageNumber].push_back(std::move(*line));
+        else if (auto* error = std::get_if<std::exception_ptr>(&outcome))
+            failure = *error;
+    });
+    if (!zorva::parseStrictJson<QJson>(utf8, reader, jsonError))
+        return std::nullopt;
+    if (reader.wrongTopLevel())
+        throw FormatError(QString::fromLatin1(kQpcLinesNotAList));
+    if (failure)
+        std::rethrow_exception(failure);
+    sortQpcPageLines(pages);
+    return pages;
+}
+
+std::optional<QHash<int, QpcV4Word>> QpcV4AssetsLoader::streamWords(std::string_view utf8, std::string* jsonError)
+{
+    struct Keyed {
+        std::string key;
+        QpcElementOutcome<QpcV4Word> outcome;
+    };
+    std::vector<Keyed> elements;
+    QpcElementReader reader(QJson::value_t::object, [&elements](const std::string& key, const QJson* object) {
+        elements.push_back({key, qpcReadElement<QpcV4Word>(object)});
+    });
+    if (!zorva::parseStrictJson<QJson>(utf8, reader, jsonError))
+        return std::nullopt;
+    if (reader.wrongTopLevel())
+        throw FormatError(QString::fromLatin1(kQpcWordsNotAMap));
+    // The decoded object keeps the last value of a repeated key and yields its
+    // members in key order: the same words win an id, the same failure is named.
+    const auto byKey = [](const Keyed& a, const Keyed& b) { return a.key < b.key; };
+    if (!std::is_sorted(elements.begin(), elements.end(), byKey))
+        std::stable_sort(elements.begin(), elements.end(), byKey);
+    QHash<int, QpcV4Word> table;
+    table.reserve(qsizetype(elements.size()));
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (i + 1 < elements.size() && elements[i + 1].key == elements[i].key)
+            continue;
+        if (auto* word = std::get_if<QpcV4Word>(&elements[i].outcome))
+            table.insert(word->id, std::move(*word));
+        else if (auto* error = std::get_if<std::exception_ptr>(&elements[i].outcome))
+            std::rethrow_exception(*error);
+    }
+    return table;
+}
 
 QpcV4AssetsStore QpcV4AssetsLoader::build(const QJson& lines, const QJson& words)
 {
@@ -166,22 +376,31 @@ QpcV4AssetsStore QpcV4AssetsLoader::build(const QJson& lines, const QJson& words
 QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>> QpcV4AssetsLoader::load()
 {
     const GzipJsonAssetService assets;
+    // Filled by the workers, read here only once each has finished.
     auto store = std::make_shared<QpcV4AssetsStore>();
-    // Read inside the shape checks: a cached copy that yields no line or no word
+    // Refused inside the readings: a cached copy that yields no line or no word
     // (another document, an empty list) is replaced from the asset, instead of
     // giving pages that show only their banners at every start.
-    GzipJsonAssetService::ShapeCheck takeLines = [&store](const QJson& lines) {
-        store->lines = readLines(lines);
-        if (store->lines.isEmpty())
+    co_await assets.readTextInWorker(kLinesAsset, [store](std::string_view utf8) -> std::optional<std::string> {
+        std::string error;
+        std::optional<QMap<int, std::vector<QpcV4AyahInfoLine>>> lines = streamLines(utf8, &error);
+        if (!lines)
+            return error;
+        if (lines->isEmpty())
             throw FormatError(QStringLiteral("qpc_v4_ayah_info.json holds no lines"));
-    };
-    co_await assets.loadJsonDynamic(kLinesAsset, std::move(takeLines));
-    GzipJsonAssetService::ShapeCheck takeWords = [&store](const QJson& words) {
-        store->words = readWords(words);
-        if (store->words.isEmpty())
+        store->lines = std::move(*lines);
+        return std::nullopt;
+    });
+    co_await assets.readTextInWorker(kWordsAsset, [store](std::string_view utf8) -> std::optional<std::string> {
+        std::string error;
+        std::optional<QHash<int, QpcV4Word>> words = streamWords(utf8, &error);
+        if (!words)
+            return error;
+        if (words->isEmpty())
             throw FormatError(QStringLiteral("qpc-v4.json holds no words"));
-    };
-    co_await assets.loadJsonDynamic(kWordsAsset, std::move(takeWords));
+        store->words = std::move(*words);
+        return std::nullopt;
+    });
     // The store holds what the pages need of both texts.
     GzipJsonAssetService::releaseText(kLinesAsset);
     GzipJsonAssetService::releaseText(kWordsAsset);
