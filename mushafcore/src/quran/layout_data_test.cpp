@@ -226,6 +226,12 @@ TEST(QpcV4Layout, StreamedAndWholeDocumentReadingsAgreeOnHostileTexts)
         {"two words of one id", R"({"b":{"id":1,"surah":1,"ayah":1,"word":1,"text":"b"},)"
                                 R"("a":{"id":1,"surah":1,"ayah":1,"word":1,"text":"a"}})",
          ""},
+        {"members given twice, nested and not, beside a nested member not read",
+         R"({"a":{"id":[1],"id":3,"surah":1,"ayah":1,"word":1,"location":{"x":[{"id":9}]},"text":{"k":1},)"
+         R"("text":["t",{"u":null}]}})",
+         ""},
+        {"an id given again as an object", R"({"a":{"id":1,"surah":1,"ayah":1,"word":1,"id":{"n":1}}})",
+         "\"id\" must be a number"},
         {"a word nested past the limit", R"({"a":{"id":1,"surah":1,"ayah":1,"word":1,"x":)" + qpcDeepText(255) + "}}",
          "nested deeper than 256 levels"},
         {"a byte-order mark", "\xEF\xBB\xBF{}", "a byte-order mark before the document"},
@@ -254,6 +260,7 @@ TEST(QpcV4Layout, StreamedAndWholeDocumentReadingsAgreeOnHostileTexts)
     EXPECT_TRUE(wordsOf(9).isEmpty());
     // Members are read in key order, so the later key's word keeps the id.
     EXPECT_TRUE(wordsOf(10) == (QpcWords{{1, {1, 1, 1, 1, QStringLiteral("b")}}}));
+    EXPECT_TRUE(wordsOf(11) == (QpcWords{{3, {3, 1, 1, 1, QStringLiteral(R"(["t",{"u":null}])")}}}));
 }
 
 class QpcV4Generated : public test::ReaderFoldersFixture {};

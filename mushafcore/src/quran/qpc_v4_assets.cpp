@@ -8,6 +8,7 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <variant>
 
 namespace mushafcore {
@@ -26,29 +27,56 @@ QString qpcTextForm(const QJson& value)
     return QString::fromStdString(value.dump());
 }
 
-// "page_number", "line_number", "id": a JSON number, a fraction truncated.
-int qpcTruncatedNumber(const QJson& object, const char* key)
+// A member of an object, or nothing when it is missing.
+const QJson* qpcMember(const QJson& object, const char* key)
 {
-    if (!object.contains(key) || !object.at(key).is_number())
+    const auto found = object.find(key);
+    return found == object.end() ? nullptr : &*found;
+}
+
+// "page_number", "line_number", "id": a JSON number, a fraction truncated.
+int qpcTruncatedNumber(const QJson* value, const char* key)
+{
+    if (!value || !value->is_number())
         throw FormatError(QStringLiteral("\"%1\" must be a number").arg(QLatin1String(key)));
-    return static_cast<int>(std::trunc(object.at(key).get<double>()));
+    return static_cast<int>(std::trunc(value->get<double>()));
 }
 
 // "surah", "ayah", "word": an integer or a string holding a decimal integer.
-int qpcParsedInt(const QJson& object, const char* key)
+int qpcParsedInt(const QJson* value, const char* key)
 {
-    if (object.contains(key)) {
-        const QJson& value = object.at(key);
-        if (value.is_number_integer())
-            return value.get<int>();
-        if (value.is_string()) {
+    if (value) {
+        if (value->is_number_integer())
+            return value->get<int>();
+        if (value->is_string()) {
             bool ok = false;
-            const int number = QString::fromStdString(value.get<std::string>()).toInt(&ok);
+            const int number = QString::fromStdString(value->get<std::string>()).toInt(&ok);
             if (ok)
                 return number;
         }
     }
     throw FormatError(QStringLiteral("\"%1\" is not an integer").arg(QLatin1String(key)));
+}
+
+// The members a word is read from, each nothing when missing; the word table's
+// reader fills them without building the element's object.
+struct QpcWordMembers {
+    const QJson* id = nullptr;
+    const QJson* surah = nullptr;
+    const QJson* ayah = nullptr;
+    const QJson* word = nullptr;
+    const QJson* text = nullptr;
+};
+
+QpcV4Word qpcWordOf(const QpcWordMembers& members)
+{
+    QpcV4Word word;
+    word.id = qpcTruncatedNumber(members.id, "id");
+    word.surah = qpcParsedInt(members.surah, "surah");
+    word.ayah = qpcParsedInt(members.ayah, "ayah");
+    word.word = qpcParsedInt(members.word, "word");
+    word.text = members.text ? qpcTextForm(*members.text) : QString();
+    return word;
 }
 
 } // namespace
@@ -94,20 +122,15 @@ std::optional<int> qpcTryParseOptionalInt(const QJson& value)
 
 QpcV4Word QpcV4Word::fromJson(const QJson& object)
 {
-    QpcV4Word word;
-    word.id = qpcTruncatedNumber(object, "id");
-    word.surah = qpcParsedInt(object, "surah");
-    word.ayah = qpcParsedInt(object, "ayah");
-    word.word = qpcParsedInt(object, "word");
-    word.text = object.contains("text") ? qpcTextForm(object.at("text")) : QString();
-    return word;
+    return qpcWordOf({qpcMember(object, "id"), qpcMember(object, "surah"), qpcMember(object, "ayah"),
+                      qpcMember(object, "word"), qpcMember(object, "text")});
 }
 
 QpcV4AyahInfoLine QpcV4AyahInfoLine::fromJson(const QJson& object)
 {
     QpcV4AyahInfoLine line;
-    line.pageNumber = qpcTruncatedNumber(object, "page_number");
-    line.lineNumber = qpcTruncatedNumber(object, "line_number");
+    line.pageNumber = qpcTruncatedNumber(qpcMember(object, "page_number"), "page_number");
+    line.lineNumber = qpcTruncatedNumber(qpcMember(object, "line_number"), "line_number");
     line.lineType = QpcV4LineTypeJson::fromJson(object.contains("line_type") ? object.at("line_type") : QJson());
     if (object.contains("is_centered")) {
         const QJson& centred = object.at("is_centered");
@@ -292,6 +315,184 @@ private:
 template <typename Value>
 using QpcElementOutcome = std::variant<std::monostate, Value, std::exception_ptr>;
 
+// The word table read member by member: of each word only the members a word is
+// read from are kept (a nested one built alone), and the word made of them at
+// its end; no object is built for it. Refusals are kept as QpcElementReader's are.
+class QpcWordTableReader {
+    using Builder = nlohmann::detail::json_sax_dom_parser<QJson>;
+
+public:
+    struct Keyed {
+        std::string key;
+        QpcElementOutcome<QpcV4Word> outcome;
+    };
+
+    bool wrongTopLevel() const { return m_wrongTop; }
+    const std::string& error() const { return m_guard.error(); }
+    std::vector<Keyed>& words() { return m_words; }
+
+    bool null() { return scalar([] { return QJson(nullptr); }, [](Builder& b) { return b.null(); }); }
+    bool boolean(bool value)
+    {
+        return scalar([value] { return QJson(value); }, [value](Builder& b) { return b.boolean(value); });
+    }
+    bool number_integer(QJson::number_integer_t value)
+    {
+        return scalar([value] { return QJson(value); }, [value](Builder& b) { return b.number_integer(value); });
+    }
+    bool number_unsigned(QJson::number_unsigned_t value)
+    {
+        return scalar([value] { return QJson(value); }, [value](Builder& b) { return b.number_unsigned(value); });
+    }
+    bool number_float(QJson::number_float_t value, const QJson::string_t& text)
+    {
+        return scalar([value] { return QJson(value); },
+                      [value, &text](Builder& b) { return b.number_float(value, text); });
+    }
+    bool string(QJson::string_t& value)
+    {
+        return scalar([&value] { return QJson(value); }, [&value](Builder& b) { return b.string(value); });
+    }
+    bool binary(QJson::binary_t& value)
+    {
+        return scalar([&value] { return QJson(value); }, [&value](Builder& b) { return b.binary(value); });
+    }
+
+    bool key(QJson::string_t& value)
+    {
+        if (m_nested)
+            return m_nested->key(value);
+        if (m_guard.depth() == 1)
+            m_key = value;
+        else if (m_guard.depth() == 2 && m_inWord)
+            m_slot = slotNamed(value);
+        return true;
+    }
+
+    bool start_object(std::size_t size)
+    {
+        if (!m_guard.enter())
+            return false;
+        if (m_nested)
+            return m_nested->start_object(size);
+        if (m_guard.depth() == 1) {
+            m_wrongTop = false;
+        } else if (m_guard.depth() == 2 && !m_wrongTop) {
+            m_inWord = true;
+            m_slot = nullptr;
+            for (std::optional<QJson>& slot : m_slots)
+                slot.reset();
+        } else {
+            return startNested(size, &Builder::start_object);
+        }
+        return true;
+    }
+
+    bool end_object()
+    {
+        if (m_nested) {
+            m_nested->end_object();
+            if (m_guard.depth() == 3)
+                m_nested.reset();
+        } else if (m_guard.depth() == 2 && m_inWord) {
+            m_inWord = false;
+            m_words.push_back({m_key, readWord()});
+        }
+        m_guard.leave();
+        return true;
+    }
+
+    bool start_array(std::size_t size)
+    {
+        if (!m_guard.enter())
+            return false;
+        if (m_nested)
+            return m_nested->start_array(size);
+        if (m_guard.depth() == 1)
+            m_wrongTop = true;
+        else if (m_guard.depth() == 2 && !m_wrongTop)
+            m_words.push_back({m_key, std::monostate()});
+        else
+            return startNested(size, &Builder::start_array);
+        return true;
+    }
+
+    bool end_array()
+    {
+        if (m_nested) {
+            m_nested->end_array();
+            if (m_guard.depth() == 3)
+                m_nested.reset();
+        }
+        m_guard.leave();
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error)
+    {
+        return m_guard.refuse(error);
+    }
+
+private:
+    static constexpr const char* kMemberNames[] = {"id", "surah", "ayah", "word", "text"};
+
+    std::optional<QJson>* slotNamed(const std::string& name)
+    {
+        for (std::size_t i = 0; i < std::size(kMemberNames); ++i) {
+            if (name == kMemberNames[i])
+                return &m_slots[i];
+        }
+        return nullptr;
+    }
+
+    // A member holding an object or a list: built alone when the word is read from it.
+    bool startNested(std::size_t size, bool (Builder::*start)(std::size_t))
+    {
+        if (m_guard.depth() != 3 || !m_inWord || !m_slot)
+            return true;
+        m_slot->emplace();
+        m_nested.emplace(**m_slot, false);
+        return ((*m_nested).*start)(size);
+    }
+
+    template <typename Make, typename Event>
+    bool scalar(Make&& make, Event&& event)
+    {
+        if (m_nested)
+            return event(*m_nested);
+        if (m_guard.depth() == 0)
+            m_wrongTop = true;
+        else if (m_guard.depth() == 1 && !m_wrongTop)
+            m_words.push_back({m_key, std::monostate()});
+        else if (m_guard.depth() == 2 && m_inWord && m_slot)
+            *m_slot = make();
+        return true;
+    }
+
+    QpcElementOutcome<QpcV4Word> readWord() const
+    {
+        const auto member = [this](std::size_t i) { return m_slots[i] ? &*m_slots[i] : nullptr; };
+        try {
+            return qpcWordOf({member(0), member(1), member(2), member(3), member(4)});
+        } catch (const FormatError&) {
+            return std::current_exception();
+        } catch (const nlohmann::json::exception&) {
+            return std::current_exception();
+        }
+    }
+
+    zorva::detail::StrictJsonGuard m_guard;
+    // Until the top level is seen, a scalar there is the wrong kind.
+    bool m_wrongTop = true;
+    std::string m_key;
+    bool m_inWord = false;
+    std::optional<QJson> m_slots[std::size(kMemberNames)];
+    std::optional<QJson>* m_slot = nullptr;
+    std::optional<Builder> m_nested;
+    std::vector<Keyed> m_words;
+};
+
+
 template <typename Value>
 QpcElementOutcome<Value> qpcReadElement(const QJson* object)
 {
@@ -335,20 +536,15 @@ std::optional<QMap<int, std::vector<QpcV4AyahInfoLine>>> QpcV4AssetsLoader::stre
 
 std::optional<QHash<int, QpcV4Word>> QpcV4AssetsLoader::streamWords(std::string_view utf8, std::string* jsonError)
 {
-    struct Keyed {
-        std::string key;
-        QpcElementOutcome<QpcV4Word> outcome;
-    };
-    std::vector<Keyed> elements;
-    QpcElementReader reader(QJson::value_t::object, [&elements](const std::string& key, const QJson* object) {
-        elements.push_back({key, qpcReadElement<QpcV4Word>(object)});
-    });
+    QpcWordTableReader reader;
     if (!zorva::parseStrictJson<QJson>(utf8, reader, jsonError))
         return std::nullopt;
     if (reader.wrongTopLevel())
         throw FormatError(QString::fromLatin1(kQpcWordsNotAMap));
     // The decoded object keeps the last value of a repeated key and yields its
     // members in key order: the same words win an id, the same failure is named.
+    using Keyed = QpcWordTableReader::Keyed;
+    std::vector<Keyed>& elements = reader.words();
     const auto byKey = [](const Keyed& a, const Keyed& b) { return a.key < b.key; };
     if (!std::is_sorted(elements.begin(), elements.end(), byKey))
         std::stable_sort(elements.begin(), elements.end(), byKey);
