@@ -12,6 +12,7 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QEventLoop>
+#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +26,19 @@ inline QString assetRoot()
 {
     const QString given = qEnvironmentVariable("ZORVA_ASSETS");
     return given.isEmpty() ? QDir::current().filePath(QStringLiteral("assets")) : given;
+}
+
+// A benchmark program's main over the headless reader: offscreen, without the
+// reader's debug lines, which would bury the table.
+inline int runHeadless(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 template <typename T>

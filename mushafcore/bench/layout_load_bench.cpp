@@ -10,7 +10,6 @@
 #include "base/strict_json.h"
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -118,14 +117,4 @@ BENCHMARK(BM_LayoutLoadFromHeldTexts)->Unit(benchmark::kMillisecond)->Iterations
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    // The reader's debug lines would bury the table.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runHeadless(argc, argv); }

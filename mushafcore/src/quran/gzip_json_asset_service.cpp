@@ -123,6 +123,21 @@ FormatError invalidJsonIn(const QString& assetPath, const std::string& why)
     return FormatError(QStringLiteral("Invalid JSON in ") + assetPath + QStringLiteral(": ") + QString::fromStdString(why));
 }
 
+// What a caller's reading refused the text with, or nothing when it was taken:
+// a shape failure, never a fault of the program.
+template <typename Read>
+std::exception_ptr refusalOf(Read&& read)
+{
+    try {
+        read();
+    } catch (const FormatError&) {
+        return std::current_exception();
+    } catch (const nlohmann::json::exception&) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
 // The document of an asset's text as its caller reads it: nothing on success
 // (the value in `value`), else what refused it.
 std::exception_ptr readDocument(const QString& text, const QString& assetPath,
@@ -134,13 +149,9 @@ std::exception_ptr readDocument(const QString& text, const QString& assetPath,
         zorva::decodeStrictJson<AssetJson>(std::string_view(bytes.constData(), size_t(bytes.size())), &error);
     if (!decoded)
         return std::make_exception_ptr(invalidJsonIn(assetPath, error));
-    try {
-        if (check)
-            check(*decoded);
-    } catch (const FormatError&) {
-        return std::current_exception();
-    } catch (const nlohmann::json::exception&) {
-        return std::current_exception();
+    if (check) {
+        if (std::exception_ptr refused = refusalOf([&] { check(*decoded); }))
+            return refused;
     }
     value = std::move(*decoded);
     return nullptr;
@@ -151,15 +162,10 @@ std::exception_ptr readWithReader(const QString& text, const QString& assetPath,
                                   const GzipJsonAssetService::TextReader& reader)
 {
     const QByteArray bytes = text.toUtf8();
-    try {
+    return refusalOf([&] {
         if (const std::optional<std::string> why = reader(std::string_view(bytes.constData(), size_t(bytes.size()))))
-            return std::make_exception_ptr(invalidJsonIn(assetPath, *why));
-    } catch (const FormatError&) {
-        return std::current_exception();
-    } catch (const nlohmann::json::exception&) {
-        return std::current_exception();
-    }
-    return nullptr;
+            throw invalidJsonIn(assetPath, *why);
+    });
 }
 
 // One reading of an asset's text: nothing when it was taken, else what refused it.
@@ -168,7 +174,8 @@ using AssetTextAttempt = std::function<QFuture<std::exception_ptr>(const QString
 // A disk copy that does not decode (cut short, overwritten) or holds another
 // document than the asset's is thrown away and the asset decoded again, which
 // also rewrites the copy.
-QCoro::Task<void> readAssetTextOnce(const GzipJsonAssetService& service, QString assetPath, AssetTextAttempt attempt)
+QCoro::Task<void> readAssetTextReplacingCopy(const GzipJsonAssetService& service, QString assetPath,
+                                             AssetTextAttempt attempt)
 {
     const QString text = co_await service.loadText(assetPath);
     const std::exception_ptr refused = co_await attempt(text);
@@ -240,7 +247,7 @@ QCoro::Task<QString> GzipJsonAssetService::loadText(QString assetPath, std::opti
 QCoro::Task<AssetJson> GzipJsonAssetService::loadJsonDynamic(QString assetPath, ShapeCheck check) const
 {
     AssetJson value;
-    co_await readAssetTextOnce(*this, assetPath, [&](const QString& text) {
+    co_await readAssetTextReplacingCopy(*this, assetPath, [&](const QString& text) {
         return QtFuture::makeReadyFuture(readDocument(text, assetPath, check, value));
     });
     co_return std::move(value);
@@ -248,7 +255,7 @@ QCoro::Task<AssetJson> GzipJsonAssetService::loadJsonDynamic(QString assetPath, 
 
 QCoro::Task<void> GzipJsonAssetService::readTextInWorker(QString assetPath, TextReader reader) const
 {
-    co_await readAssetTextOnce(*this, assetPath, [&](const QString& text) {
+    co_await readAssetTextReplacingCopy(*this, assetPath, [&](const QString& text) {
         return QtConcurrent::run(readWithReader, text, assetPath, reader);
     });
 }

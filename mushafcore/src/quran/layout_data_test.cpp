@@ -145,17 +145,34 @@ QpcReading<Half> qpcStreamedReading(const std::string& text)
 
 std::string qpcDeepText(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
 
+struct QpcHostileText {
+    const char* name;
+    std::string text;
+    // A part of the error both readings must name; empty when they must read.
+    const char* error;
+};
+
+template <typename Half, std::size_t count>
+void qpcExpectReadingsAgree(const QpcHostileText (&cases)[count])
+{
+    for (const QpcHostileText& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QpcReading<Half> whole = qpcWholeReading<Half>(c.text);
+        const QpcReading<Half> streamed = qpcStreamedReading<Half>(c.text);
+        EXPECT_TRUE(whole == streamed) << qpcReadingError(whole) << " / " << qpcReadingError(streamed);
+        if (*c.error)
+            EXPECT_NE(qpcReadingError(streamed).find(c.error), std::string::npos) << qpcReadingError(streamed);
+        else
+            EXPECT_TRUE(std::holds_alternative<Half>(streamed)) << qpcReadingError(streamed);
+    }
+}
+
 // Documents of every wrong kind the layout files could arrive as: the streamed
 // reading gives the same store or the same error as the whole document's, and
 // that error (or a store) as worked out by hand from the reading rules.
 TEST(QpcV4Layout, StreamedAndWholeDocumentReadingsAgreeOnHostileTexts)
 {
-    struct Case {
-        const char* name;
-        std::string text;
-        // A part of the error both readings must name; empty when they must read.
-        const char* error;
-    };
+    using Case = QpcHostileText;
     const std::string line = R"({"page_number":1,"line_number":1,"line_type":"ayah"})";
     const Case lineCases[] = {
         {"an object", R"({"a":[1]})", "qpc_v4_ayah_info.json must be a JSON List"},
@@ -186,16 +203,7 @@ TEST(QpcV4Layout, StreamedAndWholeDocumentReadingsAgreeOnHostileTexts)
         {"a page number past a double", R"([{"page_number":1e400,"line_number":1,"line_type":"ayah"}])",
          "number overflow"},
     };
-    for (const Case& c : lineCases) {
-        SCOPED_TRACE(c.name);
-        const QpcReading<QpcPages> whole = qpcWholeReading<QpcPages>(c.text);
-        const QpcReading<QpcPages> streamed = qpcStreamedReading<QpcPages>(c.text);
-        EXPECT_TRUE(whole == streamed) << qpcReadingError(whole) << " / " << qpcReadingError(streamed);
-        if (*c.error)
-            EXPECT_NE(qpcReadingError(streamed).find(c.error), std::string::npos) << qpcReadingError(streamed);
-        else
-            EXPECT_TRUE(std::holds_alternative<QpcPages>(streamed)) << qpcReadingError(streamed);
-    }
+    qpcExpectReadingsAgree<QpcPages>(lineCases);
     // The lines read, as the rules give them by hand.
     const QpcReading<QpcPages> mixed = qpcStreamedReading<QpcPages>(lineCases[2].text);
     ASSERT_TRUE(std::holds_alternative<QpcPages>(mixed));
@@ -239,16 +247,7 @@ TEST(QpcV4Layout, StreamedAndWholeDocumentReadingsAgreeOnHostileTexts)
         {"text after the map", R"({"a":)" + word + "}x", "expected end of input"},
         {"an id past a double", R"({"a":{"id":-1e999,"surah":1,"ayah":1,"word":1}})", "number overflow"},
     };
-    for (const Case& c : wordCases) {
-        SCOPED_TRACE(c.name);
-        const QpcReading<QpcWords> whole = qpcWholeReading<QpcWords>(c.text);
-        const QpcReading<QpcWords> streamed = qpcStreamedReading<QpcWords>(c.text);
-        EXPECT_TRUE(whole == streamed) << qpcReadingError(whole) << " / " << qpcReadingError(streamed);
-        if (*c.error)
-            EXPECT_NE(qpcReadingError(streamed).find(c.error), std::string::npos) << qpcReadingError(streamed);
-        else
-            EXPECT_TRUE(std::holds_alternative<QpcWords>(streamed)) << qpcReadingError(streamed);
-    }
+    qpcExpectReadingsAgree<QpcWords>(wordCases);
     const auto wordsOf = [&wordCases](int index) {
         const QpcReading<QpcWords> reading = qpcStreamedReading<QpcWords>(wordCases[index].text);
         return std::holds_alternative<QpcWords>(reading) ? std::get<QpcWords>(reading) : QpcWords();

@@ -189,147 +189,17 @@ QHash<int, QpcV4Word> readWords(const QJson& words)
     return table;
 }
 
-// Reads a top-level array or object one element at a time: an element that is an
-// object is built alone, handed over and dropped, so the whole document never is.
-// Elements of another kind are handed over as nothing. A top level of the wrong
-// kind is only noted: the text is still read to its end, so that text which is
-// not JSON is named so first, as when the whole document is decoded.
-class QpcElementReader {
+// The SAX side of a reader that walks a document and builds only some of its
+// values alone (a line; a word's nested member): while one is being built its
+// events go to the library's builder, the others to the reader's walk* steps,
+// which see the depth of the value they are at. Stops at the depth limit.
+template <typename Reader>
+class QpcPartialReader {
+protected:
     using Builder = nlohmann::detail::json_sax_dom_parser<QJson>;
 
 public:
-    // The element's key in a top-level object (empty in an array), and the element
-    // when it is an object.
-    using Element = std::function<void(const std::string& key, const QJson* object)>;
-
-    QpcElementReader(QJson::value_t top, Element element) : m_top(top), m_element(std::move(element)) {}
-
-    bool wrongTopLevel() const { return m_wrongTop; }
     const std::string& error() const { return m_guard.error(); }
-
-    bool null() { return scalar([](Builder& b) { return b.null(); }); }
-    bool boolean(bool value) { return scalar([value](Builder& b) { return b.boolean(value); }); }
-    bool number_integer(QJson::number_integer_t value)
-    {
-        return scalar([value](Builder& b) { return b.number_integer(value); });
-    }
-    bool number_unsigned(QJson::number_unsigned_t value)
-    {
-        return scalar([value](Builder& b) { return b.number_unsigned(value); });
-    }
-    bool number_float(QJson::number_float_t value, const QJson::string_t& text)
-    {
-        return scalar([value, &text](Builder& b) { return b.number_float(value, text); });
-    }
-    bool string(QJson::string_t& value) { return scalar([&value](Builder& b) { return b.string(value); }); }
-    bool binary(QJson::binary_t& value) { return scalar([&value](Builder& b) { return b.binary(value); }); }
-
-    bool key(QJson::string_t& value)
-    {
-        if (m_builder)
-            return m_builder->key(value);
-        if (m_guard.depth() == 1)
-            m_key = value;
-        return true;
-    }
-
-    bool start_object(std::size_t size)
-    {
-        if (!m_guard.enter())
-            return false;
-        if (m_builder)
-            return m_builder->start_object(size);
-        if (m_guard.depth() == 1) {
-            m_wrongTop = m_top != QJson::value_t::object;
-        } else if (m_guard.depth() == 2 && !m_wrongTop) {
-            m_object = QJson();
-            m_builder.emplace(m_object, false);
-            return m_builder->start_object(size);
-        }
-        return true;
-    }
-
-    bool end_object()
-    {
-        if (m_builder) {
-            m_builder->end_object();
-            if (m_guard.depth() == 2) {
-                m_builder.reset();
-                m_element(m_key, &m_object);
-                m_object = QJson();
-            }
-        }
-        m_guard.leave();
-        return true;
-    }
-
-    bool start_array(std::size_t size)
-    {
-        if (!m_guard.enter())
-            return false;
-        if (m_builder)
-            return m_builder->start_array(size);
-        if (m_guard.depth() == 1)
-            m_wrongTop = m_top != QJson::value_t::array;
-        else if (m_guard.depth() == 2 && !m_wrongTop)
-            m_element(m_key, nullptr);
-        return true;
-    }
-
-    bool end_array()
-    {
-        if (m_builder)
-            m_builder->end_array();
-        m_guard.leave();
-        return true;
-    }
-
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error)
-    {
-        return m_guard.refuse(error);
-    }
-
-private:
-    template <typename Event>
-    bool scalar(Event&& event)
-    {
-        if (m_builder)
-            return event(*m_builder);
-        if (m_guard.depth() == 0)
-            m_wrongTop = true;
-        else if (m_guard.depth() == 1 && !m_wrongTop)
-            m_element(m_key, nullptr);
-        return true;
-    }
-
-    QJson::value_t m_top;
-    Element m_element;
-    zorva::detail::StrictJsonGuard m_guard;
-    bool m_wrongTop = false;
-    std::string m_key;
-    QJson m_object;
-    std::optional<Builder> m_builder;
-};
-
-// What reading an element gave: skipped, a value, or what it failed with.
-template <typename Value>
-using QpcElementOutcome = std::variant<std::monostate, Value, std::exception_ptr>;
-
-// The word table read member by member: of each word only the members a word is
-// read from are kept (a nested one built alone), and the word made of them at
-// its end; no object is built for it. Refusals are kept as QpcElementReader's are.
-class QpcWordTableReader {
-    using Builder = nlohmann::detail::json_sax_dom_parser<QJson>;
-
-public:
-    struct Keyed {
-        std::string key;
-        QpcElementOutcome<QpcV4Word> outcome;
-    };
-
-    bool wrongTopLevel() const { return m_wrongTop; }
-    const std::string& error() const { return m_guard.error(); }
-    std::vector<Keyed>& words() { return m_words; }
 
     bool null() { return scalar([] { return QJson(nullptr); }, [](Builder& b) { return b.null(); }); }
     bool boolean(bool value)
@@ -357,83 +227,176 @@ public:
     {
         return scalar([&value] { return QJson(value); }, [&value](Builder& b) { return b.binary(value); });
     }
-
     bool key(QJson::string_t& value)
     {
-        if (m_nested)
-            return m_nested->key(value);
-        if (m_guard.depth() == 1)
-            m_key = value;
-        else if (m_guard.depth() == 2 && m_inWord)
-            m_slot = slotNamed(value);
+        if (m_builder)
+            return m_builder->key(value);
+        self().walkKey(value);
         return true;
     }
 
-    bool start_object(std::size_t size)
-    {
-        if (!m_guard.enter())
-            return false;
-        if (m_nested)
-            return m_nested->start_object(size);
-        if (m_guard.depth() == 1) {
-            m_wrongTop = false;
-        } else if (m_guard.depth() == 2 && !m_wrongTop) {
-            m_inWord = true;
-            m_slot = nullptr;
-            for (std::optional<QJson>& slot : m_slots)
-                slot.reset();
-        } else {
-            return startNested(size, &Builder::start_object);
-        }
-        return true;
-    }
-
-    bool end_object()
-    {
-        if (m_nested) {
-            m_nested->end_object();
-            if (m_guard.depth() == 3)
-                m_nested.reset();
-        } else if (m_guard.depth() == 2 && m_inWord) {
-            m_inWord = false;
-            m_words.push_back({m_key, readWord()});
-        }
-        m_guard.leave();
-        return true;
-    }
-
-    bool start_array(std::size_t size)
-    {
-        if (!m_guard.enter())
-            return false;
-        if (m_nested)
-            return m_nested->start_array(size);
-        if (m_guard.depth() == 1)
-            m_wrongTop = true;
-        else if (m_guard.depth() == 2 && !m_wrongTop)
-            m_words.push_back({m_key, std::monostate()});
-        else
-            return startNested(size, &Builder::start_array);
-        return true;
-    }
-
-    bool end_array()
-    {
-        if (m_nested) {
-            m_nested->end_array();
-            if (m_guard.depth() == 3)
-                m_nested.reset();
-        }
-        m_guard.leave();
-        return true;
-    }
+    bool start_object(std::size_t size) { return open(size, true); }
+    bool start_array(std::size_t size) { return open(size, false); }
+    bool end_object() { return close(true); }
+    bool end_array() { return close(false); }
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error)
     {
         return m_guard.refuse(error);
     }
 
+protected:
+    // Levels open around the current value: 0 at the top level.
+    int depth() const { return m_guard.depth(); }
+
 private:
+    Reader& self() { return static_cast<Reader&>(*this); }
+
+    bool open(std::size_t size, bool object)
+    {
+        if (!m_guard.enter())
+            return false;
+        if (!m_builder) {
+            QJson* into = self().walkOpen(object);
+            if (!into)
+                return true;
+            *into = QJson();
+            m_builder.emplace(*into, false);
+            m_builtAt = depth();
+        }
+        return object ? m_builder->start_object(size) : m_builder->start_array(size);
+    }
+
+    bool close(bool object)
+    {
+        if (!m_builder) {
+            self().walkClose(object);
+        } else {
+            object ? m_builder->end_object() : m_builder->end_array();
+            if (depth() == m_builtAt) {
+                m_builder.reset();
+                self().walkBuilt();
+            }
+        }
+        m_guard.leave();
+        return true;
+    }
+
+    template <typename Make, typename Event>
+    bool scalar(Make&& make, Event&& event)
+    {
+        if (m_builder)
+            return event(*m_builder);
+        self().walkScalar(make);
+        return true;
+    }
+
+    zorva::detail::StrictJsonGuard m_guard;
+    std::optional<Builder> m_builder;
+    int m_builtAt = 0;
+};
+
+// The line list read one element at a time: a line object is built alone,
+// handed over and dropped, so the whole document never is; elements of other
+// kinds are passed over. A top level of the wrong kind is only noted: the text is
+// still read to its end, so that text which is not JSON is named so first, as
+// when the whole document is decoded.
+class QpcLineListReader : public QpcPartialReader<QpcLineListReader> {
+public:
+    explicit QpcLineListReader(std::function<void(const QJson& line)> take) : m_take(std::move(take)) {}
+
+    bool wrongTopLevel() const { return m_wrongTop; }
+
+private:
+    friend class QpcPartialReader<QpcLineListReader>;
+
+    void walkKey(const std::string&) {}
+    QJson* walkOpen(bool object)
+    {
+        if (depth() == 1)
+            m_wrongTop = object;
+        return depth() == 2 && object && !m_wrongTop ? &m_line : nullptr;
+    }
+    void walkBuilt()
+    {
+        m_take(m_line);
+        m_line = QJson();
+    }
+    void walkClose(bool) {}
+    template <typename Make>
+    void walkScalar(Make&&)
+    {
+        if (depth() == 0)
+            m_wrongTop = true;
+    }
+
+    std::function<void(const QJson& line)> m_take;
+    // Until the top level is seen, a scalar there is the wrong kind.
+    bool m_wrongTop = true;
+    QJson m_line;
+};
+
+// What reading a member of the word table gave: passed over, a word, or what it failed with.
+using QpcWordOutcome = std::variant<std::monostate, QpcV4Word, std::exception_ptr>;
+
+// The word table read member by member: of each word only the members a word is
+// read from are kept (a nested one built alone), and the word made of them at
+// its end; no object is built for it. Refusals are kept as the line list's are.
+class QpcWordTableReader : public QpcPartialReader<QpcWordTableReader> {
+public:
+    struct Keyed {
+        std::string key;
+        QpcWordOutcome outcome;
+    };
+
+    bool wrongTopLevel() const { return m_wrongTop; }
+    std::vector<Keyed>& words() { return m_words; }
+
+private:
+    friend class QpcPartialReader<QpcWordTableReader>;
+
+    void walkKey(const std::string& key)
+    {
+        if (depth() == 1)
+            m_key = key;
+        else if (depth() == 2 && m_inWord)
+            m_slot = slotNamed(key);
+    }
+    QJson* walkOpen(bool object)
+    {
+        if (depth() == 1) {
+            m_wrongTop = !object;
+        } else if (depth() == 2 && !m_wrongTop) {
+            m_inWord = object;
+            if (!object)
+                m_words.push_back({m_key, std::monostate()});
+            m_slot = nullptr;
+            for (std::optional<QJson>& slot : m_slots)
+                slot.reset();
+        } else if (depth() == 3 && m_inWord && m_slot) {
+            return &m_slot->emplace();
+        }
+        return nullptr;
+    }
+    void walkBuilt() {}
+    void walkClose(bool object)
+    {
+        if (depth() == 2 && object && m_inWord) {
+            m_inWord = false;
+            m_words.push_back({m_key, readWord()});
+        }
+    }
+    template <typename Make>
+    void walkScalar(Make&& make)
+    {
+        if (depth() == 0)
+            m_wrongTop = true;
+        else if (depth() == 1 && !m_wrongTop)
+            m_words.push_back({m_key, std::monostate()});
+        else if (depth() == 2 && m_inWord && m_slot)
+            *m_slot = make();
+    }
+
     static constexpr const char* kMemberNames[] = {"id", "surah", "ayah", "word", "text"};
 
     std::optional<QJson>* slotNamed(const std::string& name)
@@ -445,31 +408,7 @@ private:
         return nullptr;
     }
 
-    // A member holding an object or a list: built alone when the word is read from it.
-    bool startNested(std::size_t size, bool (Builder::*start)(std::size_t))
-    {
-        if (m_guard.depth() != 3 || !m_inWord || !m_slot)
-            return true;
-        m_slot->emplace();
-        m_nested.emplace(**m_slot, false);
-        return ((*m_nested).*start)(size);
-    }
-
-    template <typename Make, typename Event>
-    bool scalar(Make&& make, Event&& event)
-    {
-        if (m_nested)
-            return event(*m_nested);
-        if (m_guard.depth() == 0)
-            m_wrongTop = true;
-        else if (m_guard.depth() == 1 && !m_wrongTop)
-            m_words.push_back({m_key, std::monostate()});
-        else if (m_guard.depth() == 2 && m_inWord && m_slot)
-            *m_slot = make();
-        return true;
-    }
-
-    QpcElementOutcome<QpcV4Word> readWord() const
+    QpcWordOutcome readWord() const
     {
         const auto member = [this](std::size_t i) { return m_slots[i] ? &*m_slots[i] : nullptr; };
         try {
@@ -481,31 +420,14 @@ private:
         }
     }
 
-    zorva::detail::StrictJsonGuard m_guard;
     // Until the top level is seen, a scalar there is the wrong kind.
     bool m_wrongTop = true;
     std::string m_key;
     bool m_inWord = false;
     std::optional<QJson> m_slots[std::size(kMemberNames)];
     std::optional<QJson>* m_slot = nullptr;
-    std::optional<Builder> m_nested;
     std::vector<Keyed> m_words;
 };
-
-
-template <typename Value>
-QpcElementOutcome<Value> qpcReadElement(const QJson* object)
-{
-    if (!object)
-        return std::monostate();
-    try {
-        return Value::fromJson(*object);
-    } catch (const FormatError&) {
-        return std::current_exception();
-    } catch (const nlohmann::json::exception&) {
-        return std::current_exception();
-    }
-}
 
 } // namespace
 
@@ -514,15 +436,18 @@ std::optional<QMap<int, std::vector<QpcV4AyahInfoLine>>> QpcV4AssetsLoader::stre
 {
     QMap<int, std::vector<QpcV4AyahInfoLine>> pages;
     std::exception_ptr failure;
-    QpcElementReader reader(QJson::value_t::array, [&](const std::string&, const QJson* object) {
+    QpcLineListReader reader([&](const QJson& object) {
         // The first failing line is the one the whole document's reading names.
         if (failure)
             return;
-        QpcElementOutcome<QpcV4AyahInfoLine> outcome = qpcReadElement<QpcV4AyahInfoLine>(object);
-        if (auto* line = std::get_if<QpcV4AyahInfoLine>(&outcome))
-            pages[line->pageNumber].push_back(std::move(*line));
-        else if (auto* error = std::get_if<std::exception_ptr>(&outcome))
-            failure = *error;
+        try {
+            QpcV4AyahInfoLine line = QpcV4AyahInfoLine::fromJson(object);
+            pages[line.pageNumber].push_back(std::move(line));
+        } catch (const FormatError&) {
+            failure = std::current_exception();
+        } catch (const nlohmann::json::exception&) {
+            failure = std::current_exception();
+        }
     });
     if (!zorva::parseStrictJson<QJson>(utf8, reader, jsonError))
         return std::nullopt;
