@@ -1,7 +1,8 @@
 // The built-in print's line and word tables read from their texts into the
 // layout store, the whole document decoded first against the texts streamed
 // element by element (build/bench/layout_load_bench, from the build folder);
-// and the whole load, with the longest time it kept the UI thread from its events.
+// and the whole load both ways, with the longest time it kept the UI thread
+// from its events.
 
 #include "mushafcore/gzip_json_asset_service.h"
 #include "mushafcore/packaged_assets.h"
@@ -70,10 +71,26 @@ void BM_LayoutStoreStreamed(benchmark::State& state)
 }
 BENCHMARK(BM_LayoutStoreStreamed)->Unit(benchmark::kMillisecond);
 
-// QpcV4AssetsLoader::load() from texts already in memory (as after the disk
-// copies were read): wall time, and the longest gap between the firings of a
-// zero-interval timer that stands for the rest of the UI.
-QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>> loadLayout() { co_return co_await QpcV4AssetsLoader::load(); }
+// The whole load from texts already in memory (as after the disk copies were
+// read): wall time, and the longest gap between the firings of a zero-interval
+// timer that stands for the rest of the UI. The load as it was, decoding each
+// whole document on the UI thread, against QpcV4AssetsLoader::load().
+QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>> loadFromWholeDocumentsOnTheUiThread()
+{
+    const GzipJsonAssetService assets;
+    auto store = std::make_shared<QpcV4AssetsStore>();
+    co_await assets.loadJsonDynamic(QpcV4AssetsLoader::kLinesAsset, [&store](const AssetJson& lines) {
+        store->lines = QpcV4AssetsLoader::build(lines, AssetJson::object()).lines;
+    });
+    co_await assets.loadJsonDynamic(QpcV4AssetsLoader::kWordsAsset, [&store](const AssetJson& words) {
+        store->words = QpcV4AssetsLoader::build(AssetJson::array(), words).words;
+    });
+    GzipJsonAssetService::releaseText(QpcV4AssetsLoader::kLinesAsset);
+    GzipJsonAssetService::releaseText(QpcV4AssetsLoader::kWordsAsset);
+    co_return store;
+}
+
+QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>> loadStreamedInWorkers() { co_return co_await QpcV4AssetsLoader::load(); }
 
 QCoro::Task<bool> holdTexts()
 {
@@ -83,7 +100,7 @@ QCoro::Task<bool> holdTexts()
     co_return true;
 }
 
-void BM_LayoutLoadFromHeldTexts(benchmark::State& state)
+void layoutLoadFromHeldTexts(benchmark::State& state, QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>> (*load)())
 {
     PackagedAssets::setRoot(bench::assetRoot());
     double longestMs = 0;
@@ -101,7 +118,7 @@ void BM_LayoutLoadFromHeldTexts(benchmark::State& state)
         state.ResumeTiming();
         sinceLastEvent.start();
         probe.start();
-        std::shared_ptr<const QpcV4AssetsStore> store = bench::run(loadLayout());
+        std::shared_ptr<const QpcV4AssetsStore> store = bench::run(load());
         probe.stop();
         state.PauseTiming();
         if (store->words.isEmpty())
@@ -113,7 +130,12 @@ void BM_LayoutLoadFromHeldTexts(benchmark::State& state)
     }
     state.counters["longest_ui_slice_ms"] = longestMs;
 }
-BENCHMARK(BM_LayoutLoadFromHeldTexts)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(layoutLoadFromHeldTexts, WholeDocumentsOnTheUiThread, loadFromWholeDocumentsOnTheUiThread)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(layoutLoadFromHeldTexts, StreamedInWorkers, loadStreamedInWorkers)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace
 
