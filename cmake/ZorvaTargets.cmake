@@ -48,35 +48,14 @@ endfunction()
 # file-local names distinct instead of growing that list.
 option(ZORVA_UNITY_BUILD "Compile sources in batches" ON)
 set(ZORVA_UNITY_SKIP
-  host/host_session_test.cpp
-  prayercalc/src/prayercalc/astronomical_test.cpp
-  prayercalc/src/prayercalc/prayer_times_test.cpp
-  src/app/home/moment_card_test.cpp
-  src/app/home/prayer_card_countdown_test.cpp
-  src/app/home/prayer_card_test.cpp
-  src/app/reminders/in_app_reminders_test.cpp
-  src/app/reminders/reminder_host_test.cpp
-  src/app/school/school_hub_test.cpp
   src/content/download/content_downloader.cpp
   src/content/pack_file.cpp
   src/content/pack_installer.cpp
   src/content/pack_manifest.cpp
-  src/content/pack_manifest_test.cpp
-  src/content/update/app_release_test.cpp
-  src/features/prayer_times/daily_moment_test.cpp
   src/features/prayer_times/prayer_countdown.cpp
-  src/features/prayer_times/prayer_countdown_test.cpp
-  src/l10n/app_localizations_test.cpp
-  src/l10n/host_strings_test.cpp
-  src/l10n/messages_test.cpp
   src/platform/desktop_window.cpp
-  src/profiles/profile_manager_test.cpp
-  src/profiles/profile_store_test.cpp
   src/theme/zorva_edu_theme.cpp
-  src/theme/zorva_theme_data.cpp
-  src/utils/arabic_digits_test.cpp
-  src/utils/arabic_text_test.cpp
-  src/widgets/zorva_shared_gallery_test.cpp)
+  src/theme/zorva_theme_data.cpp)
 set(ZORVA_UNITY_BATCH 16 CACHE STRING "Sources in one unity batch")
 
 # The batches are written here rather than by CMake's own unity build, whose files
