@@ -245,11 +245,17 @@ function(zorva_add_test_binary name)
   foreach(suite IN LISTS separate)
     # Plain, fixture, typed (Suite/N.Test) and parameterised (Prefix/Suite.Test/N) forms.
     set(filter "${suite}.*:${suite}/*:*/${suite}.*")
-    add_test(NAME ${name}.${suite} COMMAND ${name} --gtest_brief=1 --gtest_filter=${filter})
-    set_tests_properties(${name}.${suite} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900)
     if(suite IN_LIST ARG_ALONE)
+      # Alone on the machine, but its tests dealt over four processes at once: they
+      # wait on the clock, and one after another left every core idle for their length.
+      add_test(NAME ${name}.${suite}
+        COMMAND ${PROJECT_SOURCE_DIR}/scripts/gtest-shards.sh 4 $<TARGET_FILE:${name}> --gtest_brief=1
+                --gtest_filter=${filter})
       set_tests_properties(${name}.${suite} PROPERTIES RUN_SERIAL TRUE)
+    else()
+      add_test(NAME ${name}.${suite} COMMAND ${name} --gtest_brief=1 --gtest_filter=${filter})
     endif()
+    set_tests_properties(${name}.${suite} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900)
     string(APPEND named ":${filter}")
   endforeach()
   # Whatever no test of its own runs ("-" alone: everything).
