@@ -48,35 +48,14 @@ endfunction()
 # file-local names distinct instead of growing that list.
 option(ZORVA_UNITY_BUILD "Compile sources in batches" ON)
 set(ZORVA_UNITY_SKIP
-  host/host_session_test.cpp
-  prayercalc/src/prayercalc/astronomical_test.cpp
-  prayercalc/src/prayercalc/prayer_times_test.cpp
-  src/app/home/moment_card_test.cpp
-  src/app/home/prayer_card_countdown_test.cpp
-  src/app/home/prayer_card_test.cpp
-  src/app/reminders/in_app_reminders_test.cpp
-  src/app/reminders/reminder_host_test.cpp
-  src/app/school/school_hub_test.cpp
   src/content/download/content_downloader.cpp
   src/content/pack_file.cpp
   src/content/pack_installer.cpp
   src/content/pack_manifest.cpp
-  src/content/pack_manifest_test.cpp
-  src/content/update/app_release_test.cpp
-  src/features/prayer_times/daily_moment_test.cpp
   src/features/prayer_times/prayer_countdown.cpp
-  src/features/prayer_times/prayer_countdown_test.cpp
-  src/l10n/app_localizations_test.cpp
-  src/l10n/host_strings_test.cpp
-  src/l10n/messages_test.cpp
   src/platform/desktop_window.cpp
-  src/profiles/profile_manager_test.cpp
-  src/profiles/profile_store_test.cpp
   src/theme/zorva_edu_theme.cpp
-  src/theme/zorva_theme_data.cpp
-  src/utils/arabic_digits_test.cpp
-  src/utils/arabic_text_test.cpp
-  src/widgets/zorva_shared_gallery_test.cpp)
+  src/theme/zorva_theme_data.cpp)
 set(ZORVA_UNITY_BATCH 16 CACHE STRING "Sources in one unity batch")
 
 # The batches are written here rather than by CMake's own unity build, whose files
@@ -215,6 +194,29 @@ function(zorva_link_first target)
   target_link_options(${target} PRIVATE "SHELL:-Wl,--whole-archive${archives} -Wl,--no-whole-archive")
 endfunction()
 
+# CTest's slots: a test takes two, a chain of the scripted user one. The chains spend
+# most of their time waiting on timers and animations (about a third of a core each)
+# and, the longest tests, run first; scripts/test.sh gives CTest twice as many slots as
+# it would run tests, so the cores stay busy while the chains wait, and no more
+# computing tests run at once than before. Properties are set where the tests are made,
+# so every folder that adds tests calls zorva_defer_test_slots() (zorva_add_test_binary
+# does), and its tests get theirs when the folder is done.
+function(zorva_test_slots)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    if(NOT test MATCHES "^zorva_ui_flow\\.")
+      set_tests_properties(${test} PROPERTIES PROCESSORS 2)
+    endif()
+  endforeach()
+endfunction()
+function(zorva_defer_test_slots)
+  get_property(deferred DIRECTORY PROPERTY ZORVA_TEST_SLOTS_DEFERRED)
+  if(NOT deferred)
+    set_property(DIRECTORY PROPERTY ZORVA_TEST_SLOTS_DEFERRED TRUE)
+    cmake_language(DEFER CALL zorva_test_slots)
+  endif()
+endfunction()
+
 # How many suites of a test binary CTest runs in one process. 1 (the default): each
 # suite is a CTest test of its own, which `ctest -R <Suite>` picks out. More: the
 # binary's tests are dealt out over ceil(suites / N) processes through GoogleTest's
@@ -227,11 +229,13 @@ set(ZORVA_TEST_SUITES_PER_PROCESS 1 CACHE STRING "Test suites run by one test pr
 # CTest runs each suite (or each group of suites) as a test of its own, so `ctest -j`
 # spreads them over the cores; without groups a last test runs whatever the scan of
 # the sources did not name. OWN_PROCESS suites need a process no other suite has
-# used; ALONE suites time real work against the wall clock and also run one at a time.
+# used; ALONE suites time real work against the wall clock and also run one at a time
+# (as four shards at once, see scripts/gtest-shards.sh).
 # HEADLESS: the library links no QtWidgets, and neither does its test binary.
 # LINK_FIRST: static libraries under test (see zorva_link_first).
 function(zorva_add_test_binary name)
   cmake_parse_arguments(ARG "HEADLESS" "" "SOURCES;LIBS;ALONE;OWN_PROCESS;LINK_FIRST" ${ARGN})
+  zorva_defer_test_slots()
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_LINK_FIRST)
     zorva_link_first(${name} ${ARG_LINK_FIRST})
@@ -266,11 +270,17 @@ function(zorva_add_test_binary name)
   foreach(suite IN LISTS separate)
     # Plain, fixture, typed (Suite/N.Test) and parameterised (Prefix/Suite.Test/N) forms.
     set(filter "${suite}.*:${suite}/*:*/${suite}.*")
-    add_test(NAME ${name}.${suite} COMMAND ${name} --gtest_brief=1 --gtest_filter=${filter})
-    set_tests_properties(${name}.${suite} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900)
     if(suite IN_LIST ARG_ALONE)
+      # Alone on the machine, but its tests dealt over four processes at once: they
+      # wait on the clock, and one after another left every core idle for their length.
+      add_test(NAME ${name}.${suite}
+        COMMAND ${PROJECT_SOURCE_DIR}/scripts/gtest-shards.sh 4 $<TARGET_FILE:${name}> --gtest_brief=1
+                --gtest_filter=${filter})
       set_tests_properties(${name}.${suite} PROPERTIES RUN_SERIAL TRUE)
+    else()
+      add_test(NAME ${name}.${suite} COMMAND ${name} --gtest_brief=1 --gtest_filter=${filter})
     endif()
+    set_tests_properties(${name}.${suite} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900)
     string(APPEND named ":${filter}")
   endforeach()
   # Whatever no test of its own runs ("-" alone: everything).

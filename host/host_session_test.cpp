@@ -23,7 +23,7 @@
 #include <csignal>
 #include <optional>
 
-namespace zorva::host {
+namespace zorva::host::host_session_test {
 namespace {
 
 constexpr int kWaitMs = 60000;
@@ -498,4 +498,4 @@ TEST_F(HostSessionTest, HostileStoredFilesAreRestoredAndTheProgramStarts)
 }
 
 } // namespace
-} // namespace zorva::host
+} // namespace zorva::host::host_session_test

@@ -50,8 +50,9 @@ else
 fi
 build="${ZORVA_BUILD_DIR:-$root/build}"
 cd "$build"
-# The scripted user's chains spend most of their time waiting for timers and
-# animations, so a small machine runs a few more tests than it has cores.
+# A small machine runs a few more tests than it has cores; every test but a chain of
+# the scripted user takes two of CTest's slots (see the top CMakeLists.txt), a chain,
+# which mostly waits on timers and animations, one.
 jobs="$(nproc)"
 [ "$jobs" -ge 4 ] || jobs=4
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" "$@"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$((2 * jobs))" "$@"

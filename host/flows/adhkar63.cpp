@@ -30,6 +30,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace adhkar63_flow {
+
 using namespace zorva;
 using namespace std::chrono_literals;
 
@@ -217,3 +219,5 @@ void adhkar63()
 } // namespace
 
 ZORVA_UI_FLOW("adhkar63", adhkar63);
+
+} // namespace adhkar63_flow

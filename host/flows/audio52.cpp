@@ -40,6 +40,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace audio52_flow {
+
 using namespace zorva;
 using namespace std::chrono_literals;
 
@@ -465,3 +467,5 @@ void audio52()
 } // namespace
 
 ZORVA_UI_FLOW("audio52", audio52);
+
+} // namespace audio52_flow

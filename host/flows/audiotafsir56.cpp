@@ -34,6 +34,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace audiotafsir56_flow {
+
 using namespace zorva;
 
 namespace {
@@ -203,3 +205,5 @@ void audiotafsir56()
 } // namespace
 
 ZORVA_UI_FLOW("audiotafsir56", audiotafsir56);
+
+} // namespace audiotafsir56_flow

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace braem67_flow {
+
 using namespace zorva;
 
 namespace {
@@ -88,3 +90,5 @@ void braem67()
 } // namespace
 
 ZORVA_UI_FLOW("braem67", braem67);
+
+} // namespace braem67_flow

@@ -34,6 +34,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace guides66_flow {
+
 using namespace zorva;
 
 namespace {
@@ -212,3 +214,5 @@ void guides66()
 } // namespace
 
 ZORVA_UI_FLOW("guides66", guides66);
+
+} // namespace guides66_flow

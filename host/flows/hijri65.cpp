@@ -23,6 +23,8 @@
 #include <QTimeEdit>
 #include <QToolButton>
 
+namespace hijri65_flow {
+
 namespace {
 
 using namespace zorva;
@@ -194,3 +196,5 @@ void calendarFlow()
 } // namespace
 
 ZORVA_UI_FLOW("hijri65", calendarFlow);
+
+} // namespace hijri65_flow

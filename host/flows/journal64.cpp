@@ -23,9 +23,10 @@
 #include <QTimeEdit>
 #include <QToolButton>
 
+namespace flow::journal64_flow {
+
 using namespace zorva;
 
-namespace flow {
 namespace {
 
 PersonalDuaJournalScreen* openJournalFromHome()
@@ -173,4 +174,4 @@ void journal64Flow()
 
 ZORVA_UI_FLOW("journal64", journal64Flow);
 
-} // namespace flow
+} // namespace flow::journal64_flow

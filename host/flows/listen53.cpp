@@ -46,6 +46,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace listen53_flow {
+
 using namespace zorva;
 using namespace std::chrono_literals;
 
@@ -201,3 +203,5 @@ void listen53()
 } // namespace
 
 ZORVA_UI_FLOW("listen53", listen53);
+
+} // namespace listen53_flow

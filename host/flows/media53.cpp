@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace media53_flow {
+
 using namespace zorva;
 
 namespace {
@@ -211,3 +213,5 @@ void media53()
 } // namespace
 
 ZORVA_UI_FLOW("media53", media53);
+
+} // namespace media53_flow

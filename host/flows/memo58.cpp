@@ -32,6 +32,8 @@
 
 #include <memory>
 
+namespace memo58_flow {
+
 using namespace zorva;
 
 namespace {
@@ -207,3 +209,5 @@ void memo58()
 } // namespace
 
 ZORVA_UI_FLOW("memo58", memo58);
+
+} // namespace memo58_flow

@@ -24,6 +24,8 @@
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 
+namespace mpris51_flow {
+
 using namespace zorva;
 
 namespace {
@@ -153,3 +155,5 @@ void mpris51()
 } // namespace
 
 ZORVA_UI_FLOW("mpris51", mpris51);
+
+} // namespace mpris51_flow

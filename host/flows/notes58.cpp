@@ -31,6 +31,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+namespace notes58_flow {
+
 
 using namespace zorva;
 
@@ -190,3 +192,5 @@ void notes58()
 } // namespace
 
 ZORVA_UI_FLOW("notes58", notes58);
+
+} // namespace notes58_flow

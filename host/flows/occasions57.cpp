@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace occasions57_flow {
+
 using namespace zorva;
 
 namespace {
@@ -145,3 +147,5 @@ void occasions57()
 } // namespace
 
 ZORVA_UI_FLOW("occasions57", occasions57);
+
+} // namespace occasions57_flow

@@ -15,6 +15,8 @@
 
 #include <QLineEdit>
 
+namespace search60_flow {
+
 using namespace zorva;
 using namespace flow;
 
@@ -73,3 +75,5 @@ void search60()
 } // namespace
 
 ZORVA_UI_FLOW("search60", search60);
+
+} // namespace search60_flow

@@ -29,6 +29,8 @@
 #include <QAbstractButton>
 #include <QTest>
 
+namespace similar59_flow {
+
 using namespace zorva;
 
 namespace {
@@ -200,3 +202,5 @@ void similar59()
 } // namespace
 
 ZORVA_UI_FLOW("similar59", similar59);
+
+} // namespace similar59_flow

@@ -43,6 +43,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+namespace tafsir55_flow {
+
 namespace {
 
 using namespace zorva;
@@ -327,3 +329,5 @@ void tafsirFlow()
 } // namespace
 
 ZORVA_UI_FLOW("tafsir55", tafsirFlow);
+
+} // namespace tafsir55_flow

@@ -16,6 +16,8 @@
 
 #include <QAbstractButton>
 
+namespace tajweed59_flow {
+
 using namespace zorva;
 
 namespace {
@@ -144,3 +146,5 @@ void tajweed59()
 } // namespace
 
 ZORVA_UI_FLOW("tajweed59", tajweed59);
+
+} // namespace tajweed59_flow

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QTest>
 
+namespace tasbih62_flow {
+
 using namespace zorva;
 
 namespace {
@@ -87,3 +89,5 @@ void tasbih62()
 } // namespace
 
 ZORVA_UI_FLOW("tasbih62", tasbih62);
+
+} // namespace tasbih62_flow

@@ -37,6 +37,8 @@
 #include <QTextEdit>
 #include <QTest>
 
+namespace tasmee67_flow {
+
 using namespace zorva;
 
 namespace {
@@ -283,3 +285,5 @@ void tasmee67()
 } // namespace
 
 ZORVA_UI_FLOW("tasmee67", tasmee67);
+
+} // namespace tasmee67_flow

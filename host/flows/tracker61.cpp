@@ -25,6 +25,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace tracker61_flow {
+
 using namespace zorva;
 
 namespace {
@@ -147,3 +149,5 @@ void tracker61()
 } // namespace
 
 ZORVA_UI_FLOW("tracker61", tracker61);
+
+} // namespace tracker61_flow

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace zorva {
+namespace zorva::pack_manifest_test {
 namespace {
 
 Json validManifest()
@@ -179,4 +179,4 @@ TEST(PackManifestTest, PackIdRule)
 }
 
 } // namespace
-} // namespace zorva
+} // namespace zorva::pack_manifest_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app_localizations_test {
+
 using namespace zorva;
 
 namespace {
@@ -184,3 +186,5 @@ TEST(AppLocalizations, ComposedPluralsAndSelects)
     EXPECT_EQ(s(en.select(u"zzz", {{u"a", u"A", u"أ"}, {u"other", u"", u""}})), "");
     EXPECT_EQ(s(en.select(u"zzz", {{u"a", u"A", u"أ"}})), "");
 }
+
+} // namespace app_localizations_test

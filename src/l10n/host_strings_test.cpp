@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace host_strings_test {
+
 using namespace zorva;
 
 namespace {
@@ -68,3 +70,5 @@ TEST(HostStrings, NotificationsBlockedCard)
                                             u"بالإشعارات» من: إعدادات النظام ← الإشعارات ← زورفا الحاسوب.")));
     EXPECT_EQ(s(ar->button), s(QStringLiteral(u"افتح الإعدادات")));
 }
+
+} // namespace host_strings_test

@@ -11,6 +11,8 @@
 #include <array>
 #include <functional>
 
+namespace messages_test {
+
 using namespace zorva;
 
 namespace {
@@ -539,3 +541,5 @@ TEST(ParametrisedMessages, HaramainSubjectFallsBackToUnfiled)
     EXPECT_EQ(s(AppLocalizationsEn().haramainSubject(u"tafsir")), "Unfiled");
     EXPECT_EQ(s(AppLocalizationsAr().haramainSubject(u"tafsir")), "غير مصنّف");
 }
+
+} // namespace messages_test

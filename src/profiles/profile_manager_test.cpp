@@ -11,7 +11,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-namespace zorva {
+namespace zorva::profile_manager_test {
 namespace {
 
 using test::wait;
@@ -488,4 +488,4 @@ TEST_F(ProfileManagerTest, DisposeReleasesListeners)
 }
 
 } // namespace
-} // namespace zorva
+} // namespace zorva::profile_manager_test

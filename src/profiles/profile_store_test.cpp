@@ -10,7 +10,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-namespace zorva {
+namespace zorva::profile_store_test {
 namespace {
 
 using test::wait;
@@ -284,4 +284,4 @@ TEST_F(ProfileStoreTest, LeftoversOfKilledWritesAreRemovedFromTheFolder)
 }
 
 } // namespace
-} // namespace zorva
+} // namespace zorva::profile_store_test

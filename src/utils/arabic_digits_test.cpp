@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace arabic_digits_test {
+
 using namespace zorva;
 
 namespace {
@@ -122,3 +124,5 @@ TEST(ArabicDigits, ParseTypedDecimal)
     for (const Case& c : cases)
         EXPECT_EQ(parseTypedDecimal(c.in), c.out) << s(c.in);
 }
+
+} // namespace arabic_digits_test

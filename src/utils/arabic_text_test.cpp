@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace arabic_text_test {
+
 using namespace zorva;
 
 namespace {
@@ -86,3 +88,5 @@ TEST(ArabicText, ToLatinDigits)
     EXPECT_EQ(s(ArabicText::toLatinDigits(QStringLiteral(u"  ٢٠٢٤ "))), "2024");
     EXPECT_EQ(s(ArabicText::toLatinDigits(QStringLiteral(u"\t۱۴۴۵ هـ\n"))), s(QStringLiteral(u"1445 هـ")));
 }
+
+} // namespace arabic_text_test

@@ -37,7 +37,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-namespace zorva {
+namespace zorva::zorva_shared_gallery_test {
 namespace {
 
 struct Texts {
@@ -342,4 +342,4 @@ TEST_F(ZorvaSharedGalleryTest, RendersTheOpenFailedWindowAndContentBounds)
 }
 
 } // namespace
-} // namespace zorva
+} // namespace zorva::zorva_shared_gallery_test

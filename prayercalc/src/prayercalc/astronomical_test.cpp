@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace prayercalc {
+namespace prayercalc::astronomical_test {
 namespace {
 
 QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
@@ -150,4 +150,4 @@ TEST(SolarTime, HanafiAsrIsLaterThanShafi)
 }
 
 } // namespace
-} // namespace prayercalc
+} // namespace prayercalc::astronomical_test

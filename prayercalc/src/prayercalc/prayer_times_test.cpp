@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace prayercalc {
+namespace prayercalc::prayer_times_test {
 namespace {
 
 const QTimeZone kUtc = QTimeZone::utc();
@@ -219,4 +219,4 @@ TEST(SunnahTimes, UsesTheNextDayOfTheSameParameters)
 }
 
 } // namespace
-} // namespace prayercalc
+} // namespace prayercalc::prayer_times_test

@@ -8,7 +8,7 @@
 #include <QAccessible>
 #include <QTest>
 
-namespace zorva {
+namespace zorva::moment_card_test {
 namespace {
 
 using Kind = MomentAction::Kind;
@@ -185,4 +185,4 @@ TEST_P(MomentCardTest, TheTileIsPaintedInTheBrandFillAndShrinksWithTheCard)
 ZORVA_IN_BOTH_DIRECTIONS(MomentCardTest);
 
 } // namespace
-} // namespace zorva
+} // namespace zorva::moment_card_test

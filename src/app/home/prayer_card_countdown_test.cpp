@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zorva {
+namespace zorva::prayer_card_countdown_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -149,4 +149,4 @@ TEST(PrayerCardCountdown, PastTargetAndEmptySpan)
 }
 
 } // namespace
-} // namespace zorva
+} // namespace zorva::prayer_card_countdown_test

@@ -23,7 +23,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zorva {
+namespace zorva::prayer_card_test {
 namespace {
 
 using E = PrayerEvent;
@@ -383,4 +383,4 @@ TEST(PrayerTileIcon, NamesThePicture)
 }
 
 } // namespace
-} // namespace zorva
+} // namespace zorva::prayer_card_test

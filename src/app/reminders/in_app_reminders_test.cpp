@@ -11,7 +11,7 @@
 
 #include <stdexcept>
 
-namespace zorva {
+namespace zorva::in_app_reminders_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -221,4 +221,4 @@ TEST_F(InAppRemindersTest, UnloadedSourceAndDisposeTakeNothing)
 }
 
 } // namespace
-} // namespace zorva
+} // namespace zorva::in_app_reminders_test

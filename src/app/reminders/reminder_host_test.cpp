@@ -16,7 +16,7 @@
 
 #include <stdexcept>
 
-namespace zorva {
+namespace zorva::reminder_host_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -207,4 +207,4 @@ TEST(ReminderNoticeTest, TheNoticeSpeaksOfTasksFirstThenAppointments)
 }
 
 } // namespace
-} // namespace zorva
+} // namespace zorva::reminder_host_test

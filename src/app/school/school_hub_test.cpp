@@ -14,7 +14,7 @@
 
 #include <QTest>
 
-namespace zorva {
+namespace zorva::school_hub_test {
 namespace {
 
 class SchoolHubTest : public test::ScreenTest {
@@ -151,4 +151,4 @@ TEST_P(SchoolHubTest, OpensOverTheNavigatorAndTheEntriesSayTheyAreMissing)
 ZORVA_IN_BOTH_DIRECTIONS(SchoolHubTest);
 
 } // namespace
-} // namespace zorva
+} // namespace zorva::school_hub_test

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace zorva {
+namespace zorva::app_release_test {
 namespace {
 
 Json fileEntry(const std::string& name)
@@ -153,4 +153,4 @@ TEST(AppReleaseTest, VerifyNeedsTheReleaseKey)
 }
 
 } // namespace
-} // namespace zorva
+} // namespace zorva::app_release_test

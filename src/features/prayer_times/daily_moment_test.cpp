@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zorva {
+namespace zorva::daily_moment_test {
 namespace {
 
 using E = PrayerEvent;
@@ -88,4 +88,4 @@ TEST(SkyScene, PartsOfTheDay)
 }
 
 } // namespace
-} // namespace zorva
+} // namespace zorva::daily_moment_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zorva {
+namespace zorva::prayer_countdown_test {
 namespace {
 
 using E = PrayerEvent;
@@ -276,4 +276,4 @@ TEST(PrayerData, CycleCurrentAndNext)
 }
 
 } // namespace
-} // namespace zorva
+} // namespace zorva::prayer_countdown_test
