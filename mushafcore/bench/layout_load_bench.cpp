@@ -79,18 +79,18 @@ QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>> loadFromWholeDocumentsOnThe
 {
     const GzipJsonAssetService assets;
     auto store = std::make_shared<QpcV4AssetsStore>();
-    co_await assets.loadJsonDynamic(QpcV4AssetsLoader::kLinesAsset, [&store](const AssetJson& lines) {
+    GzipJsonAssetService::ShapeCheck takeLines = [&store](const AssetJson& lines) {
         store->lines = QpcV4AssetsLoader::build(lines, AssetJson::object()).lines;
-    });
-    co_await assets.loadJsonDynamic(QpcV4AssetsLoader::kWordsAsset, [&store](const AssetJson& words) {
+    };
+    co_await assets.loadJsonDynamic(QpcV4AssetsLoader::kLinesAsset, std::move(takeLines));
+    GzipJsonAssetService::ShapeCheck takeWords = [&store](const AssetJson& words) {
         store->words = QpcV4AssetsLoader::build(AssetJson::array(), words).words;
-    });
+    };
+    co_await assets.loadJsonDynamic(QpcV4AssetsLoader::kWordsAsset, std::move(takeWords));
     GzipJsonAssetService::releaseText(QpcV4AssetsLoader::kLinesAsset);
     GzipJsonAssetService::releaseText(QpcV4AssetsLoader::kWordsAsset);
     co_return store;
 }
-
-QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>> loadStreamedInWorkers() { co_return co_await QpcV4AssetsLoader::load(); }
 
 QCoro::Task<bool> holdTexts()
 {
@@ -119,6 +119,8 @@ void layoutLoadFromHeldTexts(benchmark::State& state, QCoro::Task<std::shared_pt
         sinceLastEvent.start();
         probe.start();
         std::shared_ptr<const QpcV4AssetsStore> store = bench::run(load());
+        // A load that never gave the event loop a turn kept it for the whole time.
+        longestNs = std::max(longestNs, sinceLastEvent.nsecsElapsed());
         probe.stop();
         state.PauseTiming();
         if (store->words.isEmpty())
@@ -133,7 +135,7 @@ void layoutLoadFromHeldTexts(benchmark::State& state, QCoro::Task<std::shared_pt
 BENCHMARK_CAPTURE(layoutLoadFromHeldTexts, WholeDocumentsOnTheUiThread, loadFromWholeDocumentsOnTheUiThread)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
-BENCHMARK_CAPTURE(layoutLoadFromHeldTexts, StreamedInWorkers, loadStreamedInWorkers)
+BENCHMARK_CAPTURE(layoutLoadFromHeldTexts, StreamedInWorkers, &QpcV4AssetsLoader::load)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 

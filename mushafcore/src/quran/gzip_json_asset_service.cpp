@@ -178,7 +178,10 @@ QCoro::Task<void> readAssetTextReplacingCopy(const GzipJsonAssetService& service
                                              AssetTextAttempt attempt)
 {
     const QString text = co_await service.loadText(assetPath);
-    const std::exception_ptr refused = co_await attempt(text);
+    // Futures and readers are named, never temporaries in an awaited expression:
+    // GCC destroys such a temporary twice.
+    QFuture<std::exception_ptr> reading = attempt(text);
+    const std::exception_ptr refused = co_await reading;
     if (!refused)
         co_return;
     AssetTables& tables = assetTables();
@@ -190,7 +193,8 @@ QCoro::Task<void> readAssetTextReplacingCopy(const GzipJsonAssetService& service
     if (const std::optional<QString> path = service.useDiskCache ? service.diskCopyPath(assetPath) : std::nullopt)
         QFile::remove(*path);
     const QString fresh = co_await service.loadText(assetPath);
-    if (const std::exception_ptr failed = co_await attempt(fresh))
+    QFuture<std::exception_ptr> readingAgain = attempt(fresh);
+    if (const std::exception_ptr failed = co_await readingAgain)
         std::rethrow_exception(failed);
 }
 
@@ -247,17 +251,19 @@ QCoro::Task<QString> GzipJsonAssetService::loadText(QString assetPath, std::opti
 QCoro::Task<AssetJson> GzipJsonAssetService::loadJsonDynamic(QString assetPath, ShapeCheck check) const
 {
     AssetJson value;
-    co_await readAssetTextReplacingCopy(*this, assetPath, [&](const QString& text) {
+    AssetTextAttempt decode = [&](const QString& text) {
         return QtFuture::makeReadyFuture(readDocument(text, assetPath, check, value));
-    });
+    };
+    co_await readAssetTextReplacingCopy(*this, assetPath, std::move(decode));
     co_return std::move(value);
 }
 
 QCoro::Task<void> GzipJsonAssetService::readTextInWorker(QString assetPath, TextReader reader) const
 {
-    co_await readAssetTextReplacingCopy(*this, assetPath, [&](const QString& text) {
+    AssetTextAttempt readInWorker = [&](const QString& text) {
         return QtConcurrent::run(readWithReader, text, assetPath, reader);
-    });
+    };
+    co_await readAssetTextReplacingCopy(*this, assetPath, std::move(readInWorker));
 }
 
 QCoro::Task<AssetJson> GzipJsonAssetService::loadJsonMap(QString assetPath, ShapeCheck check) const

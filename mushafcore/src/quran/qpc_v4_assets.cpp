@@ -502,7 +502,8 @@ QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>> QpcV4AssetsLoader::load()
     // Refused inside the readings: a cached copy that yields no line or no word
     // (another document, an empty list) is replaced from the asset, instead of
     // giving pages that show only their banners at every start.
-    co_await assets.readTextInWorker(kLinesAsset, [store](std::string_view utf8) -> std::optional<std::string> {
+    // Named, never a temporary in the awaited call: GCC destroys such a temporary twice.
+    GzipJsonAssetService::TextReader takeLines = [store](std::string_view utf8) -> std::optional<std::string> {
         std::string error;
         std::optional<QMap<int, std::vector<QpcV4AyahInfoLine>>> lines = streamLines(utf8, &error);
         if (!lines)
@@ -511,8 +512,9 @@ QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>> QpcV4AssetsLoader::load()
             throw FormatError(QStringLiteral("qpc_v4_ayah_info.json holds no lines"));
         store->lines = std::move(*lines);
         return std::nullopt;
-    });
-    co_await assets.readTextInWorker(kWordsAsset, [store](std::string_view utf8) -> std::optional<std::string> {
+    };
+    co_await assets.readTextInWorker(kLinesAsset, std::move(takeLines));
+    GzipJsonAssetService::TextReader takeWords = [store](std::string_view utf8) -> std::optional<std::string> {
         std::string error;
         std::optional<QHash<int, QpcV4Word>> words = streamWords(utf8, &error);
         if (!words)
@@ -521,7 +523,8 @@ QCoro::Task<std::shared_ptr<const QpcV4AssetsStore>> QpcV4AssetsLoader::load()
             throw FormatError(QStringLiteral("qpc-v4.json holds no words"));
         store->words = std::move(*words);
         return std::nullopt;
-    });
+    };
+    co_await assets.readTextInWorker(kWordsAsset, std::move(takeWords));
     // The store holds what the pages need of both texts.
     GzipJsonAssetService::releaseText(kLinesAsset);
     GzipJsonAssetService::releaseText(kWordsAsset);
