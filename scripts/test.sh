@@ -51,8 +51,14 @@ fi
 build="${ZORVA_BUILD_DIR:-$root/build}"
 cd "$build"
 # A small machine runs a few more tests than it has cores; every test but a chain of
-# the scripted user takes two of CTest's slots (see the top CMakeLists.txt), a chain,
-# which mostly waits on timers and animations, one.
+# the scripted user takes two of CTest's slots (zorva_test_slots in
+# cmake/ZorvaTargets.cmake), a chain, which mostly waits on timers and animations, one.
+# No more slots than gigabytes of memory free: eight sanitized chains at once peak at
+# about 5.7 GB together.
 jobs="$(nproc)"
 [ "$jobs" -ge 4 ] || jobs=4
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$((2 * jobs))" "$@"
+slots=$((2 * jobs))
+memory="$(awk '/^MemAvailable:/ { print int($2 / 1048576) }' /proc/meminfo)"
+[ "${memory:-0}" -ge "$slots" ] || slots="${memory:-0}"
+[ "$slots" -ge 2 ] || slots=2
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$slots" "$@"
