@@ -217,6 +217,20 @@ function(zorva_defer_test_slots)
   endif()
 endfunction()
 
+# Fails the configure when a folder adds tests without zorva_defer_test_slots(): its
+# computing tests would take one slot each, and twice as many would run at once.
+function(zorva_check_test_slots dir)
+  get_property(tests DIRECTORY "${dir}" PROPERTY TESTS)
+  get_property(deferred DIRECTORY "${dir}" PROPERTY ZORVA_TEST_SLOTS_DEFERRED)
+  if(tests AND NOT deferred)
+    message(FATAL_ERROR "${dir} adds tests but does not call zorva_defer_test_slots()")
+  endif()
+  get_property(children DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(child IN LISTS children)
+    zorva_check_test_slots("${child}")
+  endforeach()
+endfunction()
+
 # How many suites of a test binary CTest runs in one process. 1 (the default): each
 # suite is a CTest test of its own, which `ctest -R <Suite>` picks out. More: the
 # binary's tests are dealt out over ceil(suites / N) processes through GoogleTest's
