@@ -3,7 +3,10 @@
 // folder):
 // - cold: a page never drawn before in the run, typeset and painted into its
 //   picture, then shown (each iteration takes the next page, so no glyph of it
-//   was drawn yet);
+//   was drawn yet). The picture is painted in bands on several threads, one per
+//   core up to 8 (the "bands" counter; 1 on fewer than three cores, or with
+//   taskset to one core); the first iteration also starts those threads, so
+//   "median_ms" beside the mean;
 // - repaint: the same page shown again, its picture unchanged;
 // - highlight: the page painted again after its selection changed;
 // - turn: the default page view turned by the arrow key to a neighbour that was
@@ -31,6 +34,7 @@
 #include <algorithm>
 
 #include "bench_reader_support.h"
+#include "quran/render/band_painting.h"
 
 using namespace mushafcore;
 
@@ -96,13 +100,17 @@ void BM_PageCold(benchmark::State& state)
     QImage target = targetFor(state);
     // Pages 50..129 in turn, each new to this run's glyph caches.
     static int page = 49;
+    std::vector<double> frames;
     for (auto _ : state) {
         state.PauseTiming();
         blocksReady(ctrl, page);
         auto view = shownPage(args, page, sizeOf(state));
         state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
         view->prepare();
         view->render(&target);
+        frames.push_back(timer.nsecsElapsed() / 1e6);
         state.PauseTiming();
         if (!view->isReady()) {
             state.SkipWithError("the page was not ready");
@@ -113,6 +121,12 @@ void BM_PageCold(benchmark::State& state)
         page = page >= 128 ? 49 : page + 1;
         state.ResumeTiming();
     }
+    if (frames.empty())
+        return;
+    std::sort(frames.begin(), frames.end());
+    state.counters["median_ms"] = frames[frames.size() / 2];
+    state.counters["max_ms"] = frames.back();
+    state.counters["bands"] = BandPainting::bandCount();
 }
 BENCHMARK(BM_PageCold)->Args({900, 1400})->Args({1200, 1700})->Unit(benchmark::kMillisecond)->Iterations(40);
 

@@ -2,6 +2,7 @@
 
 #include "quran/colr_frame_layers.h"
 #include "quran/cpal_palette.h"
+#include "quran/render/band_painting.h"
 
 #include <QGlyphRun>
 #include <QPainter>
@@ -19,10 +20,18 @@ ColourFontRegistry& ColourFontRegistry::instance()
     return registry;
 }
 
-bool ColourFontRegistry::registerFont(const QString& family, const QByteArray& bytes)
+bool ColourFontRegistry::registerFont(const QString& family, const QByteArray& bytes, const QString& sameGlyphsAs)
 {
     auto font = std::make_shared<ColourFont>();
-    font->raw = QRawFont(bytes, 100);
+    const std::shared_ptr<const ColourFont> like =
+        sameGlyphsAs.isEmpty() ? nullptr : m_fonts.value(sameGlyphsAs);
+    if (like) {
+        // Reading a font file into an engine is most of registering it.
+        font->raw = like->raw;
+        font->m_outlines = like->m_outlines;
+    } else {
+        font->raw = QRawFont(bytes, 100);
+    }
     font->bytes = bytes;
     if (!font->raw.isValid())
         return false;
@@ -53,6 +62,9 @@ QPainterPath ColourFont::outline(quint32 glyph) const
     if (found == m_outlines->paths.constEnd()) {
         QPainterPath path = raw.pathForGlyph(glyph);
         path.setFillRule(Qt::WindingFill);
+        // Reckoned now, as a path keeps it, so that threads painting bands at once
+        // only read it.
+        path.controlPointRect();
         found = m_outlines->paths.insert(glyph, path);
     }
     return *found;
@@ -89,6 +101,12 @@ void fillGlyph(QPainter& painter, const ColourFont& font, quint32 glyph, QPointF
         const QRectF placed(at + own.topLeft() * scale, own.size() * scale);
         if (!visible->device.intersects(visible->toDevice.mapRect(placed)))
             return;
+    }
+    if (BandPainting::inBand()) {
+        // A path filled keeps what the fill made of it, in the data its copies
+        // share: a band fills a copy of its own.
+        painter.fillPath(QTransform(scale, 0, 0, scale, at.x(), at.y()).map(path), colour);
+        return;
     }
     const QTransform saved = painter.worldTransform();
     painter.translate(at);
@@ -145,6 +163,8 @@ void ColourGlyphPainter::drawGlyphs(QPainter& painter, const ColourFont& font, c
     const bool throughRuns = toDevice.type() <= QTransform::TxScale
         && pixelSize * pixelSize * std::abs(toDevice.determinant()) < kCachedGlyphLimit * kCachedGlyphLimit;
     const QRawFont sized = throughRuns ? font.atPixelSize(pixelSize) : QRawFont();
+    const std::optional<QRectF> bandArea =
+        throughRuns && visible && BandPainting::inBand() ? std::optional<QRectF>(visible->device) : std::nullopt;
     painter.save();
     painter.setPen(Qt::NoPen);
     // Consecutive layers of one colour go out as one glyph run, so layers still
@@ -171,9 +191,11 @@ void ColourGlyphPainter::drawGlyphs(QPainter& painter, const ColourFont& font, c
             fillGlyph(painter, font, glyph, origin + offset, scale, colour, visible);
             return;
         }
-        // No test of the glyph against the clip here: reading its outline for that
-        // cost more than Qt's own clipping of a cached glyph, and the page skips
-        // the lines outside the clip as a whole.
+        // A band tests each glyph against its clip: the lines at its edges are
+        // mostly outside it, and a glyph is rasterised whole before Qt clips it.
+        // Painted whole, the page skips the lines outside the clip as a whole.
+        if (bandArea && !bandArea->intersects(toDevice.mapRect(sized.boundingRect(glyph).translated(origin + offset))))
+            return;
         if (colour != runColour)
             flush();
         runColour = colour;
@@ -193,8 +215,52 @@ void ColourGlyphPainter::drawGlyphs(QPainter& painter, const ColourFont& font, c
     painter.restore();
 }
 
+namespace {
+
+// A band thread's own engines, by the font they were made from (whose outlines
+// they share), the hinting and the size (none: the font's own, which the others
+// are set from). An engine whose font is gone is dropped by the thread itself,
+// the next time it paints: engines die on the thread that made them.
+struct BandThreadEngine {
+    std::weak_ptr<const void> font;
+    const void* key = nullptr;
+    bool unhinted = false;
+    std::optional<qint64> size;
+    QRawFont engine;
+};
+thread_local std::vector<BandThreadEngine> t_bandEngines;
+
+QRawFont bandThreadEngineOf(const std::weak_ptr<const void>& font, const void* key, const QByteArray& bytes,
+                            qreal ownPixelSize, bool unhinted, std::optional<qreal> pixelSize)
+{
+    std::erase_if(t_bandEngines, [](const BandThreadEngine& made) { return made.font.expired(); });
+    const std::optional<qint64> size =
+        pixelSize ? std::optional<qint64>(std::bit_cast<qint64>(*pixelSize)) : std::nullopt;
+    for (const BandThreadEngine& made : t_bandEngines)
+        if (made.key == key && made.unhinted == unhinted && made.size == size)
+            return made.engine;
+    QRawFont engine;
+    if (pixelSize) {
+        // Set from the font's own engine, which reading the file made once.
+        engine = bandThreadEngineOf(font, key, bytes, ownPixelSize, unhinted, std::nullopt);
+        engine.setPixelSize(*pixelSize);
+    } else {
+        engine = QRawFont(bytes, ownPixelSize, unhinted ? QFont::PreferNoHinting : QFont::PreferDefaultHinting);
+    }
+    // A few pages' fonts at a size or two: the shown page and the ones turned to next.
+    constexpr size_t kKept = 12;
+    if (t_bandEngines.size() >= kKept)
+        t_bandEngines.erase(t_bandEngines.begin());
+    t_bandEngines.push_back(BandThreadEngine{font, key, unhinted, size, engine});
+    return engine;
+}
+
+} // namespace
+
 QRawFont ColourFont::atPixelSize(qreal pixelSize) const
 {
+    if (BandPainting::onBandThread())
+        return bandThreadEngine(pixelSize, true);
     const QMutexLocker locker(&m_outlines->lock);
     const int key = qRound(pixelSize * 64);
     auto found = m_outlines->sized.constFind(key);
@@ -211,8 +277,27 @@ QRawFont ColourFont::atPixelSize(qreal pixelSize) const
     return *found;
 }
 
+QRawFont ColourFont::bandThreadEngine(qreal pixelSize, bool unhinted) const
+{
+    return bandThreadEngineOf(m_outlines, m_outlines.get(), bytes, raw.pixelSize(), unhinted, pixelSize);
+}
+
+std::function<void()> ColourFont::bandThreadWarmer() const
+{
+    // What the engine is made from, not the font: a band thread holding the font
+    // could be the last to let it go, and the font's own engines must die on
+    // their own thread.
+    return [font = std::weak_ptr<const void>(m_outlines), key = static_cast<const void*>(m_outlines.get()),
+            bytes = bytes, ownPixelSize = raw.pixelSize()] {
+        if (!font.expired())
+            bandThreadEngineOf(font, key, bytes, ownPixelSize, true, std::nullopt);
+    };
+}
+
 QRawFont ColourFont::rawAtPixelSize(qreal pixelSize) const
 {
+    if (BandPainting::onBandThread())
+        return bandThreadEngine(pixelSize, false);
     const QMutexLocker locker(&m_outlines->lock);
     const auto key = std::bit_cast<quint64>(pixelSize);
     auto found = m_outlines->rawSized.constFind(key);

@@ -14,6 +14,7 @@
 #include <QRawFont>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,8 +45,15 @@ struct ColourFont {
     // The raw font set to a pixel size, kept: a font engine made for each word
     // would read every glyph's advance from the file again.
     QRawFont rawAtPixelSize(qreal pixelSize) const;
+    // Makes, on the band thread it runs on, the engine atPixelSize sets its sizes
+    // from there, ahead of the bands that need it.
+    std::function<void()> bandThreadWarmer() const;
 
 private:
+    friend class ColourFontRegistry;
+    // Either of those on a band painting's own thread: engines are not shared between threads.
+    QRawFont bandThreadEngine(qreal pixelSize, bool unhinted) const;
+
     struct Outlines {
         QMutex lock;
         QHash<quint32, QPainterPath> paths;
@@ -60,8 +68,10 @@ class ColourFontRegistry {
 public:
     static ColourFontRegistry& instance();
 
-    // False when the bytes are not a font Qt can read.
-    bool registerFont(const QString& family, const QByteArray& bytes);
+    // False when the bytes are not a font Qt can read. With `sameGlyphsAs`, a
+    // family registered before from the same glyphs in other colours (only the
+    // palette differs): the two share their outlines and engines.
+    bool registerFont(const QString& family, const QByteArray& bytes, const QString& sameGlyphsAs = QString());
     // Drawing that holds the font keeps it until it lets go.
     void unregisterFont(const QString& family) { m_fonts.remove(family); }
     std::shared_ptr<const ColourFont> font(const QString& family) const;

@@ -170,7 +170,9 @@ void QuranFontsService::loadSinglePage(int page)
         for (const Variant& variant : variants) {
             QByteArray bytes = restored;
             variant.rewrite(bytes);
-            if (!ColourFontRegistry::instance().registerFont(variant.family, bytes))
+            // The variants differ in their palettes alone.
+            const QString sameGlyphsAs = &variant == variants ? QString() : variants[0].family;
+            if (!ColourFontRegistry::instance().registerFont(variant.family, bytes, sameGlyphsAs))
                 throw std::runtime_error(("the text engine refused " + variant.family).toStdString());
         }
         state.loaded.insert(page);

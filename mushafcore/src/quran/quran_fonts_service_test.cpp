@@ -4,6 +4,7 @@
 #include "mushafcore/testing/quran_fixture.h"
 #include "quran/colour_font_registry.h"
 #include "quran/cpal_palette.h"
+#include "quran/render/band_painting.h"
 #include "base/gzip.h"
 #include "tests/fixture_fonts.h"
 
@@ -313,6 +314,72 @@ TEST(ColourGlyphPainting, LayersArePaintedInTheirPaletteColours)
             EXPECT_EQ(image.pixel(at(0.05, 0.6)), qRgb(255, 255, 255));
         }
     }
+}
+
+// A page's colour variants share one font's glyphs and engines, and a band
+// thread draws them through engines of its own: each variant must still draw in
+// its own palette, on the band threads as on the caller's, and a family
+// registered again with other glyphs must not draw the glyphs it had before.
+TEST(ColourGlyphPainting, VariantsSharingGlyphsKeepTheirColoursAndBandThreadsTheirFontsGlyphs)
+{
+    const QByteArray restored =
+        QuranFontsService::restoreSolidFrameLayers(test::FixtureFonts::instance().bytes(QStringLiteral("colour.ttf")));
+    QByteArray red = restored;
+    CpalPalette::modifyCpalAllColors(red, QColor(0xFFFF0000u));
+    QByteArray light = restored;
+    CpalPalette::clearAnnotationFrames(light);
+    ColourFontRegistry& registry = ColourFontRegistry::instance();
+    ASSERT_TRUE(registry.registerFont(QStringLiteral("sharedLight"), light));
+    ASSERT_TRUE(registry.registerFont(QStringLiteral("sharedRed"), red, QStringLiteral("sharedLight")));
+    const auto draw = [](const ColourFont& font, qreal size, const QList<quint32>& glyphs, bool inBands) {
+        const int side = qRound(1.2 * size);
+        QImage image(side * int(glyphs.size()), side, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QList<QPointF> positions;
+        for (qsizetype i = 0; i < glyphs.size(); ++i)
+            positions << QPointF(side * i + 0.1 * size, 1.1 * size);
+        const auto paint = [&](QPainter& painter) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            ColourGlyphPainter::drawGlyphs(painter, font, glyphs, positions, QPointF(), size, Qt::blue);
+        };
+        if (inBands) {
+            BandPainting::paintWithEdges(image, {side / 3, 2 * side / 3}, paint);
+        } else {
+            QPainter painter(&image);
+            paint(painter);
+        }
+        return image;
+    };
+    const QList<quint32> letterA{registry.font(QStringLiteral("sharedLight"))->raw.glyphIndexesForString(QStringLiteral("A"))};
+    for (const qreal size : {100.0, 40.0}) {
+        SCOPED_TRACE(size);
+        const auto at = [size](qreal x, qreal y) { return QPoint(int(x * size), int(y * size)); };
+        for (const bool inBands : {false, true}) {
+            SCOPED_TRACE(inBands ? "in bands" : "on the caller's thread");
+            const QImage lit = draw(*registry.font(QStringLiteral("sharedLight")), size, letterA, inBands);
+            const QImage redImage = draw(*registry.font(QStringLiteral("sharedRed")), size, letterA, inBands);
+            EXPECT_EQ(lit.pixel(at(0.6, 0.6)), qRgb(204, 51, 51)) << "the light palette's disc";
+            EXPECT_EQ(lit.pixel(at(0.14, 1.06)), qRgb(0, 0, 0));
+            EXPECT_EQ(redImage.pixel(at(0.6, 0.6)), qRgb(255, 0, 0)) << "the red palette's disc";
+            EXPECT_EQ(redImage.pixel(at(0.14, 1.06)), qRgb(255, 0, 0));
+        }
+    }
+    // Two fonts at once, then one family taken over by another font: the same
+    // glyph numbers are other glyphs in each.
+    const QList<quint32> glyphs{1, 2, 3, 4};
+    registry.unregisterFont(QStringLiteral("sharedRed"));
+    ASSERT_TRUE(registry.registerFont(QStringLiteral("sharedPage"), test::generatedPageFont(50)));
+    for (const QByteArray& bytes : {light, test::generatedPageFont(51)}) {
+        ASSERT_TRUE(registry.registerFont(QStringLiteral("sharedLight"), bytes));
+        for (const QString& family : {QStringLiteral("sharedLight"), QStringLiteral("sharedPage")}) {
+            SCOPED_TRACE(family.toStdString());
+            const auto font = registry.font(family);
+            const QImage alone = draw(*font, 40, glyphs, false);
+            EXPECT_TRUE(draw(*font, 40, glyphs, true) == alone) << "the bands drew the font's own glyphs";
+        }
+    }
+    registry.unregisterFont(QStringLiteral("sharedPage"));
+    registry.unregisterFont(QStringLiteral("sharedLight"));
 }
 
 // The page fonts' letters are drawn from overlapping contours (a tooth over a

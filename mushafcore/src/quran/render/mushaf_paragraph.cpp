@@ -2,6 +2,7 @@
 
 #include "mushafcore/packaged_assets.h"
 #include "quran/colour_font_registry.h"
+#include "quran/render/band_painting.h"
 
 #include <QFontDatabase>
 #include <QGlyphRun>
@@ -337,8 +338,10 @@ void MushafParagraph::paint(QPainter& painter, QPointF origin) const
         const ParagraphPiece& piece = m_pieces[static_cast<size_t>(placed.piece)];
         const QPointF pen(origin.x() + placed.rect.left(), origin.y() + placed.baseline);
         if (piece.kind == ParagraphPiece::Kind::box) {
-            if (piece.paintBox)
-                piece.paintBox(painter, QRectF(pen.x(), pen.y() - piece.ascent, piece.width, piece.ascent + piece.descent));
+            if (piece.paintBox) {
+                const QRectF box(pen.x(), pen.y() - piece.ascent, piece.width, piece.ascent + piece.descent);
+                BandPainting::onOwner([&] { piece.paintBox(painter, box); });
+            }
             continue;
         }
         if (piece.kind != ParagraphPiece::Kind::text)
@@ -348,14 +351,17 @@ void MushafParagraph::paint(QPainter& painter, QPointF origin) const
                 ColourGlyphPainter::drawGlyphs(painter, *glyphs.colour, glyphs.glyphs, glyphs.positions, pen,
                                                glyphs.raw.pixelSize(), piece.ink);
             } else if (piece.ink.alpha() != 0) {
-                QGlyphRun run;
-                run.setRawFont(glyphs.raw);
-                run.setGlyphIndexes(glyphs.glyphs);
-                run.setPositions(glyphs.positions);
-                painter.save();
-                painter.setPen(piece.ink);
-                painter.drawGlyphRun(pen, run);
-                painter.restore();
+                // Text shaped by Qt, whose font engine belongs to the thread that shaped it.
+                BandPainting::onOwner([&] {
+                    QGlyphRun run;
+                    run.setRawFont(glyphs.raw);
+                    run.setGlyphIndexes(glyphs.glyphs);
+                    run.setPositions(glyphs.positions);
+                    painter.save();
+                    painter.setPen(piece.ink);
+                    painter.drawGlyphRun(pen, run);
+                    painter.restore();
+                });
             }
         }
         if (piece.underline) {

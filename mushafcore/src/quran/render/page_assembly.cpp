@@ -3,6 +3,7 @@
 #include "mushafcore/mushaf_print_manager.h"
 #include "mushafcore/page_frames.h"
 #include "mushafcore/quran_fonts_service.h"
+#include "quran/render/band_painting.h"
 
 #include <QPainter>
 
@@ -287,12 +288,15 @@ void MushafPage::paint(QPainter& painter, QPointF origin) const
     if (!m_ready)
         return;
     if (!m_openingFrame.isEmpty()) {
-        if (const auto frame = PageFrameStyles::painter(PageFrameStyle::madinah1405, m_openingFrameBand)) {
-            painter.save();
-            painter.translate(origin + m_openingFrame.topLeft());
-            frame->paint(painter, m_openingFrame.size());
-            painter.restore();
-        }
+        // The frames' pictures are decoded once, by the thread that owns them.
+        BandPainting::onOwner([&] {
+            if (const auto frame = PageFrameStyles::painter(PageFrameStyle::madinah1405, m_openingFrameBand)) {
+                painter.save();
+                painter.translate(origin + m_openingFrame.topLeft());
+                frame->paint(painter, m_openingFrame.size());
+                painter.restore();
+            }
+        });
     }
     painter.save();
     painter.translate(origin + m_columnRect.topLeft());
@@ -315,14 +319,20 @@ void MushafPage::paint(QPainter& painter, QPointF origin) const
             continue;
         switch (child.kind) {
         case Kind::banner: {
-            SurahFrame::paint(painter, child.rect, SurahFrameChoice::instance().style(), child.surahNumber, QString(),
-                              m_look.textColor);
+            // Its picture and the name's font are loaded once, by the thread that owns them.
+            BandPainting::onOwner([&] {
+                SurahFrame::paint(painter, child.rect, SurahFrameChoice::instance().style(), child.surahNumber,
+                                  QString(), m_look.textColor);
+            });
             break;
         }
-        case Kind::basmalah:
-            BasmallahWidget::paint(painter, child.rect, child.surahNumber, child.fontSize, m_flowing ? 24 : 0,
-                                   m_look.textColor);
+        case Kind::basmalah: {
+            BandPainting::onOwner([&] {
+                BasmallahWidget::paint(painter, child.rect, child.surahNumber, child.fontSize, m_flowing ? 24 : 0,
+                                       m_look.textColor);
+            });
             break;
+        }
         case Kind::line:
         case Kind::flowing:
             child.content->paint(painter, child.rect.topLeft());

@@ -3,6 +3,7 @@
 #include "mushafcore/mushaf_print_manager.h"
 #include "mushafcore/quran_fonts_service.h"
 #include "quran/colour_font_registry.h"
+#include "quran/render/band_painting.h"
 
 #include <QPainter>
 #include <QRawFont>
@@ -193,11 +194,16 @@ void LineContent::paint(QPainter& painter, QPointF origin) const
     if (selection)
         paintAyahSelection(painter, paragraph, *selection, origin);
     paragraph.paint(painter, origin);
-    const auto places = inlineMarkPlaces();
-    for (size_t i = 0; i < inlineMarks.size(); ++i) {
-        if (places[i] && inlineMarks[i].paint)
-            inlineMarks[i].paint(painter, places[i]->first.translated(origin), places[i]->second + origin.y());
-    }
+    if (inlineMarks.empty())
+        return;
+    // A mark sets its text in fonts and pictures of the thread that owns them.
+    BandPainting::onOwner([&] {
+        const auto places = inlineMarkPlaces();
+        for (size_t i = 0; i < inlineMarks.size(); ++i) {
+            if (places[i] && inlineMarks[i].paint)
+                inlineMarks[i].paint(painter, places[i]->first.translated(origin), places[i]->second + origin.y());
+        }
+    });
 }
 
 std::optional<WordHit> LineContent::hitTest(QPointF point) const

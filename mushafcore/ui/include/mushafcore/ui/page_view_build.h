@@ -10,6 +10,7 @@
 #include "mushafcore/word_spans.h"
 #include "mushafcore/spoken_page_nodes.h"
 
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
@@ -39,6 +40,8 @@ public:
     int paintedPictures() const { return m_paintedPictures; }
     // How many of those only painted again the lines a change of selection touched.
     int recomposedPictures() const { return m_recomposedPictures; }
+    // How many were painted in bands on several threads at once (a page wanted now).
+    int bandedPictures() const { return m_bandedPictures; }
     // The view holding the page reports a tap (a press and release without a
     // drag) here: a word under the press opens its information. False when no
     // press is pending or the press was not on a word.
@@ -66,6 +69,10 @@ private:
     bool beginPicture();
     // Bands from the next one on, `count` of them, in one pass.
     void paintBands(int count);
+    // The whole picture, in bands on all cores at once.
+    void paintAllBandsAtOnce();
+    std::vector<int> bandEdges(int bands) const;
+    void finishPicture();
     // The lines whose content changed, painted again into the picture; false when
     // more than the lines changed and the whole picture must be painted.
     bool recomposeChangedLines();
@@ -81,7 +88,7 @@ private:
     // More bands do not help: each band pays most of a whole page's glyph work.
     static constexpr int kBands = 4;
     QPixmap m_picture;
-    std::optional<QPixmap> m_pending; // a picture being painted band by band
+    std::optional<QImage> m_pending; // a picture being painted band by band
     int m_bandsDone = 0;
     bool m_dirty = true;
     bool m_restyle = false;
@@ -96,6 +103,7 @@ private:
     QPointF m_pageOrigin;
     int m_paintedPictures = 0;
     int m_recomposedPictures = 0;
+    int m_bandedPictures = 0;
     std::optional<QPointF> m_pressAt;
 };
 

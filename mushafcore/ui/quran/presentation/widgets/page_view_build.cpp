@@ -10,6 +10,8 @@
 #include "mushafcore/quran_getters.h"
 #include "mushafcore/ui/surah_info_window.h"
 #include "mushafcore/word_info_ctrl.h"
+#include "quran/colour_font_registry.h"
+#include "quran/render/band_painting.h"
 #include "quran/render/page_assembly.h"
 #include "quran/render/page_font_size.h"
 #include "quran/render/page_header_footer.h"
@@ -342,9 +344,12 @@ bool PageViewBuild::beginPicture()
     const QSizeF size = this->size();
     const ScreenMetrics screen = ScreenMetrics::forWindow(window()->size());
     const qreal ratio = devicePixelRatioF();
-    QPixmap picture((size * ratio).toSize());
-    picture.setDevicePixelRatio(ratio);
     m_background = m_bookLeaf ? QColor(Qt::transparent) : state.background(m_args.isDark);
+    // An opaque picture in the format a pixmap takes by itself, so that it becomes
+    // one without a conversion and is shown without blending.
+    QImage picture((size * ratio).toSize(),
+                   m_background.alpha() == 255 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(m_background);
     bool laidOut = false;
     m_frameRect = QRectF();
@@ -400,6 +405,72 @@ void PageViewBuild::paintHeaderFooter(QPainter& painter) const
     painter.restore();
 }
 
+void PageViewBuild::paintAllBandsAtOnce()
+{
+    // What the bands would otherwise reckon at once, on several threads, the first time.
+    for (const MushafPage::Child& child : m_page->children())
+        if (child.content)
+            child.content->inkBounds();
+    const MushafPage& page = *m_page;
+    const QPointF origin = m_pageOrigin;
+    BandPainting::paintWithEdges(*m_pending, bandEdges(BandPainting::bandCount()), [&page, origin](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        page.paint(painter, origin);
+    });
+    m_bandsDone = kBands;
+    ++m_bandedPictures;
+    finishPicture();
+}
+
+std::vector<int> PageViewBuild::bandEdges(int bands) const
+{
+    // Bands of as many lines each, cut halfway between lines: the glyphs are
+    // nearly all the work, and a line cut through is rasterised by both bands.
+    const qreal ratio = m_pending->devicePixelRatio();
+    const QRectF column = m_page->columnRect();
+    const double scale = m_page->scale();
+    const auto toDevice = [&](double y) { return (m_pageOrigin.y() + column.top() + y * scale) * ratio; };
+    std::vector<double> centres;
+    // A surah banner cut between two bands does not come out quite as it does
+    // in one (its picture's translucent parts blend a level or two apart): no
+    // edge falls across one, nor across a basmalah.
+    std::vector<std::pair<double, double>> whole;
+    for (const MushafPage::Child& child : m_page->children()) {
+        if (child.kind == MushafPage::Kind::banner || child.kind == MushafPage::Kind::basmalah)
+            whole.emplace_back(toDevice(child.rect.top()) - 2, toDevice(child.rect.bottom()) + 2);
+        if (!child.content)
+            continue;
+        const QRectF ink = child.content->inkBounds().translated(child.rect.topLeft());
+        centres.push_back(toDevice(ink.center().y()));
+    }
+    std::sort(centres.begin(), centres.end());
+    std::vector<int> edges;
+    const size_t lines = centres.size();
+    for (int band = 1; band < bands; ++band) {
+        const size_t first = (lines * size_t(band) + size_t(bands) / 2) / size_t(bands);
+        if (first == 0 || first >= lines)
+            continue;
+        double edge = (centres[first - 1] + centres[first]) / 2;
+        for (const auto& [top, bottom] : whole)
+            if (edge > top && edge < bottom)
+                edge = std::floor(top);
+        edges.push_back(int(edge));
+    }
+    return edges;
+}
+
+void PageViewBuild::finishPicture()
+{
+    {
+        QPainter painter(&*m_pending);
+        paintHeaderFooter(painter);
+    }
+    m_picture = QPixmap::fromImage(std::move(*m_pending));
+    m_pending.reset();
+    m_ready = true;
+    ++m_paintedPictures;
+}
+
 void PageViewBuild::paintBands(int count)
 {
     count = std::min(count, kBands - m_bandsDone);
@@ -415,14 +486,7 @@ void PageViewBuild::paintBands(int count)
     m_bandsDone += count;
     if (m_bandsDone < kBands)
         return;
-    {
-        QPainter painter(&*m_pending);
-        paintHeaderFooter(painter);
-    }
-    m_picture = std::move(*m_pending);
-    m_pending.reset();
-    m_ready = true;
-    ++m_paintedPictures;
+    finishPicture();
 }
 
 bool PageViewBuild::recomposeChangedLines()
@@ -538,9 +602,20 @@ bool PageViewBuild::prepareStep()
 
 void PageViewBuild::prepare()
 {
-    // What remains of the picture is painted in one pass: a page wanted now is
-    // not split into bands, each of which pays for its lines' glyphs again.
-    if (prepareStep() && m_pending)
+    // What remains of the picture is painted now: a page not begun on all cores at
+    // once, the rest of one begun ahead in one pass (bands on one thread each pay
+    // for their lines' glyphs again).
+    const int bands = BandPainting::bandCount();
+    if (m_dirty && bands > 1) {
+        // The band threads make the page font's engines while the page is laid out here.
+        if (const auto font = ColourFontRegistry::instance().font(QuranFontsService::getFontFamily(m_pageIndex)))
+            BandPainting::warm(bands, font->bandThreadWarmer());
+    }
+    if (!prepareStep() || !m_pending)
+        return;
+    if (m_bandsDone == 0 && bands > 1)
+        paintAllBandsAtOnce();
+    else
         paintBands(kBands);
 }
 

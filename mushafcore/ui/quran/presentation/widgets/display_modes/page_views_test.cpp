@@ -2,6 +2,7 @@
 #include "quran/presentation/widgets/display_modes/dual_page_view.h"
 #include "quran/presentation/widgets/display_modes/mushaf_spread_scroll_physics.h"
 #include "quran/presentation/widgets/display_modes/single_scrollable_page.h"
+#include "quran/render/band_painting.h"
 
 #include "mushafcore/bookmarks_ctrl.h"
 #include "mushafcore/mushaf_print_manager.h"
@@ -517,6 +518,63 @@ TEST_F(PageViewsTest, AHighlightNextToASurahBannerRepaintsTheWholePage)
     EXPECT_EQ(differingPixels(kept->grab().toImage(), shownPage()->grab().toImage()), 0);
     m_ctrl->selection().clearSelection();
     settle();
+}
+
+// A page wanted now is painted in bands on several threads, its page font's
+// glyphs through engines of each thread's own and the rest (banners, basmalahs,
+// ayah marks, the opening frame) handed back to the reader's thread: it must be
+// the page the reader's thread paints ahead band by band, to the pixel, light
+// and dark, with and without tajweed colours and an ornament frame. (Painted in
+// one pass, unclipped, the opening pages' banner blends up to 2 levels apart.)
+TEST_F(PageViewsTest, APagePaintedInBandsOnSeveralThreadsIsThePageOneThreadPaints)
+{
+    struct Case {
+        int pageIndex;
+        bool dark;
+        bool tajweed;
+        PageFrameStyle frame;
+    };
+    const bool tajweed = m_ctrl->state().isTajweed.get();
+    // Page 1 (its opening frame), 2 (a banner and a basmalah at the top), 50
+    // (a surah opening mid-page) and 106 (a banner under a line).
+    for (const Case c : {Case{0, false, true, PageFrameStyle::none}, Case{1, true, true, PageFrameStyle::none},
+                         Case{49, false, false, PageFrameStyle::madinah1405}, Case{105, true, false, PageFrameStyle::none}}) {
+        SCOPED_TRACE(::testing::Message() << "page index " << c.pageIndex << (c.dark ? ", dark" : ", light")
+                                          << (c.tajweed ? ", tajweed" : ", plain") << ", frame " << int(c.frame));
+        PageFrameChoice::instance().select(c.frame);
+        m_ctrl->state().isTajweed.set(c.tajweed);
+        m_args.isDark = c.dark;
+        m_args.textColor = c.dark ? QColor(0xFFE8E2D6u) : QColor(0xFF2B1D0Eu);
+        wait(QuranFontsService::ensurePagesLoaded(c.pageIndex + 1, 0));
+        wait(m_ctrl->prewarmQpcV4Pages(c.pageIndex));
+        settle();
+        enum class Way { ahead, onePass, bands3, bands8 };
+        const auto painted = [&](Way way) {
+            BandPainting::setBandCount(way == Way::bands3 ? 3 : way == Way::bands8 ? 8 : 1);
+            PageViewBuild page(m_args, c.pageIndex, false);
+            page.setAttribute(Qt::WA_DontShowOnScreen);
+            page.resize(900, 1400);
+            page.show();
+            if (way == Way::ahead)
+                while (page.prepareStep()) {
+                }
+            else
+                page.prepare();
+            EXPECT_TRUE(page.isReady());
+            EXPECT_EQ(page.bandedPictures(), way == Way::bands3 || way == Way::bands8 ? 1 : 0);
+            return page.grab().toImage();
+        };
+        const QImage ahead = painted(Way::ahead);
+        EXPECT_GT(inkPixels(ahead, ahead.pixelColor(2, 2)), 2000) << "the page shows its text";
+        EXPECT_EQ(::test::differingPixels(painted(Way::onePass), ahead, 2), 0);
+        for (const Way way : {Way::bands3, Way::bands8}) {
+            SCOPED_TRACE(way == Way::bands3 ? "3 bands" : "8 bands");
+            EXPECT_EQ(differingPixels(painted(way), ahead), 0);
+        }
+    }
+    BandPainting::setBandCount(0);
+    PageFrameChoice::instance().resetForTests();
+    m_ctrl->state().isTajweed.set(tajweed);
 }
 
 TEST_F(PageViewsTest, APageWaitsWithAProgressIndicatorUntilTheReaderHasItsText)

@@ -1,0 +1,231 @@
+#include "quran/render/band_painting.h"
+
+#include <QPainter>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace mushafcore {
+
+namespace {
+
+// What the owner of one picture and its band threads share while it is painted.
+struct Batch {
+    struct Request {
+        const std::function<void()>* work = nullptr;
+        bool done = false;
+        std::exception_ptr error;
+    };
+    std::mutex lock;
+    std::condition_variable ownerWake; // a request came, or the last band ended
+    std::condition_variable bandWake;  // a request was carried out
+    std::deque<Request*> requests;
+    int bandsLeft = 0;
+    std::exception_ptr failure;
+};
+
+thread_local bool t_bandThread = false;
+thread_local bool t_owning = false; // this thread waits for the bands of a picture
+thread_local Batch* t_batch = nullptr; // while this thread paints a band
+
+// Threads that wait for bands to paint, each with a queue of its own. They live
+// as long as the process: a thread's font engines die with it, and the engines'
+// caches are what makes the next page's bands quick. They are never joined, so
+// nothing of theirs runs at exit after the application is gone.
+class BandThreads {
+public:
+    static BandThreads& instance()
+    {
+        static BandThreads* threads = new BandThreads;
+        return *threads;
+    }
+
+    void run(size_t thread, std::function<void()> job)
+    {
+        Worker* worker = nullptr;
+        {
+            const std::lock_guard lock(m_lock);
+            while (m_workers.size() <= thread) {
+                auto made = std::make_unique<Worker>();
+                Worker* raw = made.get();
+                m_workers.push_back(std::move(made));
+                std::thread([raw] { raw->serve(); }).detach();
+            }
+            worker = m_workers[thread].get();
+        }
+        {
+            const std::lock_guard lock(worker->lock);
+            worker->jobs.push_back(std::move(job));
+        }
+        worker->ready.notify_one();
+    }
+
+private:
+    struct Worker {
+        std::mutex lock;
+        std::condition_variable ready;
+        std::deque<std::function<void()>> jobs;
+
+        void serve()
+        {
+            t_bandThread = true;
+            for (;;) {
+                std::function<void()> job;
+                {
+                    std::unique_lock held(lock);
+                    ready.wait(held, [this] { return !jobs.empty(); });
+                    job = std::move(jobs.front());
+                    jobs.pop_front();
+                }
+                job();
+            }
+        }
+    };
+
+    std::mutex m_lock;
+    std::vector<std::unique_ptr<Worker>> m_workers;
+};
+
+void paintBand(QImage& image, int top, int rows, const std::function<void(QPainter&)>& paint)
+{
+    const qreal ratio = image.devicePixelRatio();
+    // The band's rows of the image, not a copy: each thread writes only its own.
+    QImage band(image.bits() + qsizetype(top) * image.bytesPerLine(), image.width(), rows, image.bytesPerLine(),
+                image.format());
+    band.setDevicePixelRatio(ratio);
+    QPainter painter(&band);
+    painter.translate(0, -top / ratio);
+    painter.setClipRect(QRectF(0, top / ratio, image.width() / ratio, rows / ratio));
+    paint(painter);
+}
+
+std::atomic<int> g_bandCount{0};
+
+} // namespace
+
+void BandPainting::setBandCount(int bands) { g_bandCount = std::clamp(bands, 0, kMaxBands); }
+
+int BandPainting::bandCount()
+{
+    if (const int set = g_bandCount)
+        return set;
+    // On two cores the bands' threads only take turns with the caller's layout.
+    const int cores = QThread::idealThreadCount();
+    return cores < 3 ? 1 : std::min(cores, kMaxBands);
+}
+
+bool BandPainting::onBandThread() { return t_bandThread; }
+
+void BandPainting::warm(int bands, const std::function<void()>& work)
+{
+    for (int band = 0; band < std::min(bands, kMaxBands); ++band)
+        BandThreads::instance().run(size_t(band), work);
+}
+
+bool BandPainting::inBand() { return t_batch != nullptr; }
+
+void BandPainting::paint(QImage& image, int bands, const std::function<void(QPainter&)>& paint)
+{
+    const int height = image.height();
+    bands = std::clamp(bands, 1, std::max(1, height));
+    std::vector<int> edges;
+    for (int band = 1; band < bands; ++band)
+        edges.push_back(int(qint64(height) * band / bands));
+    paintWithEdges(image, edges, paint);
+}
+
+void BandPainting::paintWithEdges(QImage& image, const std::vector<int>& asked,
+                                  const std::function<void(QPainter&)>& paint)
+{
+    if (image.isNull())
+        return;
+    const int height = image.height();
+    // Edges out of order or outside the image make no empty or overlapping band.
+    std::vector<int> edges{0};
+    for (const int edge : asked)
+        if (edge > edges.back() && edge < height && edges.size() < size_t(kMaxBands))
+            edges.push_back(edge);
+    edges.push_back(height);
+    const int bands = int(edges.size()) - 1;
+    const auto topOf = [&edges](int band) { return edges[size_t(band)]; };
+    if (bands == 1 || t_owning || t_batch) {
+        // One band, or a picture asked for while this thread's bands wait for it
+        // (their threads are taken): painted here.
+        QPainter painter(&image);
+        paint(painter);
+        return;
+    }
+    // bits() detaches here, once, before any thread writes.
+    image.bits();
+    t_owning = true;
+    Batch batch;
+    batch.bandsLeft = bands;
+    for (int band = 0; band < bands; ++band) {
+        const int top = topOf(band);
+        const int rows = topOf(band + 1) - top;
+        BandThreads::instance().run(size_t(band), [&batch, &image, &paint, top, rows] {
+            t_batch = &batch;
+            std::exception_ptr error;
+            try {
+                paintBand(image, top, rows, paint);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            t_batch = nullptr;
+            const std::lock_guard lock(batch.lock);
+            if (error && !batch.failure)
+                batch.failure = error;
+            --batch.bandsLeft;
+            batch.ownerWake.notify_one();
+        });
+    }
+    // The owner carries out what the bands hand over until the last band ends.
+    std::unique_lock lock(batch.lock);
+    for (;;) {
+        batch.ownerWake.wait(lock, [&batch] { return !batch.requests.empty() || batch.bandsLeft == 0; });
+        if (batch.requests.empty())
+            break;
+        Batch::Request* request = batch.requests.front();
+        batch.requests.pop_front();
+        lock.unlock();
+        try {
+            (*request->work)();
+        } catch (...) {
+            request->error = std::current_exception();
+        }
+        lock.lock();
+        request->done = true;
+        batch.bandWake.notify_all();
+    }
+    t_owning = false;
+    if (batch.failure)
+        std::rethrow_exception(batch.failure);
+}
+
+void BandPainting::onOwner(const std::function<void()>& work)
+{
+    Batch* batch = t_batch;
+    if (!batch) {
+        work();
+        return;
+    }
+    Batch::Request request;
+    request.work = &work;
+    std::unique_lock lock(batch->lock);
+    batch->requests.push_back(&request);
+    batch->ownerWake.notify_one();
+    batch->bandWake.wait(lock, [&request] { return request.done; });
+    lock.unlock();
+    if (request.error)
+        std::rethrow_exception(request.error);
+}
+
+} // namespace mushafcore
