@@ -132,16 +132,6 @@ void BandPainting::warm(int bands, const std::function<void()>& work)
 
 bool BandPainting::inBand() { return t_batch != nullptr; }
 
-void BandPainting::paint(QImage& image, int bands, const std::function<void(QPainter&)>& paint)
-{
-    const int height = image.height();
-    bands = std::clamp(bands, 1, std::max(1, height));
-    std::vector<int> edges;
-    for (int band = 1; band < bands; ++band)
-        edges.push_back(int(qint64(height) * band / bands));
-    paintWithEdges(image, edges, paint);
-}
-
 void BandPainting::paintWithEdges(QImage& image, const std::vector<int>& asked,
                                   const std::function<void(QPainter&)>& paint)
 {
@@ -155,7 +145,6 @@ void BandPainting::paintWithEdges(QImage& image, const std::vector<int>& asked,
             edges.push_back(edge);
     edges.push_back(height);
     const int bands = int(edges.size()) - 1;
-    const auto topOf = [&edges](int band) { return edges[size_t(band)]; };
     if (bands == 1 || t_owning || t_batch) {
         // One band, or a picture asked for while this thread's bands wait for it
         // (their threads are taken): painted here.
@@ -169,8 +158,8 @@ void BandPainting::paintWithEdges(QImage& image, const std::vector<int>& asked,
     Batch batch;
     batch.bandsLeft = bands;
     for (int band = 0; band < bands; ++band) {
-        const int top = topOf(band);
-        const int rows = topOf(band + 1) - top;
+        const int top = edges[size_t(band)];
+        const int rows = edges[size_t(band) + 1] - top;
         BandThreads::instance().run(size_t(band), [&batch, &image, &paint, top, rows] {
             t_batch = &batch;
             std::exception_ptr error;

@@ -30,13 +30,12 @@ public:
     // Another count in place of the machine's (tests on any machine); 0 gives it back.
     static void setBandCount(int bands);
 
-    // Paints the image in `bands` bands of whole device rows, each on a band
-    // thread, and returns when all are done. `paint` gets a painter in the
-    // image's own coordinates (its pixel ratio applied), clipped to its band; it
-    // is called on several threads at once. The image must not be shared.
-    static void paint(QImage& image, int bands, const std::function<void(QPainter&)>& paint);
-    // The same with the bands' edges chosen by the caller: the device rows where
-    // each band after the first begins, ascending (one band more than edges).
+    // Paints the image in bands of whole device rows, each on a band thread, and
+    // returns when all are done. `edges` are the device rows where each band
+    // after the first begins, ascending (one band more than edges; at most
+    // kMaxBands). `paint` gets a painter in the image's own coordinates (its
+    // pixel ratio applied), clipped to its band; it is called on several threads
+    // at once. The image must not be shared.
     static void paintWithEdges(QImage& image, const std::vector<int>& edges,
                                const std::function<void(QPainter&)>& paint);
 
