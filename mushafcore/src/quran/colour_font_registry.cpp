@@ -5,12 +5,15 @@
 #include "quran/render/band_painting.h"
 
 #include <QGlyphRun>
+#include <QtEndian>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <optional>
+#include <tuple>
 
 namespace mushafcore {
 
@@ -20,7 +23,36 @@ ColourFontRegistry& ColourFontRegistry::instance()
     return registry;
 }
 
-bool ColourFontRegistry::registerFont(const QString& family, const QByteArray& bytes, const QString& sameGlyphsAs)
+namespace {
+
+// The advances of the font's glyphs in font units from its horizontal metrics,
+// and its units per em; nothing for a font whose tables are short.
+std::pair<std::vector<quint16>, int> advanceUnitsOf(const QRawFont& raw)
+{
+    const QByteArray head = raw.fontTable("head");
+    const QByteArray hhea = raw.fontTable("hhea");
+    const QByteArray hmtx = raw.fontTable("hmtx");
+    const QByteArray maxp = raw.fontTable("maxp");
+    if (head.size() < 54 || hhea.size() < 36 || maxp.size() < 6)
+        return {};
+    const auto u16 = [](const QByteArray& table, qsizetype at) {
+        return qFromBigEndian<quint16>(reinterpret_cast<const uchar*>(table.constData()) + at);
+    };
+    const int unitsPerEm = u16(head, 18);
+    const int metrics = u16(hhea, 34);
+    const int glyphs = u16(maxp, 4);
+    if (unitsPerEm <= 0 || metrics == 0 || hmtx.size() < qsizetype(metrics) * 4)
+        return {};
+    std::vector<quint16> units(size_t(std::max(glyphs, metrics)));
+    for (int glyph = 0; glyph < int(units.size()); ++glyph)
+        units[size_t(glyph)] = u16(hmtx, qsizetype(std::min(glyph, metrics - 1)) * 4);
+    return {std::move(units), unitsPerEm};
+}
+
+} // namespace
+
+bool ColourFontRegistry::registerFont(const QString& family, const QByteArray& bytes, const QString& sameGlyphsAs,
+                                      bool designAdvances)
 {
     auto font = std::make_shared<ColourFont>();
     const std::shared_ptr<const ColourFont> like =
@@ -35,6 +67,8 @@ bool ColourFontRegistry::registerFont(const QString& family, const QByteArray& b
     font->bytes = bytes;
     if (!font->raw.isValid())
         return false;
+    if (designAdvances && !like)
+        std::tie(font->m_outlines->advanceUnits, font->m_outlines->unitsPerEm) = advanceUnitsOf(font->raw);
     if (const std::optional<ColrFrameLayers> colr = ColrFrameLayers::parse(bytes)) {
         const std::vector<QRgb> palette = CpalPalette::palette0(bytes);
         try {
@@ -292,6 +326,31 @@ std::function<void()> ColourFont::bandThreadWarmer() const
         if (!font.expired())
             bandThreadEngineOf(font, key, bytes, ownPixelSize, true, std::nullopt);
     };
+}
+
+QList<qreal> ColourFont::advances(const QList<quint32>& glyphs, qreal pixelSize) const
+{
+    QList<qreal> advances;
+    advances.reserve(glyphs.size());
+    const std::vector<quint16>& units = m_outlines->advanceUnits;
+    const bool known = !units.empty()
+        && std::all_of(glyphs.begin(), glyphs.end(), [&units](quint32 glyph) { return glyph < units.size(); });
+    if (!known) {
+        for (const QPointF& advance : rawAtPixelSize(pixelSize).advancesForGlyphIndexes(glyphs))
+            advances.append(advance.x());
+        return advances;
+    }
+    // FreeType's arithmetic, to the bit: the face set to the size in 26.6 pixels,
+    // its scale in 16.16 rounded, the advance in 16.16 pixels rounded, of which Qt
+    // keeps 26.6.
+    const qint64 upem = m_outlines->unitsPerEm;
+    const qint64 size = qRound(pixelSize * 64);
+    const qint64 scale = ((size << 16) + upem / 2) / upem;
+    for (const quint32 glyph : glyphs) {
+        const qint64 linear = (qint64(units[glyph]) * scale + 32) / 64;
+        advances.append(qreal(linear >> 10) / 64);
+    }
+    return advances;
 }
 
 QRawFont ColourFont::rawAtPixelSize(qreal pixelSize) const

@@ -45,6 +45,12 @@ struct ColourFont {
     // The raw font set to a pixel size, kept: a font engine made for each word
     // would read every glyph's advance from the file again.
     QRawFont rawAtPixelSize(qreal pixelSize) const;
+    // The glyphs' advances at a pixel size. For a font registered with
+    // `designAdvances`, FreeType's unhinted advances (those of the glyphs as
+    // drawn), reckoned from its horizontal metrics as FreeType reckons them: the
+    // engine would load every glyph, for a page's words half the time the page
+    // took to lay out. Otherwise the raw font's, as rawAtPixelSize gives them.
+    QList<qreal> advances(const QList<quint32>& glyphs, qreal pixelSize) const;
     // Makes, on the band thread it runs on, the engine atPixelSize sets its sizes
     // from there, ahead of the bands that need it.
     std::function<void()> bandThreadWarmer() const;
@@ -60,6 +66,10 @@ private:
         QRawFont unhinted;
         QHash<int, QRawFont> sized;
         QHash<quint64, QRawFont> rawSized; // by the size's bits: only the very size
+        // Each glyph's advance in font units, and the units per em; empty when
+        // the advances come from the engine.
+        std::vector<quint16> advanceUnits;
+        int unitsPerEm = 0;
     };
     std::shared_ptr<Outlines> m_outlines = std::make_shared<Outlines>();
 };
@@ -71,7 +81,10 @@ public:
     // False when the bytes are not a font Qt can read. With `sameGlyphsAs`, a
     // family registered before from the same glyphs in other colours (only the
     // palette differs): the two share their outlines and engines.
-    bool registerFont(const QString& family, const QByteArray& bytes, const QString& sameGlyphsAs = QString());
+    // `designAdvances`: the font's glyphs take their advances from its horizontal
+    // metrics alone, as the caller vouches (no glyph borrows a component's).
+    bool registerFont(const QString& family, const QByteArray& bytes, const QString& sameGlyphsAs = QString(),
+                      bool designAdvances = false);
     // Drawing that holds the font keeps it until it lets go.
     void unregisterFont(const QString& family) { m_fonts.remove(family); }
     std::shared_ptr<const ColourFont> font(const QString& family) const;

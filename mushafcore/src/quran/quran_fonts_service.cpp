@@ -172,7 +172,8 @@ void QuranFontsService::loadSinglePage(int page)
             variant.rewrite(bytes);
             // The variants differ in their palettes alone.
             const QString sameGlyphsAs = &variant == variants ? QString() : variants[0].family;
-            if (!ColourFontRegistry::instance().registerFont(variant.family, bytes, sameGlyphsAs))
+            // The set-up's page fonts give every glyph its own advance.
+            if (!ColourFontRegistry::instance().registerFont(variant.family, bytes, sameGlyphsAs, true))
                 throw std::runtime_error(("the text engine refused " + variant.family).toStdString());
         }
         state.loaded.insert(page);

@@ -438,5 +438,35 @@ TEST(ColourGlyphPainting, OverlappingContoursOfALetterLeaveNoHoles)
     EXPECT_LT(holes * 1000, ink) << holes << " paper pixels inside " << ink << " pixels of solid ink";
 }
 
+// The page layout reckons its words' advances from the fonts' horizontal metrics,
+// not glyph by glyph through FreeType: FreeType's own unhinted advances are the
+// reference, to the bit, at whole and fractional sizes, for every glyph of pages
+// with banners, the opening frame and the last page.
+TEST(ColourGlyphPainting, AdvancesFromAFontsMetricsAreFreeTypesToTheBit)
+{
+    for (const int page : {1, 2, 50, 255, 604}) {
+        SCOPED_TRACE(page);
+        const QByteArray bytes = test::generatedPageFont(page);
+        const QString family = QStringLiteral("advances%1").arg(page);
+        ASSERT_TRUE(ColourFontRegistry::instance().registerFont(family, bytes, QString(), true));
+        const auto font = ColourFontRegistry::instance().font(family);
+        QList<quint32> glyphs;
+        for (quint32 glyph = 0; glyph < quint32(font->raw.fontTable("hmtx").size() / 4); ++glyph)
+            glyphs << glyph;
+        ASSERT_GT(glyphs.size(), 100);
+        for (const qreal size : {7.0, 13.37, 27.5, 41.83, 64.0, 97.21, 151.6}) {
+            SCOPED_TRACE(size);
+            const QList<QPointF> reference = QRawFont(bytes, size, QFont::PreferNoHinting).advancesForGlyphIndexes(glyphs);
+            const QList<qreal> ours = font->advances(glyphs, size);
+            ASSERT_EQ(ours.size(), reference.size());
+            int differing = 0;
+            for (qsizetype i = 0; i < ours.size(); ++i)
+                differing += ours[i] == reference[i].x() ? 0 : 1;
+            EXPECT_EQ(differing, 0) << "e.g. glyph 5: " << ours.value(5) << " against " << reference.value(5).x();
+        }
+        ColourFontRegistry::instance().unregisterFont(family);
+    }
+}
+
 } // namespace
 } // namespace mushafcore

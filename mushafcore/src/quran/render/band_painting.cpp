@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -48,7 +49,8 @@ public:
         return *threads;
     }
 
-    void run(size_t thread, std::function<void()> job)
+    // `followed`: a band of this thread's is about to come (the job warms it).
+    void run(size_t thread, std::function<void()> job, bool followed = false)
     {
         Worker* worker = nullptr;
         {
@@ -63,30 +65,54 @@ public:
         }
         {
             const std::lock_guard lock(worker->lock);
-            worker->jobs.push_back(std::move(job));
+            worker->jobs.push_back(Job{std::move(job), followed});
+            worker->queued.fetch_add(1, std::memory_order_release);
         }
         worker->ready.notify_one();
     }
 
 private:
+    struct Job {
+        std::function<void()> work;
+        bool followed = false;
+    };
+
     struct Worker {
         std::mutex lock;
         std::condition_variable ready;
-        std::deque<std::function<void()>> jobs;
+        std::deque<Job> jobs;
+        std::atomic<int> queued{0};
 
         void serve()
         {
             t_bandThread = true;
+            bool followed = false;
             for (;;) {
-                std::function<void()> job;
+                if (followed)
+                    awaitNext();
+                Job job;
                 {
                     std::unique_lock held(lock);
                     ready.wait(held, [this] { return !jobs.empty(); });
                     job = std::move(jobs.front());
                     jobs.pop_front();
+                    queued.fetch_sub(1, std::memory_order_relaxed);
                 }
-                job();
+                job.work();
+                followed = job.followed;
             }
+        }
+
+        // A thread asleep on a condition takes a millisecond or more to wake on a
+        // virtual machine's idle core, as long as a band takes: while the caller
+        // lays out the page it warmed for, the thread stays on its core, giving
+        // it up to any other thread that wants it.
+        void awaitNext() const
+        {
+            constexpr auto kLongest = std::chrono::milliseconds(5);
+            const auto until = std::chrono::steady_clock::now() + kLongest;
+            while (queued.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
         }
     };
 
@@ -117,9 +143,12 @@ int BandPainting::bandCount()
 {
     if (const int set = g_bandCount)
         return set;
-    // On two cores the bands' threads only take turns with the caller's layout.
+    // A core is left to the caller, which lays the page out while the band
+    // threads make their engines: a band thread that shares its core waits for
+    // the layout to end before it can begin. On two cores the bands' threads
+    // would only take turns with the caller's layout.
     const int cores = QThread::idealThreadCount();
-    return cores < 3 ? 1 : std::min(cores, kMaxBands);
+    return cores < 3 ? 1 : std::min(cores - 1, kMaxBands);
 }
 
 bool BandPainting::onBandThread() { return t_bandThread; }
@@ -127,7 +156,7 @@ bool BandPainting::onBandThread() { return t_bandThread; }
 void BandPainting::warm(int bands, const std::function<void()>& work)
 {
     for (int band = 0; band < std::min(bands, kMaxBands); ++band)
-        BandThreads::instance().run(size_t(band), work);
+        BandThreads::instance().run(size_t(band), work, true);
 }
 
 bool BandPainting::inBand() { return t_batch != nullptr; }

@@ -24,8 +24,9 @@ public:
     // crossing a band's edge) for little gain.
     static constexpr int kMaxBands = 8;
 
-    // The bands a picture is split into on this machine: one per core, at most
-    // kMaxBands; 1 (on fewer than three cores) means the caller paints it alone.
+    // The bands a picture is split into on this machine: one per core but the
+    // caller's, at most kMaxBands; 1 (on fewer than three cores) means the caller
+    // paints it alone.
     static int bandCount();
     // Another count in place of the machine's (tests on any machine); 0 gives it back.
     static void setBandCount(int bands);
@@ -41,7 +42,8 @@ public:
 
     // Runs `work` once on each of the first `bands` band threads, ahead of the
     // bands of a picture about to be painted (to make their font engines while
-    // the caller lays the picture out); returns at once.
+    // the caller lays the picture out); returns at once. The threads then stay
+    // awake a few milliseconds for those bands, yielding their cores.
     static void warm(int bands, const std::function<void()>& work);
 
     // True on one of the band threads: font engines made on another thread must

@@ -80,15 +80,15 @@ ParagraphPiece ParagraphPiece::colourText(const std::shared_ptr<const ColourFont
         unitsOfGlyph.emplace_back(static_cast<int>(i), units);
         i += units;
     }
-    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+    const QList<qreal> advances = font->advances(glyphs, pixelSize);
     qreal total = 0;
     for (qsizetype g = 0; g < glyphs.size(); ++g)
-        total += glyphs[g] == 0 ? 0 : advances.value(g).x();
+        total += glyphs[g] == 0 ? 0 : advances.value(g);
     // Right to left: the first character stands at the right end.
     PlacedGlyphs placed{raw, font, {}, {}};
     qreal right = total;
     for (qsizetype g = 0; g < glyphs.size(); ++g) {
-        const qreal advance = glyphs[g] == 0 ? 0 : advances.value(g).x();
+        const qreal advance = glyphs[g] == 0 ? 0 : advances.value(g);
         const qreal left = right - advance;
         if (glyphs[g] != 0) {
             placed.glyphs.append(glyphs[g]);
