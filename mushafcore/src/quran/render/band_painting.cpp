@@ -161,8 +161,37 @@ void BandPainting::warm(int bands, const std::function<void()>& work)
 
 bool BandPainting::inBand() { return t_batch != nullptr; }
 
+bool BandPainting::mergeChanges(QImage& image, int top, const QImage& before, const QImage& after)
+{
+    if (image.depth() != 32 || before.format() != image.format() || after.format() != image.format()
+        || before.width() != image.width() || after.size() != before.size() || top < 0
+        || top + before.height() > image.height())
+        return false;
+    const int width = image.width();
+    const auto row = [](const QImage& picture, int y) { return reinterpret_cast<const quint32*>(picture.constScanLine(y)); };
+    bool apart = true;
+    for (int y = 0; y < before.height() && apart; ++y) {
+        const quint32* now = row(image, top + y);
+        const quint32* was = row(before, y);
+        const quint32* over = row(after, y);
+        for (int x = 0; x < width; ++x)
+            apart &= now[x] == was[x] || over[x] == was[x];
+    }
+    if (!apart)
+        return false;
+    uchar* const bits = image.bits();
+    for (int y = 0; y < before.height(); ++y) {
+        auto* now = reinterpret_cast<quint32*>(bits + qsizetype(top + y) * image.bytesPerLine());
+        const quint32* was = row(before, y);
+        const quint32* over = row(after, y);
+        for (int x = 0; x < width; ++x)
+            now[x] = now[x] == was[x] ? over[x] : now[x];
+    }
+    return true;
+}
+
 void BandPainting::paintWithEdges(QImage& image, const std::vector<int>& asked,
-                                  const std::function<void(QPainter&)>& paint)
+                                  const std::function<void(QPainter&)>& paint, const std::function<void()>& meanwhile)
 {
     if (image.isNull())
         return;
@@ -177,8 +206,12 @@ void BandPainting::paintWithEdges(QImage& image, const std::vector<int>& asked,
     if (bands == 1 || t_owning || t_batch) {
         // One band, or a picture asked for while this thread's bands wait for it
         // (their threads are taken): painted here.
-        QPainter painter(&image);
-        paint(painter);
+        {
+            QPainter painter(&image);
+            paint(painter);
+        }
+        if (meanwhile)
+            meanwhile();
         return;
     }
     // bits() detaches here, once, before any thread writes.
@@ -205,6 +238,15 @@ void BandPainting::paintWithEdges(QImage& image, const std::vector<int>& asked,
             batch.ownerWake.notify_one();
         });
     }
+    // The bands hold this frame's objects: a failure here waits for them too.
+    std::exception_ptr ownFailure;
+    if (meanwhile) {
+        try {
+            meanwhile();
+        } catch (...) {
+            ownFailure = std::current_exception();
+        }
+    }
     // The owner carries out what the bands hand over until the last band ends.
     std::unique_lock lock(batch.lock);
     for (;;) {
@@ -226,6 +268,8 @@ void BandPainting::paintWithEdges(QImage& image, const std::vector<int>& asked,
     t_owning = false;
     if (batch.failure)
         std::rethrow_exception(batch.failure);
+    if (ownFailure)
+        std::rethrow_exception(ownFailure);
 }
 
 void BandPainting::onOwner(const std::function<void()>& work)

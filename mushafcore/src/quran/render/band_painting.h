@@ -36,9 +36,20 @@ public:
     // after the first begins, ascending (one band more than edges; at most
     // kMaxBands). `paint` gets a painter in the image's own coordinates (its
     // pixel ratio applied), clipped to its band; it is called on several threads
-    // at once. The image must not be shared.
+    // at once. The image must not be shared. `meanwhile`, when given, runs on the
+    // caller's thread once the bands have begun, before it serves what they hand
+    // over; it must not touch the image.
     static void paintWithEdges(QImage& image, const std::vector<int>& edges,
-                               const std::function<void(QPainter&)>& paint);
+                               const std::function<void(QPainter&)>& paint,
+                               const std::function<void()>& meanwhile = {});
+
+    // Puts into the image, from its row `top` down, the pixels `after` changed
+    // from `before`, where the image still has them as `before` had them: what
+    // was painted over a copy of those rows while the bands painted the image
+    // itself. False, the image unchanged, when a pixel was changed in both (the
+    // copy's painting must then be done over the image). The three images are of
+    // one 32-bit format and width, `after` of the height of `before`.
+    static bool mergeChanges(QImage& image, int top, const QImage& before, const QImage& after);
 
     // Runs `work` once on each of the first `bands` band threads, ahead of the
     // bands of a picture about to be painted (to make their font engines while

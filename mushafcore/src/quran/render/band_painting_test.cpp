@@ -144,5 +144,45 @@ TEST_F(BandPaintingTest, TheBandCountFollowsTheMachineUnlessSet)
     EXPECT_EQ(BandPainting::bandCount(), cores < 3 ? 1 : std::min(cores - 1, BandPainting::kMaxBands));
 }
 
+// Rows copied out of a picture, painted over on one thread while the picture
+// itself is painted on others, go back pixel by pixel: each takes the painting
+// that changed it. A pixel both changed cannot be merged, and nothing is.
+TEST_F(BandPaintingTest, RowsPaintedOverACopyGoBackWhereThePictureLeftThemAlone)
+{
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    picture.setPixel(0, 0, qRgb(1, 2, 3));
+    const QImage before = picture.copy(0, 2, 8, 3);
+    QImage after = before;
+    after.setPixel(1, 0, qRgb(255, 0, 0)); // painted over the copy only
+    after.setPixel(2, 1, qRgb(0, 0, 255));
+    picture.setPixel(5, 3, qRgb(0, 255, 0)); // painted in the picture only
+    picture.setPixel(6, 5, qRgb(0, 0, 0));   // below the rows
+    ASSERT_TRUE(BandPainting::mergeChanges(picture, 2, before, after));
+    EXPECT_EQ(picture.pixel(1, 2), qRgb(255, 0, 0));
+    EXPECT_EQ(picture.pixel(2, 3), qRgb(0, 0, 255));
+    EXPECT_EQ(picture.pixel(5, 3), qRgb(0, 255, 0));
+    EXPECT_EQ(picture.pixel(6, 5), qRgb(0, 0, 0));
+    EXPECT_EQ(picture.pixel(0, 0), qRgb(1, 2, 3));
+    EXPECT_EQ(picture.pixel(3, 4), qRgb(255, 255, 255));
+
+    // One pixel changed on both sides, even far from the other changes.
+    QImage conflicting = picture;
+    const QImage copied = conflicting.copy(0, 2, 8, 3);
+    QImage over = copied;
+    over.setPixel(7, 2, qRgb(10, 10, 10));
+    over.setPixel(0, 0, qRgb(20, 20, 20));
+    conflicting.setPixel(7, 4, qRgb(30, 30, 30));
+    const QImage unmerged = conflicting.copy();
+    EXPECT_FALSE(BandPainting::mergeChanges(conflicting, 2, copied, over));
+    EXPECT_EQ(conflicting, unmerged);
+
+    // Rows that are not the picture's, or not of its format, are refused.
+    QImage same = picture;
+    EXPECT_FALSE(BandPainting::mergeChanges(same, 4, before, after)) << "past the bottom";
+    EXPECT_FALSE(BandPainting::mergeChanges(same, 2, before.convertToFormat(QImage::Format_ARGB32), after));
+    EXPECT_EQ(same, picture);
+}
+
 } // namespace
 } // namespace mushafcore

@@ -161,25 +161,38 @@ QRectF PageHeaderFooter::pageBox(const QRectF& area, bool portrait)
     return area.adjusted(0, 4 + 44, 0, -(44));
 }
 
-bool PageHeaderFooter::reaches(const QRectF& area, bool portrait, const QRectF& rect)
+QRectF PageHeaderFooter::reach(const QRectF& area, bool portrait, Part part)
 {
     // The rows are 40 (44) px high; glyphs of their fonts stand at most a row out.
     const double row = portrait ? 40 : 44;
     const QRectF head(area.left(), area.top() - 8 - row, area.width(), 3 * row);
     const QRectF foot(area.left(), area.bottom() - 2 * row, area.width(), 3 * row);
-    return rect.intersects(head) || rect.intersects(foot);
+    switch (part) {
+    case Part::head:
+        return head;
+    case Part::foot:
+        return foot;
+    case Part::both:
+        break;
+    }
+    return head | foot;
 }
 
-void PageHeaderFooter::paint(QPainter& painter, const QRectF& area, const QuranGetters& quran, int pageIndex,
-                             const QString& code, bool portrait, bool rtl)
+bool PageHeaderFooter::reaches(const QRectF& area, bool portrait, const QRectF& rect)
+{
+    return rect.intersects(reach(area, portrait, Part::head)) || rect.intersects(reach(area, portrait, Part::foot));
+}
+
+namespace {
+
+void paintHead(QPainter& painter, const QRectF& area, const QuranGetters& quran, int pageIndex, const QString& code,
+               bool portrait, bool rtl)
 {
     const bool isRight = pageIndex % 2 == 0;
     const double pad = 16;
-    painter.save();
-    painter.setPen(kInk);
     // Header: the juz label at the row's start on a right-hand page, the surah names at its end.
     const QRectF head(area.left() + pad, area.top() - 8, area.width() - 2 * pad, portrait ? 40 : 44);
-    const JuzLabel juz = juzLabel(quran, pageIndex, code);
+    const PageHeaderFooter::JuzLabel juz = PageHeaderFooter::juzLabel(quran, pageIndex, code);
     QFont juzFont = juz.glyph ? assetFont(QStringLiteral("packages/mushafcore/assets/fonts/juzName.ttf"), QStringLiteral("Noto Naskh Arabic"),
                                           portrait ? 24 : 30)
                               : naskh(portrait ? 18 : 22);
@@ -191,13 +204,19 @@ void PageHeaderFooter::paint(QPainter& painter, const QRectF& area, const QuranG
     painter.drawText(head, Qt::AlignVCenter | (juzAtRight ? Qt::AlignRight : Qt::AlignLeft), juz.text);
     painter.setFont(namesFont);
     painter.drawText(head, Qt::AlignVCenter | (juzAtRight ? Qt::AlignLeft : Qt::AlignRight),
-                     surahNameWords(quran, pageIndex).join(QString()));
+                     PageHeaderFooter::surahNameWords(quran, pageIndex).join(QString()));
+}
 
+void paintFoot(QPainter& painter, const QRectF& area, const QuranGetters& quran, int pageIndex, const QString& code,
+               bool portrait)
+{
+    const bool isRight = pageIndex % 2 == 0;
+    const double pad = 16;
     // Footer: the page number in the middle, the hizb label and the sajda marker at the sides.
     const QRectF foot(area.left() + pad, area.bottom() - (portrait ? 36 : 40), area.width() - 2 * pad, portrait ? 36 : 40);
     painter.setFont(naskh(portrait ? 20 : 22));
     painter.drawText(foot, Qt::AlignCenter, convertMushafNumbers(QString::number(pageIndex + 1)));
-    const QString hizb = hizbLabelOf(quran, pageIndex, code);
+    const QString hizb = PageHeaderFooter::hizbLabelOf(quran, pageIndex, code);
     painter.setFont(naskh(portrait ? 18 : 22));
     painter.drawText(foot, Qt::AlignVCenter | (isRight ? Qt::AlignRight : Qt::AlignLeft), hizb);
     if (quran.isThereAnySajdaInPage(pageIndex)) {
@@ -211,6 +230,19 @@ void PageHeaderFooter::paint(QPainter& painter, const QRectF& area, const QuranG
         painter.setFont(font);
         painter.drawText(QRectF(row.left() + 23, row.top(), wordWidth + 1, 20), Qt::AlignVCenter, word);
     }
+}
+
+} // namespace
+
+void PageHeaderFooter::paint(QPainter& painter, const QRectF& area, const QuranGetters& quran, int pageIndex,
+                             const QString& code, bool portrait, bool rtl, Part part)
+{
+    painter.save();
+    painter.setPen(kInk);
+    if (part != Part::foot)
+        paintHead(painter, area, quran, pageIndex, code, portrait, rtl);
+    if (part != Part::head)
+        paintFoot(painter, area, quran, pageIndex, code, portrait);
     painter.restore();
 }
 

@@ -45,12 +45,16 @@ public:
     // The " surahNNN " words of the surah-name font, one per surah of the page.
     static QStringList surahNameWords(const QuranGetters& quran, int pageIndex);
 
-    // Draws the framed page's head and foot; the page goes into `pageBox`, given back.
+    // Draws the framed page's head and foot (or only one of them); the page goes
+    // into `pageBox`, given back.
+    enum class Part { both, head, foot };
     static QRectF pageBox(const QRectF& area, bool portrait);
     static void paint(QPainter& painter, const QRectF& area, const QuranGetters& quran, int pageIndex,
-                      const QString& languageCode, bool portrait, bool rightToLeftInterface);
-    // Whether paint() can change a pixel of `rect`: the head's and the foot's rows,
-    // with room for the glyphs that stand out of them.
+                      const QString& languageCode, bool portrait, bool rightToLeftInterface, Part part = Part::both);
+    // Where paint() can change a pixel for the head or the foot: its rows, with
+    // room for the glyphs that stand out of them.
+    static QRectF reach(const QRectF& area, bool portrait, Part part);
+    // Whether paint() can change a pixel of `rect`.
     static bool reaches(const QRectF& area, bool portrait, const QRectF& rect);
 };
 

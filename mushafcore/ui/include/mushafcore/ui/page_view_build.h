@@ -72,12 +72,13 @@ private:
     // The whole picture, in bands on all cores at once.
     void paintAllBandsAtOnce();
     std::vector<int> bandEdges(int bands) const;
-    void finishPicture();
+    // With `headerFooter`, the head and foot painted over the page first.
+    void finishPicture(bool headerFooter = true);
     // The lines whose content changed, painted again into the picture; false when
     // more than the lines changed and the whole picture must be painted.
     bool recomposeChangedLines();
     void paintFrame(QPainter& painter) const;
-    void paintHeaderFooter(QPainter& painter) const;
+    void paintHeaderFooter(QPainter& painter, bool head = true, bool foot = true) const;
     void onChannels(const QStringList& ids);
     void requestFont();
 

@@ -392,16 +392,18 @@ void PageViewBuild::paintFrame(QPainter& painter) const
     }
 }
 
-void PageViewBuild::paintHeaderFooter(QPainter& painter) const
+void PageViewBuild::paintHeaderFooter(QPainter& painter, bool head, bool foot) const
 {
-    if (m_bookLeaf)
+    if (m_bookLeaf || (!head && !foot))
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QSizeF size = this->size();
+    using Part = PageHeaderFooter::Part;
     // A right-hand page has an even index: page 1 is a right-hand page.
     PageHeaderFooter::paint(painter, QRectF(QPointF(0, 0), size), *m_args.ctrl->model(), m_pageIndex,
-                            m_args.languageCode, size.height() >= size.width(), m_args.languageCode == QLatin1String("ar"));
+                            m_args.languageCode, size.height() >= size.width(), m_args.languageCode == QLatin1String("ar"),
+                            head && foot ? Part::both : head ? Part::head : Part::foot);
     painter.restore();
 }
 
@@ -413,13 +415,58 @@ void PageViewBuild::paintAllBandsAtOnce()
             child.content->inkBounds();
     const MushafPage& page = *m_page;
     const QPointF origin = m_pageOrigin;
-    BandPainting::paintWithEdges(*m_pending, bandEdges(BandPainting::bandCount()), [&page, origin](QPainter& painter) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        page.paint(painter, origin);
-    });
+    QImage& picture = *m_pending;
+    // The reader's thread would only wait for the bands: meanwhile it paints the
+    // head and the foot over copies of their rows as they are now. Each pixel
+    // then takes what changed it, the bands or the head and foot; where both
+    // changed one (the page's ink under the head's), the head or foot is painted
+    // over the page as before.
+    struct Strip {
+        bool head = false;
+        int top = 0;
+        QImage before;
+        QImage painted;
+    };
+    std::vector<Strip> strips;
+    if (!m_bookLeaf) {
+        const qreal ratio = picture.devicePixelRatio();
+        const QRectF area(QPointF(0, 0), size());
+        const bool portrait = area.height() >= area.width();
+        for (const bool head : {true, false}) {
+            const QRectF reach =
+                PageHeaderFooter::reach(area, portrait, head ? PageHeaderFooter::Part::head : PageHeaderFooter::Part::foot);
+            const int top = std::max(0, int(std::floor(reach.top() * ratio)));
+            const int bottom = std::min(picture.height(), int(std::ceil(reach.bottom() * ratio)));
+            if (bottom > top)
+                strips.push_back(Strip{head, top, picture.copy(0, top, picture.width(), bottom - top), QImage()});
+        }
+    }
+    const auto headerFooter = [this, &strips] {
+        for (Strip& strip : strips) {
+            strip.painted = strip.before.copy();
+            strip.painted.setDevicePixelRatio(strip.before.devicePixelRatio());
+            QPainter painter(&strip.painted);
+            painter.translate(0, -strip.top / strip.painted.devicePixelRatio());
+            paintHeaderFooter(painter, strip.head, !strip.head);
+        }
+    };
+    BandPainting::paintWithEdges(
+        picture, bandEdges(BandPainting::bandCount()),
+        [&page, origin](QPainter& painter) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            page.paint(painter, origin);
+        },
+        headerFooter);
+    bool head = strips.empty(), foot = strips.empty();
+    for (const Strip& strip : strips)
+        (strip.head ? head : foot) = !BandPainting::mergeChanges(picture, strip.top, strip.before, strip.painted);
     m_bandsDone = kBands;
     ++m_bandedPictures;
-    finishPicture();
+    if (head || foot) {
+        QPainter painter(&picture);
+        paintHeaderFooter(painter, head, foot);
+    }
+    finishPicture(false);
 }
 
 std::vector<int> PageViewBuild::bandEdges(int bands) const
@@ -459,9 +506,9 @@ std::vector<int> PageViewBuild::bandEdges(int bands) const
     return edges;
 }
 
-void PageViewBuild::finishPicture()
+void PageViewBuild::finishPicture(bool headerFooter)
 {
-    {
+    if (headerFooter) {
         QPainter painter(&*m_pending);
         paintHeaderFooter(painter);
     }
