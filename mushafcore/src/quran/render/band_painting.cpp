@@ -36,6 +36,7 @@ struct Batch {
 thread_local bool t_bandThread = false;
 thread_local bool t_owning = false; // this thread waits for the bands of a picture
 thread_local Batch* t_batch = nullptr; // while this thread paints a band
+thread_local bool t_ownBand = false;   // while the owner paints a band of its own
 
 // Threads that wait for bands to paint, each with a queue of its own. They live
 // as long as the process: a thread's font engines die with it, and the engines'
@@ -159,7 +160,7 @@ void BandPainting::warm(int bands, const std::function<void()>& work)
         BandThreads::instance().run(size_t(band), work, true);
 }
 
-bool BandPainting::inBand() { return t_batch != nullptr; }
+bool BandPainting::inBand() { return t_batch != nullptr || t_ownBand; }
 
 bool BandPainting::mergeChanges(QImage& image, int top, const QImage& before, const QImage& after)
 {
@@ -191,15 +192,17 @@ bool BandPainting::mergeChanges(QImage& image, int top, const QImage& before, co
 }
 
 void BandPainting::paintWithEdges(QImage& image, const std::vector<int>& asked,
-                                  const std::function<void(QPainter&)>& paint, const std::function<void()>& meanwhile)
+                                  const std::function<void(QPainter&)>& paint, const std::function<void()>& meanwhile,
+                                  bool callerPaintsOne)
 {
     if (image.isNull())
         return;
     const int height = image.height();
     // Edges out of order or outside the image make no empty or overlapping band.
     std::vector<int> edges{0};
+    const size_t most = size_t(kMaxBands) + (callerPaintsOne ? 1 : 0);
     for (const int edge : asked)
-        if (edge > edges.back() && edge < height && edges.size() < size_t(kMaxBands))
+        if (edge > edges.back() && edge < height && edges.size() < most)
             edges.push_back(edge);
     edges.push_back(height);
     const int bands = int(edges.size()) - 1;
@@ -217,12 +220,23 @@ void BandPainting::paintWithEdges(QImage& image, const std::vector<int>& asked,
     // bits() detaches here, once, before any thread writes.
     image.bits();
     t_owning = true;
+    // The caller's own band is the one of fewest rows: it paints `meanwhile` first.
+    int own = -1;
+    if (callerPaintsOne) {
+        own = 0;
+        for (int band = 1; band < bands; ++band)
+            if (edges[size_t(band) + 1] - edges[size_t(band)] < edges[size_t(own) + 1] - edges[size_t(own)])
+                own = band;
+    }
     Batch batch;
-    batch.bandsLeft = bands;
+    batch.bandsLeft = bands - (own >= 0 ? 1 : 0);
     for (int band = 0; band < bands; ++band) {
+        if (band == own)
+            continue;
         const int top = edges[size_t(band)];
         const int rows = edges[size_t(band) + 1] - top;
-        BandThreads::instance().run(size_t(band), [&batch, &image, &paint, top, rows] {
+        const size_t thread = size_t(own >= 0 && band > own ? band - 1 : band);
+        BandThreads::instance().run(thread, [&batch, &image, &paint, top, rows] {
             t_batch = &batch;
             std::exception_ptr error;
             try {
@@ -239,14 +253,20 @@ void BandPainting::paintWithEdges(QImage& image, const std::vector<int>& asked,
         });
     }
     // The bands hold this frame's objects: a failure here waits for them too.
+    // The caller's band draws through the caller's own font engines, and what
+    // it would hand over it does itself; meanwhile the others wait for it.
     std::exception_ptr ownFailure;
-    if (meanwhile) {
-        try {
+    try {
+        if (meanwhile)
             meanwhile();
-        } catch (...) {
-            ownFailure = std::current_exception();
+        if (own >= 0) {
+            t_ownBand = true;
+            paintBand(image, edges[size_t(own)], edges[size_t(own) + 1] - edges[size_t(own)], paint);
         }
+    } catch (...) {
+        ownFailure = std::current_exception();
     }
+    t_ownBand = false;
     // The owner carries out what the bands hand over until the last band ends.
     std::unique_lock lock(batch.lock);
     for (;;) {

@@ -38,10 +38,13 @@ public:
     // pixel ratio applied), clipped to its band; it is called on several threads
     // at once. The image must not be shared. `meanwhile`, when given, runs on the
     // caller's thread once the bands have begun, before it serves what they hand
-    // over; it must not touch the image.
+    // over; it must not touch the image. With `callerPaintsOne`, the caller's
+    // thread paints the band of fewest rows itself after `meanwhile` (one band
+    // more than kMaxBands then), while the bands that hand work over to it wait:
+    // for pictures that hand little over.
     static void paintWithEdges(QImage& image, const std::vector<int>& edges,
                                const std::function<void(QPainter&)>& paint,
-                               const std::function<void()>& meanwhile = {});
+                               const std::function<void()>& meanwhile = {}, bool callerPaintsOne = false);
 
     // Puts into the image, from its row `top` down, the pixels `after` changed
     // from `before`, where the image still has them as `before` had them: what
@@ -60,7 +63,7 @@ public:
     // True on one of the band threads: font engines made on another thread must
     // not be used there.
     static bool onBandThread();
-    // True while this thread paints a band.
+    // True while this thread paints a band (the caller's own band included).
     static bool inBand();
 
     // Runs `work` on the thread that asked for the picture, this band waiting for

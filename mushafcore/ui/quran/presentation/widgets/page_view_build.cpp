@@ -450,13 +450,19 @@ void PageViewBuild::paintAllBandsAtOnce()
             paintHeaderFooter(painter, strip.head, !strip.head);
         }
     };
+    // Banners, basmalahs and the opening frame are painted by this thread for the
+    // bands; on a page without them this thread paints a band of its own.
+    const bool handsOver = !page.openingFrame().isEmpty()
+        || std::any_of(page.children().begin(), page.children().end(), [](const MushafPage::Child& child) {
+               return child.kind == MushafPage::Kind::banner || child.kind == MushafPage::Kind::basmalah;
+           });
     BandPainting::paintWithEdges(
-        picture, bandEdges(BandPainting::bandCount()),
+        picture, bandEdges(BandPainting::bandCount() + (handsOver ? 0 : 1)),
         [&page, origin](QPainter& painter) {
             painter.setRenderHint(QPainter::Antialiasing);
             page.paint(painter, origin);
         },
-        headerFooter);
+        headerFooter, !handsOver);
     bool head = strips.empty(), foot = strips.empty();
     for (const Strip& strip : strips)
         (strip.head ? head : foot) = !BandPainting::mergeChanges(picture, strip.top, strip.before, strip.painted);

@@ -536,9 +536,11 @@ TEST_F(PageViewsTest, APagePaintedInBandsOnSeveralThreadsIsThePageOneThreadPaint
     };
     const bool tajweed = m_ctrl->state().isTajweed.get();
     // Page 1 (its opening frame), 2 (a banner and a basmalah at the top), 50
-    // (a surah opening mid-page) and 106 (a banner under a line).
+    // (a surah opening mid-page), 106 (a banner under a line), and 78 and 79 (no
+    // banner: the caller's thread paints a band of them too).
     for (const Case c : {Case{0, false, true, PageFrameStyle::none}, Case{1, true, true, PageFrameStyle::none},
-                         Case{49, false, false, PageFrameStyle::madinah1405}, Case{105, true, false, PageFrameStyle::none}}) {
+                         Case{49, false, false, PageFrameStyle::madinah1405}, Case{105, true, false, PageFrameStyle::none},
+                         Case{77, false, false, PageFrameStyle::none}, Case{78, true, true, PageFrameStyle::madinah1405}}) {
         SCOPED_TRACE(::testing::Message() << "page index " << c.pageIndex << (c.dark ? ", dark" : ", light")
                                           << (c.tajweed ? ", tajweed" : ", plain") << ", frame " << int(c.frame));
         PageFrameChoice::instance().select(c.frame);
