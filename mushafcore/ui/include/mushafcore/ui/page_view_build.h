@@ -78,6 +78,7 @@ private:
     // more than the lines changed and the whole picture must be painted.
     bool recomposeChangedLines();
     void paintFrame(QPainter& painter) const;
+    QRectF headerFooterArea() const;
     void paintHeaderFooter(QPainter& painter, bool head = true, bool foot = true) const;
     void onChannels(const QStringList& ids);
     void requestFont();

@@ -392,6 +392,15 @@ void PageViewBuild::paintFrame(QPainter& painter) const
     }
 }
 
+QRectF PageViewBuild::headerFooterArea() const
+{
+    // The head's row stands 8 above its area, as a book leaf's furniture gives
+    // it room for: the area begins 8 down, or the window's edge cuts the marks
+    // above the juz's name.
+    const QSizeF size = this->size();
+    return QRectF(0, 8, size.width(), size.height() - 8);
+}
+
 void PageViewBuild::paintHeaderFooter(QPainter& painter, bool head, bool foot) const
 {
     if (m_bookLeaf || (!head && !foot))
@@ -401,7 +410,7 @@ void PageViewBuild::paintHeaderFooter(QPainter& painter, bool head, bool foot) c
     const QSizeF size = this->size();
     using Part = PageHeaderFooter::Part;
     // A right-hand page has an even index: page 1 is a right-hand page.
-    PageHeaderFooter::paint(painter, QRectF(QPointF(0, 0), size), *m_args.ctrl->model(), m_pageIndex,
+    PageHeaderFooter::paint(painter, headerFooterArea(), *m_args.ctrl->model(), m_pageIndex,
                             m_args.languageCode, size.height() >= size.width(), m_args.languageCode == QLatin1String("ar"),
                             head && foot ? Part::both : head ? Part::head : Part::foot);
     painter.restore();
@@ -430,7 +439,7 @@ void PageViewBuild::paintAllBandsAtOnce()
     std::vector<Strip> strips;
     if (!m_bookLeaf) {
         const qreal ratio = picture.devicePixelRatio();
-        const QRectF area(QPointF(0, 0), size());
+        const QRectF area = headerFooterArea();
         const bool portrait = area.height() >= area.width();
         for (const bool head : {true, false}) {
             const QRectF reach =
@@ -624,7 +633,7 @@ bool PageViewBuild::recomposeChangedLines()
         painter.setRenderHint(QPainter::Antialiasing);
         m_page->paint(painter, m_pageOrigin);
         const QSizeF size = this->size();
-        if (PageHeaderFooter::reaches(QRectF(QPointF(0, 0), size), size.height() >= size.width(), area))
+        if (PageHeaderFooter::reaches(headerFooterArea(), size.height() >= size.width(), area))
             paintHeaderFooter(painter);
         painter.end();
         update(area.toAlignedRect());
