@@ -579,6 +579,39 @@ TEST_F(PageViewsTest, APagePaintedInBandsOnSeveralThreadsIsThePageOneThreadPaint
     m_ctrl->state().isTajweed.set(tajweed);
 }
 
+// The running head's juz name carries marks above its letters: the window's top
+// edge must not cut them. In portrait and landscape, the picture's first rows
+// hold no ink of the head, which stands just below them.
+TEST_F(PageViewsTest, APagesHeadStandsWhollyInsideThePicture)
+{
+    wait(QuranFontsService::ensurePagesLoaded(77, 0));
+    wait(m_ctrl->prewarmQpcV4Pages(76));
+    settle();
+    for (const QSize size : {QSize(900, 1400), QSize(1400, 900)}) {
+        SCOPED_TRACE(::testing::Message() << size.width() << " x " << size.height());
+        PageViewBuild page(m_args, 76, false);
+        page.setAttribute(Qt::WA_DontShowOnScreen);
+        page.resize(size);
+        page.show();
+        page.prepare();
+        ASSERT_TRUE(page.isReady());
+        const QImage shot = page.grab().toImage();
+        const QColor paper = shot.pixelColor(shot.width() / 2, 1);
+        const auto inkIn = [&](int from, int to) {
+            int count = 0;
+            for (int y = from; y < to; ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    count += std::abs(c.red() - paper.red()) + std::abs(c.green() - paper.green())
+                            + std::abs(c.blue() - paper.blue()) > 24;
+                }
+            return count;
+        };
+        EXPECT_EQ(inkIn(0, 2), 0) << "the head is cut by the picture's edge";
+        EXPECT_GT(inkIn(2, 40), 200) << "the head is drawn";
+    }
+}
+
 TEST_F(PageViewsTest, APageWaitsWithAProgressIndicatorUntilTheReaderHasItsText)
 {
     QuranCtrl::Dependencies deps;
