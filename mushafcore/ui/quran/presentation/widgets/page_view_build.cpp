@@ -440,7 +440,7 @@ void PageViewBuild::paintAllBandsAtOnce()
     if (!m_bookLeaf) {
         const qreal ratio = picture.devicePixelRatio();
         const QRectF area = headerFooterArea();
-        const bool portrait = area.height() >= area.width();
+        const bool portrait = height() >= width();
         for (const bool head : {true, false}) {
             const QRectF reach =
                 PageHeaderFooter::reach(area, portrait, head ? PageHeaderFooter::Part::head : PageHeaderFooter::Part::foot);
