@@ -4,9 +4,10 @@
 // - cold: a page never drawn before in the run, typeset and painted into its
 //   picture, then shown (each iteration takes the next page, so no glyph of it
 //   was drawn yet). The picture is painted in bands on several threads, one per
-//   core up to 8 (the "bands" counter; 1 on fewer than three cores, or with
-//   taskset to one core); the first iteration also starts those threads, so
-//   "median_ms" beside the mean;
+//   core but the reader's up to 8 (the "bands" counter; 1 on fewer than three
+//   cores, or with taskset to one or two), and on a page without a surah banner
+//   the reader's thread paints one band more; the first iteration also starts
+//   those threads, so "median_ms" beside the mean;
 // - repaint: the same page shown again, its picture unchanged;
 // - highlight: the page painted again after its selection changed;
 // - turn: the default page view turned by the arrow key to a neighbour that was

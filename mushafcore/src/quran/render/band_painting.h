@@ -24,9 +24,9 @@ public:
     // crossing a band's edge) for little gain.
     static constexpr int kMaxBands = 8;
 
-    // The bands a picture is split into on this machine: one per core but the
-    // caller's, at most kMaxBands; 1 (on fewer than three cores) means the caller
-    // paints it alone.
+    // The band threads a picture is painted on on this machine: one per core but
+    // the caller's, at most kMaxBands; 1 (on fewer than three cores) means the
+    // caller paints it alone.
     static int bandCount();
     // Another count in place of the machine's (tests on any machine); 0 gives it back.
     static void setBandCount(int bands);

@@ -7,6 +7,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -281,6 +283,13 @@ void MushafPage::layoutFlowing(const std::vector<QpcV4RenderBlock>& blocks, cons
     flush();
     m_scale = 1;
     m_columnRect = QRectF(0, 0, width, y);
+}
+
+bool MushafPage::handsOverOrnaments() const
+{
+    return !m_openingFrame.isEmpty() || std::any_of(m_children.begin(), m_children.end(), [](const Child& child) {
+               return child.kind == Kind::banner || child.kind == Kind::basmalah;
+           });
 }
 
 void MushafPage::paint(QPainter& painter, QPointF origin) const

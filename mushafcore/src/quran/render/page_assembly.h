@@ -64,6 +64,10 @@ public:
     // its blocks are not ready, when a progress indicator stands in its place.
     bool layout(PageBlockCache& cache, const PageReaderState& state, const ScreenMetrics& screen, QSizeF available);
     void paint(QPainter& painter, QPointF origin) const;
+    // Whether paint() hands its surah banners, basmalahs or opening frame to the
+    // picture's owner (BandPainting::onOwner): a page without them keeps that
+    // thread free to paint a band of its own.
+    bool handsOverOrnaments() const;
     // In the page area's coordinates.
     std::optional<WordHit> hitTest(QPointF point) const;
     // The surah whose banner lies under `point` (page area coordinates), if any.

@@ -161,26 +161,17 @@ QRectF PageHeaderFooter::pageBox(const QRectF& area, bool portrait)
     return area.adjusted(0, 4 + 44, 0, -(44));
 }
 
-QRectF PageHeaderFooter::reach(const QRectF& area, bool portrait, Part part)
+QRectF PageHeaderFooter::reach(const QRectF& area, bool portrait, bool head)
 {
     // The rows are 40 (44) px high; glyphs of their fonts stand at most a row out.
     const double row = portrait ? 40 : 44;
-    const QRectF head(area.left(), area.top() - 8 - row, area.width(), 3 * row);
-    const QRectF foot(area.left(), area.bottom() - 2 * row, area.width(), 3 * row);
-    switch (part) {
-    case Part::head:
-        return head;
-    case Part::foot:
-        return foot;
-    case Part::both:
-        break;
-    }
-    return head | foot;
+    return head ? QRectF(area.left(), area.top() - 8 - row, area.width(), 3 * row)
+                : QRectF(area.left(), area.bottom() - 2 * row, area.width(), 3 * row);
 }
 
 bool PageHeaderFooter::reaches(const QRectF& area, bool portrait, const QRectF& rect)
 {
-    return rect.intersects(reach(area, portrait, Part::head)) || rect.intersects(reach(area, portrait, Part::foot));
+    return rect.intersects(reach(area, portrait, true)) || rect.intersects(reach(area, portrait, false));
 }
 
 namespace {

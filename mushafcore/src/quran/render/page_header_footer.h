@@ -51,9 +51,9 @@ public:
     static QRectF pageBox(const QRectF& area, bool portrait);
     static void paint(QPainter& painter, const QRectF& area, const QuranGetters& quran, int pageIndex,
                       const QString& languageCode, bool portrait, bool rightToLeftInterface, Part part = Part::both);
-    // Where paint() can change a pixel for the head or the foot: its rows, with
-    // room for the glyphs that stand out of them.
-    static QRectF reach(const QRectF& area, bool portrait, Part part);
+    // Where paint() can change a pixel for the head (or else the foot): its rows,
+    // with room for the glyphs that stand out of them.
+    static QRectF reach(const QRectF& area, bool portrait, bool head);
     // Whether paint() can change a pixel of `rect`.
     static bool reaches(const QRectF& area, bool portrait, const QRectF& rect);
 };

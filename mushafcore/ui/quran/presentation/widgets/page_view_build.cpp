@@ -442,8 +442,7 @@ void PageViewBuild::paintAllBandsAtOnce()
         const QRectF area = headerFooterArea();
         const bool portrait = height() >= width();
         for (const bool head : {true, false}) {
-            const QRectF reach =
-                PageHeaderFooter::reach(area, portrait, head ? PageHeaderFooter::Part::head : PageHeaderFooter::Part::foot);
+            const QRectF reach = PageHeaderFooter::reach(area, portrait, head);
             const int top = std::max(0, int(std::floor(reach.top() * ratio)));
             const int bottom = std::min(picture.height(), int(std::ceil(reach.bottom() * ratio)));
             if (bottom > top)
@@ -461,10 +460,7 @@ void PageViewBuild::paintAllBandsAtOnce()
     };
     // Banners, basmalahs and the opening frame are painted by this thread for the
     // bands; on a page without them this thread paints a band of its own.
-    const bool handsOver = !page.openingFrame().isEmpty()
-        || std::any_of(page.children().begin(), page.children().end(), [](const MushafPage::Child& child) {
-               return child.kind == MushafPage::Kind::banner || child.kind == MushafPage::Kind::basmalah;
-           });
+    const bool handsOver = page.handsOverOrnaments();
     BandPainting::paintWithEdges(
         picture, bandEdges(BandPainting::bandCount() + (handsOver ? 0 : 1)),
         [&page, origin](QPainter& painter) {
