@@ -31,5 +31,9 @@ const char* ayahArchive();
 const char* ayahCdn();
 const char* wordAudioHost();
 const char* shortTafsirFeed();
+// The makers' cloud-functions base and sign-in page, https with the path "/" (build
+// options ZORVA_FUNCTIONS_ADDRESS and ZORVA_SIGN_IN_PAGE).
+const char* functionsAddress();
+const char* signInPage();
 
 } // namespace zorva::buildinfo
