@@ -88,6 +88,10 @@ run() {
   [ "$flow" = read-page-aloud ] && bus=(dbus-run-session -- env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
   # The media session's flow: the sound applet's bus, where the program publishes MPRIS.
   [ "$flow" = mpris51 ] && bus=(dbus-run-session -- env)
+  # Signing in keeps the account in a sealed file, whose key is in the desktop's
+  # secret service: a bus of its own with an unlocked keyring.
+  [ "$flow" = accounts85 ] &&
+    bus=(dbus-run-session -- env HOME="$folder" XDG_DATA_HOME="$folder/data" "$here/with-keyring.sh" env)
   env -u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY "${bus[@]}" "${sound[@]}" \
     HOME="$folder" TMPDIR="$folder/tmp" XDG_CONFIG_HOME="$folder/config" XDG_DATA_HOME="$folder/data" XDG_CACHE_HOME="$folder/cache" \
     LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb \

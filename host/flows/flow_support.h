@@ -62,6 +62,8 @@ void click(QAbstractButton* button, const QString& what);
 zorva::HomeShell* home();
 zorva::ZorvaNavigator* homeNavigator();
 void closeTopDialog();
+// The settings window through its shortcut (Ctrl+,), as a user opens it.
+void pressSettingsShortcut();
 void quitFromTheMenu();
 void waitForHome();
 // Through the welcome pages in Arabic, to the home screen.

@@ -3,6 +3,7 @@
 
 #include "app/background_mode.h"
 #include "app/content_startup.h"
+#include "content/live/zorva_accounts.h"
 #include "app/home/calendar_card.h"
 #include "app/home/home_shell.h"
 #include "app/home/moment_card.h"
@@ -100,6 +101,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QPointer>
 #include <QMessageBox>
 
 #include <functional>
@@ -179,7 +181,7 @@ HomeBandCards homeBandCards(const StartupContext& startup)
 // The root component: the window lifecycle around the application component,
 // with the process-wide services it hands down.
 QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store, const StartupContext& startup,
-                   Clock& clock)
+                   Clock& clock, QMainWindow& window)
 {
     Motion::readDesktopSetting();
     // The reader draws the same Material icons as the application.
@@ -233,6 +235,14 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
         if (background->isConcealed())
             UnfinishedAdhkar::instance().left();
     });
+
+    // The profiles' online account sessions, one object for the root. Dialogs over the
+    // window (the profile sign-in, the welcome) find it there; it goes with the root,
+    // and disposing it cancels its sessions' sign-ins.
+    auto* accounts = new ZorvaAccounts(ProfileManager::instance(), ZorvaSessionServices::standard(), lifecycle);
+    new HandedDown<ZorvaAccounts*>(accounts, lifecycle);
+    QPointer<QObject> handedToWindow = new HandedDown<ZorvaAccounts*>(accounts, &window);
+    QObject::connect(accounts, &QObject::destroyed, [handedToWindow] { delete handedToWindow.data(); });
 
     // One khatmah store for the whole root: the reminders, the Quran screen's list and the
     // khatmah screens share it, and it goes with the root.
@@ -330,7 +340,7 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
                           return PrayerTimesService::instance().load(place, now);
                       },
                       PrayerTimesService::instance().zone()},
-        clock, QCoreApplication::applicationFilePath(), [&startup] { return makeHomeShell(homeBandCards(startup), startup); },
+        clock, QCoreApplication::applicationFilePath(), [&startup, accounts] { return makeHomeShell(homeBandCards(startup), startup, accounts); },
         &ProfileManager::instance(), [] { return MacNotificationAccess::instance().askIfUndetermined(); },
         PrayerAlertHost::Services{*alertScheduler, PrayerAlertSettings::instance(), shell,
                                   MacNotificationAccess::instance(),
@@ -503,7 +513,7 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
         DesktopWindow::installInstance(desktop);
         // The window is shown once it has something to show: the root goes in first,
         // so the first frame is the home screen, not an empty window.
-        window.setCentralWidget(buildRoot(*app, *desktop, store, startup, clock));
+        window.setCentralWidget(buildRoot(*app, *desktop, store, startup, clock, window));
         // Taken now, so that a launch state reported by the host in step "shell" counts.
         const bool showWindow = !app->launchedAtLogin();
         desktop->initialize([&store](const QString& key) { return store.readBool(key); },

@@ -1,4 +1,7 @@
 #include "app/home/home_shell.h"
+#include "content/live/zorva_accounts.h"
+#include "features/profile/profile_picker.h"
+#include "features/read_teacher/widgets/zorva_account_bar.h"
 
 #include "base/async.h"
 #include "widgets/floating_lockup.h"
@@ -356,7 +359,10 @@ HomeShell::HomeShell(Services services, QWidget* parent)
         if (source)
             connect(source, &Observable::changed, this, &HomeShell::refreshCategories);
     if (m_services.profiles)
-        connect(m_services.profiles, &Observable::changed, this, &HomeShell::refreshProfileButton);
+        connect(m_services.profiles, &Observable::changed, this, [this] {
+            refreshProfileButton();
+            refreshAccountButton();
+        });
     restyle();
     dependenciesChanged();
 }
@@ -446,6 +452,7 @@ void HomeShell::buildCorners()
     delete m_endCorner;
     m_buttons.clear();
     m_announcements = nullptr;
+    m_accountSlot = nullptr;
     const AppLocalizations& l10n = AppLocalizations::of();
 
     m_endCorner = new QWidget(this);
@@ -463,6 +470,12 @@ void HomeShell::buildCorners()
     }
     end->addWidget(makeButton(QStringLiteral("search"), QStringLiteral("search"), false, {}, l10n.homeSearch(),
                               l10n.homeSearchLabel(), &HomeOpeners::search));
+    if (m_services.accounts) {
+        m_accountSlot = new QWidget(m_endCorner);
+        auto* slot = new QHBoxLayout(m_accountSlot);
+        slot->setContentsMargins(0, 0, 0, 0);
+        end->addWidget(m_accountSlot);
+    }
 
     m_startCorner = new QWidget(this);
     auto* start = new QHBoxLayout(m_startCorner);
@@ -481,6 +494,7 @@ void HomeShell::buildCorners()
     start->addWidget(makeButton(QStringLiteral("downloads"), QStringLiteral("cloud_download"), true, {},
                                 l10n.homeDownloads(), l10n.homeDownloadsLabel(), &HomeOpeners::downloads));
     refreshProfileButton();
+    refreshAccountButton();
     m_startCorner->show();
     m_endCorner->show();
     layoutParts();
@@ -507,6 +521,61 @@ void HomeShell::refreshProfileButton()
     }
     if (m_startCorner) {
         m_startCorner->adjustSize();
+        layoutParts();
+    }
+}
+
+void HomeShell::refreshAccountButton()
+{
+    if (!m_accountSlot)
+        return;
+    const std::optional<ProfileModel> active =
+        m_services.profiles ? m_services.profiles->activeProfile() : std::nullopt;
+    ZorvaAccountSession* session = nullptr;
+    if (active && m_services.accounts) {
+        try {
+            session = &m_services.accounts->of(active->id);
+        } catch (const std::exception&) {
+            // The profiles have not loaded yet: no account to show.
+        }
+    }
+    if (session != m_accountSession) {
+        disconnect(m_accountWatch);
+        m_accountSession = session;
+        if (session)
+            m_accountWatch = connect(session, &Observable::changed, this, &HomeShell::refreshAccountButton);
+    }
+    if (HomeCornerButton* old = m_buttons.take(QStringLiteral("account")))
+        delete old;
+    // Nothing while the session reads its file, so a signed-in profile never shows "Sign in" first.
+    m_accountSlot->setVisible(session && session->loaded());
+    if (session && session->loaded()) {
+        const AppLocalizations& l10n = AppLocalizations::of();
+        const std::optional<ZorvaAccount> account = session->account();
+        HomeCornerButton::Props props;
+        props.iconStyle = ZorvaIconStyle::Rounded;
+        if (account) {
+            props.icon = QStringLiteral("logout");
+            props.label = l10n.accountSignOut();
+            props.tooltip = l10n.accountSignedInAs() + account->label();
+            props.onTap = [this, guarded = QPointer<ZorvaAccountSession>(session)] {
+                if (guarded)
+                    fireAndForget(confirmZorvaSignOut(this, *guarded), QStringLiteral("home sign out"));
+            };
+        } else {
+            props.icon = QStringLiteral("login");
+            props.label = l10n.settingsSignIn();
+            props.onTap = [this, profile = *active] {
+                fireAndForget(showProfileSignIn(this, profile), QStringLiteral("home sign in"));
+            };
+        }
+        auto* button = new HomeCornerButton(std::move(props), m_accountSlot);
+        button->setObjectName(QStringLiteral("account"));
+        m_accountSlot->layout()->addWidget(button);
+        m_buttons.insert(QStringLiteral("account"), button);
+    }
+    if (m_endCorner) {
+        m_endCorner->adjustSize();
         layoutParts();
     }
 }
@@ -728,7 +797,7 @@ QHash<QString, FeatureOpener> homeFeatureOpeners()
     return features;
 }
 
-HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
+HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup, ZorvaAccounts* accounts)
 {
     QList<Observable*> sources{&AppSettings::instance()};
     if (startup.contentRegistry)
@@ -778,6 +847,7 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
         .textScale = 1,
         .updates = &AppUpdates::instance(),
         .announcements = &AnnouncementsSource::app(),
+        .accounts = accounts,
     });
 }
 

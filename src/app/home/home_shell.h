@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QPointer>
 #include <QImage>
 #include <QList>
 
@@ -48,6 +49,8 @@ class StartupReport;
 class ZorvaFitHeight;
 class ZorvaFitTileGrid;
 class ZorvaText;
+class ZorvaAccounts;
+class ZorvaAccountSession;
 struct StartupFailure;
 
 // Makers of the three cards of the top band.
@@ -136,6 +139,8 @@ public:
         AppUpdates* updates = nullptr;
         // The makers' messages behind the announcements button; none: no button.
         AnnouncementsSource* announcements = nullptr;
+        // The profiles' account sessions behind the account button; none: no button.
+        ZorvaAccounts* accounts = nullptr;
     };
 
     explicit HomeShell(Services services, QWidget* parent = nullptr);
@@ -179,6 +184,8 @@ private:
     void refreshCategoriesIfMoved();
     void showMomentOnCards();
     void refreshProfileButton();
+    // Follows the active profile and its account session.
+    void refreshAccountButton();
     void layoutParts();
 
     Services m_services;
@@ -210,6 +217,11 @@ private:
     DegradedStartupBanner* m_banner = nullptr;
     AppUpdateBanner* m_updateBanner = nullptr;
     QWidget* m_announcements = nullptr;
+    // Holds the account button, made anew when the session changes; empty while the
+    // session loads or no profile is active.
+    QWidget* m_accountSlot = nullptr;
+    QPointer<ZorvaAccountSession> m_accountSession;
+    QMetaObject::Connection m_accountWatch;
     QWidget* m_startCorner = nullptr;
     QWidget* m_endCorner = nullptr;
     QHash<QString, HomeCornerButton*> m_buttons;
@@ -223,6 +235,6 @@ QHash<QString, FeatureOpener> homeFeatureOpeners();
 // The home screen over the process-wide instances: today's prayer settings and
 // times, the content and the app settings for the features, the profiles, the
 // start-up report and the schools hub.
-HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup);
+HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup, ZorvaAccounts* accounts = nullptr);
 
 } // namespace zorva
