@@ -58,8 +58,8 @@ protected:
         ZorvaDialogOptions options;
         options.maxWidth = SettingsWindow::kMaxWidth;
         dialog = ZorvaDialog::open(window.get(), [this](ZorvaDialog&) {
-            return new SettingsWindow(services->settings, &services->profiles, services->prayer, *updates, running,
-                                      links);
+            return new SettingsWindow(services->settings, &services->profiles, accounts, services->prayer, *updates,
+                                      running, links);
         }, options);
         test::settle();
         return *qobject_cast<SettingsWindow*>(dialog->content());
@@ -71,6 +71,8 @@ protected:
     QPointer<NoticeBar> noticeBar;
     ZorvaDialog* dialog = nullptr;
     SettingsWindow::Links links;
+    // The account service of the window, when a test gives one.
+    ZorvaAccounts* accounts = nullptr;
 };
 
 TEST_P(SettingsWindowTest, ThePaletteSwatchesWriteThePaletteAndFollowIt)
