@@ -6,8 +6,12 @@
 #include "base_ui/zorva_dialog.h"
 #include "features/profile/profile_avatar.h"
 #include "features/profile/profile_window.h"
+#include "features/read_teacher/widgets/zorva_account_bar.h"
+#include "features/read_teacher/widgets/zorva_sign_in.h"
+#include "content/live/zorva_accounts.h"
 #include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
+#include "widgets/handed_down.h"
 #include "widgets/notice_host.h"
 #include "widgets/user_action.h"
 #include "widgets/zorva_button.h"
@@ -15,11 +19,13 @@
 #include "widgets/zorva_close_button.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_ink_well.h"
+#include "widgets/zorva_progress.h"
 #include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
 #include <QBoxLayout>
+#include <QDebug>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPainter>
@@ -449,24 +455,66 @@ QCoro::Task<> ProfileFormDialog::submit()
 
 // --- sign-in ---
 
-ProfileSignInDialog::ProfileSignInDialog(const ProfileModel& profile, QWidget* parent)
+ProfileSignInDialog::ProfileSignInDialog(ZorvaAccounts* accounts, const ProfileModel& profile, QWidget* parent)
     : ZorvaThemedWidget(parent),
       m_profile(profile),
       m_title(new ZorvaText(QString(), {}, this)),
-      m_text(new ZorvaText(QString(), {}, this)),
-      m_unavailable(new ZorvaText(QString(), {}, this)),
-      m_noAccount(new ZorvaButton(ZorvaButton::Kind::Outlined, QString(), QStringLiteral("computer"), this))
+      m_text(new ZorvaText(QString(), {}, this))
 {
     setObjectName(QStringLiteral("profileSignIn"));
+    if (accounts) {
+        try {
+            m_session = &accounts->of(profile.id);
+        } catch (const std::exception& error) {
+            // The profiles have not loaded: nothing to sign in to yet.
+            qDebug().noquote() << QStringLiteral("profiles: no account session for the sign-in dialog: ") +
+                                      QString::fromUtf8(error.what());
+        }
+    }
     auto* icon = new ZorvaIconView(QStringLiteral("cloud_sync"), 48, this);
     icon->setColorRole(QPalette::Highlight);
     m_title->setObjectName(QStringLiteral("signInTitle"));
     m_title->setAlignment(Qt::AlignHCenter);
     m_text->setAlignment(Qt::AlignHCenter);
-    m_unavailable->setObjectName(QStringLiteral("signInUnavailable"));
-    m_unavailable->setAlignment(Qt::AlignHCenter);
-    m_noAccount->setObjectName(QStringLiteral("noAccount"));
-    connect(m_noAccount, &QPushButton::clicked, this, [this] { dismiss(this); });
+
+    m_switch = new ZorvaAccountSwitch(m_session, [this](ZorvaAccountSwitch::Phase phase) -> QWidget* {
+        const AppLocalizations& l10n = AppLocalizations::of();
+        switch (phase) {
+        case ZorvaAccountSwitch::Phase::Loading: {
+            auto* holder = new QWidget;
+            auto* centre = new QVBoxLayout(holder);
+            centre->setContentsMargins(0, 8, 0, 8);
+            centre->addWidget(new ZorvaProgressRing(36, holder), 0, Qt::AlignHCenter);
+            return holder;
+        }
+        case ZorvaAccountSwitch::Phase::SignedOut: {
+            auto* noAccount =
+                new ZorvaButton(ZorvaButton::Kind::Outlined, l10n.profileSignInNoAccount(), QStringLiteral("computer"));
+            noAccount->setObjectName(QStringLiteral("noAccount"));
+            connect(noAccount, &QPushButton::clicked, this, [this] { dismiss(this); });
+            m_noAccount = noAccount;
+            // A sign-in made here has done what the dialog is for.
+            m_choices = new ZorvaSignInChoices(m_session, {ZorvaSignInMethod::google, ZorvaSignInMethod::apple}, true,
+                                               noAccount, [this](const ZorvaAccount&) { dismiss(this); });
+            return m_choices;
+        }
+        case ZorvaAccountSwitch::Phase::SignedIn: {
+            auto* holder = new QWidget;
+            auto* column = new QVBoxLayout(holder);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(12);
+            m_bar = new ZorvaAccountBar(m_session, holder);
+            column->addWidget(m_bar);
+            auto* next = new ZorvaButton(ZorvaButton::Kind::Filled, l10n.profileSignInContinue(), QString(), holder);
+            next->setObjectName(QStringLiteral("continue"));
+            connect(next, &QPushButton::clicked, this, [this] { dismiss(this); });
+            m_continue = next;
+            column->addWidget(next);
+            return holder;
+        }
+        }
+        return nullptr;
+    }, this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
@@ -475,17 +523,7 @@ ProfileSignInDialog::ProfileSignInDialog(const ProfileModel& profile, QWidget* p
     column->addWidget(m_title);
     column->addWidget(m_text);
     column->addSpacing(4);
-    // The account methods, shown as they will be, but closed: there is no account service to reach.
-    for (const auto& [icon, name] : {std::pair{QStringLiteral("account_circle"), QStringLiteral("google")},
-                                     std::pair{QStringLiteral("phone_iphone"), QStringLiteral("apple")}}) {
-        auto* method = new ZorvaButton(ZorvaButton::Kind::Outlined, QString(), icon, this);
-        method->setObjectName(name);
-        method->setEnabled(false);
-        column->addWidget(method);
-        m_methods.append(method);
-    }
-    column->addWidget(m_unavailable);
-    column->addWidget(m_noAccount);
+    column->addWidget(m_switch);
     restyle();
 }
 
@@ -501,15 +539,10 @@ void ProfileSignInDialog::restyle()
     body.color = scheme.hint;
     m_text->setTextStyle(body);
     m_text->setText(l10n.profileSignInText());
-    ZorvaTextStyle note = scheme.text(ZorvaTextRole::BodySmall);
-    note.color = scheme.ink;
-    m_unavailable->setTextStyle(note);
-    m_unavailable->setText(l10n.accountSignInUnavailable());
-    if (m_methods.size() == 2) {
-        static_cast<QPushButton*>(m_methods[0])->setText(l10n.accountSignInGoogle());
-        static_cast<QPushButton*>(m_methods[1])->setText(l10n.accountSignInApple());
-    }
-    m_noAccount->setText(l10n.profileSignInNoAccount());
+    if (m_noAccount)
+        m_noAccount->setText(l10n.profileSignInNoAccount());
+    if (m_continue)
+        m_continue->setText(l10n.profileSignInContinue());
 }
 
 // --- openers ---
@@ -579,11 +612,20 @@ QCoro::Task<bool> confirmDeleteProfile(QWidget* context, ProfileManager& manager
 
 QCoro::Task<void> showProfileSignIn(QWidget* context, ProfileModel profile)
 {
+    ZorvaAccounts* accounts = handedDown<ZorvaAccounts*>(context).value_or(nullptr);
+    co_await showProfileSignIn(context, accounts, std::move(profile));
+}
+
+QCoro::Task<void> showProfileSignIn(QWidget* context, ZorvaAccounts* accounts, ProfileModel profile)
+{
     ZorvaDialogOptions options;
     options.maxWidth = ProfileSignInDialog::kMaxWidth;
     // Only its own buttons close it.
     options.barrierDismissible = false;
-    ZorvaDialog::Builder builder = [profile](ZorvaDialog&) { return new ProfileSignInDialog(profile); };
+    QPointer<ZorvaAccounts> guarded(accounts);
+    ZorvaDialog::Builder builder = [guarded, profile](ZorvaDialog&) {
+        return new ProfileSignInDialog(guarded.data(), profile);
+    };
     QCoro::Task<std::optional<QVariant>> shown = showZorvaDialog(context, std::move(builder), options);
     co_await std::move(shown);
 }

@@ -1,6 +1,6 @@
 // The profile picker and its dialogs over a real profile manager: rows and their
 // buttons, the form's rules, delete with confirmation, the sign-in dialog that
-// says no account service exists, and export then import through the dialogs.
+// follows a new profile, and export then import through the dialogs.
 
 #include "features/profile/profile_picker.h"
 
@@ -105,14 +105,16 @@ TEST_P(ProfilePickerTest, CreateOffersSignInAndBringsDeleteButtons)
     EXPECT_EQ(created.gender, ProfileGender::Female);
     EXPECT_NE(manager.activeId(), created.id);
 
-    // The sign-in dialog follows: it says plainly that no account can be linked here.
+    // The sign-in dialog follows; with no account service handed down its
+    // methods show but do nothing.
     auto* signIn = top<ProfileSignInDialog>();
     ASSERT_NE(signIn, nullptr);
     EXPECT_EQ(signIn->titleText()->text(),
               rtl() ? u"ربط ملف «Maryam» بحساب"_qs : u"Link Maryam's profile to an account"_qs);
-    for (QAbstractButton* method : signIn->methodButtons())
+    ASSERT_NE(signIn->choices(), nullptr);
+    ASSERT_EQ(signIn->choices()->methodButtons().size(), 2);
+    for (QAbstractButton* method : signIn->choices()->methodButtons())
         EXPECT_FALSE(method->isEnabled());
-    ASSERT_NE(signIn->findChild<ZorvaText*>(u"signInUnavailable"_qs), nullptr);
     // Neither Escape nor a click outside closes it; its own button does.
     ZorvaDialog* dialog = test::topDialog(window.get());
     QTest::keyClick(dialog, Qt::Key_Escape);

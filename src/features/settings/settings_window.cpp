@@ -6,6 +6,7 @@
 #include "base_ui/shown_in_window.h"
 #include "base_ui/zorva_dialog.h"
 #include "base_ui/zorva_setting_row.h"
+#include "content/live/zorva_accounts.h"
 #include "content/update/app_updates.h"
 #include "features/app_update/app_update_window.h"
 #include "features/notification_center/notification_center_screen.h"
@@ -14,6 +15,7 @@
 #include "features/profile/profile_avatar.h"
 #include "features/profile/profile_picker.h"
 #include "features/profile/profile_window.h"
+#include "features/read_teacher/widgets/zorva_account_bar.h"
 #include "features/settings/legal_document.h"
 #include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
@@ -23,6 +25,7 @@
 #include "utils/app_version.h"
 #include "utils/arabic_digits.h"
 #include "utils/clock.h"
+#include "widgets/handed_down.h"
 #include "widgets/logo_lockup.h"
 #include "widgets/user_action.h"
 #include "widgets/zorva_button.h"
@@ -38,6 +41,7 @@
 #include "widgets/zorva_tile_wrap.h"
 
 #include <QBoxLayout>
+#include <QDebug>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -226,11 +230,13 @@ QString paletteLabel(ZorvaPalette palette)
     return {};
 }
 
-SettingsWindow::SettingsWindow(AppSettings& settings, ProfileManager* profiles, PrayerSettings& prayer,
-                               AppUpdates& updates, QString runningVersion, Links links, QWidget* parent)
+SettingsWindow::SettingsWindow(AppSettings& settings, ProfileManager* profiles, ZorvaAccounts* accounts,
+                               PrayerSettings& prayer, AppUpdates& updates, QString runningVersion, Links links,
+                               QWidget* parent)
     : ZorvaThemedWidget(parent),
       m_settings(settings),
       m_profiles(profiles),
+      m_accounts(accounts),
       m_prayer(prayer),
       m_updates(updates),
       m_runningVersion(std::move(runningVersion)),
@@ -288,7 +294,10 @@ void SettingsWindow::build()
     m_language = m_font = nullptr;
     m_clock = nullptr;
     m_placeRow = m_notificationRow = m_termsRow = m_privacyRow = nullptr;
-    m_profileButton = m_signInButton = m_checkButton = m_updateNow = nullptr;
+    m_profileButton = m_checkButton = m_updateNow = nullptr;
+    m_signInButton = nullptr;
+    m_accountBar = nullptr;
+    m_accountSwitch = nullptr;
     m_outcome = nullptr;
     m_placeSubtitle = m_version = m_profileName = nullptr;
 
@@ -480,27 +489,55 @@ QWidget* SettingsWindow::buildAccountCard()
     first->addWidget(profileButton, 0, Qt::AlignVCenter);
     column->addLayout(first);
 
-    // No account service in this version: the profile stays on this computer.
-    auto* account = new QHBoxLayout;
-    account->setSpacing(8);
-    auto* computer = new ZorvaIconView(QStringLiteral("computer"), 20, inner);
-    computer->setColor(scheme.hint);
-    account->addWidget(computer, 0, Qt::AlignVCenter);
-    auto* noAccount = textLine(l10n.settingsNoAccount(), scheme.text(ZorvaTextRole::BodyMedium), inner, 2);
-    account->addWidget(noAccount, 1, Qt::AlignVCenter);
-    auto* signIn = new ZorvaButton(ZorvaButton::Kind::Text, l10n.settingsSignIn(), QStringLiteral("login"), inner);
-    signIn->setObjectName(QStringLiteral("signInButton"));
+    // The account line follows the profile's account session by itself, so a
+    // sign-in or sign-out shows without the window being built again.
+    ZorvaAccountSession* session = nullptr;
+    if (m_accounts) {
+        try {
+            session = &m_accounts->of(active->id);
+        } catch (const std::exception& error) {
+            qDebug().noquote() << QStringLiteral("settings: no account session: ") + QString::fromUtf8(error.what());
+        }
+    }
     const QString profileId = active->id;
-    connect(signIn, &QPushButton::clicked, this, [this, profileId] {
-        if (!m_profiles)
-            return;
-        for (const ProfileModel& profile : m_profiles->profiles())
-            if (profile.id == profileId)
-                open(showProfileSignIn(this, profile), u"sign in"_qs);
-    });
-    m_signInButton = signIn;
-    account->addWidget(signIn, 0, Qt::AlignVCenter);
-    column->addLayout(account);
+    const auto linePart = [this, session, profileId](ZorvaAccountSwitch::Phase phase) -> QWidget* {
+        switch (phase) {
+        case ZorvaAccountSwitch::Phase::Loading:
+            return nullptr;
+        case ZorvaAccountSwitch::Phase::SignedIn:
+            m_accountBar = new ZorvaAccountBar(session);
+            return m_accountBar;
+        case ZorvaAccountSwitch::Phase::SignedOut:
+            break;
+        }
+        const AppLocalizations& l10n = AppLocalizations::of();
+        const ZorvaScheme scheme = ZorvaScheme::of(*this);
+        auto* line = new QWidget;
+        line->setObjectName(QStringLiteral("noAccountLine"));
+        auto* account = new QHBoxLayout(line);
+        account->setContentsMargins(0, 0, 0, 0);
+        account->setSpacing(8);
+        auto* computer = new ZorvaIconView(QStringLiteral("computer"), 20, line);
+        computer->setColor(scheme.hint);
+        account->addWidget(computer, 0, Qt::AlignVCenter);
+        auto* noAccount = textLine(l10n.settingsNoAccount(), scheme.text(ZorvaTextRole::BodyMedium), line, 2);
+        noAccount->setObjectName(QStringLiteral("noAccount"));
+        account->addWidget(noAccount, 1, Qt::AlignVCenter);
+        auto* signIn = new ZorvaButton(ZorvaButton::Kind::Text, l10n.settingsSignIn(), QStringLiteral("login"), line);
+        signIn->setObjectName(QStringLiteral("signInButton"));
+        connect(signIn, &QPushButton::clicked, this, [this, profileId] {
+            if (!m_profiles)
+                return;
+            for (const ProfileModel& profile : m_profiles->profiles())
+                if (profile.id == profileId)
+                    open(showProfileSignIn(this, m_accounts.data(), profile), u"sign in"_qs);
+        });
+        m_signInButton = signIn;
+        account->addWidget(signIn, 0, Qt::AlignVCenter);
+        return line;
+    };
+    m_accountSwitch = new ZorvaAccountSwitch(session, linePart, inner);
+    column->addWidget(m_accountSwitch);
     column->addWidget(ZorvaRule::horizontal(1, 1, inner));
 
     // The version, always left to right, without its build number.
@@ -642,9 +679,10 @@ QCoro::Task<void> openSettings(QWidget* context)
         return leaveForNotificationCenter(settings, opener);
     };
     links.appUpdate = [](QWidget* settings) { return openAppUpdate(settings); };
-    ZorvaDialog::Builder builder = [links](ZorvaDialog&) {
-        return new SettingsWindow(AppSettings::instance(), &ProfileManager::instance(), PrayerSettings::instance(),
-                                  AppUpdates::instance(), AppVersion::resolve(), links);
+    QPointer<ZorvaAccounts> accounts(handedDown<ZorvaAccounts*>(context).value_or(nullptr));
+    ZorvaDialog::Builder builder = [links, accounts](ZorvaDialog&) {
+        return new SettingsWindow(AppSettings::instance(), &ProfileManager::instance(), accounts.data(),
+                                  PrayerSettings::instance(), AppUpdates::instance(), AppVersion::resolve(), links);
     };
     QCoro::Task<std::optional<QVariant>> shown = showZorvaDialog(context, std::move(builder), options);
     co_await std::move(shown);

@@ -7,6 +7,7 @@
 // itself again whenever one of them changes, so a change shows at once here and
 // everywhere else. A write that fails tells the user in the window's notice.
 
+#include "features/read_teacher/widgets/zorva_account_bar.h"
 #include "theme/zorva_palette.h"
 #include "utils/queued_once.h"
 #include "widgets/zorva_themed_widget.h"
@@ -25,6 +26,7 @@ class AppSettings;
 class AppUpdates;
 class PrayerSettings;
 class ProfileManager;
+class ZorvaAccounts;
 class ZorvaScrollArea;
 class ZorvaSegmented;
 class ZorvaSwitch;
@@ -59,10 +61,11 @@ public:
         Opener appUpdate;
     };
 
-    // `profiles` may be null: the account card is then left out. `runningVersion`
-    // is "version+build"; only the version is shown.
-    SettingsWindow(AppSettings& settings, ProfileManager* profiles, PrayerSettings& prayer, AppUpdates& updates,
-                   QString runningVersion, Links links, QWidget* parent = nullptr);
+    // `profiles` may be null: the account card is then left out. Without
+    // `accounts` the card says the profile has no account. `runningVersion` is
+    // "version+build"; only the version is shown.
+    SettingsWindow(AppSettings& settings, ProfileManager* profiles, ZorvaAccounts* accounts, PrayerSettings& prayer,
+                   AppUpdates& updates, QString runningVersion, Links links, QWidget* parent = nullptr);
 
     // Parts, for tests; each is remade on every build.
     QList<QAbstractButton*> swatches() const { return m_swatches; }
@@ -75,7 +78,11 @@ public:
     QAbstractButton* termsRow() const { return m_termsRow; }
     QAbstractButton* privacyRow() const { return m_privacyRow; }
     QAbstractButton* profileButton() const { return m_profileButton; }
+    // The account line follows the profile's account session: "Sign in" while no
+    // account is signed in, the account bar while one is (null otherwise).
     QAbstractButton* signInButton() const { return m_signInButton; }
+    ZorvaAccountBar* accountBar() const { return m_accountBar; }
+    ZorvaAccountSwitch* accountSwitch() const { return m_accountSwitch; }
     QAbstractButton* checkUpdatesButton() const { return m_checkButton; }
     // Present only while a newer release is offered.
     QAbstractButton* updateNowButton() const { return m_updateNow; }
@@ -107,6 +114,7 @@ private:
 
     AppSettings& m_settings;
     QPointer<ProfileManager> m_profiles;
+    QPointer<ZorvaAccounts> m_accounts;
     PrayerSettings& m_prayer;
     AppUpdates& m_updates;
     QString m_runningVersion;
@@ -129,7 +137,9 @@ private:
     QAbstractButton* m_termsRow = nullptr;
     QAbstractButton* m_privacyRow = nullptr;
     QAbstractButton* m_profileButton = nullptr;
-    QAbstractButton* m_signInButton = nullptr;
+    QPointer<QAbstractButton> m_signInButton;
+    QPointer<ZorvaAccountBar> m_accountBar;
+    QPointer<ZorvaAccountSwitch> m_accountSwitch;
     QAbstractButton* m_checkButton = nullptr;
     QAbstractButton* m_updateNow = nullptr;
     ZorvaText* m_outcome = nullptr;

@@ -9,6 +9,7 @@
 #include "features/profile/profile_picker.h"
 #include "features/profile/profile_window.h"
 #include "features/settings/legal_document.h"
+#include "support/account_screens.h"
 #include "support/dialogs.h"
 #include "support/release_note.h"
 #include "support/screen_services.h"
@@ -20,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QPushButton>
 #include <QFile>
 #include <QTest>
 
@@ -58,8 +60,8 @@ protected:
         ZorvaDialogOptions options;
         options.maxWidth = SettingsWindow::kMaxWidth;
         dialog = ZorvaDialog::open(window.get(), [this](ZorvaDialog&) {
-            return new SettingsWindow(services->settings, &services->profiles, services->prayer, *updates, running,
-                                      links);
+            return new SettingsWindow(services->settings, &services->profiles, accounts, services->prayer, *updates,
+                                      running, links);
         }, options);
         test::settle();
         return *qobject_cast<SettingsWindow*>(dialog->content());
@@ -71,6 +73,8 @@ protected:
     QPointer<NoticeBar> noticeBar;
     ZorvaDialog* dialog = nullptr;
     SettingsWindow::Links links;
+    // The account service of the window, when a test gives one.
+    ZorvaAccounts* accounts = nullptr;
 };
 
 TEST_P(SettingsWindowTest, ThePaletteSwatchesWriteThePaletteAndFollowIt)
@@ -186,6 +190,44 @@ TEST_P(SettingsWindowTest, RowsOpenTheirWindowsOverTheMainWindow)
         open.last()->dismiss();
         test::settle();
     }
+}
+
+TEST_P(SettingsWindowTest, TheAccountLineFollowsTheSessionWithoutABuild)
+{
+    test::AccountScreens live(services->profiles);
+    accounts = live.accounts.get();
+    const QString profileId = *services->profiles.activeId();
+    SettingsWindow& settings = open();
+    ASSERT_NE(settings.signInButton(), nullptr);
+    EXPECT_EQ(settings.accountBar(), nullptr);
+    const auto* noAccount = settings.accountSwitch()->findChild<ZorvaText*>(u"noAccount"_qs);
+    ASSERT_NE(noAccount, nullptr);
+    EXPECT_EQ(noAccount->text(), rtl() ? u"دون حساب — على هذا الجهاز فقط"_qs : u"No account — on this computer only"_qs);
+    const int builds = settings.builds();
+
+    live.signIn(profileId, test::AccountScreens::kAminaUid);
+    test::settle();
+    EXPECT_EQ(settings.signInButton(), nullptr);
+    ASSERT_NE(settings.accountBar(), nullptr);
+    EXPECT_FALSE(settings.accountBar()->isHidden());
+    EXPECT_EQ(settings.accountBar()->labelText()->text(),
+              rtl() ? u"مسجّل الدخول باسم Amina"_qs : u"Signed in as Amina"_qs);
+    const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR");
+    if (!shots.isEmpty())
+        window->grab().save(QDir(shots).filePath(rtl() ? u"settings_account_ar.png"_qs : u"settings_account_en.png"_qs));
+
+    // Signing out through the bar brings "No account" and "Sign in" back.
+    settings.accountBar()->signOutButton()->click();
+    test::settle();
+    test::topDialog(window.get())->content()->findChild<QPushButton*>(u"confirmSignOut"_qs)->click();
+    test::settle();
+    EXPECT_FALSE(live.accounts->of(profileId).signedIn());
+    EXPECT_NE(settings.signInButton(), nullptr);
+    EXPECT_EQ(settings.accountBar(), nullptr);
+    // The rest of the window was left as it was.
+    EXPECT_EQ(settings.builds(), builds);
+    dialog->dismiss();
+    test::drain();
 }
 
 TEST_P(SettingsWindowTest, TheNotificationRowLeavesTheWindowForTheNotificationCenterPage)

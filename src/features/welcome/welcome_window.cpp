@@ -2,6 +2,10 @@
 
 #include "base/async.h"
 #include "base_ui/zorva_dialog.h"
+#include "content/live/zorva_accounts.h"
+#include "features/profile/profile_picker.h"
+#include "features/read_teacher/widgets/zorva_account_bar.h"
+#include "features/read_teacher/widgets/zorva_sign_in.h"
 #include "widgets/logo_lockup.h"
 #include "features/settings/legal_document.h"
 #include "l10n/app_localizations.h"
@@ -9,11 +13,13 @@
 #include "services/app_settings.h"
 #include "theme/zorva_edu_theme.h"
 #include "theme/zorva_icons.h"
+#include "widgets/handed_down.h"
 #include "widgets/motion.h"
 #include "widgets/user_action.h"
 #include "widgets/zorva_animation.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_icon_view.h"
+#include "widgets/zorva_progress.h"
 #include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
@@ -21,6 +27,7 @@
 #include <QAccessible>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QDebug>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPointer>
@@ -161,13 +168,21 @@ QWidget* point(const QString& icon, const QString& title, const QString& explana
 
 } // namespace
 
-WelcomeWindow::WelcomeWindow(AppSettings& settings, ProfileManager& manager, ProfileModel profile, QWidget* parent)
+WelcomeWindow::WelcomeWindow(AppSettings& settings, ProfileManager& manager, ZorvaAccounts* accounts,
+                             ProfileModel profile, QWidget* parent)
     : ZorvaThemedWidget(parent),
       m_settings(settings),
       m_manager(manager),
       m_profile(std::move(profile)),
       m_step(settings.languageChosen() ? Step::Greeting : Step::Language)
 {
+    if (accounts) {
+        try {
+            m_session = &accounts->of(m_profile.id);
+        } catch (const std::exception& error) {
+            qDebug().noquote() << QStringLiteral("welcome: no account session: ") + QString::fromUtf8(error.what());
+        }
+    }
     setObjectName(QStringLiteral("welcomeWindow"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* layout = new QVBoxLayout(this);
@@ -209,8 +224,10 @@ void WelcomeWindow::goTo(Step step)
 void WelcomeWindow::build()
 {
     m_cards.clear();
-    m_methods.clear();
     m_continue = m_guest = nullptr;
+    m_switch = nullptr;
+    m_choices = nullptr;
+    m_bar = nullptr;
     m_agreement = nullptr;
     m_terms = m_privacy = nullptr;
     m_title = nullptr;
@@ -359,25 +376,55 @@ QWidget* WelcomeWindow::buildSignIn()
     m_privacy = privacy;
     column->addWidget(panel);
 
-    // The account methods as they will be, closed: this version has no account
-    // service. The profile goes on as a guest on this computer.
-    for (const auto& [icon, label, name] :
-         {std::tuple{QStringLiteral("account_circle"), l10n.accountSignInGoogle(), "google"},
-          std::tuple{QStringLiteral("phone_iphone"), l10n.accountSignInApple(), "apple"}}) {
-        auto* method = new ZorvaButton(ZorvaButton::Kind::Outlined, label, icon, page);
-        method->setObjectName(QString::fromLatin1(name));
-        method->setEnabled(false);
-        column->addWidget(method);
-        m_methods.append(method);
-    }
-    ZorvaTextStyle note = scheme.text(ZorvaTextRole::BodySmall);
-    column->addWidget(text(l10n.accountSignInUnavailable(), note, page, Qt::AlignHCenter, "signInUnavailable"));
-    m_guest = new ZorvaButton(ZorvaButton::Kind::Outlined, l10n.welcomeGuest(), QStringLiteral("person"), page);
-    m_guest->setObjectName(QStringLiteral("guestButton"));
-    m_guest->setEnabled(m_agreed);
-    connect(m_guest, &QPushButton::clicked, this, [this] { fireAndForget(finish(), u"welcome: finish"_qs); });
-    column->addWidget(m_guest);
+    // The account part follows the session: it is remade only when the session
+    // loads, signs in or signs out, so a browser sign-in in progress carries on.
+    m_switch = new ZorvaAccountSwitch(m_session, [this](ZorvaAccountSwitch::Phase phase) -> QWidget* {
+        const AppLocalizations& l10n = AppLocalizations::of();
+        switch (phase) {
+        case ZorvaAccountSwitch::Phase::Loading: {
+            auto* holder = new QWidget;
+            auto* centre = new QVBoxLayout(holder);
+            centre->setContentsMargins(0, 8, 0, 8);
+            centre->addWidget(new ZorvaProgressRing(36, holder), 0, Qt::AlignHCenter);
+            return holder;
+        }
+        case ZorvaAccountSwitch::Phase::SignedOut: {
+            auto* guest = new ZorvaButton(ZorvaButton::Kind::Outlined, l10n.welcomeGuest(), QStringLiteral("person"));
+            guest->setObjectName(QStringLiteral("guestButton"));
+            guest->setEnabled(m_agreed);
+            connect(guest, &QPushButton::clicked, this, [this] { fireAndForget(finish(), u"welcome: finish"_qs); });
+            m_guest = guest;
+            m_choices = new ZorvaSignInChoices(m_session, {ZorvaSignInMethod::google, ZorvaSignInMethod::apple},
+                                               m_agreed, guest, [this](const ZorvaAccount& account) {
+                                                   runUserAction(this, signedIn(account), u"welcome: signed in"_qs);
+                                               });
+            return m_choices;
+        }
+        case ZorvaAccountSwitch::Phase::SignedIn: {
+            auto* holder = new QWidget;
+            auto* column = new QVBoxLayout(holder);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(12);
+            m_bar = new ZorvaAccountBar(m_session, holder);
+            column->addWidget(m_bar);
+            auto* next = new ZorvaButton(ZorvaButton::Kind::Filled, l10n.welcomeContinue(), QString(), holder);
+            next->setObjectName(QStringLiteral("welcomeContinue"));
+            next->setEnabled(m_agreed);
+            connect(next, &QPushButton::clicked, this, [this] { fireAndForget(finish(), u"welcome: finish"_qs); });
+            m_continue = next;
+            column->addWidget(next);
+            return holder;
+        }
+        }
+        return nullptr;
+    }, page);
+    column->addWidget(m_switch);
     return page;
+}
+
+QList<QAbstractButton*> WelcomeWindow::methodButtons() const
+{
+    return m_choices ? m_choices->methodButtons() : QList<QAbstractButton*>{};
 }
 
 void WelcomeWindow::setAgreed(bool agreed)
@@ -387,6 +434,11 @@ void WelcomeWindow::setAgreed(bool agreed)
         m_agreement->setChecked(agreed);
     if (m_guest)
         m_guest->setEnabled(agreed);
+    if (m_choices)
+        m_choices->setMethodsEnabled(agreed);
+    // The signed-in page's "Continue" (the other pages' button needs no agreement).
+    if (m_continue && m_step == Step::SignIn)
+        m_continue->setEnabled(agreed);
 }
 
 QCoro::Task<> WelcomeWindow::chooseLanguage(QString code)
@@ -428,6 +480,24 @@ QCoro::Task<> WelcomeWindow::finish()
         dialog->done(true);
 }
 
+QCoro::Task<> WelcomeWindow::signedIn(ZorvaAccount account)
+{
+    QPointer<WelcomeWindow> self(this);
+    ProfileManager& manager = m_manager;
+    const QString name = account.name.trimmed();
+    for (const ProfileModel& profile : manager.profiles()) {
+        if (profile.id != m_profile.id)
+            continue;
+        // Only a profile that still has the name it was given at first takes the account's.
+        if (profile.name == kFirstProfileName && !name.isEmpty())
+            co_await manager.renameProfile(profile.id, name.left(ProfileFormDialog::kMaxNameLength));
+        break;
+    }
+    if (!self)
+        co_return;
+    co_await finish();
+}
+
 QCoro::Task<void> showWelcome(QWidget* context, AppSettings& settings, ProfileManager& manager)
 {
     const std::optional<ProfileModel> active = manager.activeProfile();
@@ -437,8 +507,9 @@ QCoro::Task<void> showWelcome(QWidget* context, AppSettings& settings, ProfileMa
     options.maxWidth = WelcomeWindow::kMaxWidth;
     // Only finishing closes it: no click outside, no Escape.
     options.barrierDismissible = false;
-    ZorvaDialog::Builder builder = [&settings, &manager, profile = *active](ZorvaDialog&) {
-        return new WelcomeWindow(settings, manager, profile);
+    QPointer<ZorvaAccounts> accounts(handedDown<ZorvaAccounts*>(context).value_or(nullptr));
+    ZorvaDialog::Builder builder = [&settings, &manager, accounts, profile = *active](ZorvaDialog&) {
+        return new WelcomeWindow(settings, manager, accounts.data(), profile);
     };
     QCoro::Task<std::optional<QVariant>> shown = showZorvaDialog(context, std::move(builder), options);
     co_await std::move(shown);

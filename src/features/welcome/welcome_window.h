@@ -2,15 +2,17 @@
 // The first-run welcome: three pages in one application dialog that only
 // finishing closes. The language page chooses the interface language; the
 // greeting says what the program is; the last page asks the user to accept the
-// terms of use and the privacy policy and to continue, as a guest in this version
-// (there is no account service to sign in to). Finishing stores the accepted
-// terms version.
+// terms of use and the privacy policy and to sign the profile in to an online
+// account or continue as a guest. Finishing stores the accepted terms version.
 
+#include "features/read_teacher/widgets/zorva_account_bar.h"
+#include "features/read_teacher/widgets/zorva_sign_in.h"
 #include "profiles/profile_model.h"
 #include "utils/queued_once.h"
 #include "widgets/zorva_themed_widget.h"
 
 #include <QCoroTask>
+#include <QPointer>
 
 class QAbstractButton;
 class QCheckBox;
@@ -20,6 +22,7 @@ namespace zorva {
 
 class AppSettings;
 class ProfileManager;
+class ZorvaAccounts;
 class ZorvaText;
 
 class WelcomeWindow : public ZorvaThemedWidget {
@@ -32,7 +35,9 @@ public:
 
     enum class Step { Language, Greeting, SignIn };
 
-    WelcomeWindow(AppSettings& settings, ProfileManager& manager, ProfileModel profile, QWidget* parent = nullptr);
+    // Without accounts (none handed down) the sign-in methods show, inert.
+    WelcomeWindow(AppSettings& settings, ProfileManager& manager, ZorvaAccounts* accounts, ProfileModel profile,
+                  QWidget* parent = nullptr);
 
     Step step() const { return m_step; }
     bool agreed() const { return m_agreed; }
@@ -44,7 +49,11 @@ public:
     QAbstractButton* termsButton() const { return m_terms; }
     QAbstractButton* privacyButton() const { return m_privacy; }
     QPushButton* guestButton() const { return m_guest; }
-    QList<QAbstractButton*> methodButtons() const { return m_methods; }
+    QList<QAbstractButton*> methodButtons() const;
+    // The sign-in page's account part and what it shows now.
+    ZorvaAccountSwitch* accountSwitch() const { return m_switch; }
+    ZorvaSignInChoices* signInChoices() const { return m_choices; }
+    ZorvaAccountBar* accountBar() const { return m_bar; }
     ZorvaText* titleText() const { return m_title; }
     // The last announcement made to accessibility (a language choice).
     QString lastAnnouncement() const { return m_announcement; }
@@ -54,6 +63,9 @@ public:
     void goTo(Step step);
     void setAgreed(bool agreed);
     QCoro::Task<> finish();
+    // A sign-in made here: the profile takes the account's name while it has the
+    // default first-profile name, and the welcome ends.
+    QCoro::Task<> signedIn(ZorvaAccount account);
 
 protected:
     void restyle() override;
@@ -68,6 +80,7 @@ private:
 
     AppSettings& m_settings;
     ProfileManager& m_manager;
+    QPointer<ZorvaAccountSession> m_session;
     ProfileModel m_profile;
     Step m_step;
     bool m_agreed = false;
@@ -77,12 +90,15 @@ private:
     QString m_announcement;
 
     QList<QAbstractButton*> m_cards;
-    QPushButton* m_continue = nullptr;
+    // On the sign-in page these follow the session, so they may go at any time.
+    QPointer<QPushButton> m_continue;
     QCheckBox* m_agreement = nullptr;
     QAbstractButton* m_terms = nullptr;
     QAbstractButton* m_privacy = nullptr;
-    QPushButton* m_guest = nullptr;
-    QList<QAbstractButton*> m_methods;
+    QPointer<QPushButton> m_guest;
+    ZorvaAccountSwitch* m_switch = nullptr;
+    QPointer<ZorvaSignInChoices> m_choices;
+    QPointer<ZorvaAccountBar> m_bar;
     ZorvaText* m_title = nullptr;
 };
 

@@ -6,13 +6,17 @@
 
 #include "base/async.h"
 #include "features/settings/legal_document.h"
+#include "support/account_screens.h"
 #include "support/dialogs.h"
 #include "support/screen_services.h"
 #include "support/screen_test.h"
+#include "widgets/handed_down.h"
+#include "widgets/zorva_animation.h"
 #include "widgets/zorva_text.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
 #include <QPushButton>
 #include <QTest>
 
@@ -114,6 +118,70 @@ TEST_P(WelcomeWindowTest, AFirstRunGoesThroughTheThreePages)
     EXPECT_EQ(test::topDialog(window.get()), nullptr);
     EXPECT_EQ(services->store.readString(AppSettings::kTermsAcceptedKey), u"2026-10-05"_qs);
     EXPECT_FALSE(services->settings.welcomeDue());
+}
+
+TEST_P(WelcomeWindowTest, ASignInEndsTheWelcomeAndNamesTheFirstProfile)
+{
+    test::AccountScreens live(services->profiles);
+    new HandedDown<ZorvaAccounts*>(live.accounts.get(), window.get());
+    wait(services->settings.confirmLanguage());
+    ASSERT_NE(open(), nullptr);
+    shown()->goTo(WelcomeWindow::Step::SignIn);
+    // The page has faded in.
+    ZorvaAnimationController::advanceClock(WelcomeWindow::kFadeMs + 50);
+    test::settle();
+    WelcomeWindow* welcome = shown();
+    ASSERT_EQ(welcome->methodButtons().size(), 2);
+    // The methods and the guest button wait for the agreement.
+    for (QAbstractButton* method : welcome->methodButtons())
+        EXPECT_FALSE(method->isEnabled());
+    EXPECT_FALSE(welcome->guestButton()->isEnabled());
+    welcome->agreementBox()->click();
+    for (QAbstractButton* method : welcome->methodButtons())
+        EXPECT_TRUE(method->isEnabled());
+    EXPECT_TRUE(welcome->guestButton()->isEnabled());
+    ZorvaAnimationController::advanceClock(200);
+    const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR");
+    if (!shots.isEmpty())
+        window->grab().save(QDir(shots).filePath(rtl() ? u"welcome_sign_in_ar.png"_qs : u"welcome_sign_in_en.png"_qs));
+
+    live.pageSignsInAs = test::AccountScreens::kAminaUid;
+    welcome->methodButtons()[0]->click();
+    test::settle();
+    ASSERT_TRUE(live.pollUntil([&] { return test::topDialog(window.get()) == nullptr; }));
+    EXPECT_TRUE(live.accounts->of(*services->profiles.activeId()).signedIn());
+    EXPECT_EQ(services->profiles.activeProfile()->name, u"Amina"_qs);
+    EXPECT_EQ(services->store.readString(AppSettings::kTermsAcceptedKey), u"2026-10-05"_qs);
+}
+
+TEST_P(WelcomeWindowTest, ASignedInProfileContinuesFromItsAccount)
+{
+    test::AccountScreens live(services->profiles);
+    new HandedDown<ZorvaAccounts*>(live.accounts.get(), window.get());
+    live.signIn(*services->profiles.activeId(), test::AccountScreens::kNamelessUid, ZorvaSignInMethod::apple);
+    wait(services->settings.confirmLanguage());
+    ASSERT_NE(open(), nullptr);
+    shown()->goTo(WelcomeWindow::Step::SignIn);
+    // The page has faded in.
+    ZorvaAnimationController::advanceClock(WelcomeWindow::kFadeMs + 50);
+    test::settle();
+    WelcomeWindow* welcome = shown();
+    EXPECT_TRUE(welcome->methodButtons().isEmpty());
+    ASSERT_NE(welcome->accountBar(), nullptr);
+    EXPECT_FALSE(welcome->accountBar()->isHidden());
+    ASSERT_NE(welcome->continueButton(), nullptr);
+    EXPECT_FALSE(welcome->continueButton()->isEnabled());
+    welcome->agreementBox()->click();
+    EXPECT_TRUE(welcome->continueButton()->isEnabled());
+    const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR");
+    if (!shots.isEmpty())
+        window->grab().save(
+            QDir(shots).filePath(rtl() ? u"welcome_signed_in_ar.png"_qs : u"welcome_signed_in_en.png"_qs));
+    welcome->continueButton()->click();
+    test::settle();
+    EXPECT_EQ(test::topDialog(window.get()), nullptr);
+    // The name stays: only a sign-in made in the welcome renames the profile.
+    EXPECT_EQ(services->profiles.activeProfile()->name, kFirstProfileName);
 }
 
 TEST_P(WelcomeWindowTest, OnlyFinishingClosesIt)

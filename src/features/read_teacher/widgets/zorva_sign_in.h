@@ -1,0 +1,106 @@
+#pragma once
+// The account sign-in components that every online feature, the welcome window
+// and the profile sign-in dialog share: the method buttons that start a browser
+// sign-in, the waiting view while it runs, and the failure view with its retry.
+// They only start, follow and cancel attempts of the account session; the
+// session keeps the account and tells its listeners, so a host that shows its own
+// content once signed in follows the session, not these components.
+
+#include "content/live/zorva_account.h"
+#include "widgets/zorva_themed_widget.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <exception>
+#include <functional>
+
+class QAbstractButton;
+class QPushButton;
+
+namespace zorva {
+
+class AppLocalizations;
+class ZorvaText;
+
+// The text shown for a failed sign-in, by the failure's kind.
+QString zorvaSignInFailureMessage(const AppLocalizations& l10n, const std::exception_ptr& error);
+
+// A failure told in the error colour, with "Try again".
+class ZorvaSignInFailure : public ZorvaThemedWidget {
+    Q_OBJECT
+public:
+    ZorvaSignInFailure(QString message, std::function<void()> retry, QWidget* parent = nullptr);
+
+    QString message() const { return m_message; }
+    QPushButton* retryButton() const { return m_retry; }
+
+protected:
+    void restyle() override;
+
+private:
+    QString m_message;
+    std::function<void()> m_action;
+    ZorvaText* m_text;
+    QPushButton* m_retry;
+};
+
+// The method buttons, the owner's extra button and a hint; the waiting view while
+// an attempt it started runs; the failure view after one failed. Closing it
+// cancels the attempt it follows.
+class ZorvaSignInChoices : public ZorvaThemedWidget {
+    Q_OBJECT
+public:
+    static constexpr int kSpacing = 12;
+
+    using SignedIn = std::function<void(const ZorvaAccount&)>;
+    enum class Showing { Choices, Waiting, Failure };
+
+    // Without a session (no account service handed down) the buttons show, inert.
+    // The extra button, when given, becomes the choices' own.
+    ZorvaSignInChoices(ZorvaAccountSession* session, QList<ZorvaSignInMethod> methods, bool enabled,
+                       QWidget* extraButton = nullptr, SignedIn signedIn = {}, QWidget* parent = nullptr);
+    ~ZorvaSignInChoices() override;
+
+    // Whether the method buttons act; a disabled button fades.
+    void setMethodsEnabled(bool enabled);
+    bool methodsEnabled() const { return m_enabled; }
+
+    Showing showing() const;
+    // One per method, in the given order.
+    QList<QAbstractButton*> methodButtons() const { return m_buttons; }
+    QWidget* extraButton() const { return m_extra; }
+    // The attempt followed now, if any.
+    ZorvaSignIn* attempt() const { return m_attempt; }
+    // While waiting: "Open the page again" and "Cancel".
+    QPushButton* reopenButton() const;
+    QPushButton* cancelButton() const;
+    // While a failure shows.
+    ZorvaSignInFailure* failureView() const { return m_failureView; }
+
+protected:
+    void restyle() override;
+
+private:
+    void start(ZorvaSignInMethod method);
+    void attemptEnded(ZorvaSignIn* attempt);
+    void showChoices();
+    void showWaiting();
+    void showFailure();
+    void clearTransient();
+
+    QPointer<ZorvaAccountSession> m_session;
+    bool m_enabled;
+    SignedIn m_signedIn;
+    QWidget* m_choices;
+    QList<QAbstractButton*> m_buttons;
+    QWidget* m_extra;
+    ZorvaText* m_hint;
+    QPointer<ZorvaSignIn> m_attempt;
+    std::exception_ptr m_error;
+    class Waiting;
+    Waiting* m_waiting = nullptr;
+    ZorvaSignInFailure* m_failureView = nullptr;
+};
+
+} // namespace zorva
