@@ -15,6 +15,7 @@
 // an HTML page, a cut connection, a slow first byte, an oversized body, or any
 // raw status and body.
 
+#include "content/live/live_gateway.h"
 #include "support/http_test_server.h"
 #include "utils/json.h"
 
@@ -91,6 +92,9 @@ public:
     // The sign-in page's address (the same base: path "/").
     QUrl signInPage() const { return base(); }
     HttpTestServer& http() { return m_http; }
+    // Clients for a gateway in front of this server: straight to it, whatever
+    // proxy the environment names, and over https trusting its certificate alone.
+    LiveGateway::ClientFactory clients() const;
     // Stops answering: later calls find nothing listening.
     void stop();
 
@@ -127,7 +131,10 @@ public:
     };
     QList<PageVisit> pageVisits() const { return m_visits; }
     // The page finished signing `uid` in for this handle: the next "eduAuthCollect"
-    // with the secret whose SHA-256 is the handle answers the session.
+    // with the secret whose SHA-256 is the handle answers the session, with a new
+    // refresh token. The handle is spent then: later collects of it answer
+    // {"waiting": true}, as for a handle the server never saw. ("eduAuthRefresh"
+    // keeps the refresh token it was given and only issues a new id token.)
     void completeSignIn(const QString& handle, const QString& uid);
     // The attempt of this handle expired on the server: "eduAuthCollect" answers
     // {"expired": true}.
@@ -143,13 +150,14 @@ signals:
 private:
     void install();
     HttpResponse serve(const HttpRequest& request);
-    Answer session(const QString& uid);
+    Answer session(const QString& uid, const QString& refreshToken);
+    QString issueIdToken(const QString& uid);
     Answer authProviders(const Call& call);
     Answer authRefresh(const Call& call);
     Answer authCollect(const Call& call);
 
     HttpTestServer m_http;
-    bool m_tls = false;
+    std::optional<QSslCertificate> m_certificate; // over https
     QHash<QString, Function> m_functions;
     QHash<QString, QList<Fault>> m_faults;
     QList<Call> m_calls;
