@@ -287,8 +287,10 @@ TEST_F(ZorvaSessionTest, RefreshFailuresSignOutOnlyWhenTheTokenIsRefused)
         {"endless life", Fault::raw(200, hugeLife), "LiveUnavailable", "eduAuthRefresh: not a session", true},
         {"negative life", Fault::raw(200, negativeLife), "LiveUnavailable", "eduAuthRefresh: not a session", true},
         {"bad account", Fault::raw(200, badAccount), "LiveUnavailable", "eduAuthRefresh: not a Zorva account", true},
-        {"other refusal", Fault::raw(429, R"({"error":{"status":"RESOURCE_EXHAUSTED","message":"no"}})"),
-         "LiveRefused", "RESOURCE_EXHAUSTED", true},
+        {"other refusal", Fault::raw(400, R"({"error":{"status":"INVALID_ARGUMENT","message":"no"}})"),
+         "LiveRefused", "INVALID_ARGUMENT", true},
+        {"too many", Fault::raw(429, R"({"error":{"status":"RESOURCE_EXHAUSTED","message":"no"}})"), "LiveRefused",
+         "RESOURCE_EXHAUSTED", true},
         {"cut", Fault::cut(), "LiveOffline", nullptr, true},
     };
     for (const Case& c : cases) {
