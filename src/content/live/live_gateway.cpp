@@ -31,6 +31,10 @@ bool liveGatewayHttpStatusError(QNetworkReply::NetworkError error)
         return true;
     if (error == QNetworkReply::ContentReSendError)
         return false;
+    // Qt files a 400 among the protocol errors; it is the callable protocol's
+    // INVALID_ARGUMENT, FAILED_PRECONDITION and OUT_OF_RANGE.
+    if (error == QNetworkReply::ProtocolInvalidOperationError)
+        return true;
     const int code = int(error);
     return (code >= QNetworkReply::ContentAccessDenied && code <= QNetworkReply::UnknownContentError)
         || (code >= QNetworkReply::InternalServerError && code <= QNetworkReply::UnknownServerError);

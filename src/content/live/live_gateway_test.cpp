@@ -21,9 +21,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::LiveGatewayServer;
-using Answer = LiveGatewayServer::Answer;
-using Call = LiveGatewayServer::Call;
-using Fault = LiveGatewayServer::Fault;
+using GatewayTestAnswer = LiveGatewayServer::Answer;
+using GatewayTestCall = LiveGatewayServer::Call;
+using GatewayTestFault = LiveGatewayServer::Fault;
 
 // What a call ended in, as one comparable text: "result: <json>" or the
 // failure's text form. Anything that is not one of the three failures escapes.
@@ -127,11 +127,11 @@ protected:
     void SetUp() override
     {
         // Answers what it was sent, and the uid of the bearer when it names one.
-        server.addFunction(QStringLiteral("eduEcho"), [](const Call& call, std::optional<QString> uid) {
+        server.addFunction(QStringLiteral("eduEcho"), [](const GatewayTestCall& call, std::optional<QString> uid) {
             Json result{{"data", call.data}};
             if (uid)
                 result["uid"] = toStd(*uid);
-            return Answer::result(result);
+            return GatewayTestAnswer::result(result);
         });
     }
     void TearDown() override { test::settle(); }
@@ -151,7 +151,7 @@ TEST_F(LiveGatewayTest, PostsTheCallableEnvelopeWithTheBearerOnlyWhenGiven)
     EXPECT_EQ(gatewayTestOutcome(gateway.call(QStringLiteral("eduEcho"), Json::object(), QStringLiteral("x"))),
               R"(result: {"data":{}})");
 
-    const QList<Call> calls = server.calls(QStringLiteral("eduEcho"));
+    const QList<GatewayTestCall> calls = server.calls(QStringLiteral("eduEcho"));
     ASSERT_EQ(calls.size(), 2);
     const test::HttpRequest& plain = calls[0].request;
     EXPECT_EQ(plain.method, "POST");
@@ -167,24 +167,24 @@ TEST_F(LiveGatewayTest, PostsTheCallableEnvelopeWithTheBearerOnlyWhenGiven)
 
 TEST_F(LiveGatewayTest, ClassifiesStatusesOverTheWire)
 {
-    server.addFunction(QStringLiteral("eduEmpty"), [](const Call&, std::optional<QString>) {
-        return Answer::result(Json::object());
+    server.addFunction(QStringLiteral("eduEmpty"), [](const GatewayTestCall&, std::optional<QString>) {
+        return GatewayTestAnswer::result(Json::object());
     });
-    server.addFunction(QStringLiteral("eduSignedOut"), [](const Call&, std::optional<QString>) {
-        return Answer::error(QStringLiteral("UNAUTHENTICATED"), QStringLiteral("token expired"));
+    server.addFunction(QStringLiteral("eduSignedOut"), [](const GatewayTestCall&, std::optional<QString>) {
+        return GatewayTestAnswer::error(QStringLiteral("UNAUTHENTICATED"), QStringLiteral("token expired"));
     });
-    server.addFunction(QStringLiteral("eduFull"), [](const Call&, std::optional<QString>) {
-        return Answer::error(QStringLiteral("RESOURCE_EXHAUSTED"), QStringLiteral("room full"), Json{{"seats", 4}});
+    server.addFunction(QStringLiteral("eduFull"), [](const GatewayTestCall&, std::optional<QString>) {
+        return GatewayTestAnswer::error(QStringLiteral("RESOURCE_EXHAUSTED"), QStringLiteral("room full"), Json{{"seats", 4}});
     });
     EXPECT_EQ(gatewayTestOutcome(gateway.call(QStringLiteral("eduEmpty"))), "result: {}");
 
-    server.failNext(QStringLiteral("eduEcho"), Fault::internal());
+    server.failNext(QStringLiteral("eduEcho"), GatewayTestFault::internal());
     EXPECT_EQ(echo(), "LiveUnavailable: eduEcho: INTERNAL boom");
-    server.failNext(QStringLiteral("eduEcho"), Fault::permissionDenied());
+    server.failNext(QStringLiteral("eduEcho"), GatewayTestFault::permissionDenied());
     EXPECT_EQ(echo(), "LiveRefused(PERMISSION_DENIED): eduEcho: not allowed");
-    server.failNext(QStringLiteral("eduEcho"), Fault::htmlBadGateway());
+    server.failNext(QStringLiteral("eduEcho"), GatewayTestFault::htmlBadGateway());
     EXPECT_EQ(echo(), "LiveUnavailable: eduEcho: HTTP 502, not JSON");
-    server.failNext(QStringLiteral("eduEcho"), Fault::raw(403, R"({"error":{"status":403,"message":"no"}})"));
+    server.failNext(QStringLiteral("eduEcho"), GatewayTestFault::raw(403, R"({"error":{"status":403,"message":"no"}})"));
     EXPECT_EQ(echo(), "LiveUnavailable: eduEcho: HTTP 403");
     // The fault was used up: the function answers again.
     EXPECT_EQ(echo(), R"(result: {"data":{}})");
@@ -212,16 +212,16 @@ TEST_F(LiveGatewayTest, AcceptsAnAnswerOfExactlyTheCap)
 {
     for (const qint64 cap : {qint64(1000), LiveGateway::kDefaultAnswerCap}) {
         SCOPED_TRACE(cap);
-        server.failNext(QStringLiteral("eduEcho"), Fault::oversized(cap));
+        server.failNext(QStringLiteral("eduEcho"), GatewayTestFault::oversized(cap));
         const Json result = test::wait(gateway.call(QStringLiteral("eduEcho"), Json::object(), std::nullopt, cap));
         EXPECT_EQ(jsonBytes(Json{{"result", result}}).size(), cap);
 
-        server.failNext(QStringLiteral("eduEcho"), Fault::oversized(cap + 1));
+        server.failNext(QStringLiteral("eduEcho"), GatewayTestFault::oversized(cap + 1));
         EXPECT_EQ(gatewayTestOutcome(gateway.call(QStringLiteral("eduEcho"), Json::object(), std::nullopt, cap)),
                   "LiveUnavailable: answer too large");
     }
     // The default cap is the one used when none is given.
-    server.failNext(QStringLiteral("eduEcho"), Fault::oversized(LiveGateway::kDefaultAnswerCap + 1));
+    server.failNext(QStringLiteral("eduEcho"), GatewayTestFault::oversized(LiveGateway::kDefaultAnswerCap + 1));
     EXPECT_EQ(echo(), "LiveUnavailable: answer too large");
 }
 
@@ -280,12 +280,12 @@ TEST_F(LiveGatewayTest, StopsReadingAnOversizedAnswerAtOnce)
 
 TEST_F(LiveGatewayTest, BrokenExchangesAreOffline)
 {
-    server.failNext(QStringLiteral("eduEcho"), Fault::cut());
+    server.failNext(QStringLiteral("eduEcho"), GatewayTestFault::cut());
     const std::string cut = echo();
     EXPECT_TRUE(cut.starts_with("LiveOffline: eduEcho: ")) << cut;
 
     // Accepted, never answered: the call ends with its own time limit.
-    server.failNext(QStringLiteral("eduEcho"), Fault::slowFirstByte(60000));
+    server.failNext(QStringLiteral("eduEcho"), GatewayTestFault::slowFirstByte(60000));
     const LiveGateway impatient(server.base(), 300ms, server.clients());
     EXPECT_EQ(echo(impatient), "LiveOffline: eduEcho: timed out");
 
@@ -322,8 +322,8 @@ TEST(LiveGatewayTls, TrustsOnlyTheCertificateItWasGiven)
 {
     const test::TestCertificate certificate = test::TestCertificate::generate();
     LiveGatewayServer server(certificate);
-    server.addFunction(QStringLiteral("eduEcho"), [](const Call& call, std::optional<QString>) {
-        return Answer::result(Json{{"data", call.data}});
+    server.addFunction(QStringLiteral("eduEcho"), [](const GatewayTestCall& call, std::optional<QString>) {
+        return GatewayTestAnswer::result(Json{{"data", call.data}});
     });
     ASSERT_EQ(server.base().scheme(), QStringLiteral("https"));
 
