@@ -118,10 +118,10 @@ void checkAccountShown(const QString& lang)
     HomeCornerButton* account = nullptr;
     flow::waitFor([&] {
         return (account = flow::home()->cornerButton(u"account"_qs)) && account->isVisible()
-               && account->labelText()->text() == l10n.accountSignOut();
+               && account->labelText()->text() == l10n.zorvaAccountSignOut();
     });
-    flow::check(account && account->labelText()->text() == l10n.accountSignOut()
-                    && account->toolTip() == l10n.accountSignedInAs() + u"Sara"_qs,
+    flow::check(account && account->labelText()->text() == l10n.zorvaAccountSignOut()
+                    && account->toolTip() == l10n.zorvaAccountSignedInAs().replace(u"{label}"_qs, u"Sara"_qs),
                 u"home shows \"Sign out\" with the account's name (%1)"_qs.arg(lang));
     flow::picture(u"home-signed-in-"_qs + lang);
 
@@ -131,7 +131,7 @@ void checkAccountShown(const QString& lang)
         return;
     ZorvaAccountBar* bar = nullptr;
     flow::waitFor([&] { return (bar = settings->findChild<ZorvaAccountBar*>()) && bar->isVisible(); });
-    flow::check(bar && textsUnder(bar).contains(l10n.accountSignedInAs() + u"Sara"_qs),
+    flow::check(bar && textsUnder(bar).contains(l10n.zorvaAccountSignedInAs().replace(u"{label}"_qs, u"Sara"_qs)),
                 u"the settings window's account card names the account (%1)"_qs.arg(lang));
     flow::picture(u"settings-signed-in-"_qs + lang);
 }
@@ -185,7 +185,7 @@ void accounts85()
         return flow::quitFromTheMenu();
     flow::check(flow::waitFor([&] { return session->loaded(); }), u"the session has read its file"_qs);
 
-    for (const QString lang : {u"ar"_qs, u"en"_qs}) {
+    for (const QString& lang : {u"ar"_qs, u"en"_qs}) {
         if (AppSettings::instance().languageCode() != lang) {
             fireAndForget(AppSettings::instance().setLocale(QLocale(lang)), u"flow language"_qs);
             flow::check(flow::waitFor([&] { return AppSettings::instance().languageCode() == lang; }),

@@ -556,8 +556,8 @@ void HomeShell::refreshAccountButton()
         props.iconStyle = ZorvaIconStyle::Rounded;
         if (account) {
             props.icon = QStringLiteral("logout");
-            props.label = l10n.accountSignOut();
-            props.tooltip = l10n.accountSignedInAs() + account->label();
+            props.label = l10n.zorvaAccountSignOut();
+            props.tooltip = l10n.zorvaAccountSignedInAs().replace(u"{label}"_qs, account->label());
             props.onTap = [this, guarded = QPointer<ZorvaAccountSession>(session)] {
                 if (guarded)
                     fireAndForget(confirmZorvaSignOut(this, *guarded), QStringLiteral("home sign out"));
