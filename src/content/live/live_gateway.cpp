@@ -103,6 +103,9 @@ QCoro::Task<Json> LiveGateway::call(QString name, Json data, std::optional<QStri
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json; charset=utf-8"));
     if (idToken)
         request.setRawHeader(QByteArrayLiteral("authorization"), QByteArrayLiteral("Bearer ") + idToken->toUtf8());
+    // A redirect is an answer like any other: following it would carry the request
+    // and its bearer token to an address that is not the function's.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     Json envelope = Json::object();
     envelope["data"] = std::move(data);
     const QByteArray body = jsonBytes(envelope);

@@ -208,6 +208,19 @@ TEST_F(LiveGatewayTest, ClassifiesStatusesOverTheWire)
               "LiveRefused(NOT_FOUND): eduMissing: no such function");
 }
 
+TEST_F(LiveGatewayTest, ARedirectIsReadAsTheAnswerNotFollowed)
+{
+    // The call and its bearer token go to the function's own address, nowhere else.
+    server.http().route("/eduMoved", [this](const test::HttpRequest&) {
+        test::HttpResponse moved = test::HttpResponse::text(307, "moved");
+        moved.headers.append({"Location", server.base().resolved(QUrl(QStringLiteral("eduEcho"))).toEncoded()});
+        return moved;
+    });
+    EXPECT_EQ(gatewayTestOutcome(gateway.call(QStringLiteral("eduMoved"), Json::object(), QStringLiteral("token"))),
+              "LiveUnavailable: eduMoved: HTTP 307, not JSON");
+    EXPECT_EQ(server.callCount(QStringLiteral("eduEcho")), 0);
+}
+
 TEST_F(LiveGatewayTest, AcceptsAnAnswerOfExactlyTheCap)
 {
     for (const qint64 cap : {qint64(1000), LiveGateway::kDefaultAnswerCap}) {
