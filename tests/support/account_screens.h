@@ -6,12 +6,10 @@
 // `pageSignsInAs` when that is set.
 
 #include "content/live/zorva_accounts.h"
-#include "platform/app_shell.h"
-#include "platform/data_protection.h"
 #include "profiles/profile_manager.h"
 #include "support/fake_clock.h"
-#include "support/fake_host.h"
 #include "support/live_gateway_server.h"
+#include "support/zorva_session_fixture.h"
 #include "support/wait.h"
 
 #include <QStringList>
@@ -25,9 +23,7 @@ namespace zorva::test {
 
 class AccountScreens {
     // First made, last gone: the sessions seal and open with it to the end.
-    FakeHost m_host;
-    AppShell m_shell{m_host.appEnd()};
-    DataProtection m_protection{m_shell};
+    LoadedProtection m_protection{QByteArray(32, '\x5a')};
 
 public:
     static inline const QString kAminaUid = QStringLiteral("uid-amina");
@@ -36,8 +32,6 @@ public:
 
     explicit AccountScreens(ProfileManager& profiles)
     {
-        m_host.reply(QStringLiteral("protectionKey"), QByteArray(32, '\x5a'));
-        wait(m_protection.prepare());
         server.addAccount({kAminaUid, QStringLiteral("Amina"), QStringLiteral("amina@example.test"),
                            QStringLiteral("google.com")});
         server.addAccount(
@@ -46,12 +40,8 @@ public:
         services.functionsAddress = server.base();
         services.signInPage = server.signInPage();
         services.openBrowser = [this](QString address) { return openPage(std::move(address)); };
-        services.seal = [this](const QByteArray& plain) {
-            return m_protection.protect(plain, KeySealing::kAccountPurpose);
-        };
-        services.unseal = [this](const QByteArray& sealed) {
-            return m_protection.unprotect(sealed, KeySealing::kAccountPurpose);
-        };
+        services.seal = [this](const QByteArray& plain) { return m_protection.seal(plain); };
+        services.unseal = [this](const QByteArray& sealed) { return m_protection.open(sealed); };
         services.clock = &clock;
         accounts = std::make_unique<ZorvaAccounts>(profiles, std::move(services));
     }

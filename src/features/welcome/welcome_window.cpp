@@ -19,7 +19,6 @@
 #include "widgets/zorva_animation.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_icon_view.h"
-#include "widgets/zorva_progress.h"
 #include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
@@ -381,13 +380,8 @@ QWidget* WelcomeWindow::buildSignIn()
     m_switch = new ZorvaAccountSwitch(m_session, [this](ZorvaAccountSwitch::Phase phase) -> QWidget* {
         const AppLocalizations& l10n = AppLocalizations::of();
         switch (phase) {
-        case ZorvaAccountSwitch::Phase::Loading: {
-            auto* holder = new QWidget;
-            auto* centre = new QVBoxLayout(holder);
-            centre->setContentsMargins(0, 8, 0, 8);
-            centre->addWidget(new ZorvaProgressRing(36, holder), 0, Qt::AlignHCenter);
-            return holder;
-        }
+        case ZorvaAccountSwitch::Phase::Loading:
+            return ZorvaAccountSwitch::loadingView();
         case ZorvaAccountSwitch::Phase::SignedOut: {
             auto* guest = new ZorvaButton(ZorvaButton::Kind::Outlined, l10n.welcomeGuest(), QStringLiteral("person"));
             guest->setObjectName(QStringLiteral("guestButton"));

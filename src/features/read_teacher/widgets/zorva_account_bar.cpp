@@ -6,6 +6,7 @@
 #include "l10n/plural.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_icon_view.h"
+#include "widgets/zorva_progress.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
@@ -180,6 +181,15 @@ void ZorvaAccountSwitch::follow()
     if (m_current)
         layout()->addWidget(m_current);
     emit phaseChanged(phase);
+}
+
+QWidget* ZorvaAccountSwitch::loadingView()
+{
+    auto* holder = new QWidget;
+    auto* centre = new QVBoxLayout(holder);
+    centre->setContentsMargins(0, 8, 0, 8);
+    centre->addWidget(new ZorvaProgressRing(36, holder), 0, Qt::AlignHCenter);
+    return holder;
 }
 
 } // namespace zorva

@@ -65,6 +65,8 @@ public:
 
     Phase phase() const { return m_phase; }
     QWidget* current() const { return m_current; }
+    // What a dialog shows while its session reads its file: a progress ring, centred.
+    static QWidget* loadingView();
 
 signals:
     void phaseChanged(Phase phase);
