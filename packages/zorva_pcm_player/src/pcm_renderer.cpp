@@ -1,0 +1,192 @@
+#include "pcm_renderer.h"
+
+#include <QAudioSink>
+#include <QCoreApplication>
+#include <QIODevice>
+#include <QMediaDevices>
+#include <QMetaObject>
+#include <QThread>
+
+#include <limits>
+
+namespace zorva::pcm {
+
+namespace {
+
+// What the sink buffers ahead of the ring: short, since the ring is where a live
+// stream waits, and each pull of the sink's takes that much at most.
+constexpr int kPcmSinkBufferMs = 40;
+
+QString pcmSinkErrorText(QAudio::Error error)
+{
+    switch (error) {
+    case QAudio::OpenError:
+        return QStringLiteral("the audio device refused the stream");
+    case QAudio::IOError:
+        return QStringLiteral("writing to the audio device failed");
+    case QAudio::UnderrunError:
+        return QStringLiteral("the audio device ran dry");
+    case QAudio::FatalError:
+        return QStringLiteral("the sound system failed");
+    case QAudio::NoError:
+        break;
+    }
+    return QStringLiteral("the audio stream stopped as soon as it started");
+}
+
+// The sink's source: an endless stream read from the ring, silence where it is dry.
+class PcmRingSource final : public QIODevice {
+public:
+    PcmRingSource(PcmQueue& queue, int channels) : m_queue(queue), m_channels(channels) {}
+
+    bool isSequential() const override { return true; }
+    // Never at an end: whatever the sink asks for, it gets.
+    qint64 bytesAvailable() const override { return std::numeric_limits<int>::max(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 frameBytes = static_cast<qint64>(m_channels) * static_cast<qint64>(sizeof(float));
+        const qint64 frames = std::min<qint64>(maxSize / frameBytes, std::numeric_limits<int>::max() / m_channels);
+        if (frames <= 0)
+            return 0;
+        // Qt hands out byte buffers of its own allocation, aligned for any sample type.
+        m_queue.render(reinterpret_cast<float*>(data), static_cast<int>(frames), m_channels);
+        return frames * frameBytes;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    PcmQueue& m_queue;
+    int m_channels;
+};
+
+} // namespace
+
+// The audio thread's half: the sink and its source, made, restarted and dropped there.
+class PcmSpeaker final : public QObject {
+public:
+    explicit PcmSpeaker(PcmQueue& queue) : m_queue(queue) {}
+    ~PcmSpeaker() override { close(); }
+
+    // Empty when the sink plays; otherwise why not.
+    QString open(const QAudioDevice& device, const QAudioFormat& format)
+    {
+        close();
+        m_source = std::make_unique<PcmRingSource>(m_queue, format.channelCount());
+        m_source->open(QIODevice::ReadOnly);
+        m_sink = std::make_unique<QAudioSink>(device, format);
+        m_sink->setBufferSize(format.bytesForDuration(kPcmSinkBufferMs * 1000));
+        m_sink->start(m_source.get());
+        if (m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState) {
+            const QString reason = pcmSinkErrorText(m_sink->error());
+            close();
+            return reason;
+        }
+        return {};
+    }
+
+    bool running() const { return m_sink && m_sink->state() != QAudio::StoppedState; }
+
+    void close()
+    {
+        if (m_sink)
+            m_sink->stop();
+        m_sink.reset();
+        m_source.reset();
+    }
+
+private:
+    PcmQueue& m_queue;
+    std::unique_ptr<PcmRingSource> m_source;
+    std::unique_ptr<QAudioSink> m_sink;
+};
+
+PcmRenderer::PcmRenderer() = default;
+
+PcmRenderer::~PcmRenderer()
+{
+    stop();
+    if (m_audioThread) {
+        QMetaObject::invokeMethod(m_speaker, [speaker = m_speaker] { delete speaker; }, Qt::BlockingQueuedConnection);
+        m_audioThread->quit();
+        m_audioThread->wait();
+    }
+}
+
+bool PcmRenderer::start(int sampleRate, int channels, QString* reason)
+{
+    if (m_hasEngine)
+        return true;
+    QAudioFormat format;
+    format.setSampleRate(sampleRate);
+    format.setChannelCount(channels);
+    format.setSampleFormat(QAudioFormat::Float);
+    if (!QCoreApplication::instance()) {
+        *reason = QStringLiteral("the speaker could not be opened: the program has no Qt application object");
+        return false;
+    }
+    // Asked on this thread, which owns the process's view of the sound system: the
+    // audio thread only plays.
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (!device.isNull() && !device.isFormatSupported(format)) {
+        *reason = QStringLiteral("the format %1 Hz \u00d7 %2 is not one the engine plays").arg(sampleRate).arg(channels);
+        return false;
+    }
+    m_queue.reset(sampleRate, channels);
+    if (device.isNull()) {
+        *reason = QStringLiteral("the speaker could not be opened: there is no audio output");
+        return false;
+    }
+    if (!m_audioThread) {
+        m_audioThread = std::make_unique<QThread>();
+        m_audioThread->setObjectName(QStringLiteral("zorva-pcm-player"));
+        m_speaker = new PcmSpeaker(m_queue);
+        m_speaker->moveToThread(m_audioThread.get());
+        m_audioThread->start(QThread::TimeCriticalPriority);
+    }
+    QString failure;
+    QMetaObject::invokeMethod(
+        m_speaker, [&] { failure = m_speaker->open(device, format); }, Qt::BlockingQueuedConnection);
+    if (!failure.isEmpty()) {
+        *reason = QStringLiteral("the speaker could not be opened: ") + failure;
+        return false;
+    }
+    m_format = format;
+    m_hasEngine = true;
+    m_devices = std::make_unique<QMediaDevices>();
+    QObject::connect(m_devices.get(), &QMediaDevices::audioOutputsChanged, m_devices.get(),
+                     [this] { restartAfterDeviceChange(); });
+    return true;
+}
+
+void PcmRenderer::restartAfterDeviceChange()
+{
+    if (!m_hasEngine)
+        return;
+    bool running = true;
+    QMetaObject::invokeMethod(
+        m_speaker, [&] { running = m_speaker->running(); }, Qt::BlockingQueuedConnection);
+    if (running)
+        return;
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    QString failure = device.isNull() ? QStringLiteral("there is no audio output") : QString();
+    if (failure.isEmpty()) {
+        QMetaObject::invokeMethod(
+            m_speaker, [&] { failure = m_speaker->open(device, m_format); }, Qt::BlockingQueuedConnection);
+    }
+    if (!failure.isEmpty())
+        qWarning("pcm player: the speaker did not come back: %s", qUtf8Printable(failure));
+}
+
+void PcmRenderer::stop()
+{
+    m_devices.reset();
+    if (m_hasEngine) {
+        QMetaObject::invokeMethod(m_speaker, [speaker = m_speaker] { speaker->close(); }, Qt::BlockingQueuedConnection);
+        m_hasEngine = false;
+    }
+    m_queue.flush();
+}
+
+} // namespace zorva::pcm
