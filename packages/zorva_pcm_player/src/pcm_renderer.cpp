@@ -14,8 +14,10 @@ namespace zorva::pcm {
 namespace {
 
 // What the sink buffers ahead of the ring: short, since the ring is where a live
-// stream waits, and each pull of the sink's takes that much at most.
-constexpr int kPcmSinkBufferMs = 40;
+// stream waits. Qt's PulseAudio sink pulls 20 ms at a time and the server starts
+// playing once the buffer is full, so it must be a whole number of pulls, and more
+// than one: with 40 ms it stalled.
+constexpr int kPcmSinkBufferMs = 60;
 
 QString pcmSinkErrorText(QAudio::Error error)
 {
@@ -74,7 +76,9 @@ public:
     {
         close();
         m_source = std::make_unique<PcmRingSource>(m_queue, format.channelCount());
-        m_source->open(QIODevice::ReadOnly);
+        // Unbuffered: each pull of the sink's reads the ring at that moment, not a
+        // read-ahead of QIODevice's own that would hold audio back from a flush.
+        m_source->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         m_sink = std::make_unique<QAudioSink>(device, format);
         m_sink->setBufferSize(format.bytesForDuration(kPcmSinkBufferMs * 1000));
         m_sink->start(m_source.get());
