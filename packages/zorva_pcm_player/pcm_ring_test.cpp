@@ -60,7 +60,6 @@ TEST(ByteRingTest, KeepsTheNewestBytesAndDropsWholeFrames)
         SCOPED_TRACE(c.what);
         ByteRing ring(c.capacity, c.alignment);
         int written = 0;
-        int taken = 0;
         for (const int step : c.steps) {
             if (step >= 0) {
                 const std::vector<uint8_t> bytes = ringStreamBytes(written, step);
@@ -69,7 +68,6 @@ TEST(ByteRingTest, KeepsTheNewestBytesAndDropsWholeFrames)
             } else {
                 for (int i = 0; i < -step; ++i)
                     ring.take();
-                taken -= step;
             }
             ASSERT_LE(ring.count(), c.capacity);
         }

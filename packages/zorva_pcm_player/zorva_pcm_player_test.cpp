@@ -202,6 +202,8 @@ TEST_F(PcmPlayerPlaybackTest, StartsOnceAndKeepsItsFirstFormatUntilStopped)
 {
     ASSERT_EQ(zorva_pcm_player_start(player.get(), 16000, 1), ZORVA_PCM_PLAYER_OK) << pcmPlayerMessage(player);
     EXPECT_EQ(zorva_pcm_player_start(player.get(), 48000, 2), ZORVA_PCM_PLAYER_OK);
+    // Even a format it would refuse: a running player answers at once.
+    EXPECT_EQ(zorva_pcm_player_start(player.get(), 16000, 3), ZORVA_PCM_PLAYER_OK);
     // 500 ms of 16 kHz mono, not of 48 kHz stereo (96,000 bytes): the last 16,000.
     const std::vector<uint8_t> bytes(20000, 0);
     EXPECT_EQ(zorva_pcm_player_write(player.get(), bytes.data(), 20000), 16000);
@@ -265,4 +267,32 @@ TEST_F(PcmPlayerPlaybackTest, FlushDropsWhatWaits)
     // have been as loud again twice over.
     EXPECT_LT(static_cast<double>(loud) / kRecordRate, 0.26);
     EXPECT_GT(static_cast<double>(loud) / kRecordRate, 0.15);
+}
+
+TEST_F(PcmPlayerPlaybackTest, ComesBackWhenTheOutputDeviceReturns)
+{
+    ASSERT_EQ(zorva_pcm_player_start(player.get(), 16000, 1), ZORVA_PCM_PLAYER_OK) << pcmPlayerMessage(player);
+    // The output goes away under the running stream, and a new one takes its name.
+    ASSERT_TRUE(sound->pactl({QStringLiteral("unload-module"), QStringLiteral("module-null-sink")}));
+    ASSERT_FALSE(sound->loadModule(QStringLiteral("module-null-sink sink_name=") + zorva::test::SoundServer::kOutput)
+                     .isEmpty());
+    ASSERT_TRUE(startRecording());
+    // The player was kept: writes still reach its ring, and it plays again on the new
+    // output. The tone is topped up until the new output's monitor hears it.
+    const bool heard = QTest::qWaitFor(
+        [&] {
+            if (zorva_pcm_player_queued_bytes(player.get()) < 3200) {
+                EXPECT_GT(writeTone(440, 200), 0);
+            }
+            takeRecorded();
+            return pcmLoudSpan(recordedSignal()).first >= 0;
+        },
+        kSoundWaitMs);
+    ASSERT_TRUE(heard) << "the speaker did not come back";
+    ASSERT_TRUE(recordFor(0.3));
+    zorva_pcm_player_stop(player.get());
+    const std::vector<double> signal = recordedSignal();
+    const auto [first, last] = pcmLoudSpan(signal);
+    const std::span<const double> tone(signal.data() + first, static_cast<std::size_t>(last - first));
+    EXPECT_NEAR(dominantFrequency(tone, kRecordRate), 440.0, 3.0);
 }
