@@ -775,7 +775,7 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup)
         .report = StartupReport::instance(),
         .openers = std::move(openers),
         .cards = std::move(cards),
-        .textScale = 1,
+        .textScale = home::textScale(home::desktopScaledTwenty()),
         .updates = &AppUpdates::instance(),
         .announcements = &AnnouncementsSource::app(),
     });
