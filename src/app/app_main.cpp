@@ -131,7 +131,9 @@ QCoro::Task<HijriCalendarPtr> reminderCalendar(const ContentRoot* root)
 // What a reminder toast opens, over the root navigator.
 void openReminderTarget(const ReminderAction& action)
 {
-    ZorvaNavigator* context = ZorvaEduApp::navigator();
+    // The openers look for the navigator above their context: the route on top is inside it.
+    ZorvaNavigator* navigator = ZorvaEduApp::navigator();
+    QWidget* context = navigator ? navigator->top() : nullptr;
     if (!context)
         return;
     using Target = ReminderAction::Target;
