@@ -89,6 +89,11 @@
 #include "services/settings_store.h"
 #include "features/khatmah/khatmah_reminder_source.h"
 #include "features/khatmah/khatmah_store.h"
+#include "features/library/teaching_content_catalog.h"
+#include "features/library/teaching_content_screen.h"
+#include "features/memorization/memorization_screen.h"
+#include "features/mushaf/quran_entry_screen.h"
+#include "mushafcore/audio_ctrl.h"
 #include "features/tasbih/screens/tasbih_screen.h"
 #include "features/worship_tracker/worship_excuse.h"
 #include "theme/zorva_fonts.h"
@@ -123,6 +128,56 @@ QCoro::Task<HijriCalendarPtr> reminderCalendar(const ContentRoot* root)
     if (!root)
         co_return HijriCalendarPtr{};
     co_return co_await HijriCalendarData::load(*root);
+}
+
+// What a reminder toast opens, over the root navigator.
+void openReminderTarget(const ReminderAction& action)
+{
+    // The openers look for the navigator above their context: the route on top is inside it.
+    ZorvaNavigator* navigator = ZorvaEduApp::navigator();
+    QWidget* context = navigator ? navigator->top() : nullptr;
+    if (!context)
+        return;
+    using Target = ReminderAction::Target;
+    switch (action.target) {
+    case Target::adhkar:
+        fireAndForget(openAdhkar(context, action.id, action.index), QStringLiteral("reminders: adhkar"));
+        return;
+    case Target::rosary:
+        fireAndForget(openRosary(context), QStringLiteral("reminders: rosary"));
+        return;
+    case Target::mushaf:
+        fireAndForget(openMushaf(context, action.page), QStringLiteral("reminders: mushaf"));
+        return;
+    case Target::quranEntry:
+        fireAndForget(openQuranEntry(context), QStringLiteral("reminders: quran entry"));
+        return;
+    case Target::memorizationSchedule:
+        fireAndForget(openMemorizationSchedule(context), QStringLiteral("reminders: memorization"));
+        return;
+    case Target::teachingContent:
+        if (const TeachingContentSpec* spec = teachingContentSpec(action.id))
+            fireAndForget(openTeachingContent(context, *spec), QStringLiteral("reminders: teaching content"));
+        return;
+    case Target::contests:
+        // Contests are not part of this build: their reminders never come (see EmptyContestSource).
+        return;
+    }
+}
+
+// Reminders stay silent while the reader recites.
+bool reminderRecitationPlaying()
+{
+    const mushafcore::AudioCtrl* audio = mushafcore::AudioCtrl::instance();
+    return audio && audio->state().playing.get();
+}
+
+const std::vector<mushafcore::SurahModel>* reminderSurahs()
+{
+    if (!mushafcore::QuranLibrary::isInitialized())
+        return nullptr;
+    const std::vector<mushafcore::SurahModel>& surahs = mushafcore::QuranLibrary::quranCtrl().surahs();
+    return surahs.empty() ? nullptr : &surahs;
 }
 
 // The top band's cards over the process-wide settings and content.
@@ -282,7 +337,7 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
                 const AppLocalizations& l10n = AppLocalizations::of();
                 const ReminderText text = reminderText(l10n, reminder.message,
                                                        l10n.localeName() == QLatin1String("ar"), female,
-                                                       ReminderTextContext{nullptr, clock.now()});
+                                                       ReminderTextContext{reminderSurahs(), clock.now()});
                 return NoticeText{text.title, text.body};
             });
     };
@@ -348,12 +403,12 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
         [reminderScheduler, &shell, &clock]() -> RootChainLink* {
             return new ReminderNoticeHost(ReminderNoticeHost::Services{
                 *reminderScheduler, NotificationSettings::instance(), shell, MacNotificationAccess::instance(), clock,
-                {},
+                &reminderRecitationPlaying,
                 [] {
                     const auto profile = ProfileManager::instance().activeProfile();
                     return profile && profile->gender == ProfileGender::Female;
                 },
-                {}, {}, &AppUpdates::instance(),
+                &reminderSurahs, &openReminderTarget, &AppUpdates::instance(),
                 [] {
                     if (ZorvaNavigator* navigator = ZorvaEduApp::navigator())
                         fireAndForget(openAppUpdate(navigator), QStringLiteral("app update"));
@@ -442,7 +497,7 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
         co_return;
     });
 
-    step("reader", [app, &startup, &window]() -> QCoro::Task<> {
+    step("reader", [app, &startup]() -> QCoro::Task<> {
         // The reader reads large documents at start-up and lets its pages go when it closes.
         mushafcore::QuranLibrary::services().trimMemory = [app] {
             fireAndForget(app->trimMemory(), QStringLiteral("app shell: trimMemory"));
@@ -454,8 +509,8 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
             mushafcore::ReaderBox::setCurrent(startup.readerBox.get());
         }
         // The reader restores its print choice (a switch it may start is not
-        // awaited), its model and its stored marks.
-        wireReaderChrome(ProfileManager::instance(), Clock::system(), startup.contentRoot.get(), window);
+        // awaited), its model and its stored marks; its neighbours start with it.
+        wireReaderNeighbours();
         wireRecitation();
         // What recitation plays shows in the desktop's media session, whose media keys reach it.
         auto* mediaSession = new HostMediaSession(app->channel(), [] {
@@ -466,6 +521,13 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
         mushafcore::MediaSessionService::setCurrent(mediaSession);
         QCoro::Task<> reader = mushafcore::QuranLibrary::init();
         co_await std::move(reader);
+    });
+
+    // Screens only, and not guarded: the mushaf screen's tools and the other
+    // editions reach the user even when the reader could not start.
+    stage("reader chrome", [&startup, &window]() -> QCoro::Task<> {
+        wireReaderChrome(ProfileManager::instance(), Clock::system(), startup.contentRoot.get(), window);
+        co_return;
     });
 
     // The reader's mistake controls show from here on.
@@ -479,20 +541,30 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
     // The reader's note dots, ayah-menu rows and search button show from here on.
     step("ayah notes", [] { return AyahNotesBinding::attach(ProfileManager::instance()); });
 
-    // The pack-backed features of a reader that has started.
-    stage("content-pack bindings", [&startup]() -> QCoro::Task<> {
-        attachContentPackBindings(startup.contentRoot.get(), startup.contentRegistry.get());
+    // The pack-backed features of a reader that has started, in the reader's slots.
+    stage("reader bindings", [&startup]() -> QCoro::Task<> {
         // The similar verses' ayah-menu row, when the curated file is there now.
         MutashabihatBinding::instance().attach(startup.contentRoot.get());
-        // The reader's reciters learn which recitations are installed, stream the rest
-        // through their clip caches, and tell the user when a stream cannot play.
+        attachContentPackBindings(startup.contentRoot.get(), startup.contentRegistry.get());
+        // The reader's reciters learn which recitations are installed.
         if (startup.contentRegistry)
             ReciterPacksBinding::instance().attach(*startup.contentRegistry);
+        co_return;
+    });
+    // The rest stream through their clip caches, and the user hears when a stream cannot play.
+    stage("reciter streams", []() -> QCoro::Task<> {
         const Messenger messenger = []() -> NoticeHost* { return ZorvaEduApp::messenger(); };
         ReciterStreamsBinding::instance().attach(messenger);
         WordAudioStreamBinding::instance().attach(messenger);
-        // Recitation gives way to prayer alerts and stops for the sleep timer.
+        co_return;
+    });
+    // Recitation gives way to prayer alerts and stops for the sleep timer.
+    stage("recitation targets", []() -> QCoro::Task<> {
         registerRecitationTargets(AlertAudioFocus::instance(), SleepTimer::instance());
+        co_return;
+    });
+    stage("tafsir packs", [&startup]() -> QCoro::Task<> {
+        attachTafsirPacks(startup.contentRegistry.get());
         co_return;
     });
 

@@ -48,11 +48,17 @@ TEST(StartupSequenceTest, StepsComeInTheirOrderAndTheRootIsMadeInTheWindowStep)
         {"profiles", true},
         {"reader content", false},
         {"reader", true},
+        // Screens only: wired after the reader's start, whether it started or not.
+        {"reader chrome", false},
         {"word mistakes", true},
         {"reader profile", true},
         {"ayah notes", true},
-        // Unguarded, and only once the reader has started.
-        {"content-pack bindings", false},
+        // Unguarded, and only once the reader has started: the reader's slots, then
+        // the streams, the players' places, the tafsir packs.
+        {"reader bindings", false},
+        {"reciter streams", false},
+        {"recitation targets", false},
+        {"tafsir packs", false},
         {"tajweed lessons", true},
         {"app updates", true},
         {"announcements", true},

@@ -83,6 +83,10 @@ public:
     static bool isDualPageView();
     static bool scrollsContinuously();
 
+    // Starts the recitation at the ayah with that unique number: that ayah alone, or
+    // on through the following ones; completes once playback has started. Throws
+    // when the recitation controller is not there yet.
+    static QCoro::Task<> playAyah(QWidget* context, int uniqueNumber, bool singleAyah);
     // The tafsir window of an ayah over `context`, in the default tafsir style;
     // completes once it has closed. Built with the reader's widgets (mushafcore_ui).
     static QCoro::Task<> showTafsir(int ayahNumberInSurah, int ayahNumber, QWidget* context, bool isDark, int pageIndex);

@@ -17,6 +17,10 @@ inline constexpr double kServiceCardAspect = 300.0 / 170.0;
 
 // The interface's text scale, from the size it gives a 20-pixel text; never below 1.
 double textScale(double scaledTwenty);
+// The size the desktop gives a 20-pixel text: Qt scales text with the font DPI
+// (QT_FONT_DPI, or the desktop's own text scaling through its font DPI) over the
+// standard 96, independently of the pixel scale that scales everything alike.
+double desktopScaledTwenty();
 // The logo lockup's height for the height available to the screen.
 double lockupHeight(double availableHeight);
 // The width of the centred content column for the width available to the screen.

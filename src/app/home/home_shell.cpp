@@ -844,7 +844,7 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup, Zor
         .report = StartupReport::instance(),
         .openers = std::move(openers),
         .cards = std::move(cards),
-        .textScale = 1,
+        .textScale = home::textScale(home::desktopScaledTwenty()),
         .updates = &AppUpdates::instance(),
         .announcements = &AnnouncementsSource::app(),
         .accounts = accounts,

@@ -42,6 +42,23 @@
 
 namespace zorva {
 
+void wireReaderNeighbours()
+{
+    using namespace mushafcore;
+    QuranLibrary::Services& neighbours = QuranLibrary::services();
+    neighbours.loadBookmarks = [] { BookmarksCtrl::instance().initBookmarks(false); };
+    neighbours.applyAccountBookmarks = [](const BookmarkGroups& groups) {
+        BookmarksCtrl::instance().initBookmarks(true, groups);
+    };
+    neighbours.wordMeaningContentChanged = [] { WordMeaningPack::instance().contentChanged(); };
+    neighbours.initWordAudio = [] { WordAudioService::instance().init(); };
+    neighbours.initTafsir = [] { return TafsirCtrl::instance().onInit(); };
+    neighbours.loadThematic = [] {
+        ThematicMushaf::instance().attach(QuranCtrl::instance());
+        ThematicMushaf::instance().load();
+    };
+}
+
 void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* contentRoot, QWidget& root)
 {
     using namespace mushafcore;
@@ -58,19 +75,6 @@ void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* conte
     entry.makeTextReader = [&profiles](const MushafEdition& edition, const ContentRoot& root,
                                                            int page) -> QWidget* {
         return new TextEditionReaderScreen(TextMushafSource(edition, root), page, profiles);
-    };
-
-    QuranLibrary::Services& neighbours = QuranLibrary::services();
-    neighbours.loadBookmarks = [] { BookmarksCtrl::instance().initBookmarks(false); };
-    neighbours.applyAccountBookmarks = [](const BookmarkGroups& groups) {
-        BookmarksCtrl::instance().initBookmarks(true, groups);
-    };
-    neighbours.wordMeaningContentChanged = [] { WordMeaningPack::instance().contentChanged(); };
-    neighbours.initWordAudio = [] { WordAudioService::instance().init(); };
-    neighbours.initTafsir = [] { return TafsirCtrl::instance().onInit(); };
-    neighbours.loadThematic = [] {
-        ThematicMushaf::instance().attach(QuranCtrl::instance());
-        ThematicMushaf::instance().load();
     };
 
     QuranReaderTools::bookmarksBody() = [](const QString& languageCode, bool isDark, QWidget* parent) -> QWidget* {
@@ -154,8 +158,13 @@ void attachContentPackBindings(ContentRoot* contentRoot, ContentRegistry* regist
         if (contentRoot)
             ThematicMushafBinding::instance().attach(*contentRoot, *registry);
         WordMeaningBinding::instance().attach(*registry);
-        TafsirPacksBinding::instance().attach(*registry);
     }
+}
+
+void attachTafsirPacks(ContentRegistry* registry)
+{
+    if (registry)
+        TafsirPacksBinding::instance().attach(*registry);
 }
 
 } // namespace zorva

@@ -14,15 +14,21 @@ class ContentRegistry;
 class ContentRoot;
 class ProfileManager;
 
+// The reader's neighbours that start with it (bookmarks, word audio, tafsir,
+// word meanings, the thematic mushaf): set before the reader starts.
+void wireReaderNeighbours();
+
 // The mushaf screen's tools and the Quran entry's services are handed down from
 // `root` to the screens under it. Without a content root the other editions
-// offer nothing.
+// offer nothing. Screens only: wired whether or not the reader started.
 void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* contentRoot, QWidget& root);
 
 // The imams' stops, the occasions of revelation, the prints, the thematic
-// mushaf, word meanings and tafsir packs follow the installed packs from here
-// on. Called after the reader has started, so their first look at the packs
-// finds its data loaded.
+// mushaf and word meanings follow the installed packs from here on. Called
+// after the reader has started, so their first look at the packs finds its
+// data loaded.
 void attachContentPackBindings(ContentRoot* contentRoot, ContentRegistry* registry);
+// The tafsir packs likewise, once the recitation has its place among the players.
+void attachTafsirPacks(ContentRegistry* registry);
 
 } // namespace zorva

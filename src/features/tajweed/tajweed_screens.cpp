@@ -26,6 +26,7 @@
 #include "widgets/zorva_text.h"
 
 #include "mushafcore/audio_ctrl.h"
+#include "mushafcore/quran_library.h"
 #include "mushafcore/tajweed_rules_list.h"
 #include "mushafcore/ui/arabic_prose.h"
 
@@ -342,7 +343,7 @@ QCoro::Task<> TajweedLessonScreen::play(int uniqueNumber)
     QPointer<TajweedLessonScreen> self(this);
     try {
         if (m_services.playAyah) {
-            QCoro::Task<> playing = m_services.playAyah(uniqueNumber);
+            QCoro::Task<> playing = m_services.playAyah(this, uniqueNumber);
             co_await std::move(playing);
         }
     } catch (const std::exception& failure) {
@@ -569,13 +570,7 @@ TajweedServices TajweedServices::app()
         return colours;
     };
     services.ayah = [](int surah, int ayah) { return mutashabihatVerse(AyahRef{surah, ayah}); };
-    services.playAyah = [](int uq) -> QCoro::Task<> {
-        mushafcore::AudioCtrl* audio = mushafcore::AudioCtrl::instance();
-        if (!audio)
-            throw std::runtime_error("the recitation is not ready");
-        QCoro::Task<> playing = audio->playAyah(uq, true);
-        co_await std::move(playing);
-    };
+    services.playAyah = [](QWidget* context, int uq) { return mushafcore::QuranLibrary::playAyah(context, uq, true); };
     services.stopRecitation = [] {
         if (mushafcore::AudioCtrl* audio = mushafcore::AudioCtrl::instance()) {
             audio->state().playing.set(false);

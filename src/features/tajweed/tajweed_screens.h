@@ -28,7 +28,8 @@ struct TajweedServices {
     std::function<std::vector<std::pair<int, QColor>>()> ruleColours;
     // The reader's ayah; nothing when its text data is not loaded or has no such ayah.
     std::function<std::optional<mushafcore::AyahModel>(int surah, int ayah)> ayah;
-    std::function<QCoro::Task<>(int uniqueNumber)> playAyah;
+    // The one ayah recited, through the reader's front door; `context` is the screen asking.
+    std::function<QCoro::Task<>(QWidget* context, int uniqueNumber)> playAyah;
     // Stops the recitation; may throw, which the screen ignores.
     std::function<void()> stopRecitation;
     // Calls back with each processing state of the recitation player from now on.

@@ -89,7 +89,7 @@ protected:
             model.ayaTextEmlaey = u"placeholder ayah"_qs;
             return model;
         };
-        s.playAyah = [this](int uq) -> QCoro::Task<> {
+        s.playAyah = [this](QWidget*, int uq) -> QCoro::Task<> {
             played.append(uq);
             co_return;
         };

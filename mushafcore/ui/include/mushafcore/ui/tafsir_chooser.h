@@ -23,6 +23,7 @@ struct TafsirChooserStyle {
     QColor primary;
     QColor background;
     QColor text;
+    QColor deleteIcon;
     static TafsirChooserStyle defaults(const QWidget* context, bool isDark);
 };
 

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QLinearGradient>
 #include <QString>
 
@@ -31,8 +32,9 @@ struct TafsirTextStyle {
 struct TafsirStyle {
     // The window's title in an Arabic interface.
     std::function<QWidget*(QWidget* parent)> titleWidget;
-    // The text-size button of the window's header, bound to the given size.
-    std::function<QWidget*(QWidget* parent, TafsirFontSizeTarget* target)> fontSizeWidget;
+    // The text-size button of the window's header, bound to the given size; it is
+    // handed the style it belongs to, whose text-size fields it draws with.
+    std::function<QWidget*(const TafsirStyle& style, QWidget* parent, TafsirFontSizeTarget* target)> fontSizeWidget;
     QColor titleColor;
     QColor sectionTitleColor;
     QColor selectedItemColor;
@@ -49,8 +51,13 @@ struct TafsirStyle {
     std::optional<qreal> widthOfBottomSheet;
     qreal chooserMaxHeight = 0;
     qreal chooserMaxWidth = 0;
+    // The text-size button's face, drawn at fontSizeIconSize.
+    QIcon fontSizeIcon;
     QColor fontSizeButtonColor;
     QColor fontSizeTrackColor;
+    int fontSizeIconSize = 34;
+    // The delete button of a custom entry in the chooser.
+    QColor deleteIconColor;
     QLinearGradient chooserHeaderGradient;
     QColor chooserTitleColor;
     QColor chooserCloseColor;

@@ -27,26 +27,33 @@ constexpr int kFontSizeSteps = 100;
 
 } // namespace
 
+QIcon FontSizeExtension::fontSizeIcon(const QColor& colour, int size)
+{
+    QPixmap face(size * 2, size * 2);
+    face.fill(Qt::transparent);
+    face.setDevicePixelRatio(2);
+    {
+        QPainter painter(&face);
+        ReaderIcons::paintTinted(painter, QRectF(0, 0, size, size), ReaderIcons::svg(QString(), QStringLiteral("text_format")),
+                                 colour);
+    }
+    return QIcon(face);
+}
+
 QToolButton* FontSizeExtension::fontSizeDropDown(bool isDark, std::optional<FontSizeMenuStyle> style,
-                                                 TafsirFontSizeTarget* target, QWidget* parent)
+                                                 TafsirFontSizeTarget* target, QWidget* parent,
+                                                 std::optional<FontSizeButtonFace> face)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("fontSizeButton"));
     button->setAccessibleName(ql::fontSizeButton(QString()));
     button->setAutoRaise(true);
     button->setPopupMode(QToolButton::InstantPopup);
-    button->setIconSize(QSize(34, 34));
+    const int iconSize = face ? face->size : FontSizeButtonFace{}.size;
+    button->setIconSize(QSize(iconSize, iconSize));
     // The face is the icon alone, without the platform's menu arrow.
     button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image:none;width:0;}"));
-    QPixmap face(68, 68);
-    face.fill(Qt::transparent);
-    face.setDevicePixelRatio(2);
-    {
-        QPainter painter(&face);
-        ReaderIcons::paintTinted(painter, QRectF(0, 0, 34, 34), ReaderIcons::svg(QString(), QStringLiteral("text_format")),
-                                 AppColors::getTextColor(isDark));
-    }
-    button->setIcon(QIcon(face));
+    button->setIcon(face && !face->icon.isNull() ? face->icon : fontSizeIcon(AppColors::getTextColor(isDark), iconSize));
 
     auto* menu = new QMenu(button);
     if (style)

@@ -3,6 +3,7 @@
 // one slider for the tafsir text size.
 
 #include <QColor>
+#include <QIcon>
 
 #include <optional>
 
@@ -19,11 +20,20 @@ struct FontSizeMenuStyle {
     QColor inactiveTrackColor;
 };
 
+// The button's face; without one, the text-format icon at 34 in the text colour.
+struct FontSizeButtonFace {
+    QIcon icon;
+    int size = 34;
+};
+
 class FontSizeExtension {
 public:
+    // The outlined text-format icon at `size` in `colour`.
+    static QIcon fontSizeIcon(const QColor& colour, int size);
     // Without a style the menu and slider keep the platform's colours.
     static QToolButton* fontSizeDropDown(bool isDark, std::optional<FontSizeMenuStyle> style,
-                                         TafsirFontSizeTarget* target, QWidget* parent = nullptr);
+                                         TafsirFontSizeTarget* target, QWidget* parent = nullptr,
+                                         std::optional<FontSizeButtonFace> face = std::nullopt);
 };
 
 } // namespace mushafcore

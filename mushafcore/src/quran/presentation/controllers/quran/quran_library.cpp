@@ -2,6 +2,7 @@
 
 #include "base/strict_json.h"
 #include "core/l10n/arabic_ordinals.h"
+#include "mushafcore/audio_ctrl.h"
 #include "mushafcore/mushaf_print_manager.h"
 #include "mushafcore/page_frames.h"
 #include "mushafcore/quran_auto_scroll_reader.h"
@@ -259,6 +260,17 @@ std::function<void(int)>& QuranLibrary::onLastPageChanged() { return ReaderState
 bool QuranLibrary::applyingAccountState() { return ReaderStateHooks::applyingAccountState(); }
 
 void QuranLibrary::jumpToPage(int page) { quranCtrl().jumpToPage(page - 1); }
+
+QCoro::Task<> QuranLibrary::playAyah(QWidget* context, int uniqueNumber, bool singleAyah)
+{
+    // The controller brings up the reader's recitation chrome itself; the context
+    // only says who asked.
+    Q_UNUSED(context)
+    AudioCtrl* audio = AudioCtrl::instance();
+    if (!audio)
+        throw std::runtime_error("QuranLibrary.playAyah: the recitation controller is not ready");
+    co_await audio->playAyah(uniqueNumber, singleAyah);
+}
 
 QCoro::Task<> QuranLibrary::jumpToAyah(int page, int uniqueNumber)
 {

@@ -52,9 +52,9 @@ TafsirStyle TafsirStyle::defaults(const QWidget* context, bool isDark, std::opti
         return readerTextLabel(ql::tafsirWindowTabTafsir(QStringLiteral("ar")),
                                readerUiFont(QStringLiteral("en"), 20, QFont::Bold), primary, parent);
     };
-    style.fontSizeWidget = [isDark, primary](QWidget* parent, TafsirFontSizeTarget* target) -> QWidget* {
-        return FontSizeExtension::fontSizeDropDown(isDark, FontSizeMenuStyle{primary, tafsirStyleAlpha(primary, 0.5)},
-                                                   target, parent);
+    style.fontSizeWidget = [isDark](const TafsirStyle& own, QWidget* parent, TafsirFontSizeTarget* target) -> QWidget* {
+        return FontSizeExtension::fontSizeDropDown(isDark, FontSizeMenuStyle{own.fontSizeButtonColor, own.fontSizeTrackColor},
+                                                   target, parent, FontSizeButtonFace{own.fontSizeIcon, own.fontSizeIconSize});
     };
     style.titleColor = primary;
     style.sectionTitleColor = primary;
@@ -70,8 +70,10 @@ TafsirStyle TafsirStyle::defaults(const QWidget* context, bool isDark, std::opti
     style.previousAyahsNote = ql::tafsirWindowPreviousAyahs(QStringLiteral("ar"));
     style.chooserMaxHeight = chooserMaxHeightFor(windowSize.height());
     style.chooserMaxWidth = chooserMaxWidthFor(windowSize.width());
+    style.fontSizeIcon = FontSizeExtension::fontSizeIcon(text, style.fontSizeIconSize);
     style.fontSizeButtonColor = primary;
     style.fontSizeTrackColor = tafsirStyleAlpha(primary, 0.5);
+    style.deleteIconColor = primary;
     style.chooserHeaderGradient = QLinearGradient(0, 0, 1, 1);
     style.chooserHeaderGradient.setCoordinateMode(QGradient::ObjectMode);
     style.chooserHeaderGradient.setColorAt(0, tafsirStyleAlpha(primary, 0.15));

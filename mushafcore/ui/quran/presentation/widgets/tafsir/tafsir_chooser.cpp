@@ -6,9 +6,11 @@
 #include "core/widgets/reader_dialog.h"
 #include "mushafcore/tafsir_ctrl.h"
 #include "mushafcore/tafsir_packs.h"
+#include "mushafcore/reader_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -16,6 +18,8 @@
 namespace mushafcore {
 
 namespace {
+
+constexpr int kChooserDeleteIcon = 22;
 
 QString rgba(QColor c, double alpha)
 {
@@ -70,7 +74,7 @@ void showNote(QWidget* context, const QString& title, const QString& text, bool 
 TafsirChooserStyle TafsirChooserStyle::defaults(const QWidget* context, bool isDark)
 {
     const TafsirStyle style = resolveTafsirStyle(context, std::nullopt, isDark).style;
-    return {style.titleColor, style.chooserBackgroundColor, style.chooserTitleColor};
+    return {style.titleColor, style.chooserBackgroundColor, style.chooserTitleColor, style.deleteIconColor};
 }
 
 ChangeTafsirDialog::ChangeTafsirDialog(TafsirCtrl& tafsir, bool isDark, QString languageCode, QWidget* parent)
@@ -271,8 +275,17 @@ QWidget* DailogBuild::row(int position)
     if (entry.isCustom) {
         auto* remove = new QToolButton(row);
         remove->setObjectName(QStringLiteral("tafsir_custom_delete"));
-        remove->setText(QStringLiteral("🗑"));
         remove->setAutoRaise(true);
+        remove->setIconSize(QSize(kChooserDeleteIcon, kChooserDeleteIcon));
+        QPixmap face(kChooserDeleteIcon * 2, kChooserDeleteIcon * 2);
+        face.fill(Qt::transparent);
+        face.setDevicePixelRatio(2);
+        {
+            QPainter painter(&face);
+            ReaderIcons::paintTinted(painter, QRectF(0, 0, kChooserDeleteIcon, kChooserDeleteIcon),
+                                     ReaderIcons::svg(QString(), QStringLiteral("delete")), m_style.deleteIcon);
+        }
+        remove->setIcon(QIcon(face));
         QPointer<TafsirCtrl> guarded = m_tafsir;
         connect(remove, &QToolButton::clicked, remove, [guarded, entry] {
             if (!guarded)

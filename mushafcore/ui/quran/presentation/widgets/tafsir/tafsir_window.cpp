@@ -278,7 +278,7 @@ void ShowTafseer::rebuild()
     bar->setStyleSheet(QStringLiteral("background:#D0D0D0;border-radius:1px"));
     header->addWidget(bar);
     if (style.fontSizeWidget)
-        header->addWidget(style.fontSizeWidget(tafsirTab, m_args.reader.tafsir));
+        header->addWidget(style.fontSizeWidget(style, tafsirTab, m_args.reader.tafsir));
     tafsirColumn->addLayout(header);
     m_pages = new TafsirPagesBuild(m_args, m_keptPage, tafsirTab);
     tafsirColumn->addWidget(m_pages, 1);

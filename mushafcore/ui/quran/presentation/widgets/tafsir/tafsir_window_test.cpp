@@ -6,6 +6,7 @@
 #include "mushafcore/tafsir_ctrl.h"
 #include "mushafcore/tajweed_aya_ctrl.h"
 #include "mushafcore/ui/ayah_menu_dialog.h"
+#include "mushafcore/ui/tafsir_chooser.h"
 #include "mushafcore/ui/tafsir_style.h"
 #include "quran/presentation/widgets/single_ayah_widget.h"
 #include "quran/presentation/widgets/tafsir/tafsir_prose.h"
@@ -17,6 +18,7 @@
 
 #include <QDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,31 @@ TEST(TafsirWindowStyle, ATafsirThemeTellsItsDependantsOfAnotherStyleObjectOnly)
     EXPECT_EQ(told, 0) << "the same object";
     TafsirTheme::place(&window, std::make_shared<const TafsirThemeData>(*first));
     EXPECT_EQ(told, 1) << "an equal but different object";
+}
+
+// The controls draw with the style's own text-size and delete fields, whoever set them.
+TEST(TafsirWindowStyle, TheTextSizeButtonAndTheChooserReadTheirFieldsOfTheStyle)
+{
+    QWidget window;
+    auto* inner = new QWidget(&window);
+    TafsirStyle style = TafsirStyle::defaults(&window, false);
+    EXPECT_EQ(style.fontSizeIconSize, 34);
+    EXPECT_FALSE(style.fontSizeIcon.isNull());
+    EXPECT_EQ(style.deleteIconColor, style.titleColor) << "both the primary colour";
+
+    QPixmap face(16, 16);
+    face.fill(Qt::red);
+    style.fontSizeIcon = QIcon(face);
+    style.fontSizeIconSize = 20;
+    QWidget* control = style.fontSizeWidget(style, inner, nullptr);
+    auto* button = qobject_cast<QToolButton*>(control);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->iconSize(), QSize(20, 20));
+    EXPECT_EQ(button->icon().cacheKey(), style.fontSizeIcon.cacheKey());
+
+    style.deleteIconColor = QColor(0x0a, 0x80, 0x30);
+    TafsirTheme::place(&window, std::make_shared<const TafsirThemeData>(TafsirThemeData{style}));
+    EXPECT_EQ(TafsirChooserStyle::defaults(inner, false).deleteIcon, style.deleteIconColor);
 }
 
 TEST(TafsirWindowStyle, ResolvedFromThePassedStyleTheNearestThemeOrTheDefaults)
