@@ -9,7 +9,7 @@ namespace zorva {
 namespace {
 
 // Header bytes: magic, codec, seq, sessionId, frameMs.
-QByteArray frameHeader(quint16 codec, quint32 seq, quint32 session, quint16 frameMs)
+QByteArray voiceFrameHeader(quint16 codec, quint32 seq, quint32 session, quint16 frameMs)
 {
     const unsigned char bytes[16] = {
         0x5A, 0x54, 0x53, 0x56,
@@ -47,15 +47,15 @@ TEST(VoiceFrameTest, DecodesHandWrittenDatagrams)
         QByteArray payload;
     };
     const Case cases[] = {
-        {"a PCM frame", frameHeader(1, 5, 3, 20) + pcm, 1, 5, 3, 20, pcm},
-        {"an Opus frame", frameHeader(2, 0, 0, 20) + QByteArray::fromHex("4808"), 2, 0, 0, 20,
+        {"a PCM frame", voiceFrameHeader(1, 5, 3, 20) + pcm, 1, 5, 3, 20, pcm},
+        {"an Opus frame", voiceFrameHeader(2, 0, 0, 20) + QByteArray::fromHex("4808"), 2, 0, 0, 20,
          QByteArray::fromHex("4808")},
-        {"the largest counters", frameHeader(1, 0xFFFFFFFFu, 0xFFFFFFFEu, 20) + "x", 1, 4294967295LL, 4294967294LL, 20,
+        {"the largest counters", voiceFrameHeader(1, 0xFFFFFFFFu, 0xFFFFFFFEu, 20) + "x", 1, 4294967295LL, 4294967294LL, 20,
          "x"},
-        {"17 bytes: a one-byte payload", frameHeader(2, 1, 1, 20) + "z", 2, 1, 1, 20, "z"},
-        {"1,040 bytes", frameHeader(1, 9, 2, 20) + QByteArray(1024, 'p'), 1, 9, 2, 20, QByteArray(1024, 'p')},
-        {"frameMs 2", frameHeader(1, 0, 0, 2) + "a", 1, 0, 0, 2, "a"},
-        {"frameMs 60", frameHeader(1, 0, 0, 60) + "a", 1, 0, 0, 60, "a"},
+        {"17 bytes: a one-byte payload", voiceFrameHeader(2, 1, 1, 20) + "z", 2, 1, 1, 20, "z"},
+        {"1,040 bytes", voiceFrameHeader(1, 9, 2, 20) + QByteArray(1024, 'p'), 1, 9, 2, 20, QByteArray(1024, 'p')},
+        {"frameMs 2", voiceFrameHeader(1, 0, 0, 2) + "a", 1, 0, 0, 2, "a"},
+        {"frameMs 60", voiceFrameHeader(1, 0, 0, 60) + "a", 1, 0, 0, 60, "a"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -73,7 +73,7 @@ TEST(VoiceFrameTest, DecodesHandWrittenDatagrams)
 
 TEST(VoiceFrameTest, RefusesMalformedShortAndOversizedDatagrams)
 {
-    QByteArray badMagic = frameHeader(1, 0, 0, 20) + "a";
+    QByteArray badMagic = voiceFrameHeader(1, 0, 0, 20) + "a";
     badMagic[3] = 'W';
     struct Case {
         const char* what;
@@ -82,24 +82,24 @@ TEST(VoiceFrameTest, RefusesMalformedShortAndOversizedDatagrams)
     const Case cases[] = {
         {"empty", QByteArray()},
         {"a magic only", QByteArray("ZTSV")},
-        {"16 bytes: a header without payload", frameHeader(1, 0, 0, 20)},
-        {"1,041 bytes", frameHeader(1, 0, 0, 20) + QByteArray(1025, 'p')},
-        {"64 KiB", frameHeader(1, 0, 0, 20) + QByteArray(65'000, 'p')},
+        {"16 bytes: a header without payload", voiceFrameHeader(1, 0, 0, 20)},
+        {"1,041 bytes", voiceFrameHeader(1, 0, 0, 20) + QByteArray(1025, 'p')},
+        {"64 KiB", voiceFrameHeader(1, 0, 0, 20) + QByteArray(65'000, 'p')},
         {"another magic", badMagic},
-        {"codec 0", frameHeader(0, 0, 0, 20) + "a"},
-        {"codec 3", frameHeader(3, 0, 0, 20) + "a"},
-        {"codec 0x0101", frameHeader(0x0101, 0, 0, 20) + "a"},
-        {"frameMs 0", frameHeader(1, 0, 0, 0) + "a"},
-        {"frameMs 1", frameHeader(1, 0, 0, 1) + "a"},
-        {"frameMs 61", frameHeader(1, 0, 0, 61) + "a"},
-        {"frameMs 0x0114", frameHeader(1, 0, 0, 0x0114) + "a"},
+        {"codec 0", voiceFrameHeader(0, 0, 0, 20) + "a"},
+        {"codec 3", voiceFrameHeader(3, 0, 0, 20) + "a"},
+        {"codec 0x0101", voiceFrameHeader(0x0101, 0, 0, 20) + "a"},
+        {"frameMs 0", voiceFrameHeader(1, 0, 0, 0) + "a"},
+        {"frameMs 1", voiceFrameHeader(1, 0, 0, 1) + "a"},
+        {"frameMs 61", voiceFrameHeader(1, 0, 0, 61) + "a"},
+        {"frameMs 0x0114", voiceFrameHeader(1, 0, 0, 0x0114) + "a"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_FALSE(VoiceFrame::decode(c.datagram));
     }
     // A view shorter than the buffer it points into is read to its own end only.
-    const QByteArray whole = frameHeader(1, 0, 0, 20) + "abc";
+    const QByteArray whole = voiceFrameHeader(1, 0, 0, 20) + "abc";
     EXPECT_FALSE(VoiceFrame::decode(QByteArrayView(whole.constData(), 16)));
     EXPECT_EQ(VoiceFrame::decode(QByteArrayView(whole.constData(), 17))->payload, QByteArray("a"));
 }

@@ -28,13 +28,13 @@ namespace {
 
 constexpr int kSoundLinkWaitMs = 30000;
 
-struct SoxStat {
+struct VoiceSoxStat {
     double roughHz = 0;
     double rmsAmplitude = 0;
 };
 
 // sox's own reading of 16 kHz mono signed 16-bit PCM.
-std::optional<SoxStat> soxStatOf(const QByteArray& pcm, const QString& folder)
+std::optional<VoiceSoxStat> voiceSoxStatOf(const QByteArray& pcm, const QString& folder)
 {
     const QString path = folder + u"/heard.raw"_qs;
     QFile file(path);
@@ -47,7 +47,7 @@ std::optional<SoxStat> soxStatOf(const QByteArray& pcm, const QString& folder)
     if (!sox.waitForFinished(30000) || sox.exitCode() != 0)
         return std::nullopt;
     const QString report = QString::fromUtf8(sox.readAllStandardError());
-    SoxStat stat;
+    VoiceSoxStat stat;
     const QRegularExpressionMatch hz = QRegularExpression(u"Rough\\s+frequency:\\s+(\\d+)"_qs).match(report);
     const QRegularExpressionMatch rms = QRegularExpression(u"RMS\\s+amplitude:\\s+([0-9.]+)"_qs).match(report);
     if (!hz.hasMatch() || !rms.hasMatch())
@@ -58,7 +58,7 @@ std::optional<SoxStat> soxStatOf(const QByteArray& pcm, const QString& folder)
 }
 
 // Where a loud stretch begins (in bytes), or -1 while everything is quiet.
-qsizetype soundOnset(const QByteArray& pcm)
+qsizetype voiceSoundOnset(const QByteArray& pcm)
 {
     const std::vector<int16_t> samples = test::samplesOf(pcm);
     for (size_t i = 0; i < samples.size(); ++i)
@@ -95,12 +95,12 @@ protected:
         const qsizetype wanted = qsizetype(seconds * 32'000);
         const bool came = QTest::qWaitFor([&] {
             heard += parec.readAllStandardOutput();
-            const qsizetype onset = soundOnset(heard);
+            const qsizetype onset = voiceSoundOnset(heard);
             return onset >= 0 && heard.size() - onset >= wanted + 8'000;
         }, kSoundLinkWaitMs);
         if (!came)
             return {};
-        return heard.mid(soundOnset(heard) + 8'000, wanted);
+        return heard.mid(voiceSoundOnset(heard) + 8'000, wanted);
     }
 
     static inline test::SoundServer* sound = nullptr;
@@ -149,8 +149,11 @@ TEST_F(VoiceLinkSoundTest, AToneSpokenOnOneLinkIsPlayedByTheOther)
     test::wait(talker.stopTalking());
     parec.kill();
     parec.waitForFinished();
-    ASSERT_FALSE(tone.isEmpty()) << "the tone reached the output";
-    const std::optional<SoxStat> stat = soxStatOf(tone, dir.path());
+    // A ring that stays full says the speaker does not take what it is given.
+    const qint64 queued = test::wait(listenerChannel.app().invokeMethod(u"queuedBytes"_qs)).toLongLong();
+    ASSERT_FALSE(tone.isEmpty()) << "the tone reached the output; the player's ring holds " << queued << " bytes";
+    EXPECT_TRUE(talkerSpeaker.played.isEmpty()) << "the talking side plays nothing";
+    const std::optional<VoiceSoxStat> stat = voiceSoxStatOf(tone, dir.path());
     ASSERT_TRUE(stat) << "sox reads the output";
     EXPECT_NEAR(stat->roughHz, 440.0, 10.0);
     EXPECT_GT(stat->rmsAmplitude, 0.1) << "at about the level spoken (12,000 of 32,768 at the peak)";
@@ -176,13 +179,13 @@ TEST_F(VoiceLinkSoundTest, TheDesktopMicrophoneStreamDeliversSixteenKilohertzMon
     QObject::connect(&stream, &MicrophoneStream::chunk, [&taken](const QByteArray& bytes) { taken += bytes; });
     test::wait(stream.start(MicrophoneStreamFormat{}));
     const bool came = QTest::qWaitFor([&] {
-        const qsizetype onset = soundOnset(taken);
+        const qsizetype onset = voiceSoundOnset(taken);
         return onset >= 0 && taken.size() - onset >= 40'000;
     }, kSoundLinkWaitMs);
     test::wait(stream.stop());
     sound->stopTone();
     ASSERT_TRUE(came) << "the tone was heard";
-    const std::optional<SoxStat> stat = soxStatOf(taken.mid(soundOnset(taken) + 8'000, 32'000), dir.path());
+    const std::optional<VoiceSoxStat> stat = voiceSoxStatOf(taken.mid(voiceSoundOnset(taken) + 8'000, 32'000), dir.path());
     ASSERT_TRUE(stat);
     // Read as 16 kHz mono, a tone taken at another rate or channel count would not be 440 Hz.
     EXPECT_NEAR(stat->roughHz, 440.0, 10.0);

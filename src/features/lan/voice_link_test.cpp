@@ -28,7 +28,7 @@ const QString kLinkAddressB = u"127.0.0.2"_qs;
 const QString kLinkStranger = u"127.0.0.3"_qs;
 
 // One computer's side: its speaker and its microphones.
-struct LinkSide {
+struct VoiceLinkSide {
     MethodChannel channel{QString::fromLatin1(kPcmPlayerChannelName)};
     test::RecordingPcmPlayer speaker{channel.host()};
     ZorvaPcmPlayer player{channel.app()};
@@ -38,7 +38,7 @@ struct LinkSide {
     test::ScriptedMicrophone* microphone = nullptr;
     std::unique_ptr<VoiceLink> link;
 
-    LinkSide()
+    VoiceLinkSide()
     {
         script.starts = &starts;
         script.stops = &stops;
@@ -68,7 +68,7 @@ protected:
     void SetUp() override { test::useInterfaceLanguage(u"en"_qs); }
     void TearDown() override
     {
-        for (LinkSide* side : {&a, &b})
+        for (VoiceLinkSide* side : {&a, &b})
             if (side->link)
                 test::wait(side->link->close());
         test::drain();
@@ -101,8 +101,8 @@ protected:
     quint16 port = test::freeLoopbackUdpPort();
     ZorvaOpusLibrary noOpus{dir.path() + u"/libzorva_opus.so"_qs};
     ZorvaOpusLibrary opus{opusPath()};
-    LinkSide a;
-    LinkSide b;
+    VoiceLinkSide a;
+    VoiceLinkSide b;
 };
 
 TEST_F(VoiceLinkTest, CarriesAToneEachWayInEitherCodec)
@@ -119,7 +119,7 @@ TEST_F(VoiceLinkTest, CarriesAToneEachWayInEitherCodec)
         ADD_FAILURE() << "the Opus plug-in library is not built: " << opusPath().toStdString();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (LinkSide* side : {&a, &b}) {
+        for (VoiceLinkSide* side : {&a, &b}) {
             if (side->link)
                 test::wait(side->link->close());
             side->speaker.played.clear();
@@ -128,7 +128,7 @@ TEST_F(VoiceLinkTest, CarriesAToneEachWayInEitherCodec)
         EXPECT_EQ(a.link->codecId(), c.codec);
         EXPECT_EQ(b.link->codecId(), c.codec);
 
-        const std::pair<LinkSide*, LinkSide*> turns[] = {{&a, &b}, {&b, &a}};
+        const std::pair<VoiceLinkSide*, VoiceLinkSide*> turns[] = {{&a, &b}, {&b, &a}};
         for (auto [talker, listener] : turns) {
             talker->script.hz = talker == &a ? 440.0 : 620.0;
             listener->speaker.played.clear();
