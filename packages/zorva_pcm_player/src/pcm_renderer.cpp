@@ -6,7 +6,9 @@
 #include <QMediaDevices>
 #include <QMetaObject>
 #include <QThread>
+#include <QTimer>
 
+#include <atomic>
 #include <limits>
 
 namespace zorva::pcm {
@@ -14,8 +16,11 @@ namespace zorva::pcm {
 namespace {
 
 // What the sink buffers ahead of the ring: short, since the ring is where a live
-// stream waits, and each pull of the sink's takes that much at most.
-constexpr int kPcmSinkBufferMs = 40;
+// stream waits. Qt's PulseAudio sink pulls 20 ms at a time and the server starts
+// playing once the buffer is full, so it must be a whole number of pulls, and more
+// than one: with 40 ms it stalled.
+constexpr int kPcmSinkBufferMs = 60;
+constexpr int kPcmSpeakerWatchMs = 1000;
 
 QString pcmSinkErrorText(QAudio::Error error)
 {
@@ -40,6 +45,8 @@ public:
     PcmRingSource(PcmQueue& queue, int channels) : m_queue(queue), m_channels(channels) {}
 
     bool isSequential() const override { return true; }
+    // How many times the sink has pulled.
+    quint64 pulls() const { return m_pulls.load(std::memory_order_relaxed); }
     // Never at an end: whatever the sink asks for, it gets.
     qint64 bytesAvailable() const override { return std::numeric_limits<int>::max(); }
 
@@ -50,6 +57,7 @@ protected:
         const qint64 frames = std::min<qint64>(maxSize / frameBytes, std::numeric_limits<int>::max() / m_channels);
         if (frames <= 0)
             return 0;
+        m_pulls.fetch_add(1, std::memory_order_relaxed);
         // Qt hands out byte buffers of its own allocation, aligned for any sample type.
         m_queue.render(reinterpret_cast<float*>(data), static_cast<int>(frames), m_channels);
         return frames * frameBytes;
@@ -59,37 +67,42 @@ protected:
 private:
     PcmQueue& m_queue;
     int m_channels;
+    std::atomic<quint64> m_pulls{0};
 };
 
 } // namespace
 
 // The audio thread's half: the sink and its source, made, restarted and dropped there.
+// When the stream dies under it (its output went away) the speaker is interrupted: it
+// keeps the ring and opens the default output again once one plays. Qt 6.4's
+// PulseAudio sink reports neither a stream the server ended nor an output that came
+// back, so the speaker watches for itself: a sink that took nothing from the ring for
+// a whole second, or that stopped, is opened again.
 class PcmSpeaker final : public QObject {
 public:
-    explicit PcmSpeaker(PcmQueue& queue) : m_queue(queue) {}
+    explicit PcmSpeaker(PcmQueue& queue) : m_queue(queue), m_watch(this)
+    {
+        m_watch.setInterval(kPcmSpeakerWatchMs);
+        QObject::connect(&m_watch, &QTimer::timeout, this, [this] { watch(); });
+    }
     ~PcmSpeaker() override { close(); }
 
     // Empty when the sink plays; otherwise why not.
     QString open(const QAudioDevice& device, const QAudioFormat& format)
     {
         close();
-        m_source = std::make_unique<PcmRingSource>(m_queue, format.channelCount());
-        m_source->open(QIODevice::ReadOnly);
-        m_sink = std::make_unique<QAudioSink>(device, format);
-        m_sink->setBufferSize(format.bytesForDuration(kPcmSinkBufferMs * 1000));
-        m_sink->start(m_source.get());
-        if (m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState) {
-            const QString reason = pcmSinkErrorText(m_sink->error());
-            close();
-            return reason;
+        m_format = format;
+        const QString failure = openSink(device);
+        if (failure.isEmpty()) {
+            m_warned = false;
+            m_watch.start();
         }
-        return {};
+        return failure;
     }
-
-    bool running() const { return m_sink && m_sink->state() != QAudio::StoppedState; }
 
     void close()
     {
+        m_watch.stop();
         if (m_sink)
             m_sink->stop();
         m_sink.reset();
@@ -97,9 +110,52 @@ public:
     }
 
 private:
+    QString openSink(const QAudioDevice& device)
+    {
+        m_sink.reset();
+        m_source = std::make_unique<PcmRingSource>(m_queue, m_format.channelCount());
+        // Unbuffered: each pull of the sink's reads the ring at that moment, not a
+        // read-ahead of QIODevice's own that would hold audio back from a flush.
+        m_source->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        m_sink = std::make_unique<QAudioSink>(device, m_format);
+        m_sink->setBufferSize(m_format.bytesForDuration(kPcmSinkBufferMs * 1000));
+        m_sink->start(m_source.get());
+        if (m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState) {
+            const QString reason = pcmSinkErrorText(m_sink->error());
+            m_sink.reset();
+            m_source.reset();
+            return reason;
+        }
+        m_pullsSeen = 0;
+        return {};
+    }
+
+    void watch()
+    {
+        const bool alive = m_sink && m_sink->state() != QAudio::StoppedState && m_source &&
+                           m_source->pulls() != m_pullsSeen;
+        if (m_source)
+            m_pullsSeen = m_source->pulls();
+        if (alive)
+            return;
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        const QString failure = device.isNull() ? QStringLiteral("there is no audio output") : openSink(device);
+        if (failure.isEmpty()) {
+            m_warned = false;
+            return;
+        }
+        if (!m_warned)
+            qWarning("pcm player: the speaker did not come back: %s", qUtf8Printable(failure));
+        m_warned = true;
+    }
+
     PcmQueue& m_queue;
+    QAudioFormat m_format;
     std::unique_ptr<PcmRingSource> m_source;
     std::unique_ptr<QAudioSink> m_sink;
+    QTimer m_watch;
+    quint64 m_pullsSeen = 0;
+    bool m_warned = false;
 };
 
 PcmRenderer::PcmRenderer() = default;
@@ -116,8 +172,6 @@ PcmRenderer::~PcmRenderer()
 
 bool PcmRenderer::start(int sampleRate, int channels, QString* reason)
 {
-    if (m_hasEngine)
-        return true;
     QAudioFormat format;
     format.setSampleRate(sampleRate);
     format.setChannelCount(channels);
@@ -126,8 +180,9 @@ bool PcmRenderer::start(int sampleRate, int channels, QString* reason)
         *reason = QStringLiteral("the speaker could not be opened: the program has no Qt application object");
         return false;
     }
-    // Asked on this thread, which owns the process's view of the sound system: the
-    // audio thread only plays.
+    // Asked here first, so that Qt's view of the sound system is made on the
+    // application's thread; the audio thread asks again only to come back after its
+    // output went away.
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (!device.isNull() && !device.isFormatSupported(format)) {
         *reason = QStringLiteral("the format %1 Hz \u00d7 %2 is not one the engine plays").arg(sampleRate).arg(channels);
@@ -152,36 +207,12 @@ bool PcmRenderer::start(int sampleRate, int channels, QString* reason)
         *reason = QStringLiteral("the speaker could not be opened: ") + failure;
         return false;
     }
-    m_format = format;
     m_hasEngine = true;
-    m_devices = std::make_unique<QMediaDevices>();
-    QObject::connect(m_devices.get(), &QMediaDevices::audioOutputsChanged, m_devices.get(),
-                     [this] { restartAfterDeviceChange(); });
     return true;
-}
-
-void PcmRenderer::restartAfterDeviceChange()
-{
-    if (!m_hasEngine)
-        return;
-    bool running = true;
-    QMetaObject::invokeMethod(
-        m_speaker, [&] { running = m_speaker->running(); }, Qt::BlockingQueuedConnection);
-    if (running)
-        return;
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    QString failure = device.isNull() ? QStringLiteral("there is no audio output") : QString();
-    if (failure.isEmpty()) {
-        QMetaObject::invokeMethod(
-            m_speaker, [&] { failure = m_speaker->open(device, m_format); }, Qt::BlockingQueuedConnection);
-    }
-    if (!failure.isEmpty())
-        qWarning("pcm player: the speaker did not come back: %s", qUtf8Printable(failure));
 }
 
 void PcmRenderer::stop()
 {
-    m_devices.reset();
     if (m_hasEngine) {
         QMetaObject::invokeMethod(m_speaker, [speaker = m_speaker] { speaker->close(); }, Qt::BlockingQueuedConnection);
         m_hasEngine = false;

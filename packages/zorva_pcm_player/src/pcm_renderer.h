@@ -2,7 +2,7 @@
 // The speaker behind the player: Qt Multimedia's audio sink pulling float samples from
 // the ring. The sink lives on an audio thread of the renderer's own, so its pulls run
 // beside the application's thread and never wait for it; the application's thread
-// starts and stops it and hears about output devices that come and go.
+// starts and stops it.
 
 #include "pcm_queue.h"
 
@@ -13,7 +13,6 @@
 #include <memory>
 
 class QAudioSink;
-class QMediaDevices;
 class QThread;
 
 namespace zorva::pcm {
@@ -28,7 +27,8 @@ public:
     PcmRenderer& operator=(const PcmRenderer&) = delete;
 
     // Opens the default output for `sampleRate` Hz and `channels` channels over a new
-    // empty ring. True when it plays, or already did; otherwise false with the reason.
+    // empty ring, when none is open (the caller asks hasEngine() first). True when it
+    // plays; otherwise false with the reason.
     bool start(int sampleRate, int channels, QString* reason);
     // Closes the output, when open, and empties the ring.
     void stop();
@@ -38,14 +38,10 @@ public:
     PcmQueue& queue() { return m_queue; }
 
 private:
-    void restartAfterDeviceChange();
-
     PcmQueue m_queue;
     std::unique_ptr<QThread> m_audioThread;
     // Lives on the audio thread; deleted there.
     PcmSpeaker* m_speaker = nullptr;
-    std::unique_ptr<QMediaDevices> m_devices;
-    QAudioFormat m_format;
     bool m_hasEngine = false;
 };
 
