@@ -129,7 +129,9 @@ TEST_F(VoiceLinkTest, CarriesAToneEachWayInEitherCodec)
         EXPECT_EQ(b.link->codecId(), c.codec);
 
         const std::pair<VoiceLinkSide*, VoiceLinkSide*> turns[] = {{&a, &b}, {&b, &a}};
-        for (auto [talker, listener] : turns) {
+        for (const auto& turn : turns) {
+            VoiceLinkSide* talker = turn.first;
+            VoiceLinkSide* listener = turn.second;
             talker->script.hz = talker == &a ? 440.0 : 620.0;
             listener->speaker.played.clear();
             test::wait(talker->link->startTalking());
