@@ -5,10 +5,13 @@
 #include "host_window.h"
 #include "linux_host.h"
 #include "platform/method_channel.h"
+#include "platform/pcm_player_plugin.h"
 #include "single_instance.h"
 #include "terminate_handshake.h"
+#include "utils/build_info.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSessionManager>
 #include <QStandardPaths>
 
@@ -49,6 +52,10 @@ int main(int argc, char* argv[])
     // Logging out: the application saves its state through its own orderly quit.
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &handshake,
                      [&handshake](QSessionManager&) { handshake.request(); });
+
+    // The voice link's speaker answers its channel for the whole run.
+    zorva::PcmPlayerPlugin pcmPlayer(QFile::decodeName(zorva::buildinfo::pcmPlayerLibrary()));
+    pcmPlayer.registerWith(zorva::pcmPlayerChannel().host());
 
     zorva::startApp(arguments, channel, window);
     return application.exec();

@@ -253,4 +253,69 @@ void MicrophoneRecorder::finishNow()
     m_recording = false;
 }
 
+DesktopMicrophoneStream::DesktopMicrophoneStream(std::function<bool()> allowed, QObject* parent)
+    : MicrophoneStream(parent), m_allowed(std::move(allowed))
+{
+}
+
+DesktopMicrophoneStream::~DesktopMicrophoneStream() { stopNow(); }
+
+QCoro::Task<bool> DesktopMicrophoneStream::hasPermission()
+{
+    if (m_allowed && !m_allowed())
+        co_return false;
+    co_return MicrophoneRecorder::inputDeviceAvailable();
+}
+
+QCoro::Task<> DesktopMicrophoneStream::start(MicrophoneStreamFormat format)
+{
+    if (m_source)
+        throw RecordingError(u"a stream is running"_qs);
+    const QAudioDevice device = QMediaDevices::defaultAudioInput();
+    if (device.isNull())
+        throw RecordingError(u"no input device"_qs);
+    QAudioFormat pcm;
+    pcm.setSampleRate(format.sampleRate);
+    pcm.setChannelCount(format.channels);
+    pcm.setSampleFormat(QAudioFormat::Int16);
+    // The stream's reader counts on this exact format; no other is taken in its place.
+    if (!device.isFormatSupported(pcm))
+        throw RecordingError(u"the input device does not take 16-bit PCM at this rate"_qs);
+    m_source = std::make_unique<QAudioSource>(device, pcm);
+    // About 100 ms: small enough for live speech, large enough for a busy window.
+    m_source->setBufferSize(pcm.bytesForDuration(100'000));
+    m_input = m_source->start();
+    if (!m_input || m_source->error() != QAudio::NoError) {
+        const QString reason = micErrorName(m_source->error());
+        m_input = nullptr;
+        m_source.reset();
+        throw RecordingError(u"the input device did not start: "_qs + reason);
+    }
+    connect(m_input, &QIODevice::readyRead, this, [this] {
+        if (!m_input)
+            return;
+        const QByteArray bytes = m_input->readAll();
+        if (!bytes.isEmpty())
+            emit chunk(bytes);
+    });
+    co_return;
+}
+
+QCoro::Task<> DesktopMicrophoneStream::stop()
+{
+    stopNow();
+    co_return;
+}
+
+void DesktopMicrophoneStream::stopNow()
+{
+    if (!m_source)
+        return;
+    if (m_input)
+        disconnect(m_input, nullptr, this, nullptr);
+    m_input = nullptr;
+    m_source->stop();
+    m_source.reset();
+}
+
 } // namespace zorva

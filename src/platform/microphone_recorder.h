@@ -4,15 +4,22 @@
 // thread of the recorder's own, so a busy window never makes it drop sound. When
 // the system stops delivering sound (the stream is corked, the device goes), the
 // recording simply pauses: what was taken stays and is written at the stop.
+//
+// Live speech (the LAN voice link) is taken as a raw PCM stream instead, with no file:
+// MicrophoneStream hands each chunk over as it comes, on the window's thread.
 
 #include "platform/m4a_writer.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
+class QAudioSource;
+class QIODevice;
 class QThread;
 
 namespace zorva {
@@ -54,6 +61,57 @@ private:
     bool m_recording = false;
     bool m_busy = false;
     qint64 m_recordedMs = 0;
+};
+
+// What a live stream asks of the microphone: signed 16-bit samples at this rate and
+// channel count, and the sound server's own processing.
+struct MicrophoneStreamFormat {
+    int sampleRate = 16'000;
+    int channels = 1;
+    bool autoGain = false;
+    bool echoCancel = true;
+    bool noiseSuppress = true;
+};
+
+// A PCM stream from the microphone. The voice link makes one per talk and tests
+// put a scripted one in its place.
+class MicrophoneStream : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Whether the microphone may be used: the desktop allows it and offers a device.
+    virtual QCoro::Task<bool> hasPermission() = 0;
+    // Starts the stream; throws RecordingError when the device refuses it.
+    virtual QCoro::Task<> start(MicrophoneStreamFormat format) = 0;
+    // Ends the stream; no chunk comes after it.
+    virtual QCoro::Task<> stop() = 0;
+
+signals:
+    // Interleaved little-endian samples in the started format, in any chunk size.
+    void chunk(const QByteArray& bytes);
+};
+
+// The default input device through Qt Multimedia, read on the window's thread (a
+// stream of speech is small and the source buffers it). Qt's audio source offers no
+// gain control, echo cancellation or noise suppression of its own: what the desktop's
+// sound server does to the input applies, and the format's wishes go no further.
+class DesktopMicrophoneStream final : public MicrophoneStream {
+public:
+    // `allowed`: the desktop's word on the microphone; empty means it allows it.
+    explicit DesktopMicrophoneStream(std::function<bool()> allowed = {}, QObject* parent = nullptr);
+    ~DesktopMicrophoneStream() override;
+
+    QCoro::Task<bool> hasPermission() override;
+    QCoro::Task<> start(MicrophoneStreamFormat format) override;
+    QCoro::Task<> stop() override;
+
+private:
+    void stopNow();
+
+    std::function<bool()> m_allowed;
+    std::unique_ptr<QAudioSource> m_source;
+    QIODevice* m_input = nullptr;
 };
 
 } // namespace zorva
