@@ -100,6 +100,10 @@ TEST_F(OpusVoiceCodecTest, CarriesATone)
 
 TEST_F(OpusVoiceCodecTest, RebuildsAndConcealsLostFramesAndFailsAsTheLibraryRefuses)
 {
+    // However the test ends, the suites after it read the interface in Arabic.
+    struct ArabicAfter {
+        ~ArabicAfter() { test::useInterfaceLanguage(u"ar"_qs); }
+    } arabicAfter;
     test::useInterfaceLanguage(u"en"_qs);
     ZorvaOpusLibrary library(installedLibrary());
     std::unique_ptr<OpusVoiceCodec> codec = OpusVoiceCodec::tryCreate(library);

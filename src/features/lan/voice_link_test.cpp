@@ -72,6 +72,8 @@ protected:
             if (side->link)
                 test::wait(side->link->close());
         test::drain();
+        // The suites after this one in the same process read the interface in Arabic.
+        test::useInterfaceLanguage(u"ar"_qs);
     }
 
     static QString opusPath() { return QFile::decodeName(buildinfo::opusLibrary()); }
