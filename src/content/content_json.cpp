@@ -23,15 +23,7 @@ QString jsonValueText(const Json& value)
 
 std::optional<qint64> jsonInteger(const Json& value)
 {
-    if (value.is_number_unsigned()) {
-        const auto unsignedValue = value.get<std::uint64_t>();
-        if (unsignedValue > std::uint64_t(std::numeric_limits<qint64>::max()))
-            return std::nullopt;
-        return qint64(unsignedValue);
-    }
-    if (value.is_number_integer())
-        return value.get<qint64>();
-    return std::nullopt;
+    return jsonIntegral<qint64>(value);
 }
 
 LanguageTexts stringEntries(const Json& object)

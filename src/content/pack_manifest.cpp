@@ -94,7 +94,7 @@ PackManifest PackManifest::fromBytes(const QByteArray& bytes)
                + u')');
 
     PackManifest manifest;
-    manifest.formatVersion = int(std::max<std::int64_t>(format.get<std::int64_t>(), std::numeric_limits<int>::min()));
+    manifest.formatVersion = jsonSaturated<int>(format).value_or(0);
 
     const Json id = field("id");
     if (!id.is_string() || !isValidId(jsonValueText(id)))

@@ -1,6 +1,7 @@
 #include "platform/desktop_window.h"
 
 #include "base/async.h"
+#include "base/json_number.h"
 #include "base/log.h"
 #include "l10n/app_localizations.h"
 
@@ -90,12 +91,17 @@ void DesktopWindow::initialize(const ReadBool& readBool, const ReadDouble& readD
     const std::optional<double> y = readDouble(kYKey);
     const std::optional<double> savedWidth = readDouble(kWidthKey);
     const std::optional<double> savedHeight = readDouble(kHeightKey);
-    const QSize size(int(std::lround(savedWidth.value_or(kDefaultSize.width()))),
-                     int(std::lround(savedHeight.value_or(kDefaultSize.height()))));
+    // A stored length or corner past any screen is as bad as none (the sum of
+    // two near an int's end would overflow in the rectangle).
+    const auto pixels = [](std::optional<double> stored) -> std::optional<int> {
+        const std::optional<int> read = stored ? integralFromDouble<int>(std::round(*stored), JsonWhole::Whole) : std::nullopt;
+        return read && std::abs(*read) <= 1'000'000 ? read : std::nullopt;
+    };
+    const QSize size(pixels(savedWidth).value_or(kDefaultSize.width()), pixels(savedHeight).value_or(kDefaultSize.height()));
 
     std::optional<QPoint> position;
-    if (x && y) {
-        const QPoint corner(int(std::lround(*x)), int(std::lround(*y)));
+    if (pixels(x) && pixels(y)) {
+        const QPoint corner(*pixels(x), *pixels(y));
         if (onSomeDisplay(QRect(corner, size)))
             position = corner;
     }

@@ -18,7 +18,7 @@ Json validStamps(const Json& data)
     if (found == data.end() || !found->is_object())
         return stamps;
     for (auto it = found->begin(); it != found->end(); ++it) {
-        if (it->is_number_integer())
+        if (jsonIntegral<qint64>(*it))
             stamps[it.key()] = *it;
     }
     return stamps;
@@ -26,10 +26,7 @@ Json validStamps(const Json& data)
 
 std::optional<qint64> stampOf(const Json& stamps, const std::string& section)
 {
-    auto it = stamps.find(section);
-    if (it == stamps.end())
-        return std::nullopt;
-    return it->get<qint64>();
+    return jsonInt(stamps, section.c_str());
 }
 
 void setStamp(Json& data, const std::string& section, qint64 time)

@@ -81,9 +81,10 @@ TEST_F(ProfileManagerTest, LoadTakesTheIndexAsStored)
     EXPECT_EQ(dir.read("index.json"), before);
 }
 
-// A damaged entry is left out of the list only: no new first profile, the index
-// is not rewritten by the load, and later writes keep the entry as it stands.
-TEST_F(ProfileManagerTest, DamagedIndexEntryIsLeftOutButKept)
+// A damaged entry whose data file is there is not hidden: its profile comes back
+// with the name the entry still holds, with no new first profile, and the index
+// is not rewritten by the load.
+TEST_F(ProfileManagerTest, DamagedIndexEntryWithItsDataFileIsShownAgain)
 {
     const QByteArray damaged = R"({"id":"x","name":"X","createdAt":"not a date"})";
     writeIndex(QByteArray(kEntryA) + "," + damaged + "," + kEntryB);
@@ -91,15 +92,15 @@ TEST_F(ProfileManagerTest, DamagedIndexEntryIsLeftOutButKept)
     const QByteArray before = dir.read("index.json");
     test::LogCapture log;
     wait(manager.load(&store));
-    EXPECT_EQ(ids(), (QStringList{"a", "b"}));
+    EXPECT_EQ(ids(), (QStringList{"a", "b", "x"}));
     EXPECT_EQ(manager.activeId(), QString("a"));
     EXPECT_EQ(dir.read("index.json"), before);
     wait(manager.switchActiveProfile("b"));
     wait(manager.createProfile("C", ProfileRole::Student, ProfileGender::Male));
     const Json index = parseJson(dir.read("index.json"));
     ASSERT_EQ(index["profiles"].size(), 4u);
-    EXPECT_EQ(jsonBytes(index["profiles"][1]), damaged);
-    EXPECT_EQ(index["profiles"][2]["id"], "b");
+    EXPECT_EQ(index["profiles"][2]["id"], "x");
+    EXPECT_EQ(index["profiles"][2]["name"], "X");
     EXPECT_EQ(index["activeId"], "b");
     EXPECT_EQ(dir.read("x.data.json"), R"({"tasbih":{"n":9}})");
 }

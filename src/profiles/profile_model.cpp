@@ -124,7 +124,11 @@ QString ProfileModel::avatarAsset() const
 
 QString ProfileDisplayName::displayName(const ProfileModel& profile, const AppLocalizations& localizations)
 {
-    return profile.name == kFirstProfileName ? localizations.profileFirstName() : profile.name;
+    if (profile.name == kFirstProfileName)
+        return localizations.profileFirstName();
+    if (profile.name == kRecoveredProfileName)
+        return localizations.profileRecoveredName();
+    return profile.name;
 }
 
 } // namespace zorva

@@ -58,6 +58,8 @@ struct ProfileModel {
 
 // The name given to the profile made on the very first run.
 inline const QString kFirstProfileName = QStringLiteral("الملف الأول");
+// The name of a profile found by its data file alone, its list entry gone.
+inline const QString kRecoveredProfileName = QStringLiteral("ملف مستعاد");
 
 namespace ProfileDisplayName {
 // How screens show a profile's name: the first profile's stored Arabic name reads

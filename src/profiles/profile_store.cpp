@@ -6,6 +6,7 @@
 #include "utils/clock.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
@@ -23,9 +24,11 @@ std::optional<QString> indexShape(const Json& value)
 {
     if (!value.is_object())
         return QStringLiteral("not a JSON object");
+    // Every list this app writes has "profiles": one without (an emptied {})
+    // is damage, so its backup comes back instead of being overwritten by it.
     const auto profiles = value.find("profiles");
-    if (profiles != value.end() && !profiles->is_array())
-        return QStringLiteral("\"profiles\" is not an array");
+    if (profiles == value.end() || !profiles->is_array())
+        return QStringLiteral("\"profiles\" is missing or not an array");
     const auto active = value.find("activeId");
     if (active != value.end() && !active->is_string() && !active->is_null())
         return QStringLiteral("\"activeId\" is neither a text nor null");
@@ -82,14 +85,13 @@ QCoro::Task<ProfileIndex> ProfileStore::readIndex()
     const std::optional<Json>& document = read.value;
     ProfileIndex index;
     m_keptEntries.clear();
-    if (!document)
+    if (!document) {
+        recoverUnlisted(index);
         co_return index;
+    }
     index.activeId = jsonString(*document, "activeId");
-    auto entries = document->find("profiles");
-    if (entries == document->end())
-        co_return index;
     std::optional<QString> previous;
-    for (const Json& entry : *entries) {
+    for (const Json& entry : document->at("profiles")) {
         try {
             index.profiles.append(ProfileModel::fromJson(entry));
             previous = index.profiles.last().id;
@@ -99,7 +101,56 @@ QCoro::Task<ProfileIndex> ProfileStore::readIndex()
             logLine(QStringLiteral("profiles: index entry left out: ") + QString::fromUtf8(error.what()));
         }
     }
+    recoverUnlisted(index);
     co_return index;
+}
+
+void ProfileStore::recoverUnlisted(ProfileIndex& index)
+{
+    QSet<QString> listed;
+    for (const ProfileModel& profile : std::as_const(index.profiles))
+        listed.insert(profile.id);
+    static const QString suffix = QStringLiteral(".data.json");
+    QStringList found;
+    const QStringList names = QDir(m_folder).entryList({QLatin1Char('*') + suffix}, QDir::Files, QDir::Name);
+    for (const QString& fileName : names) {
+        const QString id = fileName.chopped(suffix.size());
+        if (id.isEmpty() || id.startsWith(QLatin1Char('.')) || listed.contains(id))
+            continue;
+        // Only a data file that reads as one names a profile; a damaged one stays
+        // where it is for readData's own rules.
+        QFile file(dataFile(id));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const std::optional<Json> data = tryParseJson(file.readAll());
+        if (!data || !data->is_object())
+            continue;
+        ProfileModel profile;
+        profile.id = id;
+        profile.name = kRecoveredProfileName;
+        profile.createdAt = QFileInfo(file).lastModified();
+        // An unreadable entry of the same id may still hold the name and the rest.
+        for (auto kept = m_keptEntries.begin(); kept != m_keptEntries.end(); ++kept) {
+            if (jsonString(kept->entry, "id") != id)
+                continue;
+            if (const std::optional<QString> name = jsonString(kept->entry, "name"); name && !name->trimmed().isEmpty())
+                profile.name = *name;
+            if (const std::optional<QString> created = jsonString(kept->entry, "createdAt"))
+                profile.createdAt = parseIsoDateTime(*created).value_or(profile.createdAt);
+            m_keptEntries.erase(kept);
+            --index.skippedEntries;
+            break;
+        }
+        index.profiles.append(profile);
+        listed.insert(id);
+        ++index.recovered;
+        found << file.fileName();
+    }
+    if (found.isEmpty())
+        return;
+    logLine(QStringLiteral("profiles: %1 profile(s) not in the list found by their data files").arg(found.size()));
+    if (m_onLoss)
+        m_onLoss(ProfileDataLoss{ProfileDataLoss::Kind::IndexRebuilt, QString(), found});
 }
 
 Json ProfileStore::indexEntries(const QList<ProfileModel>& profiles) const

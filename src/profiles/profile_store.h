@@ -30,6 +30,8 @@ struct ProfileIndex {
     // Entries that could not be read and were left out of `profiles`; the store
     // keeps them and writes them back unchanged.
     int skippedEntries = 0;
+    // Profiles found by their data files alone, appended to `profiles`.
+    int recovered = 0;
 };
 
 // Damaged profile files or texts set aside with no good copy left in their
@@ -40,11 +42,12 @@ struct ProfileDataLoss {
         Index,      // the profile list and its backup
         Data,       // a profile's data file and its backup
         StoredText, // a JSON text inside a profile's data that the decoder refuses
+        IndexRebuilt, // profiles the list did not name, found again by their data files
     };
     Kind kind = Kind::Data;
     // Empty for the index.
     QString profileId;
-    // The set-aside files, full paths.
+    // The set-aside files, full paths; for IndexRebuilt the data files found.
     QStringList files;
     bool operator==(const ProfileDataLoss&) const = default;
 };
@@ -74,6 +77,10 @@ public:
     // restored; one that cannot be restored reads as empty. Throws
     // FileSystemError when the index cannot be read at all, so a passing read
     // error never looks like "no profiles".
+    // A data file whose profile the list does not name (the list emptied, an
+    // entry of the wrong type) is never hidden: its profile is added back, named
+    // by its unreadable entry where that still holds a name, and reported as an
+    // IndexRebuilt loss.
     QCoro::Task<ProfileIndex> readIndex();
     // Writes the listed profiles, with the unreadable entries of the last
     // readIndex in their places.
@@ -119,6 +126,7 @@ private:
     };
 
     QString inFolder(const QString& profileId, const QString& suffix) const;
+    void recoverUnlisted(ProfileIndex& index);
     QString indexFile() const;
     // The profiles' JSON forms with the kept unreadable entries in their places.
     Json indexEntries(const QList<ProfileModel>& profiles) const;

@@ -52,8 +52,10 @@ TEST_F(ProfileStoreTest, ReadIndexTable)
     };
     const Case cases[] = {
         {{}, {}, std::nullopt, 0},
-        {R"({"formatVersion":1,"activeId":"b"})", {}, QString("b"), 0},
         // A wrong shape is damage: set aside, and with no backup nothing is left.
+        // Every list this app writes has "profiles": one without is emptied.
+        {R"({"formatVersion":1,"activeId":"b"})", {}, std::nullopt, 0},
+        {"{}", {}, std::nullopt, 0},
         {R"({"profiles":"many","activeId":"a"})", {}, std::nullopt, 0},
         {R"({"profiles":{},"activeId":"a"})", {}, std::nullopt, 0},
         {QByteArray("{\"profiles\":[") + kEntryA + "],\"activeId\":7}", {}, std::nullopt, 0},
@@ -81,6 +83,74 @@ TEST_F(ProfileStoreTest, ReadIndexTable)
         EXPECT_EQ(index.skippedEntries, c.skipped);
     }
     EXPECT_EQ(log.linesStartingWith("profiles: index entry left out: ").size(), 2);
+}
+
+// A readable but wrong list never hides a profile whose data file is there.
+TEST_F(ProfileStoreTest, AWrongListIsRebuiltFromTheDataFilesAndTheUserIsTold)
+{
+    QList<ProfileDataLoss> losses;
+    const QByteArray good = QByteArray("{\"formatVersion\":1,\"profiles\":[") + kEntryA + "," + kEntryB + "]}";
+    struct Case {
+        const char* why;
+        QByteArray index;
+        QByteArray backup; // empty: none
+        QStringList ids;
+        QStringList names;
+        bool rebuilt;
+    };
+    const Case cases[] = {
+        {"an emptied list comes back from its backup, which stays as it was", "{}", good, {"a", "b"}, {"A", "B"},
+         false},
+        {"an emptied list with no backup is rebuilt from the data files", "{}", {}, {"a", "b"},
+         {kRecoveredProfileName, kRecoveredProfileName}, true},
+        {"a list that names none of them", R"({"formatVersion":1,"profiles":[]})", {}, {"a", "b"},
+         {kRecoveredProfileName, kRecoveredProfileName}, true},
+        {"an entry of the wrong type keeps its name when it has one",
+         QByteArray("{\"formatVersion\":1,\"profiles\":[") + kEntryA + R"(,{"id":"b","name":"B","createdAt":7}]})",
+         {}, {"a", "b"}, {"A", "B"}, true},
+        {"an entry with no usable name", R"({"formatVersion":1,"profiles":[{"id":"a","name":5},7]})", {},
+         {"a", "b"}, {kRecoveredProfileName, kRecoveredProfileName}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        test::TempDir folder;
+        ProfileStore caseStore(folder.path(), clock);
+        caseStore.setLossListener([&losses](const ProfileDataLoss& loss) { losses.append(loss); });
+        losses.clear();
+        folder.write("a.data.json", R"({"tasbih":{"n":1}})");
+        folder.write("b.data.json", R"({"quiz":{}})");
+        folder.write("c.data.json", "{broken"); // not readable: left for readData's own rules
+        folder.write("index.json", c.index);
+        if (!c.backup.isEmpty())
+            folder.write("index.json.bak", c.backup);
+        const ProfileIndex index = wait(caseStore.readIndex());
+        QStringList ids;
+        QStringList names;
+        for (const ProfileModel& profile : index.profiles) {
+            ids << profile.id;
+            names << profile.name;
+        }
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(index.recovered, c.rebuilt ? int(c.ids.size()) - int(c.names.count("A")) : 0);
+        const bool told = std::any_of(losses.begin(), losses.end(), [](const ProfileDataLoss& loss) {
+            return loss.kind == ProfileDataLoss::Kind::IndexRebuilt;
+        });
+        EXPECT_EQ(told, c.rebuilt);
+        if (!c.backup.isEmpty()) {
+            EXPECT_EQ(folder.read("index.json.bak"), c.backup);
+        }
+        // Written back, the list names them all, and reads again without a rebuild.
+        wait(caseStore.writeIndex(index.profiles, index.activeId));
+        if (!c.backup.isEmpty()) {
+            EXPECT_EQ(parseJson(folder.read("index.json.bak"))["profiles"].size(), 2u);
+        }
+        losses.clear();
+        const ProfileIndex again = wait(caseStore.readIndex());
+        EXPECT_EQ(again.profiles, index.profiles);
+        EXPECT_EQ(again.recovered, 0);
+        EXPECT_TRUE(losses.isEmpty());
+    }
 }
 
 TEST_F(ProfileStoreTest, UnreadableIndexOrDataFailsInsteadOfReadingAsEmpty)

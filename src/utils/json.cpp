@@ -89,14 +89,9 @@ std::optional<bool> jsonBool(const Json& object, const char* key)
     return it->get<bool>();
 }
 
-std::optional<qint64> jsonInt(const Json& object, const char* key)
+std::optional<qint64> jsonInt(const Json& object, const char* key, JsonWhole rule)
 {
-    if (!object.is_object())
-        return std::nullopt;
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_number_integer())
-        return std::nullopt;
-    return it->get<qint64>();
+    return jsonIntegral<qint64>(object, key, rule);
 }
 
 std::optional<double> jsonNumber(const Json& object, const char* key)
@@ -120,15 +115,8 @@ std::optional<qint64> jsonLenientInt(const Json& value)
 {
     if (value.is_null())
         return std::nullopt;
-    if (value.is_number_integer())
-        return value.is_number_unsigned() ? qint64(std::min<quint64>(value.get<quint64>(), quint64(LLONG_MAX)))
-                                          : value.get<qint64>();
-    if (value.is_number_float()) {
-        const double number = value.get<double>();
-        if (!std::isfinite(number) || std::abs(number) >= 9.2e18)
-            return std::nullopt;
-        return qint64(std::trunc(number));
-    }
+    if (value.is_number())
+        return jsonIntegral<qint64>(value, JsonWhole::Truncate);
     QString text = jsonTextForm(value).trimmed();
     bool negative = false;
     if (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'))) {

@@ -8,6 +8,7 @@
 // (see below), and every way a document can fail to decode ends in the one
 // JsonDecodeError, so a caller's damaged-file path sees every failure.
 
+#include "base/json_number.h"
 #include "base/strict_json.h"
 
 #include <QByteArray>
@@ -50,12 +51,15 @@ QString jsonText(const Json& value, int indent = -1);
 // Typed reads that treat a missing key or a value of another type as absent.
 std::optional<QString> jsonString(const Json& object, const char* key);
 std::optional<bool> jsonBool(const Json& object, const char* key);
-std::optional<qint64> jsonInt(const Json& object, const char* key);
+// A JSON integer by default; see jsonIntegral (base/json_number.h), which is
+// what every reader of a stored or received integer goes through, for the rules
+// and for other integer types. Out of range is absent.
+std::optional<qint64> jsonInt(const Json& object, const char* key, JsonWhole rule = JsonWhole::IntegerOnly);
 std::optional<double> jsonNumber(const Json& object, const char* key);
 
 // A text as it stands, anything else as its JSON text.
 QString jsonTextForm(const Json& value);
-// An integer, a number truncated toward zero, or the text form of anything else
+// An integer, a number truncated toward zero (nothing when out of range), or the text form of anything else
 // read as a decimal or 0x integer literal; nothing for what does not parse.
 std::optional<qint64> jsonLenientInt(const Json& value);
 

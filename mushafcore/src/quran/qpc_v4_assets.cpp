@@ -1,5 +1,6 @@
 #include "mushafcore/qpc_v4_assets.h"
 
+#include "base/json_number.h"
 #include "mushafcore/gzip_json_asset_service.h"
 
 #include "base/strict_json.h"
@@ -37,17 +38,18 @@ const QJson* qpcMember(const QJson& object, const char* key)
 // "page_number", "line_number", "id": a JSON number, a fraction truncated.
 int qpcTruncatedNumber(const QJson* value, const char* key)
 {
-    if (!value || !value->is_number())
+    const std::optional<int> number = value ? zorva::jsonIntegral<int>(*value, zorva::JsonWhole::Truncate) : std::nullopt;
+    if (!number)
         throw FormatError(QStringLiteral("\"%1\" must be a number").arg(QLatin1String(key)));
-    return static_cast<int>(std::trunc(value->get<double>()));
+    return *number;
 }
 
 // "surah", "ayah", "word": an integer or a string holding a decimal integer.
 int qpcParsedInt(const QJson* value, const char* key)
 {
     if (value) {
-        if (value->is_number_integer())
-            return value->get<int>();
+        if (const std::optional<int> number = zorva::jsonIntegral<int>(*value))
+            return *number;
         if (value->is_string()) {
             bool ok = false;
             const int number = QString::fromStdString(value->get<std::string>()).toInt(&ok);
@@ -111,7 +113,7 @@ std::optional<int> qpcTryParseOptionalInt(const QJson& value)
     if (value.is_null())
         return std::nullopt;
     if (value.is_number_integer())
-        return value.get<int>();
+        return zorva::jsonIntegral<int>(value);
     const QString text = qpcTextForm(value).trimmed();
     if (text.isEmpty())
         return std::nullopt;
@@ -136,7 +138,7 @@ QpcV4AyahInfoLine QpcV4AyahInfoLine::fromJson(const QJson& object)
         const QJson& centred = object.at("is_centered");
         if (!centred.is_null() && !centred.is_number())
             throw FormatError(QStringLiteral("\"is_centered\" must be a number"));
-        line.isCentered = centred.is_number() && static_cast<long long>(std::trunc(centred.get<double>())) == 1;
+        line.isCentered = zorva::jsonIntegral<int>(centred, zorva::JsonWhole::Truncate) == 1;
     }
     const auto optionalInt = [&object](const char* key) {
         return object.contains(key) ? qpcTryParseOptionalInt(object.at(key)) : std::nullopt;

@@ -1,5 +1,6 @@
 #include "mushafcore/quran_models.h"
 
+#include "base/json_number.h"
 #include "core/utils/grapheme_clusters.h"
 #include "mushafcore/gzip_json_asset_service.h"
 #include "mushafcore/mushaf_print_manager.h"
@@ -21,10 +22,10 @@ const J& member(const J& object, const char* key)
 template <typename J>
 int requiredInt(const J& object, const char* key)
 {
-    const J& value = member(object, key);
-    if (!value.is_number_integer())
+    const std::optional<int> value = zorva::jsonIntegral<int>(member(object, key));
+    if (!value)
         throw FormatError(QStringLiteral("\"%1\" is not an integer").arg(QLatin1String(key)));
-    return value.template get<int>();
+    return *value;
 }
 
 template <typename J>
@@ -119,10 +120,10 @@ BookmarkModel BookmarkModel::fromJson(const QuranJson& object)
     if (!object.is_object())
         throw FormatError(QStringLiteral("bookmark is not an object"));
     const auto whole = [&object](const char* key) -> qint64 {
-        const QuranJson& value = member<QuranJson>(object, key);
-        if (!value.is_number_integer())
+        const std::optional<qint64> value = zorva::jsonIntegral<qint64>(member<QuranJson>(object, key));
+        if (!value)
             throw FormatError(QStringLiteral("\"%1\" is not an integer").arg(QLatin1String(key)));
-        return value.get<qint64>();
+        return *value;
     };
     const auto absent = [&object](const char* key) { return !object.contains(key) || object.at(key).is_null(); };
     BookmarkModel bookmark;

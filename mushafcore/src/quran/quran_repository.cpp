@@ -1,5 +1,6 @@
 #include "mushafcore/quran_repository.h"
 
+#include "base/json_number.h"
 #include "base/strict_json.h"
 #include "mushafcore/reader_box.h"
 #include "quran/reader_log.h"
@@ -126,9 +127,10 @@ std::optional<int> QuranRepository::getLastPage() const
     const std::optional<QuranJson> value = ReaderBox::current().get(QString::fromLatin1(StorageConstants::kLastPage));
     if (!value || value->is_null())
         return std::nullopt;
-    if (!value->is_number_integer())
+    const std::optional<int> page = zorva::jsonIntegral<int>(*value);
+    if (!page)
         throw FormatError(QStringLiteral("\"last_page\" is not an integer"));
-    return value->get<int>();
+    return page;
 }
 
 void QuranRepository::saveLastPage(int page) const
@@ -198,12 +200,7 @@ std::vector<int> QuranRepository::getStoppedAyahs() const
 
 std::optional<int> QuranRepository::decodeStoppedAyah(const QuranJson& element)
 {
-    if (!element.is_number())
-        return std::nullopt;
-    const double whole = std::trunc(element.get<double>());
-    if (!(whole >= std::numeric_limits<int>::min() && whole <= std::numeric_limits<int>::max()))
-        return std::nullopt;
-    return static_cast<int>(whole);
+    return zorva::jsonIntegral<int>(element, zorva::JsonWhole::Truncate);
 }
 
 void QuranRepository::saveStoppedAyahs(const std::vector<int>& numbers) const

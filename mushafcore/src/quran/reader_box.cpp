@@ -1,5 +1,7 @@
 #include "mushafcore/reader_box.h"
 
+#include "base/json_number.h"
+
 namespace mushafcore {
 
 namespace {
@@ -48,9 +50,9 @@ std::optional<bool> readerBoxBool(const char* key)
 std::optional<int> readerBoxInt(const char* key)
 {
     const auto stored = ReaderBox::current().get(QLatin1String(key));
-    if (!stored || !stored->is_number_integer())
+    if (!stored)
         return std::nullopt;
-    return stored->get<int>();
+    return zorva::jsonIntegral<int>(*stored);
 }
 
 std::optional<std::vector<int>> readerBoxIntList(const char* key)
@@ -60,9 +62,10 @@ std::optional<std::vector<int>> readerBoxIntList(const char* key)
         return std::nullopt;
     std::vector<int> values;
     for (const auto& element : *stored) {
-        if (!element.is_number_integer())
+        const std::optional<int> value = zorva::jsonIntegral<int>(element);
+        if (!value)
             return std::nullopt;
-        values.push_back(element.get<int>());
+        values.push_back(*value);
     }
     return values;
 }

@@ -1,5 +1,6 @@
 #include "mushafcore/tafsir_ctrl.h"
 
+#include "base/json_number.h"
 #include "mushafcore/gzip_json_asset_service.h"
 #include "mushafcore/quran_content.h"
 #include "mushafcore/reader_box.h"
@@ -39,9 +40,18 @@ std::optional<int> storedInt(const char* key)
     const std::optional<nlohmann::ordered_json> value = ReaderBox::current().get(QString::fromLatin1(key));
     if (!value || value->is_null())
         return std::nullopt;
-    if (!value->is_number_integer())
+    const std::optional<int> number = zorva::jsonIntegral<int>(*value);
+    if (!number)
         throw std::runtime_error(std::string("stored ") + key + " is not an integer");
-    return value->get<int>();
+    return number;
+}
+
+// A stored custom entry's number; past an int ends the loading like any bad entry.
+int customTafsirInt(const nlohmann::ordered_json& value)
+{
+    if (const std::optional<int> number = zorva::jsonIntegral<int>(value, zorva::JsonWhole::Truncate))
+        return *number;
+    throw std::runtime_error("a custom tafsir entry holds a number out of range");
 }
 
 std::optional<QString> storedString(const char* key)
@@ -213,14 +223,14 @@ void TafsirCtrl::loadPersistedCustoms()
             entry.model = TafsirNameModel::fromJson(element.at("model"));
             if (const auto items = element.find("items"); items != element.end()) {
                 for (const nlohmann::ordered_json& item : *items) {
-                    entry.items.push_back({item.at("id").get<int>(), item.at("surahNum").get<int>(),
-                                           item.at("ayahNum").get<int>(),
+                    entry.items.push_back({customTafsirInt(item.at("id")), customTafsirInt(item.at("surahNum")),
+                                           customTafsirInt(item.at("ayahNum")),
                                            QString::fromStdString(item.at("tafsirText").get<std::string>()),
-                                           item.at("pageNum").get<int>()});
+                                           customTafsirInt(item.at("pageNum"))});
                 }
             }
             const auto index = element.find("index");
-            entry.index = index == element.end() ? 0 : index->get<int>();
+            entry.index = index == element.end() ? 0 : customTafsirInt(*index);
             if (entry.index < 0 || size_t(entry.index) > m_catalogue.size())
                 return;
             m_catalogue.insert(m_catalogue.begin() + entry.index, entry.model);

@@ -1,5 +1,7 @@
 #include "mushafcore/tajweed_aya_ctrl.h"
 
+#include "base/json_number.h"
+
 #include "audio/constants/quran_content_ids.h"
 #include "base/strict_json.h"
 #include "mushafcore/quran_content.h"
@@ -18,16 +20,8 @@ const QString kTajweedLog = QStringLiteral("TajweedAyaRepository");
 
 int tajweedAyahNumberOf(const nlohmann::json& value)
 {
-    if (value.is_number_integer()) {
-        const auto number = value.get<qint64>();
-        return number > std::numeric_limits<int>::max() || number < std::numeric_limits<int>::min() ? 0 : int(number);
-    }
-    if (value.is_number()) {
-        const double number = std::trunc(value.get<double>());
-        if (!std::isfinite(number) || std::fabs(number) > double(std::numeric_limits<int>::max()))
-            return 0;
-        return int(number);
-    }
+    if (value.is_number())
+        return zorva::jsonIntegral<int>(value, zorva::JsonWhole::Truncate).value_or(0);
     if (value.is_string()) {
         bool ok = false;
         const int number = QString::fromStdString(value.get<std::string>()).trimmed().toInt(&ok, 10);

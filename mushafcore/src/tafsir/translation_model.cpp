@@ -1,5 +1,6 @@
 #include "mushafcore/translation_model.h"
 
+#include "base/json_number.h"
 #include "base/strict_json.h"
 #include "mushafcore/reader_texts.h"
 #include "mushafcore/gzip_json_asset_service.h"
@@ -14,6 +15,15 @@
 namespace mushafcore {
 
 namespace {
+
+// A row's number as the library's own read gave it (a fraction cut), refused
+// instead of converted when it is past an int.
+int tafsirRowInt(const nlohmann::ordered_json& value)
+{
+    if (const std::optional<int> number = zorva::jsonIntegral<int>(value, zorva::JsonWhole::Truncate))
+        return *number;
+    throw std::runtime_error("a tafsir row holds a number out of range");
+}
 
 const QRegularExpression& footnoteMarker()
 {
@@ -131,11 +141,11 @@ void TafsirFiles::parseTafsirRows(const QString& text, std::vector<TafsirTableDa
         if (!row.is_object())
             throw std::runtime_error("a tafsir row is an object");
         TafsirTableData data;
-        data.id = row.at("index").get<int>();
-        data.surahNum = row.at("sura").get<int>();
-        data.ayahNum = row.at("aya").get<int>();
+        data.id = tafsirRowInt(row.at("index"));
+        data.surahNum = tafsirRowInt(row.at("sura"));
+        data.ayahNum = tafsirRowInt(row.at("aya"));
         data.tafsirText = stringOf(row.at("text"));
-        data.pageNum = row.at("PageNum").get<int>();
+        data.pageNum = tafsirRowInt(row.at("PageNum"));
         rows.push_back(std::move(data));
     }
 }

@@ -71,18 +71,8 @@ std::optional<QString> text(const Json& object, const char* key)
 
 qint64 integer(const Json& object, const char* key)
 {
-    if (!object.is_object())
-        return 0;
-    const auto found = object.find(key);
-    if (found == object.end() || !found->is_number())
-        return 0;
-    if (found->is_number_integer())
-        return found->get<qint64>();
-    const double value = found->get<double>();
     // Beyond the range of a 64-bit integer a truncated number means nothing.
-    if (!std::isfinite(value) || std::fabs(value) >= 9.2e18)
-        return 0;
-    return qint64(std::trunc(value));
+    return jsonIntegral<qint64>(object, key, JsonWhole::Truncate).value_or(0);
 }
 
 std::optional<QDateTime> date(const Json& value)

@@ -27,15 +27,15 @@ std::optional<AdhkarClipMap>& cachedClipMap()
 std::optional<AdhkarClip> AdhkarClip::fromJson(const Json& value)
 {
     if (value.is_number()) {
-        const double n = value.get<double>();
-        if (!std::isfinite(n) || std::abs(n) > 1e9)
+        const std::optional<int> n = jsonIntegral<int>(value, JsonWhole::Truncate);
+        if (!n || std::abs(*n) > 1'000'000'000)
             return std::nullopt;
-        return AdhkarClip{std::nullopt, int(std::trunc(n))};
+        return AdhkarClip{std::nullopt, *n};
     }
     if (value.is_object()) {
-        const std::optional<double> surah = jsonNumber(value, "surah");
+        const std::optional<int> surah = jsonIntegral<int>(value, "surah", JsonWhole::Truncate);
         if (surah && *surah >= 1 && *surah <= 114)
-            return AdhkarClip{int(std::trunc(*surah)), std::nullopt};
+            return AdhkarClip{*surah, std::nullopt};
     }
     return std::nullopt;
 }

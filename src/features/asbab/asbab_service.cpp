@@ -20,15 +20,7 @@ const QString kAsbabId = QString::fromLatin1(AsbabService::kContentId);
 // an int (a cast of 1e300 would be undefined).
 std::optional<int> asbabNumber(const Json& value)
 {
-    if (!value.is_number())
-        return std::nullopt;
-    const double number = std::trunc(value.get<double>());
-    if (!std::isfinite(number) || number < double(std::numeric_limits<int>::min())
-        || number > double(std::numeric_limits<int>::max()))
-        return std::nullopt;
-    if (value.is_number_integer())
-        return int(value.get<qint64>());
-    return int(number);
+    return jsonIntegral<int>(value, JsonWhole::Truncate);
 }
 
 } // namespace

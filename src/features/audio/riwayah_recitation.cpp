@@ -4,6 +4,7 @@
 #include "theme/app_pictures.h"
 #include "utils/clock.h"
 #include "base/async.h"
+#include "base/json_number.h"
 #include "base/log.h"
 
 #include <QFile>
@@ -48,7 +49,11 @@ RiwayahTiming RiwayahTiming::fromJson(const QJsonObject& map)
         for (const QJsonValue& mark : element.toArray()) {
             if (!mark.isDouble())
                 throw RiwayahTimingError("riwayah timing: a mark is not a number");
-            const qint64 value = qint64(mark.toDouble()); // a fraction is cut off
+            // A fraction is cut off; a mark past a qint64 is refused, not converted.
+            const std::optional<qint64> read = integralFromDouble<qint64>(mark.toDouble(), JsonWhole::Truncate);
+            if (!read)
+                throw RiwayahTimingError("riwayah timing: a mark is out of range");
+            const qint64 value = *read;
             if (!marks.empty() && value <= marks.back())
                 throw RiwayahTimingError("riwayah timing: marks do not rise");
             marks.push_back(value);

@@ -76,12 +76,10 @@ std::optional<TafsirTrack> TafsirTrack::fromJson(const Json* json)
     const auto urlAt = json->find("url");
     if (surahAt == json->end() || urlAt == json->end() || !surahAt->is_number() || !urlAt->is_string())
         return std::nullopt;
-    const double number = surahAt->get<double>();
-    if (!std::isfinite(number) || number != std::floor(number))
+    const std::optional<int> number = jsonIntegral<int>(*surahAt, JsonWhole::Whole);
+    if (!number || *number < 1 || *number > 114)
         return std::nullopt;
-    if (number < 1 || number > 114)
-        return std::nullopt;
-    const int surah = int(number);
+    const int surah = *number;
 
     const QUrl address(QString::fromStdString(urlAt->get<std::string>()), QUrl::StrictMode);
     if (!address.isValid() || address.isRelative() || address.scheme() != u"https" || address.host().isEmpty())

@@ -88,13 +88,14 @@ QHash<int, QString> WrittenTafsir::decode(const QByteArray& bytes)
         const auto sura = entry.find("sura");
         const auto aya = entry.find("aya");
         const auto body = entry.find("text");
-        if (sura == entry.end() || aya == entry.end() || body == entry.end() || !sura->is_number_integer() ||
-            !aya->is_number_integer() || !body->is_string())
+        if (sura == entry.end() || aya == entry.end() || body == entry.end() || !body->is_string())
             continue;
-        // Unsigned values beyond the signed range read as negative and fall out below.
-        const qint64 key = qint64(sura->get<qint64>()) * kKeyFactor + aya->get<qint64>();
-        if (sura->get<qint64>() > std::numeric_limits<int>::max() / kKeyFactor ||
-            key > std::numeric_limits<int>::max() || key < std::numeric_limits<int>::min())
+        const auto suraNumber = jsonIntegral<int>(*sura);
+        const auto ayaNumber = jsonIntegral<int>(*aya);
+        if (!suraNumber || !ayaNumber)
+            continue;
+        const qint64 key = qint64(*suraNumber) * kKeyFactor + *ayaNumber;
+        if (key > std::numeric_limits<int>::max() || key < std::numeric_limits<int>::min())
             continue;
         texts.insert(int(key), QString::fromStdString(body->get<std::string>()));
     }

@@ -29,13 +29,14 @@ bool braemReadRange(const std::set<int>& read, int from, int to)
 // A number of any JSON kind, truncated; none for anything else.
 std::optional<qint64> braemWhole(const Json& object, const char* key)
 {
-    const auto found = object.find(key);
-    if (found == object.end() || !found->is_number())
-        return std::nullopt;
-    const double value = found->get<double>();
-    if (!std::isfinite(value))
-        return std::nullopt;
-    return static_cast<qint64>(std::trunc(std::clamp(value, -9.0e15, 9.0e15)));
+    const std::optional<qint64> value = jsonSaturated<qint64>(object, key, JsonWhole::Truncate);
+    return value ? std::optional(std::clamp<qint64>(*value, -9'000'000'000'000'000, 9'000'000'000'000'000)) : std::nullopt;
+}
+
+// The same for a count or page kept in an int: past an int is its nearest end.
+std::optional<int> braemWholeInt(const Json& object, const char* key)
+{
+    return jsonSaturated<int>(object, key, JsonWhole::Truncate);
 }
 
 QString braemText(const Json& object, const char* key, const QString& fallback = {})
@@ -184,18 +185,15 @@ BraemChild BraemChild::fromJson(const Json& object)
     child.currentPage = static_cast<int>(std::clamp<qint64>(braemWhole(object, "currentPage").value_or(1), 1, kPages));
     if (const auto surahs = object.find("readSurahs"); surahs != object.end() && surahs->is_array())
         for (const Json& element : *surahs)
-            if (element.is_number()) {
-                const double value = element.get<double>();
-                if (value >= 1 && value <= 114)
-                    child.readSurahs.insert(static_cast<int>(value));
-            }
+            if (const auto surah = jsonIntegral<int>(element, JsonWhole::Truncate); surah && *surah >= 1 && *surah <= 114)
+                child.readSurahs.insert(*surah);
     child.dailyGoal = static_cast<int>(std::clamp<qint64>(braemWhole(object, "dailyPages").value_or(2), 1, 20));
     child.todayKey = braemText(object, "todayKey");
-    child.dayStartPage = static_cast<int>(braemWhole(object, "dayStartPage").value_or(child.currentPage));
+    child.dayStartPage = static_cast<int>(braemWholeInt(object, "dayStartPage").value_or(child.currentPage));
     child.dayStartSurahs =
-        static_cast<int>(braemWhole(object, "dayStartSurahs").value_or(static_cast<qint64>(child.readSurahs.size())));
+        static_cast<int>(braemWholeInt(object, "dayStartSurahs").value_or(static_cast<qint64>(child.readSurahs.size())));
     child.goalDayKey = braemText(object, "goalDayKey");
-    child.starsTotal = static_cast<int>(braemWhole(object, "starsTotal").value_or(0));
+    child.starsTotal = static_cast<int>(braemWholeInt(object, "starsTotal").value_or(0));
     if (const auto badges = object.find("badges"); badges != object.end() && badges->is_array())
         for (const Json& element : *badges)
             if (element.is_string()) {
@@ -204,8 +202,8 @@ BraemChild BraemChild::fromJson(const Json& object)
                     child.badges.push_back(name);
             }
     child.lastReadDayKey = braemText(object, "lastReadDayKey");
-    child.currentStreak = static_cast<int>(braemWhole(object, "currentStreak").value_or(0));
-    child.bestStreak = static_cast<int>(braemWhole(object, "bestStreak").value_or(0));
+    child.currentStreak = static_cast<int>(braemWholeInt(object, "currentStreak").value_or(0));
+    child.bestStreak = static_cast<int>(braemWholeInt(object, "bestStreak").value_or(0));
     child.startMillis = braemWhole(object, "startMillis").value_or(0);
     child.jumpReviewed = jsonBool(object, "jumpReviewed").value_or(false);
     return child;

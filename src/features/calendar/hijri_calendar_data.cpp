@@ -24,24 +24,15 @@ QString textOf(const Json& object, const char* key)
 // A whole numberOf written without fraction or exponent, within [low, high].
 std::optional<int> wholeIn(const Json& object, const char* key, int low, int high)
 {
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_number_integer())
+    const std::optional<int> value = jsonIntegral<int>(object, key);
+    if (!value || *value < low || *value > high)
         return std::nullopt;
-    const qint64 value = it->get<qint64>();
-    if (value < low || value > high)
-        return std::nullopt;
-    return int(value);
+    return value;
 }
 
 int truncatedInt(const Json& value)
 {
-    if (value.is_number_integer())
-        return int(std::clamp<qint64>(value.get<qint64>(), INT_MIN, INT_MAX));
-    if (value.is_number_float()) {
-        const double numberOf = std::trunc(value.get<double>());
-        return std::isfinite(numberOf) ? int(std::clamp<double>(numberOf, INT_MIN, INT_MAX)) : 0;
-    }
-    return 0;
+    return jsonSaturated<int>(value, JsonWhole::Truncate).value_or(0);
 }
 
 int numberOf(const Json& object, const char* key)

@@ -34,11 +34,12 @@ std::optional<qint64> wholeNumber(const Json& object, const char* key)
     if (it == object.end() || !it->is_number())
         return std::nullopt;
     if (it->is_number_integer())
-        return it->get<qint64>();
-    const double value = std::trunc(it->get<double>());
-    if (!std::isfinite(value) || std::abs(value) > 9e15)
+        return jsonIntegral<qint64>(*it);
+    // A fraction is cut; a double past 2^53 is not a whole number any more.
+    const auto value = jsonIntegral<qint64>(*it, JsonWhole::Truncate);
+    if (!value || *value > 9'000'000'000'000'000 || *value < -9'000'000'000'000'000)
         return std::nullopt;
-    return qint64(value);
+    return value;
 }
 
 int eventMonthLength(int year, int month)

@@ -33,8 +33,8 @@ CalendarEventsRecord CalendarEventsRecord::fromJson(const Json& value)
         for (const Json& item : *events)
             if (std::optional<CalendarEvent> event = CalendarEvent::fromJson(item))
                 record.events.append(std::move(*event));
-    if (const auto until = value.find("remindedUntil"); until != value.end() && until->is_number_integer())
-        record.remindedUntil = QDateTime::fromMSecsSinceEpoch(until->get<qint64>());
+    if (const auto until = jsonInt(value, "remindedUntil"))
+        record.remindedUntil = QDateTime::fromMSecsSinceEpoch(*until);
     return record;
 }
 

@@ -19,12 +19,9 @@ const Json* challengeMember(const Json& object, const char* key)
 
 qint64 challengeCount(const Json* value)
 {
-    if (!value || !value->is_number())
+    if (!value)
         return 0;
-    const double d = value->get<double>();
-    if (std::isnan(d))
-        return 0;
-    return qint64(std::clamp(std::trunc(d), 0.0, 2147483648.0));
+    return std::clamp<qint64>(jsonSaturated<qint64>(*value, JsonWhole::Truncate).value_or(0), 0, 2147483648LL);
 }
 
 QString challengeText(const Json* value) { return value && value->is_string() ? fromStd(value->get<std::string>()) : QString(); }
@@ -103,8 +100,8 @@ ChallengeProgress ChallengeProgress::fromJson(const Json& value)
     progress.d = challengeText(challengeMember(value, "d"));
     if (const Json* parts = challengeMember(value, "p"); parts && parts->is_array())
         for (const Json& part : *parts)
-            if (part.is_number() && part.get<double>() >= 0)
-                progress.p.insert(int(std::min(std::trunc(part.get<double>()), 2147483647.0)));
+            if (const auto number = jsonSaturated<int>(part, JsonWhole::Truncate); number && part.get<double>() >= 0)
+                progress.p.insert(*number);
     progress.l = challengeText(challengeMember(value, "l"));
     progress.k = challengeCount(challengeMember(value, "k"));
     progress.b = challengeCount(challengeMember(value, "b"));
@@ -160,7 +157,7 @@ ChallengesRecord ChallengesRecord::fromJson(const Json& value)
             if (it.value().is_object())
                 r.progress[fromStd(it.key())] = ChallengeProgress::fromJson(it.value());
     if (const Json* points = challengeMember(value, "points"); points && points->is_number() && points->get<double>() > 0)
-        r.points = qint64(std::min(std::trunc(points->get<double>()), 9.0e15));
+        r.points = std::min<qint64>(jsonSaturated<qint64>(*points, JsonWhole::Truncate).value_or(0), 9'000'000'000'000'000);
     return r;
 }
 

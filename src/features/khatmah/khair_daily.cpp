@@ -16,12 +16,12 @@ bool isDayKey(const std::string& key)
     return std::regex_match(key, pattern);
 }
 
-qint64 roundHalfAway(double value) { return qint64(std::round(value)); }
-
 std::string dayKeyOf(const QDateTime& time)
 {
     return time.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
 }
+
+qint64 roundHalfAway(double value) { return qint64(std::round(value)); }
 
 } // namespace
 
@@ -43,14 +43,16 @@ Json KhairDaily::read(const Json& value)
             const auto at = entry.find("at");
             if (p == entry.end() || at == entry.end() || !p->is_number() || !at->is_number())
                 continue;
-            const double percent = p->get<double>();
-            const double time = at->get<double>();
-            if (!std::isfinite(percent) || !std::isfinite(time))
+            // A percent rounds half away from zero; the range check is on the
+            // rounded value, so 1e300 is refused instead of converted.
+            const double rounded = std::round(p->get<double>());
+            const auto percent = integralFromDouble<qint64>(rounded, JsonWhole::Whole);
+            const auto time = jsonIntegral<qint64>(*at, JsonWhole::Truncate);
+            if (!percent || !time)
                 continue;
             Entry read;
-            read.percent = int(std::clamp<qint64>(roundHalfAway(percent), 0, 100));
-            const double limit = double(std::numeric_limits<qint64>::max());
-            read.at = std::max<qint64>(0, qint64(std::clamp(std::trunc(time), -limit, limit)));
+            read.percent = int(std::clamp<qint64>(*percent, 0, 100));
+            read.at = std::max<qint64>(0, *time);
             entries[id] = read;
         }
     return shaped(days, entries);
@@ -137,7 +139,7 @@ std::map<std::string, KhairDaily::Entry> KhairDaily::khatmahsOf(const Json& snap
 {
     std::map<std::string, Entry> entries;
     for (const auto& [id, entry] : snapshot.at("k").items())
-        entries[id] = Entry{entry.at("at").get<qint64>(), entry.at("p").get<int>()};
+        entries[id] = Entry{jsonInt(entry, "at").value_or(0), jsonIntegral<int>(entry, "p").value_or(0)};
     return entries;
 }
 

@@ -27,14 +27,8 @@ const Json* present(const Json& object, const char* key)
     return &*it;
 }
 
-qint64 truncated(double value)
-{
-    if (!std::isfinite(value))
-        return 0;
-    const double limit = double(std::numeric_limits<qint64>::max());
-    return qint64(std::clamp(std::trunc(value), -limit, limit));
-}
-
+// A number cut toward zero; a number out of a qint64's range is as bad as a
+// missing one and gives the fallback.
 qint64 numberOr(const Json& object, const char* key, qint64 fallback)
 {
     const Json* value = present(object, key);
@@ -42,7 +36,7 @@ qint64 numberOr(const Json& object, const char* key, qint64 fallback)
         return fallback;
     if (!value->is_number())
         wrongType(key);
-    return truncated(value->get<double>());
+    return jsonIntegral<qint64>(*value, JsonWhole::Truncate).value_or(fallback);
 }
 
 QString textOr(const Json& object, const char* key)
@@ -158,11 +152,8 @@ Khatmah Khatmah::fromJson(const Json& object)
         if (!list->is_array())
             wrongType("surahs");
         for (const Json& element : *list)
-            if (element.is_number()) {
-                const double value = element.get<double>();
-                if (value >= 1 && value <= 114)
-                    k.surahs.push_back(int(std::trunc(value)));
-            }
+            if (const auto surah = jsonIntegral<int>(element, JsonWhole::Truncate); surah && *surah >= 1 && *surah <= 114)
+                k.surahs.push_back(*surah);
         std::sort(k.surahs.begin(), k.surahs.end());
     }
     k.ayahUq = int(std::clamp<qint64>(numberOr(object, "ayahUq", 0), 0, std::numeric_limits<int>::max()));
@@ -235,9 +226,8 @@ KhatmahRecord KhatmahRecord::fromJson(const Json& section)
         for (const Json& element : *list)
             if (element.is_object())
                 record.khatmahs.push_back(Khatmah::fromJson(element));
-    if (const auto archived = section.find("archivedRounds");
-        archived != section.end() && archived->is_number_integer() && archived->get<qint64>() >= 1)
-        record.archivedRounds = archived->get<qint64>();
+    if (const auto archived = jsonInt(section, "archivedRounds"); archived && *archived >= 1)
+        record.archivedRounds = *archived;
     if (const auto daily = section.find("khairDaily"); daily != section.end() && daily->is_object())
         record.khairDaily = KhairDaily::read(*daily);
     return record;

@@ -43,10 +43,10 @@ int memIntField(const Json& map, const char* key, int fallback)
         return fallback;
     if (!it->is_number())
         memWrongType(key);
-    const double value = it->get<double>();
-    if (!std::isfinite(value))
+    const std::optional<int> value = jsonSaturated<int>(*it, JsonWhole::Truncate);
+    if (!value)
         return fallback;
-    return int(std::clamp(std::trunc(value), -1e9, 1e9));
+    return std::clamp(*value, -1'000'000'000, 1'000'000'000);
 }
 
 QString memTextField(const Json& map, const char* key, bool required)

@@ -15,14 +15,8 @@ std::optional<qint64> mistakeLenientInt(const Json& map, const char* key)
     const auto it = map.find(key);
     if (it == map.end() || it->is_null())
         return std::nullopt;
-    if (it->is_number_integer())
-        return it->get<qint64>();
-    if (it->is_number()) {
-        const double value = it->get<double>();
-        if (!std::isfinite(value) || std::abs(value) > 9e18)
-            return std::nullopt;
-        return qint64(std::trunc(value));
-    }
+    if (it->is_number())
+        return jsonIntegral<qint64>(*it, JsonWhole::Truncate);
     const QString text = it->is_string() ? QString::fromStdString(it->get<std::string>())
                                          : QString::fromStdString(it->dump());
     bool ok = false;

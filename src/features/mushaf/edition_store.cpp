@@ -11,10 +11,7 @@ namespace {
 
 std::optional<qint64> editionInteger(const Json& object, const char* key)
 {
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_number_integer())
-        return std::nullopt;
-    return it->get<qint64>();
+    return jsonInt(object, key);
 }
 
 } // namespace
@@ -62,11 +59,8 @@ QList<int> EditionStore::bookmarksOf(const Json& entry, int pageCount)
     if (bookmarks == entry.end() || !bookmarks->is_array())
         return pages;
     for (const Json& item : *bookmarks) {
-        if (!item.is_number_integer())
-            continue;
-        const qint64 page = item.get<qint64>();
-        if (page >= 1 && page <= pageCount)
-            pages.append(static_cast<int>(page));
+        if (const auto page = jsonIntegral<int>(item); page && *page >= 1 && *page <= pageCount)
+            pages.append(*page);
     }
     std::sort(pages.begin(), pages.end());
     return pages;

@@ -14,21 +14,7 @@ namespace {
 
 int truncatedJsonNumber(const Json& value)
 {
-    if (value.is_number_integer()) {
-        const auto wide = value.is_number_unsigned() ? static_cast<long double>(value.get<std::uint64_t>())
-                                                     : static_cast<long double>(value.get<std::int64_t>());
-        if (wide > std::numeric_limits<int>::max())
-            return std::numeric_limits<int>::max();
-        if (wide < std::numeric_limits<int>::min())
-            return std::numeric_limits<int>::min();
-        return static_cast<int>(wide);
-    }
-    const double real = std::trunc(value.get<double>());
-    if (real >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (real <= static_cast<double>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(real);
+    return jsonSaturated<int>(value, JsonWhole::Truncate).value_or(0);
 }
 
 namespace {

@@ -131,7 +131,7 @@ QCoro::Task<> ReaderProfileBinding::apply()
         }
     }
     const Json lastPage = section.contains("lastPage") ? section.at("lastPage") : Json();
-    const int page = lastPage.is_number_integer() ? int(lastPage.get<qint64>()) : 1;
+    const int page = jsonIntegral<int>(lastPage).value_or(1);
     const Json stopped = section.contains("stoppedAyahs") ? section.at("stoppedAyahs") : Json();
     m_reader.apply(bookmarksText, page, listText(stopped));
 

@@ -36,13 +36,8 @@ int cappedInt(qint64 value)
 // else 0.
 qint64 countOf(const Json& value)
 {
-    if (!value.is_number())
-        return 0;
-    const double number = value.get<double>();
-    if (!(number > 0))
-        return 0;
-    // 2^63 is the first double beyond the range.
-    return number >= 9223372036854775808.0 ? kMaxCount : qint64(std::trunc(number));
+    // Past the range is the most there can be.
+    return std::clamp<qint64>(jsonSaturated<qint64>(value, JsonWhole::Truncate).value_or(0), 0, kMaxCount);
 }
 
 // The entries with a number whose whole part is above 0.
@@ -89,11 +84,8 @@ std::vector<std::pair<QString, std::vector<qint64>>> daysOf(const Json& section)
             continue;
         std::vector<qint64> kept;
         for (const Json& page : pages) {
-            if (!page.is_number())
-                continue;
-            const double number = page.get<double>();
-            if (number == std::trunc(number) && number >= 1 && number <= 604)
-                kept.push_back(qint64(number));
+            if (const auto number = jsonIntegral<qint64>(page, JsonWhole::Whole); number && *number >= 1 && *number <= 604)
+                kept.push_back(*number);
         }
         days.emplace_back(fromStd(key), std::move(kept));
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace zorva {
 
@@ -47,7 +48,8 @@ int integerOrFail(const Json& value)
 {
     if (!value.is_number_integer())
         waqfFail(QStringLiteral("waqf: expected a number"));
-    const qint64 number = value.get<qint64>();
+    // Past a qint64 (an unsigned 2^64 - 1) reads as past the top, never wrapped.
+    const qint64 number = jsonIntegral<qint64>(value).value_or(std::numeric_limits<qint64>::max());
     // Far beyond any surah, ayah or page; clamped so the range checks see it as out of bounds.
     return static_cast<int>(std::clamp<qint64>(number, -1, 1'000'000));
 }

@@ -214,14 +214,14 @@ MutashabihatLinks::Curated MutashabihatLinks::parseCurated(const QString& json)
             continue;
         std::vector<AyahRef> pairs;
         for (const Json& pair : value) {
-            if (!pair.is_array() || pair.size() < 2 || !pair[0].is_number() || !pair[1].is_number())
+            if (!pair.is_array() || pair.size() < 2)
                 continue;
-            const double surah = std::trunc(pair[0].get<double>());
-            const double ayah = std::trunc(pair[1].get<double>());
-            if (!(surah >= 1 && surah <= kLastSurah) || !(ayah >= 1))
-                continue;
+            const std::optional<int> surah = jsonIntegral<int>(pair[0], JsonWhole::Truncate);
             // No upper bound here: an ayah past its surah's end finds no verse at assembly.
-            pairs.push_back({int(surah), ayah >= double(INT_MAX) ? INT_MAX : int(ayah)});
+            const std::optional<int> ayah = jsonSaturated<int>(pair[1], JsonWhole::Truncate);
+            if (!surah || !ayah || *surah < 1 || *surah > kLastSurah || *ayah < 1)
+                continue;
+            pairs.push_back({*surah, *ayah});
         }
         if (!pairs.empty())
             curated.insert(QString::fromStdString(key), std::move(pairs));

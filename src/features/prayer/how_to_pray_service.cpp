@@ -48,10 +48,7 @@ const Json& asObject(const Json& value)
 
 int guideInt(const Json& object, const char* key)
 {
-    const auto found = object.find(key);
-    if (found == object.end() || !found->is_number())
-        return 0;
-    return int(std::trunc(found->get<double>()));
+    return jsonIntegral<int>(object, key, JsonWhole::Truncate).value_or(0);
 }
 
 // The language of one load: the Arabic value in Arabic; in English the English

@@ -50,14 +50,11 @@ std::optional<PrayerTimetable> PrayerTimetable::decode(const QString& text)
         prayercalc::PrayerDayTable::Minutes day{};
         int previous = -1;
         for (std::size_t i = 0; i < 6; ++i) {
-            const Json& number = value[i];
-            if (!number.is_number_integer())
+            const std::optional<int> m = jsonIntegral<int>(value[i]);
+            if (!m || *m <= previous || *m >= 1440)
                 return std::nullopt;
-            const qint64 m = number.get<qint64>();
-            if (m <= previous || m >= 1440)
-                return std::nullopt;
-            day[i] = int(m);
-            previous = int(m);
+            day[i] = *m;
+            previous = *m;
         }
         minutes[prayercalc::PrayerDayTable::keyOf(*date)] = day;
     }

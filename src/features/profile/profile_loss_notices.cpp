@@ -37,6 +37,9 @@ QString ProfileLossNotices::messageOf(const ProfileDataLoss& loss, const Profile
     case ProfileDataLoss::Kind::StoredText:
         message = l10n.profileLossText();
         break;
+    case ProfileDataLoss::Kind::IndexRebuilt:
+        message = l10n.profileLossIndexRebuilt();
+        break;
     }
     if (!loss.profileId.isEmpty()) {
         QString name = loss.profileId;

@@ -24,10 +24,7 @@ bool isDayText(const std::string& text)
 
 qint64 adhkarSaidOf(const Json& section)
 {
-    const auto said = section.is_object() ? section.find("adhkarSaid") : section.end();
-    if (!section.is_object() || said == section.end() || !said->is_number_integer())
-        return 0;
-    const qint64 value = said->get<qint64>();
+    const qint64 value = jsonInt(section, "adhkarSaid").value_or(0);
     return value >= 1 ? value : 0;
 }
 

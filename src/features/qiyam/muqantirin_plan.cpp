@@ -30,13 +30,13 @@ MuqantirinPlan MuqantirinPlan::fromJson(const Json& json, const VerseCounts& cou
         const int surah = std::stoi(key);
         if (surah < 1 || surah > int(counts.size()))
             continue;
-        if (!value.is_array() || value.size() != 2 || !value[0].is_number_integer() || !value[1].is_number_integer())
+        if (!value.is_array() || value.size() != 2)
             continue;
-        const qint64 from = value[0].get<qint64>();
-        const qint64 to = value[1].get<qint64>();
-        if (from < 1 || to < from || to > counts[surah - 1])
+        const auto from = jsonIntegral<int>(value[0]);
+        const auto to = jsonIntegral<int>(value[1]);
+        if (!from || !to || *from < 1 || *to < *from || *to > counts[surah - 1])
             continue;
-        plan.put({surah, int(from), int(to)});
+        plan.put({surah, *from, *to});
     }
     return plan;
 }

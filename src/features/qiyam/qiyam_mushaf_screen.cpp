@@ -32,11 +32,8 @@ QCoro::Task<int> QiyamPlace::read(ProfileToolData& profiles)
     if (!id)
         co_return 1;
     const Json section = co_await profiles.readToolData(*id, kSection);
-    const auto found = section.find("ayah");
-    if (found == section.end() || !found->is_number())
-        co_return 1;
-    const double value = std::trunc(found->get<double>());
-    co_return int(std::clamp(value, 1.0, double(kLastAyah)));
+    const std::optional<int> value = jsonSaturated<int>(section, "ayah", JsonWhole::Truncate);
+    co_return value ? std::clamp(*value, 1, kLastAyah) : 1;
 }
 
 QCoro::Task<> QiyamPlace::record(ProfileToolData& profiles, int ayah)

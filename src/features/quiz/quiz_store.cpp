@@ -32,8 +32,8 @@ int quizInt(const Json& section, const char* key)
         return 0;
     if (!found->is_number_integer())
         throw QuizStoreTypeError(std::string("quiz: \"") + key + "\" is not an integer");
-    const qint64 value = found->get<qint64>();
-    return int(std::clamp<qint64>(value, INT_MIN, INT_MAX));
+    // Past a qint64 (an unsigned 2^64 - 1) is as bad as a missing value.
+    return int(std::clamp<qint64>(jsonIntegral<qint64>(*found).value_or(0), INT_MIN, INT_MAX));
 }
 
 std::optional<QString> quizLastDate(const Json& section)

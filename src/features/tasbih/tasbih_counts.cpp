@@ -3,6 +3,7 @@
 #include "utils/day_key.h"
 
 #include <cmath>
+#include <limits>
 
 namespace zorva {
 
@@ -10,10 +11,7 @@ namespace {
 // A number not below 0, truncated; anything else 0.
 qint64 wholeOf(const Json& value)
 {
-    if (!value.is_number())
-        return 0;
-    const double number = value.get<double>();
-    return number >= 0 ? qint64(std::trunc(number)) : 0;
+    return std::max<qint64>(0, jsonIntegral<qint64>(value, JsonWhole::Truncate).value_or(0));
 }
 } // namespace
 
@@ -21,16 +19,16 @@ qint64 tasbihLifetimeOf(const Json& section)
 {
     if (!section.is_object())
         return 0;
-    if (const auto lifetime = section.find("lifetime");
-        lifetime != section.end() && lifetime->is_number_integer() && lifetime->get<qint64>() >= 0)
-        return lifetime->get<qint64>();
+    if (const auto lifetime = jsonInt(section, "lifetime"); lifetime && *lifetime >= 0)
+        return *lifetime;
     const auto tallies = section.find("tallies");
     if (tallies == section.end() || !tallies->is_object())
         return 0;
     qint64 total = 0;
     for (const auto& [key, tally] : tallies->items())
         if (tally.is_object() && tally.contains("total"))
-            total += wholeOf(tally["total"]);
+            // Saturates: two stored totals near the top of a qint64 must not overflow.
+            total += std::min(wholeOf(tally["total"]), std::numeric_limits<qint64>::max() - total);
     return total;
 }
 

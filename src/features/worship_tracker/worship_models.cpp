@@ -13,12 +13,7 @@ namespace {
 // A stored number as an int, truncated toward zero and kept inside the int range.
 std::optional<qint64> worshipTruncated(const Json& value)
 {
-    if (!value.is_number())
-        return std::nullopt;
-    const double d = value.get<double>();
-    if (std::isnan(d))
-        return std::nullopt;
-    return qint64(std::clamp(std::trunc(d), double(INT_MIN), double(INT_MAX)));
+    return jsonSaturated<int>(value, JsonWhole::Truncate);
 }
 
 QStringList worshipTextElements(const Json& value)
@@ -421,11 +416,8 @@ std::optional<CustomWorship> CustomWorship::fromJson(const Json& value)
     c.timesADay = int(std::clamp<qint64>(times, 1, 1000));
     if (const Json* w = worshipMember(value, "w"); w && w->is_array())
         for (const Json& e : *w)
-            if (e.is_number()) {
-                const double d = e.get<double>();
-                if (d >= 1 && d <= 7)
-                    c.weekdays.insert(int(std::trunc(d)));
-            }
+            if (const auto day = jsonIntegral<int>(e, JsonWhole::Truncate); day && *day >= 1 && *day <= 7)
+                c.weekdays.insert(*day);
     return c;
 }
 

@@ -1,5 +1,6 @@
 #include "mushafcore/tajweed_rules_list.h"
 
+#include "base/json_number.h"
 #include <map>
 
 #include <stdexcept>
@@ -47,13 +48,15 @@ TajweedRuleModel TajweedRuleModel::fromJson(const nlohmann::ordered_json& map)
     if (!map.is_object())
         throw std::runtime_error("tajweed rule is not a map");
     TajweedRuleModel rule;
-    if (!map.contains("color") || !map.at("color").is_number_integer())
+    const std::optional<qint64> color = zorva::jsonIntegral<qint64>(map, "color");
+    if (!color)
         throw std::runtime_error("tajweed rule \"color\" is not an integer");
-    rule.color = map.at("color").get<qint64>();
+    rule.color = *color;
     if (map.contains("index") && !map.at("index").is_null()) {
-        if (!map.at("index").is_number_integer())
+        const std::optional<int> index = zorva::jsonIntegral<int>(map.at("index"));
+        if (!index)
             throw std::runtime_error("tajweed rule \"index\" is not an integer");
-        rule.index = map.at("index").get<int>();
+        rule.index = *index;
     }
     if (map.contains("text") && !map.at("text").is_null()) {
         const nlohmann::ordered_json& text = map.at("text");

@@ -1,5 +1,6 @@
 #include "mushafcore/thematic_mushaf_data.h"
 
+#include "base/json_number.h"
 #include "base/gzip.h"
 
 #include <QStringDecoder>
@@ -83,15 +84,15 @@ ThematicMushafData ThematicMushafData::fromJson(const ThematicJsonDoc& root)
             throw ThematicFormatError("thematic mushaf: unknown topic "
                                       + (row[4].is_string() ? row[4].get<std::string>() : row[4].dump()));
         for (int i = 0; i < 4; ++i)
-            if (!row[i].is_number_integer())
+            if (!zorva::jsonIntegral<qint64>(row[i]))
                 malformedPassage();
         if (!row[6].is_string())
             malformedPassage();
         auto passage = std::make_shared<ThematicMushafPassage>();
-        passage->surah = row[0].get<qint64>();
-        passage->fromAyah = row[1].get<qint64>();
-        passage->toAyah = row[2].get<qint64>();
-        passage->page = row[3].get<qint64>();
+        passage->surah = *zorva::jsonIntegral<qint64>(row[0]);
+        passage->fromAyah = *zorva::jsonIntegral<qint64>(row[1]);
+        passage->toAyah = *zorva::jsonIntegral<qint64>(row[2]);
+        passage->page = *zorva::jsonIntegral<qint64>(row[3]);
         if (passage->fromAyah < 1 || passage->toAyah < passage->fromAyah)
             malformedPassage();
         passage->topic = QString::fromStdString(row[4].get<std::string>());

@@ -59,10 +59,10 @@ std::optional<double> number(const Json& map, const char* key)
 
 qint64 wholeNotBelowZero(const Json& map, const char* key)
 {
-    const std::optional<double> value = number(map, key);
+    const std::optional<qint64> value = jsonSaturated<qint64>(map, key, JsonWhole::Truncate);
     if (!value || *value < 0)
         return 0;
-    return qint64(std::min(*value, double(std::numeric_limits<qint64>::max() / 2)));
+    return std::min(*value, std::numeric_limits<qint64>::max() / 2);
 }
 
 } // namespace

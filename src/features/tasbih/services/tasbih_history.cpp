@@ -15,13 +15,8 @@ constexpr double kMaxMillis = 8.64e15;
 
 qint64 wholeOrZero(const Json& object, const char* key)
 {
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_number())
-        return 0;
-    const double value = it->get<double>();
-    if (!std::isfinite(value) || value < 0)
-        return 0;
-    return qint64(std::min(std::trunc(value), 9.0e15));
+    const std::optional<qint64> value = jsonSaturated<qint64>(object, key, JsonWhole::Truncate);
+    return value && *value >= 0 ? std::min<qint64>(*value, 9'000'000'000'000'000) : 0;
 }
 
 qint64 millisOf(const Json& value)

@@ -1,5 +1,6 @@
 #include "mushafcore/auto_scroll_ctrl.h"
 
+#include "base/json_number.h"
 #include "mushafcore/mushaf_print_manager.h"
 #include "mushafcore/quran_getters.h"
 #include "mushafcore/reader_box.h"
@@ -46,9 +47,9 @@ private:
 std::optional<int> storedInt(const char* key)
 {
     const std::optional<nlohmann::ordered_json> value = ReaderBox::current().get(QString::fromLatin1(key));
-    if (!value || !value->is_number_integer())
+    if (!value)
         return std::nullopt;
-    return value->get<int>();
+    return zorva::jsonIntegral<int>(*value);
 }
 
 struct Registration {
