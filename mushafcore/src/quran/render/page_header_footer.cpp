@@ -8,10 +8,16 @@
 #include "mushafcore/quran_getters.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QSvgRenderer>
+#include <QTextLayout>
 
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 namespace mushafcore {
@@ -176,33 +182,121 @@ bool PageHeaderFooter::reaches(const QRectF& area, bool portrait, const QRectF& 
 
 namespace {
 
+constexpr double kHeadPad = 16;
+constexpr double kHeadGap = 12;
+
+QRectF headRow(const QRectF& area, bool portrait)
+{
+    return QRectF(area.left() + kHeadPad, area.top() - 8, area.width() - 2 * kHeadPad, portrait ? 40 : 44);
+}
+
+QFont headJuzFont(bool glyph, bool portrait)
+{
+    return glyph ? assetFont(QStringLiteral("packages/mushafcore/assets/fonts/juzName.ttf"), QStringLiteral("Noto Naskh Arabic"),
+                             portrait ? 24 : 30)
+                 : naskh(portrait ? 18 : 22);
+}
+
+QFont headNamesFont(bool portrait)
+{
+    QFont font = assetFont(QStringLiteral("packages/mushafcore/assets/fonts/surah-name-v4.ttf"),
+                           QStringLiteral("Noto Naskh Arabic"), portrait ? 26 : 32);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 5.0);
+    return font;
+}
+
+// The names laid out on one left-to-right line: their key text is ASCII.
+struct HeadNamesLine {
+    std::unique_ptr<QTextLayout> layout;
+    QTextLine line;
+};
+
+HeadNamesLine layOutHeadNames(const QFont& font, const QString& text)
+{
+    HeadNamesLine laid{std::make_unique<QTextLayout>(text, font), QTextLine()};
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    laid.layout->setTextOption(option);
+    laid.layout->beginLayout();
+    laid.line = laid.layout->createLine();
+    laid.layout->endLayout();
+    return laid;
+}
+
+// Each surah name is one wide ligature glyph made of many overlapping pieces of
+// letters. Qt's text drawing loses or shifts pieces of such glyphs at some sizes
+// and painter scales (a letter gone, a word broken apart), so the head fills the
+// glyphs' outlines itself, from the same shaping.
+void fillHeadNameOutlines(QPainter& painter, const PageHeaderFooter::HeadLayout& layout, const QFont& font)
+{
+    const HeadNamesLine laid = layOutHeadNames(font, layout.namesText);
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (const QGlyphRun& run : laid.layout->glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+            QPainterPath glyph = raw.pathForGlyph(glyphs[i]);
+            glyph.translate(positions[i].x(), 0);
+            path.addPath(glyph);
+        }
+    }
+    // The baseline where the font's ascent and descent stand centred in the names' box.
+    const QFontMetricsF metrics(font);
+    const double s = layout.namesScale;
+    QTransform place;
+    place.translate(layout.namesBox.left(), layout.namesBox.center().y() + s * (metrics.ascent() - metrics.descent()) / 2);
+    place.scale(s, s);
+    painter.fillPath(place.map(path), painter.pen().color());
+}
+
 void paintHead(QPainter& painter, const QRectF& area, const QuranGetters& quran, int pageIndex, const QString& code,
                bool portrait, bool rtl)
 {
-    const bool isRight = pageIndex % 2 == 0;
-    const double pad = 16;
-    // Header: the juz label at the row's start on a right-hand page, the surah names at its end.
-    const QRectF head(area.left() + pad, area.top() - 8, area.width() - 2 * pad, portrait ? 40 : 44);
+    const PageHeaderFooter::HeadLayout layout = PageHeaderFooter::headLayout(area, quran, pageIndex, code, portrait, rtl);
     const PageHeaderFooter::JuzLabel juz = PageHeaderFooter::juzLabel(quran, pageIndex, code);
-    QFont juzFont = juz.glyph ? assetFont(QStringLiteral("packages/mushafcore/assets/fonts/juzName.ttf"), QStringLiteral("Noto Naskh Arabic"),
-                                          portrait ? 24 : 30)
-                              : naskh(portrait ? 18 : 22);
-    QFont namesFont = assetFont(QStringLiteral("packages/mushafcore/assets/fonts/surah-name-v4.ttf"),
-                                QStringLiteral("Noto Naskh Arabic"), portrait ? 26 : 32);
-    namesFont.setLetterSpacing(QFont::AbsoluteSpacing, 5.0);
-    const bool juzAtRight = isRight == rtl;
-    painter.setFont(juzFont);
-    painter.drawText(head, Qt::AlignVCenter | (juzAtRight ? Qt::AlignRight : Qt::AlignLeft), juz.text);
-    painter.setFont(namesFont);
-    painter.drawText(head, Qt::AlignVCenter | (juzAtRight ? Qt::AlignLeft : Qt::AlignRight),
-                     PageHeaderFooter::surahNameWords(quran, pageIndex).join(QString()));
+    painter.setFont(headJuzFont(juz.glyph, portrait));
+    painter.drawText(layout.juzBox, Qt::AlignCenter, juz.text);
+    if (!layout.namesText.isEmpty())
+        fillHeadNameOutlines(painter, layout, headNamesFont(portrait));
 }
+
+} // namespace
+
+PageHeaderFooter::HeadLayout PageHeaderFooter::headLayout(const QRectF& area, const QuranGetters& quran, int pageIndex,
+                                                          const QString& code, bool portrait, bool rtl)
+{
+    const bool isRight = pageIndex % 2 == 0;
+    // The juz label at the row's start on a right-hand page, the surah names at its end.
+    const QRectF head = headRow(area, portrait);
+    const JuzLabel juz = juzLabel(quran, pageIndex, code);
+    const bool juzAtRight = isRight == rtl;
+    const double juzWidth = std::min(head.width(), QFontMetricsF(headJuzFont(juz.glyph, portrait)).horizontalAdvance(juz.text));
+    HeadLayout layout;
+    layout.juzBox = QRectF(juzAtRight ? head.right() - juzWidth : head.left(), head.top(), juzWidth, head.height());
+    // Read from right to left: the page's first surah stands at the right.
+    QStringList names = surahNameWords(quran, pageIndex);
+    std::reverse(names.begin(), names.end());
+    layout.namesText = names.join(QString());
+    const HeadNamesLine laid = layOutHeadNames(headNamesFont(portrait), layout.namesText);
+    const double natural = laid.line.naturalTextWidth();
+    const double room = std::max(0.0, head.width() - juzWidth - kHeadGap);
+    layout.namesScale = natural > room && natural > 0 ? room / natural : 1.0;
+    const double width = natural * layout.namesScale;
+    const double height = laid.line.height() * layout.namesScale;
+    layout.namesBox = QRectF(juzAtRight ? head.left() : head.right() - width, head.center().y() - height / 2, width, height);
+    return layout;
+}
+
+namespace {
 
 void paintFoot(QPainter& painter, const QRectF& area, const QuranGetters& quran, int pageIndex, const QString& code,
                bool portrait)
 {
     const bool isRight = pageIndex % 2 == 0;
-    const double pad = 16;
+    const double pad = kHeadPad;
     // Footer: the page number in the middle, the hizb label and the sajda marker at the sides.
     const QRectF foot(area.left() + pad, area.bottom() - (portrait ? 36 : 40), area.width() - 2 * pad, portrait ? 36 : 40);
     painter.setFont(naskh(portrait ? 20 : 22));

@@ -45,6 +45,19 @@ public:
     // The " surahNNN " words of the surah-name font, one per surah of the page.
     static QStringList surahNameWords(const QuranGetters& quran, int pageIndex);
 
+    // Where the head puts its juz label and its surah names, and the size the names
+    // are shrunk to so that they never run into the label (three short surahs share
+    // the last pages). `namesText` is the names' key text in drawing order, the first
+    // surah of the page at the right.
+    struct HeadLayout {
+        QRectF juzBox;
+        QRectF namesBox;
+        double namesScale = 1;
+        QString namesText;
+    };
+    static HeadLayout headLayout(const QRectF& area, const QuranGetters& quran, int pageIndex,
+                                 const QString& languageCode, bool portrait, bool rightToLeftInterface);
+
     // Draws the framed page's head and foot (or only one of them); the page goes
     // into `pageBox`, given back.
     enum class Part { both, head, foot };

@@ -17,6 +17,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -847,6 +849,168 @@ TEST(SurahBanner, TheNameStaysInsideItsNameBox)
             EXPECT_EQ(outside, 0) << "surah " << surah << " style " << style;
         }
     }
+}
+
+} // namespace
+} // namespace mushafcore
+
+namespace mushafcore {
+namespace {
+
+// Ink of a picture as a bit mask cut to the ink's bounding box.
+struct InkMask {
+    int width = 0;
+    int height = 0;
+    std::vector<bool> ink;
+    bool at(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height && ink[size_t(y) * width + x]; }
+    int count() const { return int(std::count(ink.begin(), ink.end(), true)); }
+};
+
+InkMask inkMaskOfHead(const QImage& picture, const QRectF& within)
+{
+    const QRect box = within.toAlignedRect().intersected(picture.rect());
+    int left = box.right() + 1, top = box.bottom() + 1, right = box.left() - 1, bottom = box.top() - 1;
+    // Ink is what is nearer the picture's darkest colour than its white: the head's ink is brown, HarfBuzz's black.
+    int darkest = 255;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            darkest = std::min(darkest, qGray(picture.pixel(x, y)));
+    const int threshold = (255 + darkest) / 2;
+    const auto dark = [&](int x, int y) { return qGray(picture.pixel(x, y)) < threshold; };
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (dark(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    InkMask mask;
+    if (right < left)
+        return mask;
+    mask.width = right - left + 1;
+    mask.height = bottom - top + 1;
+    mask.ink.resize(size_t(mask.width) * mask.height);
+    for (int y = 0; y < mask.height; ++y)
+        for (int x = 0; x < mask.width; ++x)
+            mask.ink[size_t(y) * mask.width + x] = dark(left + x, top + y);
+    return mask;
+}
+
+// The share of `of`'s ink with no ink of `in` within two pixels: a letter lost or
+// moved shows as ink of one picture that the other lacks.
+double inkAbsentFrom(const InkMask& of, const InkMask& in)
+{
+    int absent = 0;
+    for (int y = 0; y < of.height; ++y)
+        for (int x = 0; x < of.width; ++x) {
+            if (!of.at(x, y))
+                continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx)
+                    near = in.at(x + dx, y + dy);
+            absent += near ? 0 : 1;
+        }
+    return of.count() ? double(absent) / of.count() : 1.0;
+}
+
+int firstPageOfSurahAlone(const QuranGetters& quran, int surah)
+{
+    for (int page = 1; page <= 604; ++page) {
+        const std::vector<SurahModel> surahs = quran.getSurahsByPageNumber(page);
+        if (surahs.size() == 1 && surahs.front().number == surah)
+            return page;
+    }
+    return 0;
+}
+
+TEST_F(PageRender, TheHeadDrawsASurahNameAsHarfBuzzShapesIt)
+{
+    // The reference: HarfBuzz's own shaping and drawing of the same key text in the same font.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString fontFile = folder.filePath(QStringLiteral("names.ttf"));
+    {
+        QFile out(fontFile);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(PackagedAssets::read(QStringLiteral("packages/mushafcore/assets/fonts/surah-name-v4.ttf")));
+    }
+    // Surahs whose names lost letters; the book's leaf scales its head, the window's
+    // page does not; and the names land at whole and fractional pixels.
+    for (const int surah : {2, 14, 29}) {
+        const int page = firstPageOfSurahAlone(*m_quran, surah);
+        ASSERT_GT(page, 0);
+        ASSERT_EQ(PageHeaderFooter::surahNameWords(*m_quran, page - 1).size(), 1) << "page " << page;
+        for (const bool portrait : {true, false})
+            for (const double scale : {1.0, 1.3, 1.7, 2.6})
+              for (const double shift : {0.0, 0.37, 0.71})
+                for (const bool antialiased : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "surah " << surah << " portrait " << portrait << " scale " << scale
+                                                << " shift " << shift << " antialiased " << antialiased);
+                const QRectF area(shift, 40 + shift, 600, 1000);
+                const PageHeaderFooter::HeadLayout layout =
+                    PageHeaderFooter::headLayout(area, *m_quran, page - 1, QStringLiteral("ar"), portrait, true);
+                ASSERT_DOUBLE_EQ(layout.namesScale, 1.0);
+                QImage picture((area.size() * scale).toSize() + QSize(0, 200), QImage::Format_ARGB32_Premultiplied);
+                picture.fill(Qt::white);
+                {
+                    QPainter painter(&picture);
+                    painter.setRenderHint(QPainter::Antialiasing, antialiased);
+                    painter.scale(scale, scale);
+                    PageHeaderFooter::paint(painter, area, *m_quran, page - 1, QStringLiteral("ar"), portrait, true,
+                                            PageHeaderFooter::Part::head);
+                }
+                const QRectF names(layout.namesBox.left() * scale - 8, 0, layout.namesBox.width() * scale + 16, picture.height());
+                const InkMask drawn = inkMaskOfHead(picture, names);
+                const QString reference = folder.filePath(QStringLiteral("reference.png"));
+                const double size = (portrait ? 26 : 32) * scale;
+                ASSERT_EQ(QProcess::execute(QStringLiteral("hb-view"),
+                                            {QStringLiteral("--font-size=%1").arg(size, 0, 'f', 2), QStringLiteral("--margin=10"),
+                                             QStringLiteral("--output-file=") + reference, fontFile, layout.namesText}),
+                          0)
+                    << "hb-view (libharfbuzz-bin) draws the reference";
+                const QImage shaped(reference);
+                const InkMask expected = inkMaskOfHead(shaped, shaped.rect());
+                ASSERT_GT(expected.count(), 100);
+                EXPECT_NEAR(drawn.width, expected.width, 3 + 0.02 * expected.width);
+                EXPECT_NEAR(drawn.height, expected.height, 3);
+
+                EXPECT_LT(inkAbsentFrom(expected, drawn), 0.02);
+                EXPECT_LT(inkAbsentFrom(drawn, expected), 0.02);
+                }
+    }
+}
+
+TEST_F(PageRender, ThreeSurahNamesShrinkBesideTheJuzLabelAndReadFromTheRight)
+{
+    for (const double width : {330.0, 420.0, 800.0})
+        for (const int index : {602, 603}) {
+            SCOPED_TRACE(testing::Message() << "width " << width << " page " << index + 1);
+            const QRectF area(0, 40, width, 1000);
+            const PageHeaderFooter::HeadLayout layout =
+                PageHeaderFooter::headLayout(area, *m_quran, index, QStringLiteral("ar"), true, true);
+            EXPECT_FALSE(layout.namesBox.intersects(layout.juzBox.adjusted(-8, 0, 8, 0)));
+            EXPECT_GE(layout.namesBox.left(), area.left());
+            EXPECT_LE(layout.namesBox.right(), area.right());
+            EXPECT_GT(layout.namesScale, 0.3);
+            // The picture agrees: no ink of the names over the label.
+            QImage picture(area.size().toSize() + QSize(0, 100), QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            {
+                QPainter painter(&picture);
+                PageHeaderFooter::paint(painter, area, *m_quran, index, QStringLiteral("ar"), true, true,
+                                        PageHeaderFooter::Part::head);
+            }
+            const QRectF between = layout.juzBox.left() > layout.namesBox.right()
+                ? QRectF(layout.namesBox.right() + 1, layout.juzBox.top(), layout.juzBox.left() - layout.namesBox.right() - 2, 40)
+                : QRectF(layout.juzBox.right() + 1, layout.juzBox.top(), layout.namesBox.left() - layout.juzBox.right() - 2, 40);
+            EXPECT_EQ(inkMaskOfHead(picture, between).count(), 0);
+        }
+    // The page's first surah stands at the right.
+    const PageHeaderFooter::HeadLayout last = PageHeaderFooter::headLayout(QRectF(0, 40, 800, 1000), *m_quran, 603,
+                                                                           QStringLiteral("ar"), true, true);
+    EXPECT_EQ(last.namesText, QStringLiteral(" surah114  surah113  surah112 "));
 }
 
 } // namespace
