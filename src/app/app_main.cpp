@@ -35,6 +35,7 @@
 #include "content/update/app_updates.h"
 #include "app/reminders/appointment_reminder_source.h"
 #include "features/announcements/announcements_source.h"
+#include "features/calendar/hijri_calendar_data.h"
 #include "features/calendar/hijri_calendar_screen.h"
 #include "features/calendar_events/appointment_widgets.h"
 #include "features/app_update/app_update_window.h"
@@ -205,7 +206,8 @@ HomeBandCards homeBandCards(const StartupContext& startup)
         .calendar =
             [root = startup.contentRoot.get()] {
                 return new CalendarCard(PrayerSettings::instance(), [root] {
-                    return root && root->providesPrefix(QStringLiteral("library"));
+                    // The calendar reads one file, which the program may carry without the library.
+                    return root && root->has(HijriCalendarData::kContentId);
                 });
             },
         .moment =

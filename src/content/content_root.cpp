@@ -124,9 +124,13 @@ std::optional<ContentRef> ContentRoot::locate(const QString& id) const
         if (assetId == id)
             return carries(assetPath) ? std::optional<ContentRef>(BundledContent{assetPath}) : std::nullopt;
     }
+    // The packaged folder holds a few files of its prefix, not the whole of it: an
+    // id it does not carry is not installed, which the screens tell from unreadable.
     for (const auto& [prefix, folder] : packagedPrefixes()) {
-        if (id.size() > prefix.size() + 1 && id.startsWith(prefix) && id[prefix.size()] == u'/')
-            return BundledContent{folder + u'/' + id.mid(prefix.size() + 1)};
+        if (id.size() > prefix.size() + 1 && id.startsWith(prefix) && id[prefix.size()] == u'/') {
+            const QString assetPath = folder + u'/' + id.mid(prefix.size() + 1);
+            return carries(assetPath) ? std::optional<ContentRef>(BundledContent{assetPath}) : std::nullopt;
+        }
     }
     return std::nullopt;
 }
@@ -164,8 +168,11 @@ bool ContentRoot::providesPrefix(const QString& prefix) const
         if (ContentId::isUnder(assetId, prefix) && carries(assetPath))
             return true;
     }
+    // The packaged folder provides what lies in it, never its whole prefix: a build
+    // that carries two library files has no library until a pack brings it.
     for (const auto& [packagedPrefix, folder] : packagedPrefixes()) {
-        if ((ContentId::isUnder(packagedPrefix, prefix) || ContentId::isUnder(prefix, packagedPrefix)) && carries(folder))
+        if (prefix != packagedPrefix && ContentId::isUnder(prefix, packagedPrefix)
+            && carries(folder + u'/' + prefix.mid(packagedPrefix.size() + 1)))
             return true;
     }
     return false;

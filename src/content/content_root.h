@@ -83,6 +83,8 @@ public:
     bool has(const QString& id) const { return locate(id).has_value(); }
     // An installed pack declares exactly this prefix, or the machine content
     // folder has it, or packaged content that this build carries lies under it.
+    // The packaged folder answers only for files and folders it has below its
+    // prefix ("library/x.json"), not for the prefix itself ("library").
     bool providesPrefix(const QString& prefix) const;
     // The machine content folder's folder for the prefix, when it exists.
     std::optional<QString> baseDirectoryFor(const QString& prefix) const;

@@ -37,11 +37,14 @@ TEST_F(ContentRootTest, PackagedContentWithNothingInstalled)
     test::wait(registry.scan());
     EXPECT_EQ(test::wait(root.read(QStringLiteral("quran/data/quran.json.gz"))), QByteArray("quran bytes"));
     EXPECT_EQ(test::wait(root.read(QStringLiteral("quran/data/other.json"))), std::nullopt);
-    // Ids under the packaged prefix are located without an existence test.
-    EXPECT_TRUE(root.has(QStringLiteral("library/books/x.json")));
+    // An id under the packaged prefix is located only where the folder carries it:
+    // what it lacks is not installed, not unreadable.
+    EXPECT_FALSE(root.has(QStringLiteral("library/books/x.json")));
+    dir.write(QStringLiteral("assets/assets/content/data/books/x.json"), "book bytes");
     EXPECT_EQ(std::get<BundledContent>(*root.locate(QStringLiteral("library/books/x.json"))).assetPath,
               QStringLiteral("assets/content/data/books/x.json"));
-    EXPECT_EQ(test::wait(root.read(QStringLiteral("library/books/x.json"))), std::nullopt);
+    EXPECT_EQ(test::wait(root.read(QStringLiteral("library/books/x.json"))), QByteArray("book bytes"));
+    EXPECT_FALSE(root.has(QStringLiteral("library/books/y.json")));
     EXPECT_FALSE(root.has(QStringLiteral("library")));
     // A packaged file this build does not carry is not located.
     EXPECT_FALSE(root.has(QStringLiteral("tafsir/en.json.gz")));
@@ -112,12 +115,14 @@ TEST_F(ContentRootTest, ProvidesPrefix)
         EXPECT_FALSE(root.providesPrefix(QString::fromLatin1(prefix))) << prefix;
     dir.write(QStringLiteral("assets/packages/mushafcore/assets/jsons/quranV4.json.gz"), "quran bytes");
     dir.write(QStringLiteral("assets/packages/mushafcore/assets/en.json.gz"), "translation bytes");
-    QDir().mkpath(dir.path(QStringLiteral("assets/assets/content/data")));
+    dir.write(QStringLiteral("assets/assets/content/data/hijri_calendar.json"), "{}");
     EXPECT_TRUE(root.providesPrefix(QStringLiteral("quran")));
     EXPECT_TRUE(root.providesPrefix(QStringLiteral("quran/data")));
     EXPECT_TRUE(root.providesPrefix(QStringLiteral("tafsir")));
-    EXPECT_TRUE(root.providesPrefix(QStringLiteral("library")));
-    EXPECT_TRUE(root.providesPrefix(QStringLiteral("library/hadith/bukhari")));
+    // A few packaged library files are no library: the library needs its pack.
+    EXPECT_FALSE(root.providesPrefix(QStringLiteral("library")));
+    EXPECT_FALSE(root.providesPrefix(QStringLiteral("library/hadith/bukhari")));
+    EXPECT_TRUE(root.providesPrefix(QStringLiteral("library/hijri_calendar.json")));
     EXPECT_FALSE(root.providesPrefix(QStringLiteral("word/info")));
     EXPECT_FALSE(root.isAvailable(ContentFeature::wordInfo));
     EXPECT_TRUE(root.isAvailable(ContentFeature::mushafReader));
@@ -133,6 +138,10 @@ TEST_F(ContentRootTest, ProvidesPrefix)
     EXPECT_FALSE(root.isAvailable(ContentFeature::hadith));
     QDir().mkpath(QDir(paths.machineContent).filePath(QStringLiteral("hadith")));
     EXPECT_TRUE(root.isAvailable(ContentFeature::hadith));
+
+    placePack(QStringLiteral("library.base"), {QStringLiteral("library")}, {});
+    test::wait(registry.scan());
+    EXPECT_TRUE(root.isAvailable(ContentFeature::library));
 }
 
 TEST_F(ContentRootTest, BaseDirectoryForMachineContent)

@@ -20,6 +20,9 @@ struct FeatureRow {
     Text openLabel;      // nullptr: "Open"/"فتح" followed by the title
     FeatureCondition condition;
     bool adhkarSet;      // title and subtitle come from the adhkar set messages
+    // A library feature whose one file the program may carry itself: listed
+    // without the library when that file is there.
+    const char* carried = nullptr;
 };
 
 // In list order; the conditions of a block follow each other, so filtering the
@@ -31,7 +34,7 @@ constexpr FeatureRow kRows[] = {
     {"qiyam_muqantirin", nullptr, "menu_book", &AppLocalizations::featQiyamMuqantirinTitle, &AppLocalizations::featQiyamMuqantirinSubtitle, nullptr, FeatureCondition::quran, false},
     {"topical_quran_search", "topical_quran_search.png", nullptr, &AppLocalizations::featTopicalQuranSearchTitle, &AppLocalizations::featTopicalQuranSearchSubtitle, nullptr, FeatureCondition::quranAndLibrary, false},
     {"audio_tafsir", "audio_tafsir.png", nullptr, &AppLocalizations::featAudioTafsirTitle, &AppLocalizations::featAudioTafsirSubtitle, nullptr, FeatureCondition::quran, false},
-    {"quran_mutashabihat", "topical_quran_search.png", nullptr, &AppLocalizations::featQuranMutashabihatTitle, &AppLocalizations::featQuranMutashabihatSubtitle, &AppLocalizations::featQuranMutashabihatOpenLabel, FeatureCondition::quranAndLibrary, false},
+    {"quran_mutashabihat", "topical_quran_search.png", nullptr, &AppLocalizations::featQuranMutashabihatTitle, &AppLocalizations::featQuranMutashabihatSubtitle, &AppLocalizations::featQuranMutashabihatOpenLabel, FeatureCondition::quranAndLibrary, false, "library/mutashabihat.json"},
     {"asbab_nuzul", "asbab_nuzul.png", nullptr, &AppLocalizations::featAsbabNuzulTitle, &AppLocalizations::featAsbabNuzulSubtitle, nullptr, FeatureCondition::quran, false},
     {"prayer_mushaf", "prayer_mushaf.png", nullptr, &AppLocalizations::featPrayerMushafTitle, &AppLocalizations::featPrayerMushafSubtitle, &AppLocalizations::featPrayerMushafOpenLabel, FeatureCondition::quran, false},
     {"tadabbur", "tadabbur.png", nullptr, &AppLocalizations::featTadabburTitle, &AppLocalizations::featTadabburSubtitle, &AppLocalizations::featTadabburOpenLabel, FeatureCondition::quranAndTadabbur, false},
@@ -102,7 +105,7 @@ constexpr FeatureRow kRows[] = {
     {"islamic_ruqyah", "islamic_ruqyah.png", nullptr, &AppLocalizations::featIslamicRuqyahTitle, &AppLocalizations::featIslamicRuqyahSubtitle, nullptr, FeatureCondition::library, false},
     {"reward_adhkar", "reward_adhkar.png", nullptr, &AppLocalizations::featRewardAdhkarTitle, &AppLocalizations::featRewardAdhkarSubtitle, nullptr, FeatureCondition::library, false},
     {"islamic_occasions", "islamic_occasions.png", nullptr, &AppLocalizations::featIslamicOccasionsTitle, &AppLocalizations::featIslamicOccasionsSubtitle, &AppLocalizations::featIslamicOccasionsOpenLabel, FeatureCondition::library, false},
-    {"hijri_calendar", nullptr, "calendar_month", &AppLocalizations::featHijriCalendarTitle, &AppLocalizations::featHijriCalendarSubtitle, &AppLocalizations::featHijriCalendarOpenLabel, FeatureCondition::library, false},
+    {"hijri_calendar", nullptr, "calendar_month", &AppLocalizations::featHijriCalendarTitle, &AppLocalizations::featHijriCalendarSubtitle, &AppLocalizations::featHijriCalendarOpenLabel, FeatureCondition::library, false, "library/hijri_calendar.json"},
     {"greeting_cards", "greeting_cards.png", nullptr, &AppLocalizations::featGreetingCardsTitle, &AppLocalizations::featGreetingCardsSubtitle, &AppLocalizations::featGreetingCardsOpenLabel, FeatureCondition::library, false},
     {"prophetic_medicine", "prophetic_medicine.png", nullptr, &AppLocalizations::featPropheticMedicineTitle, &AppLocalizations::featPropheticMedicineSubtitle, nullptr, FeatureCondition::library, false},
     {"arabic_language", "arabic_language.png", nullptr, &AppLocalizations::featArabicLanguageTitle, &AppLocalizations::featArabicLanguageSubtitle, nullptr, FeatureCondition::library, false},
@@ -130,15 +133,17 @@ std::vector<AppFeature> availableFeatures(const FeatureAvailability& availabilit
     const bool hadith = provides("hadith");
     const bool library = provides("library");
 
-    const auto listed = [&](FeatureCondition condition) {
-        switch (condition) {
+    // The library, or the one file a feature needs when the program carries it.
+    const auto libraryFor = [&](const FeatureRow& row) { return library || (row.carried && provides(row.carried)); };
+    const auto listed = [&](const FeatureRow& row) {
+        switch (row.condition) {
         case FeatureCondition::always: return true;
         case FeatureCondition::quran: return quran;
-        case FeatureCondition::quranAndLibrary: return quran && library;
+        case FeatureCondition::quranAndLibrary: return quran && libraryFor(row);
         case FeatureCondition::quranAndTadabbur: return quran && availability.tadabburEnabled;
         case FeatureCondition::readTeacher: return availability.readTeacherOn;
         case FeatureCondition::hadith: return hadith;
-        case FeatureCondition::library: return library;
+        case FeatureCondition::library: return libraryFor(row);
         }
         return false;
     };
@@ -147,7 +152,7 @@ std::vector<AppFeature> availableFeatures(const FeatureAvailability& availabilit
     features.reserve(std::size(kRows));
     const QString openPrefix = l10n.featOpenPrefix() + QLatin1Char(' ');
     for (const FeatureRow& row : kRows) {
-        if (!listed(row.condition))
+        if (!listed(row))
             continue;
         AppFeature feature;
         feature.id = QString::fromLatin1(row.id);

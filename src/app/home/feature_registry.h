@@ -19,7 +19,8 @@ class AppLocalizations;
 // What decides which features are listed.
 struct FeatureAvailability {
     // Whether installed or packaged content provides a prefix ("quran", "library",
-    // "hadith"). Asked once per prefix and call.
+    // "hadith"), or, without the library, one file a library feature needs
+    // ("library/hijri_calendar.json"). Asked once per prefix and call.
     std::function<bool(const QString& prefix)> providesPrefix;
     // The tadabbur service offers its feature until it says otherwise.
     bool tadabburEnabled = true;

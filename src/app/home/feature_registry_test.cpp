@@ -156,28 +156,40 @@ TEST(FeatureRegistry, EachConditionRemovesExactlyItsFeatures)
         const char* missingPrefix; // nullptr: every prefix provided
         bool tadabbur;
         bool readTeacher;
-        std::function<bool(const QString& condition)> removes;
+        bool carriedFiles; // the library files the program may carry are there
+        std::function<bool(const QString& id, const QString& condition)> removes;
     };
+    const auto library = [](const QString& c) { return c == u"L" || c == u"QL"; };
+    const auto carried = [](const QString& id) { return id == u"hijri_calendar" || id == u"quran_mutashabihat"; };
     const Case cases[] = {
-        {"no quran", "quran", true, true, [](const QString& c) { return c.startsWith(u'Q'); }},
-        {"no library", "library", true, true, [](const QString& c) { return c == u"L" || c == u"QL"; }},
-        {"no hadith", "hadith", true, true, [](const QString& c) { return c == u"H"; }},
-        {"tadabbur off", nullptr, false, true, [](const QString& c) { return c == u"QT"; }},
-        {"read to a teacher off", nullptr, true, false, [](const QString& c) { return c == u"R"; }},
+        {"no quran", "quran", true, true, true, [](const QString&, const QString& c) { return c.startsWith(u'Q'); }},
+        {"no library, nothing carried", "library", true, true, false,
+         [&](const QString&, const QString& c) { return library(c); }},
+        // The calendar and the similar verses read files the program carries.
+        {"no library, its carried files there", "library", true, true, true,
+         [&](const QString& id, const QString& c) { return library(c) && !carried(id); }},
+        {"no hadith", "hadith", true, true, true, [](const QString&, const QString& c) { return c == u"H"; }},
+        {"tadabbur off", nullptr, false, true, true, [](const QString&, const QString& c) { return c == u"QT"; }},
+        {"read to a teacher off", nullptr, true, false, true,
+         [](const QString&, const QString& c) { return c == u"R"; }},
     };
     const AppLocalizationsAr ar;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString missing = c.missingPrefix ? QString::fromLatin1(c.missingPrefix) : QString();
+        const bool carriedFiles = c.carriedFiles;
         FeatureAvailability availability{
-            .providesPrefix = [missing](const QString& p) { return p != missing; },
+            .providesPrefix =
+                [missing, carriedFiles](const QString& p) {
+                    return p != missing && (carriedFiles || !p.startsWith(u"library/"));
+                },
             .tadabburEnabled = c.tadabbur,
             .readTeacherOn = c.readTeacher,
         };
         QStringList expected;
         int removed = 0;
         for (const ExpectedRow& row : kExpected) {
-            if (c.removes(QString::fromLatin1(row.condition)))
+            if (c.removes(QString::fromLatin1(row.id), QString::fromLatin1(row.condition)))
                 ++removed;
             else
                 expected << QString::fromLatin1(row.id);

@@ -19,6 +19,8 @@ AdhkarDeckSpec AdhkarDeckSpec::forSet(const QString& setId, int initialIndex)
     };
     spec.initialIndex = initialIndex;
     spec.reminderSet = setId;
+    if (const std::optional<QString> file = AdhkarSets::fileFor(setId))
+        spec.contentIds = {AdhkarSets::baseContentId(*file)};
     return spec;
 }
 

@@ -34,6 +34,9 @@ struct AdhkarDeckSpec {
     bool playAll = false;
     // The set whose progress and completion are reported; none for other lists.
     std::optional<QString> reminderSet;
+    // The content ids the deck reads: one of them missing is content not
+    // installed, all there and still no items is a failed read.
+    QStringList contentIds;
 
     // The deck of an adhkar set, titled with the set's display name.
     static AdhkarDeckSpec forSet(const QString& setId, int initialIndex = 0);

@@ -6,6 +6,7 @@
 #include "content/content_root.h"
 #include "features/adhkar/adhkar_journal.h"
 #include "features/adhkar/adhkar_widgets.h"
+#include "features/content_status/content_missing.h"
 #include "features/content_status/content_ui.h"
 #include "features/notification_center/unfinished_adhkar.h"
 #include "features/profile/profile_stats.h"
@@ -124,6 +125,8 @@ AdhkarDeckScreen::AdhkarDeckScreen(AdhkarDeckSpec spec, Services services, QWidg
     auto player = std::make_unique<AdhkarPlayer>(*m_services.root, m_services.makeBackend, m_services.surahs,
                                                  *m_services.sleepTimer, *m_services.alertFocus);
     const QString title = spec.title;
+    m_title = title;
+    m_contentIds = spec.contentIds;
     m_deck = std::make_unique<AdhkarDeck>(
         std::move(spec), AdhkarDeck::Services{*m_services.root, *m_services.clock, std::move(player),
                                               m_services.nudge, m_services.saidOne, m_services.setCompleted,
@@ -243,6 +246,21 @@ void AdhkarDeckScreen::refresh()
         return;
     }
     if (!showDeck) {
+        if (contentProblem(*m_services.root, m_contentIds) == ContentProblem::notInstalled) {
+            if (!m_notInstalled) {
+                // Made anew for each wait: the view calls back once, after the next install.
+                m_notInstalled = new ContentNotInstalledView(m_title, m_services.root->registry(), [this] {
+                    if (m_notInstalled) {
+                        m_body->removeWidget(m_notInstalled);
+                        m_notInstalled->deleteLater();
+                    }
+                    m_deck->reload();
+                });
+                m_body->addWidget(m_notInstalled);
+            }
+            m_body->setCurrentWidget(m_notInstalled);
+            return;
+        }
         m_body->setCurrentWidget(m_failure);
         return;
     }

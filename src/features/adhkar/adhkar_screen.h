@@ -98,6 +98,9 @@ private:
     QStackedLayout* m_body = nullptr;
     QWidget* m_loading = nullptr;
     QWidget* m_failure = nullptr;
+    QPointer<QWidget> m_notInstalled;
+    QString m_title;
+    QStringList m_contentIds;
     QWidget* m_focusArea = nullptr;
     AdhkarProgressStrip* m_strip = nullptr;
     QWidget* m_viewToggle = nullptr;

@@ -17,6 +17,10 @@
 #include "support/temp_dir.h"
 
 #include <QAbstractButton>
+#include "content/download/download_source.h"
+#include "features/content_status/content_missing.h"
+#include "l10n/app_localizations.h"
+
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -112,15 +116,36 @@ protected:
     std::optional<QString> pdfPlace;
 };
 
-TEST_P(AdhkarScreenTest, AMissingSetShowsTheLoadFailureWithRetry)
+// A set whose file no pack brings says it is not installed and offers the pack,
+// never a retry; once a pack brings it the deck shows without another click. A
+// file that is there but cannot be read is the failure a retry can mend.
+TEST_P(AdhkarScreenTest, NotInstalledIsToldApartFromUnreadable)
 {
     AdhkarDeckScreen* screen = open(QStringLiteral("sleep_supplication"));
-    EXPECT_EQ(screen->shownMessage(), en("Could not load the adhkar", "تعذّر تحميل الأذكار"));
+    auto* missing = screen->findChild<ContentNotInstalledView*>(QStringLiteral("contentNotInstalled"));
+    ASSERT_NE(missing, nullptr);
+    EXPECT_TRUE(missing->isVisibleTo(screen));
+    EXPECT_TRUE(missing->messageText()->text().contains(AppLocalizations::of().adhkarSetName(u"sleep_supplication"_qs)));
+    EXPECT_TRUE(missing->installButton()->isVisibleTo(screen));
+    EXPECT_EQ(missing->downloadButton() != nullptr, !DownloadSource::root().isEmpty());
+    EXPECT_FALSE(screen->findChild<ZorvaMessage*>(QStringLiteral("adhkarLoadFailed"))->isVisibleTo(screen));
+    EXPECT_EQ(screen->shownMessage(), QString());
     EXPECT_FALSE(screen->viewToggle()->isVisibleTo(screen));
-    const auto* retry = screen->findChild<ZorvaMessage*>(QStringLiteral("adhkarLoadFailed"))->actionButton();
-    ASSERT_TRUE(retry);
-    EXPECT_EQ(retry->text(), en("Retry", "إعادة المحاولة"));
     EXPECT_FALSE(nudge.pending()) << "no progress for an empty deck";
+    shootBoth(QStringLiteral("adhkar_not_installed"));
+
+    pack.install({adhkarFile(QStringLiteral("library/adhkar_sleep.json"), kScreenSet)});
+    test::settle();
+    EXPECT_EQ(screen->deck().items().size(), 3);
+    EXPECT_TRUE(screen->viewToggle()->isVisibleTo(screen));
+
+    pack.install({{QStringLiteral("library/adhkar_waking.json"), QByteArray("not json")}});
+    AdhkarDeckScreen* broken = open(QStringLiteral("waking_prayers"));
+    EXPECT_EQ(broken->shownMessage(), en("Could not load the adhkar", "تعذّر تحميل الأذكار"));
+    const auto* retry = broken->findChild<ZorvaMessage*>(QStringLiteral("adhkarLoadFailed"))->actionButton();
+    ASSERT_TRUE(retry);
+    EXPECT_TRUE(retry->isVisibleTo(broken));
+    EXPECT_EQ(broken->findChild<ContentNotInstalledView*>(), nullptr);
     shootBoth(QStringLiteral("adhkar_failed"));
 }
 

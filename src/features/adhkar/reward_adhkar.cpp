@@ -230,8 +230,8 @@ void RewardAdhkarScreen::showIndex(const RewardIndex& index)
     const AppLocalizations& l10n = AppLocalizations::of();
     m_tiles.clear();
     if (index.categories.isEmpty()) {
-        showFailure(QStringLiteral("rewardAdhkarFailed"), l10n.adhkarLoadFailed(), l10n.adhkarRetry(),
-                    [this] { load(); });
+        showLoadFailure(m_root, {AdhkarSets::kRewardCategoriesId}, QStringLiteral("rewardAdhkarFailed"), l10n.adhkarLoadFailed(),
+                        l10n.adhkarRetry(), [this] { load(); });
         return;
     }
     auto* list = new QWidget;

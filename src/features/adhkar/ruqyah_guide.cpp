@@ -400,7 +400,8 @@ void RuqyahScreen::showGuide()
     m_steps = nullptr;
     m_stepCards.clear();
     if (!m_guide) {
-        showFailure(QStringLiteral("ruqyahLoadFailed"), l10n.adhkarLoadFailed(), l10n.adhkarRetry(), [this] { load(); });
+        showLoadFailure(m_root, {AdhkarSets::baseContentId(kGuideFile)}, QStringLiteral("ruqyahLoadFailed"),
+                        l10n.adhkarLoadFailed(), l10n.adhkarRetry(), [this] { load(); });
         return;
     }
     auto* page = new QWidget;

@@ -7,6 +7,7 @@
 #include "base_ui/shown_in_window.h"
 #include "features/arabic_language/arabic_language_actions.h"
 #include "features/arabic_language/arabic_language_widgets.h"
+#include "features/content_status/content_missing.h"
 #include "features/content_status/content_ui.h"
 #include "features/search/search_query.h"
 #include "l10n/app_localizations.h"
@@ -267,6 +268,10 @@ QCoro::Task<> ArabicLanguageScreen::load()
 void ArabicLanguageScreen::showFailure()
 {
     const AppLocalizations& t = AppLocalizations::of();
+    if (m_root && contentProblem(*m_root, {ArabicLanguage::kContentId}) == ContentProblem::notInstalled) {
+        setBody(new ContentNotInstalledView(t.featArabicLanguageTitle(), m_root->registry(), [this] { retry(); }));
+        return;
+    }
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("arabicLoadFailed"));
     auto* column = new QVBoxLayout(box);

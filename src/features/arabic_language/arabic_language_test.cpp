@@ -5,6 +5,7 @@
 
 #include "features/arabic_language/arabic_language_pack_test.h"
 #include "features/search/search_query.h"
+#include "features/content_status/content_missing.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "support/window_screen_test.h"
@@ -396,18 +397,22 @@ private:
     SystemClipboard::Writer m_previousWriter;
 };
 
-TEST_P(ArabicLanguageScreens, ShelvesLoadFromASignedPackAfterARetry)
+// Nothing installed: the not-installed state, no retry; the pack installed, the
+// shelves load without a click.
+TEST_P(ArabicLanguageScreens, ShelvesLoadOnceTheSignedPackIsInstalled)
 {
     zorva::test::ArabicLanguagePackRoot pack;
     auto* screen = new ArabicLanguageScreen(&pack.root());
     showInWindow(screen);
     ASSERT_TRUE(QTest::qWaitFor([screen] { return !screen->loading(); }, 10000));
-    auto* again = screen->findChild<QAbstractButton*>(QStringLiteral("arabicTryAgain"));
-    ASSERT_TRUE(again) << "the retry state shows while nothing is installed";
-    shootBothThemes(QStringLiteral("arabic_language_failed"));
+    EXPECT_EQ(screen->findChild<QAbstractButton*>(QStringLiteral("arabicTryAgain")), nullptr);
+    auto* missing = screen->findChild<ContentNotInstalledView*>(QStringLiteral("contentNotInstalled"));
+    ASSERT_NE(missing, nullptr) << "nothing installed is said so";
+    EXPECT_TRUE(missing->installButton()->isVisibleTo(screen));
+    shootBothThemes(QStringLiteral("arabic_language_not_installed"));
 
     ASSERT_TRUE(pack.install(arabicFixtureLibrary()));
-    again->click();
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->findChildren<ZorvaActionTile*>().size() > 0; }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([screen] { return !screen->loading(); }, 10000));
     zorva::test::settle();
     // Grammar and wisdom have no entries and get no tile.

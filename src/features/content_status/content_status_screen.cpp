@@ -65,11 +65,11 @@ bool basePresent(const ContentRoot& root, ContentFeature feature)
            || root.has(prefix + u'/' + QLatin1String(kPackagedArabicTafsirId) + QStringLiteral(".json.gz"));
 }
 
-// The program itself carries the mushaf's data and the library folder, so only
-// their absence means a damaged install; the rest comes in packs.
+// The program itself carries the mushaf's data, so only its absence means a
+// damaged install; the rest, the library too, comes in packs.
 bool carriedByTheProgram(ContentFeature feature)
 {
-    return feature == ContentFeature::mushafReader || feature == ContentFeature::library;
+    return feature == ContentFeature::mushafReader;
 }
 
 QString featureLabel(ContentFeature feature)

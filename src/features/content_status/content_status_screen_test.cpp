@@ -107,8 +107,9 @@ TEST_P(ContentStatusScreenTest, BaseContentAndAnEmptyPackList)
 }
 
 // What a clean build carries: the mushaf's data, the English translation (filed
-// under "tafsir/", but no tafsir) and the library folder; no tafsir, word study or
-// hadith, which come in packs. Without the mushaf's data the install is damaged.
+// under "tafsir/", but no tafsir) and two files of the library folder, which are
+// no library; no tafsir, word study, hadith or library, which come in packs.
+// Without the mushaf's data the install is damaged.
 TEST_P(ContentStatusScreenTest, ReportsWhatTheBuildReallyCarries)
 {
     const auto place = [this](const QString& assetPath) {
@@ -119,14 +120,15 @@ TEST_P(ContentStatusScreenTest, ReportsWhatTheBuildReallyCarries)
         out.write("placeholder");
     };
     place(QStringLiteral("packages/mushafcore/assets/en.json.gz"));
-    QDir().mkpath(dir.path(QStringLiteral("assets/assets/content/data")));
+    place(QStringLiteral("assets/content/data/hijri_calendar.json"));
+    place(QStringLiteral("assets/content/data/mutashabihat.json"));
     const QString present = en("Present", "موجود");
     const QString notInstalled = en("Not installed — it comes in a content pack", "غير مثبَّت — يأتي في حزمة محتوى");
     const QString damaged = en("Missing — the base install is damaged", "غير موجود — التثبيت الأساسي تالف");
 
     open();
     EXPECT_EQ(stateOf(QStringLiteral("quran")), damaged);
-    EXPECT_EQ(stateOf(QStringLiteral("library")), present);
+    EXPECT_EQ(stateOf(QStringLiteral("library")), notInstalled);
     shoot(QStringLiteral("content_status_without_quran"));
     window.reset();
 
@@ -137,7 +139,7 @@ TEST_P(ContentStatusScreenTest, ReportsWhatTheBuildReallyCarries)
         {QStringLiteral("tafsir"), notInstalled},
         {QStringLiteral("word/info"), notInstalled},
         {QStringLiteral("hadith"), notInstalled},
-        {QStringLiteral("library"), present},
+        {QStringLiteral("library"), notInstalled},
     };
     for (const auto& [prefix, state] : expected)
         EXPECT_EQ(stateOf(prefix), state) << prefix.toStdString();

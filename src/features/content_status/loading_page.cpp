@@ -1,5 +1,7 @@
 #include "features/content_status/loading_page.h"
 
+#include "content/content_root.h"
+#include "features/content_status/content_missing.h"
 #include "features/content_status/content_ui.h"
 #include "widgets/zorva_message.h"
 #include "widgets/zorva_progress.h"
@@ -13,7 +15,7 @@
 namespace zorva {
 
 LoadingPage::LoadingPage(const QString& title, QWidget* parent)
-    : QWidget(parent), m_contentLanguage(content_ui::languageCode())
+    : QWidget(parent), m_contentLanguage(content_ui::languageCode()), m_title(title)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -30,6 +32,7 @@ LoadingPage::LoadingPage(const QString& title, QWidget* parent)
 
 void LoadingPage::setTitle(const QString& title)
 {
+    m_title = title;
     if (auto* heading = findChild<ZorvaText*>(QStringLiteral("pageTitle")))
         heading->setText(title);
 }
@@ -45,6 +48,17 @@ void LoadingPage::showFailure(const QString& name, const QString& message, const
     auto* failure = new ZorvaMessage(QStringLiteral("error_outline"), message, retryLabel, std::move(retry));
     failure->setObjectName(name);
     replaceShown(failure, true);
+}
+
+void LoadingPage::showLoadFailure(const ContentRoot& root, const QStringList& ids, const QString& name,
+                                  const QString& message, const QString& retryLabel, std::function<void()> retry)
+{
+    if (contentProblem(root, ids) == ContentProblem::unreadable) {
+        showFailure(name, message, retryLabel, std::move(retry));
+        return;
+    }
+    auto* missing = new ContentNotInstalledView(m_title, root.registry(), std::move(retry));
+    replaceShown(missing, true);
 }
 
 void LoadingPage::showContent(QWidget* content)

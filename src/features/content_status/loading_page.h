@@ -4,6 +4,7 @@
 // Screens that read a pack build on it and only make their content.
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -11,6 +12,8 @@
 class QStackedLayout;
 
 namespace zorva {
+
+class ContentRoot;
 
 class LoadingPage : public QWidget {
     Q_OBJECT
@@ -23,6 +26,11 @@ public:
     // `name` names the message for the tests and the scripted user; its button calls `retry`.
     void showFailure(const QString& name, const QString& message, const QString& retryLabel,
                      std::function<void()> retry);
+    // A failed load of `ids`: when one of them is not installed, what is missing and
+    // how to bring it (the page loads again with `retry` once a pack is installed);
+    // else showFailure, whose retry can help with a file that could not be read.
+    void showLoadFailure(const ContentRoot& root, const QStringList& ids, const QString& name,
+                         const QString& message, const QString& retryLabel, std::function<void()> retry);
     // The page takes `content` and lets go of what it showed before.
     void showContent(QWidget* content);
 
@@ -46,6 +54,7 @@ private:
     QWidget* m_shown = nullptr;
     bool m_shownIsFailure = false;
     QString m_contentLanguage;
+    QString m_title;
 };
 
 } // namespace zorva

@@ -211,10 +211,18 @@ void TeachingContentScreen::rebuild()
 {
     const AppLocalizations& t = AppLocalizations::of();
     setTitle((t.*m_spec.title)());
-    if (m_failed) {
-        if (!showsFailure())
-            showFailure(QStringLiteral("teachingFailed"), t.teachingLoadFailed(), t.teachingTryAgain(),
-                        [this] { fireAndForget(load(), QStringLiteral("[teaching] load")); });
+    // A missing seed reads as no sections: that is content not installed, not an empty collection.
+    const QString seedId = QStringLiteral("library/") + m_spec.collection + QStringLiteral("_seed.json");
+    const bool seedMissing = m_root && !m_root->has(seedId);
+    if (m_failed || (m_loaded && !m_running && m_sections.isEmpty() && seedMissing)) {
+        if (!showsFailure()) {
+            const auto retry = [this] { fireAndForget(load(), QStringLiteral("[teaching] load")); };
+            if (m_root)
+                showLoadFailure(*m_root, {seedId}, QStringLiteral("teachingFailed"), t.teachingLoadFailed(),
+                                t.teachingTryAgain(), retry);
+            else
+                showFailure(QStringLiteral("teachingFailed"), t.teachingLoadFailed(), t.teachingTryAgain(), retry);
+        }
     } else if (m_running || !m_loaded) {
         showLoading();
     } else if (m_sections.isEmpty()) {

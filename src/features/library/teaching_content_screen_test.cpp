@@ -11,6 +11,7 @@
 #include "features/prayer/night_prayers_header.h"
 #include "l10n/install_localizations.h"
 #include "mushafcore/ui/arabic_prose.h"
+#include "features/content_status/content_missing.h"
 #include "support/window_screen_test.h"
 #include "widgets/handed_down.h"
 #include "widgets/quran_quoted_text.h"
@@ -190,18 +191,22 @@ TEST_P(TeachingContentScreenTest, TheUmrahChoiceShowsItsTrackAndKeepsWhatWasClos
     EXPECT_FALSE(shown[0]->isExpanded()) << "closed by the user, it stays closed";
 }
 
-TEST_P(TeachingContentScreenTest, ASeedThatDoesNotDecodeOffersARetryAndAMissingOneIsEmpty)
+// A seed no pack brings is content not installed, with no retry; one that does not
+// decode is a failed read, whose retry reads it again.
+TEST_P(TeachingContentScreenTest, AMissingSeedIsNotInstalledAndOneThatDoesNotDecodeOffersARetry)
 {
     TeachingContentService service;
     auto* missing = new TeachingContentScreen(*teachingContentSpec(QStringLiteral("night_prayers")), packs.root.get(),
                                               service);
     showInWindow(missing, {}, QSize(900, 700));
     test::settle();
-    auto* empty = missing->findChild<ZorvaMessage*>(QStringLiteral("teachingEmpty"));
-    ASSERT_NE(empty, nullptr);
-    EXPECT_EQ(empty->messageText()->text(), en("No content to show", "لا يوجد محتوى لعرضه"));
-    EXPECT_EQ(empty->actionButton(), nullptr);
-    EXPECT_EQ(missing->findChild<NightPrayersHeader*>(), nullptr) << "an empty collection shows no header";
+    auto* notInstalled = missing->findChild<ContentNotInstalledView*>(QStringLiteral("contentNotInstalled"));
+    ASSERT_NE(notInstalled, nullptr);
+    EXPECT_TRUE(notInstalled->installButton()->isVisibleTo(missing));
+    EXPECT_EQ(missing->findChild<ZorvaMessage*>(QStringLiteral("teachingEmpty")), nullptr);
+    EXPECT_EQ(missing->findChild<ZorvaMessage*>(QStringLiteral("teachingFailed")), nullptr);
+    EXPECT_EQ(missing->findChild<NightPrayersHeader*>(), nullptr) << "nothing installed shows no header";
+    shootBothThemes(QStringLiteral("teaching_not_installed"));
 
     ASSERT_TRUE(packs.install({{QStringLiteral("library/dawah_seed.json"), QByteArray("{not json")}}));
     auto* screen = new TeachingContentScreen(*teachingContentSpec(QStringLiteral("dawah")), packs.root.get(), service);

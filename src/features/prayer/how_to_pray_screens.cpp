@@ -332,8 +332,13 @@ void PrayerGuideScreen::rebuild()
     if (m_loading) {
         showLoading();
     } else if (m_failed) {
-        showFailure(QStringLiteral("prayerGuideFailed"), t.howToPrayLoadFailed(), t.howToPrayTryAgain(),
-                    [this] { fireAndForget(load(), QStringLiteral("[how to pray] load")); });
+        const auto retry = [this] { fireAndForget(load(), QStringLiteral("[how to pray] load")); };
+        const QString id = m_kind ? contentIdOf(*m_kind) : QString::fromLatin1(HowToPrayService::kStepsId);
+        if (m_root)
+            showLoadFailure(*m_root, {id}, QStringLiteral("prayerGuideFailed"), t.howToPrayLoadFailed(),
+                            t.howToPrayTryAgain(), retry);
+        else
+            showFailure(QStringLiteral("prayerGuideFailed"), t.howToPrayLoadFailed(), t.howToPrayTryAgain(), retry);
     } else {
         QWidget* page = m_kind ? (m_guide ? textBody(*m_guide) : new QWidget)
                                : (m_steps ? stepsBody(*m_steps) : new QWidget);

@@ -4,6 +4,7 @@
 
 #include "features/prayer/how_to_pray_screens.h"
 
+#include "features/content_status/content_missing.h"
 #include "features/prayer/guide_pack_fixture.h"
 #include "support/window_screen_test.h"
 #include "widgets/zorva_action_tile.h"
@@ -55,21 +56,27 @@ protected:
     HowToPrayService service;
 };
 
-TEST_P(HowToPrayScreenTest, AMissingGuideOffersARetryThatShowsItOnceInstalled)
+// A guide no pack brings says so, names the guide and offers the pack, never a
+// retry; the pack installed, the guide shows without a click. A guide file that
+// cannot be read is the failure with a retry.
+TEST_P(HowToPrayScreenTest, ANotInstalledGuideShowsOnceItsPackIsInstalled)
 {
     auto* screen = new PrayerGuideScreen(guides.root.get(), PrayerTextGuideKind::istikhara, service);
     showInWindow(screen, {}, QSize(900, 760));
     test::settle();
     ASSERT_TRUE(screen->failed());
-    auto* message = screen->findChild<ZorvaMessage*>(QStringLiteral("prayerGuideFailed"));
-    ASSERT_NE(message, nullptr);
-    EXPECT_EQ(message->messageText()->text(), en("The guide could not be loaded.", "تعذّر تحميل الشرح."));
+    EXPECT_EQ(screen->findChild<ZorvaMessage*>(QStringLiteral("prayerGuideFailed")), nullptr);
+    auto* missing = screen->findChild<ContentNotInstalledView*>(QStringLiteral("contentNotInstalled"));
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->messageText()->text(),
+              en("The content of “The Istikharah Prayer” is not installed on this computer.",
+                 "محتوى «صلاة الاستخارة» غير مثبَّت على هذا الجهاز."));
+    EXPECT_EQ(missing->installButton()->text(), en("Install from a file…", "تثبيت من ملف…"));
     EXPECT_EQ(screen->findChild<ZorvaText*>(QStringLiteral("pageTitle"))->text(),
               en("The Istikharah Prayer", "صلاة الاستخارة"));
-    shoot(QStringLiteral("how_to_pray_missing"));
+    shoot(QStringLiteral("how_to_pray_not_installed"));
 
     installGuides();
-    message->actionButton()->click();
     test::settle();
     ASSERT_FALSE(screen->failed());
     QStringList discs;
@@ -81,6 +88,21 @@ TEST_P(HowToPrayScreenTest, AMissingGuideOffersARetryThatShowsItOnceInstalled)
     EXPECT_EQ(screen->findChildren<QWidget*>(QStringLiteral("prayerRecitation")).size(), 1);
     EXPECT_TRUE(texts(screen).contains(en("Item B", "بند ب")));
     shoot(QStringLiteral("how_to_pray_istikhara"));
+}
+
+TEST_P(HowToPrayScreenTest, AGuideThatCannotBeReadOffersARetry)
+{
+    ASSERT_TRUE(guides.install({{QStringLiteral("library/how_to_pray.json"), QByteArray("{not json")}}));
+    auto* screen = new PrayerGuideScreen(guides.root.get(), std::nullopt, service);
+    showInWindow(screen, {}, QSize(900, 760));
+    test::settle();
+    ASSERT_TRUE(screen->failed());
+    EXPECT_EQ(screen->findChild<ContentNotInstalledView*>(), nullptr);
+    auto* message = screen->findChild<ZorvaMessage*>(QStringLiteral("prayerGuideFailed"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->messageText()->text(), en("The guide could not be loaded.", "تعذّر تحميل الشرح."));
+    ASSERT_NE(message->actionButton(), nullptr);
+    shoot(QStringLiteral("how_to_pray_unreadable"));
 }
 
 TEST_P(HowToPrayScreenTest, StepsShowTheirCardsAndTheHubOpensEveryGuide)

@@ -2,6 +2,8 @@
 
 #include "base/async.h"
 #include "base/log.h"
+#include "content/content_root.h"
+#include "features/content_status/content_missing.h"
 #include "features/content_status/content_ui.h"
 #include "features/mushaf/mushaf_screen.h"
 #include "features/quran_topics/quran_study_page.h"
@@ -146,6 +148,13 @@ QCoro::Task<> QuranTopicsScreen::load(int attempt)
         co_return;
     if (!loaded.failure.isEmpty()) {
         logLine(QStringLiteral("quran topics: not loaded: ") + loaded.failure);
+        if (contentProblem(*m_services.root, {QStringLiteral("library/quran_topics_seed.json")})
+            == ContentProblem::notInstalled) {
+            auto* missing = new ContentNotInstalledView(AppLocalizations::of().featTopicalQuranSearchTitle(),
+                                                        m_services.root->registry(), [this] { reload(); });
+            setBody(Body::failed, missing);
+            co_return;
+        }
         auto* message = new ZorvaMessage(QStringLiteral("error_outline"), AppLocalizations::of().topicsLoadFailed(),
                                          AppLocalizations::of().quranStudyTryAgain(), [this] { reload(); });
         message->setObjectName(QStringLiteral("quranTopicsLoadFailed"));
