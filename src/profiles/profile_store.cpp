@@ -1,6 +1,7 @@
 #include "profiles/profile_store.h"
 
 #include "base/log.h"
+#include "base/private_files.h"
 #include "profiles/profile_json_texts.h"
 #include "services/safe_json_file.h"
 #include "utils/clock.h"
@@ -107,7 +108,7 @@ ProfileStore& ProfileStore::open()
     static ProfileStore store = [] {
         const QString folder =
             QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("profiles"));
-        QDir().mkpath(folder);
+        makePrivateFolders(folder);
         return ProfileStore(folder, Clock::system());
     }();
     return store;

@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "base/atomic_file.h"
 #include "base/log.h"
+#include "base/private_files.h"
 #include "services/key_value_box.h"
 #include "services/safe_json_file.h"
 #include "utils/clock.h"
@@ -122,7 +123,7 @@ std::optional<QByteArray> ReaderStorage::readLegacy() const
 
 QCoro::Task<> ReaderStorage::initialize()
 {
-    if (!QDir().mkpath(m_boxFolder))
+    if (!makePrivateFolders(m_boxFolder))
         throw FileSystemError(m_boxFolder, QStringLiteral("cannot create the folder"));
     const QString boxFile = QDir(m_boxFolder).filePath(kBoxFile);
     if (!QFileInfo::exists(boxFile)) {

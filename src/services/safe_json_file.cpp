@@ -3,6 +3,7 @@
 
 #include "base/atomic_file.h"
 #include "base/log.h"
+#include "base/private_files.h"
 #include "utils/clock.h"
 #include "utils/serial_queue.h"
 
@@ -313,7 +314,7 @@ Outcome captured(Work work)
 void writeSequence(const QString& path, const QByteArray& bytes, bool knownSound, const QString& stamp,
                    safe_json::ShapeCheck check)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (!makePrivateFolders(QFileInfo(path).absolutePath()))
         throw FileSystemError(path, QStringLiteral("cannot create the folder"));
     AtomicFile next(path, stagingOf(path));
     next.write(bytes);
@@ -539,7 +540,7 @@ void safe_json::setAside(const QString& path, const QDateTime& now)
 QString safe_json::setAsideBytes(const QString& path, const QByteArray& bytes, const QDateTime& now)
 {
     const QString target = setAsideName(path, stampOf(now));
-    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+    if (!makePrivateFolders(QFileInfo(target).absolutePath()))
         throw FileSystemError(target, QStringLiteral("cannot create the folder"));
     AtomicFile file(target);
     file.write(bytes);
