@@ -46,8 +46,9 @@ QCoro::Task<> KeyValueBox::save()
     if (!m_open)
         throw std::logic_error("the box is not open");
     // The document is encoded before the first suspension; the file's queue
-    // keeps the writes in order.
-    SafeJsonFile file(m_filePath, m_clock, m_shape);
+    // keeps the writes in order. The shape judges what is found on disk: the
+    // box's own writes are never refused for it, so a value is never dropped.
+    SafeJsonFile file(m_filePath, m_clock, safe_json::requireObject);
     co_await file.write(m_values);
 }
 

@@ -17,8 +17,9 @@ class Clock;
 class KeyValueBox {
 public:
     // The box's file is `folder`/`fileName`; `clock` must outlive the box.
-    // `shape` is the box's own rules (a safe_json::ShapeCheck that also requires an
-    // object); none requires an object alone.
+    // `shape` is the box's own rules for what it finds on disk (a
+    // safe_json::ShapeCheck that also requires an object); none requires an object
+    // alone. Its own writes need only be an object.
     KeyValueBox(QString folder, QString fileName, Clock& clock, std::optional<QString> (*shape)(const Json&) = nullptr);
 
     QString filePath() const { return m_filePath; }

@@ -357,7 +357,7 @@ Outcome seedWork(const QString& path, safe_json::ShapeCheck check)
 }
 
 // A mend's document, when it is one a read would take.
-bool acceptable(const safe_json::Mended& mended, safe_json::ShapeCheck check)
+bool mendAcceptable(const safe_json::Mended& mended, safe_json::ShapeCheck check)
 {
     if (jsonDepth(mended.value) > kMaxJsonDepth)
         return false;
@@ -389,7 +389,7 @@ void readSequence(const QString& path, const QString& stamp, safe_json::ShapeChe
         const std::optional<Json> older =
             saved.kind == Decoded::Parsed ? std::optional<Json>(saved.value) : std::nullopt;
         std::optional<safe_json::Mended> mended = mend(main.bytes, older);
-        if (mended && acceptable(*mended, check)) {
+        if (mended && mendAcceptable(*mended, check)) {
             // The damaged file stays set aside word for word; the mended one takes
             // its name, and the backup stays the previous good content.
             writeThrough(stagingOf(path), path, jsonBytes(mended->value));
@@ -434,7 +434,7 @@ Outcome leftoversWork(const QString& path)
     return captured([&](Outcome&) { safe_json::removeLeftovers(path); });
 }
 
-safe_json::ReadResult resultOf(Outcome outcome)
+safe_json::ReadResult readResultOf(Outcome outcome)
 {
     safe_json::ReadResult result;
     result.lost = !outcome.setAside.isEmpty() && !outcome.value;
@@ -458,7 +458,7 @@ safe_json::ReadResult settleRead(Outcome outcome, const QString& canonical)
         soundPaths().insert(canonical);
     if (outcome.error)
         std::rethrow_exception(outcome.error);
-    return resultOf(std::move(outcome));
+    return readResultOf(std::move(outcome));
 }
 
 std::optional<Json> settle(Outcome outcome, const QString& canonical)
@@ -554,7 +554,7 @@ safe_json::ReadResult safe_json::readNow(const QString& path, const QDateTime& n
     readSequence(path, stampOf(now), check, mend, outcome);
     for (const QString& line : std::as_const(outcome.logLines))
         logLine(line);
-    return resultOf(std::move(outcome));
+    return readResultOf(std::move(outcome));
 }
 
 void safe_json::writeNow(const QString& path, const QByteArray& bytes, bool knownSound, const QDateTime& now,
