@@ -466,8 +466,8 @@ TEST_F(HostSessionTest, HostileStoredFilesAreRestoredAndTheProgramStarts)
     plant(QStringLiteral("settings.json.Ab12Cd"), "{\"app.");
     plant(QStringLiteral("profiles/index.json"), R"({"profiles":{}})");
     plant(QStringLiteral("profiles/index.json.bak"), index);
-    plant(QStringLiteral("reader/quran_reader.json"), "\xEF\xBB\xBF{\"lastPage\":1}");
-    plant(QStringLiteral("reader/quran_reader.json.bak"), R"({"lastPage":9})");
+    plant(QStringLiteral("reader/quran_reader.json"), "\xEF\xBB\xBF{\"last_page\":1}");
+    plant(QStringLiteral("reader/quran_reader.json.bak"), R"({"last_page":9})");
     plant(QStringLiteral("packs/quran.bad/.installed"), "{}");
     plant(QStringLiteral("packs/quran.bad/.manifest.json"), R"({"formatVersion":1e400})");
 
@@ -482,7 +482,7 @@ TEST_F(HostSessionTest, HostileStoredFilesAreRestoredAndTheProgramStarts)
     EXPECT_TRUE(planted(QStringLiteral("profiles/index.json")).contains("\"Kept\""));
     // The backup's content came back; the reader may have added its own keys since.
     const QJsonObject reader = QJsonDocument::fromJson(planted(QStringLiteral("reader/quran_reader.json"))).object();
-    EXPECT_EQ(reader.value(QStringLiteral("lastPage")).toInt(), 9) << planted(QStringLiteral("reader/quran_reader.json")).toStdString();
+    EXPECT_EQ(reader.value(QStringLiteral("last_page")).toInt(), 9) << planted(QStringLiteral("reader/quran_reader.json")).toStdString();
     EXPECT_EQ(QDir(dataPath(QString())).entryList({QStringLiteral("settings.json.unreadable-*")}, QDir::Files).size(), 1);
 
     // Settings with no good copy left: the program still starts, and says so.

@@ -2,6 +2,7 @@
 // the application library.
 
 #include "app/app_main.h"
+#include "base/private_files.h"
 #include "host_window.h"
 #include "linux_host.h"
 #include "platform/method_channel.h"
@@ -17,6 +18,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Before anything is written: the user's files are theirs alone.
+    zorva::keepNewFilesPrivate();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorva Duvirirar"));
     QApplication::setOrganizationName(QStringLiteral("Zorva"));
@@ -30,7 +33,11 @@ int main(int argc, char* argv[])
 
     // A second start hands its arguments (and so its link) to the copy that runs
     // and ends, before it touches any file.
-    zorva::host::SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // A data folder made before folders were private is closed to other users now.
+    zorva::makePrivateFolders(dataFolder);
+    zorva::makeFolderPrivate(dataFolder);
+    zorva::host::SingleInstance instance(dataFolder);
     if (!instance.claim())
         return instance.forward(arguments) ? 0 : 1;
 

@@ -356,7 +356,20 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
 
     // One journal store for the whole root: its screens, the adhkar deck's saved
     // dhikrs and the in-app reminders share it, and it goes with the root.
-    auto* journalStore = new PersonalJournalStore(ProfileManager::instance(), clock, lifecycle);
+    // Its wrong-code count is sealed with the data-protection key (fetched in an
+    // earlier step), so an edit of the profile file does not reset the wait.
+    JournalCountSealing journalSealing{
+        [] { return DataProtection::instance().hasKey(); },
+        [](const QByteArray& plain) { return DataProtection::instance().protect(plain, KeySealing::kJournalCountPurpose); },
+        [](const QByteArray& blob) -> std::optional<QByteArray> {
+            try {
+                return DataProtection::instance().unprotect(blob, KeySealing::kJournalCountPurpose);
+            } catch (const DataProtectionException&) {
+                return std::nullopt;
+            }
+        }};
+    auto* journalStore = new PersonalJournalStore(ProfileManager::instance(), clock, PersonalDuaVault::kIterations,
+                                                  std::move(journalSealing), lifecycle);
     new HandedDown<PersonalJournalStore*>(journalStore, lifecycle);
     new HandedDown<DhikrJournal*>(new JournalDhikrLink(*journalStore, lifecycle), lifecycle);
     // Screens that time what the user does (the adhkar deck's advance and play-all,

@@ -32,6 +32,8 @@ inline constexpr std::string_view kSealLabel = "zorva-data-protection1:";
 inline constexpr std::string_view kAccountPurpose = "account-session-sealed-file";
 inline constexpr std::string_view kTadabburPurpose = "tadabbur.cache.v01";
 static_assert(kSealLabel.size() == 23 && kAccountPurpose.size() == 27 && kTadabburPurpose.size() == 18);
+// The personal journal's wrong-code count.
+inline constexpr std::string_view kJournalCountPurpose = "personal-journal-wrong-codes";
 
 inline constexpr int kVersion = 1;
 inline constexpr int kNonceLength = 12;

@@ -333,12 +333,18 @@ TEST_F(ProfileManagerTest, LossesOfBothCopiesAreReportedWithTheirFiles)
     wait(manager.readToolData(id, "tasbih"));
     EXPECT_EQ(heard.count(), 2);
 
-    // A damaged copy with a good one beside it.
+    // A damaged copy with a good one beside it: the backup is one change older, so
+    // the roll-back is told too.
     wait(manager.writeToolData(id, "tasbih", Json{{"n", 1}}));
     wait(manager.writeToolData(id, "tasbih", Json{{"n", 2}}));
     dir.write(id + ".data.json", "{");
     EXPECT_EQ(wait(manager.readToolData(id, "tasbih")), (Json{{"n", 1}}));
-    EXPECT_EQ(heard.count(), 2);
+    ASSERT_EQ(heard.count(), 3);
+    EXPECT_EQ(heard[2][0].value<ProfileDataLoss>(),
+              (ProfileDataLoss{ProfileDataLoss::Kind::RolledBack, id,
+                               {dir.path(id + ".data.json.unreadable-20260301T120000000Z-1")}}));
+    wait(manager.readToolData(id, "tasbih"));
+    EXPECT_EQ(heard.count(), 3);
 }
 
 // A deletion is committed by the index write that follows it; a backup restored

@@ -1,6 +1,7 @@
 #include "profiles/profile_store.h"
 
 #include "base/log.h"
+#include "base/private_files.h"
 #include "profiles/profile_json_texts.h"
 #include "services/safe_json_file.h"
 #include "utils/clock.h"
@@ -35,6 +36,72 @@ std::optional<QString> indexShape(const Json& value)
     return std::nullopt;
 }
 
+const std::string kStampsKey = "_sections";
+
+// A data file's own rules: every file the manager writes stamps its sections,
+// and a section is an object. A JSON object with neither is some other file (the
+// settings, the reader's box, anything else) and must not become the backup.
+std::optional<QString> dataShape(const Json& value)
+{
+    if (!value.is_object())
+        return QStringLiteral("not a JSON object");
+    if (value.empty() || value.contains(kStampsKey))
+        return std::nullopt;
+    for (const auto& member : value.items()) {
+        if (!member.value().is_object())
+            return QStringLiteral("neither \"_sections\" nor sections: \"%1\" is no object")
+                .arg(fromStd(member.key()));
+    }
+    return std::nullopt;
+}
+
+// One unreadable section costs that section alone: the others keep their latest
+// state, and it goes back to the backup's (one change older) or is gone. Stamps
+// follow their sections, so sync never takes an older state for the newer one.
+// Sections only the backup holds stay: the manager never removes a section, so
+// their absence is part of the damage.
+std::optional<safe_json::Mended> mendProfileData(const QByteArray& damaged, const std::optional<Json>& backup)
+{
+    const std::optional<safe_json::Members> members = safe_json::objectMembers(damaged);
+    if (!members)
+        return std::nullopt;
+    const Json older = backup && backup->is_object() ? *backup : Json::object();
+    const auto olderStampsAt = older.find(kStampsKey);
+    const Json olderStamps = olderStampsAt != older.end() && olderStampsAt->is_object() ? *olderStampsAt : Json::object();
+    safe_json::Mended mended;
+    mended.value = older;
+    Json stamps = olderStamps;
+    for (const auto& [name, value] : *members) {
+        if (name == kStampsKey) {
+            if (value && value->is_object())
+                stamps.update(*value);
+            else if (!value)
+                mended.restored << fromStd(name);
+            continue;
+        }
+        if (value)
+            mended.value[name] = *value;
+        else if (older.contains(name))
+            mended.restored << fromStd(name);
+        else
+            mended.dropped << fromStd(name);
+    }
+    if (mended.restored.isEmpty() && mended.dropped.isEmpty())
+        return std::nullopt;
+    for (const QString& section : std::as_const(mended.restored)) {
+        const std::string name = toStd(section);
+        if (olderStamps.contains(name))
+            stamps[name] = olderStamps[name];
+        else
+            stamps.erase(name);
+    }
+    for (const QString& section : std::as_const(mended.dropped))
+        stamps.erase(toStd(section));
+    if (!stamps.empty() || mended.value.contains(kStampsKey))
+        mended.value[kStampsKey] = std::move(stamps);
+    return mended;
+}
+
 } // namespace
 
 ProfileStore::ProfileStore(QString folder, Clock& clock) : m_folder(std::move(folder)), m_clock(clock) {}
@@ -44,7 +111,7 @@ ProfileStore& ProfileStore::open()
     static ProfileStore store = [] {
         const QString folder =
             QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("profiles"));
-        QDir().mkpath(folder);
+        makePrivateFolders(folder);
         return ProfileStore(folder, Clock::system());
     }();
     return store;
@@ -190,10 +257,17 @@ QCoro::Task<> ProfileStore::writeIndex(QList<ProfileModel> profiles, std::option
 
 QCoro::Task<Json> ProfileStore::readData(QString profileId)
 {
-    SafeJsonFile file(dataFile(profileId), m_clock, safe_json::requireObject);
+    SafeJsonFile file(dataFile(profileId), m_clock, dataShape, mendProfileData);
     safe_json::ReadResult read = co_await file.readReporting();
-    if (read.lost && m_onLoss)
-        m_onLoss(ProfileDataLoss{ProfileDataLoss::Kind::Data, profileId, read.setAside});
+    if (m_onLoss) {
+        if (read.lost)
+            m_onLoss(ProfileDataLoss{ProfileDataLoss::Kind::Data, profileId, read.setAside});
+        else if (read.mended)
+            m_onLoss(ProfileDataLoss{ProfileDataLoss::Kind::Sections, profileId, read.setAside, read.restoredParts,
+                                     read.droppedParts});
+        else if (read.rolledBack)
+            m_onLoss(ProfileDataLoss{ProfileDataLoss::Kind::RolledBack, profileId, read.setAside});
+    }
     co_return read.value ? std::move(*read.value) : Json::object();
 }
 
@@ -210,7 +284,7 @@ QCoro::Task<QString> ProfileStore::setAsideText(QString profileId, QString secti
 
 QCoro::Task<> ProfileStore::writeData(QString profileId, Json data)
 {
-    SafeJsonFile file(dataFile(profileId), m_clock, safe_json::requireObject);
+    SafeJsonFile file(dataFile(profileId), m_clock, dataShape, mendProfileData);
     co_await file.write(data);
 }
 
@@ -277,6 +351,11 @@ ProfileDocument ProfileStore::parseImportDocument(const QByteArray& text)
     auto data = document->find("data");
     if (data != document->end() && data->is_object())
         result.data = *data;
+    // Data of another shape could not be kept as a data file.
+    if (const std::optional<QString> refused = dataShape(result.data)) {
+        logLine(QStringLiteral("profiles: import refused: ") + *refused);
+        throw notAProfile();
+    }
     // Written as it comes, such a text would be refused at every start.
     if (const std::optional<QString> refused = refusedJsonTextIn(result.data)) {
         logLine(QStringLiteral("profiles: import refused: ") + *refused);

@@ -43,12 +43,17 @@ struct ProfileDataLoss {
         Data,       // a profile's data file and its backup
         StoredText, // a JSON text inside a profile's data that the decoder refuses
         IndexRebuilt, // profiles the list did not name, found again by their data files
+        RolledBack, // a profile's damaged data file, replaced whole by its backup, one change older
+        Sections,   // a profile's damaged data file, kept but for the sections that could not be read
     };
     Kind kind = Kind::Data;
     // Empty for the index.
     QString profileId;
     // The set-aside files, full paths; for IndexRebuilt the data files found.
     QStringList files;
+    // Sections: those back at their state of one change earlier, and those gone.
+    QStringList restoredSections = {};
+    QStringList droppedSections = {};
     bool operator==(const ProfileDataLoss&) const = default;
 };
 
@@ -90,9 +95,13 @@ public:
     // text, leaves behind.
     void setLossListener(std::function<void(const ProfileDataLoss&)> listener) { m_onLoss = std::move(listener); }
 
-    // The profile's data object; a file whose value is not an object is damaged
-    // (set aside, the backup restored), and no usable file gives an empty object. Throws FileSystemError when the file cannot be read,
-    // so a writer never replaces data it could not see.
+    // The profile's data object. A file of another shape (not an object, or one
+    // with neither "_sections" nor only section objects) or a link is damaged: set
+    // aside, the backup restored. A damaged file whose outline still reads keeps
+    // every section that decodes; each other section is taken from the backup, or
+    // is gone. Every such repair is reported as a loss. No usable file gives an
+    // empty object. Throws FileSystemError when the file cannot be read, so a
+    // writer never replaces data it could not see.
     QCoro::Task<Json> readData(QString profileId);
     QCoro::Task<> writeData(QString profileId, Json data);
     // Keeps a refused JSON text of a profile's data word for word in a set-aside

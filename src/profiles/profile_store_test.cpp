@@ -7,6 +7,9 @@
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -306,6 +309,111 @@ TEST_F(ProfileStoreTest, DamagedOrWrongShapedIndexAndDataAreRestoredFromTheirBac
         ProfileStore rowStore(dir.path(folder), clock);
         EXPECT_EQ(wait(rowStore.readData("a")), (Json{{"tasbih", {{"n", 4}}}}));
         EXPECT_EQ(dir.read(folder + "/a.data.json.unreadable-20260301T120000000Z"), document.bytes);
+    }
+}
+
+// A data file damaged inside one section keeps every other section at its latest
+// state; the damaged section goes back to the backup's state (and stamp) or is
+// gone, the damaged file is kept word for word, and the loss names the sections.
+// Damage to the file's outline still rolls the whole file back, and that is told.
+TEST_F(ProfileStoreTest, OneUnreadableSectionCostsThatSectionAlone)
+{
+    const QByteArray backup =
+        R"({"tasbih":{"n":4},"personalJournal":{"duas":[1]},"_sections":{"tasbih":20,"personalJournal":21}})";
+    struct Case {
+        const char* name;
+        QByteArray main;
+        bool withBackup;
+        Json expected;
+        ProfileDataLoss::Kind kind;
+        QStringList restored;
+        QStringList dropped;
+    };
+    const Case cases[] = {
+        {"a number beyond a double in one section",
+         R"({"tasbih":{"n":5},"personalJournal":{"duas":[1,2],"x":1e400},"khatmahs":{"k":2},)"
+         R"("_sections":{"tasbih":30,"personalJournal":31,"khatmahs":32}})",
+         true,
+         Json::parse(R"({"tasbih":{"n":5},"personalJournal":{"duas":[1]},"_sections":{"tasbih":30,)"
+                     R"("personalJournal":21,"khatmahs":32},"khatmahs":{"k":2}})"),
+         ProfileDataLoss::Kind::Sections, {"personalJournal"}, {}},
+        {"no backup: the section is gone, its stamp with it",
+         R"({"tasbih":{"n":5},"khatmahs":{"k":1e999},"_sections":{"tasbih":30,"khatmahs":32}})",
+         false, Json::parse(R"({"tasbih":{"n":5},"_sections":{"tasbih":30}})"),
+         ProfileDataLoss::Kind::Sections, {}, {"khatmahs"}},
+        {"malformed UTF-8 and a 400-digit number in two sections",
+         "{\"tasbih\":{\"t\":\"\xC0\xAF\"},\"zakat\":{\"z\":1" + QByteArray(400, '0') +
+             "},\"stats\":{\"s\":1},\"_sections\":{\"tasbih\":30,\"zakat\":33,\"stats\":34}}",
+         true,
+         Json::parse(R"({"tasbih":{"n":4},"personalJournal":{"duas":[1]},"_sections":{"tasbih":20,)"
+                     R"("personalJournal":21,"stats":34},"stats":{"s":1}})"),
+         ProfileDataLoss::Kind::Sections, {"tasbih"}, {"zakat"}},
+        {"a truncated file rolls back whole",
+         R"({"tasbih":{"n":5},"_sections":{"tasbih":30})", true, Json::parse(backup),
+         ProfileDataLoss::Kind::RolledBack, {}, {}},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = QString::number(row++);
+        dir.write(folder + "/a.data.json", c.main);
+        if (c.withBackup)
+            dir.write(folder + "/a.data.json.bak", backup);
+        ProfileStore rowStore(dir.path(folder), clock);
+        QList<ProfileDataLoss> losses;
+        rowStore.setLossListener([&losses](const ProfileDataLoss& loss) { losses << loss; });
+        EXPECT_EQ(wait(rowStore.readData("a")), c.expected);
+        const QString aside = dir.path(folder + "/a.data.json.unreadable-20260301T120000000Z");
+        EXPECT_EQ(dir.read(folder + "/a.data.json.unreadable-20260301T120000000Z"), c.main);
+        ASSERT_EQ(losses.size(), 1);
+        EXPECT_EQ(losses[0], (ProfileDataLoss{c.kind, "a", {aside}, c.restored, c.dropped}));
+        // What was kept is a sound file now: read again, nothing more is lost, and
+        // the next write keeps it, not the damaged file, as the backup.
+        EXPECT_EQ(wait(rowStore.readData("a")), c.expected);
+        EXPECT_EQ(losses.size(), 1);
+        wait(rowStore.writeData("a", Json{{"tasbih", {{"n", 9}}}, {"_sections", {{"tasbih", 40}}}}));
+        EXPECT_EQ(parseJson(dir.read(folder + "/a.data.json.bak")), c.expected);
+    }
+}
+
+// A file that decodes but is not a data file (another store's file, or JSON with
+// none of a data file's marks), or a link to one, is set aside like a damaged
+// file: the backup comes back, and stays the backup after the next write.
+TEST_F(ProfileStoreTest, AStandInFileOrALinkIsNotTakenForTheData)
+{
+    const QByteArray backup = R"({"tasbih":{"n":4},"_sections":{"tasbih":20}})";
+    const QByteArray strangers[] = {
+        R"({"name":"some package","version":"1.0.0"})",
+        R"({"app.locale":"en","window.maximized":true})",
+        R"({"last_page":12,"bookmarks":[1,2]})",
+        R"({"formatVersion":1,"profiles":[],"activeId":null})",
+    };
+    int row = 0;
+    for (const QByteArray& stranger : strangers) {
+        for (const bool asLink : {false, true}) {
+            SCOPED_TRACE(stranger.toStdString() + (asLink ? " (a link to it)" : ""));
+            const QString folder = QString::number(row++);
+            const QString other = dir.write(folder + "-other.json", stranger);
+            if (asLink) {
+                QDir().mkpath(dir.path(folder));
+                ASSERT_TRUE(QFile::link(other, dir.path(folder + "/a.data.json")));
+            } else {
+                dir.write(folder + "/a.data.json", stranger);
+            }
+            dir.write(folder + "/a.data.json.bak", backup);
+            ProfileStore rowStore(dir.path(folder), clock);
+            QList<ProfileDataLoss> losses;
+            rowStore.setLossListener([&losses](const ProfileDataLoss& loss) { losses << loss; });
+            EXPECT_EQ(wait(rowStore.readData("a")), parseJson(backup));
+            const QString aside = dir.path(folder + "/a.data.json.unreadable-20260301T120000000Z");
+            EXPECT_EQ(QFileInfo(aside).isSymLink(), asLink);
+            EXPECT_EQ(losses.size(), 1);
+            wait(rowStore.writeData("a", Json{{"tasbih", {{"n", 5}}}, {"_sections", {{"tasbih", 30}}}}));
+            EXPECT_EQ(dir.read(folder + "/a.data.json.bak"), backup);
+            EXPECT_FALSE(QFileInfo(dir.path(folder + "/a.data.json")).isSymLink());
+            // The file a link named is never written through.
+            EXPECT_EQ(dir.read(folder + "-other.json"), stranger);
+        }
     }
 }
 

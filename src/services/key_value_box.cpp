@@ -8,8 +8,8 @@
 
 namespace zorva {
 
-KeyValueBox::KeyValueBox(QString folder, QString fileName, Clock& clock)
-    : m_filePath(QDir(folder).filePath(fileName)), m_clock(clock)
+KeyValueBox::KeyValueBox(QString folder, QString fileName, Clock& clock, std::optional<QString> (*shape)(const Json&))
+    : m_filePath(QDir(folder).filePath(fileName)), m_clock(clock), m_shape(shape ? shape : safe_json::requireObject)
 {
 }
 
@@ -17,7 +17,7 @@ QCoro::Task<> KeyValueBox::open()
 {
     if (m_open)
         co_return;
-    SafeJsonFile file(m_filePath, m_clock, safe_json::requireObject);
+    SafeJsonFile file(m_filePath, m_clock, m_shape);
     // Opened once per process, before anything writes the box.
     co_await file.removeLeftovers();
     const std::optional<Json> stored = co_await file.read();
@@ -46,7 +46,8 @@ QCoro::Task<> KeyValueBox::save()
     if (!m_open)
         throw std::logic_error("the box is not open");
     // The document is encoded before the first suspension; the file's queue
-    // keeps the writes in order.
+    // keeps the writes in order. The shape judges what is found on disk: the
+    // box's own writes are never refused for it, so a value is never dropped.
     SafeJsonFile file(m_filePath, m_clock, safe_json::requireObject);
     co_await file.write(m_values);
 }

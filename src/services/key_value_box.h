@@ -17,13 +17,17 @@ class Clock;
 class KeyValueBox {
 public:
     // The box's file is `folder`/`fileName`; `clock` must outlive the box.
-    KeyValueBox(QString folder, QString fileName, Clock& clock);
+    // `shape` is the box's own rules for what it finds on disk (a
+    // safe_json::ShapeCheck that also requires an object); none requires an object
+    // alone. Its own writes need only be an object.
+    KeyValueBox(QString folder, QString fileName, Clock& clock, std::optional<QString> (*shape)(const Json&) = nullptr);
 
     QString filePath() const { return m_filePath; }
 
     // Clears what killed writes left beside the file and loads it once. Content
-    // that is not an object is damage, like content that does not decode: it is
-    // set aside and the backup restored; with no usable copy the box opens empty.
+    // that is not an object, or breaks the shape, or a symbolic link, is damage,
+    // like content that does not decode: it is set aside and the backup restored;
+    // with no usable copy the box opens empty.
     QCoro::Task<> open();
     bool isOpen() const { return m_open; }
 
@@ -40,6 +44,7 @@ private:
 
     QString m_filePath;
     Clock& m_clock;
+    std::optional<QString> (*m_shape)(const Json&);
     Json m_values = Json::object();
     bool m_open = false;
 };

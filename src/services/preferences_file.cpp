@@ -6,6 +6,25 @@
 
 namespace zorva {
 
+namespace {
+
+// The file's own rules: an object of strings, booleans and numbers. Any other
+// JSON object (a profile's data, the reader's box) is not these preferences and
+// must not become their backup.
+std::optional<QString> preferencesShape(const Json& value)
+{
+    if (!value.is_object())
+        return QStringLiteral("not a JSON object");
+    for (const auto& member : value.items()) {
+        const Json& stored = member.value();
+        if (!stored.is_string() && !stored.is_boolean() && !stored.is_number())
+            return QStringLiteral("\"%1\" is neither a text, a boolean nor a number").arg(fromStd(member.key()));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 PreferencesFile::PreferencesFile(QString filePath, Clock& clock) : m_filePath(std::move(filePath)), m_clock(clock) {}
 
 void PreferencesFile::load()
@@ -15,7 +34,7 @@ void PreferencesFile::load()
     // Only this process writes the file (one copy runs at a time), so nothing
     // beside it is still being written.
     safe_json::removeLeftovers(m_filePath);
-    safe_json::ReadResult read = safe_json::readNow(m_filePath, m_clock.now(), safe_json::requireObject);
+    safe_json::ReadResult read = safe_json::readNow(m_filePath, m_clock.now(), preferencesShape);
     m_lostOnLoad = read.lost;
     if (!read.value)
         return;
@@ -96,7 +115,7 @@ bool PreferencesFile::remove(const QString& key)
 bool PreferencesFile::persist(const Json& values)
 {
     try {
-        safe_json::writeNow(m_filePath, jsonBytes(values), m_sound, m_clock.now(), safe_json::requireObject);
+        safe_json::writeNow(m_filePath, jsonBytes(values), m_sound, m_clock.now(), preferencesShape);
         m_sound = true;
         return true;
     } catch (const FileSystemError& error) {

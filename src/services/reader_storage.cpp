@@ -3,24 +3,69 @@
 #include "base/async.h"
 #include "base/atomic_file.h"
 #include "base/log.h"
+#include "base/private_files.h"
 #include "services/key_value_box.h"
 #include "services/safe_json_file.h"
 #include "utils/clock.h"
 
+#include "mushafcore/reader_box.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <stdexcept>
 
 namespace zorva {
 
+namespace {
+
+// Every key the reader keeps in its box. A box holds some of them from its first
+// write on; an object with none of them is another file (the settings, a
+// profile's data) and must not become the box's backup.
+const QSet<QString>& readerBoxKnownKeys()
+{
+    using namespace mushafcore::StorageConstants;
+    static const QSet<QString> keys = [] {
+        QSet<QString> names;
+        for (const char* key :
+             {kBookmarks, kLastPage, kStoppedAyahs, kIsDownloadedCodeV4Fonts, kFontsSelected, kIsTajweed,
+              kIsTenRecitations, kFontsDownloadedList, kIsBold, kFontSize, kDisplayMode, kPageFlow, kBookFillsWindow,
+              kPageCurl, kMushafScale, kSurahFrameStyle, kPageFrameStyle, kMushafPrint, kThematicMushaf, kAudioSpeed,
+              kAutoScrollMinutesPerJuz, kAutoScrollStopCondition, kAutoScrollPageCount,
+              // Kept by the reader's audio, tafsir and hint code under names of their own.
+              "SURAH_READER_INDEX", "AYAH_READER_INDEX", "AYAH_AUDIO_PLAYER_SOUND", "LAST_SURAH",
+              "SELECTED_SURAH_INDEX", "LAST_POSITION", "SURAH_END_ACTION", "TAFSEER_VAL", "TRANS", "IS_TAFSEER",
+              "TAFSIR_CATALOG_VERSION", "custom_tafsirs_v3", "zorva_hide_multiselect_hint",
+              "zorva_seen_bookmark_removal_hint"})
+            names.insert(QString::fromLatin1(key));
+        return names;
+    }();
+    return keys;
+}
+
+std::optional<QString> readerBoxShape(const Json& value)
+{
+    if (std::optional<QString> refused = safe_json::requireObject(value))
+        return refused;
+    if (value.empty())
+        return std::nullopt;
+    for (const auto& member : value.items()) {
+        if (readerBoxKnownKeys().contains(fromStd(member.key())))
+            return std::nullopt;
+    }
+    return QStringLiteral("none of the reader's keys");
+}
+
+} // namespace
+
 ReaderStorage::ReaderStorage(QString appDataFolder, DocumentsFolder documentsFolder, Clock& clock)
     : m_boxFolder(QDir(appDataFolder).filePath(kFolderName))
     , m_documentsFolder(std::move(documentsFolder))
     , m_clock(clock)
-    , m_box(std::make_unique<KeyValueBox>(m_boxFolder, kBoxFile, clock))
+    , m_box(std::make_unique<KeyValueBox>(m_boxFolder, kBoxFile, clock, readerBoxShape))
 {
 }
 
@@ -52,6 +97,10 @@ std::optional<QByteArray> ReaderStorage::readLegacy() const
     const QString main = QDir(folder).filePath(kBoxFile);
     for (const QString& candidate : {main, main + QStringLiteral(".bak")}) {
         QFile file(candidate);
+        if (QFileInfo(candidate).isSymLink()) {
+            logLine(QStringLiteral("Reader storage: legacy copy is a link, not followed: ") + candidate);
+            continue;
+        }
         if (!file.exists())
             continue;
         if (!file.open(QIODevice::ReadOnly)) {
@@ -65,7 +114,8 @@ std::optional<QByteArray> ReaderStorage::readLegacy() const
             logLine(QStringLiteral("Reader storage: invalid legacy copy: ") + *error);
             continue;
         }
-        if (value.is_object())
+        // Some other JSON file of that name is not a box: passed over like a non-object.
+        if (!readerBoxShape(value))
             return bytes;
     }
     return std::nullopt;
@@ -73,7 +123,7 @@ std::optional<QByteArray> ReaderStorage::readLegacy() const
 
 QCoro::Task<> ReaderStorage::initialize()
 {
-    if (!QDir().mkpath(m_boxFolder))
+    if (!makePrivateFolders(m_boxFolder))
         throw FileSystemError(m_boxFolder, QStringLiteral("cannot create the folder"));
     const QString boxFile = QDir(m_boxFolder).filePath(kBoxFile);
     if (!QFileInfo::exists(boxFile)) {

@@ -7,6 +7,9 @@
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace zorva {
@@ -50,17 +53,17 @@ TEST_F(ReaderStorageTest, BoxKeepsItsValuesAcrossStarts)
     {
         ReaderStorage storage = make();
         wait(storage.initialize());
-        wait(storage.box()->put("lastPage", 604));
+        wait(storage.box()->put("last_page", 604));
         wait(storage.box()->put("bookmarks", Json::array({1, 2})));
-        wait(storage.box()->put("gone", true));
-        wait(storage.box()->remove("gone"));
+        wait(storage.box()->put("PAGE_CURL", true));
+        wait(storage.box()->remove("PAGE_CURL"));
     }
     ReaderStorage again = make();
     wait(again.initialize());
-    EXPECT_EQ(again.box()->get("lastPage"), Json(604));
+    EXPECT_EQ(again.box()->get("last_page"), Json(604));
     EXPECT_EQ(again.box()->get("bookmarks"), Json::array({1, 2}));
-    EXPECT_EQ(again.box()->get("gone"), std::nullopt);
-    EXPECT_EQ(again.box()->keys(), (QStringList{"lastPage", "bookmarks"}));
+    EXPECT_EQ(again.box()->get("PAGE_CURL"), std::nullopt);
+    EXPECT_EQ(again.box()->keys(), (QStringList{"last_page", "bookmarks"}));
 }
 
 TEST_F(ReaderStorageTest, LegacyCandidatesTable)
@@ -72,12 +75,12 @@ TEST_F(ReaderStorageTest, LegacyCandidatesTable)
         QStringList logs;
     };
     const Case cases[] = {
-        {R"({"lastPage":3})", R"({"lastPage":2})", QByteArray(R"({"lastPage":3})"), {}},
+        {R"({"last_page":3})", R"({"last_page":2})", QByteArray(R"({"last_page":3})"), {}},
         // A damaged main file: the backup's content becomes the box.
-        {"{\"lastPage\":", R"({"lastPage": 2 })", QByteArray(R"({"lastPage": 2 })"),
+        {"{\"last_page\":", R"({"last_page": 2 })", QByteArray(R"({"last_page": 2 })"),
          {"Reader storage: invalid legacy copy: "}},
         // A main file that is no object is passed over without a word.
-        {"[1,2]", R"({"lastPage":2})", QByteArray(R"({"lastPage":2})"), {}},
+        {"[1,2]", R"({"last_page":2})", QByteArray(R"({"last_page":2})"), {}},
         {"[1,2]", nullptr, std::nullopt, {}},
         {nullptr, "{broken", std::nullopt, {"Reader storage: invalid legacy copy: "}},
         {nullptr, nullptr, std::nullopt, {}},
@@ -96,7 +99,7 @@ TEST_F(ReaderStorageTest, LegacyCandidatesTable)
         wait(storage.initialize());
         if (c.migrated) {
             EXPECT_EQ(rowData.read("reader/quran_reader.json"), *c.migrated);
-            EXPECT_EQ(storage.box()->get("lastPage"), parseJson(*c.migrated)["lastPage"]);
+            EXPECT_EQ(storage.box()->get("last_page"), parseJson(*c.migrated)["last_page"]);
         } else {
             EXPECT_FALSE(rowData.exists("reader/quran_reader.json"));
             EXPECT_TRUE(storage.box()->keys().isEmpty());
@@ -114,21 +117,21 @@ TEST_F(ReaderStorageTest, LegacyCandidatesTable)
 TEST_F(ReaderStorageTest, ABoxWritesNothingBeforeItIsOpen)
 {
     KeyValueBox box(appData.path("reader"), ReaderStorage::kBoxFile, clock);
-    EXPECT_THROW(wait(box.put("lastPage", 1)), std::logic_error);
+    EXPECT_THROW(wait(box.put("last_page", 1)), std::logic_error);
     EXPECT_FALSE(appData.exists("reader/quran_reader.json"));
     wait(box.open());
-    wait(box.put("lastPage", 1));
-    EXPECT_EQ(appData.read("reader/quran_reader.json"), R"({"lastPage":1})");
+    wait(box.put("last_page", 1));
+    EXPECT_EQ(appData.read("reader/quran_reader.json"), R"({"last_page":1})");
 }
 
 TEST_F(ReaderStorageTest, AnExistingBoxIgnoresNewerLegacyFiles)
 {
-    appData.write("reader/quran_reader.json", R"({"lastPage":10})");
-    documents.write("quran_reader.json", R"({"lastPage":99})");
+    appData.write("reader/quran_reader.json", R"({"last_page":10})");
+    documents.write("quran_reader.json", R"({"last_page":99})");
     ReaderStorage storage = make();
     wait(storage.initialize());
-    EXPECT_EQ(storage.box()->get("lastPage"), Json(10));
-    EXPECT_EQ(appData.read("reader/quran_reader.json"), R"({"lastPage":10})");
+    EXPECT_EQ(storage.box()->get("last_page"), Json(10));
+    EXPECT_EQ(appData.read("reader/quran_reader.json"), R"({"last_page":10})");
 }
 
 TEST_F(ReaderStorageTest, UnavailableLegacyPlacesAreLoggedAndPassedOver)
@@ -140,11 +143,11 @@ TEST_F(ReaderStorageTest, UnavailableLegacyPlacesAreLoggedAndPassedOver)
 
     test::TempDir other;
     QDir(documents.path()).mkpath("quran_reader.json");  // cannot be read as a file
-    documents.write("quran_reader.json.bak", R"({"lastPage":5})");
+    documents.write("quran_reader.json.bak", R"({"last_page":5})");
     ReaderStorage storage(other.path(), [this] { return documents.path(); }, clock);
     wait(storage.initialize());
     EXPECT_EQ(log.linesStartingWith("Reader storage: legacy copy unavailable: ").size(), 1);
-    EXPECT_EQ(storage.box()->get("lastPage"), Json(5));
+    EXPECT_EQ(storage.box()->get("last_page"), Json(5));
 }
 
 TEST_F(ReaderStorageTest, FolderThatCannotBeMadeFailsTheCall)
@@ -159,35 +162,86 @@ TEST_F(ReaderStorageTest, FolderThatCannotBeMadeFailsTheCall)
 // hostile box is set aside for its own backup. Neither stops the reader's step.
 TEST_F(ReaderStorageTest, HostileLegacyFilesAndBoxesTakeTheirDamagedFilePaths)
 {
-    QList<test::HostileDocument> boxDamage = test::hostileDocuments(R"({"lastPage":7})");
+    QList<test::HostileDocument> boxDamage = test::hostileDocuments(R"({"last_page":7})");
     boxDamage << test::HostileDocument{"an array", "[7]"};
     for (const test::HostileDocument& document : boxDamage) {
         SCOPED_TRACE(document.name);
         test::TempDir rowData;
         test::TempDir rowDocuments;
         rowDocuments.write("quran_reader.json", document.bytes);
-        rowDocuments.write("quran_reader.json.bak", R"({"lastPage":5})");
+        rowDocuments.write("quran_reader.json.bak", R"({"last_page":5})");
         ReaderStorage legacy(rowData.path(), [&] { return rowDocuments.path(); }, clock);
         EXPECT_NO_THROW(wait(legacy.initialize()));
-        EXPECT_EQ(legacy.box()->get("lastPage"), Json(5));
+        EXPECT_EQ(legacy.box()->get("last_page"), Json(5));
 
         test::TempDir boxData;
         boxData.write("reader/quran_reader.json", document.bytes);
-        boxData.write("reader/quran_reader.json.bak", R"({"lastPage":6})");
+        boxData.write("reader/quran_reader.json.bak", R"({"last_page":6})");
         ReaderStorage box(boxData.path(), [&] { return rowDocuments.path(); }, clock);
         EXPECT_NO_THROW(wait(box.initialize()));
-        EXPECT_EQ(box.box()->get("lastPage"), Json(6));
+        EXPECT_EQ(box.box()->get("last_page"), Json(6));
         EXPECT_EQ(boxData.read("reader/quran_reader.json.unreadable-20260301T120000000Z"), document.bytes);
         // The next write keeps the good copy as the backup, never the damaged one.
-        wait(box.box()->put("lastPage", 8));
-        EXPECT_EQ(boxData.read("reader/quran_reader.json.bak"), R"({"lastPage":6})");
+        wait(box.box()->put("last_page", 8));
+        EXPECT_EQ(boxData.read("reader/quran_reader.json.bak"), R"({"last_page":6})");
+    }
+}
+
+// A file with none of the reader's keys (another store's file, any other JSON
+// object), or a link to any JSON file, is not the box: it is set aside for the
+// backup, which stays the backup after the next write. A legacy copy of that kind
+// is passed over.
+TEST_F(ReaderStorageTest, AStandInFileOrALinkIsNotTakenForTheBox)
+{
+    const QByteArray good = R"({"last_page":6})";
+    const QByteArray strangers[] = {
+        R"({"tasbih":{"n":4},"_sections":{"tasbih":20}})",
+        R"({"app.locale":"en","window.maximized":true})",
+        R"({"name":"some package","version":"1.0.0"})",
+        good,
+    };
+    for (const QByteArray& stranger : strangers) {
+        for (const bool asLink : {false, true}) {
+            if (!asLink && stranger == good)
+                continue;
+            SCOPED_TRACE(stranger.toStdString() + (asLink ? " (a link to it)" : ""));
+            test::TempDir rowData;
+            test::TempDir rowDocuments;
+            const QString other = rowDocuments.write("other.json", stranger);
+            rowData.write("reader/quran_reader.json.bak", good);
+            if (asLink)
+                ASSERT_TRUE(QFile::link(other, rowData.path("reader/quran_reader.json")));
+            else
+                rowData.write("reader/quran_reader.json", stranger);
+            ReaderStorage box(rowData.path(), [&] { return rowDocuments.path(); }, clock);
+            wait(box.initialize());
+            EXPECT_EQ(box.box()->keys(), QStringList{"last_page"});
+            EXPECT_EQ(QFileInfo(rowData.path("reader/quran_reader.json.unreadable-20260301T120000000Z")).isSymLink(),
+                      asLink);
+            wait(box.box()->put("last_page", 8));
+            EXPECT_EQ(rowData.read("reader/quran_reader.json.bak"), good);
+            EXPECT_EQ(rowDocuments.read("other.json"), stranger);
+
+            // The same in the legacy folder: passed over for the legacy backup.
+            test::TempDir legacyData;
+            test::TempDir legacyDocuments;
+            const QString legacyOther = legacyData.write("elsewhere.json", stranger);
+            legacyDocuments.write("quran_reader.json.bak", good);
+            if (asLink)
+                ASSERT_TRUE(QFile::link(legacyOther, legacyDocuments.path("quran_reader.json")));
+            else
+                legacyDocuments.write("quran_reader.json", stranger);
+            ReaderStorage legacy(legacyData.path(), [&] { return legacyDocuments.path(); }, clock);
+            wait(legacy.initialize());
+            EXPECT_EQ(legacy.box()->keys(), QStringList{"last_page"});
+        }
     }
 }
 
 TEST_F(ReaderStorageTest, OpeningTheBoxClearsLeftoversOfKilledWrites)
 {
-    appData.write("reader/quran_reader.json", R"({"lastPage":10})");
-    appData.write("reader/quran_reader.json.tmp", R"({"lastPage":1)");
+    appData.write("reader/quran_reader.json", R"({"last_page":10})");
+    appData.write("reader/quran_reader.json.tmp", R"({"last_page":1)");
     appData.write("reader/quran_reader.json.bak.seed", R"({)");
     ReaderStorage storage = make();
     wait(storage.initialize());

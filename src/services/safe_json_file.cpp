@@ -3,6 +3,7 @@
 
 #include "base/atomic_file.h"
 #include "base/log.h"
+#include "base/private_files.h"
 #include "utils/clock.h"
 #include "utils/serial_queue.h"
 
@@ -15,7 +16,11 @@
 #include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace zorva {
 
@@ -47,6 +52,97 @@ std::optional<QString> formatError(const QByteArray& bytes, Json* value, ShapeCh
     return std::nullopt;
 }
 
+namespace {
+
+qsizetype skipJsonSpace(const QByteArray& bytes, qsizetype at)
+{
+    while (at < bytes.size() &&
+           (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\n' || bytes[at] == '\r'))
+        ++at;
+    return at;
+}
+
+// One past the closing quote of the string whose opening quote is at `at`; -1
+// when it never closes.
+qsizetype jsonStringEnd(const QByteArray& bytes, qsizetype at)
+{
+    for (++at; at < bytes.size(); ++at) {
+        if (bytes[at] == '\\')
+            ++at;
+        else if (bytes[at] == '"')
+            return at + 1;
+    }
+    return -1;
+}
+
+// Where the member value that starts at `at` ends: the first ',' or '}' outside
+// its strings and brackets; -1 when there is none. The brackets are only
+// counted, not matched: the value's own decoding judges it.
+qsizetype jsonMemberEnd(const QByteArray& bytes, qsizetype at)
+{
+    qsizetype depth = 0;
+    for (; at < bytes.size(); ++at) {
+        const char c = bytes[at];
+        if (c == '"') {
+            const qsizetype end = jsonStringEnd(bytes, at);
+            if (end < 0)
+                return -1;
+            at = end - 1;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            if (depth == 0)
+                return c == '}' ? at : -1;
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            return at;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+std::optional<Members> objectMembers(const QByteArray& bytes)
+{
+    Members members;
+    qsizetype at = skipJsonSpace(bytes, 0);
+    if (at >= bytes.size() || bytes[at] != '{')
+        return std::nullopt;
+    at = skipJsonSpace(bytes, at + 1);
+    if (at < bytes.size() && bytes[at] == '}')
+        return skipJsonSpace(bytes, at + 1) == bytes.size() ? std::optional<Members>(members) : std::nullopt;
+    while (at < bytes.size()) {
+        if (bytes[at] != '"')
+            return std::nullopt;
+        const qsizetype keyEnd = jsonStringEnd(bytes, at);
+        if (keyEnd < 0)
+            return std::nullopt;
+        Json key;
+        if (formatError(bytes.mid(at, keyEnd - at), &key) || !key.is_string())
+            return std::nullopt;
+        at = skipJsonSpace(bytes, keyEnd);
+        if (at >= bytes.size() || bytes[at] != ':')
+            return std::nullopt;
+        const qsizetype valueStart = at + 1;
+        const qsizetype valueEnd = jsonMemberEnd(bytes, valueStart);
+        if (valueEnd < 0)
+            return std::nullopt;
+        Json value;
+        // Inside the object, the member's value has one level less to spare.
+        if (!formatError(bytes.mid(valueStart, valueEnd - valueStart), &value) && jsonDepth(value) < kMaxJsonDepth)
+            members.emplace_back(key.get<std::string>(), std::move(value));
+        else
+            members.emplace_back(key.get<std::string>(), std::nullopt);
+        at = valueEnd;
+        if (bytes[at] == '}')
+            return skipJsonSpace(bytes, at + 1) == bytes.size() ? std::optional<Members>(std::move(members))
+                                                                : std::nullopt;
+        at = skipJsonSpace(bytes, at + 1);
+    }
+    return std::nullopt;
+}
+
 } // namespace safe_json
 
 namespace {
@@ -75,15 +171,26 @@ QString stampOf(const QDateTime& now)
     return now.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz'Z'"));
 }
 
-// The file's bytes, or nothing when it does not exist.
-std::optional<QByteArray> readIfExists(const QString& path)
+// The file's bytes, or nothing when it does not exist. A symbolic link is never
+// followed (`link` is then set): it names some other file, whose content is not
+// this document, and reading it would make that file the next backup.
+std::optional<QByteArray> readIfExists(const QString& path, bool* link = nullptr)
 {
-    QFile file(path);
-    if (!file.exists())
-        return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!file.exists())
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT)
             return std::nullopt;
+        if (error == ELOOP) {
+            if (link)
+                *link = true;
+            return std::nullopt;
+        }
+        throw FileSystemError(path, QString::fromLocal8Bit(std::strerror(error)), error);
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         throw FileSystemError(path, file.errorString());
     }
     QByteArray bytes = file.readAll();
@@ -107,12 +214,19 @@ struct Decoded {
 Decoded decode(const QString& path, safe_json::ShapeCheck check)
 {
     Decoded decoded;
-    std::optional<QByteArray> bytes = readIfExists(path);
+    bool link = false;
+    std::optional<QByteArray> bytes = readIfExists(path, &link);
+    if (link) {
+        decoded.kind = Decoded::Damaged;
+        decoded.error = QStringLiteral("a symbolic link, not followed");
+        return decoded;
+    }
     if (!bytes)
         return decoded;
     if (std::optional<QString> error = safe_json::formatError(*bytes, &decoded.value, check)) {
         decoded.kind = Decoded::Damaged;
         decoded.error = *error;
+        decoded.bytes = std::move(*bytes);
         return decoded;
     }
     decoded.kind = Decoded::Parsed;
@@ -163,6 +277,10 @@ struct Outcome {
     bool backupMissing = false;
     // The damaged copies a read renamed out of the way, under their new names.
     QStringList setAside;
+    bool rolledBack = false;
+    bool mended = false;
+    QStringList restoredParts;
+    QStringList droppedParts;
 };
 
 void seedBackup(const QString& path, safe_json::ShapeCheck check, Outcome& outcome)
@@ -196,15 +314,18 @@ Outcome captured(Work work)
 void writeSequence(const QString& path, const QByteArray& bytes, bool knownSound, const QString& stamp,
                    safe_json::ShapeCheck check)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (!makePrivateFolders(QFileInfo(path).absolutePath()))
         throw FileSystemError(path, QStringLiteral("cannot create the folder"));
     AtomicFile next(path, stagingOf(path));
     next.write(bytes);
-    if (std::optional<QByteArray> previous = readIfExists(path)) {
+    bool link = false;
+    if (std::optional<QByteArray> previous = readIfExists(path, &link)) {
         if (knownSound || parses(*previous, check))
             writeThrough(backupStagingOf(path), backupOf(path), *previous);
         else
             setAsideWithStamp(path, stamp);
+    } else if (link) {
+        setAsideWithStamp(path, stamp);
     }
     next.commit();
 }
@@ -235,7 +356,16 @@ Outcome seedWork(const QString& path, safe_json::ShapeCheck check)
     return captured([&](Outcome& outcome) { seedBackup(path, check, outcome); });
 }
 
-void readSequence(const QString& path, const QString& stamp, safe_json::ShapeCheck check, Outcome& outcome)
+// A mend's document, when it is one a read would take.
+bool mendAcceptable(const safe_json::Mended& mended, safe_json::ShapeCheck check)
+{
+    if (jsonDepth(mended.value) > kMaxJsonDepth)
+        return false;
+    return !check || !check(mended.value);
+}
+
+void readSequence(const QString& path, const QString& stamp, safe_json::ShapeCheck check, safe_json::Mend mend,
+                  Outcome& outcome)
 {
     Decoded main = decode(path, check);
     if (main.kind == Decoded::Parsed) {
@@ -254,20 +384,40 @@ void readSequence(const QString& path, const QString& stamp, safe_json::ShapeChe
     if (saved.kind == Decoded::Damaged) {
         outcome.logLines << backup + QStringLiteral(": unreadable, set aside: ") + saved.error;
         outcome.setAside << setAsideWithStamp(backup, stamp);
-        return;
     }
-    if (saved.kind == Decoded::Missing)
+    if (mend && main.kind == Decoded::Damaged && !main.bytes.isEmpty()) {
+        const std::optional<Json> older =
+            saved.kind == Decoded::Parsed ? std::optional<Json>(saved.value) : std::nullopt;
+        std::optional<safe_json::Mended> mended = mend(main.bytes, older);
+        if (mended && mendAcceptable(*mended, check)) {
+            // The damaged file stays set aside word for word; the mended one takes
+            // its name, and the backup stays the previous good content.
+            writeThrough(stagingOf(path), path, jsonBytes(mended->value));
+            outcome.nowSound = true;
+            outcome.nowUnsound = false;
+            outcome.logLines << path + QStringLiteral(": mended; from its backup: ") +
+                                    mended->restored.join(QStringLiteral(", ")) + QStringLiteral("; lost: ") +
+                                    mended->dropped.join(QStringLiteral(", "));
+            outcome.mended = true;
+            outcome.restoredParts = std::move(mended->restored);
+            outcome.droppedParts = std::move(mended->dropped);
+            outcome.value = std::move(mended->value);
+            return;
+        }
+    }
+    if (saved.kind != Decoded::Parsed)
         return;
     writeThrough(stagingOf(path), path, saved.bytes);
     outcome.nowSound = true;
     outcome.nowUnsound = false;
+    outcome.rolledBack = main.kind == Decoded::Damaged;
     outcome.logLines << path + QStringLiteral(": restored from its backup");
     outcome.value = std::move(saved.value);
 }
 
-Outcome queuedReadWork(const QString& path, const QString& stamp, safe_json::ShapeCheck check)
+Outcome queuedReadWork(const QString& path, const QString& stamp, safe_json::ShapeCheck check, safe_json::Mend mend)
 {
-    return captured([&](Outcome& outcome) { readSequence(path, stamp, check, outcome); });
+    return captured([&](Outcome& outcome) { readSequence(path, stamp, check, mend, outcome); });
 }
 
 Outcome removeWork(const QString& path)
@@ -284,6 +434,19 @@ Outcome leftoversWork(const QString& path)
     return captured([&](Outcome&) { safe_json::removeLeftovers(path); });
 }
 
+safe_json::ReadResult readResultOf(Outcome outcome)
+{
+    safe_json::ReadResult result;
+    result.lost = !outcome.setAside.isEmpty() && !outcome.value;
+    result.value = std::move(outcome.value);
+    result.setAside = std::move(outcome.setAside);
+    result.rolledBack = outcome.rolledBack;
+    result.mended = outcome.mended;
+    result.restoredParts = std::move(outcome.restoredParts);
+    result.droppedParts = std::move(outcome.droppedParts);
+    return result;
+}
+
 // Back on the UI thread: log, update the known-good set, and pass on the failure.
 safe_json::ReadResult settleRead(Outcome outcome, const QString& canonical)
 {
@@ -295,8 +458,7 @@ safe_json::ReadResult settleRead(Outcome outcome, const QString& canonical)
         soundPaths().insert(canonical);
     if (outcome.error)
         std::rethrow_exception(outcome.error);
-    const bool lost = !outcome.setAside.isEmpty() && !outcome.value;
-    return safe_json::ReadResult{std::move(outcome.value), lost, std::move(outcome.setAside)};
+    return readResultOf(std::move(outcome));
 }
 
 std::optional<Json> settle(Outcome outcome, const QString& canonical)
@@ -328,11 +490,12 @@ std::function<QCoro::Task<>()> seedAction(QString path, QString canonical, safe_
 }
 
 std::function<QCoro::Task<safe_json::ReadResult>()> queuedReadAction(QString path, QString canonical, Clock* clock,
-                                                                     safe_json::ShapeCheck check)
+                                                                     safe_json::ShapeCheck check,
+                                                                     safe_json::Mend mend)
 {
-    return [path, canonical, clock, check]() -> QCoro::Task<safe_json::ReadResult> {
+    return [path, canonical, clock, check, mend]() -> QCoro::Task<safe_json::ReadResult> {
         const QString stamp = stampOf(clock->now());
-        co_return settleRead(co_await QtConcurrent::run(queuedReadWork, path, stamp, check), canonical);
+        co_return settleRead(co_await QtConcurrent::run(queuedReadWork, path, stamp, check, mend), canonical);
     };
 }
 
@@ -348,7 +511,8 @@ std::function<QCoro::Task<>()> leftoversAction(QString path, QString canonical)
     };
 }
 
-QCoro::Task<safe_json::ReadResult> readAt(QString path, QString canonical, Clock* clock, safe_json::ShapeCheck check)
+QCoro::Task<safe_json::ReadResult> readAt(QString path, QString canonical, Clock* clock, safe_json::ShapeCheck check,
+                                          safe_json::Mend mend)
 {
     // Not queued: every change of the main file is a rename of a complete file,
     // so this sees the old or the new document, never a mixture.
@@ -362,7 +526,8 @@ QCoro::Task<safe_json::ReadResult> readAt(QString path, QString canonical, Clock
         result.value = std::move(value);
         co_return result;
     }
-    co_return co_await queues().run<safe_json::ReadResult>(canonical, queuedReadAction(path, canonical, clock, check));
+    co_return co_await queues().run<safe_json::ReadResult>(canonical,
+                                                           queuedReadAction(path, canonical, clock, check, mend));
 }
 
 } // namespace
@@ -375,7 +540,7 @@ void safe_json::setAside(const QString& path, const QDateTime& now)
 QString safe_json::setAsideBytes(const QString& path, const QByteArray& bytes, const QDateTime& now)
 {
     const QString target = setAsideName(path, stampOf(now));
-    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+    if (!makePrivateFolders(QFileInfo(target).absolutePath()))
         throw FileSystemError(target, QStringLiteral("cannot create the folder"));
     AtomicFile file(target);
     file.write(bytes);
@@ -383,14 +548,13 @@ QString safe_json::setAsideBytes(const QString& path, const QByteArray& bytes, c
     return target;
 }
 
-safe_json::ReadResult safe_json::readNow(const QString& path, const QDateTime& now, ShapeCheck check)
+safe_json::ReadResult safe_json::readNow(const QString& path, const QDateTime& now, ShapeCheck check, Mend mend)
 {
     Outcome outcome;
-    readSequence(path, stampOf(now), check, outcome);
+    readSequence(path, stampOf(now), check, mend, outcome);
     for (const QString& line : std::as_const(outcome.logLines))
         logLine(line);
-    const bool lost = !outcome.setAside.isEmpty() && !outcome.value;
-    return ReadResult{std::move(outcome.value), lost, std::move(outcome.setAside)};
+    return readResultOf(std::move(outcome));
 }
 
 void safe_json::writeNow(const QString& path, const QByteArray& bytes, bool knownSound, const QDateTime& now,
@@ -425,11 +589,12 @@ void safe_json::removeLeftovers(const QString& path)
     }
 }
 
-SafeJsonFile::SafeJsonFile(QString path, Clock& clock, safe_json::ShapeCheck check)
+SafeJsonFile::SafeJsonFile(QString path, Clock& clock, safe_json::ShapeCheck check, safe_json::Mend mend)
     : m_path(QDir::cleanPath(QFileInfo(path).absoluteFilePath()))
     , m_canonical(m_path)
     , m_clock(clock)
     , m_check(check)
+    , m_mend(mend)
 {
 }
 
@@ -451,13 +616,13 @@ QCoro::Task<> SafeJsonFile::write(const Json& document)
 
 QCoro::Task<std::optional<Json>> SafeJsonFile::read()
 {
-    safe_json::ReadResult result = co_await readAt(m_path, m_canonical, &m_clock, m_check);
+    safe_json::ReadResult result = co_await readAt(m_path, m_canonical, &m_clock, m_check, m_mend);
     co_return std::move(result.value);
 }
 
 QCoro::Task<safe_json::ReadResult> SafeJsonFile::readReporting()
 {
-    return readAt(m_path, m_canonical, &m_clock, m_check);
+    return readAt(m_path, m_canonical, &m_clock, m_check, m_mend);
 }
 
 QCoro::Task<> SafeJsonFile::remove()

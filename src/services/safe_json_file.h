@@ -11,8 +11,9 @@
 //   P.unreadable-<stamp>[-n]  a damaged P or P.bak, renamed out of the way (never deleted);
 //                             stamp = UTC yyyyMMddTHHmmsszzzZ
 //
-// Damaged means: not strict UTF-8, not one JSON document (see parseJson), or
-// refused by the document's shape check.
+// Damaged means: not strict UTF-8, not one JSON document (see parseJson),
+// refused by the document's shape check, or a symbolic link (never followed: it
+// names some other file, whose content is not this document).
 //
 // All operations on one path run one after another on a process-wide queue, so
 // any number of SafeJsonFile values for one path may exist at once. The file work
@@ -28,6 +29,9 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace zorva {
 
@@ -41,6 +45,27 @@ namespace safe_json {
 using ShapeCheck = std::optional<QString> (*)(const Json& value);
 // The shape of most stored documents: a JSON object.
 std::optional<QString> requireObject(const Json& value);
+
+// A damaged object document's top-level members, each decoded on its own under
+// the strict rules: nothing for a member whose value does not decode (a number
+// out of range, a bad string, too deep). Nothing at all when the bytes are not
+// the outline of one object (unbalanced, truncated, text after it, a key that
+// does not decode). In the file's order.
+using Members = std::vector<std::pair<std::string, std::optional<Json>>>;
+std::optional<Members> objectMembers(const QByteArray& bytes);
+
+// What a document's own mend made of a damaged main file: the value that takes
+// its place, and the parts of it that could not be kept as they stood.
+struct Mended {
+    Json value;
+    // Parts taken from the backup, one write older.
+    QStringList restored;
+    // Parts with no readable copy left.
+    QStringList dropped;
+};
+// Builds the document from a damaged main file's bytes and the backup's value
+// (none when missing or damaged); nothing when it cannot. Runs on worker threads.
+using Mend = std::optional<Mended> (*)(const QByteArray& damaged, const std::optional<Json>& backup);
 
 // Why the bytes are no document (not strict UTF-8, not JSON under parseJson's
 // rules, or refused by `check`); nothing when they decode, and the value then
@@ -65,8 +90,15 @@ struct ReadResult {
     bool lost = false;
     // The damaged copies set aside by this read, under their new names.
     QStringList setAside;
+    // The main file was damaged and the backup, one write older, took its place
+    // whole: the last write is gone.
+    bool rolledBack = false;
+    // The main file was damaged and the document's mend kept what it could of it.
+    bool mended = false;
+    QStringList restoredParts;
+    QStringList droppedParts;
 };
-ReadResult readNow(const QString& path, const QDateTime& now, ShapeCheck check);
+ReadResult readNow(const QString& path, const QDateTime& now, ShapeCheck check, Mend mend = nullptr);
 // `knownSound`: the main file is known to hold a good document (it was read or
 // written by the caller), so it becomes the backup without being decoded again.
 void writeNow(const QString& path, const QByteArray& bytes, bool knownSound, const QDateTime& now,
@@ -84,7 +116,10 @@ class SafeJsonFile {
 public:
     // `clock` names the set-aside files; it must outlive the operations. `check`
     // is the document's shape (see safe_json::ShapeCheck); none accepts any JSON.
-    explicit SafeJsonFile(QString path, Clock& clock, safe_json::ShapeCheck check = nullptr);
+    // `mend`, when given, makes what it can of a damaged main file before the
+    // backup is used whole.
+    explicit SafeJsonFile(QString path, Clock& clock, safe_json::ShapeCheck check = nullptr,
+                          safe_json::Mend mend = nullptr);
     explicit SafeJsonFile(QString path);
 
     QString path() const { return m_path; }
@@ -110,6 +145,7 @@ private:
     QString m_canonical;
     Clock& m_clock;
     safe_json::ShapeCheck m_check;
+    safe_json::Mend m_mend;
 };
 
 } // namespace zorva

@@ -8,7 +8,10 @@
 #include "support/wait.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace zorva {
 namespace {
@@ -337,6 +340,31 @@ TEST_F(SafeJsonFileTest, RemoveLeftoversTouchesOnlyThisDocumentsLeftovers)
     wait(SafeJsonFile(dir.path("doc.json"), clock).removeLeftovers());
     EXPECT_EQ(files(), (QStringList{"doc.json", "doc.json.bak", "doc.json.unreadable-x", "doc.jsonAb12Cd",
                                     "other.json.tmp"}));
+}
+
+mode_t storedModeOf(const QString& path)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+    return status.st_mode & 07777;
+}
+
+// Settings, profiles and the reader's box are their user's alone, under the
+// usual 022 mask too: the documents, their backups and the folders made for them.
+TEST_F(SafeJsonFileTest, DocumentsBackupsAndTheirFoldersArePrivate)
+{
+    const mode_t mask = ::umask(022);
+    SafeJsonFile file(dir.path("data/profiles/a.data.json"), clock);
+    wait(file.write(Json{{"v", 1}}));
+    wait(file.write(Json{{"v", 2}}));
+    safe_json::writeNow(dir.path("data/settings/settings.json"), "{}", false, clock.now(), nullptr);
+    safe_json::writeNow(dir.path("data/settings/settings.json"), "{\"a\":1}", false, clock.now(), nullptr);
+    ::umask(mask);
+    for (const char* folder : {"data", "data/profiles", "data/settings"})
+        EXPECT_EQ(storedModeOf(dir.path(folder)), mode_t(0700)) << folder;
+    for (const char* document : {"data/profiles/a.data.json", "data/profiles/a.data.json.bak",
+                                 "data/settings/settings.json", "data/settings/settings.json.bak"})
+        EXPECT_EQ(storedModeOf(dir.path(document)), mode_t(0600)) << document;
 }
 
 } // namespace

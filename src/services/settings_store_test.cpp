@@ -6,6 +6,9 @@
 #include "support/wait.h"
 #include "utils/json.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -296,6 +299,46 @@ TEST_F(SettingsStoreTest, DamagedSettingsAreRestoredFromTheirLastGoodCopy)
         EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(SettingsStore::kFileName + ".unreadable-20260301T120000000Z")));
         EXPECT_EQ(parseJson(dir.read(QString::number(row - 1) + "/" + SettingsStore::kFileName)),
                   Json::parse(R"({"a":"1"})"));
+    }
+}
+
+// Another store's file, or a link to any JSON file, is not the settings: it is set
+// aside for the last good copy, which stays the backup after the next write, and
+// the file a link named is never written through.
+TEST_F(SettingsStoreTest, AStandInFileOrALinkIsNotTakenForTheSettings)
+{
+    const QByteArray good = R"({"a":"1"})";
+    const QByteArray strangers[] = {
+        R"({"tasbih":{"n":4},"_sections":{"tasbih":20}})",
+        R"({"last_page":12,"bookmarks":[1,2]})",
+        R"({"formatVersion":1,"profiles":[],"activeId":null})",
+        good,
+    };
+    int row = 0;
+    for (const QByteArray& stranger : strangers) {
+        // The last one is good settings, but only a link to them.
+        for (const bool asLink : {false, true}) {
+            if (!asLink && stranger == good)
+                continue;
+            SCOPED_TRACE(stranger.toStdString() + (asLink ? " (a link to it)" : ""));
+            const QString folder = QString::number(row++);
+            const QString other = dir.write(folder + "-other.json", stranger);
+            const QString main = folder + "/" + SettingsStore::kFileName;
+            dir.write(main + ".bak", good);
+            if (asLink)
+                ASSERT_TRUE(QFile::link(other, dir.path(main)));
+            else
+                dir.write(main, stranger);
+            SettingsStore reader(dir.path(folder), clock);
+            wait(reader.ensureLoaded());
+            EXPECT_EQ(reader.readString("a"), QString("1"));
+            EXPECT_FALSE(reader.has("last_page"));
+            EXPECT_EQ(QFileInfo(dir.path(main + ".unreadable-20260301T120000000Z")).isSymLink(), asLink);
+            wait(reader.writeString("b", "2"));
+            EXPECT_EQ(dir.read(main + ".bak"), good);
+            EXPECT_FALSE(QFileInfo(dir.path(main)).isSymLink());
+            EXPECT_EQ(dir.read(folder + "-other.json"), stranger);
+        }
     }
 }
 

@@ -276,7 +276,7 @@ TEST_F(JsonFilesFuzzTest, ProfileFiles)
 TEST_F(JsonFilesFuzzTest, ReaderBoxAndLegacyCopy)
 {
     ASSERT_TRUE(root.isValid());
-    const Json box = Json{{"lastPage", 604}, {"bookmarks", Json::array({1, 2})}, {"hints", {{"swipe", true}}}};
+    const Json box = Json{{"last_page", 604}, {"bookmarks", Json::array({1, 2})}, {"hints", {{"swipe", true}}}};
     Json backup = box;
     backup["fuzz"] = "backup";
 
@@ -295,7 +295,7 @@ TEST_F(JsonFilesFuzzTest, ReaderBoxAndLegacyCopy)
         ReaderStorage storage(folder, [documents] { return documents; }, clock);
         acceptedOrRefused<NoRefusal>("reader box", round, [&] {
             wait(storage.initialize());
-            wait(storage.box()->put("lastPage", 1));
+            wait(storage.box()->put("last_page", 1));
         });
         ASSERT_NE(storage.box(), nullptr) << round;
         const bool fromBackup = storage.box()->get("fuzz") == Json("backup");

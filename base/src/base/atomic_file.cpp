@@ -1,6 +1,7 @@
 #include "base/atomic_file.h"
 
 #include "base/file_system_error.h"
+#include "base/private_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,12 +33,13 @@ QString randomSuffix()
     throw FileSystemError(path, QString::fromLocal8Bit(std::strerror(error)), error);
 }
 
-// A replaced file keeps its permissions, as it does with QSaveFile.
+// A replaced file keeps its user's permissions, as it does with QSaveFile; group
+// and other access, which files written before were given, are not carried over.
 void keepModeOf(const QString& target, int fd)
 {
     struct stat status {};
     if (::stat(QFile::encodeName(target).constData(), &status) == 0)
-        (void)::fchmod(fd, status.st_mode & 07777);
+        (void)::fchmod(fd, status.st_mode & 0700);
 }
 
 } // namespace
@@ -111,7 +113,7 @@ void renameOver(const QString& from, const QString& to)
 void writeFileAtomic(const QString& path, const QByteArray& bytes)
 {
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
+    if (!makePrivateFolders(info.absolutePath()))
         throw FileSystemError(path, QStringLiteral("cannot create the folder"));
     AtomicFile file(path);
     file.write(bytes);

@@ -1,7 +1,8 @@
 #pragma once
 // Atomic file writes: the bytes go to a temporary file in the same folder, which
 // is flushed to the disk and then takes the target's name, so a crash leaves the
-// old file or the new one, never a part of either. Failures throw
+// old file or the new one, never a part of either. New files are 0600; a
+// replaced file keeps its user's permissions only. Failures throw
 // FileSystemError with the system's error code, so a full disk can be told.
 
 #include "base/file_writer.h"
@@ -49,7 +50,7 @@ private:
 // Gives the file at `from` the name `to` in one step, replacing a file there.
 void renameOver(const QString& from, const QString& to);
 
-// The whole file written at once; the parent folder is made when needed.
+// The whole file written at once; the parent folders are made (0700) when needed.
 void writeFileAtomic(const QString& path, const QByteArray& bytes);
 
 // The whole file, or nothing when it does not exist or cannot be read.

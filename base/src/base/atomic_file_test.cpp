@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace zorva {
 namespace {
@@ -100,13 +101,19 @@ TEST(AtomicFile, KeepingAnExistingFileDropsTheNewOne)
     EXPECT_EQ(filesUnder(dir.path()), QStringList{QStringLiteral("cover.jpg")});
 }
 
-TEST(AtomicFile, AReplacedFileKeepsItsPermissions)
+// The user's own bits stay as they were; what group and others were given (by an
+// older version, which made files 0644) is not carried over.
+TEST(AtomicFile, AReplacedFileKeepsItsUsersPermissionsOnly)
 {
     TempDir dir;
     const QString target = dir.write(QStringLiteral("prayer.json"), "{}");
-    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
-    writeFileAtomic(target, "[]");
-    EXPECT_EQ(modeOf(target), mode_t(0640));
+    for (const auto& [before, after] : {std::pair<mode_t, mode_t>{0640, 0600}, {0644, 0600}, {0400, 0400}}) {
+        SCOPED_TRACE(before);
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), before), 0);
+        writeFileAtomic(target, "[]");
+        EXPECT_EQ(modeOf(target), after);
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+    }
     EXPECT_EQ(dir.read(QStringLiteral("prayer.json")), QByteArray("[]"));
 }
 

@@ -65,7 +65,7 @@ int enterFolder(int parent, const QByteArray& name, const QString& shownPath)
     } else if (errno != ENOENT) {
         failWriterAt(shownPath, errno);
     }
-    if (::mkdirat(parent, name.constData(), 0755) != 0 && errno != EEXIST)
+    if (::mkdirat(parent, name.constData(), 0700) != 0 && errno != EEXIST)
         failWriterAt(shownPath, errno);
     fd = openFolderNoFollow(parent, name);
     if (fd < 0)
@@ -87,7 +87,7 @@ FileWriter::FileWriter(const QString& path, Mode mode, WriteCall writeCall) : m_
     case Mode::append: flags |= O_APPEND; break;
     case Mode::createNew: flags |= O_EXCL; break;
     }
-    m_fd = ::open(QFile::encodeName(path).constData(), flags, 0644);
+    m_fd = ::open(QFile::encodeName(path).constData(), flags, 0600);
     if (m_fd < 0)
         fail(errno);
 }
@@ -127,7 +127,7 @@ FileWriter FileWriter::createBelow(const QString& folder, const QString& relativ
     const QByteArray name = QFile::encodeName(parts.last());
     if (::unlinkat(dir.get(), name.constData(), 0) != 0 && errno != ENOENT)
         failWriterAt(shownPath, errno);
-    const int fd = ::openat(dir.get(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = ::openat(dir.get(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         failWriterAt(shownPath, errno);
     return FileWriter(fd, shownPath, std::move(writeCall));

@@ -22,13 +22,15 @@ public:
     // createNew fails (EEXIST) when something is at the path already.
     enum class Mode { truncate, append, createNew };
 
-    // Opens the file at path, creating it. Throws FileSystemError.
+    // Opens the file at path, creating it readable by its user only (0600).
+    // Throws FileSystemError.
     FileWriter(const QString& path, Mode mode, WriteCall writeCall = {});
 
     // A new file at a relative slash path below a folder; missing folders on the
     // way are made. No link is ever followed: a link (or a file) where a folder
     // belongs is replaced by a real folder, and whatever was at the path itself
     // is unlinked first, so nothing outside the folder can be written through it.
+    // Folders made on the way are 0700, the file 0600.
     // Throws FileSystemError.
     static FileWriter createBelow(const QString& folder, const QString& relativePath, WriteCall writeCall = {});
 

@@ -515,6 +515,8 @@ Json JournalFile::toJson() const
         object["lockUntil"] = journalMillis(*waitUntil);
     if (remindedUntil)
         object["remindedUntil"] = journalMillis(*remindedUntil);
+    if (vault && lockSeal)
+        object["lockSeal"] = toStd(*lockSeal);
     return object;
 }
 
@@ -550,6 +552,8 @@ JournalFile JournalFile::fromJson(const Json& object)
         file.waitUntil = journalTimeFromMillis(*found);
     if (const auto found = object.find("remindedUntil"); found != object.end())
         file.remindedUntil = journalTimeFromMillis(*found);
+    if (const auto found = object.find("lockSeal"); file.vault && found != object.end() && found->is_string())
+        file.lockSeal = fromStd(found->get<std::string>());
     return file;
 }
 

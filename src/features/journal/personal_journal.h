@@ -145,6 +145,9 @@ struct JournalFile {
     int fails = 0;
     std::optional<QDateTime> waitUntil;
     std::optional<QDateTime> remindedUntil;
+    // The wrong-code count and wait sealed with this computer's data-protection
+    // key (base64), bound to the vault: the plain count beside it can be edited.
+    std::optional<QString> lockSeal;
 
     bool operator==(const JournalFile&) const = default;
 

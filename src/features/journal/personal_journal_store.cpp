@@ -4,6 +4,7 @@
 #include "profiles/profile_tool_data.h"
 #include "base/async.h"
 #include "utils/clock.h"
+#include "utils/crypto.h"
 #include "base/log.h"
 #include "utils/serial_queue.h"
 
@@ -26,6 +27,56 @@ std::shared_ptr<SerialQueue> journalWriting()
 
 qint64 journalLastId = 0;
 
+bool journalSealingReady(const JournalCountSealing& sealing)
+{
+    return sealing.ready && sealing.seal && sealing.open && sealing.ready();
+}
+
+// What a sealed count belongs to: this vault and no other, so a count sealed for
+// an earlier vault (or another journal) does not fit.
+QByteArray journalCountBinding(const JournalFile& file)
+{
+    return crypto::sha256(jsonBytes(*file.vault)).toBase64();
+}
+
+// The file with the count it can prove: the sealed one when it opens and fits the
+// vault, else the unproven count. The plain count can only raise either.
+JournalFile journalWithProvenCount(JournalFile file, const JournalCountSealing& sealing, const QDateTime& now)
+{
+    if (!file.isSealed() || !journalSealingReady(sealing))
+        return file;
+    std::optional<Json> payload;
+    if (file.lockSeal) {
+        if (const std::optional<QByteArray> plain = sealing.open(QByteArray::fromBase64(file.lockSeal->toLatin1())))
+            payload = tryParseJson(*plain);
+    }
+    if (payload && payload->is_object() && jsonString(*payload, "vault") == QString::fromLatin1(journalCountBinding(file))) {
+        const qint64 fails = jsonInt(*payload, "fails").value_or(0);
+        file.fails = std::max(file.fails, fails >= 1 ? int(std::min<qint64>(fails, 1 << 30)) : 0);
+        if (const auto until = payload->find("until"); until != payload->end()) {
+            if (const std::optional<QDateTime> sealedUntil = journalTimeFromMillis(*until))
+                file.waitUntil = file.waitUntil ? std::max(*file.waitUntil, *sealedUntil) : *sealedUntil;
+        }
+        return file;
+    }
+    file.fails = std::max(file.fails, kUnprovenJournalFails);
+    const QDateTime unprovenUntil = now.addSecs(journalBackoffFor(file.fails).count());
+    file.waitUntil = file.waitUntil ? std::max(*file.waitUntil, unprovenUntil) : unprovenUntil;
+    return file;
+}
+
+Json journalEncodedWithSealedCount(JournalFile file, const JournalCountSealing& sealing)
+{
+    if (file.isSealed() && journalSealingReady(sealing)) {
+        Json payload = Json::object();
+        payload["fails"] = file.fails;
+        payload["until"] = file.waitUntil ? Json(journalMillis(*file.waitUntil)) : Json(nullptr);
+        payload["vault"] = journalCountBinding(file).toStdString();
+        file.lockSeal = QString::fromLatin1(sealing.seal(jsonBytes(payload)).toBase64());
+    }
+    return file.toJson();
+}
+
 } // namespace
 
 PersonalJournalStore::PersonalJournalStore(ProfileToolData& profiles, Clock& clock, QObject* parent)
@@ -35,11 +86,24 @@ PersonalJournalStore::PersonalJournalStore(ProfileToolData& profiles, Clock& clo
 
 PersonalJournalStore::PersonalJournalStore(ProfileToolData& profiles, Clock& clock, int newKeyIterations,
                                            QObject* parent)
+    : PersonalJournalStore(profiles, clock, newKeyIterations, JournalCountSealing{}, parent)
+{
+}
+
+PersonalJournalStore::PersonalJournalStore(ProfileToolData& profiles, Clock& clock, int newKeyIterations,
+                                           JournalCountSealing sealing, QObject* parent)
     : Observable(parent), m_clock(clock), m_newKeyIterations(newKeyIterations),
       m_section(*this, profiles, [this] { notifyChanged(); },
                 {.section = kSection,
                  .logTag = QStringLiteral("[journal]"),
                  .chain = journalWriting(),
+                 // Every read of the stored journal, for a load or inside a write,
+                 // takes the count it can prove; every write seals the count it leaves.
+                 .decode =
+                     [sealing, clock = &clock](const Json& value) {
+                         return journalWithProvenCount(JournalFile::fromJson(value), sealing, clock->now());
+                     },
+                 .encode = [sealing](const JournalFile& file) { return journalEncodedWithSealedCount(file, sealing); },
                  .reset =
                      [this] {
                          m_key.reset();

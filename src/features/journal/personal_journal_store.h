@@ -10,11 +10,13 @@
 #include "profiles/profile_section_store.h"
 #include "utils/observable.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QDateTime>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zorva {
@@ -23,6 +25,21 @@ class Clock;
 class ProfileToolData;
 
 enum class PersonalDuaUnlock { opened, wrong, wait };
+
+// Seals the journal's wrong-code count with the computer's data-protection key,
+// so editing the profile file cannot reset the wait. Where no secret service runs
+// (`ready` false or empty) the count stays as the file holds it.
+struct JournalCountSealing {
+    std::function<bool()> ready;
+    std::function<QByteArray(const QByteArray& plain)> seal;
+    // Nothing when the blob does not open under this computer's key.
+    std::function<std::optional<QByteArray>(const QByteArray& blob)> open;
+};
+
+// A sealed journal whose sealed count is missing, altered, another vault's or
+// sealed on another computer counts as this many wrong codes, its wait running
+// from when it was read: an edit never buys a guess without a wait.
+inline constexpr int kUnprovenJournalFails = 5;
 
 class PersonalJournalStore : public Observable {
     Q_OBJECT
@@ -33,6 +50,8 @@ public:
     // newKeyIterations: the key-derivation count of passcodes set from now on; a sealed
     // journal always opens with the count it stores.
     PersonalJournalStore(ProfileToolData& profiles, Clock& clock, int newKeyIterations, QObject* parent = nullptr);
+    PersonalJournalStore(ProfileToolData& profiles, Clock& clock, int newKeyIterations, JournalCountSealing sealing,
+                         QObject* parent = nullptr);
 
     Clock& clock() const { return m_clock; }
     bool isLoaded() const { return m_section.loaded(); }

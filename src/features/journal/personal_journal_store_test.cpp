@@ -10,6 +10,7 @@
 #include "support/gate.h"
 #include "support/log_capture.h"
 #include "support/wait.h"
+#include "platform/data_protection.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,84 @@ TEST_F(JournalStoreTest, WrongCodesWaitLongerAndTheWaitOutlivesARestart)
     EXPECT_EQ(test::wait(store->unlock(u"2580"_qs)), PersonalDuaUnlock::opened);
     EXPECT_FALSE(section().contains("lockFails"));
     EXPECT_FALSE(section().contains("lockUntil"));
+}
+
+// The wrong-code count sealed with a computer's data-protection key, as the
+// application wires it; `key` stands for that computer's key.
+JournalCountSealing journalTestSealing(QByteArray key)
+{
+    return JournalCountSealing{
+        [] { return true; },
+        [key](const QByteArray& plain) { return KeySealing::seal(key, plain, KeySealing::kJournalCountPurpose); },
+        [key](const QByteArray& blob) -> std::optional<QByteArray> {
+            try {
+                return KeySealing::open(key, blob, KeySealing::kJournalCountPurpose);
+            } catch (const DataProtectionException&) {
+                return std::nullopt;
+            }
+        }};
+}
+
+// Editing the profile file does not reset the wait: the plain count is only a
+// copy, and a sealed count that is gone, altered or from another computer counts
+// as five wrong codes with their wait.
+TEST_F(JournalStoreTest, AnEditedWrongCodeCountDoesNotResetTheWait)
+{
+    const QByteArray key(32, 'k');
+    const auto sealedStore = [this](const QByteArray& with) {
+        auto made = std::make_unique<PersonalJournalStore>(data, clock, kStoreKeyIterations, journalTestSealing(with));
+        test::settle();
+        return made;
+    };
+    store = sealedStore(key);
+    sealWith("2580");
+    store->lock();
+    for (int i = 1; i <= 5; ++i)
+        test::wait(store->unlock(u"0000"_qs));
+    clock.advance(std::chrono::seconds(31));
+    EXPECT_EQ(test::wait(store->unlock(u"0000"_qs)), PersonalDuaUnlock::wait);
+    ASSERT_EQ(store->waitRemaining(), std::chrono::seconds(60));
+    ASSERT_TRUE(section().contains("lockSeal"));
+    const Json counted = section();
+
+    struct Edit {
+        const char* name;
+        std::function<void(Json&)> apply;
+        QByteArray readWith;
+        std::chrono::seconds wait;
+    };
+    const QByteArray otherComputer(32, 'o');
+    const Edit edits[] = {
+        {"the plain count and wait removed", [](Json& s) { s.erase("lockFails"), s.erase("lockUntil"); }, key,
+         std::chrono::seconds(60)},
+        {"the plain count set to nought", [](Json& s) { s["lockFails"] = 0, s["lockUntil"] = 0; }, key,
+         std::chrono::seconds(60)},
+        {"everything about the count removed",
+         [](Json& s) { s.erase("lockFails"), s.erase("lockUntil"), s.erase("lockSeal"); }, key,
+         std::chrono::seconds(30)},
+        // The plain count, left as it was, can still raise an unproven one.
+        {"the seal altered", [](Json& s) { s["lockSeal"] = "AQID" + s["lockSeal"].get<std::string>().substr(4); },
+         key, std::chrono::seconds(60)},
+        {"read on another computer, the plain count removed",
+         [](Json& s) { s.erase("lockFails"), s.erase("lockUntil"); }, otherComputer, std::chrono::seconds(30)},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        Json edited = counted;
+        edit.apply(edited);
+        data.sections[{kJournalProfile, PersonalJournalStore::kSection}] = edited;
+        store = sealedStore(edit.readWith);
+        EXPECT_EQ(store->waitRemaining(), edit.wait);
+        EXPECT_EQ(test::wait(store->unlock(u"2580"_qs)), PersonalDuaUnlock::wait);
+        EXPECT_FALSE(store->isOpen());
+    }
+
+    // Once the wait is over, the right code opens and clears the sealed count too.
+    clock.advance(std::chrono::seconds(31));
+    EXPECT_EQ(test::wait(store->unlock(u"2580"_qs)), PersonalDuaUnlock::opened);
+    store->lock();
+    store = sealedStore(otherComputer);
+    EXPECT_EQ(store->waitRemaining(), std::chrono::seconds(0));
 }
 
 TEST_F(JournalStoreTest, AWrongCodeNeverTouchesTheSealedContent)

@@ -40,6 +40,25 @@ QString ProfileLossNotices::messageOf(const ProfileDataLoss& loss, const Profile
     case ProfileDataLoss::Kind::IndexRebuilt:
         message = l10n.profileLossIndexRebuilt();
         break;
+    case ProfileDataLoss::Kind::RolledBack:
+        message = l10n.profileLossRolledBack();
+        break;
+    case ProfileDataLoss::Kind::Sections: {
+        message = l10n.profileLossSections();
+        const QString separator = QStringLiteral(", ");
+        // Section names are the data's own keys: isolated left to right like the paths.
+        const auto names = [&separator](const QStringList& sections) {
+            return QChar(0x2066) + sections.join(separator) + QChar(0x2069);
+        };
+        if (!loss.restoredSections.isEmpty())
+            message += QChar(QChar::LineSeparator) + l10n.profileLossSectionsRestored() + QLatin1Char(' ') +
+                       names(loss.restoredSections);
+        if (!loss.droppedSections.isEmpty())
+            message += QChar(QChar::LineSeparator) + l10n.profileLossSectionsDropped() + QLatin1Char(' ') +
+                       names(loss.droppedSections);
+        message += QChar(QChar::LineSeparator) + l10n.profileLossSectionsFile();
+        break;
+    }
     }
     if (!loss.profileId.isEmpty()) {
         QString name = loss.profileId;

@@ -95,6 +95,52 @@ TEST_P(ProfileLossNoticesTest, EachLossIsToldWithItsFilesOneAtATime)
     EXPECT_EQ(test::topDialog(window.get()), nullptr);
 }
 
+// A roll-back to the backup loses the last change: the user hears of it, and of
+// which sections went back or are gone when the rest of the file was kept.
+TEST_P(ProfileLossNoticesTest, ARollBackAndALostSectionAreTold)
+{
+    test::wait(manager.load(&store));
+    std::unique_ptr<QWidget> window = showWindow(QSize(900, 700));
+    ProfileLossNotices notices(manager, window.get());
+    notices.start();
+    const QString id = manager.activeId().value();
+    test::wait(manager.writeToolData(id, "personalJournal", Json{{"n", 1}}));
+    test::wait(manager.writeToolData(id, "personalJournal", Json{{"n", 2}}));
+    dir.write(id + ".data.json", "{\"personalJournal\":");
+    EXPECT_EQ(test::wait(manager.readToolData(id, "personalJournal")), (Json{{"n", 1}}));
+    ZorvaNotice* notice = test::waitForNotice(window.get());
+    ASSERT_NE(notice, nullptr);
+    const QStringList lines = notice->messageText()->text().split(QChar::LineSeparator);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[1].startsWith(text("This profile's saved data was damaged, so its backup copy, saved one change earlier",
+                                         "تلفت بيانات هذا الملف المحفوظة، فحلّت محلّها نسختها الاحتياطية")))
+        << lines[1].toStdString();
+    EXPECT_EQ(lines[2], isolated(dir.path(id + ".data.json.unreadable-20260301T120000000Z")));
+    shoot(*window, QStringLiteral("profile_loss_rolled_back"));
+    notice->closeButton()->click();
+    test::settle();
+
+    dir.write(id + ".data.json",
+              "{\"personalJournal\":{\"n\":3},\"tasbih\":{\"x\":1e400},\"zakat\":{\"z\":-1e400},\"_sections\":{}}");
+    test::wait(manager.writeToolData(id, "khatmahs", Json{{"k", 1}}));
+    ZorvaNotice* next = test::waitForNotice(window.get());
+    ASSERT_NE(next, nullptr);
+    const QStringList sectionLines = next->messageText()->text().split(QChar::LineSeparator);
+    ASSERT_EQ(sectionLines.size(), 5);
+    EXPECT_EQ(sectionLines[1], text("Part of this profile's saved data was damaged. Everything else was kept as it was.",
+                                    "تلف جزء من بيانات هذا الملف المحفوظة، وبقي كل ما سواه كما كان."));
+    EXPECT_EQ(sectionLines[2], text("Could not be recovered and are no longer shown:", "تعذّر استرجاعها فلم تعد ظاهرة:") +
+                                   QLatin1Char(' ') + isolated("tasbih, zakat"));
+    EXPECT_TRUE(sectionLines[3].startsWith(text("The damaged copy was set aside unchanged", "نُقلت النسخة التالفة")));
+    EXPECT_EQ(sectionLines[4], isolated(dir.path(id + ".data.json.unreadable-20260301T120000000Z-1")));
+    // Kept: the newest journal section, and the change that followed.
+    EXPECT_EQ(test::wait(manager.readToolData(id, "personalJournal")), (Json{{"n", 3}}));
+    EXPECT_EQ(test::wait(manager.readToolData(id, "khatmahs")), (Json{{"k", 1}}));
+    shoot(*window, QStringLiteral("profile_loss_sections"));
+    next->closeButton()->click();
+    test::settle();
+}
+
 ZORVA_IN_BOTH_DIRECTIONS(ProfileLossNoticesTest);
 
 } // namespace
