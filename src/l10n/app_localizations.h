@@ -146,6 +146,8 @@ public:
     QString khatmahJuzPerDay(int count) const;
     QString khatmahHizbPerDay(int count) const;
     QString khatmahDatesTook(int count) const;
+    QString khatmahDaysPreset(int count) const;
+    QString memSchedFinishEstimate(int count) const;
     QString khatmahDatesElapsed(int count) const;
     QString khatmahSurahsSummary(int surahCount, int pageCount) const;
     QString memStepReviewHintCount(int count) const;

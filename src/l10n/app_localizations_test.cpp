@@ -135,6 +135,10 @@ TEST_F(InstalledLocale, InstallSwitchesCatalogueDirectionAndToolkitTexts)
 
 TEST(PlainTexts, EveryLineHasBothLanguagesInItsPlace)
 {
+    // Shown in Arabic whatever the interface language: a language's own name, the
+    // start-up failure written in both languages at once, the mnemonic and the quoted text.
+    const QStringList kArabicInBoth{u"settingsLanguageArabic"_qs, u"welcomeArabicNative"_qs, u"welcomeEnglishOther"_qs,
+                                    u"appStartFailed"_qs, u"khatmahFamiWord"_qs, u"muqantirinHadith"_qs};
     struct Line {
         const char* name;
         QString (AppLocalizations::*accessor)() const;
@@ -160,6 +164,11 @@ TEST(PlainTexts, EveryLineHasBothLanguagesInItsPlace)
         if (line.en != line.ar && (hasWords(line.en) || hasWords(line.ar))) {
             EXPECT_FALSE(hasArabicLetter(line.en)) << line.name << " has Arabic in its English text";
             EXPECT_TRUE(hasArabicLetter(line.ar)) << line.name << " has no Arabic in its Arabic text";
+        }
+        // An Arabic word given as the English text ends up inside English sentences
+        // ("Start <Arabic>"); only what is shown in Arabic in both interfaces may do so.
+        if (line.en == line.ar && hasArabicLetter(line.en)) {
+            EXPECT_TRUE(kArabicInBoth.contains(QLatin1String(line.name))) << line.name << " is Arabic in English";
         }
     }
 }

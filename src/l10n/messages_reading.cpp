@@ -178,6 +178,22 @@ QString AppLocalizations::memSchedPaceCustomName(int count) const
          .many = u"{count} وجهًا في اليوم", .other = u"{count} وجه في اليوم"});
 }
 
+QString AppLocalizations::khatmahDaysPreset(int count) const
+{
+    return plural(count,
+        {.one = u"1 day", .other = u"{count} days"},
+        {.one = u"يوم واحد", .two = u"يومان", .few = u"{count} أيام", .many = u"{count} يومًا", .other = u"{count} يوم"});
+}
+
+QString AppLocalizations::memSchedFinishEstimate(int count) const
+{
+    return plural(count,
+        {.one = u"Finishes in about 1 day", .other = u"Finishes in about {count} days"},
+        {.one = u"يكتمل تقريبًا خلال يوم واحد", .two = u"يكتمل تقريبًا خلال يومين",
+         .few = u"يكتمل تقريبًا خلال {count} أيام", .many = u"يكتمل تقريبًا خلال {count} يومًا",
+         .other = u"يكتمل تقريبًا خلال {count} يوم"});
+}
+
 QString AppLocalizations::topicalVerses(int count) const
 {
     return plural(count,

@@ -95,7 +95,11 @@ void appendRuns(QString& laidText, QList<Run>& runs, const QString& text, const 
         const qsizetype end = sign < 0 ? text.size() : sign;
         if (end > from) {
             runs.append(Run{int(laidText.size()), int(laidText.size() + end - from), style, std::nullopt});
-            laidText += text.mid(from, end - from);
+            // A text layout breaks only at a line separator: a newline would be
+            // drawn as nothing and the two lines would run together.
+            QString part = text.mid(from, end - from);
+            part.replace(QLatin1Char('\n'), QChar::LineSeparator);
+            laidText += part;
         }
         if (sign < 0)
             break;

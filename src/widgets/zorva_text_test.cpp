@@ -85,6 +85,22 @@ TEST_P(ZorvaTextTest, ALimitCutsTheLastLineWithAnEllipsisOrClipsIt)
     EXPECT_EQ(text.shownLinesAt(1000), QStringList{QStringLiteral("Supercalifragilisticexpialidocious")});
 }
 
+// A line break in the text starts a new line; the two lines never run together.
+TEST_P(ZorvaTextTest, ALineBreakInTheTextStartsANewLine)
+{
+    ZorvaText text(QStringLiteral("One full page every day\nFinishes in about 604 days"), bodyLarge());
+    EXPECT_EQ(text.lineCountAt(1000), 2);
+    const QStringList lines = text.shownLinesAt(1000);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines.first().trimmed(), QStringLiteral("One full page every day"));
+    EXPECT_EQ(lines.last(), QStringLiteral("Finishes in about 604 days"));
+    // Cut after the first line, the ellipsis line still keeps the break out of sight.
+    text.setMaxLines(1);
+    text.setOverflow(ZorvaTextOverflow::Ellipsis);
+    EXPECT_TRUE(text.isCutAt(1000));
+    EXPECT_EQ(text.text(), QStringLiteral("One full page every day\nFinishes in about 604 days"));
+}
+
 TEST_P(ZorvaTextTest, ALargerSpanMakesItsLineTaller)
 {
     ZorvaText text(QString(), bodyLarge());

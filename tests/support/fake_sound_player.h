@@ -10,7 +10,8 @@ namespace zorva::test {
 
 class FakeSoundPlayer : public PrayerSoundPlayer {
 public:
-    explicit FakeSoundPlayer(QStringList& log) : m_log(log) {}
+    // A sound named in `failing` does not start, as a file that will not play.
+    explicit FakeSoundPlayer(QStringList& log, const QStringList* failing = nullptr) : m_log(log), m_failing(failing) {}
 
     QCoro::Task<> play(PrayerAlertSound sound, double volume, std::optional<std::chrono::seconds>,
                        std::optional<QDateTime>) override
@@ -18,7 +19,7 @@ public:
         const QString what = std::holds_alternative<BundledAlertSound>(sound) ? std::get<BundledAlertSound>(sound).asset
                                                                                : std::get<OwnAlertSound>(sound).id;
         m_log << QStringLiteral("%1 at %2").arg(what).arg(volume);
-        m_playing.setValue(true);
+        m_playing.setValue(!(m_failing && m_failing->contains(what)));
         co_return;
     }
     QCoro::Task<> stop() override
@@ -30,6 +31,7 @@ public:
 
 private:
     QStringList& m_log;
+    const QStringList* m_failing;
 };
 
 } // namespace zorva::test

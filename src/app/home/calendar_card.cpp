@@ -137,6 +137,17 @@ void CalendarCard::changeEvent(QEvent* event)
         rebuild();
 }
 
+void CalendarCard::mousePressEvent(QMouseEvent* event)
+{
+    // On the home screen's scaled stage the scene hands the release only to
+    // the widget that took the press.
+    if (m_canOpen && event->button() == Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    HomeBandCard::mousePressEvent(event);
+}
+
 void CalendarCard::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))

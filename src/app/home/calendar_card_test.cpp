@@ -6,12 +6,15 @@
 #include "features/prayer_times/prayer_settings.h"
 #include "platform/umm_al_qura_calendar.h"
 #include "support/dialogs.h"
+#include "widgets/zorva_fit_height.h"
 #include "widgets/zorva_navigator.h"
+#include "widgets/zorva_scaled_stage.h"
 #include "support/screen_test.h"
 #include "utils/arabic_digits.h"
 #include "support/wait.h"
 
 #include <QAccessible>
+#include <QBoxLayout>
 #include <QTest>
 
 namespace zorva {
@@ -171,6 +174,36 @@ TEST_P(CalendarCardTest, ATapOpensTheCalendarOrDoesNothing)
     library = true;
     shown->showMoment(std::nullopt, kRamadan15);
     QTest::mouseClick(shown, Qt::LeftButton);
+    test::settle();
+    EXPECT_EQ(navigator->routeNames(), (QStringList{u"/"_qs, u"hijri_calendar"_qs}));
+    navigator->pop();
+    test::settle();
+}
+
+// On the home screen the card is drawn on a scaled stage: a click reaches it
+// through the scene, which hands the release only to what took the press.
+TEST_P(CalendarCardTest, AClickOnTheHomeScreensStageOpensTheCalendar)
+{
+    auto window = showWindow(QSize(600, 500));
+    auto* navigator = new ZorvaNavigator(window.get());
+    navigator->setGeometry(window->rect());
+    auto* fit = new ZorvaFitHeight(400);
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    auto* shown = new CalendarCard(settings, [this] { return library; });
+    shown->setMinimumSize(240, 260);
+    layout->addWidget(shown);
+    fit->setChild(column);
+    navigator->setHome(fit);
+    navigator->show();
+    shown->showMoment(std::nullopt, kRamadan15);
+    test::settle();
+
+    auto* stage = fit->findChild<ZorvaScaledStage*>();
+    ASSERT_NE(stage, nullptr);
+    const QRectF inColumn(shown->mapTo(column, QPoint(0, 0)), shown->size());
+    const QPoint centre = stage->childTransform(column).mapRect(inColumn).center().toPoint();
+    QTest::mouseClick(stage->viewport(), Qt::LeftButton, {}, centre);
     test::settle();
     EXPECT_EQ(navigator->routeNames(), (QStringList{u"/"_qs, u"hijri_calendar"_qs}));
     navigator->pop();

@@ -158,7 +158,17 @@ public:
     }
 
 protected:
-    void resizeEvent(QResizeEvent*) override
+    void resizeEvent(QResizeEvent*) override { placeCards(); }
+    void changeEvent(QEvent* event) override
+    {
+        QWidget::changeEvent(event);
+        // A change of language turns the band over without changing its size.
+        if (event->type() == QEvent::LayoutDirectionChange)
+            placeCards();
+    }
+
+private:
+    void placeCards()
     {
         if (m_cards.size() != 3)
             return;
@@ -180,7 +190,6 @@ protected:
                 QStyle::visualRect(layoutDirection(), rect(), places[i].toAlignedRect()));
     }
 
-private:
     QList<PatternedCard*> m_cards;
     double m_scale;
 };

@@ -564,6 +564,20 @@ TEST_P(HomeShellTest, TopBandIsOneRowWhenWideAndTwoRowsOtherwise)
     }
 }
 
+// Choosing the other language turns the band over at once: nothing else (a
+// city, a resize) has to happen first.
+TEST_P(HomeShellTest, TheTopBandFollowsAChangeOfDirection)
+{
+    HomeShell& home = build(QSize(1200, 4000));
+    const QList<PatternedCard*> cards = home.bandCards();
+    const auto prayerAtLeft = [&] { return cards[0]->geometry().left() < cards[2]->geometry().left(); };
+    ASSERT_EQ(prayerAtLeft(), !rtl());
+    window->setLayoutDirection(rtl() ? Qt::LeftToRight : Qt::RightToLeft);
+    test::settle();
+    EXPECT_EQ(home.topBand()->layoutDirection(), rtl() ? Qt::LeftToRight : Qt::RightToLeft);
+    EXPECT_EQ(prayerAtLeft(), rtl()) << "the band kept the order of the other language";
+}
+
 ZORVA_IN_BOTH_DIRECTIONS(HomeShellTest);
 
 // The home tiles and the global search open a feature through the same openers; a

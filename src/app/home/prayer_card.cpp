@@ -928,9 +928,9 @@ void PrayerCard::showDaruraInfo()
         if (const auto start = asrDaruraStart(m_day->times))
             lead = fillIn(l10n.homePrayerDaruraLead(), {{u"clock", formatClock(start, languageCode())}});
     }
-    showInfoWindow(this, l10n.homePrayerDaruraTitle(), lead,
-                   {l10n.homePrayerDaruraHadith(), l10n.homePrayerDaruraIbnQudamah(),
-                    l10n.homePrayerDaruraIbnUthaymin()});
+    // The window gives the times only: quoted evidence and rulings come from
+    // content packs, never from the application's own texts.
+    showInfoWindow(this, l10n.homePrayerDaruraTitle(), lead, {});
 }
 
 void PrayerCard::changeEvent(QEvent* event)

@@ -280,7 +280,7 @@ TEST_P(PrayerCardTest, CounterDigitsFollowTheLanguage)
     EXPECT_EQ(card->tiles()[2].time, rtl() ? "١٢:٠٥ م" : "12:05 PM");
 }
 
-TEST_P(PrayerCardTest, NecessityWindowNamesTheStartAndItsSources)
+TEST_P(PrayerCardTest, NecessityWindowNamesTheStartAndQuotesNothing)
 {
     test::wait(settings.setPlace(mecca()));
     card->showMoment(prayerDayOn(kWednesday), at(kWednesday, 17, 40));
@@ -292,7 +292,10 @@ TEST_P(PrayerCardTest, NecessityWindowNamesTheStartAndItsSources)
     ASSERT_NE(lead, nullptr);
     EXPECT_EQ(lead->text(), rtl() ? "يبدأ وقت الضرورة للعصر نحو ٥:٣٠ م، والعبرة باصفرار الشمس."
                                   : "Asr's time of necessity begins around 5:30 PM; what counts is the sun turning yellow.");
-    EXPECT_EQ(dialog->findChildren<ZorvaText*>(QStringLiteral("infoParagraph")).size(), 3);
+    // No hadith nor scholar's words: the application carries no religious text of its own.
+    EXPECT_TRUE(dialog->findChildren<ZorvaText*>(QStringLiteral("infoParagraph")).isEmpty());
+    if (const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR"); !shots.isEmpty())
+        window->grab().save(shots + (rtl() ? u"/necessity_window_ar.png"_qs : u"/necessity_window_en.png"_qs));
     // No line starts or ends at the surface's rounded, clipped edge: each keeps the padding.
     test::settle();
     const QRect surface = dialog->surface()->rect();

@@ -21,7 +21,9 @@
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_text.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTest>
@@ -186,6 +188,46 @@ TEST_P(JournalScreensTest, TasksTabProgressAndBar)
     EXPECT_EQ(navigator->depth(), depth);
     EXPECT_EQ(screen->tab(), PersonalJournalTab::duas);
     EXPECT_TRUE(screen->findChild<QToolButton*>(u"journalFilter"_qs)->isVisibleTo(screen));
+}
+
+// The keyboard as a user has it: keys go where the focus is, not to the pad by name.
+TEST_P(JournalScreensTest, TypedDigitsUnlockAndEnterStaysInTheJournal)
+{
+    test::wait(store->addDua(u"placeholder"_qs, QString()));
+    test::wait(store->enable(u"1397"_qs));
+    store->lock();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // Opened from a focused tile, as the home screen does.
+    auto* tile = new QPushButton(u"tile"_qs, navigator->top());
+    tile->show();
+    tile->setFocus();
+    test::settle();
+    ASSERT_EQ(QApplication::focusWidget(), tile);
+    PersonalDuaJournalScreen* screen = open();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->view(), u"locked");
+    const int depth = navigator->depth();
+    const auto typed = [&](Qt::Key key, const QString& text = QString()) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr) << "nothing has the keyboard";
+        QTest::sendKeyEvent(QTest::KeyAction::Click, target, key, text, Qt::NoModifier);
+        test::settle();
+    };
+    // Enter on an empty code neither leaves nor unlocks.
+    typed(Qt::Key_Return);
+    EXPECT_EQ(navigator->depth(), depth);
+    EXPECT_EQ(PersonalDuaJournalScreen::live(), screen);
+    EXPECT_EQ(screen->view(), u"locked");
+    auto* pad = visible<PersonalDuaPinPad>(screen, "journalPinPad");
+    ASSERT_NE(pad, nullptr);
+    for (const char* digit : {"1", "3", "9"})
+        typed(Qt::Key(Qt::Key_0 + (digit[0] - '0')), QString::fromLatin1(digit));
+    EXPECT_EQ(pad->digits(), u"139");
+    typed(Qt::Key_7, u"7"_qs);
+    typed(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->view() == u"open"; }, 20000));
+    EXPECT_EQ(navigator->depth(), depth);
 }
 
 TEST_P(JournalScreensTest, LockedScreenPadAndWait)

@@ -327,6 +327,15 @@ std::optional<int> PersonalDuaPinPad::digitOf(const QKeyEvent* event) const
     return std::nullopt;
 }
 
+void PersonalDuaPinPad::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The pad is built before it is shown, when focus cannot be given yet; the
+    // keyboard belongs to it as soon as it is seen, so Enter never reaches a
+    // button of the page around it.
+    setFocus(Qt::OtherFocusReason);
+}
+
 void PersonalDuaPinPad::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Backspace) {

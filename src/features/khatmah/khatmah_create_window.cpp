@@ -195,7 +195,7 @@ CreateKhatmahWindow::CreateKhatmahWindow(KhatmahStore& store, QWidget* parent) :
     durationColumn->addWidget(khatmah_ui::text(l10n.khatmahDurationHeading(), ZorvaTextRole::TitleSmall));
     m_presetRow = new QVBoxLayout;
     durationColumn->addLayout(m_presetRow);
-    m_days = numberField(m_durationSection, QStringLiteral("30"));
+    m_days = numberField(m_durationSection, createDigits(30));
     m_days->setObjectName(QStringLiteral("khatmahDaysField"));
     connect(m_days, &QLineEdit::textEdited, this, [this] { rebuild(); });
     durationColumn->addWidget(khatmah_ui::labelled(l10n.khatmahDaysLabel(), m_days));
@@ -211,7 +211,7 @@ CreateKhatmahWindow::CreateKhatmahWindow(KhatmahStore& store, QWidget* parent) :
     fields->setSpacing(12);
     m_startChooser = new QVBoxLayout;
     fields->addLayout(m_startChooser, 1);
-    m_page = numberField(m_startSection, QStringLiteral("1"));
+    m_page = numberField(m_startSection, createDigits(1));
     m_page->setObjectName(QStringLiteral("khatmahPageField"));
     connect(m_page, &QLineEdit::textEdited, this, &CreateKhatmahWindow::typePage);
     fields->addWidget(khatmah_ui::labelled(l10n.khatmahPageLabel(), m_page), 1);
@@ -331,7 +331,7 @@ void CreateKhatmahWindow::pickPlan(KhatmahPlan plan)
     if (plan == KhatmahPlan::parts) {
         const std::vector<int> presets = khatmahDayPresets(plan, m_unit);
         if (std::find(presets.begin(), presets.end(), dayCount()) == presets.end())
-            m_days->setText(QString::number(presets.front()));
+            m_days->setText(createDigits(presets.front()));
     }
     rebuild();
 }
@@ -339,7 +339,7 @@ void CreateKhatmahWindow::pickPlan(KhatmahPlan plan)
 void CreateKhatmahWindow::pickUnit(KhatmahUnit unit)
 {
     m_unit = unit;
-    m_days->setText(QString::number(khatmahDayPresets(KhatmahPlan::parts, unit).front()));
+    m_days->setText(createDigits(khatmahDayPresets(KhatmahPlan::parts, unit).front()));
     rebuild();
 }
 
@@ -353,7 +353,7 @@ void CreateKhatmahWindow::typePage(const QString& text)
 void CreateKhatmahWindow::setStartPage(int page)
 {
     m_startPage = std::clamp(page, 1, kKhatmahPages);
-    m_page->setText(QString::number(m_startPage));
+    m_page->setText(createDigits(m_startPage));
     m_page->setCursorPosition(int(m_page->text().size()));
     rebuild();
 }
@@ -488,11 +488,11 @@ void CreateKhatmahWindow::rebuild()
     if (m_plan != KhatmahPlan::sahaba) {
         auto* wrap = new ZorvaFlow(8);
         for (int days : khatmahDayPresets(m_plan, m_unit)) {
-            auto* chip = new ZorvaChoiceChip(fillIn(l10n.khatmahDaysPreset(), {{u"n", createDigits(days)}}),
+            auto* chip = new ZorvaChoiceChip(arabicDigits(l10n.khatmahDaysPreset(days), khatmah_ui::arabic()),
                                              plannedDays() == days);
             chip->setObjectName(QStringLiteral("khatmahDays_%1").arg(days));
             connect(chip, &QAbstractButton::clicked, this, [this, days] {
-                m_days->setText(QString::number(days));
+                m_days->setText(createDigits(days));
                 rebuild();
             });
             wrap->addWidget(chip);

@@ -15,11 +15,13 @@
 #include "support/gate.h"
 #include "support/wait.h"
 #include "support/window_screen_test.h"
+#include "utils/arabic_digits.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_progress.h"
 #include "widgets/zorva_text.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -109,7 +111,8 @@ TEST_P(KhatmahScreensTest, TheCreateWindowsDefaultsPresetsAndPreview)
     auto* create = new CreateKhatmahWindow(*store);
     showInWindow(create, {}, QSize(600, 900));
     EXPECT_EQ(create->plan(), KhatmahPlan::even);
-    EXPECT_EQ(create->daysField()->text(), u"30");
+    // The field's digits are the interface's.
+    EXPECT_EQ(create->daysField()->text(), en("30", "٣٠"));
     EXPECT_EQ(create->startPage(), 1);
     EXPECT_EQ(create->unit(), KhatmahUnit::juz);
     EXPECT_TRUE(create->canCreate());
@@ -136,20 +139,34 @@ TEST_P(KhatmahScreensTest, TheCreateWindowsDefaultsPresetsAndPreview)
     create->setStartPage(518);
     EXPECT_EQ(create->plannedDays(), 1);
 
+    // A value the app sets is in the interface's digits; one the user typed stays as typed.
     struct Step {
         std::function<void()> act;
         QString days;
+        bool typed = false;
     };
     const Step steps[] = {
         {[&] { create->daysField()->setText(u"45"_qs); create->pickPlan(KhatmahPlan::parts); }, u"30"_qs},
         {[&] { create->pickPlan(KhatmahPlan::even); create->daysField()->setText(u"15"_qs);
-               create->pickPlan(KhatmahPlan::parts); }, u"15"_qs},
+               create->pickPlan(KhatmahPlan::parts); }, u"15"_qs, true},
         {[&] { create->pickUnit(KhatmahUnit::hizb); }, u"60"_qs},
         {[&] { create->pickUnit(KhatmahUnit::quarter); }, u"120"_qs},
     };
     for (const Step& step : steps) {
         step.act();
-        EXPECT_EQ(create->daysField()->text(), step.days);
+        EXPECT_EQ(create->daysField()->text(), step.typed ? step.days : arabicDigits(step.days, rtl()));
+    }
+    // A preset chip names its days with the count's plural form, and sets the field in the interface's digits.
+    create->pickPlan(KhatmahPlan::even);
+    test::settle();
+    for (const auto& [days, english, arabic] : {std::tuple{7, "7 days", "٧ أيام"}, std::tuple{30, "30 days", "٣٠ يومًا"}}) {
+        auto* chip = create->findChild<QAbstractButton*>(QStringLiteral("khatmahDays_%1").arg(days));
+        ASSERT_NE(chip, nullptr) << days;
+        EXPECT_EQ(chip->text(), en(english, arabic));
+        chip->click();
+        test::settle();
+        EXPECT_EQ(create->daysField()->text(), en(english, arabic).section(u' ', 0, 0));
+        EXPECT_EQ(create->plannedDays(), days);
     }
 
     create->pickPlan(KhatmahPlan::surahs);

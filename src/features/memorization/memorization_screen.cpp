@@ -186,7 +186,7 @@ QString memPaceName(MemorizationPace pace, int perDay)
     return t.memSchedPacePage();
 }
 
-QString memFinishEstimate(int days) { return memFilled(memTexts().memSchedFinishEstimate(), {{u"days", memNum(days)}}); }
+QString memFinishEstimate(int days) { return memShaped(memTexts().memSchedFinishEstimate(days)); }
 
 QString memPageRange(int a, int b)
 {

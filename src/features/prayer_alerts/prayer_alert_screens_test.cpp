@@ -23,6 +23,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -49,7 +51,7 @@ protected:
     {
         test::ScreenTest::SetUp();
         saved = prayerSoundPlayerFactory();
-        prayerSoundPlayerFactory() = [this] { return std::unique_ptr<PrayerSoundPlayer>(new test::FakeSoundPlayer(played)); };
+        prayerSoundPlayerFactory() = [this] { return std::unique_ptr<PrayerSoundPlayer>(new test::FakeSoundPlayer(played, &failing)); };
         wait(prayers.load());
         wait(alerts.load());
         wait(library.load(dir.path(QStringLiteral("sounds"))));
@@ -95,6 +97,7 @@ protected:
 
     PrayerSoundPlayerFactory saved;
     QStringList played;
+    QStringList failing;
     test::TempDir dir;
     test::FakePrayerStorage storage;
     PrayerSettings prayers{storage};
@@ -361,6 +364,38 @@ TEST_P(PrayerAlertScreensTest, ThePickerListsImportsAndRefusesWithTheRightWords)
     wait(picker->preview(QStringLiteral("alarm_1")));
     EXPECT_EQ(played.last(), QStringLiteral("assets/sounds/alarm/alarm_1.mp3 at 1"));
     EXPECT_EQ(picker->previewing(), QStringLiteral("alarm_1"));
+
+    // Previewing another sound keeps the list where it was scrolled: its rows stay, only the buttons change.
+    QScrollArea* scroll = nullptr;
+    for (QScrollArea* area : picker->findChildren<QScrollArea*>())
+        if (area->isAncestorOf(picker->row(picker->rowIds().last())))
+            scroll = area;
+    ASSERT_NE(scroll, nullptr);
+    QAbstractButton* lastRow = picker->row(picker->rowIds().last());
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    test::settle();
+    const int scrolled = scroll->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    const QString other = picker->rowIds().at(picker->rowIds().size() - 2);
+    picker->previewButton(other)->click();
+    test::settle();
+    EXPECT_EQ(picker->previewing(), other);
+    EXPECT_EQ(picker->row(picker->rowIds().last()), lastRow) << "the list was built again";
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(picker->previewButton(other)->toolTip(), en("Stop", "إيقاف"));
+    EXPECT_EQ(picker->previewButton(QStringLiteral("alarm_1"))->toolTip(), en("Listen", "استماع"));
+
+    // A sound that will not play says so, and its button is back to listening.
+    failing = QStringList{QStringLiteral("assets/sounds/alarm/alarm_2.mp3")};
+    wait(picker->preview(QStringLiteral("alarm_2")));
+    test::settle();
+    EXPECT_EQ(picker->previewing(), std::nullopt);
+    EXPECT_EQ(picker->previewError(), en("This sound could not be played.", "تعذّر تشغيل هذا الصوت."));
+    EXPECT_EQ(picker->previewButton(QStringLiteral("alarm_2"))->toolTip(), en("Listen", "استماع"));
+    shoot(ZorvaDialog::openOver(window.get()).last(), QStringLiteral("prayer_sound_picker_failed"));
+    // The next preview that plays clears it.
+    wait(picker->preview(QStringLiteral("alarm_1")));
+    EXPECT_TRUE(picker->previewError().isEmpty());
 }
 
 TEST_P(PrayerAlertScreensTest, TheNoticeLeadsWithTheMainAlertAndFollowsTheSound)

@@ -232,6 +232,16 @@ public:
 
     QString id() const { return m_id; }
     QString name() const { return m_name->text(); }
+    void setPreviewing(bool previewing)
+    {
+        const QString tip = previewing ? AppLocalizations::of().alertPanelStop() : AppLocalizations::of().alertPanelListen();
+        if (m_preview->toolTip() == tip)
+            return;
+        m_preview->setIcon(ZorvaIcons::icon(previewing ? QStringLiteral("stop") : QStringLiteral("play_arrow"),
+                                            ZorvaScheme(palette()).primary, kPickerRowIcon));
+        m_preview->setToolTip(tip);
+        m_preview->setAccessibleName(tip);
+    }
     QToolButton* previewButton() const { return m_preview; }
     QSize sizeHint() const override { return layout()->sizeHint(); }
     QSize minimumSizeHint() const override { return layout()->minimumSize(); }
@@ -284,6 +294,13 @@ PrayerSoundPickerWindow::PrayerSoundPickerWindow(PrayerEvent event, PrayerSoundG
     m_close = close;
     header->addWidget(close);
     outer->addLayout(header);
+    // Above the list, so it is seen wherever the list is scrolled.
+    m_previewErrorText = new ZorvaText(QString(), prayerUiStyle(palette(), ZorvaTextRole::BodySmall,
+                                                                ZorvaScheme(palette()).error));
+    m_previewErrorText->setObjectName(QStringLiteral("prayerSoundPreviewError"));
+    m_previewErrorText->setAlignment(Qt::AlignHCenter);
+    m_previewErrorText->setVisible(false);
+    outer->addWidget(m_previewErrorText);
     m_list = alertScrollingList(outer, 2);
 
     connect(&m_player->playing(), &Observable::changed, this, &PrayerSoundPickerWindow::onPlaying);
@@ -360,6 +377,18 @@ void PrayerSoundPickerWindow::rebuild()
     m_list->addStretch();
 }
 
+void PrayerSoundPickerWindow::showPreviewState()
+{
+    for (Row* row : std::as_const(m_rows))
+        row->setPreviewing(m_previewing == row->id());
+    if (m_previewErrorText) {
+        m_previewErrorText->setText(m_previewError.value_or(QString()));
+        m_previewErrorText->setVisible(m_previewError.has_value());
+    }
+}
+
+QString PrayerSoundPickerWindow::previewError() const { return m_previewError.value_or(QString()); }
+
 void PrayerSoundPickerWindow::choose(const QString& id)
 {
     if (ZorvaDialog* dialog = ZorvaDialog::of(this))
@@ -370,7 +399,7 @@ void PrayerSoundPickerWindow::onPlaying()
 {
     if (!m_player->playing().value() && m_previewing) {
         m_previewing.reset();
-        rebuild();
+        showPreviewState();
     }
 }
 
@@ -388,11 +417,18 @@ QCoro::Task<> PrayerSoundPickerWindow::preview(QString id)
     if (!self)
         co_return;
     m_previewing = id;
-    rebuild();
+    m_previewError.reset();
+    showPreviewState();
     const double gain = adhanVolumeGain(m_settings.volume());
     // A silent level would make the preview pointless: it plays at full volume.
     QCoro::Task<> playing = player->play(prayerSoundFor(id, m_event, m_fallback), gain > 0 ? gain : 1.0);
     co_await std::move(playing);
+    // Still this preview, yet nothing sounds: it was refused or failed, and the user hears why not.
+    if (self && m_previewing == id && !player->playing().value()) {
+        m_previewing.reset();
+        m_previewError = AppLocalizations::of().alertSoundPreviewFailed();
+        showPreviewState();
+    }
 }
 
 QCoro::Task<> PrayerSoundPickerWindow::add()

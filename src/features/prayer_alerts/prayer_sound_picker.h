@@ -74,6 +74,8 @@ public:
     QAbstractButton* closeButton() const { return m_close; }
     QString addNote() const;
     QString importError() const;
+    // Why the last preview did not play; empty when it did.
+    QString previewError() const;
     std::optional<QString> previewing() const { return m_previewing; }
     QStringList headings() const;
 
@@ -86,6 +88,8 @@ private:
     void rebuild();
     void choose(const QString& id);
     void onPlaying();
+    // The listen/stop buttons and the preview's error, in place: the list keeps its scroll.
+    void showPreviewState();
 
     PrayerEvent m_event;
     PrayerSoundGroupBuilder m_groups;
@@ -106,6 +110,8 @@ private:
     QAbstractButton* m_add = nullptr;
     ZorvaText* m_note = nullptr;
     ZorvaText* m_errorText = nullptr;
+    std::optional<QString> m_previewError;
+    ZorvaText* m_previewErrorText = nullptr;
 };
 
 } // namespace zorva

@@ -8,6 +8,7 @@
 #include "features/mushaf/mushaf_screen.h"
 #include "features/quran_topics/quran_study_page.h"
 #include "features/quran_topics/quran_topics.h"
+#include "features/search/search_query.h"
 #include "l10n/app_localizations.h"
 #include "theme/zorva_edu_theme.h"
 #include "theme/zorva_icons.h"
@@ -190,6 +191,11 @@ void QuranTopicsScreen::showResults()
         }
         column->addStretch();
         setBody(Body::topics, list);
+        return;
+    }
+    // Before anything is asked there is no verdict to give.
+    if (!SearchQuery::parse(m_field->text())) {
+        setBody(Body::idle, new QWidget);
         return;
     }
     const QList<const QuizVerse*> found = m_verses->search(m_field->text());

@@ -32,7 +32,7 @@ struct QuranTopicsServices {
 class QuranTopicsScreen : public QWidget {
     Q_OBJECT
 public:
-    enum class Body { loading, failed, topics, verses, noMatch };
+    enum class Body { loading, failed, topics, verses, noMatch, idle };
 
     explicit QuranTopicsScreen(QuranTopicsServices services, QWidget* parent = nullptr);
     Body body() const { return m_body; }

@@ -139,7 +139,16 @@ TEST_P(QuranTopicsScreenTest, FiltersTopicsAndFallsBackToTheVerses)
 TEST_P(QuranTopicsScreenTest, WithoutTopicsAShortTextFindsNothingAndALongerOneSearchesTheAyat)
 {
     QuranTopicsScreen* screen = open();
-    ASSERT_EQ(screen->body(), QuranTopicsScreen::Body::noMatch);
+    // Nothing was asked yet: no "no match".
+    EXPECT_EQ(screen->body(), QuranTopicsScreen::Body::idle);
+    EXPECT_EQ(screen->findChild<ZorvaMessage*>(u"quranTopicsNoMatch"_qs), nullptr);
+    screen->field()->setText(u"زززززز"_qs);
+    test::settle();
+    EXPECT_EQ(screen->body(), QuranTopicsScreen::Body::noMatch);
+    // Cleared again, the screen waits for a query without a verdict.
+    screen->field()->clear();
+    test::settle();
+    EXPECT_EQ(screen->body(), QuranTopicsScreen::Body::idle);
     screen->field()->setText(u"رب العالمين"_qs);
     test::settle();
     EXPECT_EQ(screen->body(), QuranTopicsScreen::Body::verses);

@@ -149,7 +149,8 @@ TEST_P(TasmeeScreensTest, TheHubSumsTheSessionsAndLeadsToTheDrill)
     EXPECT_EQ(hub->findChild<ZorvaStatStrip*>(), nullptr);
     auto* start = hub->findChild<ZorvaActionTile*>(u"tasmeeStartDrill"_qs);
     ASSERT_NE(start, nullptr);
-    EXPECT_EQ(start->titleText()->text(), en("Start تسميع", "ابدأ التسميع"));
+    // No Arabic word inside an English title.
+    EXPECT_EQ(start->titleText()->text(), en("Start Tasmee", "ابدأ التسميع"));
     shootBothThemes(u"tasmee_hub_empty"_qs);
 
     put(tasmeeFixture(1000, {3}, 100, 30));

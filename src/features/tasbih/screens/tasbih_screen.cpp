@@ -376,7 +376,10 @@ void TasbihDial::mousePressEvent(QMouseEvent* event)
 
 void TasbihDial::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // Quick clicks are counts each: the press before this already counted.
+    // The second press of a quick pair reaches a widget as this event alone:
+    // it is a click like the first.
+    if (event->button() == Qt::LeftButton)
+        emit countAsked();
     event->accept();
 }
 
@@ -778,7 +781,11 @@ QCoro::Task<> TasbihScreen::pickDhikr()
         return picker;
     };
     const std::optional<QVariant> result = co_await showZorvaDialog(this, std::move(builder));
-    if (!result || !self)
+    if (!self)
+        co_return;
+    // Space and Enter count again once the chooser is closed, wherever it was opened from.
+    self->setFocus(Qt::OtherFocusReason);
+    if (!result)
         co_return;
     const QVariantMap choice = result->toMap();
     const auto kind = TasbihPickerChoice::Kind(choice.value(QStringLiteral("kind")).toInt());

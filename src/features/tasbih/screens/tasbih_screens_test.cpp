@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 namespace zorva {
 namespace {
@@ -133,6 +134,42 @@ TEST_P(TasbihScreensTest, SpaceCountsOnceOnKeyDownAndNeverOnAFocusedButton)
     ASSERT_TRUE(QTest::qWaitFor([&] { return store().state().count == 0; }));
     EXPECT_EQ(store().history().sessions.size(), 1u);
     EXPECT_TRUE(store().history().sessions[0].end.has_value());
+}
+
+// Clicks as the window system delivers them: a quick second click arrives as a
+// press followed by a double-click event, and every click is a count.
+TEST_P(TasbihScreensTest, EveryQuickClickCounts)
+{
+    open();
+    QWindow* handle = window->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    const QPoint at = screen->dial()->mapTo(window.get(), screen->dial()->rect().center());
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseDClick(handle, Qt::LeftButton, {}, at);
+    test::settle();
+    EXPECT_EQ(store().state().count, 6);
+    EXPECT_EQ(screen->dial()->count(), 6);
+    // A double-click event alone, as QTest sends it to a widget, is one more click.
+    QTest::mouseDClick(screen->dial(), Qt::LeftButton);
+    test::settle();
+    EXPECT_EQ(store().state().count, 7);
+}
+
+TEST_P(TasbihScreensTest, SpaceCountsOnceADhikrIsChosenFromTheSelector)
+{
+    open();
+    QAbstractButton* selector = child<QAbstractButton>(screen, u"tasbihSelector"_qs);
+    ASSERT_NE(selector, nullptr);
+    QTest::mouseClick(selector, Qt::LeftButton);
+    ZorvaDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = test::topDialog(window.get())) != nullptr; }));
+    QTest::mouseClick(dialog->findChild<QAbstractButton*>(u"tasbihPick_hawqala"_qs), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store().current().key() == u"hawqala"; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::topDialog(window.get()) == nullptr; }));
+    test::settle();
+    key(Qt::Key_Space);
+    EXPECT_EQ(test::topDialog(window.get()), nullptr) << "Space opened the chooser again";
+    EXPECT_EQ(store().state().count, 1);
 }
 
 TEST_P(TasbihScreensTest, EscapeClosesTheScreenWhileTheStoreStillLoads)
