@@ -42,6 +42,11 @@ Json sectionOf(const Json& data, const std::string& section)
     return it != data.end() && it->is_object() ? *it : Json::object();
 }
 
+QCoro::Task<> profileWritesNoStep()
+{
+    co_return;
+}
+
 } // namespace
 
 ProfileManager::ProfileManager(Clock& clock, QObject* parent) : ProfileToolData(parent), m_clock(clock)
@@ -266,6 +271,12 @@ QCoro::Task<> ProfileManager::updateToolData(QString profileId, QString section,
 {
     store();
     co_await m_writeChain.run<void>(sectionUpdate(profileId, section, transform));
+}
+
+QCoro::Task<> ProfileManager::writesSettled()
+{
+    // The chain runs in order: a step queued now runs once those before it have.
+    return m_writeChain.run<void>(&profileWritesNoStep);
 }
 
 QCoro::Task<std::map<QString, SyncedSection>> ProfileManager::sections(QString profileId)
