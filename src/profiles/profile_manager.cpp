@@ -120,7 +120,7 @@ QCoro::Task<> ProfileManager::load(ProfileStore* given)
 
 QCoro::Task<ProfileModel> ProfileManager::createProfile(QString name, ProfileRole role, ProfileGender gender)
 {
-    ProfileModel profile{store().newProfileId(), name, role, gender, m_clock.now().toLocalTime()};
+    ProfileModel profile{store().newProfileId(), cappedProfileName(name), role, gender, m_clock.now().toLocalTime()};
     m_profiles.append(profile);
     co_await writeIndex();
     notifyChanged();
@@ -129,7 +129,7 @@ QCoro::Task<ProfileModel> ProfileManager::createProfile(QString name, ProfileRol
 
 QCoro::Task<> ProfileManager::renameProfile(QString id, QString name)
 {
-    const QString trimmed = name.trimmed();
+    const QString trimmed = cappedProfileName(name.trimmed());
     const int index = indexOf(id);
     if (!m_store || index < 0 || trimmed.isEmpty())
         co_return;
