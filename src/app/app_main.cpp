@@ -541,7 +541,8 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
     // Screens only, and not guarded: the mushaf screen's tools and the other
     // editions reach the user even when the reader could not start.
     stage("reader chrome", [&startup, &window]() -> QCoro::Task<> {
-        wireReaderChrome(ProfileManager::instance(), Clock::system(), startup.contentRoot.get(), window);
+        wireReaderChrome(ProfileManager::instance(), Clock::system(), startup.contentRoot.get(), window,
+                         &AppExitTasks::instance(), ReaderStorage::instance().box());
         co_return;
     });
 

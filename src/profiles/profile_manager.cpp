@@ -42,6 +42,11 @@ Json sectionOf(const Json& data, const std::string& section)
     return it != data.end() && it->is_object() ? *it : Json::object();
 }
 
+QCoro::Task<> profileWritesNoStep()
+{
+    co_return;
+}
+
 } // namespace
 
 ProfileManager::ProfileManager(Clock& clock, QObject* parent) : ProfileToolData(parent), m_clock(clock)
@@ -115,7 +120,7 @@ QCoro::Task<> ProfileManager::load(ProfileStore* given)
 
 QCoro::Task<ProfileModel> ProfileManager::createProfile(QString name, ProfileRole role, ProfileGender gender)
 {
-    ProfileModel profile{store().newProfileId(), name, role, gender, m_clock.now().toLocalTime()};
+    ProfileModel profile{store().newProfileId(), cappedProfileName(name), role, gender, m_clock.now().toLocalTime()};
     m_profiles.append(profile);
     co_await writeIndex();
     notifyChanged();
@@ -124,7 +129,7 @@ QCoro::Task<ProfileModel> ProfileManager::createProfile(QString name, ProfileRol
 
 QCoro::Task<> ProfileManager::renameProfile(QString id, QString name)
 {
-    const QString trimmed = name.trimmed();
+    const QString trimmed = cappedProfileName(name.trimmed());
     const int index = indexOf(id);
     if (!m_store || index < 0 || trimmed.isEmpty())
         co_return;
@@ -266,6 +271,12 @@ QCoro::Task<> ProfileManager::updateToolData(QString profileId, QString section,
 {
     store();
     co_await m_writeChain.run<void>(sectionUpdate(profileId, section, transform));
+}
+
+QCoro::Task<> ProfileManager::writesSettled()
+{
+    // The chain runs in order: a step queued now runs once those before it have.
+    return m_writeChain.run<void>(&profileWritesNoStep);
 }
 
 QCoro::Task<std::map<QString, SyncedSection>> ProfileManager::sections(QString profileId)

@@ -98,6 +98,8 @@ public:
     QCoro::Task<Json> readToolData(QString profileId, QString section) override;
     QCoro::Task<> writeToolData(QString profileId, QString section, Json value);
     QCoro::Task<> updateToolData(QString profileId, QString section, Transform transform) override;
+    // Completes once every write asked for before it has ended, failed or not.
+    QCoro::Task<> writesSettled();
 
     // Account sync: every section with its time (its stamp, else the data file's
     // modification time, else 0).

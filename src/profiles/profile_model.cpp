@@ -98,13 +98,24 @@ ProfileModel ProfileModel::fromJson(const Json& json)
         throw ProfileFormatError(QStringLiteral("invalid createdAt: ") + *created);
     ProfileModel profile;
     profile.id = *id;
-    profile.name = *name;
+    profile.name = cappedProfileName(*name);
     profile.role = profileRoleFromName(jsonString(json, "role").value_or(QString())).value_or(ProfileRole::Student);
     profile.gender =
         profileGenderFromName(jsonString(json, "gender").value_or(QString())).value_or(ProfileGender::Male);
     profile.createdAt = *createdAt;
     profile.createdAtMicros = micros;
     return profile;
+}
+
+QString cappedProfileName(const QString& name)
+{
+    if (name.size() <= kMaxProfileNameLength)
+        return name;
+    qsizetype length = kMaxProfileNameLength;
+    // A pair cut in two would leave half a character.
+    if (name.at(length - 1).isHighSurrogate() && name.at(length).isLowSurrogate())
+        --length;
+    return name.left(length);
 }
 
 ProfileModel ProfileModel::copyWith(std::optional<QString> newName, std::optional<ProfileGender> newGender) const

@@ -47,7 +47,8 @@ struct ProfileModel {
     // (2025-01-05T08:15:02.045 or 2025-01-05T08:15:02.045123).
     Json toJson() const;
     // Requires string "id", "name" and an ISO 8601 "createdAt"; throws
-    // ProfileFormatError otherwise. An unknown role or gender reads as student / male.
+    // ProfileFormatError otherwise. An unknown role or gender reads as student / male;
+    // a longer name is capped (cappedProfileName).
     static ProfileModel fromJson(const Json& json);
 
     ProfileModel copyWith(std::optional<QString> newName, std::optional<ProfileGender> newGender = std::nullopt) const;
@@ -55,6 +56,13 @@ struct ProfileModel {
     // The packaged picture, "assets/icons/roles/<gender>_<role>.png".
     QString avatarAsset() const;
 };
+
+// The longest profile name, in UTF-16 code units: what the name field takes.
+inline constexpr int kMaxProfileNameLength = 28;
+// `name` cut to kMaxProfileNameLength code units, never inside a surrogate pair.
+// A stored or imported name can be of any length, and the screens that list
+// profiles lay out every name they hold.
+QString cappedProfileName(const QString& name);
 
 // The name given to the profile made on the very first run.
 inline const QString kFirstProfileName = QStringLiteral("الملف الأول");

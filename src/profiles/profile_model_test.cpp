@@ -58,6 +58,35 @@ TEST(ProfileModelTest, FromJsonTable)
     }
 }
 
+TEST(ProfileModelTest, NamesAreCappedWithoutSplittingACharacter)
+{
+    const QString smile = QString::fromUcs4(U"\U0001F600");  // two UTF-16 code units
+    const QString a27(27, u'a');
+    struct Case {
+        QString name;
+        QString capped;
+    };
+    const Case cases[] = {
+        {QString(), QString()},
+        {u"Maryam"_qs, u"Maryam"_qs},
+        {QString(28, u'a'), QString(28, u'a')},
+        {QString(29, u'a'), QString(28, u'a')},
+        {QString(26, u'a') + smile, QString(26, u'a') + smile},
+        // The pair would straddle the cap: it goes whole.
+        {a27 + smile, a27},
+        {a27 + smile + u"b"_qs, a27},
+        {QString(28, u'a') + smile, QString(28, u'a')},
+        {QString(1 << 20, QChar(0x0645)), QString(28, QChar(0x0645))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.left(40).toStdString());
+        EXPECT_EQ(cappedProfileName(c.name), c.capped);
+        Json entry = sample().toJson();
+        entry["name"] = toStd(c.name);
+        EXPECT_EQ(ProfileModel::fromJson(entry).name, c.capped);
+    }
+}
+
 TEST(ProfileModelTest, CreatedAtKeepsMillisecondsAndReadsZonesAsLocalTime)
 {
     const Json local = Json::parse(R"({"id":"a","name":"n","createdAt":"2025-01-05T08:15:02.045123"})");

@@ -201,7 +201,7 @@ void ProfileStore::recoverUnlisted(ProfileIndex& index)
             if (jsonString(kept->entry, "id") != id)
                 continue;
             if (const std::optional<QString> name = jsonString(kept->entry, "name"); name && !name->trimmed().isEmpty())
-                profile.name = *name;
+                profile.name = cappedProfileName(*name);
             if (const std::optional<QString> created = jsonString(kept->entry, "createdAt"))
                 profile.createdAt = parseIsoDateTime(*created).value_or(profile.createdAt);
             m_keptEntries.erase(kept);

@@ -156,6 +156,23 @@ TEST_F(ProfileStoreTest, AWrongListIsRebuiltFromTheDataFilesAndTheUserIsTold)
     }
 }
 
+// A name of any length can be in the file; the list holds it capped, whether the
+// entry reads or only its name is left to a profile found by its data file.
+TEST_F(ProfileStoreTest, AHugeStoredNameIsReadCapped)
+{
+    const std::string huge(1 << 20, 'n');
+    const Json readable{{"id", "a"}, {"name", huge}, {"createdAt", "2025-01-05T08:15:02.045"}};
+    const Json unreadable{{"id", "b"}, {"name", huge}, {"createdAt", 7}};
+    dir.write("index.json", jsonBytes(Json{{"formatVersion", 1}, {"profiles", Json::array({readable, unreadable})}}));
+    dir.write("b.data.json", "{}");
+    const ProfileIndex index = wait(store.readIndex());
+    ASSERT_EQ(index.profiles.size(), 2);
+    EXPECT_EQ(index.profiles[0].id, "a");
+    EXPECT_EQ(index.profiles[0].name, QString(kMaxProfileNameLength, u'n'));
+    EXPECT_EQ(index.profiles[1].id, "b");
+    EXPECT_EQ(index.profiles[1].name, QString(kMaxProfileNameLength, u'n'));
+}
+
 TEST_F(ProfileStoreTest, UnreadableIndexOrDataFailsInsteadOfReadingAsEmpty)
 {
     QDir(dir.path()).mkpath("index.json");

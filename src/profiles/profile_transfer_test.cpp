@@ -103,6 +103,27 @@ TEST_F(ProfileTransferTest, ImportAddsTheProfileAndNamesIt)
     EXPECT_EQ(messages.last(), "تم استيراد الملف \"الملف الأول\".");
 }
 
+TEST_F(ProfileTransferTest, AHugeNameIsCappedOnImportAndOnRename)
+{
+    Json profile = first().toJson();
+    profile["name"] = std::string(1 << 20, 'n');
+    const Json document{{"kind", "zorvaDoderudazProfile"}, {"formatVersion", 1}, {"profile", profile},
+                        {"data", Json::object()}};
+    const QString path = chosen.write("huge.zorvaprofile", jsonBytes(document));
+    const std::optional<ProfileModel> imported = wait(importProfile(manager, ui(true, path)));
+    ASSERT_TRUE(imported);
+    const QString capped(kMaxProfileNameLength, u'n');
+    EXPECT_EQ(imported->name, capped);
+    EXPECT_EQ(manager.profiles().last().name, capped);
+    EXPECT_EQ(messages, QStringList{u"Imported \"%1\"."_qs.arg(capped)});
+
+    wait(manager.renameProfile(first().id, QString(1 << 20, u'r')));
+    EXPECT_EQ(first().name, QString(kMaxProfileNameLength, u'r'));
+    const ProfileModel created = wait(manager.createProfile(QString(1 << 20, u'c'), ProfileRole::Student,
+                                                            ProfileGender::Female));
+    EXPECT_EQ(created.name, QString(kMaxProfileNameLength, u'c'));
+}
+
 TEST_F(ProfileTransferTest, EveryImportFailureGetsTheOneMessage)
 {
     chosen.write("array.zorvaprofile", "[1]");

@@ -66,4 +66,9 @@ QCoro::Task<> KeyValueBox::remove(QString key)
     co_await save();
 }
 
+QCoro::Task<> KeyValueBox::flush()
+{
+    co_await save();
+}
+
 } // namespace zorva

@@ -38,6 +38,9 @@ public:
     // Change memory at once and complete when the file holds the change.
     QCoro::Task<> put(QString key, Json value);
     QCoro::Task<> remove(QString key);
+    // Completes once every change made before it is on disk: writes to the file
+    // run in order, and this one writes the box again.
+    QCoro::Task<> flush();
 
 private:
     QCoro::Task<> save();

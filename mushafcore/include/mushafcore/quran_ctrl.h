@@ -167,6 +167,10 @@ public:
     // presses kept are turned together once the turn ends, so none is lost.
     bool turnPagesByKey(int pages);
     bool turnInProgress() const { return m_turnInProgress; }
+    // The page (1-based) a turn in flight lands on, with the key presses kept
+    // for after it; none between turns. What the reader is read at when the
+    // application quits before the turn has shown its page.
+    std::optional<int> turnLanding() const;
     std::optional<QuranDisplayMode> lastViewMode() const { return m_lastViewMode; }
     std::optional<bool> lastViewVertical() const { return m_lastViewVertical; }
 
@@ -246,6 +250,9 @@ private:
     std::optional<bool> m_lastViewVertical;
     bool m_turnInProgress = false;
     int m_keyTurnsKept = 0;
+    // The landing page of the turn in flight and the pages one kept key press moves.
+    int m_turnTarget = 0;
+    int m_turnStep = 1;
     bool m_firstRunModeApplied = false;
 
     std::shared_ptr<const QpcV4AssetsStore> m_qpcStore;

@@ -238,16 +238,28 @@ void QuranLibraryScreen::reportPage(int pageIndex, QWidget* reporter)
     QPointer<QWidget> still(reporter);
     QPointer<QuranLibraryScreen> self(this);
     QTimer::singleShot(0, this, [self, still, pageIndex] {
-        if (!self || !still)
-            return;
-        QuranCtrl& ctrl = self->m_ctrl;
-        if (self->m_options.onPageChanged)
-            self->m_options.onPageChanged(pageIndex);
-        ctrl.state().currentPage.set(pageIndex + 1);
-        ctrl.saveLastPage(pageIndex + 1);
-        if (ctrl.state().fontsSelected.get() == 0)
-            ctrl.scheduleQpcV4AllPagesPrebuild();
+        if (self && still)
+            self->deliverPage(pageIndex);
     });
+}
+
+bool QuranLibraryScreen::reportTurnLanding()
+{
+    const std::optional<int> landing = m_ctrl.turnLanding();
+    if (!landing)
+        return false;
+    deliverPage(*landing - 1);
+    return true;
+}
+
+void QuranLibraryScreen::deliverPage(int pageIndex)
+{
+    if (m_options.onPageChanged)
+        m_options.onPageChanged(pageIndex);
+    m_ctrl.state().currentPage.set(pageIndex + 1);
+    m_ctrl.saveLastPage(pageIndex + 1);
+    if (m_ctrl.state().fontsSelected.get() == 0)
+        m_ctrl.scheduleQpcV4AllPagesPrebuild();
 }
 
 void QuranLibraryScreen::setOptions(Options options)

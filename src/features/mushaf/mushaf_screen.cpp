@@ -34,6 +34,7 @@
 #include "mushafcore/ui/quran_library_screen.h"
 #include "mushafcore/ui/reader_tools_sheet.h"
 #include "platform/desktop_window.h"
+#include "services/app_exit_tasks.h"
 #include "services/app_settings.h"
 #include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
@@ -54,6 +55,11 @@
 namespace zorva {
 
 namespace {
+
+QCoro::Task<> mushafNothingToKeep()
+{
+    co_return;
+}
 
 bool appIsDark() { return ZorvaEduTheme::specFor(AppSettings::instance().palette()).dark; }
 bool mushafEnglish() { return AppLocalizations::of().isEnglish(); }
@@ -214,6 +220,12 @@ MushafScreen::MushafScreen(Options options, Tools tools, QWidget* parent)
     m_sessionTimer->setSingleShot(true);
     m_sessionTimer->setInterval(kSessionStoreMs);
     connect(m_sessionTimer, &QTimer::timeout, this, &MushafScreen::persistSession);
+    if (m_tools.exitTasks) {
+        QPointer<MushafScreen> screen(this);
+        m_tools.exitTasks->setOnQuit(this, [screen]() -> QCoro::Task<> {
+            return screen ? screen->keepPlaceAtQuit() : mushafNothingToKeep();
+        });
+    }
     if (mode() == Mode::braem)
         buildBraemBars();
     if (m_tools.sleepTimerRunning) {
@@ -265,6 +277,8 @@ MushafScreen::~MushafScreen()
     if (mode() == Mode::braem)
         ctrl.braemActive = false;
     persistSession();
+    if (m_tools.exitTasks)
+        m_tools.exitTasks->clearOnQuit(this);
     ctrl.holdLastPage = false;
     mushafcore::SurahFrameChoice& frames = mushafcore::SurahFrameChoice::instance();
     using FollowFrame = void (*)(mushafcore::SurahFrameStyle);
@@ -912,15 +926,47 @@ void MushafScreen::onSessionPageChanged(int page)
     m_sessionTimer->start();
 }
 
-void MushafScreen::persistSession()
+std::optional<QCoro::Task<>> MushafScreen::startSessionWrite()
 {
     m_sessionTimer->stop();
     if (!m_options.session || !m_pendingSessionPage)
-        return;
+        return std::nullopt;
     const int page = *m_pendingSessionPage;
     m_pendingSessionPage.reset();
-    if (m_options.session->onPage)
-        fireAndForget(m_options.session->onPage(page), u"khatmah session"_qs);
+    if (!m_options.session->onPage)
+        return std::nullopt;
+    return m_options.session->onPage(page);
+}
+
+void MushafScreen::persistSession()
+{
+    if (std::optional<QCoro::Task<>> write = startSessionWrite())
+        fireAndForget(std::move(*write), u"khatmah session"_qs);
+}
+
+QCoro::Task<> MushafScreen::keepPlaceAtQuit()
+{
+    // A quit soon after a turn comes before the turn has shown its page, and the
+    // window closes without the frames still to come: the landing page is told now.
+    if (reader())
+        reader()->reportTurnLanding();
+    std::optional<QCoro::Task<>> session = startSessionWrite();
+    // Taken before the first wait: the screen may be gone after it.
+    const std::function<QCoro::Task<>()> written = m_tools.placeWritten;
+    std::exception_ptr failure;
+    if (session) {
+        try {
+            co_await std::move(*session);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (written) {
+        QCoro::Task<> writes = written();
+        co_await std::move(writes);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void MushafScreen::announceWirdIfDone(int page)

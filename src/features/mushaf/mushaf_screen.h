@@ -26,6 +26,7 @@ class QuranLibraryScreen;
 
 namespace zorva {
 
+class AppExitTasks;
 class BraemGoalBar;
 class BraemRewardToast;
 class BraemSurahBar;
@@ -95,6 +96,12 @@ public:
         ProfileManager* profiles = nullptr;
         // What the splash and the reward toast time themselves by; the wall clock when none.
         Clock* clock = nullptr;
+        // While the screen is open it keeps the reader's place when the application
+        // quits: a turn still in flight counts as ended on its page, and the quit
+        // waits for `placeWritten`, which completes once the writes of the place
+        // (the reading log, the profile, the reader's box) are on disk.
+        AppExitTasks* exitTasks = nullptr;
+        std::function<QCoro::Task<>()> placeWritten;
     };
 
     enum class Mode { plain, session, tasmee, braem };
@@ -137,6 +144,8 @@ public:
     void toggleFullScreen();
     // Stores a session page still waiting for its debounce.
     void persistSession();
+    // What the application's quit runs while the screen is open (see Tools::exitTasks).
+    QCoro::Task<> keepPlaceAtQuit();
     // The surah bar's action: records the child's next surah once its end has been read.
     void braemFinishSurah();
 
@@ -167,6 +176,8 @@ private:
     void recordReading(int page);
     void onPageChanged(int index);
     void onSessionPageChanged(int page);
+    // The write of a session page still waiting for its debounce, started; none when no page waits.
+    std::optional<QCoro::Task<>> startSessionWrite();
     void announceWirdIfDone(int page);
     void openTool(const Tools::Opener& opener);
     Clock& clock() const;

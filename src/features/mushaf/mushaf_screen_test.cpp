@@ -1,5 +1,6 @@
 #include "features/mushaf/mushaf_screen.h"
 
+#include "content/quran_content_adapter.h"
 #include "features/braem/braem_bars.h"
 #include "features/braem/braem_store.h"
 #include "features/mushaf/edge_turn_zone.h"
@@ -32,7 +33,9 @@
 #include "mushafcore/ui/reader_tools_sheet.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
+#include "services/app_exit_tasks.h"
 #include "services/app_settings.h"
+#include "services/key_value_box.h"
 #include "theme/zorva_edu_theme.h"
 #include "theme/zorva_fonts.h"
 #include "utils/day_key.h"
@@ -269,6 +272,70 @@ TEST_F(MushafScreenTest, PagesTurnedInTheMushafReachTheProfileStatistics)
         save(stats, u"profile_stats_after_reading_"_qs + language);
     }
     setLanguage(u"en"_qs);
+}
+
+// A quit a moment after a page turn comes before the turn has shown its page;
+// the page is still the one the reader is left at, in the reader's box on disk
+// and in the profile's reading log.
+TEST_F(MushafScreenTest, AQuitJustAfterATurnKeepsThePageTurnedTo)
+{
+    ReadingLog::forgetMemory();
+    test::TempDir dir;
+    test::FakeClock clock(QDateTime(QDate(2026, 3, 1), QTime(10, 0)));
+    ProfileStore store(dir.path() + u"/profiles"_qs, clock);
+    ProfileManager profiles(clock);
+    test::wait(profiles.load(&store));
+    const QString id = profiles.activeId().value();
+    KeyValueBox box(dir.path(), u"reader_box.json"_qs, clock);
+    test::wait(box.open());
+    ReaderBoxAdapter boxAdapter(box);
+    mushafcore::ReaderBox::setCurrent(&boxAdapter);
+    // As the application's start-up registers it.
+    AppExitTasks exitTasks(clock);
+    const char readingLogExit = 0;
+    exitTasks.setOnQuit(&readingLogExit, [&profiles] { return ReadingLog::flushAll(profiles); });
+
+    const auto services = mushafcore::QuranLibrary::services();
+    const auto settingsHooks = mushafcore::QuranReaderSettings::hooks();
+    const auto bookmarksBody = mushafcore::QuranReaderTools::bookmarksBody();
+    const auto thematicOpener = mushafcore::QuranReaderTools::thematicOpener();
+    const auto restore = qScopeGuard([&] {
+        m_navigator.reset();
+        settle();
+        mushafcore::ReaderMotion::setAnimationsDisabled(true);
+        mushafcore::ReaderBox::setCurrent(&m_box);
+        mushafcore::QuranLibrary::services() = services;
+        mushafcore::QuranReaderSettings::hooks() = settingsHooks;
+        mushafcore::QuranReaderTools::bookmarksBody() = bookmarksBody;
+        mushafcore::QuranReaderTools::thematicOpener() = thematicOpener;
+        ReadingLog::forgetMemory();
+    });
+    QWidget root;
+    wireReaderChrome(profiles, clock, nullptr, root, &exitTasks, &box);
+    tools = handedDown<MushafScreen::Tools>(&root).value();
+
+    // Opened at the stored last page: a page asked for would leave the last page alone.
+    test::wait(box.put(QString::fromLatin1(mushafcore::StorageConstants::kLastPage), 30));
+    MushafScreen& screen = open({});
+    waitForPage(30);
+    clock.advance(std::chrono::seconds(40));
+    // A turn that takes its real time, and the quit 50 ms into it.
+    mushafcore::ReaderMotion::setAnimationsDisabled(false);
+    QTest::keyClick(&screen, Qt::Key_Left);
+    QTest::qWait(50);
+    test::wait(exitTasks.run());
+
+    // What the next launch reads: the box's file and the profile's file.
+    KeyValueBox reopened(dir.path(), u"reader_box.json"_qs, clock);
+    test::wait(reopened.open());
+    EXPECT_EQ(reopened.get(QString::fromLatin1(mushafcore::StorageConstants::kLastPage)), Json(31));
+    ProfileStore storedProfiles(dir.path() + u"/profiles"_qs, clock);
+    ProfileManager relaunched(clock);
+    test::wait(relaunched.load(&storedProfiles));
+    const Json section = test::wait(relaunched.readToolData(id, ReadingLog::kSection));
+    EXPECT_EQ(section.value("days", Json::object()).value("2026-03-01", Json()), Json::array({30, 31}));
+    // The 40 s on page 30 went with the quit too.
+    EXPECT_EQ(section.value("seconds", Json::object()).value("2026-03-01", Json()), Json(40));
 }
 
 TEST_F(MushafScreenTest, AClickOnThePageHidesAndShowsTheBars)

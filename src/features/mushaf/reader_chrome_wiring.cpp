@@ -18,6 +18,7 @@
 #include "features/tasmee/tasmee_reader.h"
 #include "features/tasmee/tasmee_screens.h"
 #include "features/tasmee/tasmee_store.h"
+#include "services/key_value_box.h"
 #include "services/sleep_timer.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
@@ -42,6 +43,36 @@
 
 namespace zorva {
 
+namespace {
+
+// The writes a kept place started, in the order they were queued: the reading
+// log's, then the profile's copy of the page, then the reader's box. Each is
+// awaited though an earlier one failed.
+QCoro::Task<> readerPlaceWrittenAtQuit(ProfileManager& profiles, KeyValueBox* readerBox)
+{
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<> log = ReadingLog::flushAll(profiles);
+        co_await std::move(log);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        QCoro::Task<> sections = profiles.writesSettled();
+        co_await std::move(sections);
+        if (readerBox && readerBox->isOpen()) {
+            QCoro::Task<> box = readerBox->flush();
+            co_await std::move(box);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace
+
 void wireReaderNeighbours()
 {
     using namespace mushafcore;
@@ -59,7 +90,8 @@ void wireReaderNeighbours()
     };
 }
 
-void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* contentRoot, QWidget& root)
+void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* contentRoot, QWidget& root,
+                      AppExitTasks* exitTasks, KeyValueBox* readerBox)
 {
     using namespace mushafcore;
 
@@ -116,6 +148,8 @@ void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* conte
     screen.sleepTimerRunning = [] { return SleepTimer::instance().isRunning(); };
     screen.profiles = &profiles;
     screen.clock = &clock;
+    screen.exitTasks = exitTasks;
+    screen.placeWritten = [&profiles, readerBox] { return readerPlaceWrittenAtQuit(profiles, readerBox); };
     screen.recordReading = [&profiles, &clock](const std::vector<int>& pages) {
         const std::optional<QString> profile = profiles.activeId();
         if (!profile)

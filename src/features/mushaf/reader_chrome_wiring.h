@@ -9,9 +9,11 @@ class QWidget;
 
 namespace zorva {
 
+class AppExitTasks;
 class Clock;
 class ContentRegistry;
 class ContentRoot;
+class KeyValueBox;
 class ProfileManager;
 
 // The reader's neighbours that start with it (bookmarks, word audio, tafsir,
@@ -20,8 +22,11 @@ void wireReaderNeighbours();
 
 // The mushaf screen's tools and the Quran entry's services are handed down from
 // `root` to the screens under it. Without a content root the other editions
-// offer nothing. Screens only: wired whether or not the reader started.
-void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* contentRoot, QWidget& root);
+// offer nothing. Screens only: wired whether or not the reader started. With
+// `exitTasks` an open mushaf screen keeps the reader's place at quit, and the quit
+// waits until the reading log, the profiles and `readerBox` (when open) hold it.
+void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* contentRoot, QWidget& root,
+                      AppExitTasks* exitTasks = nullptr, KeyValueBox* readerBox = nullptr);
 
 // The imams' stops, the occasions of revelation, the prints, the thematic
 // mushaf and word meanings follow the installed packs from here on. Called

@@ -95,7 +95,7 @@ class ProfileFormDialog : public QWidget {
 public:
     static constexpr int kMaxWidth = 480;
     static constexpr int kPadding = 24;
-    static constexpr int kMaxNameLength = 28;
+    static constexpr int kMaxNameLength = kMaxProfileNameLength;
 
     ProfileFormDialog(ProfileManager& manager, std::optional<ProfileModel> profile, QWidget* parent = nullptr);
 

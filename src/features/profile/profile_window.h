@@ -35,7 +35,7 @@ public:
     static constexpr int kAvatarPicture = 48;
     static constexpr int kHeadingAbove = 24;
     static constexpr int kHeadingBelow = 8;
-    static constexpr int kMaxNameLength = 28;
+    static constexpr int kMaxNameLength = kMaxProfileNameLength;
     // Pages of one whole mushaf, for "Mushafs read".
     static constexpr int kMushafPages = 604;
 

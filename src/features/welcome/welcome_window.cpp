@@ -484,7 +484,7 @@ QCoro::Task<> WelcomeWindow::signedIn(ZorvaAccount account)
             continue;
         // Only a profile that still has the name it was given at first takes the account's.
         if (profile.name == kFirstProfileName && !name.isEmpty())
-            co_await manager.renameProfile(profile.id, name.left(ProfileFormDialog::kMaxNameLength));
+            co_await manager.renameProfile(profile.id, cappedProfileName(name));
         break;
     }
     if (!self)

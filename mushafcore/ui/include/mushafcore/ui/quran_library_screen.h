@@ -82,6 +82,10 @@ public:
     // What every view calls with the page it reports; the work runs after the
     // current frame and only while `reporter` still exists.
     void reportPage(int pageIndex, QWidget* reporter);
+    // A turn still in flight is told now, as if it had ended on its landing page:
+    // the page is saved and the host hears of it at once. For a quit, which does
+    // not wait for the frames the turn has left; false when no turn is in flight.
+    bool reportTurnLanding();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -89,6 +93,7 @@ protected:
 
 private:
     void placeTheme();
+    void deliverPage(int pageIndex);
     ReaderViewArgs viewArgs();
     void refresh(bool force);
     QWidget* makeView(const ReaderViewChoice& choice);

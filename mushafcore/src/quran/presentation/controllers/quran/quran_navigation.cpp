@@ -244,6 +244,7 @@ bool QuranCtrl::turnPages(int pages)
         return false;
 
     int target = 0;
+    int step = 1;
     const bool chained = m_lastViewMode == QuranDisplayMode::defaultMode && m_lastViewVertical == true;
     if (chained) {
         // Chained pages may stop between two pages.
@@ -262,13 +263,15 @@ bool QuranCtrl::turnPages(int pages)
         target = index + 1;
     } else {
         const int shown = std::clamp(shownPageNumber(), 1, kQuranPageCount);
-        const int step = isSpread() ? 2 * pages : pages;
-        target = std::clamp(shown + step, 1, kQuranPageCount);
+        step = isSpread() ? 2 : 1;
+        target = std::clamp(shown + step * pages, 1, kQuranPageCount);
         if (target == shown)
             return false;
     }
 
     m_turnInProgress = true;
+    m_turnTarget = target;
+    m_turnStep = step;
     std::optional<QCoro::Task<>> turn;
     if ((pages == 1 || pages == -1) && m_neighbours.curlTurn)
         turn = m_neighbours.curlTurn(pages > 0);
@@ -276,6 +279,13 @@ bool QuranCtrl::turnPages(int pages)
         turn = animateToPage(target - 1, QEasingCurve::OutCubic, std::chrono::milliseconds(420));
     finishTurn(QPointer<QuranCtrl>(this), std::move(*turn), &m_turnInProgress, &m_keyTurnsKept);
     return true;
+}
+
+std::optional<int> QuranCtrl::turnLanding() const
+{
+    if (!m_turnInProgress || m_turnTarget < 1)
+        return std::nullopt;
+    return std::clamp(m_turnTarget + m_keyTurnsKept * m_turnStep, 1, kQuranPageCount);
 }
 
 bool QuranCtrl::turnPagesByKey(int pages)
