@@ -771,6 +771,10 @@ TEST_F(ZorvaSessionTest, ASessionMayGoWhileItsCallsRun)
 {
     signedInFromFile();
     const QByteArray before = fileBytes();
+    // Both answers are held back, so both calls are still running when the session
+    // goes, however slowly the machine gets to that point.
+    server.failNext(kRefresh, Fault::slowFirstByte(3000));
+    server.failNext(kCollect, Fault::slowFirstByte(3000));
     QCoro::Task<QString> renewal = session->idToken();
     ZorvaSignIn* attempt = session->signIn(ZorvaSignInMethod::google, "ar");
     server.completeSignIn(handleOf(attempt->pageAddress()), "uid-amina");
