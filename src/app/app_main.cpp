@@ -456,7 +456,7 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
         SleepTimer::installInstance(new SleepTimer(clock));
     }
     step("shell", [app] { return app->prepare(); });
-    step("data protection", [] { return DataProtection::instance().prepare(); });
+    step(DataProtection::kStartupStep, [] { return DataProtection::instance().prepare(); });
     step("settings", [] {
         // Made before the load, so a failed load still leaves usable instances.
         SettingsStore::instance();

@@ -50,6 +50,10 @@ public:
 
     static DataProtection& instance();
 
+    // The name start-up gives the step that runs prepare(); the home screen tells
+    // the user in plain words what its failure leaves unsealed.
+    static constexpr const char* kStartupStep = "data protection";
+
     // Start-up step "data protection": fetches the sealing key from the host once.
     QCoro::Task<> prepare();
     bool hasKey() const { return m_key.has_value(); }

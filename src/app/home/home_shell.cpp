@@ -1,4 +1,5 @@
 #include "app/home/home_shell.h"
+#include "platform/data_protection.h"
 #include "content/live/zorva_accounts.h"
 #include "features/profile/profile_picker.h"
 #include "features/read_teacher/widgets/zorva_account_bar.h"
@@ -84,6 +85,7 @@
 #include <QScrollArea>
 #include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zorva {
@@ -287,6 +289,16 @@ DegradedStartupBanner::DegradedStartupBanner(const QList<StartupFailure>& failur
     row->addWidget(m_title, 1, Qt::AlignVCenter);
     column->addLayout(row);
     column->addSpacing(kGap);
+    // Without the key store nothing is sealed: a user who cancelled the keyring's
+    // prompt must learn what that leaves off this computer.
+    const bool keyStoreFailed = std::any_of(failures.begin(), failures.end(), [](const StartupFailure& failure) {
+        return failure.step == QLatin1String(DataProtection::kStartupStep);
+    });
+    if (keyStoreFailed) {
+        m_keyStoreNote = new ZorvaText(QString(), {}, this);
+        column->addWidget(m_keyStoreNote);
+        column->addSpacing(kGap);
+    }
     column->addWidget(m_body);
     column->addSpacing(kGap);
     for (int i = 0; i < failures.size(); ++i) {
@@ -310,12 +322,19 @@ void DegradedStartupBanner::restyle()
     const QColor amber = ZorvaEduTheme::amberOn(palette());
     m_title->setText(l10n.homeDegradedTitle());
     m_body->setText(l10n.homeDegradedBody());
+    if (m_keyStoreNote)
+        m_keyStoreNote->setText(l10n.homeDegradedKeyStore());
     setAccessibleName(l10n.homeDegradedLabel());
     static_cast<ZorvaIconView*>(m_icon)->setColor(amber);
     ZorvaTextStyle title = scheme.text(ZorvaTextRole::TitleSmall);
     title.color = amber;
     m_title->setTextStyle(title);
     m_body->setTextStyle(scheme.text(ZorvaTextRole::BodySmall));
+    if (m_keyStoreNote) {
+        ZorvaTextStyle note = scheme.text(ZorvaTextRole::BodySmall);
+        note.color = scheme.ink;
+        m_keyStoreNote->setTextStyle(note);
+    }
     ZorvaTextStyle line = scheme.text(ZorvaTextRole::BodySmall);
     line.color = scheme.ink;
     for (ZorvaText* text : std::as_const(m_lines))

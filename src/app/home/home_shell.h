@@ -74,8 +74,9 @@ struct HomeOpeners {
     QHash<QString, FeatureOpener> features;
 };
 
-// The banner of a degraded start: a title, an explanation and one line per
-// failed step ("step — error"), the lines always left to right.
+// The banner of a degraded start: a title, a plain note for a failure the user
+// should understand without a technician, an explanation and one line per failed
+// step ("step — error"), the lines always left to right.
 class DegradedStartupBanner : public ZorvaThemedWidget {
     Q_OBJECT
 public:
@@ -92,6 +93,9 @@ public:
 
     QList<ZorvaText*> lines() const { return m_lines; }
     ZorvaText* titleText() const { return m_title; }
+    // What a failed step leaves the user without, in the interface's language;
+    // null when no such step failed.
+    ZorvaText* keyStoreNote() const { return m_keyStoreNote; }
 
 protected:
     void restyle() override;
@@ -101,6 +105,7 @@ private:
     QWidget* m_icon;
     ZorvaText* m_title;
     ZorvaText* m_body;
+    ZorvaText* m_keyStoreNote = nullptr;
     QList<ZorvaText*> m_lines;
 };
 

@@ -465,6 +465,43 @@ TEST_P(HomeShellTest, DegradedBannerIsWholeAndScrollsIntoViewAtTheDefaultWindow)
     }
 }
 
+TEST_P(HomeShellTest, AKeyStoreThatDidNotOpenIsToldInTheUsersOwnWords)
+{
+    struct Case {
+        const char* step;
+        bool told;
+    };
+    // Only the key store's failure leaves data unsealed; another step's failure says nothing of it.
+    const Case cases[] = {{"data protection", true}, {"announcements", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        report = StartupReport();
+        report.record(QString::fromLatin1(c.step), QStringLiteral("the Keychain gave no sealing key"));
+        HomeShell& home = build(QSize(1280, 990));
+        DegradedStartupBanner* banner = home.degradedBanner();
+        ASSERT_NE(banner, nullptr);
+        ZorvaText* note = banner->keyStoreNote();
+        if (!c.told) {
+            EXPECT_EQ(note, nullptr);
+            continue;
+        }
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(note->text(),
+                  rtl() ? QStringLiteral("تعذّر فتح مخزن المفاتيح في هذا الحاسب، فلا يمكن حفظ حسابك على الإنترنت ولا "
+                                         "الوقفات التدبرية المحفوظة على هذا الحاسب حتى يُفتح.")
+                        : QStringLiteral("The computer's key store could not be opened, so your online account and the "
+                                         "cached reflections cannot be kept on this computer until it can be opened."));
+        // Read in the interface's direction, unlike the technical lines, and placed
+        // before them, under the title.
+        EXPECT_EQ(note->layoutDirection(), rtl() ? Qt::RightToLeft : Qt::LeftToRight);
+        EXPECT_GT(note->y(), banner->titleText()->geometry().bottom());
+        ASSERT_EQ(banner->lines().size(), 1);
+        EXPECT_LT(note->geometry().bottom(), banner->lines().at(0)->y());
+        EXPECT_LE(note->geometry().bottom(), banner->height() - DegradedStartupBanner::kPadding);
+    }
+}
+
 TEST_P(HomeShellTest, HealthyStartShowsNoBanner)
 {
     EXPECT_EQ(build().degradedBanner(), nullptr);

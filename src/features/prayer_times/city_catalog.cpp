@@ -93,12 +93,50 @@ QHash<QString, QString> textMap(const CityJson& value)
     return map;
 }
 
+// The names and keys one other language's file gives each row, by position; an
+// unreadable or malformed file gives none, so it cannot spoil the interface
+// language's catalogue.
+struct OtherLanguageNames {
+    QHash<QString, QString> names;
+    QHash<QString, QString> keys;
+};
+
+OtherLanguageNames otherLanguageNames(const QByteArray& bytes)
+{
+    const std::optional<CityJson> other = decodeCityFile(bytes);
+    try {
+        return {textMap(memberOf(other, "city")), textMap(memberOf(other, "key"))};
+    } catch (const std::exception& error) {
+        logLine(QStringLiteral("[cities] another language's names skipped: ") + QString::fromUtf8(error.what()));
+        return {};
+    }
+}
+
+// The name a language gives row `position` for the search: its key, else its
+// name lower-cased.
+std::optional<QString> languageSearchName(const QHash<QString, QString>& names, const QHash<QString, QString>& keys,
+                                          const QString& position)
+{
+    if (const auto it = keys.constFind(position); it != keys.constEnd())
+        return *it;
+    if (const auto it = names.constFind(position); it != names.constEnd())
+        return it->toLower();
+    return std::nullopt;
+}
+
 CityCatalog::Contents buildContents(const std::optional<QByteArray>& baseBytes,
-                                    const std::optional<QByteArray>& localBytes)
+                                    const std::optional<QByteArray>& localBytes,
+                                    const QList<QByteArray>& otherBytes)
 {
     const std::optional<CityJson> base = decodeCityFile(baseBytes);
     const std::optional<CityJson> local = decodeCityFile(localBytes);
     CityCatalog::Contents contents;
+    // A user types a place's name in whichever language they know it by, whatever
+    // the interface's language: every language's names are searched.
+    std::vector<OtherLanguageNames> others;
+    others.reserve(std::size_t(otherBytes.size()));
+    for (const QByteArray& bytes : otherBytes)
+        others.push_back(otherLanguageNames(bytes));
 
     const QHash<QString, QString> foldTexts = textMap(memberOf(base, "fold"));
     for (auto it = foldTexts.constBegin(); it != foldTexts.constEnd(); ++it) {
@@ -149,6 +187,12 @@ CityCatalog::Contents buildContents(const std::optional<QByteArray>& baseBytes,
                 key += QChar(City::kNameSeparator);
                 key += *extra;
             }
+            for (const OtherLanguageNames& other : others) {
+                if (const std::optional<QString> name = languageSearchName(other.names, other.keys, position)) {
+                    key += QChar(City::kNameSeparator);
+                    key += *name;
+                }
+            }
             contents.cities.push_back(City{name, codes[qsizetype(index)], row[2].get<double>(),
                                            row[3].get<double>(), localized, key, regions.value(position)});
         }
@@ -187,10 +231,11 @@ CityCatalog& CityCatalog::instance()
     return catalog;
 }
 
-CityCatalog::Contents CityCatalog::decode(const std::optional<QByteArray>& base, const std::optional<QByteArray>& local)
+CityCatalog::Contents CityCatalog::decode(const std::optional<QByteArray>& base, const std::optional<QByteArray>& local,
+                                          const QList<QByteArray>& others)
 {
     try {
-        return buildContents(base, local);
+        return buildContents(base, local, others);
     } catch (const std::exception& error) {
         logLine(QStringLiteral("[cities] catalogue load failed: ") + QString::fromUtf8(error.what()));
         return {};
@@ -211,11 +256,18 @@ QCoro::Task<> CityCatalog::load(const ContentRoot& root, QString language)
 
     const std::optional<QByteArray> base = co_await root.read(kBaseId);
     const std::optional<QByteArray> local = co_await root.read(languageFileId(language));
+    QList<QByteArray> others;
+    for (const QString& other : kLanguages) {
+        if (other == language)
+            continue;
+        if (std::optional<QByteArray> bytes = co_await root.read(languageFileId(other)))
+            others.append(std::move(*bytes));
+    }
     // Decompressing and parsing some megabytes of JSON would stall the window. The
     // watcher reports even a job that is already done through the event loop, so a
     // load is always seen in flight by whoever started it, however small the files.
     QFutureWatcher<Contents> watcher;
-    const QFuture<Contents> decoding = QtConcurrent::run(&CityCatalog::decode, base, local);
+    const QFuture<Contents> decoding = QtConcurrent::run(&CityCatalog::decode, base, local, others);
     watcher.setFuture(decoding);
     co_await qCoro(&watcher, &QFutureWatcher<Contents>::finished);
     Contents contents = decoding.result();

@@ -1,12 +1,14 @@
 #pragma once
 // The world's cities the user picks a prayer place from: read from the packaged
 // content files "library/cities.json.gz" (names, countries, coordinates) and
-// "library/cities.<language>.json.gz" (names and search keys in the interface
-// language), held in memory only while the city picker is open.
+// "library/cities.<language>.json.gz" (names and search keys in each language;
+// the interface language's also gives the names shown and the countries), held
+// in memory only while the city picker is open.
 
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QObject>
 #include <QString>
 
@@ -25,7 +27,8 @@ struct City {
     double longitude = 0;
     std::optional<QString> localizedName;
     // Every name the city is found by, folded, each after the first following a
-    // kNameSeparator: the catalogue name, its other spellings, the localized names.
+    // kNameSeparator: the catalogue name, its other spellings, the localized names,
+    // then the names in the other languages.
     QString searchKey;
     // For a city that shares its name with another in its country: the region
     // that tells them apart, where known, in the catalogue's language where it has
@@ -47,6 +50,8 @@ public:
     static constexpr int kBrowseCount = 60;
     static inline const QString kBaseId = QStringLiteral("library/cities.json.gz");
     static QString languageFileId(const QString& language);
+    // The languages whose names a search matches, whatever the interface's.
+    static inline const QStringList kLanguages{QStringLiteral("ar"), QStringLiteral("en")};
 
     explicit CityCatalog(QObject* parent = nullptr);
     ~CityCatalog() override;
@@ -87,8 +92,10 @@ public:
         std::u16string keys;
         std::vector<qsizetype> keyStarts;
     };
-    // Decodes the two files' bytes (gzip-compressed JSON; either may be absent).
-    static Contents decode(const std::optional<QByteArray>& base, const std::optional<QByteArray>& local);
+    // Decodes the files' bytes (gzip-compressed JSON; base and local may be absent):
+    // the base file, the interface language's and the other languages'.
+    static Contents decode(const std::optional<QByteArray>& base, const std::optional<QByteArray>& local,
+                           const QList<QByteArray>& others = {});
 
 signals:
     // A load finished, whether or not its result was kept.

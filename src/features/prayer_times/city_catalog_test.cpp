@@ -206,6 +206,16 @@ TEST_F(CityCatalogTest, WholeNamesFirstThenNameStartsThenInnerAcrossEveryName)
     for (const Case& c : cases)
         EXPECT_EQ(names(QString::fromUtf8(c.query)), c.expected) << c.query;
 
+    // The English interface finds the same cities by their Arabic names, ranked
+    // alike, without taking those names as the ones it shows.
+    catalog.release();
+    load(QStringLiteral("en"));
+    for (const Case& c : cases)
+        EXPECT_EQ(names(QString::fromUtf8(c.query)), c.expected) << "en: " << c.query;
+    EXPECT_EQ(catalog.search(QStringLiteral("جدة")).value(0).localizedName, std::nullopt);
+    catalog.release();
+    load(QStringLiteral("ar"));
+
     // A region the language's file names is shown in that language, the others as the base file has them.
     const QList<City> springfields = catalog.search(QStringLiteral("springfield"));
     ASSERT_EQ(springfields.size(), 2);

@@ -50,7 +50,8 @@ protected:
         const Json base = {{"c", rows}, {"cc", {"SA", "US"}}};
         write(QStringLiteral("cities.json.gz"), base);
         write(QStringLiteral("cities.ar.json.gz"), {{"city", {{"0", "منفرد"}}}, {"country", {{"SA", "السعودية"}}}});
-        write(QStringLiteral("cities.en.json.gz"), {{"city", {{"0", "Solo City"}}}, {"country", {{"SA", "Saudi Arabia"}}}});
+        write(QStringLiteral("cities.en.json.gz"),
+              {{"city", {{"0", "Solo City"}}}, {"key", {{"0", "solocity"}}}, {"country", {{"SA", "Saudi Arabia"}}}});
     }
 
     void TearDown() override
@@ -150,6 +151,24 @@ TEST_P(CityPickerTest, CaptionCountsAndMessagesFollowTheText)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(CityCatalog::instance().cityCount(), 0);
     EXPECT_FALSE(CityCatalog::instance().language().has_value());
+}
+
+TEST_P(CityPickerTest, EveryLanguagesNameFindsThePlace)
+{
+    QCoro::Task<std::optional<PrayerPlace>> shown = [] () -> QCoro::Task<std::optional<PrayerPlace>> { co_return std::nullopt; }();
+    CityPicker* picker = open(shown, &fixture.root);
+    ASSERT_NE(picker, nullptr);
+    // The Arabic name and the English one are each only in their own language's file.
+    for (const QString& query : {QStringLiteral("منفرد"), QStringLiteral("Solo City")}) {
+        SCOPED_TRACE(query.toStdString());
+        picker->searchField()->clear();
+        typeInto(picker->searchField(), query);
+        ASSERT_EQ(picker->shown(), CityPicker::Shown::results);
+        // Shown under the interface language's name.
+        EXPECT_EQ(picker->rows(), (QList<QPair<QString, QString>>{{en("Solo City", "منفرد"), en("Saudi Arabia", "السعودية")}}));
+    }
+    QTest::mouseClick(picker->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(wait(std::move(shown)), std::nullopt);
 }
 
 TEST_P(CityPickerTest, OverThePackagedCatalogueNamesakesShowTheirRegion)
