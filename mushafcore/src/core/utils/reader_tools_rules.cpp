@@ -30,6 +30,21 @@ double initial(std::optional<int> readerPage)
     return std::clamp(double(*readerPage), 1.0, double(kQuranPageCount));
 }
 
+std::optional<int> typed(QStringView text)
+{
+    const QStringView digits = text.trimmed();
+    if (digits.isEmpty() || digits.size() > 6)
+        return std::nullopt;
+    int value = 0;
+    for (const QChar ch : digits) {
+        const int digit = ch.digitValue();
+        if (digit < 0)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return std::clamp(value, 1, kQuranPageCount);
+}
+
 } // namespace PageJump
 
 namespace IndexRules {

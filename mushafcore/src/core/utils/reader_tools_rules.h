@@ -27,6 +27,9 @@ int rounded(double page);
 double thumbAlignment(double page);
 // The slider's starting page: the reader's page, else 1.
 double initial(std::optional<int> readerPage);
+// A typed page number in any script's decimal digits, clamped to the mushaf's
+// pages; nothing when the text holds no digit or anything but digits.
+std::optional<int> typed(QStringView text);
 } // namespace PageJump
 
 namespace IndexRules {

@@ -25,7 +25,14 @@ DesktopTappable::DesktopTappable(QWidget* child, std::function<void()> onTap, Op
     }
 }
 
-QSize DesktopTappable::sizeHint() const { return m_child ? m_child->sizeHint() : QSize(24, 24); }
+// The child fills the target, so the target asks for at least the child's own
+// minimum: a smaller target would cut the child off.
+QSize DesktopTappable::sizeHint() const
+{
+    return m_child ? m_child->sizeHint().expandedTo(m_child->minimumSize()) : QSize(24, 24);
+}
+
+QSize DesktopTappable::minimumSizeHint() const { return m_child ? m_child->minimumSize() : QWidget::minimumSizeHint(); }
 
 void DesktopTappable::enterEvent(QEnterEvent*)
 {

@@ -25,6 +25,7 @@ public:
 
     bool isHovered() const { return m_hovered; }
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void enterEvent(QEnterEvent* event) override;

@@ -1,6 +1,6 @@
 #pragma once
-// The panel over the pages grid that picks a page by dragging or stepping and
-// goes there with one button. Moving it changes nothing in the reader until the
+// The panel over the pages grid that picks a page by dragging, stepping or
+// typing its number and goes there with one button or Enter. Moving it changes nothing in the reader until the
 // button is pressed.
 
 #include <QColor>
@@ -11,6 +11,7 @@
 #include <optional>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace mushafcore {
@@ -32,6 +33,7 @@ public:
 
     QWidget* track() const { return m_track; }
     QPushButton* goButton() const { return m_go; }
+    QLineEdit* field() const { return m_field; }
     QString pillText() const;
 
 protected:
@@ -48,6 +50,8 @@ private:
     QWidget* m_track = nullptr;
     QLabel* m_pill = nullptr;
     QPushButton* m_go = nullptr;
+    QLineEdit* m_field = nullptr;
+    bool m_typing = false;
 };
 
 } // namespace mushafcore

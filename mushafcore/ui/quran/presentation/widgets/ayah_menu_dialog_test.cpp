@@ -24,6 +24,7 @@
 #include "mushafcore/ui/style_holder.h"
 #include "quran/presentation/widgets/verse_image_dialog.h"
 #include "core/l10n/reader_l10n.h"
+#include "core/widgets/desktop_tappable.h"
 #include "mushafcore/mushaf_paragraph.h"
 #include "mushafcore/ui/tool_widgets.h"
 #include "tests/reader_widget_fixture.h"
@@ -186,6 +187,54 @@ TEST_F(AyahMenuTest, InALowWindowTheMenuScrollsAndItsListeningBlockKeepsItsRows)
     m_window->resize(1000, 800);
 }
 
+// The two chips under "Play ayah" get the room they ask for: each lies wholly
+// inside the listening block, and so do its face and its text, in both directions.
+TEST_F(AyahMenuTest, TheChipsUnderPlayAyahAreShownWhole)
+{
+    testing::ManualPlaybackClock playerClock;
+    testing::ManualReaderClock ctrlClock;
+    testing::FakeMediaBackend player{playerClock};
+    QuranCtrlRecitationReader reader(*m_ctrl);
+    AudioCtrl::install(std::make_unique<AudioCtrl>(player, reader, ctrlClock));
+    const auto released = qScopeGuard([] { AudioCtrl::resetInstance(); });
+    const QString dir = qEnvironmentVariable("ZORVA_SHOTS_DIR");
+    const auto wholeInside = [](QWidget* widget) {
+        return widget->parentWidget()->rect().contains(widget->geometry());
+    };
+    for (const QString& lang : {QStringLiteral("ar"), QStringLiteral("en")}) {
+        SCOPED_TRACE(lang.toStdString());
+        AyahMenuDialog* menu = open(2, 255, lang);
+        ASSERT_TRUE(menu);
+        settle();
+        QWidget* block = menu->findChild<QWidget*>(QStringLiteral("listenBlock"));
+        ASSERT_TRUE(block);
+        for (const QString& name : {ql::ayahMenuPlaySurah(lang), ql::ayahMenuRepeatAfter(lang)}) {
+            SCOPED_TRACE(name.toStdString());
+            QWidget* chip = nullptr;
+            for (auto* target : block->findChildren<DesktopTappable*>())
+                if (target->accessibleName() == name)
+                    chip = target;
+            ASSERT_TRUE(chip);
+            EXPECT_EQ(chip->parentWidget(), block);
+            EXPECT_TRUE(wholeInside(chip)) << "chip " << chip->geometry().height() << " in block " << block->height();
+            EXPECT_GE(chip->height(), chip->sizeHint().height());
+            // The face the chip holds is not cut by the chip, nor its text by the face.
+            auto* face = chip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).value(0);
+            ASSERT_TRUE(face);
+            EXPECT_TRUE(wholeInside(face));
+            EXPECT_GE(face->height(), std::max(face->minimumHeight(), face->sizeHint().height()))
+                << "face " << face->height() << " min " << face->minimumHeight();
+            auto* text = face->findChild<QLabel*>();
+            ASSERT_TRUE(text);
+            EXPECT_TRUE(wholeInside(text));
+            EXPECT_GE(text->height(), text->sizeHint().height());
+        }
+        if (!dir.isEmpty())
+            menu->card()->grab().save(QDir(dir).filePath(QStringLiteral("ayah_menu_listen_%1.png").arg(lang)));
+        menu->close();
+        settle();
+    }
+}
 TEST_F(AyahMenuTest, CopyPutsTheShareTextOnTheClipboardAndEndsMultiSelect)
 {
     QApplication::clipboard()->clear();

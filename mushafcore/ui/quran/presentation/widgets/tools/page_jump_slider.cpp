@@ -8,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -28,7 +29,8 @@ public:
         setFixedHeight(36);
         setMinimumWidth(60);
         setCursor(Qt::SizeHorCursor);
-        setFocusPolicy(Qt::TabFocus);
+        // A click focuses it too, so the arrow keys reach it after a drag.
+        setFocusPolicy(Qt::StrongFocus);
     }
 
 protected:
@@ -38,15 +40,18 @@ protected:
         if (!m_lastX)
             return;
         const double x = event->position().x();
-        m_slider->drag(x - *m_lastX);
+        // Pages run toward the end side of the layout, as the track is drawn.
+        m_slider->drag(isRightToLeft() ? *m_lastX - x : x - *m_lastX);
         m_lastX = x;
     }
     void mouseReleaseEvent(QMouseEvent*) override { m_lastX.reset(); }
     void keyPressEvent(QKeyEvent* event) override
     {
-        if (event->key() == Qt::Key_Right || event->key() == Qt::Key_Up)
+        const Qt::Key forward = isRightToLeft() ? Qt::Key_Left : Qt::Key_Right;
+        const Qt::Key backward = isRightToLeft() ? Qt::Key_Right : Qt::Key_Left;
+        if (event->key() == forward || event->key() == Qt::Key_Up)
             m_slider->step(1);
-        else if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Down)
+        else if (event->key() == backward || event->key() == Qt::Key_Down)
             m_slider->step(-1);
         else
             QWidget::keyPressEvent(event);
@@ -56,14 +61,16 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const double f = (PageJump::thumbAlignment(m_slider->page()) + 1.0) / 2.0;
+        const bool rtl = isRightToLeft();
         const QRectF bar(0, height() / 2.0 - 3, width(), 6);
         painter.setPen(Qt::NoPen);
         painter.setBrush(faded(m_accent, 0.16));
         painter.drawRoundedRect(bar, 3, 3);
         painter.setBrush(m_accent);
-        painter.drawRoundedRect(QRectF(bar.left(), bar.top(), bar.width() * f, bar.height()), 3, 3);
-        // The thumb travels so that it sits flush with either end.
-        const QRectF thumb((width() - 20) * f, height() / 2.0 - 10, 20, 20);
+        const double filled = bar.width() * f;
+        painter.drawRoundedRect(QRectF(rtl ? bar.right() - filled : bar.left(), bar.top(), filled, bar.height()), 3, 3);
+        // The thumb travels so that it sits flush with either end; page 1 is at the start side.
+        const QRectF thumb((width() - 20) * (rtl ? 1.0 - f : f), height() / 2.0 - 10, 20, 20);
         for (int i = 3; i >= 1; --i) {
             painter.setBrush(faded(m_accent, 0.4 / (i + 1)));
             painter.drawEllipse(thumb.adjusted(-i, -i + 1, i, i + 1));
@@ -124,20 +131,39 @@ PageJumpSlider::PageJumpSlider(QColor accent, QColor text, QString languageCode,
     m_track = new JumpTrack(this, m_accent);
     m_track->setObjectName(QStringLiteral("pageJumpTrack"));
     m_track->setAccessibleName(title);
-    // Page 1 is at the left in every language.
-    auto* trackRow = new QWidget(this);
-    trackRow->setLayoutDirection(Qt::LeftToRight);
-    auto* trackLayout = new QHBoxLayout(trackRow);
-    trackLayout->setContentsMargins(0, 0, 0, 0);
-    trackLayout->setSpacing(6);
-    trackLayout->addWidget(minus);
-    trackLayout->addWidget(m_track, 1);
-    trackLayout->addWidget(plus);
-    controls->addWidget(trackRow);
+    // Page 1 is at the start side of the layout: the right in a right-to-left one.
+    controls->addWidget(minus);
+    controls->addWidget(m_track, 1);
+    controls->addWidget(plus);
     column->addSpacing(4);
     column->addLayout(controls);
 
     column->addSpacing(8);
+    auto* goRow = new QHBoxLayout;
+    goRow->setSpacing(8);
+    m_field = new QLineEdit(this);
+    m_field->setObjectName(QStringLiteral("pageJumpField"));
+    m_field->setAccessibleName(title);
+    m_field->setFont(toolFont(m_lang, 14, 700));
+    m_field->setAlignment(Qt::AlignCenter);
+    m_field->setMaxLength(4);
+    m_field->setFixedWidth(76);
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: transparent; border: 1px solid %2; "
+                                          "border-radius: 12px; padding: 8px 6px; }")
+                               .arg(m_text.name(QColor::HexArgb), faded(m_accent, 0.45).name(QColor::HexArgb)));
+    // A typed number moves the pending page at once; Enter goes there.
+    connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (const std::optional<int> typedPage = PageJump::typed(text)) {
+            m_typing = true;
+            setPage(*typedPage);
+            m_typing = false;
+        }
+    });
+    connect(m_field, &QLineEdit::returnPressed, this, [this] {
+        if (PageJump::typed(m_field->text()))
+            go();
+    });
+    goRow->addWidget(m_field);
     m_go = new QPushButton(this);
     m_go->setObjectName(QStringLiteral("pageJumpGo"));
     m_go->setCursor(Qt::PointingHandCursor);
@@ -146,7 +172,8 @@ PageJumpSlider::PageJumpSlider(QColor accent, QColor text, QString languageCode,
                                        "padding: 10px 8px; }")
                             .arg(m_accent.name(QColor::HexArgb)));
     connect(m_go, &QPushButton::clicked, this, &PageJumpSlider::go);
-    column->addWidget(m_go);
+    goRow->addWidget(m_go, 1);
+    column->addLayout(goRow);
     refresh();
 }
 
@@ -191,6 +218,8 @@ void PageJumpSlider::refresh()
     m_pill->setText(pillText());
     m_go->setText(title + QLatin1Char(' ') + localized(shownPage()));
     m_track->setAccessibleDescription(pillText());
+    if (!m_typing)
+        m_field->setText(localized(shownPage()));
     m_track->update();
 }
 

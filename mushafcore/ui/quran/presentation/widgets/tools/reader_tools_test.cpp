@@ -387,33 +387,121 @@ TEST_F(ReaderToolsTest, JuzHizbAndResumeCardsOpenTheirPages)
     EXPECT_EQ(ctrl().currentPage(), hizbPage);
 }
 
-TEST_F(ReaderToolsTest, PageSliderDragsStepsAndGoesOnlyWhenAsked)
+// In either direction the slider runs from page 1 at the layout's start side:
+// dragging, the arrow keys and the thumb agree with it, and nothing moves the
+// reader until the button or Enter.
+TEST_F(ReaderToolsTest, PageSliderFollowsTheLayoutDirectionAndGoesOnlyWhenAsked)
 {
+    struct Case {
+        QString lang;
+        Qt::LayoutDirection direction;
+        QString pill;
+    };
+    for (const Case& c : {Case{QStringLiteral("ar"), Qt::RightToLeft, QStringLiteral("٢٥٠ / ٦٠٤")},
+                          Case{QStringLiteral("en"), Qt::LeftToRight, QStringLiteral("250 / 604")}}) {
+        SCOPED_TRACE(c.lang.toStdString());
+        goToPage(250);
+        QuranReaderTools::openIndex(m_window.get(), c.lang);
+        settle();
+        auto* tab = openDialog()->findChild<IndexTab*>();
+        ASSERT_NE(tab, nullptr);
+        tab->showSubTab(IndexTab::SubTab::pages);
+        settle();
+        auto* slider = tab->findChild<PageJumpSlider*>();
+        ASSERT_NE(slider, nullptr);
+        EXPECT_EQ(slider->pillText(), c.pill);
+        QWidget* track = slider->track();
+        EXPECT_EQ(track->layoutDirection(), c.direction);
+        const int forward = c.direction == Qt::RightToLeft ? -30 : 30;
+        const QPoint start(track->width() / 2, track->height() / 2);
+        QTest::mousePress(track, Qt::LeftButton, {}, start);
+        QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(forward, 0)),
+                         track->mapToGlobal(QPointF(start + QPoint(forward, 0))), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(track, &move);
+        QTest::mouseRelease(track, Qt::LeftButton, {}, start + QPoint(forward, 0));
+        EXPECT_NEAR(slider->page(), 259.9, 1e-9) << "a drag toward the end side moves on";
+        EXPECT_EQ(ctrl().currentPage(), 250); // nothing moves until the button
+        slider->findChild<QAbstractButton*>(QStringLiteral("pageJumpMinus"))->click();
+        EXPECT_EQ(slider->shownPage(), 259);
+
+        // The arrow keys step the way the track runs; a click gives the track the focus.
+        QTest::mouseClick(track, Qt::LeftButton, {}, start);
+        EXPECT_TRUE(track->hasFocus());
+        const Qt::Key on = c.direction == Qt::RightToLeft ? Qt::Key_Left : Qt::Key_Right;
+        const Qt::Key back = c.direction == Qt::RightToLeft ? Qt::Key_Right : Qt::Key_Left;
+        QTest::keyClick(track, on);
+        EXPECT_EQ(slider->shownPage(), 260);
+        QTest::keyClick(track, Qt::Key_Up);
+        EXPECT_EQ(slider->shownPage(), 261);
+        QTest::keyClick(track, back);
+        QTest::keyClick(track, back);
+        QTest::keyClick(track, Qt::Key_Down);
+        EXPECT_EQ(slider->shownPage(), 258);
+
+        // At page 1 the thumb (in the accent) sits at the start side and the end side is the faint
+        // empty bar; at 604 the filled bar reaches the start side in the same accent.
+        const auto ends = [&](int page) {
+            slider->setPage(page);
+            const QImage still = track->grab().toImage();
+            const int inset = still.width() * 10 / track->width();
+            const QColor left = still.pixelColor(inset, still.height() / 2);
+            const QColor right = still.pixelColor(still.width() - inset, still.height() / 2);
+            return c.direction == Qt::LeftToRight ? std::pair{left, right} : std::pair{right, left};
+        };
+        const auto [firstStart, firstEnd] = ends(1);
+        const auto [lastStart, lastEnd] = ends(604);
+        EXPECT_EQ(firstStart, lastStart);
+        EXPECT_EQ(lastEnd, lastStart);
+        EXPECT_NE(firstEnd, firstStart) << "page 1 leaves the end side empty";
+        slider->setPage(250);
+        if (const QString dir = qEnvironmentVariable("ZORVA_SHOTS_DIR"); !dir.isEmpty())
+            slider->grab().save(QDir(dir).filePath(QStringLiteral("page_jump_%1.png").arg(c.lang)));
+        openDialog()->dismiss();
+        settle();
+    }
+}
+
+// The number field takes either digits, clamps to the mushaf, ignores what is
+// not a number, and Enter goes to the typed page.
+TEST_F(ReaderToolsTest, PageNumberFieldTypesAPageAndEnterGoesThere)
+{
+    // Key by key with the typed text, as a keyboard of any script sends it.
+    const auto type = [](QWidget* into, const QString& text) {
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(into, &press);
+        }
+    };
+    struct Case {
+        QString typed;
+        int shown;
+    };
     goToPage(250);
     QuranReaderTools::openIndex(m_window.get(), QStringLiteral("ar"));
     settle();
     auto* tab = openDialog()->findChild<IndexTab*>();
+    ASSERT_NE(tab, nullptr);
     tab->showSubTab(IndexTab::SubTab::pages);
     settle();
     auto* slider = tab->findChild<PageJumpSlider*>();
     ASSERT_NE(slider, nullptr);
-    EXPECT_EQ(slider->pillText(), QStringLiteral("٢٥٠ / ٦٠٤"));
-    QWidget* track = slider->track();
-    const QPoint start(track->width() / 2, track->height() / 2);
-    QTest::mousePress(track, Qt::LeftButton, {}, start);
-    QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(30, 0)), track->mapToGlobal(QPointF(start + QPoint(30, 0))),
-                     Qt::NoButton, Qt::LeftButton, {});
-    QApplication::sendEvent(track, &move);
-    QTest::mouseRelease(track, Qt::LeftButton, {}, start + QPoint(30, 0));
-    EXPECT_NEAR(slider->page(), 259.9, 1e-9);
-    EXPECT_EQ(slider->pillText(), QStringLiteral("٢٦٠ / ٦٠٤"));
-    EXPECT_EQ(ctrl().currentPage(), 250); // nothing moves until the button
-    slider->findChild<QAbstractButton*>(QStringLiteral("pageJumpMinus"))->click();
-    EXPECT_EQ(slider->shownPage(), 259);
-    slider->goButton()->click();
+    QLineEdit* field = slider->field();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("٢٥٠"));
+    for (const Case& c : {Case{QStringLiteral("٤٢"), 42}, Case{QStringLiteral("77"), 77}, Case{QStringLiteral("900"), 604},
+                          Case{QStringLiteral("0"), 1}, Case{QStringLiteral("x"), 1}}) {
+        SCOPED_TRACE(c.typed.toStdString());
+        field->selectAll();
+        type(field, c.typed);
+        EXPECT_EQ(slider->shownPage(), c.shown);
+    }
+    EXPECT_EQ(ctrl().currentPage(), 250);
+    field->selectAll();
+    type(field, QStringLiteral("١٢٣"));
+    QTest::keyClick(field, Qt::Key_Return);
     settle();
     EXPECT_EQ(openDialog(), nullptr);
-    EXPECT_EQ(ctrl().currentPage(), 259);
+    EXPECT_EQ(ctrl().currentPage(), 123);
 }
 
 TEST_F(ReaderToolsTest, PageOwnersFollowTheLanguage)
