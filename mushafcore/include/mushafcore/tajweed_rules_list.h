@@ -16,7 +16,7 @@
 namespace mushafcore {
 
 struct TajweedRuleModel {
-    qint64 color = 0;              // ARGB
+    qint64 color = 0;              // ARGB, as drawn on a light page
     std::map<QString, QString> text; // language code -> the rule's name
     std::optional<int> index;      // lessons are keyed by it; none: no lesson link
 
@@ -30,6 +30,18 @@ struct TajweedRuleModel {
     QColor qcolor() const { return QColor::fromRgba(static_cast<QRgb>(color)); }
     bool operator==(const TajweedRuleModel&) const = default;
 };
+
+// A rule's colour as the page fonts ship it and as a light page draws it: the
+// shipped tints are too pale on a light page, so its fonts are recoloured.
+struct TajweedFontRecolour {
+    QRgb shipped;
+    QRgb onLightPage;
+};
+// Only the rules whose colour changes.
+std::vector<TajweedFontRecolour> tajweedLightPageRecolours();
+// The colour the page fonts ship for that rule (drawn as is on a dark page);
+// nothing for an index the table lacks.
+std::optional<QRgb> tajweedFontColour(int index);
 
 // One entry: {"defaultLanguage", "languages", "rules"}; built on first use, never changed.
 const nlohmann::ordered_json& tajweedRules();

@@ -100,6 +100,19 @@ void CpalPalette::modifyCpalAllColors(QByteArray& font, const QColor& colour)
     });
 }
 
+void CpalPalette::replaceColours(QByteArray& font, const QMap<quint32, QColor>& byRgb)
+{
+    eachColourRecord(font, [&](uchar* record) {
+        const auto found = byRgb.constFind(rgbOf(record));
+        if (found == byRgb.constEnd())
+            return;
+        record[0] = toByte(found->blueF());
+        record[1] = toByte(found->greenF());
+        record[2] = toByte(found->redF());
+        record[3] = toByte(found->alphaF());
+    });
+}
+
 bool CpalPalette::setCpalEntries(QByteArray& font, const QMap<int, QColor>& entries)
 {
     if (font.size() <= 11)

@@ -22,6 +22,8 @@ public:
     static void modifyCpalBaseColor(QByteArray& font);
     // Every colour becomes `colour`, except the four helper colours, which vanish.
     static void modifyCpalAllColors(QByteArray& font, const QColor& colour);
+    // Every record whose RGB is a key takes that key's colour, alpha included.
+    static void replaceColours(QByteArray& font, const QMap<quint32, QColor>& byRgb);
     // Writes the colours at those entry indices of every palette; true when something was written.
     static bool setCpalEntries(QByteArray& font, const QMap<int, QColor>& entries);
 

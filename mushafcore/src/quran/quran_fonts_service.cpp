@@ -10,6 +10,7 @@
 #include "quran/cpal_palette.h"
 #include "quran/reader_directories.h"
 #include "quran/reader_log.h"
+#include "mushafcore/tajweed_rules_list.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -21,6 +22,18 @@
 namespace mushafcore {
 
 namespace {
+
+// The shipped tajweed tints, keyed by RGB, with the darker ones a light page draws.
+const QMap<quint32, QColor>& lightPageTajweedColours()
+{
+    static const QMap<quint32, QColor> byRgb = [] {
+        QMap<quint32, QColor> map;
+        for (const TajweedFontRecolour& recolour : tajweedLightPageRecolours())
+            map.insert(recolour.shipped & 0xFFFFFFu, QColor::fromRgba(recolour.onLightPage));
+        return map;
+    }();
+    return byRgb;
+}
 
 const QString kFontsLog = QStringLiteral("QuranFontsService");
 
@@ -159,7 +172,11 @@ void QuranFontsService::loadSinglePage(int page)
             std::function<void(QByteArray&)> rewrite;
         };
         const Variant variants[] = {
-            {getFontFamily(index), [](QByteArray& f) { CpalPalette::clearAnnotationFrames(f); }},
+            {getFontFamily(index),
+             [](QByteArray& f) {
+                 CpalPalette::clearAnnotationFrames(f);
+                 CpalPalette::replaceColours(f, lightPageTajweedColours());
+             }},
             {getDarkFontFamily(index), [](QByteArray& f) { CpalPalette::modifyCpalBaseColor(f); }},
             {getNoTajweedFontFamily(index), [](QByteArray& f) { CpalPalette::modifyCpalAllColors(f, QColor(0xFF000000u)); }},
             {getNoTajweedDarkFontFamily(index), [](QByteArray& f) { CpalPalette::modifyCpalAllColors(f, QColor(0xFFFFFFFFu)); }},

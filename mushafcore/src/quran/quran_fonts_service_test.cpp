@@ -1,6 +1,7 @@
 #include "mushafcore/quran_fonts_service.h"
 
 #include "mushafcore/mushaf_print_manager.h"
+#include "mushafcore/tajweed_rules_list.h"
 #include "mushafcore/testing/quran_fixture.h"
 #include "quran/colour_font_registry.h"
 #include "quran/cpal_palette.h"
@@ -18,6 +19,8 @@
 #include <QRawFont>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace mushafcore {
 namespace {
@@ -170,6 +173,27 @@ TEST_F(PageFonts, ADamagedPackagedFontFailsOnlyItsPage)
     useAssets({{5, test::generatedPageFont(5)}});
     wait(QuranFontsService::ensurePagesLoaded(5, 0));
     EXPECT_FALSE(QuranFontsService::isPageReady(5));
+}
+
+TEST_F(PageFonts, LightPagesDrawTheLegendsTajweedColoursAndDarkPagesTheShippedTints)
+{
+    const QByteArray shipped = test::generatedPageFont(9);
+    const std::vector<QRgb> original = CpalPalette::palette0(shipped);
+    useAssets({{9, shipped}});
+    wait(QuranFontsService::ensurePagesLoaded(9, 0));
+    ASSERT_TRUE(QuranFontsService::isPageReady(9));
+    const std::vector<QRgb> light = CpalPalette::palette0(ColourFontRegistry::instance().font(QuranFontsService::getFontFamily(8))->bytes);
+    const std::vector<QRgb> dark = CpalPalette::palette0(ColourFontRegistry::instance().font(QuranFontsService::getDarkFontFamily(8))->bytes);
+    ASSERT_EQ(light.size(), original.size());
+    ASSERT_EQ(dark.size(), original.size());
+    for (const TajweedRuleModel& rule : getTajweedRulesListForLanguage(QStringLiteral("en"))) {
+        const QRgb tint = *tajweedFontColour(*rule.index);
+        const auto at = std::find(original.begin(), original.end(), tint);
+        ASSERT_NE(at, original.end()) << "the page font carries rule " << *rule.index;
+        const size_t entry = size_t(at - original.begin());
+        EXPECT_EQ(light[entry], QRgb(rule.color)) << "light page, rule " << *rule.index;
+        EXPECT_EQ(dark[entry], tint) << "dark page, rule " << *rule.index;
+    }
 }
 
 TEST_F(PageFonts, AFontWithoutAPaletteIsRegisteredUnchanged)

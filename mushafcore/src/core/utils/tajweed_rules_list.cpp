@@ -12,6 +12,7 @@ namespace {
 struct RuleRow {
     int index;
     quint32 color;
+    quint32 fontColor;
     const char* names[18];
 };
 
@@ -41,6 +42,23 @@ const nlohmann::ordered_json& tajweedRules()
         return nlohmann::ordered_json::array({entry});
     }();
     return table;
+}
+
+std::vector<TajweedFontRecolour> tajweedLightPageRecolours()
+{
+    std::vector<TajweedFontRecolour> recolours;
+    for (const RuleRow& row : kRules)
+        if (row.fontColor != row.color)
+            recolours.push_back({row.fontColor, row.color});
+    return recolours;
+}
+
+std::optional<QRgb> tajweedFontColour(int index)
+{
+    for (const RuleRow& row : kRules)
+        if (row.index == index)
+            return row.fontColor;
+    return std::nullopt;
 }
 
 TajweedRuleModel TajweedRuleModel::fromJson(const nlohmann::ordered_json& map)

@@ -25,14 +25,14 @@ TEST(TajweedRules, TheTableNamesEightColoursInEighteenLanguages)
 
     const std::vector<TajweedRuleModel>& english = getTajweedRulesListForLanguage(QStringLiteral("en"));
     const std::vector<std::pair<quint32, const char*>> expected = {
-        {0xFF999999, "Sakin letter (non-vowelled)"},
-        {0xFFFEC1E2, "Madd: 2 counts"},
-        {0xFFFE7D03, "Madd Munfasil: 2, 4, or 6 counts"},
-        {0xFFFF4D8E, "Madd Muttasil: 4 or 5 counts"},
+        {0xFF787878, "Sakin letter (non-vowelled)"},
+        {0xFFC8489A, "Madd: 2 counts"},
+        {0xFFC25E00, "Madd Munfasil: 2, 4, or 6 counts"},
+        {0xFFDE1A5C, "Madd Muttasil: 4 or 5 counts"},
         {0xFFE30000, "Madd Lazim: 6 counts"},
-        {0xFF26B55D, "Ghunna/ikhfa’"},
-        {0xFF00DEFF, "Qalqala (echo)"},
-        {0xFF3C84D5, "Tafkhim (heavy/emphatic pronunciation)"},
+        {0xFF1E8F4A, "Ghunna/ikhfa’"},
+        {0xFF008BA0, "Qalqala (echo)"},
+        {0xFF2A64B8, "Tafkhim (heavy/emphatic pronunciation)"},
     };
     ASSERT_EQ(english.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {

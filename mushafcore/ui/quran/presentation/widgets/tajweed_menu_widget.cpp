@@ -69,12 +69,21 @@ private:
     QColor m_colour;
 };
 
+// The colour the page draws the rule in: a dark page keeps the fonts' bright tints.
+QColor tajweedLegendSwatchColour(const TajweedRuleModel& rule, bool dark)
+{
+    if (dark && rule.index)
+        if (const std::optional<QRgb> shipped = tajweedFontColour(*rule.index))
+            return QColor::fromRgba(*shipped);
+    return rule.qcolor();
+}
+
 // One rule: its colour, its name and, with a lesson, the way to it.
 class RuleRow : public QWidget {
 public:
     RuleRow(const TajweedRuleModel& rule, const TajweedMenuStyle& style, const QString& lang, bool dark,
             bool hasLesson, QWidget* parent)
-        : QWidget(parent), m_colour(rule.qcolor()), m_style(style), m_index(rule.index.value_or(-1)), m_lesson(hasLesson)
+        : QWidget(parent), m_colour(tajweedLegendSwatchColour(rule, dark)), m_style(style), m_index(rule.index.value_or(-1)), m_lesson(hasLesson)
     {
         setObjectName(QStringLiteral("tajweedRule_%1").arg(m_index));
         auto* row = new QHBoxLayout(this);

@@ -47,6 +47,37 @@ std::optional<int> decimalNumber(const QString& digits)
     return value;
 }
 
+// Hamza forms: the seat a word is spelt with differs between the mushaf's text
+// (often on the line) and how people type it, so none of them is told apart.
+bool isSearchHamza(char16_t c)
+{
+    return c == 0x0621 || c == 0x0622 || c == 0x0623 || c == 0x0624 || c == 0x0625 || c == 0x0626 || c == 0x0654
+        || c == 0x0655;
+}
+
+// Marks with no letter of their own in typed text.
+bool isSearchDroppedMark(char16_t c)
+{
+    return (c >= 0x064B && c <= 0x0652) || c == 0x0640 || c == 0x0670 || c == 0x0653 || c == 0x0656 || c == 0x0657
+        || (c >= 0x06D6 && c <= 0x06ED && c != 0x06DE && c != 0x06E9);
+}
+
+// A word that starts with the joined vocative before أيها/أيتها or أهل, once its
+// hamza is an alef: the يا and its noun as two words.
+QString partedVocative(const QString& word)
+{
+    struct Joined {
+        QString form;
+        qsizetype nounAt;
+    };
+    static const Joined joined[] = {{QStringLiteral("ياايه"), 2}, {QStringLiteral("يايه"), 1},
+                                    {QStringLiteral("يااهل"), 2}, {QStringLiteral("ياهل"), 1}};
+    for (const Joined& j : joined)
+        if (word.startsWith(j.form))
+            return QStringLiteral("يا ") + word.mid(j.nounAt);
+    return word;
+}
+
 } // namespace
 
 QuranSearch::QuranSearch(ReaderCore& reader, QObject* parent)
@@ -104,6 +135,31 @@ QString QuranSearch::removeDiacriticsQuran(const QString& text)
     return out;
 }
 
+QString QuranSearch::searchKey(const QString& text)
+{
+    const QString composed = text.normalized(QString::NormalizationForm_C);
+    QString letters;
+    letters.reserve(composed.size());
+    for (const QChar qc : composed) {
+        const char16_t c = qc.unicode();
+        if (isSearchDroppedMark(c))
+            continue;
+        letters.append(isSearchHamza(c) || c == 0x0671 ? QChar(kSearchAlef) : qc);
+    }
+    QString parted;
+    parted.reserve(letters.size() + 4);
+    qsizetype wordStart = 0;
+    for (qsizetype i = 0; i <= letters.size(); ++i) {
+        if (i < letters.size() && !letters.at(i).isSpace())
+            continue;
+        parted.append(partedVocative(letters.mid(wordStart, i - wordStart)));
+        if (i < letters.size())
+            parted.append(letters.at(i));
+        wordStart = i + 1;
+    }
+    return normalizeText(parted.toLower());
+}
+
 QString QuranSearch::surahNameKey(const QString& text)
 {
     QString key = normalizeText(removeDiacriticsQuran(text).toLower());
@@ -125,7 +181,7 @@ const std::vector<QString>& QuranSearch::foldedTexts()
         m_folded.clear();
         m_folded.reserve(ayahs.size());
         for (const AyahModel& ayah : ayahs)
-            m_folded.push_back(normalizeText(ayah.ayaTextEmlaey.toLower()));
+            m_folded.push_back(searchKey(ayah.ayaTextEmlaey));
         m_surahKeys.clear();
         for (const SurahModel& surah : m_reader.surahs()) {
             m_surahKeys.push_back(surahNameKey(surah.name));
@@ -147,10 +203,9 @@ void QuranSearch::runSearch(const QString& query)
         emit resultsChanged();
         return;
     }
-    // The plain text has no diacritics and no alef wasla: a query typed in the
-    // mushaf's spelling is brought to the same form, or it could never match.
-    QString needle = normalizeText(removeDiacriticsQuran(q).toLower());
-    needle.replace(QChar(0x0671), QChar(kSearchAlef));
+    // The query and the plain text are folded alike: a query typed in the
+    // mushaf's spelling, or with another hamza seat, still meets the text.
+    const QString needle = searchKey(q);
     // A query of marks alone folds to nothing, which is in every text: it matches none.
     const std::optional<int> number = decimalNumber(convertArabicNumbersToEnglish(q));
 

@@ -46,6 +46,12 @@ public:
     // Diacritics, tatweel and Quranic annotation signs dropped, hamza-carrying
     // alefs made bare, teh marbuta made heh.
     static QString removeDiacriticsQuran(const QString& text);
+    // The form a query and an ayah's plain text are both brought to before one is
+    // looked for in the other: the mushaf's marks, tatweel, dagger and small
+    // letters dropped, every hamza form (on a seat or on the line) made a bare
+    // alef, the vocative written joined (يأيها) parted as people type it (يا أيها),
+    // then normalizeText and lower case.
+    static QString searchKey(const QString& text);
     // The key under which surah names and queries are compared.
     static QString surahNameKey(const QString& text);
 

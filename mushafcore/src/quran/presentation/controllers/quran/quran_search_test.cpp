@@ -1,9 +1,16 @@
 #include "quran/presentation/controllers/quran/quran_search.h"
 
 #include "mushafcore/mushaf_print_manager.h"
+#include "support/test_paths.h"
 #include "tests/fake_reader_core.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
+
+#include <nlohmann/json.hpp>
+
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +191,91 @@ TEST_F(QuranSearchTest, WordsInDictionarySpellingFindEveryAyahThatHoldsThem)
     for (const Case& c : cases) {
         m_search.runSearch(c.query);
         EXPECT_EQ(m_search.searchAyahResults().size(), c.ayahs) << c.query.toStdString();
+    }
+}
+
+// quran-json's Uthmani text, ayah keys ("surah:ayah") to text.
+std::vector<std::pair<std::string, QString>> quranJsonUthmani()
+{
+    std::vector<std::pair<std::string, QString>> ayahs;
+    QFile file(::test::buildDir() + QStringLiteral("/npm/node_modules/quran-json/dist/quran.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return ayahs;
+    for (const auto& surah : nlohmann::json::parse(file.readAll().toStdString()))
+        for (const auto& verse : surah.at("verses"))
+            ayahs.emplace_back(std::to_string(surah.at("id").get<int>()) + ":" + std::to_string(verse.at("id").get<int>()),
+                               QString::fromStdString(verse.at("text").get<std::string>()));
+    return ayahs;
+}
+
+std::set<std::string> keysOf(const std::vector<AyahModel>& ayahs)
+{
+    std::set<std::string> keys;
+    for (const AyahModel& a : ayahs)
+        keys.insert(std::to_string(a.surahNumber) + ":" + std::to_string(a.numberInSurah));
+    return keys;
+}
+
+// Spellings as people type them, against the ayahs of quran-json whose Uthmani
+// text holds the word. Those are found by a pattern of the word's letters made
+// here, apart from the search's folding: marks, tatweel and small letters may
+// come between letters, a hamza may sit on any seat or on the line, and the
+// vocative's alef may be the dagger one, an alef may be the wasla. The word itself, cut out of the
+// quran-json text, must find the same ayahs.
+TEST_F(QuranSearchTest, TypedSpellingsFindTheAyahsWhoseMushafTextHoldsThem)
+{
+    const std::vector<std::pair<std::string, QString>> uthmani = quranJsonUthmani();
+    ASSERT_EQ(uthmani.size(), 6236u) << "npm quran-json is not installed in the build";
+    const QString marks = QStringLiteral("[\u064B-\u065F\u0640\u0670\u06D6-\u06ED]*");
+    const QString hamza = QStringLiteral("[\u0621-\u0626]|\u0640?\u0654");
+    const auto patternOf = [&](const QString& typed) {
+        QString pattern = QStringLiteral("(?<![\u0621-\u064A\u0671])");
+        for (const QChar c : typed) {
+            if (c == QLatin1Char(' '))
+                pattern += QStringLiteral("\\s*");
+            else if (c == QLatin1Char('~'))
+                pattern += QStringLiteral("\u0627?") + marks; // the vocative's alef, full or dagger
+            else if (QStringLiteral("\u0621\u0623\u0624\u0625\u0626").contains(c))
+                pattern += QStringLiteral("(?:") + hamza + QStringLiteral(")") + marks;
+            else if (c == QChar(0x0627))
+                pattern += QStringLiteral("[\u0627\u0671]") + marks; // or the alef wasla
+            else
+                pattern += QString(c) + marks;
+        }
+        return QRegularExpression(pattern + QStringLiteral("(?![\u0621-\u064A\u0671])"));
+    };
+    struct Case {
+        QString typed;
+        QString pattern;
+    };
+    const Case cases[] = {
+        {QStringLiteral("يستأخرون"), QStringLiteral("يستأخرون")},
+        {QStringLiteral("أرأيتم"), QStringLiteral("أرأيتم")},
+        {QStringLiteral("الرؤيا"), QStringLiteral("الرؤيا")},
+        {QStringLiteral("يا أيها"), QStringLiteral("ي~ أيها")},
+        {QStringLiteral("يأيها"), QStringLiteral("ي~ أيها")},
+        {QStringLiteral("ياأيها"), QStringLiteral("ي~ أيها")},
+    };
+    for (const Case& c : cases) {
+        const QRegularExpression pattern = patternOf(c.pattern);
+        ASSERT_TRUE(pattern.isValid()) << pattern.errorString().toStdString();
+        std::set<std::string> expected;
+        QString asPrinted;
+        for (const auto& [key, text] : uthmani) {
+            const QRegularExpressionMatch match = pattern.match(text);
+            if (match.hasMatch()) {
+                expected.insert(key);
+                if (asPrinted.isEmpty())
+                    asPrinted = match.captured(0);
+            }
+        }
+        ASSERT_FALSE(expected.empty()) << c.typed.toStdString();
+        m_search.runSearch(c.typed);
+        const std::set<std::string> found = keysOf(m_search.searchAyahResults());
+        for (const std::string& key : expected)
+            EXPECT_TRUE(found.count(key)) << c.typed.toStdString() << " misses " << key;
+        m_search.runSearch(asPrinted);
+        EXPECT_EQ(keysOf(m_search.searchAyahResults()), found) << "as printed: " << asPrinted.toStdString();
     }
 }
 
