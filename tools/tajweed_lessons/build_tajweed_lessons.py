@@ -63,7 +63,8 @@ def rule_names():
     """[(index, colour, arabic name, english name)] from the reader's table."""
     with open(RULE_NAMES_INC, encoding="utf-8") as f:
         text = f.read()
-    rows = re.findall(r'\{(\d+),\s*(0x[0-9A-Fa-f]+)U?,\s*\{"([^"]*)",\s*"([^"]*)"', text)
+    # A row holds the colour on a light page, then the colour the page fonts ship with.
+    rows = re.findall(r'\{(\d+),\s*(0x[0-9A-Fa-f]+)U?,\s*(?:0x[0-9A-Fa-f]+U?,\s*)?\{"([^"]*)",\s*"([^"]*)"', text)
     if len(rows) != tajweed.RULE_COUNT:
         raise RuntimeError(f"{RULE_NAMES_INC}: {len(rows)} rules, expected {tajweed.RULE_COUNT}")
     return [(int(i), int(c, 16), ar, en) for i, c, ar, en in rows]
