@@ -190,17 +190,7 @@ void adhkar63()
     ContentRoot* root = flow::contentRoot();
     if (!root)
         return flow::quitFromTheMenu();
-    check(test::placeInstalledPack(*root, u"library.adhkar"_qs, {u"library"_qs},
-                                   {{u"library/adhkar_morning.json"_qs, QByteArray(flow::adhkar63::kMorningSet)},
-                                    {u"library/adhkar/adhkar_morning.en.json"_qs,
-                                     QByteArray(flow::adhkar63::kMorningEnglish)}}),
-          u"the morning set's pack is in place"_qs);
-    fireAndForget(root->registry().scan(), u"flow scan"_qs);
-    check(flow::waitFor([root] {
-              const std::optional<ContentRef> found = root->locate(u"library/adhkar_morning.json"_qs);
-              return found && std::holds_alternative<FileContent>(*found);
-          }),
-          u"the registry finds the set"_qs);
+    flow::adhkar63::placeMorningSet(*root);
 
     // The user's reminders on, as the notification centre's main switch puts them.
     fireAndForget(NotificationSettings::instance().setEnabled(true), u"flow reminders"_qs);
