@@ -13,6 +13,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 namespace zorva {
 
 namespace {
@@ -98,6 +100,18 @@ void ReciterPacksBinding::detach()
         packs.misfiledSurah = nullptr;
 }
 
+bool ReciterPacksBinding::anyInstalled() const
+{
+    if (!m_registry)
+        return false;
+    const QList<InstalledPack> packs = m_registry->installed();
+    return std::any_of(packs.begin(), packs.end(), [](const InstalledPack& pack) {
+        return std::any_of(pack.manifest.provides.begin(), pack.manifest.provides.end(), [](const QString& entry) {
+            return entry.startsWith(QLatin1String("audio/reciter/")) || entry.startsWith(QLatin1String("audio/surah/"));
+        });
+    });
+}
+
 ReciterStreamsBinding& ReciterStreamsBinding::instance()
 {
     static ReciterStreamsBinding binding;
@@ -120,9 +134,12 @@ ReciterStreamsBinding::~ReciterStreamsBinding()
     }
 }
 
-QString ReciterStreamsBinding::noticeText(ReciterStreamNotice notice, const AppLocalizations& l10n)
+QString ReciterStreamsBinding::noticeText(ReciterStreamNotice notice, const AppLocalizations& l10n,
+                                          bool reciterInstalled)
 {
-    return notice == ReciterStreamNotice::offline ? l10n.reciterStreamOffline() : l10n.reciterStreamConnectionLost();
+    if (notice != ReciterStreamNotice::offline)
+        return l10n.reciterStreamConnectionLost();
+    return reciterInstalled ? l10n.reciterStreamOffline() : l10n.reciterNoneInstalledOffline();
 }
 
 void ReciterStreamsBinding::attach(Messenger messenger)
@@ -140,7 +157,9 @@ void ReciterStreamsBinding::attach(Messenger messenger)
 
 void ReciterStreamsBinding::show(ReciterStreamNotice notice)
 {
-    replaceNotice(m_messenger, noticeText(notice, AppLocalizations::of()));
+    const bool installed = m_options.anyReciterInstalled ? m_options.anyReciterInstalled()
+                                                         : ReciterPacksBinding::instance().anyInstalled();
+    replaceNotice(m_messenger, noticeText(notice, AppLocalizations::of(), installed));
 }
 
 WordAudioStreamBinding& WordAudioStreamBinding::instance()

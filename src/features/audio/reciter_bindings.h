@@ -43,6 +43,8 @@ public:
     void detach();
     // Where misfiled surahs are looked up: the built-in shelf unless a test gives another.
     void setShelf(const ReciterShelf* shelf) { m_shelf = shelf; }
+    // Some installed pack holds an ayah or surah reciter; false while detached.
+    bool anyInstalled() const;
 
 private:
     QPointer<ContentRegistry> m_registry;
@@ -57,6 +59,8 @@ struct StreamBindingOptions {
     ClipCache::ClientFactory client;
     const ReciterShelf* shelf = nullptr;
     QString wordHost;
+    // Whether any reciter is installed here; the packs binding's answer when empty.
+    std::function<bool()> anyReciterInstalled;
 };
 
 class ReciterStreamsBinding {
@@ -74,7 +78,9 @@ public:
     RecitationStream* source() const { return m_source.get(); }
     ClipCache* cache() const { return m_cache.get(); }
 
-    static QString noticeText(mushafcore::ReciterStreamNotice notice, const AppLocalizations& l10n);
+    // With no reciter installed at all, going offline says how to install one from a file.
+    static QString noticeText(mushafcore::ReciterStreamNotice notice, const AppLocalizations& l10n,
+                              bool reciterInstalled = true);
 
 private:
     void show(mushafcore::ReciterStreamNotice notice);

@@ -7,6 +7,8 @@
 #include "features/downloads/pack_download_button.h"
 #include "l10n/app_localizations.h"
 #include "support/http_test_server.h"
+#include "support/pack_builder.h"
+#include "utils/json.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 #include "widgets/notice_bar.h"
@@ -19,6 +21,7 @@
 #include "mushafcore/quran_content.h"
 #include "mushafcore/testing/reciter_state.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -37,9 +40,10 @@ protected:
         PublishedReciters::app() = PublishedReciters();
         installAppLocalizations(QLocale(QStringLiteral("ar")));
     }
-    StreamBindingOptions options() const
+    StreamBindingOptions options(bool reciterInstalled = true) const
     {
-        return StreamBindingOptions{m_temp.path(), &test::directClient, nullptr, QStringLiteral("https://w.test/")};
+        return StreamBindingOptions{m_temp.path(), &test::directClient, nullptr, QStringLiteral("https://w.test/"),
+                                    [reciterInstalled] { return reciterInstalled; }};
     }
 
     mushafcore::test::ReciterStateGuard m_state;
@@ -102,13 +106,29 @@ TEST_F(ReciterBindingsTest, ThePackBindingFillsTheReadersSlotsAndFollowsTheRegis
     test::wait(registry.scan());
     EXPECT_EQ(refreshes.size(), 1);
 
+    // Only a pack holding an ayah or surah reciter counts as an installed reciter.
+    EXPECT_FALSE(binding.anyInstalled());
+    const auto place = [&registry](const QString& id, const QStringList& provides) {
+        const QString folder = QDir(registry.paths().packs).filePath(id);
+        QDir().mkpath(folder);
+        ContentRegistry::markInstalled(folder,
+                                       PackManifest::fromBytes(jsonBytes(test::manifestJson(id, QStringLiteral("1.0.0"), provides, {}))));
+        test::wait(registry.scan());
+    };
+    place(QStringLiteral("tafsir.x"), {QStringLiteral("tafsir/x"), QStringLiteral("audio/reciterx")});
+    EXPECT_FALSE(binding.anyInstalled());
+    place(QStringLiteral("reciter.surah.x"), {QStringLiteral("audio/surah/x")});
+    EXPECT_TRUE(binding.anyInstalled());
+    refreshes.clear();
+
     // Detaching leaves a slot that someone else filled since.
     packs.downloadControl = [](QWidget*, ReciterKind, const ReaderInfo&) -> QWidget* { return nullptr; };
     binding.detach();
     EXPECT_TRUE(packs.downloadControl);
     EXPECT_FALSE(packs.misfiledSurah);
     test::wait(registry.scan());
-    EXPECT_EQ(refreshes.size(), 1) << "no longer listening";
+    EXPECT_EQ(refreshes.size(), 0) << "no longer listening";
+    EXPECT_FALSE(binding.anyInstalled()) << "detached";
 }
 
 TEST_F(ReciterBindingsTest, TheStreamBindingKeepsOneSourceAndShowsTheNotices)
@@ -152,6 +172,30 @@ TEST_F(ReciterBindingsTest, TheStreamBindingKeepsOneSourceAndShowsTheNotices)
     ASSERT_TRUE(streams.onRefresh);
     streams.onRefresh();
     EXPECT_EQ(refreshed, 1);
+}
+
+TEST_F(ReciterBindingsTest, OfflineWithNoReciterInstalledSaysHowToInstallOne)
+{
+    ReciterStreamsBinding binding(options(false));
+    mushafcore::ReciterStreams& streams = mushafcore::ReciterStreams::instance();
+    binding.attach(m_messenger);
+    const std::tuple<const char*, ReciterStreamNotice, QString> cases[] = {
+        {"en", ReciterStreamNotice::offline,
+         QStringLiteral("No reciter is installed on this computer, and this one plays over the internet, which can't be "
+                        "reached now. Install a reciter from a pack file in Downloadable content to listen without the "
+                        "internet.")},
+        {"ar", ReciterStreamNotice::offline,
+         QStringLiteral("لا يوجد قارئ مثبّت على هذا الجهاز، وهذا القارئ يُستمَع إليه عبر الإنترنت وتعذّر الوصول إليه "
+                        "الآن. ثبّت قارئًا من ملف حزمة في «المحتوى القابل للتنزيل» لتستمع دون إنترنت.")},
+        // A stream that broke off is still a lost connection.
+        {"en", ReciterStreamNotice::connectionLost,
+         QStringLiteral("The internet connection was lost, so the recitation stopped. Press ▶ to carry on once it is back.")},
+    };
+    for (const auto& [language, notice, text] : cases) {
+        installAppLocalizations(QLocale(QString::fromLatin1(language)));
+        streams.notify(notice);
+        EXPECT_EQ(m_bar.currentText(), text) << language;
+    }
 }
 
 TEST_F(ReciterBindingsTest, WithoutAMessageAreaANoticeIsDropped)

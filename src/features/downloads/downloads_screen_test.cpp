@@ -218,7 +218,11 @@ TEST_P(DownloadsScreenTest, ABuildWithoutAContentServerSaysSoAndNotThatItIsOffli
     ASSERT_NE(title, nullptr);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(title->text(), en("The content server is not set", "لم يُضبط خادم المحتوى"));
-    EXPECT_TRUE(text->text().contains(QStringLiteral("README"))) << text->text().toStdString();
+    // What the user can do, in the user's words: no developer's file or build step.
+    EXPECT_EQ(text->text(), en("No content server is set for this copy of the program, so nothing can be downloaded. "
+                               "Content can still be installed from a pack file.",
+                               "لم يُضبط خادم محتوى لهذه النسخة من البرنامج، فلا يمكن تنزيل شيء. ويمكن مع ذلك تثبيت "
+                               "المحتوى من ملف حزمة."));
     // Trying again cannot help; a pack file still can.
     EXPECT_EQ(screen->findChild<QPushButton*>(QStringLiteral("downloadsTryAgain")), nullptr);
     auto* offered = screen->findChild<OfflinePaths*>();

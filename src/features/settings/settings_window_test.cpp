@@ -269,8 +269,9 @@ TEST_P(SettingsWindowTest, TheUpdateCheckTellsWhatItFound)
         {"older release", u"1.4.0"_qs, "You have the latest version.", "لديك آخر إصدار.", false},
         {"no note", std::nullopt, "Could not check right now. Try again shortly.", "تعذّر التحقق الآن. حاول بعد قليل.",
          false},
-        {"no content server set", u"1.5.0"_qs, "The content server is not set. The README says how to set it.",
-         "لم يُضبط خادم المحتوى. يشرح ملف README كيف يُضبط.", false, false},
+        {"no content server set", u"1.5.0"_qs,
+         "No content server is set for this copy of the program, so it cannot download or check for updates.",
+         "لم يُضبط خادم محتوى لهذه النسخة من البرنامج، فلا يمكنها التنزيل ولا التحقق من التحديثات.", false, false},
         // Last: the service keeps an offer it found.
         {"newer release", u"1.5.0"_qs, "Version 1.5.0 is available.", "يتوفّر الإصدار ١.٥.٠.", true},
     };
