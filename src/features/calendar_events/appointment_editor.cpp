@@ -19,6 +19,8 @@
 #include "widgets/zorva_text.h"
 
 #include <QBoxLayout>
+#include "widgets/zorva_date_picker.h"
+
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -277,12 +279,10 @@ QCoro::Task<> AppointmentForm::pickDate()
         auto* content = new QWidget;
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(16, 16, 16, 12);
-        auto* calendar = new QCalendarWidget(content);
+        QCalendarWidget* calendar =
+            zorvaDatePicker(calendar_ui::arabic() ? QLocale(QLocale::Arabic) : QLocale(QLocale::English),
+                            HijriConversion::firstPickable(), HijriConversion::lastPickable(), current, content);
         calendar->setObjectName(QStringLiteral("appointmentDatePicker"));
-        calendar->setMinimumDate(HijriConversion::firstPickable());
-        calendar->setMaximumDate(HijriConversion::lastPickable());
-        calendar->setSelectedDate(current);
-        calendar->setLocale(calendar_ui::arabic() ? QLocale(QLocale::Arabic) : QLocale(QLocale::English));
         column->addWidget(calendar);
         auto* buttons = new QHBoxLayout;
         buttons->addStretch(1);

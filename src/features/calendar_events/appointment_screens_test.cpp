@@ -14,6 +14,8 @@
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_text.h"
 
+#include <QCalendarWidget>
+#include <QTableView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -123,6 +125,31 @@ TEST_P(AppointmentScreensTest, TheEditorSavesAYearlyHijriAppointment)
     test::settle();
     ASSERT_EQ(screen->tiles().size(), 1);
     shootBoth(QStringLiteral("appointments_upcoming"));
+}
+
+TEST_P(AppointmentScreensTest, TheDatePickerOpensOnTheFormsDate)
+{
+    AppointmentsScreen* screen = open();
+    ASSERT_NE(screen, nullptr);
+    static_cast<QPushButton*>(screen->addButton())->click();
+    ZorvaDialog* dialog = waitDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* form = dialog->findChild<AppointmentForm*>();
+    ASSERT_NE(form, nullptr);
+    form->setDate(QDate(2025, 3, 20));
+    dialog->findChild<QToolButton*>(u"appointmentDateRow"_qs)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::topDialog(window.get()) != dialog; }, 5000));
+    ZorvaDialog* picker = test::topDialog(window.get());
+    auto* calendar = picker->findChild<QCalendarWidget*>(u"appointmentDatePicker"_qs);
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->selectedDate(), QDate(2025, 3, 20));
+    // The cell drawn as chosen is the form's day, not one of the old week's grid.
+    auto* grid = calendar->findChild<QTableView*>();
+    ASSERT_NE(grid, nullptr);
+    const QModelIndexList chosen = grid->selectionModel()->selectedIndexes();
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.first().data().toString(), QStringLiteral("20"));
+    shootBoth(QStringLiteral("appointment_date_picker"));
 }
 
 TEST_P(AppointmentScreensTest, TilesCountTheDaysAndDeletingAsksFirst)

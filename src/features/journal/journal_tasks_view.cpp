@@ -20,6 +20,8 @@
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
+#include "widgets/zorva_date_picker.h"
+
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -47,12 +49,9 @@ QCoro::Task<std::optional<QDate>> pickJournalDate(QWidget* context, QDate initia
     ZorvaDialog::Builder builder = [&](ZorvaDialog& dialog) -> QWidget* {
         QVBoxLayout* column = nullptr;
         QWidget* body = journalDialogBody(column);
-        auto* calendar = new QCalendarWidget(body);
+        QCalendarWidget* calendar =
+            zorvaDatePicker(QLocale(l10n.isEnglish() ? QLocale::English : QLocale::Arabic), first, last, initial, body);
         calendar->setObjectName(QStringLiteral("journalDatePicker"));
-        calendar->setLocale(QLocale(l10n.isEnglish() ? QLocale::English : QLocale::Arabic));
-        calendar->setMinimumDate(first);
-        calendar->setMaximumDate(last);
-        calendar->setSelectedDate(initial);
         column->addWidget(calendar);
         QHBoxLayout* row = journalEndRow();
         auto* cancel = new ZorvaButton(ZorvaButton::Kind::Text, l10n.journalCancel());

@@ -25,6 +25,8 @@
 #include "widgets/zorva_text.h"
 
 #include <QButtonGroup>
+#include "widgets/zorva_date_picker.h"
+
 #include <QCalendarWidget>
 #include <QApplication>
 #include <QEvent>
@@ -491,12 +493,9 @@ QCoro::Task<> ZakatCalculatorScreen::choosePaidDate()
         auto* column = new QVBoxLayout(body);
         column->setContentsMargins(content_ui::kDialogPadding, content_ui::kDialogPadding, content_ui::kDialogPadding,
                                    content_ui::kDialogPadding);
-        auto* calendar = new QCalendarWidget(body);
+        QCalendarWidget* calendar = zorvaDatePicker(QLocale(t.isEnglish() ? QLocale::English : QLocale::Arabic),
+                                                    first, now.date(), initial, body);
         calendar->setObjectName(QStringLiteral("zakatDatePicker"));
-        calendar->setLocale(QLocale(t.isEnglish() ? QLocale::English : QLocale::Arabic));
-        calendar->setMinimumDate(first);
-        calendar->setMaximumDate(now.date());
-        calendar->setSelectedDate(initial);
         column->addWidget(calendar);
         auto* row = new QHBoxLayout;
         row->addStretch(1);
