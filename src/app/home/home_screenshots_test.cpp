@@ -118,6 +118,10 @@ TEST_P(HomeScreenshotsTest, EveryCardWithRealTimesAndNoMissingGlyph)
         for (const ServiceCard* card : home.serviceCards())
             EXPECT_TRUE(card->isVisible() && card->width() > 100 && card->height() > 50) << name;
 
+        // The moment card's caption and title keep their size: the tile gives way first.
+        for (const MomentHalf* half : home.findChildren<MomentHalf*>())
+            EXPECT_DOUBLE_EQ(half->textScale(), 1.0) << name << " " << half->width() << "x" << half->height();
+
         // Every shown text is drawn by a real font, glyph for glyph.
         for (const ZorvaText* text : home.findChildren<ZorvaText*>()) {
             if (!text->isVisibleTo(&home) || text->text().trimmed().isEmpty())

@@ -95,26 +95,42 @@ void MomentHalf::setContent(const MomentHalfContent& content)
     update();
 }
 
-void MomentHalf::paintEvent(QPaintEvent* event)
+struct MomentHalf::Column {
+    QList<ColumnItem> items;
+};
+
+double MomentHalf::fittedTileSide(double height, double textHeight)
 {
-    ZorvaInkWell::paintEvent(event);
+    const double room = height - textHeight - kCaptionGap;
+    return std::clamp(std::min(tileSide(height), room), kTileFloor, kTileMax);
+}
+
+MomentHalf::Column MomentHalf::column() const
+{
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
     const bool quran = m_content.tone == MomentTone::quran;
     const QColor titleColor = quran ? ZorvaEduTheme::goldOn(palette()) : ZorvaEduTheme::emeraldOn(palette());
     const QColor tileColor = quran ? ZorvaEduTheme::goldOn(palette()) : ZorvaEduTheme::brandFillOn(palette());
-    const double side = tileSide(height());
     const QImage icon = AppPictures::picture(u"assets/icons/features/"_qs + m_content.icon + u".png"_qs);
 
-    ZorvaTextStyle caption = scheme.text(ZorvaTextRole::BodySmall);
+    // Read at a glance across the room: a body-size caption over a headline.
+    ZorvaTextStyle caption = scheme.text(ZorvaTextRole::HeadlineSmall);
     caption.color = scheme.secondary;
-    ZorvaTextStyle title = scheme.text(ZorvaTextRole::TitleLarge);
+    caption.weight = 600;
+    ZorvaTextStyle title = scheme.text(ZorvaTextRole::HeadlineMedium);
     title.color = titleColor;
     title.weight = 800;
     title.height = kTitleLineHeight;
+    const QList<ColumnItem> texts = {
+        ColumnItem::line(m_content.caption, caption, kCaptionGap),
+        ColumnItem::line(m_content.title, title, kTitleGap),
+    };
+    const double side = fittedTileSide(height(), FittedColumn::naturalSize(texts).height());
 
-    const QList<ColumnItem> column = {
+    Column out;
+    out.items = {
         ColumnItem::drawn(QSizeF(side, side),
-                          [&](QPainter& painter, const QRectF& box) {
+                          [tileColor, icon, side](QPainter& painter, const QRectF& box) {
                               QLinearGradient fill(box.topLeft(), box.bottomRight());
                               fill.setColorAt(0, tileColor);
                               fill.setColorAt(1, ZorvaEduTheme::mix(tileColor, Qt::black, kDeepMix));
@@ -128,13 +144,24 @@ void MomentHalf::paintEvent(QPaintEvent* event)
                                   painter.drawImage(target, icon);
                               }
                           }),
-        ColumnItem::line(m_content.caption, caption, kCaptionGap),
-        ColumnItem::line(m_content.title, title, kTitleGap),
     };
+    out.items += texts;
+    return out;
+}
+
+double MomentHalf::textScale() const
+{
+    return FittedColumn::scaleFor(column().items, QSizeF(size()));
+}
+
+void MomentHalf::paintEvent(QPaintEvent* event)
+{
+    ZorvaInkWell::paintEvent(event);
+    const Column drawn = column();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    FittedColumn::paint(painter, QRectF(rect()), column, layoutDirection());
+    FittedColumn::paint(painter, QRectF(rect()), drawn.items, layoutDirection());
 }
 
 // --- MomentCard ---

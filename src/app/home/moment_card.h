@@ -65,11 +65,20 @@ public:
     void setContent(const MomentHalfContent& content);
     // The side of the icon tile at a height.
     static double tileSide(double height);
+    // The tile at that height, made smaller (down to kTileFloor) where the caption
+    // and title under it would otherwise be shrunk with it: the texts stay legible.
+    static double fittedTileSide(double height, double textHeight);
+    static constexpr double kTileFloor = 28;
+    // How much the column is shrunk to fit the half as it is now; 1 when it fits.
+    double textScale() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Column;
+    Column column() const;
+
     MomentHalfContent m_content;
 };
 

@@ -182,6 +182,27 @@ TEST_P(MomentCardTest, TheTileIsPaintedInTheBrandFillAndShrinksWithTheCard)
     EXPECT_GT(count(card->readingHalf()->grab().toImage(), gold), 40);
 }
 
+TEST_P(MomentCardTest, AtTheHomeScreensSizesTheTextsAreNotShrunk)
+{
+    // The band's card at the smallest and a large home window: the tile gives way, the
+    // caption and title keep their size.
+    for (const QSize size : {QSize(300, 306), QSize(300, 260), QSize(420, 420)}) {
+        SCOPED_TRACE(size.height());
+        auto window = showWindow(size);
+        auto* card = new MomentCard(window.get());
+        card->setGeometry(window->rect());
+        card->show();
+        card->showMoment(std::nullopt, QDateTime(kThursday, QTime(10, 0)));
+        test::settle();
+        EXPECT_DOUBLE_EQ(card->momentHalf()->textScale(), 1.0);
+        EXPECT_DOUBLE_EQ(card->readingHalf()->textScale(), 1.0);
+    }
+    EXPECT_EQ(MomentHalf::fittedTileSide(150, 100), 38) << "the room under the texts";
+    EXPECT_EQ(MomentHalf::fittedTileSide(150, 60), 60);
+    EXPECT_EQ(MomentHalf::fittedTileSide(400, 60), 104);
+    EXPECT_EQ(MomentHalf::fittedTileSide(60, 60), MomentHalf::kTileFloor);
+}
+
 ZORVA_IN_BOTH_DIRECTIONS(MomentCardTest);
 
 } // namespace

@@ -332,7 +332,9 @@ PrayerTimesSourceSection::PrayerTimesSourceSection(PrayerSettings& settings, Tim
     column->addWidget(m_timetableLine);
     m_notice = new ZorvaText;
     column->addWidget(m_notice);
-    column->addWidget(new ZorvaText(l10n.timetableFormatHint(), small));
+    auto* formatHint = new ZorvaText(l10n.timetableFormatHint(), small);
+    formatHint->setObjectName(QStringLiteral("timetableFormatHint"));
+    column->addWidget(formatHint);
     auto* buttons = new QHBoxLayout;
     auto* importButton = new QPushButton;
     importButton->setObjectName(QStringLiteral("timetableImport"));

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace zorva {
@@ -122,7 +123,7 @@ TEST_P(TimesSourceTest, ImportFlowRefusesPreviewsAndKeepsWhatIsStoredOnCancel)
     EXPECT_TRUE(texts.contains(en("The file holds no usable day.", "لم يوجد في الملف يوم صالح.")));
     EXPECT_TRUE(texts.contains(en("Refused lines: 25", "الأسطر المرفوضة: ٢٥")));
     EXPECT_TRUE(texts.contains(en("More refused lines: 5", "وأسطر مرفوضة أخرى: ٥")));
-    EXPECT_TRUE(texts.contains(en("Line 2: The date is not YYYY-MM-DD", "السطر ٢: التاريخ ليس بصيغة YYYY-MM-DD")));
+    EXPECT_TRUE(texts.contains(en("Line 2: The date is not YYYY-MM-DD", "السطر ٢: التاريخ ليس بصيغة سنة-شهر-يوم (2026-01-31)")));
     press(true); // import another file: the good one, previewed
     texts = dialogTexts();
     EXPECT_TRUE(texts.contains(en("Timetable preview", "معاينة الجدول")));
@@ -145,6 +146,12 @@ TEST_P(TimesSourceTest, ImportFlowRefusesPreviewsAndKeepsWhatIsStoredOnCancel)
     EXPECT_TRUE(view.removeButton()->isVisible());
     // The timetable has ended before the section's today.
     EXPECT_TRUE(view.noticeText().startsWith(en("Your timetable ended on ", "انتهى جدولك في ")));
+
+    // The file format is told in the screen's own language: no Latin column names
+    // or format letters inside an Arabic sentence.
+    auto* hint = view.findChild<ZorvaText*>(QStringLiteral("timetableFormatHint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text().contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), !rtl()) << hint->text().toStdString();
 
     // A later import that is refused, or cancelled, keeps the stored timetable.
     const QString hostile = file(QStringLiteral("cp1256.csv"), QByteArray("\xC7\xE1\xCA\xC7\xD1\xED\xCE\n"));
