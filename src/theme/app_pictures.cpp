@@ -132,15 +132,17 @@ struct SkyLook {
     double lightY; // fraction of the height
 };
 
+// The prayer card centres its countdown on the sky, so every light keeps to a
+// side of the picture, clear of the texts over its middle.
 constexpr SkyLook kSkies[] = {
-    {"fajr", 0x141C38, 0x3E3F6B, 0xC98A6E, true, 0.78, 0.22},
-    {"sunrise", 0x2E4C7E, 0x8C89A8, 0xF2B36B, false, 0.70, 0.72},
-    {"duha", 0x3F80C4, 0x7DB2E0, 0xCFE6F5, false, 0.66, 0.30},
-    {"dhuhr", 0x2A6FC0, 0x5E9EDD, 0xB4D9F4, false, 0.50, 0.14},
-    {"asr", 0x3D73B0, 0x86AFD6, 0xF0D6A2, false, 0.30, 0.40},
-    {"maghrib", 0x2A2150, 0x8A4A6A, 0xEC7B4B, false, 0.26, 0.74},
-    {"isha", 0x0A1024, 0x16214A, 0x2E3A66, true, 0.28, 0.24},
-    {"last_third", 0x04060E, 0x0D1330, 0x1D2648, true, 0.70, 0.18},
+    {"fajr", 0x141C38, 0x3E3F6B, 0xC98A6E, true, 0.84, 0.22},
+    {"sunrise", 0x2E4C7E, 0x8C89A8, 0xF2B36B, false, 0.84, 0.72},
+    {"duha", 0x3F80C4, 0x7DB2E0, 0xCFE6F5, false, 0.84, 0.30},
+    {"dhuhr", 0x2A6FC0, 0x5E9EDD, 0xB4D9F4, false, 0.86, 0.16},
+    {"asr", 0x3D73B0, 0x86AFD6, 0xF0D6A2, false, 0.16, 0.40},
+    {"maghrib", 0x2A2150, 0x8A4A6A, 0xEC7B4B, false, 0.14, 0.74},
+    {"isha", 0x0A1024, 0x16214A, 0x2E3A66, true, 0.16, 0.24},
+    {"last_third", 0x04060E, 0x0D1330, 0x1D2648, true, 0.84, 0.18},
 };
 
 enum class Kind { category, pattern, cardsBackground, sky, icon };

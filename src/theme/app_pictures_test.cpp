@@ -76,6 +76,29 @@ TEST_F(AppPicturesTest, SkyScenesKeepThePackagedProportions)
     EXPECT_EQ(tops.size(), 8);
 }
 
+TEST_F(AppPicturesTest, EverySkysLightKeepsClearOfTheCountdownInTheMiddle)
+{
+    // The brightest pixel of a sky is its sun or moon; the prayer card draws its
+    // countdown over the middle of the picture.
+    for (int s = 0; s <= int(SkyScene::lastThird); ++s) {
+        const QString path = skySceneAsset(SkyScene(s));
+        const QImage image = AppPictures::picture(path).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(image.isNull()) << path.toStdString();
+        QPoint brightest;
+        int best = -1;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2) {
+                const int light = qGray(image.pixel(x, y));
+                if (light > best) {
+                    best = light;
+                    brightest = {x, y};
+                }
+            }
+        const double across = double(brightest.x()) / image.width();
+        EXPECT_TRUE(across < 0.25 || across > 0.75) << path.toStdString() << " light at " << across;
+    }
+}
+
 TEST_F(AppPicturesTest, PatternTileIsDarkLinesOnTransparentAndThePanelIsBlackOnWhite)
 {
     const QImage tile = AppPictures::picture(u"assets/images/pattern.webp"_s).convertToFormat(QImage::Format_ARGB32);
