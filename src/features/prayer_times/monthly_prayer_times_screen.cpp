@@ -9,6 +9,7 @@
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_alerts/prayer_alerts_panel.h"
 #include "features/prayer_times/app_hijri.h"
+#include "widgets/zorva_choice.h"
 #include "features/prayer_times/city_picker.h"
 #include "features/prayer_times/prayer_countdown.h"
 #include "features/prayer_times/prayer_format.h"
@@ -293,11 +294,11 @@ MonthlyPrayerTimesScreen::MonthlyPrayerTimesScreen(Services services, QWidget* p
     m_monthTitle->setObjectName(QStringLiteral("monthlyMonthTitle"));
     m_thisMonth = new QPushButton;
     m_thisMonth->setObjectName(QStringLiteral("monthlyThisMonth"));
-    m_gregorian = new QPushButton;
+    m_gregorian = new ZorvaChoiceChip(QString());
     m_gregorian->setObjectName(QStringLiteral("monthlyGregorian"));
-    m_hijri = new QPushButton;
+    m_hijri = new ZorvaChoiceChip(QString());
     m_hijri->setObjectName(QStringLiteral("monthlyHijri"));
-    for (QPushButton* button : {m_thisMonth, m_gregorian, m_hijri}) {
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{m_thisMonth, m_gregorian, m_hijri}) {
         button->setCursor(Qt::PointingHandCursor);
         button->setFocusPolicy(Qt::NoFocus);
     }
@@ -306,8 +307,8 @@ MonthlyPrayerTimesScreen::MonthlyPrayerTimesScreen(Services services, QWidget* p
     connect(m_previous, &QToolButton::clicked, this, [this] { go(-1); });
     connect(m_next, &QToolButton::clicked, this, [this] { go(1); });
     connect(m_thisMonth, &QPushButton::clicked, this, [this] { showCalendar(m_month.hijri); });
-    connect(m_gregorian, &QPushButton::clicked, this, [this] { showCalendar(false); });
-    connect(m_hijri, &QPushButton::clicked, this, [this] { showCalendar(true); });
+    connect(m_gregorian, &QAbstractButton::clicked, this, [this] { showCalendar(false); });
+    connect(m_hijri, &QAbstractButton::clicked, this, [this] { showCalendar(true); });
     monthBar->addWidget(m_previous);
     monthBar->addWidget(m_monthTitle);
     monthBar->addWidget(m_next);

@@ -24,6 +24,8 @@ class QToolButton;
 
 namespace zorva {
 
+class ZorvaChoiceChip;
+
 class PrayerAlertSettings;
 class PrayerSettings;
 class ZorvaText;
@@ -116,8 +118,9 @@ private:
     QToolButton* m_next = nullptr;
     ZorvaText* m_monthTitle = nullptr;
     QPushButton* m_thisMonth = nullptr;
-    QPushButton* m_gregorian = nullptr;
-    QPushButton* m_hijri = nullptr;
+    // Chips, so the calendar in use is marked as chosen.
+    ZorvaChoiceChip* m_gregorian = nullptr;
+    ZorvaChoiceChip* m_hijri = nullptr;
     TableCard* m_card = nullptr;
     QString m_cardTitle;
 };
