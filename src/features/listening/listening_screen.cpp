@@ -625,7 +625,13 @@ void ListeningScreen::refreshRows()
     for (ListeningSurahRow* row : surahRows()) {
         const bool current = state.surahMode && state.surahReaderIndex.get() == m_reciter
                              && state.selectedSurahIndex.get() + 1 == row->surah();
-        if (!current) {
+        // A surah that was stopped or has ended stays selected in the controller, but
+        // nothing plays: its row offers play again like any other.
+        const bool nothingLoaded = !playing
+                                   && (processing == mushafcore::ProcessingState::idle
+                                       || processing == mushafcore::ProcessingState::completed)
+                                   && health != mushafcore::SurahStreamHealth::lost;
+        if (!current || nothingLoaded) {
             row->setState(false, QStringLiteral("play"), QString());
             continue;
         }

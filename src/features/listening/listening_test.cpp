@@ -533,11 +533,25 @@ TEST_P(ListeningCtrlTest, TheScreenPlaysASurahAndTheBarDrivesTheSession)
     EXPECT_EQ(screen->surahRow(2)->mark(), u"lost");
     ctrl->state().surahStreamHealth.set(SurahStreamHealth::ok);
 
+    // Paused, the row keeps its place with the pause mark; stopped, nothing plays and
+    // the row is a plain one again.
+    QTest::mouseClick(screen->surahRow(2), Qt::LeftButton);
+    test::settle();
+    play(500ms);
+    ASSERT_TRUE(ctrl->state().playing.get());
+    QTest::mouseClick(bar->playPauseButton(), Qt::LeftButton);
+    test::settle();
+    EXPECT_FALSE(ctrl->state().playing.get());
+    EXPECT_TRUE(screen->surahRow(2)->isCurrent());
+    EXPECT_EQ(screen->surahRow(2)->mark(), u"pause");
+
     // Stop ends the session and the bar goes.
     QTest::mouseClick(bar->stopButton(), Qt::LeftButton);
     test::settle();
     EXPECT_FALSE(ctrl->hasListeningSession());
     EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(screen->surahRow(2)->isCurrent());
+    EXPECT_EQ(screen->surahRow(2)->mark(), u"play");
 
     // Narrow: one pane at a time, the way back to the reciters above the surahs.
     window->resize(759, 760);
