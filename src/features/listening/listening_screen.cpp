@@ -211,8 +211,7 @@ void ListeningSurahRow::paintEvent(QPaintEvent*)
     if (m_mark == u"equalizer") {
         glyph = QStringLiteral("equalizer");
         tint = scheme.primary;
-    } else if (m_mark == u"pause") {
-        glyph = QStringLiteral("pause_circle_outline");
+    } else if (m_mark == u"paused") {
         tint = scheme.primary;
     } else if (m_mark == u"lost") {
         glyph = QStringLiteral("wifi_off");
@@ -644,11 +643,12 @@ void ListeningScreen::refreshRows()
             row->setState(true, QStringLiteral("busy"),
                           health == mushafcore::SurahStreamHealth::reconnecting ? l10n.listenStreamReconnecting()
                                                                                 : l10n.listenPlayingNow());
+        else if (playing && processing == mushafcore::ProcessingState::ready)
+            row->setState(true, QStringLiteral("equalizer"), l10n.listenPlayingNow());
         else
-            row->setState(true,
-                          playing && processing == mushafcore::ProcessingState::ready ? QStringLiteral("equalizer")
-                                                                                       : QStringLiteral("pause"),
-                          l10n.listenPlayingNow());
+            // Paused, or stopped at the end with the surah still chosen: the row says
+            // so and shows the play it offers, not a pause over silence.
+            row->setState(true, QStringLiteral("paused"), l10n.listenPausedNow());
     }
 }
 

@@ -48,7 +48,7 @@ public:
     int surah() const { return m_surah; }
     bool playable() const { return m_playable; }
     bool isCurrent() const { return m_current; }
-    // The trailing mark's name: "play", "equalizer", "pause", "busy", "lost" or "soon".
+    // The trailing mark's name: "play", "equalizer", "paused", "busy", "lost" or "soon".
     const QString& mark() const { return m_mark; }
     void setState(bool current, const QString& mark, const QString& markTip);
     QSize sizeHint() const override;

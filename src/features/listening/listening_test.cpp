@@ -543,7 +543,23 @@ TEST_P(ListeningCtrlTest, TheScreenPlaysASurahAndTheBarDrivesTheSession)
     test::settle();
     EXPECT_FALSE(ctrl->state().playing.get());
     EXPECT_TRUE(screen->surahRow(2)->isCurrent());
-    EXPECT_EQ(screen->surahRow(2)->mark(), u"pause");
+    EXPECT_EQ(screen->surahRow(2)->mark(), u"paused");
+    EXPECT_EQ(screen->surahRow(2)->toolTip(), en("Paused", "متوقّفة مؤقتًا"));
+
+    // A surah that played to its end with "stop" after it: nothing plays, so the row
+    // offers play again rather than a pause mark over silence.
+    player.script(QUrl::fromLocalFile(*content.locate(content.idOf(36))), mushafcore::testing::FakeMedia{1s});
+    ctrl->state().surahEndAction.set(mushafcore::SurahEndAction::stop);
+    QTest::mouseClick(screen->surahRow(36), Qt::LeftButton);
+    test::settle();
+    play(2000ms);
+    EXPECT_FALSE(ctrl->state().playing.get());
+    EXPECT_NE(screen->surahRow(36)->mark(), u"equalizer");
+    EXPECT_NE(screen->surahRow(36)->toolTip(), en("Playing now", "يُتلى الآن"));
+    ctrl->state().surahEndAction.set(start);
+    QTest::mouseClick(screen->surahRow(2), Qt::LeftButton);
+    test::settle();
+    play(500ms);
 
     // Stop ends the session and the bar goes.
     QTest::mouseClick(bar->stopButton(), Qt::LeftButton);
