@@ -169,19 +169,20 @@ void BgraPicture::take(const AVFrame* frame)
                              sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
     m_width = frame->width;
     m_height = frame->height;
-    m_pixels.resize(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 4);
+    m_stride = (static_cast<int64_t>(m_width) * 4 + 63) / 64 * 64;
+    m_pixels.resize(static_cast<std::size_t>(m_stride * m_height + 64));
     uint8_t* planes[4] = {m_pixels.data(), nullptr, nullptr, nullptr};
-    int strides[4] = {m_width * 4, 0, 0, 0};
+    int strides[4] = {static_cast<int>(m_stride), 0, 0, 0};
     if (sws_scale(m_scaler, frame->data, frame->linesize, 0, m_height, planes, strides) != m_height)
         throw Failure("reading a picture");
 }
 
-double centreLuma(const uint8_t* bgra, int32_t width, int32_t height)
+double centreLuma(const uint8_t* bgra, int64_t stride, int32_t width, int32_t height)
 {
     double sum = 0.0;
     int64_t count = 0;
     for (int32_t row = height / 5; row < height - height / 5; row += 2) {
-        const uint8_t* line = bgra + static_cast<int64_t>(row) * width * 4;
+        const uint8_t* line = bgra + static_cast<int64_t>(row) * stride;
         for (int32_t column = width / 5; column < width - width / 5; column += 2) {
             const uint8_t* pixel = line + static_cast<int64_t>(column) * 4;
             sum += 0.2126 * pixel[2] + 0.7152 * pixel[1] + 0.0722 * pixel[0];
@@ -243,7 +244,7 @@ int32_t probeClip(const char* path, zorva_video_probe_record* record)
             if (first.frame && decoder->next(first.frame, "decoding the clip")) {
                 BgraPicture picture;
                 picture.take(first.frame);
-                record->luma = centreLuma(picture.pixels(), picture.width(), picture.height());
+                record->luma = centreLuma(picture.pixels(), picture.stride(), picture.width(), picture.height());
             }
         } catch (const Failure&) {
             record->luma = -1.0;
@@ -332,7 +333,7 @@ void BackgroundVideo::scalePending()
     }
     const bool sideways = m_rotation == 90 || m_rotation == 270;
     const uint8_t* source = m_source.pixels();
-    const int64_t sourceStride = static_cast<int64_t>(w) * 4;
+    const int64_t sourceStride = m_source.stride();
     uint8_t* picture = m_picture.data();
     m_pool.parallelFor(m_height, [&](int32_t row) {
         const Tap& rowTap = m_rowTaps[static_cast<std::size_t>(row)];

@@ -83,6 +83,9 @@ public:
     // Failure "a picture is shorter than its size" for a frame without size or data.
     void take(const AVFrame* frame);
     const uint8_t* pixels() const { return m_pixels.data(); }
+    // Bytes from one row to the next: rows are padded, since the converter's vector
+    // code writes past a row's last pixel.
+    int64_t stride() const { return m_stride; }
     int32_t width() const { return m_width; }
     int32_t height() const { return m_height; }
 
@@ -91,11 +94,12 @@ private:
     std::vector<uint8_t> m_pixels;
     int32_t m_width = 0;
     int32_t m_height = 0;
+    int64_t m_stride = 0;
 };
 
 // Mean brightness 0..1 of the picture's central three fifths, every second row and
 // column; -1 when no pixel is sampled.
-double centreLuma(const uint8_t* bgra, int32_t width, int32_t height);
+double centreLuma(const uint8_t* bgra, int64_t stride, int32_t width, int32_t height);
 
 int32_t probeClip(const char* path, zorva_video_probe_record* record);
 
