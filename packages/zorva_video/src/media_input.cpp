@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -81,6 +82,10 @@ StreamDecoder::StreamDecoder(MediaFile& file, int stream, const std::string& wha
         throw Failure("reading " + what);
     }
     m_context->pkt_timebase = file.format()->streams[stream]->time_base;
+    // A background clip decodes on the render thread between frames: let the decoder
+    // use the cores too.
+    if (parameters->codec_type == AVMEDIA_TYPE_VIDEO)
+        m_context->thread_count = 0;
     if (avcodec_open2(m_context, codec, nullptr) < 0) {
         avcodec_free_context(&m_context);
         av_packet_free(&m_packet);
@@ -162,11 +167,17 @@ void BgraPicture::take(const AVFrame* frame)
                                               AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler)
         throw Failure("a picture is not in the format asked for");
-    m_scaler = scaler;
-    // The clip's own matrix and range, so that a BT.709 clip keeps its colours.
+    // The clip's own matrix and range, so that a BT.709 clip keeps its colours; set
+    // again only when the converter or the clip's colours change.
     const int space = frame->colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : frame->colorspace;
-    sws_setColorspaceDetails(m_scaler, sws_getCoefficients(space), frame->color_range == AVCOL_RANGE_JPEG,
-                             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+    const int fullRange = frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+    if (scaler != m_scaler || space != m_space || fullRange != m_fullRange) {
+        sws_setColorspaceDetails(scaler, sws_getCoefficients(space), fullRange, sws_getCoefficients(SWS_CS_DEFAULT),
+                                 1, 0, 1 << 16, 1 << 16);
+        m_space = space;
+        m_fullRange = fullRange;
+    }
+    m_scaler = scaler;
     m_width = frame->width;
     m_height = frame->height;
     m_stride = (static_cast<int64_t>(m_width) * 4 + 63) / 64 * 64;
@@ -193,6 +204,21 @@ double centreLuma(const uint8_t* bgra, int64_t stride, int32_t width, int32_t he
 }
 
 namespace {
+
+// A worker's last two source rows filtered along the row, for one scaled picture.
+struct ScaleRowCache {
+    uint64_t generation = 0;
+    int32_t lo = -1;
+    int32_t hi = -1;
+    std::vector<int32_t> upper;
+    std::vector<int32_t> lower;
+};
+
+ScaleRowCache& scaleRowCache()
+{
+    thread_local ScaleRowCache cache;
+    return cache;
+}
 
 struct ProbeFrame {
     AVFrame* frame = av_frame_alloc();
@@ -331,30 +357,89 @@ void BackgroundVideo::scalePending()
         m_tapWidth = w;
         m_tapHeight = h;
     }
-    const bool sideways = m_rotation == 90 || m_rotation == 270;
-    const uint8_t* source = m_source.pixels();
-    const int64_t sourceStride = m_source.stride();
-    uint8_t* picture = m_picture.data();
-    m_pool.parallelFor(m_height, [&](int32_t row) {
-        const Tap& rowTap = m_rowTaps[static_cast<std::size_t>(row)];
-        uint8_t* out = picture + static_cast<int64_t>(row) * m_width * 4;
-        for (int32_t column = 0; column < m_width; ++column, out += 4) {
-            const Tap& columnTap = m_columnTaps[static_cast<std::size_t>(column)];
-            const Tap& across = sideways ? rowTap : columnTap; // picks the source column
-            const Tap& down = sideways ? columnTap : rowTap;   // picks the source row
-            const int32_t wx = across.weight;
-            const int32_t wy = down.weight;
-            const uint8_t* p00 = source + down.lo * sourceStride + across.lo * 4;
-            const uint8_t* p01 = source + down.lo * sourceStride + across.hi * 4;
-            const uint8_t* p10 = source + down.hi * sourceStride + across.lo * 4;
-            const uint8_t* p11 = source + down.hi * sourceStride + across.hi * 4;
-            for (int channel = 0; channel < 3; ++channel) {
-                out[channel] = static_cast<uint8_t>(
-                    (p00[channel] * (256 - wx) * (256 - wy) + p01[channel] * wx * (256 - wy) +
-                     p10[channel] * (256 - wx) * wy + p11[channel] * wx * wy + 32768) >>
-                    16);
+    scalePicture(m_source.pixels(), m_source.stride(), m_rotation, m_columnTaps, m_rowTaps, m_picture.data(), m_pool);
+}
+
+void BackgroundVideo::scalePicture(const uint8_t* source, int64_t sourceStride, int32_t rotation,
+                                   const std::vector<Tap>& columnTaps, const std::vector<Tap>& rowTaps, uint8_t* picture,
+                                   StripePool& pool)
+{
+    const auto outWidth = static_cast<int32_t>(columnTaps.size());
+    const auto outHeight = static_cast<int32_t>(rowTaps.size());
+    // Unique across every background of the process, so a worker's rows from another
+    // picture are never taken for this one's.
+    static std::atomic<uint64_t> scaledPictures{0};
+    const uint64_t generation = ++scaledPictures;
+    const bool sideways = rotation == 90 || rotation == 270;
+    // The filter runs along the source row first and then across the two rows: the
+    // same sums as weighting the four pixels at once, exactly, in fewer steps.
+    const auto blend = [](const uint8_t* p00, const uint8_t* p01, const uint8_t* p10, const uint8_t* p11, int32_t wx,
+                          int32_t wy, uint8_t* out) {
+        for (int channel = 0; channel < 3; ++channel) {
+            const int32_t upper = p00[channel] * (256 - wx) + p01[channel] * wx;
+            const int32_t lower = p10[channel] * (256 - wx) + p11[channel] * wx;
+            out[channel] = static_cast<uint8_t>((upper * (256 - wy) + lower * wy + 32768) >> 16);
+        }
+        out[3] = 255;
+    };
+    pool.parallelFor(outHeight, [&](int32_t row) {
+        const Tap& rowTap = rowTaps[static_cast<std::size_t>(row)];
+        uint8_t* out = picture + static_cast<int64_t>(row) * outWidth * 4;
+        const Tap* columnTap = columnTaps.data();
+        if (!sideways) {
+            // Upright, the filter splits in two: along each source row, then between
+            // the two rows. An output row usually shares a source row with the one
+            // above it, so each worker keeps its last two filtered rows.
+            ScaleRowCache& cache = scaleRowCache();
+            if (cache.generation != generation) {
+                cache.generation = generation;
+                cache.lo = cache.hi = -1;
             }
-            out[3] = 255;
+            const auto filterRow = [&](int32_t sourceRow, std::vector<int32_t>& into) {
+                into.resize(static_cast<std::size_t>(outWidth) * 3);
+                const uint8_t* line = source + sourceRow * sourceStride;
+                int32_t* at = into.data();
+                for (const Tap& tap : columnTaps) {
+                    const uint8_t* left = line + tap.lo * 4;
+                    const uint8_t* right = line + tap.hi * 4;
+                    for (int channel = 0; channel < 3; ++channel)
+                        *at++ = left[channel] * (256 - tap.weight) + right[channel] * tap.weight;
+                }
+            };
+            if (cache.lo != rowTap.lo) {
+                if (cache.hi == rowTap.lo) {
+                    std::swap(cache.upper, cache.lower);
+                } else {
+                    filterRow(rowTap.lo, cache.upper);
+                }
+                cache.lo = rowTap.lo;
+                cache.hi = -1;
+            }
+            if (cache.hi != rowTap.hi) {
+                if (rowTap.hi == rowTap.lo)
+                    cache.lower = cache.upper;
+                else
+                    filterRow(rowTap.hi, cache.lower);
+                cache.hi = rowTap.hi;
+            }
+            const int32_t wy = rowTap.weight;
+            const int32_t* upper = cache.upper.data();
+            const int32_t* lower = cache.lower.data();
+            for (int32_t column = 0; column < outWidth; ++column, out += 4, upper += 3, lower += 3) {
+                for (int channel = 0; channel < 3; ++channel)
+                    out[channel] = static_cast<uint8_t>((upper[channel] * (256 - wy) + lower[channel] * wy + 32768) >> 16);
+                out[3] = 255;
+            }
+        } else {
+            // Turned a quarter: the row tap picks two source columns, each output
+            // column its two source rows.
+            const int64_t left = rowTap.lo * 4;
+            const int64_t right = rowTap.hi * 4;
+            for (int32_t column = 0; column < outWidth; ++column, out += 4, ++columnTap) {
+                const uint8_t* upper = source + columnTap->lo * sourceStride;
+                const uint8_t* lower = source + columnTap->hi * sourceStride;
+                blend(upper + left, upper + right, lower + left, lower + right, rowTap.weight, columnTap->weight, out);
+            }
         }
     });
 }

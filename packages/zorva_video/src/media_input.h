@@ -91,6 +91,8 @@ public:
 
 private:
     SwsContext* m_scaler = nullptr;
+    int m_space = -1;
+    int m_fullRange = -1;
     std::vector<uint8_t> m_pixels;
     int32_t m_width = 0;
     int32_t m_height = 0;
@@ -125,6 +127,11 @@ public:
     // Bilinear taps for a source picture of w × h behind this frame at this rotation.
     static void makeTaps(int32_t w, int32_t h, int32_t rotation, int32_t width, int32_t height,
                          std::vector<Tap>& columnTaps, std::vector<Tap>& rowTaps);
+    // Bilinear, cover-scaled and turned: one output picture of columnTaps × rowTaps
+    // pixels (B, G, R, 255) from a B, G, R, A source.
+    static void scalePicture(const uint8_t* source, int64_t sourceStride, int32_t rotation,
+                             const std::vector<Tap>& columnTaps, const std::vector<Tap>& rowTaps, uint8_t* picture,
+                             StripePool& pool);
 
 private:
     void restart();
