@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <array>
 #include <atomic>
@@ -111,6 +112,15 @@ struct VideoBenchJob {
     }
 };
 
+// CPU seconds of every thread of the process so far.
+double videoBenchCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 VideoBenchJob& videoBenchJob()
 {
     static VideoBenchJob job;
@@ -154,6 +164,7 @@ void BM_VideoRender(benchmark::State& state)
     tuning.x264Preset = kVideoBenchPresets[static_cast<std::size_t>(state.range(1))];
     const int64_t frames = frameCount(job.spec);
     double seconds = 0;
+    const double cpuBefore = videoBenchCpuSeconds();
     for (auto _ : state) {
         std::atomic<bool> cancel{false};
         std::atomic<double> progress{0.0};
@@ -169,6 +180,10 @@ void BM_VideoRender(benchmark::State& state)
     }
     state.counters["cores"] = StripePool::availableCores();
     state.counters["fps"] = static_cast<double>(frames * state.iterations()) / seconds;
+    // The work per frame on all threads: on a busy machine the wall clock also counts
+    // other programs' turns on the same cores, this does not.
+    state.counters["cpu_ms_per_frame"] =
+        (videoBenchCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(frames * state.iterations());
     state.SetLabel(tuning.x264Preset);
 }
 // Cores: 1, 2, and 0 for all of them; then the preset.

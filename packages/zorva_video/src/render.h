@@ -20,8 +20,10 @@ namespace zorva::video {
 class MediaFile;
 class StreamDecoder;
 
-// The x264 speed/quality trade that keeps a 1080 × 1920 render at real time on two cores.
-inline constexpr const char* kDefaultX264Preset = "veryfast";
+// The x264 speed/quality trade for a 1080 × 1920 render at real time on two cores: the
+// fastest preset whose stream is still H.264 High (ultrafast drops to Constrained
+// Baseline), measured by bench/video_render_bench.
+inline constexpr const char* kDefaultX264Preset = "superfast";
 
 struct RenderTuning {
     std::string x264Preset = kDefaultX264Preset;
