@@ -243,6 +243,9 @@ TEST(VideoColourTest, ConvertsToLimitedRangeBt709)
         {"white", {255, 255, 255}, {235, 128, 128}}, {"black", {0, 0, 0}, {16, 128, 128}},
         {"red", {255, 0, 0}, {63, 102, 240}},        {"green", {0, 255, 0}, {173, 42, 26}},
         {"blue", {0, 0, 255}, {32, 240, 118}},
+        // Where red's Cb weight of -6594 and the exactly rounded -6596 part ways.
+        {"violet grey", {80, 64, 128}, {78, 155, 132}},
+        {"yellow green", {101, 255, 0}, {191, 32, 71}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
