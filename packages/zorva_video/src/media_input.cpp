@@ -165,8 +165,11 @@ void BgraPicture::take(const AVFrame* frame)
     SwsContext* scaler = sws_getCachedContext(m_scaler, frame->width, frame->height,
                                               static_cast<AVPixelFormat>(frame->format), frame->width, frame->height,
                                               AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!scaler)
+    if (!scaler) {
+        // The cached converter was freed on the way.
+        m_scaler = nullptr;
         throw Failure("a picture is not in the format asked for");
+    }
     // The clip's own matrix and range, so that a BT.709 clip keeps its colours; set
     // again only when the converter or the clip's colours change.
     const int space = frame->colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : frame->colorspace;

@@ -31,13 +31,17 @@ constexpr int32_t kSoundRate = 48'000;
 // and leaves in the AAC encoder's frames.
 class Mp4Writer {
 public:
-    Mp4Writer(const JobSpec& spec, const std::atomic<bool>& cancel, const std::string& preset)
+    Mp4Writer(const JobSpec& spec, const std::atomic<bool>& cancel, const std::string& preset, OutputIdentity& made)
         : m_cancel(cancel), m_width(spec.width), m_height(spec.height)
     {
         if (avformat_alloc_output_context2(&m_output, nullptr, "mp4", spec.output.c_str()) < 0 || !m_output)
             throw EncoderFailure("creating the video file");
         if (avio_open(&m_output->pb, spec.output.c_str(), AVIO_FLAG_WRITE) < 0)
             throw EncoderFailure("creating the video file");
+        // From here on the file is this render's to delete, whatever fails next.
+        struct stat info {};
+        if (::stat(spec.output.c_str(), &info) == 0)
+            made = OutputIdentity{true, info.st_dev, info.st_ino};
         openVideo(spec, preset);
         openAudio(spec);
         if (avformat_write_header(m_output, nullptr) < 0)
@@ -391,10 +395,7 @@ void render(const JobSpec& spec, const RenderControl& control, const RenderTunin
     AudioTrack sound(spec.audio);
 
     ::unlink(spec.output.c_str());
-    Mp4Writer writer(spec, control.cancel, tuning.x264Preset);
-    struct stat info {};
-    if (::stat(spec.output.c_str(), &info) == 0)
-        output = OutputIdentity{true, info.st_dev, info.st_ino};
+    Mp4Writer writer(spec, control.cancel, tuning.x264Preset, output);
 
     const int64_t frames = frameCount(spec);
     int64_t written = 0;
