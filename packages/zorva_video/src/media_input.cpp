@@ -301,8 +301,9 @@ BackgroundVideo::BackgroundVideo(const std::string& path, int32_t loopFadeMs, in
     m_pending = av_frame_alloc();
     if (!m_pending)
         throw Failure("reading the background");
+    // The first pass reads from where the file opened: no seek, which a stream that
+    // cannot seek would refuse.
     m_decoder = std::make_unique<StreamDecoder>(*m_file, pictures, "the background");
-    restart();
 }
 
 BackgroundVideo::~BackgroundVideo() { av_frame_free(&m_pending); }
