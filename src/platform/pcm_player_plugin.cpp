@@ -1,7 +1,7 @@
 #include "platform/pcm_player_plugin.h"
 
-#include <QDir>
-#include <QFile>
+#include "utils/plugin_library.h"
+
 #include <QVariantMap>
 
 #include <dlfcn.h>
@@ -25,16 +25,6 @@ struct PcmPlayerPlugin::Bindings {
 };
 
 namespace {
-
-template <typename Fn>
-bool pcmPluginLookUp(void* dl, const char* name, Fn& slot)
-{
-    void* found = dlsym(dl, name);
-    if (!found)
-        return false;
-    slot = reinterpret_cast<Fn>(found);
-    return true;
-}
 
 // One binding per library file for the run: the player's audio thread lives in it.
 struct PcmPluginLibrary {
@@ -73,17 +63,17 @@ PcmPlayerPlugin::PcmPlayerPlugin(QString libraryPath)
         bound.push_back(std::make_unique<PcmPluginLibrary>());
         library = bound.back().get();
         library->path = libraryPath;
-        if (void* dl = dlopen(QFile::encodeName(libraryPath).constData(), RTLD_NOW | RTLD_LOCAL)) {
+        if (void* dl = openPluginLibrary(libraryPath)) {
             auto table = std::make_unique<Bindings>();
-            const bool all = pcmPluginLookUp(dl, "zorva_pcm_player_create", table->create) &&
-                             pcmPluginLookUp(dl, "zorva_pcm_player_destroy", table->destroy) &&
-                             pcmPluginLookUp(dl, "zorva_pcm_player_start", table->start) &&
-                             pcmPluginLookUp(dl, "zorva_pcm_player_write", table->write) &&
-                             pcmPluginLookUp(dl, "zorva_pcm_player_flush", table->flush) &&
-                             pcmPluginLookUp(dl, "zorva_pcm_player_queued_bytes", table->queuedBytes) &&
-                             pcmPluginLookUp(dl, "zorva_pcm_player_stop", table->stop) &&
-                             pcmPluginLookUp(dl, "zorva_pcm_player_error_code", table->errorCode) &&
-                             pcmPluginLookUp(dl, "zorva_pcm_player_error_message", table->errorMessage);
+            const bool all = lookUpPluginExport(dl, "zorva_pcm_player_create", table->create) &&
+                             lookUpPluginExport(dl, "zorva_pcm_player_destroy", table->destroy) &&
+                             lookUpPluginExport(dl, "zorva_pcm_player_start", table->start) &&
+                             lookUpPluginExport(dl, "zorva_pcm_player_write", table->write) &&
+                             lookUpPluginExport(dl, "zorva_pcm_player_flush", table->flush) &&
+                             lookUpPluginExport(dl, "zorva_pcm_player_queued_bytes", table->queuedBytes) &&
+                             lookUpPluginExport(dl, "zorva_pcm_player_stop", table->stop) &&
+                             lookUpPluginExport(dl, "zorva_pcm_player_error_code", table->errorCode) &&
+                             lookUpPluginExport(dl, "zorva_pcm_player_error_message", table->errorMessage);
             if (all)
                 library->bindings = std::move(table);
             else

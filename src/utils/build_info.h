@@ -35,10 +35,11 @@ const char* shortTafsirFeed();
 // options ZORVA_FUNCTIONS_ADDRESS and ZORVA_SIGN_IN_PAGE).
 const char* functionsAddress();
 const char* signInPage();
-// Absolute paths of the native plug-in libraries this build made (the Opus codec and
-// the PCM player), for the dynamic loader: never a relative name, which the loader
+// Absolute paths of the native plug-in libraries this build made (the Opus codec, the
+// PCM player and the video renderer), for the dynamic loader: never a relative name, which the loader
 // would look up in the working directory and the system's folders.
 const char* opusLibrary();
 const char* pcmPlayerLibrary();
+const char* videoLibrary();
 
 } // namespace zorva::buildinfo

@@ -1,28 +1,15 @@
 #include "features/lan/zorva_opus.h"
 
 #include "utils/build_info.h"
+#include "utils/plugin_library.h"
 
-#include <QDir>
 #include <QFile>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 
 namespace zorva {
 
 namespace {
-
-// Looks one export up; false when the library lacks it.
-template <typename Fn>
-bool opusLookUp(void* dl, const char* name, Fn& slot)
-{
-    void* found = dlsym(dl, name);
-    if (!found)
-        return false;
-    slot = reinterpret_cast<Fn>(found);
-    return true;
-}
 
 bool opusSampleCountFits(int samples) { return samples >= 1 && samples <= ZorvaOpus::kMaxSamples; }
 
@@ -46,32 +33,21 @@ const ZorvaOpusLibrary::Bindings* ZorvaOpusLibrary::bindings()
     if (m_tried)
         return m_bindings ? &*m_bindings : nullptr;
     m_tried = true;
-    // A relative name would send the loader searching its path and the working folder.
-    if (m_path.isEmpty() || !QDir::isAbsolutePath(m_path))
-        return nullptr;
-    void* dl = dlopen(QFile::encodeName(m_path).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!dl)
-        return nullptr;
-    Bindings table;
-    const bool all = opusLookUp(dl, "zorva_opus_create", table.create) &&
-                     opusLookUp(dl, "zorva_opus_destroy", table.destroy) &&
-                     opusLookUp(dl, "zorva_opus_pcm_in", table.pcmIn) &&
-                     opusLookUp(dl, "zorva_opus_pcm_out", table.pcmOut) &&
-                     opusLookUp(dl, "zorva_opus_packet_in", table.packetIn) &&
-                     opusLookUp(dl, "zorva_opus_packet_out", table.packetOut) &&
-                     opusLookUp(dl, "zorva_opus_encode", table.encode) &&
-                     opusLookUp(dl, "zorva_opus_decode", table.decode) &&
-                     opusLookUp(dl, "zorva_opus_conceal", table.conceal) &&
-                     opusLookUp(dl, "zorva_opus_recover", table.recover) &&
-                     opusLookUp(dl, "zorva_opus_reset", table.reset) &&
-                     opusLookUp(dl, "zorva_opus_version", table.version);
-    if (!all) {
-        dlclose(dl);
-        return nullptr;
-    }
-    m_dl = dl;
-    m_bindings = table;
-    return &*m_bindings;
+    m_bindings = bindPluginLibrary<Bindings>(m_path, m_dl, [](void* dl, Bindings& table) {
+        return lookUpPluginExport(dl, "zorva_opus_create", table.create) &&
+               lookUpPluginExport(dl, "zorva_opus_destroy", table.destroy) &&
+               lookUpPluginExport(dl, "zorva_opus_pcm_in", table.pcmIn) &&
+               lookUpPluginExport(dl, "zorva_opus_pcm_out", table.pcmOut) &&
+               lookUpPluginExport(dl, "zorva_opus_packet_in", table.packetIn) &&
+               lookUpPluginExport(dl, "zorva_opus_packet_out", table.packetOut) &&
+               lookUpPluginExport(dl, "zorva_opus_encode", table.encode) &&
+               lookUpPluginExport(dl, "zorva_opus_decode", table.decode) &&
+               lookUpPluginExport(dl, "zorva_opus_conceal", table.conceal) &&
+               lookUpPluginExport(dl, "zorva_opus_recover", table.recover) &&
+               lookUpPluginExport(dl, "zorva_opus_reset", table.reset) &&
+               lookUpPluginExport(dl, "zorva_opus_version", table.version);
+    });
+    return m_bindings ? &*m_bindings : nullptr;
 }
 
 std::unique_ptr<ZorvaOpus> ZorvaOpus::open(ZorvaOpusLibrary& library)
