@@ -48,7 +48,6 @@ private:
     QWidget* m_card;
     ZorvaScaledStage* m_stage;
     ZorvaScrollArea* m_scroll;
-    QRect m_previewBox;
 };
 
 } // namespace zorva
