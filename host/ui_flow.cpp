@@ -293,6 +293,29 @@ MushafScreen* openMushafFromHome()
     return openMushafScreen();
 }
 
+void answerFileDialog(const QString& path)
+{
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, path] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+                poll->deleteLater();
+                // As a person does: the whole path typed into the name field, then Enter.
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                check(name != nullptr, QStringLiteral("the file dialog has a name field"));
+                if (!name) {
+                    dialog->reject();
+                    return;
+                }
+                name->setText(path);
+                QTest::keyClick(name, Qt::Key_Return);
+                say(QStringLiteral("file dialog answered with ") + path);
+                return;
+            }
+    });
+    poll->start(100);
+}
+
 } // namespace flow
 
 using namespace flow;
@@ -399,30 +422,6 @@ void restart()
     check(home()->layoutDirection() == Qt::LeftToRight, QStringLiteral("the home screen runs left to right"));
     picture(QStringLiteral("restart-home-en-dark"));
     quitFromTheMenu();
-}
-
-// Answers the file dialog that the next action opens with `path`.
-void answerFileDialog(const QString& path)
-{
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, path] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
-                poll->deleteLater();
-                // As a person does: the whole path typed into the name field, then Enter.
-                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                check(name != nullptr, QStringLiteral("the file dialog has a name field"));
-                if (!name) {
-                    dialog->reject();
-                    return;
-                }
-                name->setText(path);
-                QTest::keyClick(name, Qt::Key_Return);
-                say(QStringLiteral("file dialog answered with ") + path);
-                return;
-            }
-    });
-    poll->start(100);
 }
 
 void profiles()

@@ -65,6 +65,8 @@ void closeTopDialog();
 // The settings window through its shortcut (Ctrl+,), as a user opens it.
 void pressSettingsShortcut();
 void quitFromTheMenu();
+// Answers the file dialog that the next action opens with `path`, typed as a person types it.
+void answerFileDialog(const QString& path);
 void waitForHome();
 // Through the welcome pages in Arabic, to the home screen.
 bool welcome();

@@ -61,6 +61,7 @@ QStringList ZorvaFonts::registerPackaged(const QString& npmDir)
         logLine(QStringLiteral("fonts: no packaged font files under ") + npmDir);
     for (const char* name : {kThmanyahDisplay, kThmanyahText})
         QFont::insertSubstitution(QString::fromLatin1(name), QString::fromLatin1(kThmanyahStandIn));
+    QFont::insertSubstitution(QString::fromLatin1(kTajawal), QString::fromLatin1(kTajawalStandIn));
     return families;
 }
 

@@ -2,7 +2,8 @@
 // The packaged font families: registered from the font files that set-up puts
 // into the build tree's npm folder (Zain, Almarai, Reem Kufi, Cairo), Amiri
 // from the system's font packages, and the two Thmanyah families, which no
-// package provides, drawn with the closest serif Naskh family available.
+// package provides, drawn with the closest serif Naskh family available (and
+// Tajawal, drawn with a plain Arabic sans).
 
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,9 @@ public:
     static constexpr const char* kThmanyahDisplay = "Thmanyah Serif Display";
     static constexpr const char* kThmanyahText = "Thmanyah Serif Text";
     static constexpr const char* kThmanyahStandIn = "Noto Naskh Arabic";
+    // The cards' Tajawal, which no package provides either: the closest plain sans.
+    static constexpr const char* kTajawal = "Tajawal";
+    static constexpr const char* kTajawalStandIn = "Noto Sans Arabic";
 
     // The npm folder of the build tree this library was built in.
     static QString defaultNpmDir();

@@ -9,6 +9,8 @@
 #include "features/adhkar/adhkar_screen.h"
 #include "features/adhkar/reward_adhkar.h"
 #include "features/adhkar/ruqyah_guide.h"
+#include "features/cards/card_maker_screen.h"
+#include "features/cards/greeting_cards_screen.h"
 #include "features/notification_center/notification_center_screen.h"
 #include "features/content_status/content_status_screen.h"
 #include "features/downloads/downloads_screen.h"
@@ -810,6 +812,8 @@ QHash<QString, FeatureOpener> homeFeatureOpeners()
     });
     features.insert(QStringLiteral("tajweed"), [](QWidget* context) { return openTajweed(context); });
     features.insert(QStringLiteral("ramadan_qada"), [](QWidget* context) { return openRamadanQada(context); });
+    features.insert(QStringLiteral("card_maker"), [](QWidget* context) { return openCardMaker(context); });
+    features.insert(QStringLiteral("greeting_cards"), [](QWidget* context) { return openGreetingCards(context); });
     features.insert(QStringLiteral("qiyam_muqantirin"), [](QWidget* context) { return openMuqantirin(context); });
     features.insert(QStringLiteral("arabic_language"),
                     [](QWidget* context) { return openArabicLanguage(context); });

@@ -1,8 +1,6 @@
 #include "features/prayer_times/monthly_prayer_times_screen.h"
 
 #include "base/async.h"
-#include "base/atomic_file.h"
-#include "base/file_system_error.h"
 #include "base/log.h"
 #include "features/prayer_times/prayer_ui_style.h"
 #include "widgets/feature_unavailable.h"
@@ -27,10 +25,7 @@
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
-#include <QBuffer>
-#include <QFileDialog>
 #include <QHBoxLayout>
-#include <QImageWriter>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
@@ -71,52 +66,7 @@ QToolButton* barButton(const QString& name)
     return button;
 }
 
-QString withPng(const QString& file)
-{
-    return file.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ? file : file + QStringLiteral(".png");
-}
-
 } // namespace
-
-QCoro::Task<std::optional<QString>> choosePngSaveLocation(QWidget* context, QString suggestedName)
-{
-    const QString file = QFileDialog::getSaveFileName(context, QString(), suggestedName, QStringLiteral("PNG (*.png)"));
-    co_return file.isEmpty() ? std::nullopt : std::optional(file);
-}
-
-bool saveCardImage(QWidget* card, const QString& chosen)
-{
-    const QString file = withPng(chosen);
-    bool saved = false;
-    for (const double ratio : {3.0, 2.0, 1.5, 1.0}) {
-        QImage image(card->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        if (image.isNull())
-            continue;
-        image.setDevicePixelRatio(ratio);
-        image.fill(Qt::transparent);
-        {
-            QPainter painter(&image);
-            card->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-        }
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        if (QImageWriter(&buffer, "png").write(image)) {
-            try {
-                writeFileAtomic(file, png);
-                saved = true;
-            } catch (const FileSystemError& error) {
-                logLine(QStringLiteral("[prayer] the card image was not saved: ") + error.reason());
-            }
-        }
-        break;
-    }
-    if (NoticeHost* host = NoticeHost::of(card)) {
-        host->showNotice(saved ? AppLocalizations::of().prayerMonthImageSaved()
-                               : AppLocalizations::of().prayerMonthImageNotSaved());
-    }
-    return saved;
-}
 
 // ---------------------------------------------------------------------------
 
@@ -488,9 +438,7 @@ QCoro::Task<> MonthlyPrayerTimesScreen::save()
                              .arg(m_month.year)
                              .arg(m_month.month, 2, 10, QLatin1Char('0'))
                              .arg(m_month.hijri ? QStringLiteral("-hijri") : QString());
-    const std::optional<QString> file = co_await m_services.saveChooser(this, name);
-    if (self && file)
-        saveCardImage(m_card, *file);
+    co_await saveCardImage(this, QPointer<QWidget>(m_card), name, m_services.saveChooser);
     if (self) {
         m_saving = false;
         m_save->setEnabled(true);
@@ -532,7 +480,7 @@ QCoro::Task<> openMonthlyPrayerTimes(QWidget* context)
             return service.days(place, first, count);
         },
         Clock::system().now().toTimeZone(service.zone()).date(), [](QWidget* c) { return showCityPicker(c); },
-        [](QWidget* c, QString name) { return choosePngSaveLocation(c, std::move(name)); },
+        pickCardSaveLocation,
         [](QWidget* c) { fireAndForget(openPrayerAlerts(c), QStringLiteral("prayer alerts")); }});
     co_await navigator->pushAndWait(screen, QStringLiteral("monthly_prayer_times"));
 }

@@ -3,11 +3,13 @@
 // today's row marked, the days a mosque timetable does not cover starred, and
 // an export of the table card as a PNG image.
 
+#include "features/cards/card_image_export.h"
 #include "features/prayer_times/prayer_data.h"
 #include "features/prayer_times/prayer_days.h"
 #include "features/prayer_times/prayer_month.h"
 #include "features/prayer_times/prayer_place.h"
 #include "features/prayer_times/prayer_settings_window.h"
+
 
 #include <QCoroTask>
 #include <QDate>
@@ -30,15 +32,6 @@ class PrayerAlertSettings;
 class PrayerSettings;
 class ZorvaText;
 
-// Asks where to save a PNG (suggested file name given); nothing when cancelled.
-using PngSaveChooser = std::function<QCoro::Task<std::optional<QString>>(QWidget* context, QString suggestedName)>;
-// The platform's save dialog for PNG files.
-QCoro::Task<std::optional<QString>> choosePngSaveLocation(QWidget* context, QString suggestedName);
-// Renders a card at its on-screen size times 3 (falling back to 2, 1.5 and 1
-// when the image cannot be made), writes it as PNG (".png" added when missing)
-// and reports the outcome in the window's notice bar. False when it failed.
-bool saveCardImage(QWidget* card, const QString& file);
-
 class MonthlyPrayerTimesScreen : public QWidget {
     Q_OBJECT
 public:
@@ -50,7 +43,7 @@ public:
         DaysLoader loadDays;
         QDate today;
         CityPickerOpener cityPicker;
-        PngSaveChooser saveChooser;
+        CardSaveLocationPicker saveChooser;
         std::function<void(QWidget* context)> openAlerts;
     };
 

@@ -118,7 +118,7 @@ private:
 
 PrayerTimesImageWindow::PrayerTimesImageWindow(PrayerPlace place, PrayerData data, QDate date,
                                                const PrayerSettings& settings, const PrayerAlertSettings& alertSettings,
-                                               PngSaveChooser saveChooser, QWidget* parent)
+                                               CardSaveLocationPicker saveChooser, QWidget* parent)
     : QWidget(parent), m_saveChooser(std::move(saveChooser)), m_date(date)
 {
     setObjectName(QStringLiteral("prayerTimesImageWindow"));
@@ -186,10 +186,9 @@ QCoro::Task<> PrayerTimesImageWindow::save()
     m_save->setEnabled(false);
     QPointer<PrayerTimesImageWindow> self(this);
     // The monthly table offers its own name, so saving one never offers to overwrite the other.
-    const std::optional<QString> file = co_await m_saveChooser(
-        this, QStringLiteral("zorva-prayer-times-") + m_date.toString(Qt::ISODate) + QStringLiteral(".png"));
-    if (self && file)
-        saveCardImage(m_card, *file);
+    co_await saveCardImage(this, QPointer<QWidget>(m_card),
+                           QStringLiteral("zorva-prayer-times-") + m_date.toString(Qt::ISODate) + QStringLiteral(".png"),
+                           m_saveChooser);
     if (self) {
         m_saving = false;
         m_save->setEnabled(true);
@@ -203,7 +202,7 @@ QCoro::Task<> showPrayerTimesImage(QWidget* context, PrayerData data, PrayerPlac
     ZorvaDialog::Builder builder = [data, place, date](ZorvaDialog& dialog) -> QWidget* {
         auto* window = new PrayerTimesImageWindow(
             place, data, date, PrayerSettings::instance(), PrayerAlertSettings::instance(),
-            [](QWidget* c, QString name) { return choosePngSaveLocation(c, std::move(name)); });
+            pickCardSaveLocation);
         dialog.setInitialFocus(window->saveButton());
         return window;
     };

@@ -22,7 +22,7 @@ public:
     static constexpr int kMaxWidth = 520;
 
     PrayerTimesImageWindow(PrayerPlace place, PrayerData data, QDate date, const PrayerSettings& settings,
-                           const PrayerAlertSettings& alertSettings, PngSaveChooser saveChooser,
+                           const PrayerAlertSettings& alertSettings, CardSaveLocationPicker saveChooser,
                            QWidget* parent = nullptr);
 
     QWidget* card() const;
@@ -39,7 +39,7 @@ protected:
 
 private:
     class Card;
-    PngSaveChooser m_saveChooser;
+    CardSaveLocationPicker m_saveChooser;
     QDate m_date;
     Card* m_card = nullptr;
     QPushButton* m_save = nullptr;
