@@ -134,6 +134,7 @@ void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* conte
     screen.openSearch = &QuranReaderTools::openSearch;
     screen.openIndex = &QuranReaderTools::openIndex;
     screen.openBookmarks = &QuranReaderTools::openBookmarks;
+    screen.openGoToPage = &QuranReaderTools::openGoToPage;
     screen.openThematic = &QuranReaderTools::openThematic;
     screen.openNotes = [](QWidget* context, const QString&) {
         fireAndForget(AyahNotesScreen::open(context), QStringLiteral("ayah notes: open screen"));

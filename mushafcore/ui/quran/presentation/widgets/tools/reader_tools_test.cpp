@@ -14,6 +14,7 @@
 #include "quran/presentation/controllers/quran/quran_search.h"
 #include "tests/reader_widget_fixture.h"
 
+#include "support/test_paths.h"
 #include "support/wait.h"
 
 #include <QApplication>
@@ -502,6 +503,30 @@ TEST_F(ReaderToolsTest, PageNumberFieldTypesAPageAndEnterGoesThere)
     settle();
     EXPECT_EQ(openDialog(), nullptr);
     EXPECT_EQ(ctrl().currentPage(), 123);
+}
+
+TEST_F(ReaderToolsTest, GoToPageOpensTheIndexOnThePageFieldReadyToType)
+{
+    for (const QString& lang : {QStringLiteral("ar"), QStringLiteral("en")}) {
+        SCOPED_TRACE(lang.toStdString());
+        goToPage(250);
+        QApplication::setActiveWindow(m_window.get());
+        QuranReaderTools::openGoToPage(m_window.get(), lang);
+        settle();
+        auto* tab = openDialog()->findChild<IndexTab*>();
+        ASSERT_NE(tab, nullptr);
+        EXPECT_EQ(tab->subTab(), IndexTab::SubTab::pages);
+        QLineEdit* field = tab->findChild<PageJumpSlider*>()->field();
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        openDialog()->grab().save(
+            QDir(::test::shotsFolder(QStringLiteral("reader-tools"))).filePath(QStringLiteral("go_to_page_%1.png").arg(lang)));
+        // The shown page is selected, so typing replaces it.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("77"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+        EXPECT_EQ(openDialog(), nullptr);
+        EXPECT_EQ(ctrl().currentPage(), 77);
+    }
 }
 
 TEST_F(ReaderToolsTest, PageOwnersFollowTheLanguage)
