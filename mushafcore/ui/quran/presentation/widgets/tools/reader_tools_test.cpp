@@ -163,6 +163,29 @@ TEST_F(ReaderToolsTest, SearchListsArRahmanAndOpeningAnAyahLandsOnItsPageSelecte
     EXPECT_EQ(surahRows, 1);
     for (const int n : expected)
         EXPECT_TRUE(listed.count(n)) << n;
+    // The count over the list is every result, the surah's row included.
+    ASSERT_NE(tab->resultCount(), nullptr);
+    EXPECT_TRUE(tab->resultCount()->isVisible());
+    const size_t found = ctrl().search().searchAyahResults().size() + 1;
+    EXPECT_GE(found, expected.size() + 1);
+    QString digits = QString::number(found);
+    for (QChar& c : digits)
+        c = QChar(0x0660 + (c.unicode() - u'0'));
+    EXPECT_EQ(tab->resultCount()->text(), QStringLiteral("عدد النتائج: ") + digits);
+    // Each ayah row marks the words of its text that hold the query: whole shown words.
+    int marked = 0;
+    for (QWidget* row : tab->resultRows()) {
+        if (!row->objectName().startsWith(QStringLiteral("ayahResult")))
+            continue;
+        const QStringList words = row->property("matchedWords").toStringList();
+        ASSERT_FALSE(words.isEmpty()) << row->objectName().toStdString();
+        for (const QString& word : words) {
+            EXPECT_TRUE(QuranSearch::searchKey(word).contains(QStringLiteral("الرحمن"))) << word.toStdString();
+            EXPECT_FALSE(word.contains(QLatin1Char(' ')));
+        }
+        ++marked;
+    }
+    EXPECT_GT(marked, 0);
     // Surahs come first.
     EXPECT_EQ(tab->resultRows().front()->objectName(), QStringLiteral("surahResult55"));
 
@@ -196,6 +219,7 @@ TEST_F(ReaderToolsTest, SearchListsArRahmanAndOpeningAnAyahLandsOnItsPageSelecte
     again->field()->setText(QStringLiteral("xyzzy"));
     settle();
     EXPECT_TRUE(nothing->isVisible());
+    EXPECT_FALSE(again->resultCount()->isVisible()) << "no count over a search that found nothing";
     EXPECT_EQ(nothing->text(), QStringLiteral("No results for this search"));
     EXPECT_FALSE(again->findChild<QScrollArea*>()->isVisible());
     again->field()->setText(QStringLiteral("الصلاة"));
