@@ -29,4 +29,10 @@ struct TafsirNameModel {
     static TafsirNameModel fromJson(const nlohmann::ordered_json& json);
 };
 
+// The entry's name as the chooser shows it in the interface language: a
+// translation by its language's name in that language (with what tells two of one
+// language apart), the packaged Arabic tafsir by its title; a custom entry or one
+// with no such name by its own name.
+QString tafsirShownName(const TafsirNameModel& entry, const QString& languageCode);
+
 } // namespace mushafcore

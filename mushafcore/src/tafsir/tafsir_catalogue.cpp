@@ -1,5 +1,7 @@
 #include "tafsir/tafsir_catalogue.h"
 
+#include "mushafcore/reader_texts.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
@@ -107,6 +109,67 @@ QString TafsirCatalogue::firstRunTranslationCode(const std::vector<TafsirNameMod
             return code;
     }
     return QStringLiteral("en");
+}
+
+namespace {
+
+// A translation's language, and what sets it apart from another of that language.
+struct TafsirLanguageRow {
+    const char* code;
+    QString (*language)(const QString&);
+    QString (*qualifier)(const QString&);
+};
+
+const TafsirLanguageRow kTafsirLanguageRows[] = {
+    {"en", ql::languageEnglish, nullptr},         {"es", ql::languageSpanish, nullptr},
+    {"be", ql::languageBengali, nullptr},         {"so", ql::languageSomali, nullptr},
+    {"in", ql::languageIndonesian, nullptr},      {"ku", ql::languageKurdish, nullptr},
+    {"fr", ql::languageFrench, nullptr},          {"am", ql::languageAmharic, nullptr},
+    {"fa", ql::languagePersian, nullptr},         {"ms", ql::languageMalay, ql::tafsirByTranslator},
+    {"hi", ql::languageHindi, nullptr},           {"ha", ql::languageHausa, nullptr},
+    {"sw", ql::languageSwahili, nullptr},         {"fil", ql::languageFilipino, nullptr},
+    {"ru", ql::languageRussian, nullptr},         {"zh", ql::languageChinese, nullptr},
+    {"ko", ql::languageKorean, nullptr},          {"ne", ql::languageNepali, nullptr},
+    {"de", ql::languageGerman, nullptr},          {"tr-centre", ql::languageTurkish, ql::tafsirByTranslationCentre},
+    {"ur-translator", ql::languageUrdu, ql::tafsirByTranslator},
+    {"id-complex", ql::languageIndonesian, ql::tafsirByPrintingComplex},
+};
+
+// The language of a "<code>-tafsir" entry.
+QString (*tafsirWorkLanguage(const QString& code))(const QString&)
+{
+    static const std::pair<const char*, QString (*)(const QString&)> rows[] = {
+        {"en", ql::languageEnglish}, {"tr", ql::languageTurkish}, {"ur", ql::languageUrdu},
+        {"id", ql::languageIndonesian}, {"in", ql::languageIndonesian}};
+    for (const auto& [c, language] : rows)
+        if (code == QLatin1String(c))
+            return language;
+    return nullptr;
+}
+
+} // namespace
+
+QString tafsirShownName(const TafsirNameModel& entry, const QString& languageCode)
+{
+    if (entry.isCustom)
+        return entry.name;
+    if (entry.fileName == QLatin1String("muyassar"))
+        return ql::tafsirNameMuyassar(languageCode);
+    if (entry.isTranslation && !entry.hasType)
+        for (const TafsirLanguageRow& row : kTafsirLanguageRows)
+            if (entry.fileName == QLatin1String(row.code)) {
+                const QString language = row.language(languageCode);
+                return row.qualifier ? qlFill(ql::tafsirLanguageWithQualifier(languageCode),
+                                              {{u"language", language}, {u"qualifier", row.qualifier(languageCode)}})
+                                     : language;
+            }
+    // "en-tafsir", "ur-tafsir-2": a tafsir in a language, the second of it.
+    static const QRegularExpression work(QStringLiteral("^([a-z]+)-tafsir(-2)?$"));
+    if (const QRegularExpressionMatch match = work.match(entry.fileName); match.hasMatch())
+        if (const auto language = tafsirWorkLanguage(match.captured(1)))
+            return qlFill(match.capturedLength(2) ? ql::tafsirSecondInLanguage(languageCode) : ql::tafsirInLanguage(languageCode),
+                          {{u"language", language(languageCode)}});
+    return entry.name;
 }
 
 } // namespace mushafcore

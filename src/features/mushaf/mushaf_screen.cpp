@@ -395,7 +395,7 @@ void MushafScreen::buildChrome()
                                    MushafShortcuts::hintFor(MushafIntent::OpenIndex), opener(&Tools::openIndex)});
     if (m_tools.openBookmarks)
         content.actions.push_back({u"bookmark_border"_qs, AppLocalizations::of().mushafBarBookmarks(), std::nullopt,
-                                   MushafShortcuts::hintFor(MushafIntent::GoToPage), opener(&Tools::openBookmarks)});
+                                   std::nullopt, opener(&Tools::openBookmarks)});
     if (m_tools.openNotes)
         content.actions.push_back({u"sticky_note_2"_qs, AppLocalizations::of().mushafBarMyNotes(), std::nullopt, std::nullopt,
                                    opener(&Tools::openNotes)});
@@ -1068,7 +1068,7 @@ void MushafScreen::keyPressEvent(QKeyEvent* event)
     case MushafIntent::PreviousPage: mushafcore::QuranLibrary::turnPagesByKey(-1); break;
     case MushafIntent::OpenSearch: openTool(m_tools.openSearch); break;
     case MushafIntent::OpenIndex: openTool(m_tools.openIndex); break;
-    case MushafIntent::GoToPage: openTool(m_tools.openBookmarks); break;
+    case MushafIntent::GoToPage: openTool(m_tools.openGoToPage ? m_tools.openGoToPage : m_tools.openIndex); break;
     case MushafIntent::OpenReaderSettings: openTool(m_tools.openReaderSettings); break;
     case MushafIntent::ToggleFullScreen: toggleFullScreen(); break;
     case MushafIntent::TogglePlayback:

@@ -77,6 +77,8 @@ public:
         Opener openSearch;
         Opener openIndex;
         Opener openBookmarks;
+        // Where a page is typed to go to; the index when none.
+        Opener openGoToPage;
         Opener openThematic;
         Opener openReaderSettings;
         Opener openNotes;

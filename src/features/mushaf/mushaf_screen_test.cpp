@@ -542,20 +542,22 @@ TEST_F(MushafScreenTest, ToolButtonsShowOnlyForWiredToolsAndOpenThemWithTheLangu
     tools.openSearch = record(u"search"_qs);
     tools.openIndex = record(u"index"_qs);
     tools.openBookmarks = record(u"bookmarks"_qs);
+    tools.openGoToPage = record(u"page"_qs);
     tools.openReaderSettings = record(u"settings"_qs);
     MushafScreen& screen = open({.page = 5});
     std::vector<QString> tips;
     for (ReaderBarButton* button : screen.header()->buttons())
         tips.push_back(button->toolTip());
     EXPECT_EQ(tips, (std::vector<QString>{u"Search the mushaf  (⌘F)"_qs, u"Dark mode"_qs, u"Index  (⌘I)"_qs,
-                                          u"Bookmarks  (⌘G)"_qs, u"Reader settings  (⌘,)"_qs}));
+                                          u"Bookmarks"_qs, u"Reader settings  (⌘,)"_qs}));
     EXPECT_EQ(screen.header()->leadingButton()->toolTip(), u"Back to home  (Esc)");
     QTest::keyClick(&screen, Qt::Key_F, Qt::ControlModifier);
     QTest::keyClick(&screen, Qt::Key_I, Qt::ControlModifier);
     QTest::keyClick(&screen, Qt::Key_G, Qt::ControlModifier);
     QTest::keyClick(&screen, Qt::Key_Comma, Qt::ControlModifier);
     screen.header()->buttons().front()->action().onTap();
-    EXPECT_EQ(opened, (std::vector<QString>{u"search:en"_qs, u"index:en"_qs, u"bookmarks:en"_qs, u"settings:en"_qs,
+    // Ctrl+G goes to a page; the bookmarks have their button.
+    EXPECT_EQ(opened, (std::vector<QString>{u"search:en"_qs, u"index:en"_qs, u"page:en"_qs, u"settings:en"_qs,
                                             u"search:en"_qs}));
 }
 

@@ -22,6 +22,7 @@
 #include "services/sleep_timer.h"
 #include "content/content_registry.h"
 #include "content/content_root.h"
+#include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
 #include "utils/clock.h"
 
@@ -83,7 +84,13 @@ void wireReaderNeighbours()
     };
     neighbours.wordMeaningContentChanged = [] { WordMeaningPack::instance().contentChanged(); };
     neighbours.initWordAudio = [] { WordAudioService::instance().init(); };
-    neighbours.initTafsir = [] { return TafsirCtrl::instance().onInit(); };
+    neighbours.initTafsir = [] {
+        // The first-run tafsir follows the interface language, not the machine's locale:
+        // an Arabic reader opens on the Arabic tafsir.
+        TafsirCtrl& tafsir = TafsirCtrl::instance();
+        tafsir.uiLanguageCode = AppLocalizations::of().isEnglish() ? u"en"_qs : u"ar"_qs;
+        return tafsir.onInit();
+    };
     neighbours.loadThematic = [] {
         ThematicMushaf::instance().attach(QuranCtrl::instance());
         ThematicMushaf::instance().load();
@@ -134,6 +141,7 @@ void wireReaderChrome(ProfileManager& profiles, Clock& clock, ContentRoot* conte
     screen.openSearch = &QuranReaderTools::openSearch;
     screen.openIndex = &QuranReaderTools::openIndex;
     screen.openBookmarks = &QuranReaderTools::openBookmarks;
+    screen.openGoToPage = &QuranReaderTools::openGoToPage;
     screen.openThematic = &QuranReaderTools::openThematic;
     screen.openNotes = [](QWidget* context, const QString&) {
         fireAndForget(AyahNotesScreen::open(context), QStringLiteral("ayah notes: open screen"));

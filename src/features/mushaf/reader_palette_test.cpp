@@ -100,6 +100,29 @@ TEST_F(ReaderPaletteTest, EveryTajweedColourStandsOutOnEveryLightPage)
                 << qPrintable(label) << " " << qPrintable(page.name());
 }
 
+TEST_F(ReaderPaletteTest, EveryTajweedColourStandsOutOnTheNightPage)
+{
+    ReaderPalette::seed(false, settings);
+    std::vector<std::pair<QString, QColor>> pages;
+    for (const mushafcore::ReaderSwatch& swatch : theme().swatches())
+        if (swatch.isDark)
+            pages.emplace_back(swatch.label, swatch.pageBackground);
+    ASSERT_FALSE(pages.empty());
+    pages.emplace_back(QStringLiteral("reader default"), mushafcore::AppColors::getBackgroundColor(true));
+    const std::vector<mushafcore::TajweedRuleModel>& rules = mushafcore::getTajweedRulesListForLanguage(QStringLiteral("en"));
+    ASSERT_EQ(rules.size(), 8u);
+    for (const mushafcore::TajweedRuleModel& rule : rules) {
+        ASSERT_TRUE(rule.index);
+        // A dark page draws the fonts' own tints.
+        const std::optional<QRgb> drawn = mushafcore::tajweedFontColour(*rule.index);
+        ASSERT_TRUE(drawn);
+        for (const auto& [label, page] : pages)
+            EXPECT_GE(wcagContrastOf(QColor::fromRgb(*drawn), page), 3.0)
+                << qPrintable(rule.nameFor(QStringLiteral("en"))) << " " << qPrintable(QColor::fromRgb(*drawn).name())
+                << " on " << qPrintable(label) << " " << qPrintable(page.name());
+    }
+}
+
 TEST_F(ReaderPaletteTest, NightGoesToDarkAndBackToTheLastLightPalette)
 {
     test::wait(settings.setPalette(ZorvaPalette::Warm));

@@ -25,6 +25,8 @@ public:
     static void openIndex(QWidget* context, const QString& languageCode);
     static void openSearch(QWidget* context, const QString& languageCode);
     static void openBookmarks(QWidget* context, const QString& languageCode);
+    // The index on its pages view, the page number field focused to type into.
+    static void openGoToPage(QWidget* context, const QString& languageCode);
     static void openThematic(QWidget* context, const QString& languageCode);
 
     // Builders of the bodies that other parts of the reader make; without one

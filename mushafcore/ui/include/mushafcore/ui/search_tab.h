@@ -39,6 +39,8 @@ public:
     SearchTab(bool isDark, QString languageCode, SearchTabStyle style, QWidget* parent = nullptr);
 
     QLineEdit* field() const { return m_field; }
+    // "Results: n" over the list while it holds any.
+    QLabel* resultCount() const { return m_count; }
     // The result rows made so far, surahs first. Rows are made as the list is
     // scrolled towards them, so a long list holds only its first ones at first.
     QList<QWidget*> resultRows() const;
@@ -63,6 +65,7 @@ private:
     QScrollArea* m_scroll = nullptr;
     QWidget* m_results = nullptr;
     QLabel* m_noResults = nullptr;
+    QLabel* m_count = nullptr;
     QVBoxLayout* m_resultsLayout = nullptr;
     int m_madeRows = 0;
 };

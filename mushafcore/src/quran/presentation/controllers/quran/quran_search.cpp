@@ -3,6 +3,7 @@
 #include "mushafcore/quran_getters.h"
 #include "mushafcore/reader_core.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace mushafcore {
@@ -158,6 +159,77 @@ QString QuranSearch::searchKey(const QString& text)
         wordStart = i + 1;
     }
     return normalizeText(parted.toLower());
+}
+
+namespace {
+
+// The space-separated words of a text as [start, end) spans.
+std::vector<std::pair<int, int>> searchWordSpans(const QString& text)
+{
+    std::vector<std::pair<int, int>> spans;
+    int start = -1;
+    for (int i = 0; i <= int(text.size()); ++i) {
+        const bool space = i == int(text.size()) || text.at(i).isSpace();
+        if (!space && start < 0)
+            start = i;
+        else if (space && start >= 0) {
+            spans.emplace_back(start, i);
+            start = -1;
+        }
+    }
+    return spans;
+}
+
+// Which of `words` (spans of `text`) an occurrence of `needle` touches, each word
+// folded as the search folds a whole text.
+std::vector<bool> searchWordsCovered(const QString& text, const std::vector<std::pair<int, int>>& words,
+                                     const QString& needle)
+{
+    std::vector<bool> covered(words.size(), false);
+    if (needle.isEmpty() || words.empty())
+        return covered;
+    QString joined;
+    std::vector<int> ownerOf; // the word each character of `joined` came from
+    for (size_t w = 0; w < words.size(); ++w) {
+        if (w > 0) {
+            joined.append(QLatin1Char(' '));
+            ownerOf.push_back(-1);
+        }
+        const QString key = QuranSearch::searchKey(text.mid(words[w].first, words[w].second - words[w].first));
+        joined.append(key);
+        ownerOf.insert(ownerOf.end(), size_t(key.size()), int(w));
+    }
+    for (qsizetype at = joined.indexOf(needle); at >= 0; at = joined.indexOf(needle, at + 1))
+        for (qsizetype i = at; i < at + needle.size(); ++i)
+            if (ownerOf[size_t(i)] >= 0)
+                covered[size_t(ownerOf[size_t(i)])] = true;
+    return covered;
+}
+
+} // namespace
+
+std::vector<std::pair<int, int>> QuranSearch::matchedSpans(const QString& shown, const QString& plain,
+                                                           const QString& query)
+{
+    const QString needle = searchKey(query.trimmed()).trimmed();
+    const std::vector<std::pair<int, int>> shownWords = searchWordSpans(shown);
+    const std::vector<std::pair<int, int>> plainWords = searchWordSpans(plain);
+    std::vector<bool> covered;
+    if (!plainWords.empty() && plainWords.size() == shownWords.size())
+        covered = searchWordsCovered(plain, plainWords, needle);
+    if (std::find(covered.begin(), covered.end(), true) == covered.end())
+        covered = searchWordsCovered(shown, shownWords, needle);
+    std::vector<std::pair<int, int>> spans;
+    for (size_t w = 0; w < shownWords.size(); ++w) {
+        if (!covered[w])
+            continue;
+        // Neighbouring words make one span, the space between them included.
+        if (!spans.empty() && w > 0 && covered[w - 1])
+            spans.back().second = shownWords[w].second;
+        else
+            spans.push_back(shownWords[w]);
+    }
+    return spans;
 }
 
 QString QuranSearch::surahNameKey(const QString& text)

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 namespace mushafcore {
@@ -52,6 +53,12 @@ public:
     // alef, the vocative written joined (يأيها) parted as people type it (يا أيها),
     // then normalizeText and lower case.
     static QString searchKey(const QString& text);
+    // Where `query` stands in a found ayah, as [start, end) spans of `shown` (the
+    // mushaf text the result row draws), whole words each: the words of `plain`
+    // (the ayah's plain spelling, which the search reads) that the query covers,
+    // taken at the same places in `shown` when both have as many words; else the
+    // words of `shown` itself that the query covers. Nothing for no match.
+    static std::vector<std::pair<int, int>> matchedSpans(const QString& shown, const QString& plain, const QString& query);
     // The key under which surah names and queries are compared.
     static QString surahNameKey(const QString& text);
 

@@ -61,6 +61,48 @@ TEST(QuranSearchText, NormalizersFoldWhatTheTablesSay)
     }
 }
 
+// Neutral sentences, written once with marks as a mushaf line would be and once plain.
+TEST(QuranSearchText, MatchedSpansAreTheWholeShownWordsTheQueryCovers)
+{
+    const QString shown = QStringLiteral("كَتَبَ الوَلَدُ الدَّرْسَ سَأَلَ المُعَلِّمَ");
+    const QString plain = QStringLiteral("كتب الولد الدرس سأل المعلم");
+    const auto word = [&shown](const QString& w) {
+        const int at = int(shown.indexOf(w));
+        return std::pair<int, int>(at, at + int(w.size()));
+    };
+    using Spans = std::vector<std::pair<int, int>>;
+    struct Case {
+        QString query;
+        Spans spans;
+    };
+    const Case cases[] = {
+        {QStringLiteral("الولد"), {word(QStringLiteral("الوَلَدُ"))}},
+        // Part of a word marks the whole word; marks typed or not, alike.
+        {QStringLiteral("ولد"), {word(QStringLiteral("الوَلَدُ"))}},
+        {QStringLiteral("الدَّرْس"), {word(QStringLiteral("الدَّرْسَ"))}},
+        // Two words in a row make one span with the space between them.
+        {QStringLiteral("الولد الدرس"), {{word(QStringLiteral("الوَلَدُ")).first, word(QStringLiteral("الدَّرْسَ")).second}}},
+        // A hamza typed on the line or left out meets its seat.
+        {QStringLiteral("سال"), {word(QStringLiteral("سَأَلَ"))}},
+        {QStringLiteral("  المعلم "), {word(QStringLiteral("المُعَلِّمَ"))}},
+        {QStringLiteral("xyz"), {}},
+        {QStringLiteral("   "), {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QuranSearch::matchedSpans(shown, plain, c.query), c.spans) << c.query.toStdString();
+    // Two matches apart: two spans.
+    const QString twice = QStringLiteral("بَابٌ ثُمَّ وَبَابٌ");
+    EXPECT_EQ(QuranSearch::matchedSpans(twice, QStringLiteral("باب ثم وباب"), QStringLiteral("باب")),
+              (Spans{{0, 5}, {int(twice.lastIndexOf(QLatin1Char(' '))) + 1, int(twice.size())}}));
+    // When the plain spelling parts words the mushaf joins, the shown words are read
+    // themselves: the joined vocative is one shown word.
+    const QString joined = QStringLiteral("يَأَيُّهَا الطُّلَّابُ");
+    EXPECT_EQ(QuranSearch::matchedSpans(joined, QStringLiteral("يا أيها الطلاب"), QStringLiteral("يا أيها")),
+              (Spans{{0, int(joined.indexOf(QLatin1Char(' ')))}}));
+    EXPECT_EQ(QuranSearch::matchedSpans(joined, QStringLiteral("يا أيها الطلاب"), QStringLiteral("الطلاب")),
+              (Spans{{int(joined.indexOf(QLatin1Char(' '))) + 1, int(joined.size())}}));
+}
+
 TEST(QuranSearchText, SurahNameKeysDropOnlyTheFirstPrefix)
 {
     const std::pair<QString, QString> cases[] = {

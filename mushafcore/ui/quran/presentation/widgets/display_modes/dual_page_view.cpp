@@ -14,24 +14,6 @@
 
 namespace mushafcore {
 
-std::optional<DeskPaper> DualPageView::lampPaper(bool isDark, bool fillsWindow)
-{
-    if (isDark && !fillsWindow)
-        return DeskPaper::lamp();
-    return std::nullopt;
-}
-
-ReaderViewArgs DualPageView::pageArgs(const ReaderViewArgs& args, bool fillsWindow)
-{
-    ReaderViewArgs out = args;
-    if (const std::optional<DeskPaper> paper = lampPaper(args.isDark, fillsWindow)) {
-        out.isDark = false;
-        out.textColor = paper->ink;
-        out.ayahNumberColor = paper->accent;
-    }
-    return out;
-}
-
 DualPageView::DualPageView(const ReaderViewArgs& args, bool fillsWindow, QWidget* parent)
     : ReaderPagedView(args, parent), m_fillsWindow(fillsWindow)
 {
@@ -69,7 +51,8 @@ DualPageView::DualPageView(const ReaderViewArgs& args, bool fillsWindow, QWidget
             self->m_args.onPageChanged(index);
         });
     };
-    const ReaderViewArgs itemArgs = pageArgs(args, fillsWindow);
+    // At night the pages are the night page, on the desk as when they fill the window.
+    const ReaderViewArgs itemArgs = args;
     auto build = [itemArgs, fillsWindow](int index) -> QWidget* {
         auto* page = new PageViewBuild(itemArgs, index, true);
         // The book keeps its heads and page numbers clear of the bars, as the single page does.

@@ -31,6 +31,9 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include <cmath>
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace mushafcore {
@@ -194,19 +197,44 @@ TEST_F(PageViewsTest, AFlingInTheDualViewTurnsOneSpreadAndABackwardFlingAtTheSta
     EXPECT_DOUBLE_EQ(list->pixels(), 1200);
 }
 
-TEST_F(PageViewsTest, DarkPagesLieOnLampPaperOnlyWhenTheBookDoesNotFillTheWindow)
+// Luminance as WCAG 2 defines it, from sRGB channels linearised.
+double pageViewsLuminance(const QColor& c)
 {
-    struct Case {
-        bool dark, fills, paper;
-    };
-    for (const Case c : {Case{true, false, true}, Case{true, true, false}, Case{false, false, false},
-                         Case{false, true, false}}) {
-        m_args.isDark = c.dark;
-        const ReaderViewArgs page = DualPageView::pageArgs(m_args, c.fills);
-        EXPECT_EQ(DualPageView::lampPaper(c.dark, c.fills).has_value(), c.paper);
-        EXPECT_EQ(page.isDark, c.dark && !c.paper);
-        EXPECT_EQ(page.textColor, c.paper ? QColor(0xFF2B1D0Eu) : m_args.textColor);
-        EXPECT_EQ(page.ayahNumberColor, c.paper ? QColor(0xFF8A5A1Eu) : m_args.ayahNumberColor);
+    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+TEST_F(PageViewsTest, AtNightTheOpenBookShowsDarkPagesWithLightInkOnTheDeskAndFillingTheWindow)
+{
+    wait(QuranFontsService::ensurePagesLoaded(50, 3));
+    for (int page = 48; page <= 51; ++page)
+        wait(m_ctrl->prewarmQpcV4Pages(page - 1));
+    m_args.isDark = true;
+    m_args.textColor = QColor(0xFFE8E2D6u);
+    for (const bool fills : {false, true}) {
+        SCOPED_TRACE(fills ? "filling the window" : "on the desk");
+        DualPageView& view = show<DualPageView>(49, QSize(1400, 1000), fills);
+        QWidget* leaf = view.findChild<QWidget*>(QStringLiteral("dual_page_48"));
+        ASSERT_TRUE(leaf);
+        const QImage shot = leaf->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        // The page's paper: the commonest colour of its middle band.
+        std::map<QRgb, int> counts;
+        for (int y = shot.height() / 3; y < shot.height() * 2 / 3; y += 3)
+            for (int x = shot.width() / 4; x < shot.width() * 3 / 4; x += 3)
+                ++counts[shot.pixel(x, y)];
+        const QColor paper = QColor::fromRgb(
+            std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first);
+        EXPECT_LT(pageViewsLuminance(paper), 0.05) << qPrintable(paper.name());
+        // Ink: pixels far from the paper; at night they are lighter than it.
+        int lighter = 0;
+        for (int y = shot.height() / 4; y < shot.height() * 3 / 4; ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const double l = pageViewsLuminance(shot.pixelColor(x, y));
+                lighter += l > pageViewsLuminance(paper) + 0.3;
+            }
+        EXPECT_GT(lighter, 2000) << "the text is drawn in light ink";
+        m_views.clear();
+        settle();
     }
 }
 

@@ -100,7 +100,7 @@ void ChangeTafsirDialog::refresh()
     if (!m_tafsir)
         return;
     const QColor primary = TafsirChooserStyle::defaults(this, m_isDark).primary;
-    const QString name = m_tafsir->selectedTafsir().name;
+    const QString name = tafsirShownName(m_tafsir->selectedTafsir(), m_languageCode);
     setText(fontMetrics().elidedText(name, Qt::ElideRight, 130) + QStringLiteral("  ▾"));
     setStyleSheet(QStringLiteral("QToolButton{color:%1;font-weight:bold}").arg(primary.name()));
 }
@@ -183,7 +183,7 @@ QString DailogBuild::quranEncCredit(const TafsirCtrl& tafsir, const QString& lan
     const QStringList credited = TafsirSections::creditedFileNames();
     for (const TafsirNameModel& entry : tafsir.catalogue()) {
         if (credited.contains(entry.fileName))
-            lines << QStringLiteral("• ") + entry.name;
+            lines << QStringLiteral("• ") + tafsirShownName(entry, languageCode);
     }
     return lines.join(u'\n');
 }
@@ -249,11 +249,13 @@ QWidget* DailogBuild::row(int position)
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(10, 6, 10, 6);
     auto* names = new QVBoxLayout;
-    auto* name = new QLabel(entry.name, row);
+    auto* name = new QLabel(tafsirShownName(entry, m_languageCode), row);
+    name->setObjectName(QStringLiteral("tafsir_name"));
     name->setStyleSheet(QStringLiteral("color:%1;font-size:14px").arg(m_style.text.name()));
     names->addWidget(name);
     const int start = tafsir.translationsStartIndex();
-    if (position < start && !entry.bookName.isEmpty()) {
+    // A slug standing in for a book's name is no name to show.
+    if (position < start && !entry.bookName.isEmpty() && entry.bookName != entry.fileName) {
         auto* book = new QLabel(entry.bookName, row);
         book->setStyleSheet(QStringLiteral("color:%1;font-size:12px").arg(m_style.text.name()));
         names->addWidget(book);
@@ -312,7 +314,7 @@ QWidget* DailogBuild::row(int position)
     choose->setFlat(true);
     choose->setCursor(Qt::PointingHandCursor);
     choose->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none}"));
-    choose->setAccessibleName(entry.name);
+    choose->setAccessibleName(tafsirShownName(entry, m_languageCode));
     choose->lower();
     QPointer<DailogBuild> self(this);
     connect(choose, &QPushButton::clicked, this, [self, position] {

@@ -10,8 +10,10 @@
 #include "tests/fake_pack_content.h"
 #include "mushafcore/testing/generated_reader.h"
 
+#include "support/test_paths.h"
 #include "support/wait.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -189,8 +191,11 @@ TEST_F(TafsirModesTest, ChooserListsPresentAndOfferedEntries)
 
     const QStringList credit = DailogBuild::quranEncCredit(ctrl, QStringLiteral("en")).split(u'\n');
     ASSERT_EQ(credit.size(), 12);
-    EXPECT_EQ(credit.mid(1, 8), (QStringList{"• አማርኛ", "• فارسی", "• हिन्दी", "• Hausa", "• Kiswahili", "• Filipino", "• 中文", "• Deutsch"}));
-    EXPECT_EQ(credit[11], QStringLiteral("• ") + ctrl.catalogue()[53].name);
+    // Named in the interface language, each language by its name in that language.
+    EXPECT_EQ(credit.mid(1, 8), (QStringList{"• Amharic", "• Persian", "• Hindi", "• Hausa", "• Swahili", "• Filipino", "• Chinese", "• German"}));
+    EXPECT_EQ(credit[11], QStringLiteral("• Indonesian (Printing Complex)"));
+    const QStringList arabic = DailogBuild::quranEncCredit(ctrl, QStringLiteral("ar")).split(u'\n');
+    EXPECT_EQ(arabic.mid(1, 2), (QStringList{"• الأمهرية", "• الفارسية"}));
 }
 
 TEST_F(TafsirModesTest, ChoosingARowSelectsItAndStoresIt)
@@ -213,7 +218,34 @@ TEST_F(TafsirModesTest, ChoosingARowSelectsItAndStoresIt)
     ASSERT_EQ(ctrl.translations.get().size(), 1u);
     ChangeTafsirDialog button(ctrl, false, QStringLiteral("ar"));
     EXPECT_EQ(button.accessibleName(), QStringLiteral("Change Tafsir"));
-    EXPECT_TRUE(button.text().startsWith(QStringLiteral("French")));
+    // The Arabic screen names the chosen translation in Arabic.
+    EXPECT_TRUE(button.text().startsWith(QStringLiteral("الفرنسية"))) << button.text().toStdString();
+}
+
+// Pictures of the chooser for looking at, in both languages, with entries offered for download.
+TEST_F(TafsirModesTest, ChooserStills)
+{
+    TafsirCtrl& ctrl = tafsir(QStringLiteral("ar"));
+    TafsirPacks& packs = TafsirPacks::instance();
+    packs.isOffered = [](const TafsirNameModel&) { return true; };
+    packs.downloadControl = [](QWidget* context, const TafsirNameModel&) -> QWidget* {
+        return new QLabel(QStringLiteral("↓"), context);
+    };
+    for (const QString& lang : {QStringLiteral("ar"), QStringLiteral("en")}) {
+        DailogBuild list(ctrl, false, lang);
+        list.setLayoutDirection(lang == QStringLiteral("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+        list.resize(480, 900);
+        list.show();
+        settle();
+        QStringList names;
+        for (QLabel* name : list.findChildren<QLabel*>(QStringLiteral("tafsir_name")))
+            names << name->text();
+        EXPECT_FALSE(names.contains(QStringLiteral("muyassar")));
+        EXPECT_TRUE(names.contains(lang == QStringLiteral("ar") ? QStringLiteral("الفرنسية") : QStringLiteral("French")));
+        list.grab().save(QDir(::test::shotsFolder(QStringLiteral("tafsir-chooser"))).filePath(QStringLiteral("chooser_%1.png").arg(lang)));
+    }
+    packs.isOffered = nullptr;
+    packs.downloadControl = nullptr;
 }
 
 TEST(TafsirStripped, CollapsedTextTable)

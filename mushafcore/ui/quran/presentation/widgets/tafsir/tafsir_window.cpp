@@ -372,6 +372,23 @@ void TafsirPagesBuild::rebuildArea()
     }
     m_built.assign(m_ayahs.size(), nullptr);
     if (!hasContent() || m_ayahs.empty()) {
+        const TafsirCtrl* tafsir = m_args.reader.tafsir;
+        if (tafsir && !tafsir->isLoading.get() && !tafsir->isAvailable(tafsir->selectedIndex.get())) {
+            // The chosen entry is not on this computer: say so, and what can be done.
+            const QString lang = m_args.reader.languageCode;
+            auto* missing = new QLabel(qlFill(ql::tafsirNotInstalled(lang),
+                                              {{u"name", tafsirShownName(tafsir->selectedTafsir(), lang)},
+                                               {u"chooser", ql::tafsirChooserTitle(lang)}}),
+                                       m_stack);
+            missing->setObjectName(QStringLiteral("tafsir_not_installed"));
+            missing->setWordWrap(true);
+            missing->setAlignment(Qt::AlignCenter);
+            missing->setLayoutDirection(qlIsRtl(lang) ? Qt::RightToLeft : Qt::LeftToRight);
+            missing->setContentsMargins(24, 24, 24, 24);
+            missing->setStyleSheet(QStringLiteral("color:%1;font-size:16px").arg(AppColors::getTextColor(m_args.isDark).name()));
+            m_stack->addWidget(missing);
+            return;
+        }
         m_stack->addWidget(new QWidget(m_stack));
         return;
     }
@@ -398,7 +415,7 @@ QWidget* TafsirPagesBuild::buildPage(int index)
     inputs.isTafsir = tafsir.showsTafsirRows();
     inputs.translations = tafsir.translations.get();
     inputs.fontSize = tafsir.fontSize();
-    inputs.selectedName = tafsir.selectedTafsir().name;
+    inputs.selectedName = tafsirShownName(tafsir.selectedTafsir(), m_args.reader.languageCode);
     inputs.pageIndex = m_args.pageIndex;
     auto* page = new ActualTafsirWidget(std::move(inputs), tafsir, *m_args.reader.quran);
     page->setObjectName(QStringLiteral("tafsir_ayah_page_%1").arg(index));

@@ -1,4 +1,5 @@
 #include "mushafcore/ui/tafsir_window.h"
+#include "tafsir/tafsir_catalogue.h"
 
 #include "mushafcore/asbab_ctrl.h"
 #include "mushafcore/bookmarks_ctrl.h"
@@ -14,6 +15,7 @@
 #include "tests/reader_widget_fixture.h"
 
 #include "base/async.h"
+#include "support/test_paths.h"
 #include "support/wait.h"
 
 #include <QDir>
@@ -300,6 +302,31 @@ TEST_F(TafsirWindowTest, OpensAtTheTappedAyahAndTurnsOnlyThroughItsPage)
     }
     QTest::keyClick(pages, Qt::Key_Right);
     EXPECT_EQ(pages->currentIndex(), 0);
+}
+
+TEST_F(TafsirWindowTest, AChosenEntryThatIsNotInstalledSaysSoAndWhatCanBeDone)
+{
+    // The French translation chosen earlier, its file not on this computer.
+    const int french = TafsirCatalogue::indexOfFileName(TafsirCatalogue::defaults(), QStringLiteral("fr"));
+    ASSERT_GE(french, 0);
+    for (const QString& lang : {QStringLiteral("ar"), QStringLiteral("en")}) {
+        tafsir(french);
+        ASSERT_FALSE(m_tafsir->isAvailable(french));
+        ShowTafseer* window = open(2, 6, lang);
+        ASSERT_NE(window, nullptr);
+        auto* missing = window->findChild<QLabel*>(QStringLiteral("tafsir_not_installed"));
+        ASSERT_NE(missing, nullptr) << "an empty sheet";
+        EXPECT_TRUE(missing->isVisible());
+        const bool arabic = lang == QStringLiteral("ar");
+        EXPECT_TRUE(missing->text().contains(arabic ? QStringLiteral("«الفرنسية»") : QStringLiteral("“French”"))) << missing->text().toStdString();
+        EXPECT_TRUE(missing->text().contains(arabic ? QStringLiteral("ثبِّت حزمته من ملف") : QStringLiteral("install its pack from a file")));
+        QDir(::test::shotsFolder(QStringLiteral("tafsir-window"))).mkpath(QStringLiteral("."));
+        window->window()->grab().save(
+            QDir(::test::shotsFolder(QStringLiteral("tafsir-window"))).filePath(QStringLiteral("not_installed_%1.png").arg(lang)));
+        if (zorva::ZorvaDialog* dialog = zorva::ZorvaDialog::of(window))
+            dialog->dismiss();
+        settle();
+    }
 }
 
 TEST_F(TafsirWindowTest, AnAyahWithoutARowShowsNothingAndNeverAnotherAyahsText)

@@ -61,6 +61,24 @@ void QuranReaderTools::openBookmarks(QWidget* context, const QString& languageCo
     openReaderTool(context, readerPaletteIsDark(), ToolKind::bookmarks, languageCode);
 }
 
+void QuranReaderTools::openGoToPage(QWidget* context, const QString& languageCode)
+{
+    zorva::ZorvaDialog* dialog = openReaderTool(context, readerPaletteIsDark(), ToolKind::fihris, languageCode);
+    auto* index = dialog ? dialog->findChild<IndexTab*>() : nullptr;
+    if (!index)
+        return;
+    index->showSubTab(IndexTab::SubTab::pages);
+    if (auto* field = index->findChild<QLineEdit*>(QStringLiteral("pageJumpField"))) {
+        field->selectAll();
+        field->setFocus(Qt::OtherFocusReason);
+        // Once the sheet is shown, or the dialog's own first focus would take it back.
+        QTimer::singleShot(0, field, [field] {
+            field->setFocus(Qt::OtherFocusReason);
+            field->selectAll();
+        });
+    }
+}
+
 void QuranReaderTools::openThematic(QWidget* context, const QString& languageCode)
 {
     if (thematicOpener())

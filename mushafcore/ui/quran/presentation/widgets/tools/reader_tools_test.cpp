@@ -14,6 +14,7 @@
 #include "quran/presentation/controllers/quran/quran_search.h"
 #include "tests/reader_widget_fixture.h"
 
+#include "support/test_paths.h"
 #include "support/wait.h"
 
 #include <QApplication>
@@ -162,6 +163,29 @@ TEST_F(ReaderToolsTest, SearchListsArRahmanAndOpeningAnAyahLandsOnItsPageSelecte
     EXPECT_EQ(surahRows, 1);
     for (const int n : expected)
         EXPECT_TRUE(listed.count(n)) << n;
+    // The count over the list is every result, the surah's row included.
+    ASSERT_NE(tab->resultCount(), nullptr);
+    EXPECT_TRUE(tab->resultCount()->isVisible());
+    const size_t found = ctrl().search().searchAyahResults().size() + 1;
+    EXPECT_GE(found, expected.size() + 1);
+    QString digits = QString::number(found);
+    for (QChar& c : digits)
+        c = QChar(0x0660 + (c.unicode() - u'0'));
+    EXPECT_EQ(tab->resultCount()->text(), QStringLiteral("عدد النتائج: ") + digits);
+    // Each ayah row marks the words of its text that hold the query: whole shown words.
+    int marked = 0;
+    for (QWidget* row : tab->resultRows()) {
+        if (!row->objectName().startsWith(QStringLiteral("ayahResult")))
+            continue;
+        const QStringList words = row->property("matchedWords").toStringList();
+        ASSERT_FALSE(words.isEmpty()) << row->objectName().toStdString();
+        for (const QString& word : words) {
+            EXPECT_TRUE(QuranSearch::searchKey(word).contains(QStringLiteral("الرحمن"))) << word.toStdString();
+            EXPECT_FALSE(word.contains(QLatin1Char(' ')));
+        }
+        ++marked;
+    }
+    EXPECT_GT(marked, 0);
     // Surahs come first.
     EXPECT_EQ(tab->resultRows().front()->objectName(), QStringLiteral("surahResult55"));
 
@@ -195,6 +219,7 @@ TEST_F(ReaderToolsTest, SearchListsArRahmanAndOpeningAnAyahLandsOnItsPageSelecte
     again->field()->setText(QStringLiteral("xyzzy"));
     settle();
     EXPECT_TRUE(nothing->isVisible());
+    EXPECT_FALSE(again->resultCount()->isVisible()) << "no count over a search that found nothing";
     EXPECT_EQ(nothing->text(), QStringLiteral("No results for this search"));
     EXPECT_FALSE(again->findChild<QScrollArea*>()->isVisible());
     again->field()->setText(QStringLiteral("الصلاة"));
@@ -502,6 +527,30 @@ TEST_F(ReaderToolsTest, PageNumberFieldTypesAPageAndEnterGoesThere)
     settle();
     EXPECT_EQ(openDialog(), nullptr);
     EXPECT_EQ(ctrl().currentPage(), 123);
+}
+
+TEST_F(ReaderToolsTest, GoToPageOpensTheIndexOnThePageFieldReadyToType)
+{
+    for (const QString& lang : {QStringLiteral("ar"), QStringLiteral("en")}) {
+        SCOPED_TRACE(lang.toStdString());
+        goToPage(250);
+        QApplication::setActiveWindow(m_window.get());
+        QuranReaderTools::openGoToPage(m_window.get(), lang);
+        settle();
+        auto* tab = openDialog()->findChild<IndexTab*>();
+        ASSERT_NE(tab, nullptr);
+        EXPECT_EQ(tab->subTab(), IndexTab::SubTab::pages);
+        QLineEdit* field = tab->findChild<PageJumpSlider*>()->field();
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        openDialog()->grab().save(
+            QDir(::test::shotsFolder(QStringLiteral("reader-tools"))).filePath(QStringLiteral("go_to_page_%1.png").arg(lang)));
+        // The shown page is selected, so typing replaces it.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("77"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+        EXPECT_EQ(openDialog(), nullptr);
+        EXPECT_EQ(ctrl().currentPage(), 77);
+    }
 }
 
 TEST_F(ReaderToolsTest, PageOwnersFollowTheLanguage)

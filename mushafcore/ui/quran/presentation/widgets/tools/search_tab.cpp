@@ -84,10 +84,16 @@ private:
 
 class AyahResultRow : public ResultRow {
 public:
-    AyahResultRow(const AyahModel& ayah, const SearchTabStyle& style, const QString& lang, QWidget* parent)
+    AyahResultRow(const AyahModel& ayah, const SearchTabStyle& style, const QString& lang, const QString& query,
+                  QWidget* parent)
         : ResultRow(parent), m_style(style), m_text(ayah.text + QChar(0x00A0) + convertMushafNumbers(QString::number(ayah.numberInSurah))),
-          m_page(ayahPage(ayah))
+          m_page(ayahPage(ayah)), m_matched(QuranSearch::matchedSpans(ayah.text, ayah.ayaTextEmlaey, query))
     {
+        // What the row marks, readable by assistive technology and tests alike.
+        QStringList marked;
+        for (const auto& [start, end] : m_matched)
+            marked << ayah.text.mid(start, end - start);
+        setProperty("matchedWords", marked);
         m_subtitle = ayah.surahArabicName;
         m_pageText = qlFill(ql::searchPage(lang), {{u"page", convertNumbersAccordingToLang(QString::number(m_page), lang)}});
         setAccessibleName(ayah.text + QStringLiteral(", ") + m_subtitle + QStringLiteral(", ") + m_pageText);
@@ -112,7 +118,16 @@ protected:
         QTextLayout layout(m_text, quranFont(26));
         makeLayout(layout, w);
         p.setPen(m_style.textColor);
-        layout.draw(&p, QPointF(8, 6));
+        // The words the query found, on a band of the accent in the accent's ink.
+        QList<QTextLayout::FormatRange> marks;
+        for (const auto& [start, end] : m_matched) {
+            QTextLayout::FormatRange mark;
+            mark.start = start;
+            mark.length = end - start;
+            mark.format.setBackground(faded(m_style.accentColor, 0.28));
+            marks << mark;
+        }
+        layout.draw(&p, QPointF(8, 6), QVector<QTextLayout::FormatRange>(marks.begin(), marks.end()));
         const qreal y = 6 + layout.boundingRect().height() + 2;
         const QColor secondary = faded(m_style.textColor, m_style.secondaryTextAlpha);
         const QFont nameFont = quranFont(16);
@@ -153,6 +168,7 @@ private:
     QString m_subtitle;
     QString m_pageText;
     int m_page;
+    std::vector<std::pair<int, int>> m_matched;
 };
 
 } // namespace
@@ -249,6 +265,15 @@ SearchTab::SearchTab(bool isDark, QString languageCode, SearchTabStyle style, QW
         column->addWidget(notes, 0, Qt::AlignRight);
     }
     column->addSpacing(12);
+    // How many the search found, over the list.
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("searchResultCount"));
+    m_count->setFont(toolFont(m_lang, 13, 700));
+    m_count->setStyleSheet(QStringLiteral("color: %1; padding-bottom: 6px;").arg(faded(text, m_style.secondaryTextAlpha).name(QColor::HexArgb)));
+    m_count->setLayoutDirection(qlIsRtl(m_lang) ? Qt::RightToLeft : Qt::LeftToRight);
+    m_count->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    m_count->hide();
+    column->addWidget(m_count);
 
     auto* scroll = m_scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -316,6 +341,10 @@ void SearchTab::rebuildResults()
         && ctrl->search().searchAyahResults().empty();
     m_scroll->setVisible(!nothingFound);
     m_noResults->setVisible(nothingFound);
+    const size_t found = ctrl ? ctrl->search().searchSurahResults().size() + ctrl->search().searchAyahResults().size() : 0;
+    m_count->setText(qlFill(ql::searchResultCount(m_lang),
+                            {{u"count", convertNumbersAccordingToLang(QString::number(found), m_lang)}}));
+    m_count->setVisible(found > 0);
     fillResults();
 }
 
@@ -378,7 +407,7 @@ int SearchTab::addResultRow(int item, QVBoxLayout* column)
         return height + row->height();
     }
     const AyahModel& ayah = ctrl->search().searchAyahResults()[size_t(item) - surahs.size()];
-    auto* row = new AyahResultRow(ayah, m_style, m_lang, batch);
+    auto* row = new AyahResultRow(ayah, m_style, m_lang, m_field->text(), batch);
     row->setObjectName(QStringLiteral("ayahResult%1").arg(ayah.number));
     connect(row, &QAbstractButton::clicked, this, [this, ayah] { openAyah(ayah); });
     column->addWidget(row);

@@ -28,6 +28,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace mushafcore {
 
 namespace {
@@ -66,6 +68,28 @@ QString tTajweedLessons(const QString& l)
 QString tTajweedMissing(const QString& l)
 {
     return ql::wordInfoTajweedNotInstalled(l);
+}
+
+// The tapped word as the mushaf writes it: the word-th word of its ayah's text,
+// counting only pieces that hold a letter (a pause mark standing apart is no word).
+QString wordSheetWordText(const QuranCtrl* reader, const WordRef& word)
+{
+    if (!reader || word.surah < 1 || word.ayah < 1 || word.word < 1)
+        return {};
+    const std::vector<SurahModel>& surahs = reader->surahs();
+    if (size_t(word.surah) > surahs.size())
+        return {};
+    const std::vector<AyahModel>& ayahs = surahs[size_t(word.surah) - 1].ayahs;
+    if (size_t(word.ayah) > ayahs.size())
+        return {};
+    int n = 0;
+    for (const QString& piece : ayahs[size_t(word.ayah) - 1].text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (std::none_of(piece.begin(), piece.end(), [](QChar c) { return c.isLetter(); }))
+            continue;
+        if (++n == word.word)
+            return piece;
+    }
+    return {};
 }
 
 QFont wordSheetFont(const QString& family, int pixels, bool bold)
@@ -331,10 +355,13 @@ WordInfoWidget::WordInfoWidget(WordRef word, WordInfoKind openingKind, WordInfoC
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(18, 16, 18, 18);
     column->setSpacing(12);
-    auto* title = new QLabel(tSheetTitle(m_args.languageCode), this);
+    // The sheet is named by the word that was tapped, in the mushaf's script.
+    const QString tapped = wordSheetWordText(m_args.quranCtrl, word);
+    auto* title = new QLabel(tapped.isEmpty() ? tSheetTitle(m_args.languageCode) : tapped, this);
     title->setObjectName(QStringLiteral("wordInfoTitle"));
+    title->setAccessibleDescription(tSheetTitle(m_args.languageCode));
     title->setAlignment(Qt::AlignCenter);
-    title->setFont(m_style.titleFont);
+    title->setFont(tapped.isEmpty() ? m_style.titleFont : wordSheetFont(QStringLiteral("naskh"), 30, true));
     title->setStyleSheet(QStringLiteral("color: %1;").arg(m_style.titleColor.name(QColor::HexArgb)));
     column->addWidget(title);
     if (m_ctrl.isWordAudioAvailable()) {
@@ -373,8 +400,17 @@ void WordInfoWidget::rebuildTabs()
     m_tabButtons.clear();
     m_pages = nullptr;
     m_tabRows = 0;
-    if (kinds.empty())
+    if (kinds.empty()) {
+        // No kind of word information is installed: say so, and how to bring some.
+        auto* none = new QLabel(ql::wordInfoNothingInstalled(m_args.languageCode), m_tabArea);
+        none->setObjectName(QStringLiteral("wordInfoNothingInstalled"));
+        none->setWordWrap(true);
+        none->setAlignment(Qt::AlignCenter);
+        none->setFont(m_style.bodyFont);
+        none->setStyleSheet(QStringLiteral("color: %1; padding: 24px;").arg(m_style.bodyColor.name(QColor::HexArgb)));
+        m_tabAreaLayout->addWidget(none);
         return;
+    }
     if (fresh) {
         const auto opening = std::find(kinds.begin(), kinds.end(), m_openingKind);
         m_current = opening == kinds.end() ? 0 : int(opening - kinds.begin());
@@ -483,6 +519,8 @@ zorva::ZorvaDialog* showWordInfoBottomSheet(QWidget* context, const WordRef& wor
             auto* sheet = new WordInfoWidget(word, kind, ctrl, args, style);
             // The sheet takes the room it is allowed rather than its content's least size.
             sheet->setMinimumSize(QSize(int(std::min(*options.maxWidth, 600.0)), int(*options.maxHeight)));
+            // Nor is it sized to a wrapped line's height for its width.
+            sheet->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
             return sheet;
         },
         context, options);

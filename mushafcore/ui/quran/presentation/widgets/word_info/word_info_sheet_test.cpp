@@ -13,6 +13,7 @@
 #include "quran/presentation/widgets/word_info/sheet_button.h"
 #include "quran/presentation/widgets/word_info/word_audio_controls.h"
 #include "quran/presentation/widgets/word_info/word_mistake_controls.h"
+#include "mushafcore/testing/quran_fixture.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
 #include "tests/fake_pack_content.h"
@@ -27,6 +28,8 @@
 #include "support/gate.h"
 
 #include "mushafcore/tajweed_aya_ctrl.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -281,6 +284,44 @@ TEST_F(WordInfoSheetTest, TheTajweedTabLeadsToTheLessonsOnlyWhileTheyAreOffered)
     TajweedLessons::delegate = nullptr;
     EXPECT_TRUE(m_dialog.isNull() || !m_dialog->isVisible()) << "the sheet closes";
     EXPECT_EQ(lessons.lists, QList<QWidget*>{m_window.get()}) << "the lessons open over the sheet's opener";
+}
+
+TEST_F(WordInfoSheetTest, TheSheetIsTitledByTheTappedWordAsTheMushafWritesIt)
+{
+    QuranCtrl::Dependencies deps;
+    deps.loadQuranText = test::loadGeneratedSurahs;
+    QuranCtrl reader(std::move(deps));
+    ASSERT_TRUE(zorva::test::wait(reader.ensureCoreDataLoaded()));
+    const QString ayah = reader.surahs()[1].ayahs[4].text;
+    const QStringList words = ayah.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    ASSERT_GE(words.size(), 3);
+    struct Case {
+        WordRef word;
+        QString lang;
+        QString title;
+    };
+    // Nothing is installed: the page says so, and the title still names the word.
+    for (const Case& c : {Case{{2, 5, 1}, QStringLiteral("ar"), words[0]}, Case{{2, 5, 3}, QStringLiteral("en"), words[2]},
+                          Case{{2, 5, 90}, QStringLiteral("en"), QStringLiteral("About the word")}}) {
+        WordInfoSheetArgs args;
+        args.languageCode = c.lang;
+        args.ctrl = m_ctrl.get();
+        args.quranCtrl = &reader;
+        m_dialog = showWordInfoBottomSheet(m_window.get(), c.word, args);
+        settle();
+        ASSERT_NE(m_dialog, nullptr);
+        auto* title = m_dialog->findChild<QLabel*>(QStringLiteral("wordInfoTitle"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), c.title) << c.word.word;
+        auto* none = m_dialog->findChild<QLabel*>(QStringLiteral("wordInfoNothingInstalled"));
+        ASSERT_NE(none, nullptr) << "an empty sheet";
+        EXPECT_TRUE(none->isVisible());
+        EXPECT_TRUE(none->text().contains(c.lang == QStringLiteral("ar") ? QStringLiteral("ثبِّت الحزمة من ملف")
+                                                                       : QStringLiteral("install the pack from a file")));
+        shoot(m_dialog, QStringLiteral("word_sheet_titled_%1_%2.png").arg(c.lang).arg(c.word.word));
+        m_dialog->dismiss();
+        settle();
+    }
 }
 
 TEST_F(WordInfoSheetTest, MissingWordsAndKindsGetTheirMessages)
