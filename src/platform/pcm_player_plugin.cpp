@@ -1,10 +1,11 @@
 #include "platform/pcm_player_plugin.h"
 
+#include "platform/plugin_library.h"
+
 #include <QDir>
 #include <QFile>
 #include <QVariantMap>
 
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <memory>
@@ -25,16 +26,6 @@ struct PcmPlayerPlugin::Bindings {
 };
 
 namespace {
-
-template <typename Fn>
-bool pcmPluginLookUp(void* dl, const char* name, Fn& slot)
-{
-    void* found = dlsym(dl, name);
-    if (!found)
-        return false;
-    slot = reinterpret_cast<Fn>(found);
-    return true;
-}
 
 // One binding per library file for the run: the player's audio thread lives in it.
 struct PcmPluginLibrary {
@@ -73,21 +64,21 @@ PcmPlayerPlugin::PcmPlayerPlugin(QString libraryPath)
         bound.push_back(std::make_unique<PcmPluginLibrary>());
         library = bound.back().get();
         library->path = libraryPath;
-        if (void* dl = dlopen(QFile::encodeName(libraryPath).constData(), RTLD_NOW | RTLD_LOCAL)) {
+        if (void* dl = openPluginLibrary(libraryPath)) {
             auto table = std::make_unique<Bindings>();
-            const bool all = pcmPluginLookUp(dl, "zorva_pcm_player_create", table->create) &&
-                             pcmPluginLookUp(dl, "zorva_pcm_player_destroy", table->destroy) &&
-                             pcmPluginLookUp(dl, "zorva_pcm_player_start", table->start) &&
-                             pcmPluginLookUp(dl, "zorva_pcm_player_write", table->write) &&
-                             pcmPluginLookUp(dl, "zorva_pcm_player_flush", table->flush) &&
-                             pcmPluginLookUp(dl, "zorva_pcm_player_queued_bytes", table->queuedBytes) &&
-                             pcmPluginLookUp(dl, "zorva_pcm_player_stop", table->stop) &&
-                             pcmPluginLookUp(dl, "zorva_pcm_player_error_code", table->errorCode) &&
-                             pcmPluginLookUp(dl, "zorva_pcm_player_error_message", table->errorMessage);
+            const bool all = lookUpPluginFunction(dl, "zorva_pcm_player_create", table->create) &&
+                             lookUpPluginFunction(dl, "zorva_pcm_player_destroy", table->destroy) &&
+                             lookUpPluginFunction(dl, "zorva_pcm_player_start", table->start) &&
+                             lookUpPluginFunction(dl, "zorva_pcm_player_write", table->write) &&
+                             lookUpPluginFunction(dl, "zorva_pcm_player_flush", table->flush) &&
+                             lookUpPluginFunction(dl, "zorva_pcm_player_queued_bytes", table->queuedBytes) &&
+                             lookUpPluginFunction(dl, "zorva_pcm_player_stop", table->stop) &&
+                             lookUpPluginFunction(dl, "zorva_pcm_player_error_code", table->errorCode) &&
+                             lookUpPluginFunction(dl, "zorva_pcm_player_error_message", table->errorMessage);
             if (all)
                 library->bindings = std::move(table);
             else
-                dlclose(dl);
+                closePluginLibrary(dl);
         }
     }
     m_bindings = library->bindings.get();

@@ -40,5 +40,7 @@ const char* signInPage();
 // would look up in the working directory and the system's folders.
 const char* opusLibrary();
 const char* pcmPlayerLibrary();
+// The speech-recognition plug-in; the engine also looks for backend libraries in its folder.
+const char* whisperLibrary();
 
 } // namespace zorva::buildinfo

@@ -1,11 +1,9 @@
 #include "features/lan/zorva_opus.h"
 
+#include "platform/plugin_library.h"
 #include "utils/build_info.h"
 
-#include <QDir>
 #include <QFile>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 
@@ -13,25 +11,31 @@ namespace zorva {
 
 namespace {
 
-// Looks one export up; false when the library lacks it.
-template <typename Fn>
-bool opusLookUp(void* dl, const char* name, Fn& slot)
-{
-    void* found = dlsym(dl, name);
-    if (!found)
-        return false;
-    slot = reinterpret_cast<Fn>(found);
-    return true;
-}
-
 bool opusSampleCountFits(int samples) { return samples >= 1 && samples <= ZorvaOpus::kMaxSamples; }
 
 } // namespace
 
-ZorvaOpusLibrary::ZorvaOpusLibrary(QString absolutePath) : m_path(std::move(absolutePath)) {}
+namespace {
 
-// The handle stays open: a library is bound for the rest of the run.
-ZorvaOpusLibrary::~ZorvaOpusLibrary() = default;
+bool bindOpusLibrary(void* dl, ZorvaOpusBindings& table)
+{
+    return lookUpPluginFunction(dl, "zorva_opus_create", table.create) &&
+           lookUpPluginFunction(dl, "zorva_opus_destroy", table.destroy) &&
+           lookUpPluginFunction(dl, "zorva_opus_pcm_in", table.pcmIn) &&
+           lookUpPluginFunction(dl, "zorva_opus_pcm_out", table.pcmOut) &&
+           lookUpPluginFunction(dl, "zorva_opus_packet_in", table.packetIn) &&
+           lookUpPluginFunction(dl, "zorva_opus_packet_out", table.packetOut) &&
+           lookUpPluginFunction(dl, "zorva_opus_encode", table.encode) &&
+           lookUpPluginFunction(dl, "zorva_opus_decode", table.decode) &&
+           lookUpPluginFunction(dl, "zorva_opus_conceal", table.conceal) &&
+           lookUpPluginFunction(dl, "zorva_opus_recover", table.recover) &&
+           lookUpPluginFunction(dl, "zorva_opus_reset", table.reset) &&
+           lookUpPluginFunction(dl, "zorva_opus_version", table.version);
+}
+
+} // namespace
+
+ZorvaOpusLibrary::ZorvaOpusLibrary(QString absolutePath) : PluginBinding(std::move(absolutePath), bindOpusLibrary) {}
 
 ZorvaOpusLibrary& ZorvaOpusLibrary::shared()
 {
@@ -40,39 +44,6 @@ ZorvaOpusLibrary& ZorvaOpusLibrary::shared()
 }
 
 QString ZorvaOpusLibrary::installedPath() { return QFile::decodeName(buildinfo::opusLibrary()); }
-
-const ZorvaOpusLibrary::Bindings* ZorvaOpusLibrary::bindings()
-{
-    if (m_tried)
-        return m_bindings ? &*m_bindings : nullptr;
-    m_tried = true;
-    // A relative name would send the loader searching its path and the working folder.
-    if (m_path.isEmpty() || !QDir::isAbsolutePath(m_path))
-        return nullptr;
-    void* dl = dlopen(QFile::encodeName(m_path).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!dl)
-        return nullptr;
-    Bindings table;
-    const bool all = opusLookUp(dl, "zorva_opus_create", table.create) &&
-                     opusLookUp(dl, "zorva_opus_destroy", table.destroy) &&
-                     opusLookUp(dl, "zorva_opus_pcm_in", table.pcmIn) &&
-                     opusLookUp(dl, "zorva_opus_pcm_out", table.pcmOut) &&
-                     opusLookUp(dl, "zorva_opus_packet_in", table.packetIn) &&
-                     opusLookUp(dl, "zorva_opus_packet_out", table.packetOut) &&
-                     opusLookUp(dl, "zorva_opus_encode", table.encode) &&
-                     opusLookUp(dl, "zorva_opus_decode", table.decode) &&
-                     opusLookUp(dl, "zorva_opus_conceal", table.conceal) &&
-                     opusLookUp(dl, "zorva_opus_recover", table.recover) &&
-                     opusLookUp(dl, "zorva_opus_reset", table.reset) &&
-                     opusLookUp(dl, "zorva_opus_version", table.version);
-    if (!all) {
-        dlclose(dl);
-        return nullptr;
-    }
-    m_dl = dl;
-    m_bindings = table;
-    return &*m_bindings;
-}
 
 std::unique_ptr<ZorvaOpus> ZorvaOpus::open(ZorvaOpusLibrary& library)
 {

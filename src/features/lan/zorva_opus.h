@@ -5,6 +5,8 @@
 // per library per run: when opening or any lookup fails, every later request gets
 // nothing at once and the voice link sends raw PCM instead.
 
+#include "platform/plugin_library.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -15,46 +17,33 @@
 
 namespace zorva {
 
+struct ZorvaOpusBindings {
+    void* (*create)(int32_t sampleRate, int32_t channels, int32_t bitrate, int32_t lossPercent, int32_t* error) =
+        nullptr;
+    void (*destroy)(void* handle) = nullptr;
+    int16_t* (*pcmIn)(void* handle) = nullptr;
+    int16_t* (*pcmOut)(void* handle) = nullptr;
+    uint8_t* (*packetIn)(void* handle) = nullptr;
+    uint8_t* (*packetOut)(void* handle) = nullptr;
+    int32_t (*encode)(void* handle, int32_t samples) = nullptr;
+    int32_t (*decode)(void* handle, int32_t packetBytes, int32_t maxSamples) = nullptr;
+    int32_t (*conceal)(void* handle, int32_t samples) = nullptr;
+    int32_t (*recover)(void* handle, int32_t packetBytes, int32_t samples) = nullptr;
+    void (*reset)(void* handle) = nullptr;
+    const char* (*version)() = nullptr;
+};
+
 // The binding table of one library file, built on the first request.
-class ZorvaOpusLibrary {
+class ZorvaOpusLibrary : public PluginBinding<ZorvaOpusBindings> {
 public:
-    struct Bindings {
-        void* (*create)(int32_t sampleRate, int32_t channels, int32_t bitrate, int32_t lossPercent, int32_t* error) =
-            nullptr;
-        void (*destroy)(void* handle) = nullptr;
-        int16_t* (*pcmIn)(void* handle) = nullptr;
-        int16_t* (*pcmOut)(void* handle) = nullptr;
-        uint8_t* (*packetIn)(void* handle) = nullptr;
-        uint8_t* (*packetOut)(void* handle) = nullptr;
-        int32_t (*encode)(void* handle, int32_t samples) = nullptr;
-        int32_t (*decode)(void* handle, int32_t packetBytes, int32_t maxSamples) = nullptr;
-        int32_t (*conceal)(void* handle, int32_t samples) = nullptr;
-        int32_t (*recover)(void* handle, int32_t packetBytes, int32_t samples) = nullptr;
-        void (*reset)(void* handle) = nullptr;
-        const char* (*version)() = nullptr;
-    };
+    using Bindings = ZorvaOpusBindings;
 
     explicit ZorvaOpusLibrary(QString absolutePath);
-    ~ZorvaOpusLibrary();
-    ZorvaOpusLibrary(const ZorvaOpusLibrary&) = delete;
-    ZorvaOpusLibrary& operator=(const ZorvaOpusLibrary&) = delete;
 
     // The library of this installation, shared by every link of the process.
     static ZorvaOpusLibrary& shared();
     // Where that library lives, as the build put it.
     static QString installedPath();
-
-    // The table, or null when binding failed; binding is tried on the first call only.
-    const Bindings* bindings();
-    bool tried() const { return m_tried; }
-    QString path() const { return m_path; }
-
-private:
-    QString m_path;
-    bool m_tried = false;
-    std::optional<Bindings> m_bindings;
-    // Kept open for the run: handles hold pointers into the library.
-    void* m_dl = nullptr;
 };
 
 class ZorvaOpus {
