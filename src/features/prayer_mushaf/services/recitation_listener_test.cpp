@@ -172,6 +172,33 @@ TEST_F(RecitationListenerTest, FewerThan25VoicedFramesNeverReachTheRecognizer)
     EXPECT_TRUE(recognizer.calls.empty());
 }
 
+TEST_F(RecitationListenerTest, TheThresholdFollowsTheRoomAfterTwoSecondsButNeverFallsBelowItsLowest)
+{
+    constexpr int16_t kRoom = 164;  // 0.005: a noisy room, still under the lowest threshold
+    constexpr int16_t kSoft = 328;  // 0.010: over the lowest threshold, under three times the room
+    feed(50, kRoom);
+    feed(30, kSoft);
+    feed(18, kRoom);
+    ASSERT_FALSE(recognizer.calls.empty()) << "in the first 2 s the threshold is the lowest one";
+    const size_t heard = recognizer.calls.size();
+    feed(60, kRoom);
+    feed(30, kSoft);
+    feed(18, kRoom);
+    EXPECT_EQ(recognizer.calls.size(), heard) << "afterwards three times the room's level";
+
+    // A silent room: the threshold stays at its lowest, 0.008.
+    ScriptedRecognizer quiet;
+    RecitationListener silent(quiet.function());
+    silent.addPcm16(pcmFrames(150, 0));
+    silent.addPcm16(pcmFrames(30, 245)); // 0.0075
+    silent.addPcm16(pcmFrames(18, 0));
+    EXPECT_TRUE(quiet.calls.empty());
+    silent.addPcm16(pcmFrames(30, 279)); // 0.0085
+    silent.addPcm16(pcmFrames(18, 0));
+    EXPECT_FALSE(quiet.calls.empty());
+    test::wait(silent.close());
+}
+
 TEST_F(RecitationListenerTest, UnbrokenSpeechIsCutAt400FramesAtItsQuietestFrame)
 {
     const auto frames = [](size_t samples) { return int(samples / kFrame); };
