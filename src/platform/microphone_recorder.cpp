@@ -271,7 +271,13 @@ QCoro::Task<> DesktopMicrophoneStream::start(MicrophoneStreamFormat format)
 {
     if (m_source)
         throw RecordingError(u"a stream is running"_qs);
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
+    QAudioDevice device = QMediaDevices::defaultAudioInput();
+    if (!format.deviceId.isEmpty()) {
+        for (const QAudioDevice& input : QMediaDevices::audioInputs()) {
+            if (input.id() == format.deviceId)
+                device = input;
+        }
+    }
     if (device.isNull())
         throw RecordingError(u"no input device"_qs);
     QAudioFormat pcm;

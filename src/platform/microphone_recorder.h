@@ -71,6 +71,9 @@ struct MicrophoneStreamFormat {
     bool autoGain = false;
     bool echoCancel = true;
     bool noiseSuppress = true;
+    // The input device's id (QAudioDevice::id); empty, or a device no longer there,
+    // means the system's default input.
+    QByteArray deviceId;
 };
 
 // A PCM stream from the microphone. The voice link makes one per talk and tests

@@ -41,5 +41,7 @@ const char* signInPage();
 const char* opusLibrary();
 const char* pcmPlayerLibrary();
 const char* videoLibrary();
+// The speech-recognition plug-in; the engine also looks for backend libraries in its folder.
+const char* whisperLibrary();
 
 } // namespace zorva::buildinfo

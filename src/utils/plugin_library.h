@@ -51,4 +51,37 @@ std::optional<Table> bindPluginLibrary(const QString& absolutePath, void*& opene
     return table;
 }
 
+// The C functions of one library file, bound on the first request only. `bind` fills
+// the table and says whether every function was there; a library that lacks one is
+// closed again and every later request gets nothing at once. A bound library stays
+// open for the run: handles made by it point into its code.
+template <typename Table>
+class PluginBinding {
+public:
+    using Binder = bool (*)(void* library, Table& table);
+
+    PluginBinding(QString absolutePath, Binder bind) : m_path(std::move(absolutePath)), m_bind(bind) {}
+    PluginBinding(const PluginBinding&) = delete;
+    PluginBinding& operator=(const PluginBinding&) = delete;
+
+    // The table, or null when opening or binding failed.
+    const Table* bindings()
+    {
+        if (!m_tried) {
+            m_tried = true;
+            void* opened = nullptr;
+            m_table = bindPluginLibrary<Table>(m_path, opened, m_bind);
+        }
+        return m_table ? &*m_table : nullptr;
+    }
+    bool tried() const { return m_tried; }
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+    Binder m_bind;
+    bool m_tried = false;
+    std::optional<Table> m_table;
+};
+
 } // namespace zorva

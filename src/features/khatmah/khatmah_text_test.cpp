@@ -98,25 +98,7 @@ TEST(KhatmahTexts, TheDatesLineOfARound)
 }
 
 // Over the generated Quran text, which has the printed mushaf's surahs and pages.
-class KhatmahQuranTextsTest : public mushafcore::test::GeneratedReaderFixture {
-protected:
-    void SetUp() override
-    {
-        GeneratedReaderFixture::SetUp();
-        mushafcore::QuranCtrl::Dependencies deps;
-        deps.loadQuranText = []() -> QCoro::Task<std::vector<mushafcore::SurahModel>> {
-            co_return mushafcore::test::generatedSurahs();
-        };
-        auto ctrl = std::make_unique<mushafcore::QuranCtrl>(std::move(deps));
-        ASSERT_TRUE(test::wait(ctrl->ensureCoreDataLoaded()));
-        mushafcore::QuranCtrl::installInstance(std::move(ctrl));
-    }
-    void TearDown() override
-    {
-        mushafcore::QuranCtrl::resetInstance();
-        GeneratedReaderFixture::TearDown();
-    }
-};
+class KhatmahQuranTextsTest : public mushafcore::test::GeneratedQuranFixture {};
 
 TEST_F(KhatmahQuranTextsTest, SurahNamesAndWhereTheReaderStands)
 {

@@ -51,25 +51,7 @@ TEST(QuranEntrySubtitle, SaysWhereTheReadingStoppedOrInvitesToContinue)
         EXPECT_EQ(quranEntryReadSubtitle(c.page, c.location, c.arabic), c.subtitle) << c.subtitle.toStdString();
 }
 
-class QuranLocationTest : public mushafcore::test::GeneratedReaderFixture {
-protected:
-    void SetUp() override
-    {
-        GeneratedReaderFixture::SetUp();
-        mushafcore::QuranCtrl::Dependencies deps;
-        deps.loadQuranText = []() -> QCoro::Task<std::vector<mushafcore::SurahModel>> {
-            co_return mushafcore::test::generatedSurahs();
-        };
-        auto ctrl = std::make_unique<mushafcore::QuranCtrl>(std::move(deps));
-        ASSERT_TRUE(test::wait(ctrl->ensureCoreDataLoaded()));
-        mushafcore::QuranCtrl::installInstance(std::move(ctrl));
-    }
-    void TearDown() override
-    {
-        mushafcore::QuranCtrl::resetInstance();
-        GeneratedReaderFixture::TearDown();
-    }
-};
+class QuranLocationTest : public mushafcore::test::GeneratedQuranFixture {};
 
 TEST_F(QuranLocationTest, NamesTheFirstSurahOfThePageAndItsFirstAyah)
 {

@@ -57,4 +57,24 @@ protected:
     std::unique_ptr<QuranCtrl> m_ctrl;
 };
 
+// The generated text alone, loaded and installed as the process's controller for the
+// test, for what reads the Quran through QuranCtrl::instance().
+class GeneratedQuranFixture : public GeneratedReaderFixture {
+protected:
+    void SetUp() override
+    {
+        GeneratedReaderFixture::SetUp();
+        QuranCtrl::Dependencies deps;
+        deps.loadQuranText = []() -> QCoro::Task<std::vector<SurahModel>> { co_return generatedSurahs(); };
+        auto ctrl = std::make_unique<QuranCtrl>(std::move(deps));
+        ASSERT_TRUE(zorva::test::wait(ctrl->ensureCoreDataLoaded()));
+        QuranCtrl::installInstance(std::move(ctrl));
+    }
+    void TearDown() override
+    {
+        QuranCtrl::resetInstance();
+        GeneratedReaderFixture::TearDown();
+    }
+};
+
 } // namespace mushafcore::test
