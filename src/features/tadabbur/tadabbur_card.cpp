@@ -170,7 +170,7 @@ TadabburCard::TadabburCard(TadabburEntry entry, bool showSurah, TadabburFavorite
 
     m_label = tadabburRangeLabel(t, m_entry);
     if (showSurah) {
-        const QString name = surahDisplayName(this, m_entry.surah);
+        const QString name = surahNameIn(content_ui::languageCode(), m_entry.surah);
         if (!name.isEmpty())
             m_label = name + QStringLiteral(" · ") + m_label;
     }

@@ -374,7 +374,7 @@ void TadabburScreen::fillRows()
                 sum += number;
             count = fillIn(t.tadabburCardCount(), {{u"count", content_ui::number(sum)}});
         }
-        auto* row = new TadabburSurahRow(surah, surahDisplayName(this, surah), count, [this, surah] {
+        auto* row = new TadabburSurahRow(surah, surahNameIn(content_ui::languageCode(), surah), count, [this, surah] {
             fireAndForget(pushQuranStudyPage(this, new TadabburSurahScreen(m_parts, surah, std::nullopt, m_session),
                                              QStringLiteral("tadabbur_surah")),
                           QStringLiteral("[tadabbur] surah screen"));
@@ -393,7 +393,7 @@ TadabburSurahScreen::TadabburSurahScreen(TadabburParts parts, int surah, std::op
       m_service(tadabburServiceFor(session))
 {
     setObjectName(QStringLiteral("tadabburSurahScreen"));
-    const QString name = surahDisplayName(this, surah);
+    const QString name = surahNameIn(content_ui::languageCode(), surah);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -502,7 +502,8 @@ void TadabburSurahScreen::showCards()
         chipRow->setContentsMargins(10, 3, 10, 3);
         chipRow->addWidget(content_ui::text(fillIn(t.tadabburAyahChip(), {{u"ayah", content_ui::number(*m_ayah)}}),
                                             ZorvaTextRole::LabelMedium, ZorvaScheme(palette()).primary));
-        row->addWidget(chip);
+        chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        row->addWidget(chip, 0, Qt::AlignVCenter);
         row->addStretch();
         auto* whole = new ZorvaButton(ZorvaButton::Kind::Text, t.tadabburWholeSurah(), QStringLiteral("unfold_more"));
         whole->setObjectName(QStringLiteral("tadabburWholeSurah"));
