@@ -156,8 +156,12 @@ TEST_P(TadabburScreensTest, TheServiceBeingDownShowsItsStateAndTheCachedReflecti
         TadabburService service(world->session());
         test::wait(world->repository->surah(2, &service));
     }
+    const TadabburSurahPtr read = test::wait(world->repository->surah(2));
+    test::wait(world->favorites->toggle(read->entries[0]));
     world->restart();
-    world->server().failNext(u"eduTadabbur"_qs, test::LiveGatewayServer::Fault::internal());
+    // An answer of the wrong shape: the error state, and the saved favourites stay.
+    world->server().failNext(u"eduTadabbur"_qs,
+                             test::LiveGatewayServer::Fault::raw(200, R"({"result":{"items":{"i":1},"version":""}})"));
     auto* failed = new TadabburSurahScreen(world->parts(), 3, std::nullopt, &world->session());
     navigator->setHome(failed, u"tadabbur_surah"_qs);
     navigator->show();
@@ -166,6 +170,7 @@ TEST_P(TadabburScreensTest, TheServiceBeingDownShowsItsStateAndTheCachedReflecti
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->messageText()->text(), AppLocalizations::of().tadabburLoadFailed());
     picture(u"tadabbur_failed"_qs);
+    EXPECT_EQ(world->favorites->keys(), QSet<QString>{read->entries[0].key()});
     // Retry once the service answers again.
     QTest::mouseClick(message->actionButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return failed->body() == TadabburSurahScreen::Body::cards; }, 20000));
@@ -198,6 +203,8 @@ TEST_P(TadabburScreensTest, TheServiceBeingDownShowsItsStateAndTheCachedReflecti
     ASSERT_NE(offlineMessage, nullptr);
     EXPECT_EQ(offlineMessage->messageText()->text(), t.tadabburOffline());
     picture(u"tadabbur_offline"_qs);
+    // The screens made so far stand on the parts of earlier runs; none is touched again.
+    EXPECT_EQ(world->favorites->keys(), QSet<QString>{read->entries[0].key()}) << "still stored";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TadabburScreensTest, ::testing::Values("ar", "en"));
