@@ -9,6 +9,7 @@
 #include "features/tadabbur/tadabbur_card.h"
 #include "features/tadabbur/tadabbur_screens.h"
 #include "l10n/app_localizations.h"
+#include "mushafcore/ui/ayah_menu_dialog.h"
 #include "profiles/profile_manager.h"
 #include "support/live_gateway_server.h"
 #include "widgets/handed_down.h"
@@ -131,6 +132,39 @@ void readAndMark(ZorvaAccountSession& session, const QString& lang)
     backToHome();
 }
 
+// The reader's ayah menu leads to the cards of that ayah's surah, narrowed to it.
+void fromTheAyahMenu()
+{
+    if (!flow::openMushafFromHome())
+        return flow::check(false, u"the mushaf opens from home"_qs);
+    mushafcore::AyahMenuDialog* menu = flow::openAyahMenuOnShownPage(0.25);
+    flow::check(menu != nullptr, u"the ayah menu opens on the shown page"_qs);
+    if (!menu)
+        return;
+    const QString title = AppLocalizations::of().featTadabburTitle();
+    QWidget* row = nullptr;
+    flow::waitFor([&] {
+        for (QWidget* candidate : menu->findChildren<QWidget*>(u"furtherRow"_qs))
+            if (candidate->isVisible() && candidate->isEnabled() && candidate->accessibleName() == title)
+                return (row = candidate) != nullptr;
+        return false;
+    });
+    flow::check(row != nullptr, u"a surah never read shows the plain tadabbur row"_qs);
+    flow::settle();
+    flow::picture(u"tadabbur-ayah-menu"_qs);
+    if (!row)
+        return;
+    flow::say(u"click: the tadabbur row"_qs);
+    QTest::mouseClick(row, Qt::LeftButton);
+    auto* surah = topPage<TadabburSurahScreen>();
+    flow::check(surah && flow::waitFor([&] { return surah->body() == TadabburSurahScreen::Body::cards; }),
+                u"the ayah's surah opens on its cards"_qs);
+    flow::check(surah && surah->ayahFilter().has_value(), u"narrowed to the ayah of the menu"_qs);
+    flow::settle();
+    flow::picture(u"tadabbur-from-reader"_qs);
+    backToHome();
+}
+
 void tadabbur90()
 {
     flow::waitForHome();
@@ -153,6 +187,7 @@ void tadabbur90()
         flow::useLanguage(lang);
         readAndMark(*session, lang);
     }
+    fromTheAyahMenu();
     flow::quitFromTheMenu();
 }
 
