@@ -24,6 +24,10 @@
 #include "app/home/prayer_card.h"
 #include "app/home/service_card.h"
 #include "base_ui/zorva_dialog.h"
+#include "base/async.h"
+#include "content/live/zorva_accounts.h"
+#include "services/app_settings.h"
+#include "support/live_gateway_server.h"
 #include "content/content_root.h"
 #include "content/download/content_downloader.h"
 #include "content/update/app_updates.h"
@@ -259,6 +263,26 @@ void waitForHome()
     check(waitFor([] { return mainWindow() && mainWindow()->isVisible() && home() && home()->isVisible(); }),
           QStringLiteral("the home screen is shown"));
     settle(1500);
+}
+
+void useLanguage(const QString& lang)
+{
+    if (zorva::AppSettings::instance().languageCode() == lang)
+        return;
+    zorva::fireAndForget(zorva::AppSettings::instance().setLocale(QLocale(lang)), QStringLiteral("flow language"));
+    check(waitFor([&] { return zorva::AppSettings::instance().languageCode() == lang; }),
+          QStringLiteral("the interface is ") + lang);
+    settle(600);
+}
+
+void useLoopbackGateway(zorva::ZorvaAccounts& accounts, const zorva::test::LiveGatewayServer& server,
+                        std::function<QCoro::Task<bool>(QString)> openBrowser)
+{
+    zorva::ZorvaSessionServices services = accounts.services();
+    services.functionsAddress = server.base();
+    services.signInPage = server.signInPage();
+    services.openBrowser = std::move(openBrowser);
+    accounts.setServices(services);
 }
 
 std::map<QString, std::function<void()>>& registeredFlows()

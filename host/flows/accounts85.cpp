@@ -173,11 +173,7 @@ void accounts85()
     static test::LiveGatewayServer server;
     server.addAccount({kUid, u"Sara"_qs, u"sara@example.com"_qs, u"google.com"_qs});
     server.setPageSignsInAs(kUid);
-    ZorvaSessionServices services = accounts->services();
-    services.functionsAddress = server.base();
-    services.signInPage = server.signInPage();
-    services.openBrowser = openInLoopbackBrowser;
-    accounts->setServices(services);
+    flow::useLoopbackGateway(*accounts, server, openInLoopbackBrowser);
 
     ZorvaAccountSession* session = activeSession(*accounts);
     flow::check(session != nullptr, u"the active profile has a session"_qs);
@@ -186,12 +182,7 @@ void accounts85()
     flow::check(flow::waitFor([&] { return session->loaded(); }), u"the session has read its file"_qs);
 
     for (const QString& lang : {u"ar"_qs, u"en"_qs}) {
-        if (AppSettings::instance().languageCode() != lang) {
-            fireAndForget(AppSettings::instance().setLocale(QLocale(lang)), u"flow language"_qs);
-            flow::check(flow::waitFor([&] { return AppSettings::instance().languageCode() == lang; }),
-                        u"the interface is %1"_qs.arg(lang));
-            flow::settle(600);
-        }
+        flow::useLanguage(lang);
         signInFromHome(server, *session, lang);
         checkAccountShown(lang);
         signOutFromSettings(*session, lang);

@@ -13,6 +13,7 @@
 #include "widgets/zorva_navigator.h"
 
 #include <QApplication>
+#include <QCoroTask>
 #include <QAbstractButton>
 #include <QTest>
 #include <QString>
@@ -24,6 +25,10 @@
 class QAbstractButton;
 
 namespace zorva {
+class ZorvaAccounts;
+namespace test {
+class LiveGatewayServer;
+}
 class ContentRoot;
 class HomeShell;
 class MushafScreen;
@@ -68,6 +73,12 @@ void quitFromTheMenu();
 // Answers the file dialog that the next action opens with `path`, typed as a person types it.
 void answerFileDialog(const QString& path);
 void waitForHome();
+// Turns the interface to `lang` when it is not already, and lets the screens settle.
+void useLanguage(const QString& lang);
+// Points the root's account sessions at a loopback gateway and its sign-in page,
+// opened in `openBrowser`.
+void useLoopbackGateway(zorva::ZorvaAccounts& accounts, const zorva::test::LiveGatewayServer& server,
+                        std::function<QCoro::Task<bool>(QString)> openBrowser);
 // Through the welcome pages in Arabic, to the home screen.
 bool welcome();
 // The interface's language code.

@@ -12,6 +12,7 @@
 #include "app/reminders/in_app_reminders.h"
 #include "app/reminders/journal_reminder_source.h"
 #include "features/ayah_notes/ayah_notes_binding.h"
+#include "features/tadabbur/tadabbur_binding.h"
 #include "features/mutashabihat/mutashabihat_binding.h"
 #include "features/tajweed/tajweed_lessons_binding.h"
 #include "features/journal/personal_journal_store.h"
@@ -556,6 +557,9 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
 
     // The reader's note dots, ayah-menu rows and search button show from here on.
     step("ayah notes", [] { return AyahNotesBinding::attach(ProfileManager::instance()); });
+
+    // The reader's tadabbur row and the favourites of the active profile, from here on.
+    step("tadabbur", [] { return TadabburBinding::attach(ProfileManager::instance()); });
 
     // The pack-backed features of a reader that has started, in the reader's slots.
     stage("reader bindings", [&startup]() -> QCoro::Task<> {

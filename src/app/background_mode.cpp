@@ -4,6 +4,7 @@
 #include "features/search/global_search_service.h"
 #include "features/mutashabihat/mutashabihat_catalog.h"
 #include "features/quiz/quiz_engine.h"
+#include "features/tadabbur/tadabbur_repository.h"
 #include "base/async.h"
 #include "platform/app_shell.h"
 #include "utils/clock.h"
@@ -92,6 +93,8 @@ void BackgroundMode::release()
     MutashabihatCatalog::instance().release();
     // The quiz's list of every ayah; read from the reader again on next use.
     QuizCorpus::instance().release();
+    // The tadabbur cards in memory; the sealed vault keeps them for the next opening.
+    TadabburRepository::instance().release();
 }
 
 void BackgroundMode::trimMemory()

@@ -169,6 +169,30 @@ void LiveGatewayServer::install()
                 [this](const Call& call, std::optional<QString>) { return authRefresh(call); });
     addFunction(QStringLiteral("eduAuthCollect"),
                 [this](const Call& call, std::optional<QString>) { return authCollect(call); });
+    addFunction(QStringLiteral("eduTadabbur"),
+                [this](const Call& call, std::optional<QString> uid) { return tadabburCall(call, uid); });
+}
+
+LiveGatewayServer::Answer LiveGatewayServer::tadabburCall(const Call& call, const std::optional<QString>& uid) const
+{
+    if (!uid)
+        return Answer::error(QStringLiteral("UNAUTHENTICATED"), QStringLiteral("sign in first"));
+    if (m_tadabbur.withdrawn)
+        return Answer::error(QStringLiteral("FAILED_PRECONDITION"), QStringLiteral("the section is withdrawn"));
+    const QString op = jsonString(call.data, "op").value_or(QString());
+    Json result = Json::object();
+    if (op == u"config") {
+        result["counts"] = m_tadabbur.counts;
+        result["enabled"] = m_tadabbur.enabled;
+        result["version"] = m_tadabbur.version;
+        return Answer::result(std::move(result));
+    }
+    const std::optional<qint64> surah = jsonInt(call.data, "surah");
+    if (op != u"surah" || !surah || *surah < 1 || *surah > 114)
+        return Answer::error(QStringLiteral("INVALID_ARGUMENT"), QStringLiteral("no such op"));
+    result["items"] = m_tadabbur.items.value(int(*surah), QStringLiteral("[]"));
+    result["version"] = m_tadabbur.version;
+    return Answer::result(std::move(result));
 }
 
 QUrl LiveGatewayServer::base() const

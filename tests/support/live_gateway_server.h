@@ -122,6 +122,19 @@ public:
     void expireIdTokens();
     std::optional<QString> uidOfIdToken(const QString& idToken) const;
 
+    // --- "eduTadabbur": the tadabbur cards of signed-in accounts ---
+    // {"op": "config"} answers {counts, enabled, version}; {"op": "surah", "surah": n}
+    // answers {items, version} (items "[]" for a surah without cards). While the
+    // section is withdrawn every call is refused with FAILED_PRECONDITION.
+    struct Tadabbur {
+        bool enabled = true;
+        bool withdrawn = false;
+        QString version;
+        Json counts = Json::object();
+        QHash<int, QString> items; // surah -> the card list text
+    };
+    Tadabbur& tadabbur() { return m_tadabbur; }
+
     // --- the sign-in page's side ---
     // What the browser was asked to show, by handle (method and lang as given).
     struct PageVisit {
@@ -155,6 +168,7 @@ private:
     Answer authProviders(const Call& call);
     Answer authRefresh(const Call& call);
     Answer authCollect(const Call& call);
+    Answer tadabburCall(const Call& call, const std::optional<QString>& uid) const;
 
     HttpTestServer m_http;
     std::optional<QSslCertificate> m_certificate; // over https
@@ -170,6 +184,7 @@ private:
     QHash<QString, QString> m_completed; // handle -> uid
     QStringList m_expired;               // handles
     std::optional<QString> m_pageSignsInAs;
+    Tadabbur m_tadabbur;
     int m_serial = 0;
 };
 

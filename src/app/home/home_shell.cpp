@@ -25,6 +25,8 @@
 #include "features/arabic_language/arabic_language_screen.h"
 #include "features/audio_tafsir/audio_tafsir_screen.h"
 #include "features/asbab/asbab_screen.h"
+#include "features/tadabbur/tadabbur_repository.h"
+#include "features/tadabbur/tadabbur_screens.h"
 #include "features/quran_topics/quran_topics_screen.h"
 #include "features/memorization/memorization_screen.h"
 #include "features/mistakes/mistake_review_screen.h"
@@ -818,6 +820,7 @@ QHash<QString, FeatureOpener> homeFeatureOpeners()
     features.insert(QStringLiteral("arabic_language"),
                     [](QWidget* context) { return openArabicLanguage(context); });
     features.insert(QStringLiteral("asbab_nuzul"), [](QWidget* context) { return openAsbab(context); });
+    features.insert(QStringLiteral("tadabbur"), [](QWidget* context) { return openTadabbur(context); });
     features.insert(QStringLiteral("topical_quran_search"),
                     [](QWidget* context) { return openQuranTopics(context); });
     features.insert(QStringLiteral("how_to_pray"), [](QWidget* context) { return openHowToPray(context); });
@@ -831,7 +834,7 @@ QHash<QString, FeatureOpener> homeFeatureOpeners()
 
 HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup, ZorvaAccounts* accounts)
 {
-    QList<Observable*> sources{&AppSettings::instance()};
+    QList<Observable*> sources{&AppSettings::instance(), &TadabburConfig::instance()};
     if (startup.contentRegistry)
         sources.append(startup.contentRegistry.get());
     HomeOpeners openers;
@@ -846,6 +849,7 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup, Zor
         FeatureAvailability availability;
         availability.providesPrefix = [root](const QString& prefix) { return root && root->providesPrefix(prefix); };
         availability.readTeacherOn = AppSettings::instance().readTeacherOn();
+        availability.tadabburEnabled = TadabburConfig::instance().enabled();
         return availability;
     };
     openers.search = [features = openers.features, availability](QWidget* context) {

@@ -1,0 +1,134 @@
+#include "content/live/tadabbur_service.h"
+
+#include <exception>
+
+namespace zorva {
+
+namespace {
+
+QCoro::Task<Json> tadabburCallOnce(const ZorvaAccountSession& session, const Json& data, const QString& token)
+{
+    const LiveGateway gateway = session.gateway();
+    QCoro::Task<Json> call = gateway.call(QString::fromLatin1(TadabburService::kFunction), data, token,
+                                          TadabburService::kAnswerCap);
+    co_return co_await std::move(call);
+}
+
+} // namespace
+
+QString tadabburFailureName(TadabburFailure failure)
+{
+    switch (failure) {
+    case TadabburFailure::withdrawn: return QStringLiteral("withdrawn");
+    case TadabburFailure::offline: return QStringLiteral("offline");
+    case TadabburFailure::signedOut: return QStringLiteral("signedOut");
+    case TadabburFailure::unavailable: return QStringLiteral("unavailable");
+    }
+    return QStringLiteral("unavailable");
+}
+
+TadabburException::TadabburException(TadabburFailure failure)
+    : std::runtime_error(("TadabburException(TadabburFailure." + tadabburFailureName(failure) + ")").toStdString()),
+      m_failure(failure)
+{
+}
+
+QString TadabburException::toString() const
+{
+    return QString::fromUtf8(what());
+}
+
+TadabburConfigValue TadabburConfigValue::fromAnswer(const Json& result)
+{
+    TadabburConfigValue value;
+    const auto counts = result.find("counts");
+    if (counts != result.end() && counts->is_object()) {
+        for (auto member = counts->begin(); member != counts->end(); ++member) {
+            bool ok = false;
+            const int surah = QString::fromStdString(member.key()).toInt(&ok, 10);
+            if (!ok || surah < 1 || surah > 114 || !member->is_array())
+                continue;
+            QList<int> numbers;
+            for (const Json& element : *member)
+                numbers.append(jsonIntegral<int>(element).value_or(0));
+            value.counts.insert(surah, numbers);
+        }
+    }
+    const auto enabled = result.find("enabled");
+    value.enabled = !(enabled != result.end() && enabled->is_boolean() && !enabled->get<bool>());
+    value.version = jsonString(result, "version").value_or(QString());
+    return value;
+}
+
+TadabburService::TadabburService(ZorvaAccountSession& session) : m_session(&session) {}
+
+QCoro::Task<TadabburConfigValue> TadabburService::config()
+{
+    Json data = Json::object();
+    data["op"] = "config";
+    const Json result = co_await op(std::move(data));
+    co_return TadabburConfigValue::fromAnswer(result);
+}
+
+QCoro::Task<TadabburSurahAnswer> TadabburService::surah(int number)
+{
+    Json data = Json::object();
+    data["op"] = "surah";
+    data["surah"] = number;
+    const Json result = co_await op(std::move(data));
+    const std::optional<QString> items = jsonString(result, "items");
+    if (!items)
+        throw TadabburException(TadabburFailure::unavailable);
+    co_return TadabburSurahAnswer{*items, jsonString(result, "version").value_or(QString())};
+}
+
+QCoro::Task<Json> TadabburService::op(Json data)
+{
+    std::exception_ptr failure;
+    try {
+        QPointer<ZorvaAccountSession> session = m_session;
+        if (!session)
+            throw ZorvaSignedOut();
+        co_await session->load();
+        if (!session)
+            throw ZorvaSignedOut();
+        // The held token first, then once more with a renewed one.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                QString token;
+                if (attempt == 0)
+                    token = co_await session->idToken();
+                else
+                    token = co_await session->renewIdToken();
+                if (!session)
+                    throw ZorvaSignedOut();
+                co_return co_await tadabburCallOnce(*session, data, token);
+            } catch (const LiveRefused& refused) {
+                if (!refused.unauthenticated())
+                    throw;
+            }
+            if (!session)
+                throw ZorvaSignedOut();
+        }
+        if (session)
+            co_await session->signOut();
+        throw ZorvaSignedOut();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ZorvaSignedOut&) {
+        throw TadabburException(TadabburFailure::signedOut);
+    } catch (const LiveOffline&) {
+        throw TadabburException(TadabburFailure::offline);
+    } catch (const LiveUnavailable&) {
+        throw TadabburException(TadabburFailure::unavailable);
+    } catch (const LiveRefused& refused) {
+        throw TadabburException(refused.status() == QLatin1String("FAILED_PRECONDITION")
+                                    ? TadabburFailure::withdrawn
+                                    : TadabburFailure::unavailable);
+    }
+}
+
+} // namespace zorva
