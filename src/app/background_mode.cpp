@@ -1,5 +1,6 @@
 #include "app/background_mode.h"
 
+#include "features/library/hadith/hadith_service.h"
 #include "features/mushaf/waqf_imams_catalog.h"
 #include "features/search/global_search_service.h"
 #include "features/mutashabihat/mutashabihat_catalog.h"
@@ -92,6 +93,8 @@ void BackgroundMode::release()
     MutashabihatCatalog::instance().release();
     // The quiz's list of every ayah; read from the reader again on next use.
     QuizCorpus::instance().release();
+    // The hadith texts; the library, the reader and the search load them again on their next use.
+    HadithService::instance().release();
 }
 
 void BackgroundMode::trimMemory()

@@ -1,0 +1,418 @@
+#include "features/library/hadith/hadith_service.h"
+
+#include "content/content_root.h"
+#include "l10n/app_localizations.h"
+#include "utils/arabic_digits.h"
+#include "utils/arabic_text.h"
+#include "utils/json.h"
+
+#include <QStringMatcher>
+#include <QtConcurrent>
+
+#include <QCoroFuture>
+
+#include <algorithm>
+
+namespace zorva {
+
+namespace {
+
+// A number under one of the keys the file format names: absent when missing or
+// null, cut toward zero when it has a fraction, and a failed file for any other
+// type (a number written as text included) or a number no 64-bit integer holds.
+std::optional<qint64> hadithFileNumber(const Json& object, const char* key)
+{
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return std::nullopt;
+    if (!it->is_number())
+        throw HadithFormatError(std::string("hadith: \"") + key + "\" is not a number");
+    if (const std::optional<qint64> number = jsonIntegral<qint64>(*it, JsonWhole::Truncate))
+        return number;
+    throw HadithFormatError(std::string("hadith: \"") + key + "\" is out of range");
+}
+
+// A text under one of the keys the format names, trimmed; empty when missing or null.
+QString hadithFileText(const Json& object, const char* key)
+{
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return {};
+    if (!it->is_string())
+        throw HadithFormatError(std::string("hadith: \"") + key + "\" is not a text");
+    return QString::fromStdString(it->get_ref<const std::string&>()).trimmed();
+}
+
+QString hadithEnglishOf(const Json& entry)
+{
+    const auto it = entry.find("english");
+    if (it == entry.end() || !it->is_object())
+        return {};
+    const QString narrator = hadithFileText(*it, "narrator");
+    const QString text = hadithFileText(*it, "text");
+    if (narrator.isEmpty())
+        return text;
+    return text.isEmpty() ? narrator : narrator + u'\n' + text;
+}
+
+// A search over one collection or both stops early only for a text query.
+bool hadithInScope(const Hadith& hadith, const std::optional<HadithBook>& book)
+{
+    return !book || hadith.book == *book;
+}
+
+} // namespace
+
+// --- collections ---
+
+QString HadithBookX::id(HadithBook book)
+{
+    return book == HadithBook::velkor ? QStringLiteral("velkor") : QStringLiteral("muslim");
+}
+
+QString HadithBookX::name(HadithBook book, bool arabic)
+{
+    const AppLocalizations& t = AppLocalizations::forLanguage(!arabic);
+    return book == HadithBook::velkor ? t.hadithBookVelkor() : t.hadithBookMuslim();
+}
+
+std::optional<HadithBook> HadithBookX::byId(QStringView id)
+{
+    for (HadithBook book : kHadithBooks) {
+        if (id == HadithBookX::id(book))
+            return book;
+    }
+    return std::nullopt;
+}
+
+// --- hadiths and chapters ---
+
+QString Hadith::keyOf(HadithBook book, qint64 number)
+{
+    return HadithBookX::id(book) + u'/' + QString::number(number);
+}
+
+std::optional<std::pair<HadithBook, qint64>> Hadith::parseKey(QStringView key)
+{
+    const QList<QStringView> parts = key.split(u'/');
+    if (parts.size() != 2)
+        return std::nullopt;
+    const std::optional<HadithBook> book = HadithBookX::byId(parts[0]);
+    // Plain decimal digits only: no sign, no spaces, no other digits.
+    const bool plain = !parts[1].isEmpty() &&
+                       std::all_of(parts[1].begin(), parts[1].end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    bool ok = false;
+    const qint64 number = plain ? parts[1].toLongLong(&ok) : 0;
+    if (!book || !ok || number < 1)
+        return std::nullopt;
+    return std::pair{*book, number};
+}
+
+QString Hadith::reference(bool arabic) const
+{
+    return HadithBookX::name(book, arabic) + QStringLiteral(" • ") + arabicDigits(idInBook, arabic);
+}
+
+std::optional<QString> HadithChapter::title(bool arabicFirst) const
+{
+    const QString& asked = arabicFirst ? arabic : english;
+    const QString& other = arabicFirst ? english : arabic;
+    if (!asked.isEmpty())
+        return asked;
+    if (!other.isEmpty())
+        return other;
+    return std::nullopt;
+}
+
+QString HadithChapter::key() const
+{
+    return HadithBookX::id(book) + u'/' + QString::number(id);
+}
+
+// --- the worker's parse ---
+
+HadithParsedBook parseHadithBook(HadithBook book, const QByteArray& bytes)
+{
+    const Json document = parseJson(bytes);
+    if (!document.is_object())
+        throw HadithFormatError("hadith: not a book object");
+    const auto list = document.find("hadiths");
+    if (list == document.end() || !list->is_array())
+        throw HadithFormatError("hadith: no hadiths list");
+
+    HadithParsedBook parsed;
+    parsed.entries.reserve(list->size());
+    for (const Json& entry : *list) {
+        if (!entry.is_object())
+            continue;
+        // Every typed key is read before the entry may be skipped, so a wrong type fails the file wherever it is.
+        const std::optional<qint64> number = hadithFileNumber(entry, "idInBook");
+        QString arabic = hadithFileText(entry, "arabic");
+        QString english = hadithEnglishOf(entry);
+        const std::optional<qint64> chapter = hadithFileNumber(entry, "chapterId");
+        if (!number || (arabic.isEmpty() && english.isEmpty()))
+            continue;
+        HadithIndexed indexed;
+        indexed.hadith = Hadith{book, *number, std::move(arabic), std::move(english), chapter};
+        parsed.entries.push_back(std::move(indexed));
+    }
+    std::stable_sort(parsed.entries.begin(), parsed.entries.end(), [](const HadithIndexed& a, const HadithIndexed& b) {
+        return a.hadith.idInBook < b.hadith.idInBook;
+    });
+
+    if (const auto chapters = document.find("chapters"); chapters != document.end() && chapters->is_array()) {
+        for (const Json& entry : *chapters) {
+            if (!entry.is_object())
+                continue;
+            const std::optional<qint64> id = hadithFileNumber(entry, "id");
+            HadithChapterTitles titles{hadithFileText(entry, "arabic"), hadithFileText(entry, "english")};
+            if (id)
+                parsed.titles[*id] = std::move(titles);
+        }
+    }
+
+    // The search forms are made here, once per load and off the interface's thread.
+    for (HadithIndexed& indexed : parsed.entries) {
+        indexed.arabicKey = ArabicText::normalizeForSearch(indexed.hadith.arabic);
+        indexed.englishKey = indexed.hadith.english.toLower();
+    }
+    return parsed;
+}
+
+// --- the service ---
+
+HadithService& HadithService::instance()
+{
+    static HadithService service;
+    return service;
+}
+
+QCoro::Task<QList<Hadith>> HadithService::load(const ContentRoot& root)
+{
+    if (m_all)
+        co_return *m_all;
+    const ContentRoot* source = &root;
+    QCoro::Task<QList<Hadith>> loading = m_load.run([this, source] { return read(*source); });
+    co_return co_await std::move(loading);
+}
+
+QCoro::Task<QList<Hadith>> HadithService::read(const ContentRoot& root)
+{
+    struct Outcome {
+        std::optional<HadithParsedBook> book;
+        std::exception_ptr error;
+    };
+    std::vector<std::pair<HadithBook, HadithParsedBook>> parsed;
+    // One file after the other, each in a worker of its own that gets a copy of the bytes.
+    for (HadithBook book : kHadithBooks) {
+        const std::optional<QByteArray> bytes =
+            co_await root.read(QStringLiteral("hadith/") + HadithBookX::id(book) + QStringLiteral(".json"));
+        if (!bytes)
+            continue;
+        const auto parse = [book, data = *bytes] {
+            Outcome result;
+            try {
+                result.book = parseHadithBook(book, data);
+            } catch (...) {
+                result.error = std::current_exception();
+            }
+            return result;
+        };
+        QFuture<Outcome> parsing = QtConcurrent::run(parse);
+        Outcome outcome = co_await parsing;
+        if (outcome.error)
+            std::rethrow_exception(outcome.error);
+        parsed.emplace_back(book, std::move(*outcome.book));
+    }
+    install(std::move(parsed));
+    co_return *m_all;
+}
+
+void HadithService::install(std::vector<std::pair<HadithBook, HadithParsedBook>> parsed)
+{
+    std::map<HadithBook, Collection> collections;
+    auto index = std::make_shared<std::vector<HadithIndexed>>();
+    QList<Hadith> all;
+    for (auto& [book, result] : parsed) {
+        // A file without one usable hadith leaves its collection out, as a missing one does.
+        if (result.entries.empty())
+            continue;
+        Collection collection;
+        collection.hadithList.reserve(qsizetype(result.entries.size()));
+        for (const HadithIndexed& entry : result.entries)
+            collection.hadithList.append(entry.hadith);
+        collection.chapterRuns = chaptersOf(collection.hadithList, result.titles);
+        for (int i = 0; i < collection.hadithList.size(); ++i)
+            collection.positions.insert(collection.hadithList[i].idInBook, i);
+        all.append(collection.hadithList);
+        index->insert(index->end(), std::make_move_iterator(result.entries.begin()),
+                      std::make_move_iterator(result.entries.end()));
+        collections.emplace(book, std::move(collection));
+    }
+    m_collections = std::move(collections);
+    m_index = std::move(index);
+    m_all = std::move(all);
+}
+
+void HadithService::release()
+{
+    m_all.reset();
+    m_collections.clear();
+    m_index.reset();
+}
+
+QList<Hadith> HadithService::search(const QString& query, std::optional<HadithBook> book, int limit) const
+{
+    QList<Hadith> hits;
+    const QString trimmed = query.trimmed();
+    if (trimmed.isEmpty() || !m_index)
+        return hits;
+    const QString digits = ArabicText::toLatinDigits(trimmed);
+    const bool digitsOnly =
+        !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (digitsOnly) {
+        bool ok = false;
+        const qint64 number = digits.toLongLong(&ok);
+        if (!ok)
+            return hits;
+        for (const HadithIndexed& entry : *m_index) {
+            if (entry.hadith.idInBook == number && hadithInScope(entry.hadith, book))
+                hits.append(entry.hadith);
+        }
+        return hits;
+    }
+    const QString arabicNeedle = ArabicText::normalizeForSearch(trimmed);
+    const QString englishNeedle = trimmed.toLower();
+    const QStringMatcher arabic(arabicNeedle);
+    const QStringMatcher english(englishNeedle);
+    for (const HadithIndexed& entry : *m_index) {
+        if (hits.size() >= limit)
+            break;
+        if (!hadithInScope(entry.hadith, book))
+            continue;
+        if ((!arabicNeedle.isEmpty() && arabic.indexIn(entry.arabicKey) >= 0) ||
+            english.indexIn(entry.englishKey) >= 0)
+            hits.append(entry.hadith);
+    }
+    return hits;
+}
+
+const HadithService::Collection* HadithService::collectionOf(HadithBook book) const
+{
+    const auto it = m_collections.find(book);
+    return it == m_collections.end() ? nullptr : &it->second;
+}
+
+QList<HadithBook> HadithService::books() const
+{
+    QList<HadithBook> loaded;
+    for (HadithBook book : kHadithBooks) {
+        if (collectionOf(book))
+            loaded.append(book);
+    }
+    return loaded;
+}
+
+QList<Hadith> HadithService::collection(HadithBook book) const
+{
+    const Collection* found = collectionOf(book);
+    return found ? found->hadithList : QList<Hadith>();
+}
+
+QList<HadithChapter> HadithService::chaptersFor(HadithBook book) const
+{
+    const Collection* found = collectionOf(book);
+    return found ? found->chapterRuns : QList<HadithChapter>();
+}
+
+std::optional<HadithChapter> HadithService::chapterAt(HadithBook book, int position) const
+{
+    const Collection* found = collectionOf(book);
+    if (!found)
+        return std::nullopt;
+    const QList<HadithChapter>& runs = found->chapterRuns;
+    int low = 0;
+    int high = int(runs.size()) - 1;
+    while (low <= high) {
+        const int middle = low + (high - low) / 2;
+        const HadithChapter& run = runs[middle];
+        if (position < run.start)
+            high = middle - 1;
+        else if (position < run.start + run.count)
+            return run;
+        else
+            low = middle + 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<HadithChapter> HadithService::chapterOf(const Hadith& hadith) const
+{
+    const std::optional<int> position = positionOf(hadith);
+    return position ? chapterAt(hadith.book, *position) : std::nullopt;
+}
+
+std::optional<int> HadithService::positionOf(const Hadith& hadith) const
+{
+    const Collection* found = collectionOf(hadith.book);
+    if (!found)
+        return std::nullopt;
+    const auto it = found->positions.constFind(hadith.idInBook);
+    return it == found->positions.constEnd() ? std::nullopt : std::optional<int>(*it);
+}
+
+std::optional<Hadith> HadithService::find(HadithBook book, qint64 number) const
+{
+    const Collection* found = collectionOf(book);
+    if (!found)
+        return std::nullopt;
+    const auto it = found->positions.constFind(number);
+    return it == found->positions.constEnd() ? std::nullopt : std::optional<Hadith>(found->hadithList[*it]);
+}
+
+std::optional<Hadith> HadithService::byKey(QStringView key) const
+{
+    const auto parsed = Hadith::parseKey(key);
+    return parsed ? find(parsed->first, parsed->second) : std::nullopt;
+}
+
+qint64 HadithService::lastNumber(HadithBook book) const
+{
+    const Collection* found = collectionOf(book);
+    return found && !found->hadithList.isEmpty() ? found->hadithList.last().idInBook : 0;
+}
+
+QList<HadithChapter> HadithService::chaptersOf(const QList<Hadith>& hadiths,
+                                               const std::map<qint64, HadithChapterTitles>& titles)
+{
+    QList<HadithChapter> runs;
+    int i = 0;
+    while (i < hadiths.size()) {
+        const std::optional<qint64> chapterId = hadiths[i].chapterId;
+        int end = i + 1;
+        while (end < hadiths.size() && hadiths[end].chapterId == chapterId)
+            ++end;
+        if (chapterId) {
+            HadithChapter run;
+            run.book = hadiths[i].book;
+            run.id = *chapterId;
+            if (const auto named = titles.find(*chapterId); named != titles.end()) {
+                run.arabic = named->second.arabic;
+                run.english = named->second.english;
+            }
+            run.start = i;
+            run.count = end - i;
+            run.fromNumber = hadiths[i].idInBook;
+            run.toNumber = hadiths[i].idInBook;
+            for (int k = i; k < end; ++k) {
+                run.fromNumber = std::min(run.fromNumber, hadiths[k].idInBook);
+                run.toNumber = std::max(run.toNumber, hadiths[k].idInBook);
+            }
+            runs.append(std::move(run));
+        }
+        i = end;
+    }
+    return runs;
+}
+
+} // namespace zorva
