@@ -6,12 +6,12 @@
 #include "utils/arabic_text.h"
 #include "utils/json.h"
 
-#include <QStringMatcher>
 #include <QtConcurrent>
 
 #include <QCoroFuture>
 
 #include <algorithm>
+#include <cstring>
 
 namespace zorva {
 
@@ -55,7 +55,6 @@ QString hadithEnglishOf(const Json& entry)
     return text.isEmpty() ? narrator : narrator + u'\n' + text;
 }
 
-// A search over one collection or both stops early only for a text query.
 bool hadithInScope(const Hadith& hadith, const std::optional<HadithBook>& book)
 {
     return !book || hadith.book == *book;
@@ -171,11 +170,12 @@ HadithParsedBook parseHadithBook(HadithBook book, const QByteArray& bytes)
         }
     }
 
-    // The search forms are made here, once per load and off the interface's thread.
-    for (HadithIndexed& indexed : parsed.entries) {
-        indexed.arabicKey = ArabicText::normalizeForSearch(indexed.hadith.arabic);
-        indexed.englishKey = indexed.hadith.english.toLower();
-    }
+    // The search forms are made here, once per load and off the interface's thread,
+    // the entries shared among the pool's threads: each one's forms depend on it alone.
+    QtConcurrent::blockingMap(parsed.entries, [](HadithIndexed& indexed) {
+        indexed.arabicKey = ArabicText::normalizeForSearch(indexed.hadith.arabic).toUtf8();
+        indexed.englishKey = indexed.hadith.english.toLower().toUtf8();
+    });
     return parsed;
 }
 
@@ -231,6 +231,7 @@ QCoro::Task<QList<Hadith>> HadithService::read(const ContentRoot& root)
 void HadithService::install(std::vector<std::pair<HadithBook, HadithParsedBook>> parsed)
 {
     std::map<HadithBook, Collection> collections;
+    std::map<HadithBook, std::pair<int, int>> ranges;
     auto index = std::make_shared<std::vector<HadithIndexed>>();
     QList<Hadith> all;
     for (auto& [book, result] : parsed) {
@@ -247,10 +248,34 @@ void HadithService::install(std::vector<std::pair<HadithBook, HadithParsedBook>>
         all.append(collection.hadithList);
         index->insert(index->end(), std::make_move_iterator(result.entries.begin()),
                       std::make_move_iterator(result.entries.end()));
+        ranges[book] = {int(index->size() - result.entries.size()), int(index->size())};
         collections.emplace(book, std::move(collection));
     }
+    Corpus arabic;
+    Corpus english;
+    for (Corpus* corpus : {&arabic, &english}) {
+        qsizetype total = 0;
+        for (const HadithIndexed& entry : *index)
+            total += (corpus == &arabic ? entry.arabicKey : entry.englishKey).size() + 1;
+        corpus->bytes.reserve(total);
+        corpus->starts.reserve(index->size() + 1);
+    }
+    for (HadithIndexed& entry : *index) {
+        arabic.starts.push_back(arabic.bytes.size());
+        arabic.bytes.append(entry.arabicKey).append('\0');
+        english.starts.push_back(english.bytes.size());
+        english.bytes.append(entry.englishKey).append('\0');
+        // The corpus holds them now; the entries need not keep a second copy.
+        entry.arabicKey.clear();
+        entry.englishKey.clear();
+    }
+    arabic.starts.push_back(arabic.bytes.size());
+    english.starts.push_back(english.bytes.size());
     m_collections = std::move(collections);
     m_index = std::move(index);
+    m_arabic = std::move(arabic);
+    m_english = std::move(english);
+    m_ranges = std::move(ranges);
     m_all = std::move(all);
 }
 
@@ -259,6 +284,9 @@ void HadithService::release()
     m_all.reset();
     m_collections.clear();
     m_index.reset();
+    m_arabic = {};
+    m_english = {};
+    m_ranges.clear();
 }
 
 QList<Hadith> HadithService::search(const QString& query, std::optional<HadithBook> book, int limit) const
@@ -281,20 +309,46 @@ QList<Hadith> HadithService::search(const QString& query, std::optional<HadithBo
         }
         return hits;
     }
-    const QString arabicNeedle = ArabicText::normalizeForSearch(trimmed);
-    const QString englishNeedle = trimmed.toLower();
-    const QStringMatcher arabic(arabicNeedle);
-    const QStringMatcher english(englishNeedle);
-    for (const HadithIndexed& entry : *m_index) {
-        if (hits.size() >= limit)
+    const QByteArray arabicNeedle = ArabicText::normalizeForSearch(trimmed).toUtf8();
+    const QByteArray englishNeedle = trimmed.toLower().toUtf8();
+    int from = 0;
+    int end = int(m_index->size());
+    if (book) {
+        const auto range = m_ranges.find(*book);
+        if (range == m_ranges.end())
+            return hits;
+        std::tie(from, end) = range->second;
+    }
+    // The next entry each key finds, merged in index order.
+    int arabicAt = arabicNeedle.isEmpty() ? end : m_arabic.next(arabicNeedle, from, end);
+    int englishAt = m_english.next(englishNeedle, from, end);
+    while (hits.size() < limit) {
+        const int at = std::min(arabicAt, englishAt);
+        if (at >= end)
             break;
-        if (!hadithInScope(entry.hadith, book))
-            continue;
-        if ((!arabicNeedle.isEmpty() && arabic.indexIn(entry.arabicKey) >= 0) ||
-            english.indexIn(entry.englishKey) >= 0)
-            hits.append(entry.hadith);
+        hits.append((*m_index)[size_t(at)].hadith);
+        if (arabicAt == at)
+            arabicAt = m_arabic.next(arabicNeedle, at + 1, end);
+        if (englishAt == at)
+            englishAt = m_english.next(englishNeedle, at + 1, end);
     }
     return hits;
+}
+
+int HadithService::Corpus::next(const QByteArray& needle, int from, int end) const
+{
+    // A NUL would reach across two keys.
+    if (from >= end || needle.contains('\0'))
+        return end;
+    const qsizetype begin = starts[size_t(from)];
+    const qsizetype stop = starts[size_t(end)];
+    const void* found = memmem(bytes.constData() + begin, size_t(stop - begin), needle.constData(), size_t(needle.size()));
+    if (!found)
+        return end;
+    const qsizetype offset = static_cast<const char*>(found) - bytes.constData();
+    // The entry whose bytes hold the offset: the last start at or before it.
+    const auto after = std::upper_bound(starts.begin() + from, starts.begin() + end, offset);
+    return int(after - starts.begin()) - 1;
 }
 
 const HadithService::Collection* HadithService::collectionOf(HadithBook book) const

@@ -86,11 +86,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// One search entry: the hadith and its texts in the form a query is compared with.
+// One search entry: the hadith and its texts in the form a query is compared with,
+// in UTF-8, where a byte search finds exactly the texts a search by characters would
+// and runs several times faster over the whole index.
 struct HadithIndexed {
     Hadith hadith;
-    QString arabicKey;
-    QString englishKey;
+    QByteArray arabicKey;
+    QByteArray englishKey;
 };
 
 // What the worker hands back for one file.
@@ -152,7 +154,20 @@ private:
     std::optional<QList<Hadith>> m_all;
     SharedAttempt<QList<Hadith>> m_load;
     std::map<HadithBook, Collection> m_collections;
+    // The search keys of all entries in index order, each key followed by a NUL (which
+    // no needle holds), so that one substring search runs over all of them at once;
+    // `starts` has each entry's first byte and, last, the end.
+    struct Corpus {
+        QByteArray bytes;
+        std::vector<qsizetype> starts;
+        // The entry whose key holds the needle first, from entry `from` to `end`; `end` when none.
+        int next(const QByteArray& needle, int from, int end) const;
+    };
     std::shared_ptr<const std::vector<HadithIndexed>> m_index;
+    Corpus m_arabic;
+    Corpus m_english;
+    // Each collection's first entry in the index and the entry after its last.
+    std::map<HadithBook, std::pair<int, int>> m_ranges;
 };
 
 } // namespace zorva
