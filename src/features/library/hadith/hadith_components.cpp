@@ -35,6 +35,7 @@ constexpr int kHadithLeadingIcon = 22;
 constexpr int kHadithChevron = 20;
 constexpr int kHadithWindowPadding = 20;
 constexpr double kHadithCurrentTint = 0.10;
+constexpr double kHadithSeparatorScale = 1.5;
 
 // An icon that lets clicks through to the ink well under it.
 ZorvaIconView* hadithPassiveIcon(const QString& name, int size, const QColor& colour)
@@ -91,6 +92,28 @@ bool arabicInterface()
 QString withShortcut(const QString& message, const QString& shortcutLabel)
 {
     return fillIn(AppLocalizations::of().hadithWithShortcut(), {{u"message", message}, {u"shortcut", shortcutLabel}});
+}
+
+void setSeparatedText(ZorvaText* shown, const QString& text)
+{
+    ZorvaTextStyle separator = shown->textStyle();
+    separator.size *= kHadithSeparatorScale;
+    separator.weight = int(QFont::Bold);
+    separator.color = ZorvaScheme(shown->palette()).primary;
+    QList<ZorvaTextSpan> spans;
+    QString run;
+    for (const QChar c : text) {
+        if (c == QChar(0x2022) || c == QChar(0x00B7)) {
+            if (!run.isEmpty())
+                spans.append({std::exchange(run, QString()), std::nullopt});
+            spans.append({QString(c), separator});
+        } else {
+            run += c;
+        }
+    }
+    if (!run.isEmpty())
+        spans.append({run, std::nullopt});
+    shown->setSpans(spans);
 }
 
 QCoro::Task<bool> loadForScreen(HadithService& service, const ContentRoot* root, QString logPrefix)
@@ -210,6 +233,7 @@ HadithTile::HadithTile(const HadithService& service, Props props, QWidget* paren
     ZorvaTextStyle bold = m_reference->textStyle();
     bold.weight = int(QFont::Bold);
     m_reference->setTextStyle(bold);
+    hadith_ui::setSeparatedText(m_reference, m_hadith.reference(arabic));
     header->addWidget(m_reference, 1, Qt::AlignVCenter);
     if (props.trailing) {
         header->addWidget(props.trailing, 0, Qt::AlignVCenter);
@@ -295,6 +319,7 @@ HadithChapterTile::HadithChapterTile(HadithChapter chapter, bool current, std::f
     texts->addWidget(m_title);
     m_summary = hadithLine(hadithChapterSummary(t, m_chapter, arabic), ZorvaTextRole::BodySmall, scheme.hint, 1);
     m_summary->setObjectName(QStringLiteral("hadithChapterSummary"));
+    hadith_ui::setSeparatedText(m_summary, m_summary->text());
     texts->addWidget(m_summary);
     row->addLayout(texts, 1);
     row->addWidget(m_current ? hadithPassiveIcon(QStringLiteral("bookmark"), kHadithChevron, scheme.primary)

@@ -42,6 +42,11 @@ bool arabicInterface();
 // "<message>  (<shortcut label>)".
 QString withShortcut(const QString& message, const QString& shortcutLabel);
 
+// Shows `text` with its separators ("•", "·") larger and in the primary colour:
+// in the interface's fonts both are small dots that read as an Arabic-Indic zero
+// beside Arabic-Indic digits ("٧ • ٠" would read as 70).
+void setSeparatedText(ZorvaText* shown, const QString& text);
+
 // Loads the collections for a screen: true when they loaded. A failure (or no
 // content root) is logged after `logPrefix`, which ends in ": ".
 QCoro::Task<bool> loadForScreen(HadithService& service, const ContentRoot* root, QString logPrefix);

@@ -202,11 +202,7 @@ HadithReaderScreen::HadithReaderScreen(Hadith hadith, Services services, QWidget
     reading->addWidget(new ZorvaContentBounds(ZorvaContentWidth::Reading, nav));
     m_body->addWidget(m_focusArea);
 
-    // The chevrons point back and forth in the reading direction, the next one after its label.
-    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
-    previous->setIconName(rightToLeft ? QStringLiteral("chevron_right") : QStringLiteral("chevron_left"));
-    next->setIconName(rightToLeft ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"));
-    next->setLayoutDirection(rightToLeft ? Qt::LeftToRight : Qt::RightToLeft);
+    applyDirection();
 
     connect(m_services.store, &Observable::changed, this, [this] {
         if (isReady())
@@ -412,7 +408,7 @@ void HadithReaderScreen::refreshShown(bool fade)
         m_wholeCollection ? m_services.service->chapterAt(shown->book, m_position) : std::nullopt;
     m_headerTitle->setText(run ? hadithChapterName(t, *run, arabic) : HadithBookX::name(shown->book, arabic));
     const QString number = arabicDigits(shown->idInBook, arabic);
-    m_numberLine->setText(run ? fillIn(t.hadithNumberLineInRun(),
+    hadith_ui::setSeparatedText(m_numberLine, run ? fillIn(t.hadithNumberLineInRun(),
                                        {{u"number", number},
                                         {u"place", arabicDigits(m_position - run->start + 1, arabic)},
                                         {u"count", arabicDigits(run->count, arabic)}})
@@ -454,9 +450,28 @@ void HadithReaderScreen::refreshSaveButton()
     m_saveButton->setAccessibleName(tooltip);
 }
 
+void HadithReaderScreen::applyDirection()
+{
+    // The chevrons point back and forth in the reading direction, the next one after its label.
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    static_cast<ZorvaButton*>(m_previous)
+        ->setIconName(rightToLeft ? QStringLiteral("chevron_right") : QStringLiteral("chevron_left"));
+    auto* next = static_cast<ZorvaButton*>(m_next);
+    next->setIconName(rightToLeft ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"));
+    next->setLayoutDirection(rightToLeft ? Qt::LeftToRight : Qt::RightToLeft);
+}
+
+void HadithReaderScreen::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        applyDirection();
+}
+
 void HadithReaderScreen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    applyDirection();
     if (isReady())
         m_focusArea->setFocus(Qt::OtherFocusReason);
 }

@@ -67,6 +67,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QCoro::Task<> load();
@@ -77,6 +78,7 @@ private:
     void refreshShown(bool fade);
     void refreshSaveButton();
     bool handleKey(QKeyEvent* event);
+    void applyDirection();
 
     Hadith m_opened;
     Services m_services;
