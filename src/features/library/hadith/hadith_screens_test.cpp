@@ -177,10 +177,10 @@ TEST_P(HadithScreensTest, TheReaderStepsInTheReadingDirectionAndSavesOnce)
     EXPECT_EQ(store.lastRead().at(HadithBook::velkor), 4);
     shoot(QStringLiteral("hadith_reader"));
 
-    // ⌘D held down toggles once.
+    // ⌘D held down toggles once (an odd number of repeats could hide toggles that cancel out).
     press(area, Qt::Key_D, Qt::ControlModifier);
-    press(area, Qt::Key_D, Qt::ControlModifier, true);
-    press(area, Qt::Key_D, Qt::ControlModifier, true);
+    for (int i = 0; i < 3; ++i)
+        press(area, Qt::Key_D, Qt::ControlModifier, true);
     test::settle();
     EXPECT_EQ(store.saved(), QStringList{QStringLiteral("velkor/4")});
     ASSERT_FALSE(window->notices.isEmpty());
