@@ -1,5 +1,6 @@
 // The hadith collections at full size: parsing one file of 15,000 entries as
-// the background worker does (decode, sort, normalise), the whole load of two
+// the background worker does (decode in pieces, sort, normalise; and the JSON
+// decoder alone on one thread, for comparison), the whole load of two
 // such files from a signed pack, and one keystroke's search over both
 // collections: a word in no entry (a scan of all 30,000), a word in every
 // entry (stops at 400) and a number (build/bench/hadith_bench).

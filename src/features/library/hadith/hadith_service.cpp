@@ -6,6 +6,7 @@
 #include "utils/arabic_text.h"
 #include "utils/json.h"
 
+#include <QThreadPool>
 #include <QtConcurrent>
 
 #include <QCoroFuture>
@@ -130,18 +131,13 @@ QString HadithChapter::key() const
 
 // --- the worker's parse ---
 
-HadithParsedBook parseHadithBook(HadithBook book, const QByteArray& bytes)
-{
-    const Json document = parseJson(bytes);
-    if (!document.is_object())
-        throw HadithFormatError("hadith: not a book object");
-    const auto list = document.find("hadiths");
-    if (list == document.end() || !list->is_array())
-        throw HadithFormatError("hadith: no hadiths list");
+namespace {
 
-    HadithParsedBook parsed;
-    parsed.entries.reserve(list->size());
-    for (const Json& entry : *list) {
+std::vector<HadithIndexed> hadithEntriesOf(HadithBook book, const Json& list)
+{
+    std::vector<HadithIndexed> entries;
+    entries.reserve(list.size());
+    for (const Json& entry : list) {
         if (!entry.is_object())
             continue;
         // Every typed key is read before the entry may be skipped, so a wrong type fails the file wherever it is.
@@ -153,7 +149,153 @@ HadithParsedBook parseHadithBook(HadithBook book, const QByteArray& bytes)
             continue;
         HadithIndexed indexed;
         indexed.hadith = Hadith{book, *number, std::move(arabic), std::move(english), chapter};
-        parsed.entries.push_back(std::move(indexed));
+        entries.push_back(std::move(indexed));
+    }
+    return entries;
+}
+
+// A file cut for decoding on several threads: the document with an empty list in
+// place of its "hadiths", and that list's elements as JSON arrays of a few thousand.
+struct HadithSplitFile {
+    QByteArray skeleton;
+    QList<QByteArray> chunks;
+};
+
+// The end of the string that opens at `open` (its closing quote), or -1.
+qsizetype hadithStringEnd(const char* data, qsizetype size, qsizetype open)
+{
+    qsizetype from = open + 1;
+    while (from < size) {
+        const void* quote = std::memchr(data + from, '"', size_t(size - from));
+        if (!quote)
+            return -1;
+        const qsizetype at = static_cast<const char*>(quote) - data;
+        qsizetype slashes = 0;
+        while (at - 1 - slashes > open && data[at - 1 - slashes] == '\\')
+            ++slashes;
+        if (slashes % 2 == 0)
+            return at;
+        from = at + 1;
+    }
+    return -1;
+}
+
+bool hadithSpace(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// Nothing when the file is not a plain object with one "hadiths" array: it is then
+// decoded whole, which gives the same result or error, only on one thread.
+std::optional<HadithSplitFile> hadithSplit(const QByteArray& bytes, int wanted)
+{
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    while (i < size && hadithSpace(data[i]))
+        ++i;
+    if (i >= size || data[i] != '{')
+        return std::nullopt;
+    int depth = 0;
+    qsizetype open = -1;
+    qsizetype close = -1;
+    std::vector<qsizetype> commas;
+    static const QByteArray kKey = QByteArrayLiteral("\"hadiths\"");
+    for (; i < size; ++i) {
+        const char c = data[i];
+        if (c == '"') {
+            const qsizetype end = hadithStringEnd(data, size, i);
+            if (end < 0)
+                return std::nullopt;
+            if (depth == 1 && end - i + 1 == kKey.size() && std::memcmp(data + i, kKey.constData(), size_t(kKey.size())) == 0) {
+                qsizetype next = end + 1;
+                while (next < size && hadithSpace(data[next]))
+                    ++next;
+                if (next < size && data[next] == ':') {
+                    ++next;
+                    while (next < size && hadithSpace(data[next]))
+                        ++next;
+                    if (open >= 0 || next >= size || data[next] != '[')
+                        return std::nullopt;
+                    open = next;
+                }
+            }
+            i = end;
+        } else if (c == '{' || c == '[') {
+            if (++depth >= kMaxJsonDepth)
+                return std::nullopt;
+        } else if (c == '}' || c == ']') {
+            if (depth == 2 && open >= 0 && close < 0 && c == ']')
+                close = i;
+            --depth;
+        } else if (c == ',' && depth == 2 && open >= 0 && close < 0) {
+            commas.push_back(i);
+        }
+    }
+    if (open < 0 || close < 0)
+        return std::nullopt;
+    HadithSplitFile split;
+    split.skeleton = bytes.left(open) + QByteArrayLiteral("[]") + bytes.mid(close + 1);
+    const qsizetype step = std::max<qsizetype>(1, (close - open) / std::max(1, wanted));
+    qsizetype start = open + 1;
+    commas.push_back(close);
+    for (const qsizetype cut : commas) {
+        if (cut != close && cut - start < step)
+            continue;
+        const QByteArray piece = bytes.mid(start, cut - start);
+        const bool blank = std::all_of(piece.begin(), piece.end(), hadithSpace);
+        // An empty element ("[1,,2]", "[1,]") is no JSON; an empty list is.
+        if (blank && !(cut == close && start == open + 1))
+            throw JsonDecodeError("hadith: an empty element in the hadiths list");
+        if (!blank)
+            split.chunks.append(QByteArrayLiteral("[") + piece + QByteArrayLiteral("]"));
+        start = cut + 1;
+    }
+    return split;
+}
+
+struct HadithChunkResult {
+    std::vector<HadithIndexed> entries;
+    std::exception_ptr error;
+};
+
+} // namespace
+
+HadithParsedBook parseHadithBook(HadithBook book, const QByteArray& bytes)
+{
+    // A large file is decoded on the pool's threads, a few thousand entries each.
+    constexpr qsizetype kSplitFrom = 1 << 20;
+    const std::optional<HadithSplitFile> split =
+        bytes.size() >= kSplitFrom ? hadithSplit(bytes, QThreadPool::globalInstance()->maxThreadCount())
+                                   : std::nullopt;
+    const Json document = parseJson(split ? split->skeleton : bytes);
+    if (!document.is_object())
+        throw HadithFormatError("hadith: not a book object");
+    const auto list = document.find("hadiths");
+    if (list == document.end() || !list->is_array())
+        throw HadithFormatError("hadith: no hadiths list");
+
+    HadithParsedBook parsed;
+    if (split) {
+        const QList<HadithChunkResult> results =
+            QtConcurrent::blockingMapped(split->chunks, [book](const QByteArray& chunk) {
+                HadithChunkResult result;
+                try {
+                    result.entries = hadithEntriesOf(book, parseJson(chunk));
+                } catch (...) {
+                    result.error = std::current_exception();
+                }
+                return result;
+            });
+        for (const HadithChunkResult& result : results) {
+            if (result.error)
+                std::rethrow_exception(result.error);
+        }
+        for (const HadithChunkResult& result : results)
+            parsed.entries.insert(parsed.entries.end(), std::make_move_iterator(result.entries.begin()),
+                                  std::make_move_iterator(result.entries.end()));
+    } else {
+        parsed.entries = hadithEntriesOf(book, *list);
     }
     std::stable_sort(parsed.entries.begin(), parsed.entries.end(), [](const HadithIndexed& a, const HadithIndexed& b) {
         return a.hadith.idInBook < b.hadith.idInBook;

@@ -295,6 +295,45 @@ TEST(HadithCollections, RepeatedNumbersRunsAndHadithsWithoutChapters)
     EXPECT_EQ(runs[0].title(false), QStringLiteral("Placeholder one"));
 }
 
+// A file of over a megabyte is decoded in pieces on several threads: the same
+// entries, and the same failures wherever in the list they stand.
+TEST(HadithCollections, ALargeFileDecodedInPiecesGivesTheSameEntriesAndFailures)
+{
+    Json document = test::placeholderCollectionJson(
+        {.id = QStringLiteral("muslim"), .count = 3000, .chapterSize = 100, .fillerWords = 40});
+    // Out of order and with an entry that no text keeps, so the pieces' order and skips show.
+    std::swap(document["hadiths"][10], document["hadiths"][2900]);
+    document["hadiths"][1500] = Json{{"idInBook", 1501}};
+    // "chapters" before "hadiths" too.
+    Json reordered = {{"chapters", document["chapters"]}, {"hadiths", document["hadiths"]}};
+    const QByteArray bytes = jsonBytes(reordered);
+    ASSERT_GT(bytes.size(), 1 << 20);
+    const HadithParsedBook parsed = parseHadithBook(HadithBook::muslim, bytes);
+    ASSERT_EQ(parsed.entries.size(), 2999u);
+    for (size_t i = 1; i < parsed.entries.size(); ++i)
+        ASSERT_LT(parsed.entries[i - 1].hadith.idInBook, parsed.entries[i].hadith.idInBook);
+    EXPECT_EQ(parsed.entries[1500].hadith.idInBook, 1502);
+    EXPECT_EQ(parsed.titles.size(), 30u);
+    EXPECT_EQ(parsed.entries[2899].hadith.chapterId, 30); // number 2901, moved back from the front
+    EXPECT_EQ(parsed.entries[10].hadith.chapterId, 1);
+
+    Json wrongType = reordered;
+    wrongType["hadiths"][2600]["idInBook"] = "2601";
+    EXPECT_THROW(parseHadithBook(HadithBook::muslim, jsonBytes(wrongType)), HadithFormatError);
+    // An empty element, and a stray byte, where a piece would begin.
+    QByteArray emptyElement = bytes;
+    const qsizetype comma = emptyElement.indexOf(",{\"idInBook\":2000,");
+    ASSERT_GT(comma, 0);
+    emptyElement.insert(comma, ",");
+    EXPECT_THROW(parseHadithBook(HadithBook::muslim, emptyElement), JsonDecodeError);
+    QByteArray stray = bytes;
+    stray.insert(stray.indexOf("{\"idInBook\":2500,"), "x");
+    EXPECT_THROW(parseHadithBook(HadithBook::muslim, stray), JsonDecodeError);
+    QByteArray trailing = bytes;
+    trailing.insert(trailing.lastIndexOf("]"), ",");
+    EXPECT_THROW(parseHadithBook(HadithBook::muslim, trailing), JsonDecodeError);
+}
+
 TEST(HadithKeys, ParseOnlyACollectionAndANumberOfAtLeastOne)
 {
     EXPECT_EQ(Hadith::parseKey(QStringLiteral("velkor/3")), std::pair(HadithBook::velkor, qint64(3)));
