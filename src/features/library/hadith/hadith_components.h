@@ -186,7 +186,6 @@ private:
     HadithBook m_book;
     QList<ZorvaChoiceChip*> m_chips;
     QLineEdit* m_field = nullptr;
-    ZorvaText* m_hint = nullptr;
     ZorvaText* m_errorText = nullptr;
     QAbstractButton* m_go = nullptr;
     QAbstractButton* m_cancel = nullptr;
