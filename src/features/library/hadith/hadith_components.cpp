@@ -35,7 +35,7 @@ constexpr int kHadithLeadingIcon = 22;
 constexpr int kHadithChevron = 20;
 constexpr int kHadithWindowPadding = 20;
 constexpr double kHadithCurrentTint = 0.10;
-constexpr double kHadithSeparatorScale = 1.5;
+constexpr double kHadithSeparatorScale = 1.35;
 
 // An icon that lets clicks through to the ink well under it.
 ZorvaIconView* hadithPassiveIcon(const QString& name, int size, const QColor& colour)
@@ -96,6 +96,11 @@ QString withShortcut(const QString& message, const QString& shortcutLabel)
 
 void setSeparatedText(ZorvaText* shown, const QString& text)
 {
+    // Only Arabic-Indic digits look like the dots; English keeps its plain separators.
+    if (!arabicInterface()) {
+        shown->setText(text);
+        return;
+    }
     ZorvaTextStyle separator = shown->textStyle();
     separator.size *= kHadithSeparatorScale;
     separator.weight = int(QFont::Bold);

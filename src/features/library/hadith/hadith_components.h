@@ -42,9 +42,9 @@ bool arabicInterface();
 // "<message>  (<shortcut label>)".
 QString withShortcut(const QString& message, const QString& shortcutLabel);
 
-// Shows `text` with its separators ("•", "·") larger and in the primary colour:
-// in the interface's fonts both are small dots that read as an Arabic-Indic zero
-// beside Arabic-Indic digits ("٧ • ٠" would read as 70).
+// Shows `text`, in Arabic with its separators ("•", "·") larger and in the primary
+// colour: in the interface's fonts both are small dots that read as an Arabic-Indic
+// zero beside Arabic-Indic digits ("صحيح مسلم • ٧" would read as ٧٠).
 void setSeparatedText(ZorvaText* shown, const QString& text);
 
 // Loads the collections for a screen: true when they loaded. A failure (or no
