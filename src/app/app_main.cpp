@@ -91,6 +91,7 @@
 #include "services/settings_store.h"
 #include "features/khatmah/khatmah_reminder_source.h"
 #include "features/khatmah/khatmah_store.h"
+#include "features/library/hadith/hadith_reading_store.h"
 #include "features/library/teaching_content_catalog.h"
 #include "features/library/teaching_content_screen.h"
 #include "features/memorization/memorization_screen.h"
@@ -560,6 +561,8 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
 
     // The reader's tadabbur row and the favourites of the active profile, from here on.
     step("tadabbur", [] { return TadabburBinding::attach(ProfileManager::instance()); });
+    // The hadith reader keeps each profile's place and saved hadiths from here on.
+    step("hadith reading", [] { return HadithReadingStore::instance().attach(ProfileManager::instance()); });
 
     // The pack-backed features of a reader that has started, in the reader's slots.
     stage("reader bindings", [&startup]() -> QCoro::Task<> {

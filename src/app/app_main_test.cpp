@@ -22,7 +22,7 @@ using Entry = std::pair<std::string, bool>;
 // Later steps read what earlier ones loaded, so the order is the contract. The
 // table is the start-up order as the application's design gives it, less the
 // steps of services this build does not have yet (dashboard sounds and reciters,
-// hadith reading, device identity, donation campaign).
+// device identity, donation campaign).
 TEST(StartupSequenceTest, StepsComeInTheirOrderAndTheRootIsMadeInTheWindowStep)
 {
     test::FakeHost host;
@@ -54,6 +54,7 @@ TEST(StartupSequenceTest, StepsComeInTheirOrderAndTheRootIsMadeInTheWindowStep)
         {"reader profile", true},
         {"ayah notes", true},
         {"tadabbur", true},
+        {"hadith reading", true},
         // Unguarded, and only once the reader has started: the reader's slots, then
         // the streams, the players' places, the tafsir packs.
         {"reader bindings", false},

@@ -1,5 +1,6 @@
 #include "app/background_mode.h"
 
+#include "features/library/hadith/hadith_service.h"
 #include "features/mushaf/waqf_imams_catalog.h"
 #include "features/search/global_search_service.h"
 #include "features/mutashabihat/mutashabihat_catalog.h"
@@ -95,6 +96,8 @@ void BackgroundMode::release()
     QuizCorpus::instance().release();
     // The tadabbur cards in memory; the sealed vault keeps them for the next opening.
     TadabburRepository::instance().release();
+    // The hadith texts; the library, the reader and the search load them again on their next use.
+    HadithService::instance().release();
 }
 
 void BackgroundMode::trimMemory()

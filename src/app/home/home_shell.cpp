@@ -32,6 +32,7 @@
 #include "features/mistakes/mistake_review_screen.h"
 #include "features/tasbih/screens/tasbih_screen.h"
 #include "features/worship_tracker/worship_tracker_screen.h"
+#include "features/library/hadith/hadith_screen.h"
 #include "features/library/teaching_content_screen.h"
 #include "features/prayer/how_to_pray_screens.h"
 #include "features/qiyam/muqantirin_screen.h"
@@ -827,6 +828,7 @@ QHash<QString, FeatureOpener> homeFeatureOpeners()
     features.insert(QStringLiteral("istikhara_prayer"), [](QWidget* context) {
         return openPrayerTextGuide(context, PrayerTextGuideKind::istikhara);
     });
+    features.insert(QStringLiteral("prophetic_sunnah"), [](QWidget* context) { return openHadith(context); });
     for (const TeachingContentSpec& spec : teachingContentCatalog())
         features.insert(spec.collection, [spec](QWidget* context) { return openTeachingContent(context, spec); });
     return features;
