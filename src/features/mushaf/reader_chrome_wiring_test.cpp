@@ -14,22 +14,27 @@
 namespace zorva {
 namespace {
 
-// The process's tafsir starts once; this binary starts it here alone, in Arabic,
-// on a machine whose own locale is not Arabic.
+// The process's tafsir starts once. Where this test is the first to start it (its
+// own process), the whole first-run choice is checked; after another suite started
+// it, what the wiring hands the tafsir is.
 TEST(ReaderNeighboursWiring, TheFirstRunTafsirFollowsTheArabicInterfaceNotTheMachineLocale)
 {
     ASSERT_FALSE(QLocale::system().name().startsWith(u"ar"_qs)) << "the check needs a non-Arabic machine locale";
-    ASSERT_FALSE(mushafcore::TafsirCtrl::exists());
+    const bool firstStart = !mushafcore::TafsirCtrl::exists();
     mushafcore::MemoryReaderBox box;
     mushafcore::ReaderBox::setCurrent(&box);
     installAppLocalizations(QLocale(u"ar"_qs));
     wireReaderNeighbours();
     ASSERT_TRUE(mushafcore::QuranLibrary::services().initTafsir);
+    mushafcore::TafsirCtrl::instance().uiLanguageCode.reset();
     test::wait(mushafcore::QuranLibrary::services().initTafsir());
     ASSERT_TRUE(mushafcore::TafsirCtrl::instance().isInitialized());
     const mushafcore::TafsirCtrl& tafsir = mushafcore::TafsirCtrl::instance();
-    EXPECT_FALSE(tafsir.selectedTafsir().isTranslation) << tafsir.selectedTafsir().fileName.toStdString();
-    EXPECT_EQ(tafsir.selectedTafsir().fileName, u"muyassar"_qs);
+    EXPECT_EQ(tafsir.uiLanguageCode, std::optional<QString>(u"ar"_qs));
+    if (firstStart) {
+        EXPECT_FALSE(tafsir.selectedTafsir().isTranslation) << tafsir.selectedTafsir().fileName.toStdString();
+        EXPECT_EQ(tafsir.selectedTafsir().fileName, u"muyassar"_qs);
+    }
     mushafcore::ReaderBox::setCurrent(nullptr);
 }
 
