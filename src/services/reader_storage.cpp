@@ -33,7 +33,7 @@ const QSet<QString>& readerBoxKnownKeys()
         for (const char* key :
              {kBookmarks, kLastPage, kStoppedAyahs, kIsDownloadedCodeV4Fonts, kFontsSelected, kIsTajweed,
               kIsTenRecitations, kFontsDownloadedList, kIsBold, kFontSize, kDisplayMode, kPageFlow, kBookFillsWindow,
-              kPageCurl, kMushafScale, kSurahFrameStyle, kPageFrameStyle, kMushafPrint, kThematicMushaf, kAudioSpeed,
+              kPageCurl, kPageZoom, kMushafScale, kSurahFrameStyle, kPageFrameStyle, kMushafPrint, kThematicMushaf, kAudioSpeed,
               kAutoScrollMinutesPerJuz, kAutoScrollStopCondition, kAutoScrollPageCount,
               // Kept by the reader's audio, tafsir and hint code under names of their own.
               "SURAH_READER_INDEX", "AYAH_READER_INDEX", "AYAH_AUDIO_PLAYER_SOUND", "LAST_SURAH",

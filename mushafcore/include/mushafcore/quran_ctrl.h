@@ -182,6 +182,11 @@ public:
     void setPageFlow(PageFlow flow);
     void setPageCurl(bool on);
     void setBookFillsWindow(bool on);
+    static constexpr double kMinPageZoom = 1.0;
+    static constexpr double kMaxPageZoom = 2.5;
+    static constexpr double kPageZoomStep = 0.25;
+    // Clamped to the range and rounded to a whole step; kept in the box.
+    void setPageZoom(double zoom);
     bool firstRunModeApplied() const { return m_firstRunModeApplied; }
 
     // --- page-font blocks

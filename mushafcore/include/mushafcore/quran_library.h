@@ -82,6 +82,9 @@ public:
     static bool turnPagesByKey(int pages);
     static bool isDualPageView();
     static bool scrollsContinuously();
+    // Zooms the single page by whole steps (0: back to its fit); false, and the
+    // zoom untouched, in every other view.
+    static bool zoomPage(int steps);
 
     // Starts the recitation at the ayah with that unique number: that ayah alone, or
     // on through the following ones; completes once playback has started. Throws

@@ -34,6 +34,8 @@ public:
     ReaderValue<PageFlow> pageFlow{PageFlow::spread};
     ReaderValue<bool> bookFillsWindow{false};
     ReaderValue<bool> pageCurl{false};
+    // The single page's size over its fit to the window, in QuranCtrl's steps.
+    ReaderValue<double> pageZoom{1.0};
 };
 
 } // namespace mushafcore

@@ -31,6 +31,8 @@ std::optional<bool> readerBoxBool(const char* key);
 std::optional<int> readerBoxInt(const char* key);
 // A list whose elements are not all whole numbers reads as absent.
 std::optional<std::vector<int>> readerBoxIntList(const char* key);
+// Any finite number.
+std::optional<double> readerBoxDouble(const char* key);
 
 // Keys the reader package keeps in the box.
 namespace StorageConstants {
@@ -48,6 +50,7 @@ inline constexpr const char* kDisplayMode = "DISPLAY_MODE";
 inline constexpr const char* kPageFlow = "PAGE_FLOW";
 inline constexpr const char* kBookFillsWindow = "BOOK_FILLS_WINDOW";
 inline constexpr const char* kPageCurl = "PAGE_CURL";
+inline constexpr const char* kPageZoom = "PAGE_ZOOM";
 inline constexpr const char* kMushafScale = "MUSHAF_SCALE";
 inline constexpr const char* kSurahFrameStyle = "SURAH_FRAME_STYLE";
 inline constexpr const char* kPageFrameStyle = "PAGE_FRAME_STYLE";

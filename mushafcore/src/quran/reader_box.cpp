@@ -2,6 +2,8 @@
 
 #include "base/json_number.h"
 
+#include <cmath>
+
 namespace mushafcore {
 
 namespace {
@@ -53,6 +55,17 @@ std::optional<int> readerBoxInt(const char* key)
     if (!stored)
         return std::nullopt;
     return zorva::jsonIntegral<int>(*stored);
+}
+
+std::optional<double> readerBoxDouble(const char* key)
+{
+    const auto stored = ReaderBox::current().get(QLatin1String(key));
+    if (!stored || !stored->is_number())
+        return std::nullopt;
+    const double value = stored->get<double>();
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 std::optional<std::vector<int>> readerBoxIntList(const char* key)

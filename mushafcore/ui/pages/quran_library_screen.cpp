@@ -106,7 +106,8 @@ QuranLibraryScreen::QuranLibraryScreen(QuranCtrl& ctrl, AutoScrollCtrl& autoScro
         connect(value, &ReaderValueBase::changed, this, refreshChoice);
     // Views take these when they are made.
     for (ReaderValueBase* value : {static_cast<ReaderValueBase*>(&state.bookFillsWindow),
-                                   static_cast<ReaderValueBase*>(&state.pageCurl)})
+                                   static_cast<ReaderValueBase*>(&state.pageCurl),
+                                   static_cast<ReaderValueBase*>(&state.pageZoom)})
         connect(value, &ReaderValueBase::changed, this, [this] { refresh(true); });
     connect(&m_ctrl, &QuranCtrl::updated, this, refreshChoice);
     connect(&PageFrameChoice::instance(), &PageFrameChoice::changed, this, [this] { refresh(true); });

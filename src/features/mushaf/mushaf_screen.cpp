@@ -1075,11 +1075,24 @@ void MushafScreen::keyPressEvent(QKeyEvent* event)
         if (m_audioPill)
             m_audioPill->togglePlayPause();
         break;
+    case MushafIntent::ZoomIn: mushafcore::QuranLibrary::zoomPage(+1); break;
+    case MushafIntent::ZoomOut: mushafcore::QuranLibrary::zoomPage(-1); break;
+    case MushafIntent::ZoomToFit: mushafcore::QuranLibrary::zoomPage(0); break;
     }
 }
 
 void MushafScreen::wheelEvent(QWheelEvent* event)
 {
+    // Ctrl and the wheel zoom the single page, a step a notch; never a page turn.
+    if (event->modifiers() & Qt::ControlModifier) {
+        event->accept();
+        m_zoomWheel += event->angleDelta().y();
+        const int steps = m_zoomWheel / 120;
+        m_zoomWheel -= steps * 120;
+        if (steps != 0)
+            mushafcore::QuranLibrary::zoomPage(steps);
+        return;
+    }
     // A continuously scrolling reader takes the wheel itself.
     if (mushafcore::QuranLibrary::scrollsContinuously())
         return QWidget::wheelEvent(event);

@@ -222,6 +222,8 @@ private:
     ObservableValue<bool>* m_braemReady = nullptr;
     int m_braemToastGeneration = 0;
     bool m_braemReachedEnd = false;
+    // Eighths of a degree of Ctrl and the wheel not yet a whole zoom step (a notch).
+    int m_zoomWheel = 0;
     std::optional<int> m_braemPage;
     std::shared_ptr<SerialQueue> m_braemChain;
     BraemGoalBar* m_braemGoalBar = nullptr;

@@ -28,6 +28,7 @@
 #include "mushafcore/testing/manual_playback_clock.h"
 #include "mushafcore/testing/manual_reader_clock.h"
 #include "mushafcore/ui/audio_pill.h"
+#include "mushafcore/ui/default_page_view.h"
 #include "mushafcore/ui/quran_library_screen.h"
 #include "mushafcore/ui/reader_settings_window.h"
 #include "mushafcore/ui/reader_tools_sheet.h"
@@ -411,6 +412,99 @@ TEST_F(MushafScreenTest, AWheelUnderEightPixelsDoesNothingAndFromEightItTurnsOne
     waitForPage(11);
     wheel(-15);
     waitForPage(10);
+}
+
+TEST_F(MushafScreenTest, CtrlWithPlusMinusZeroOrTheWheelZoomsTheSinglePageWhichTheWheelThenScrolls)
+{
+    MushafScreen& screen = open({.page = 10});
+    waitForPage(10);
+    passSplash(screen);
+    const auto zoom = [] { return ctrl().state().pageZoom.get(); };
+    const auto press = [&screen](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+        QTest::keyClick(&screen, key, modifiers);
+        settle();
+    };
+    // Sent where the user points, to the widget under the middle of the window and on
+    // up to its parents until one takes it, as Qt hands on a wheel from the system
+    // (one a program sends stays with its receiver).
+    const auto wheel = [this](int angle, Qt::KeyboardModifiers modifiers) {
+        const QPoint middle(640, 400);
+        QWidget* hit = m_navigator->childAt(middle);
+        ASSERT_NE(hit, nullptr);
+        for (QWidget* w = hit; w; w = w->parentWidget()) {
+            const QPointF at = w->mapFrom(m_navigator.get(), middle);
+            QWheelEvent event(at, w->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(w, &event);
+            if (event.isAccepted() || w == m_navigator.get())
+                break;
+        }
+        settle();
+    };
+    // The zoomed page under the middle of the window (its neighbours are built too).
+    const auto zoomedScroll = [this]() -> mushafcore::ZoomedSheetScroll* {
+        for (QWidget* w = m_navigator->childAt(QPoint(640, 400)); w; w = w->parentWidget())
+            if (auto* scroll = qobject_cast<mushafcore::ZoomedSheetScroll*>(w))
+                return scroll;
+        return nullptr;
+    };
+    ASSERT_DOUBLE_EQ(zoom(), 1.0);
+    EXPECT_FALSE(zoomedScroll());
+    press(Qt::Key_Equal);
+    EXPECT_DOUBLE_EQ(zoom(), 1.25);
+    press(Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(zoom(), 1.5);
+    press(Qt::Key_Minus);
+    EXPECT_DOUBLE_EQ(zoom(), 1.25);
+    wheel(120, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(zoom(), 1.5) << "a notch up with Ctrl zooms in";
+    EXPECT_EQ(ctrl().state().currentPage.get(), 10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return zoomedScroll() != nullptr; }, 5000));
+    wheel(-120, Qt::NoModifier);
+    EXPECT_GT(zoomedScroll()->offset(), 0) << "the plain wheel scrolls the zoomed page";
+    EXPECT_EQ(ctrl().state().currentPage.get(), 10) << "and leaves it on its page";
+    EXPECT_EQ(mushafcore::ReaderBox::current().get(QString::fromLatin1(mushafcore::StorageConstants::kPageZoom)),
+              Json(1.5));
+
+    // Reopened, the reader shows the page at the zoom it had.
+    m_navigator.reset();
+    settle();
+    MushafScreen& again = open({.page = 10});
+    waitForPage(10);
+    passSplash(again);
+    EXPECT_DOUBLE_EQ(zoom(), 1.5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return zoomedScroll() != nullptr; }, 5000));
+
+    QTest::keyClick(&again, Qt::Key_0, Qt::ControlModifier);
+    settle();
+    EXPECT_DOUBLE_EQ(zoom(), 1.0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return zoomedScroll() == nullptr; }, 5000));
+    wheel(-120, Qt::NoModifier);
+    waitForPage(11);
+}
+
+TEST_F(MushafScreenTest, ZoomShots)
+{
+    for (const QString& language : {u"ar"_qs, u"en"_qs}) {
+        setLanguage(language);
+        MushafScreen& screen = open({.page = 50});
+        waitForPage(50);
+        passSplash(screen);
+        save(*m_navigator, u"zoom_fit_"_qs + language);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(&screen, Qt::Key_Equal, Qt::ControlModifier);
+        settle();
+        EXPECT_DOUBLE_EQ(ctrl().state().pageZoom.get(), 2.0);
+        save(*m_navigator, u"zoom_200_top_"_qs + language);
+        for (auto* scroll : screen.findChildren<mushafcore::ZoomedSheetScroll*>())
+            scroll->scrollTo(scroll->maxOffset());
+        settle();
+        save(*m_navigator, u"zoom_200_foot_"_qs + language);
+        QTest::keyClick(&screen, Qt::Key_0, Qt::ControlModifier);
+        settle();
+        m_navigator.reset();
+        settle();
+    }
 }
 
 TEST_F(MushafScreenTest, TheLeftEdgeGoesToTheNextPageAndTheRightEdgeToThePreviousOne)

@@ -48,6 +48,12 @@ const std::vector<std::pair<QKeyCombination, MushafIntent>>& MushafShortcuts::bi
         {shortcutCombo(Qt::Key_Comma, Qt::ControlModifier), MushafIntent::OpenReaderSettings},
         {shortcutCombo(Qt::Key_F, Qt::ControlModifier | Qt::MetaModifier), MushafIntent::ToggleFullScreen},
         {shortcutCombo(Qt::Key_F11), MushafIntent::ToggleFullScreen},
+        // Ctrl++ is Shift and = on most layouts; the keypad's plus comes without Shift.
+        {shortcutCombo(Qt::Key_Equal, Qt::ControlModifier), MushafIntent::ZoomIn},
+        {shortcutCombo(Qt::Key_Plus, Qt::ControlModifier), MushafIntent::ZoomIn},
+        {shortcutCombo(Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier), MushafIntent::ZoomIn},
+        {shortcutCombo(Qt::Key_Minus, Qt::ControlModifier), MushafIntent::ZoomOut},
+        {shortcutCombo(Qt::Key_0, Qt::ControlModifier), MushafIntent::ZoomToFit},
     };
     return table;
 }

@@ -26,6 +26,10 @@ enum class MushafIntent {
     ToggleFullScreen,
     // Plays or pauses the recitation.
     TogglePlayback,
+    // The single page's zoom; nothing in the other views.
+    ZoomIn,
+    ZoomOut,
+    ZoomToFit,
 };
 
 // A scroll request of the tafsir side panel.

@@ -39,6 +39,12 @@ TEST(MushafShortcutsTest, KeysMeanTheirIntentOnlyWithExactlyTheirModifiers)
         {Qt::Key_Comma, cmd, false, MushafIntent::OpenReaderSettings},
         {Qt::Key_F, cmd | ctrl, false, MushafIntent::ToggleFullScreen},
         {Qt::Key_F11, none, false, MushafIntent::ToggleFullScreen},
+        {Qt::Key_Equal, cmd, false, MushafIntent::ZoomIn},
+        {Qt::Key_Plus, cmd | shift, false, MushafIntent::ZoomIn},
+        {Qt::Key_Plus, cmd, false, MushafIntent::ZoomIn},
+        {Qt::Key_Minus, cmd, false, MushafIntent::ZoomOut},
+        {Qt::Key_0, cmd, false, MushafIntent::ZoomToFit},
+        {Qt::Key_0, none, false, std::nullopt},
         // Exact modifiers: an extra one matches nothing.
         {Qt::Key_Space, shift, false, std::nullopt},
         {Qt::Key_F, cmd | shift, false, std::nullopt},

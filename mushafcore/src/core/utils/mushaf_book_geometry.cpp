@@ -105,19 +105,42 @@ QRectF MushafBookLayout::bookIn(QSizeF size, double dpr, QMarginsF chrome)
                   QPointF(right.right() + MushafBook::kStackSide * hR, left.bottom() + MushafBook::kStackBelow * hR));
 }
 
-double MushafSheetGeometry::heightIn(QSizeF size, double dpr, QMarginsF chrome)
+namespace {
+
+double sheetFitHeight(QSizeF size, QMarginsF chrome)
 {
     const double T = MushafBook::textBoxAspect();
     const double height = size.height() - chrome.top() - chrome.bottom();
-    return MushafBook::snap(std::max(0.0, std::min(height / 1.03, 0.92 * size.width() / (T + 0.024))), dpr);
+    return std::max(0.0, std::min(height / 1.03, 0.92 * size.width() / (T + 0.024)));
 }
 
-QRectF MushafSheetGeometry::rectIn(QSizeF size, double dpr, QMarginsF chrome)
+} // namespace
+
+double MushafSheetGeometry::heightIn(QSizeF size, double dpr, QMarginsF chrome, double zoom)
 {
-    const double h = heightIn(size, dpr, chrome);
+    const double fit = sheetFitHeight(size, chrome);
+    if (zoom <= 1)
+        return MushafBook::snap(fit, dpr);
+    const double widest = 0.98 * size.width() / MushafBook::sheetAspect();
+    return MushafBook::snap(std::max(fit, std::min(fit * zoom, widest)), dpr);
+}
+
+QRectF MushafSheetGeometry::rectIn(QSizeF size, double dpr, QMarginsF chrome, double zoom)
+{
+    const double h = heightIn(size, dpr, chrome, zoom);
     const double w = MushafBook::snap(MushafBook::sheetAspect() * h, dpr);
     const double height = size.height() - chrome.top() - chrome.bottom();
-    return QRectF((size.width() - w) / 2, chrome.top() + (height - h) / 2, w, h);
+    const double fitGap = (height - MushafBook::snap(sheetFitHeight(size, chrome), dpr)) / 2;
+    const double top = h <= height ? (height - h) / 2 : fitGap;
+    return QRectF((size.width() - w) / 2, chrome.top() + top, w, h);
+}
+
+double MushafSheetGeometry::contentHeight(QSizeF size, double dpr, QMarginsF chrome, double zoom)
+{
+    const QRectF sheet = rectIn(size, dpr, chrome, zoom);
+    const double height = size.height() - chrome.top() - chrome.bottom();
+    const double fitGap = (height - MushafBook::snap(sheetFitHeight(size, chrome), dpr)) / 2;
+    return std::max(size.height(), std::ceil(sheet.bottom() + fitGap + chrome.bottom()));
 }
 
 } // namespace mushafcore

@@ -76,8 +76,12 @@ struct MushafSheetGeometry {
     // `chrome`: what the host's bars cover of the top and the bottom edge when they
     // show (its top and bottom); the sheet is centred in the height between them,
     // so its head and foot stay readable under the bars.
-    static double heightIn(QSizeF size, double dpr, QMarginsF chrome = {});
-    static QRectF rectIn(QSizeF size, double dpr, QMarginsF chrome = {});
+    // `zoom` > 1 enlarges the fit (never wider than the window); a sheet taller than
+    // the room between the bars starts below the top bar as the fit does, and `rectIn`
+    // is then in the coordinates of the taller content `contentHeight` gives.
+    static double heightIn(QSizeF size, double dpr, QMarginsF chrome = {}, double zoom = 1.0);
+    static QRectF rectIn(QSizeF size, double dpr, QMarginsF chrome = {}, double zoom = 1.0);
+    static double contentHeight(QSizeF size, double dpr, QMarginsF chrome = {}, double zoom = 1.0);
 };
 
 } // namespace mushafcore

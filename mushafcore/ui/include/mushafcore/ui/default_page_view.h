@@ -15,6 +15,7 @@ namespace mushafcore {
 
 class IPageController;
 class MushafPageCurl;
+class MushafSheetLeaf;
 class PatchedPreloadPageView;
 class ViewPageController;
 
@@ -71,6 +72,28 @@ protected:
 private:
     bool m_verticalChain;
     QWidget* m_child;
+};
+
+// A single page zoomed past its fit: the sheet, taller than the window, scrolls
+// up and down under the wheel (a wheel with Ctrl is left for the zoom itself).
+class ZoomedSheetScroll : public QWidget {
+    Q_OBJECT
+public:
+    ZoomedSheetScroll(MushafSheetLeaf* sheet, double zoom, QWidget* parent = nullptr);
+    double offset() const { return m_offset; }
+    double maxOffset() const;
+    void scrollTo(double offset);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void place();
+
+    MushafSheetLeaf* m_sheet;
+    double m_zoom;
+    double m_offset = 0;
 };
 
 // In the vertical chain: one wheel notch turns exactly one page; finer scrolls

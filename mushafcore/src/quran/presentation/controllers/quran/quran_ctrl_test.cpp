@@ -766,6 +766,43 @@ TEST_F(ReaderCtrlTest, SwitchingTheModeKeepsTheShownPageAndTellsTheViews)
     EXPECT_EQ(stored("BOOK_FILLS_WINDOW"), nlohmann::ordered_json(true));
 }
 
+TEST_F(ReaderCtrlTest, ThePageZoomIsKeptInWholeStepsWithinItsRangeAndReadBackOnTheNextStart)
+{
+    using J = nlohmann::ordered_json;
+    const struct {
+        std::optional<J> stored;
+        double shown;
+    } cases[] = {
+        {std::nullopt, 1.0}, {J(2.0), 2.0}, {J(2), 2.0}, {J(1.3), 1.25}, {J(9.0), 2.5},
+        {J(0.5), 1.0},       {J("2"), 1.0}, {J(true), 1.0},
+    };
+    for (const auto& c : cases) {
+        MemoryReaderBox box;
+        ReaderBox::setCurrent(&box);
+        if (c.stored)
+            box.put(QLatin1String("PAGE_ZOOM"), *c.stored);
+        QuranCtrl& ctrl = makeCtrl();
+        ctrl.onInit();
+        EXPECT_DOUBLE_EQ(ctrl.state().pageZoom.get(), c.shown) << (c.stored ? c.stored->dump() : "absent");
+        m_ctrl.reset();
+        settle();
+    }
+    ReaderBox::setCurrent(&m_box);
+
+    QuranCtrl& ctrl = makeCtrl();
+    ctrl.onInit();
+    for (const auto& [asked, kept] : std::vector<std::pair<double, double>>{{1.6, 1.5}, {3.0, 2.5}, {-1.0, 1.0}, {2.25, 2.25}}) {
+        ctrl.setPageZoom(asked);
+        EXPECT_DOUBLE_EQ(ctrl.state().pageZoom.get(), kept) << asked;
+        EXPECT_EQ(stored("PAGE_ZOOM"), J(kept)) << asked;
+    }
+    m_ctrl.reset();
+    settle();
+    QuranCtrl& next = makeCtrl();
+    next.onInit();
+    EXPECT_DOUBLE_EQ(next.state().pageZoom.get(), 2.25) << "the next start opens at the kept zoom";
+}
+
 TEST_F(ReaderCtrlTest, AnotherLanguageStartsOnceWithAyahsAndTafsir)
 {
     {
@@ -1249,8 +1286,22 @@ TEST_F(ReaderLibraryTest, JumpsBySurahAndBookmark)
     EXPECT_TRUE(QuranLibrary::scrollsContinuously());
     ctrl.rebaseOnViewChange(QuranDisplayMode::quranWithTafsirSide, true);
     EXPECT_FALSE(QuranLibrary::scrollsContinuously());
+    // Only the single page zooms: not the chain, the ayah views nor a running auto-scroll.
+    EXPECT_FALSE(QuranLibrary::zoomPage(+1));
     ctrl.neighbours().autoScrollRunning = [] { return true; };
     EXPECT_TRUE(QuranLibrary::scrollsContinuously());
+    ctrl.rebaseOnViewChange(QuranDisplayMode::defaultMode, false);
+    EXPECT_FALSE(QuranLibrary::zoomPage(+1));
+    ctrl.neighbours().autoScrollRunning = nullptr;
+    EXPECT_DOUBLE_EQ(ctrl.state().pageZoom.get(), 1.0);
+    EXPECT_TRUE(QuranLibrary::zoomPage(+2));
+    EXPECT_TRUE(QuranLibrary::zoomPage(-1));
+    EXPECT_DOUBLE_EQ(ctrl.state().pageZoom.get(), 1.25);
+    EXPECT_TRUE(QuranLibrary::zoomPage(0));
+    EXPECT_DOUBLE_EQ(ctrl.state().pageZoom.get(), 1.0);
+    attachView(ctrl, 10, 0.5);
+    ASSERT_TRUE(ctrl.isSpread());
+    EXPECT_FALSE(QuranLibrary::zoomPage(+1)) << "the open book has no zoom";
 }
 
 TEST_F(ReaderLibraryTest, AJumpToAnAyahSelectsItAndTogglesItAgainThreeSecondsLater)

@@ -320,6 +320,17 @@ bool QuranLibrary::scrollsContinuously()
     return ctrl.lastViewMode() == QuranDisplayMode::defaultMode && ctrl.lastViewVertical() == true;
 }
 
+bool QuranLibrary::zoomPage(int steps)
+{
+    QuranCtrl& ctrl = quranCtrl();
+    // The open book and the flowing views have no zoom; the last view made tells which is shown.
+    if (scrollsContinuously() || ctrl.isSpread() || ctrl.lastViewMode() != QuranDisplayMode::defaultMode)
+        return false;
+    const double zoom = ctrl.state().pageZoom.get();
+    ctrl.setPageZoom(steps == 0 ? QuranCtrl::kMinPageZoom : zoom + steps * QuranCtrl::kPageZoomStep);
+    return true;
+}
+
 void QuranLibrary::resetForTests()
 {
     AutoScrollCtrl::release();

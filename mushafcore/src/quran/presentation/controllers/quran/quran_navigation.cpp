@@ -337,6 +337,7 @@ void QuranCtrl::loadSavedPageFlow()
     m_state->pageFlow.set(flow ? pageFlowFromIndex(*flow).value_or(PageFlow::spread) : PageFlow::spread);
     m_state->bookFillsWindow.set(readerBoxBool(StorageConstants::kBookFillsWindow).value_or(false));
     m_state->pageCurl.set(readerBoxBool(StorageConstants::kPageCurl).value_or(false));
+    setPageZoom(readerBoxDouble(StorageConstants::kPageZoom).value_or(kMinPageZoom));
 }
 
 void QuranCtrl::applyNonArabicFirstRunDisplayMode(const QString& languageCode)
@@ -367,6 +368,15 @@ void QuranCtrl::setPageCurl(bool on)
         return;
     m_state->pageCurl.set(on);
     ReaderBox::current().put(QLatin1String(StorageConstants::kPageCurl), on);
+}
+
+void QuranCtrl::setPageZoom(double zoom)
+{
+    const double stepped = std::round(std::clamp(zoom, kMinPageZoom, kMaxPageZoom) / kPageZoomStep) * kPageZoomStep;
+    if (stepped == m_state->pageZoom.get())
+        return;
+    m_state->pageZoom.set(stepped);
+    ReaderBox::current().put(QLatin1String(StorageConstants::kPageZoom), stepped);
 }
 
 void QuranCtrl::setBookFillsWindow(bool on)

@@ -1,5 +1,6 @@
 #include "mushafcore/ui/default_page_view.h"
 
+#include "core/utils/mushaf_book_geometry.h"
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/ui/page_view_build.h"
 #include "mushafcore/ui/patched_preload_page_view.h"
@@ -103,12 +104,17 @@ DefaultPageView::DefaultPageView(const ReaderViewArgs& args, bool verticalChain,
     options.scrollDirection = verticalChain ? Qt::Vertical : Qt::Horizontal;
     options.onPageChanged = args.onPageChanged;
     const ReaderViewArgs itemArgs = args;
-    auto build = [itemArgs, verticalChain](int index) -> QWidget* {
+    // The chain has no zoom: its pages already scroll.
+    const double zoom = !verticalChain && ctrl ? ctrl->state().pageZoom.get() : 1.0;
+    auto build = [itemArgs, verticalChain, zoom](int index) -> QWidget* {
         auto* page = new PageViewBuild(itemArgs, index, true);
         // Pages of the chain scroll under the bars; a single page keeps clear of them.
         const QMarginsF chrome = verticalChain ? QMarginsF() : itemArgs.chrome;
         auto* sheet = new MushafSheetLeaf(index, itemArgs.isDark, itemArgs.languageCode, page, nullptr, chrome);
-        auto* item = new ChainedPage(verticalChain, sheet);
+        QWidget* held = sheet;
+        if (zoom > 1)
+            held = new ZoomedSheetScroll(sheet, zoom);
+        auto* item = new ChainedPage(verticalChain, held);
         item->setObjectName(QStringLiteral("quran_page_%1").arg(index));
         return item;
     };
@@ -117,7 +123,8 @@ DefaultPageView::DefaultPageView(const ReaderViewArgs& args, bool verticalChain,
     if (verticalChain)
         new NotchTurnsPage(ctrl, m_pageView);
     else
-        wrapInCurl(ctrl && ctrl->state().pageCurl.get(), 1, build,
+        // A zoomed page turns by sliding: the curl lifts a whole fitted sheet.
+        wrapInCurl(ctrl && ctrl->state().pageCurl.get() && zoom <= 1, 1, build,
                    [this, chrome = args.chrome](QSizeF size) {
                        return MushafSheetLeaf::rectIn(size, devicePixelRatioF(), chrome);
                    });
@@ -151,6 +158,55 @@ bool ChainedPage::handOn(Qt::Orientation axis, double overscroll, std::optional<
     const double before = view->pixels();
     view->jumpTo(std::clamp(before + overscroll, view->minScrollExtent(), view->maxScrollExtent()));
     return view->pixels() != before;
+}
+
+ZoomedSheetScroll::ZoomedSheetScroll(MushafSheetLeaf* sheet, double zoom, QWidget* parent)
+    : QWidget(parent), m_sheet(sheet), m_zoom(zoom)
+{
+    sheet->setParent(this);
+}
+
+double ZoomedSheetScroll::maxOffset() const
+{
+    return std::max(0.0, double(m_sheet->height() - height()));
+}
+
+void ZoomedSheetScroll::scrollTo(double offset)
+{
+    const double clamped = std::clamp(std::round(offset), 0.0, maxOffset());
+    if (clamped == m_offset)
+        return;
+    m_offset = clamped;
+    m_sheet->move(0, -int(m_offset));
+}
+
+void ZoomedSheetScroll::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void ZoomedSheetScroll::place()
+{
+    const QSizeF viewport(size());
+    // The chrome is the sheet's own; the content's height follows from it.
+    m_sheet->setZoom(m_zoom, viewport);
+    const int tall = int(MushafSheetGeometry::contentHeight(viewport, devicePixelRatioF(), m_sheet->chrome(), m_zoom));
+    m_sheet->setGeometry(0, 0, width(), tall);
+    m_offset = std::clamp(m_offset, 0.0, maxOffset());
+    m_sheet->move(0, -int(m_offset));
+}
+
+void ZoomedSheetScroll::wheelEvent(QWheelEvent* event)
+{
+    if (event->modifiers() & Qt::ControlModifier) {
+        event->ignore();
+        return;
+    }
+    // Every plain wheel step scrolls the zoomed page, also at its ends: a page
+    // turns by key or drag, never by a scroll that ran one notch too far.
+    event->accept();
+    scrollTo(m_offset + PatchedPreloadPageView::wheelScrollDelta(*event).y());
 }
 
 NotchTurnsPage::NotchTurnsPage(QuranCtrl* ctrl, QWidget* view) : QObject(view), m_ctrl(ctrl)

@@ -31,6 +31,15 @@ QRectF MushafSheetLeaf::rectIn(QSizeF size, double dpr, QMarginsF chrome)
     return MushafSheetGeometry::rectIn(size, dpr, chrome);
 }
 
+void MushafSheetLeaf::setZoom(double zoom, QSizeF viewport)
+{
+    if (zoom == m_zoom && viewport == m_viewport)
+        return;
+    m_zoom = zoom;
+    m_viewport = viewport;
+    relayout();
+}
+
 void MushafSheetLeaf::resizeEvent(QResizeEvent*)
 {
     relayout();
@@ -39,12 +48,12 @@ void MushafSheetLeaf::resizeEvent(QResizeEvent*)
 void MushafSheetLeaf::relayout()
 {
     const double dpr = devicePixelRatioF();
-    const double hs = heightIn(size(), dpr, m_chrome);
+    const double hs = MushafSheetGeometry::heightIn(viewport(), dpr, m_chrome, m_zoom);
     m_face->setVisible(hs > 0);
     if (hs <= 0)
         return;
     const double inset = MushafBook::snap(MushafBook::kMargin * hs, dpr);
-    m_face->setGeometry(rectIn(size(), dpr, m_chrome).toAlignedRect());
+    m_face->setGeometry(MushafSheetGeometry::rectIn(viewport(), dpr, m_chrome, m_zoom).toAlignedRect());
     m_face->place(hs, dpr, QMarginsF(inset, inset, inset, inset));
     update();
 }
@@ -59,11 +68,14 @@ struct SheetPicture {
     double dpr = 0;
     bool isDark = false;
     QMarginsF chrome;
+    QSizeF viewport;
+    double zoom = 1.0;
     QPixmap picture;
 
-    bool matches(QSize s, double d, bool dark, QMarginsF c) const
+    bool matches(QSize s, double d, bool dark, QMarginsF c, QSizeF v, double z) const
     {
-        return !picture.isNull() && size == s && qFuzzyCompare(dpr, d) && isDark == dark && chrome == c;
+        return !picture.isNull() && size == s && qFuzzyCompare(dpr, d) && isDark == dark && chrome == c &&
+               viewport == v && zoom == z;
     }
 };
 
@@ -73,10 +85,10 @@ SheetPicture& sharedSheetPicture()
     return shared;
 }
 
-void paintSheet(QPainter& painter, QSizeF size, double dpr, bool isDark, QMarginsF chrome)
+void paintSheet(QPainter& painter, QSizeF viewport, double dpr, bool isDark, QMarginsF chrome, double zoom)
 {
-    const double hs = MushafSheetLeaf::heightIn(size, dpr, chrome);
-    const QRectF sheet = MushafSheetLeaf::rectIn(size, dpr, chrome);
+    const double hs = MushafSheetGeometry::heightIn(viewport, dpr, chrome, zoom);
+    const QRectF sheet = MushafSheetGeometry::rectIn(viewport, dpr, chrome, zoom);
     const double radius = MushafBook::snap(MushafBook::kCorner * hs, dpr);
     painter.setRenderHint(QPainter::Antialiasing);
     // One soft shadow a little below the sheet: a few widening rings of falling alpha.
@@ -101,17 +113,17 @@ void paintSheet(QPainter& painter, QSizeF size, double dpr, bool isDark, QMargin
 void MushafSheetLeaf::paintEvent(QPaintEvent*)
 {
     const double dpr = devicePixelRatioF();
-    if (heightIn(size(), dpr, m_chrome) <= 0)
+    if (MushafSheetGeometry::heightIn(viewport(), dpr, m_chrome, m_zoom) <= 0)
         return;
     SheetPicture& sheet = sharedSheetPicture();
-    if (!sheet.matches(size(), dpr, m_isDark, m_chrome)) {
+    if (!sheet.matches(size(), dpr, m_isDark, m_chrome, viewport(), m_zoom)) {
         QPixmap picture((QSizeF(size()) * dpr).toSize());
         picture.setDevicePixelRatio(dpr);
         picture.fill(Qt::transparent);
         QPainter painter(&picture);
-        paintSheet(painter, size(), dpr, m_isDark, m_chrome);
+        paintSheet(painter, viewport(), dpr, m_isDark, m_chrome, m_zoom);
         painter.end();
-        sheet = SheetPicture{size(), dpr, m_isDark, m_chrome, std::move(picture)};
+        sheet = SheetPicture{size(), dpr, m_isDark, m_chrome, viewport(), m_zoom, std::move(picture)};
     }
     QPainter painter(this);
     painter.drawPixmap(0, 0, sheet.picture);

@@ -24,6 +24,12 @@ public:
     // The page's face (its head, text and foot), placed on the sheet.
     QWidget* face() const;
 
+    // Above 1 the sheet is drawn larger than its fit to `viewport`, in a leaf as
+    // tall as MushafSheetGeometry::contentHeight gives, which its holder scrolls.
+    void setZoom(double zoom, QSizeF viewport);
+    double zoom() const { return m_zoom; }
+    QMarginsF chrome() const { return m_chrome; }
+
     static double heightIn(QSizeF size, double dpr, QMarginsF chrome = {});
     // The sheet centred in `size` between the chrome; the turning page's rectangle.
     static QRectF rectIn(QSizeF size, double dpr, QMarginsF chrome = {});
@@ -34,6 +40,7 @@ protected:
 
 private:
     void relayout();
+    QSizeF viewport() const { return m_zoom > 1 ? m_viewport : QSizeF(size()); }
 
     int m_pageIndex;
     bool m_isDark;
@@ -41,6 +48,8 @@ private:
     QWidget* m_page;
     LeafFace* m_face;
     QMarginsF m_chrome;
+    double m_zoom = 1.0;
+    QSizeF m_viewport;
 };
 
 } // namespace mushafcore

@@ -1,5 +1,6 @@
 #include "mushafcore/ui/default_page_view.h"
 #include "quran/presentation/widgets/display_modes/dual_page_view.h"
+#include "quran/presentation/widgets/display_modes/mushaf_sheet.h"
 #include "quran/presentation/widgets/display_modes/mushaf_spread_scroll_physics.h"
 #include "quran/presentation/widgets/display_modes/single_scrollable_page.h"
 #include "quran/render/band_painting.h"
@@ -293,6 +294,74 @@ TEST_F(PageViewsTest, APageOfTheChainHandsItsOverScrollOnToTheColumn)
     auto* unchained = qobject_cast<ChainedPage*>(sideways.pageView()->builtItem(10));
     ASSERT_TRUE(unchained);
     EXPECT_FALSE(unchained->handOn(Qt::Vertical, 50));
+}
+
+TEST_F(PageViewsTest, AZoomedSinglePageGrowsItsSheetScrollsUnderTheWheelAndTurnsWithoutTheCurl)
+{
+    // The window the reader opens in, with bars above and below.
+    m_args.chrome = QMarginsF(0, 56, 0, 64);
+    m_ctrl->setPageCurl(true);
+    ReaderMotion::setAnimationsDisabled(false);
+    const auto faceOf = [](DefaultPageView& view) -> QWidget* {
+        QWidget* item = view.pageView()->builtItem(10);
+        auto* sheet = item ? item->findChild<MushafSheetLeaf*>() : nullptr;
+        return sheet ? sheet->face() : nullptr;
+    };
+    struct Shown {
+        QRect face;
+        QSize text;
+        bool curl;
+        ZoomedSheetScroll* scroll;
+    };
+    const auto showAt = [&](double zoom) {
+        m_ctrl->setPageZoom(zoom);
+        DefaultPageView& view = show<DefaultPageView>(11, QSize(1280, 800), false);
+        QWidget* face = faceOf(view);
+        EXPECT_TRUE(face);
+        auto* text = face ? face->findChild<PageViewBuild*>() : nullptr;
+        EXPECT_TRUE(text);
+        return Shown{face ? QRect(face->mapTo(&view, QPoint()), face->size()) : QRect(), text ? text->size() : QSize(),
+                     view.pageView()->physics() == PagePhysics::neverScrollable,
+                     view.pageView()->builtItem(10)->findChild<ZoomedSheetScroll*>()};
+    };
+    const Shown fit = showAt(1.0);
+    EXPECT_TRUE(fit.curl);
+    EXPECT_FALSE(fit.scroll);
+    EXPECT_GE(fit.face.top(), 56) << "the fitted sheet keeps clear of the bars";
+    EXPECT_LE(fit.face.bottom(), 800 - 64);
+
+    const Shown zoomed = showAt(2.0);
+    EXPECT_FALSE(zoomed.curl) << "the curl is off while zoomed";
+    ASSERT_TRUE(zoomed.scroll);
+    EXPECT_NEAR(zoomed.face.height(), 2 * fit.face.height(), 2);
+    EXPECT_NEAR(zoomed.text.height(), 2 * fit.text.height(), 4) << "the page's text grows with the sheet";
+    EXPECT_NEAR(double(zoomed.face.width()) / zoomed.face.height(), double(fit.face.width()) / fit.face.height(), 0.01);
+    EXPECT_EQ(zoomed.face.top(), fit.face.top()) << "a zoomed page opens at its head";
+    EXPECT_GT(zoomed.scroll->maxOffset(), 0);
+    // Plain wheel steps scroll the page down to its foot and stop there; none turns it.
+    const std::vector<int> reportsBefore = m_reports;
+    for (int i = 0; i < 40; ++i)
+        wheel(zoomed.scroll, QPoint(), QPoint(0, -120));
+    EXPECT_DOUBLE_EQ(zoomed.scroll->offset(), zoomed.scroll->maxOffset());
+    auto* sheet = zoomed.scroll->findChild<MushafSheetLeaf*>();
+    ASSERT_TRUE(sheet);
+    EXPECT_LE(sheet->face()->mapTo(zoomed.scroll, QPoint(0, sheet->face()->height())).y(), 800 - 64)
+        << "at its end the page's foot shows above the lower bar";
+    wheel(zoomed.scroll, QPoint(), QPoint(0, 240));
+    EXPECT_DOUBLE_EQ(zoomed.scroll->offset(), zoomed.scroll->maxOffset() - 200) << "two notches back up";
+    EXPECT_EQ(m_reports, reportsBefore) << "no wheel step turned the page";
+    // Ctrl and the wheel are the screen's: the page leaves them alone.
+    const double before = zoomed.scroll->offset();
+    QWheelEvent withCtrl(QPointF(100, 100), zoomed.scroll->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -120),
+                         Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    withCtrl.setAccepted(true);
+    QApplication::sendEvent(zoomed.scroll, &withCtrl);
+    EXPECT_DOUBLE_EQ(zoomed.scroll->offset(), before);
+
+    const Shown back = showAt(1.0);
+    EXPECT_EQ(back.face, fit.face);
+    EXPECT_TRUE(back.curl);
+    ReaderMotion::setAnimationsDisabled(true);
 }
 
 TEST_F(PageViewsTest, TheWidgetsControllersReplaceADetachedOneOnItsPage)
