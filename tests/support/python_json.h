@@ -3,7 +3,8 @@
 // expression is a Python literal (True, None, 1.0 ...) evaluated by python3 and
 // printed with json.dumps(value, separators=(',', ':'), ensure_ascii=False), the
 // compact form the sync documents are compared in. `t(x)` inside an expression
-// is that same compact text, for JSON held as a string value.
+// is that same compact text, for JSON held as a string value; `ms(zone, y, m, d,
+// h, mi)` the milliseconds since the epoch of a wall-clock time in an IANA zone.
 
 #include <QByteArray>
 #include <QProcess>
@@ -25,6 +26,10 @@ inline QStringList pythonCompactJson(const QStringList& expressions)
         throw std::runtime_error("python3 is needed for the reference JSON texts");
     static const QString script = QStringLiteral(
         "import sys, json\n"
+        "from datetime import datetime\n"
+        "from zoneinfo import ZoneInfo\n"
+        "def ms(zone, *parts):\n"
+        "    return int(datetime(*parts, tzinfo=ZoneInfo(zone)).timestamp() * 1000)\n"
         "def t(x):\n"
         "    return json.dumps(x, separators=(',', ':'), ensure_ascii=False)\n"
         "for line in sys.stdin.read().split('\\x1e'):\n"
