@@ -4,6 +4,7 @@
 #include "app/background_mode.h"
 #include "app/content_startup.h"
 #include "content/live/account_sync.h"
+#include "content/live/profile_sync.h"
 #include "content/live/zorva_accounts.h"
 #include "app/home/calendar_card.h"
 #include "app/home/home_shell.h"
@@ -307,6 +308,11 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
         AccountSync::Services{clock, SettingsStore::instance(), AppSettings::instance(), AppExitTasks::instance()},
         lifecycle);
     accountSync->start();
+    // Whole tool-data sections follow each signed-in profile's account by their change times.
+    auto* profileSync = new ProfileSync(
+        ProfileManager::instance(), [accounts](const QString& id) -> ZorvaAccountSession& { return accounts->of(id); },
+        clock, AppExitTasks::instance(), lifecycle);
+    profileSync->start();
 
     // One khatmah store for the whole root: the reminders, the Quran screen's list and the
     // khatmah screens share it, and it goes with the root.

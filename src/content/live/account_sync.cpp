@@ -414,13 +414,15 @@ QCoro::Task<Json> AccountSync::call(ZorvaAccountSession* session, QString uid, J
     const LiveGateway gateway = session->gateway();
     try {
         const QString idToken = co_await token(false);
-        co_return co_await gateway.call(kFunction, request, idToken, kAnswerCap);
+        QCoro::Task<Json> pending = gateway.call(kFunction, request, idToken, kAnswerCap);
+        co_return co_await std::move(pending);
     } catch (const LiveRefused& refused) {
         if (!refused.unauthenticated())
             throw;
     }
     const QString renewed = co_await token(true);
-    co_return co_await gateway.call(kFunction, request, renewed, kAnswerCap);
+    QCoro::Task<Json> pending = gateway.call(kFunction, request, renewed, kAnswerCap);
+        co_return co_await std::move(pending);
 }
 
 QCoro::Task<> AccountSync::apply(QString profileId, QHash<QString, Json> incoming, AccountContext context)
