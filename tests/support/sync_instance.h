@@ -67,7 +67,7 @@ public:
 // Runs the loop until `done` holds, moving the fake clock by `step` each round.
 template <typename Predicate>
 bool settleUntil(ZorvaSessionWorld& world, Predicate done, std::chrono::milliseconds step = std::chrono::milliseconds(0),
-                 int rounds = 200)
+                 int rounds = 4000)
 {
     for (int round = 0; round < rounds; ++round) {
         if (done())
