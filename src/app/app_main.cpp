@@ -3,6 +3,8 @@
 
 #include "app/background_mode.h"
 #include "app/content_startup.h"
+#include "content/live/account_sync.h"
+#include "content/live/profile_sync.h"
 #include "content/live/zorva_accounts.h"
 #include "app/home/calendar_card.h"
 #include "app/home/home_shell.h"
@@ -302,6 +304,17 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
     new HandedDown<ZorvaAccounts*>(accounts, lifecycle);
     QPointer<QObject> handedToWindow = new HandedDown<ZorvaAccounts*>(accounts, &window);
     QObject::connect(accounts, &QObject::destroyed, [handedToWindow] { delete handedToWindow.data(); });
+    // The account's merged per-field data follows the active profile; it goes with the root.
+    auto* accountSync = new AccountSync(
+        ProfileManager::instance(), [accounts](const QString& id) -> ZorvaAccountSession& { return accounts->of(id); },
+        AccountSync::Services{clock, SettingsStore::instance(), AppSettings::instance(), AppExitTasks::instance()},
+        lifecycle);
+    accountSync->start();
+    // Whole tool-data sections follow each signed-in profile's account by their change times.
+    auto* profileSync = new ProfileSync(
+        ProfileManager::instance(), [accounts](const QString& id) -> ZorvaAccountSession& { return accounts->of(id); },
+        clock, AppExitTasks::instance(), lifecycle);
+    profileSync->start();
 
     // One khatmah store for the whole root: the reminders, the Quran screen's list and the
     // khatmah screens share it, and it goes with the root.

@@ -412,7 +412,9 @@ QCoro::Task<> ZorvaAccountSession::readFile()
 QCoro::Task<QString> ZorvaAccountSession::idToken()
 {
     if (m_idToken && m_expiry && services().clock->now() < m_expiry->addSecs(-kRenewBefore.count()))
-        co_return *m_idToken;
+        // A copy: QCoro's promise moves from a non-const lvalue it is handed, which
+        // would leave the held token empty for the next caller.
+        co_return QString(*m_idToken);
     const std::shared_ptr<SharedAttempt<QString>> renewal = m_flights->renewal;
     std::function<QCoro::Task<QString>()> start = [this] { return renew(); };
     QCoro::Task<QString> shared = renewal->run(std::move(start));
@@ -449,7 +451,7 @@ QCoro::Task<QString> ZorvaAccountSession::renew()
     // speaks of a refresh token that is no longer this session's.
     if (!m_saved || m_saved->refreshToken != sentToken) {
         if (m_saved && m_idToken)
-            co_return *m_idToken;
+            co_return QString(*m_idToken);
         throw ZorvaSignedOut();
     }
     if (failure) {

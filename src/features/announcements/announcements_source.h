@@ -1,8 +1,7 @@
 #pragma once
 // What the announcements button and window read: the makers' short messages,
-// the unread count and the outcome of the last fetch. The live gateway's
-// service provides them once it exists; until then the application's source
-// holds nothing and every fetch finds nothing.
+// the unread count and the outcome of the last fetch. The application's source
+// is the live store (content/live/announcements.h); screens' tests use the empty one.
 
 #include "utils/observable.h"
 

@@ -3,9 +3,12 @@
 #include "base/async.h"
 #include "base_ui/clear_layout.h"
 #include "base_ui/zorva_dialog.h"
+#include "content/live/announcements.h"
 #include "features/announcements/announcements_source.h"
 #include "features/content_status/content_ui.h"
 #include "l10n/app_localizations.h"
+#include "services/settings_store.h"
+#include "utils/clock.h"
 #include "theme/zorva_edu_theme.h"
 #include "utils/arabic_digits.h"
 #include "widgets/alert_shake.h"
@@ -31,8 +34,9 @@ namespace zorva {
 
 AnnouncementsSource& AnnouncementsSource::app()
 {
-    static EmptyAnnouncements empty;
-    return empty;
+    static Announcements live(LiveGateway(LiveGateway::defaultAddress(), std::chrono::seconds(15)), Clock::system(),
+                              SettingsStore::instance());
+    return live;
 }
 
 QCoro::Task<> EmptyAnnouncements::load()

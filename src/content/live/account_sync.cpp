@@ -1,0 +1,466 @@
+#include "content/live/account_sync.h"
+
+#include "base/async.h"
+#include "content/live/live_gateway.h"
+#include "content/live/zorva_account.h"
+#include "profiles/profile_manager.h"
+#include "services/app_exit_tasks.h"
+#include "services/safe_json_file.h"
+#include "services/settings_store.h"
+#include "utils/completion.h"
+
+#include <QDebug>
+#include <QDir>
+
+namespace zorva {
+
+namespace {
+
+using AccountFields::sameAccountValue;
+
+const QString kAccountSyncPrefix = QStringLiteral("account sync: ");
+
+void accountSyncLog(const QString& text) { qDebug().noquote() << kAccountSyncPrefix + text; }
+
+std::optional<Json> accountValueAt(const Json& map, const std::string& key)
+{
+    if (!map.is_object())
+        return std::nullopt;
+    const auto it = map.find(key);
+    if (it == map.end())
+        return std::nullopt;
+    return *it;
+}
+
+// The book catalogue as the library keeps it in the settings: books with their parts.
+QHash<QString, QString> accountLibraryPartsOf(const std::optional<QString>& text)
+{
+    QHash<QString, QString> parts;
+    if (!text || text->isEmpty())
+        return parts;
+    const auto catalogue = tryParseJson(text->toUtf8());
+    if (!catalogue)
+        return parts;
+    const Json books = catalogue->is_object() ? catalogue->value("books", Json::array()) : *catalogue;
+    if (!books.is_array())
+        return parts;
+    for (const Json& book : books) {
+        const auto id = jsonString(book, "id");
+        if (!id || !book.contains("parts") || !book.at("parts").is_array())
+            continue;
+        for (const Json& part : book.at("parts")) {
+            if (const auto key = jsonString(part, "key"))
+                parts.insert(*key, *id);
+        }
+    }
+    return parts;
+}
+
+} // namespace
+
+AccountSyncState AccountSyncState::fromJson(const Json& value)
+{
+    AccountSyncState state;
+    if (!value.is_object())
+        return state;
+    if (const auto base = accountValueAt(value, "base"); base && base->is_object())
+        state.base = *base;
+    if (const auto dirty = accountValueAt(value, "dirty"); dirty && dirty->is_array()) {
+        for (const Json& name : *dirty) {
+            if (name.is_string())
+                state.dirty << fromStd(name.get<std::string>());
+        }
+    }
+    if (const auto known = accountValueAt(value, "known"))
+        state.known = jsonIntegral<qint64>(*known);
+    return state;
+}
+
+Json AccountSyncState::toJson() const
+{
+    Json dirtyNames = Json::array();
+    for (const QString& name : dirty)
+        dirtyNames.push_back(toStd(name));
+    Json document = Json::object();
+    document["base"] = base;
+    document["dirty"] = dirtyNames;
+    document["known"] = known ? Json(*known) : Json(nullptr);
+    return document;
+}
+
+AccountSync::AccountSync(ProfileManager& profiles, SessionOf sessionOf, Services services, QObject* parent)
+    : QObject(parent), m_profiles(profiles), m_sessionOf(std::move(sessionOf)), m_services(std::move(services)),
+      m_machine(m_services.settings, m_services.app), m_last(Completion::done())
+{
+}
+
+AccountSync::~AccountSync() { dispose(); }
+
+void AccountSync::start()
+{
+    if (m_started || m_disposed)
+        return;
+    m_started = true;
+    m_services.exitTasks.setOnQuit(this, [this] { return flush(); });
+    m_connections << connect(&m_profiles, &ProfileManager::changed, this, [this] { onProfiles(); });
+    m_connections << connect(&m_profiles, &ProfileManager::sectionWrites, this,
+                             [this](const SectionWriteEvent& event) { onWrite(event); });
+    m_connections << connect(&m_services.settings, &SettingsStore::machineWrites, this,
+                             [this](const QString& key) { onSetting(key); });
+    m_period.startPeriodic(m_services.clock, kPeriod, [this] { queue([this] { return exchange(); }); });
+    onProfiles();
+}
+
+void AccountSync::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    m_debounce.stop();
+    m_period.stop();
+    for (const auto& connection : m_connections)
+        disconnect(connection);
+    m_connections.clear();
+    disconnect(m_sessionConnection);
+    if (m_started)
+        m_services.exitTasks.clearOnQuit(this);
+}
+
+QString AccountSync::stateFile(const QString& profileId, const QString& uid) const
+{
+    const QString name = QString::fromLatin1(uid.toUtf8().toBase64(QByteArray::Base64UrlEncoding));
+    return QDir(m_profiles.assetDirFor(profileId)).filePath(u"account_sync/"_qs + name + u".json"_qs);
+}
+
+void AccountSync::onProfiles()
+{
+    if (m_disposed || !m_profiles.isLoaded())
+        return;
+    const auto active = m_profiles.activeProfile();
+    const std::optional<QString> id = active ? std::optional<QString>(active->id) : std::nullopt;
+    if (id == m_profileId)
+        return;
+    disconnect(m_sessionConnection);
+    m_profileId = id;
+    m_session = id ? &m_sessionOf(*id) : nullptr;
+    m_uid.reset();
+    m_state.reset();
+    if (m_session) {
+        m_sessionConnection = connect(m_session.data(), &ZorvaAccountSession::changed, this, [this] { onAccount(); });
+        fireAndForget(m_session->load(), kAccountSyncPrefix + u"session"_qs);
+    }
+    onAccount();
+}
+
+void AccountSync::onAccount()
+{
+    if (m_disposed || !m_profileId || !m_session || !m_session->loaded())
+        return;
+    const auto account = m_session->account();
+    const std::optional<QString> uid = account ? std::optional<QString>(account->uid) : std::nullopt;
+    if (uid == m_uid)
+        return;
+    m_uid = uid;
+    m_state.reset();
+    m_pending.clear();
+    m_debounce.stop();
+    if (!uid)
+        return;
+    const QString profileId = *m_profileId;
+    const QString followed = *uid;
+    queue([this, profileId, followed] { return loadState(profileId, followed); });
+}
+
+QCoro::Task<> AccountSync::loadState(QString profileId, QString uid)
+{
+    if (!current(profileId, uid))
+        co_return;
+    AccountSyncState state;
+    try {
+        SafeJsonFile file(stateFile(profileId, uid));
+        if (const auto content = co_await file.read())
+            state = AccountSyncState::fromJson(*content);
+    } catch (const std::exception& error) {
+        accountSyncLog(u"state unreadable, starting afresh: "_qs + QString::fromUtf8(error.what()));
+    }
+    if (!current(profileId, uid))
+        co_return;
+    for (const QString& section : std::as_const(m_pending)) {
+        if (!state.dirty.contains(section))
+            state.dirty << section;
+    }
+    m_pending.clear();
+    m_state = std::move(state);
+    co_await exchange();
+}
+
+void AccountSync::onWrite(const SectionWriteEvent& event)
+{
+    if (event.fromAccount || event.profileId != m_profileId || !accountSection(event.section))
+        return;
+    markDirty(event.section);
+}
+
+void AccountSync::onSetting(const QString& key)
+{
+    if (m_applyingSettings || !AccountMachineSettings::settingKeys().contains(key))
+        return;
+    markDirty(AccountMachineSettings::kSection);
+}
+
+void AccountSync::markDirty(const QString& section)
+{
+    m_writeCounts[section] += 1;
+    if (!m_profileId || !m_uid || m_disposed)
+        return;
+    if (!m_state) {
+        if (!m_pending.contains(section))
+            m_pending << section;
+        return;
+    }
+    if (!m_state->dirty.contains(section)) {
+        m_state->dirty << section;
+        fireAndForget(saveState(*m_profileId, *m_uid, *m_state), kAccountSyncPrefix + u"state"_qs);
+    }
+    m_debounce.start(m_services.clock, kDebounce, [this] { queue([this] { return exchange(); }); });
+}
+
+std::shared_ptr<Completion> AccountSync::queue(std::function<QCoro::Task<>()> work)
+{
+    auto done = std::make_shared<Completion>();
+    m_last = done;
+    std::function<QCoro::Task<>()> guarded = [this, work = std::move(work)]() -> QCoro::Task<> {
+        if (m_disposed)
+            co_return;
+        co_await work();
+    };
+    auto run = [](AccountSync* self, std::function<QCoro::Task<>()> action,
+                  std::shared_ptr<Completion> completion) -> QCoro::Task<> {
+        try {
+            co_await self->m_chain.run<void>(std::move(action));
+        } catch (const ZorvaSignedOut&) {
+        } catch (const std::exception& error) {
+            accountSyncLog(QString::fromUtf8(error.what()));
+        }
+        completion->complete();
+    };
+    fireAndForget(run(this, std::move(guarded), done), kAccountSyncPrefix + u"queue"_qs);
+    return done;
+}
+
+QCoro::Task<> AccountSync::flush()
+{
+    m_debounce.stop();
+    if (!m_state || m_state->dirty.isEmpty()) {
+        co_await waitFor(m_last);
+        co_return;
+    }
+    co_await waitFor(queue([this] { return exchange(); }));
+}
+
+bool AccountSync::current(const QString& profileId, const QString& uid) const
+{
+    return !m_disposed && m_profileId == profileId && m_uid == uid;
+}
+
+QCoro::Task<QHash<QString, QString>> AccountSync::cachedLibraryParts()
+{
+    if (m_services.libraryParts)
+        co_return co_await m_services.libraryParts();
+    co_await m_services.settings.ensureLoaded();
+    co_return accountLibraryPartsOf(m_services.settings.readString(u"zorvaLibrary.catalog"_qs));
+}
+
+QCoro::Task<> AccountSync::exchange()
+{
+    if (!m_profileId || !m_uid || !m_session || !m_state)
+        co_return;
+    const QString profileId = *m_profileId;
+    const QString uid = *m_uid;
+    ZorvaAccountSession* session = m_session.data();
+
+    AccountContext context;
+    context.libraryParts = co_await cachedLibraryParts();
+    const auto sections = co_await m_profiles.sections(profileId);
+    if (!current(profileId, uid))
+        co_return;
+    const QHash<QString, int> counts = m_writeCounts;
+    const QStringList dirty = m_state->dirty;
+    const Json base = m_state->base;
+
+    Json local = Json::object();
+    QHash<std::string, QString> owners;
+    for (const auto& bridge : accountSections()) {
+        const auto found = sections.find(bridge->section());
+        const Json value = found != sections.end() && found->second.value.is_object() ? found->second.value
+                                                                                       : Json::object();
+        const Json encoded = bridge->encode(value, base, context);
+        for (const auto& [key, item] : encoded.items())
+            local[key] = item;
+        for (const QString& key : bridge->keys())
+            owners.insert(toStd(key), bridge->section());
+    }
+    const Json machine = m_machine.encode();
+    for (const auto& [key, item] : machine.items())
+        local[key] = item;
+    for (const QString& key : AccountMachineSettings::keys())
+        owners.insert(toStd(key), AccountMachineSettings::kSection);
+
+    Json patch = Json::object();
+    Json seed = Json::object();
+    for (const auto& [key, value] : local.items()) {
+        if (value.is_null())
+            continue;
+        const auto baseValue = accountValueAt(base, key);
+        const bool same = sameAccountValue(value, baseValue.value_or(Json(nullptr)));
+        if (dirty.contains(owners.value(key)) && !same)
+            patch[key] = value;
+        else if (!baseValue)
+            seed[key] = value;
+    }
+    Json request = Json::object();
+    if (!patch.empty())
+        request["patch"] = patch;
+    if (!seed.empty())
+        request["seed"] = seed;
+    if (request.empty() && m_state->known)
+        request["known"] = *m_state->known;
+
+    Json answer = co_await call(session, uid, request);
+    if (!current(profileId, uid))
+        co_return;
+    std::optional<Json> newBase;
+    if (answer.value("unchanged", false) != true) {
+        const auto preferences = accountValueAt(answer, "preferences");
+        if (!preferences || !preferences->is_object())
+            throw LiveUnavailable(u"eduAccountPreferences: no preferences"_qs);
+        QHash<QString, Json> incoming;
+        Json followUp = Json::object();
+        for (const auto& [key, remote] : preferences->items()) {
+            if (!owners.contains(key) || patch.contains(key))
+                continue;
+            const auto baseValue = accountValueAt(base, key);
+            if (baseValue && sameAccountValue(*baseValue, remote))
+                continue;
+            const auto localValue = accountValueAt(local, key);
+            if (localValue && sameAccountValue(*localValue, remote))
+                continue;
+            const QString owner = owners.value(key);
+            Json value = remote;
+            if (!baseValue && localValue && !localValue->is_null() && owner != AccountMachineSettings::kSection) {
+                if (const auto united = accountSection(owner)->unite(fromStd(key), *localValue, remote)) {
+                    followUp[key] = *united;
+                    value = *united;
+                }
+            }
+            Json& group = incoming[owner];
+            if (!group.is_object())
+                group = Json::object();
+            group[key] = value;
+        }
+        co_await apply(profileId, incoming, context);
+        if (!current(profileId, uid))
+            co_return;
+        if (!followUp.empty()) {
+            Json followRequest = Json::object();
+            followRequest["patch"] = followUp;
+            answer = co_await call(session, uid, std::move(followRequest));
+            if (!current(profileId, uid))
+                co_return;
+        }
+        if (const auto final = accountValueAt(answer, "preferences"); final && final->is_object()) {
+            Json owned = Json::object();
+            for (const auto& [key, value] : final->items()) {
+                if (owners.contains(key))
+                    owned[key] = value;
+            }
+            newBase = owned;
+        }
+    }
+    if (newBase)
+        m_state->base = *newBase;
+    if (const auto stamp = accountValueAt(answer, "updatedAt")) {
+        if (const auto known = jsonIntegral<qint64>(*stamp))
+            m_state->known = *known;
+    }
+    QStringList stillDirty;
+    for (const QString& section : std::as_const(m_state->dirty)) {
+        if (!(dirty.contains(section) && m_writeCounts.value(section) == counts.value(section)))
+            stillDirty << section;
+    }
+    m_state->dirty = stillDirty;
+    co_await saveState(profileId, uid, *m_state);
+    emit exchanged();
+}
+
+QCoro::Task<Json> AccountSync::call(ZorvaAccountSession* session, QString uid, Json request)
+{
+    const auto token = [&](bool renew) -> QCoro::Task<QString> {
+        const auto signedInAs = [&] {
+            const auto account = session->account();
+            return account && account->uid == uid;
+        };
+        if (!signedInAs())
+            throw ZorvaSignedOut();
+        QString idToken;
+        if (renew)
+            idToken = co_await session->renewIdToken();
+        else
+            idToken = co_await session->idToken();
+        if (!signedInAs())
+            throw ZorvaSignedOut();
+        co_return idToken;
+    };
+    const LiveGateway gateway = session->gateway();
+    try {
+        const QString idToken = co_await token(false);
+        QCoro::Task<Json> pending = gateway.call(kFunction, request, idToken, kAnswerCap);
+        co_return co_await std::move(pending);
+    } catch (const LiveRefused& refused) {
+        if (!refused.unauthenticated())
+            throw;
+    }
+    const QString renewed = co_await token(true);
+    QCoro::Task<Json> pending = gateway.call(kFunction, request, renewed, kAnswerCap);
+        co_return co_await std::move(pending);
+}
+
+QCoro::Task<> AccountSync::apply(QString profileId, QHash<QString, Json> incoming, AccountContext context)
+{
+    const Json settings = incoming.take(AccountMachineSettings::kSection);
+    std::vector<std::pair<QString, ProfileManager::Transform>> transforms;
+    for (const auto& bridge : accountSections()) {
+        const auto found = incoming.constFind(bridge->section());
+        if (found == incoming.constEnd())
+            continue;
+        const SectionBridge* owner = bridge.get();
+        const Json values = *found;
+        transforms.emplace_back(bridge->section(), [owner, values, context](Json section) {
+            return owner->decode(section.is_object() ? section : Json::object(), values, context);
+        });
+    }
+    if (!transforms.empty())
+        co_await m_profiles.applyAccount(profileId, std::move(transforms));
+    if (settings.is_object() && !settings.empty()) {
+        m_applyingSettings = true;
+        try {
+            co_await m_machine.apply(settings);
+        } catch (...) {
+            m_applyingSettings = false;
+            throw;
+        }
+        m_applyingSettings = false;
+    }
+}
+
+QCoro::Task<> AccountSync::saveState(QString profileId, QString uid, AccountSyncState state)
+{
+    try {
+        SafeJsonFile file(stateFile(profileId, uid));
+        co_await file.write(state.toJson());
+    } catch (const std::exception& error) {
+        accountSyncLog(u"state not saved: "_qs + QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace zorva

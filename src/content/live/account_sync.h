@@ -1,0 +1,121 @@
+#pragma once
+// Keeps the active profile's data in step with the account signed in on it,
+// through "eduAccountPreferences": a flat map of account keys that the section
+// bridges (account_fields.h) and the machine settings translate to and from 24
+// tool-data sections and seven settings. Per profile and account it remembers
+// the base (what the account held after the last exchange), the dirty sections
+// and the account's version stamp, merges base, local and remote values per key,
+// and writes the results back.
+
+#include "content/live/account_fields.h"
+#include "content/live/account_machine_settings.h"
+#include "utils/clock_timer.h"
+#include "utils/json.h"
+#include "utils/serial_queue.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zorva {
+
+class AppExitTasks;
+class AppSettings;
+class Clock;
+class Completion;
+class ProfileManager;
+class SettingsStore;
+class ZorvaAccountSession;
+struct SectionWriteEvent;
+
+// What account sync remembers per profile and account.
+struct AccountSyncState {
+    Json base = Json::object();
+    QStringList dirty;
+    std::optional<qint64> known;
+
+    static AccountSyncState fromJson(const Json& value);
+    Json toJson() const;
+};
+
+class AccountSync : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::seconds kDebounce{3};
+    static constexpr std::chrono::seconds kPeriod{120};
+    static constexpr qint64 kAnswerCap = 4194304;
+    static inline const QString kFunction = QStringLiteral("eduAccountPreferences");
+
+    using SessionOf = std::function<ZorvaAccountSession&(const QString& profileId)>;
+    using LibraryParts = std::function<QCoro::Task<QHash<QString, QString>>()>;
+
+    struct Services {
+        Clock& clock;
+        SettingsStore& settings;
+        AppSettings& app;
+        AppExitTasks& exitTasks;
+        // The saved book catalogue's part keys; by default read from the settings.
+        LibraryParts libraryParts = {};
+    };
+
+    AccountSync(ProfileManager& profiles, SessionOf sessionOf, Services services, QObject* parent = nullptr);
+    ~AccountSync() override;
+
+    void start();
+    QCoro::Task<> flush();
+    void dispose();
+
+    // The state file of a profile and account: <assets>/account_sync/<base64url uid>.json.
+    QString stateFile(const QString& profileId, const QString& uid) const;
+    // For tests: the state in memory (none while it is read or with no account).
+    const std::optional<AccountSyncState>& state() const { return m_state; }
+
+signals:
+    // After each exchange that ran to its end.
+    void exchanged();
+
+private:
+    void onProfiles();
+    void onAccount();
+    void onWrite(const SectionWriteEvent& event);
+    void onSetting(const QString& key);
+    void markDirty(const QString& section);
+    std::shared_ptr<Completion> queue(std::function<QCoro::Task<>()> work);
+    QCoro::Task<> exchange();
+    QCoro::Task<Json> call(ZorvaAccountSession* session, QString uid, Json request);
+    QCoro::Task<> apply(QString profileId, QHash<QString, Json> incoming, AccountContext context);
+    bool current(const QString& profileId, const QString& uid) const;
+    QCoro::Task<> loadState(QString profileId, QString uid);
+    QCoro::Task<> saveState(QString profileId, QString uid, AccountSyncState state);
+    QCoro::Task<QHash<QString, QString>> cachedLibraryParts();
+
+    ProfileManager& m_profiles;
+    SessionOf m_sessionOf;
+    Services m_services;
+    AccountMachineSettings m_machine;
+
+    std::optional<QString> m_profileId;
+    QPointer<ZorvaAccountSession> m_session;
+    std::optional<QString> m_uid;
+    std::optional<AccountSyncState> m_state;
+    QStringList m_pending;
+    QHash<QString, int> m_writeCounts;
+    bool m_applyingSettings = false;
+    SerialQueue m_chain;
+    std::shared_ptr<Completion> m_last;
+    ClockTimer m_debounce;
+    ClockTimer m_period;
+    QMetaObject::Connection m_sessionConnection;
+    QList<QMetaObject::Connection> m_connections;
+    bool m_started = false;
+    bool m_disposed = false;
+};
+
+} // namespace zorva

@@ -1,0 +1,192 @@
+#include "content/live/account_sync.h"
+
+#include "base/async.h"
+#include "support/log_capture.h"
+#include "support/sync_functions.h"
+#include "support/sync_instance.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+using namespace std::chrono_literals;
+using test::wait;
+
+const QString kAminaUid = u"uid-amina"_qs;
+
+// An instance with account sync started on it.
+struct SyncedApp {
+    explicit SyncedApp(test::ZorvaSessionWorld& world) : instance(world) {}
+    void start()
+    {
+        sync = std::make_unique<AccountSync>(
+            instance.manager, [this](const QString& id) -> ZorvaAccountSession& { return instance.accounts.of(id); },
+            AccountSync::Services{instance.world.clock, instance.settings, instance.app, instance.exitTasks});
+        sync->start();
+    }
+    ~SyncedApp()
+    {
+        if (sync)
+            sync->dispose();
+        test::drain();
+    }
+    test::SyncInstance instance;
+    std::unique_ptr<AccountSync> sync;
+};
+
+class AccountSyncTest : public ::testing::Test, public test::ZorvaSessionWorld {
+protected:
+    int calls() const { return server.callCount(AccountSync::kFunction); }
+    bool waitCalls(int count, std::chrono::milliseconds step = 0ms)
+    {
+        return test::settleUntil(*this, [&] { return calls() >= count; }, step);
+    }
+    Json lastRequest() const { return server.calls(AccountSync::kFunction).last().data; }
+
+    test::SyncFunctions functions{server};
+};
+
+TEST_F(AccountSyncTest, TheFirstExchangeSeedsCleanSectionsAndAdoptsTheAnswerAsBase)
+{
+    SyncedApp app(*this);
+    app.instance.write(u"reader"_qs, Json{{"lastPage", 7}});
+    app.instance.write(u"unknownTool"_qs, Json{{"x", 1}});
+    functions.account(kAminaUid).preferences["someone_elses_key"] = "kept";
+    app.instance.signInOnDisk(kAminaUid);
+    app.start();
+    ASSERT_TRUE(waitCalls(1));
+    ASSERT_TRUE(test::settleUntil(*this, [&] { return app.sync->state() && app.sync->state()->known; }));
+
+    const Json request = lastRequest();
+    EXPECT_FALSE(request.contains("patch"));
+    EXPECT_EQ(request.at("seed").at("pref_quran_normal_page_v1"), 7);
+    // The account's key that no bridge owns stays there and out of the base.
+    EXPECT_EQ(functions.account(kAminaUid).preferences.at("someone_elses_key"), "kept");
+    EXPECT_FALSE(app.sync->state()->base.contains("someone_elses_key"));
+    EXPECT_EQ(app.sync->state()->base.at("pref_quran_normal_page_v1"), 7);
+    EXPECT_EQ(app.instance.section(u"reader"_qs).at("lastPage"), 7);
+}
+
+TEST_F(AccountSyncTest, AWriteDuringAnExchangeStaysDirtyAndASecondExchangeFollows)
+{
+    SyncedApp app(*this);
+    app.instance.signInOnDisk(kAminaUid);
+    app.start();
+    ASSERT_TRUE(waitCalls(1));
+    test::settleUntil(*this, [&] { return app.sync->state() && app.sync->state()->known; });
+
+    // A write lands while the next exchange waits for its answer.
+    bool wroteDuring = false;
+    functions.beforeAccountAnswer = [&] {
+        if (wroteDuring)
+            return;
+        wroteDuring = true;
+        fireAndForget(app.instance.manager.writeToolData(app.instance.profileId, u"tasmee"_qs, Json{{"page", 9}}),
+                      u"test"_qs);
+    };
+    QSignalSpy exchanged(app.sync.get(), &AccountSync::exchanged);
+    app.instance.write(u"tasmee"_qs, Json{{"page", 8}});
+    clock.advanceAndSettle(3s);
+    ASSERT_TRUE(waitCalls(2));
+    ASSERT_TRUE(test::settleUntil(*this, [&] {
+        return !exchanged.isEmpty() && app.instance.section(u"tasmee"_qs).value("page", 0) == 9;
+    }));
+    EXPECT_EQ(lastRequest().at("patch").at("pref_quran_tasmee_page_v1"), 8);
+    EXPECT_EQ(app.sync->state()->dirty, QStringList{u"tasmee"_qs});
+
+    clock.advanceAndSettle(3s);
+    ASSERT_TRUE(waitCalls(3));
+    EXPECT_EQ(lastRequest().at("patch").at("pref_quran_tasmee_page_v1"), 9);
+    test::settleUntil(*this, [&] { return app.sync->state()->dirty.isEmpty(); });
+    EXPECT_TRUE(app.sync->state()->dirty.isEmpty());
+}
+
+TEST_F(AccountSyncTest, AnUnchangedAnswerKeepsTheBaseAndStoresTheStamp)
+{
+    SyncedApp app(*this);
+    app.instance.write(u"contests"_qs, Json{{"showMe", true}});
+    app.instance.signInOnDisk(kAminaUid);
+    app.start();
+    ASSERT_TRUE(waitCalls(1));
+    test::settleUntil(*this, [&] { return app.sync->state() && app.sync->state()->known; });
+    const Json base = app.sync->state()->base;
+
+    clock.advanceAndSettle(AccountSync::kPeriod);
+    ASSERT_TRUE(waitCalls(2));
+    test::drain();
+    EXPECT_EQ(lastRequest(), Json({{"known", 1}}));
+    EXPECT_EQ(app.sync->state()->base, base);
+    EXPECT_EQ(app.sync->state()->known, 1);
+}
+
+TEST_F(AccountSyncTest, AnAnswerOfTheWrongShapeChangesNothingLocal)
+{
+    SyncedApp app(*this);
+    app.instance.write(u"reader"_qs, Json{{"lastPage", 3}});
+    server.addFunction(AccountSync::kFunction, [](const test::LiveGatewayServer::Call&, std::optional<QString>) {
+        return test::LiveGatewayServer::Answer::result(Json{{"preferences", "not an object"}});
+    });
+    test::LogCapture log;
+    app.instance.signInOnDisk(kAminaUid);
+    app.start();
+    ASSERT_TRUE(waitCalls(1));
+    test::drain();
+    EXPECT_EQ(app.instance.section(u"reader"_qs), Json({{"lastPage", 3}}));
+    EXPECT_TRUE(log.lines().contains(u"account sync: eduAccountPreferences: no preferences"_qs)) << log.lines().join(u"\n"_qs).toStdString();
+    EXPECT_EQ(app.sync->state()->known, std::nullopt);
+}
+
+TEST_F(AccountSyncTest, QuitFlushesDirtySectionsWithinTheExitLimit)
+{
+    SyncedApp app(*this);
+    app.instance.signInOnDisk(kAminaUid);
+    app.start();
+    ASSERT_TRUE(waitCalls(1));
+    test::settleUntil(*this, [&] { return app.sync->state() && app.sync->state()->known; });
+    app.instance.write(u"quiz"_qs, Json{{"points", 40}});
+    // Quit before the 3 s debounce ends.
+    wait(app.instance.exitTasks.run());
+    EXPECT_EQ(calls(), 2);
+    EXPECT_EQ(functions.account(kAminaUid).preferences.at("pref_quran_quiz_points_v1"), 40);
+}
+
+TEST_F(AccountSyncTest, TwoInstancesOfOneAccountShareABookmarkAndATrackerTickAndSettleAConflict)
+{
+    SyncedApp one(*this);
+    SyncedApp two(*this);
+    one.instance.signInOnDisk(kAminaUid);
+    two.instance.signInOnDisk(kAminaUid);
+    one.start();
+    two.start();
+    ASSERT_TRUE(waitCalls(2));
+    test::settleUntil(*this, [&] {
+        return one.sync->state() && one.sync->state()->known && two.sync->state() && two.sync->state()->known;
+    });
+
+    const std::string bookmarks = "[\"{\\\"id\\\":1,\\\"ayahId\\\":255}\"]";
+    one.instance.write(u"reader"_qs, Json{{"bookmarks", bookmarks}, {"lastPage", 10}});
+    one.instance.write(u"worshipTracker"_qs, Json{{"log", {{"2026-03-01", {{"fajr", 1}}}}}});
+    clock.advanceAndSettle(3s);
+    ASSERT_TRUE(waitCalls(3));
+    test::drain();
+
+    // The other instance edits the same page meanwhile: its dirty section wins.
+    two.instance.write(u"reader"_qs, Json{{"lastPage", 20}});
+    clock.advanceAndSettle(3s);
+    ASSERT_TRUE(waitCalls(4));
+    test::drain();
+    EXPECT_EQ(two.instance.section(u"reader"_qs).at("lastPage"), 20);
+    EXPECT_EQ(two.instance.section(u"reader"_qs).at("bookmarks"), bookmarks);
+    EXPECT_EQ(two.instance.section(u"worshipTracker"_qs).at("log").at("2026-03-01").at("fajr"), 1);
+
+    clock.advanceAndSettle(AccountSync::kPeriod);
+    ASSERT_TRUE(test::settleUntil(*this, [&] { return one.instance.section(u"reader"_qs).value("lastPage", 0) == 20; }));
+    EXPECT_EQ(one.instance.section(u"reader"_qs).at("bookmarks"), bookmarks);
+    EXPECT_EQ(one.instance.section(u"worshipTracker"_qs).at("log").at("2026-03-01").at("fajr"), 1);
+}
+
+} // namespace
+} // namespace zorva
