@@ -99,8 +99,9 @@ void tiles83Judge(const QString& id, QWidget* opened, bool hasScreen)
     const AppLocalizations& l10n = AppLocalizations::of();
     const bool arabic = flow::lang() == u"ar";
     QStringList texts;
-    // A screen fills in once its content is read; what it says then is what is judged.
-    flow::waitFor([&] { return !(texts = tiles83Texts(opened)).isEmpty(); }, 5000);
+    // A screen fills in once its content is read, which a sanitized build on a loaded
+    // machine takes seconds to do; what it says then is what is judged.
+    flow::waitFor([&] { return (texts = tiles83Texts(opened)).size() >= 2; }, 20000);
     flow::settle(500);
     texts = tiles83Texts(opened);
     flow::say(u"tile "_qs + id + u" ("_qs + flow::lang() + u"): "_qs + texts.mid(0, 12).join(u" | "_qs));
