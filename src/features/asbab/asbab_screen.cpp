@@ -2,6 +2,8 @@
 
 #include "base/async.h"
 #include "base/log.h"
+#include "content/content_root.h"
+#include "features/content_status/content_missing.h"
 #include "features/content_status/content_ui.h"
 #include "features/mushaf/mushaf_screen.h"
 #include "features/mushaf/surah_name.h"
@@ -259,6 +261,14 @@ QCoro::Task<> AsbabScreen::load(int attempt)
     if (!loaded.failure.isEmpty() || !loaded.content) {
         logLine(QStringLiteral("asbab: not loaded: ") + loaded.failure);
         m_failure = loaded.failure;
+        // A book that is simply not there is brought by a pack, which a retry cannot do.
+        if (m_services.root
+            && contentProblem(*m_services.root, {QString::fromLatin1(AsbabService::kContentId)})
+                == ContentProblem::notInstalled) {
+            setBody(Body::failed, new ContentNotInstalledView(AppLocalizations::of().featAsbabNuzulTitle(),
+                                                              m_services.root->registry(), [this] { retry(); }));
+            co_return;
+        }
         auto* message = new ZorvaMessage(QStringLiteral("error_outline"), AppLocalizations::of().asbabLoadFailed(),
                                          AppLocalizations::of().quranStudyTryAgain(), [this] { retry(); });
         message->setObjectName(QStringLiteral("asbabLoadFailed"));

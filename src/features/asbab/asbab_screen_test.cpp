@@ -2,6 +2,7 @@
 // generated Quran text, in Arabic and in English.
 #include "features/asbab/asbab_screen.h"
 
+#include "features/content_status/content_missing.h"
 #include "features/quran_topics/quran_study_screen_test.h"
 #include "l10n/app_localizations.h"
 #include "support/gzip_bytes.h"
@@ -112,19 +113,34 @@ TEST_P(AsbabScreenTest, ListsTheSurahsAndShowsANarrationWithItsAyah)
     picture(u"asbab_empty"_qs);
 }
 
-TEST_P(AsbabScreenTest, AMissingBookFailsWithTryAgain)
+TEST_P(AsbabScreenTest, AMissingBookSaysItIsNotInstalledAndLoadsOnceItsPackComes)
 {
     AsbabScreen* screen = open();
     ASSERT_EQ(screen->body(), AsbabScreen::Body::failed);
     EXPECT_EQ(screen->failure(), u"AsbabLoadException: quran/asbab.json.gz is not installed"_qs);
+    EXPECT_EQ(screen->findChild<ZorvaMessage*>(u"asbabLoadFailed"_qs), nullptr) << "a retry cannot bring a pack";
+    auto* missing = screen->findChild<ContentNotInstalledView*>();
+    ASSERT_NE(missing, nullptr);
+    EXPECT_TRUE(missing->messageText()->text().contains(AppLocalizations::of().featAsbabNuzulTitle()));
+    EXPECT_TRUE(missing->installButton()->isVisibleTo(screen));
+    picture(u"asbab_not_installed"_qs);
+    // The pack installed from anywhere brings the list without a click.
+    ASSERT_TRUE(installBook());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->body() == AsbabScreen::Body::loaded; }, 30000));
+}
+
+TEST_P(AsbabScreenTest, ABookThatDoesNotDecodeFailsWithTryAgain)
+{
+    ASSERT_TRUE(packs.install(u"quran.asbab"_qs, {u"quran"_qs},
+                              {{QString::fromLatin1(AsbabService::kContentId), QByteArray("not gzip")}}));
+    AsbabScreen* screen = open();
+    ASSERT_EQ(screen->body(), AsbabScreen::Body::failed);
+    EXPECT_EQ(screen->findChild<ContentNotInstalledView*>(), nullptr);
     auto* message = screen->findChild<ZorvaMessage*>(u"asbabLoadFailed"_qs);
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->messageText()->text(), AppLocalizations::of().asbabLoadFailed());
-    picture(u"asbab_failed"_qs);
-    ASSERT_TRUE(installBook());
     ASSERT_NE(message->actionButton(), nullptr);
-    QTest::mouseClick(message->actionButton(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->body() == AsbabScreen::Body::loaded; }, 30000));
+    picture(u"asbab_failed"_qs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, AsbabScreenTest, ::testing::Values("ar", "en"));

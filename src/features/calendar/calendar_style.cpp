@@ -119,7 +119,7 @@ QBoxLayout* screenBar(QWidget* screen, const QString& title, const char* backNam
     });
     bar->addWidget(back);
     bar->addSpacing(8);
-    bar->addWidget(text(title, ZorvaTextRole::TitleLarge, scheme.ink, screen), 1);
+    bar->addWidget(text(title, ZorvaTextRole::TitleLarge, scheme.ink, screen), 1, Qt::AlignVCenter);
     return bar;
 }
 
