@@ -108,7 +108,7 @@ QCoro::Task<std::optional<AnnouncementsFailure>> Announcements::read()
     if (m_inFlight) {
         const auto running = m_inFlight;
         co_await waitFor(running);
-        co_return m_lastOutcome;
+        co_return std::optional<AnnouncementsFailure>(m_lastOutcome);
     }
     const auto done = std::make_shared<Completion>();
     m_inFlight = done;

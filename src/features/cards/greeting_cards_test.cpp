@@ -104,6 +104,8 @@ TEST(GreetingSeedTest, LoadReadsThePackSeedAndKeepsTheFirstCardsFound)
     // A new seed is not read again while the program runs.
     ASSERT_TRUE(packs.uninstall(u"library.greetings"_qs));
     EXPECT_EQ(greetingIds(test::wait(cards.load(packs.root()))), u"ramadan-1,eid-1,joy-1"_qs);
+    EXPECT_EQ(greetingIds(test::wait(cards.load(packs.root()))), u"ramadan-1,eid-1,joy-1"_qs)
+        << "the kept cards are handed out as copies";
 }
 
 class GreetingScreenTest : public test::ScreenTest {

@@ -331,8 +331,10 @@ HadithService& HadithService::instance()
 
 QCoro::Task<QList<Hadith>> HadithService::load(const ContentRoot& root)
 {
+    // A copy each time: a task's return moves from a member it is handed, and would
+    // leave the kept texts empty for the next caller.
     if (m_all)
-        co_return *m_all;
+        co_return QList<Hadith>(*m_all);
     const ContentRoot* source = &root;
     QCoro::Task<QList<Hadith>> loading = m_load.run([this, source] { return read(*source); });
     co_return co_await std::move(loading);
@@ -367,7 +369,7 @@ QCoro::Task<QList<Hadith>> HadithService::read(const ContentRoot& root)
         parsed.emplace_back(book, std::move(*outcome.book));
     }
     install(std::move(parsed));
-    co_return *m_all;
+    co_return QList<Hadith>(*m_all);
 }
 
 void HadithService::install(std::vector<std::pair<HadithBook, HadithParsedBook>> parsed)

@@ -156,6 +156,9 @@ TEST(HadithCollections, WithoutFilesTheLoadIsEmptyAndKeptUntilReleased)
     service.release();
     EXPECT_FALSE(service.isLoaded());
     EXPECT_EQ(test::wait(service.load(packs.root())).size(), 4);
+    // Loaded texts are handed out as copies: each later call gets them whole.
+    EXPECT_EQ(test::wait(service.load(packs.root())).size(), 4);
+    EXPECT_EQ(test::wait(service.load(packs.root())).size(), 4);
     // Only one file: only its collection, and a search limited to the other finds nothing.
     EXPECT_EQ(service.books(), QList<HadithBook>{HadithBook::muslim});
     EXPECT_TRUE(service.search(QStringLiteral("2"), HadithBook::velkor).isEmpty());
