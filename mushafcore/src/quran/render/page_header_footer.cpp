@@ -140,7 +140,8 @@ QString PageHeaderFooter::hizbLabelOf(const QuranGetters& quran, int pageIndex, 
     QString label = MushafDivisionNames::appliesTo(code)
         ? MushafDivisionNames::hizbQuarter(*quarter)
         : quran.getHizbQuarterDisplayByPage(pageIndex + 1).replace(QStringLiteral("الحزب"), DivisionWords::hizbWord(code));
-    return convertMushafNumbers(label);
+    // The reader's numbers: Arabic-Indic digits in Arabic, Western digits beside another language's words.
+    return convertNumbersAccordingToLang(label, code);
 }
 
 PageHeaderFooter::JuzLabel PageHeaderFooter::juzLabel(const QuranGetters& quran, int pageIndex, const QString& code)
@@ -148,7 +149,8 @@ PageHeaderFooter::JuzLabel PageHeaderFooter::juzLabel(const QuranGetters& quran,
     const int juz = quran.getJuzByPage(pageIndex).juz;
     if (MushafDivisionNames::appliesTo(code) && juz >= 1 && juz <= 30)
         return {true, MushafDivisionNames::juzGlyph(juz), MushafDivisionNames::juz(juz)};
-    const QString text = convertMushafNumbers(DivisionWords::juzWord(code) + QStringLiteral(": ") + QString::number(juz));
+    const QString text =
+        convertNumbersAccordingToLang(DivisionWords::juzWord(code) + QStringLiteral(": ") + QString::number(juz), code);
     return {false, text, text};
 }
 

@@ -434,7 +434,7 @@ TEST_F(PageRender, HeaderAndFooterTexts)
     EXPECT_TRUE(juz.glyph);
     EXPECT_EQ(juz.spoken, QStringLiteral("الجُزْءُ الأَوَّلُ"));
     const PageHeaderFooter::JuzLabel english = PageHeaderFooter::juzLabel(*m_quran, 0, QStringLiteral("en"));
-    EXPECT_EQ(english.text, QString::fromUtf16(u"Juz: \u0661"));
+    EXPECT_EQ(english.text, QStringLiteral("Juz: 1")) << "Western digits beside English words";
     // Page 604 holds three surahs.
     EXPECT_EQ(PageHeaderFooter::surahNameWords(*m_quran, 603),
               (QStringList{QStringLiteral(" surah112 "), QStringLiteral(" surah113 "), QStringLiteral(" surah114 ")}));
