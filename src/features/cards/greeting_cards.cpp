@@ -102,8 +102,10 @@ QList<GreetingCard> GreetingCards::parse(const QString& text)
 QCoro::Task<QList<GreetingCard>> GreetingCards::load(const ContentRoot& root)
 {
     // A copy: a task's return moves from a member it is handed.
-    if (!m_cached.isEmpty())
-        co_return QList<GreetingCard>(m_cached);
+    if (!m_cached.isEmpty()) {
+        QList<GreetingCard> kept = m_cached;
+        co_return kept;
+    }
     const std::optional<QByteArray> bytes = co_await root.read(QString::fromLatin1(kSeedId));
     if (!bytes)
         co_return QList<GreetingCard>{};
