@@ -95,7 +95,7 @@ void BackgroundMode::release()
     // The quiz's list of every ayah; read from the reader again on next use.
     QuizCorpus::instance().release();
     // The tadabbur cards in memory; the sealed vault keeps them for the next opening.
-    TadabburRepository::instance().release();
+    TadabburRepository::releaseShared();
     // The hadith texts; the library, the reader and the search load them again on their next use.
     HadithService::instance().release();
 }

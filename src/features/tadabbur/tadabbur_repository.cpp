@@ -216,11 +216,22 @@ TadabburRepository::TadabburRepository(TadabburConfig& config, TadabburVault vau
 {
 }
 
+namespace {
+TadabburRepository* g_sharedTadabburRepository = nullptr;
+}
+
 TadabburRepository& TadabburRepository::instance()
 {
     static TadabburRepository repository(
         TadabburConfig::instance(), TadabburVault([] { return TadabburVault::defaultFolder(); }, DataProtection::instance()));
+    g_sharedTadabburRepository = &repository;
     return repository;
+}
+
+void TadabburRepository::releaseShared()
+{
+    if (g_sharedTadabburRepository)
+        g_sharedTadabburRepository->release();
 }
 
 void TadabburRepository::install()

@@ -94,6 +94,9 @@ class TadabburRepository {
 public:
     TadabburRepository(TadabburConfig& config, TadabburVault vault);
     static TadabburRepository& instance();
+    // Drops the process's cards in memory if its repository was ever made; making it
+    // needs the data-protection service, which a release must not start.
+    static void releaseShared();
 
     // The surah's cards; with `online`, a copy that is not current may be
     // refreshed from the service. Throws TadabburArgumentError or TadabburException.
