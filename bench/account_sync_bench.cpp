@@ -1,8 +1,8 @@
 // One account-sync exchange of a profile with all 24 sections filled, against a
 // loopback account whose preferences answer is about 4 MiB, and the longest
 // stretch the event loop was held during it (build/bench/account_sync_bench).
-// The loopback server answers on the same loop, so its own encoding counts in
-// the slices too: the figure is an upper bound for the app's part.
+// Once signed in, the loopback server answers from a thread of its own, so its
+// encoding of the answer is not counted in the app's slices.
 
 #include "content/live/account_sync.h"
 #include "support/sync_functions.h"
@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -44,6 +45,10 @@ void BM_AccountSyncExchange(benchmark::State& state)
     sync.start();
     test::settleUntil(world, [&] { return !exchanged.isEmpty(); });
 
+    QThread serverThread;
+    serverThread.start();
+    world.server.serveOn(&serverThread);
+
     qint64 longest = 0;
     int page = 1;
     for (auto _ : state) {
@@ -69,6 +74,11 @@ void BM_AccountSyncExchange(benchmark::State& state)
         longest = std::max(longest, slice);
     }
     state.counters["longest_slice_ms"] = double(longest) / 1e6;
+    // Back home before the world is torn down on this thread.
+    QThread* home = QThread::currentThread();
+    QMetaObject::invokeMethod(&world.server, [&] { world.server.serveOn(home); }, Qt::BlockingQueuedConnection);
+    serverThread.quit();
+    serverThread.wait();
 }
 BENCHMARK(BM_AccountSyncExchange)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

@@ -137,6 +137,13 @@ void HttpTestServer::stop()
         socket->abort();
 }
 
+void HttpTestServer::serveOn(QThread* thread)
+{
+    // The listener is no child of ours, so it moves on its own; its connections are its children.
+    m_server->moveToThread(thread);
+    moveToThread(thread);
+}
+
 void HttpTestServer::route(const QByteArray& path, Handler handler)
 {
     m_routes.insert(path, std::move(handler));

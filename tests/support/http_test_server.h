@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QThread>
 #include <QPair>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -78,6 +79,10 @@ public:
     QUrl url(const QString& path, const QString& host) const;
     // Stops listening and drops the connections: the server is gone.
     void stop();
+    // Hands the server, its listener and its open connections to another thread's
+    // event loop (a benchmark that must not count the server's own work); called
+    // on the thread that serves now.
+    void serveOn(QThread* thread);
 
     // Exact path match; a later route for the same path replaces the earlier one.
     void route(const QByteArray& path, Handler handler);

@@ -215,6 +215,12 @@ void LiveGatewayServer::stop()
     m_http.stop();
 }
 
+void LiveGatewayServer::serveOn(QThread* thread)
+{
+    m_http.serveOn(thread);
+    moveToThread(thread);
+}
+
 void LiveGatewayServer::addFunction(const QString& name, Function function)
 {
     m_functions.insert(name, std::move(function));

@@ -97,6 +97,9 @@ public:
     LiveGateway::ClientFactory clients() const;
     // Stops answering: later calls find nothing listening.
     void stop();
+    // Answers from another thread's event loop from now on (see HttpTestServer::serveOn);
+    // the caller keeps away from the model while that thread serves.
+    void serveOn(QThread* thread);
 
     // A function of a feature; replaces a built-in one of the same name.
     void addFunction(const QString& name, Function function);

@@ -8,6 +8,7 @@
 #include "services/safe_json_file.h"
 #include "services/settings_store.h"
 #include "utils/completion.h"
+#include "utils/off_thread.h"
 
 #include <QDebug>
 #include <QDir>
@@ -54,6 +55,107 @@ QHash<QString, QString> accountLibraryPartsOf(const std::optional<QString>& text
         }
     }
     return parts;
+}
+
+// What one exchange sends, worked out from copies of the sections, the machine
+// settings' account values, the base and the dirty sections.
+struct AccountSyncOutgoing {
+    Json local = Json::object();
+    QHash<std::string, QString> owners;
+    Json patch = Json::object();
+    Json seed = Json::object();
+};
+
+AccountSyncOutgoing accountSyncOutgoing(const std::map<QString, SyncedSection>& sections, const Json& machine,
+                                        const Json& base, const QStringList& dirty, const AccountContext& context)
+{
+    AccountSyncOutgoing out;
+    for (const auto& bridge : accountSections()) {
+        const auto found = sections.find(bridge->section());
+        const Json empty = Json::object();
+        const Json& value = found != sections.end() && found->second.value.is_object() ? found->second.value : empty;
+        const Json encoded = bridge->encode(value, base, context);
+        for (const auto& [key, item] : encoded.items())
+            out.local[key] = item;
+        for (const QString& key : bridge->keys())
+            out.owners.insert(toStd(key), bridge->section());
+    }
+    for (const auto& [key, item] : machine.items())
+        out.local[key] = item;
+    for (const QString& key : AccountMachineSettings::keys())
+        out.owners.insert(toStd(key), AccountMachineSettings::kSection);
+
+    for (const auto& [key, value] : out.local.items()) {
+        if (value.is_null())
+            continue;
+        const auto baseValue = base.find(key);
+        const bool known = baseValue != base.end();
+        const bool same = sameAccountValue(value, known ? *baseValue : Json(nullptr));
+        if (dirty.contains(out.owners.value(key)) && !same)
+            out.patch[key] = value;
+        else if (!known)
+            out.seed[key] = value;
+    }
+    return out;
+}
+
+// The owned part of an answer's preferences: the base after the exchange.
+std::optional<Json> accountSyncOwned(const Json& answer, const QHash<std::string, QString>& owners)
+{
+    const auto preferences = answer.is_object() ? answer.find("preferences") : answer.end();
+    if (preferences == answer.end() || !preferences->is_object())
+        return std::nullopt;
+    Json owned = Json::object();
+    for (const auto& [key, value] : preferences->items()) {
+        if (owners.contains(key))
+            owned[key] = value;
+    }
+    return owned;
+}
+
+// The answer read against what was sent: per owning section the values to take
+// in, the keys met for the first time on both ends whose united value goes back,
+// and the new base.
+struct AccountSyncMerge {
+    bool shaped = false;
+    QHash<QString, Json> incoming;
+    Json followUp = Json::object();
+    std::optional<Json> owned;
+};
+
+AccountSyncMerge accountSyncMerge(const AccountSyncOutgoing& out, const Json& base, const Json& answer)
+{
+    AccountSyncMerge merge;
+    const auto preferences = answer.is_object() ? answer.find("preferences") : answer.end();
+    if (preferences == answer.end() || !preferences->is_object())
+        return merge;
+    merge.shaped = true;
+    for (const auto& [key, remote] : preferences->items()) {
+        if (!out.owners.contains(key) || out.patch.contains(key))
+            continue;
+        const auto baseValue = base.find(key);
+        if (baseValue != base.end() && sameAccountValue(*baseValue, remote))
+            continue;
+        const auto localValue = out.local.find(key);
+        const bool hasLocal = localValue != out.local.end();
+        if (hasLocal && sameAccountValue(*localValue, remote))
+            continue;
+        const QString owner = out.owners.value(key);
+        Json value = remote;
+        if (baseValue == base.end() && hasLocal && !localValue->is_null()
+            && owner != AccountMachineSettings::kSection) {
+            if (const auto united = accountSection(owner)->unite(fromStd(key), *localValue, remote)) {
+                merge.followUp[key] = *united;
+                value = *united;
+            }
+        }
+        Json& group = merge.incoming[owner];
+        if (!group.is_object())
+            group = Json::object();
+        group[key] = value;
+    }
+    merge.owned = accountSyncOwned(answer, out.owners);
+    return merge;
 }
 
 } // namespace
@@ -288,98 +390,56 @@ QCoro::Task<> AccountSync::exchange()
     const QStringList dirty = m_state->dirty;
     const Json base = m_state->base;
 
-    Json local = Json::object();
-    QHash<std::string, QString> owners;
-    for (const auto& bridge : accountSections()) {
-        const auto found = sections.find(bridge->section());
-        const Json value = found != sections.end() && found->second.value.is_object() ? found->second.value
-                                                                                       : Json::object();
-        const Json encoded = bridge->encode(value, base, context);
-        for (const auto& [key, item] : encoded.items())
-            local[key] = item;
-        for (const QString& key : bridge->keys())
-            owners.insert(toStd(key), bridge->section());
-    }
+    // Encoding and merging read only these copies, off the window's thread; what
+    // comes back is applied here, against the writes made meanwhile.
     const Json machine = m_machine.encode();
-    for (const auto& [key, item] : machine.items())
-        local[key] = item;
-    for (const QString& key : AccountMachineSettings::keys())
-        owners.insert(toStd(key), AccountMachineSettings::kSection);
-
-    Json patch = Json::object();
-    Json seed = Json::object();
-    for (const auto& [key, value] : local.items()) {
-        if (value.is_null())
-            continue;
-        const auto baseValue = accountValueAt(base, key);
-        const bool same = sameAccountValue(value, baseValue.value_or(Json(nullptr)));
-        if (dirty.contains(owners.value(key)) && !same)
-            patch[key] = value;
-        else if (!baseValue)
-            seed[key] = value;
-    }
+    auto encodeWork = [sections, machine, base, dirty, context] {
+        return std::make_shared<const AccountSyncOutgoing>(
+            accountSyncOutgoing(sections, machine, base, dirty, context));
+    };
+    const auto outgoing = offThreadValue(co_await offThread(std::move(encodeWork)));
+    if (!current(profileId, uid) || !m_state)
+        co_return;
     Json request = Json::object();
-    if (!patch.empty())
-        request["patch"] = patch;
-    if (!seed.empty())
-        request["seed"] = seed;
+    if (!outgoing->patch.empty())
+        request["patch"] = outgoing->patch;
+    if (!outgoing->seed.empty())
+        request["seed"] = outgoing->seed;
     if (request.empty() && m_state->known)
         request["known"] = *m_state->known;
 
     Json answer = co_await call(session, uid, request);
     if (!current(profileId, uid))
         co_return;
+    std::optional<Json> stamp = accountValueAt(answer, "updatedAt");
     std::optional<Json> newBase;
     if (answer.value("unchanged", false) != true) {
-        const auto preferences = accountValueAt(answer, "preferences");
-        if (!preferences || !preferences->is_object())
+        auto mergeWork = [outgoing, base, answer = std::move(answer)] {
+            return accountSyncMerge(*outgoing, base, answer);
+        };
+        AccountSyncMerge merge = offThreadValue(co_await offThread(std::move(mergeWork)));
+        if (!merge.shaped)
             throw LiveUnavailable(u"eduAccountPreferences: no preferences"_qs);
-        QHash<QString, Json> incoming;
-        Json followUp = Json::object();
-        for (const auto& [key, remote] : preferences->items()) {
-            if (!owners.contains(key) || patch.contains(key))
-                continue;
-            const auto baseValue = accountValueAt(base, key);
-            if (baseValue && sameAccountValue(*baseValue, remote))
-                continue;
-            const auto localValue = accountValueAt(local, key);
-            if (localValue && sameAccountValue(*localValue, remote))
-                continue;
-            const QString owner = owners.value(key);
-            Json value = remote;
-            if (!baseValue && localValue && !localValue->is_null() && owner != AccountMachineSettings::kSection) {
-                if (const auto united = accountSection(owner)->unite(fromStd(key), *localValue, remote)) {
-                    followUp[key] = *united;
-                    value = *united;
-                }
-            }
-            Json& group = incoming[owner];
-            if (!group.is_object())
-                group = Json::object();
-            group[key] = value;
-        }
-        co_await apply(profileId, incoming, context);
+        co_await apply(profileId, std::move(merge.incoming), context);
         if (!current(profileId, uid))
             co_return;
-        if (!followUp.empty()) {
+        newBase = std::move(merge.owned);
+        if (!merge.followUp.empty()) {
             Json followRequest = Json::object();
-            followRequest["patch"] = followUp;
-            answer = co_await call(session, uid, std::move(followRequest));
+            followRequest["patch"] = std::move(merge.followUp);
+            Json followAnswer = co_await call(session, uid, std::move(followRequest));
             if (!current(profileId, uid))
                 co_return;
-        }
-        if (const auto final = accountValueAt(answer, "preferences"); final && final->is_object()) {
-            Json owned = Json::object();
-            for (const auto& [key, value] : final->items()) {
-                if (owners.contains(key))
-                    owned[key] = value;
-            }
-            newBase = owned;
+            stamp = accountValueAt(followAnswer, "updatedAt");
+            auto ownedWork = [outgoing, followAnswer = std::move(followAnswer)] {
+                return accountSyncOwned(followAnswer, outgoing->owners);
+            };
+            newBase = offThreadValue(co_await offThread(std::move(ownedWork)));
         }
     }
     if (newBase)
         m_state->base = *newBase;
-    if (const auto stamp = accountValueAt(answer, "updatedAt")) {
+    if (stamp) {
         if (const auto known = jsonIntegral<qint64>(*stamp))
             m_state->known = *known;
     }

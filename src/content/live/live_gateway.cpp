@@ -2,6 +2,7 @@
 
 #include "content/download/http_exchange.h"
 #include "utils/build_info.h"
+#include "utils/off_thread.h"
 
 #include <QDeadlineTimer>
 #include <QNetworkAccessManager>
@@ -39,6 +40,10 @@ bool liveGatewayHttpStatusError(QNetworkReply::NetworkError error)
     return (code >= QNetworkReply::ContentAccessDenied && code <= QNetworkReply::UnknownContentError)
         || (code >= QNetworkReply::InternalServerError && code <= QNetworkReply::UnknownServerError);
 }
+
+// Above this an answer is decoded on a worker: a few megabytes of JSON would hold
+// the window for tens of milliseconds, while a small one costs less than the hop.
+constexpr qint64 kLiveGatewayWorkerDecodeBytes = 65536;
 
 std::chrono::milliseconds liveGatewayRemaining(const QDeadlineTimer& deadline)
 {
@@ -146,7 +151,12 @@ QCoro::Task<Json> LiveGateway::call(QString name, Json data, std::optional<QStri
     if (!http::hasHead(reply) || !liveGatewayHttpStatusError(reply->error()))
         throw LiveOffline(name + QStringLiteral(": ") + http::failureOf(reply).message);
     const int status = http::statusOf(reply);
-    co_return read(name, status, QString::fromUtf8(answer));
+    if (answer.size() <= kLiveGatewayWorkerDecodeBytes)
+        co_return read(name, status, QString::fromUtf8(answer));
+    auto decodeWork = [name, status, answer = std::move(answer)] {
+        return read(name, status, QString::fromUtf8(answer));
+    };
+    co_return offThreadValue(co_await offThread(std::move(decodeWork)));
 }
 
 Json LiveGateway::read(const QString& name, int status, const QString& body)

@@ -276,6 +276,50 @@ struct GatewayTestTrickle {
     QUrl base() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(listener.serverPort())); }
 };
 
+TEST_F(LiveGatewayTest, ALargeAnswerIsReadLikeASmallOne)
+{
+    // Large answers are decoded away from the caller's thread; what they end in,
+    // failures and their kinds included, must not depend on their size.
+    for (const int padding : {0, 200000}) {
+        SCOPED_TRACE(padding);
+        const std::string pad(std::size_t(padding), 'p');
+        struct Case {
+            int status;
+            QByteArray body;
+            std::string outcome;
+        };
+        const std::vector<Case> cases{
+            {200, jsonBytes(Json{{"result", Json{{"a", 1}, {"pad", pad}}}}),
+             "result: " + jsonText(Json{{"a", 1}, {"pad", pad}}).toStdString()},
+            {403,
+             jsonBytes(Json{{"error", Json{{"status", "PERMISSION_DENIED"},
+                                           {"message", "no"},
+                                           {"details", Json{{"pad", pad}}}}}}),
+             "LiveRefused(PERMISSION_DENIED): eduEcho: no"},
+            {500, jsonBytes(Json{{"error", Json{{"status", "INTERNAL"}, {"message", "boom"}, {"pad", pad}}}}),
+             "LiveUnavailable: eduEcho: INTERNAL boom"},
+            {502, "<html>" + QByteArray::fromStdString(pad) + "</html>",
+             "LiveUnavailable: eduEcho: HTTP 502, not JSON"},
+        };
+        for (const Case& item : cases) {
+            SCOPED_TRACE(item.status);
+            server.failNext(QStringLiteral("eduEcho"), GatewayTestFault::raw(item.status, item.body));
+            const auto outcome = gatewayTestOutcome(
+                gateway.call(QStringLiteral("eduEcho"), Json::object(), std::nullopt, 1 << 20));
+            EXPECT_EQ(outcome, item.outcome);
+        }
+        const Json expired{{"status", "UNAUTHENTICATED"}, {"message", "expired"}, {"details", Json{{"pad", pad}}}};
+        server.failNext(QStringLiteral("eduEcho"), GatewayTestFault::raw(401, jsonBytes(Json{{"error", expired}})));
+        try {
+            test::wait(gateway.call(QStringLiteral("eduEcho"), Json::object(), std::nullopt, 1 << 20));
+            ADD_FAILURE() << "the refusal did not arrive";
+        } catch (const LiveRefused& refused) {
+            EXPECT_TRUE(refused.unauthenticated());
+            EXPECT_EQ(refused.details().value("pad", std::string()), pad);
+        }
+    }
+}
+
 TEST_F(LiveGatewayTest, StopsReadingAnOversizedAnswerAtOnce)
 {
     GatewayTestTrickle trickle;
