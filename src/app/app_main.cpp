@@ -4,6 +4,7 @@
 #include "app/background_mode.h"
 #include "app/content_startup.h"
 #include "content/live/account_sync.h"
+#include "content/live/notification_sync.h"
 #include "content/live/profile_sync.h"
 #include "content/live/zorva_accounts.h"
 #include "app/home/calendar_card.h"
@@ -315,6 +316,21 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
         ProfileManager::instance(), [accounts](const QString& id) -> ZorvaAccountSession& { return accounts->of(id); },
         clock, AppExitTasks::instance(), lifecycle);
     profileSync->start();
+    // The notification and prayer preferences follow the account signed in on the active profile;
+    // after the account's values land, the settings objects read them again.
+    auto* notificationSync = new NotificationSync(
+        ProfileManager::instance(), [accounts](const QString& id) -> ZorvaAccountSession& { return accounts->of(id); },
+        NotificationSync::Services{
+            clock, SettingsStore::instance(), AppExitTasks::instance(),
+            {
+                [] { return PrayerAlertSettings::instance().load(); },
+                [] { return NotificationSettings::instance().load(); },
+                [] { return PrayerSettings::instance().load(true); },
+                [] { return NotificationSettings::instance().applyAccountStartup(); },
+                [] { return NotificationSettings::instance().applyStartupDefault(); },
+            }},
+        lifecycle);
+    notificationSync->start();
 
     // One khatmah store for the whole root: the reminders, the Quran screen's list and the
     // khatmah screens share it, and it goes with the root.

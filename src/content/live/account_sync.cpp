@@ -1,6 +1,7 @@
 #include "content/live/account_sync.h"
 
 #include "base/async.h"
+#include "content/live/account_call.h"
 #include "content/live/live_gateway.h"
 #include "content/live/zorva_account.h"
 #include "profiles/profile_manager.h"
@@ -455,34 +456,8 @@ QCoro::Task<> AccountSync::exchange()
 
 QCoro::Task<Json> AccountSync::call(ZorvaAccountSession* session, QString uid, Json request)
 {
-    const auto token = [&](bool renew) -> QCoro::Task<QString> {
-        const auto signedInAs = [&] {
-            const auto account = session->account();
-            return account && account->uid == uid;
-        };
-        if (!signedInAs())
-            throw ZorvaSignedOut();
-        QString idToken;
-        if (renew)
-            idToken = co_await session->renewIdToken();
-        else
-            idToken = co_await session->idToken();
-        if (!signedInAs())
-            throw ZorvaSignedOut();
-        co_return idToken;
-    };
-    const LiveGateway gateway = session->gateway();
-    try {
-        const QString idToken = co_await token(false);
-        QCoro::Task<Json> pending = gateway.call(kFunction, request, idToken, kAnswerCap);
-        co_return co_await std::move(pending);
-    } catch (const LiveRefused& refused) {
-        if (!refused.unauthenticated())
-            throw;
-    }
-    const QString renewed = co_await token(true);
-    QCoro::Task<Json> pending = gateway.call(kFunction, request, renewed, kAnswerCap);
-        co_return co_await std::move(pending);
+    QCoro::Task<Json> pending = callAsAccount(session, std::move(uid), kFunction, std::move(request), kAnswerCap);
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<> AccountSync::apply(QString profileId, QHash<QString, Json> incoming, AccountContext context)
