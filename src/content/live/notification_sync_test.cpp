@@ -162,6 +162,21 @@ TEST_F(NotificationSyncTest, AnAlertSettingMadeOnOneComputerReachesTheOtherThrou
     EXPECT_EQ(parseJson(stored->toUtf8()).at("fajr").at("pre"), 25);
 }
 
+TEST_F(NotificationSyncTest, ANewComputersFirstRunDefaultsNeverOverwriteWhatTheAccountHolds)
+{
+    // Chosen on another computer: the account holds it. This computer has never synced.
+    account().notifications["pref_adhan_bypass_silent"] = false;
+    account().notifications["edu_prayer_alerts_enabled"] = true;
+    signedInAndSeeded(side);
+    clock.advanceAndSettle(NotificationSync::kPushDelay);
+    clock.advanceAndSettle(NotificationSync::kExchangeInterval);
+    test::drain();
+    EXPECT_EQ(account().notifications.at("pref_adhan_bypass_silent"), false);
+    EXPECT_EQ(account().notifications.at("edu_prayer_alerts_enabled"), true);
+    EXPECT_EQ(side.app.settings.readBool(u"prayerAlerts.fullAdhan"_qs), std::optional<bool>(false));
+    EXPECT_EQ(side.app.settings.readBool(u"prayerAlerts.enabled"_qs), std::optional<bool>(true));
+}
+
 TEST_F(NotificationSyncTest, AnAnswerOfTheWrongShapeChangesNothingLocal)
 {
     struct Case {
