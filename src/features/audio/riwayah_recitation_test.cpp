@@ -9,6 +9,7 @@
 
 #include "support/fake_clock.h"
 #include "support/log_capture.h"
+#include "support/riwayah_fixture.h"
 #include "support/wait.h"
 
 #include <QJsonArray>
@@ -140,13 +141,7 @@ protected:
         shared.silenceReader = [] { return nothingToSilence(); };
 
         assets.insert(reciter.timingAsset(), QJsonDocument(fixtureTimingJson()).toJson());
-        StreamPlayerOptions options;
-        options.resumable = true;
-        options.focus = &focus;
-        options.sleepTimer = &timer;
-        options.clock = &clock;
-        recitation = std::make_unique<RiwayahRecitation>(std::make_unique<MediaStreamPlayer>(options), clock,
-                                                         [this](QString path) { return readAsset(path); });
+        recitation = test::fixtureRiwayahRecitation(clock, focus, timer, [this](QString path) { return readAsset(path); });
     }
     void TearDown() override
     {

@@ -27,6 +27,7 @@ public:
     const MushafTextPage& page() const { return m_page; }
     // The ayah being recited; flowing pages only show it.
     void setHighlight(std::optional<SurahAyah> ayah);
+    const std::optional<SurahAyah>& highlight() const { return m_highlight; }
     // A right click on an ayah of a flowing page; none: right clicks do nothing.
     void setOnAyah(std::function<void(const MushafAyah&)> onAyah);
     void setColours(QColor ink, QColor accent);

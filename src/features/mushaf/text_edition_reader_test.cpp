@@ -1,7 +1,10 @@
 // The text edition reader over a fixture edition installed as a signed pack,
 // with the profile's edition store in a temporary folder.
 
+#include "content/stream/media_stream_player.h"
+#include "features/audio/riwayah_recitation.h"
 #include "features/mushaf/edge_turn_zone.h"
+#include "features/mushaf/edition_recitation_bar.h"
 #include "features/mushaf/edition_deck.h"
 #include "features/mushaf/edition_pack_test.h"
 #include "features/mushaf/edition_reader_chrome.h"
@@ -10,15 +13,23 @@
 #include "features/mushaf/text_edition_leaf.h"
 #include "features/mushaf/text_edition_reader.h"
 #include "mushafcore/reader_icons.h"
+#include "mushafcore/testing/fake_media_backend.h"
+#include "mushafcore/testing/manual_playback_clock.h"
+#include "services/alert_audio_focus.h"
+#include "services/sleep_timer.h"
+#include "utils/arabic_digits.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
 #include "services/app_settings.h"
 #include "support/fake_clock.h"
+#include "support/riwayah_fixture.h"
 #include "support/window_screen_test.h"
 #include "widgets/motion.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_navigator.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QToolButton>
 #include <QKeyEvent>
 #include <QSignalSpy>
@@ -359,6 +370,238 @@ TEST_P(TextEditionReaderTest, Pictures)
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, TextEditionReaderTest, ::testing::Values(Qt::LeftToRight, Qt::RightToLeft),
+                         test::directionName);
+
+// A recitation of the fixture edition's riwayah on the fake media backend: every
+// surah's recording has ayah k begin at 2 s + 10 s * (k - 1), as its timing file says.
+class TextEditionRecitationTest : public TextEditionReaderTest {
+protected:
+    void SetUp() override
+    {
+        TextEditionReaderTest::SetUp();
+        savedPlayer = MediaStreamPlayer::collaborators();
+        MediaStreamPlayer::Collaborators& shared = MediaStreamPlayer::collaborators();
+        shared.engineFactory = [this](bool) {
+            auto backend = std::make_unique<mushafcore::testing::FakeMediaBackend>(engineClock);
+            for (const RiwayahReciter& reciter : {first, second, stranger})
+                for (int surah = 1; surah <= 114; ++surah)
+                    backend->script(reciter.surahUrl(surah),
+                                    mushafcore::testing::FakeMedia{std::chrono::milliseconds(2000 + 10000 * 20 + 500)});
+            return std::make_unique<BackendStreamEngine>(std::move(backend));
+        };
+        shared.probe = [](QUrl) { return reachableTone(); };
+        shared.signer = [](QUrl) { return noSignedList(); };
+        shared.silenceReader = [] { return noSilence(); };
+        recitation = test::fixtureRiwayahRecitation(clock, focus, sleep, [](QString path) { return timingFile(path); });
+        savedSource = TextEditionReaderScreen::recitationSource();
+        TextEditionReaderScreen::recitationSource() = [this]() -> RiwayahRecitation& { return *recitation; };
+    }
+    void TearDown() override
+    {
+        TextEditionReaderScreen::recitationSource() = savedSource;
+        recitation.reset();
+        MediaStreamPlayer::collaborators() = savedPlayer;
+        TextEditionReaderTest::TearDown();
+    }
+
+    static QCoro::Task<bool> reachableTone() { co_return true; }
+    static QCoro::Task<std::optional<QUrl>> noSignedList() { co_return std::nullopt; }
+    static QCoro::Task<> noSilence() { co_return; }
+    static QCoro::Task<QByteArray> timingFile(QString)
+    {
+        QJsonArray surahs;
+        for (int surah = 1; surah <= 114; ++surah) {
+            QJsonArray marks;
+            for (int k = 0; k <= 20; ++k)
+                marks.append(2000 + 10000 * k);
+            surahs.append(marks);
+        }
+        co_return QJsonDocument(QJsonObject{{QStringLiteral("surahs"), surahs}}).toJson();
+    }
+
+    MushafEdition recitingEdition()
+    {
+        MushafEdition edition = installEdition();
+        edition.reciters = {first, second};
+        return edition;
+    }
+
+    void run(std::chrono::milliseconds span)
+    {
+        using namespace std::chrono_literals;
+        for (auto done = 0ms; done < span; done += 100ms) {
+            engineClock.advance(100ms);
+            clock.advanceAndSettle(100ms);
+        }
+        test::settle();
+    }
+    void settleTurn(TextEditionReaderScreen* reader)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([reader] { return !reader->turning(); }, 5000));
+        test::settle();
+    }
+    std::optional<SurahAyah> highlighted(TextEditionReaderScreen* reader)
+    {
+        return reader->leaf() ? reader->leaf()->highlight() : std::nullopt;
+    }
+    QString ayahLine(int ayah) const
+    {
+        return rtl() ? QStringLiteral(" · الآية ") + arabicDigits(ayah, true) : QStringLiteral(" · Ayah %1").arg(ayah);
+    }
+
+    const RiwayahReciter first{QStringLiteral("fixture_first"), QStringLiteral("First fixture reciter"),
+                               QStringLiteral("https://riwayah.example/first/")};
+    const RiwayahReciter second{QStringLiteral("fixture_second"), QStringLiteral("Second fixture reciter"),
+                                QStringLiteral("https://riwayah.example/second/")};
+    const RiwayahReciter stranger{QStringLiteral("other_edition_fixture"), QStringLiteral("Another edition's reciter"),
+                                  QStringLiteral("https://riwayah.example/other/")};
+    MediaStreamPlayer::Collaborators savedPlayer;
+    TextEditionReaderScreen::RecitationSource savedSource;
+    mushafcore::testing::ManualPlaybackClock engineClock;
+    AlertAudioFocus focus{clock};
+    SleepTimer sleep{clock};
+    std::unique_ptr<RiwayahRecitation> recitation;
+};
+
+TEST_P(TextEditionRecitationTest, AnAyahRecitesWithTheBarAndThePageFollowing)
+{
+    using namespace std::chrono_literals;
+    const MushafEdition edition = recitingEdition();
+    // A stored reciter the catalogue no longer has falls back to the first.
+    test::wait(EditionStore::setReciter(profiles, edition, QStringLiteral("fixture_gone")));
+    TextEditionReaderScreen* reader = open(edition, 1);
+    ASSERT_TRUE(reader->isLoaded());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reader->storedReciter().has_value(); }, 5000));
+    EXPECT_EQ(reader->chosenReciter().id, first.id);
+    EXPECT_FALSE(reader->recitationBar()) << "nothing plays yet";
+    reader->toggleChrome();
+    ASSERT_TRUE(reader->findChild<QToolButton*>(QStringLiteral("editionListen")));
+
+    // Surah 2's first ayat flow on page 2; the reader on page 1 turns to it once ayah 1 begins.
+    reader->reciteFrom(2, 1);
+    run(2500ms);
+    ASSERT_TRUE(recitation->isPlaying());
+    EXPECT_EQ(recitation->reciter()->id, first.id);
+    EXPECT_EQ(recitation->ayah(), 1);
+    settleTurn(reader);
+    EXPECT_EQ(reader->currentPage(), 2);
+    EXPECT_EQ(highlighted(reader), (SurahAyah{2, 1}));
+    EditionRecitationBar* bar = reader->recitationBar();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->reciterName(), first.name);
+    EXPECT_TRUE(bar->statusText().endsWith(ayahLine(1))) << bar->statusText().toStdString();
+    EXPECT_EQ(bar->control(QStringLiteral("recitationPlay"))->toolTip(), rtl() ? QStringLiteral("إيقاف") : QStringLiteral("Pause"));
+    shoot(QStringLiteral("text_reader_recites"));
+
+    // The next ayah moves the highlight and the bar, on the same page.
+    run(10s);
+    EXPECT_EQ(recitation->ayah(), 2);
+    EXPECT_EQ(reader->currentPage(), 2);
+    EXPECT_EQ(highlighted(reader), (SurahAyah{2, 2}));
+    EXPECT_TRUE(reader->recitationBar()->statusText().endsWith(ayahLine(2)));
+
+    // The user turns away: a change that keeps the ayah (a pause) does not turn back.
+    reader->deck()->jumpTo(0);
+    settleTurn(reader);
+    QTest::mouseClick(reader->recitationBar()->control(QStringLiteral("recitationPlay")), Qt::LeftButton);
+    run(300ms);
+    EXPECT_FALSE(recitation->isPlaying());
+    EXPECT_EQ(reader->currentPage(), 1);
+    EXPECT_EQ(reader->recitationBar()->control(QStringLiteral("recitationPlay"))->toolTip(),
+              rtl() ? QStringLiteral("تشغيل") : QStringLiteral("Play"));
+    QTest::mouseClick(reader->recitationBar()->control(QStringLiteral("recitationPlay")), Qt::LeftButton);
+    run(300ms);
+    ASSERT_TRUE(recitation->isPlaying());
+
+    // A new ayah turns to its page again; one on a page of printed lines only does not.
+    QTest::mouseClick(reader->recitationBar()->control(QStringLiteral("recitationNext")), Qt::LeftButton);
+    run(300ms);
+    settleTurn(reader);
+    EXPECT_EQ(recitation->ayah(), 3);
+    EXPECT_EQ(reader->currentPage(), 2);
+    EXPECT_EQ(highlighted(reader), (SurahAyah{2, 3}));
+    for (int k = 0; k < 3; ++k) {
+        QTest::mouseClick(reader->recitationBar()->control(QStringLiteral("recitationNext")), Qt::LeftButton);
+        run(300ms);
+    }
+    settleTurn(reader);
+    EXPECT_EQ(recitation->ayah(), 6);
+    EXPECT_EQ(reader->currentPage(), 2) << "ayah 6 is only on a lined page";
+
+    // Another reciter restarts the same ayah with them, and is stored for the edition.
+    QCoro::Task<> picking = reader->pickReciter();
+    test::settle();
+    QList<QToolButton*> tiles = reader->window()->findChildren<QToolButton*>(QStringLiteral("reciterTile"));
+    ASSERT_EQ(tiles.size(), 2);
+    EXPECT_TRUE(tiles[0]->isChecked());
+    EXPECT_FALSE(tiles[1]->isChecked());
+    shoot(QStringLiteral("text_reader_reciters"));
+    QTest::mouseClick(tiles[1], Qt::LeftButton);
+    test::wait(std::move(picking));
+    run(300ms);
+    EXPECT_EQ(recitation->reciter()->id, second.id);
+    EXPECT_EQ(recitation->surah(), 2);
+    EXPECT_EQ(recitation->ayah(), 6);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return entry(edition).value("reciter", std::string()) == "fixture_second"; }, 5000));
+
+    // Close stops it and takes the bar away.
+    QTest::mouseClick(reader->recitationBar()->control(QStringLiteral("recitationClose")), Qt::LeftButton);
+    run(300ms);
+    EXPECT_FALSE(recitation->reciter().has_value());
+    EXPECT_FALSE(reader->recitationBar());
+    EXPECT_EQ(highlighted(reader), std::nullopt);
+}
+
+TEST_P(TextEditionRecitationTest, TheAyahDialogListensFromThatAyah)
+{
+    using namespace std::chrono_literals;
+    const MushafEdition edition = recitingEdition();
+    TextEditionReaderScreen* reader = open(edition, 2);
+    ASSERT_TRUE(reader->isLoaded());
+    QCoro::Task<> asking = reader->openAyah(reader->leaf()->page().ayat.at(2));
+    test::settle();
+    auto* listen = reader->window()->findChild<ZorvaButton*>(QStringLiteral("textReaderListenHere"));
+    ASSERT_TRUE(listen);
+    EXPECT_EQ(listen->text(), rtl() ? QStringLiteral("استماع من هنا") : QStringLiteral("Listen from here"));
+    QTest::mouseClick(listen, Qt::LeftButton);
+    test::wait(std::move(asking));
+    run(300ms);
+    ASSERT_TRUE(recitation->reciter().has_value());
+    EXPECT_EQ(recitation->reciter()->id, first.id);
+    EXPECT_EQ(recitation->surah(), 2);
+    EXPECT_EQ(recitation->ayah(), 3);
+    EXPECT_EQ(highlighted(reader), (SurahAyah{2, 3}));
+}
+
+TEST_P(TextEditionRecitationTest, AnotherEditionsRecitationIsNotShownNorFollowed)
+{
+    using namespace std::chrono_literals;
+    const MushafEdition edition = recitingEdition();
+    TextEditionReaderScreen* reader = open(edition, 1);
+    ASSERT_TRUE(reader->isLoaded());
+    QCoro::Task<> playing = recitation->play(stranger, 2, 1);
+    run(2500ms);
+    test::wait(std::move(playing));
+    ASSERT_TRUE(recitation->isPlaying());
+    EXPECT_FALSE(reader->recitingHere());
+    EXPECT_FALSE(reader->recitationBar());
+    EXPECT_EQ(reader->currentPage(), 1);
+    EXPECT_EQ(highlighted(reader), std::nullopt);
+
+    // An edition without reciters neither offers a recitation nor shows one.
+    MushafEdition plainEdition = edition;
+    plainEdition.reciters.clear();
+    TextEditionReaderScreen* plain = open(plainEdition, 2);
+    ASSERT_TRUE(plain->isLoaded());
+    plain->toggleChrome();
+    EXPECT_FALSE(plain->findChild<QToolButton*>(QStringLiteral("editionListen")));
+    plain->reciteFrom(2, 1);
+    run(300ms);
+    EXPECT_EQ(recitation->reciter()->id, stranger.id);
+    EXPECT_FALSE(plain->recitationBar());
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, TextEditionRecitationTest, ::testing::Values(Qt::LeftToRight, Qt::RightToLeft),
                          test::directionName);
 
 } // namespace
