@@ -97,7 +97,10 @@ TEST_F(AccountSyncTest, AWriteDuringAnExchangeStaysDirtyAndASecondExchangeFollow
     EXPECT_EQ(lastRequest().at("patch").at("pref_quran_tasmee_page_v1"), 8);
     EXPECT_EQ(app.sync->state()->dirty, QStringList{u"tasmee"_qs});
 
-    clock.advanceAndSettle(3s);
+    // The follow-up comes within a few debounce periods, well before the 120 s one; on
+    // a loaded machine the write's own notice may land after the first step.
+    for (int step = 0; step < 10 && calls() < 3; ++step)
+        clock.advanceAndSettle(3s);
     ASSERT_TRUE(waitCalls(3));
     EXPECT_EQ(lastRequest().at("patch").at("pref_quran_tasmee_page_v1"), 9);
     test::settleUntil(*this, [&] { return app.sync->state()->dirty.isEmpty(); });

@@ -168,8 +168,9 @@ TEST_F(NotificationSyncTest, ANewComputersFirstRunDefaultsNeverOverwriteWhatTheA
     account().notifications["pref_adhan_bypass_silent"] = false;
     account().notifications["edu_prayer_alerts_enabled"] = true;
     signedInAndSeeded(side);
-    clock.advanceAndSettle(NotificationSync::kPushDelay);
+    const int seen = side.exchanges;
     clock.advanceAndSettle(NotificationSync::kExchangeInterval);
+    ASSERT_TRUE(waitFor([&] { return side.exchanges > seen; }));
     test::drain();
     EXPECT_EQ(account().notifications.at("pref_adhan_bypass_silent"), false);
     EXPECT_EQ(account().notifications.at("edu_prayer_alerts_enabled"), true);
