@@ -1,4 +1,5 @@
 #include "features/memorization/memorization_screen.h"
+#include "mushafcore/quran_library.h"
 
 #include "base_ui/clear_layout.h"
 #include "features/content_status/content_ui.h"
@@ -1139,8 +1140,10 @@ QWidget* MemorizationScreen::buildDashboard(const MemorizationPlan& plan)
                                           .subtitle = memStepHint(row.step, plan, row.page),
                                           .footer = footer,
                                           .strikeTitle = ticked,
-                                          .onTap = [this, page] {
-                                              if (m_openPage)
+                                          .onTap = [this, page, step, start = plan.currentStartAyah()] {
+                                              if (step == MemStep::tafsir)
+                                                  guarded(openTafsirStep(page, start), u"memorization: tafsir"_qs);
+                                              else if (m_openPage)
                                                   fireAndForget(m_openPage(this, page), u"memorization: open page"_qs);
                                           }});
         tile->setObjectName(u"memStep_"_qs + toName(row.step));
@@ -1185,6 +1188,54 @@ void MemorizationScreen::openPacing(const MemorizationPlan& plan)
     const auto upper = pacing.second;
     const QString hint = memPacingHint(plan);
     ZorvaDialog::open(this, [lower, upper, hint](ZorvaDialog&) { return new MemPacingSheet(lower, upper, hint); });
+}
+
+std::optional<mushafcore::AyahModel> memFirstAyah(const std::vector<mushafcore::AyahModel>& pageAyahs,
+                                                  std::optional<MemAyahPosition> start)
+{
+    if (pageAyahs.empty())
+        return std::nullopt;
+    if (start) {
+        for (const mushafcore::AyahModel& ayah : pageAyahs)
+            if (ayah.surahNumber == start->surah && ayah.numberInSurah == start->ayah)
+                return ayah;
+    }
+    return pageAyahs.front();
+}
+
+MemReaderFacade MemReaderFacade::reader()
+{
+    return {[](int page) { return mushafcore::QuranLibrary::getPageAyahsByPageNumber(page); },
+            [](QWidget* context, int numberInSurah, int uniqueNumber, bool dark, int pageIndex) {
+                return mushafcore::QuranLibrary::showTafsir(numberInSurah, uniqueNumber, context, dark, pageIndex);
+            }};
+}
+
+QCoro::Task<> MemorizationScreen::openTafsirStep(int page, std::optional<MemAyahPosition> start)
+{
+    QPointer<MemorizationScreen> self(this);
+    std::optional<mushafcore::AyahModel> ayah;
+    try {
+        if (m_reader.pageAyahs)
+            ayah = memFirstAyah(m_reader.pageAyahs(page), start);
+    } catch (const std::exception& error) {
+        qWarning("[memorization] the page's ayat could not be read: %s", error.what());
+    }
+    bool shown = false;
+    if (ayah && m_reader.showTafsir) {
+        try {
+            QCoro::Task<> showing = m_reader.showTafsir(this, ayah->numberInSurah, ayah->number,
+                                                        ZorvaEduTheme::isDark(palette()), page - 1);
+            co_await std::move(showing);
+            shown = true;
+        } catch (const std::exception& error) {
+            qWarning("[memorization] the tafsir could not be shown: %s", error.what());
+        }
+    }
+    if (!shown && self && self->m_openPage) {
+        QCoro::Task<> opening = self->m_openPage(self, page);
+        co_await std::move(opening);
+    }
 }
 
 QCoro::Task<> openMemorizationSchedule(QWidget* context)

@@ -6,6 +6,8 @@
 #include "features/memorization/memorization_recorder.h"
 #include "features/memorization/memorization_store.h"
 
+#include "mushafcore/quran_models.h"
+
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QWidget>
@@ -42,6 +44,20 @@ struct MemVisibleStep {
     MemStep step = MemStep::memorize;
 };
 std::vector<MemVisibleStep> memVisibleSteps(const MemorizationPlan& plan);
+
+// The ayah a step of a page starts from: with a start ayah, the page's ayah with
+// that surah and number; otherwise, or when none matches, the page's first ayah.
+std::optional<mushafcore::AyahModel> memFirstAyah(const std::vector<mushafcore::AyahModel>& pageAyahs,
+                                                  std::optional<MemAyahPosition> start);
+
+// What the dashboard asks of the reader outside it: a page's ayat, and the tafsir
+// window of one ayah (number in its surah, unique number, dark, 0-based page).
+struct MemReaderFacade {
+    std::function<std::vector<mushafcore::AyahModel>(int page)> pageAyahs;
+    std::function<QCoro::Task<>(QWidget* context, int numberInSurah, int uniqueNumber, bool dark, int pageIndex)>
+        showTafsir;
+    static MemReaderFacade reader();
+};
 
 enum class MemPacingStatus { waiting, onPace, overPace };
 MemPacingStatus memPacingStatus(int seconds, bool running, int lower, int upper);
@@ -154,6 +170,10 @@ public:
     QCoro::Task<> remove(MemorizationPlan plan);
     QCoro::Task<> toggle(MemStep step);
     QCoro::Task<> finish();
+    // The tafsir step: the tafsir of the portion's first ayah; the mushaf at the page
+    // when the page has no ayah or the tafsir cannot be shown.
+    QCoro::Task<> openTafsirStep(int page, std::optional<MemAyahPosition> start);
+    void setReaderFacade(MemReaderFacade facade) { m_reader = std::move(facade); }
     void goBack();
 
 protected:
@@ -177,6 +197,7 @@ private:
     MemorizationStore m_store;
     ProfileToolData& m_profiles;
     std::function<QCoro::Task<>(QWidget*, int)> m_openPage;
+    MemReaderFacade m_reader = MemReaderFacade::reader();
     MemorizationRecorderMaker m_makeRecorder;
     std::unique_ptr<MemorizationRecorder> m_recorder;
     std::vector<MemorizationPlan> m_plans;

@@ -191,6 +191,84 @@ TEST_P(MemorizationScreenTest, FinishWaitsForMemorizeAndMovesOn)
     EXPECT_EQ(openedPages, std::vector<int>{1});
 }
 
+TEST(MemFirstAyah, TheStartAyahOfThePageElseItsFirst)
+{
+    const auto ayah = [](int surah, int numberInSurah, int number) {
+        mushafcore::AyahModel made;
+        made.surahNumber = surah;
+        made.numberInSurah = numberInSurah;
+        made.number = number;
+        return made;
+    };
+    const std::vector<mushafcore::AyahModel> page = {ayah(2, 25, 32), ayah(2, 26, 33), ayah(2, 27, 34)};
+    const struct {
+        const char* name;
+        std::vector<mushafcore::AyahModel> ayahs;
+        std::optional<MemAyahPosition> start;
+        std::optional<int> expected;
+    } cases[] = {
+        {"no start", page, std::nullopt, 32},
+        {"the start on the page", page, MemAyahPosition{2, 26}, 33},
+        {"same number, other surah", page, MemAyahPosition{3, 26}, 32},
+        {"a page with no ayah", {}, MemAyahPosition{2, 26}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<mushafcore::AyahModel> found = memFirstAyah(c.ayahs, c.start);
+        EXPECT_EQ(found ? std::optional<int>(found->number) : std::nullopt, c.expected);
+    }
+}
+
+TEST_P(MemorizationScreenTest, TheTafsirStepShowsThePortionsTafsirElseOpensThePage)
+{
+    storePlans(R"({"plans":[{"id":"p_a","name":"A","pace":"page","startPage":5,"completed":0}]})");
+    MemorizationScreen* screen = showScreen();
+    struct Shown {
+        int numberInSurah, number, pageIndex;
+        bool operator==(const Shown&) const = default;
+    };
+    std::vector<Shown> shown;
+    bool failTafsir = false;
+    screen->setReaderFacade(
+        {[](int page) {
+             std::vector<mushafcore::AyahModel> ayahs;
+             if (page == 5)
+                 for (int n = 1; n <= 3; ++n) {
+                     mushafcore::AyahModel made;
+                     made.surahNumber = 2;
+                     made.numberInSurah = 29 + n;
+                     made.number = 36 + n;
+                     ayahs.push_back(made);
+                 }
+             return ayahs;
+         },
+         [&](QWidget*, int numberInSurah, int number, bool, int pageIndex) -> QCoro::Task<> {
+             if (failTafsir)
+                 throw std::runtime_error("no tafsir");
+             shown.push_back({numberInSurah, number, pageIndex});
+             co_return;
+         }});
+    screen->openPlanId(u"p_a"_qs);
+    test::settle();
+    ZorvaActionTile* tafsir = test::shownOne<ZorvaActionTile>(screen, u"memStep_tafsir"_qs);
+    ASSERT_TRUE(tafsir);
+    tafsir->tapArea()->click();
+    test::settle();
+    EXPECT_EQ(shown, (std::vector<Shown>{{30, 37, 4}}));
+    EXPECT_TRUE(openedPages.empty());
+
+    // A tafsir that cannot be shown leaves the learner at the page in the mushaf.
+    failTafsir = true;
+    test::shownOne<ZorvaActionTile>(screen, u"memStep_tafsir"_qs)->tapArea()->click();
+    test::settle();
+    EXPECT_EQ(openedPages, std::vector<int>{5});
+    // The other steps still open the mushaf at their page.
+    test::shownOne<ZorvaActionTile>(screen, u"memStep_memorize"_qs)->tapArea()->click();
+    test::settle();
+    EXPECT_EQ(openedPages, (std::vector<int>{5, 5}));
+    EXPECT_EQ(shown.size(), 1u);
+}
+
 TEST_P(MemorizationScreenTest, TheRecordStepCarriesTheOpenPlansRecordControls)
 {
     storePlans(R"({"plans":[{"id":"p_a","name":"A","pace":"page","startPage":5,"completed":0},
