@@ -54,19 +54,9 @@ void BM_VoiceFrameMicrophoneToPlayer(benchmark::State& state)
     script.live = &microphone;
 
     const quint16 port = test::freeLoopbackUdpPort();
-    VoiceLinkDevices talkerDevices;
-    talkerDevices.makeRecorder = [&script]() -> std::unique_ptr<MicrophoneStream> {
-        return std::make_unique<test::ScriptedMicrophone>(script);
-    };
-    talkerDevices.player = &talkerPlayer;
-    talkerDevices.opus = &library;
-    talkerDevices.bindAddress = QHostAddress(u"127.0.0.1"_qs);
-    talkerDevices.localPort = port;
-    VoiceLinkDevices listenerDevices = talkerDevices;
-    listenerDevices.player = &listenerPlayer;
-    listenerDevices.bindAddress = QHostAddress(u"127.0.0.2"_qs);
-    VoiceLink talker(talkerDevices);
-    VoiceLink listener(listenerDevices);
+    const test::LoopbackVoicePair devices = test::loopbackVoicePair(script, &library, &talkerPlayer, &listenerPlayer, port);
+    VoiceLink talker(devices.talker);
+    VoiceLink listener(devices.listener);
     test::wait(talker.open(u"127.0.0.2"_qs, port, 1));
     test::wait(listener.open(u"127.0.0.1"_qs, port, 1));
     if (useOpus && talker.codecId() != OpusVoiceCodec::kId) {

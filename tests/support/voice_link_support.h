@@ -5,6 +5,7 @@
 // the loopback, and a way to read the frequency of 16 kHz PCM by counting its
 // zero crossings (a reference apart from the codecs under test).
 
+#include "features/lan/voice_link.h"
 #include "platform/method_channel.h"
 #include "platform/microphone_recorder.h"
 
@@ -190,6 +191,29 @@ inline quint16 freeLoopbackUdpPort()
     QUdpSocket probe;
     probe.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0);
     return probe.localPort();
+}
+
+// The devices of a talker on 127.0.0.1 and a listener on 127.0.0.2, on one port:
+// the talker's microphone plays `script`, each side plays through its own player.
+struct LoopbackVoicePair {
+    VoiceLinkDevices talker;
+    VoiceLinkDevices listener;
+};
+inline LoopbackVoicePair loopbackVoicePair(ScriptedMicrophone::Script& script, ZorvaOpusLibrary* opus,
+                                           ZorvaPcmPlayer* talkerPlayer, ZorvaPcmPlayer* listenerPlayer, quint16 port)
+{
+    LoopbackVoicePair pair;
+    pair.talker.makeRecorder = [&script]() -> std::unique_ptr<MicrophoneStream> {
+        return std::make_unique<ScriptedMicrophone>(script);
+    };
+    pair.talker.player = talkerPlayer;
+    pair.talker.opus = opus;
+    pair.talker.bindAddress = QHostAddress(QStringLiteral("127.0.0.1"));
+    pair.talker.localPort = port;
+    pair.listener = pair.talker;
+    pair.listener.player = listenerPlayer;
+    pair.listener.bindAddress = QHostAddress(QStringLiteral("127.0.0.2"));
+    return pair;
 }
 
 } // namespace zorva::test

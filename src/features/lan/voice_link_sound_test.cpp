@@ -124,19 +124,9 @@ TEST_F(VoiceLinkSoundTest, AToneSpokenOnOneLinkIsPlayedByTheOther)
     ZorvaOpusLibrary opus(QFile::decodeName(buildinfo::opusLibrary()));
     test::ScriptedMicrophone::Script script;
     script.hz = 440;
-    VoiceLinkDevices talkerDevices;
-    talkerDevices.makeRecorder = [&script]() -> std::unique_ptr<MicrophoneStream> {
-        return std::make_unique<test::ScriptedMicrophone>(script);
-    };
-    talkerDevices.player = &talkerPlayer;
-    talkerDevices.opus = &opus;
-    talkerDevices.bindAddress = QHostAddress(u"127.0.0.1"_qs);
-    talkerDevices.localPort = port;
-    VoiceLinkDevices listenerDevices = talkerDevices;
-    listenerDevices.player = &listenerPlayer;
-    listenerDevices.bindAddress = QHostAddress(u"127.0.0.2"_qs);
-    VoiceLink talker(talkerDevices);
-    VoiceLink listener(listenerDevices);
+    const test::LoopbackVoicePair devices = test::loopbackVoicePair(script, &opus, &talkerPlayer, &listenerPlayer, port);
+    VoiceLink talker(devices.talker);
+    VoiceLink listener(devices.listener);
     test::wait(talker.open(u"127.0.0.2"_qs, port, 3));
     test::wait(listener.open(u"127.0.0.1"_qs, port, 3));
     EXPECT_EQ(listener.codecId(), QFile::exists(opus.path()) ? 2 : 1);
