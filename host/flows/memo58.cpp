@@ -7,6 +7,7 @@
 // Arabic and again in English.
 
 #include "flows/flow_support.h"
+#include "flows/loopback_recitation.h"
 
 #include "features/memorization/memorization_record_transport.h"
 #include "features/memorization/memorization_screen.h"
@@ -101,6 +102,38 @@ std::optional<std::pair<double, QString>> probedLength(const QString& path)
     return std::make_pair(seconds, codec);
 }
 
+// Taps the listen step and waits for the recitation with its controls; the
+// controls scrolled into sight, or null (the failure checked).
+MemListenTransport* listenFromTheStep(MemorizationScreen* screen)
+{
+    flow::click(tileTap(screen, u"memStep_listen"_qs), u"Listen"_qs);
+    MemListenTransport* controls = nullptr;
+    flow::check(flow::waitFor([&] {
+                    for (MemListenTransport* t : screen->findChildren<MemListenTransport*>())
+                        if (t->isVisible())
+                            controls = t;
+                    MemTransportButton* pause = controls ? controls->button(u"memListenPause"_qs) : nullptr;
+                    return pause && pause->isEnabled() && mushafcore::AudioCtrl::instance()->player().playing();
+                }, 20000),
+                u"the portion is recited with Stop and Pause offered"_qs);
+    if (!controls)
+        return nullptr;
+    for (QWidget* up = controls; up; up = up->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            area->ensureWidgetVisible(controls, 0, 24);
+            break;
+        }
+    flow::settle();
+    return controls;
+}
+
+void stopListening(MemorizationScreen* screen, MemListenTransport* controls)
+{
+    flow::click(controls->button(u"memListenStop"_qs), u"Stop"_qs);
+    flow::check(flow::waitFor([&] { return !screen->listening(); }), u"Stop ends the listening"_qs);
+    flow::check(!mushafcore::AudioCtrl::instance()->player().playing(), u"the recitation is stopped"_qs);
+}
+
 void backHome()
 {
     if (ZorvaNavigator* navigator = flow::homeNavigator())
@@ -138,6 +171,15 @@ void memo58()
     flow::check(portion && portion->text().contains(arabicDigits(u"582–583"_qs, arabic)),
                 u"the dashboard names pages 582–583"_qs);
     flow::picture(u"dashboard"_qs);
+
+    // The listen step recites the portion from the loopback recitation server, with
+    // its controls under the step until the learner stops it.
+    const QByteArray clip = flow::standInRecitationClip();
+    flow::check(!clip.isEmpty() && flow::recitationOverLoopback(clip) != nullptr, u"a recitation is at hand"_qs);
+    if (MemListenTransport* controls = listenFromTheStep(screen)) {
+        flow::picture(u"listen_step"_qs);
+        stopListening(screen, controls);
+    }
 
     // Two seconds of recitation under the record step, then played back.
     MemorizationRecorder* recorder = screen->recorder();
@@ -201,6 +243,10 @@ void memo58()
         flow::check(transportButton(screen, u"memRecordListen"_qs) != nullptr, u"Listen is offered in English"_qs);
         showTransport(screen);
         flow::picture(u"recorded_en"_qs);
+        if (MemListenTransport* controls = listenFromTheStep(screen)) {
+            flow::picture(u"listen_step_en"_qs);
+            stopListening(screen, controls);
+        }
     }
     backHome();
     flow::quitFromTheMenu();

@@ -3,6 +3,7 @@
 #include "base_ui/clear_layout.h"
 #include "features/content_status/content_ui.h"
 #include "features/memorization/memorization_recorder.h"
+#include "mushafcore/media_backend.h"
 #include "l10n/app_localizations.h"
 #include "theme/zorva_edu_theme.h"
 #include "widgets/zorva_icon_view.h"
@@ -22,7 +23,6 @@ MemTransportButton::MemTransportButton(const QString& icon, const QString& label
     setText(label);
     setAccessibleName(label);
     setToolTip(label);
-    setEnabled(hasAction);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(this);
@@ -35,6 +35,8 @@ MemTransportButton::MemTransportButton(const QString& icon, const QString& label
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_label->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_label, 0, Qt::AlignHCenter);
+    // Only now: the change of enabled state re-tints the icon and label.
+    setEnabled(hasAction);
     retint();
 }
 
@@ -70,18 +72,15 @@ void MemTransportButton::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
 }
 
-MemRecordTransport::MemRecordTransport(MemorizationRecorder& recorder, QColor planColor, Runner run, QWidget* parent)
-    : QWidget(parent), m_recorder(&recorder), m_planColor(std::move(planColor)), m_run(std::move(run))
+MemTransportRow::MemTransportRow(const QString& objectName, QWidget* parent) : QWidget(parent)
 {
-    setObjectName(u"memRecordTransport"_qs);
+    setObjectName(objectName);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(kInset, kInset, kInset, kInset);
     row->setSpacing(8);
-    connect(&recorder, &Observable::changed, this, &MemRecordTransport::rebuild);
-    rebuild();
 }
 
-MemTransportButton* MemRecordTransport::button(const QString& objectName) const
+MemTransportButton* MemTransportRow::button(const QString& objectName) const
 {
     for (MemTransportButton* b : m_buttons)
         if (b->objectName() == objectName)
@@ -89,11 +88,36 @@ MemTransportButton* MemRecordTransport::button(const QString& objectName) const
     return nullptr;
 }
 
-void MemRecordTransport::changeEvent(QEvent* event)
+void MemTransportRow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
-        QMetaObject::invokeMethod(this, &MemRecordTransport::rebuild, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+}
+
+void MemTransportRow::clearButtons()
+{
+    clearLayout(layout(), LayoutWidgets::hideThenDeleteLater);
+    m_buttons.clear();
+}
+
+void MemTransportRow::addButton(const QString& objectName, const QString& icon, const QString& label,
+                                const QColor& color, std::function<void()> action)
+{
+    auto* b = new MemTransportButton(icon, label, color, static_cast<bool>(action));
+    b->setObjectName(objectName);
+    if (action)
+        connect(b, &QAbstractButton::clicked, this, std::move(action));
+    m_buttons.append(b);
+    layout()->addWidget(b);
+}
+
+MemRecordTransport::MemRecordTransport(MemorizationRecorder& recorder, QColor planColor, Runner run, QWidget* parent)
+    : MemTransportRow(u"memRecordTransport"_qs, parent), m_recorder(&recorder), m_planColor(std::move(planColor)),
+      m_run(std::move(run))
+{
+    connect(&recorder, &Observable::changed, this, &MemRecordTransport::rebuild);
+    rebuild();
 }
 
 QCoro::Task<> MemRecordTransport::startRecording()
@@ -110,22 +134,14 @@ QCoro::Task<> MemRecordTransport::startRecording()
 
 void MemRecordTransport::rebuild()
 {
-    clearLayout(layout(), LayoutWidgets::hideThenDeleteLater);
-    m_buttons.clear();
+    clearButtons();
     if (!m_recorder || m_recorder->disposed())
         return;
     const AppLocalizations& t = AppLocalizations::of();
     const QColor alert = ZorvaEduTheme::errorOn(palette());
     QPointer<MemorizationRecorder> recorder = m_recorder;
     const auto add = [this](const QString& name, const QString& icon, const QString& label, const QColor& color,
-                            std::function<void()> action) {
-        auto* b = new MemTransportButton(icon, label, color, static_cast<bool>(action));
-        b->setObjectName(name);
-        if (action)
-            connect(b, &QAbstractButton::clicked, this, std::move(action));
-        m_buttons.append(b);
-        layout()->addWidget(b);
-    };
+                            std::function<void()> action) { addButton(name, icon, label, color, std::move(action)); };
     const auto running = [this, recorder](std::function<QCoro::Task<>(MemorizationRecorder&)> step, QString what) {
         return [this, recorder, step, what] {
             if (recorder && m_run)
@@ -154,6 +170,57 @@ void MemRecordTransport::rebuild()
         }
         break;
     }
+}
+
+MemListenTransport::MemListenTransport(PlayerOf player, QColor planColor, std::function<void()> stop, QWidget* parent)
+    : MemTransportRow(u"memListenTransport"_qs, parent), m_playerOf(std::move(player)),
+      m_planColor(std::move(planColor)), m_stop(std::move(stop))
+{
+    followPlayer();
+}
+
+void MemListenTransport::followPlayer()
+{
+    mushafcore::MediaBackend* player = m_playerOf ? m_playerOf() : nullptr;
+    if (player != m_player || !m_follow) {
+        disconnect(m_follow);
+        m_player = player;
+        if (player)
+            m_follow = connect(player, &mushafcore::MediaBackend::playingChanged, this, [this](bool playing) {
+                if (m_shownPlaying != playing)
+                    rebuild();
+            });
+    }
+    rebuild();
+}
+
+void MemListenTransport::rebuild()
+{
+    clearButtons();
+    if (!m_player)
+        return;
+    const bool playing = m_player->playing();
+    m_shownPlaying = playing;
+    const AppLocalizations& t = AppLocalizations::of();
+    QPointer<mushafcore::MediaBackend> player = m_player;
+    addButton(u"memListenStop"_qs, u"stop"_qs, t.memListenStop(), ZorvaEduTheme::errorOn(palette()), [this] {
+        if (m_stop)
+            m_stop();
+    });
+    std::function<void()> pause;
+    std::function<void()> resume;
+    if (playing)
+        pause = [player] {
+            if (player)
+                player->pause();
+        };
+    else
+        resume = [player] {
+            if (player)
+                player->play();
+        };
+    addButton(u"memListenPause"_qs, u"pause"_qs, t.memListenPause(), m_planColor, std::move(pause));
+    addButton(u"memListenResume"_qs, u"play_arrow"_qs, t.memListenResume(), m_planColor, std::move(resume));
 }
 
 } // namespace zorva

@@ -12,6 +12,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+
+namespace mushafcore {
+class MediaBackend;
+}
 
 namespace zorva {
 
@@ -46,31 +51,67 @@ private:
     ZorvaText* m_label;
 };
 
-class MemRecordTransport : public QWidget {
+// A row of transport buttons under a dashboard step, redrawn whole when what it
+// follows changes and again for a new language or palette.
+class MemTransportRow : public QWidget {
     Q_OBJECT
 public:
     // Between the buttons and the tile's outline.
     static constexpr int kInset = 12;
 
+    QList<MemTransportButton*> buttons() const { return m_buttons; }
+    MemTransportButton* button(const QString& objectName) const;
+
+protected:
+    explicit MemTransportRow(const QString& objectName, QWidget* parent = nullptr);
+    void changeEvent(QEvent* event) override;
+    virtual void rebuild() = 0;
+    void clearButtons();
+    // Without an action the button is disabled.
+    void addButton(const QString& objectName, const QString& icon, const QString& label, const QColor& color,
+                   std::function<void()> action);
+
+private:
+    QList<MemTransportButton*> m_buttons;
+};
+
+class MemRecordTransport : public MemTransportRow {
+    Q_OBJECT
+public:
     // `run` carries each action out and tells the user when it fails.
     using Runner = std::function<void(QCoro::Task<> action, const QString& what)>;
 
     MemRecordTransport(MemorizationRecorder& recorder, QColor planColor, Runner run, QWidget* parent = nullptr);
 
-    QList<MemTransportButton*> buttons() const { return m_buttons; }
-    MemTransportButton* button(const QString& objectName) const;
-
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    void rebuild();
+    void rebuild() override;
     QCoro::Task<> startRecording();
 
     QPointer<MemorizationRecorder> m_recorder;
     QColor m_planColor;
     Runner m_run;
-    QList<MemTransportButton*> m_buttons;
+};
+
+// The listen controls under the dashboard's listen step: Stop always, Pause while
+// the player plays and Resume while it does not, following its playing flag.
+class MemListenTransport : public MemTransportRow {
+    Q_OBJECT
+public:
+    using PlayerOf = std::function<mushafcore::MediaBackend*()>;
+    MemListenTransport(PlayerOf player, QColor planColor, std::function<void()> stop, QWidget* parent = nullptr);
+    // Follows the player the recitation controller has now: a controller put in place
+    // since the controls were built brings a player of its own.
+    void followPlayer();
+
+private:
+    void rebuild() override;
+
+    PlayerOf m_playerOf;
+    QPointer<mushafcore::MediaBackend> m_player;
+    QMetaObject::Connection m_follow;
+    QColor m_planColor;
+    std::function<void()> m_stop;
+    std::optional<bool> m_shownPlaying;
 };
 
 } // namespace zorva

@@ -1,5 +1,7 @@
 #include "features/memorization/memorization_screen.h"
 #include "mushafcore/quran_library.h"
+#include "mushafcore/audio_ctrl.h"
+#include "mushafcore/media_backend.h"
 
 #include "base_ui/clear_layout.h"
 #include "features/content_status/content_ui.h"
@@ -1134,6 +1136,10 @@ QWidget* MemorizationScreen::buildDashboard(const MemorizationPlan& plan)
             footer = new MemRecordTransport(*m_recorder, scheme.primary, [this](QCoro::Task<> action, const QString& what) {
                 guarded(std::move(action), what);
             });
+        const bool listenControls = row.step == MemStep::listen && m_reader.player && m_reader.playAyah;
+        if (listenControls)
+            footer = new MemListenTransport(m_reader.player, scheme.primary,
+                                            [this] { guarded(listenStop(), u"memorization: stop listening"_qs); });
         auto* tile = new ZorvaActionTile({.icon = row.icon,
                                           .startControl = checkHolder,
                                           .title = memStepLabel(row.step),
@@ -1143,10 +1149,19 @@ QWidget* MemorizationScreen::buildDashboard(const MemorizationPlan& plan)
                                           .onTap = [this, page, step, start = plan.currentStartAyah()] {
                                               if (step == MemStep::tafsir)
                                                   guarded(openTafsirStep(page, start), u"memorization: tafsir"_qs);
+                                              else if (step == MemStep::listen)
+                                                  guarded(openListenStep(page, start), u"memorization: listen"_qs);
                                               else if (m_openPage)
                                                   fireAndForget(m_openPage(this, page), u"memorization: open page"_qs);
                                           }});
         tile->setObjectName(u"memStep_"_qs + toName(row.step));
+        if (listenControls) {
+            m_listenControls = footer;
+            m_listenDivider = tile->footerDivider();
+            footer->setVisible(m_listening);
+            if (m_listenDivider)
+                m_listenDivider->setVisible(m_listening);
+        }
         layout->addWidget(tile);
     }
     auto* finishButton = new ZorvaButton(ZorvaButton::Kind::Filled, t.memDashFinish(), u"check"_qs);
@@ -1208,19 +1223,118 @@ MemReaderFacade MemReaderFacade::reader()
     return {[](int page) { return mushafcore::QuranLibrary::getPageAyahsByPageNumber(page); },
             [](QWidget* context, int numberInSurah, int uniqueNumber, bool dark, int pageIndex) {
                 return mushafcore::QuranLibrary::showTafsir(numberInSurah, uniqueNumber, context, dark, pageIndex);
+            },
+            [](QWidget* context, int uniqueNumber, bool singleAyah) {
+                return mushafcore::QuranLibrary::playAyah(context, uniqueNumber, singleAyah);
+            },
+            []() -> mushafcore::MediaBackend* {
+                mushafcore::AudioCtrl* audio = mushafcore::AudioCtrl::instance();
+                return audio ? &audio->player() : nullptr;
+            },
+            [] {
+                if (mushafcore::AudioCtrl* audio = mushafcore::AudioCtrl::instance())
+                    audio->state().playing.set(false);
             }};
+}
+
+void MemorizationScreen::setListening(bool on)
+{
+    m_listening = on;
+    if (m_listenControls)
+        m_listenControls->setVisible(on);
+    if (m_listenDivider)
+        m_listenDivider->setVisible(on);
+}
+
+void MemorizationScreen::cancelListenWatch()
+{
+    for (const QMetaObject::Connection& watch : std::as_const(m_listenWatch))
+        disconnect(watch);
+    m_listenWatch.clear();
+    m_listenStarted = false;
+}
+
+void MemorizationScreen::beginListenTransport()
+{
+    setListening(true);
+    cancelListenWatch();
+    if (auto* controls = qobject_cast<MemListenTransport*>(m_listenControls.data()))
+        controls->followPlayer();
+    mushafcore::MediaBackend* player = m_reader.player ? m_reader.player() : nullptr;
+    if (!player)
+        return;
+    QPointer<mushafcore::MediaBackend> watched(player);
+    // The recitation's own end turns the controls off; a pause leaves them, and the
+    // idle player before the recitation starts does not count as an end.
+    const auto onChange = [this, watched] {
+        if (!watched)
+            return;
+        // The playing flag stays up through a completed recitation: the state tells the end.
+        if (watched->playing())
+            m_listenStarted = true;
+        const mushafcore::ProcessingState state = watched->processingState();
+        if (m_listenStarted
+            && (state == mushafcore::ProcessingState::completed || state == mushafcore::ProcessingState::idle)) {
+            cancelListenWatch();
+            setListening(false);
+        }
+    };
+    m_listenWatch << connect(player, &mushafcore::MediaBackend::playingChanged, this, onChange)
+                  << connect(player, &mushafcore::MediaBackend::processingStateChanged, this, onChange);
+}
+
+QCoro::Task<> MemorizationScreen::listenStop()
+{
+    cancelListenWatch();
+    if (m_reader.clearPlaying)
+        m_reader.clearPlaying();
+    if (mushafcore::MediaBackend* player = m_reader.player ? m_reader.player() : nullptr)
+        player->stop();
+    setListening(false);
+    co_return;
+}
+
+QCoro::Task<> MemorizationScreen::openListenStep(int page, std::optional<MemAyahPosition> start)
+{
+    QPointer<MemorizationScreen> self(this);
+    const std::optional<mushafcore::AyahModel> ayah = stepAyah(page, start);
+    bool played = false;
+    if (ayah && m_reader.playAyah) {
+        beginListenTransport();
+        content_ui::notice(this, memTexts().memListening());
+        try {
+            QCoro::Task<> playing = m_reader.playAyah(this, ayah->number, false);
+            co_await std::move(playing);
+            played = true;
+        } catch (const std::exception& error) {
+            qWarning("[memorization] the recitation could not start: %s", error.what());
+        }
+        if (!played && self) {
+            self->cancelListenWatch();
+            self->setListening(false);
+        }
+    }
+    if (!played && self && self->m_openPage) {
+        QCoro::Task<> opening = self->m_openPage(self, page);
+        co_await std::move(opening);
+    }
+}
+
+std::optional<mushafcore::AyahModel> MemorizationScreen::stepAyah(int page, std::optional<MemAyahPosition> start) const
+{
+    try {
+        if (m_reader.pageAyahs)
+            return memFirstAyah(m_reader.pageAyahs(page), start);
+    } catch (const std::exception& error) {
+        qWarning("[memorization] the page's ayat could not be read: %s", error.what());
+    }
+    return std::nullopt;
 }
 
 QCoro::Task<> MemorizationScreen::openTafsirStep(int page, std::optional<MemAyahPosition> start)
 {
     QPointer<MemorizationScreen> self(this);
-    std::optional<mushafcore::AyahModel> ayah;
-    try {
-        if (m_reader.pageAyahs)
-            ayah = memFirstAyah(m_reader.pageAyahs(page), start);
-    } catch (const std::exception& error) {
-        qWarning("[memorization] the page's ayat could not be read: %s", error.what());
-    }
+    const std::optional<mushafcore::AyahModel> ayah = stepAyah(page, start);
     bool shown = false;
     if (ayah && m_reader.showTafsir) {
         try {

@@ -10,6 +10,7 @@
 
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -19,6 +20,10 @@
 
 class QLineEdit;
 class QTimer;
+
+namespace mushafcore {
+class MediaBackend;
+}
 
 namespace zorva {
 
@@ -50,12 +55,19 @@ std::vector<MemVisibleStep> memVisibleSteps(const MemorizationPlan& plan);
 std::optional<mushafcore::AyahModel> memFirstAyah(const std::vector<mushafcore::AyahModel>& pageAyahs,
                                                   std::optional<MemAyahPosition> start);
 
-// What the dashboard asks of the reader outside it: a page's ayat, and the tafsir
-// window of one ayah (number in its surah, unique number, dark, 0-based page).
+// What the dashboard asks of the reader outside it: a page's ayat, the tafsir
+// window of one ayah (number in its surah, unique number, dark, 0-based page),
+// and the recitation from an ayah with the player the listen controls follow.
 struct MemReaderFacade {
     std::function<std::vector<mushafcore::AyahModel>(int page)> pageAyahs;
     std::function<QCoro::Task<>(QWidget* context, int numberInSurah, int uniqueNumber, bool dark, int pageIndex)>
         showTafsir;
+    // `singleAyah` false goes on with the ayat after it.
+    std::function<QCoro::Task<>(QWidget* context, int uniqueNumber, bool singleAyah)> playAyah;
+    // The recitation controller's player; none while there is no controller.
+    std::function<mushafcore::MediaBackend*()> player;
+    // Clears the controller's own playing flag, so it does not start the player again.
+    std::function<void()> clearPlaying;
     static MemReaderFacade reader();
 };
 
@@ -173,6 +185,12 @@ public:
     // The tafsir step: the tafsir of the portion's first ayah; the mushaf at the page
     // when the page has no ayah or the tafsir cannot be shown.
     QCoro::Task<> openTafsirStep(int page, std::optional<MemAyahPosition> start);
+    // The listen step: the recitation from the portion's first ayah on, with the
+    // listen controls under the step until it ends or the learner stops it; the
+    // mushaf at the page when the page has no ayah or the recitation cannot start.
+    QCoro::Task<> openListenStep(int page, std::optional<MemAyahPosition> start);
+    bool listening() const { return m_listening; }
+    QCoro::Task<> listenStop();
     void setReaderFacade(MemReaderFacade facade) { m_reader = std::move(facade); }
     void goBack();
 
@@ -193,6 +211,11 @@ private:
     // The recorder follows the open plan: a new plan, a new recorder.
     void followRecorder();
     void dropRecorder();
+    // The ayah a step of `page` starts from, through the reader facade.
+    std::optional<mushafcore::AyahModel> stepAyah(int page, std::optional<MemAyahPosition> start) const;
+    void beginListenTransport();
+    void cancelListenWatch();
+    void setListening(bool on);
 
     MemorizationStore m_store;
     ProfileToolData& m_profiles;
@@ -206,6 +229,12 @@ private:
     bool m_loadFailed = false;
     bool m_creating = false;
     bool m_busy = false;
+    // The listen controls show while listening; the watch ends it with the recitation.
+    bool m_listening = false;
+    bool m_listenStarted = false;
+    QList<QMetaObject::Connection> m_listenWatch;
+    QPointer<QWidget> m_listenControls;
+    QPointer<QWidget> m_listenDivider;
     QWidget* m_back;
     ZorvaText* m_title;
     QWidget* m_actions;

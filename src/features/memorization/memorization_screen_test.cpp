@@ -7,6 +7,9 @@
 
 #include "features/memorization/memorization_record_transport.h"
 
+#include "mushafcore/testing/fake_media_backend.h"
+#include "mushafcore/testing/manual_playback_clock.h"
+
 #include "support/dialogs.h"
 #include "support/fake_clock.h"
 #include "support/fake_tool_data.h"
@@ -229,25 +232,26 @@ TEST_P(MemorizationScreenTest, TheTafsirStepShowsThePortionsTafsirElseOpensThePa
     };
     std::vector<Shown> shown;
     bool failTafsir = false;
-    screen->setReaderFacade(
-        {[](int page) {
-             std::vector<mushafcore::AyahModel> ayahs;
-             if (page == 5)
-                 for (int n = 1; n <= 3; ++n) {
-                     mushafcore::AyahModel made;
-                     made.surahNumber = 2;
-                     made.numberInSurah = 29 + n;
-                     made.number = 36 + n;
-                     ayahs.push_back(made);
-                 }
-             return ayahs;
-         },
-         [&](QWidget*, int numberInSurah, int number, bool, int pageIndex) -> QCoro::Task<> {
-             if (failTafsir)
-                 throw std::runtime_error("no tafsir");
-             shown.push_back({numberInSurah, number, pageIndex});
-             co_return;
-         }});
+    MemReaderFacade facade;
+    facade.pageAyahs = [](int page) {
+        std::vector<mushafcore::AyahModel> ayahs;
+        if (page == 5)
+            for (int n = 1; n <= 3; ++n) {
+                mushafcore::AyahModel made;
+                made.surahNumber = 2;
+                made.numberInSurah = 29 + n;
+                made.number = 36 + n;
+                ayahs.push_back(made);
+            }
+        return ayahs;
+    };
+    facade.showTafsir = [&](QWidget*, int numberInSurah, int number, bool, int pageIndex) -> QCoro::Task<> {
+        if (failTafsir)
+            throw std::runtime_error("no tafsir");
+        shown.push_back({numberInSurah, number, pageIndex});
+        co_return;
+    };
+    screen->setReaderFacade(std::move(facade));
     screen->openPlanId(u"p_a"_qs);
     test::settle();
     ZorvaActionTile* tafsir = test::shownOne<ZorvaActionTile>(screen, u"memStep_tafsir"_qs);
@@ -267,6 +271,117 @@ TEST_P(MemorizationScreenTest, TheTafsirStepShowsThePortionsTafsirElseOpensThePa
     test::settle();
     EXPECT_EQ(openedPages, (std::vector<int>{5, 5}));
     EXPECT_EQ(shown.size(), 1u);
+}
+
+TEST_P(MemorizationScreenTest, TheListenStepRecitesFromThePortionWithItsControlsUntilTheRecitationEnds)
+{
+    using namespace std::chrono_literals;
+    // The plan's portion is the second quarter of hizb 1: it starts at 2:26 on page 5.
+    storePlans(R"({"plans":[{"id":"p_a","name":"A","pace":"hizbQuarter","startPage":1,"completed":1}]})");
+    MemorizationScreen* screen = showScreen();
+    mushafcore::testing::ManualPlaybackClock playerClock;
+    mushafcore::testing::FakeMediaBackend player{playerClock};
+    const QUrl recitation = QUrl::fromLocalFile(u"/recitations/ayah.mp3"_qs);
+    player.script(recitation, mushafcore::testing::FakeMedia{3s});
+    std::vector<std::pair<int, bool>> played; // unique number, single ayah
+    bool failPlay = false;
+    bool flagCleared = false;
+    int pageOfAyat = 0;
+    MemReaderFacade facade;
+    facade.pageAyahs = [&](int page) {
+        pageOfAyat = page;
+        std::vector<mushafcore::AyahModel> ayahs;
+        for (int n = 25; n <= 29; ++n) {
+            mushafcore::AyahModel made;
+            made.surahNumber = 2;
+            made.numberInSurah = n;
+            made.number = 7 + n;
+            ayahs.push_back(made);
+        }
+        return ayahs;
+    };
+    facade.playAyah = [&](QWidget*, int number, bool single) -> QCoro::Task<> {
+        if (failPlay)
+            throw std::runtime_error("no reciter");
+        played.emplace_back(number, single);
+        const QList<QUrl> items{recitation};
+        QCoro::Task<> opening = player.open(items);
+        co_await std::move(opening);
+        player.play();
+    };
+    facade.player = [&]() -> mushafcore::MediaBackend* { return &player; };
+    facade.clearPlaying = [&] { flagCleared = true; };
+    screen->setReaderFacade(std::move(facade));
+    screen->openPlanId(u"p_a"_qs);
+    test::settle();
+    const auto controls = [screen]() -> MemListenTransport* {
+        ZorvaActionTile* row = test::shownOne<ZorvaActionTile>(screen, u"memStep_listen"_qs);
+        MemListenTransport* transport = row ? row->findChild<MemListenTransport*>() : nullptr;
+        return transport && transport->isVisible() ? transport : nullptr;
+    };
+    const auto enabledOf = [](MemListenTransport* transport) {
+        QStringList names;
+        for (MemTransportButton* b : transport->buttons())
+            if (b->isEnabled())
+                names << b->objectName();
+        return names;
+    };
+    const auto tapListen = [screen] {
+        test::shownOne<ZorvaActionTile>(screen, u"memStep_listen"_qs)->tapArea()->click();
+        test::settle();
+    };
+    const auto playFor = [&](std::chrono::milliseconds span) {
+        for (auto done = 0ms; done < span; done += 100ms) {
+            playerClock.advance(100ms);
+            QCoreApplication::processEvents();
+        }
+        test::settle();
+    };
+    ASSERT_FALSE(controls());
+
+    // The recitation starts at the portion's first ayah and goes on past it.
+    tapListen();
+    EXPECT_EQ(played, (std::vector<std::pair<int, bool>>{{33, false}}));
+    EXPECT_EQ(pageOfAyat, 5);
+    EXPECT_TRUE(openedPages.empty());
+    ASSERT_TRUE(screen->listening());
+    ASSERT_TRUE(controls());
+    EXPECT_EQ(enabledOf(controls()), (QStringList{u"memListenStop"_qs, u"memListenPause"_qs}));
+    for (MemTransportButton* b : controls()->buttons())
+        EXPECT_FALSE(b->label().isEmpty());
+
+    // A pause keeps the controls, with Resume in place of Pause.
+    controls()->button(u"memListenPause"_qs)->click();
+    test::settle();
+    EXPECT_FALSE(player.playing());
+    playFor(500ms);
+    ASSERT_TRUE(controls());
+    EXPECT_EQ(enabledOf(controls()), (QStringList{u"memListenStop"_qs, u"memListenResume"_qs}));
+    controls()->button(u"memListenResume"_qs)->click();
+    test::settle();
+    EXPECT_TRUE(player.playing());
+
+    // The recitation's own end takes the controls away.
+    playFor(4s);
+    EXPECT_FALSE(screen->listening());
+    EXPECT_FALSE(controls());
+
+    // Stop clears the controller's flag, stops the player and ends listening.
+    tapListen();
+    ASSERT_TRUE(controls());
+    controls()->button(u"memListenStop"_qs)->click();
+    test::settle();
+    EXPECT_TRUE(flagCleared);
+    EXPECT_EQ(player.processingState(), mushafcore::ProcessingState::idle);
+    EXPECT_FALSE(screen->listening());
+    EXPECT_FALSE(controls());
+
+    // A recitation that cannot start leaves the learner at the page in the mushaf.
+    failPlay = true;
+    tapListen();
+    EXPECT_FALSE(screen->listening());
+    EXPECT_FALSE(controls());
+    EXPECT_EQ(openedPages, std::vector<int>{5});
 }
 
 TEST_P(MemorizationScreenTest, TheRecordStepCarriesTheOpenPlansRecordControls)
