@@ -14,6 +14,7 @@
 #include "theme/zorva_icons.h"
 #include "base/async.h"
 #include "base/log.h"
+#include "widgets/zorva_tab_bar.h"
 #include "widgets/copy_text.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_content_bounds.h"
@@ -413,7 +414,7 @@ void PersonalDuaJournalScreen::rebuild()
         m_body->addStretch(1);
         pad->setFocus();
     } else {
-        m_tabs = new QTabBar;
+        m_tabs = new ZorvaTabBar;
         m_tabs->setObjectName(QStringLiteral("journalTabs"));
         m_tabs->setExpanding(true);
         m_tabs->setDrawBase(false);

@@ -14,6 +14,7 @@
 #include "utils/arabic_digits.h"
 #include "utils/arabic_text.h"
 #include "utils/surah_facts.h"
+#include "widgets/zorva_tab_bar.h"
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_content_bounds.h"
@@ -350,7 +351,7 @@ void EditionIndexScreen::build()
     m_stack = new QStackedWidget(body);
     m_tabs = nullptr;
     if (m_views.size() > 1) {
-        m_tabs = new QTabBar(body);
+        m_tabs = new ZorvaTabBar(body);
         m_tabs->setObjectName(QStringLiteral("editionIndexTabs"));
         m_tabs->setExpanding(true);
         for (const QString& view : m_views)

@@ -18,6 +18,7 @@
 #include "theme/zorva_edu_theme.h"
 #include "theme/zorva_icons.h"
 #include "utils/arabic_text.h"
+#include "widgets/zorva_tab_bar.h"
 #include "widgets/handed_down.h"
 #include "widgets/zorva_body_slot.h"
 #include "widgets/zorva_button.h"
@@ -477,7 +478,7 @@ void TadabburSurahScreen::showCards()
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_tabs = new QTabBar;
+    m_tabs = new ZorvaTabBar;
     m_tabs->setObjectName(QStringLiteral("tadabburTabs"));
     m_tabs->setExpanding(true);
     m_tabs->setDrawBase(false);
