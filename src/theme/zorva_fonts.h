@@ -18,6 +18,9 @@ public:
     // The cards' Tajawal, which no package provides either: the closest plain sans.
     static constexpr const char* kTajawal = "Tajawal";
     static constexpr const char* kTajawalStandIn = "Noto Sans Arabic";
+    // Latin words with letters an interface font lacks (the dotted and barred letters
+    // of transliteration: ḥ, ā, ʿ ...) are drawn whole in this face, never letter by letter.
+    static constexpr const char* kLatinWordFallback = "Noto Sans";
 
     // The npm folder of the build tree this library was built in.
     static QString defaultNpmDir();

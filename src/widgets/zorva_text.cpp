@@ -1,11 +1,13 @@
 #include "widgets/zorva_text.h"
 
+#include "theme/zorva_fonts.h"
 #include "widgets/zorva_style.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QHash>
 #include <QRawFont>
 #include <QPainter>
 #include <QStyle>
@@ -85,6 +87,83 @@ ZorvaTextStyle salawatStyle(const ZorvaTextStyle& style)
     return grown;
 }
 
+// Whether the first face of `style` draws `c` itself (not through a fallback face).
+bool firstFaceHas(const ZorvaTextStyle& style, char32_t c)
+{
+    static QHash<QString, QRawFont> faces;
+    const QString key = style.family + QLatin1Char('/') + QString::number(style.weight.value_or(400))
+                        + (style.italic ? QStringLiteral("i") : QString());
+    auto found = faces.find(key);
+    if (found == faces.end()) {
+        ZorvaTextStyle alone = style;
+        alone.fallback.clear();
+        QFont font = alone.font();
+        font.setStyleStrategy(QFont::NoFontMerging);
+        found = faces.insert(key, QRawFont::fromFont(font));
+    }
+    return found->isValid() && found->supportsCharacter(c);
+}
+
+// Letters and marks of transliterated Latin beyond ASCII: Latin letters, modifier
+// letters (ʿ ʾ) and the combining accents.
+bool isLatinBeyondAscii(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u >= 0x80
+           && (c.script() == QChar::Script_Latin || c.category() == QChar::Letter_Modifier
+               || (u >= 0x0300 && u <= 0x036F));
+}
+
+// A Latin word the first face cannot draw whole: a letter of it beyond ASCII is
+// missing there. Words with Arabic letters keep their face.
+bool wordNeedsLatinFallback(QStringView word, const ZorvaTextStyle& style)
+{
+    bool missing = false;
+    for (const QChar c : word) {
+        if (c.script() == QChar::Script_Arabic)
+            return false;
+        if (isLatinBeyondAscii(c) && !firstFaceHas(style, c.unicode()))
+            missing = true;
+    }
+    return missing;
+}
+
+// The runs of `part` in `style`, each Latin word that the style's face cannot draw
+// whole a run in the Latin fallback face (in the style's line box), so that no
+// word mixes two faces.
+void appendPlainRuns(QString& laidText, QList<Run>& runs, const QString& part, const ZorvaTextStyle& style)
+{
+    const int base = int(laidText.size());
+    laidText += part;
+    if (style.family.isEmpty() || std::none_of(part.begin(), part.end(), isLatinBeyondAscii)) {
+        runs.append(Run{base, base + int(part.size()), style, std::nullopt});
+        return;
+    }
+    ZorvaTextStyle latin = style;
+    latin.family = QString::fromLatin1(ZorvaFonts::kLatinWordFallback);
+    latin.fallback = QStringList{style.family} + style.fallback;
+    int runStart = 0;
+    qsizetype i = 0;
+    while (i < part.size()) {
+        if (part.at(i).isSpace() || part.at(i).isPunct()) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < part.size() && !part.at(end).isSpace() && !part.at(end).isPunct())
+            ++end;
+        if (wordNeedsLatinFallback(QStringView(part).mid(i, end - i), style)) {
+            if (i > runStart)
+                runs.append(Run{base + runStart, base + int(i), style, std::nullopt});
+            runs.append(Run{base + int(i), base + int(end), latin, style});
+            runStart = int(end);
+        }
+        i = end;
+    }
+    if (runStart < part.size())
+        runs.append(Run{base + runStart, base + int(part.size()), style, std::nullopt});
+}
+
 // The runs of `text` in `style`, each ﷺ of left-to-right text a run of its own.
 void appendRuns(QString& laidText, QList<Run>& runs, const QString& text, const ZorvaTextStyle& style,
                 Qt::LayoutDirection direction)
@@ -94,12 +173,11 @@ void appendRuns(QString& laidText, QList<Run>& runs, const QString& text, const 
         const qsizetype sign = direction == Qt::LeftToRight ? text.indexOf(kSalawat, from) : -1;
         const qsizetype end = sign < 0 ? text.size() : sign;
         if (end > from) {
-            runs.append(Run{int(laidText.size()), int(laidText.size() + end - from), style, std::nullopt});
             // A text layout breaks only at a line separator: a newline would be
             // drawn as nothing and the two lines would run together.
             QString part = text.mid(from, end - from);
             part.replace(QLatin1Char('\n'), QChar::LineSeparator);
-            laidText += part;
+            appendPlainRuns(laidText, runs, part, style);
         }
         if (sign < 0)
             break;

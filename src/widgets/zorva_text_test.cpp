@@ -2,6 +2,7 @@
 
 #include "support/screen_test.h"
 #include "theme/zorva_edu_theme.h"
+#include "theme/zorva_fonts.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_style.h"
@@ -176,6 +177,44 @@ TEST_P(ZorvaTextTest, TheSalawatSignInEnglishTextIsLargeEnoughToRead)
         plain.setTextDirection(Qt::LeftToRight);
         EXPECT_EQ(signed_.heightForWidth(400), plain.heightForWidth(400));
     }
+}
+
+TEST_P(ZorvaTextTest, ATransliteratedWordIsDrawnWholeInOneFace)
+{
+    auto window = showWindow(QSize(400, 200));
+    const ZorvaTextStyle zain = ZorvaEduTheme::uiStyle(QStringLiteral("Zain"), Qt::black, 20);
+    ZorvaTextStyle latin = zain;
+    latin.family = QString::fromLatin1(ZorvaFonts::kLatinWordFallback);
+    latin.fallback.clear();
+    const auto picture = [&](const QString& content, const ZorvaTextStyle& style) {
+        auto* text = new ZorvaText(content, style, window.get());
+        text->setTextDirection(Qt::LeftToRight);
+        text->setGeometry(0, 0, 300, 60);
+        text->setAutoFillBackground(true);
+        QPalette palette = text->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        text->setPalette(palette);
+        text->show();
+        const QImage image = text->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        delete text;
+        // The ink alone: each face puts its baseline at its own height in the box.
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 250)
+                    ink |= QRect(x, y, 1, 1);
+        return image.copy(ink);
+    };
+    // Zain has no dotted h: the whole word comes from the fallback face, not its
+    // first letter alone.
+    EXPECT_EQ(picture(QStringLiteral("ḥizb"), zain), picture(QStringLiteral("ḥizb"), latin));
+    EXPECT_EQ(picture(QStringLiteral("Sīrah"), zain), picture(QStringLiteral("Sīrah"), latin));
+    // Words Zain draws whole keep it.
+    EXPECT_NE(picture(QStringLiteral("hizb"), zain), picture(QStringLiteral("hizb"), latin));
+    // The line keeps the text's own line box.
+    ZorvaText plain(QStringLiteral("A quarter of a hizb daily"), zain);
+    ZorvaText marked(QStringLiteral("A quarter of a ḥizb daily"), zain);
+    EXPECT_EQ(marked.heightForWidth(400), plain.heightForWidth(400));
 }
 
 // The pixel of `image` that stands out most from `background`: the full ink of a glyph.
