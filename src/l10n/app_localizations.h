@@ -198,6 +198,7 @@ public:
     QString braemJumpBody(const QString& childName, QStringView gender) const;
     QString hadithChapterSummary(int count, const QString& fromText, const QString& toText) const;
     QString propheticMedicineCardCount(int count) const;
+    QString hadithCheckResultCount(int count) const;
     QString arabicLanguageEntryCount(int count) const;
     QString haramainSubject(QStringView key) const;
     QString haramainKind(QStringView key) const;

@@ -174,6 +174,12 @@ QString AppLocalizations::hadithChapterSummary(int count, const QString& fromTex
                  {{u"fromText", fromText}, {u"toText", toText}});
 }
 
+QString AppLocalizations::hadithCheckResultCount(int count) const
+{
+    return plural(count, {.one = u"1 result", .other = u"{count} results"},
+                  {.one = u"نتيجة واحدة", .two = u"نتيجتان", .few = u"{count} نتائج", .other = u"{count} نتيجة"});
+}
+
 QString AppLocalizations::propheticMedicineCardCount(int count) const
 {
     return plural(count,

@@ -23,6 +23,8 @@ const char* contentVerificationKey();
 // The hosts that may serve library books and covers, lower case, separated by
 // commas (build option ZORVA_LIBRARY_HOSTS).
 const char* libraryHosts();
+// The hadith-grading site's base address (build option ZORVA_HADITH_GRADING_SITE).
+const char* hadithGradingSite();
 // Where recitation streams from (build options ZORVA_SURAH_ARCHIVE, ZORVA_AYAH_ARCHIVE,
 // ZORVA_AYAH_CDN, ZORVA_WORD_AUDIO_HOST), each ending with "/", and the short-tafsir
 // podcast's feed (ZORVA_SHORT_TAFSIR_FEED).

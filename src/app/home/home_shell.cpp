@@ -32,6 +32,7 @@
 #include "features/mistakes/mistake_review_screen.h"
 #include "features/tasbih/screens/tasbih_screen.h"
 #include "features/worship_tracker/worship_tracker_screen.h"
+#include "features/hadith_check/hadith_check_screen.h"
 #include "features/library/hadith/hadith_screen.h"
 #include "features/library/teaching_content_screen.h"
 #include "features/prayer/how_to_pray_screens.h"
@@ -829,6 +830,7 @@ QHash<QString, FeatureOpener> homeFeatureOpeners()
         return openPrayerTextGuide(context, PrayerTextGuideKind::istikhara);
     });
     features.insert(QStringLiteral("prophetic_sunnah"), [](QWidget* context) { return openHadith(context); });
+    features.insert(QStringLiteral("hadith_authenticity"), [](QWidget* context) { return openHadithCheck(context); });
     for (const TeachingContentSpec& spec : teachingContentCatalog())
         features.insert(spec.collection, [spec](QWidget* context) { return openTeachingContent(context, spec); });
     return features;
