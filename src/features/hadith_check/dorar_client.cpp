@@ -89,6 +89,12 @@ DorarClient::DorarClient(DorarSource source, ClientFactory clients)
         m_clients = [] { return std::make_unique<QNetworkAccessManager>(); };
 }
 
+void DorarClient::reconfigure(DorarSource source, ClientFactory clients)
+{
+    m_source = std::move(source);
+    m_clients = clients ? std::move(clients) : [] { return std::make_unique<QNetworkAccessManager>(); };
+}
+
 DorarClient& DorarClient::instance()
 {
     static DorarClient client(DorarSource::app());

@@ -49,6 +49,8 @@ public:
     static DorarClient& instance();
 
     const DorarSource& source() const { return m_source; }
+    // Points the client at another site (a loopback one in a scripted run).
+    void reconfigure(DorarSource source, ClientFactory clients = {});
     // The results in consensus order; throws DorarUnavailable when the site cannot be
     // reached (offline), refuses or blocks the search (refused), or answers with more
     // than an answer weighs (tooLarge). `query` is trimmed and not empty.

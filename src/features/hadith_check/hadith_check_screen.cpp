@@ -9,6 +9,7 @@
 #include "profiles/profile_manager.h"
 #include "theme/zorva_edu_theme.h"
 #include "theme/zorva_icons.h"
+#include "theme/zorva_theme_data.h"
 #include "utils/arabic_digits.h"
 #include "widgets/browser_link.h"
 #include "widgets/copy_text.h"
@@ -31,7 +32,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QToolButton>
 
 namespace zorva {
@@ -154,6 +157,29 @@ private:
     QColor m_colour;
 };
 
+// One recent query: a card that is a button.
+class CheckRecentCard : public QAbstractButton {
+public:
+    using QAbstractButton::QAbstractButton;
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QAbstractButton::sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const ZorvaScheme scheme = ZorvaScheme::of(*this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(scheme.divider, 1));
+        painter.setBrush(underMouse() ? scheme.hoverOverlay : scheme.surface);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        if (hasFocus()) {
+            painter.setPen(QPen(scheme.primary, 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 11, 11);
+        }
+    }
+};
+
 // A row of wrapping children.
 QWidget* checkFlowOf(const QList<QWidget*>& items, int gap = 8, bool centred = false)
 {
@@ -260,9 +286,17 @@ HadithCheckScreen::HadithCheckScreen(HadithCheckServices services, std::optional
     m_field->setObjectName(QStringLiteral("hadithCheckQuery"));
     m_field->setPlaceholderText(t.hadithCheckHint());
     m_field->setTabChangesFocus(true);
-    const int line = m_field->fontMetrics().lineSpacing();
-    m_field->setMinimumHeight(line + 16);
-    m_field->setMaximumHeight(4 * line + 16);
+    // One to four lines show; more text scrolls inside the field.
+    const auto fitField = [field = m_field] {
+        const int line = field->fontMetrics().lineSpacing();
+        const int lines = std::clamp(int(field->document()->size().height()), 1, 4);
+        // The theme's input padding and border sit around the text as well.
+        const int chrome = 2 * int(field->document()->documentMargin()) + 2 * field->frameWidth()
+                           + 2 * (ZorvaThemeData::kInputPaddingV + ZorvaThemeData::kInputBorderWidth);
+        field->setFixedHeight(lines * line + chrome);
+    };
+    connect(m_field->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, m_field, fitField);
+    fitField();
     m_field->installEventFilter(this);
     if (query)
         m_field->setPlainText(*query);
@@ -623,17 +657,18 @@ QWidget* HadithCheckScreen::buildIdle()
                                     content_ui::text(t.hadithCheckTip(), ZorvaTextRole::BodySmall, scheme.hint)));
     if (!m_recent.isEmpty()) {
         auto* heading = new QHBoxLayout;
-        heading->addWidget(content_ui::text(t.hadithCheckRecent(), ZorvaTextRole::TitleSmall), 1);
+        heading->addWidget(content_ui::text(t.hadithCheckRecent(), ZorvaTextRole::TitleSmall), 1, Qt::AlignVCenter);
         auto* clear = new ZorvaButton(ZorvaButton::Kind::Text, t.hadithCheckClearRecent());
         clear->setObjectName(QStringLiteral("hadithCheckClearRecent"));
         connect(clear, &QAbstractButton::clicked, this, [this] { fireAndForget(clearHistory(), QStringLiteral("hadith check: clear")); });
-        heading->addWidget(clear);
+        heading->addWidget(clear, 0, Qt::AlignVCenter);
         column->addLayout(heading);
         for (const QString& item : std::as_const(m_recent)) {
-            auto* card = new QToolButton;
+            auto* card = new CheckRecentCard;
             card->setObjectName(QStringLiteral("hadithCheckRecentItem"));
             card->setAccessibleName(item);
-            card->setAutoRaise(true);
+            card->setAttribute(Qt::WA_Hover);
+            card->setFocusPolicy(Qt::StrongFocus);
             card->setCursor(Qt::PointingHandCursor);
             card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
             auto* row = new QHBoxLayout(card);
@@ -653,7 +688,7 @@ QWidget* HadithCheckScreen::buildIdle()
             arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
             row->addWidget(arrow);
             card->setMinimumHeight(row->sizeHint().height());
-            connect(card, &QToolButton::clicked, this,
+            connect(card, &QAbstractButton::clicked, this,
                     [this, item] { fireAndForget(search(item), QStringLiteral("hadith check: recent")); });
             column->addWidget(card);
         }
