@@ -21,6 +21,7 @@
 #include "widgets/zorva_text.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
@@ -274,6 +275,7 @@ void PrayerMushafReaderScreen::showView()
     m_view = new PrayerMushafView(m_corpus, *m_anchorUq, &m_ctrl->focus(), &m_ctrl->highlight(), m_fontSize,
                                   [this](const PrayerMushafAyah& ayah, bool announce) { followFrom(ayah, announce); });
     connect(m_view, &PrayerMushafView::clicked, this, [this] { toggleChrome(); });
+    m_view->setColors(palette());
     m_main->addWidget(m_view);
     m_main->setCurrentWidget(m_view);
     m_pulse->stop();
@@ -389,7 +391,12 @@ void PrayerMushafReaderScreen::applicationShown(bool shown)
 
 void PrayerMushafReaderScreen::applyPalette()
 {
-    setPalette(ZorvaEduTheme::themeDataFor(m_light ? ZorvaPalette::Light : ZorvaPalette::Dark).palette());
+    const QPalette palette = ZorvaEduTheme::themeDataFor(m_light ? ZorvaPalette::Light : ZorvaPalette::Dark).palette();
+    setPalette(palette);
+    // The application's style sheet has the last word on a scroll area's palette, so
+    // the column is given its colours directly.
+    if (m_view)
+        m_view->setColors(palette);
 }
 
 bool PrayerMushafReaderScreen::searchPanelShown() const { return m_main->currentWidget() == m_search; }
@@ -417,8 +424,8 @@ std::optional<QString> PrayerMushafReaderScreen::problemText() const
 QString PrayerMushafReaderScreen::where(const PrayerMushafAyah& ayah) const
 {
     const bool arabic = !AppLocalizations::of().isEnglish();
-    return fillIn(AppLocalizations::of().prayerMushafWhere(),
-                  {{u"surah", surahDisplayName(this, ayah.surah)}, {u"ayah", arabicDigits(ayah.ayah, arabic)}});
+    const QString name = surahNameIn(arabic ? QStringLiteral("ar") : QStringLiteral("en"), ayah.surah);
+    return fillIn(AppLocalizations::of().prayerMushafWhere(), {{u"surah", name}, {u"ayah", arabicDigits(ayah.ayah, arabic)}});
 }
 
 QString PrayerMushafReaderScreen::statusText() const { return m_statusText->text(); }
@@ -439,7 +446,7 @@ void PrayerMushafReaderScreen::refresh()
     m_choose->setVisible(m_anchorUq.has_value());
     m_smaller->setEnabled(m_fontSize > kPrayerMushafMinFont);
     m_larger->setEnabled(m_fontSize < kPrayerMushafMaxFont);
-    for (auto [button, icon] : {std::pair{m_choose, QStringLiteral("list")}, std::pair{m_smaller, QStringLiteral("text_decrease")},
+    for (const auto& [button, icon] : {std::pair{m_choose, QStringLiteral("list")}, std::pair{m_smaller, QStringLiteral("text_decrease")},
                                 std::pair{m_larger, QStringLiteral("text_increase")}})
         setReaderIcon(button, icon, scheme.ink);
     setReaderIcon(m_background, m_light ? QStringLiteral("dark_mode") : QStringLiteral("light_mode"), scheme.ink);

@@ -15,6 +15,7 @@
 #include "theme/zorva_icons.h"
 #include "widgets/handed_down.h"
 #include "widgets/zorva_action_tile.h"
+#include "widgets/zorva_button.h"
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_navigator.h"
@@ -349,7 +350,8 @@ void PrayerMushafScreen::rebuild()
     m_column->addWidget(intro);
     const bool recognizer = hasRecognizer();
     if (recognizer) {
-        ensureMics();
+        // After this build: a listing that ends at once rebuilds, which must not run inside it.
+        QTimer::singleShot(0, this, [this] { ensureMics(); });
         m_quickStart = entryCard(QStringLiteral("prayerQuickStart"), QStringLiteral("mic"), l10n.prayerMushafQuickStart(),
                                  l10n.prayerMushafQuickStartHint(),
                                  [this] { fireAndForget(quickStart(), QStringLiteral("[prayer_mushaf] open")); });

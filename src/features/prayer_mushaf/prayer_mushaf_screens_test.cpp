@@ -5,14 +5,17 @@
 #include "features/prayer_mushaf/prayer_mushaf_screens.h"
 #include "features/prayer_mushaf/widgets/prayer_mushaf_view.h"
 
+#include "features/downloads/pack_download_button.h"
 #include "l10n/app_localizations.h"
 #include "support/fake_tool_data.h"
 #include "support/screen_test.h"
 #include "support/scripted_speech_source.h"
 #include "support/wait.h"
+#include "widgets/zorva_text.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>

@@ -100,6 +100,12 @@ void PrayerMushafView::setWords(WordValue* focus, WordValue* highlight)
     relight();
 }
 
+void PrayerMushafView::setColors(const QPalette& colors)
+{
+    m_colors = colors;
+    viewport()->update();
+}
+
 void PrayerMushafView::setFontSize(double size)
 {
     if (size == m_fontSize)
@@ -389,7 +395,7 @@ void PrayerMushafView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
-    const ZorvaScheme scheme = ZorvaScheme::of(*this);
+    const ZorvaScheme scheme = m_colors ? ZorvaScheme(*m_colors) : ZorvaScheme::of(*this);
     painter.fillRect(event->rect(), scheme.surface);
     const int value = verticalScrollBar()->value();
     const double height = viewport()->height();
@@ -422,9 +428,20 @@ void PrayerMushafView::paintEvent(QPaintEvent* event)
             QTextLayout::FormatRange range;
             range.start = word.offset;
             range.length = int(word.display.size());
-            range.format.setBackground(scheme.primary);
             range.format.setForeground(scheme.onPrimary);
             selections.append(range);
+            // A rounded mark behind the word, inside its line so it never covers the rule above.
+            const QTextLine line = block->layout->lineForTextPosition(word.offset);
+            if (line.isValid()) {
+                const double a = line.cursorToX(word.offset);
+                const double b = line.cursorToX(word.offset + range.length);
+                const double pad = m_fontSize * 0.12;
+                const QRectF mark(left + std::min(a, b) - pad, y + line.y() + line.height() * 0.12,
+                                  std::abs(b - a) + 2 * pad, line.height() * 0.8);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(scheme.primary);
+                painter.drawRoundedRect(mark, pad, pad);
+            }
         }
         painter.setPen(scheme.ink);
         block->layout->draw(&painter, QPointF(left, y), selections);

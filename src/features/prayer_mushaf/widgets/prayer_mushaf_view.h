@@ -48,6 +48,8 @@ public:
 
     // A new size lays the column out again around the centre ayah and jumps to the focus word.
     void setFontSize(double size);
+    // The colours the column is drawn in (those of the reader's own background).
+    void setColors(const QPalette& colors);
     // The controller was replaced.
     void setWords(WordValue* focus, WordValue* highlight);
 
@@ -107,6 +109,7 @@ private:
     void animateTo(int value);
 
     std::shared_ptr<const PrayerMushafCorpus> m_corpus;
+    std::optional<QPalette> m_colors;
     int m_centerUq = 1;
     int m_centerIndex = 0;
     int m_recenterCount = 0;
