@@ -50,6 +50,9 @@ ZorvaActionTile* entryCard(const QString& name, const QString& icon, const QStri
     props.subtitle = subtitle;
     props.onTap = std::move(onTap);
     props.footer = footer;
+    // A card that is no choice has no chevron.
+    if (!props.onTap)
+        props.trailing = new QWidget;
     auto* tile = new ZorvaActionTile(std::move(props));
     tile->setObjectName(name);
     return tile;
