@@ -200,8 +200,8 @@ PrayerMushafReaderScreen::PrayerMushafReaderScreen(std::shared_ptr<const PrayerM
     status->addWidget(m_download);
     screen->addWidget(m_statusBar);
 
-    if (m_services.root)
-        connect(&m_services.root->registry(), &Observable::changed, this, [this] { onContentChanged(); });
+    if (m_services.packs)
+        connect(m_services.packs, &Observable::changed, this, [this] { onContentChanged(); });
     std::optional<int> startWord;
     if (startAyahUq)
         if (const std::optional<PrayerMushafAyah> ayah = m_corpus->ayahByUq(*startAyahUq))

@@ -107,6 +107,8 @@ PrayerMushafServices PrayerMushafServices::resolved(const QWidget* context) cons
     PrayerMushafServices services = *this;
     if (!services.root)
         services.root = handedDown<ContentRoot*>(context).value_or(nullptr);
+    if (!services.packs && services.root)
+        services.packs = &services.root->registry();
     if (!services.profiles)
         services.profiles = &ProfileManager::instance();
     if (!services.speech.modelPath) {
@@ -165,8 +167,8 @@ PrayerMushafScreen::PrayerMushafScreen(PrayerMushafServices services, QWidget* p
     m_column->setContentsMargins(kEntryPadding, kEntryPadding, kEntryPadding, kEntryPadding);
     m_column->setSpacing(kEntryGap);
     screen->addWidget(new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, body), this), 1);
-    if (m_services.root)
-        connect(&m_services.root->registry(), &Observable::changed, this, [this] { rebuild(); });
+    if (m_services.packs)
+        connect(m_services.packs, &Observable::changed, this, [this] { rebuild(); });
     m_loading = true;
     rebuild();
     fireAndForget(load(), QStringLiteral("[prayer_mushaf] load"));

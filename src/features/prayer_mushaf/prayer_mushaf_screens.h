@@ -49,6 +49,8 @@ struct PrayerMushafSpeech {
 
 struct PrayerMushafServices {
     const ContentRoot* root = nullptr;
+    // Tells when installed packs change (the content registry).
+    Observable* packs = nullptr;
     ProfileToolData* profiles = nullptr;
     PrayerMushafSpeech speech;
     std::function<QCoro::Task<std::shared_ptr<const PrayerMushafCorpus>>()> loadCorpus;

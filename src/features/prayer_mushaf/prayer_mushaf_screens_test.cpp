@@ -97,6 +97,9 @@ protected:
 
     test::FakeToolData m_data;
     PrayerMushafStore m_store{m_data};
+    // The content registry's notice, and whether the speech pack is installed.
+    ObservableValue<int> m_packs{0};
+    bool m_installed = false;
     std::shared_ptr<test::ScriptedSpeechLog> m_log = std::make_shared<test::ScriptedSpeechLog>();
     test::ScriptedSpeechSource* m_source = nullptr;
     std::optional<SpeechMicrophone> m_sourceMicrophone;
@@ -131,6 +134,42 @@ TEST_P(PrayerMushafScreensTest, WithoutTheModelTheEntryOffersThePackAndStillRead
     EXPECT_FALSE(space.isAccepted());
     shown.reset();
     EXPECT_FALSE(m_held);
+}
+
+TEST_P(PrayerMushafScreensTest, ThePackInstalledWhileOpenBringsQuickStartAndFollowingFromTheEye)
+{
+    PrayerMushafServices installable = services(false);
+    installable.speech.modelPath = [this]() -> std::optional<QString> {
+        return m_installed ? std::optional<QString>(QStringLiteral("/model.bin")) : std::nullopt;
+    };
+    installable.packs = &m_packs;
+    PrayerMushafScreen entry(installable);
+    entry.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entry.view() == QStringLiteral("list"); }, 20000));
+    EXPECT_TRUE(entry.recognizerCard());
+    PrayerMushafReaderScreen reader(screensCorpus(), m_store, {}, 13, installable);
+    reader.show();
+    test::settle();
+    const int eye = screensCorpus()->ayahByUq(14)->firstWord;
+    reader.controller().anchorAt(eye);
+    EXPECT_FALSE(reader.controller().hasRecognizer());
+    EXPECT_TRUE(reader.downloadButton()->isVisibleTo(&reader));
+
+    m_installed = true;
+    m_packs.setValue(1);
+    test::settle();
+    EXPECT_TRUE(entry.quickStartCard());
+    EXPECT_FALSE(entry.recognizerCard());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_listings == 1; }, 20000));
+    EXPECT_TRUE(reader.controller().hasRecognizer());
+    EXPECT_EQ(reader.controller().listening(), PrayerMushafListening::Listening);
+    EXPECT_EQ(reader.controller().focusWord(), eye);
+    EXPECT_FALSE(reader.downloadButton()->isVisibleTo(&reader));
+    EXPECT_EQ(reader.statusText(), AppLocalizations::of().prayerMushafListening());
+    // Later notices change nothing: the recognizer is there.
+    m_packs.setValue(2);
+    test::settle();
+    EXPECT_EQ(m_log->starts, 1);
 }
 
 TEST_P(PrayerMushafScreensTest, TheEntryListsMicrophonesOnceAndAnUnpluggedOneIsTheDefault)
