@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QScrollBar>
+#include <QTest>
 #include <QWheelEvent>
 
 namespace zorva {
