@@ -19,6 +19,7 @@
 #include "features/listening/my_downloads_screen.h"
 #include "features/mushaf/quran_entry_screen.h"
 #include "features/braem/braem_screens.h"
+#include "features/prayer_mushaf/prayer_mushaf_screens.h"
 #include "features/tasmee/tasmee_screens.h"
 #include "features/challenges/challenges_screen.h"
 #include "features/search/search_screen.h"
@@ -786,6 +787,7 @@ QHash<QString, FeatureOpener> homeFeatureOpeners()
                     [](QWidget* context) { return openMemorizationSchedule(context); });
     features.insert(QStringLiteral("kids_khatmah"), [](QWidget* context) { return openBraem(context); });
     features.insert(QStringLiteral("memorization_test"), [](QWidget* context) { return openTasmee(context); });
+    features.insert(QStringLiteral("prayer_mushaf"), [](QWidget* context) { return openPrayerMushaf(context); });
     features.insert(QStringLiteral("rosary"), [](QWidget* context) { return openRosary(context); });
     features.insert(QStringLiteral("listening"), [](QWidget* context) { return openListeningScreen(context); });
     features.insert(QStringLiteral("my_downloads"), [](QWidget* context) { return openMyDownloads(context); });

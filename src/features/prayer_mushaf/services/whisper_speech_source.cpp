@@ -22,7 +22,7 @@ QCoro::Task<QString> speechSourceTranscribe(QPointer<ZorvaWhisperWorker> worker,
 
 WhisperSpeechSource::WhisperSpeechSource(QString modelPath, std::optional<SpeechMicrophone> microphone,
                                          MicrophoneFactory microphones, QString libraryPath, QObject* parent)
-    : QObject(parent),
+    : PrayerSpeechSource(parent),
       m_modelPath(std::move(modelPath)),
       m_microphone(std::move(microphone)),
       m_microphones(std::move(microphones)),

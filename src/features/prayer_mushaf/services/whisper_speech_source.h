@@ -5,6 +5,7 @@
 // slow part; the microphone and the listener are new at every start, so every capture
 // period has a transcript of its own.
 
+#include "features/prayer_mushaf/services/prayer_speech_source.h"
 #include "features/prayer_mushaf/services/recitation_listener.h"
 
 #include <QCoroTask>
@@ -39,7 +40,7 @@ struct SpeechMicrophone {
     bool operator==(const SpeechMicrophone&) const = default;
 };
 
-class WhisperSpeechSource : public QObject {
+class WhisperSpeechSource : public PrayerSpeechSource {
     Q_OBJECT
 public:
     using MicrophoneFactory = std::function<std::unique_ptr<MicrophoneStream>()>;
@@ -54,21 +55,14 @@ public:
     // PrayerRecognizerUnavailableException (and stays as it was) or
     // PrayerMicUnavailableException (the recogniser stays loaded). Not to be called
     // again while a start runs.
-    QCoro::Task<> start();
+    QCoro::Task<> start() override;
     // Stops capturing and keeps the recogniser; no transcript leaves after it.
-    QCoro::Task<> stop();
+    QCoro::Task<> stop() override;
     // Stops, closes the recogniser and ends the stream. The source is not used after.
-    QCoro::Task<> dispose();
+    QCoro::Task<> dispose() override;
 
     bool isCapturing() const { return m_listener != nullptr; }
     bool hasRecognizer() const { return m_worker != nullptr; }
-
-signals:
-    void transcript(const RecitationTranscript& transcript);
-    // A recogniser failure while capturing; the owner decides what follows.
-    void failed(const QString& error);
-    // The stream ended (dispose).
-    void ended();
 
 private:
     QString m_modelPath;

@@ -1,0 +1,327 @@
+// The prayer mushaf's screens over a placeholder corpus and a scripted speech source:
+// the entry screen with and without the speech model, the reader following, saving
+// and keyed, and the start picker's answers.
+
+#include "features/prayer_mushaf/prayer_mushaf_screens.h"
+#include "features/prayer_mushaf/widgets/prayer_mushaf_view.h"
+
+#include "features/downloads/pack_download_button.h"
+#include "l10n/app_localizations.h"
+#include "support/fake_tool_data.h"
+#include "support/screen_test.h"
+#include "support/scripted_speech_source.h"
+#include "support/wait.h"
+#include "widgets/zorva_text.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+namespace zorva {
+namespace {
+
+// Neutral placeholder words made of letters in turn (never scripture): two surahs of
+// twelve ayat, five words an ayah, every word its own.
+QString screensPlaceholderWord(int n)
+{
+    const QString letters = u"\u0628\u062A\u062B\u062C\u062D\u062E\u062F\u0630\u0631\u0632\u0633\u0634\u0635\u0636\u0637\u0639\u063A\u0641\u0642\u0643\u0644\u0645\u0646\u0647"_qs;
+    const qsizetype k = letters.size();
+    return QString(letters[n % k]) + letters[(n / k) % k] + QChar(0x0627) + letters[(n / (k * k) + 3) % k];
+}
+
+std::shared_ptr<const PrayerMushafCorpus> screensCorpus()
+{
+    static const std::shared_ptr<const PrayerMushafCorpus> corpus = [] {
+        std::vector<PrayerMushafRecord> records;
+        int word = 0;
+        int uq = 1;
+        for (int surah = 1; surah <= 2; ++surah)
+            for (int ayah = 1; ayah <= 12; ++ayah) {
+                QStringList words;
+                for (int w = 0; w < 5; ++w)
+                    words.append(screensPlaceholderWord(word++));
+                records.push_back({ayah, {}, surah, words.join(u' '), uq++});
+            }
+        return std::make_shared<const PrayerMushafCorpus>(PrayerMushafCorpus::build(records));
+    }();
+    return corpus;
+}
+
+QString screensHeard(int from, int to)
+{
+    QStringList out;
+    for (int w = from; w < to; ++w)
+        out.append(screensCorpus()->words()[size_t(w)].display);
+    return out.join(u' ');
+}
+
+class PrayerMushafScreensTest : public test::ScreenTest {
+protected:
+    PrayerMushafServices services(bool withModel)
+    {
+        PrayerMushafServices s;
+        s.profiles = &m_data;
+        s.loadCorpus = []() -> QCoro::Task<std::shared_ptr<const PrayerMushafCorpus>> { co_return screensCorpus(); };
+        s.microphones = [this]() -> QCoro::Task<std::vector<SpeechMicrophone>> {
+            ++m_listings;
+            std::vector<SpeechMicrophone> present = m_present;
+            co_return present;
+        };
+        s.pages = [] { return std::map<int, int>{{1, 1}, {2, 7}, {3, 13}}; };
+        s.pageOf = [](int uq) { return (uq - 1) / 6 + 1; };
+        s.keepAwake = [this](bool hold) { m_held = hold; };
+        s.speech.modelPath = [withModel]() -> std::optional<QString> {
+            return withModel ? std::optional<QString>(QStringLiteral("/model.bin")) : std::nullopt;
+        };
+        s.speech.makeSource = [this](const QString&, const std::optional<SpeechMicrophone>& microphone) {
+            m_sourceMicrophone = microphone;
+            auto source = std::make_unique<test::ScriptedSpeechSource>(m_log);
+            m_source = source.get();
+            return std::unique_ptr<PrayerSpeechSource>(std::move(source));
+        };
+        return s;
+    }
+
+    std::unique_ptr<PrayerMushafReaderScreen> reader(bool withModel, std::optional<int> start, PrayerMushafPrefs prefs = {})
+    {
+        auto screen = std::make_unique<PrayerMushafReaderScreen>(screensCorpus(), m_store, prefs, start, services(withModel));
+        screen->setLayoutDirection(GetParam());
+        screen->resize(900, 700);
+        screen->show();
+        test::settle();
+        return screen;
+    }
+
+    test::FakeToolData m_data;
+    PrayerMushafStore m_store{m_data};
+    // The content registry's notice, and whether the speech pack is installed.
+    ObservableValue<int> m_packs{0};
+    bool m_installed = false;
+    std::shared_ptr<test::ScriptedSpeechLog> m_log = std::make_shared<test::ScriptedSpeechLog>();
+    test::ScriptedSpeechSource* m_source = nullptr;
+    std::optional<SpeechMicrophone> m_sourceMicrophone;
+    std::vector<SpeechMicrophone> m_present;
+    int m_listings = 0;
+    bool m_held = false;
+};
+
+TEST_P(PrayerMushafScreensTest, WithoutTheModelTheEntryOffersThePackAndStillReads)
+{
+    PrayerMushafScreen screen(services(false));
+    screen.setLayoutDirection(GetParam());
+    screen.resize(800, 900);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.view() == QStringLiteral("list"); }, 20000));
+    EXPECT_TRUE(screen.recognizerCard());
+    EXPECT_TRUE(screen.chooseCard());
+    EXPECT_FALSE(screen.quickStartCard());
+    EXPECT_FALSE(screen.microphoneMenu());
+    EXPECT_EQ(m_listings, 0);
+
+    // The reader without a recognizer: the download offer, reading by scrolling.
+    auto shown = reader(false, 13);
+    EXPECT_FALSE(shown->searchPanelShown());
+    EXPECT_EQ(shown->statusText(), AppLocalizations::of().prayerMushafNotInstalled());
+    EXPECT_TRUE(shown->downloadButton()->isVisibleTo(shown.get()));
+    EXPECT_TRUE(m_held);
+    EXPECT_EQ(shown->view()->centerUq(), 13);
+    // Space is not taken without a recognizer.
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QCoreApplication::sendEvent(shown.get(), &space);
+    EXPECT_FALSE(space.isAccepted());
+    shown.reset();
+    EXPECT_FALSE(m_held);
+}
+
+TEST_P(PrayerMushafScreensTest, ThePackInstalledWhileOpenBringsQuickStartAndFollowingFromTheEye)
+{
+    PrayerMushafServices installable = services(false);
+    installable.speech.modelPath = [this]() -> std::optional<QString> {
+        return m_installed ? std::optional<QString>(QStringLiteral("/model.bin")) : std::nullopt;
+    };
+    installable.packs = &m_packs;
+    PrayerMushafScreen entry(installable);
+    entry.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entry.view() == QStringLiteral("list"); }, 20000));
+    EXPECT_TRUE(entry.recognizerCard());
+    PrayerMushafReaderScreen reader(screensCorpus(), m_store, {}, 13, installable);
+    reader.show();
+    test::settle();
+    const int eye = screensCorpus()->ayahByUq(14)->firstWord;
+    reader.controller().anchorAt(eye);
+    EXPECT_FALSE(reader.controller().hasRecognizer());
+    EXPECT_TRUE(reader.downloadButton()->isVisibleTo(&reader));
+
+    m_installed = true;
+    m_packs.setValue(1);
+    test::settle();
+    EXPECT_TRUE(entry.quickStartCard());
+    EXPECT_FALSE(entry.recognizerCard());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_listings == 1; }, 20000));
+    EXPECT_TRUE(reader.controller().hasRecognizer());
+    EXPECT_EQ(reader.controller().listening(), PrayerMushafListening::Listening);
+    EXPECT_EQ(reader.controller().focusWord(), eye);
+    EXPECT_FALSE(reader.downloadButton()->isVisibleTo(&reader));
+    EXPECT_EQ(reader.statusText(), AppLocalizations::of().prayerMushafListening());
+    // Later notices change nothing: the recognizer is there.
+    m_packs.setValue(2);
+    test::settle();
+    EXPECT_EQ(m_log->starts, 1);
+}
+
+TEST_P(PrayerMushafScreensTest, TheEntryListsMicrophonesOnceAndAnUnpluggedOneIsTheDefault)
+{
+    m_data.sections[{"p1", "prayer_mushaf"}] = Json::parse(R"({"micId": "gone", "micLabel": "Gone", "ayah": 14})");
+    m_present = {{QStringLiteral("usb-1"), QStringLiteral("USB")}};
+    PrayerMushafScreen screen(services(true));
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.microphoneMenu() != nullptr; }, 20000));
+    EXPECT_TRUE(screen.quickStartCard());
+    EXPECT_FALSE(screen.recognizerCard());
+    EXPECT_EQ(m_listings, 1);
+    // The saved one is not present: the system default is shown, and the saved choice stays.
+    EXPECT_EQ(screen.microphoneMenu()->currentIndex(), 0);
+    EXPECT_EQ(screen.selectedMicrophone(), std::nullopt);
+    EXPECT_EQ(m_data.stored("p1", "prayer_mushaf")["micId"], "gone");
+    screen.pickMicrophone(m_present[0]);
+    test::settle();
+    EXPECT_EQ(screen.microphoneMenu()->currentIndex(), 1);
+    EXPECT_EQ(m_data.stored("p1", "prayer_mushaf")["micId"], "usb-1");
+    screen.pickMicrophone(std::nullopt);
+    test::settle();
+    EXPECT_FALSE(m_data.stored("p1", "prayer_mushaf").contains("micId"));
+    EXPECT_EQ(m_data.stored("p1", "prayer_mushaf")["ayah"], 14);
+
+    m_present.clear();
+    screen.refreshMicrophones();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.microphoneMessage() != nullptr && screen.microphones(); }, 20000));
+    EXPECT_EQ(screen.microphoneMessage()->text(), AppLocalizations::of().prayerMushafNoMics());
+    EXPECT_EQ(m_listings, 2);
+}
+
+TEST_P(PrayerMushafScreensTest, QuickStartLeavesTheSearchPanelOnceLocatedAndSavesThePlace)
+{
+    auto screen = reader(true, std::nullopt);
+    ASSERT_TRUE(m_source);
+    EXPECT_TRUE(screen->searchPanelShown());
+    EXPECT_EQ(screen->controller().listening(), PrayerMushafListening::Listening);
+    EXPECT_EQ(screen->searchTitle(), AppLocalizations::of().prayerMushafStartReciting());
+
+    // Four words of surah 2, ayah 3 (uq 15) locate the reciter.
+    const int first = screensCorpus()->ayahByUq(15)->firstWord;
+    m_source->say(screensHeard(first, first + 4), false);
+    test::settle();
+    EXPECT_FALSE(screen->searchPanelShown());
+    ASSERT_TRUE(screen->view());
+    EXPECT_EQ(screen->anchorUq(), 15);
+    EXPECT_EQ(screen->view()->litWord(), first + 3);
+    const std::optional<QRectF> lit = screen->view()->wordRect(first + 3);
+    ASSERT_TRUE(lit);
+    EXPECT_TRUE(screen->view()->viewport()->rect().contains(lit->center().toPoint()));
+    EXPECT_TRUE(screen->saveTimerRunning());
+    EXPECT_FALSE(m_data.stored("p1", "prayer_mushaf").contains("ayah"));
+    EXPECT_FALSE(screen->positionText().isEmpty());
+
+    // Space pauses, and the paused state stays through hiding and showing the application.
+    QTest::keyClick(screen.get(), Qt::Key_Space);
+    test::settle();
+    EXPECT_EQ(screen->controller().listening(), PrayerMushafListening::Off);
+    screen->applicationShown(false);
+    screen->applicationShown(true);
+    test::settle();
+    EXPECT_EQ(screen->controller().listening(), PrayerMushafListening::Off);
+    // Hidden while listening: paused, then resumed.
+    QTest::keyClick(screen.get(), Qt::Key_Space);
+    test::settle();
+    ASSERT_EQ(screen->controller().listening(), PrayerMushafListening::Listening);
+    screen->applicationShown(false);
+    test::settle();
+    EXPECT_EQ(screen->controller().listening(), PrayerMushafListening::Off);
+    // Hiding wrote the place at once.
+    test::settle();
+    EXPECT_EQ(m_data.stored("p1", "prayer_mushaf")["ayah"], 15);
+    screen->applicationShown(true);
+    test::settle();
+    EXPECT_EQ(screen->controller().listening(), PrayerMushafListening::Listening);
+
+    // A new ayah, then the screen closes before the timer: still written.
+    const int next = screensCorpus()->ayahByUq(16)->firstWord;
+    m_source->say(screensHeard(first, next + 2), true);
+    test::settle();
+    EXPECT_TRUE(screen->saveTimerRunning());
+    screen.reset();
+    test::settle();
+    EXPECT_EQ(m_data.stored("p1", "prayer_mushaf")["ayah"], 16);
+    EXPECT_EQ(m_log->disposes, 1);
+}
+
+TEST_P(PrayerMushafScreensTest, FontStepsStopAtTheirBoundsAndOnlyRealChangesAreSaved)
+{
+    PrayerMushafPrefs prefs;
+    prefs.fontSize = 80;
+    auto screen = reader(true, 1, prefs);
+    EXPECT_FALSE(screen->largerButton()->isEnabled());
+    const int started = m_data.updatesStarted;
+    QTest::keyClick(screen.get(), Qt::Key_Equal, Qt::ControlModifier);
+    test::settle();
+    EXPECT_EQ(screen->fontSize(), 80);
+    EXPECT_EQ(m_data.updatesStarted, started);
+    QTest::keyClick(screen.get(), Qt::Key_Minus, Qt::ControlModifier);
+    test::settle();
+    EXPECT_EQ(screen->fontSize(), 76);
+    EXPECT_EQ(screen->view()->fontSize(), 76);
+    EXPECT_EQ(m_data.stored("p1", "prayer_mushaf")["fontSize"], 76.0);
+    EXPECT_TRUE(screen->largerButton()->isEnabled());
+    screen->toggleLight();
+    test::settle();
+    EXPECT_EQ(m_data.stored("p1", "prayer_mushaf")["light"], true);
+    // Opening at a chosen ayah neither saves nor announces it.
+    EXPECT_FALSE(m_data.stored("p1", "prayer_mushaf").contains("ayah"));
+}
+
+TEST_P(PrayerMushafScreensTest, TheStartPickerReadsEveryKindOfDigitAndRefusesWhatIsNotThere)
+{
+    PrayerMushafStartPicker picker(screensCorpus(), 14, [] { return std::map<int, int>{{1, 1}, {2, 7}, {3, 13}}; }, nullptr);
+    // Opened at ayah 2 of surah 2.
+    EXPECT_EQ(picker.surah(), 2);
+    EXPECT_EQ(picker.ayahField()->text(), QStringLiteral("2"));
+    struct Row {
+        QString text;
+        std::optional<int> uq;
+    };
+    const Row rows[] = {
+        {QString(), 13},
+        {u"\u0661\u0662"_qs, 24},
+        {u"\u06F1\u06F2"_qs, 24},
+        {QStringLiteral(" 3 "), 15},
+        {QStringLiteral("13"), std::nullopt},
+        {QStringLiteral("0"), std::nullopt},
+    };
+    for (const Row& row : rows) {
+        picker.ayahField()->setText(row.text);
+        EXPECT_EQ(picker.resolve(), row.uq) << row.text.toStdString();
+    }
+    picker.submit();
+    EXPECT_TRUE(picker.invalid());
+    EXPECT_EQ(picker.errorText(), picker.rangeText());
+    QTest::keyClicks(picker.ayahField(), QStringLiteral("1"));
+    EXPECT_FALSE(picker.invalid());
+    picker.pickSurah(1);
+    EXPECT_TRUE(picker.ayahField()->text().isEmpty());
+
+    picker.setBy(PrayerMushafStartPicker::By::Page);
+    for (const Row& row : {Row{u"\u0662"_qs, 7}, Row{QStringLiteral("4"), std::nullopt}, Row{QString(), std::nullopt}}) {
+        picker.pageField()->setText(row.text);
+        EXPECT_EQ(picker.resolve(), row.uq) << row.text.toStdString();
+    }
+    const bool arabic = rtl();
+    EXPECT_EQ(picker.rangeText(), arabic ? u"\u0645\u0646 \u0661 \u0625\u0644\u0649 \u0663"_qs : QStringLiteral("From 1 to 3"));
+}
+
+ZORVA_IN_BOTH_DIRECTIONS(PrayerMushafScreensTest);
+
+} // namespace
+} // namespace zorva
