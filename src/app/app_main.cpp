@@ -3,6 +3,7 @@
 
 #include "app/background_mode.h"
 #include "app/content_startup.h"
+#include "content/feeds/dashboard_sounds.h"
 #include "content/live/account_sync.h"
 #include "content/live/notification_sync.h"
 #include "content/live/profile_sync.h"
@@ -496,6 +497,8 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
     step("prayer times", [] { return PrayerSettings::instance().load(); });
     step("prayer alerts", [] { return PrayerAlertSettings::instance().load(); });
     step("prayer sounds", [] { return PrayerSoundLibrary::instance().load(); });
+    // The kept published sounds, so an alert finds its downloaded file without the network.
+    step("dashboard sounds", [] { return DashboardSounds::instance().restore(); });
     step("notification center", [app, &clock] {
         // Over the same settings store; the alert master switch follows the notifications' on first run.
         static SettingsStorePrayerStorage notificationStorage(SettingsStore::instance());

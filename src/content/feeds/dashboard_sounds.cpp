@@ -21,7 +21,14 @@ bool dashboardBodyIsMp3(const QByteArray& body)
     return quint8(body[0]) == 0xFF && (quint8(body[1]) & 0xE0) == 0xE0;
 }
 
+DashboardSounds* installedDashboardSounds = nullptr;
+
 } // namespace
+
+void DashboardSounds::installInstance(DashboardSounds* sounds)
+{
+    installedDashboardSounds = sounds;
+}
 
 DashboardSounds::DashboardSounds(HttpFeedClient& client, QObject* parent) : Observable(parent), m_client(client) {}
 
@@ -29,6 +36,8 @@ DashboardSounds::~DashboardSounds() = default;
 
 DashboardSounds& DashboardSounds::instance()
 {
+    if (installedDashboardSounds)
+        return *installedDashboardSounds;
     static DashboardSounds* sounds = new DashboardSounds(HttpFeedClient::application());
     return *sounds;
 }

@@ -26,8 +26,10 @@ class DashboardSounds : public Observable {
 public:
     explicit DashboardSounds(HttpFeedClient& client, QObject* parent = nullptr);
     ~DashboardSounds() override;
-    // Over the application's feed client.
+    // Over the application's feed client, unless another store was installed (a
+    // test's or a scripted user's; null puts the application's back).
     static DashboardSounds& instance();
+    static void installInstance(DashboardSounds* sounds);
 
     static bool isDashboardId(const QString& id) { return isUploadedSoundId(id); }
 
