@@ -22,7 +22,7 @@ using Entry = std::pair<std::string, bool>;
 // Later steps read what earlier ones loaded, so the order is the contract. The
 // table is the start-up order as the application's design gives it, less the
 // steps of services this build does not have yet (dashboard reciters,
-// device identity, donation campaign).
+// device identity).
 TEST(StartupSequenceTest, StepsComeInTheirOrderAndTheRootIsMadeInTheWindowStep)
 {
     test::FakeHost host;
@@ -63,6 +63,7 @@ TEST(StartupSequenceTest, StepsComeInTheirOrderAndTheRootIsMadeInTheWindowStep)
         {"recitation targets", false},
         {"tafsir packs", false},
         {"tajweed lessons", true},
+        {"donation campaign", true},
         {"app updates", true},
         {"announcements", true},
         // Makes the root and shows the window: nothing comes after it.

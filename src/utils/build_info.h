@@ -23,6 +23,11 @@ const char* contentVerificationKey();
 // The hosts that may serve library books and covers, lower case, separated by
 // commas (build option ZORVA_LIBRARY_HOSTS).
 const char* libraryHosts();
+// The hosts a published donation page may be on, lower case, separated by commas
+// (build option ZORVA_DONATION_HOSTS), and the shipped quick-donation page
+// (ZORVA_DONATION_PAGE).
+const char* donationHosts();
+const char* donationPage();
 // Where recitation streams from (build options ZORVA_SURAH_ARCHIVE, ZORVA_AYAH_ARCHIVE,
 // ZORVA_AYAH_CDN, ZORVA_WORD_AUDIO_HOST), each ending with "/", and the short-tafsir
 // podcast's feed (ZORVA_SHORT_TAFSIR_FEED).

@@ -71,6 +71,8 @@ public:
     // files in sub-folders of it.
     QString keptFolder() const { return m_keptFolder; }
     QUrl addressOf(FeedName name) const;
+    // The content server's root; empty when the build names none.
+    QUrl root() const { return m_root; }
     // The address of a path under the server's "feeds/" folder.
     QUrl feedFileAddress(const QString& path) const;
 
