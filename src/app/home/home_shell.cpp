@@ -37,6 +37,7 @@
 #include "features/prayer/how_to_pray_screens.h"
 #include "features/qiyam/muqantirin_screen.h"
 #include "features/media/haramain_screens.h"
+#include "features/manabir/manabir_screen.h"
 #include "features/media/lectures_screen.h"
 #include "features/media/media_hub_screen.h"
 #include "features/media/radio_screen.h"
@@ -798,6 +799,7 @@ QHash<QString, FeatureOpener> homeFeatureOpeners()
     features.insert(QStringLiteral("quran_live_broadcast"),
                     [](QWidget* context) { return openLiveBroadcast(context); });
     features.insert(QStringLiteral("zorva_lectures"), [](QWidget* context) { return openLectures(context); });
+    features.insert(QStringLiteral("manabir_alilm"), [](QWidget* context) { return openManabir(context); });
     features.insert(QStringLiteral("assorted_readings"), [](QWidget* context) { return openReadings(context); });
     features.insert(QStringLiteral("haramain_lessons"),
                     [](QWidget* context) { return openHaramainLessons(context); });
