@@ -37,6 +37,7 @@
 #include "features/prayer/how_to_pray_screens.h"
 #include "features/qiyam/muqantirin_screen.h"
 #include "features/media/haramain_screens.h"
+#include "features/donation/donation_card.h"
 #include "features/manabir/manabir_screen.h"
 #include "features/media/lectures_screen.h"
 #include "features/media/media_hub_screen.h"
@@ -452,6 +453,10 @@ QWidget* HomeShell::buildColumn()
 
     m_gridBox = new ServiceGridBox(textScale(), column);
     layout->addWidget(m_gridBox);
+    if (m_services.donation) {
+        layout->addSpacing(kGridGap);
+        layout->addWidget(m_services.donation());
+    }
 
     if (!m_services.report.isHealthy()) {
         layout->addSpacing(kBannerGap);
@@ -888,6 +893,7 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup, Zor
         .updates = &AppUpdates::instance(),
         .announcements = &AnnouncementsSource::app(),
         .accounts = accounts,
+        .donation = [] { return static_cast<QWidget*>(new DonationCard(false)); },
     });
 }
 
