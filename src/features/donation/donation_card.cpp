@@ -25,24 +25,6 @@ namespace zorva {
 
 namespace {
 
-ZorvaTextStyle donationStyle(const ZorvaScheme& scheme, ZorvaTextRole role, std::optional<QColor> color = std::nullopt,
-                             bool bold = false)
-{
-    ZorvaTextStyle style = scheme.text(role);
-    if (color)
-        style.color = *color;
-    if (bold)
-        style.weight = QFont::Bold;
-    return style;
-}
-
-ZorvaIconView* donationIcon(const QString& name, const QColor& color, int size)
-{
-    auto* icon = new ZorvaIconView(name, size);
-    icon->setColor(color);
-    return icon;
-}
-
 QString donationLanguage()
 {
     return AppLocalizations::of().isEnglish() ? QStringLiteral("en") : QStringLiteral("ar");
@@ -60,7 +42,7 @@ public:
             m_image = AppPictures::picture(QStringLiteral("assets/images/ehsan.jpg"));
         if (m_image.isNull()) {
             auto* layout = new QVBoxLayout(this);
-            layout->addWidget(donationIcon(QStringLiteral("volunteer_activism"), Qt::white, 40), 0, Qt::AlignCenter);
+            layout->addWidget(tintedIcon(QStringLiteral("volunteer_activism"), Qt::white, 40), 0, Qt::AlignCenter);
         }
     }
     bool showsPicture() const { return !m_image.isNull(); }
@@ -124,9 +106,9 @@ QWidget* donationCasesBadge(const QString& text)
     auto* row = new QHBoxLayout(badge);
     row->setContentsMargins(10, 2, 10, 2);
     row->setSpacing(4);
-    row->addWidget(donationIcon(QStringLiteral("favorite"), Qt::white, 14));
+    row->addWidget(tintedIcon(QStringLiteral("favorite"), Qt::white, 14));
     const ZorvaScheme scheme(badge->palette());
-    row->addWidget(new ZorvaText(text, donationStyle(scheme, ZorvaTextRole::LabelMedium, QColor(Qt::white), true)));
+    row->addWidget(new ZorvaText(text, tintedTextStyle(scheme, ZorvaTextRole::LabelMedium, QColor(Qt::white), true)));
     return badge;
 }
 
@@ -230,10 +212,10 @@ void DonationCard::buildBanner()
     row->addWidget(new DonationPicture(m_store.banner()), 0, Qt::AlignVCenter);
     auto* words = new QVBoxLayout;
     words->setSpacing(6);
-    auto* headline = new ZorvaText(headlineFor(l10n.isEnglish(), campaign), donationStyle(scheme, ZorvaTextRole::TitleMedium, std::nullopt, true));
+    auto* headline = new ZorvaText(headlineFor(l10n.isEnglish(), campaign), tintedTextStyle(scheme, ZorvaTextRole::TitleMedium, std::nullopt, true));
     headline->setMaxLines(2);
     words->addWidget(headline);
-    words->addWidget(new ZorvaText(l10n.donationSubline(), donationStyle(scheme, ZorvaTextRole::BodyMedium, scheme.hint)));
+    words->addWidget(new ZorvaText(l10n.donationSubline(), tintedTextStyle(scheme, ZorvaTextRole::BodyMedium, scheme.hint)));
     if (const std::optional<QString> cases = campaign.casesTextFor(donationLanguage()))
         words->addWidget(donationCasesBadge(*cases), 0, Qt::AlignLeading);
     words->addStretch(1);
@@ -249,10 +231,10 @@ void DonationCard::buildBanner()
         const QString amounts = fillIn(l10n.donationCollected(), {{u"collected", formatDonationAmount(progress->collected)},
                                                                  {u"target", formatDonationAmount(progress->target)}});
         sideColumn->addWidget(new ZorvaText(amounts + QStringLiteral(" · ") + formatDonationPercent(progress->percent()),
-                                            donationStyle(scheme, ZorvaTextRole::BodySmall, scheme.hint)));
+                                            tintedTextStyle(scheme, ZorvaTextRole::BodySmall, scheme.hint)));
     }
     if (m_complete) {
-        auto* done = new ZorvaText(l10n.donationComplete(), donationStyle(scheme, ZorvaTextRole::TitleSmall, scheme.primary, true));
+        auto* done = new ZorvaText(l10n.donationComplete(), tintedTextStyle(scheme, ZorvaTextRole::TitleSmall, scheme.primary, true));
         done->setAlignment(Qt::AlignHCenter);
         sideColumn->addWidget(done);
     } else {
@@ -262,8 +244,8 @@ void DonationCard::buildBanner()
         connect(m_donate, &QAbstractButton::clicked, this, &DonationCard::openPage);
         sideColumn->addWidget(m_donate);
         auto* note = new QHBoxLayout;
-        note->addWidget(donationIcon(QStringLiteral("public"), scheme.hint, 14), 0, Qt::AlignTop);
-        note->addWidget(new ZorvaText(l10n.donationBrowserNote(), donationStyle(scheme, ZorvaTextRole::BodySmall, scheme.hint)), 1);
+        note->addWidget(tintedIcon(QStringLiteral("public"), scheme.hint, 14), 0, Qt::AlignTop);
+        note->addWidget(new ZorvaText(l10n.donationBrowserNote(), tintedTextStyle(scheme, ZorvaTextRole::BodySmall, scheme.hint)), 1);
         sideColumn->addLayout(note);
     }
     sideColumn->addStretch(1);
@@ -280,28 +262,28 @@ void DonationCard::buildCompact()
     auto* row = new QHBoxLayout(m_body);
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(12);
-    row->addWidget(donationIcon(QStringLiteral("volunteer_activism"), scheme.primary, 28), 0, Qt::AlignVCenter);
+    row->addWidget(tintedIcon(QStringLiteral("volunteer_activism"), scheme.primary, 28), 0, Qt::AlignVCenter);
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
     const QString headlineText = headlineFor(l10n.isEnglish(), campaign);
-    auto* headline = new ZorvaText(headlineText, donationStyle(scheme, ZorvaTextRole::TitleSmall, std::nullopt, true));
+    auto* headline = new ZorvaText(headlineText, tintedTextStyle(scheme, ZorvaTextRole::TitleSmall, std::nullopt, true));
     headline->setMaxLines(2);
     words->addWidget(headline);
     if (const std::optional<DonationProgress> progress = campaign.progressAt(m_clock.now())) {
         const QString status = m_complete ? l10n.donationComplete()
                                           : fillIn(l10n.donationRemaining(),
                                                    {{u"amount", formatDonationAmount(std::max<qint64>(0, progress->target - progress->collected))}});
-        auto* line = new ZorvaText(status, donationStyle(scheme, ZorvaTextRole::BodySmall, scheme.hint));
+        auto* line = new ZorvaText(status, tintedTextStyle(scheme, ZorvaTextRole::BodySmall, scheme.hint));
         line->setMaxLines(1);
         words->addWidget(line);
     }
     if (const std::optional<QString> cases = campaign.casesTextFor(donationLanguage()))
         words->addWidget(donationCasesBadge(*cases), 0, Qt::AlignLeading);
     if (!m_complete)
-        words->addWidget(new ZorvaText(l10n.donationBrowserNote(), donationStyle(scheme, ZorvaTextRole::BodySmall, scheme.hint)));
+        words->addWidget(new ZorvaText(l10n.donationBrowserNote(), tintedTextStyle(scheme, ZorvaTextRole::BodySmall, scheme.hint)));
     row->addLayout(words, 1);
     if (!m_complete)
-        row->addWidget(donationIcon(QStringLiteral("open_in_new"), scheme.hint, 20), 0, Qt::AlignVCenter);
+        row->addWidget(tintedIcon(QStringLiteral("open_in_new"), scheme.hint, 20), 0, Qt::AlignVCenter);
     setCursor(m_complete ? Qt::ArrowCursor : Qt::PointingHandCursor);
     setToolTip(m_complete ? QString() : l10n.donationDonateNow());
     setAccessibleName(m_complete ? headlineText : headlineText + QStringLiteral(". ") + l10n.donationBrowserNote());

@@ -32,21 +32,6 @@ namespace {
 
 constexpr ManabirKind kManabirShelfOrder[] = {ManabirKind::course, ManabirKind::live, ManabirKind::notice};
 
-ZorvaTextStyle manabirStyle(const ZorvaScheme& scheme, ZorvaTextRole role, std::optional<QColor> color = std::nullopt)
-{
-    ZorvaTextStyle style = scheme.text(role);
-    if (color)
-        style.color = *color;
-    return style;
-}
-
-ZorvaIconView* manabirIcon(const QString& name, const QColor& color, int size)
-{
-    auto* icon = new ZorvaIconView(name, size);
-    icon->setColor(color);
-    return icon;
-}
-
 bool manabirArabic()
 {
     return !AppLocalizations::of().isEnglish();
@@ -158,7 +143,7 @@ QWidget* ManabirScreen::buildContent(KeptCopyNotice* notice)
     column->setSpacing(manabir_ui::kInset);
     if (notice)
         column->addWidget(notice);
-    auto* intro = new ZorvaText(l10n.manabirIntro(), manabirStyle(scheme, ZorvaTextRole::BodyMedium, scheme.hint));
+    auto* intro = new ZorvaText(l10n.manabirIntro(), tintedTextStyle(scheme, ZorvaTextRole::BodyMedium, scheme.hint));
     column->addWidget(intro);
     m_segments = new ZorvaSegmented(QStringList{QString(), QString(), QString()}, 0);
     m_segments->setObjectName(QStringLiteral("manabirShelves"));
@@ -215,11 +200,11 @@ void ManabirScreen::fillShelf()
         empty->setObjectName(QStringLiteral("manabirEmptyShelf"));
         auto* emptyColumn = new QVBoxLayout(empty);
         emptyColumn->setSpacing(8);
-        emptyColumn->addWidget(manabirIcon(manabirShelfIcon(shown), scheme.hint, manabir_ui::kEmptyIcon), 0, Qt::AlignHCenter);
-        auto* title = new ZorvaText(manabirShelfEmpty(shown), manabirStyle(scheme, ZorvaTextRole::TitleMedium));
+        emptyColumn->addWidget(tintedIcon(manabirShelfIcon(shown), scheme.hint, manabir_ui::kEmptyIcon), 0, Qt::AlignHCenter);
+        auto* title = new ZorvaText(manabirShelfEmpty(shown), tintedTextStyle(scheme, ZorvaTextRole::TitleMedium));
         title->setAlignment(Qt::AlignHCenter);
         emptyColumn->addWidget(title);
-        auto* more = new ZorvaText(AppLocalizations::of().manabirCheckBack(), manabirStyle(scheme, ZorvaTextRole::BodyMedium, scheme.hint));
+        auto* more = new ZorvaText(AppLocalizations::of().manabirCheckBack(), tintedTextStyle(scheme, ZorvaTextRole::BodyMedium, scheme.hint));
         more->setAlignment(Qt::AlignHCenter);
         emptyColumn->addWidget(more);
         layout->addWidget(empty);
@@ -259,7 +244,7 @@ QWidget* ManabirScreen::videoCard(const ManabirItem& item, const QDateTime& now)
     label << item.title << parts;
     props.semanticLabel = label.join(arabic ? QStringLiteral("، ") : QStringLiteral(", "));
     if (item.body) {
-        auto* body = new ZorvaText(*item.body, manabirStyle(ZorvaScheme(palette()), ZorvaTextRole::BodyMedium));
+        auto* body = new ZorvaText(*item.body, tintedTextStyle(ZorvaScheme(palette()), ZorvaTextRole::BodyMedium));
         props.footer = body;
     }
     const QUrl url = item.url;
@@ -279,21 +264,21 @@ QWidget* ManabirScreen::noticeCard(const ManabirItem& item, const QDateTime& now
     column->setContentsMargins(manabir_ui::kInset, manabir_ui::kInset, manabir_ui::kInset, manabir_ui::kInset);
     column->setSpacing(8);
     auto* header = new QHBoxLayout;
-    header->addWidget(manabirIcon(QStringLiteral("campaign"), scheme.primary, 24), 0, Qt::AlignTop);
+    header->addWidget(tintedIcon(QStringLiteral("campaign"), scheme.primary, 24), 0, Qt::AlignTop);
     auto* names = new QVBoxLayout;
-    auto* title = new ZorvaText(item.title, manabirStyle(scheme, ZorvaTextRole::TitleMedium));
+    auto* title = new ZorvaText(item.title, tintedTextStyle(scheme, ZorvaTextRole::TitleMedium));
     names->addWidget(title);
     if (item.presenter)
-        names->addWidget(new ZorvaText(*item.presenter, manabirStyle(scheme, ZorvaTextRole::BodySmall, scheme.hint)));
+        names->addWidget(new ZorvaText(*item.presenter, tintedTextStyle(scheme, ZorvaTextRole::BodySmall, scheme.hint)));
     header->addLayout(names, 1);
     column->addLayout(header);
     if (item.startsAt) {
         auto* starts = new ZorvaText(fillIn(l10n.manabirStarts(), {{u"when", manabirWhenText(*item.startsAt, now, manabirArabic())}}),
-                                     manabirStyle(scheme, ZorvaTextRole::LabelLarge, scheme.primary));
+                                     tintedTextStyle(scheme, ZorvaTextRole::LabelLarge, scheme.primary));
         column->addWidget(starts);
     }
     if (item.body) {
-        auto* body = new ZorvaText(*item.body, manabirStyle(scheme, ZorvaTextRole::BodyMedium));
+        auto* body = new ZorvaText(*item.body, tintedTextStyle(scheme, ZorvaTextRole::BodyMedium));
         column->addWidget(body);
     }
     QString label = l10n.manabirDetails();
@@ -314,8 +299,8 @@ QWidget* ManabirScreen::noticeCard(const ManabirItem& item, const QDateTime& now
     actions->addWidget(action);
     actions->addStretch(1);
     // An address reads left to right in either language.
-    auto* host = new ZorvaText(QChar(0x2066) + url.host() + QChar(0x2069), manabirStyle(scheme, ZorvaTextRole::BodySmall, scheme.hint));
-    actions->addWidget(manabirIcon(QStringLiteral("open_in_new"), scheme.hint, 16));
+    auto* host = new ZorvaText(QChar(0x2066) + url.host() + QChar(0x2069), tintedTextStyle(scheme, ZorvaTextRole::BodySmall, scheme.hint));
+    actions->addWidget(tintedIcon(QStringLiteral("open_in_new"), scheme.hint, 16));
     actions->addWidget(host, 0, Qt::AlignVCenter);
     column->addLayout(actions);
     return card;
