@@ -83,26 +83,35 @@ private:
     HttpFeedClient* m_client;
 };
 
-HttpFeedClient& HttpFeedClient::application()
-{
-    if (auto* installed = dynamic_cast<HttpFeedClient*>(installedFeedClient))
-        return *installed;
-    return dynamic_cast<HttpFeedClient&>(FeedClient::instance());
-}
 
 void FeedClient::installInstance(FeedClient* client)
 {
     installedFeedClient = client;
 }
 
-FeedClient& FeedClient::instance()
+namespace {
+// This build's content server, kept copies under "<application data>/feeds".
+HttpFeedClient& builtInFeedClient()
 {
-    if (installedFeedClient)
-        return *installedFeedClient;
     static HttpFeedClient client(
         QUrl(QString::fromUtf8(buildinfo::contentServer())),
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("feeds")));
     return client;
+}
+} // namespace
+
+FeedClient& FeedClient::instance()
+{
+    if (installedFeedClient)
+        return *installedFeedClient;
+    return builtInFeedClient();
+}
+
+HttpFeedClient& HttpFeedClient::application()
+{
+    if (auto* installed = dynamic_cast<HttpFeedClient*>(installedFeedClient))
+        return *installed;
+    return builtInFeedClient();
 }
 
 HttpFeedClient::HttpFeedClient(QUrl root, QString keptFolder, ClientFactory clientFactory, Clock* clock)
