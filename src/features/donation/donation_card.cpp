@@ -306,6 +306,14 @@ void DonationCard::mouseReleaseEvent(QMouseEvent* event)
         openPage();
 }
 
+void DonationCard::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The texts and the headline's language follow the interface; colours the palette.
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
+        rebuild();
+}
+
 void DonationCard::openPage()
 {
     fireAndForget(donation_page::open(this, m_store.campaign()), QStringLiteral("[donation] open"));

@@ -2,6 +2,7 @@
 
 #include "content/feeds/feed_client.h"
 #include "support/fake_clock.h"
+#include "support/interface_language.h"
 #include "support/feed_server.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -116,6 +117,19 @@ TEST_P(DonationCardTest, ACompleteCampaignThanksInsteadOfAskingAndTheRowIgnoresT
     QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
     test::settle();
     EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_P(DonationCardTest, TheCardFollowsTheInterfaceLanguage)
+{
+    server.publish("donation", "[]");
+    DonationCard* row = show(true, QSize(520, 140));
+    ASSERT_TRUE(says(row, "Give a little, and the reward is yours", "تبرّع مع إحسان"));
+    const bool english = !rtl();
+    test::useInterfaceLanguage(english ? u"ar"_qs : u"en"_qs);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(row, &change);
+    test::settle();
+    EXPECT_TRUE(row->texts().contains(english ? QString::fromUtf8("تبرّع مع إحسان") : u"Give a little, and the reward is yours"_qs));
 }
 
 TEST_P(DonationCardTest, TheRowTellsWhatRemains)
