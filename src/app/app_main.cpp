@@ -3,6 +3,8 @@
 
 #include "app/background_mode.h"
 #include "app/content_startup.h"
+#include "content/feeds/dashboard_sounds.h"
+#include "content/feeds/donation_campaign.h"
 #include "content/live/account_sync.h"
 #include "content/live/notification_sync.h"
 #include "content/live/profile_sync.h"
@@ -496,6 +498,8 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
     step("prayer times", [] { return PrayerSettings::instance().load(); });
     step("prayer alerts", [] { return PrayerAlertSettings::instance().load(); });
     step("prayer sounds", [] { return PrayerSoundLibrary::instance().load(); });
+    // The kept published sounds, so an alert finds its downloaded file without the network.
+    step("dashboard sounds", [] { return DashboardSounds::instance().restore(); });
     step("notification center", [app, &clock] {
         // Over the same settings store; the alert master switch follows the notifications' on first run.
         static SettingsStorePrayerStorage notificationStorage(SettingsStore::instance());
@@ -622,6 +626,7 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
 
     // The reader's tajweed legend and word information lead to the lessons from here on.
     step("tajweed lessons", [&startup] { return TajweedLessonsBinding::instance().attach(startup.contentRoot.get()); });
+    step("donation campaign", [] { return DonationCampaignStore::instance().restore(); });
 
     // Downloads of releases that are no longer newer than this one go.
     step("app updates", []() -> QCoro::Task<> {

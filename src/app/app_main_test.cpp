@@ -21,8 +21,8 @@ using Entry = std::pair<std::string, bool>;
 
 // Later steps read what earlier ones loaded, so the order is the contract. The
 // table is the start-up order as the application's design gives it, less the
-// steps of services this build does not have yet (dashboard sounds and reciters,
-// device identity, donation campaign).
+// steps of services this build does not have yet (dashboard reciters,
+// device identity).
 TEST(StartupSequenceTest, StepsComeInTheirOrderAndTheRootIsMadeInTheWindowStep)
 {
     test::FakeHost host;
@@ -42,6 +42,7 @@ TEST(StartupSequenceTest, StepsComeInTheirOrderAndTheRootIsMadeInTheWindowStep)
         {"prayer times", true},
         {"prayer alerts", true},
         {"prayer sounds", true},
+        {"dashboard sounds", true},
         {"notification center", true},
         // Folders, registry ("content registry" is a step of its own inside) and content root.
         {"content", false},
@@ -62,6 +63,7 @@ TEST(StartupSequenceTest, StepsComeInTheirOrderAndTheRootIsMadeInTheWindowStep)
         {"recitation targets", false},
         {"tafsir packs", false},
         {"tajweed lessons", true},
+        {"donation campaign", true},
         {"app updates", true},
         {"announcements", true},
         // Makes the root and shows the window: nothing comes after it.

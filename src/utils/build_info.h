@@ -25,6 +25,11 @@ const char* contentVerificationKey();
 const char* libraryHosts();
 // The hadith-grading site's base address (build option ZORVA_HADITH_GRADING_SITE).
 const char* hadithGradingSite();
+// The hosts a published donation page may be on, lower case, separated by commas
+// (build option ZORVA_DONATION_HOSTS), and the shipped quick-donation page
+// (ZORVA_DONATION_PAGE).
+const char* donationHosts();
+const char* donationPage();
 // Where recitation streams from (build options ZORVA_SURAH_ARCHIVE, ZORVA_AYAH_ARCHIVE,
 // ZORVA_AYAH_CDN, ZORVA_WORD_AUDIO_HOST), each ending with "/", and the short-tafsir
 // podcast's feed (ZORVA_SHORT_TAFSIR_FEED).

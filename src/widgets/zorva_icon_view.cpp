@@ -74,4 +74,11 @@ void ZorvaIconView::paintEvent(QPaintEvent*)
     ZorvaIcons::paint(painter, QRectF(rect()), m_name, tint(), m_style);
 }
 
+ZorvaIconView* tintedIcon(const QString& name, const QColor& color, int size)
+{
+    auto* icon = new ZorvaIconView(name, size);
+    icon->setColor(color);
+    return icon;
+}
+
 } // namespace zorva

@@ -48,4 +48,7 @@ private:
     ZorvaIconStyle m_style = ZorvaIconStyle::Rounded;
 };
 
+// An icon in a fixed colour.
+ZorvaIconView* tintedIcon(const QString& name, const QColor& color, int size);
+
 } // namespace zorva

@@ -74,4 +74,14 @@ QColor followTheme(const QColor& color, const QPalette& from, const QPalette& to
     return color;
 }
 
+ZorvaTextStyle tintedTextStyle(const ZorvaScheme& scheme, ZorvaTextRole role, std::optional<QColor> color, bool bold)
+{
+    ZorvaTextStyle style = scheme.text(role);
+    if (color)
+        style.color = *color;
+    if (bold)
+        style.weight = QFont::Bold;
+    return style;
+}
+
 } // namespace zorva

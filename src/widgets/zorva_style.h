@@ -9,6 +9,8 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 
 namespace zorva {
@@ -40,6 +42,10 @@ struct ZorvaScheme {
 
 // `color` with its opacity set to `opacity`.
 QColor withOpacity(QColor color, double opacity);
+
+// The scheme's style of a role, in another colour and, when asked, bold.
+ZorvaTextStyle tintedTextStyle(const ZorvaScheme& scheme, ZorvaTextRole role, std::optional<QColor> color = std::nullopt,
+                               bool bold = false);
 
 // What `color` stands for under the palette `to` when it was one of the theme's
 // named colours (ink, hint, primary, gold ...) under `from`, its opacity kept;

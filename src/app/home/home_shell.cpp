@@ -39,6 +39,8 @@
 #include "features/prayer/how_to_pray_screens.h"
 #include "features/qiyam/muqantirin_screen.h"
 #include "features/media/haramain_screens.h"
+#include "features/donation/donation_card.h"
+#include "features/manabir/manabir_screen.h"
 #include "features/media/lectures_screen.h"
 #include "features/media/media_hub_screen.h"
 #include "features/media/radio_screen.h"
@@ -453,6 +455,10 @@ QWidget* HomeShell::buildColumn()
 
     m_gridBox = new ServiceGridBox(textScale(), column);
     layout->addWidget(m_gridBox);
+    if (m_services.donation) {
+        layout->addSpacing(kGridGap);
+        layout->addWidget(m_services.donation());
+    }
 
     if (!m_services.report.isHealthy()) {
         layout->addSpacing(kBannerGap);
@@ -801,6 +807,7 @@ QHash<QString, FeatureOpener> homeFeatureOpeners()
     features.insert(QStringLiteral("quran_live_broadcast"),
                     [](QWidget* context) { return openLiveBroadcast(context); });
     features.insert(QStringLiteral("zorva_lectures"), [](QWidget* context) { return openLectures(context); });
+    features.insert(QStringLiteral("manabir_alilm"), [](QWidget* context) { return openManabir(context); });
     features.insert(QStringLiteral("assorted_readings"), [](QWidget* context) { return openReadings(context); });
     features.insert(QStringLiteral("haramain_lessons"),
                     [](QWidget* context) { return openHaramainLessons(context); });
@@ -890,6 +897,7 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup, Zor
         .updates = &AppUpdates::instance(),
         .announcements = &AnnouncementsSource::app(),
         .accounts = accounts,
+        .donation = [] { return static_cast<QWidget*>(new DonationCard(false)); },
     });
 }
 

@@ -146,6 +146,8 @@ public:
         AnnouncementsSource* announcements = nullptr;
         // The profiles' account sessions behind the account button; none: no button.
         ZorvaAccounts* accounts = nullptr;
+        // Makes the donation banner under the services; none: no banner.
+        std::function<QWidget*()> donation = {};
     };
 
     explicit HomeShell(Services services, QWidget* parent = nullptr);

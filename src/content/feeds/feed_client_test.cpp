@@ -1,10 +1,14 @@
 #include "content/feeds/feed_client.h"
 
+#include "support/fake_clock.h"
+#include "support/feed_server.h"
 #include "support/http_test_server.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
+#include "utils/argument_error.h"
 
+#include <QFile>
 #include <QNetworkAccessManager>
 
 #include <gtest/gtest.h>
@@ -71,8 +75,8 @@ TEST_F(FeedClientTest, AServerOrFormatFailureFallsBackToTheKeptCopyAsNotOffline)
     };
     const QByteArray oversize = feedLecturesDocument("2026-03-01", "[]") + QByteArray(HttpFeedClient::kMaxSnapshotBytes, ' ');
     const std::vector<Case> cases{
-        {"a 404", "{}", 404, "feeds: lectures answered 404"},
-        {"a 500", feedLecturesDocument(), 500, "feeds: lectures answered 500"},
+        {"a 404", "{}", 404, "feeds: lectures answered HTTP 404"},
+        {"a 500", feedLecturesDocument(), 500, "feeds: lectures answered HTTP 500"},
         {"not JSON", "{\"version\":1,", 200, "feeds: lectures unreadable: "},
         {"invalid UTF-8", "{\"version\":1,\"feed\":\"lec\xff\"}", 200, "feeds: lectures unreadable: "},
         {"a NUL byte", QByteArray("{\"version\":1}\0{}", 16), 200, "feeds: lectures unreadable: "},
@@ -92,7 +96,7 @@ TEST_F(FeedClientTest, AServerOrFormatFailureFallsBackToTheKeptCopyAsNotOffline)
          "feeds: lectures unreadable: "},
         {"deep nesting", feedLecturesDocument("2026-03-01", QByteArray(5000, '[') + QByteArray(5000, ']')), 200,
          "feeds: lectures unreadable: "},
-        {"more than 12 MiB", oversize, 200, "feeds: lectures unreadable: more than the most a snapshot weighs"},
+        {"more than 12 MiB", oversize, 200, "feeds: lectures answered more than the most a snapshot weighs"},
     };
     const QByteArray kept = feedLecturesDocument("2026-01-10T08:00:00Z", R"([{"id":"kept"}])");
     for (const Case& c : cases) {
@@ -218,6 +222,188 @@ TEST(FeedValues, TextsNumbersIdsAndFlagsTakeOnlyTheirOwnJsonTypes)
     EXPECT_FALSE(feed::https(item, "hostless").has_value());
     EXPECT_EQ(feed::youtubeVideo(QStringLiteral("abcDEF_-123")).toString(),
               u"https://www.youtube.com/watch?v=abcDEF_-123");
+}
+
+// Files mirrored under the feeds folder and thumbnails, against the https content
+// server as the client sees it in the build: its own host and port.
+class FeedFilesTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    test::FeedServer server;
+    test::FakeClock clock;
+    HttpFeedClient client{server.root(), dir.path(QStringLiteral("feeds")), test::directClient, &clock};
+
+    static inline const QString kVideo = QStringLiteral("abcDEF_-123");
+    static inline const QString kPicture = QStringLiteral("0123456789abcdef0123456789abcdef");
+
+    std::optional<QByteArray> thumb(const QString& name, bool reciterPhoto = false)
+    {
+        return test::wait(client.thumbnail(name, reciterPhoto));
+    }
+};
+
+TEST_F(FeedFilesTest, OnlyFilesUnderTheFeedsFolderOfTheServerItselfAreMirrored)
+{
+    const QUrl file = server.address(QStringLiteral("/feeds/sounds/u_abcdefghijkl.mp3"));
+    EXPECT_TRUE(client.isMirrored(file));
+    QUrl otherPort = file;
+    otherPort.setPort(file.port() + 1);
+    QUrl http = file;
+    http.setScheme(QStringLiteral("http"));
+    QUrl query = file;
+    query.setQuery(QStringLiteral("x=1"));
+    QUrl fragment = file;
+    fragment.setFragment(QStringLiteral("x"));
+    QUrl otherHost = file;
+    otherHost.setHost(QStringLiteral("127.0.0.1"));
+    const std::vector<std::pair<const char*, QUrl>> refused{
+        {"the feeds folder itself", server.address(QStringLiteral("/feeds/"))},
+        {"outside the feeds folder", server.address(QStringLiteral("/other/a.mp3"))},
+        {"another port", otherPort},
+        {"http", http},
+        {"a query", query},
+        {"a fragment", fragment},
+        {"another host", otherHost},
+    };
+    for (const auto& [what, address] : refused)
+        EXPECT_FALSE(client.isMirrored(address)) << what;
+
+    // A server that names no port: 443 written out is the same address, any other port is not.
+    HttpFeedClient built{QUrl(QStringLiteral("https://content.example/")), dir.path(QStringLiteral("b"))};
+    EXPECT_TRUE(built.isMirrored(QUrl(QStringLiteral("https://content.example:443/feeds/x.jpg"))));
+    EXPECT_TRUE(built.isMirrored(QUrl(QStringLiteral("https://CONTENT.example/feeds/x.jpg"))));
+    EXPECT_FALSE(built.isMirrored(QUrl(QStringLiteral("https://content.example:8443/feeds/x.jpg"))));
+    EXPECT_THROW(test::wait(built.fetchFile(QUrl(QStringLiteral("https://elsewhere.example/feeds/x.jpg")))), ArgumentError);
+    EXPECT_THROW(test::wait(built.downloadFile(QUrl(QStringLiteral("http://content.example/feeds/x.mp4")),
+                                               dir.path(QStringLiteral("x.mp4")), 1)),
+                 ArgumentError);
+}
+
+TEST_F(FeedFilesTest, ADownloadIsPutInPlaceOnlyWhenItHasExactlyThePublishedSize)
+{
+    const QByteArray body(5000, 'v');
+    server.serve("/feeds/backgrounds/v.mp4", body);
+    const QUrl address = server.address(QStringLiteral("/feeds/backgrounds/v.mp4"));
+    const QString target = dir.path(QStringLiteral("kept/backgrounds/v.mp4"));
+
+    std::vector<double> fractions;
+    EXPECT_TRUE(test::wait(client.downloadFile(address, target, body.size(), [&](double f) { fractions.push_back(f); })));
+    EXPECT_EQ(dir.read(QStringLiteral("kept/backgrounds/v.mp4")), body);
+    ASSERT_FALSE(fractions.empty());
+    EXPECT_DOUBLE_EQ(fractions.back(), 1.0);
+
+    // Shorter and longer than published: the kept file stays as it was, and no
+    // partial file is left beside it.
+    for (const qint64 expected : {body.size() + 1, body.size() - 1}) {
+        test::LogCapture log;
+        EXPECT_FALSE(test::wait(client.downloadFile(address, target, expected))) << expected;
+        EXPECT_EQ(dir.read(QStringLiteral("kept/backgrounds/v.mp4")), body);
+        EXPECT_EQ(test::filesUnder(dir.path(QStringLiteral("kept"))), QStringList{QStringLiteral("backgrounds/v.mp4")});
+        const QString why = expected > body.size() ? QStringLiteral(" bytes, not ") : QStringLiteral(" answered larger than published");
+        EXPECT_EQ(log.linesStartingWith(QStringLiteral("feeds: ") + address.toString()).size(), 1)
+            << log.lines().join('\n').toStdString();
+        EXPECT_TRUE(log.lines().join('\n').contains(why)) << log.lines().join('\n').toStdString();
+    }
+    server.serve("/feeds/backgrounds/v.mp4", "gone", 404);
+    EXPECT_FALSE(test::wait(client.downloadFile(address, target, body.size())));
+    EXPECT_EQ(test::wait(client.fetchFile(address)), std::nullopt);
+    server.serve("/feeds/backgrounds/v.mp4", body);
+    EXPECT_EQ(test::wait(client.fetchFile(address)), body);
+}
+
+TEST_F(FeedFilesTest, FourThumbnailsAreFetchedAtOnceAndTheRestWaitInTurn)
+{
+    const QByteArray jpeg = test::feedJpegBytes();
+    ASSERT_FALSE(jpeg.isEmpty());
+    QStringList names;
+    for (int i = 0; i < 6; ++i) {
+        names << QStringLiteral("thumb%1_____").arg(i).left(11);
+        test::HttpResponse slow = test::HttpResponse::text(200, jpeg, "image/jpeg");
+        slow.delayMs = 300;
+        server.http().route("/feeds/thumbs/" + names.back().toUtf8() + ".jpg", [slow](const test::HttpRequest&) { return slow; });
+    }
+    std::vector<QCoro::Task<std::optional<QByteArray>>> fetches;
+    for (const QString& name : names)
+        fetches.push_back(client.thumbnail(name, false));
+    EXPECT_EQ(client.thumbnailFetchesRunning(), 4);
+    EXPECT_EQ(client.thumbnailFetchesWaiting(), 2);
+    for (auto& fetch : fetches)
+        EXPECT_EQ(test::wait(std::move(fetch)), jpeg);
+    EXPECT_EQ(client.thumbnailFetchesRunning(), 0);
+    EXPECT_EQ(client.thumbnailFetchesWaiting(), 0);
+    // The first four went out before the last two.
+    const QList<test::HttpRequest> requests = server.http().requests();
+    ASSERT_EQ(requests.size(), 6);
+    for (const int late : {4, 5})
+        EXPECT_TRUE(requests[late].path.contains("thumb4") || requests[late].path.contains("thumb5")) << requests[late].path.data();
+    EXPECT_EQ(test::filesUnder(dir.path(QStringLiteral("feeds/thumbs"))).size(), 6);
+}
+
+TEST_F(FeedFilesTest, AfterAConnectionFailureThumbnailsRestForAMinuteButKeptOnesStillShow)
+{
+    const QByteArray jpeg = test::feedJpegBytes();
+    dir.write(QStringLiteral("feeds/thumbs/") + kPicture + QStringLiteral(".jpg"), "kept, not even a JPEG");
+    test::HttpResponse dropped = test::HttpResponse::text(200, jpeg, "image/jpeg");
+    dropped.cutAfter = 3;
+    server.http().route("/feeds/thumbs/zzzzzzzzzzz.jpg", [dropped](const test::HttpRequest&) { return dropped; });
+    const QByteArray path = "/feeds/thumbs/" + kVideo.toUtf8() + ".jpg";
+    server.serve(path, jpeg);
+
+    EXPECT_EQ(thumb(QStringLiteral("zzzzzzzzzzz")), std::nullopt);
+    clock.advance(std::chrono::seconds(59));
+    EXPECT_EQ(thumb(kVideo), std::nullopt);
+    EXPECT_EQ(server.requests(path), 0) << "no request while thumbnails rest";
+    EXPECT_EQ(thumb(kPicture), QByteArray("kept, not even a JPEG")) << "a kept one is served as it is";
+    clock.advance(std::chrono::seconds(2));
+    EXPECT_EQ(thumb(kVideo), jpeg);
+
+    // A wrong answer is no reason to rest.
+    server.serve("/feeds/thumbs/yyyyyyyyyyy.jpg", "no", 500);
+    EXPECT_EQ(thumb(QStringLiteral("yyyyyyyyyyy")), std::nullopt);
+    server.serve("/feeds/thumbs/xxxxxxxxxxx.jpg", jpeg);
+    EXPECT_EQ(thumb(QStringLiteral("xxxxxxxxxxx")), jpeg);
+}
+
+TEST_F(FeedFilesTest, ThumbnailsAndReciterPhotosShareTheKeptFolderAndOnlyJpegsAreKept)
+{
+    const QByteArray jpeg = test::feedJpegBytes();
+    server.serve("/feeds/reciter_photos/" + kPicture.toUtf8() + ".jpg", jpeg);
+    server.serve("/feeds/thumbs/" + kVideo.toUtf8() + ".jpg", "<html>not a picture</html>");
+    EXPECT_EQ(thumb(kPicture, true), jpeg);
+    EXPECT_EQ(thumb(kPicture, false), jpeg);
+    EXPECT_EQ(server.requests("/feeds/reciter_photos/" + kPicture.toUtf8() + ".jpg"), 1);
+    EXPECT_EQ(server.http().requests().size(), 1) << "the thumbnail came from the kept folder";
+    {
+        test::LogCapture log;
+        EXPECT_EQ(thumb(kVideo), std::nullopt);
+        EXPECT_EQ(log.linesStartingWith(QStringLiteral("feeds: ")).size(), 1);
+    }
+    EXPECT_FALSE(dir.exists(QStringLiteral("feeds/thumbs/") + kVideo + QStringLiteral(".jpg")));
+    EXPECT_THROW(thumb(QStringLiteral("../../etc/passwd")), ArgumentError);
+    EXPECT_THROW(thumb(kPicture.toUpper()), ArgumentError);
+}
+
+TEST_F(FeedFilesTest, KeptThumbnailsOlderThanNinetyDaysArePrunedOnceARun)
+{
+    const auto age = [&](const QString& name, qint64 days) {
+        const QString path = dir.write(QStringLiteral("feeds/thumbs/") + name, "old");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(clock.now().addDays(-days).addSecs(days == 90 ? 60 : 0), QFileDevice::FileModificationTime));
+    };
+    age(kPicture + QStringLiteral(".jpg"), 91);
+    age(QStringLiteral("aaaaaaaaaaa.jpg"), 90); // a minute short of 90 days
+    age(QStringLiteral("bbbbbbbbbbb.jpg.part"), 200);
+    QDir().mkpath(dir.path(QStringLiteral("feeds/thumbs/folder")));
+    server.serve("/feeds/thumbs/" + kVideo.toUtf8() + ".jpg", test::feedJpegBytes());
+    EXPECT_TRUE(thumb(kVideo).has_value());
+    QStringList left = test::filesUnder(dir.path(QStringLiteral("feeds/thumbs")));
+    EXPECT_EQ(left, (QStringList{QStringLiteral("aaaaaaaaaaa.jpg"), kVideo + QStringLiteral(".jpg")}));
+    EXPECT_TRUE(QFileInfo(dir.path(QStringLiteral("feeds/thumbs/folder"))).isDir());
+    // Once a run: a file that grows old later stays until the next start.
+    clock.advance(std::chrono::hours(24 * 2));
+    EXPECT_TRUE(thumb(QStringLiteral("aaaaaaaaaaa")).has_value());
+    EXPECT_EQ(test::filesUnder(dir.path(QStringLiteral("feeds/thumbs"))).size(), 2);
 }
 
 } // namespace

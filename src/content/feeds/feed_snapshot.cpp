@@ -14,6 +14,12 @@ QString feedWireName(FeedName name)
     case FeedName::readings: return QStringLiteral("readings");
     case FeedName::haramainLessons: return QStringLiteral("haramain_lessons");
     case FeedName::haramainImams: return QStringLiteral("haramain_imams");
+    case FeedName::manabir: return QStringLiteral("manabir");
+    case FeedName::donation: return QStringLiteral("donation");
+    case FeedName::sounds: return QStringLiteral("sounds");
+    case FeedName::reciters: return QStringLiteral("reciters");
+    case FeedName::backgrounds: return QStringLiteral("backgrounds");
+    case FeedName::schoolCalendar: return QStringLiteral("school_calendar");
     }
     return {};
 }
@@ -141,6 +147,16 @@ bool isVideoId(const QString& text)
     static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{11}$"));
     return pattern.match(text).hasMatch();
 }
+
+} // namespace feed
+
+bool isThumbnailName(const QString& text)
+{
+    static const QRegularExpression picture(QStringLiteral("^[0-9a-f]{32}$"));
+    return feed::isVideoId(text) || picture.match(text).hasMatch();
+}
+
+namespace feed {
 
 std::optional<QString> videoId(const Json& object, const char* key)
 {

@@ -18,9 +18,24 @@
 namespace zorva {
 
 // Each feed is one document on the content server, "feeds/<wire name>.json".
-enum class FeedName { lectures, readings, haramainLessons, haramainImams };
+enum class FeedName {
+    lectures,
+    readings,
+    haramainLessons,
+    haramainImams,
+    manabir,
+    donation,
+    sounds,
+    reciters,
+    backgrounds,
+    schoolCalendar,
+};
 
 QString feedWireName(FeedName name);
+
+// A thumbnail is a lesson's own video (its video id) or a picture published on the
+// content server (32 lowercase hexadecimal digits).
+bool isThumbnailName(const QString& text);
 
 // A document that cannot be accepted as a snapshot of its feed.
 class FeedFormatError : public std::runtime_error {

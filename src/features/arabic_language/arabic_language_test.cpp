@@ -14,6 +14,7 @@
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_text.h"
 
+#include <QPushButton>
 #include <QAbstractButton>
 #include <QCoroFuture>
 #include <QFile>

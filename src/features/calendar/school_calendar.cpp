@@ -1,5 +1,6 @@
 #include "features/calendar/school_calendar.h"
 
+#include "content/feeds/feed_client.h"
 #include "content/content_root.h"
 #include "utils/completion.h"
 #include "utils/json.h"
@@ -159,8 +160,21 @@ QList<SchoolEvent> SchoolCalendar::upcoming(const QDateTime& moment) const
     return ahead;
 }
 
-SchoolCalendarController::SchoolCalendarController(const ContentRoot* root, QObject* parent)
-    : Observable(parent), m_root(root)
+namespace {
+
+// The first item of a snapshot that reads as a calendar.
+std::optional<SchoolCalendar> schoolCalendarOfSnapshot(const FeedSnapshot& snapshot)
+{
+    for (const Json& item : snapshot.items)
+        if (std::optional<SchoolCalendar> calendar = SchoolCalendar::parse(item))
+            return calendar;
+    return std::nullopt;
+}
+
+} // namespace
+
+SchoolCalendarController::SchoolCalendarController(const ContentRoot* root, QObject* parent, HttpFeedClient* feeds)
+    : Observable(parent), m_root(root), m_feeds(feeds ? feeds : &HttpFeedClient::application())
 {
 }
 
@@ -206,9 +220,20 @@ QCoro::Task<> SchoolCalendarController::run(std::shared_ptr<Completion> done)
     const SchoolCalendar bundled = co_await std::move(reading);
     if (self) {
         self->apply(self->m_calendar.value_or(bundled));
-        if (self->m_running == done)
-            self->m_running.reset();
+        try {
+            if (const std::optional<FeedSnapshot> kept = self->m_feeds->cached(FeedName::schoolCalendar))
+                self->apply(schoolCalendarOfSnapshot(*kept).value_or(bundled));
+            QCoro::Task<FeedLoad> loading = self->m_feeds->load(FeedName::schoolCalendar);
+            const FeedLoad result = co_await std::move(loading);
+            if (const auto* fresh = std::get_if<FeedFresh>(&result); fresh && self)
+                self->apply(schoolCalendarOfSnapshot(fresh->snapshot).value_or(bundled));
+        } catch (const std::exception& error) {
+            qDebug().noquote() << QStringLiteral("school calendar: the published copy could not be checked: ") +
+                                      QString::fromStdString(error.what());
+        }
     }
+    if (self && self->m_running == done)
+        self->m_running.reset();
     done->complete();
 }
 

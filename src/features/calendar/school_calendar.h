@@ -20,6 +20,7 @@ namespace zorva {
 
 class Completion;
 class ContentRoot;
+class HttpFeedClient;
 
 enum class SchoolEventKind { start, holiday, end, other };
 enum class SchoolEventPhase { upcoming, ongoing, past };
@@ -71,15 +72,16 @@ private:
     QList<SchoolEvent> m_events; // by start, then end
 };
 
-// Loads the school calendar for the calendar screen's school layer. The packaged
-// copy is what there is today; a published copy will replace it once the
-// application reads the school-calendar feed.
+// Loads the school calendar for the calendar screen's school layer: the packaged
+// copy (or the calendar already held), then the kept published copy, then a
+// fresh one. A publication without any calendar brings the packaged one back.
 class SchoolCalendarController : public Observable {
     Q_OBJECT
 public:
     static inline const QString kContentId = QStringLiteral("calendar/school_calendar.json");
 
-    explicit SchoolCalendarController(const ContentRoot* root, QObject* parent = nullptr);
+    // Without a feed client: the application's.
+    explicit SchoolCalendarController(const ContentRoot* root, QObject* parent = nullptr, HttpFeedClient* feeds = nullptr);
     ~SchoolCalendarController() override;
 
     // Nothing until the first load has read the packaged copy.
@@ -98,6 +100,7 @@ private:
     void apply(const SchoolCalendar& calendar);
 
     const ContentRoot* m_root;
+    HttpFeedClient* m_feeds;
     std::optional<SchoolCalendar> m_calendar;
     std::shared_ptr<Completion> m_running;
     bool m_disposed = false;

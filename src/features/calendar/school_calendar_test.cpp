@@ -2,6 +2,8 @@
 
 #include "content/content_registry.h"
 #include "content/content_root.h"
+#include "content/feeds/feed_client.h"
+#include "support/feed_server.h"
 #include "support/log_capture.h"
 #include "support/pack_builder.h"
 #include "support/temp_dir.h"
@@ -10,6 +12,7 @@
 #include "utils/json.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -253,6 +256,55 @@ TEST(SchoolCalendarPackagedTest, TheShippedCopyIsACalendar)
     QFile file(::test::sourceDir() + u"/assets/calendar/school_calendar.json"_qs);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(SchoolCalendar::parse(parseJson(file.readAll())));
+}
+
+// The published calendar over the packaged one, from the content server's feed.
+class SchoolCalendarFeedTest : public SchoolCalendarControllerTest {
+protected:
+    test::FeedServer server;
+    HttpFeedClient client{server.root(), dir.path(u"feeds"_qs), test::directClient};
+    SchoolCalendarController controller{&root, nullptr, &client};
+
+    QStringList ids() const
+    {
+        QStringList found;
+        for (const SchoolEvent& event : controller.calendar()->events())
+            found << event.id;
+        return found;
+    }
+    static QByteArray calendarJson(const QString& id, int events = 1)
+    {
+        Json list = Json::array();
+        for (int i = 0; i < events; ++i)
+            list.push_back(Json{{"id", (id + QString::number(i)).toStdString()}, {"start", "2025-08-24"}, {"names", {{"ar", "بداية"}}}});
+        return jsonBytes(Json{{"events", list}});
+    }
+};
+
+TEST_F(SchoolCalendarFeedTest, APublishedCalendarReplacesThePackagedOneAndOneWithoutACalendarBringsItBack)
+{
+    writePackaged(calendarJson(u"packaged"_qs));
+    server.publish("school_calendar", "[7,{\"events\":[{\"id\":\"bad\"}]}," + calendarJson(u"published"_qs) + "]");
+    QSignalSpy changes(&controller, &Observable::changed);
+    test::wait(controller.load());
+    EXPECT_EQ(ids(), QStringList{u"published0"_qs}) << "the first item that is a calendar";
+    EXPECT_EQ(changes.size(), 2) << "the packaged calendar, then the fresh one";
+
+    // 121 events make no calendar: the snapshot has none, so the packaged one shows again.
+    server.publish("school_calendar", "[" + calendarJson(u"e"_qs, 121) + "]");
+    test::wait(controller.load());
+    EXPECT_EQ(ids(), QStringList{u"packaged0"_qs});
+    EXPECT_EQ(changes.size(), 5) << "held, kept and fresh copies each tell the listeners";
+}
+
+TEST_F(SchoolCalendarFeedTest, OfflineTheKeptPublishedCopyIsShown)
+{
+    writePackaged(calendarJson(u"packaged"_qs));
+    dir.write(u"feeds/school_calendar.json"_qs,
+              R"({"version":1,"feed":"school_calendar","generatedAt":"2026-03-01","items":[)" + calendarJson(u"kept"_qs) + "]}");
+    server.http().stop();
+    test::wait(controller.load());
+    EXPECT_EQ(ids(), QStringList{u"kept0"_qs});
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "base_ui/zorva_dialog.h"
+#include "content/feeds/dashboard_sounds.h"
+#include "content/feeds/feed_client.h"
 #include "features/prayer_alerts/prayer_alert_notice.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
+#include "features/prayer_alerts/prayer_alert_sounds.h"
 #include "features/prayer_alerts/prayer_alert_window.h"
 #include "features/prayer_alerts/prayer_alerts_panel.h"
 #include "features/prayer_alerts/prayer_sound_library.h"
@@ -14,6 +17,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_prayer_storage.h"
 #include "support/fake_sound_player.h"
+#include "support/feed_server.h"
 #include "support/prayer_test_day.h"
 #include "support/screen_test.h"
 #include "support/temp_dir.h"
@@ -24,7 +28,9 @@
 #include <QFile>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -396,6 +402,66 @@ TEST_P(PrayerAlertScreensTest, ThePickerListsImportsAndRefusesWithTheRightWords)
     // The next preview that plays clears it.
     wait(picker->preview(QStringLiteral("alarm_1")));
     EXPECT_TRUE(picker->previewError().isEmpty());
+}
+
+TEST_P(PrayerAlertScreensTest, ThePickerOffersAPublishedToneAndDownloadsItWhenChosen)
+{
+    const QString id = QStringLiteral("u_chime0000001");
+    const QByteArray mp3 = test::feedMp3Bytes();
+    ASSERT_FALSE(mp3.isEmpty());
+    test::FeedServer server;
+    server.publish("sounds", QStringLiteral(R"([{"type":"sound","id":"%1","kind":"alert","nameAr":"نغمة منشورة",)"
+                                            R"("nameEn":"Published tone","bytes":%2}])")
+                                 .arg(id)
+                                 .arg(mp3.size())
+                                 .toUtf8());
+    server.serve("/feeds/sounds/" + id.toUtf8() + ".mp3", mp3, 200, "audio/mpeg");
+    HttpFeedClient client{server.root(), dir.path(QStringLiteral("feeds")), test::directClient};
+    DashboardSounds published{client};
+    DashboardSounds::installInstance(&published);
+    const auto uninstall = qScopeGuard([] { DashboardSounds::installInstance(nullptr); });
+
+    openPicker(E::dhuhr, QStringLiteral("chime"), [](const AppLocalizations&) { return toneSoundGroups(QStringLiteral("chime")); });
+    auto* picker = top<PrayerSoundPickerWindow>();
+    ASSERT_NE(picker, nullptr);
+    // The picker asked for the list as it opened; the row comes once it is there.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker->rowIds().contains(id); }, 20000));
+    EXPECT_EQ(picker->rowIds().mid(0, 8), (alertToneIds() + QStringList{id}));
+    EXPECT_EQ(picker->rowName(id), en("Published tone", "نغمة منشورة"));
+    shoot(picker, QStringLiteral("prayer_sound_picker_published"));
+
+    ZorvaDialog* dialog = ZorvaDialog::openOver(window.get()).last();
+    QCoro::Task<std::optional<QVariant>> result = dialog->result();
+    picker->row(id)->click();
+    const std::optional<QVariant> chosen = wait(std::move(result));
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->toString(), id);
+    EXPECT_EQ(fileSoundPath(id, library), dir.path(QStringLiteral("feeds/sounds/")) + id + QStringLiteral(".mp3"));
+    EXPECT_EQ(dir.read(QStringLiteral("feeds/sounds/") + id + QStringLiteral(".mp3")), mp3);
+}
+
+TEST_P(PrayerAlertScreensTest, ThePickerSaysSoWhenAPublishedSoundCannotBeDownloaded)
+{
+    const QString id = QStringLiteral("u_chime0000001");
+    test::FeedServer server;
+    server.publish("sounds", QStringLiteral(R"([{"type":"sound","id":"%1","kind":"both","nameAr":"نغمة","bytes":900}])").arg(id).toUtf8());
+    server.serve("/feeds/sounds/" + id.toUtf8() + ".mp3", "missing", 404);
+    HttpFeedClient client{server.root(), dir.path(QStringLiteral("feeds")), test::directClient};
+    DashboardSounds published{client};
+    DashboardSounds::installInstance(&published);
+    const auto uninstall = qScopeGuard([] { DashboardSounds::installInstance(nullptr); });
+    wait(published.refresh());
+
+    openPicker(E::fajr, QStringLiteral("makkah"),
+               [](const AppLocalizations& l10n) { return adhanSoundGroups(l10n, E::fajr, QStringLiteral("makkah")); });
+    auto* picker = top<PrayerSoundPickerWindow>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(picker->rowIds().contains(id)) << "a sound of both kinds is offered among the adhans";
+    picker->row(id)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !picker->previewError().isEmpty(); }, 20000));
+    EXPECT_EQ(picker->previewError(), en("This sound could not be downloaded. Check the connection and try again.",
+                                         "تعذّر تنزيل هذا الصوت. تحقّق من الاتصال وحاول مرة أخرى."));
+    EXPECT_EQ(top<PrayerSoundPickerWindow>(), picker) << "the picker stays open";
 }
 
 TEST_P(PrayerAlertScreensTest, TheNoticeLeadsWithTheMainAlertAndFollowsTheSound)

@@ -1,5 +1,8 @@
 #include "features/prayer_alerts/prayer_sound_library.h"
 
+#include "content/feeds/dashboard_sounds.h"
+#include "features/prayer_alerts/prayer_alert_sounds.h"
+
 #include "features/prayer_times/prayer_settings.h"
 #include "services/settings_store.h"
 #include "utils/crypto.h"
@@ -211,6 +214,8 @@ std::optional<QString> fileSoundPath(const QString& id, const PrayerSoundLibrary
 {
     if (PrayerSoundLibrary::isOwnId(id))
         return library.pathOf(id);
+    if (isDashboardSoundId(id))
+        return DashboardSounds::instance().pathOf(id);
     return std::nullopt;
 }
 

@@ -84,7 +84,7 @@ private:
 // empty for its default) and tells whether it loads with a length to play.
 QCoro::Task<bool> probeAudioFile(QString path, QString audioOutput = QString());
 
-// An imported sound's file through the library; downloaded sounds are not kept here yet.
+// An imported sound's file through the library; a published sound's kept download.
 std::optional<QString> fileSoundPath(const QString& id, const PrayerSoundLibrary& library);
 
 } // namespace zorva

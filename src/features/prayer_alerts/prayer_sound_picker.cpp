@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "base_ui/clear_layout.h"
 #include "base_ui/zorva_dialog.h"
+#include "content/feeds/dashboard_sounds.h"
 #include "features/prayer_alerts/prayer_alert_settings.h"
 #include "features/prayer_alerts/prayer_alert_sounds.h"
 #include "features/prayer_alerts/prayer_alert_widgets.h"
@@ -151,8 +152,11 @@ QString prayerSoundName(const AppLocalizations& l10n, const QString& id, bool is
             return sound->name;
         return AppLocalizations::forLanguage(english).alertSoundMissing();
     }
-    if (isDashboardSoundId(id))
+    if (isDashboardSoundId(id)) {
+        if (const std::optional<QString> published = DashboardSounds::instance().displayName(id, isArabic))
+            return *published;
         return AppLocalizations::forLanguage(english).alertSoundPackaged();
+    }
     if (isAlertToneId(id))
         return isArabic ? shapeArabicDigits(l10n.alertToneName(id)) : l10n.alertToneName(id);
     return l10n.adhanVoiceName(id);
@@ -181,19 +185,28 @@ QString prayerSoundImportMessage(PrayerSoundImportProblem problem)
     return {};
 }
 
-QList<PrayerSoundGroup> adhanSoundGroups(const AppLocalizations& l10n, PrayerEvent event, const QString&)
+namespace {
+std::optional<QString> pickerChoice(const QString& current)
+{
+    return current.isEmpty() ? std::nullopt : std::optional<QString>(current);
+}
+} // namespace
+
+QList<PrayerSoundGroup> adhanSoundGroups(const AppLocalizations& l10n, PrayerEvent event, const QString& current)
 {
     QStringList voices = adhanVoiceIds();
     if (event == PrayerEvent::fajr)
         voices << QStringLiteral("tathweeb");
+    // The makers' published adhans follow the packaged voices.
+    voices << DashboardSounds::instance().adhanIds(pickerChoice(current));
     const bool english = l10n.isEnglish();
     return {PrayerSoundGroup{std::nullopt, voices},
             PrayerSoundGroup{AppLocalizations::forLanguage(english).alertSoundOtherSounds(), alertToneIds()}};
 }
 
-QList<PrayerSoundGroup> toneSoundGroups(const QString&)
+QList<PrayerSoundGroup> toneSoundGroups(const QString& current)
 {
-    return {PrayerSoundGroup{std::nullopt, alertToneIds()}};
+    return {PrayerSoundGroup{std::nullopt, alertToneIds() + DashboardSounds::instance().alertIds(pickerChoice(current))}};
 }
 
 QList<PrayerSoundGroup> markerSoundGroups(PrayerEvent event, const QString&)
@@ -305,6 +318,10 @@ PrayerSoundPickerWindow::PrayerSoundPickerWindow(PrayerEvent event, PrayerSoundG
 
     connect(&m_player->playing(), &Observable::changed, this, &PrayerSoundPickerWindow::onPlaying);
     connect(&m_library, &Observable::changed, this, &PrayerSoundPickerWindow::rebuild);
+    // The published sounds come and go with their feed: the list follows it.
+    DashboardSounds& published = DashboardSounds::instance();
+    connect(&published, &Observable::changed, this, &PrayerSoundPickerWindow::rebuild);
+    fireAndForget(published.refresh(), QStringLiteral("[prayer-sounds] published sounds"));
     rebuild();
 }
 
@@ -391,8 +408,34 @@ QString PrayerSoundPickerWindow::previewError() const { return m_previewError.va
 
 void PrayerSoundPickerWindow::choose(const QString& id)
 {
+    if (isDashboardSoundId(id) && !DashboardSounds::instance().isKept(id)) {
+        fireAndForget(chooseAfterDownload(id), QStringLiteral("[prayer-sounds] download"));
+        return;
+    }
     if (ZorvaDialog* dialog = ZorvaDialog::of(this))
         dialog->done(id);
+}
+
+QCoro::Task<bool> PrayerSoundPickerWindow::download(QString id)
+{
+    QPointer<PrayerSoundPickerWindow> self(this);
+    m_previewError.reset();
+    showPreviewState();
+    QCoro::Task<bool> fetching = DashboardSounds::instance().fetchSound(id);
+    const bool kept = co_await std::move(fetching);
+    if (self && !kept) {
+        m_previewError = AppLocalizations::of().alertSoundDownloadFailed();
+        showPreviewState();
+    }
+    co_return kept && self;
+}
+
+QCoro::Task<> PrayerSoundPickerWindow::chooseAfterDownload(QString id)
+{
+    QPointer<PrayerSoundPickerWindow> self(this);
+    QCoro::Task<bool> fetching = download(id);
+    if (co_await std::move(fetching) && self)
+        choose(id);
 }
 
 void PrayerSoundPickerWindow::onPlaying()
@@ -416,6 +459,12 @@ QCoro::Task<> PrayerSoundPickerWindow::preview(QString id)
     co_await std::move(stopping);
     if (!self)
         co_return;
+    // A published sound plays from its download; without one there is nothing to hear.
+    if (isDashboardSoundId(id) && !DashboardSounds::instance().isKept(id)) {
+        QCoro::Task<bool> fetching = download(id);
+        if (!co_await std::move(fetching))
+            co_return;
+    }
     m_previewing = id;
     m_previewError.reset();
     showPreviewState();

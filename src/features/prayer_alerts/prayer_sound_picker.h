@@ -87,6 +87,9 @@ private:
     class Row;
     void rebuild();
     void choose(const QString& id);
+    // A published sound is downloaded before it is chosen or heard; false when that failed.
+    QCoro::Task<bool> download(QString id);
+    QCoro::Task<> chooseAfterDownload(QString id);
     void onPlaying();
     // The listen/stop buttons and the preview's error, in place: the list keeps its scroll.
     void showPreviewState();

@@ -1,0 +1,100 @@
+// The courses board from the home screen over a loopback content server, in
+// Arabic and English, and the donation banner under the home services.
+
+#include "flows/flow_support.h"
+
+#include "base/async.h"
+#include "content/feeds/feed_client.h"
+#include "features/donation/donation_card.h"
+#include "features/manabir/manabir_screen.h"
+#include "features/media/feed_state_view.h"
+#include "services/app_settings.h"
+#include "support/http_test_server.h"
+#include "utils/json.h"
+#include "widgets/zorva_choice.h"
+#include "widgets/zorva_navigator.h"
+
+#include <QScrollArea>
+#include <QTemporaryDir>
+
+namespace feeds96_flow {
+
+using namespace zorva;
+
+namespace {
+
+QByteArray feeds96Board()
+{
+    const QDateTime soon = QDateTime::currentDateTimeUtc().addSecs(2 * 3600);
+    Json items = Json::array({
+        Json{{"id", "c1"}, {"kind", "course"}, {"title", "Placeholder course one"}, {"url", "https://courses.example/c1"},
+             {"presenter", "Presenter A"}},
+        Json{{"id", "c2"}, {"kind", "course"}, {"title", "Placeholder course two"}, {"url", "https://www.youtube.com/watch?v=x"}},
+        Json{{"id", "l1"}, {"kind", "live"}, {"title", "Placeholder live lesson"}, {"url", "https://live.example/l1"},
+             {"startsAt", soon.toString(Qt::ISODate).toStdString()}},
+        Json{{"id", "n1"}, {"kind", "notice"}, {"title", "Placeholder announcement"}, {"url", "https://courses.example/n1"},
+             {"body", "Placeholder text of the announcement."}, {"linkKind", "register"}},
+    });
+    return jsonBytes(Json{{"version", 1}, {"feed", "manabir"}, {"generatedAt", "2026-03-01T09:00:00Z"}, {"items", items}});
+}
+
+void feeds96Board(const QString& language)
+{
+    auto* board = flow::openFromHome<ManabirScreen>(u"manabir_alilm"_qs);
+    flow::check(board != nullptr, QStringLiteral("the courses board opens from home (%1)").arg(language));
+    if (!board)
+        return;
+    flow::check(flow::waitFor([&] { return board->stateView()->state().kind == FeedViewKind::list; }),
+                u"the board's feed is listed"_qs);
+    flow::settle();
+    flow::check(board->shownShelf() == ManabirKind::course && board->cardIds().size() == 2, u"two courses on the first shelf"_qs);
+    flow::picture(u"board-courses-"_qs + language);
+    flow::click(board->shelves()->segment(2), u"the announcements shelf"_qs);
+    flow::settle();
+    flow::check(board->cardIds() == QStringList{u"n1"_qs}, u"the announcement is shown"_qs);
+    flow::picture(u"board-notices-"_qs + language);
+    flow::click(flow::shownButton(board, u"pageBack"_qs), u"the board's back button"_qs);
+    flow::check(flow::waitFor([&] { return flow::homeNavigator()->depth() == 1; }), u"back goes home"_qs);
+}
+
+void feeds96Banner(const QString& language)
+{
+    auto* banner = flow::visibleWidget<DonationCard>();
+    flow::check(banner != nullptr, u"the donation banner is under the services"_qs);
+    if (!banner)
+        return;
+    for (QWidget* up = banner->parentWidget(); up; up = up->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+            scroll->ensureWidgetVisible(banner);
+            break;
+        }
+    flow::settle();
+    flow::picture(u"home-donation-"_qs + language);
+}
+
+void feeds96()
+{
+    flow::waitForHome();
+    zorva::test::HttpTestServer server;
+    const QByteArray board = feeds96Board();
+    server.route("/feeds/manabir.json", [board](const zorva::test::HttpRequest&) { return zorva::test::HttpResponse::json(board); });
+    QTemporaryDir kept;
+    HttpFeedClient client(server.url(QStringLiteral("/")), kept.path(), &zorva::test::directClient);
+    FeedClient::installInstance(&client);
+
+    feeds96Board(u"ar"_qs);
+    feeds96Banner(u"ar"_qs);
+    fireAndForget(AppSettings::instance().setLocale(QLocale(u"en"_qs)), u"flow english"_qs);
+    flow::check(flow::waitFor([] { return AppSettings::instance().languageCode() == u"en"; }), u"the interface is English"_qs);
+    flow::settle(600);
+    feeds96Board(u"en"_qs);
+    feeds96Banner(u"en"_qs);
+    FeedClient::installInstance(nullptr);
+    flow::quitFromTheMenu();
+}
+
+} // namespace
+
+ZORVA_UI_FLOW("feeds96", feeds96);
+
+} // namespace feeds96_flow

@@ -1,0 +1,146 @@
+#include "features/donation/donation_card.h"
+
+#include "content/feeds/feed_client.h"
+#include "support/fake_clock.h"
+#include "support/interface_language.h"
+#include "support/feed_server.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
+#include "support/window_screen_test.h"
+#include "utils/build_info.h"
+#include "widgets/browser_link.h"
+#include "widgets/zorva_button.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+class DonationCardTest : public test::WindowScreenTest {
+protected:
+    void TearDown() override
+    {
+        window.reset();
+        test::settle();
+        BrowserLink::opener() = m_opener;
+        WindowScreenTest::TearDown();
+    }
+    // Serves a campaign with a manual figure of `collected` against 10,000.
+    void publish(std::optional<qint64> collected, bool withTitle = true)
+    {
+        Json item = {{"url", "https://donate.example/c/1"}};
+        if (withTitle) {
+            item["title"] = "عنوان الحملة";
+            item["casesText"] = "حالات";
+        }
+        if (collected)
+            item["progress"] = {{"target", 10000}, {"collected", *collected}, {"manual", true}};
+        server.publish("donation", jsonBytes(Json::array({item})));
+    }
+    DonationCard* show(bool compact, QSize size)
+    {
+        auto* card = new DonationCard(compact, store, clock);
+        showInWindow(card, Qt::AlignTop, size);
+        test::wait(store.checkForUpdate());
+        test::settle();
+        return card;
+    }
+    bool says(const DonationCard* card, const char* english, const char* arabic) const
+    {
+        return card->texts().contains(en(english, arabic));
+    }
+
+    BrowserLink::Opener m_opener = BrowserLink::opener();
+    test::TempDir dir;
+    test::FeedServer server;
+    test::FakeClock clock;
+    HttpFeedClient client{server.root(), dir.path(QStringLiteral("feeds")), test::directClient};
+    DonationCampaignStore store{client, {QStringLiteral("donate.example")}};
+    QStringList opened;
+    void recordOpens()
+    {
+        BrowserLink::opener() = [this](const QString& address) -> QCoro::Task<bool> {
+            opened.append(address);
+            co_return true;
+        };
+    }
+};
+
+TEST_P(DonationCardTest, WithoutACampaignTheRowShowsItsOwnWordsAndOpensTheShippedPage)
+{
+    server.publish("donation", "[]");
+    recordOpens();
+    DonationCard* row = show(true, QSize(520, 140));
+    EXPECT_TRUE(says(row, "Give a little, and the reward is yours", "تبرّع مع إحسان"));
+    EXPECT_TRUE(says(row, "The donation page opens in your browser and needs the internet.",
+                     "تُفتح صفحة التبرّع في المتصفّح، وتحتاج إلى الإنترنت."));
+    EXPECT_EQ(row->findChild<QWidget*>(QStringLiteral("donationCases")), nullptr);
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QStringList{QString::fromUtf8(buildinfo::donationPage())});
+    shoot(QStringLiteral("donation_row_empty"));
+}
+
+TEST_P(DonationCardTest, TheBannerShowsProgressAndOpensTheCampaignPage)
+{
+    publish(2500);
+    recordOpens();
+    DonationCard* banner = show(false, QSize(900, 200));
+    // The campaign's title and badge are Arabic texts: only the Arabic interface shows them.
+    EXPECT_EQ(says(banner, "Give a little, and the reward is yours", "عنوان الحملة"), true);
+    EXPECT_EQ(banner->findChild<QWidget*>(QStringLiteral("donationCases")) != nullptr, rtl());
+    EXPECT_TRUE(says(banner, "2,500 of 10,000 SAR · 25%", "2,500 من 10,000 ر.س · 25%"));
+    ASSERT_NE(banner->donateButton(), nullptr);
+    shoot(QStringLiteral("donation_banner_progress"));
+    banner->donateButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QStringList{"https://donate.example/c/1"});
+}
+
+TEST_P(DonationCardTest, ACompleteCampaignThanksInsteadOfAskingAndTheRowIgnoresTaps)
+{
+    publish(12000);
+    recordOpens();
+    DonationCard* banner = show(false, QSize(900, 200));
+    EXPECT_TRUE(banner->isComplete());
+    EXPECT_EQ(banner->donateButton(), nullptr);
+    EXPECT_TRUE(says(banner, "The campaign is complete — may Allah reward you", "اكتملت الحملة، جزاكم الله خيرًا"));
+    shoot(QStringLiteral("donation_banner_complete"));
+
+    window.reset();
+    DonationCard* row = show(true, QSize(520, 140));
+    EXPECT_TRUE(says(row, "The campaign is complete — may Allah reward you", "اكتملت الحملة، جزاكم الله خيرًا"));
+    EXPECT_FALSE(says(row, "The donation page opens in your browser and needs the internet.",
+                      "تُفتح صفحة التبرّع في المتصفّح، وتحتاج إلى الإنترنت."));
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    test::settle();
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_P(DonationCardTest, TheCardFollowsTheInterfaceLanguage)
+{
+    server.publish("donation", "[]");
+    DonationCard* row = show(true, QSize(520, 140));
+    ASSERT_TRUE(says(row, "Give a little, and the reward is yours", "تبرّع مع إحسان"));
+    const bool english = !rtl();
+    test::useInterfaceLanguage(english ? u"ar"_qs : u"en"_qs);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(row, &change);
+    test::settle();
+    EXPECT_TRUE(row->texts().contains(english ? QString::fromUtf8("تبرّع مع إحسان") : u"Give a little, and the reward is yours"_qs));
+}
+
+TEST_P(DonationCardTest, TheRowTellsWhatRemains)
+{
+    publish(2500, false);
+    DonationCard* row = show(true, QSize(520, 140));
+    EXPECT_TRUE(says(row, "Remaining: 7,500 SAR", "المتبقّي: 7,500 ر.س"));
+    shoot(QStringLiteral("donation_row_remaining"));
+}
+
+ZORVA_IN_BOTH_DIRECTIONS(DonationCardTest);
+
+} // namespace
+} // namespace zorva

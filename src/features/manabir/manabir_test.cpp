@@ -1,0 +1,182 @@
+#include "features/manabir/manabir_screen.h"
+
+#include "features/media/feed_state_view.h"
+#include "features/media/video_card.h"
+#include "support/fake_clock.h"
+#include "support/http_test_server.h"
+#include "support/scoped_time_zone.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
+#include "support/window_screen_test.h"
+#include "widgets/browser_link.h"
+#include "widgets/zorva_choice.h"
+#include "widgets/zorva_ink_well.h"
+#include "widgets/zorva_text.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+Json manabirJson(const char* id, const char* kind, Json extra = Json::object())
+{
+    Json item = {{"id", id}, {"kind", kind}, {"title", std::string("Title ") + id}, {"url", "https://courses.example/" + std::string(id)}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        item[it.key()] = it.value();
+    return item;
+}
+
+TEST(ManabirItems, TheReaderKeepsOnlyWhatEachKindAllows)
+{
+    const auto read = [](const Json& item) { return ManabirItem::fromJson(item); };
+    EXPECT_FALSE(read(manabirJson("n", "notice"))) << "a notice needs its body";
+    EXPECT_FALSE(read(manabirJson("c", "Course")));
+    EXPECT_FALSE(read(manabirJson("c", "course", {{"url", "http://courses.example/c"}})));
+    EXPECT_TRUE(read(manabirJson("c", "course", {{"url", "HTTPS://courses.example/c"}})));
+    EXPECT_EQ(read(manabirJson("c", "course", {{"body", "dropped"}}))->body, std::nullopt);
+    const auto live = read(manabirJson("l", "live", {{"body", " b "}, {"linkKind", "register"}, {"picture", std::string(32, 'A')},
+                                                     {"pictureAspect", 5}}));
+    ASSERT_TRUE(live);
+    EXPECT_EQ(live->body, QStringLiteral("b"));
+    EXPECT_EQ(live->linkKind, ManabirLinkKind::register_);
+    EXPECT_EQ(live->picture, std::nullopt) << "upper-case hex is no picture name; the item stays";
+    EXPECT_EQ(live->pictureAspect, std::nullopt);
+    for (const double aspect : {0.25, 4.0})
+        EXPECT_EQ(read(manabirJson("c", "course", {{"pictureAspect", aspect}}))->pictureAspect, aspect);
+    EXPECT_FALSE(read(manabirJson("c", "course", {{"pictureAspect", "1.5"}}))->pictureAspect);
+    EXPECT_EQ(read(manabirJson("c", "course", {{"picture", "abcDEF_-123"}}))->picture, QStringLiteral("abcDEF_-123"));
+    EXPECT_EQ(read(manabirJson("c", "course", {{"linkKind", "Register"}}))->linkKind, ManabirLinkKind::details);
+}
+
+TEST(ManabirItems, ShelvesDropExpiredItemsAndSortNoticesByExpiryThenStart)
+{
+    const QDateTime now(QDate(2026, 5, 1), QTime(12, 0), Qt::UTC);
+    std::vector<ManabirItem> items;
+    const auto add = [&](Json item) { items.push_back(*ManabirItem::fromJson(item)); };
+    add(manabirJson("gone", "live", {{"expiresAt", "2026-05-01T12:00:00Z"}}));
+    add(manabirJson("stays", "live", {{"expiresAt", "2026-05-01T12:00:01Z"}}));
+    add(manabirJson("may5", "notice", {{"body", "b"}, {"expiresAt", "2026-05-05T00:00:00Z"}}));
+    add(manabirJson("none", "notice", {{"body", "b"}}));
+    add(manabirJson("may3", "notice", {{"body", "b"}, {"expiresAt", "2026-05-03T00:00:00Z"}}));
+    add(manabirJson("started", "notice", {{"body", "b"}, {"startsAt", "2026-05-02T00:00:00Z"}}));
+    const auto ids = [&](ManabirKind kind) {
+        QStringList found;
+        for (const ManabirItem& item : manabirShelf(items, kind, now))
+            found << item.id;
+        return found;
+    };
+    EXPECT_EQ(ids(ManabirKind::live), QStringList{"stays"});
+    EXPECT_EQ(ids(ManabirKind::notice), (QStringList{"may3", "may5", "started", "none"}));
+    EXPECT_EQ(manabirShownShelf(items, std::nullopt, now), ManabirKind::live) << "no courses: the first shelf with items";
+    EXPECT_EQ(manabirShownShelf({}, std::nullopt, now), ManabirKind::course);
+    EXPECT_EQ(manabirShownShelf(items, ManabirKind::course, now), ManabirKind::course);
+
+    EXPECT_EQ(manabirHostLabel(QUrl("https://www.courses.example/x")), QStringLiteral("courses.example"));
+    for (const char* video : {"https://youtu.be/x", "https://m.youtube.com/watch?v=x", "https://youtube.com/live/x"})
+        EXPECT_EQ(manabirHostLabel(QUrl(video)), std::nullopt) << video;
+}
+
+TEST(ManabirItems, WhenTextsSayTodayTomorrowOrTheDate)
+{
+    test::ScopedTimeZone zone("Asia/Riyadh");
+    const QDateTime now(QDate(2026, 3, 28), QTime(23, 0), Qt::LocalTime);
+    EXPECT_EQ(manabirWhenText(QDateTime(QDate(2026, 3, 28), QTime(23, 30), Qt::LocalTime), now, false), QStringLiteral("Today 11:30 PM"));
+    EXPECT_EQ(manabirWhenText(QDateTime(QDate(2026, 3, 29), QTime(9, 0), Qt::LocalTime), now, false), QStringLiteral("Tomorrow 9:00 AM"));
+    EXPECT_EQ(manabirWhenText(QDateTime(QDate(2026, 3, 29), QTime(9, 0), Qt::LocalTime), now, true),
+              QString::fromUtf8("غدًا ٩:٠٠ ص"));
+    EXPECT_EQ(manabirWhenText(QDateTime(QDate(2027, 1, 4), QTime(9, 0), Qt::LocalTime), now, false),
+              QStringLiteral("Mon, Jan 4, 2027 · 9:00 AM"));
+    EXPECT_EQ(manabirWhenText(QDateTime(QDate(2026, 3, 20), QTime(9, 0), Qt::LocalTime), now, false),
+              QStringLiteral("Fri, Mar 20 · 9:00 AM"));
+}
+
+class ManabirScreenTest : public test::WindowScreenTest {
+protected:
+    void TearDown() override
+    {
+        window.reset();
+        test::settle();
+        BrowserLink::opener() = m_opener;
+        WindowScreenTest::TearDown();
+    }
+    BrowserLink::Opener m_opener = BrowserLink::opener();
+    test::TempDir dir;
+    test::HttpTestServer server;
+    test::FakeClock clock{QDateTime::currentDateTimeUtc()};
+};
+
+TEST_P(ManabirScreenTest, TheBoardOpensOnTheFirstShelfWithItemsAndEachCardOpensItsAddress)
+{
+    const QDateTime now = clock.now();
+    Json items = Json::array({
+        manabirJson("l1", "live", {{"presenter", "Presenter A"}, {"url", "https://www.youtube.com/watch?v=abc"}}),
+        manabirJson("l2", "live", {{"startsAt", now.addSecs(3600).toString(Qt::ISODate).toStdString()}, {"body", "Placeholder body"}}),
+        manabirJson("n1", "notice", {{"body", "Placeholder announcement"}, {"linkKind", "register"}, {"presenter", "Presenter B"}}),
+    });
+    const QByteArray document = jsonBytes(Json{{"version", 1}, {"feed", "manabir"}, {"generatedAt", "2026-03-01"}, {"items", items}});
+    server.route("/feeds/manabir.json", [document](const test::HttpRequest&) { return test::HttpResponse::json(document); });
+    HttpFeedClient client(server.url(QStringLiteral("/")), dir.path(QStringLiteral("feeds")), test::directClient);
+    QStringList opened;
+    BrowserLink::opener() = [&opened](const QString& address) -> QCoro::Task<bool> {
+        opened.append(address);
+        co_return true;
+    };
+    auto* screen = new ManabirScreen(client, clock);
+    showInWindow(screen, {}, QSize(1000, 800));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->feed().last().has_value(); }));
+    test::settle();
+    ASSERT_EQ(screen->stateView()->state().kind, FeedViewKind::list);
+    EXPECT_EQ(screen->shownShelf(), ManabirKind::live);
+    EXPECT_EQ(screen->cardIds(), (QStringList{"l1", "l2"}));
+    ZorvaSegmented* shelves = screen->shelves();
+    ASSERT_NE(shelves, nullptr);
+    EXPECT_EQ(shelves->selected(), 1);
+    EXPECT_EQ(shelves->segment(1)->text(), en("Live (2)", "البث المباشر (٢)"));
+    EXPECT_EQ(shelves->segment(0)->text(), en("Courses", "الدورات"));
+
+    QList<VideoCard*> cards;
+    for (VideoCard* card : screen->findChildren<VideoCard*>(QStringLiteral("manabirVideoCard")))
+        if (card->isVisible())
+            cards << card;
+    ASSERT_EQ(cards.size(), 2);
+    const auto cardOf = [&](const QString& title) {
+        for (VideoCard* card : cards)
+            if (card->titleText()->text() == title)
+                return card;
+        return static_cast<VideoCard*>(nullptr);
+    };
+    VideoCard* streaming = cardOf(QStringLiteral("Title l1"));
+    VideoCard* later = cardOf(QStringLiteral("Title l2"));
+    ASSERT_TRUE(streaming && later);
+    EXPECT_EQ(streaming->badges(), (QList<VideoBadge>{{en("LIVE", "مباشر"), video_card::kLiveRed}}));
+    ASSERT_EQ(later->badges().size(), 1);
+    EXPECT_TRUE(later->badges().front().text.startsWith(en("Starts Today ", "يبدأ اليوم "))) << later->badges().front().text.toStdString();
+    shoot(QStringLiteral("manabir_live"));
+
+    QTest::mouseClick(streaming->tapArea(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QStringList{"https://www.youtube.com/watch?v=abc"});
+
+    // The announcements shelf, then the empty course shelf, which stays chosen.
+    QTest::mouseClick(shelves->segment(2), Qt::LeftButton);
+    test::settle();
+    EXPECT_EQ(screen->cardIds(), QStringList{"n1"});
+    shoot(QStringLiteral("manabir_notices"));
+    QTest::mouseClick(shelves->segment(0), Qt::LeftButton);
+    test::settle();
+    EXPECT_TRUE(screen->cardIds().isEmpty());
+    bool saysEmpty = false;
+    for (ZorvaText* text : screen->findChildren<ZorvaText*>())
+        saysEmpty = saysEmpty || (text->isVisible() && text->text() == en("No courses yet", "لا دورات بعد"));
+    EXPECT_TRUE(saysEmpty);
+    test::wait(screen->feed().load());
+    test::settle();
+    EXPECT_EQ(screen->shownShelf(), ManabirKind::course) << "the choice survives a reload";
+}
+
+ZORVA_IN_BOTH_DIRECTIONS(ManabirScreenTest);
+
+} // namespace
+} // namespace zorva
