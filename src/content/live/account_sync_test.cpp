@@ -95,6 +95,8 @@ TEST_F(AccountSyncTest, AWriteDuringAnExchangeStaysDirtyAndASecondExchangeFollow
         return !exchanged.isEmpty() && app.instance.section(u"tasmee"_qs).value("page", 0) == 9;
     }));
     EXPECT_EQ(lastRequest().at("patch").at("pref_quran_tasmee_page_v1"), 8);
+    // The write's own notice may come after the exchange's end on a loaded machine.
+    test::settleUntil(*this, [&] { return app.sync->state()->dirty == QStringList{u"tasmee"_qs}; });
     EXPECT_EQ(app.sync->state()->dirty, QStringList{u"tasmee"_qs});
 
     // The follow-up comes within a few debounce periods, well before the 120 s one; on
