@@ -1,4 +1,5 @@
 #include "app/home/home_shell.h"
+#include "platform/app_shell.h"
 #include "platform/data_protection.h"
 #include "content/live/zorva_accounts.h"
 #include "features/profile/profile_picker.h"
@@ -27,6 +28,7 @@
 #include "features/asbab/asbab_screen.h"
 #include "features/tadabbur/tadabbur_repository.h"
 #include "features/tadabbur/tadabbur_screens.h"
+#include "features/khair_race/khair_race_screen.h"
 #include "features/quran_topics/quran_topics_screen.h"
 #include "features/memorization/memorization_screen.h"
 #include "features/mistakes/mistake_review_screen.h"
@@ -822,6 +824,7 @@ QHash<QString, FeatureOpener> homeFeatureOpeners()
                     [](QWidget* context) { return openArabicLanguage(context); });
     features.insert(QStringLiteral("asbab_nuzul"), [](QWidget* context) { return openAsbab(context); });
     features.insert(QStringLiteral("tadabbur"), [](QWidget* context) { return openTadabbur(context); });
+    features.insert(QStringLiteral("khair_race"), [](QWidget* context) { return openKhairRace(context); });
     features.insert(QStringLiteral("topical_quran_search"),
                     [](QWidget* context) { return openQuranTopics(context); });
     features.insert(QStringLiteral("how_to_pray"), [](QWidget* context) { return openHowToPray(context); });
@@ -872,7 +875,7 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup, Zor
         };
         return openSearch(context, std::move(services));
     };
-    return new HomeShell(HomeShell::Services{
+    auto* home = new HomeShell(HomeShell::Services{
         .prayerSettings = PrayerSettings::instance(),
         .prayerService = PrayerTimesService::instance(),
         .clock = Clock::system(),
@@ -887,6 +890,10 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup, Zor
         .announcements = &AnnouncementsSource::app(),
         .accounts = accounts,
     });
+    // Race links (zorvaeducation://khair/<code>) reach the race screen while home is up.
+    if (AppShell::hasInstance())
+        new KhairLinkHost(home, AppShell::instance(), ProfileManager::instance());
+    return home;
 }
 
 } // namespace zorva
