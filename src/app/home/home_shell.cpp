@@ -28,6 +28,8 @@
 #include "features/asbab/asbab_screen.h"
 #include "features/tadabbur/tadabbur_repository.h"
 #include "features/tadabbur/tadabbur_screens.h"
+#include "content/live/khair_invitations.h"
+#include "features/khair_race/khair_invitation_dot.h"
 #include "features/khair_race/khair_race_screen.h"
 #include "features/quran_topics/quran_topics_screen.h"
 #include "features/memorization/memorization_screen.h"
@@ -699,6 +701,11 @@ void HomeShell::refreshCategories()
     m_cards.clear();
     for (const ResolvedCategory& entry : categories) {
         auto* card = new ServiceCard(entry, textScale());
+        QStringList ids;
+        for (const AppFeature& feature : entry.features)
+            ids.append(feature.id);
+        if (m_services.profiles)
+            KhairInvitationDot::place(card, ids, m_services.accounts, *m_services.profiles, KhairInvitations::app(), {});
         m_grid->addTile(card);
         m_cards.append(card);
     }

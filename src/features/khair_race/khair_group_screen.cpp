@@ -17,6 +17,7 @@
 #include "widgets/zorva_text.h"
 
 #include <QBoxLayout>
+#include <QPainter>
 #include <QScrollArea>
 
 namespace zorva {
@@ -37,32 +38,45 @@ ZorvaText* khairStrongText(const QString& text, ZorvaTextRole role, int weight, 
 }
 
 // The place in a tinted circle for the first three, plain after them, "–" for none.
+class KhairPlaceBadge : public QWidget {
+public:
+    explicit KhairPlaceBadge(const std::optional<int>& place)
+        : m_place(place), m_text(place ? khairNumber(*place) : QStringLiteral("\u2013"))
+    {
+        setObjectName(QStringLiteral("khairPlace"));
+        setFixedSize(khair_style::kPlaceBadge, khair_style::kPlaceBadge);
+        setAccessibleName(m_text);
+    }
+    QString text() const { return m_text; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const ZorvaScheme scheme(palette());
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QFont font = scheme.text(ZorvaTextRole::LabelLarge).font();
+        QColor ink = scheme.hint;
+        if (m_place && *m_place <= 3) {
+            ink = *m_place == 1 ? kKhairGold : *m_place == 2 ? kKhairSilver : kKhairBronze;
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(withOpacity(ink, 0.2));
+            painter.drawEllipse(rect());
+            font.setWeight(QFont::ExtraBold);
+        }
+        painter.setFont(font);
+        painter.setPen(ink);
+        painter.drawText(rect(), Qt::AlignCenter, m_text);
+    }
+
+private:
+    std::optional<int> m_place;
+    QString m_text;
+};
+
 QWidget* khairPlaceBadge(const std::optional<int>& place)
 {
-    auto* badge = new QWidget;
-    badge->setFixedWidth(khair_style::kPlaceBadge);
-    auto* layout = new QVBoxLayout(badge);
-    layout->setContentsMargins(0, 0, 0, 0);
-    const ZorvaScheme scheme(badge->palette());
-    const QString text = place ? khairNumber(*place) : QStringLiteral("\u2013");
-    if (place && *place <= 3) {
-        const QColor colour = *place == 1 ? kKhairGold : *place == 2 ? kKhairSilver : kKhairBronze;
-        auto* circle = new ZorvaRoundedBox(16, [colour](const QPalette&) { return withOpacity(colour, 0.2); });
-        circle->setFixedSize(32, 32);
-        auto* inner = new QVBoxLayout(circle);
-        inner->setContentsMargins(0, 0, 0, 0);
-        ZorvaText* number = khairStrongText(text, ZorvaTextRole::LabelLarge, 800, colour);
-        number->setAlignment(Qt::AlignCenter);
-        inner->addWidget(number);
-        layout->addWidget(circle, 0, Qt::AlignCenter);
-    } else {
-        ZorvaText* number = content_ui::text(text, ZorvaTextRole::LabelLarge, scheme.hint);
-        number->setAlignment(Qt::AlignCenter);
-        layout->addWidget(number);
-    }
-    badge->setObjectName(QStringLiteral("khairPlace"));
-    badge->setAccessibleName(text);
-    return badge;
+    return new KhairPlaceBadge(place);
 }
 
 QWidget* khairLeaderboard(const QList<KhairStanding>& standings, KhairItem item, const std::optional<QString>& me)
