@@ -88,6 +88,7 @@
 #include "platform/method_channel.h"
 #include "profiles/profile_manager.h"
 #include "services/app_settings.h"
+#include "single_instance.h"
 #include "terminate_handshake.h"
 #include "theme/zorva_edu_theme.h"
 #include "widgets/zorva_choice.h"
@@ -283,6 +284,27 @@ void useLoopbackGateway(zorva::ZorvaAccounts& accounts, const zorva::test::LiveG
     services.signInPage = server.signInPage();
     services.openBrowser = std::move(openBrowser);
     accounts.setServices(services);
+}
+
+zorva::ZorvaAccountSession* loopbackSession(const zorva::test::LiveGatewayServer& server,
+                                            std::function<QCoro::Task<bool>(QString)> openBrowser)
+{
+    zorva::ZorvaAccounts* accounts = zorva::handedDown<zorva::ZorvaAccounts*>(mainWindow()).value_or(nullptr);
+    check(accounts != nullptr, QStringLiteral("the root hands down the account sessions"));
+    if (!accounts)
+        return nullptr;
+    useLoopbackGateway(*accounts, server, std::move(openBrowser));
+    const auto profile = zorva::ProfileManager::instance().activeProfile();
+    zorva::ZorvaAccountSession* session = profile ? &accounts->of(profile->id) : nullptr;
+    check(session && waitFor([&] { return session->loaded(); }), QStringLiteral("the session has read its file"));
+    return session;
+}
+
+void backToHome()
+{
+    if (zorva::ZorvaNavigator* navigator = homeNavigator())
+        navigator->popToHome();
+    settle();
 }
 
 std::map<QString, std::function<void()>>& registeredFlows()
@@ -1544,6 +1566,16 @@ int main(int argc, char* argv[])
     host::HostWindow window;
     QObject::connect(&window, &host::HostWindow::closed, &application, &QCoreApplication::quit, Qt::QueuedConnection);
     host::LinuxHost host(channel.host(), window, {});
+    // The race flow opens a link through the desktop: the program that link starts
+    // hands it to this copy, as to a running zorva_host.
+    std::unique_ptr<host::SingleInstance> single;
+    if (mode == QLatin1String("khair93")) {
+        single = std::make_unique<host::SingleInstance>(
+            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        single->claim();
+        QObject::connect(single.get(), &host::SingleInstance::argumentsReceived, &host,
+                         &host::LinuxHost::acceptForwarded);
+    }
     host::TerminateHandshake handshake(channel.host());
     QObject::connect(&handshake, &host::TerminateHandshake::terminateNow, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);

@@ -79,6 +79,12 @@ void useLanguage(const QString& lang);
 // opened in `openBrowser`.
 void useLoopbackGateway(zorva::ZorvaAccounts& accounts, const zorva::test::LiveGatewayServer& server,
                         std::function<QCoro::Task<bool>(QString)> openBrowser);
+// The same for the root's sessions, then the active profile's session once it has
+// read its file; none (with a failed check) when there is no such session.
+zorva::ZorvaAccountSession* loopbackSession(const zorva::test::LiveGatewayServer& server,
+                                            std::function<QCoro::Task<bool>(QString)> openBrowser);
+// Pops every pushed page.
+void backToHome();
 // Through the welcome pages in Arabic, to the home screen.
 bool welcome();
 // The interface's language code.
@@ -174,6 +180,15 @@ inline QAbstractButton* shownButton(QWidget* root, const QString& name)
         return false;
     });
     return found;
+}
+
+// The navigator's top page once it is of that type.
+template <typename T>
+T* topPage()
+{
+    T* top = nullptr;
+    waitFor([&] { return (top = homeNavigator() ? qobject_cast<T*>(homeNavigator()->top()) : nullptr); });
+    return top;
 }
 
 // Flows in files of their own, by the name the command line gives.

@@ -50,21 +50,6 @@ QCoro::Task<bool> openTadabburSignInPage(QString address)
     co_return true;
 }
 
-template <typename T>
-T* topPage()
-{
-    T* top = nullptr;
-    flow::waitFor([&] { return (top = flow::homeNavigator() ? qobject_cast<T*>(flow::homeNavigator()->top()) : nullptr); });
-    return top;
-}
-
-void backToHome()
-{
-    if (ZorvaNavigator* navigator = flow::homeNavigator())
-        navigator->popToHome();
-    flow::settle();
-}
-
 void readAndMark(ZorvaAccountSession& session, const QString& lang)
 {
     auto* list = flow::openFromHome<TadabburScreen>(u"tadabbur"_qs);
@@ -87,7 +72,7 @@ void readAndMark(ZorvaAccountSession& session, const QString& lang)
     flow::picture(u"tadabbur-list-"_qs + lang);
 
     flow::click(flow::shownButton(list, u"tadabburSurah_2"_qs), u"al-Baqarah"_qs);
-    auto* surah = topPage<TadabburSurahScreen>();
+    auto* surah = flow::topPage<TadabburSurahScreen>();
     flow::check(surah && flow::waitFor([&] { return surah->body() == TadabburSurahScreen::Body::cards; }),
                 u"al-Baqarah's cards load from the service"_qs);
     if (!surah || surah->body() != TadabburSurahScreen::Body::cards)
@@ -117,7 +102,7 @@ void readAndMark(ZorvaAccountSession& session, const QString& lang)
         navigator->pop();
     flow::settle();
     flow::click(flow::shownButton(list, u"tadabburOpenFavorites"_qs), u"the favourites button"_qs);
-    auto* favorites = topPage<TadabburFavoritesScreen>();
+    auto* favorites = flow::topPage<TadabburFavoritesScreen>();
     flow::check(favorites && flow::waitFor([&] { return favorites->body() == TadabburFavoritesScreen::Body::cards; }),
                 u"the favourites load"_qs);
     if (!favorites || !favorites->list())
@@ -129,7 +114,7 @@ void readAndMark(ZorvaAccountSession& session, const QString& lang)
     flow::check(keys.size() == (arabic ? 1 : 2), u"and only the cards marked so far"_qs);
     flow::settle();
     flow::picture(u"tadabbur-favourites-"_qs + lang);
-    backToHome();
+    flow::backToHome();
 }
 
 // The reader's ayah menu leads to the cards of that ayah's surah, narrowed to it.
@@ -156,30 +141,23 @@ void fromTheAyahMenu()
         return;
     flow::say(u"click: the tadabbur row"_qs);
     QTest::mouseClick(row, Qt::LeftButton);
-    auto* surah = topPage<TadabburSurahScreen>();
+    auto* surah = flow::topPage<TadabburSurahScreen>();
     flow::check(surah && flow::waitFor([&] { return surah->body() == TadabburSurahScreen::Body::cards; }),
                 u"the ayah's surah opens on its cards"_qs);
     flow::check(surah && surah->ayahFilter().has_value(), u"narrowed to the ayah of the menu"_qs);
     flow::settle();
     flow::picture(u"tadabbur-from-reader"_qs);
-    backToHome();
+    flow::backToHome();
 }
 
 void tadabbur90()
 {
     flow::waitForHome();
-    ZorvaAccounts* accounts = handedDown<ZorvaAccounts*>(flow::mainWindow()).value_or(nullptr);
-    flow::check(accounts != nullptr, u"the root hands down the account sessions"_qs);
-    if (!accounts)
-        return flow::quitFromTheMenu();
     zorva::test::LiveGatewayServer& server = *gatewayServer();
     server.addAccount({kReaderUid, u"Sara"_qs, u"sara@example.com"_qs, u"google.com"_qs});
     server.tadabbur().items.insert(2, kPlaceholderCards);
     server.tadabbur().counts = parseJson(R"({"2": [2, 1, 1, 1]})");
-    flow::useLoopbackGateway(*accounts, server, openTadabburSignInPage);
-    const auto profile = ProfileManager::instance().activeProfile();
-    ZorvaAccountSession* session = profile ? &accounts->of(profile->id) : nullptr;
-    flow::check(session && flow::waitFor([&] { return session->loaded(); }), u"the session has read its file"_qs);
+    ZorvaAccountSession* session = flow::loopbackSession(server, openTadabburSignInPage);
     if (!session)
         return flow::quitFromTheMenu();
 

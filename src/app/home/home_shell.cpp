@@ -1,4 +1,5 @@
 #include "app/home/home_shell.h"
+#include "platform/app_shell.h"
 #include "platform/data_protection.h"
 #include "content/live/zorva_accounts.h"
 #include "features/profile/profile_picker.h"
@@ -28,6 +29,9 @@
 #include "features/asbab/asbab_screen.h"
 #include "features/tadabbur/tadabbur_repository.h"
 #include "features/tadabbur/tadabbur_screens.h"
+#include "content/live/khair_invitations.h"
+#include "features/khair_race/khair_invitation_dot.h"
+#include "features/khair_race/khair_race_screen.h"
 #include "features/quran_topics/quran_topics_screen.h"
 #include "features/memorization/memorization_screen.h"
 #include "features/mistakes/mistake_review_screen.h"
@@ -705,6 +709,11 @@ void HomeShell::refreshCategories()
     m_cards.clear();
     for (const ResolvedCategory& entry : categories) {
         auto* card = new ServiceCard(entry, textScale());
+        QStringList ids;
+        for (const AppFeature& feature : entry.features)
+            ids.append(feature.id);
+        if (m_services.profiles)
+            KhairInvitationDot::place(card, ids, m_services.accounts, *m_services.profiles, KhairInvitations::app(), {});
         m_grid->addTile(card);
         m_cards.append(card);
     }
@@ -832,6 +841,7 @@ QHash<QString, FeatureOpener> homeFeatureOpeners()
                     [](QWidget* context) { return openArabicLanguage(context); });
     features.insert(QStringLiteral("asbab_nuzul"), [](QWidget* context) { return openAsbab(context); });
     features.insert(QStringLiteral("tadabbur"), [](QWidget* context) { return openTadabbur(context); });
+    features.insert(QStringLiteral("khair_race"), [](QWidget* context) { return openKhairRace(context); });
     features.insert(QStringLiteral("topical_quran_search"),
                     [](QWidget* context) { return openQuranTopics(context); });
     features.insert(QStringLiteral("how_to_pray"), [](QWidget* context) { return openHowToPray(context); });
@@ -883,7 +893,7 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup, Zor
         };
         return openSearch(context, std::move(services));
     };
-    return new HomeShell(HomeShell::Services{
+    auto* home = new HomeShell(HomeShell::Services{
         .prayerSettings = PrayerSettings::instance(),
         .prayerService = PrayerTimesService::instance(),
         .clock = Clock::system(),
@@ -899,6 +909,10 @@ HomeShell* makeHomeShell(HomeBandCards cards, const StartupContext& startup, Zor
         .accounts = accounts,
         .donation = [] { return static_cast<QWidget*>(new DonationCard(false)); },
     });
+    // Race links (zorvaeducation://khair/<code>) reach the race screen while home is up.
+    if (AppShell::hasInstance())
+        new KhairLinkHost(home, AppShell::instance(), ProfileManager::instance());
+    return home;
 }
 
 } // namespace zorva

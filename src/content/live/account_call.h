@@ -5,7 +5,10 @@
 #include "utils/json.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
+
+#include <chrono>
 
 namespace zorva {
 
@@ -16,5 +19,13 @@ class ZorvaAccountSession;
 // account; a first "UNAUTHENTICATED" refusal is repeated once with a renewed token.
 QCoro::Task<Json> callAsAccount(ZorvaAccountSession* session, QString uid, QString function, Json data,
                                 qint64 maxAnswerBytes = LiveGateway::kDefaultAnswerCap);
+
+// One call of a community service with the session's id token: the held token,
+// then once more with a renewed one; a second "UNAUTHENTICATED" refusal signs the
+// session out and throws ZorvaSignedOut, as does a session that is gone. Other
+// gateway failures pass unchanged. `timeout` defaults to the session's own.
+QCoro::Task<Json> callSignedIn(QPointer<ZorvaAccountSession> session, QString function, Json data,
+                               std::chrono::milliseconds timeout = std::chrono::milliseconds(0),
+                               qint64 maxAnswerBytes = LiveGateway::kDefaultAnswerCap);
 
 } // namespace zorva

@@ -106,6 +106,19 @@ QWidget* actionRow(int spacing)
     return box;
 }
 
+QAbstractButton* barIconButton(const QString& icon, const QString& tooltip, const QString& name)
+{
+    auto* button = new ZorvaInkWell(20);
+    button->setObjectName(name);
+    button->setFixedSize(40, 40);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    auto* view = new ZorvaIconView(icon, 24, button);
+    view->setAttribute(Qt::WA_TransparentForMouseEvents);
+    view->move(8, 8);
+    return button;
+}
+
 MessageDialog::MessageDialog(const QString& title, const QString& message, const QList<DialogAction>& actions,
                              QWidget* parent)
     : QWidget(parent)

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
 class QBoxLayout;
 
 namespace zorva {
@@ -57,6 +58,8 @@ PageFrame pageFrame(QWidget* page);
 ZorvaBodySlot* pageWithBar(QWidget* page, const QString& title, const QList<QWidget*>& actions = {});
 // An empty row for the bar's end, which a screen fills with the actions of its state.
 QWidget* actionRow(int spacing = -1);
+// A round icon button for the bar's end, named for tests and read by its tooltip.
+QAbstractButton* barIconButton(const QString& icon, const QString& tooltip, const QString& name);
 
 struct DialogAction {
     QString label;
