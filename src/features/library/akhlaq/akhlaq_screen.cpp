@@ -487,7 +487,8 @@ QCoro::Task<> openProphetTraits(QWidget* context, ProphetTraitSet set)
     if (!navigator)
         co_return;
     const ContentRoot* root = handedDown<ContentRoot*>(context).value_or(nullptr);
-    co_await navigator->pushAndWait(new AkhlaqHubScreen(set, root), stemOf(set));
+    auto* hub = new AkhlaqHubScreen(set, root);
+    co_await navigator->pushAndWait(hub, stemOf(set));
 }
 
 QCoro::Task<> openAkhlaqTrait(QWidget* context, AkhlaqTrait trait, ProphetTraitSet set)
@@ -495,7 +496,9 @@ QCoro::Task<> openAkhlaqTrait(QWidget* context, AkhlaqTrait trait, ProphetTraitS
     ZorvaNavigator* navigator = ZorvaNavigator::of(context);
     if (!navigator)
         co_return;
-    co_await navigator->pushAndWait(new AkhlaqTraitScreen(std::move(trait), set), QString());
+    // Built before the co_await: GCC 12 destroys by-value arguments made inside a co_await expression twice.
+    auto* screen = new AkhlaqTraitScreen(std::move(trait), set);
+    co_await navigator->pushAndWait(screen, QString());
 }
 
 } // namespace zorva

@@ -264,7 +264,11 @@ void EncyclopediaScreen::openDetail(const EncyclopediaEntry& entry)
             self, [entry, withStory](ZorvaDialog& dialog) { return encDetail(entry, withStory, dialog); }, options);
         if (!self || !chosen || chosen->toString() != u"story")
             co_return;
-        co_await openProphetStory(self, ProphetStoryScreen::Inputs{.number = int(entry.n), .names = self->storyNames()});
+        // A named value: a temporary of this type in a co_await expression was destroyed twice (GCC 12).
+        ProphetStoryScreen::Inputs inputs;
+        inputs.number = int(entry.n);
+        inputs.names = self->storyNames();
+        co_await openProphetStory(self, std::move(inputs));
     };
     fireAndForget(run(self, entry, withStory), QStringLiteral("library: encyclopedia entry"));
 }
@@ -276,8 +280,9 @@ QCoro::Task<> openEncyclopedia(QWidget* context, const EncyclopediaRow& row)
         co_return;
     const AppLocalizations& t = AppLocalizations::of();
     const ContentRoot* root = handedDown<ContentRoot*>(context).value_or(nullptr);
-    co_await navigator->pushAndWait(
-        new EncyclopediaScreen((t.*row.title)(), (t.*row.intro)(), row.contentId, row.introIcon, root), QString());
+    // Built before the co_await: GCC 12 destroys by-value arguments made inside a co_await expression twice.
+    auto* screen = new EncyclopediaScreen((t.*row.title)(), (t.*row.intro)(), row.contentId, row.introIcon, root);
+    co_await navigator->pushAndWait(screen, QString());
 }
 
 } // namespace zorva

@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zorva {
 
 namespace {
@@ -237,6 +239,11 @@ void FiqhTopicScreen::rebuild()
         column->addWidget(fiqhQuoted(m_topic.summary.resolve(lang), summaryStyle, "fiqhSummary"));
 
     for (const FiqhSection& section : m_topic.sections) {
+        // A section the installed content gives nothing of is not drawn as an empty card.
+        const bool anyPoint = std::any_of(section.points.begin(), section.points.end(),
+                                          [&](const FiqhText& point) { return !point.resolve(lang).isEmpty(); });
+        if (section.title.resolve(lang).isEmpty() && !anyPoint)
+            continue;
         auto* card = new ZorvaCard(ZorvaCard::Look{.radius = kFiqhCardRadius,
                                                   .fill = [](const QPalette& p) { return ZorvaScheme(p).surface; },
                                                   .border = [](const QPalette& p) { return ZorvaScheme(p).divider; }});
@@ -307,7 +314,9 @@ QCoro::Task<> openFiqhGuide(QWidget* context, FiqhAudience audience)
     if (!navigator)
         co_return;
     const ContentRoot* root = handedDown<ContentRoot*>(context).value_or(nullptr);
-    co_await navigator->pushAndWait(new FiqhScreen(audience, fiqhGuideTitle(audience), root), QString());
+    // Built before the co_await: GCC 12 destroys by-value arguments made inside a co_await expression twice.
+    auto* screen = new FiqhScreen(audience, fiqhGuideTitle(audience), root);
+    co_await navigator->pushAndWait(screen, QString());
 }
 
 QCoro::Task<> openFiqhTopic(QWidget* context, FiqhTopic topic, QString notice, QString sourcesTitle)
@@ -315,8 +324,8 @@ QCoro::Task<> openFiqhTopic(QWidget* context, FiqhTopic topic, QString notice, Q
     ZorvaNavigator* navigator = ZorvaNavigator::of(context);
     if (!navigator)
         co_return;
-    co_await navigator->pushAndWait(new FiqhTopicScreen(std::move(topic), std::move(notice), std::move(sourcesTitle)),
-                                    QString());
+    auto* screen = new FiqhTopicScreen(std::move(topic), std::move(notice), std::move(sourcesTitle));
+    co_await navigator->pushAndWait(screen, QString());
 }
 
 } // namespace zorva

@@ -64,7 +64,8 @@ TEST_P(FiqhScreenTest, TheGuideListsItsTopicsAndOpensOneWithItsSources)
     auto* topic = qobject_cast<FiqhTopicScreen*>(navigator->top());
     ASSERT_NE(topic, nullptr);
     EXPECT_EQ(navigator->routeNames(), (QStringList{QStringLiteral("/"), QString(), QString()}));
-    EXPECT_EQ(topic->findChildren<QWidget*>(QStringLiteral("fiqhSection")).size(), 4);
+    EXPECT_EQ(topic->findChildren<QWidget*>(QStringLiteral("fiqhSection")).size(), 1)
+        << "sections the content gives nothing of are not drawn";
     EXPECT_EQ(visibleTexts(topic, "fiqhPoint"),
               (QStringList{QStringLiteral("•  Fixture point ﴿ببب﴾ ") + QLatin1String(side),
                            QStringLiteral("•  Fixture second point ") + QLatin1String(side)}))

@@ -474,8 +474,9 @@ QCoro::Task<> openProphetStory(QWidget* context, ProphetStoryScreen::Inputs inpu
         co_return;
     ProphetStoryScreen::Services services;
     services.root = handedDown<ContentRoot*>(context).value_or(nullptr);
-    co_await navigator->pushAndWait(new ProphetStoryScreen(std::move(inputs), std::move(services)),
-                                    QStringLiteral("prophet_story"));
+    // Built before the co_await: GCC 12 destroys by-value arguments made inside a co_await expression twice.
+    auto* screen = new ProphetStoryScreen(std::move(inputs), std::move(services));
+    co_await navigator->pushAndWait(screen, QStringLiteral("prophet_story"));
 }
 
 } // namespace zorva

@@ -214,7 +214,7 @@ QWidget* storyBlockView(const StoryBlock& block, const std::vector<mushafcore::S
             if (!hadith->source.isEmpty()) {
                 ZorvaText* source = content_ui::text(hadith->source, ZorvaTextRole::BodySmall, scheme.hint);
                 source->setObjectName(QStringLiteral("storyHadithSource"));
-                row->addWidget(source, 1);
+                row->addWidget(source, 0);
             }
             if (!hadith->grade.isEmpty()) {
                 const QColor success = ZorvaEduTheme::successOn(qApp->palette());
@@ -225,7 +225,7 @@ QWidget* storyBlockView(const StoryBlock& block, const std::vector<mushafcore::S
                 chipRow->addWidget(content_ui::text(hadith->grade, ZorvaTextRole::LabelMedium, success));
                 row->addWidget(chip, 0);
             }
-            row->addStretch(hadith->source.isEmpty() ? 1 : 0);
+            row->addStretch(1);
             column->addLayout(row);
         }
         view = storyBarred(inside, primary, withOpacity(primary, 0.06));
