@@ -260,8 +260,9 @@ void EncyclopediaScreen::openDetail(const EncyclopediaEntry& entry)
     const auto run = [](QPointer<EncyclopediaScreen> self, EncyclopediaEntry entry, bool withStory) -> QCoro::Task<> {
         ZorvaDialogOptions options;
         options.maxHeightFactor = kEncDialogHeight;
-        const std::optional<QVariant> chosen = co_await showZorvaDialog(
-            self, [entry, withStory](ZorvaDialog& dialog) { return encDetail(entry, withStory, dialog); }, options);
+        // Named before the co_await: GCC 12 destroys temporaries made inside a co_await expression twice.
+        ZorvaDialog::Builder builder = [entry, withStory](ZorvaDialog& dialog) { return encDetail(entry, withStory, dialog); };
+        const std::optional<QVariant> chosen = co_await showZorvaDialog(self, std::move(builder), options);
         if (!self || !chosen || chosen->toString() != u"story")
             co_return;
         // A named value: a temporary of this type in a co_await expression was destroyed twice (GCC 12).

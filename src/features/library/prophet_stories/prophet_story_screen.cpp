@@ -450,8 +450,9 @@ QCoro::Task<> ProphetStoryScreen::showChapters()
     QPointer<ProphetStoryScreen> self(this);
     const ProphetStory story = *m_story;
     const std::optional<int> current = currentChapter();
-    const std::optional<QVariant> chosen = co_await showZorvaDialog(
-        this, [story, current](ZorvaDialog& dialog) { return storyChaptersWindow(story, current, dialog); });
+    // Named before the co_await: GCC 12 destroys temporaries made inside a co_await expression twice.
+    ZorvaDialog::Builder builder = [story, current](ZorvaDialog& dialog) { return storyChaptersWindow(story, current, dialog); };
+    const std::optional<QVariant> chosen = co_await showZorvaDialog(this, std::move(builder));
     if (self && chosen)
         self->reveal(chosen->toInt(), kChaptersReveal);
 }

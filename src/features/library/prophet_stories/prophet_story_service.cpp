@@ -5,6 +5,7 @@
 #include "features/library/encyclopedia/encyclopedia_catalog.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace zorva {
@@ -31,7 +32,9 @@ QCoro::Task<ProphetStoryShelf> ProphetStoryService::shelf(const ContentRoot& roo
         slot = std::make_shared<SharedAttempt<ProphetStoryShelf>>();
     const std::shared_ptr<SharedAttempt<ProphetStoryShelf>> attempt = slot;
     const ContentRoot* from = &root;
-    ProphetStoryShelf shelf = co_await attempt->run([this, from, lang] { return read(*from, lang); });
+    // Named before the co_await: GCC 12 destroys temporaries made inside a co_await expression twice.
+    std::function<QCoro::Task<ProphetStoryShelf>()> start = [this, from, lang] { return read(*from, lang); };
+    ProphetStoryShelf shelf = co_await attempt->run(std::move(start));
     co_return shelf;
 }
 
