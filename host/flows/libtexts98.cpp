@@ -4,7 +4,7 @@
 // a trait is searched and copied with its reference; a fiqh topic is read with its
 // sources; a prophet's story is opened from the prophets encyclopedia, read by its
 // chapters, made larger, followed to the next story, and its quoted ayah opens the
-// mushaf. In Arabic, then in English.
+// mushaf. In Arabic, then in English; after a restart the story keeps its text size.
 
 #include "flows/flow_support.h"
 
@@ -276,8 +276,10 @@ void libtexts98Story(const QString& lang)
                 u"the text is larger"_qs);
     flow::settle(600);
     flow::picture(u"story-larger-"_qs + lang);
-    for (int i = 0; i < 2; ++i)
-        story->resize(-0.1);
+    // The English round leaves the text larger, for the restart to find it so.
+    if (lang == u"ar")
+        for (int i = 0; i < 2; ++i)
+            story->resize(-0.1);
 
     // Next, which replaces the page.
     flow::click(flow::shownButton(story, u"storyNextButton"_qs), u"Next"_qs);
@@ -331,6 +333,30 @@ void libtexts98()
         return flow::quitFromTheMenu();
     libtexts98Round(u"ar"_qs);
     libtexts98Round(u"en"_qs);
+    flow::quitFromTheMenu();
+}
+
+// After a restart: the story opens at the text size the last round left, 1.2.
+void libtexts98Restart()
+{
+    flow::waitForHome();
+    flow::useLanguage(u"en"_qs);
+    auto* encyclopedia = flow::openFromHome<EncyclopediaScreen>(u"prophets_encyclopedia"_qs);
+    if (encyclopedia && flow::waitFor([&] { return encyclopedia->isReady() && !encyclopedia->storyNames().empty(); })) {
+        encyclopedia->openDetail(encyclopedia->entries().first());
+        ZorvaDialog* detail = nullptr;
+        flow::waitFor([&] { return (detail = flow::topDialog()) != nullptr; });
+        if (detail)
+            flow::click(flow::shownButton(detail->content(), u"encFullStory"_qs), u"His full story"_qs);
+        auto* story = flow::awaitWidget<ProphetStoryScreen>();
+        flow::check(story && flow::waitFor([&] { return story->story().has_value(); }), u"the story opens again"_qs);
+        if (story) {
+            flow::check(std::abs(story->scale() - 1.2) < 1e-6, u"at the text size kept from before the restart"_qs);
+            flow::settle(600);
+            flow::picture(u"story-after-restart-en"_qs);
+        }
+    }
+    libtexts98Back();
     flow::useLanguage(u"ar"_qs);
     flow::quitFromTheMenu();
 }
@@ -338,5 +364,6 @@ void libtexts98()
 } // namespace
 
 ZORVA_UI_FLOW("libtexts98", libtexts98);
+ZORVA_UI_FLOW("libtexts98-restart", libtexts98Restart);
 
 } // namespace libtexts98_flow
