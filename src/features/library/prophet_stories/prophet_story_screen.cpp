@@ -323,7 +323,7 @@ void ProphetStoryScreen::rebuild()
         auto* icon = new ZorvaIconView(QStringLiteral("translate"), 18);
         icon->setColor(scheme.hint);
         row->addWidget(icon);
-        row->addWidget(content_ui::text(t.storyInArabic(), ZorvaTextRole::BodySmall, scheme.hint));
+        row->addWidget(scaledText(t.storyInArabic(), ZorvaTextRole::BodySmall, scheme.hint, std::nullopt));
         row->addStretch(1);
         column->addWidget(note);
     }

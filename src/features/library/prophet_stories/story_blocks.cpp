@@ -32,6 +32,14 @@ ZorvaTextStyle storyScaled(ZorvaTextStyle style, double scale)
     return style;
 }
 
+// A text in a role of the scheme at the reader's size.
+ZorvaText* storyScaledText(const QString& text, ZorvaTextRole role, std::optional<QColor> colour, double scale)
+{
+    ZorvaText* shown = content_ui::text(text, role, colour);
+    shown->setTextStyle(storyScaled(shown->textStyle(), scale));
+    return shown;
+}
+
 ZorvaTextStyle storyProseStyle(double scale)
 {
     ZorvaTextStyle style = ZorvaScheme(qApp->palette()).text(ZorvaTextRole::BodyLarge);
@@ -136,7 +144,7 @@ StoryAyahView::StoryAyahView(const AyahBlock& block, const std::vector<mushafcor
         quote->setLayoutDirection(Qt::RightToLeft);
         column->addWidget(quote);
     } else {
-        ZorvaText* none = content_ui::text(t.storyAyahUnavailable(), ZorvaTextRole::BodyMedium, scheme.hint);
+        ZorvaText* none = storyScaledText(t.storyAyahUnavailable(), ZorvaTextRole::BodyMedium, scheme.hint, scale);
         none->setObjectName(QStringLiteral("storyAyahUnavailable"));
         none->setAlignment(Qt::AlignHCenter);
         column->addWidget(none);
@@ -212,7 +220,7 @@ QWidget* storyBlockView(const StoryBlock& block, const std::vector<mushafcore::S
             auto* row = new QHBoxLayout;
             row->setSpacing(8);
             if (!hadith->source.isEmpty()) {
-                ZorvaText* source = content_ui::text(hadith->source, ZorvaTextRole::BodySmall, scheme.hint);
+                ZorvaText* source = storyScaledText(hadith->source, ZorvaTextRole::BodySmall, scheme.hint, scale);
                 source->setObjectName(QStringLiteral("storyHadithSource"));
                 row->addWidget(source, 0);
             }
@@ -222,7 +230,7 @@ QWidget* storyBlockView(const StoryBlock& block, const std::vector<mushafcore::S
                 chip->setObjectName(QStringLiteral("storyHadithGrade"));
                 auto* chipRow = new QHBoxLayout(chip);
                 chipRow->setContentsMargins(10, 2, 10, 2);
-                chipRow->addWidget(content_ui::text(hadith->grade, ZorvaTextRole::LabelMedium, success));
+                chipRow->addWidget(storyScaledText(hadith->grade, ZorvaTextRole::LabelMedium, success, scale));
                 row->addWidget(chip, 0);
             }
             row->addStretch(1);
@@ -240,7 +248,7 @@ QWidget* storyBlockView(const StoryBlock& block, const std::vector<mushafcore::S
             auto* badgeRow = new QHBoxLayout(badge);
             badgeRow->setContentsMargins(10, 2, 10, 2);
             // Lesson numbers are Arabic-Indic in every language.
-            ZorvaText* number = content_ui::text(arabicDigits(i + 1, true), ZorvaTextRole::LabelLarge, primary);
+            ZorvaText* number = storyScaledText(arabicDigits(i + 1, true), ZorvaTextRole::LabelLarge, primary, scale);
             number->setObjectName(QStringLiteral("storyLessonNumber"));
             badgeRow->addWidget(number);
             column->addWidget(storyRow(badge, storyProse(lessons->items[i], storyProseStyle(scale), direction)));
