@@ -12,7 +12,8 @@
 #             content server, the messages, the prayer card's alerts; then page 3 of
 #             the mushaf read through AT-SPI on a private session bus, as a screen
 #             reader reads it;
-#   <name>:   a flow in a file of its own, host/flows/<name>.cpp, after the welcome.
+#   <name>:   a flow in a file of its own, host/flows/<name>.cpp, after the welcome, and
+#             its "<name>-restart" when the file has one.
 #             mpris51 gets a session bus of its own, as a sound applet reads it;
 #   welcomed: the welcome alone, its home folder kept in $ZORVA_FLOW_WELCOMED_HOME.
 # With ZORVA_FLOW_WELCOMED_HOME naming a folder that chain made, the chains that start
@@ -170,6 +171,10 @@ for chain in "${chains[@]}"; do
         [[ "$recording_chains" == *" $chain "* ]] && start_sound
         welcome_into "$chain" "$chain-setup"
         run "$home/$chain" "$chain" "$chain"
+        # A flow file may add "<chain>-restart": the program started again over the same home.
+        if grep -q "ZORVA_UI_FLOW(\"$chain-restart\"" "$here/../host/flows/$chain.cpp"; then
+          run "$home/$chain" "$chain-restart" "$chain-restart"
+        fi
         stop_sound
         sound=()
         continue

@@ -5,6 +5,9 @@
 
 #include "support/notice_window.h"
 #include "support/screen_test.h"
+#include "support/wait.h"
+#include "widgets/handed_down.h"
+#include "widgets/zorva_navigator.h"
 
 #include <QDir>
 #include <QVBoxLayout>
@@ -39,6 +42,18 @@ protected:
         if (alignment)
             layout->addStretch(1);
         window->show();
+    }
+
+    // A new shown window whose navigator starts on an empty page, with `root` handed down.
+    template <typename Root>
+    ZorvaNavigator* showNavigator(Root* root, QSize size = QSize(900, 900))
+    {
+        auto* navigator = new ZorvaNavigator;
+        showInWindow(navigator, {}, size);
+        new HandedDown<Root*>(root, window.get());
+        navigator->setHome(new QWidget);
+        settle();
+        return navigator;
     }
 
     // "<name>_en.png" or "<name>_ar.png".

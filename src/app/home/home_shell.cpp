@@ -38,6 +38,10 @@
 #include "features/tasbih/screens/tasbih_screen.h"
 #include "features/worship_tracker/worship_tracker_screen.h"
 #include "features/hadith_check/hadith_check_screen.h"
+#include "features/library/akhlaq/akhlaq_screen.h"
+#include "features/library/encyclopedia/encyclopedia_catalog.h"
+#include "features/library/encyclopedia/encyclopedia_screen.h"
+#include "features/library/fiqh/fiqh_screen.h"
 #include "features/library/hadith/hadith_screen.h"
 #include "features/library/teaching_content_screen.h"
 #include "features/prayer/how_to_pray_screens.h"
@@ -850,6 +854,15 @@ QHash<QString, FeatureOpener> homeFeatureOpeners()
     });
     features.insert(QStringLiteral("prophetic_sunnah"), [](QWidget* context) { return openHadith(context); });
     features.insert(QStringLiteral("hadith_authenticity"), [](QWidget* context) { return openHadithCheck(context); });
+    features.insert(QStringLiteral("prophet_akhlaq"),
+                    [](QWidget* context) { return openProphetTraits(context, ProphetTraitSet::akhlaq); });
+    features.insert(QStringLiteral("prophet_khalq"),
+                    [](QWidget* context) { return openProphetTraits(context, ProphetTraitSet::khalq); });
+    features.insert(QStringLiteral("mens_fiqh"), [](QWidget* context) { return openFiqhGuide(context, FiqhAudience::men); });
+    features.insert(QStringLiteral("womens_fiqh"),
+                    [](QWidget* context) { return openFiqhGuide(context, FiqhAudience::women); });
+    for (const EncyclopediaRow& row : encyclopediaCatalog())
+        features.insert(row.id, [id = row.id](QWidget* context) { return openEncyclopedia(context, *encyclopediaRow(id)); });
     for (const TeachingContentSpec& spec : teachingContentCatalog())
         features.insert(spec.collection, [spec](QWidget* context) { return openTeachingContent(context, spec); });
     return features;

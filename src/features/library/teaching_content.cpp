@@ -4,15 +4,30 @@
 #include "utils/json.h"
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 
 namespace zorva {
 
 namespace {
 
+// A text field: a string as it stands, any other value as its JSON text; absent: empty.
 QString teachingText(const Json& object, const char* key)
 {
-    return jsonString(object, key).value_or(QString());
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return {};
+    return jsonTextForm(*it);
+}
+
+// A number's integer part; anything else or absent: 0.
+int teachingWhole(const Json& object, const char* key)
+{
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_number())
+        return 0;
+    const std::optional<qint64> whole = jsonLenientInt(*it);
+    return whole && *whole >= INT_MIN && *whole <= INT_MAX ? int(*whole) : 0;
 }
 
 ContentItem teachingItem(const Json& json)
@@ -20,11 +35,10 @@ ContentItem teachingItem(const Json& json)
     ContentItem item;
     item.id = teachingText(json, "id");
     item.arabicText = teachingText(json, "textAr");
-    item.translation = teachingText(json, "translation");
     item.note = teachingText(json, "note");
     item.source = teachingText(json, "source");
-    item.surah = int(jsonInt(json, "surah").value_or(0));
-    item.ayah = int(jsonInt(json, "ayah").value_or(0));
+    item.surah = teachingWhole(json, "surah");
+    item.ayah = teachingWhole(json, "ayah");
     return item;
 }
 
@@ -33,17 +47,21 @@ QList<ContentSection> teachingSections(const Json& seed)
     const Json* list = &seed;
     if (seed.is_object()) {
         const auto it = seed.find("sections");
-        list = it != seed.end() ? &*it : nullptr;
+        if (it == seed.end())
+            return {};
+        list = &*it;
+    } else if (!seed.is_array()) {
+        throw TeachingContentFormatError("the seed is neither a list nor an object");
     }
+    if (!list->is_array())
+        throw TeachingContentFormatError("the seed's sections are not a list");
     QList<ContentSection> sections;
-    if (!list || !list->is_array())
-        return sections;
     for (const Json& json : *list) {
         if (!json.is_object())
-            continue;
+            throw TeachingContentFormatError("a section is not an object");
         ContentSection section;
         section.id = teachingText(json, "id");
-        section.order = int(jsonInt(json, "order").value_or(0));
+        section.order = teachingWhole(json, "order");
         section.arabicTitle = teachingText(json, "titleAr");
         section.englishTitle = teachingText(json, "titleEn");
         section.track = teachingText(json, "track");
@@ -60,44 +78,53 @@ QList<ContentSection> teachingSections(const Json& seed)
     return sections;
 }
 
-// The overlay's entry for an item: under its id, else under "<section id>#<index>".
-const Json* overlayEntryFor(const std::optional<Json>& overlay, const ContentSection& section, int index)
+// The item's overlay key: its id trimmed, else "<section id>#<index>".
+QString teachingItemKey(const ContentSection& section, int index)
 {
-    if (!overlay || !overlay->is_object())
-        return nullptr;
-    const auto items = overlay->find("items");
-    if (items == overlay->end() || !items->is_object())
-        return nullptr;
-    const ContentItem& item = section.items[index];
-    for (const QString& key : {item.id, section.id + u'#' + QString::number(index)}) {
-        if (key.isEmpty() || key.startsWith(u'#'))
-            continue;
-        const auto found = items->find(toStd(key));
-        if (found != items->end() && found->is_object())
-            return &*found;
-    }
-    return nullptr;
+    const QString id = section.items[index].id.trimmed();
+    return id.isEmpty() ? section.id + u'#' + QString::number(index) : id;
 }
 
+// The overlay's entry for an item, when it is an object.
+const Json* overlayEntryFor(const std::optional<Json>& items, const QString& key)
+{
+    if (!items)
+        return nullptr;
+    const auto found = items->find(toStd(key));
+    return found != items->end() && found->is_object() ? &*found : nullptr;
+}
+
+// The first of the two overlays' values that is not blank, used as it stands; else the item's own.
 void overlayText(QString& text, const Json* preferred, const Json* english, const char* key)
 {
     for (const Json* overlay : {preferred, english}) {
         if (!overlay)
             continue;
         const QString value = teachingText(*overlay, key);
-        if (!value.isEmpty()) {
+        if (!value.trimmed().isEmpty()) {
             text = value;
             return;
         }
     }
 }
 
-QCoro::Task<std::optional<Json>> readTeachingJson(const ContentRoot& root, QString id)
+QCoro::Task<std::optional<QByteArray>> readTeachingBytes(const ContentRoot& root, QString id)
 {
-    const std::optional<QByteArray> bytes = co_await root.read(id);
+    co_return co_await root.read(id);
+}
+
+// An overlay's items object; nothing when missing, undecodable or of another shape.
+std::optional<Json> teachingOverlayItems(const std::optional<QByteArray>& bytes)
+{
     if (!bytes)
-        co_return std::nullopt;
-    co_return parseJson(*bytes);
+        return std::nullopt;
+    const std::optional<Json> json = tryParseJson(*bytes);
+    if (!json || !json->is_object())
+        return std::nullopt;
+    const auto items = json->find("items");
+    if (items == json->end() || !items->is_object())
+        return std::nullopt;
+    return *items;
 }
 
 } // namespace
@@ -123,45 +150,54 @@ TeachingContentService& TeachingContentService::instance()
 void TeachingContentService::clear()
 {
     m_seeds.clear();
-    m_withOverlays.clear();
+    m_overlays.clear();
 }
 
 QCoro::Task<QList<ContentSection>> TeachingContentService::load(const ContentRoot& root, QString name,
                                                                 QString languageCode)
 {
     if (!m_seeds.contains(name)) {
-        QCoro::Task<std::optional<Json>> reading =
-            readTeachingJson(root, QStringLiteral("library/") + name + QStringLiteral("_seed.json"));
-        const std::optional<Json> seed = co_await std::move(reading);
-        m_seeds.insert(name, seed ? teachingSections(*seed) : QList<ContentSection>());
+        QCoro::Task<std::optional<QByteArray>> reading =
+            readTeachingBytes(root, QStringLiteral("library/") + name + QStringLiteral("_seed.json"));
+        const std::optional<QByteArray> seed = co_await std::move(reading);
+        // A seed that does not decode, or decodes to another shape, throws and is read again next time.
+        m_seeds.insert(name, seed ? teachingSections(parseJson(*seed)) : QList<ContentSection>());
     }
     QList<ContentSection> sections = m_seeds.value(name);
     if (languageCode == u"ar" || sections.isEmpty())
         co_return sections;
-    const QString key = name + u'.' + languageCode;
-    if (const auto kept = m_withOverlays.constFind(key); kept != m_withOverlays.constEnd())
-        co_return QList<ContentSection>(*kept); // a copy: the task's return moves from what it is given
-
-    const QString overlayBase = QStringLiteral("library/content/") + name + u'.';
-    QCoro::Task<std::optional<Json>> readingOwn = readTeachingJson(root, overlayBase + languageCode + QStringLiteral(".json"));
-    const std::optional<Json> own = co_await std::move(readingOwn);
+    const std::optional<Json> own = co_await overlayItems(root, name, languageCode);
     std::optional<Json> english;
-    if (languageCode != u"en") {
-        QCoro::Task<std::optional<Json>> readingEnglish = readTeachingJson(root, overlayBase + QStringLiteral("en.json"));
-        english = co_await std::move(readingEnglish);
-    }
+    if (languageCode != u"en")
+        english = co_await overlayItems(root, name, QStringLiteral("en"));
+    if (!own && !english)
+        co_return sections;
     for (ContentSection& section : sections) {
         for (int i = 0; i < section.items.size(); ++i) {
-            const Json* preferred = overlayEntryFor(own, section, i);
-            const Json* fallback = overlayEntryFor(english, section, i);
+            const QString key = teachingItemKey(section, i);
+            const Json* preferred = overlayEntryFor(own, key);
+            const Json* fallback = overlayEntryFor(english, key);
             ContentItem& item = section.items[i];
             overlayText(item.translation, preferred, fallback, "translation");
             overlayText(item.note, preferred, fallback, "note");
             overlayText(item.source, preferred, fallback, "source");
         }
     }
-    m_withOverlays.insert(key, sections);
     co_return sections;
+}
+
+QCoro::Task<std::optional<Json>> TeachingContentService::overlayItems(const ContentRoot& root, QString name,
+                                                                     QString languageCode)
+{
+    const QString key = name + u'.' + languageCode;
+    if (const auto kept = m_overlays.constFind(key); kept != m_overlays.constEnd())
+        co_return std::optional<Json>(*kept);
+    QCoro::Task<std::optional<QByteArray>> reading =
+        readTeachingBytes(root, QStringLiteral("library/content/") + key + QStringLiteral(".json"));
+    const std::optional<QByteArray> bytes = co_await std::move(reading);
+    std::optional<Json> items = teachingOverlayItems(bytes);
+    m_overlays.insert(key, items);
+    co_return items;
 }
 
 } // namespace zorva

@@ -3,10 +3,15 @@
 // read from "library/<name>_seed.json" and, for a language other than Arabic,
 // with the items' texts taken from that language's overlay, then from English.
 
+#include "utils/json.h"
+
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
 #include <QString>
+
+#include <optional>
+#include <stdexcept>
 
 namespace zorva {
 
@@ -39,19 +44,30 @@ struct ContentSection {
     bool operator==(const ContentSection&) const = default;
 };
 
+// A seed that decodes to another shape than a list of section objects.
+class TeachingContentFormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class TeachingContentService {
 public:
     static TeachingContentService& instance();
 
     // The sections by their order. A missing seed gives none (and is kept as
-    // such); a seed or overlay that is not JSON throws JsonDecodeError.
+    // such); a seed that is not JSON throws JsonDecodeError, one of another shape
+    // TeachingContentFormatError, and either is read again next time. An overlay
+    // that is missing, not JSON or without an items object is left out (and kept
+    // as such).
     QCoro::Task<QList<ContentSection>> load(const ContentRoot& root, QString name, QString languageCode);
     // Forgets every list read so far.
     void clear();
 
 private:
-    QHash<QString, QList<ContentSection>> m_seeds;            // by name
-    QHash<QString, QList<ContentSection>> m_withOverlays;     // by name + "." + language
+    QCoro::Task<std::optional<Json>> overlayItems(const ContentRoot& root, QString name, QString languageCode);
+
+    QHash<QString, QList<ContentSection>> m_seeds;     // by name
+    QHash<QString, std::optional<Json>> m_overlays;   // by name + "." + language; nothing: a remembered absence
 };
 
 } // namespace zorva

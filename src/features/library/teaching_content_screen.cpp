@@ -300,7 +300,9 @@ QCoro::Task<> openTeachingContent(QWidget* context, TeachingContentSpec spec)
         co_return;
     const ContentRoot* root = handedDown<ContentRoot*>(context).value_or(nullptr);
     const QString route = QStringLiteral("library/") + spec.collection;
-    co_await navigator->pushAndWait(new TeachingContentScreen(std::move(spec), root), route);
+    // Built before the co_await: GCC 12 destroys by-value arguments made inside a co_await expression twice.
+    auto* screen = new TeachingContentScreen(std::move(spec), root);
+    co_await navigator->pushAndWait(screen, route);
 }
 
 } // namespace zorva

@@ -12,6 +12,7 @@
 #include "l10n/install_localizations.h"
 #include "mushafcore/ui/arabic_prose.h"
 #include "features/content_status/content_missing.h"
+#include "support/shown_texts.h"
 #include "support/window_screen_test.h"
 #include "widgets/handed_down.h"
 #include "widgets/quran_quoted_text.h"
@@ -58,30 +59,11 @@ protected:
         WindowScreenTest::TearDown();
     }
 
-    // A window whose navigator starts on an empty page, with the packs' root handed down.
-    QWidget* navigatorHome()
-    {
-        auto* navigator = new ZorvaNavigator;
-        showInWindow(navigator, {}, QSize(900, 900));
-        new HandedDown<ContentRoot*>(packs.root.get(), window.get());
-        auto* home = new QWidget;
-        navigator->setHome(home);
-        test::settle();
-        return home;
-    }
+    QWidget* navigatorHome() { return showNavigator(packs.root.get())->top(); }
 
     QStringList shownTexts(const QWidget* root, const char* name) const
     {
-        QStringList out;
-        for (const QWidget* widget : root->findChildren<QWidget*>(QLatin1String(name))) {
-            if (!widget->isVisibleTo(window.get()))
-                continue;
-            if (const auto* text = qobject_cast<const ZorvaText*>(widget))
-                out << text->text();
-            else if (const auto* quoted = qobject_cast<const QuranQuotedText*>(widget))
-                out << quoted->props().text;
-        }
-        return out;
+        return test::shownTextsIn(root, name, window.get());
     }
 
     QList<TeachingSectionCard*> cards(const QWidget* screen) const
