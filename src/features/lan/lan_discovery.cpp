@@ -64,10 +64,12 @@ void LanListener::start()
     if (m_socket)
         return;
     auto socket = std::make_unique<QUdpSocket>();
-    if (!socket->bind(QHostAddress(QHostAddress::AnyIPv4), m_options.port, QAbstractSocket::ShareAddress))
+    const bool joins = !m_options.group.isNull();
+    const QHostAddress bindTo = joins ? QHostAddress(QHostAddress::AnyIPv4) : QHostAddress(QHostAddress::LocalHost);
+    if (!socket->bind(bindTo, m_options.port, QAbstractSocket::ShareAddress))
         throw LanDiscoveryError(socket->errorString().toStdString());
     socket->setSocketOption(QAbstractSocket::MulticastTtlOption, 1);
-    if (!socket->joinMulticastGroup(m_options.group))
+    if (joins && !socket->joinMulticastGroup(m_options.group))
         throw LanDiscoveryError(socket->errorString().toStdString());
     connect(socket.get(), &QUdpSocket::readyRead, this, &LanListener::readDatagrams);
     m_socket = std::move(socket);

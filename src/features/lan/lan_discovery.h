@@ -24,6 +24,9 @@ namespace zorva {
 class Clock;
 
 struct LanDiscoveryOptions {
+    // A null group: the listener joins none and hears only what is sent straight to
+    // its port on this machine (screens under test, which must not join a group on
+    // a real network).
     QHostAddress group = QHostAddress(QStringLiteral("239.255.42.99"));
     quint16 port = 47612;
     std::chrono::milliseconds period{2000};

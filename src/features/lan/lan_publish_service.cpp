@@ -41,7 +41,8 @@ QCoro::Task<> LanPublishService::start()
     if (isRunning() || m_items.isEmpty())
         co_return;
     const QString code = PairingCode::generate();
-    co_await m_server.start(m_items, code);
+    QCoro::Task<> listening = m_server.start(m_items, code);
+    co_await std::move(listening);
     // Discovery is a shortcut: a session that cannot announce still runs, with its
     // code and its time limit, and students type the address.
     try {

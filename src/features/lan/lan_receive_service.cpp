@@ -189,17 +189,21 @@ QCoro::Task<QString> LanReceiveService::downloadAndInstall(QString code, Content
         QFile::remove(partial);
     held.refresh();
     const qint64 offset = held.exists() ? held.size() : 0;
-    if (offset < item.bytes || item.bytes == 0)
-        co_await downloadRange(code, host, port, item, offset, onProgress);
+    if (offset < item.bytes || item.bytes == 0) {
+        QCoro::Task<> transfer = downloadRange(code, host, port, item, offset, onProgress);
+        co_await std::move(transfer);
+    }
 
     if (onProgress)
         onProgress({item.bytes, item.bytes, QStringLiteral("installing")});
     QString kept;
     if (item.kind == LanItemKind::appUpdate) {
-        kept = co_await keepUpdate(item, partial);
+        QCoro::Task<QString> keeping = keepUpdate(item, partial);
+        kept = co_await std::move(keeping);
     } else {
         const QString version = m_options.appVersion.isEmpty() ? AppVersion::resolve() : m_options.appVersion;
-        const PackInstallResult result = co_await contentRoot.installPack(partial, version);
+        QCoro::Task<PackInstallResult> installing = contentRoot.installPack(partial, version);
+        const PackInstallResult result = co_await std::move(installing);
         if (const auto* failed = std::get_if<PackInstallFailed>(&result))
             throw LanReceiveException(failed->message);
     }
