@@ -13,6 +13,7 @@
 #include "widgets/copy_text.h"
 #include "widgets/zorva_body_slot.h"
 #include "widgets/zorva_button.h"
+#include "widgets/zorva_close_button.h"
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_flow.h"
 #include "widgets/zorva_icon_view.h"
@@ -26,7 +27,6 @@
 #include <QNetworkInterface>
 #include <QPointer>
 #include <QProgressBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zorva {
@@ -75,12 +75,11 @@ QWidget* lanPublishItemTile(const LanItem& item, std::function<void()> remove)
         texts->addWidget(text(item.system == LanSystem::macos ? l10n.lanUpdateForMacs() : l10n.lanUpdateForWindows(),
                               ZorvaTextRole::BodySmall));
     row->addLayout(texts, 1);
-    auto* close = new QToolButton;
+    auto* close = new ZorvaCloseButton;
     close->setObjectName(u"lanRemoveItem"_qs);
-    close->setText(u"✕"_qs);
     close->setAccessibleName(l10n.lanRemoveItem());
     close->setToolTip(l10n.lanRemoveItem());
-    QObject::connect(close, &QToolButton::clicked, tile, std::move(remove));
+    QObject::connect(close, &QAbstractButton::clicked, tile, std::move(remove));
     row->addWidget(close);
     return tile;
 }
