@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,26 @@ TEST_F(LanReceiveTest, ResumesAfterTheServerStopsMidTransferAndInstallsThePack)
     EXPECT_EQ(second.last(), (LanTransferProgress{pack.bytes, pack.bytes, u"done"_qs}));
     ASSERT_EQ(m_packs.registry().installed().size(), 1);
     EXPECT_EQ(wait(m_packs.root().read(u"lessons/one.json"_qs)), content);
+}
+
+TEST_F(LanReceiveTest, TransfersReportTheirProgressToTheTeachersComputer)
+{
+    const QByteArray content = receiveTestBytes(8 * 1024 * 1024, 2);
+    const LanItem pack = publishPack(u"p.zorvapack"_qs, u"p"_qs, content, m_packs.key());
+    serve({pack});
+    LanReceiveService eager(LanReceiveOptions{.supportDir = m_dir.path(u"eager"_qs), .hostName = u"lab-9"_qs,
+                                              .silenceLimit = 5s, .heartbeat = 1ms, .appVersion = u"1.0.0"_qs});
+    wait(eager.downloadAndInstall(QString::fromLatin1(kCode), m_packs.root(), u"127.0.0.1"_qs, pack, {}, m_port));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_server.progressTable().isEmpty(); }, 10'000));
+    const LanClientProgress report = m_server.progressTable().first();
+    EXPECT_EQ(m_server.progressTable().size(), 1);
+    EXPECT_EQ(report.clientId, eager.clientId());
+    EXPECT_TRUE(report.clientId.startsWith(u"lab-9-"));
+    EXPECT_EQ(report.clientName, u"lab-9");
+    EXPECT_EQ(report.itemId, pack.id);
+    EXPECT_EQ(report.bytesTotal, pack.bytes);
+    EXPECT_LE(report.bytesDone, pack.bytes);
+    EXPECT_EQ(report.status, u"downloading");
 }
 
 TEST_F(LanReceiveTest, APackSignedByAnotherKeyIsRefusedAndNothingOfItIsInstalled)
