@@ -7,6 +7,7 @@
 #include <QNetworkInterface>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTest>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>

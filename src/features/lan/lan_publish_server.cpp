@@ -236,7 +236,7 @@ void badRequest(QHttpServerResponder& responder, const QByteArray& body)
 } // namespace lan_reply
 
 LanPublishServer::LanPublishServer(const Clock& clock, LanServerOptions options, QObject* parent)
-    : QObject(parent), m_clock(clock), m_options(std::move(options)), m_guard(clock)
+    : QObject(parent), m_options(std::move(options)), m_guard(clock)
 {
 }
 

@@ -127,7 +127,6 @@ private:
     void serveFile(const LanRequest& request, QHttpServerResponder& responder) const;
     void takeProgress(const LanRequest& request, QHttpServerResponder& responder);
 
-    const Clock& m_clock;
     LanServerOptions m_options;
     PairingGuard m_guard;
     std::unique_ptr<QHttpServer> m_http;

@@ -5,6 +5,7 @@
 #include "base_ui/zorva_scroll_area.h"
 #include "content/content_root.h"
 #include "features/content_status/content_ui.h"
+#include "features/lan/lan_publish_server.h"
 #include "l10n/app_localizations.h"
 #include "l10n/plural.h"
 #include "theme/zorva_edu_theme.h"
@@ -66,7 +67,7 @@ QCoro::Task<void> openLanReceive(QWidget* context)
 
 LanReceiveScreen::LanReceiveScreen(Clock& clock, ContentRoot* contentRoot, LanReceiveOptions receive,
                                    LanDiscoveryOptions discovery, QWidget* parent)
-    : ZorvaThemedWidget(parent), m_clock(clock), m_root(contentRoot), m_receiveOptions(std::move(receive)),
+    : ZorvaThemedWidget(parent), m_root(contentRoot), m_receiveOptions(std::move(receive)),
       m_listener(std::make_unique<LanListener>(clock, std::move(discovery)))
 {
     const AppLocalizations& l10n = AppLocalizations::of();

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class QAbstractButton;
 class QLineEdit;
 class QVBoxLayout;
 
@@ -56,7 +57,6 @@ private:
     void showDevices(const QList<DiscoveredDevice>& devices);
     void fillItems();
 
-    Clock& m_clock;
     ContentRoot* m_root;
     LanReceiveOptions m_receiveOptions;
     std::unique_ptr<LanListener> m_listener;

@@ -57,11 +57,6 @@ protected:
                                             files));
     }
 
-    static QList<ZorvaText*> texts(QWidget* screen, const QString& name)
-    {
-        return screen->findChildren<ZorvaText*>(name);
-    }
-
     static bool showsText(QWidget* screen, const QString& text)
     {
         const QList<ZorvaText*> all = screen->findChildren<ZorvaText*>();
