@@ -2,6 +2,7 @@
 
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
+#include <openssl/crypto.h>
 #include <openssl/ec.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -396,6 +397,14 @@ bool p256Verify(const QByteArray& message, const QByteArray& signature, const QB
     } catch (...) {
         return false;
     }
+}
+
+
+bool constantTimeEqual(const QByteArray& a, const QByteArray& b) noexcept
+{
+    if (a.size() != b.size())
+        return false;
+    return a.isEmpty() || CRYPTO_memcmp(a.constData(), b.constData(), static_cast<size_t>(a.size())) == 0;
 }
 
 } // namespace zorva::crypto

@@ -20,6 +20,8 @@ public:
 QByteArray randomBytes(int count);
 QByteArray sha256(const QByteArray& data);
 QByteArray hmacSha256(const QByteArray& key, const QByteArray& data);
+// Equal bytes, compared in time that depends only on the lengths.
+bool constantTimeEqual(const QByteArray& a, const QByteArray& b) noexcept;
 QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations, int length);
 
 // AES-256-GCM with a 128-bit tag. encrypt yields ciphertext followed by the tag;

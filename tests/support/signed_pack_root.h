@@ -26,6 +26,8 @@ public:
     ContentRoot& root() { return m_root; }
     ContentRegistry& registry() { return m_registry; }
     TempDir& dir() { return m_dir; }
+    // The key the root trusts, to sign packs installed some other way.
+    const TestKeyPair& key() const { return m_key; }
     const TempDir& dir() const { return m_dir; }
 
     // A pack of these files that declares `provides`; true when it installed.

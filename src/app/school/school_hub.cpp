@@ -2,6 +2,8 @@
 
 #include "app/home/feature_registry.h"
 #include "base/async.h"
+#include "features/lan/lan_publish_screen.h"
+#include "features/lan/lan_receive_screen.h"
 #include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
 #include "widgets/feature_unavailable.h"
@@ -101,12 +103,12 @@ SchoolHubScreen::SchoolHubScreen(ProfileManager& profiles, QWidget* parent)
     m_publish = new ZorvaActionTile({.icon = u"wifi_tethering"_qs,
                                      .title = l10n.schoolHubPublishTitle(),
                                      .subtitle = l10n.schoolHubPublishSubtitle(),
-                                     .onTap = [this] { open(AppLocalizations::of().schoolHubPublishTitle()); }},
+                                     .onTap = [this] { fireAndForget(openLanPublish(this), u"schools hub"_qs); }},
                                     body);
     m_receive = new ZorvaActionTile({.icon = u"wifi_find"_qs,
                                      .title = l10n.schoolHubReceiveTitle(),
                                      .subtitle = l10n.schoolHubReceiveSubtitle(),
-                                     .onTap = [this] { open(AppLocalizations::of().schoolHubReceiveTitle()); }},
+                                     .onTap = [this] { fireAndForget(openLanReceive(this), u"schools hub"_qs); }},
                                     body);
     column->addWidget(m_publish);
     column->addSpacing(kTileGap);
@@ -161,7 +163,7 @@ void SchoolHubScreen::openClassroom()
 
 void SchoolHubScreen::open(const QString& title)
 {
-    // The classroom, the student's work and the LAN tools have no screens in this version yet.
+    // The classroom and the student's work have no screens in this version yet.
     fireAndForget(showFeatureUnavailable(this, title), u"schools hub"_qs);
 }
 

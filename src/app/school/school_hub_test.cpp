@@ -1,5 +1,9 @@
 #include "app/school/school_hub.h"
 
+#include "features/lan/lan_publish_screen.h"
+#include "features/lan/lan_receive_screen.h"
+#include "widgets/handed_down.h"
+
 #include "support/fake_clock.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
@@ -115,7 +119,7 @@ TEST_P(SchoolHubTest, ListsTheThreeSectionsInOrder)
     EXPECT_LT(top(shown->publishTile()), top(shown->receiveTile()));
 }
 
-TEST_P(SchoolHubTest, OpensOverTheNavigatorAndTheEntriesSayTheyAreMissing)
+TEST_P(SchoolHubTest, OpensOverTheNavigatorAndItsNetworkEntriesOpenTheirScreens)
 {
     auto window = showWindow(QSize(900, 800));
     auto* navigator = new ZorvaNavigator(window.get());
@@ -135,11 +139,24 @@ TEST_P(SchoolHubTest, OpensOverTheNavigatorAndTheEntriesSayTheyAreMissing)
     ASSERT_NE(hub, nullptr);
     EXPECT_EQ(navigator->routeName(hub), QString());
 
+    // The publishing screen, which binds nothing until a session starts.
     hub->publishTile()->tapArea()->click();
-    ZorvaNotice* notice = test::waitForNotice(window.get());
-    ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->titleText()->text(), en("Publish over LAN", "نشر عبر الشبكة المحلية"));
-    notice->closeButton()->click();
+    test::settle();
+    auto* publish = qobject_cast<LanPublishScreen*>(navigator->top());
+    ASSERT_NE(publish, nullptr);
+    EXPECT_EQ(navigator->routeName(publish), u"lan-publish");
+    EXPECT_FALSE(publish->service().isRunning());
+    navigator->removeRoute(publish);
+    test::settle();
+
+    // The receiving screen, told to listen on this machine alone.
+    new HandedDown<LanDiscoveryOptions>(LanDiscoveryOptions{.group = QHostAddress(), .port = 0}, navigator);
+    hub->receiveTile()->tapArea()->click();
+    test::settle();
+    auto* receive = qobject_cast<LanReceiveScreen*>(navigator->top());
+    ASSERT_NE(receive, nullptr);
+    EXPECT_EQ(navigator->routeName(receive), u"lan-receive");
+    navigator->removeRoute(receive);
     test::settle();
 
     hub->findChild<ZorvaInkWell*>(u"schoolHubBack"_qs)->click();

@@ -1,5 +1,9 @@
 #include "features/downloads/downloads_screen.h"
 
+#include "features/lan/lan_receive_screen.h"
+#include "widgets/handed_down.h"
+#include "widgets/zorva_navigator.h"
+
 #include "content/content_registry.h"
 #include "content/content_root.h"
 #include "content/download/content_downloads.h"
@@ -194,12 +198,17 @@ TEST_P(DownloadsScreenTest, OfflineAndFailedViews)
     ASSERT_NE(retry, nullptr);
     shoot(QStringLiteral("downloads_offline"));
 
-    // "Receive from the teacher's computer" tells that the classroom network is not there yet.
+    // "Receive from the teacher's computer" opens the receiving screen, listening on this machine alone.
+    // The window's page stack takes it.
+    auto* pages = new ZorvaNavigator(window.get());
+    pages->setHome(new QWidget, QString());
+    new HandedDown<LanDiscoveryOptions>(LanDiscoveryOptions{.group = QHostAddress(), .port = 0}, window.get());
     paths->fromTeacherButton()->click();
-    ZorvaNotice* notice = test::waitForNotice(window.get());
-    ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->titleText()->text(), en("Receive from the teacher's computer", "استلام من جهاز المعلم"));
-    notice->closeButton()->click();
+    test::settle();
+    auto* receive = qobject_cast<LanReceiveScreen*>(pages->top());
+    ASSERT_NE(receive, nullptr);
+    EXPECT_EQ(pages->routeName(receive), u"lan-receive");
+    pages->removeRoute(receive);
     test::settle();
 
     // "Try again" loads again, and is offline again while the server stays away.

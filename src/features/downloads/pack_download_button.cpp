@@ -1,9 +1,9 @@
 #include "features/downloads/pack_download_button.h"
 
 #include "base/async.h"
+#include "features/lan/lan_receive_screen.h"
 #include "base_ui/clear_layout.h"
 #include "base_ui/zorva_dialog.h"
-#include "widgets/feature_unavailable.h"
 #include "content/download/content_downloads.h"
 #include "content/download/shared_content_downloads.h"
 #include "features/content_status/content_status_screen.h"
@@ -104,10 +104,8 @@ OfflinePaths::OfflinePaths(std::function<void()> onClose, QWidget* extraAction, 
         QPointer<QWidget> window = this->window();
         if (onClose)
             onClose();
-        // The classroom network has no receive screen in this version yet.
         if (window)
-            fireAndForget(showFeatureUnavailable(window, AppLocalizations::of().offlineFromTeacher()),
-                          QStringLiteral("receive from the teacher"));
+            fireAndForget(openLanReceive(window), QStringLiteral("receive from the teacher"));
     });
 }
 

@@ -1,0 +1,131 @@
+#include "features/lan/lan_discovery.h"
+
+#include "utils/clock.h"
+#include "utils/json.h"
+
+#include <QNetworkDatagram>
+#include <QTimer>
+#include <QUdpSocket>
+
+namespace zorva {
+
+LanAnnouncer::LanAnnouncer(LanDiscoveryOptions options, QObject* parent)
+    : QObject(parent), m_options(std::move(options))
+{
+}
+
+LanAnnouncer::~LanAnnouncer() = default;
+
+void LanAnnouncer::start(const QString& name, quint16 httpPort)
+{
+    stop();
+    auto socket = std::make_unique<QUdpSocket>();
+    if (!socket->bind(QHostAddress(QHostAddress::AnyIPv4), 0, QAbstractSocket::ShareAddress))
+        throw LanDiscoveryError(socket->errorString().toStdString());
+    // One hop: announcements never leave the local network.
+    socket->setSocketOption(QAbstractSocket::MulticastTtlOption, 1);
+    Json announcement = Json::object();
+    announcement["name"] = toStd(name);
+    announcement["port"] = httpPort;
+    m_datagram = jsonBytes(announcement);
+    m_socket = std::move(socket);
+    m_timer = std::make_unique<QTimer>();
+    m_timer->setInterval(m_options.period);
+    connect(m_timer.get(), &QTimer::timeout, this, &LanAnnouncer::announce);
+    m_timer->start();
+    announce();
+}
+
+void LanAnnouncer::stop()
+{
+    m_timer.reset();
+    m_socket.reset();
+}
+
+void LanAnnouncer::announce()
+{
+    // A refused send is not retried: the next period sends again.
+    if (m_socket)
+        m_socket->writeDatagram(m_datagram, m_options.group, m_options.port);
+}
+
+LanListener::LanListener(Clock& clock, LanDiscoveryOptions options, QObject* parent)
+    : QObject(parent), m_clock(clock), m_options(std::move(options))
+{
+}
+
+LanListener::~LanListener()
+{
+    stop();
+}
+
+void LanListener::start()
+{
+    if (m_socket)
+        return;
+    auto socket = std::make_unique<QUdpSocket>();
+    const bool joins = !m_options.group.isNull();
+    const QHostAddress bindTo = joins ? QHostAddress(QHostAddress::AnyIPv4) : QHostAddress(QHostAddress::LocalHost);
+    if (!socket->bind(bindTo, m_options.port, QAbstractSocket::ShareAddress))
+        throw LanDiscoveryError(socket->errorString().toStdString());
+    socket->setSocketOption(QAbstractSocket::MulticastTtlOption, 1);
+    if (joins && !socket->joinMulticastGroup(m_options.group))
+        throw LanDiscoveryError(socket->errorString().toStdString());
+    connect(socket.get(), &QUdpSocket::readyRead, this, &LanListener::readDatagrams);
+    m_socket = std::move(socket);
+    m_prune.startPeriodic(m_clock, m_options.period, [this] { prune(); });
+}
+
+void LanListener::stop()
+{
+    m_prune.stop();
+    m_socket.reset();
+    m_devices.clear();
+}
+
+void LanListener::readDatagrams()
+{
+    while (m_socket && m_socket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_socket->receiveDatagram(4096);
+        take(datagram.data(), datagram.senderAddress());
+    }
+}
+
+void LanListener::take(const QByteArray& bytes, const QHostAddress& source)
+{
+    const std::optional<Json> parsed = tryParseJson(bytes);
+    if (!parsed || !parsed->is_object())
+        return;
+    const std::optional<QString> name = jsonString(*parsed, "name");
+    const std::optional<qint64> port = jsonInt(*parsed, "port");
+    if (!name || !port || *port < 1 || *port > 65535)
+        return;
+    bool isIpv4 = false;
+    const quint32 ipv4 = source.toIPv4Address(&isIpv4);
+    if (!isIpv4)
+        return;
+    const QString address = QHostAddress(ipv4).toString();
+    const DiscoveredDevice device{*name, address, static_cast<int>(*port), m_clock.now()};
+    bool known = false;
+    for (DiscoveredDevice& existing : m_devices) {
+        if (existing.address == device.address && existing.port == device.port) {
+            existing = device;
+            known = true;
+            break;
+        }
+    }
+    if (!known)
+        m_devices.append(device);
+    emit devices(m_devices);
+}
+
+void LanListener::prune()
+{
+    const QDateTime oldest = m_clock.now().addMSecs(-m_options.forgetAfter.count());
+    const qsizetype before = m_devices.size();
+    m_devices.removeIf([&oldest](const DiscoveredDevice& device) { return device.seen < oldest; });
+    if (m_devices.size() != before)
+        emit devices(m_devices);
+}
+
+} // namespace zorva

@@ -1,0 +1,102 @@
+#pragma once
+// Finding a publishing computer on the network: the publisher multicasts a small
+// announcement every two seconds (LanAnnouncer); a receiver listens for them and
+// keeps the computers heard in the last seconds (LanListener). The list is only a
+// shortcut for the address and port: nothing heard is trusted beyond that.
+
+#include "utils/clock_timer.h"
+
+#include <QDateTime>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+
+class QTimer;
+class QUdpSocket;
+
+namespace zorva {
+
+class Clock;
+
+struct LanDiscoveryOptions {
+    // A null group: the listener joins none and hears only what is sent straight to
+    // its port on this machine (screens under test, which must not join a group on
+    // a real network).
+    QHostAddress group = QHostAddress(QStringLiteral("239.255.42.99"));
+    quint16 port = 47612;
+    std::chrono::milliseconds period{2000};
+    // A computer not heard for longer than this is dropped at the next prune.
+    std::chrono::milliseconds forgetAfter{8000};
+};
+
+// The discovery socket could not be opened or bound.
+class LanDiscoveryError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct DiscoveredDevice {
+    QString name;
+    QString address; // dotted IPv4 source of the announcement
+    int port = 0;    // the HTTP port it announced
+    QDateTime seen;
+    bool operator==(const DiscoveredDevice&) const = default;
+};
+
+class LanAnnouncer : public QObject {
+    Q_OBJECT
+public:
+    static constexpr quint16 kHttpPort = 47611;
+
+    explicit LanAnnouncer(LanDiscoveryOptions options = {}, QObject* parent = nullptr);
+    ~LanAnnouncer() override;
+
+    // Announces `name` at once and then every period. Throws LanDiscoveryError.
+    void start(const QString& name, quint16 httpPort = kHttpPort);
+    void stop();
+    bool isAnnouncing() const { return m_socket != nullptr; }
+
+private:
+    void announce();
+
+    LanDiscoveryOptions m_options;
+    std::unique_ptr<QUdpSocket> m_socket;
+    std::unique_ptr<QTimer> m_timer;
+    QByteArray m_datagram;
+};
+
+class LanListener : public QObject {
+    Q_OBJECT
+public:
+    explicit LanListener(Clock& clock, LanDiscoveryOptions options = {}, QObject* parent = nullptr);
+    ~LanListener() override;
+
+    // Throws LanDiscoveryError when the port cannot be bound or the group joined.
+    void start();
+    // Forgets every device without publishing a list.
+    void stop();
+    bool isListening() const { return m_socket != nullptr; }
+    QList<DiscoveredDevice> currentDevices() const { return m_devices; }
+
+signals:
+    // The whole list, in the order the computers were first heard.
+    void devices(const QList<DiscoveredDevice>& list);
+
+private:
+    void readDatagrams();
+    void take(const QByteArray& bytes, const QHostAddress& source);
+    void prune();
+
+    Clock& m_clock;
+    LanDiscoveryOptions m_options;
+    std::unique_ptr<QUdpSocket> m_socket;
+    ClockTimer m_prune;
+    QList<DiscoveredDevice> m_devices;
+};
+
+} // namespace zorva

@@ -1,0 +1,106 @@
+#include "features/lan/lan_discovery.h"
+
+#include "support/fake_clock.h"
+#include "support/wait.h"
+
+#include <QCoreApplication>
+#include <QNetworkInterface>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <gtest/gtest.h>
+
+using namespace zorva;
+using namespace zorva::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Multicast is only ever sent inside a network namespace made for the test, where
+// loopback is the one interface: the outer test makes it and runs the inner one
+// there, so no datagram can reach a real network.
+constexpr const char* kInnerTest = "LanDiscoveryNamespace.DISABLED_ListsAnnouncersAndPrunesThoseThatStop";
+
+QString discoveryNamespaceProblem()
+{
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), {u"-rn"_qs, u"sh"_qs, u"-c"_qs,
+                                            u"ip link set lo up && ip route add 239.0.0.0/8 dev lo src 127.0.0.1"_qs});
+    if (!probe.waitForFinished(20'000))
+        return u"unshare did not finish"_qs;
+    if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        return QString::fromLocal8Bit(probe.readAllStandardError()).trimmed();
+    return {};
+}
+
+TEST(LanDiscovery, RunsInANetworkNamespaceOfItsOwn)
+{
+    const QString problem = discoveryNamespaceProblem();
+    if (!problem.isEmpty())
+        GTEST_SKIP() << "unprivileged user and network namespaces are not available here (" << problem.toStdString()
+                     << "); the multicast discovery test cannot run without sending to a real network";
+    QProcess inner;
+    inner.setProcessChannelMode(QProcess::MergedChannels);
+    inner.start(QStringLiteral("unshare"),
+                {u"-rn"_qs, u"sh"_qs, u"-c"_qs,
+                 u"ip link set lo up && ip route add 239.0.0.0/8 dev lo src 127.0.0.1 && exec \"$@\""_qs, u"sh"_qs,
+                 QCoreApplication::applicationFilePath(), u"--gtest_also_run_disabled_tests"_qs,
+                 u"--gtest_filter="_qs + QString::fromLatin1(kInnerTest)});
+    ASSERT_TRUE(inner.waitForFinished(120'000));
+    const QString output = QString::fromLocal8Bit(inner.readAll());
+    EXPECT_EQ(inner.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(u"[  PASSED  ] 1 test."_qs)) << output.toStdString();
+}
+
+TEST(LanDiscoveryNamespace, DISABLED_ListsAnnouncersAndPrunesThoseThatStop)
+{
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface& interface : interfaces)
+        ASSERT_TRUE(interface.flags().testFlag(QNetworkInterface::IsLoopBack))
+            << "not inside a namespace of loopback alone: " << interface.name().toStdString();
+
+    FakeClock clock;
+    LanDiscoveryOptions options;
+    LanListener listener(clock, options);
+    ASSERT_NO_THROW(listener.start());
+    QSignalSpy lists(&listener, &LanListener::devices);
+
+    LanAnnouncer teacher(options);
+    teacher.start(u"teacher-pc"_qs);
+    ASSERT_TRUE(lists.wait(10'000));
+    QList<DiscoveredDevice> heard = lists.last().at(0).value<QList<DiscoveredDevice>>();
+    ASSERT_EQ(heard.size(), 1);
+    EXPECT_EQ(heard[0].name, u"teacher-pc");
+    EXPECT_EQ(heard[0].address, u"127.0.0.1");
+    EXPECT_EQ(heard[0].port, 47611);
+
+    // Malformed announcements are dropped; the same computer on a second port is a second entry.
+    QUdpSocket raw;
+    raw.writeDatagram(R"({"name":"x","port":"47611"})", options.group, options.port);
+    raw.writeDatagram("not json", options.group, options.port);
+    LanAnnouncer second(options);
+    second.start(u"teacher-pc"_qs, 47700);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listener.currentDevices().size() == 2; }, 10'000));
+    EXPECT_EQ(listener.currentDevices()[1].port, 47700);
+
+    // The first stops; the second keeps announcing while time passes.
+    teacher.stop();
+    settle();
+    clock.advanceAndSettle(5s);
+    lists.clear();
+    ASSERT_TRUE(lists.wait(10'000)); // the second's next announcement
+    clock.advanceAndSettle(4s);
+    heard = listener.currentDevices();
+    ASSERT_EQ(heard.size(), 1);
+    EXPECT_EQ(heard[0].port, 47700);
+
+    second.stop();
+    settle();
+    clock.advanceAndSettle(9s);
+    EXPECT_TRUE(listener.currentDevices().isEmpty());
+    EXPECT_TRUE(lists.last().at(0).value<QList<DiscoveredDevice>>().isEmpty());
+}
+
+} // namespace

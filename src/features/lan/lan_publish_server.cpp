@@ -1,0 +1,458 @@
+#include "features/lan/lan_publish_server.h"
+
+#include "utils/clock.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpServer>
+#include <QHttpServerResponder>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <limits>
+#include <variant>
+
+namespace zorva {
+
+// Hands the HTTP server sockets that watch themselves: a connection that goes quiet
+// for the idle limit, or sends more than a session's requests may, is cut.
+class LanTcpServer : public QTcpServer {
+public:
+    LanTcpServer(std::chrono::milliseconds idleLimit, qint64 bytesLimit, QObject* parent)
+        : QTcpServer(parent), m_idleLimit(idleLimit), m_bytesLimit(bytesLimit)
+    {
+    }
+
+    void cutAll()
+    {
+        const QList<QTcpSocket*> sockets = findChildren<QTcpSocket*>();
+        for (QTcpSocket* socket : sockets)
+            socket->abort();
+    }
+
+protected:
+    void incomingConnection(qintptr handle) override
+    {
+        auto* socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(handle)) {
+            delete socket;
+            return;
+        }
+        auto* idle = new QTimer(socket);
+        idle->setSingleShot(true);
+        idle->setInterval(m_idleLimit);
+        connect(idle, &QTimer::timeout, socket, &QTcpSocket::abort);
+        auto received = std::make_shared<qint64>(0);
+        // Connected before the HTTP server's own handler, so the unread count is
+        // what this read brought in.
+        connect(socket, &QTcpSocket::readyRead, socket, [socket, idle, received, limit = m_bytesLimit] {
+            *received += socket->bytesAvailable();
+            if (*received > limit) {
+                socket->abort();
+                return;
+            }
+            idle->start();
+        });
+        connect(socket, &QTcpSocket::bytesWritten, idle, qOverload<>(&QTimer::start));
+        connect(socket, &QTcpSocket::disconnected, idle, &QTimer::stop);
+        idle->start();
+        addPendingConnection(socket);
+    }
+
+private:
+    std::chrono::milliseconds m_idleLimit;
+    qint64 m_bytesLimit;
+};
+
+namespace {
+
+using LanStatus = QHttpServerResponder::StatusCode;
+
+constexpr qint64 kLanPumpChunk = 64 * 1024;
+
+// Streams a byte range of a file to a socket as the socket drains, so a range
+// answer reads only its bytes and a large file is never held in memory.
+class LanFilePump : public QObject {
+public:
+    LanFilePump(QTcpSocket* socket, const QString& path, qint64 start, qint64 length)
+        : QObject(socket), m_socket(socket), m_file(path), m_remaining(length)
+    {
+        if (!m_file.open(QIODevice::ReadOnly) || !m_file.seek(start)) {
+            socket->abort();
+            return;
+        }
+        connect(socket, &QTcpSocket::bytesWritten, this, &LanFilePump::pump);
+        pump();
+    }
+
+private:
+    void pump()
+    {
+        while (m_remaining > 0 && m_socket->bytesToWrite() < kLanPumpChunk) {
+            const QByteArray chunk = m_file.read(std::min(kLanPumpChunk, m_remaining));
+            if (chunk.isEmpty()) {
+                // The file shrank under us: the peer sees a short body and retries.
+                m_socket->abort();
+                return;
+            }
+            m_remaining -= chunk.size();
+            m_socket->write(chunk);
+        }
+        if (m_remaining == 0)
+            deleteLater();
+    }
+
+    QTcpSocket* m_socket;
+    QFile m_file;
+    qint64 m_remaining;
+};
+
+QByteArray lanHttpDate(const QDateTime& time)
+{
+    return QLocale::c().toString(time.toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'")).toLatin1();
+}
+
+std::optional<QDateTime> lanParseHttpDate(const QByteArray& text)
+{
+    const QDateTime parsed =
+        QLocale::c().toDateTime(QString::fromLatin1(text).trimmed(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
+    if (!parsed.isValid())
+        return std::nullopt;
+    return QDateTime(parsed.date(), parsed.time(), Qt::UTC);
+}
+
+QByteArray lanHeader(const QHttpServerRequest& request, const QByteArray& name)
+{
+    const auto headers = request.headers();
+    for (const auto& [key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+qint64 lanRangeNumber(const QString& digits)
+{
+    bool ok = false;
+    const qint64 value = digits.toLongLong(&ok);
+    return ok ? value : std::numeric_limits<qint64>::max();
+}
+
+struct LanByteRange {
+    qint64 start = 0;
+    qint64 length = 0;
+};
+struct LanWholeFile {};
+struct LanUnsatisfiable {};
+using LanRangeChoice = std::variant<LanWholeFile, LanByteRange, LanUnsatisfiable>;
+
+LanRangeChoice lanChooseRange(const QByteArray& header, qint64 size)
+{
+    static const QRegularExpression form(QStringLiteral("^bytes=(\\d*)-(\\d*)$"));
+    const QRegularExpressionMatch match = form.match(QString::fromLatin1(header));
+    if (header.isEmpty() || !match.hasMatch())
+        return LanWholeFile{};
+    const QString startText = match.captured(1);
+    const QString endText = match.captured(2);
+    if (startText.isEmpty() && endText.isEmpty())
+        return LanWholeFile{};
+    if (startText.isEmpty()) {
+        const qint64 suffix = lanRangeNumber(endText);
+        if (suffix == 0)
+            return LanUnsatisfiable{};
+        const qint64 start = std::max<qint64>(0, size - std::min(suffix, size));
+        if (start >= size)
+            return LanUnsatisfiable{};
+        return LanByteRange{start, size - start};
+    }
+    const qint64 start = lanRangeNumber(startText);
+    if (!endText.isEmpty() && lanRangeNumber(endText) < start)
+        return LanWholeFile{};
+    if (start >= size)
+        return LanUnsatisfiable{};
+    const qint64 end = endText.isEmpty() ? size - 1 : std::min(lanRangeNumber(endText), size - 1);
+    return LanByteRange{start, end - start + 1};
+}
+
+const QString kLanCodeParameter = QStringLiteral("code");
+
+} // namespace
+
+std::optional<QString> LanRequest::query(const QString& name) const
+{
+    const QUrlQuery query(http.url());
+    if (!query.hasQueryItem(name))
+        return std::nullopt;
+    return query.queryItemValue(name, QUrl::FullyDecoded);
+}
+
+void LanRouteTable::add(QHttpServerRequest::Methods methods, const QString& path, LanRouteHandler handler)
+{
+    m_routes.append({methods, path, false, std::move(handler)});
+}
+
+void LanRouteTable::addPrefix(QHttpServerRequest::Methods methods, const QString& prefix, LanRouteHandler handler)
+{
+    m_routes.append({methods, prefix, true, std::move(handler)});
+}
+
+const LanRouteHandler* LanRouteTable::find(QHttpServerRequest::Method method, const QString& path,
+                                           QString* tail) const
+{
+    for (const Route& route : m_routes) {
+        if (!route.methods.testFlag(method))
+            continue;
+        if (route.prefix ? (path.size() > route.path.size() && path.startsWith(route.path)) : path == route.path) {
+            if (tail)
+                *tail = route.prefix ? path.mid(route.path.size()) : QString();
+            return &route.handler;
+        }
+    }
+    return nullptr;
+}
+
+namespace lan_reply {
+
+void text(QHttpServerResponder& responder, int status, const QByteArray& body)
+{
+    responder.write(body, "application/octet-stream; charset=utf-8", static_cast<LanStatus>(status));
+}
+
+void json(QHttpServerResponder& responder, const QByteArray& body, int status)
+{
+    responder.write(body, "application/json; charset=utf-8", static_cast<LanStatus>(status));
+}
+
+void badRequest(QHttpServerResponder& responder, const QByteArray& body)
+{
+    text(responder, 400, body);
+}
+
+} // namespace lan_reply
+
+LanPublishServer::LanPublishServer(const Clock& clock, LanServerOptions options, QObject* parent)
+    : QObject(parent), m_options(std::move(options)), m_guard(clock)
+{
+}
+
+LanPublishServer::~LanPublishServer()
+{
+    stopNow();
+}
+
+std::optional<quint16> LanPublishServer::port() const
+{
+    if (!m_tcp)
+        return std::nullopt;
+    return m_tcp->serverPort();
+}
+
+QCoro::Task<> LanPublishServer::start(QList<LanItem> items, QString code, LanRouteSet* extraRoutes)
+{
+    if (m_http)
+        throw LanServerStateError("a publish session is already running");
+    LanRouteTable routes;
+    mountPublishing(routes);
+    qint64 bytesLimit = m_options.requestBytesLimit;
+    if (extraRoutes) {
+        extraRoutes->mount(routes);
+        bytesLimit = std::max(bytesLimit, extraRoutes->requestBytesLimit());
+    }
+    auto http = std::make_unique<QHttpServer>();
+    auto* tcp = new LanTcpServer(m_options.idleLimit, bytesLimit, http.get());
+    if (!tcp->listen(m_options.address, m_options.port))
+        throw LanSocketError(tcp->errorString().toStdString());
+    http->bind(tcp);
+    http->setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+        dispatch(request, responder);
+    });
+    m_routes = std::move(routes);
+    m_items = std::move(items);
+    m_code = std::move(code);
+    m_guard.clear();
+    m_tcp = tcp;
+    m_http = std::move(http);
+    co_return;
+}
+
+QCoro::Task<> LanPublishServer::stop()
+{
+    stopNow();
+    co_return;
+}
+
+void LanPublishServer::stopNow()
+{
+    if (m_tcp) {
+        m_tcp->close();
+        m_tcp->cutAll();
+    }
+    m_tcp = nullptr;
+    // Sockets may still be inside their own signal handlers.
+    if (m_http)
+        m_http.release()->deleteLater();
+    m_routes = {};
+    m_items.clear();
+    m_code.clear();
+    m_guard.clear();
+    m_progress.clear();
+    emit progress(m_progress);
+}
+
+void LanPublishServer::dispatch(const QHttpServerRequest& request, QHttpServerResponder& responder)
+{
+    QString tail;
+    const LanRouteHandler* handler = m_routes.find(request.method(), request.url().path(), &tail);
+    if (!handler) {
+        lan_reply::text(responder, 404, "Route not found");
+        return;
+    }
+    const LanRequest lanRequest{request, request.remoteAddress().toString(), tail};
+    const qint64 waitMs = m_guard.waitFor(lanRequest.peer);
+    if (waitMs > 0) {
+        responder.write("too many wrong pairing codes", {{"content-type", "application/octet-stream; charset=utf-8"},
+                                                         {"retry-after", QByteArray::number((waitMs + 999) / 1000)}},
+                        LanStatus::TooManyRequests);
+        return;
+    }
+    const std::optional<QString> code = lanRequest.query(kLanCodeParameter);
+    if (!code || !PairingCode::matches(*code, m_code)) {
+        m_guard.noteWrong(lanRequest.peer);
+        lan_reply::text(responder, 403, "wrong pairing code");
+        return;
+    }
+    m_guard.noteRight(lanRequest.peer);
+    try {
+        (*handler)(lanRequest, responder);
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "lan server:" << request.url().path() << "failed:" << error.what();
+        lan_reply::text(responder, 500, "Internal Server Error");
+    }
+}
+
+void LanPublishServer::mountPublishing(LanRouteTable& routes)
+{
+    routes.add(QHttpServerRequest::Method::Get, QStringLiteral("/manifest"),
+               [this](const LanRequest& request, QHttpServerResponder& responder) {
+                   serveManifest(request, responder);
+               });
+    routes.addPrefix(QHttpServerRequest::Method::Get | QHttpServerRequest::Method::Head, QStringLiteral("/files/"),
+                     [this](const LanRequest& request, QHttpServerResponder& responder) {
+                         serveFile(request, responder);
+                     });
+    routes.add(QHttpServerRequest::Method::Post, QStringLiteral("/progress"),
+               [this](const LanRequest& request, QHttpServerResponder& responder) {
+                   takeProgress(request, responder);
+               });
+}
+
+void LanPublishServer::serveManifest(const LanRequest& request, QHttpServerResponder& responder) const
+{
+    LanSystem system = LanSystem::windows;
+    if (const std::optional<QString> asked = request.query(QStringLiteral("system"))) {
+        const std::optional<LanSystem> known = lanSystemFromName(*asked);
+        if (!known) {
+            lan_reply::badRequest(responder, "unknown system");
+            return;
+        }
+        system = *known;
+    }
+    Json list = Json::array();
+    for (const LanItem& item : m_items)
+        if (!item.system || *item.system == system)
+            list.push_back(item.toJson());
+    lan_reply::json(responder, jsonBytes(list));
+}
+
+void LanPublishServer::serveFile(const LanRequest& request, QHttpServerResponder& responder) const
+{
+    const LanItem* found = nullptr;
+    for (const LanItem& item : m_items) {
+        if (item.id == request.tail && QFileInfo(item.file).isFile()) {
+            found = &item;
+            break;
+        }
+    }
+    if (!found) {
+        lan_reply::text(responder, 404, "unknown item");
+        return;
+    }
+    const QFileInfo info(found->file);
+    const QDateTime modified = info.lastModified().toUTC();
+    const qint64 size = info.size();
+
+    if (const std::optional<QDateTime> since = lanParseHttpDate(lanHeader(request.http, "if-modified-since"))) {
+        const QDateTime wholeSeconds = QDateTime::fromSecsSinceEpoch(modified.toSecsSinceEpoch(), Qt::UTC);
+        if (*since >= wholeSeconds) {
+            responder.write({{"last-modified", lanHttpDate(modified)}}, LanStatus::NotModified);
+            return;
+        }
+    }
+
+    const LanRangeChoice choice = lanChooseRange(lanHeader(request.http, "range"), size);
+    if (std::holds_alternative<LanUnsatisfiable>(choice)) {
+        responder.write({{"content-range", "bytes */" + QByteArray::number(size)}},
+                        LanStatus::RequestRangeNotSatisfiable);
+        return;
+    }
+    LanByteRange range{0, size};
+    bool partial = false;
+    if (const auto* chosen = std::get_if<LanByteRange>(&choice)) {
+        range = *chosen;
+        partial = true;
+    }
+
+    responder.writeStatusLine(partial ? LanStatus::PartialContent : LanStatus::Ok);
+    responder.writeHeader("last-modified", lanHttpDate(modified));
+    responder.writeHeader("accept-ranges", "bytes");
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(found->name, QMimeDatabase::MatchExtension);
+    if (!type.isDefault())
+        responder.writeHeader("content-type", type.name().toLatin1());
+    if (partial)
+        responder.writeHeader("content-range", "bytes " + QByteArray::number(range.start) + '-' +
+                                                   QByteArray::number(range.start + range.length - 1) + '/' +
+                                                   QByteArray::number(size));
+    responder.writeHeader("content-length", QByteArray::number(range.length));
+    responder.writeBody("");
+    if (request.http.method() == QHttpServerRequest::Method::Head || range.length == 0)
+        return;
+    new LanFilePump(responder.socket(), found->file, range.start, range.length);
+}
+
+void LanPublishServer::takeProgress(const LanRequest& request, QHttpServerResponder& responder)
+{
+    // A body that is not JSON at all throws here and is answered 500.
+    const Json body = parseJson(request.http.body());
+    const auto text = [&body](const char* key) { return body.is_object() ? jsonString(body, key) : std::nullopt; };
+    const auto whole = [&body](const char* key) { return body.is_object() ? jsonInt(body, key) : std::nullopt; };
+    const std::optional<QString> clientId = text("clientId");
+    const std::optional<QString> clientName = text("clientName");
+    const std::optional<QString> itemId = text("itemId");
+    const std::optional<QString> status = text("status");
+    const std::optional<qint64> done = whole("bytesDone");
+    const std::optional<qint64> total = whole("bytesTotal");
+    if (!clientId || !clientName || !itemId || !status || !done || !total) {
+        lan_reply::badRequest(responder);
+        return;
+    }
+    LanClientProgress entry{*clientId, *clientName, *itemId, *done, *total, *status};
+    bool replaced = false;
+    for (LanClientProgress& existing : m_progress) {
+        if (existing.clientId == entry.clientId && existing.itemId == entry.itemId) {
+            existing = entry;
+            replaced = true;
+            break;
+        }
+    }
+    if (!replaced)
+        m_progress.append(entry);
+    emit progress(m_progress);
+    lan_reply::text(responder, 200, QByteArray());
+}
+
+} // namespace zorva

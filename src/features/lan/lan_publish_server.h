@@ -1,0 +1,140 @@
+#pragma once
+// The one HTTP server of the local-network features. It carries a publishing
+// session (the manifest, the files with byte ranges, the receivers' progress) and,
+// through a route set of its own, a live classroom. Every route first checks the
+// session's pairing code; an address that keeps sending wrong codes is made to
+// wait. Connections that go quiet, or send more than a request may, are cut, so
+// a stalled or hostile peer cannot hold the server.
+
+#include "features/lan/lan_item.h"
+#include "features/lan/pairing_code.h"
+
+#include <QCoroTask>
+#include <QHostAddress>
+#include <QHttpServerRequest>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+class QHttpServer;
+class QHttpServerResponder;
+
+namespace zorva {
+
+class Clock;
+class LanTcpServer;
+
+// One request as a route handler sees it.
+struct LanRequest {
+    const QHttpServerRequest& http;
+    QString peer; // remote address as text; empty when unknown
+    QString tail; // for a prefix route, what follows the prefix
+    // The query parameter, decoded; nothing when absent.
+    std::optional<QString> query(const QString& name) const;
+};
+
+using LanRouteHandler = std::function<void(const LanRequest&, QHttpServerResponder&)>;
+
+// The routes of a session, matched by method and path. Every handler runs after
+// the pairing-code check; a handler that throws is answered 500.
+class LanRouteTable {
+public:
+    void add(QHttpServerRequest::Methods methods, const QString& path, LanRouteHandler handler);
+    // Matches every path that starts with `prefix` and has more after it.
+    void addPrefix(QHttpServerRequest::Methods methods, const QString& prefix, LanRouteHandler handler);
+
+    // Nothing when no route matches.
+    const LanRouteHandler* find(QHttpServerRequest::Method method, const QString& path, QString* tail) const;
+
+private:
+    struct Route {
+        QHttpServerRequest::Methods methods;
+        QString path;
+        bool prefix = false;
+        LanRouteHandler handler;
+    };
+    QList<Route> m_routes;
+};
+
+// Routes a session adds beside the publishing ones (the live classroom's).
+class LanRouteSet {
+public:
+    virtual ~LanRouteSet() = default;
+    virtual void mount(LanRouteTable& routes) = 0;
+    // The most a connection may send; the classroom takes attachments.
+    virtual qint64 requestBytesLimit() const { return 0; }
+};
+
+struct LanServerOptions {
+    static constexpr quint16 kPort = 47611;
+    QHostAddress address = QHostAddress(QHostAddress::AnyIPv4);
+    quint16 port = kPort;
+    // A connection that neither sends nor takes a byte for this long is cut.
+    std::chrono::milliseconds idleLimit{30'000};
+    // Bytes a connection may send in all: the publishing routes take small bodies.
+    qint64 requestBytesLimit = 256 * 1024;
+};
+
+class LanServerStateError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+// The port could not be bound.
+class LanSocketError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Answers of the publishing routes, written the same way by every route set.
+namespace lan_reply {
+void text(QHttpServerResponder& responder, int status, const QByteArray& body);
+void json(QHttpServerResponder& responder, const QByteArray& body, int status = 200);
+void badRequest(QHttpServerResponder& responder, const QByteArray& body = "Bad Request");
+} // namespace lan_reply
+
+class LanPublishServer : public QObject {
+    Q_OBJECT
+public:
+    explicit LanPublishServer(const Clock& clock, LanServerOptions options = {}, QObject* parent = nullptr);
+    ~LanPublishServer() override;
+
+    // Binds and listens. Throws LanServerStateError when already listening and
+    // LanSocketError when the port cannot be bound (the server stays stopped).
+    QCoro::Task<> start(QList<LanItem> items, QString code, LanRouteSet* extraRoutes = nullptr);
+    // Cuts every open connection, clears the progress table and publishes it empty.
+    QCoro::Task<> stop();
+    void stopNow();
+
+    bool isListening() const { return m_http != nullptr; }
+    std::optional<quint16> port() const;
+    const QList<LanClientProgress>& progressTable() const { return m_progress; }
+
+signals:
+    // The whole progress table after every change, in table order.
+    void progress(const QList<LanClientProgress>& snapshot);
+
+private:
+    void dispatch(const QHttpServerRequest& request, QHttpServerResponder& responder);
+    void mountPublishing(LanRouteTable& routes);
+    void serveManifest(const LanRequest& request, QHttpServerResponder& responder) const;
+    void serveFile(const LanRequest& request, QHttpServerResponder& responder) const;
+    void takeProgress(const LanRequest& request, QHttpServerResponder& responder);
+
+    LanServerOptions m_options;
+    PairingGuard m_guard;
+    std::unique_ptr<QHttpServer> m_http;
+    LanTcpServer* m_tcp = nullptr;
+    LanRouteTable m_routes;
+    QList<LanItem> m_items;
+    QString m_code;
+    QList<LanClientProgress> m_progress;
+};
+
+} // namespace zorva

@@ -1,0 +1,308 @@
+#include "features/lan/lan_publish_server.h"
+
+#include "support/fake_clock.h"
+#include "support/lan_http_probe.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+using namespace zorva;
+using namespace zorva::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+QByteArray serverTestBytes(int count)
+{
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes.append(static_cast<char>((i * 7 + 3) % 251));
+    return bytes;
+}
+
+QString serverTestSha(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+class LanPublishServerTest : public ::testing::Test {
+protected:
+    static constexpr const char* kCode = "012345";
+
+    void SetUp() override
+    {
+        m_file = serverTestBytes(1000);
+        LanItem pack{QStringLiteral("lesson.zorvapack"), QStringLiteral("lesson.zorvapack"), LanItemKind::pack, 1000,
+                     serverTestSha(m_file), std::nullopt, m_dir.write(QStringLiteral("lesson.zorvapack"), m_file)};
+        LanItem windows{QStringLiteral("setup.msi"), QStringLiteral("setup.msi"), LanItemKind::appUpdate, 4, {},
+                        LanSystem::windows, m_dir.write(QStringLiteral("setup.msi"), "abcd")};
+        LanItem mac{QStringLiteral("setup.pkg"), QStringLiteral("setup.pkg"), LanItemKind::appUpdate, 3, {},
+                    LanSystem::macos, m_dir.write(QStringLiteral("setup.pkg"), "xyz")};
+        m_items = {pack, windows, mac};
+        m_server = std::make_unique<LanPublishServer>(
+            m_clock, LanServerOptions{.address = QHostAddress(QStringLiteral("127.0.0.1")), .port = 0,
+                                      .idleLimit = 400ms, .requestBytesLimit = 4096});
+        wait(m_server->start(m_items, QString::fromLatin1(kCode)));
+        m_port = *m_server->port();
+    }
+
+    static QString withCode(const QString& path, const QString& code = QString::fromLatin1(kCode))
+    {
+        return path + (path.contains(u'?') ? u'&' : u'?') + QStringLiteral("code=") + code;
+    }
+
+    Json get(const QString& path, Json headers = Json::object())
+    {
+        return lanProbe(m_port, {{QStringLiteral("GET"), path, std::move(headers)}}).at(0);
+    }
+
+    TempDir m_dir;
+    FakeClock m_clock;
+    QByteArray m_file;
+    QList<LanItem> m_items;
+    std::unique_ptr<LanPublishServer> m_server;
+    quint16 m_port = 0;
+};
+
+TEST_F(LanPublishServerTest, EveryRouteWantsTheExactCodeAndUnknownRoutesAreNotFound)
+{
+    struct Case {
+        QString method;
+        QString path;
+        int status;
+        const char* body;
+    };
+    const QList<Case> cases = {
+        {u"GET"_qs, u"/manifest"_qs, 403, "wrong pairing code"},
+        {u"GET"_qs, u"/manifest?code=12345"_qs, 403, "wrong pairing code"},
+        {u"GET"_qs, u"/manifest?code=%20012345"_qs, 403, "wrong pairing code"},
+        {u"GET"_qs, u"/manifest?code=012346"_qs, 403, "wrong pairing code"},
+        {u"GET"_qs, u"/files/lesson.zorvapack?code=999999"_qs, 403, "wrong pairing code"},
+        {u"POST"_qs, u"/progress"_qs, 403, "wrong pairing code"},
+        {u"GET"_qs, u"/nowhere?code=999999"_qs, 404, "Route not found"},
+        {u"GET"_qs, u"/progress?code=012345"_qs, 404, "Route not found"},
+        {u"GET"_qs, u"/files/?code=012345"_qs, 404, "Route not found"},
+        {u"GET"_qs, u"/files/missing?code=012345"_qs, 404, "unknown item"},
+        {u"GET"_qs, u"/manifest?code=012345"_qs, 200, nullptr},
+    };
+    QList<LanProbeRequest> requests;
+    for (const Case& c : cases)
+        requests.append({c.method, c.path, Json::object(), c.method == u"POST" ? std::optional<QString>(u"{}"_qs)
+                                                                                 : std::nullopt,
+                         // Spread over addresses so that no lockout joins in.
+                         QStringLiteral("127.0.0.%1").arg(10 + requests.size())});
+    const Json answers = lanProbe(m_port, requests);
+    for (int i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].path.toStdString());
+        EXPECT_EQ(answers[i]["status"], cases[i].status);
+        if (cases[i].body) {
+            EXPECT_EQ(answers[i]["text"], cases[i].body);
+        }
+    }
+}
+
+TEST_F(LanPublishServerTest, ManifestListsPacksAndTheAskedSystemsUpdates)
+{
+    const auto ids = [](const Json& answer) {
+        QStringList out;
+        for (const Json& item : parseJson(QByteArray::fromStdString(answer["text"].get<std::string>())))
+            out << fromStd(item["id"].get<std::string>());
+        return out;
+    };
+    const Json plain = get(withCode(u"/manifest"_qs));
+    EXPECT_EQ(plain["status"], 200);
+    EXPECT_EQ(plain["headers"]["content-type"], "application/json; charset=utf-8");
+    EXPECT_EQ(ids(plain), (QStringList{u"lesson.zorvapack"_qs, u"setup.msi"_qs}));
+    EXPECT_EQ(ids(get(withCode(u"/manifest?system=macos"_qs))), (QStringList{u"lesson.zorvapack"_qs, u"setup.pkg"_qs}));
+    const Json unknown = get(withCode(u"/manifest?system=linux"_qs));
+    EXPECT_EQ(unknown["status"], 400);
+    EXPECT_EQ(unknown["text"], "unknown system");
+
+    // The wire form: key order, and "system" only on updates.
+    const Json listed = parseJson(QByteArray::fromStdString(plain["text"].get<std::string>()));
+    EXPECT_EQ(jsonText(listed[0]), QStringLiteral(R"({"id":"lesson.zorvapack","name":"lesson.zorvapack","kind":"pack",)"
+                                                  R"("bytes":1000,"sha256":"%1"})")
+                                       .arg(serverTestSha(m_file)));
+    EXPECT_EQ(fromStd(listed[1]["system"].get<std::string>()), u"windows");
+}
+
+TEST_F(LanPublishServerTest, FilesAnswerRangesConditionsAndHead)
+{
+    const QString path = withCode(u"/files/lesson.zorvapack"_qs);
+    const Json whole = get(path);
+    EXPECT_EQ(whole["status"], 200);
+    EXPECT_EQ(whole["length"], 1000);
+    EXPECT_EQ(fromStd(whole["sha256"]), serverTestSha(m_file));
+    EXPECT_EQ(whole["headers"]["accept-ranges"], "bytes");
+    EXPECT_EQ(whole["headers"]["content-length"], "1000");
+    const std::string modified = whole["headers"]["last-modified"];
+    EXPECT_EQ(QLocale::c()
+                  .toDateTime(fromStd(modified), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
+                  .date(),
+              QFileInfo(m_items[0].file).lastModified().toUTC().date());
+
+    struct Case {
+        const char* range;
+        int status;
+        qint64 from;
+        qint64 length;
+        const char* contentRange;
+    };
+    const QList<Case> cases = {
+        {"bytes=100-", 206, 100, 900, "bytes 100-999/1000"},
+        {"bytes=100-199", 206, 100, 100, "bytes 100-199/1000"},
+        {"bytes=990-5000", 206, 990, 10, "bytes 990-999/1000"},
+        {"bytes=-300", 206, 700, 300, "bytes 700-999/1000"},
+        {"bytes=-5000", 206, 0, 1000, "bytes 0-999/1000"},
+        {"bytes=1000-", 416, 0, 0, nullptr},
+        {"bytes=500-100", 200, 0, 1000, nullptr},
+        {"bytes=-", 200, 0, 1000, nullptr},
+        {"items=0-10", 200, 0, 1000, nullptr},
+    };
+    QList<LanProbeRequest> requests;
+    for (const Case& c : cases)
+        requests.append({u"GET"_qs, path, {{"Range", c.range}}});
+    const Json answers = lanProbe(m_port, requests);
+    for (int i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.range);
+        const Json& answer = answers[i];
+        EXPECT_EQ(answer["status"], c.status);
+        EXPECT_EQ(answer["length"], c.length);
+        if (c.status != 416) {
+            EXPECT_EQ(fromStd(answer["sha256"]), serverTestSha(m_file.mid(c.from, c.length)));
+            EXPECT_EQ(answer["headers"].contains("content-range"), c.contentRange != nullptr);
+        }
+        if (c.contentRange) {
+            EXPECT_EQ(answer["headers"]["content-range"], c.contentRange);
+        }
+    }
+
+    EXPECT_EQ(get(path, {{"If-Modified-Since", modified}})["status"], 304);
+    EXPECT_EQ(get(path, {{"If-Modified-Since", "Sat, 01 Jan 2000 00:00:00 GMT"}})["status"], 200);
+
+    const Json head = lanProbe(m_port, {{u"HEAD"_qs, path, {{"Range", "bytes=100-"}}}}).at(0);
+    EXPECT_EQ(head["status"], 206);
+    EXPECT_EQ(head["headers"]["content-length"], "900");
+    EXPECT_EQ(head["headers"]["content-range"], "bytes 100-999/1000");
+    EXPECT_EQ(head["length"], 0);
+
+    ASSERT_TRUE(QFile::remove(m_items[0].file));
+    const Json gone = get(path);
+    EXPECT_EQ(gone["status"], 404);
+    EXPECT_EQ(gone["text"], "unknown item");
+}
+
+TEST_F(LanPublishServerTest, ProgressReportsKeepOneEntryPerClientAndItem)
+{
+    QSignalSpy snapshots(m_server.get(), &LanPublishServer::progress);
+    const auto report = [](const char* client, const char* item, int done) {
+        return QString::fromUtf8(jsonBytes({{"clientId", client}, {"clientName", "Lab 3"}, {"itemId", item},
+                                            {"bytesDone", done}, {"bytesTotal", 1000}, {"status", "downloading"}}));
+    };
+    const QString path = withCode(u"/progress"_qs);
+    const Json answers = lanProbe(m_port, {{u"POST"_qs, path, {}, report("pc-1", "a", 10)},
+                                           {u"POST"_qs, path, {}, report("pc-1", "a", 20)},
+                                           {u"POST"_qs, path, {}, report("pc-1", "b", 5)},
+                                           {u"POST"_qs, path, {}, u"{\"clientId\":\"pc-2\"}"_qs},
+                                           {u"POST"_qs, path, {}, u"[1,2]"_qs},
+                                           {u"POST"_qs, path, {}, u"not json"_qs}});
+    EXPECT_EQ(answers[0]["status"], 200);
+    EXPECT_EQ(answers[0]["length"], 0);
+    EXPECT_EQ(answers[3]["status"], 400);
+    EXPECT_EQ(answers[4]["status"], 400);
+    EXPECT_EQ(answers[5]["status"], 500);
+    EXPECT_EQ(answers[5]["text"], "Internal Server Error");
+
+    ASSERT_EQ(m_server->progressTable().size(), 2);
+    EXPECT_EQ(m_server->progressTable()[0].itemId, u"a");
+    EXPECT_EQ(m_server->progressTable()[0].bytesDone, 20);
+    EXPECT_EQ(m_server->progressTable()[1].itemId, u"b");
+    ASSERT_EQ(snapshots.size(), 3);
+    EXPECT_EQ(snapshots.last().at(0).value<QList<LanClientProgress>>().size(), 2);
+
+    wait(m_server->stop());
+    EXPECT_TRUE(m_server->progressTable().isEmpty());
+    EXPECT_TRUE(snapshots.last().at(0).value<QList<LanClientProgress>>().isEmpty());
+}
+
+TEST_F(LanPublishServerTest, WrongCodesLockTheirAddressLongerEachTime)
+{
+    const LanProbeRequest wrong{u"GET"_qs, u"/manifest?code=000000"_qs};
+    const LanProbeRequest right{u"GET"_qs, withCode(u"/manifest"_qs)};
+    LanProbeRequest otherAddress = right;
+    otherAddress.from = u"127.0.0.2"_qs;
+
+    QList<LanProbeRequest> burst(PairingGuard::kFreeAttempts + 1, wrong);
+    burst << right << otherAddress;
+    const Json first = lanProbe(m_port, burst);
+    for (int i = 0; i <= PairingGuard::kFreeAttempts; ++i)
+        EXPECT_EQ(first[i]["status"], 403) << i;
+    // Even the right code waits now, and the wait is said.
+    EXPECT_EQ(first[PairingGuard::kFreeAttempts + 1]["status"], 429);
+    EXPECT_EQ(first[PairingGuard::kFreeAttempts + 1]["headers"]["retry-after"], "30");
+    EXPECT_EQ(first[PairingGuard::kFreeAttempts + 2]["status"], 200);
+
+    m_clock.advance(29s);
+    EXPECT_EQ(lanProbe(m_port, {right})[0]["status"], 429);
+    m_clock.advance(1s);
+    // The wait is over, but the next wrong code waits twice as long.
+    const Json second = lanProbe(m_port, {wrong, right});
+    EXPECT_EQ(second[0]["status"], 403);
+    EXPECT_EQ(second[1]["status"], 429);
+    m_clock.advance(59s);
+    EXPECT_EQ(lanProbe(m_port, {right})[0]["status"], 429);
+    m_clock.advance(1s);
+    EXPECT_EQ(lanProbe(m_port, {right})[0]["status"], 200);
+    // A right code forgave the address: it has its free attempts again.
+    EXPECT_EQ(lanProbe(m_port, {wrong, right})[1]["status"], 200);
+}
+
+TEST_F(LanPublishServerTest, QuietAndOversizedConnectionsAreCut)
+{
+    const QString oversized = u"POST /progress?code=012345 HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n"_qs +
+                              QString(8000, u'x');
+    const Json answers = lanProbe(m_port, {{u"STALL"_qs, {}, {}, u"GET /manifest?co"_qs},
+                                           {u"STALL"_qs, {}, {}, oversized}});
+    EXPECT_TRUE(answers[0]["cut"].get<bool>());
+    EXPECT_TRUE(answers[1]["cut"].get<bool>());
+    // The server goes on serving.
+    EXPECT_EQ(get(withCode(u"/manifest"_qs))["status"], 200);
+}
+
+TEST_F(LanPublishServerTest, StartingTwiceOrOnATakenPortFails)
+{
+    EXPECT_THROW(wait(m_server->start(m_items, u"111111"_qs)), LanServerStateError);
+    EXPECT_EQ(get(withCode(u"/manifest"_qs))["status"], 200);
+
+    LanPublishServer second(m_clock, {.address = QHostAddress(QStringLiteral("127.0.0.1")), .port = m_port});
+    EXPECT_THROW(wait(second.start(m_items, u"111111"_qs)), LanSocketError);
+    EXPECT_FALSE(second.isListening());
+    EXPECT_FALSE(second.port().has_value());
+}
+
+TEST(PairingCode, SixDigitsEveryDigitDrawn)
+{
+    QSet<QChar> seen;
+    for (int i = 0; i < 200; ++i) {
+        const QString code = PairingCode::generate();
+        ASSERT_EQ(code.size(), 6);
+        for (QChar c : code) {
+            ASSERT_TRUE(c.isDigit() && c.unicode() < 128) << code.toStdString();
+            seen.insert(c);
+        }
+    }
+    EXPECT_EQ(seen.size(), 10);
+    EXPECT_TRUE(PairingCode::matches(u"012345"_qs, u"012345"_qs));
+    EXPECT_FALSE(PairingCode::matches(u"12345"_qs, u"012345"_qs));
+    EXPECT_FALSE(PairingCode::matches(u"012344"_qs, u"012345"_qs));
+}
+
+} // namespace

@@ -1,0 +1,317 @@
+#include "features/lan/lan_receive_service.h"
+
+#include "content/content_root.h"
+#include "content/download/http_exchange.h"
+#include "l10n/app_localizations.h"
+#include "utils/app_version.h"
+#include "utils/off_thread.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <memory>
+
+namespace zorva {
+
+namespace {
+
+QUrl lanReceiveUrl(const QString& host, int port, const QString& path, const QString& code,
+                   const QList<QPair<QString, QString>>& extra = {})
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(host);
+    url.setPort(port);
+    url.setPath(path);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("code"), code);
+    for (const auto& [key, value] : extra)
+        query.addQueryItem(key, value);
+    url.setQuery(query);
+    return url;
+}
+
+// One request on a client of its own that never follows a redirect and gives up
+// after the silence limit.
+std::unique_ptr<QNetworkAccessManager> lanReceiveClient(std::chrono::milliseconds silence)
+{
+    auto client = std::make_unique<QNetworkAccessManager>();
+    client->setTransferTimeout(static_cast<int>(silence.count()));
+    return client;
+}
+
+QNetworkRequest lanReceiveRequest(const QUrl& url)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    return request;
+}
+
+QString lanNumber(qint64 value)
+{
+    return QString::number(value);
+}
+
+QString lanUpdateDigest(const QString& path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+void lanCopyInto(const QString& from, const QString& to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + from.toStdString());
+    // A link left where the update goes is replaced, never followed.
+    if (QFileInfo(to).isSymLink())
+        QFile::remove(to);
+    QSaveFile target(to);
+    if (!target.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write " + to.toStdString());
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        if (chunk.isEmpty() || target.write(chunk) != chunk.size())
+            throw std::runtime_error("cannot copy to " + to.toStdString());
+    }
+    if (!target.commit())
+        throw std::runtime_error("cannot write " + to.toStdString());
+}
+
+} // namespace
+
+LanPaths::LanPaths(QString supportDir) : m_supportDir(std::move(supportDir))
+{
+    if (m_supportDir.isEmpty())
+        m_supportDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString LanPaths::folder(const QString& name) const
+{
+    const QString path = QDir(m_supportDir).filePath(name);
+    QDir().mkpath(path);
+    return path;
+}
+
+QString LanPaths::downloadsDir() const
+{
+    return folder(QStringLiteral("lan-downloads"));
+}
+
+QString LanPaths::updatesDir() const
+{
+    return folder(QStringLiteral("lan-updates"));
+}
+
+QString LanPaths::downloadFile(const QString& id) const
+{
+    return QDir(downloadsDir()).filePath(LanItem::slugFor(id) + QStringLiteral(".part"));
+}
+
+QString LanPaths::updateFile(const QString& name, const QString& id) const
+{
+    QString bare = name;
+    const qsizetype cut = std::max(bare.lastIndexOf(u'/'), bare.lastIndexOf(u'\\'));
+    if (cut >= 0)
+        bare = bare.mid(cut + 1);
+    if (bare.isEmpty() || bare == u"." || bare == u"..")
+        bare = LanItem::slugFor(id);
+    return QDir(updatesDir()).filePath(bare);
+}
+
+LanReceiveService::LanReceiveService(LanReceiveOptions options, QObject* parent)
+    : QObject(parent), m_options(std::move(options)), m_paths(m_options.supportDir)
+{
+    m_clientName = m_options.hostName.isEmpty() ? QHostInfo::localHostName() : m_options.hostName;
+    m_clientId = m_clientName + u'-' + QString::number(QRandomGenerator::global()->generate());
+}
+
+QCoro::Task<QList<LanItem>> LanReceiveService::fetchManifest(QString code, QString host, int port)
+{
+    const AppLocalizations& l10n = AppLocalizations::of();
+    http::OwnedExchange exchange;
+    exchange.client = lanReceiveClient(m_options.silenceLimit);
+    exchange.reply = exchange.client->get(lanReceiveRequest(
+        lanReceiveUrl(host, port, QStringLiteral("/manifest"), code, {{u"system"_qs, toName(m_options.system)}})));
+    QNetworkReply* reply = exchange.reply;
+    QByteArray body;
+    try {
+        http::ReplyWait wait(reply);
+        co_await http::waitForHead(reply, wait, m_options.silenceLimit, m_options.silenceLimit);
+        co_await http::readBody(
+            reply, wait, [&body](const QByteArray& chunk) { body += chunk; }, m_options.silenceLimit);
+    } catch (const http::NetworkFailure&) {
+        if (!http::hasHead(reply))
+            throw LanReceiveException(l10n.lanUnreachable());
+    }
+    const int status = http::statusOf(reply);
+    if (status == 403)
+        throw LanReceiveException(l10n.lanWrongCode());
+    if (status == 429)
+        throw LanReceiveException(l10n.lanLockedOut());
+    if (status != 200)
+        throw LanReceiveException(fillIn(l10n.lanConnectStatus(), {{u"status", lanNumber(status)}}));
+    if (reply->error() != QNetworkReply::NoError)
+        throw LanReceiveException(l10n.lanUnreachable());
+    const std::optional<Json> list = tryParseJson(body);
+    if (!list || !list->is_array())
+        throw LanReceiveException(l10n.lanInvalidReply());
+    QList<LanItem> offered;
+    for (const Json& element : *list) {
+        LanItem item = LanItem::fromJson(element);
+        if (!item.system || *item.system == m_options.system)
+            offered.append(std::move(item));
+    }
+    co_return offered;
+}
+
+QCoro::Task<QString> LanReceiveService::downloadAndInstall(QString code, ContentRoot& contentRoot, QString host,
+                                                           LanItem item,
+                                                           std::function<void(const LanTransferProgress&)> onProgress,
+                                                           int port)
+{
+    const QString partial = m_paths.downloadFile(item.id);
+    QFileInfo held(partial);
+    if (held.isSymLink() || (held.exists() && !held.isFile()) || held.size() > item.bytes)
+        QFile::remove(partial);
+    held.refresh();
+    const qint64 offset = held.exists() ? held.size() : 0;
+    if (offset < item.bytes || item.bytes == 0) {
+        QCoro::Task<> transfer = downloadRange(code, host, port, item, offset, onProgress);
+        co_await std::move(transfer);
+    }
+
+    if (onProgress)
+        onProgress({item.bytes, item.bytes, QStringLiteral("installing")});
+    QString kept;
+    if (item.kind == LanItemKind::appUpdate) {
+        QCoro::Task<QString> keeping = keepUpdate(item, partial);
+        kept = co_await std::move(keeping);
+    } else {
+        const QString version = m_options.appVersion.isEmpty() ? AppVersion::resolve() : m_options.appVersion;
+        QCoro::Task<PackInstallResult> installing = contentRoot.installPack(partial, version);
+        const PackInstallResult result = co_await std::move(installing);
+        if (const auto* failed = std::get_if<PackInstallFailed>(&result))
+            throw LanReceiveException(failed->message);
+    }
+    if (onProgress)
+        onProgress({item.bytes, item.bytes, QStringLiteral("done")});
+    co_return kept;
+}
+
+QCoro::Task<QString> LanReceiveService::keepUpdate(LanItem item, QString partial)
+{
+    // The teacher's computer named the digest; an installer that differs from it is
+    // not kept for anyone to run.
+    auto digestWork = [partial] { return lanUpdateDigest(partial); };
+    const QString digest = offThreadValue(co_await offThread(std::move(digestWork)));
+    if (digest.compare(item.sha256, Qt::CaseInsensitive) != 0) {
+        QFile::remove(partial);
+        throw LanReceiveException(AppLocalizations::of().lanUpdateDamaged());
+    }
+    const QString target = m_paths.updateFile(item.name, item.id);
+    auto copyWork = [partial, target] {
+        lanCopyInto(partial, target);
+        return true;
+    };
+    offThreadValue(co_await offThread(std::move(copyWork)));
+    co_return target;
+}
+
+QCoro::Task<> LanReceiveService::downloadRange(QString code, QString host, int port, LanItem item, qint64 offset,
+                                               std::function<void(const LanTransferProgress&)> onProgress)
+{
+    const AppLocalizations& l10n = AppLocalizations::of();
+    const QString partial = m_paths.downloadFile(item.id);
+    http::OwnedExchange exchange;
+    exchange.client = lanReceiveClient(m_options.silenceLimit);
+    QNetworkRequest request =
+        lanReceiveRequest(lanReceiveUrl(host, port, QStringLiteral("/files/") + item.id, code));
+    if (offset > 0)
+        request.setRawHeader("range", "bytes=" + QByteArray::number(offset) + '-');
+    exchange.reply = exchange.client->get(request);
+    QNetworkReply* reply = exchange.reply;
+    http::ReplyWait wait(reply);
+    try {
+        co_await http::waitForHead(reply, wait, m_options.silenceLimit, m_options.silenceLimit);
+    } catch (const http::NetworkFailure&) {
+        throw LanReceiveException(l10n.lanDropped());
+    }
+    const int status = http::statusOf(reply);
+    if (status == 403)
+        throw LanReceiveException(l10n.lanWrongCode());
+    if (status == 429)
+        throw LanReceiveException(l10n.lanLockedOut());
+    if (status != 200 && status != 206)
+        throw LanReceiveException(fillIn(l10n.lanDownloadStatus(), {{u"status", lanNumber(status)}}));
+
+    QFile file(partial);
+    qint64 count = status == 206 ? offset : 0;
+    if (!file.open(status == 206 ? QIODevice::Append : (QIODevice::WriteOnly | QIODevice::Truncate)))
+        throw std::runtime_error("cannot write " + partial.toStdString());
+    if (onProgress)
+        onProgress({count, item.bytes, QStringLiteral("downloading")});
+    QTimer heartbeat;
+    heartbeat.setInterval(m_options.heartbeat);
+    connect(&heartbeat, &QTimer::timeout, this,
+            [this, &count, code, host, port, item] { reportHeartbeat(code, host, port, item, count); });
+    heartbeat.start();
+    bool dropped = false;
+    try {
+        co_await http::readBody(
+            reply, wait,
+            [&](const QByteArray& chunk) {
+                if (file.write(chunk) != chunk.size())
+                    throw std::runtime_error("cannot write " + partial.toStdString());
+                count += chunk.size();
+                if (onProgress)
+                    onProgress({count, item.bytes, QStringLiteral("downloading")});
+            },
+            m_options.silenceLimit);
+    } catch (const http::NetworkFailure&) {
+        dropped = true;
+    }
+    heartbeat.stop();
+    file.flush();
+    file.close();
+    if (dropped)
+        throw LanReceiveException(l10n.lanDropped());
+    const qint64 length = QFileInfo(partial).size();
+    if (length != item.bytes)
+        throw LanReceiveException(
+            fillIn(l10n.lanSizeMismatch(), {{u"length", lanNumber(length)}, {u"bytes", lanNumber(item.bytes)}}));
+}
+
+void LanReceiveService::reportHeartbeat(const QString& code, const QString& host, int port, const LanItem& item,
+                                        qint64 done)
+{
+    Json body = Json::object();
+    body["clientId"] = toStd(m_clientId);
+    body["clientName"] = toStd(m_clientName);
+    body["itemId"] = toStd(item.id);
+    body["bytesDone"] = done;
+    body["bytesTotal"] = item.bytes;
+    body["status"] = "downloading";
+    auto* client = new QNetworkAccessManager(this);
+    client->setTransferTimeout(static_cast<int>(m_options.silenceLimit.count()));
+    QNetworkRequest request = lanReceiveRequest(lanReceiveUrl(host, port, QStringLiteral("/progress"), code));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json; charset=utf-8"));
+    QNetworkReply* reply = client->post(request, jsonBytes(body));
+    // Not awaited: a slow report never holds the transfer up, and a failed one is dropped.
+    connect(reply, &QNetworkReply::finished, client, &QObject::deleteLater);
+}
+
+} // namespace zorva

@@ -1,0 +1,84 @@
+#pragma once
+// Talks to a LAN server on this machine through Python's http.client, a client
+// that shares no code with the server: each request on a connection of its own,
+// from the source address the request names. A "stall" request opens a connection,
+// sends the start of a request and reports whether the server cut it.
+
+#include "support/wait.h"
+#include "utils/json.h"
+
+#include <QCoroProcess>
+#include <QProcess>
+
+namespace zorva::test {
+
+inline constexpr const char* kLanHttpProbe = R"PY(
+import hashlib, http.client, json, socket, sys
+spec = json.load(sys.stdin)
+out = []
+for r in spec["requests"]:
+    source = (r.get("from", "127.0.0.1"), 0)
+    if r["method"] == "STALL":
+        s = socket.create_connection((spec["host"], spec["port"]), timeout=20, source_address=source)
+        s.sendall(r.get("body", "GET /manifest?code=").encode())
+        try:
+            cut = s.recv(1) == b""
+        except (ConnectionResetError, socket.timeout):
+            cut = True
+        out.append({"cut": cut})
+        s.close()
+        continue
+    c = http.client.HTTPConnection(spec["host"], spec["port"], timeout=20, source_address=source)
+    body = r.get("body")
+    c.request(r["method"], r["path"], body=body.encode() if body is not None else None, headers=r.get("headers", {}))
+    resp = c.getresponse()
+    data = resp.read()
+    out.append({"status": resp.status, "headers": {k.lower(): v for k, v in resp.getheaders()},
+                "length": len(data), "sha256": hashlib.sha256(data).hexdigest(),
+                "text": data.decode("utf-8", "replace") if len(data) <= 65536 else ""})
+    c.close()
+print(json.dumps(out))
+)PY";
+
+struct LanProbeRequest {
+    LanProbeRequest(QString method_, QString path_, Json headers_ = Json::object(),
+                    std::optional<QString> body_ = std::nullopt, QString from_ = QStringLiteral("127.0.0.1"))
+        : method(std::move(method_)), path(std::move(path_)), headers(std::move(headers_)), body(std::move(body_)),
+          from(std::move(from_))
+    {
+    }
+    QString method;
+    QString path;
+    Json headers = Json::object();
+    std::optional<QString> body;
+    QString from = QStringLiteral("127.0.0.1");
+};
+
+inline QCoro::Task<Json> lanProbeTask(quint16 port, QList<LanProbeRequest> requests)
+{
+    Json spec = {{"host", "127.0.0.1"}, {"port", port}, {"requests", Json::array()}};
+    for (const LanProbeRequest& request : requests) {
+        Json one = {{"method", toStd(request.method)}, {"path", toStd(request.path)}, {"headers", request.headers.is_null() ? Json::object() : request.headers},
+                    {"from", toStd(request.from)}};
+        if (request.body)
+            one["body"] = toStd(*request.body);
+        spec["requests"].push_back(one);
+    }
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(kLanHttpProbe)});
+    co_await qCoro(python).waitForStarted();
+    python.write(jsonBytes(spec));
+    python.closeWriteChannel();
+    co_await qCoro(python).waitForFinished(60'000);
+    if (python.exitCode() != 0)
+        throw std::runtime_error("probe failed: " + python.readAllStandardError().toStdString());
+    co_return parseJson(python.readAllStandardOutput().trimmed());
+}
+
+// Runs the requests while the test's event loop serves them; one result each.
+inline Json lanProbe(quint16 port, QList<LanProbeRequest> requests)
+{
+    return wait(lanProbeTask(port, std::move(requests)), 90'000);
+}
+
+} // namespace zorva::test
