@@ -50,7 +50,7 @@ QString AyahVideoTexts::creditOf(AyahVideoCommentary kind)
     // Source names, not interface texts: they are printed in the video as they are.
     return kind == AyahVideoCommentary::english
                ? QStringLiteral("Saheeh International")
-               : QStringLiteral("التفسير الميسّر \u2014 مجمع الملك فهد لطباعة المصحف الشريف");
+               : QStringLiteral("التفسير الميسّر \u2014 مجمع طباعة المصحف الشريف");
 }
 
 QString AyahVideoTexts::clean(const QString& text)
