@@ -146,6 +146,25 @@ TEST_F(AyahVideoJobTest, ReciterVideoRendersWithTheBasmalaFirst)
     EXPECT_EQ(probeOfVideo(path, u"v:0"_qs, u"stream=nb_read_frames"_qs), QString::number(frames));
 }
 
+TEST_F(AyahVideoJobTest, OwnVoiceOverAPictureRenders)
+{
+    // A 2.5 s take of two parts, marked at 1,200 ms, over a bright picture: dark text.
+    const QString take = dir.path(u"my take.m4a"_qs);
+    ASSERT_EQ(QProcess::execute(u"ffmpeg"_qs, {u"-v"_qs, u"error"_qs, u"-f"_qs, u"lavfi"_qs, u"-i"_qs,
+                                               u"sine=frequency=500:duration=2.5"_qs, u"-c:a"_qs, u"aac"_qs, take}),
+              0);
+    QImage bright(400, 300, QImage::Format_RGB32);
+    bright.fill(QColor(240, 240, 240));
+    const QString picture = dir.path(u"bright.png"_qs);
+    ASSERT_TRUE(bright.save(picture));
+    AyahVideoJob job(request(MyVoice{{take, {1200}, 2500}}, ImageBackdrop{picture}, 5, 6), services());
+    QString path;
+    ASSERT_NO_THROW(path = QCoro::waitFor(job.run()));
+    // 2,500 ms of take after the 800 ms lead-in, then the 900 ms tail: 4,200 ms, 126 frames.
+    EXPECT_EQ(probeOfVideo(path, u"v:0"_qs, u"stream=nb_read_frames"_qs), u"126"_qs);
+    EXPECT_EQ(probeOfVideo(path, u"a:0"_qs, u"stream=codec_name"_qs), u"aac"_qs);
+}
+
 TEST_F(AyahVideoJobTest, FailuresLeaveNothingBehind)
 {
     struct Case {

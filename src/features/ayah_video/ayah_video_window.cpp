@@ -10,6 +10,7 @@
 #include "features/ayah_video/ayah_video_work_area.h"
 #include "features/ayah_video/zorva_video_library.h"
 #include "features/ayah_video/ayah_video_texts.h"
+#include "features/ayah_video/ayah_video_voice_recorder.h"
 #include "features/content_status/content_ui.h"
 #include "features/mushaf/surah_name.h"
 #include "l10n/app_localizations.h"
@@ -111,6 +112,10 @@ AyahVideoWindowServices AyahVideoWindowServices::app(const ContentRoot* root)
     services.pickSaveLocation = pickAyahVideoSaveLocation;
     services.jobServices = [root] { return AyahVideoJobServices::app(root); };
     services.ayahCount = videoSurahAyahCount;
+    services.recordVoice = [](QWidget* context, QList<AyahVideoText> texts) {
+        return recordAyahVideoVoice(context, std::move(texts), AyahVideoRecorderDevices::desktop());
+    };
+    services.texts = ayahVideoTexts;
     return services;
 }
 
@@ -214,7 +219,55 @@ AyahVideoWindow::AyahVideoWindow(int surah, int from, int to, AyahVideoWindowSer
     refresh();
 }
 
-AyahVideoWindow::~AyahVideoWindow() { disconnect(m_registryWatch); }
+AyahVideoWindow::~AyahVideoWindow()
+{
+    disconnect(m_registryWatch);
+    dropTake();
+}
+
+void AyahVideoWindow::dropTake()
+{
+    if (!m_take)
+        return;
+    const QString path = m_take->path;
+    m_take.reset();
+    if (QFile::exists(path) && !QFile::remove(path))
+        qDebug().noquote() << QStringLiteral("[ayah_video] a take was not removed: ") + path;
+}
+
+void AyahVideoWindow::setVoiceKind(VoiceKind kind)
+{
+    m_voiceKind = kind;
+    refresh();
+}
+
+void AyahVideoWindow::keepTake(AyahVideoTake take)
+{
+    dropTake();
+    m_take = std::move(take);
+    m_error.clear();
+    refresh();
+}
+
+QCoro::Task<> AyahVideoWindow::record()
+{
+    if (m_busy || !m_services.recordVoice || !m_services.texts)
+        co_return;
+    QPointer<AyahVideoWindow> self(this);
+    QCoro::Task<QList<AyahVideoText>> reading = m_services.texts(m_surah, m_from, m_to);
+    const QList<AyahVideoText> texts = co_await std::move(reading);
+    if (!self)
+        co_return;
+    QCoro::Task<std::optional<AyahVideoTake>> recording = m_services.recordVoice(this, texts);
+    std::optional<AyahVideoTake> take = co_await std::move(recording);
+    if (!self) {
+        if (take)
+            QFile::remove(take->path);
+        co_return;
+    }
+    if (take)
+        keepTake(std::move(*take));
+}
 
 QWidget* AyahVideoWindow::buildRange()
 {
@@ -262,13 +315,27 @@ QWidget* AyahVideoWindow::buildVoice()
     auto* column = new QVBoxLayout(voice);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    auto* kind = new ZorvaChoiceChip(t.ayahVideoReciterVoice(), true);
-    kind->setCheckable(true);
-    kind->setEnabled(false); // the one voice offered until the own-voice recorder is in
+    m_reciterKind = new ZorvaChoiceChip(t.ayahVideoReciterVoice(), true);
+    m_reciterKind->setObjectName(u"ayahVideoReciterKind"_qs);
+    m_mineKind = new ZorvaChoiceChip(t.ayahVideoMyVoice(), false);
+    m_mineKind->setObjectName(u"ayahVideoMineKind"_qs);
+    connect(m_reciterKind, &QAbstractButton::clicked, this, [this] { setVoiceKind(VoiceKind::reciter); });
+    connect(m_mineKind, &QAbstractButton::clicked, this, [this] { setVoiceKind(VoiceKind::mine); });
     auto* kindRow = new QHBoxLayout;
-    kindRow->addWidget(kind);
+    kindRow->setSpacing(8);
+    kindRow->addWidget(m_reciterKind);
+    kindRow->addWidget(m_mineKind);
     kindRow->addStretch(1);
     column->addLayout(kindRow);
+    m_mineRow = new QWidget;
+    auto* mine = new ZorvaFlow(16, false, m_mineRow);
+    m_takeText = new ZorvaText(QString(), ZorvaScheme::of(*this).text(ZorvaTextRole::BodyMedium));
+    m_record = new ZorvaButton(ZorvaButton::Kind::Outlined, t.ayahVideoRecord(), u"mic"_qs);
+    m_record->setObjectName(u"ayahVideoRecordButton"_qs);
+    connect(m_record, &QAbstractButton::clicked, this, [this] { fireAndForget(record(), u"ayah video voice"_qs); });
+    mine->addWidget(m_takeText);
+    mine->addWidget(m_record);
+    column->addWidget(m_mineRow);
     m_scanning = new QProgressBar;
     static_cast<QProgressBar*>(m_scanning)->setRange(0, 0);
     m_scanning->setMaximumHeight(4);
@@ -296,6 +363,8 @@ QString AyahVideoWindow::errorText() const { return m_error; }
 
 void AyahVideoWindow::setRange(int from, int to)
 {
+    // A recording belongs to one range.
+    dropTake();
     m_from = from;
     m_to = to;
     m_error.clear();
@@ -313,9 +382,20 @@ void AyahVideoWindow::refresh()
     m_toLess->setEnabled(m_from < m_to);
     m_toMore->setEnabled(m_to < most);
 
-    m_scanning->setVisible(!m_scanned);
-    m_reciterBox->setVisible(m_scanned && !m_reciters.isEmpty());
-    m_noReciter->setVisible(m_scanned && m_reciters.isEmpty());
+    const bool mine = m_voiceKind == VoiceKind::mine;
+    m_reciterKind->setChecked(!mine);
+    m_mineKind->setChecked(mine);
+    m_mineRow->setVisible(mine);
+    const AppLocalizations& t = AppLocalizations::of();
+    m_takeText->setVisible(m_take.has_value());
+    if (m_take)
+        m_takeText->setText(fillIn(t.ayahVideoYourRecording(),
+                                   {{u"length", AyahVideoVoiceRecorder::lengthText(m_take->durationMs, arabic)}}));
+    m_record->setText(m_take ? t.ayahVideoRecordAgain() : t.ayahVideoRecord());
+    m_record->setEnabled(!m_busy);
+    m_scanning->setVisible(!mine && !m_scanned);
+    m_reciterBox->setVisible(!mine && m_scanned && !m_reciters.isEmpty());
+    m_noReciter->setVisible(!mine && m_scanned && m_reciters.isEmpty());
     const QString language = AppLocalizations::of().isEnglish() ? u"en"_qs : u"ar"_qs;
     QStringList names;
     int current = -1;
@@ -335,7 +415,7 @@ void AyahVideoWindow::refresh()
 
     m_errorLine->setText(m_error);
     m_errorLine->setVisible(!m_error.isEmpty());
-    m_make->setEnabled(!m_busy && m_reciter.has_value() && current >= 0);
+    m_make->setEnabled(!m_busy && (mine ? m_take.has_value() : (m_reciter.has_value() && current >= 0)));
 }
 
 QCoro::Task<> AyahVideoWindow::scanReciters()
@@ -359,7 +439,8 @@ QCoro::Task<> AyahVideoWindow::scanReciters()
 
 QCoro::Task<> AyahVideoWindow::create()
 {
-    if (m_busy || !m_reciter)
+    const bool mine = m_voiceKind == VoiceKind::mine;
+    if (m_busy || (mine ? !m_take : !m_reciter))
         co_return;
     QPointer<AyahVideoWindow> self(this);
     QList<AyahVideoCommentary> commentaries;
@@ -373,11 +454,13 @@ QCoro::Task<> AyahVideoWindow::create()
         co_await settings->writeBool(kEnglishKey, m_english->isChecked());
         co_await settings->writeBool(kMuyassarKey, m_muyassar->isChecked());
         co_await settings->writeString(kNameKey, name);
-        co_await settings->writeString(kReciterKey, *m_reciter);
+        if (m_reciter)
+            co_await settings->writeString(kReciterKey, *m_reciter);
     }
-    if (!self)
+    if (!self || (mine && !m_take))
         co_return;
-    AyahVideoRequest request{m_surah, m_from, m_to, ReciterVoice{*m_reciter}, commentaries, m_backgrounds->backdrop(), name};
+    const AyahVideoVoice voice = mine ? AyahVideoVoice(MyVoice{*m_take}) : AyahVideoVoice(ReciterVoice{*m_reciter});
+    AyahVideoRequest request{m_surah, m_from, m_to, voice, commentaries, m_backgrounds->backdrop(), name};
     auto job = std::make_unique<AyahVideoJob>(std::move(request), m_services.jobServices());
     m_busy = true;
     m_error.clear();

@@ -36,6 +36,9 @@ struct AyahVideoWindowServices {
     std::function<QCoro::Task<std::optional<QString>>(QWidget*, QString suggested)> pickSaveLocation;
     std::function<AyahVideoJobServices()> jobServices;
     std::function<int(int surah)> ayahCount;
+    // The recorder; empty: the microphone through the recorder dialog.
+    std::function<QCoro::Task<std::optional<AyahVideoTake>>(QWidget*, QList<AyahVideoText>)> recordVoice;
+    std::function<QCoro::Task<QList<AyahVideoText>>(int surah, int from, int to)> texts;
 
     static AyahVideoWindowServices app(const ContentRoot* root);
 };
@@ -63,6 +66,13 @@ public:
     const QList<InstalledReciter>& reciters() const { return m_reciters; }
 
     void setRange(int from, int to);
+    enum class VoiceKind { reciter, mine };
+    void setVoiceKind(VoiceKind kind);
+    VoiceKind voiceKind() const { return m_voiceKind; }
+    const std::optional<AyahVideoTake>& take() const { return m_take; }
+    // Keeps a take of the current range (what the recorder hands back).
+    void keepTake(AyahVideoTake take);
+    QCoro::Task<> record();
     QCoro::Task<> create();
     QCoro::Task<> scanReciters();
 
@@ -74,6 +84,7 @@ private:
     QWidget* buildRange();
     QWidget* buildVoice();
     void refresh();
+    void dropTake();
 
     int m_surah;
     int m_from;
@@ -85,6 +96,13 @@ private:
     std::optional<QString> m_reciter;
     bool m_busy = false;
     QString m_error;
+    VoiceKind m_voiceKind = VoiceKind::reciter;
+    std::optional<AyahVideoTake> m_take;
+    ZorvaChoiceChip* m_reciterKind = nullptr;
+    ZorvaChoiceChip* m_mineKind = nullptr;
+    QWidget* m_mineRow = nullptr;
+    ZorvaText* m_takeText = nullptr;
+    ZorvaButton* m_record = nullptr;
 
     ZorvaText* m_fromValue = nullptr;
     ZorvaText* m_toValue = nullptr;

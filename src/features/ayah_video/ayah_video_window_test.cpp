@@ -120,3 +120,36 @@ TEST(AyahVideoWindowTest, SavedCopiesGetTheMp4Extension)
     EXPECT_EQ(result.message(), AppLocalizations::of().ayahVideoNotSaved());
     EXPECT_TRUE(QFile::exists(clip)) << "saving copies; the clip stays until the dialog closes";
 }
+
+TEST(AyahVideoWindowTest, OwnVoiceTakeBelongsToItsRange)
+{
+    zorva::test::TempDir dir;
+    AyahVideoWindowServices services = windowServicesWithAyat(7);
+    QList<AyahVideoText> asked;
+    services.texts = [](int, int from, int to) -> QCoro::Task<QList<AyahVideoText>> {
+        QList<AyahVideoText> texts;
+        for (int ayah = from; ayah <= to; ++ayah)
+            texts.append({ayah, u"placeholder"_qs});
+        co_return texts;
+    };
+    const QString takePath = dir.write(u"voice/take_1.m4a"_qs, "take");
+    services.recordVoice = [&](QWidget*, QList<AyahVideoText> texts) -> QCoro::Task<std::optional<AyahVideoTake>> {
+        asked = texts;
+        co_return AyahVideoTake{takePath, {1500}, 65400};
+    };
+    AyahVideoWindow window(1, 2, 3, services);
+    window.setVoiceKind(AyahVideoWindow::VoiceKind::mine);
+    EXPECT_FALSE(window.makeButton()->isEnabled()) << "no take yet";
+    QCoro::waitFor(window.record());
+    EXPECT_EQ(asked.size(), 2);
+    ASSERT_TRUE(window.take().has_value());
+    EXPECT_TRUE(window.makeButton()->isEnabled());
+    // Back to the reciter: no reciter is installed here, so nothing can be made.
+    window.setVoiceKind(AyahVideoWindow::VoiceKind::reciter);
+    EXPECT_FALSE(window.makeButton()->isEnabled());
+    window.setVoiceKind(AyahVideoWindow::VoiceKind::mine);
+    window.setRange(2, 4);
+    EXPECT_FALSE(window.take().has_value());
+    EXPECT_FALSE(QFile::exists(takePath)) << "a new range drops the take and its file";
+    EXPECT_FALSE(window.makeButton()->isEnabled());
+}
