@@ -4,6 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "support/recording_test.h"
 #include "support/temp_dir.h"
+#include "widgets/zorva_button.h"
 
 #include <QCoroTask>
 #include <QFile>

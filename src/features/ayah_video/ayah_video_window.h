@@ -16,6 +16,7 @@
 #include <optional>
 
 class QComboBox;
+class QProgressBar;
 class QLineEdit;
 class QToolButton;
 
@@ -135,7 +136,7 @@ private:
     void refresh();
     QPointer<AyahVideoJob> m_job;
     ZorvaText* m_stage = nullptr;
-    class QProgressBar* m_bar = nullptr;
+    QProgressBar* m_bar = nullptr;
     ZorvaButton* m_cancel = nullptr;
 };
 

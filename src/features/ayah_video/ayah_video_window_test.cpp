@@ -4,6 +4,7 @@
 
 #include "base_ui/zorva_dialog.h"
 #include "support/temp_dir.h"
+#include "widgets/zorva_button.h"
 #include "l10n/app_localizations.h"
 
 #include <QCoroTask>
