@@ -17,6 +17,7 @@
 #include "app/reminders/in_app_reminders.h"
 #include "app/reminders/journal_reminder_source.h"
 #include "features/ayah_notes/ayah_notes_binding.h"
+#include "features/ayah_video/ayah_video_window.h"
 #include "features/tadabbur/tadabbur_binding.h"
 #include "features/mutashabihat/mutashabihat_binding.h"
 #include "features/tajweed/tajweed_lessons_binding.h"
@@ -601,6 +602,8 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
     stage("reader bindings", [&startup]() -> QCoro::Task<> {
         // The similar verses' ayah-menu row, when the curated file is there now.
         MutashabihatBinding::instance().attach(startup.contentRoot.get());
+        // The ayah menu's video action, with the renderer present; old clips are swept.
+        AyahVideoBinding::install(startup.contentRoot.get());
         attachContentPackBindings(startup.contentRoot.get(), startup.contentRegistry.get());
         // The reader's reciters learn which recitations are installed.
         if (startup.contentRegistry)

@@ -1,5 +1,6 @@
 #include "app/background_mode.h"
 
+#include "features/ayah_video/ayah_video_texts.h"
 #include "features/library/hadith/hadith_service.h"
 #include "features/mushaf/waqf_imams_catalog.h"
 #include "features/search/global_search_service.h"
@@ -98,6 +99,8 @@ void BackgroundMode::release()
     TadabburRepository::releaseShared();
     // The hadith texts; the library, the reader and the search load them again on their next use.
     HadithService::instance().release();
+    // The ayah video's under-ayah texts; read again when the next video needs them.
+    AyahVideoTexts::instance().release();
 }
 
 void BackgroundMode::trimMemory()

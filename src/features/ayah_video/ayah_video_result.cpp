@@ -1,0 +1,125 @@
+#include "features/ayah_video/ayah_video_result.h"
+
+#include "base/async.h"
+#include "base_ui/zorva_dialog.h"
+#include "features/audio/local_clip_player.h"
+#include "l10n/app_localizations.h"
+#include "widgets/zorva_button.h"
+#include "widgets/zorva_style.h"
+#include "widgets/zorva_text.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace zorva {
+
+namespace {
+
+constexpr double kResultAspect = 0.5625;
+constexpr double kResultPreviewShare = 0.6;
+
+} // namespace
+
+QString AyahVideoResult::withMp4Extension(const QString& path)
+{
+    return path.toLower().endsWith(QLatin1String(".mp4")) ? path : path + QStringLiteral(".mp4");
+}
+
+AyahVideoResult::AyahVideoResult(QString clip, QString fileName, AyahVideoSavePicker pick, int previewHeight,
+                                 QWidget* parent)
+    : QWidget(parent), m_clip(std::move(clip)), m_fileName(std::move(fileName)), m_pick(std::move(pick))
+{
+    setObjectName(u"ayahVideoResult"_qs);
+    const AppLocalizations& t = AppLocalizations::of();
+    const ZorvaScheme scheme = ZorvaScheme::of(*this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(0);
+    column->addWidget(new ZorvaText(t.ayahVideoReady(), scheme.text(ZorvaTextRole::TitleLarge)));
+    column->addSpacing(16);
+    m_player = new LocalClipPlayer(m_clip, this);
+    QWidget* view = m_player->video();
+    view->setObjectName(u"ayahVideoPreview"_qs);
+    view->setFixedSize(int(previewHeight * kResultAspect), previewHeight);
+    column->addWidget(view, 0, Qt::AlignHCenter);
+    m_message = new ZorvaText(QString(), scheme.text(ZorvaTextRole::BodyMedium));
+    m_message->setObjectName(u"ayahVideoResultMessage"_qs);
+    m_message->setAlignment(Qt::AlignHCenter);
+    m_message->setContentsMargins(0, 8, 0, 0);
+    m_message->hide();
+    column->addWidget(m_message);
+    column->addSpacing(16);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addStretch(1);
+    m_close = new ZorvaButton(ZorvaButton::Kind::Text, t.ayahVideoClose());
+    m_close->setObjectName(u"ayahVideoResultClose"_qs);
+    connect(m_close, &QAbstractButton::clicked, this, [this] {
+        if (ZorvaDialog* dialog = ZorvaDialog::of(this))
+            dialog->dismiss();
+    });
+    m_save = new ZorvaButton(ZorvaButton::Kind::Filled, t.ayahVideoSave(), u"save"_qs);
+    m_save->setObjectName(u"ayahVideoResultSave"_qs);
+    connect(m_save, &QAbstractButton::clicked, this, [this] { fireAndForget(save(), QStringLiteral("ayah video save")); });
+    row->addWidget(m_close);
+    row->addWidget(m_save);
+    column->addLayout(row);
+    m_player->open();
+}
+
+AyahVideoResult::~AyahVideoResult() = default;
+
+QString AyahVideoResult::message() const { return m_message->text(); }
+
+QCoro::Task<> AyahVideoResult::save()
+{
+    if (m_saving)
+        co_return;
+    QPointer<AyahVideoResult> self(this);
+    if (!m_pick)
+        co_return;
+    // A copy: the picker's own frame must not depend on this dialog staying open.
+    const AyahVideoSavePicker pick = m_pick;
+    const QString suggested = m_fileName;
+    const std::optional<QString> chosen = co_await pick(this, suggested);
+    if (!chosen || !self)
+        co_return;
+    const QString target = withMp4Extension(*chosen);
+    m_saving = true;
+    m_save->setEnabled(false);
+    const AppLocalizations& t = AppLocalizations::of();
+    QString text;
+    if (QFile::exists(target))
+        QFile::remove(target);
+    if (QFile::copy(m_clip, target)) {
+        text = t.ayahVideoSaved();
+    } else {
+        qDebug().noquote() << QStringLiteral("[ayah_video] the clip was not saved: ") + target;
+        text = t.ayahVideoNotSaved();
+    }
+    m_saving = false;
+    m_save->setEnabled(true);
+    m_message->setText(text);
+    m_message->show();
+}
+
+QCoro::Task<> showAyahVideoResult(QWidget* context, QString clip, QString fileName, AyahVideoSavePicker pick)
+{
+    ZorvaDialogOptions options;
+    options.barrierDismissible = false;
+    const int windowHeight = context && context->window() ? context->window()->height() : 800;
+    const int previewHeight = int(windowHeight * kResultPreviewShare);
+    // Made before it is awaited: GCC mishandles a capturing lambda inside a co_await.
+    ZorvaDialog::Builder builder = [clip, fileName, pick, previewHeight](ZorvaDialog&) {
+        return new AyahVideoResult(clip, fileName, pick, previewHeight);
+    };
+    QCoro::Task<std::optional<QVariant>> shown = showZorvaDialog(context, std::move(builder), options);
+    co_await std::move(shown);
+    if (QFile::exists(clip) && !QFile::remove(clip))
+        qDebug().noquote() << QStringLiteral("[ayah_video] the clip was not removed: ") + clip;
+}
+
+} // namespace zorva

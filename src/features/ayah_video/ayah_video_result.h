@@ -1,0 +1,50 @@
+#pragma once
+// The finished clip: a portrait preview that plays it on a loop, and "Save the
+// video", which copies it where the user chooses (as often as they like). The clip
+// in the work area is deleted when the dialog closes.
+
+#include <QCoroTask>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace zorva {
+
+class LocalClipPlayer;
+class ZorvaButton;
+class ZorvaText;
+
+using AyahVideoSavePicker = std::function<QCoro::Task<std::optional<QString>>(QWidget*, QString suggested)>;
+
+class AyahVideoResult : public QWidget {
+    Q_OBJECT
+public:
+    AyahVideoResult(QString clip, QString fileName, AyahVideoSavePicker pick, int previewHeight, QWidget* parent = nullptr);
+    ~AyahVideoResult() override;
+
+    LocalClipPlayer* player() const { return m_player; }
+    ZorvaButton* saveButton() const { return m_save; }
+    ZorvaButton* closeButton() const { return m_close; }
+    QString message() const;
+    QCoro::Task<> save();
+
+    // The chosen path with ".mp4" added unless it already ends so, in any case.
+    static QString withMp4Extension(const QString& path);
+
+private:
+    QString m_clip;
+    QString m_fileName;
+    AyahVideoSavePicker m_pick;
+    LocalClipPlayer* m_player = nullptr;
+    ZorvaText* m_message = nullptr;
+    ZorvaButton* m_save = nullptr;
+    ZorvaButton* m_close = nullptr;
+    bool m_saving = false;
+};
+
+// Completes once the dialog has closed and the clip is gone.
+QCoro::Task<> showAyahVideoResult(QWidget* context, QString clip, QString fileName, AyahVideoSavePicker pick);
+
+} // namespace zorva
