@@ -37,4 +37,31 @@ QCoro::Task<Json> callAsAccount(ZorvaAccountSession* session, QString uid, QStri
     co_return co_await std::move(pending);
 }
 
+QCoro::Task<Json> callSignedIn(QPointer<ZorvaAccountSession> session, QString function, Json data,
+                               std::chrono::milliseconds timeout, qint64 maxAnswerBytes)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!session)
+            throw ZorvaSignedOut();
+        try {
+            QString token;
+            if (attempt == 0)
+                token = co_await session->idToken();
+            else
+                token = co_await session->renewIdToken();
+            if (!session)
+                throw ZorvaSignedOut();
+            const LiveGateway gateway = session->gateway(timeout);
+            QCoro::Task<Json> pending = gateway.call(function, data, token, maxAnswerBytes);
+            co_return co_await std::move(pending);
+        } catch (const LiveRefused& refused) {
+            if (!refused.unauthenticated())
+                throw;
+        }
+    }
+    if (session)
+        co_await session->signOut();
+    throw ZorvaSignedOut();
+}
+
 } // namespace zorva

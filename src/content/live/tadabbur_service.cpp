@@ -1,20 +1,10 @@
 #include "content/live/tadabbur_service.h"
 
+#include "content/live/account_call.h"
+
 #include <exception>
 
 namespace zorva {
-
-namespace {
-
-QCoro::Task<Json> tadabburCallOnce(const ZorvaAccountSession& session, const Json& data, const QString& token)
-{
-    const LiveGateway gateway = session.gateway();
-    QCoro::Task<Json> call = gateway.call(QString::fromLatin1(TadabburService::kFunction), data, token,
-                                          TadabburService::kAnswerCap);
-    co_return co_await std::move(call);
-}
-
-} // namespace
 
 QString tadabburFailureName(TadabburFailure failure)
 {
@@ -92,27 +82,9 @@ QCoro::Task<Json> TadabburService::op(Json data)
         co_await session->load();
         if (!session)
             throw ZorvaSignedOut();
-        // The held token first, then once more with a renewed one.
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            try {
-                QString token;
-                if (attempt == 0)
-                    token = co_await session->idToken();
-                else
-                    token = co_await session->renewIdToken();
-                if (!session)
-                    throw ZorvaSignedOut();
-                co_return co_await tadabburCallOnce(*session, data, token);
-            } catch (const LiveRefused& refused) {
-                if (!refused.unauthenticated())
-                    throw;
-            }
-            if (!session)
-                throw ZorvaSignedOut();
-        }
-        if (session)
-            co_await session->signOut();
-        throw ZorvaSignedOut();
+        const QString function = QString::fromLatin1(kFunction);
+        QCoro::Task<Json> call = callSignedIn(session, function, data, session->gateway().timeout(), kAnswerCap);
+        co_return co_await std::move(call);
     } catch (...) {
         failure = std::current_exception();
     }

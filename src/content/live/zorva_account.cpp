@@ -355,6 +355,11 @@ LiveGateway ZorvaAccountSession::gateway() const
     return LiveGateway(services().functionsAddress, kTimeout, services().clients);
 }
 
+LiveGateway ZorvaAccountSession::gateway(std::chrono::milliseconds timeout) const
+{
+    return LiveGateway(services().functionsAddress, timeout, services().clients);
+}
+
 std::optional<ZorvaAccount> ZorvaAccountSession::account() const
 {
     if (!m_saved)

@@ -177,6 +177,8 @@ public:
     QString filePath() const;
     // The gateway of this session's calls: the services' address, 15 s.
     LiveGateway gateway() const;
+    // The same with a time-out of the caller's (a service whose calls run longer).
+    LiveGateway gateway(std::chrono::milliseconds timeout) const;
 
     // The one shared read of the session file; later calls join or return at once.
     QCoro::Task<> load();
