@@ -25,6 +25,7 @@
 #include "features/arabic_language/arabic_language_screen.h"
 #include "features/audio_tafsir/audio_tafsir_screen.h"
 #include "features/asbab/asbab_screen.h"
+#include "features/contests/contests_screen.h"
 #include "features/tadabbur/tadabbur_repository.h"
 #include "features/tadabbur/tadabbur_screens.h"
 #include "features/quran_topics/quran_topics_screen.h"
@@ -822,6 +823,7 @@ QHash<QString, FeatureOpener> homeFeatureOpeners()
                     [](QWidget* context) { return openArabicLanguage(context); });
     features.insert(QStringLiteral("asbab_nuzul"), [](QWidget* context) { return openAsbab(context); });
     features.insert(QStringLiteral("tadabbur"), [](QWidget* context) { return openTadabbur(context); });
+    features.insert(QStringLiteral("zorva_contests"), [](QWidget* context) { return openContests(context); });
     features.insert(QStringLiteral("topical_quran_search"),
                     [](QWidget* context) { return openQuranTopics(context); });
     features.insert(QStringLiteral("how_to_pray"), [](QWidget* context) { return openHowToPray(context); });

@@ -97,6 +97,19 @@ ZorvaBodySlot* pageWithBar(QWidget* page, const QString& title, const QList<QWid
     return frame.body;
 }
 
+QAbstractButton* barAction(const QString& icon, const QString& tooltip, const QString& name)
+{
+    auto* button = new ZorvaInkWell(20);
+    button->setObjectName(name);
+    button->setFixedSize(40, 40);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    auto* view = new ZorvaIconView(icon, 24, button);
+    view->setAttribute(Qt::WA_TransparentForMouseEvents);
+    view->move(8, 8);
+    return button;
+}
+
 QWidget* actionRow(int spacing)
 {
     auto* box = new QWidget;

@@ -16,6 +16,8 @@
 
 class QBoxLayout;
 
+class QAbstractButton;
+
 namespace zorva {
 
 class ZorvaBodySlot;
@@ -55,6 +57,8 @@ struct PageFrame {
 PageFrame pageFrame(QWidget* page);
 // The frame with `pageBar(page, title, actions)` in it; the body slot.
 ZorvaBodySlot* pageWithBar(QWidget* page, const QString& title, const QList<QWidget*>& actions = {});
+// A round icon button for the bar's end, with its tooltip as its accessible name.
+QAbstractButton* barAction(const QString& icon, const QString& tooltip, const QString& name);
 // An empty row for the bar's end, which a screen fills with the actions of its state.
 QWidget* actionRow(int spacing = -1);
 

@@ -68,19 +68,6 @@ std::optional<QString> tadabburAccountOf(const ZorvaAccountSession* session)
     return account ? std::optional<QString>(account->uid) : std::nullopt;
 }
 
-QAbstractButton* tadabburBarButton(const QString& icon, const QString& tooltip, const QString& name)
-{
-    auto* button = new ZorvaInkWell(20);
-    button->setObjectName(name);
-    button->setFixedSize(40, 40);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    auto* view = new ZorvaIconView(icon, 24, button);
-    view->setAttribute(Qt::WA_TransparentForMouseEvents);
-    view->move(8, 8);
-    return button;
-}
-
 QWidget* tadabburCreditBanner()
 {
     const AppLocalizations& t = AppLocalizations::of();
@@ -242,9 +229,9 @@ TadabburScreen::TadabburScreen(TadabburParts parts, ZorvaAccountSession* session
     setObjectName(QStringLiteral("tadabburScreen"));
     const AppLocalizations& t = AppLocalizations::of();
     QAbstractButton* favorites =
-        tadabburBarButton(QStringLiteral("favorite_border"), t.tadabburFavorites(), QStringLiteral("tadabburOpenFavorites"));
+        content_ui::barAction(QStringLiteral("favorite_border"), t.tadabburFavorites(), QStringLiteral("tadabburOpenFavorites"));
     QAbstractButton* about =
-        tadabburBarButton(QStringLiteral("info"), t.tadabburAbout(), QStringLiteral("tadabburOpenAbout"));
+        content_ui::barAction(QStringLiteral("info"), t.tadabburAbout(), QStringLiteral("tadabburOpenAbout"));
     m_slot = content_ui::pageWithBar(this, t.featTadabburTitle(), {favorites, about});
     connect(favorites, &QAbstractButton::clicked, this, [this] {
         fireAndForget(pushQuranStudyPage(this, new TadabburFavoritesScreen(m_parts, m_session),
