@@ -50,14 +50,6 @@ QCoro::Task<bool> openTadabburSignInPage(QString address)
     co_return true;
 }
 
-template <typename T>
-T* topPage()
-{
-    T* top = nullptr;
-    flow::waitFor([&] { return (top = flow::homeNavigator() ? qobject_cast<T*>(flow::homeNavigator()->top()) : nullptr); });
-    return top;
-}
-
 void backToHome()
 {
     if (ZorvaNavigator* navigator = flow::homeNavigator())
@@ -87,7 +79,7 @@ void readAndMark(ZorvaAccountSession& session, const QString& lang)
     flow::picture(u"tadabbur-list-"_qs + lang);
 
     flow::click(flow::shownButton(list, u"tadabburSurah_2"_qs), u"al-Baqarah"_qs);
-    auto* surah = topPage<TadabburSurahScreen>();
+    auto* surah = flow::topPage<TadabburSurahScreen>();
     flow::check(surah && flow::waitFor([&] { return surah->body() == TadabburSurahScreen::Body::cards; }),
                 u"al-Baqarah's cards load from the service"_qs);
     if (!surah || surah->body() != TadabburSurahScreen::Body::cards)
@@ -117,7 +109,7 @@ void readAndMark(ZorvaAccountSession& session, const QString& lang)
         navigator->pop();
     flow::settle();
     flow::click(flow::shownButton(list, u"tadabburOpenFavorites"_qs), u"the favourites button"_qs);
-    auto* favorites = topPage<TadabburFavoritesScreen>();
+    auto* favorites = flow::topPage<TadabburFavoritesScreen>();
     flow::check(favorites && flow::waitFor([&] { return favorites->body() == TadabburFavoritesScreen::Body::cards; }),
                 u"the favourites load"_qs);
     if (!favorites || !favorites->list())
@@ -156,7 +148,7 @@ void fromTheAyahMenu()
         return;
     flow::say(u"click: the tadabbur row"_qs);
     QTest::mouseClick(row, Qt::LeftButton);
-    auto* surah = topPage<TadabburSurahScreen>();
+    auto* surah = flow::topPage<TadabburSurahScreen>();
     flow::check(surah && flow::waitFor([&] { return surah->body() == TadabburSurahScreen::Body::cards; }),
                 u"the ayah's surah opens on its cards"_qs);
     flow::check(surah && surah->ayahFilter().has_value(), u"narrowed to the ayah of the menu"_qs);

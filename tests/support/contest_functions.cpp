@@ -84,6 +84,11 @@ std::optional<ContestFunctions::Attempt> ContestFunctions::attempt(const QString
     return *found;
 }
 
+void ContestFunctions::forgetAttempt(const QString& weekId, const QString& uid)
+{
+    m_attempts.remove(contestAttemptKey(weekId, uid));
+}
+
 std::optional<QString> ContestFunctions::claimedPhone(const QString& weekId, const QString& uid) const
 {
     const auto found = m_claims.constFind(contestAttemptKey(weekId, uid));

@@ -81,6 +81,8 @@ public:
     qint64 gapMs = 0;
 
     std::optional<Attempt> attempt(const QString& weekId, const QString& uid) const;
+    // The player may try that week again (a flow that plays it in a second language).
+    void forgetAttempt(const QString& weekId, const QString& uid);
     // The numbers that claims kept, by week and uid.
     std::optional<QString> claimedPhone(const QString& weekId, const QString& uid) const;
     QStringList reported() const { return m_reported; }
