@@ -1,5 +1,5 @@
 // The weekly contest as a user meets it, against the loopback gateway's contest on
-// the machine's own clock: the home screen's tile, the sign-in card, this week's
+// the application's own clock: the home screen's tile, the sign-in card, this week's
 // card, an attempt with a right answer, a question whose time runs out and the wait
 // before the next one, the result, and the week card that shows the score. In
 // Arabic, then English.
@@ -36,7 +36,7 @@ zorva::test::LiveGatewayServer* contestServer()
 
 zorva::test::ContestFunctions* contestModel()
 {
-    static zorva::test::ContestFunctions model(*contestServer(), [] { return QDateTime::currentDateTimeUtc(); });
+    static zorva::test::ContestFunctions model(*contestServer(), [] { return flow::appClock().now().toUTC(); });
     return &model;
 }
 
@@ -51,7 +51,7 @@ QCoro::Task<bool> openContestSignInPage(QString address)
 // questions: the second has a short time so that it runs out on the user.
 QString openThisWeek()
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = flow::appClock().now().toUTC();
     const QString key = ContestWeek::of(now).key();
     zorva::test::ContestFunctions::Week& week = contestModel()->week(key);
     week.number = 7;

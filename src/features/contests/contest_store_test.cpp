@@ -3,6 +3,8 @@
 // and city lookup built from the prayer place.
 #include "features/contests/contest_store.h"
 
+#include "features/contests/contest_reminder_source.h"
+
 #include "support/fake_clock.h"
 #include "support/fake_tool_data.h"
 #include "support/wait.h"
@@ -81,13 +83,20 @@ TEST_F(ContestStoreTest, WritesKeepTheOtherKeysAndRunInOrder)
               parseJson(R"({"other": 1, "badges": {"perfect": 1}, "showMe": false,
                             "playedClosesAt": 1736370000000})"));
     EXPECT_EQ(*store->playedClosesAt(), QDateTime(QDate(2025, 1, 8), QTime(21, 0), Qt::UTC));
+    // The reminders read the same played week, and hear of the next one.
+    ContestReminderSource reminders(*store);
+    EXPECT_EQ(reminders.playedClosesAt(), store->playedClosesAt());
+    QSignalSpy reminderNotices(&reminders, &Observable::changed);
+    wait(store->markPlayed(QDateTime(QDate(2025, 1, 15), QTime(21, 0), Qt::UTC)));
+    EXPECT_EQ(reminderNotices.size(), 1);
+    EXPECT_EQ(*reminders.playedClosesAt(), QDateTime(QDate(2025, 1, 15), QTime(21, 0), Qt::UTC));
 
     const int writes = data.updates;
     wait(store->rememberBadges({{u"perfect"_qs, 1}}));
     EXPECT_EQ(data.updates, writes) << "the same counts write nothing";
     wait(store->rememberBadges({{u"perfect"_qs, 1}, {u"city_1"_qs, 0}, {u"world_2"_qs, 2}}));
     EXPECT_EQ(data.stored(u"p1"_qs, ContestStore::kSection)["badges"], parseJson(R"({"perfect": 1, "world_2": 2})"));
-    EXPECT_EQ(notices.size(), 3);
+    EXPECT_EQ(notices.size(), 4);
 
     data.failUpdates = 1;
     EXPECT_ANY_THROW(wait(store->setShowMe(true)));

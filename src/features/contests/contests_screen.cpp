@@ -8,7 +8,6 @@
 #include "features/contests/contest_store.h"
 #include "features/contests/widgets/contest_components.h"
 #include "features/contests/widgets/contest_labels.h"
-#include "features/prayer_times/prayer_settings.h"
 #include "features/read_teacher/widgets/zorva_sign_in.h"
 #include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
@@ -58,16 +57,6 @@ QString contestsLocalMoment(const QDateTime& instant)
                            QStringLiteral("dddd ") + locale.timeFormat(QLocale::ShortFormat));
 }
 
-// The store of the active profile's contest state when no root handed one down;
-// it lives as long as the process.
-ContestStore& contestsAppStore()
-{
-    static ContestStore* store = new ContestStore(ProfileManager::instance(), Clock::system(), [] {
-        return PrayerSettings::instance().place();
-    });
-    return *store;
-}
-
 QCoro::Task<> contestsWaitForSession(QPointer<ContestsScreen> screen, QPointer<ZorvaAccountSession> session)
 {
     if (session)
@@ -97,9 +86,12 @@ QCoro::Task<> openContests(QWidget* context)
         co_return;
     ZorvaAccounts* accounts = handedDown<ZorvaAccounts*>(context).value_or(nullptr);
     ZorvaAccountSession* session = accounts ? &accounts->of(active->id) : nullptr;
+    // The root's store and clock: the reminders follow the same played week.
     ContestStore* store = handedDown<ContestStore*>(context).value_or(nullptr);
-    co_await navigator->pushAndWait(new ContestsScreen(store ? *store : contestsAppStore(), session, Clock::system()),
-                                    QStringLiteral("contests"));
+    Clock* clock = handedDown<Clock*>(context).value_or(&Clock::system());
+    if (!store)
+        co_return;
+    co_await navigator->pushAndWait(new ContestsScreen(*store, session, *clock), QStringLiteral("contests"));
 }
 
 ContestsScreen::ContestsScreen(ContestStore& store, ZorvaAccountSession* session, Clock& clock,

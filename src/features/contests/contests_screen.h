@@ -22,7 +22,8 @@ class ContestStore;
 class ZorvaBodySlot;
 class ZorvaText;
 
-// Opens the contests screen for the active profile; nothing without one.
+// Opens the contests screen for the active profile over the root's contest store;
+// nothing without a profile or a store.
 QCoro::Task<> openContests(QWidget* context);
 
 class ContestsScreen : public QWidget {
