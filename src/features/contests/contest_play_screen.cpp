@@ -71,9 +71,9 @@ QString contestPlayFailureText(ContestFailure failure)
 
 } // namespace
 
-ContestPlayScreen::ContestPlayScreen(ContestService* service, ContestProgress progress, FetchProgress fetchProgress,
+ContestPlayScreen::ContestPlayScreen(std::shared_ptr<ContestService> service, ContestProgress progress, FetchProgress fetchProgress,
                                      std::function<void(QString)> onPlayed, Clock& clock, QWidget* parent)
-    : QWidget(parent), m_service(service), m_progress(std::move(progress)), m_fetchProgress(std::move(fetchProgress)),
+    : QWidget(parent), m_service(std::move(service)), m_progress(std::move(progress)), m_fetchProgress(std::move(fetchProgress)),
       m_onPlayed(std::move(onPlayed)), m_clock(clock), m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("contestPlayScreen"));

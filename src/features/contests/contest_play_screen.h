@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QTimer;
@@ -36,7 +37,7 @@ public:
     enum class Verdict { correct, wrong, timeUp };
     using FetchProgress = std::function<QCoro::Task<ContestProgress>()>;
 
-    ContestPlayScreen(ContestService* service, ContestProgress progress, FetchProgress fetchProgress,
+    ContestPlayScreen(std::shared_ptr<ContestService> service, ContestProgress progress, FetchProgress fetchProgress,
                       std::function<void(QString)> onPlayed, Clock& clock, QWidget* parent = nullptr);
     ~ContestPlayScreen() override;
 
@@ -72,7 +73,7 @@ private:
     QWidget* resultView();
     qint64 leftMs() const;
 
-    ContestService* m_service;
+    std::shared_ptr<ContestService> m_service;
     ContestProgress m_progress;
     FetchProgress m_fetchProgress;
     std::function<void(QString)> m_onPlayed;

@@ -104,7 +104,7 @@ ContestsScreen::ContestsScreen(ContestStore& store, ZorvaAccountSession* session
     m_barHolder = frame.bar;
     m_slot = frame.body;
     if (m_session) {
-        m_service = std::make_unique<ContestService>(*m_session);
+        m_service = std::make_shared<ContestService>(*m_session);
         connect(m_session, &Observable::changed, this, &ContestsScreen::onSession);
     }
     connect(&m_store, &Observable::changed, this, [this] {
@@ -274,7 +274,7 @@ QCoro::Task<> ContestsScreen::start()
         if (!self)
             co_return;
         const std::optional<ContestWeek> openWeek = m_stage->openWeek;
-        ContestService* service = m_service.get();
+        std::shared_ptr<ContestService> service = m_service;
         ContestStore* store = &m_store;
         auto fetch = [service, mine]() -> QCoro::Task<ContestProgress> { return service->start(mine); };
         auto played = [store, openWeek](QString weekId) {

@@ -66,7 +66,8 @@ private:
     ContestStore& m_store;
     QPointer<ZorvaAccountSession> m_session;
     Clock& m_clock;
-    std::unique_ptr<ContestService> m_service;
+    // Shared with the play screen, which may outlive this screen for a moment.
+    std::shared_ptr<ContestService> m_service;
     std::optional<QString> m_uid;
     Body m_body = Body::loading;
     bool m_sessionLoaded = false;
