@@ -80,7 +80,6 @@ private:
     std::optional<ContestEntry> m_entry;
     std::optional<QString> m_serverCityKey;
     QTimer* m_ticker;
-    QWidget* m_barSlot = nullptr;
     ZorvaBodySlot* m_slot = nullptr;
     ZorvaBodySlot* m_barHolder = nullptr;
 };
