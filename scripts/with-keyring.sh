@@ -22,6 +22,6 @@ for _ in $(seq 1 100); do
 done
 code=0
 "$@" || code=$?
-kill "$keyring_PID" 2>/dev/null || true
-wait "$keyring_PID" 2>/dev/null || true
+kill "${keyring_PID:-}" 2>/dev/null || true
+wait "${keyring_PID:-}" 2>/dev/null || true
 exit "$code"

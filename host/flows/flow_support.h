@@ -169,6 +169,15 @@ T* openFromHome(const QString& id)
     return top;
 }
 
+// The home navigator's top page once it is a T; null when none comes.
+template <typename T>
+T* topPage()
+{
+    T* top = nullptr;
+    waitFor([&] { return (top = homeNavigator() ? qobject_cast<T*>(homeNavigator()->top()) : nullptr) != nullptr; });
+    return top;
+}
+
 // The shown button of that name under `root`; a redraw leaves the old one hidden for a moment.
 inline QAbstractButton* shownButton(QWidget* root, const QString& name)
 {

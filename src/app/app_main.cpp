@@ -95,6 +95,9 @@
 #include "services/key_value_box.h"
 #include "services/reader_storage.h"
 #include "services/settings_store.h"
+#include "features/contests/contest_reminder_source.h"
+#include "features/contests/contest_store.h"
+#include "features/contests/contests_screen.h"
 #include "features/khatmah/khatmah_reminder_source.h"
 #include "features/khatmah/khatmah_store.h"
 #include "features/library/hadith/hadith_reading_store.h"
@@ -169,7 +172,7 @@ void openReminderTarget(const ReminderAction& action)
             fireAndForget(openTeachingContent(context, *spec), QStringLiteral("reminders: teaching content"));
         return;
     case Target::contests:
-        // Contests are not part of this build: their reminders never come (see EmptyContestSource).
+        fireAndForget(openContests(context), QStringLiteral("reminders: contests"));
         return;
     }
 }
@@ -341,8 +344,12 @@ QWidget* buildRoot(AppShell& shell, DesktopWindow& desktop, SettingsStore& store
     new HandedDown<KhatmahStore*>(khatmahStore, lifecycle);
     new HandedDown<WorshipExcuseWatch*>(excuseWatch, lifecycle);
     auto* khatmahs = new KhatmahReminderSource(*khatmahStore, &shell);
-    // Contests are not part of this build yet: their reminders read an empty source.
-    auto* contests = new EmptyContestSource(&shell);
+    // One contest store for the whole root: the contest screens and the contest
+    // reminders follow the active profile's played week through it.
+    auto* contestStore = new ContestStore(ProfileManager::instance(), clock,
+                                          [] { return PrayerSettings::instance().place(); }, lifecycle);
+    new HandedDown<ContestStore*>(contestStore, lifecycle);
+    auto* contests = new ContestReminderSource(*contestStore, &shell);
     auto* reminderScheduler = new ReminderScheduler(
         ReminderScheduler::Sources{
             NotificationSettings::instance(), PrayerAlertSettings::instance(), PrayerSettings::instance(),

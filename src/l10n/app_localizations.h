@@ -188,6 +188,12 @@ public:
     QString readTeacherQueueCount(int count, const QString& countText) const;
     QString readTeacherConfirmAhead(int count, const QString& countText) const;
     QString contestWeekOrdinal(const QString& weekText) const;
+    // The weekly contest: a question's points, the seconds left, and the hour and
+    // minute parts of a spoken duration.
+    QString contestPoints(qint64 n) const;
+    QString contestSecondsLeft(qint64 n) const;
+    QString contestHours(qint64 n) const;
+    QString contestMinutes(qint64 n) const;
     QString khairQuizStreak(int count) const;
     QString khairValuePoints(int count) const;
     QString khairValueSets(int count) const;

@@ -247,4 +247,29 @@ QString AppLocalizations::settingsVersionAvailable(const QString& versionText) c
                   {{u"versionText", versionText}});
 }
 
+QString AppLocalizations::contestPoints(qint64 n) const
+{
+    return plural(n, {.one = u"1 point", .other = u"{count} points"},
+                  {.one = u"نقطة واحدة", .two = u"نقطتان", .few = u"{count} نقاط", .other = u"{count} نقطة"});
+}
+
+QString AppLocalizations::contestSecondsLeft(qint64 n) const
+{
+    return plural(n, {.one = u"1 second left", .other = u"{count} seconds left"},
+                  {.one = u"ثانية واحدة متبقية", .two = u"ثانيتان متبقيتان", .few = u"{count} ثوانٍ متبقية",
+                   .other = u"{count} ثانية متبقية"});
+}
+
+QString AppLocalizations::contestHours(qint64 n) const
+{
+    return plural(n, {.one = u"one hour", .other = u"{count} hours"},
+                  {.one = u"ساعة", .two = u"ساعتان", .few = u"{count} ساعات", .other = u"{count} ساعة"});
+}
+
+QString AppLocalizations::contestMinutes(qint64 n) const
+{
+    return plural(n, {.one = u"one minute", .other = u"{count} minutes"},
+                  {.one = u"دقيقة", .two = u"دقيقتان", .few = u"{count} دقائق", .other = u"{count} دقيقة"});
+}
+
 } // namespace zorva

@@ -27,6 +27,7 @@
 #include "features/arabic_language/arabic_language_screen.h"
 #include "features/audio_tafsir/audio_tafsir_screen.h"
 #include "features/asbab/asbab_screen.h"
+#include "features/contests/contests_screen.h"
 #include "features/tadabbur/tadabbur_repository.h"
 #include "features/tadabbur/tadabbur_screens.h"
 #include "content/live/khair_invitations.h"
@@ -846,6 +847,7 @@ QHash<QString, FeatureOpener> homeFeatureOpeners()
     features.insert(QStringLiteral("asbab_nuzul"), [](QWidget* context) { return openAsbab(context); });
     features.insert(QStringLiteral("tadabbur"), [](QWidget* context) { return openTadabbur(context); });
     features.insert(QStringLiteral("khair_race"), [](QWidget* context) { return openKhairRace(context); });
+    features.insert(QStringLiteral("zorva_contests"), [](QWidget* context) { return openContests(context); });
     features.insert(QStringLiteral("topical_quran_search"),
                     [](QWidget* context) { return openQuranTopics(context); });
     features.insert(QStringLiteral("how_to_pray"), [](QWidget* context) { return openHowToPray(context); });

@@ -17,6 +17,8 @@
 class QAbstractButton;
 class QBoxLayout;
 
+class QAbstractButton;
+
 namespace zorva {
 
 class ZorvaBodySlot;

@@ -275,7 +275,7 @@ QList<ContestMoment> contestRemindersOn(const QDate& day, const std::optional<QD
     const QDateTime o(day, QTime(9, 30));
     const QDateTime p(day.addDays(-1), QTime(9, 30));
     const ContestWeek week = ContestWeek::of(o);
-    if (week.isOpenAt(o) && !week.isOpenAt(p) && o < week.closesAt.addSecs(-3600)
+    if (week.isOpenAt(o) && !week.isOpenAt(p) && o < week.closesAt().addSecs(-3600)
         && (!playedClosesAt || !(*playedClosesAt > o)))
         moments.append({o, false});
     if (!playedClosesAt)

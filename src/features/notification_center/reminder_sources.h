@@ -5,6 +5,7 @@
 // own); the owning subsystem provides the implementation, and until it does the
 // scheduler reads an empty one.
 
+#include "content/live/contest_week.h"
 #include "features/calendar/hijri_calendar_data.h"
 #include "utils/observable.h"
 
@@ -69,14 +70,5 @@ public:
     std::optional<QDateTime> playedClosesAt() const override { return std::nullopt; }
 };
 
-// The contest week holding an instant: Friday 00:00 at UTC+3 on or before it,
-// closing six days later.
-struct ContestWeek {
-    QDateTime opensAt;
-    QDateTime closesAt;
-    QString key;
-    bool isOpenAt(const QDateTime& instant) const { return !(instant < opensAt) && instant < closesAt; }
-    static ContestWeek of(const QDateTime& instant);
-};
 
 } // namespace zorva

@@ -1,0 +1,162 @@
+// The weekly contest as a user meets it, against the loopback gateway's contest on
+// the application's own clock: the home screen's tile, the sign-in card, this week's
+// card, an attempt with a right answer, a question whose time runs out and the wait
+// before the next one, the result, and the week card that shows the score. In
+// Arabic, then English.
+
+#include "flows/flow_support.h"
+
+#include "content/live/contest_week.h"
+#include "content/live/zorva_accounts.h"
+#include "features/contests/contest_play_screen.h"
+#include "features/contests/contests_screen.h"
+#include "features/contests/widgets/contest_components.h"
+#include "profiles/profile_manager.h"
+#include "support/contest_functions.h"
+#include "support/live_gateway_server.h"
+#include "widgets/handed_down.h"
+#include "widgets/zorva_navigator.h"
+
+#include <QAbstractButton>
+#include <QUrlQuery>
+
+namespace contests91_flow {
+
+using namespace zorva;
+
+namespace {
+
+const QString kPlayerUid = u"flow-contest-player"_qs;
+
+zorva::test::LiveGatewayServer* contestServer()
+{
+    static zorva::test::LiveGatewayServer server;
+    return &server;
+}
+
+zorva::test::ContestFunctions* contestModel()
+{
+    static zorva::test::ContestFunctions model(*contestServer(), [] { return flow::appClock().now().toUTC(); });
+    return &model;
+}
+
+QCoro::Task<bool> openContestSignInPage(QString address)
+{
+    const QString handle = QUrlQuery(QUrl(address)).queryItemValue(u"handle"_qs);
+    contestServer()->completeSignIn(handle, kPlayerUid);
+    co_return true;
+}
+
+// This week, opened by the server around now whatever the weekday, with three
+// questions: the second has a short time so that it runs out on the user.
+QString openThisWeek()
+{
+    const QDateTime now = flow::appClock().now().toUTC();
+    const QString key = ContestWeek::of(now).key();
+    zorva::test::ContestFunctions::Week& week = contestModel()->week(key);
+    week.number = 7;
+    week.opensAt = now.addSecs(-3600);
+    week.closesAt = now.addSecs(3 * 3600);
+    week.questions = zorva::test::ContestFunctions::placeholderQuestions(3);
+    week.questions[1].timeLimitSec = 3;
+    contestModel()->gapMs = 1500;
+    return key;
+}
+
+void playTheWeek(ZorvaAccountSession& session, const QString& weekId, const QString& lang)
+{
+    contestModel()->forgetAttempt(weekId, kPlayerUid);
+    auto* screen = flow::openFromHome<ContestsScreen>(u"zorva_contests"_qs);
+    flow::check(screen != nullptr, u"Zorva Contests open from home (%1)"_qs.arg(lang));
+    if (!screen)
+        return;
+    if (!session.signedIn()) {
+        flow::check(flow::waitFor([&] { return screen->body() == ContestsScreen::Body::signIn; }),
+                    u"a signed-out user is asked to sign in"_qs);
+        flow::settle();
+        flow::picture(u"contests-sign-in-"_qs + lang);
+        flow::click(flow::shownButton(screen, u"google"_qs), u"Continue with Google"_qs);
+        flow::check(flow::waitFor([&] { return session.signedIn(); }), u"the profile is signed in"_qs);
+    }
+    flow::check(flow::waitFor([&] { return screen->body() == ContestsScreen::Body::week; }),
+                u"this week's card shows once signed in"_qs);
+    flow::settle();
+    flow::picture(u"contests-week-"_qs + lang);
+
+    flow::click(flow::shownButton(screen, u"contestStart"_qs), u"Start the contest"_qs);
+    auto* play = flow::topPage<ContestPlayScreen>();
+    flow::check(play && flow::waitFor([&] { return play->choiceButtons().size() == 4; }),
+                u"the first question shows with its four choices"_qs);
+    if (!play)
+        return;
+    flow::settle();
+    flow::picture(u"contest-question-"_qs + lang);
+
+    flow::click(play->choiceButtons().value(0), u"the first choice"_qs);
+    flow::check(flow::waitFor([&] { return play->verdict() == ContestPlayScreen::Verdict::correct; }),
+                u"the right answer is marked right"_qs);
+    flow::settle(150);
+    flow::picture(u"contest-right-"_qs + lang);
+
+    flow::check(flow::waitFor([&] { return play->progress().question && play->progress().question->position == 1; }),
+                u"after the server's wait the second question comes"_qs);
+    flow::settle(200);
+    flow::picture(u"contest-second-"_qs + lang);
+    flow::check(flow::waitFor([&] { return play->verdict() == ContestPlayScreen::Verdict::timeUp; }),
+                u"its three seconds run out: time's up, the right answer shown"_qs);
+    flow::settle(150);
+    flow::picture(u"contest-time-up-"_qs + lang);
+
+    flow::check(flow::waitFor([&] { return play->progress().question && play->progress().question->position == 2; }),
+                u"the third question comes after the wait"_qs);
+    flow::settle(200);
+    flow::click(play->choiceButtons().value(1), u"a wrong choice"_qs);
+    flow::check(flow::waitFor([&] { return play->verdict() == ContestPlayScreen::Verdict::wrong; }),
+                u"the wrong answer is marked wrong"_qs);
+    flow::settle(150);
+    flow::picture(u"contest-wrong-"_qs + lang);
+    flow::check(flow::waitFor([&] { return play->progress().finished; }), u"the attempt ends with its result"_qs);
+    flow::settle();
+    flow::picture(u"contest-result-"_qs + lang);
+
+    flow::click(flow::shownButton(play, u"contestBackToContests"_qs), u"back to Zorva Contests"_qs);
+    flow::check(flow::waitFor([&] {
+                    return screen->body() == ContestsScreen::Body::week
+                        && screen->findChild<QWidget*>(u"contestTaken"_qs) != nullptr;
+                }),
+                u"the week card now shows the score"_qs);
+    flow::settle();
+    flow::picture(u"contests-taken-"_qs + lang);
+    if (ZorvaNavigator* navigator = flow::homeNavigator())
+        navigator->popToHome();
+    flow::settle();
+}
+
+void contests91()
+{
+    flow::waitForHome();
+    ZorvaAccounts* accounts = handedDown<ZorvaAccounts*>(flow::mainWindow()).value_or(nullptr);
+    flow::check(accounts != nullptr, u"the root hands down the account sessions"_qs);
+    if (!accounts)
+        return flow::quitFromTheMenu();
+    zorva::test::LiveGatewayServer& server = *contestServer();
+    server.addAccount({kPlayerUid, u"Sara"_qs, u"sara@example.com"_qs, u"google.com"_qs});
+    const QString weekId = openThisWeek();
+    flow::useLoopbackGateway(*accounts, server, openContestSignInPage);
+    const auto profile = ProfileManager::instance().activeProfile();
+    ZorvaAccountSession* session = profile ? &accounts->of(profile->id) : nullptr;
+    flow::check(session && flow::waitFor([&] { return session->loaded(); }), u"the session has read its file"_qs);
+    if (!session)
+        return flow::quitFromTheMenu();
+    for (const QString& lang : {u"ar"_qs, u"en"_qs}) {
+        flow::useLanguage(lang);
+        playTheWeek(*session, weekId, lang);
+    }
+    flow::quitFromTheMenu();
+}
+
+} // namespace
+
+ZORVA_UI_FLOW("contests91", contests91);
+
+} // namespace contests91_flow
