@@ -34,6 +34,7 @@
 #include "features/worship_tracker/worship_tracker_screen.h"
 #include "features/library/hadith/hadith_screen.h"
 #include "features/library/teaching_content_screen.h"
+#include "features/zorva_library/library_screen.h"
 #include "features/prayer/how_to_pray_screens.h"
 #include "features/qiyam/muqantirin_screen.h"
 #include "features/media/haramain_screens.h"
@@ -829,6 +830,7 @@ QHash<QString, FeatureOpener> homeFeatureOpeners()
         return openPrayerTextGuide(context, PrayerTextGuideKind::istikhara);
     });
     features.insert(QStringLiteral("prophetic_sunnah"), [](QWidget* context) { return openHadith(context); });
+    features.insert(QStringLiteral("zorva_library"), [](QWidget* context) { return openZorvaLibrary(context); });
     for (const TeachingContentSpec& spec : teachingContentCatalog())
         features.insert(spec.collection, [spec](QWidget* context) { return openTeachingContent(context, spec); });
     return features;

@@ -255,12 +255,14 @@ LibraryHighlightNameDialog::LibraryHighlightNameDialog(ZorvaDialog& dialog, QWid
 
 QCoro::Task<std::optional<int>> openLibraryHighlights(QWidget* context, LibraryHighlightIndex index)
 {
-    const auto result = co_await showZorvaDialog(context, [index](ZorvaDialog& dialog) -> QWidget* {
+    // Made apart from the co_await: GCC mishandles a lambda's captures inside one.
+    ZorvaDialog::Builder build = [index](ZorvaDialog& dialog) -> QWidget* {
         auto* panel = new LibraryHighlightsPanel(index, dialog);
         if (!panel->rows().isEmpty())
             dialog.setInitialFocus(panel->rows().first());
         return panel;
-    });
+    };
+    const auto result = co_await showZorvaDialog(context, std::move(build));
     if (!result || !result->canConvert<int>())
         co_return std::nullopt;
     co_return result->toInt();

@@ -194,12 +194,14 @@ QCoro::Task<> LibraryReaderStore::write(QString bookKey, LibraryReaderState stat
     if (!profile)
         co_return;
     Json entry = state.toJson();
-    co_await m_profiles.updateToolData(*profile, kSection, [key = bookKey.toStdString(), entry](Json section) {
+    // The transform is made in a statement of its own: GCC mishandles a lambda's captures inside a co_await expression.
+    ProfileToolData::Transform setEntry = [key = bookKey.toStdString(), entry](Json section) {
         if (!section.is_object())
             section = Json::object();
         section[key] = entry;
         return section;
-    });
+    };
+    co_await m_profiles.updateToolData(*profile, kSection, std::move(setEntry));
 }
 
 } // namespace zorva

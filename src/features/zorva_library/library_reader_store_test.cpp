@@ -51,6 +51,7 @@ TEST(LibraryReaderStoreTest, MalformedMembersAreDroppedOneByOne)
 TEST(LibraryReaderStoreTest, RoundTripKeepsEverythingButTheModeAndOtherBooksStayUntouched)
 {
     test::FakeToolData profiles;
+    profiles.active = std::nullopt;
     LibraryReaderStore store(profiles);
     LibraryReaderState state;
     state.page = 9;
