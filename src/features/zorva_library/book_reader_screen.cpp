@@ -16,6 +16,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -101,7 +102,7 @@ QWidget* readerDialogColumn(QWidget* content, QVBoxLayout*& column, const QStrin
     column->setSpacing(12);
     auto* heading = new QLabel(title, content);
     QFont font = heading->font();
-    font.setPointSizeF(font.pointSizeF() * 1.3);
+    font.setPixelSize(int(QFontInfo(font).pixelSize() * 1.3));
     heading->setFont(font);
     column->addWidget(heading);
     return content;

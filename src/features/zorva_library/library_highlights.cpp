@@ -7,6 +7,7 @@
 #include "widgets/zorva_button.h"
 
 #include <QHBoxLayout>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -60,7 +61,7 @@ QPushButton* highlightRow(quint32 color, const QString& text, bool muted, const 
     line->addWidget(label, 1);
     auto* end = new QLabel(trailing, row);
     QFont font = end->font();
-    font.setPointSizeF(font.pointSizeF() * 1.15);
+    font.setPixelSize(int(QFontInfo(font).pixelSize() * 1.15));
     font.setWeight(QFont::Medium);
     end->setFont(font);
     line->addWidget(end);
@@ -75,7 +76,7 @@ QWidget* howToHighlight(const QString& message, QWidget* parent)
     column->setSpacing(8);
     auto* title = new QLabel(message, box);
     QFont font = title->font();
-    font.setPointSizeF(font.pointSizeF() * 1.15);
+    font.setPixelSize(int(QFontInfo(font).pixelSize() * 1.15));
     font.setWeight(QFont::Medium);
     title->setFont(font);
     title->setWordWrap(true);
@@ -151,7 +152,7 @@ LibraryHighlightsPanel::LibraryHighlightsPanel(LibraryHighlightIndex index, Zorv
     m_back = back;
     m_title = new QLabel(this);
     QFont font = m_title->font();
-    font.setPointSizeF(font.pointSizeF() * 1.5);
+    font.setPixelSize(int(QFontInfo(font).pixelSize() * 1.5));
     m_title->setFont(font);
     header->addWidget(back);
     header->addWidget(m_title, 1);
@@ -230,7 +231,7 @@ LibraryHighlightNameDialog::LibraryHighlightNameDialog(ZorvaDialog& dialog, QWid
     column->setSpacing(16);
     auto* title = new QLabel(l10n.libraryHighlightName(), this);
     QFont font = title->font();
-    font.setPointSizeF(font.pointSizeF() * 1.3);
+    font.setPixelSize(int(QFontInfo(font).pixelSize() * 1.3));
     title->setFont(font);
     column->addWidget(title);
     m_field = new QLineEdit(this);

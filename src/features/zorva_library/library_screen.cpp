@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -116,15 +117,17 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(palette().color(QPalette::Mid), 1));
+        const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(Qt::NoPen);
         painter.setBrush(palette().color(QPalette::Base));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        painter.drawRoundedRect(frame, 12, 12);
         const QRect area = m_coverArea->geometry();
         painter.save();
         QPainterPath clip;
-        clip.addRoundedRect(QRectF(area), 12, 12);
+        clip.addRoundedRect(frame, 12, 12);
         painter.setClipPath(clip);
-        painter.fillRect(area, palette().color(QPalette::AlternateBase));
+        // The cover's ground: a step darker than the card, like the highest surface container.
+        painter.fillRect(area, palette().color(QPalette::Base).darker(112));
         if (!m_cover.isNull()) {
             // Scaled to cover the area, cut at the sides that overflow.
             const QSize scaled = m_cover.size().scaled(area.size(), Qt::KeepAspectRatioByExpanding);
@@ -132,6 +135,9 @@ protected:
             painter.drawImage(target, m_cover);
         }
         painter.restore();
+        painter.setPen(QPen(palette().color(QPalette::Mid), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(frame, 12, 12);
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
@@ -188,7 +194,7 @@ ZorvaLibraryScreen::ZorvaLibraryScreen(ZorvaLibraryServices services, QWidget* p
     stacked->addWidget(icon, 0, Qt::AlignCenter);
     auto* headline = new QLabel(l10n.libraryTitle(), middle);
     QFont big = headline->font();
-    big.setPointSizeF(big.pointSizeF() * 1.6);
+    big.setPixelSize(int(QFontInfo(big).pixelSize() * 1.6));
     headline->setFont(big);
     stacked->addWidget(headline, 0, Qt::AlignCenter);
     stacked->addWidget(new QLabel(l10n.libraryLoading(), middle), 0, Qt::AlignCenter);
@@ -236,6 +242,7 @@ ZorvaLibraryScreen::ZorvaLibraryScreen(ZorvaLibraryServices services, QWidget* p
     hostColumn->setContentsMargins(0, 0, 0, 16);
     m_grid = new QGridLayout;
     m_grid->setSpacing(kGap);
+    m_grid->setAlignment(Qt::AlignLeading | Qt::AlignTop);
     hostColumn->addLayout(m_grid);
     m_empty = new QLabel(l10n.libraryNoMatches(), m_gridHost);
     m_empty->setObjectName(u"libraryNoMatches"_qs);
@@ -455,7 +462,7 @@ QCoro::Task<std::optional<LibraryBookPart>> ZorvaLibraryScreen::pickPart(const L
             column->setContentsMargins(24, 24, 24, 24);
             auto* title = new QLabel(l10n.libraryChooseVolume(), content);
             QFont font = title->font();
-            font.setPointSizeF(font.pointSizeF() * 1.3);
+            font.setPixelSize(int(QFontInfo(font).pixelSize() * 1.3));
             title->setFont(font);
             column->addWidget(title);
             for (int i = 0; i < book.parts.size(); ++i) {
