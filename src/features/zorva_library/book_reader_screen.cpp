@@ -193,6 +193,7 @@ LibraryBookReaderScreen::LibraryBookReaderScreen(QString bookKey, QString title,
     m_bodyStack->addWidget(m_errorView);
 
     m_readingView = new QWidget(body);
+    m_readingView->installEventFilter(this);
     m_bodyStack->addWidget(m_readingView);
     m_veils = new ReaderVeils(m_readingView);
 
@@ -201,7 +202,9 @@ LibraryBookReaderScreen::LibraryBookReaderScreen(QString bookKey, QString title,
     connect(back, &QPushButton::clicked, this, [this] { returnToSavedPage(); });
     m_returnButton = back;
 
-    m_annotationBar = new QWidget(m_readingView);
+    // Below the pages rather than over them: the bar never hides the lines being marked.
+    m_annotationBar = new QWidget(this);
+    m_annotationBar->setObjectName(u"annotationBar"_qs);
     m_annotationBar->setAutoFillBackground(true);
     m_annotationBar->setBackgroundRole(QPalette::Base);
 
@@ -227,6 +230,7 @@ LibraryBookReaderScreen::LibraryBookReaderScreen(QString bookKey, QString title,
     });
     connect(m_fullScreenButton, &QAbstractButton::clicked, this,
             [this] { fireAndForget(toggleFullScreen(), u"library: full screen"_qs); });
+    column->addWidget(m_annotationBar);
     column->addWidget(m_bottomBar);
 
     refresh();
@@ -376,7 +380,6 @@ void LibraryBookReaderScreen::makeGallery()
     m_gallery->show();
     m_veils->raise();
     m_returnButton->raise();
-    m_annotationBar->raise();
     layoutOverlays();
 }
 
@@ -393,14 +396,43 @@ void LibraryBookReaderScreen::layoutOverlays()
     m_veils->setGeometry(area);
     const QSize back = m_returnButton->sizeHint();
     m_returnButton->setGeometry(QRect(QPoint((area.width() - back.width()) / 2, 12), back));
-    const int barHeight = m_annotationBar->sizeHint().height();
-    m_annotationBar->setGeometry(QRect(0, area.height() - barHeight, area.width(), barHeight));
 }
 
 void LibraryBookReaderScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutOverlays();
+}
+
+bool LibraryBookReaderScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    // The reading area changes size when the bottom bar comes and goes.
+    if (watched == m_readingView && event->type() == QEvent::Resize)
+        layoutOverlays();
+    return QWidget::eventFilter(watched, event);
+}
+
+bool LibraryBookReaderScreen::event(QEvent* event)
+{
+    // The reader's own keys win over the window's shortcuts (Escape, Home, End, the arrows) while it has the focus.
+    if (event->type() == QEvent::ShortcutOverride) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Escape:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Space:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_F11:
+            event->accept();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void LibraryBookReaderScreen::showEvent(QShowEvent* event)
@@ -460,8 +492,12 @@ void LibraryBookReaderScreen::refresh()
 void LibraryBookReaderScreen::refreshAnnotationBar()
 {
     delete m_annotationBar->layout();
-    for (QWidget* child : m_annotationBar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        delete child;
+    // Later, not now: this runs inside the clicked() of one of these buttons.
+    for (QWidget* child : m_annotationBar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        child->hide();
+        child->setParent(nullptr);
+        child->deleteLater();
+    }
     m_annotationBar->setVisible(m_annotating);
     if (!m_annotating)
         return;
@@ -512,7 +548,6 @@ void LibraryBookReaderScreen::refreshAnnotationBar()
     tool(u"check"_qs, l10n.libraryDone(), u"toolDone"_qs, false, true, [this] { toggleAnnotation(); });
     tools->addStretch();
     column->addLayout(tools);
-    m_annotationBar->adjustSize();
 }
 
 void LibraryBookReaderScreen::changed(int page)
