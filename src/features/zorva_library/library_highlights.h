@@ -10,6 +10,7 @@
 
 #include <map>
 
+class QLabel;
 class QLineEdit;
 class QVBoxLayout;
 
@@ -57,7 +58,7 @@ private:
     ZorvaDialog& m_dialog;
     std::optional<LibraryHighlighterInk> m_ink;
     QWidget* m_back = nullptr;
-    class QLabel* m_title = nullptr;
+    QLabel* m_title = nullptr;
     QVBoxLayout* m_content = nullptr;
     QList<QWidget*> m_rows;
 };

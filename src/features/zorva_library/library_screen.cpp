@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -432,6 +433,9 @@ void ZorvaLibraryScreen::layoutGrid()
     for (int i = 0; i < m_cards.size(); ++i) {
         m_cards[i]->setFixedSize(cardWidth, cardHeight);
         m_grid->addWidget(m_cards[i], i / m_columns, i % m_columns);
+        // At once: a layout shows a new child only on the next turn of the event loop,
+        // and progress rebuilds the cards faster than that while a download runs.
+        m_cards[i]->show();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "features/zorva_library/library_screen.h"
 
+#include "base/async.h"
 #include "base_ui/zorva_dialog.h"
 #include "services/settings_store.h"
 #include "support/fake_clock.h"
