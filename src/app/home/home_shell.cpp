@@ -45,6 +45,7 @@
 #include "features/library/fiqh/fiqh_screen.h"
 #include "features/library/hadith/hadith_screen.h"
 #include "features/library/teaching_content_screen.h"
+#include "features/zorva_library/library_screen.h"
 #include "features/prayer/how_to_pray_screens.h"
 #include "features/qiyam/muqantirin_screen.h"
 #include "features/media/haramain_screens.h"
@@ -865,6 +866,7 @@ QHash<QString, FeatureOpener> homeFeatureOpeners()
                     [](QWidget* context) { return openFiqhGuide(context, FiqhAudience::women); });
     for (const EncyclopediaRow& row : encyclopediaCatalog())
         features.insert(row.id, [id = row.id](QWidget* context) { return openEncyclopedia(context, *encyclopediaRow(id)); });
+    features.insert(QStringLiteral("zorva_library"), [](QWidget* context) { return openZorvaLibrary(context); });
     for (const TeachingContentSpec& spec : teachingContentCatalog())
         features.insert(spec.collection, [spec](QWidget* context) { return openTeachingContent(context, spec); });
     return features;

@@ -24,6 +24,7 @@ struct LibraryBookPart {
     QString key;         // a single-file book uses the book id
     QString pdfUrl;
     qint64 pdfSize = 0;  // 0 when not announced
+    QString title;       // the volume's title; may be empty
     bool operator==(const LibraryBookPart&) const = default;
 };
 

@@ -65,7 +65,7 @@ protected:
 
     LibraryBookPart part(const QString& path, qint64 size, const QString& key = QStringLiteral("v1"))
     {
-        return LibraryBookPart{key, server.url(path, kHost).toString(), size};
+        return LibraryBookPart{key, server.url(path, kHost).toString(), size, {}};
     }
 
     LibraryDownloadException failureOf(const LibraryBookPart& bookPart, const QString& bookId = QStringLiteral("book"))
@@ -110,7 +110,7 @@ TEST_F(LibraryDownloadsTest, UntrustedAddressesFailBeforeAnyRequestOrFile)
         QStringLiteral("not an address"),
     };
     for (const QString& address : addresses) {
-        const LibraryDownloadException error = failureOf(LibraryBookPart{QStringLiteral("k"), address, 0});
+        const LibraryDownloadException error = failureOf(LibraryBookPart{QStringLiteral("k"), address, 0, {}});
         EXPECT_EQ(error.failure(), LibraryDownloadFailure::invalidFile) << address.toStdString();
         EXPECT_EQ(error.message(), QStringLiteral("untrusted host"));
     }
