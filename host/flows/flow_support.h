@@ -191,15 +191,6 @@ inline QAbstractButton* shownButton(QWidget* root, const QString& name)
     return found;
 }
 
-// The navigator's top page once it is of that type.
-template <typename T>
-T* topPage()
-{
-    T* top = nullptr;
-    waitFor([&] { return (top = homeNavigator() ? qobject_cast<T*>(homeNavigator()->top()) : nullptr); });
-    return top;
-}
-
 // Flows in files of their own, by the name the command line gives.
 std::map<QString, std::function<void()>>& registeredFlows();
 

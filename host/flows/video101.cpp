@@ -103,13 +103,6 @@ QStringList clipsLeft()
     return QDir(AyahVideoWorkArea::instance().root() + u"/out"_qs).entryList(QDir::Files);
 }
 
-void backToHome()
-{
-    if (ZorvaNavigator* navigator = flow::homeNavigator())
-        navigator->popToHome();
-    flow::settle();
-}
-
 void makeVideo(const QString& lang, ContentRoot& root, const QString& saveFolder)
 {
     using flow::check;
@@ -120,14 +113,14 @@ void makeVideo(const QString& lang, ContentRoot& root, const QString& saveFolder
     mushafcore::AyahMenuDialog* menu = flow::openAyahMenuOnShownPage(0.25);
     check(menu != nullptr, u"the ayah menu opens"_qs);
     if (!menu)
-        return backToHome();
+        return flow::backToHome();
     const QString label = AppLocalizations::of().ayahVideoMenuLabel();
     check(menu->trigger(label), u"the menu has the video action"_qs);
     AyahVideoWindow* window = nullptr;
     flow::waitFor([&] { return (window = qobject_cast<AyahVideoWindow*>(flow::homeNavigator()->top())) != nullptr; });
     check(window != nullptr, u"the ayah video window opens"_qs);
     if (!window)
-        return backToHome();
+        return flow::backToHome();
     check(flow::waitFor([&] { return !window->reciters().isEmpty(); }), u"the installed reciter is offered"_qs);
     // Two ayat: one more on the "to" stepper when the menu's ayah is not the surah's last.
     if (window->stepperButton(true, true)->isEnabled())
@@ -154,7 +147,7 @@ void makeVideo(const QString& lang, ContentRoot& root, const QString& saveFolder
     flow::waitFor([&] { return (result = flow::shown<AyahVideoResult>()) != nullptr; }, 180000);
     check(result != nullptr, u"the result shows the clip: "_qs + window->errorText());
     if (!result)
-        return backToHome();
+        return flow::backToHome();
     check(flow::waitFor([&] { return result->player()->framesShown() > 3; }), u"the clip plays in the preview"_qs);
     flow::settle(800);
     flow::picture(u"result-"_qs + lang);
@@ -188,7 +181,7 @@ void makeVideo(const QString& lang, ContentRoot& root, const QString& saveFolder
           u"no job folder and no clip are left"_qs);
     flow::settle();
     flow::picture(u"cancelled-"_qs + lang);
-    backToHome();
+    flow::backToHome();
 }
 
 void video101()
