@@ -131,7 +131,9 @@ void tiles83Judge(const QString& id, QWidget* opened, bool hasScreen)
             tiles83Fault(id, u"raw id"_qs, u"shows \""_qs + text + u'"');
         if (arabic && latinWord.match(text).hasMatch())
             tiles83Fault(id, u"latin"_qs, u"a Latin word on the Arabic screen: \""_qs + text + u'"');
-        if (!arabic && arabicLetter.match(text).hasMatch())
+        // The Quran quoted between its ornate brackets is the mushaf's own text in every language.
+        static const QRegularExpression quranQuote(u"\\x{FD3F}[^\\x{FD3E}]*\\x{FD3E}"_qs);
+        if (!arabic && QString(text).remove(quranQuote).contains(arabicLetter))
             tiles83Fault(id, u"arabic"_qs, u"an Arabic word on the English screen: \""_qs + text + u'"');
     }
 }
