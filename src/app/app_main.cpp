@@ -17,6 +17,8 @@
 #include "app/reminders/in_app_reminders.h"
 #include "app/reminders/journal_reminder_source.h"
 #include "features/ayah_notes/ayah_notes_binding.h"
+#include "content/feeds/video_backgrounds.h"
+#include "features/ayah_video/ayah_video_feed_backgrounds.h"
 #include "features/ayah_video/ayah_video_window.h"
 #include "features/tadabbur/tadabbur_binding.h"
 #include "features/mutashabihat/mutashabihat_binding.h"
@@ -611,6 +613,9 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
         MutashabihatBinding::instance().attach(startup.contentRoot.get());
         // The ayah menu's video action, with the renderer present; old clips are swept.
         AyahVideoBinding::install(startup.contentRoot.get());
+        // Its picker offers the published background videos of the feeds' store.
+        static auto* publishedBackgrounds = new AyahVideoFeedBackgrounds(VideoBackgrounds::instance());
+        AyahVideoBackgroundFeed::attach(publishedBackgrounds);
         attachContentPackBindings(startup.contentRoot.get(), startup.contentRegistry.get());
         // The reader's reciters learn which recitations are installed.
         if (startup.contentRegistry)
