@@ -34,6 +34,7 @@
 #include "features/tasbih/screens/tasbih_screen.h"
 #include "features/worship_tracker/worship_tracker_screen.h"
 #include "features/hadith_check/hadith_check_screen.h"
+#include "features/prophetic_medicine/prophetic_medicine_screen.h"
 #include "features/seerah/seerah_screen.h"
 #include "features/library/hadith/hadith_screen.h"
 #include "features/library/teaching_content_screen.h"
@@ -835,6 +836,8 @@ QHash<QString, FeatureOpener> homeFeatureOpeners()
     features.insert(QStringLiteral("prophetic_sunnah"), [](QWidget* context) { return openHadith(context); });
     features.insert(QStringLiteral("hadith_authenticity"), [](QWidget* context) { return openHadithCheck(context); });
     features.insert(QStringLiteral("prophet_seerah_events"), [](QWidget* context) { return openSeerah(context); });
+    features.insert(QStringLiteral("prophetic_medicine"),
+                    [](QWidget* context) { return openPropheticMedicine(context); });
     for (const TeachingContentSpec& spec : teachingContentCatalog())
         features.insert(spec.collection, [spec](QWidget* context) { return openTeachingContent(context, spec); });
     return features;

@@ -192,9 +192,9 @@ QCoro::Task<> openSeerahBattle(QWidget* context, int row, SeerahTableRow tableRo
     if (!navigator)
         co_return;
     const ContentRoot* root = handedDown<ContentRoot*>(context).value_or(nullptr);
-    co_await navigator->pushAndWait(
-        new SeerahBattleStoryScreen(row, std::move(tableRow), root, seerahServiceFor(context)),
-        QStringLiteral("seerah_battle"));
+    auto* screen = new SeerahBattleStoryScreen(row, std::move(tableRow), root, seerahServiceFor(context));
+    QCoro::Task<> shown = navigator->pushAndWait(screen, QStringLiteral("seerah_battle"));
+    co_await std::move(shown);
 }
 
 } // namespace zorva

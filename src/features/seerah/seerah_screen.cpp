@@ -467,7 +467,8 @@ QCoro::Task<> openSeerah(QWidget* context, QString query)
     const ContentRoot* root = handedDown<ContentRoot*>(context).value_or(nullptr);
     auto* screen = new SeerahScreen(root, seerahServiceFor(context), std::move(query));
     QMetaObject::invokeMethod(screen, [screen] { screen->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
-    co_await navigator->pushAndWait(screen, QStringLiteral("seerah"));
+    QCoro::Task<> shown = navigator->pushAndWait(screen, QStringLiteral("seerah"));
+    co_await std::move(shown);
 }
 
 } // namespace zorva

@@ -79,8 +79,10 @@ QCoro::Task<Json> seerahReadObject(const ContentRoot& root, QString id, QStringL
 QCoro::Task<Json> seerahOverlay(const ContentRoot& root, QString languageCode, QStringList& reads)
 {
     try {
-        Json overlay = co_await seerahReadObject(
+        // Temporaries stay out of co_await expressions: GCC 12 can destroy them twice.
+        QCoro::Task<Json> reading = seerahReadObject(
             root, QStringLiteral("library/seerah_events.") + languageCode + QStringLiteral(".json"), reads);
+        Json overlay = co_await std::move(reading);
         co_return overlay;
     } catch (const SeerahLoadException&) {
         co_return Json::object();
@@ -176,15 +178,19 @@ QCoro::Task<std::shared_ptr<const SeerahTimeline>> SeerahService::timeline(const
 {
     if (const auto kept = m_timelines.constFind(languageCode); kept != m_timelines.constEnd())
         co_return *kept;
-    const Json base = co_await seerahReadObject(root, QString::fromLatin1(kEventsId), m_reads);
+    QCoro::Task<Json> reading = seerahReadObject(root, QString::fromLatin1(kEventsId), m_reads);
+    const Json base = co_await std::move(reading);
     Json own = Json::object();
     Json english = Json::object();
     if (languageCode == u"en") {
-        english = co_await seerahOverlay(root, languageCode, m_reads);
+        QCoro::Task<Json> readingEnglish = seerahOverlay(root, languageCode, m_reads);
+        english = co_await std::move(readingEnglish);
         own = english;
     } else if (languageCode != u"ar") {
-        own = co_await seerahOverlay(root, languageCode, m_reads);
-        english = co_await seerahOverlay(root, QStringLiteral("en"), m_reads);
+        QCoro::Task<Json> readingOwn = seerahOverlay(root, languageCode, m_reads);
+        own = co_await std::move(readingOwn);
+        QCoro::Task<Json> readingEnglish = seerahOverlay(root, QStringLiteral("en"), m_reads);
+        english = co_await std::move(readingEnglish);
     }
     auto timeline = std::make_shared<SeerahTimeline>();
     timeline->lineage = seerahPick(seerahAt(own, "lineage"), seerahAt(english, "lineage"), seerahAt(base, "lineage"));
@@ -210,7 +216,8 @@ QCoro::Task<std::shared_ptr<const SeerahBattleStories>> SeerahService::battles(c
 {
     if (m_battles)
         co_return m_battles;
-    const Json json = co_await seerahReadObject(root, QString::fromLatin1(kBattlesId), m_reads);
+    QCoro::Task<Json> reading = seerahReadObject(root, QString::fromLatin1(kBattlesId), m_reads);
+    const Json json = co_await std::move(reading);
     auto stories = std::make_shared<SeerahBattleStories>();
     const Json& source = seerahAt(json, "source");
     stories->book = seerahStr(seerahAt(source, "book"));

@@ -154,7 +154,8 @@ QCoro::Task<> openSeerahTables(QWidget* context, std::shared_ptr<const SeerahTim
     ZorvaNavigator* navigator = ZorvaNavigator::of(context);
     if (!navigator || !timeline)
         co_return;
-    co_await navigator->pushAndWait(new SeerahTablesScreen(std::move(timeline)), QStringLiteral("seerah_tables"));
+    QCoro::Task<> shown = navigator->pushAndWait(new SeerahTablesScreen(std::move(timeline)), QStringLiteral("seerah_tables"));
+    co_await std::move(shown);
 }
 
 } // namespace zorva
