@@ -34,6 +34,7 @@
 #include "features/tasbih/screens/tasbih_screen.h"
 #include "features/worship_tracker/worship_tracker_screen.h"
 #include "features/hadith_check/hadith_check_screen.h"
+#include "features/fatwa/fatwa_screen.h"
 #include "features/prophetic_medicine/prophetic_medicine_screen.h"
 #include "features/seerah/seerah_screen.h"
 #include "features/library/hadith/hadith_screen.h"
@@ -838,6 +839,7 @@ QHash<QString, FeatureOpener> homeFeatureOpeners()
     features.insert(QStringLiteral("prophet_seerah_events"), [](QWidget* context) { return openSeerah(context); });
     features.insert(QStringLiteral("prophetic_medicine"),
                     [](QWidget* context) { return openPropheticMedicine(context); });
+    features.insert(QStringLiteral("fatwa"), [](QWidget* context) { return openFatwa(context); });
     for (const TeachingContentSpec& spec : teachingContentCatalog())
         features.insert(spec.collection, [spec](QWidget* context) { return openTeachingContent(context, spec); });
     return features;
