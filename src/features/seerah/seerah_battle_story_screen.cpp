@@ -53,18 +53,13 @@ QCoro::Task<> SeerahBattleStoryScreen::load()
         showLoading();
     }
     std::shared_ptr<const SeerahBattleStories> stories;
-    bool failed = !m_root;
     if (m_root) {
-        try {
-            stories = co_await m_service.battles(*m_root);
-        } catch (const SeerahLoadException& error) {
-            qDebug().noquote() << QStringLiteral("seerah: ") + error.message();
-            failed = true;
-        }
+        QCoro::Task<std::shared_ptr<const SeerahBattleStories>> loading = seerahLoaded(m_service.battles(*m_root));
+        stories = co_await std::move(loading);
     }
     if (!self)
         co_return;
-    m_failed = failed;
+    m_failed = !stories;
     m_stories = std::move(stories);
     rebuild();
 }

@@ -184,18 +184,13 @@ QCoro::Task<> SeerahScreen::load()
     m_failed = false;
     rebuild();
     std::shared_ptr<const SeerahTimeline> timeline;
-    bool failed = !m_root;
     if (m_root) {
-        try {
-            timeline = co_await m_service.timeline(*m_root, m_language);
-        } catch (const SeerahLoadException& error) {
-            qDebug().noquote() << QStringLiteral("seerah: ") + error.message();
-            failed = true;
-        }
+        QCoro::Task<std::shared_ptr<const SeerahTimeline>> loading = seerahLoaded(m_service.timeline(*m_root, m_language));
+        timeline = co_await std::move(loading);
     }
     if (!self)
         co_return;
-    m_failed = failed;
+    m_failed = !timeline;
     m_timeline = std::move(timeline);
     rebuildBar();
     rebuild();

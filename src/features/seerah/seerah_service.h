@@ -7,6 +7,7 @@
 #include "features/seerah/seerah_models.h"
 
 #include <QCoroTask>
+#include <QDebug>
 #include <QHash>
 
 #include <memory>
@@ -37,6 +38,20 @@ private:
     std::shared_ptr<const SeerahBattleStories> m_battles;
     QStringList m_reads;
 };
+
+// The loaded value, or none after a SeerahLoadException, which is logged: the
+// screens show their own failure and never the service's message.
+template <typename T>
+QCoro::Task<std::shared_ptr<const T>> seerahLoaded(QCoro::Task<std::shared_ptr<const T>> loading)
+{
+    try {
+        std::shared_ptr<const T> value = co_await std::move(loading);
+        co_return value;
+    } catch (const SeerahLoadException& error) {
+        qDebug().noquote() << QStringLiteral("seerah: ") + error.message();
+    }
+    co_return std::shared_ptr<const T>();
+}
 
 // The service handed down to `context` (a test's own), else the process's one.
 SeerahService& seerahServiceFor(const QWidget* context);
