@@ -11,6 +11,7 @@
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_message.h"
+#include "widgets/zorva_text.h"
 
 #include <QLineEdit>
 #include <QProcess>

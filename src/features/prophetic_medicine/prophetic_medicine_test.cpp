@@ -7,8 +7,6 @@
 #include "support/fake_tool_data.h"
 #include "support/signed_pack_root.h"
 
-#include <QSignalSpy>
-
 #include <gtest/gtest.h>
 
 namespace zorva {

@@ -4,6 +4,9 @@
 #include "utils/json.h"
 #include "widgets/handed_down.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace zorva {
 
 namespace {

@@ -3,6 +3,7 @@
 // accounts' rows and pages; the three failures and the cache.
 
 #include "features/seerah/seerah_service.h"
+#include "features/seerah/seerah_battle_story_screen.h"
 #include "features/seerah/seerah_widgets.h"
 
 #include "l10n/install_localizations.h"
