@@ -43,6 +43,9 @@
 #include "features/library/encyclopedia/encyclopedia_catalog.h"
 #include "features/library/encyclopedia/encyclopedia_screen.h"
 #include "features/library/fiqh/fiqh_screen.h"
+#include "features/fatwa/fatwa_screen.h"
+#include "features/prophetic_medicine/prophetic_medicine_screen.h"
+#include "features/seerah/seerah_screen.h"
 #include "features/library/hadith/hadith_screen.h"
 #include "features/library/teaching_content_screen.h"
 #include "features/zorva_library/library_screen.h"
@@ -867,6 +870,10 @@ QHash<QString, FeatureOpener> homeFeatureOpeners()
     for (const EncyclopediaRow& row : encyclopediaCatalog())
         features.insert(row.id, [id = row.id](QWidget* context) { return openEncyclopedia(context, *encyclopediaRow(id)); });
     features.insert(QStringLiteral("zorva_library"), [](QWidget* context) { return openZorvaLibrary(context); });
+    features.insert(QStringLiteral("prophet_seerah_events"), [](QWidget* context) { return openSeerah(context); });
+    features.insert(QStringLiteral("prophetic_medicine"),
+                    [](QWidget* context) { return openPropheticMedicine(context); });
+    features.insert(QStringLiteral("fatwa"), [](QWidget* context) { return openFatwa(context); });
     for (const TeachingContentSpec& spec : teachingContentCatalog())
         features.insert(spec.collection, [spec](QWidget* context) { return openTeachingContent(context, spec); });
     return features;
