@@ -7,8 +7,10 @@
 #include "support/wait.h"
 #include "utils/json.h"
 
-#include <QCoroProcess>
 #include <QProcess>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoroFuture>
 
 namespace zorva::test {
 
@@ -64,15 +66,34 @@ inline QCoro::Task<Json> lanProbeTask(quint16 port, QList<LanProbeRequest> reque
             one["body"] = toStd(*request.body);
         spec["requests"].push_back(one);
     }
-    QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(kLanHttpProbe)});
-    co_await qCoro(python).waitForStarted();
-    python.write(jsonBytes(spec));
-    python.closeWriteChannel();
-    co_await qCoro(python).waitForFinished(60'000);
-    if (python.exitCode() != 0)
-        throw std::runtime_error("probe failed: " + python.readAllStandardError().toStdString());
-    co_return parseJson(python.readAllStandardOutput().trimmed());
+    // The probe runs on a worker thread, blocking there, while this thread's event loop
+    // serves its requests. (Awaiting QProcess's own signals through QCoro leaves a queued
+    // call to a finished awaiter behind, which crashes a later event loop.)
+    const QByteArray input = jsonBytes(spec);
+    struct ProbeRun {
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+    QFuture<ProbeRun> running = QtConcurrent::run([input] {
+        QProcess python;
+        python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(kLanHttpProbe)});
+        ProbeRun run;
+        if (!python.waitForStarted(30'000))
+            return run;
+        python.write(input);
+        python.closeWriteChannel();
+        python.waitForFinished(60'000);
+        run.exitCode = python.exitStatus() == QProcess::NormalExit ? python.exitCode() : -1;
+        run.out = python.readAllStandardOutput();
+        run.err = python.readAllStandardError();
+        return run;
+    });
+    const ProbeRun run = co_await running;
+    if (run.exitCode != 0)
+        throw std::runtime_error("probe failed: " + run.err.toStdString());
+    Json answer = parseJson(run.out.trimmed());
+    co_return answer;
 }
 
 // Runs the requests while the test's event loop serves them; one result each.
