@@ -1,5 +1,7 @@
 #include "features/fatwa/fatwa_screen.h"
 
+#include "features/content_status/content_missing.h"
+
 #include "base/async.h"
 #include "base_ui/zorva_card.h"
 #include "base_ui/zorva_scroll_area.h"
@@ -103,6 +105,15 @@ void FatwaScreen::rebuild()
         auto* centre = new QVBoxLayout(waiting);
         centre->addWidget(new ZorvaProgressRing, 0, Qt::AlignCenter);
         m_body->setBody(waiting);
+        return;
+    }
+    if (!m_directory && m_root
+        && contentProblem(*m_root, {QString::fromLatin1(FatwaDirectory::kContentId)}) == ContentProblem::notInstalled) {
+        // No pack carries the directory yet: say so, and what brings it, not a retry that cannot help.
+        auto* missing = new ContentNotInstalledView(t.featFatwaTitle(), m_root->registry(),
+                                                    [this] { fireAndForget(load(), QStringLiteral("fatwa: load")); });
+        missing->setObjectName(QStringLiteral("fatwaNotInstalled"));
+        m_body->setBody(missing);
         return;
     }
     if (!m_directory) {

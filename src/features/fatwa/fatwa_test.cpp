@@ -4,6 +4,7 @@
 // stands for the browser.
 
 #include "features/fatwa/fatwa_screen.h"
+#include "features/content_status/content_missing.h"
 
 #include "support/signed_pack_root.h"
 #include "support/window_screen_test.h"
@@ -146,23 +147,34 @@ TEST_P(FatwaScreenTest, AQuestionGoesToTheSiteSearchAndATileOpensItsSite)
     EXPECT_EQ(opened.mid(1), (QStringList{"https://scholar.example.org/", "https://ifta.example.org/ask"}));
 }
 
-TEST_P(FatwaScreenTest, WithoutTemplatesOrAskAddressThosePartsAreAbsentAndAMissingListRetries)
+TEST_P(FatwaScreenTest, WithoutTheListItIsNotInstalledAndItLoadsOnceAPackBringsIt)
 {
+    FatwaScreen* screen = show();
+    ASSERT_TRUE(screen->failed());
+    // No pack carries the list: the screen says so and offers what brings it, not a retry.
+    EXPECT_EQ(screen->findChild<ZorvaMessage*>(QStringLiteral("fatwaFailed")), nullptr);
+    ASSERT_NE(screen->findChild<ContentNotInstalledView*>(QStringLiteral("fatwaNotInstalled")), nullptr);
+    ASSERT_TRUE(packs.install(QStringLiteral("fatwa.test"), {QStringLiteral("library")},
+                              {{QStringLiteral("library/fatwa_sources.json"),
+                                QByteArray(R"({"sources": [{"id": "a", "name": "Fixture A", "url": "https://a.example.org"}]})")}}));
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return !screen->failed(); }, 5000));
+    test::settle();
+    EXPECT_EQ(screen->findChild<QWidget*>(QStringLiteral("fatwaSearchHeading")), nullptr);
+    EXPECT_FALSE(screen->queryField()->isVisibleTo(window.get()));
+    EXPECT_EQ(screen->findChild<QWidget*>(QStringLiteral("fatwaAsk")), nullptr);
+    EXPECT_NE(screen->findChild<ZorvaActionTile*>(QStringLiteral("fatwaSite_a")), nullptr);
+}
+
+TEST_P(FatwaScreenTest, AListThatCannotBeReadOffersARetry)
+{
+    ASSERT_TRUE(packs.install(QStringLiteral("fatwa.test"), {QStringLiteral("library")},
+                              {{QStringLiteral("library/fatwa_sources.json"), QByteArray("{not json")}}));
     FatwaScreen* screen = show();
     ASSERT_TRUE(screen->failed());
     auto* failure = screen->findChild<ZorvaMessage*>(QStringLiteral("fatwaFailed"));
     ASSERT_NE(failure, nullptr);
     EXPECT_EQ(failure->messageText()->text(), en("Couldn't load the websites. Try again.", "تعذّر تحميل المواقع. حاول مرة أخرى."));
-    ASSERT_TRUE(packs.install(QStringLiteral("fatwa.test"), {QStringLiteral("library")},
-                              {{QStringLiteral("library/fatwa_sources.json"),
-                                QByteArray(R"({"sources": [{"id": "a", "name": "Fixture A", "url": "https://a.example.org"}]})")}}));
-    failure->actionButton()->click();
-    test::settle();
-    ASSERT_FALSE(screen->failed());
-    EXPECT_EQ(screen->findChild<QWidget*>(QStringLiteral("fatwaSearchHeading")), nullptr);
-    EXPECT_FALSE(screen->queryField()->isVisibleTo(window.get()));
-    EXPECT_EQ(screen->findChild<QWidget*>(QStringLiteral("fatwaAsk")), nullptr);
-    EXPECT_NE(screen->findChild<ZorvaActionTile*>(QStringLiteral("fatwaSite_a")), nullptr);
+    EXPECT_NE(failure->actionButton(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, FatwaScreenTest, ::testing::Values(Qt::LeftToRight, Qt::RightToLeft),
