@@ -139,6 +139,24 @@ TEST_P(ProphetStoryScreenTest, AyahBlocksQuoteTheirAyatAndOpenTheMushaf)
     shoot(QStringLiteral("prophet_story"));
 }
 
+TEST_P(ProphetStoryScreenTest, TheSirahLinkOpensTheSirahAndAnUnknownLinkTakesNoSpace)
+{
+    ProphetStoryScreen* screen = open(1);
+    ASSERT_TRUE(screen);
+    QWidget* sirah = storyBlockView(FeatureBlock{u"prophet_seerah_events"_qs, u"placeholder label"_qs}, surahs, 1.0,
+                                    GetParam(), {});
+    QWidget* unknown = storyBlockView(FeatureBlock{u"not_a_feature"_qs, u"placeholder label"_qs}, surahs, 1.0,
+                                      GetParam(), {});
+    screen->layout()->addWidget(sirah);
+    screen->layout()->addWidget(unknown);
+    test::settle();
+    EXPECT_EQ(unknown->height(), 0);
+    auto* link = sirah->findChild<QAbstractButton*>(QStringLiteral("storyFeature"));
+    ASSERT_NE(link, nullptr);
+    link->click();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return navigator->routeNames().contains(u"seerah"_qs); }, 5000));
+}
+
 TEST_P(ProphetStoryScreenTest, TheTextSizeStaysInItsRangeAndIsKept)
 {
     ProphetStoryScreen* screen = open(3);

@@ -1,7 +1,9 @@
 #include "features/library/prophet_stories/story_blocks.h"
 
 #include "base_ui/zorva_card.h"
+#include "base/async.h"
 #include "features/content_status/content_ui.h"
+#include "features/seerah/seerah_screen.h"
 #include "l10n/app_localizations.h"
 #include "mushafcore/mushaf_print_manager.h"
 #include "mushafcore/quran_models.h"
@@ -10,6 +12,7 @@
 #include "utils/arabic_digits.h"
 #include "utils/arabic_text.h"
 #include "widgets/quran_quoted_text.h"
+#include "widgets/zorva_button.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
@@ -268,8 +271,20 @@ QWidget* storyBlockView(const StoryBlock& block, const std::vector<mushafcore::S
             column->addWidget(storyRow(new ZorvaText(QStringLiteral("•"), small), line, 6));
         }
         view = box;
+    } else if (const auto* feature = std::get_if<FeatureBlock>(&block); feature && feature->key == u"prophet_seerah_events") {
+        // The one feature a story links to: the sirah, opened from this story.
+        auto* link = new ZorvaButton(ZorvaButton::Kind::Outlined, feature->label, QStringLiteral("open_in_new"));
+        link->setObjectName(QStringLiteral("storyFeature"));
+        QObject::connect(link, &QAbstractButton::clicked, link,
+                         [link] { fireAndForget(openSeerah(link), QStringLiteral("story: open the sirah")); });
+        auto* row = new QWidget;
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(link);
+        line->addStretch(1);
+        view = row;
     } else {
-        // No feature a story may link to is built yet: the link takes no space.
+        // A link to a feature this program does not have takes no space.
         auto* none = new QWidget;
         none->setObjectName(QStringLiteral("storyFeature"));
         none->setFixedHeight(0);
