@@ -64,7 +64,6 @@ std::optional<QString> readerBoxShape(const Json& value)
 ReaderStorage::ReaderStorage(QString appDataFolder, DocumentsFolder documentsFolder, Clock& clock)
     : m_boxFolder(QDir(appDataFolder).filePath(kFolderName))
     , m_documentsFolder(std::move(documentsFolder))
-    , m_clock(clock)
     , m_box(std::make_unique<KeyValueBox>(m_boxFolder, kBoxFile, clock, readerBoxShape))
 {
 }

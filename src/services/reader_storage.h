@@ -45,7 +45,6 @@ private:
 
     QString m_boxFolder;
     DocumentsFolder m_documentsFolder;
-    Clock& m_clock;
     std::unique_ptr<KeyValueBox> m_box;
     bool m_opened = false;
 };
