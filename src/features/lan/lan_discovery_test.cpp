@@ -43,6 +43,12 @@ TEST(LanDiscovery, RunsInANetworkNamespaceOfItsOwn)
                      << "); the multicast discovery test cannot run without sending to a real network";
     QProcess inner;
     inner.setProcessChannelMode(QProcess::MergedChannels);
+    // The run inside the namespace is one test of its own, whatever shard of the suite this process is.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    environment.remove(QStringLiteral("GTEST_SHARD_STATUS_FILE"));
+    inner.setProcessEnvironment(environment);
     inner.start(QStringLiteral("unshare"),
                 {u"-rn"_qs, u"sh"_qs, u"-c"_qs,
                  u"ip link set lo up && ip route add 239.0.0.0/8 dev lo src 127.0.0.1 && exec \"$@\""_qs, u"sh"_qs,
