@@ -349,6 +349,11 @@ TEST_P(LiveBroadcastTest, ThePlayingStreamsPictureFillsTheArea)
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->parentWidget(), screen->picture());
     EXPECT_EQ(video->geometry(), screen->picture()->rect());
+    const QRegion shape = video->mask();
+    EXPECT_FALSE(shape.contains(QPoint(1, 1))) << "the picture keeps the stage's rounded corners";
+    EXPECT_FALSE(shape.contains(QPoint(video->width() - 2, video->height() - 2)));
+    EXPECT_TRUE(shape.contains(QPoint(live::kPictureRadius, 1)));
+    EXPECT_TRUE(shape.contains(video->rect().center()));
     EXPECT_EQ(video->accessibleName(), en("Live broadcast: Makkah — Live", "البثّ المباشر: مباشر الحرم المكي"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return livePictureColoured(screen->picture()->grab().toImage()) > 0.3; }, 10000))
         << "the test pattern shows in the picture area";
