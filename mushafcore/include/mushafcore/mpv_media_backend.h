@@ -7,6 +7,7 @@
 #include "mushafcore/media_backend.h"
 
 #include <QHash>
+#include <QList>
 #include <QTimer>
 
 #include <atomic>
@@ -16,6 +17,11 @@ struct mpv_handle;
 struct mpv_event;
 
 namespace mushafcore {
+
+// libmpv options for media from outside, set before it starts: no configuration,
+// scripts, downloader hooks or files beside the media; only http and https; the
+// application's user agent. Every libmpv of the application starts with them.
+const QList<std::pair<const char*, const char*>>& mpvOutsideMediaOptions();
 
 class MpvMediaBackend final : public MediaBackend {
     Q_OBJECT

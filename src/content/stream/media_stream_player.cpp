@@ -1,6 +1,7 @@
 #include "content/stream/media_stream_player.h"
 
 #include "content/download/http_exchange.h"
+#include "content/stream/mpv_picture.h"
 #include "content/stream/stream_hosts.h"
 #include "utils/argument_error.h"
 #include "utils/clock.h"
@@ -17,6 +18,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+
+#include <mpv/client.h>
 
 namespace zorva {
 
@@ -42,9 +45,92 @@ QCoro::Task<> silenceReaderRecitation()
         co_await ctrl->stopAllAudio();
 }
 
-std::unique_ptr<StreamEngine> makeMpvEngine(bool)
+// A stream with picture: libmpv plays sound and picture, and the picture is drawn
+// into our own view through the shared picture session.
+class VideoStreamMpvEngine final : public StreamEngine {
+public:
+    VideoStreamMpvEngine() : m_session(new MpvPictureSession(this))
+    {
+        m_session->setEventHandler([this](const mpv_event& event) { onEvent(event); });
+    }
+    ~VideoStreamMpvEngine() override
+    {
+        // The view may sit in a screen's layout; it must not outlive the session it draws.
+        delete m_view;
+    }
+
+    void open(const QUrl& address) override
+    {
+        mushafcore::MediaBackend::checkAddress(address);
+        if (!m_session->started()) {
+            // The same hardening as the sound-only backend: media from outside reaches
+            // nothing but itself, over http and https only.
+            if (!m_session->start(mushafcore::mpvOutsideMediaOptions()
+                                  + QList<MpvPictureSession::Option>{{"idle", "yes"}, {"keep-open", "yes"}, {"hwdec", "no"}}))
+                throw std::runtime_error("libmpv could not start");
+            m_session->observe("pause", true);
+            m_session->observe("eof-reached", true);
+            m_session->observe("time-pos", false);
+        }
+        m_position = std::chrono::milliseconds::zero();
+        const QByteArray text = address.toString(QUrl::FullyEncoded).toUtf8();
+        if (!m_session->command({"loadfile", text.constData()}))
+            throw std::runtime_error("libmpv refused the address");
+        m_session->setProperty("pause", "no");
+    }
+    void play() override { m_session->setProperty("pause", "no"); }
+    void pause() override { m_session->setProperty("pause", "yes"); }
+    void stop() override { m_session->command({"stop"}); }
+    void seek(std::chrono::milliseconds position) override
+    {
+        const QByteArray seconds = QByteArray::number(double(position.count()) / 1000.0, 'f', 3);
+        m_session->command({"seek", seconds.constData(), "absolute"});
+    }
+    void setMuted(bool muted) override { m_session->setProperty("volume", muted ? "0" : "100"); }
+    std::chrono::milliseconds position() const override { return m_position; }
+    std::chrono::milliseconds duration() const override
+    {
+        return std::chrono::milliseconds(qint64(m_session->number("duration").value_or(0) * 1000));
+    }
+    QWidget* video() const override
+    {
+        if (!m_view)
+            m_view = m_session->view();
+        return m_view;
+    }
+
+private:
+    void onEvent(const mpv_event& event)
+    {
+        if (event.event_id == MPV_EVENT_END_FILE) {
+            const auto* ended = static_cast<const mpv_event_end_file*>(event.data);
+            if (ended->reason == MPV_END_FILE_REASON_ERROR)
+                emit errorOccurred(QStringLiteral("libmpv error ") + QString::number(ended->error));
+            return;
+        }
+        if (event.event_id != MPV_EVENT_PROPERTY_CHANGE)
+            return;
+        const auto* property = static_cast<const mpv_event_property*>(event.data);
+        if (property->format == MPV_FORMAT_DOUBLE && qstrcmp(property->name, "time-pos") == 0) {
+            m_position = std::chrono::milliseconds(qint64(*static_cast<double*>(property->data) * 1000));
+            emit positionChanged(m_position);
+        } else if (property->format == MPV_FORMAT_FLAG && qstrcmp(property->name, "pause") == 0) {
+            emit playingChanged(*static_cast<int*>(property->data) == 0);
+        } else if (property->format == MPV_FORMAT_FLAG && qstrcmp(property->name, "eof-reached") == 0) {
+            if (*static_cast<int*>(property->data) != 0)
+                emit completedChanged(true);
+        }
+    }
+
+    MpvPictureSession* m_session;
+    mutable QPointer<MpvPictureView> m_view;
+    std::chrono::milliseconds m_position{0};
+};
+
+std::unique_ptr<StreamEngine> makeMpvEngine(bool withVideo)
 {
-    // The backend plays sound only; a stream asked for with video plays its sound.
+    if (withVideo)
+        return std::make_unique<VideoStreamMpvEngine>();
     return std::make_unique<BackendStreamEngine>(std::make_unique<mushafcore::MpvMediaBackend>());
 }
 

@@ -277,8 +277,13 @@ void LiveBroadcastScreen::place()
                                             QRect(QPoint(live::kBadgeEdge, live::kBadgeEdge), badge)));
     if (m_notice)
         m_notice->setGeometry(m_picture->rect());
-    if (m_video)
+    if (m_video) {
         m_video->setGeometry(m_picture->rect());
+        // The picture keeps the stage's rounded corners.
+        QPainterPath rounded;
+        rounded.addRoundedRect(QRectF(m_picture->rect()), live::kPictureRadius, live::kPictureRadius);
+        m_video->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
+    }
     m_badge->raise();
 }
 

@@ -5,6 +5,7 @@
 #include "features/media/video_card.h"
 
 #include "support/gate.h"
+#include "support/http_test_server.h"
 #include "support/wait.h"
 #include "support/window_screen_test.h"
 #include "widgets/browser_link.h"
@@ -16,6 +17,8 @@
 
 #include <QCoroSignal>
 #include <QKeyEvent>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -44,6 +47,71 @@ TEST(MediaHubLive, CardsStandSideBySideFrom576)
     for (const auto& [width, side] : std::vector<std::pair<double, bool>>{
              {0, false}, {279, false}, {575, false}, {576, true}, {900, true}})
         EXPECT_EQ(MediaHubLiveCards::sideBySideAt(width, 2), side) << width;
+}
+
+// The real engine with picture, told to play the loopback server's clip whatever
+// address the screen asks for: no request leaves this machine.
+class LoopbackPictureEngine : public StreamEngine {
+public:
+    LoopbackPictureEngine(QUrl served, QList<QUrl>& opened)
+        : m_real(MediaStreamPlayer::defaultCollaborators().engineFactory(true)), m_served(std::move(served)),
+          m_opened(opened)
+    {
+        QObject::connect(m_real.get(), &StreamEngine::positionChanged, this, &StreamEngine::positionChanged);
+        QObject::connect(m_real.get(), &StreamEngine::playingChanged, this, &StreamEngine::playingChanged);
+        QObject::connect(m_real.get(), &StreamEngine::completedChanged, this, &StreamEngine::completedChanged);
+        QObject::connect(m_real.get(), &StreamEngine::errorOccurred, this, &StreamEngine::errorOccurred);
+    }
+    void open(const QUrl& address) override
+    {
+        m_opened.append(address);
+        m_real->open(m_served);
+    }
+    void play() override { m_real->play(); }
+    void pause() override { m_real->pause(); }
+    void stop() override { m_real->stop(); }
+    void seek(std::chrono::milliseconds at) override { m_real->seek(at); }
+    void setMuted(bool muted) override { m_real->setMuted(muted); }
+    std::chrono::milliseconds position() const override { return m_real->position(); }
+    std::chrono::milliseconds duration() const override { return m_real->duration(); }
+    QWidget* video() const override { return m_real->video(); }
+
+private:
+    std::unique_ptr<StreamEngine> m_real;
+    QUrl m_served;
+    QList<QUrl>& m_opened;
+};
+
+// A few seconds of ffmpeg's test pattern, its index first so it plays while it downloads.
+QByteArray livePatternMp4()
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("live.mp4"));
+    if (QProcess::execute(QStringLiteral("ffmpeg"),
+                          {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                           QStringLiteral("-i"), QStringLiteral("testsrc=size=160x90:rate=10:duration=6"),
+                           QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-movflags"),
+                           QStringLiteral("+faststart"), out})
+        != 0)
+        return {};
+    QFile file(out);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The share of the middle half of the picture that is not the black stage.
+double livePictureColoured(const QImage& picture)
+{
+    const QRect middle(picture.width() / 4, picture.height() / 4, picture.width() / 2, picture.height() / 2);
+    if (middle.isEmpty())
+        return 0;
+    int coloured = 0;
+    for (int y = middle.top(); y <= middle.bottom(); ++y)
+        for (int x = middle.left(); x <= middle.right(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            if (std::max({pixel.red(), pixel.green(), pixel.blue()}) > 48)
+                ++coloured;
+        }
+    return double(coloured) / (middle.width() * middle.height());
 }
 
 class LiveBroadcastTest : public test::WindowScreenTest, public test::MediaStreamRig {
@@ -262,6 +330,41 @@ TEST_P(LiveBroadcastTest, RadioPlaysOneStationAtATimeAndSpaceDrivesIt)
     window.reset();
     test::settle();
     EXPECT_EQ(MediaStreamPlayer::current(), nullptr) << "closing the screen stops the sound";
+}
+
+TEST_P(LiveBroadcastTest, ThePlayingStreamsPictureFillsTheArea)
+{
+    const QByteArray clip = livePatternMp4();
+    ASSERT_FALSE(clip.isEmpty()) << "ffmpeg made no clip";
+    test::HttpTestServer server;
+    server.route("/live.mp4", [clip](const test::HttpRequest&) { return test::HttpResponse::text(200, clip, "video/mp4"); });
+    MediaStreamPlayer::collaborators().engineFactory = [this, &server](bool withVideo) -> std::unique_ptr<StreamEngine> {
+        EXPECT_TRUE(withVideo) << "the screen asks for a player with picture";
+        return std::make_unique<LoopbackPictureEngine>(server.url(QStringLiteral("/live.mp4")), opened);
+    };
+    auto* screen = new LiveBroadcastScreen(LiveChannel::makkah);
+    showInWindow(screen, {}, QSize(1000, 700));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->player().status() == StreamStatus::playing; }, 15000));
+    QWidget* video = screen->player().video();
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->parentWidget(), screen->picture());
+    EXPECT_EQ(video->geometry(), screen->picture()->rect());
+    const QRegion shape = video->mask();
+    EXPECT_FALSE(shape.contains(QPoint(1, 1))) << "the picture keeps the stage's rounded corners";
+    EXPECT_FALSE(shape.contains(QPoint(video->width() - 2, video->height() - 2)));
+    EXPECT_TRUE(shape.contains(QPoint(live::kPictureRadius, 1)));
+    EXPECT_TRUE(shape.contains(video->rect().center()));
+    EXPECT_EQ(video->accessibleName(), en("Live broadcast: Makkah — Live", "البثّ المباشر: مباشر الحرم المكي"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return livePictureColoured(screen->picture()->grab().toImage()) > 0.3; }, 10000))
+        << "the test pattern shows in the picture area";
+    EXPECT_TRUE(screen->picture()->findChild<QWidget*>(QStringLiteral("liveBadge"))->isVisible());
+    shoot(QStringLiteral("live_picture"));
+
+    QTest::keyClick(screen, Qt::Key_Space);
+    ASSERT_TRUE(waitStatus(screen, StreamStatus::idle));
+    test::settle();
+    EXPECT_FALSE(video->isVisible()) << "a stopped stream leaves its notice, not its last picture";
+    EXPECT_EQ(screen->noticeText(), en("Makkah — Live", "مباشر الحرم المكي"));
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(LiveBroadcastTest);

@@ -12,6 +12,38 @@
 
 namespace mushafcore {
 
+const QList<std::pair<const char*, const char*>>& mpvOutsideMediaOptions()
+{
+    // Together they keep outside media from reaching anything but the media itself.
+    static const QList<std::pair<const char*, const char*>> options = {
+        {"config", "no"},               // no mpv.conf, input.conf or profiles
+        {"load-scripts", "no"},         // no user scripts
+        {"ytdl", "no"},                 // no downloader hook
+        {"osc", "no"},
+        {"load-stats-overlay", "no"},
+        {"load-osd-console", "no"},
+        {"load-auto-profiles", "no"},
+        {"input-default-bindings", "no"},
+        {"input-vo-keyboard", "no"},
+        {"input-media-keys", "no"},
+        {"terminal", "no"},
+        {"resume-playback", "no"},      // no watch-later files read or written
+        {"save-position-on-quit", "no"},
+        {"sub-auto", "no"},             // nothing beside the media is opened
+        {"audio-file-auto", "no"},
+        {"cover-art-auto", "no"},
+        {"autoload-files", "no"},
+        {"load-unsafe-playlists", "no"},
+        // What libavformat may open, for an address and for whatever a stream or
+        // playlist refers to: http and https (over tcp and tls). Local files are read
+        // by libmpv itself, so a web playlist cannot name one.
+        {"stream-lavf-o", "protocol_whitelist=[http,https,tcp,tls]"},
+        {"demuxer-lavf-o", "protocol_whitelist=[http,https,tcp,tls]"},
+        {"user-agent", "ZorvaDoderudaz"},
+    };
+    return options;
+}
+
 namespace {
 
 enum Observed : quint64 { kTimePos = 1, kDuration, kPausedForCache, kEofReached, kIdleActive, kPause };
@@ -33,33 +65,8 @@ QByteArray secondsText(Micros position)
     return QByteArray::number(double(position.count()) / kMicrosPerSecond, 'f', 6);
 }
 
-// Options set before libmpv starts. Together they keep outside media from
-// reaching anything but the media itself.
-const QList<std::pair<const char*, const char*>> kHardening = {
-    {"config", "no"},               // no mpv.conf, input.conf or profiles
-    {"load-scripts", "no"},         // no user scripts
-    {"ytdl", "no"},                 // no downloader hook
-    {"osc", "no"},
-    {"load-stats-overlay", "no"},
-    {"load-osd-console", "no"},
-    {"load-auto-profiles", "no"},
-    {"input-default-bindings", "no"},
-    {"input-vo-keyboard", "no"},
-    {"input-media-keys", "no"},
-    {"terminal", "no"},
-    {"resume-playback", "no"},      // no watch-later files read or written
-    {"save-position-on-quit", "no"},
-    {"sub-auto", "no"},             // nothing beside the media is opened
-    {"audio-file-auto", "no"},
-    {"cover-art-auto", "no"},
-    {"autoload-files", "no"},
-    {"load-unsafe-playlists", "no"},
-    // What libavformat may open, for an address and for whatever a stream or
-    // playlist refers to: http and https (over tcp and tls). Local files are read
-    // by libmpv itself, so a web playlist cannot name one.
-    {"stream-lavf-o", "protocol_whitelist=[http,https,tcp,tls]"},
-    {"demuxer-lavf-o", "protocol_whitelist=[http,https,tcp,tls]"},
-    {"user-agent", "ZorvaDoderudaz"},
+// Options set before libmpv starts, over the shared hardening: sound only.
+const QList<std::pair<const char*, const char*>> kHardening = mpvOutsideMediaOptions() + QList<std::pair<const char*, const char*>>{
     {"vid", "no"},
     {"vo", "null"},
     {"audio-display", "no"},
