@@ -59,6 +59,22 @@ private:
     HadithService* m_service;
 };
 
+class TeachingItemsSearchGroup final : public SearchGroup {
+public:
+    explicit TeachingItemsSearchGroup(LibraryKeyedList<SearchTeachingRef> items) : m_items(std::move(items)) {}
+
+    void search(const SearchQuery& query, const QString& languageCode, SearchBuckets& into) const override
+    {
+        into[size_t(SearchCategory::teachingContent)] = rankLibraryItems(
+            query, m_items, kSearchTeachingCap, [&languageCode](const SearchTeachingRef& ref, qsizetype) {
+                return SearchHit{SearchCategory::teachingContent, ref.item.body(languageCode), QString(), ref};
+            });
+    }
+
+private:
+    LibraryKeyedList<SearchTeachingRef> m_items;
+};
+
 class ProphetTraitsSearchGroup final : public SearchGroup {
 public:
     ProphetTraitsSearchGroup(LibraryKeyedList<AkhlaqTrait> akhlaq, LibraryKeyedList<AkhlaqTrait> khalq)
@@ -183,6 +199,30 @@ QCoro::Task<std::shared_ptr<const SearchGroup>> LibrarySearchSource<HadithServic
     // A failed load installs nothing in the service; the next warm-up tries again.
     co_await hadith.load(librarySearchRoot(m_root));
     co_return std::make_shared<HadithCollectionsSearchGroup>(&hadith);
+}
+
+template <>
+QString LibrarySearchSource<TeachingContentService>::logName() const
+{
+    return QStringLiteral("teaching content");
+}
+
+template <>
+QCoro::Task<std::shared_ptr<const SearchGroup>> LibrarySearchSource<TeachingContentService>::build(QString languageCode)
+{
+    const ContentRoot& root = librarySearchRoot(m_root);
+    LibraryKeyedList<SearchTeachingRef> items;
+    for (const TeachingContentSpec& spec : teachingContentCatalog()) {
+        // An unusable collection ends the whole group, as its screen would fail too.
+        const QList<ContentSection> sections = co_await service().load(root, spec.collection, languageCode);
+        for (const ContentSection& section : sections) {
+            for (const ContentItem& item : section.items) {
+                items.keys.append(ArabicText::normalizeForSearch(item.body(languageCode) + u' ' + item.note + u' ' + item.source));
+                items.items.append(SearchTeachingRef{item, &spec});
+            }
+        }
+    }
+    co_return std::make_shared<TeachingItemsSearchGroup>(std::move(items));
 }
 
 template <>

@@ -5,6 +5,8 @@
 
 #include "features/library/akhlaq/akhlaq_models.h"
 #include "features/library/fiqh/fiqh_data.h"
+#include "features/library/teaching_content.h"
+#include "features/library/teaching_content_catalog.h"
 #include "features/prophetic_medicine/prophetic_medicine.h"
 #include "features/seerah/seerah_models.h"
 #include "features/search/global_search_service.h"
@@ -31,6 +33,12 @@ struct SearchMedicineRef {
     qsizetype index = 0;
 };
 
+// A teaching-content hit: the item and the catalogue record of its collection.
+struct SearchTeachingRef {
+    ContentItem item;
+    const TeachingContentSpec* spec = nullptr;
+};
+
 // A sirah hit: a row of the battles table (its position there and the row) or
 // an event with the label of its year.
 struct SearchSeerahBattleRef {
@@ -44,6 +52,7 @@ struct SearchSeerahEventRef {
 
 // The caps of the library categories.
 inline constexpr int kSearchHadithCap = 20; // for a text; a number lists every hadith of that number
+inline constexpr int kSearchTeachingCap = 14;
 inline constexpr int kSearchTraitCap = 10;
 inline constexpr int kSearchSeerahCap = 12;
 inline constexpr int kSearchFiqhCap = 10;
@@ -53,6 +62,8 @@ inline constexpr int kSearchMedicineCap = 10;
 // hands in another). The sources:
 // - HadithSearchSource: the hadith collections, searched through the hadith
 //   service's own index, so that a text matches here as it does in its screen;
+// - TeachingContentSearchSource: every item of the teaching collections, in
+//   catalogue order;
 // - ProphetTraitsSearchSource: the character-and-manners traits and the
 //   physical-description traits, two categories of one group;
 // - SeerahSearchSource: the sirah's battles, then its events, in one category;
@@ -80,6 +91,7 @@ Service& LibrarySearchSource<Service>::service() const
 }
 
 using HadithSearchSource = LibrarySearchSource<HadithService>;
+using TeachingContentSearchSource = LibrarySearchSource<TeachingContentService>;
 using ProphetTraitsSearchSource = LibrarySearchSource<AkhlaqService>;
 using SeerahSearchSource = LibrarySearchSource<SeerahService>;
 using FiqhSearchSource = LibrarySearchSource<FiqhService>;
@@ -87,6 +99,8 @@ using PropheticMedicineSearchSource = LibrarySearchSource<PropheticMedicine>;
 
 template <> QString LibrarySearchSource<HadithService>::logName() const;
 template <> QCoro::Task<std::shared_ptr<const SearchGroup>> LibrarySearchSource<HadithService>::build(QString languageCode);
+template <> QString LibrarySearchSource<TeachingContentService>::logName() const;
+template <> QCoro::Task<std::shared_ptr<const SearchGroup>> LibrarySearchSource<TeachingContentService>::build(QString languageCode);
 template <> QString LibrarySearchSource<AkhlaqService>::logName() const;
 template <> QCoro::Task<std::shared_ptr<const SearchGroup>> LibrarySearchSource<AkhlaqService>::build(QString languageCode);
 template <> QString LibrarySearchSource<SeerahService>::logName() const;

@@ -8,6 +8,7 @@
 #include "features/library/hadith/hadith_reader_screen.h"
 #include "features/library/akhlaq/akhlaq_screen.h"
 #include "features/library/fiqh/fiqh_screen.h"
+#include "features/library/teaching_content_screen.h"
 #include "features/prophetic_medicine/prophetic_medicine_screen.h"
 #include "features/seerah/seerah_battle_story_screen.h"
 #include "features/seerah/seerah_screen.h"
@@ -255,6 +256,11 @@ void SearchScreen::open(const SearchHit& hit)
     case SearchCategory::hadith:
         fireAndForget(openHadithReader(this, std::any_cast<Hadith>(hit.ref)), QStringLiteral("search: hadith"));
         return;
+    case SearchCategory::teachingContent:
+        // The collection opens whole; its screen has no way to one item.
+        fireAndForget(openTeachingContent(this, *std::any_cast<SearchTeachingRef>(hit.ref).spec),
+                      QStringLiteral("search: teaching content"));
+        return;
     case SearchCategory::akhlaq:
     case SearchCategory::khalq:
         fireAndForget(openAkhlaqTrait(this, std::any_cast<AkhlaqTrait>(hit.ref),
@@ -365,6 +371,7 @@ QCoro::Task<> openSearch(QWidget* context, SearchScreen::Services services)
         if (root && root != registeredRoot) {
             registeredRoot = root;
             services.service->addSource(std::make_unique<HadithSearchSource>(root));
+            services.service->addSource(std::make_unique<TeachingContentSearchSource>(root));
             services.service->addSource(std::make_unique<ProphetTraitsSearchSource>(root));
             services.service->addSource(std::make_unique<SeerahSearchSource>(root));
             services.service->addSource(std::make_unique<FiqhSearchSource>(root));

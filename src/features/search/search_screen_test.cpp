@@ -188,6 +188,9 @@ void installSearchLibraries(zorva::test::SignedPackRoot& packs)
     ASSERT_TRUE(packs.install(
         QStringLiteral("library.fixture"), {QStringLiteral("library")},
         {
+            {QStringLiteral("library/daily_fawaid_seed.json"),
+             R"({"sections": [{"id": "s1", "order": 1, "titleAr": "Placeholder section", "items": [
+                   {"textAr": "Placeholder item"}, {"textAr": "Placeholder mark3 item", "translation": "Placeholder mark3 item"}]}]})"},
             {QStringLiteral("library/akhlaq.json"),
              R"([{"id": "a1", "name": "Placeholder trait", "definition": {"lang": "Placeholder mark3"}},
                  {"id": "a2", "name": "Other trait"}])"},
@@ -220,6 +223,7 @@ TEST_P(SearchScreenTest, EveryLibraryGroupFollowsInCategoryOrderAndEachHitOpensI
         return;
     zorva::test::FakeToolData profiles;
     HadithService hadith;
+    TeachingContentService teaching;
     AkhlaqService traits;
     FiqhService fiqh;
     SeerahService seerah;
@@ -227,6 +231,7 @@ TEST_P(SearchScreenTest, EveryLibraryGroupFollowsInCategoryOrderAndEachHitOpensI
 
     std::vector<std::unique_ptr<SearchSource>> sources;
     sources.push_back(std::make_unique<HadithSearchSource>(&packs.root(), &hadith));
+    sources.push_back(std::make_unique<TeachingContentSearchSource>(&packs.root(), &teaching));
     sources.push_back(std::make_unique<ProphetTraitsSearchSource>(&packs.root(), &traits));
     sources.push_back(std::make_unique<SeerahSearchSource>(&packs.root(), &seerah));
     sources.push_back(std::make_unique<FiqhSearchSource>(&packs.root(), &fiqh));
@@ -255,7 +260,8 @@ TEST_P(SearchScreenTest, EveryLibraryGroupFollowsInCategoryOrderAndEachHitOpensI
     ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->query() == QStringLiteral("mark3"); }, 5000));
     zorva::test::settle();
     EXPECT_EQ(headings(*screen),
-              (QStringList{en("Tools", "الأدوات"), en("Hadith", "الأحاديث النبوية"), en("Character & Manners", "الأخلاق"),
+              (QStringList{en("Tools", "الأدوات"), en("Hadith", "الأحاديث النبوية"),
+                           en("Teaching Content", "المحتوى التعليمي"), en("Character & Manners", "الأخلاق"),
                            en("Physical Description", "الصفات الخَلْقية"),
                            en("Events of the Sīrah", "وقائع سيرة النبي ﷺ"), en("Fiqh", "الفقه"),
                            en("Prophetic Medicine", "الطب النبوي")}));
@@ -269,10 +275,10 @@ TEST_P(SearchScreenTest, EveryLibraryGroupFollowsInCategoryOrderAndEachHitOpensI
     }
     // Only the fiqh topic whose summary holds the word; its title is the program's own.
     // The sirah's battles come ahead of its events.
-    ASSERT_EQ(titles.size(), 6);
-    EXPECT_EQ(titles.mid(0, 4), (QStringList{QStringLiteral("Placeholder trait"), QStringLiteral("Placeholder mark3 look"),
+    ASSERT_EQ(titles.size(), 7);
+    EXPECT_EQ(titles.mid(0, 5), (QStringList{QStringLiteral("Placeholder mark3 item"), QStringLiteral("Placeholder trait"), QStringLiteral("Placeholder mark3 look"),
                                              QStringLiteral("Placeholder mark3 battle"), QStringLiteral("Placeholder mark3 event")}));
-    EXPECT_EQ(titles[5], QStringLiteral("Placeholder card"));
+    EXPECT_EQ(titles[6], QStringLiteral("Placeholder card"));
     // One text hit per collection, in the collections' order.
     EXPECT_EQ(subtitles, (QStringList{hadithReference(HadithBook::velkor, 3),
                                       hadithReference(HadithBook::muslim, 3)}));
@@ -293,7 +299,11 @@ TEST_P(SearchScreenTest, EveryLibraryGroupFollowsInCategoryOrderAndEachHitOpensI
         zorva::test::settle();
         EXPECT_EQ(screen->query(), QStringLiteral("mark3"));
     };
+    const auto routed = [navigator](const QString& route) {
+        return [navigator, route](QWidget* top) { return navigator->routeName(top) == route; };
+    };
     opensOver(SearchCategory::hadith, [](QWidget* top) { return dynamic_cast<HadithReaderScreen*>(top) != nullptr; });
+    opensOver(SearchCategory::teachingContent, routed(QStringLiteral("library/daily_fawaid")));
     opensOver(SearchCategory::akhlaq, [](QWidget* top) {
         auto* trait = dynamic_cast<AkhlaqTraitScreen*>(top);
         return trait && trait->trait().id == QStringLiteral("a1") &&
@@ -304,9 +314,6 @@ TEST_P(SearchScreenTest, EveryLibraryGroupFollowsInCategoryOrderAndEachHitOpensI
         return trait && trait->trait().id == QStringLiteral("k1") &&
                trait->referenceLine().startsWith(ProphetTraitSetChrome::title(ProphetTraitSet::khalq, AppLocalizations::of()));
     });
-    const auto routed = [navigator](const QString& route) {
-        return [navigator, route](QWidget* top) { return navigator->routeName(top) == route; };
-    };
     opensOver(SearchCategory::seerah, routed(QStringLiteral("seerah_battle")));
     opensOver(SearchCategory::seerah, routed(QStringLiteral("seerah")), 1);
     opensOver(SearchCategory::fiqh, [](QWidget* top) { return dynamic_cast<FiqhTopicScreen*>(top) != nullptr; });
