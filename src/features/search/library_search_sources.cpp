@@ -59,6 +59,22 @@ private:
     HadithService* m_service;
 };
 
+class EncyclopediaEntriesSearchGroup final : public SearchGroup {
+public:
+    explicit EncyclopediaEntriesSearchGroup(LibraryKeyedList<SearchEncyclopediaRef> entries) : m_entries(std::move(entries)) {}
+
+    void search(const SearchQuery& query, const QString&, SearchBuckets& into) const override
+    {
+        into[size_t(SearchCategory::encyclopedia)] =
+            rankLibraryItems(query, m_entries, kSearchEncyclopediaCap, [](const SearchEncyclopediaRef& ref, qsizetype) {
+                return SearchHit{SearchCategory::encyclopedia, ref.entry.name, ref.entry.sub, ref};
+            });
+    }
+
+private:
+    LibraryKeyedList<SearchEncyclopediaRef> m_entries;
+};
+
 class TeachingItemsSearchGroup final : public SearchGroup {
 public:
     explicit TeachingItemsSearchGroup(LibraryKeyedList<SearchTeachingRef> items) : m_items(std::move(items)) {}
@@ -199,6 +215,30 @@ QCoro::Task<std::shared_ptr<const SearchGroup>> LibrarySearchSource<HadithServic
     // A failed load installs nothing in the service; the next warm-up tries again.
     co_await hadith.load(librarySearchRoot(m_root));
     co_return std::make_shared<HadithCollectionsSearchGroup>(&hadith);
+}
+
+template <>
+QString LibrarySearchSource<EncyclopediaRow>::logName() const
+{
+    return QStringLiteral("encyclopedias");
+}
+
+template <>
+QCoro::Task<std::shared_ptr<const SearchGroup>> LibrarySearchSource<EncyclopediaRow>::build(QString languageCode)
+{
+    const ContentRoot& root = librarySearchRoot(m_root);
+    LibraryKeyedList<SearchEncyclopediaRef> entries;
+    for (const EncyclopediaRow& row : encyclopediaCatalog()) {
+        // Missing or unusable: that encyclopedia is left out, the others stay.
+        const std::optional<QList<EncyclopediaEntry>> loaded = co_await loadEncyclopedia(root, row.contentId, languageCode);
+        if (!loaded)
+            continue;
+        for (const EncyclopediaEntry& entry : *loaded) {
+            entries.keys.append(ArabicText::normalizeForSearch(entry.name + u' ' + entry.sub + u' ' + entry.body));
+            entries.items.append(SearchEncyclopediaRef{entry, &row});
+        }
+    }
+    co_return std::make_shared<EncyclopediaEntriesSearchGroup>(std::move(entries));
 }
 
 template <>

@@ -4,6 +4,8 @@
 // content) and normalises its keys once, when the group is built.
 
 #include "features/library/akhlaq/akhlaq_models.h"
+#include "features/library/encyclopedia/encyclopedia_catalog.h"
+#include "features/library/encyclopedia/encyclopedia_models.h"
 #include "features/library/fiqh/fiqh_data.h"
 #include "features/library/teaching_content.h"
 #include "features/library/teaching_content_catalog.h"
@@ -33,6 +35,13 @@ struct SearchMedicineRef {
     qsizetype index = 0;
 };
 
+// An encyclopedia hit: the entry (overlaid outside Arabic) and the catalogue
+// record of its encyclopedia.
+struct SearchEncyclopediaRef {
+    EncyclopediaEntry entry;
+    const EncyclopediaRow* row = nullptr;
+};
+
 // A teaching-content hit: the item and the catalogue record of its collection.
 struct SearchTeachingRef {
     ContentItem item;
@@ -52,6 +61,7 @@ struct SearchSeerahEventRef {
 
 // The caps of the library categories.
 inline constexpr int kSearchHadithCap = 20; // for a text; a number lists every hadith of that number
+inline constexpr int kSearchEncyclopediaCap = 12;
 inline constexpr int kSearchTeachingCap = 14;
 inline constexpr int kSearchTraitCap = 10;
 inline constexpr int kSearchSeerahCap = 12;
@@ -62,6 +72,8 @@ inline constexpr int kSearchMedicineCap = 10;
 // hands in another). The sources:
 // - HadithSearchSource: the hadith collections, searched through the hadith
 //   service's own index, so that a text matches here as it does in its screen;
+// - EncyclopediaSearchSource: the entries of every encyclopedia, in catalogue
+//   order (its loader is a free function: the catalogue record only names it);
 // - TeachingContentSearchSource: every item of the teaching collections, in
 //   catalogue order;
 // - ProphetTraitsSearchSource: the character-and-manners traits and the
@@ -91,6 +103,7 @@ Service& LibrarySearchSource<Service>::service() const
 }
 
 using HadithSearchSource = LibrarySearchSource<HadithService>;
+using EncyclopediaSearchSource = LibrarySearchSource<EncyclopediaRow>;
 using TeachingContentSearchSource = LibrarySearchSource<TeachingContentService>;
 using ProphetTraitsSearchSource = LibrarySearchSource<AkhlaqService>;
 using SeerahSearchSource = LibrarySearchSource<SeerahService>;
@@ -99,6 +112,8 @@ using PropheticMedicineSearchSource = LibrarySearchSource<PropheticMedicine>;
 
 template <> QString LibrarySearchSource<HadithService>::logName() const;
 template <> QCoro::Task<std::shared_ptr<const SearchGroup>> LibrarySearchSource<HadithService>::build(QString languageCode);
+template <> QString LibrarySearchSource<EncyclopediaRow>::logName() const;
+template <> QCoro::Task<std::shared_ptr<const SearchGroup>> LibrarySearchSource<EncyclopediaRow>::build(QString languageCode);
 template <> QString LibrarySearchSource<TeachingContentService>::logName() const;
 template <> QCoro::Task<std::shared_ptr<const SearchGroup>> LibrarySearchSource<TeachingContentService>::build(QString languageCode);
 template <> QString LibrarySearchSource<AkhlaqService>::logName() const;

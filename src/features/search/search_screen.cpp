@@ -7,6 +7,7 @@
 #include "features/content_status/content_ui.h"
 #include "features/library/hadith/hadith_reader_screen.h"
 #include "features/library/akhlaq/akhlaq_screen.h"
+#include "features/library/encyclopedia/encyclopedia_screen.h"
 #include "features/library/fiqh/fiqh_screen.h"
 #include "features/library/teaching_content_screen.h"
 #include "features/prophetic_medicine/prophetic_medicine_screen.h"
@@ -256,6 +257,11 @@ void SearchScreen::open(const SearchHit& hit)
     case SearchCategory::hadith:
         fireAndForget(openHadithReader(this, std::any_cast<Hadith>(hit.ref)), QStringLiteral("search: hadith"));
         return;
+    case SearchCategory::encyclopedia:
+        // The encyclopedia opens whole; its screen has no way to one entry.
+        fireAndForget(openEncyclopedia(this, *std::any_cast<SearchEncyclopediaRef>(hit.ref).row),
+                      QStringLiteral("search: encyclopedia"));
+        return;
     case SearchCategory::teachingContent:
         // The collection opens whole; its screen has no way to one item.
         fireAndForget(openTeachingContent(this, *std::any_cast<SearchTeachingRef>(hit.ref).spec),
@@ -371,6 +377,7 @@ QCoro::Task<> openSearch(QWidget* context, SearchScreen::Services services)
         if (root && root != registeredRoot) {
             registeredRoot = root;
             services.service->addSource(std::make_unique<HadithSearchSource>(root));
+            services.service->addSource(std::make_unique<EncyclopediaSearchSource>(root));
             services.service->addSource(std::make_unique<TeachingContentSearchSource>(root));
             services.service->addSource(std::make_unique<ProphetTraitsSearchSource>(root));
             services.service->addSource(std::make_unique<SeerahSearchSource>(root));

@@ -1,6 +1,7 @@
 #include "base/async.h"
 #include "features/library/akhlaq/akhlaq_screen.h"
 #include "features/library/akhlaq/akhlaq_service.h"
+#include "features/library/encyclopedia/encyclopedia_screen.h"
 #include "features/library/fiqh/fiqh_screen.h"
 #include "features/library/fiqh/fiqh_service.h"
 #include "features/library/hadith/hadith_reader_screen.h"
@@ -188,6 +189,9 @@ void installSearchLibraries(zorva::test::SignedPackRoot& packs)
     ASSERT_TRUE(packs.install(
         QStringLiteral("library.fixture"), {QStringLiteral("library")},
         {
+            {QStringLiteral("library/angels.json"),
+             R"([{"n": 1, "name": "Placeholder figure", "sub": "Placeholder sub", "body": "Placeholder body"},
+                 {"n": 2, "name": "Placeholder mark3 figure", "sub": "Placeholder figure sub", "body": "Placeholder body"}])"},
             {QStringLiteral("library/daily_fawaid_seed.json"),
              R"({"sections": [{"id": "s1", "order": 1, "titleAr": "Placeholder section", "items": [
                    {"textAr": "Placeholder item"}, {"textAr": "Placeholder mark3 item", "translation": "Placeholder mark3 item"}]}]})"},
@@ -231,6 +235,7 @@ TEST_P(SearchScreenTest, EveryLibraryGroupFollowsInCategoryOrderAndEachHitOpensI
 
     std::vector<std::unique_ptr<SearchSource>> sources;
     sources.push_back(std::make_unique<HadithSearchSource>(&packs.root(), &hadith));
+    sources.push_back(std::make_unique<EncyclopediaSearchSource>(&packs.root()));
     sources.push_back(std::make_unique<TeachingContentSearchSource>(&packs.root(), &teaching));
     sources.push_back(std::make_unique<ProphetTraitsSearchSource>(&packs.root(), &traits));
     sources.push_back(std::make_unique<SeerahSearchSource>(&packs.root(), &seerah));
@@ -261,6 +266,7 @@ TEST_P(SearchScreenTest, EveryLibraryGroupFollowsInCategoryOrderAndEachHitOpensI
     zorva::test::settle();
     EXPECT_EQ(headings(*screen),
               (QStringList{en("Tools", "الأدوات"), en("Hadith", "الأحاديث النبوية"),
+                           en("Islamic Figures Encyclopedias", "موسوعات أعلام الإسلام"),
                            en("Teaching Content", "المحتوى التعليمي"), en("Character & Manners", "الأخلاق"),
                            en("Physical Description", "الصفات الخَلْقية"),
                            en("Events of the Sīrah", "وقائع سيرة النبي ﷺ"), en("Fiqh", "الفقه"),
@@ -275,10 +281,10 @@ TEST_P(SearchScreenTest, EveryLibraryGroupFollowsInCategoryOrderAndEachHitOpensI
     }
     // Only the fiqh topic whose summary holds the word; its title is the program's own.
     // The sirah's battles come ahead of its events.
-    ASSERT_EQ(titles.size(), 7);
-    EXPECT_EQ(titles.mid(0, 5), (QStringList{QStringLiteral("Placeholder mark3 item"), QStringLiteral("Placeholder trait"), QStringLiteral("Placeholder mark3 look"),
+    ASSERT_EQ(titles.size(), 8);
+    EXPECT_EQ(titles.mid(0, 6), (QStringList{QStringLiteral("Placeholder mark3 figure"), QStringLiteral("Placeholder mark3 item"), QStringLiteral("Placeholder trait"), QStringLiteral("Placeholder mark3 look"),
                                              QStringLiteral("Placeholder mark3 battle"), QStringLiteral("Placeholder mark3 event")}));
-    EXPECT_EQ(titles[6], QStringLiteral("Placeholder card"));
+    EXPECT_EQ(titles[7], QStringLiteral("Placeholder card"));
     // One text hit per collection, in the collections' order.
     EXPECT_EQ(subtitles, (QStringList{hadithReference(HadithBook::velkor, 3),
                                       hadithReference(HadithBook::muslim, 3)}));
@@ -303,6 +309,7 @@ TEST_P(SearchScreenTest, EveryLibraryGroupFollowsInCategoryOrderAndEachHitOpensI
         return [navigator, route](QWidget* top) { return navigator->routeName(top) == route; };
     };
     opensOver(SearchCategory::hadith, [](QWidget* top) { return dynamic_cast<HadithReaderScreen*>(top) != nullptr; });
+    opensOver(SearchCategory::encyclopedia, [](QWidget* top) { return dynamic_cast<EncyclopediaScreen*>(top) != nullptr; });
     opensOver(SearchCategory::teachingContent, routed(QStringLiteral("library/daily_fawaid")));
     opensOver(SearchCategory::akhlaq, [](QWidget* top) {
         auto* trait = dynamic_cast<AkhlaqTraitScreen*>(top);
