@@ -75,6 +75,43 @@ private:
     LibraryKeyedList<SearchEncyclopediaRef> m_entries;
 };
 
+struct ProphetChapterItem {
+    SearchProphetStoryRef ref;
+    QString story;
+    QString title;
+};
+
+class ProphetChaptersSearchGroup final : public SearchGroup {
+public:
+    explicit ProphetChaptersSearchGroup(LibraryKeyedList<ProphetChapterItem> chapters) : m_chapters(std::move(chapters)) {}
+
+    void search(const SearchQuery& query, const QString&, SearchBuckets& into) const override
+    {
+        into[size_t(SearchCategory::prophetStory)] =
+            rankLibraryItems(query, m_chapters, kSearchProphetStoryCap, [](const ProphetChapterItem& item, qsizetype) {
+                return SearchHit{SearchCategory::prophetStory, item.title, item.story, item.ref};
+            });
+    }
+
+private:
+    LibraryKeyedList<ProphetChapterItem> m_chapters;
+};
+
+// What a chapter's search key is made of: the texts of its blocks; ayat,
+// sources and feature links carry none.
+QString prophetStoryBlockText(const StoryBlock& block)
+{
+    if (const auto* heading = std::get_if<HeadingBlock>(&block))
+        return heading->text;
+    if (const auto* para = std::get_if<ParaBlock>(&block))
+        return para->text;
+    if (const auto* hadith = std::get_if<HadithBlock>(&block))
+        return hadith->text;
+    if (const auto* lessons = std::get_if<LessonsBlock>(&block))
+        return lessons->items.join(u' ');
+    return {};
+}
+
 class TeachingItemsSearchGroup final : public SearchGroup {
 public:
     explicit TeachingItemsSearchGroup(LibraryKeyedList<SearchTeachingRef> items) : m_items(std::move(items)) {}
@@ -239,6 +276,44 @@ QCoro::Task<std::shared_ptr<const SearchGroup>> LibrarySearchSource<Encyclopedia
         }
     }
     co_return std::make_shared<EncyclopediaEntriesSearchGroup>(std::move(entries));
+}
+
+template <>
+QString LibrarySearchSource<ProphetStoryService>::logName() const
+{
+    return QStringLiteral("prophet stories");
+}
+
+template <>
+QCoro::Task<std::shared_ptr<const SearchGroup>> LibrarySearchSource<ProphetStoryService>::build(QString languageCode)
+{
+    const ContentRoot& root = librarySearchRoot(m_root);
+    const ProphetStoryShelf shelf = co_await service().shelf(root, languageCode);
+    // A story is shown under the name its prophets-encyclopedia entry gives it
+    // (overlaid outside Arabic), else under its own.
+    auto names = std::make_shared<std::map<int, QString>>();
+    for (const auto& [number, story] : shelf)
+        (*names)[number] = story.name;
+    const std::optional<QList<EncyclopediaEntry>> prophets =
+        co_await loadEncyclopedia(root, prophetsEncyclopediaContentId(), languageCode);
+    for (const EncyclopediaEntry& entry : prophets.value_or(QList<EncyclopediaEntry>{})) {
+        if (entry.n >= 0 && shelf.contains(int(entry.n)))
+            (*names)[int(entry.n)] = entry.name;
+    }
+    LibraryKeyedList<ProphetChapterItem> chapters;
+    for (const auto& [number, story] : shelf) {
+        const QList<StoryChapter> heads = story.chapters();
+        for (qsizetype c = 0; c < heads.size(); ++c) {
+            // Blocks before the first heading belong to no chapter.
+            const int end = c + 1 < heads.size() ? heads[c + 1].index : int(story.blocks.size());
+            QStringList texts;
+            for (int b = heads[c].index; b < end; ++b)
+                texts.append(prophetStoryBlockText(story.blocks[b]));
+            chapters.keys.append(ArabicText::normalizeForSearch(texts.join(u' ')));
+            chapters.items.append(ProphetChapterItem{{heads[c].index, names, number}, names->at(number), heads[c].title});
+        }
+    }
+    co_return std::make_shared<ProphetChaptersSearchGroup>(std::move(chapters));
 }
 
 template <>

@@ -7,6 +7,7 @@
 #include "features/library/encyclopedia/encyclopedia_catalog.h"
 #include "features/library/encyclopedia/encyclopedia_models.h"
 #include "features/library/fiqh/fiqh_data.h"
+#include "features/library/prophet_stories/prophet_story_service.h"
 #include "features/library/teaching_content.h"
 #include "features/library/teaching_content_catalog.h"
 #include "features/prophetic_medicine/prophetic_medicine.h"
@@ -42,6 +43,14 @@ struct SearchEncyclopediaRef {
     const EncyclopediaRow* row = nullptr;
 };
 
+// A prophet-story hit: the story's number, the heading block of the chapter,
+// and the display names of all stories (one map shared by every hit).
+struct SearchProphetStoryRef {
+    int block = 0;
+    std::shared_ptr<const std::map<int, QString>> names;
+    int number = 0;
+};
+
 // A teaching-content hit: the item and the catalogue record of its collection.
 struct SearchTeachingRef {
     ContentItem item;
@@ -62,6 +71,7 @@ struct SearchSeerahEventRef {
 // The caps of the library categories.
 inline constexpr int kSearchHadithCap = 20; // for a text; a number lists every hadith of that number
 inline constexpr int kSearchEncyclopediaCap = 12;
+inline constexpr int kSearchProphetStoryCap = 10;
 inline constexpr int kSearchTeachingCap = 14;
 inline constexpr int kSearchTraitCap = 10;
 inline constexpr int kSearchSeerahCap = 12;
@@ -74,6 +84,8 @@ inline constexpr int kSearchMedicineCap = 10;
 //   service's own index, so that a text matches here as it does in its screen;
 // - EncyclopediaSearchSource: the entries of every encyclopedia, in catalogue
 //   order (its loader is a free function: the catalogue record only names it);
+// - ProphetStorySearchSource: the chapters of the prophet stories, named as the
+//   prophets encyclopedia names them;
 // - TeachingContentSearchSource: every item of the teaching collections, in
 //   catalogue order;
 // - ProphetTraitsSearchSource: the character-and-manners traits and the
@@ -104,6 +116,7 @@ Service& LibrarySearchSource<Service>::service() const
 
 using HadithSearchSource = LibrarySearchSource<HadithService>;
 using EncyclopediaSearchSource = LibrarySearchSource<EncyclopediaRow>;
+using ProphetStorySearchSource = LibrarySearchSource<ProphetStoryService>;
 using TeachingContentSearchSource = LibrarySearchSource<TeachingContentService>;
 using ProphetTraitsSearchSource = LibrarySearchSource<AkhlaqService>;
 using SeerahSearchSource = LibrarySearchSource<SeerahService>;
@@ -114,6 +127,8 @@ template <> QString LibrarySearchSource<HadithService>::logName() const;
 template <> QCoro::Task<std::shared_ptr<const SearchGroup>> LibrarySearchSource<HadithService>::build(QString languageCode);
 template <> QString LibrarySearchSource<EncyclopediaRow>::logName() const;
 template <> QCoro::Task<std::shared_ptr<const SearchGroup>> LibrarySearchSource<EncyclopediaRow>::build(QString languageCode);
+template <> QString LibrarySearchSource<ProphetStoryService>::logName() const;
+template <> QCoro::Task<std::shared_ptr<const SearchGroup>> LibrarySearchSource<ProphetStoryService>::build(QString languageCode);
 template <> QString LibrarySearchSource<TeachingContentService>::logName() const;
 template <> QCoro::Task<std::shared_ptr<const SearchGroup>> LibrarySearchSource<TeachingContentService>::build(QString languageCode);
 template <> QString LibrarySearchSource<AkhlaqService>::logName() const;

@@ -9,6 +9,7 @@
 #include "features/library/akhlaq/akhlaq_screen.h"
 #include "features/library/encyclopedia/encyclopedia_screen.h"
 #include "features/library/fiqh/fiqh_screen.h"
+#include "features/library/prophet_stories/prophet_story_screen.h"
 #include "features/library/teaching_content_screen.h"
 #include "features/prophetic_medicine/prophetic_medicine_screen.h"
 #include "features/seerah/seerah_battle_story_screen.h"
@@ -262,6 +263,15 @@ void SearchScreen::open(const SearchHit& hit)
         fireAndForget(openEncyclopedia(this, *std::any_cast<SearchEncyclopediaRef>(hit.ref).row),
                       QStringLiteral("search: encyclopedia"));
         return;
+    case SearchCategory::prophetStory: {
+        const auto ref = std::any_cast<SearchProphetStoryRef>(hit.ref);
+        ProphetStoryScreen::Inputs inputs;
+        inputs.number = ref.number;
+        inputs.names = *ref.names;
+        inputs.block = ref.block;
+        fireAndForget(openProphetStory(this, std::move(inputs)), QStringLiteral("search: prophet story"));
+        return;
+    }
     case SearchCategory::teachingContent:
         // The collection opens whole; its screen has no way to one item.
         fireAndForget(openTeachingContent(this, *std::any_cast<SearchTeachingRef>(hit.ref).spec),
@@ -378,6 +388,7 @@ QCoro::Task<> openSearch(QWidget* context, SearchScreen::Services services)
             registeredRoot = root;
             services.service->addSource(std::make_unique<HadithSearchSource>(root));
             services.service->addSource(std::make_unique<EncyclopediaSearchSource>(root));
+            services.service->addSource(std::make_unique<ProphetStorySearchSource>(root));
             services.service->addSource(std::make_unique<TeachingContentSearchSource>(root));
             services.service->addSource(std::make_unique<ProphetTraitsSearchSource>(root));
             services.service->addSource(std::make_unique<SeerahSearchSource>(root));

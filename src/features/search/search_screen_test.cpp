@@ -192,6 +192,14 @@ void installSearchLibraries(zorva::test::SignedPackRoot& packs)
             {QStringLiteral("library/angels.json"),
              R"([{"n": 1, "name": "Placeholder figure", "sub": "Placeholder sub", "body": "Placeholder body"},
                  {"n": 2, "name": "Placeholder mark3 figure", "sub": "Placeholder figure sub", "body": "Placeholder body"}])"},
+            {QStringLiteral("library/prophets.json"),
+             R"([{"n": 1, "name": "Placeholder prophet", "sub": "Placeholder sub", "body": "Placeholder body"}])"},
+            {ProphetStoryService::storyId(1, QStringLiteral("ar")),
+             R"({"n": 1, "name": "Placeholder own name", "blocks": [
+                   {"type": "para", "text": "Placeholder mark3 before any chapter"},
+                   {"type": "heading", "text": "Placeholder chapter one"}, {"type": "para", "text": "Placeholder text"},
+                   {"type": "heading", "text": "Placeholder chapter two"}, {"type": "para", "text": "Placeholder text"},
+                   {"type": "lessons", "items": ["Placeholder lesson", "Placeholder mark3 lesson"]}]})"},
             {QStringLiteral("library/daily_fawaid_seed.json"),
              R"({"sections": [{"id": "s1", "order": 1, "titleAr": "Placeholder section", "items": [
                    {"textAr": "Placeholder item"}, {"textAr": "Placeholder mark3 item", "translation": "Placeholder mark3 item"}]}]})"},
@@ -227,6 +235,7 @@ TEST_P(SearchScreenTest, EveryLibraryGroupFollowsInCategoryOrderAndEachHitOpensI
         return;
     zorva::test::FakeToolData profiles;
     HadithService hadith;
+    ProphetStoryService stories;
     TeachingContentService teaching;
     AkhlaqService traits;
     FiqhService fiqh;
@@ -236,6 +245,7 @@ TEST_P(SearchScreenTest, EveryLibraryGroupFollowsInCategoryOrderAndEachHitOpensI
     std::vector<std::unique_ptr<SearchSource>> sources;
     sources.push_back(std::make_unique<HadithSearchSource>(&packs.root(), &hadith));
     sources.push_back(std::make_unique<EncyclopediaSearchSource>(&packs.root()));
+    sources.push_back(std::make_unique<ProphetStorySearchSource>(&packs.root(), &stories));
     sources.push_back(std::make_unique<TeachingContentSearchSource>(&packs.root(), &teaching));
     sources.push_back(std::make_unique<ProphetTraitsSearchSource>(&packs.root(), &traits));
     sources.push_back(std::make_unique<SeerahSearchSource>(&packs.root(), &seerah));
@@ -267,6 +277,7 @@ TEST_P(SearchScreenTest, EveryLibraryGroupFollowsInCategoryOrderAndEachHitOpensI
     EXPECT_EQ(headings(*screen),
               (QStringList{en("Tools", "الأدوات"), en("Hadith", "الأحاديث النبوية"),
                            en("Islamic Figures Encyclopedias", "موسوعات أعلام الإسلام"),
+                           en("The prophets' full stories", "قصص الأنبياء كاملة"),
                            en("Teaching Content", "المحتوى التعليمي"), en("Character & Manners", "الأخلاق"),
                            en("Physical Description", "الصفات الخَلْقية"),
                            en("Events of the Sīrah", "وقائع سيرة النبي ﷺ"), en("Fiqh", "الفقه"),
@@ -274,6 +285,9 @@ TEST_P(SearchScreenTest, EveryLibraryGroupFollowsInCategoryOrderAndEachHitOpensI
     QStringList titles;
     QStringList subtitles;
     for (SearchHitTile* tile : screen->tiles()) {
+        if (tile->hit().category == SearchCategory::prophetStory) {
+            EXPECT_EQ(tile->hit().subtitle, QStringLiteral("Placeholder prophet"));
+        }
         if (tile->hit().category != SearchCategory::tool && tile->hit().category != SearchCategory::hadith)
             titles.append(tile->hit().title);
         if (tile->hit().category == SearchCategory::hadith)
@@ -281,10 +295,11 @@ TEST_P(SearchScreenTest, EveryLibraryGroupFollowsInCategoryOrderAndEachHitOpensI
     }
     // Only the fiqh topic whose summary holds the word; its title is the program's own.
     // The sirah's battles come ahead of its events.
-    ASSERT_EQ(titles.size(), 8);
-    EXPECT_EQ(titles.mid(0, 6), (QStringList{QStringLiteral("Placeholder mark3 figure"), QStringLiteral("Placeholder mark3 item"), QStringLiteral("Placeholder trait"), QStringLiteral("Placeholder mark3 look"),
+    // A chapter is found by a word in its blocks and is named by the prophets encyclopedia.
+    ASSERT_EQ(titles.size(), 9);
+    EXPECT_EQ(titles.mid(0, 7), (QStringList{QStringLiteral("Placeholder mark3 figure"), QStringLiteral("Placeholder chapter two"), QStringLiteral("Placeholder mark3 item"), QStringLiteral("Placeholder trait"), QStringLiteral("Placeholder mark3 look"),
                                              QStringLiteral("Placeholder mark3 battle"), QStringLiteral("Placeholder mark3 event")}));
-    EXPECT_EQ(titles[7], QStringLiteral("Placeholder card"));
+    EXPECT_EQ(titles[8], QStringLiteral("Placeholder card"));
     // One text hit per collection, in the collections' order.
     EXPECT_EQ(subtitles, (QStringList{hadithReference(HadithBook::velkor, 3),
                                       hadithReference(HadithBook::muslim, 3)}));
@@ -310,6 +325,7 @@ TEST_P(SearchScreenTest, EveryLibraryGroupFollowsInCategoryOrderAndEachHitOpensI
     };
     opensOver(SearchCategory::hadith, [](QWidget* top) { return dynamic_cast<HadithReaderScreen*>(top) != nullptr; });
     opensOver(SearchCategory::encyclopedia, [](QWidget* top) { return dynamic_cast<EncyclopediaScreen*>(top) != nullptr; });
+    opensOver(SearchCategory::prophetStory, routed(QStringLiteral("prophet_story")));
     opensOver(SearchCategory::teachingContent, routed(QStringLiteral("library/daily_fawaid")));
     opensOver(SearchCategory::akhlaq, [](QWidget* top) {
         auto* trait = dynamic_cast<AkhlaqTraitScreen*>(top);
