@@ -1,5 +1,6 @@
 // One keystroke of the global search over everything it searches: the whole Quran
-// (surahs and 6,236 ayat), the Arabic-language library and the home screen's tools,
+// (surahs and 6,236 ayat), both hadith collections at 15,000 placeholder entries
+// each, the Arabic-language library and the home screen's tools,
 // for typical queries; the goal is well under a frame (16 ms). A rare phrase and a
 // phrase found nowhere scan every ayah and every library entry; a common word stops
 // at the ayah cap (build/bench/global_search_bench, from the build folder, or give
@@ -10,7 +11,9 @@
 #include "features/arabic_language/arabic_language.h"
 #include "features/arabic_language/arabic_language_search.h"
 #include "features/search/global_search_service.h"
+#include "features/search/library_search_sources.h"
 #include "features/search/quran_search_source.h"
+#include "support/hadith_collections.h"
 #include "support/signed_pack_root.h"
 #include "utils/json.h"
 
@@ -117,6 +120,14 @@ test::SignedPackRoot& libraryRoot()
             std::fprintf(stderr, "the library pack did not install\n");
             std::abort();
         }
+        QList<test::TestPackFile> hadith;
+        for (const QString& book : {QStringLiteral("velkor"), QStringLiteral("muslim")})
+            hadith.append({test::hadithFileId(book),
+                           test::placeholderCollection({.id = book, .count = 15000, .chapterSize = 150, .fillerWords = 45})});
+        if (!made->install(QStringLiteral("hadith.bench"), {QStringLiteral("hadith")}, hadith)) {
+            std::fprintf(stderr, "the hadith pack did not install\n");
+            std::abort();
+        }
         return made;
     }();
     return *packs;
@@ -128,6 +139,7 @@ GlobalSearchService& service()
         std::vector<std::unique_ptr<SearchSource>> sources;
         sources.push_back(std::make_unique<QuranSearchSource>(
             []() -> QCoro::Task<std::vector<mushafcore::SurahModel>> { co_return surahs(); }));
+        sources.push_back(std::make_unique<HadithSearchSource>(&libraryRoot().root()));
         sources.push_back(std::make_unique<ArabicLanguageSearchSource>(&libraryRoot().root()));
         auto* built = new GlobalSearchService(std::move(sources));
         QFuture<void> warming = built->warmUp(QStringLiteral("ar"));
@@ -138,8 +150,8 @@ GlobalSearchService& service()
         }(warming, loop);
         if (!warming.isFinished())
             loop.exec();
-        if (built->indexedCount() != 2) {
-            std::fprintf(stderr, "the search indexed %d of its 2 groups\n", built->indexedCount());
+        if (built->indexedCount() != 3) {
+            std::fprintf(stderr, "the search indexed %d of its 3 groups\n", built->indexedCount());
             std::abort();
         }
         return built;
@@ -174,6 +186,10 @@ void runQuery(benchmark::State& state, const QString& query)
 // A word of every library entry, which fills the library's cap at once.
 void BM_LibraryWord(benchmark::State& state) { runQuery(state, QStringLiteral(u"مثال")); }
 
+// A word of every hadith (the hadith cap is reached at once) and a hadith number.
+void BM_HadithWord(benchmark::State& state) { runQuery(state, QStringLiteral("common")); }
+void BM_HadithNumber(benchmark::State& state) { runQuery(state, QStringLiteral("150")); }
+
 void BM_CommonWord(benchmark::State& state) { runQuery(state, QStringLiteral(u"الله")); }
 void BM_RarePhrase(benchmark::State& state) { runQuery(state, QStringLiteral(u"والنهار")); }
 void BM_PhraseFoundNowhere(benchmark::State& state) { runQuery(state, QStringLiteral(u"كلمه لا توجد")); }
@@ -205,6 +221,8 @@ BENCHMARK(BM_TwoLetters)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WithDiacritics)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Latin)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LibraryWord)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HadithWord)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HadithNumber)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IndexTheQuran)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexTheLibrary)->Unit(benchmark::kMillisecond);
 

@@ -24,6 +24,7 @@ std::optional<SearchQuery> SearchQuery::parse(QStringView raw)
     if (normalized.size() < 2)
         return std::nullopt;
     SearchQuery query;
+    query.m_raw = raw.toString();
     query.m_normalized = normalized;
     const QStringList words = normalized.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString& word : words) {

@@ -29,6 +29,8 @@ public:
     static std::optional<SearchQuery> parse(QStringView raw);
 
     const QString& normalized() const { return m_normalized; }
+    // The text as typed; the hadith search applies its own matching rules to it.
+    const QString& raw() const { return m_raw; }
     const QList<Token>& tokens() const { return m_tokens; }
 
     // The key holds the whole normalised query, inside words and across them.
@@ -39,6 +41,7 @@ public:
 private:
     SearchQuery() = default;
 
+    QString m_raw;
     QString m_normalized;
     QList<Token> m_tokens;
 };

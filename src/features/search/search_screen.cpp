@@ -5,6 +5,16 @@
 #include "features/arabic_language/arabic_language_screen.h"
 #include "features/arabic_language/arabic_language_search.h"
 #include "features/content_status/content_ui.h"
+#include "features/library/hadith/hadith_reader_screen.h"
+#include "features/library/akhlaq/akhlaq_screen.h"
+#include "features/library/encyclopedia/encyclopedia_screen.h"
+#include "features/library/fiqh/fiqh_screen.h"
+#include "features/library/prophet_stories/prophet_story_screen.h"
+#include "features/library/teaching_content_screen.h"
+#include "features/prophetic_medicine/prophetic_medicine_screen.h"
+#include "features/seerah/seerah_battle_story_screen.h"
+#include "features/seerah/seerah_screen.h"
+#include "features/search/library_search_sources.h"
 #include "features/mushaf/mushaf_screen.h"
 #include "features/search/quran_search_source.h"
 #include "l10n/app_localizations.h"
@@ -245,6 +255,50 @@ void SearchScreen::open(const SearchHit& hit)
             fireAndForget(m_services.openMushaf(this, ayah.page(), ref.number), QStringLiteral("search: mushaf"));
         }
         return;
+    case SearchCategory::hadith:
+        fireAndForget(openHadithReader(this, std::any_cast<Hadith>(hit.ref)), QStringLiteral("search: hadith"));
+        return;
+    case SearchCategory::encyclopedia:
+        // The encyclopedia opens whole; its screen has no way to one entry.
+        fireAndForget(openEncyclopedia(this, *std::any_cast<SearchEncyclopediaRef>(hit.ref).row),
+                      QStringLiteral("search: encyclopedia"));
+        return;
+    case SearchCategory::prophetStory: {
+        const auto ref = std::any_cast<SearchProphetStoryRef>(hit.ref);
+        ProphetStoryScreen::Inputs inputs;
+        inputs.number = ref.number;
+        inputs.names = *ref.names;
+        inputs.block = ref.block;
+        fireAndForget(openProphetStory(this, std::move(inputs)), QStringLiteral("search: prophet story"));
+        return;
+    }
+    case SearchCategory::teachingContent:
+        // The collection opens whole; its screen has no way to one item.
+        fireAndForget(openTeachingContent(this, *std::any_cast<SearchTeachingRef>(hit.ref).spec),
+                      QStringLiteral("search: teaching content"));
+        return;
+    case SearchCategory::akhlaq:
+    case SearchCategory::khalq:
+        fireAndForget(openAkhlaqTrait(this, std::any_cast<AkhlaqTrait>(hit.ref),
+                                      hit.category == SearchCategory::akhlaq ? ProphetTraitSet::akhlaq : ProphetTraitSet::khalq),
+                      QStringLiteral("search: trait"));
+        return;
+    case SearchCategory::seerah:
+        if (const auto* battle = std::any_cast<SearchSeerahBattleRef>(&hit.ref))
+            fireAndForget(openSeerahBattle(this, battle->index, battle->row), QStringLiteral("search: battle"));
+        else
+            fireAndForget(openSeerah(this, m_query), QStringLiteral("search: seerah"));
+        return;
+    case SearchCategory::fiqh: {
+        const auto ref = std::any_cast<SearchFiqhRef>(hit.ref);
+        fireAndForget(openFiqhTopic(this, ref.topic, ref.notice, ref.sourcesTitle), QStringLiteral("search: fiqh"));
+        return;
+    }
+    case SearchCategory::medicine: {
+        const auto ref = std::any_cast<SearchMedicineRef>(hit.ref);
+        openPropheticMedicineCard(this, ref.entries, ref.entries->at(ref.index));
+        return;
+    }
     case SearchCategory::arabicLanguage:
         fireAndForget(openArabicLanguageEntry(this, std::any_cast<ArabicLanguageEntry>(hit.ref)),
                       QStringLiteral("search: arabic language"));
@@ -332,6 +386,14 @@ QCoro::Task<> openSearch(QWidget* context, SearchScreen::Services services)
         const ContentRoot* root = handedDown<ContentRoot*>(context).value_or(nullptr);
         if (root && root != registeredRoot) {
             registeredRoot = root;
+            services.service->addSource(std::make_unique<HadithSearchSource>(root));
+            services.service->addSource(std::make_unique<EncyclopediaSearchSource>(root));
+            services.service->addSource(std::make_unique<ProphetStorySearchSource>(root));
+            services.service->addSource(std::make_unique<TeachingContentSearchSource>(root));
+            services.service->addSource(std::make_unique<ProphetTraitsSearchSource>(root));
+            services.service->addSource(std::make_unique<SeerahSearchSource>(root));
+            services.service->addSource(std::make_unique<FiqhSearchSource>(root));
+            services.service->addSource(std::make_unique<PropheticMedicineSearchSource>(root));
             services.service->addSource(std::make_unique<ArabicLanguageSearchSource>(root));
         }
     }
