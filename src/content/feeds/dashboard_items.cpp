@@ -25,6 +25,26 @@ std::optional<qint64> dashboardSize(const Json& object, const char* key, qint64 
     return size;
 }
 
+// What every item of the sounds and reciters feeds carries: an id as text, the
+// type that selects its record, and its two names.
+struct DashboardEntryHead {
+    QString id;
+    QString type;
+    QString nameAr;
+    QString nameEn;
+};
+
+std::optional<DashboardEntryHead> dashboardEntryHead(const Json& object)
+{
+    if (!object.is_object())
+        return std::nullopt;
+    const std::optional<QString> id = jsonString(object, "id");
+    if (!id)
+        return std::nullopt;
+    return DashboardEntryHead{*id, jsonString(object, "type").value_or(QString()), feedName(object, "nameAr"),
+                              feedName(object, "nameEn")};
+}
+
 } // namespace
 
 QString feedName(const Json& object, const char* key)
@@ -91,31 +111,30 @@ bool isUploadedSoundId(const QString& id)
 
 std::optional<DashboardSoundEntry> dashboardSoundEntryFromJson(const Json& object)
 {
-    if (!object.is_object())
+    const std::optional<DashboardEntryHead> head = dashboardEntryHead(object);
+    if (!head)
         return std::nullopt;
-    const std::optional<QString> id = jsonString(object, "id");
-    if (!id)
-        return std::nullopt;
-    const QString type = jsonString(object, "type").value_or(QString());
-    const QString nameAr = feedName(object, "nameAr");
-    const QString nameEn = feedName(object, "nameEn");
+    const QString& id = head->id;
+    const QString& type = head->type;
+    const QString& nameAr = head->nameAr;
+    const QString& nameEn = head->nameEn;
     if (type == u"sound") {
         const std::optional<DashboardSoundKind> kind = dashboardSoundKindFromName(jsonString(object, "kind").value_or(QString()));
         const std::optional<qint64> bytes = dashboardSize(object, "bytes", DashboardSound::kMaxBytes);
-        if (!isUploadedSoundId(*id) || !kind || nameAr.isEmpty() || !bytes)
+        if (!isUploadedSoundId(id) || !kind || nameAr.isEmpty() || !bytes)
             return std::nullopt;
-        return DashboardSound{*id, *kind, nameAr, nameEn, jsonBool(object, "hidden").value_or(false), *bytes};
+        return DashboardSound{id, *kind, nameAr, nameEn, jsonBool(object, "hidden").value_or(false), *bytes};
     }
     if (type == u"withdrawn") {
-        if (!isUploadedSoundId(*id))
+        if (!isUploadedSoundId(id))
             return std::nullopt;
-        return WithdrawnDashboardSound{*id};
+        return WithdrawnDashboardSound{id};
     }
     if (type == u"rename") {
         static const QRegularExpression packaged(QStringLiteral("^[a-z][a-z0-9_]{0,31}$"));
-        if (!dashboardMatches(packaged, *id) || (nameAr.isEmpty() && nameEn.isEmpty()))
+        if (!dashboardMatches(packaged, id) || (nameAr.isEmpty() && nameEn.isEmpty()))
             return std::nullopt;
-        return DashboardSoundRename{*id, nameAr, nameEn};
+        return DashboardSoundRename{id, nameAr, nameEn};
     }
     return std::nullopt;
 }
@@ -162,23 +181,22 @@ bool DashboardReciter::hasSurah(int surah) const
 
 std::optional<DashboardReciterEntry> dashboardReciterEntryFromJson(const Json& object)
 {
-    if (!object.is_object())
+    const std::optional<DashboardEntryHead> head = dashboardEntryHead(object);
+    if (!head)
         return std::nullopt;
-    const std::optional<QString> id = jsonString(object, "id");
-    if (!id)
-        return std::nullopt;
-    const QString type = jsonString(object, "type").value_or(QString());
-    const QString nameAr = feedName(object, "nameAr");
-    const QString nameEn = feedName(object, "nameEn");
+    const QString& id = head->id;
+    const QString& type = head->type;
+    const QString& nameAr = head->nameAr;
+    const QString& nameEn = head->nameEn;
     const bool hidden = jsonBool(object, "hidden").value_or(false);
     if (type == u"reciter") {
         static const QRegularExpression idPattern(QStringLiteral("^r_[a-z0-9]{12}$"));
         static const QRegularExpression folderPattern(QStringLiteral("^[A-Za-z0-9_.\\-]{1,80}$"));
         const std::optional<qint64> seq = dashboardInteger(object, "seq");
-        if (!dashboardMatches(idPattern, *id) || !seq || *seq < 0 || nameAr.isEmpty())
+        if (!dashboardMatches(idPattern, id) || !seq || *seq < 0 || nameAr.isEmpty())
             return std::nullopt;
         DashboardReciter reciter;
-        reciter.id = *id;
+        reciter.id = id;
         reciter.seq = *seq;
         reciter.nameAr = nameAr;
         reciter.nameEn = nameEn;
@@ -207,9 +225,9 @@ std::optional<DashboardReciterEntry> dashboardReciterEntryFromJson(const Json& o
     if (type == u"edit") {
         static const QRegularExpression idPattern(QStringLiteral("^b_[0-9]{1,4}$"));
         const QString name = feedName(object, "name");
-        if (!dashboardMatches(idPattern, *id) || name.isEmpty())
+        if (!dashboardMatches(idPattern, id) || name.isEmpty())
             return std::nullopt;
-        return DashboardReciterEdit{*id, name, nameAr, nameEn, hidden, dashboardReciterPicture(object)};
+        return DashboardReciterEdit{id, name, nameAr, nameEn, hidden, dashboardReciterPicture(object)};
     }
     return std::nullopt;
 }
