@@ -3,6 +3,7 @@
 
 #include "app/background_mode.h"
 #include "app/content_startup.h"
+#include "content/feeds/dashboard_reciters.h"
 #include "content/feeds/dashboard_sounds.h"
 #include "content/feeds/donation_campaign.h"
 #include "content/live/account_sync.h"
@@ -510,6 +511,11 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
     step("prayer sounds", [] { return PrayerSoundLibrary::instance().load(); });
     // The kept published sounds, so an alert finds its downloaded file without the network.
     step("dashboard sounds", [] { return DashboardSounds::instance().restore(); });
+    // The kept published reciters, so the lists and the stream sources know them before any network use.
+    step("dashboard reciters", [] {
+        DashboardReciters::instance().publish();
+        return DashboardReciters::instance().restore();
+    });
     step("notification center", [app, &clock] {
         // Over the same settings store; the alert master switch follows the notifications' on first run.
         static SettingsStorePrayerStorage notificationStorage(SettingsStore::instance());

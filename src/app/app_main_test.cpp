@@ -21,8 +21,7 @@ using Entry = std::pair<std::string, bool>;
 
 // Later steps read what earlier ones loaded, so the order is the contract. The
 // table is the start-up order as the application's design gives it, less the
-// steps of services this build does not have yet (dashboard reciters,
-// device identity).
+// steps of services this build does not have yet (device identity).
 TEST(StartupSequenceTest, StepsComeInTheirOrderAndTheRootIsMadeInTheWindowStep)
 {
     test::FakeHost host;
@@ -43,6 +42,7 @@ TEST(StartupSequenceTest, StepsComeInTheirOrderAndTheRootIsMadeInTheWindowStep)
         {"prayer alerts", true},
         {"prayer sounds", true},
         {"dashboard sounds", true},
+        {"dashboard reciters", true},
         {"notification center", true},
         // Folders, registry ("content registry" is a step of its own inside) and content root.
         {"content", false},

@@ -6,6 +6,7 @@
 
 #include "utils/json.h"
 
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -67,5 +68,38 @@ using DashboardSoundEntry = std::variant<DashboardSound, WithdrawnDashboardSound
 
 bool isUploadedSoundId(const QString& id);
 std::optional<DashboardSoundEntry> dashboardSoundEntryFromJson(const Json& object);
+
+// A reciter the makers publish after release; listed after the built-in ones.
+struct DashboardReciter {
+    QString id; // "r_" and twelve of a-z, 0-9
+    qint64 seq = 0; // place among the published reciters
+    QString nameAr; // also the key of its name and picture overrides
+    QString nameEn; // may be empty
+    std::optional<QString> surahServer; // folder of whole-surah files
+    std::optional<QString> surahStream; // folder surahs stream from; set whenever surahServer is
+    std::optional<QString> ayahFolder;  // folder on the per-ayah archive
+    std::optional<QSet<int>> surahs;    // none: every surah
+    bool hidden = false; // published but not listed
+    std::optional<QString> picture;
+    bool operator==(const DashboardReciter&) const = default;
+
+    bool hasSurah(int surah) const;
+};
+// New names, a new picture or hiding for every built-in reciter of one Arabic name.
+struct DashboardReciterEdit {
+    QString id; // "b_" and one to four digits
+    QString name;
+    QString nameAr; // empty: no replacement
+    QString nameEn;
+    bool hidden = false;
+    std::optional<QString> picture;
+    bool operator==(const DashboardReciterEdit&) const = default;
+};
+using DashboardReciterEntry = std::variant<DashboardReciter, DashboardReciterEdit>;
+
+std::optional<DashboardReciterEntry> dashboardReciterEntryFromJson(const Json& object);
+// The address unchanged when it is a folder on the recitation archive's numbered
+// servers or under "/audio/" on its delivery host; otherwise none.
+std::optional<QString> dashboardSurahServer(const Json& value);
 
 } // namespace zorva
