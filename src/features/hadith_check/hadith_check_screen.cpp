@@ -20,6 +20,7 @@
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_progress.h"
+#include "widgets/zorva_rule.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
@@ -204,6 +205,16 @@ QWidget* checkIconLine(const QString& icon, const QColor& colour, ZorvaText* tex
     return line;
 }
 
+// A scrolling page of the body: its column, 16 apart, in reading padding.
+QVBoxLayout* checkPageColumn(QWidget* page, const QString& name)
+{
+    page->setObjectName(name);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 16, 16, 24);
+    column->setSpacing(kCheckGap);
+    return column;
+}
+
 } // namespace
 
 QString hadithCheckGradeLabel(DorarGrade grade)
@@ -325,12 +336,7 @@ HadithCheckScreen::HadithCheckScreen(HadithCheckServices services, std::optional
         checkFlowOf({m_verify, m_paste, checkIconLine(QStringLiteral("public"), scheme.hint, note, 18)}, 10));
     connect(m_field, &QPlainTextEdit::textChanged, this, [this] { onQueryChanged(); });
 
-    auto* divider = new QWidget;
-    divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette dividerPalette = divider->palette();
-    dividerPalette.setColor(QPalette::Window, scheme.divider);
-    divider->setPalette(dividerPalette);
+    ZorvaRule* divider = ZorvaRule::horizontal();
 
     auto* content = new QWidget;
     auto* contentColumn = new QVBoxLayout(content);
@@ -488,9 +494,9 @@ QCoro::Task<> HadithCheckScreen::clearHistory()
 
 void HadithCheckScreen::copyTakhrij(const DorarHadith& hadith)
 {
-    if (!SystemClipboard::writeOrLog(hadith.takhrijLine()))
-        return;
-    content_ui::notice(this, AppLocalizations::of().hadithCheckCopied());
+    const AppLocalizations& t = AppLocalizations::of();
+    // A refused copy is told as the other copy buttons tell it, not left in the log.
+    content_ui::notice(this, SystemClipboard::writeOrLog(hadith.takhrijLine()) ? t.hadithCheckCopied() : t.copyTextFailed());
 }
 
 QCoro::Task<> HadithCheckScreen::openDorar(std::optional<DorarHadith> hadith)
@@ -643,10 +649,7 @@ QWidget* HadithCheckScreen::buildIdle()
     const AppLocalizations& t = AppLocalizations::of();
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("hadithCheckIdle"));
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 16, 16, 24);
-    column->setSpacing(kCheckGap);
+    QVBoxLayout* column = checkPageColumn(page, QStringLiteral("hadithCheckIdle"));
     auto* intro = new CheckTintBox(withOpacity(scheme.primary, 0.08), withOpacity(scheme.primary, 0.25));
     auto* introRow = new QVBoxLayout(intro);
     introRow->setContentsMargins(16, 14, 16, 14);
@@ -702,10 +705,7 @@ QWidget* HadithCheckScreen::buildResults()
     const AppLocalizations& t = AppLocalizations::of();
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("hadithCheckResults"));
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 16, 16, 24);
-    column->setSpacing(kCheckGap);
+    QVBoxLayout* column = checkPageColumn(page, QStringLiteral("hadithCheckResults"));
     const int all = int(m_result.hadiths.size());
     ZorvaText* count = content_ui::text(t.hadithCheckResultCount(all), ZorvaTextRole::BodySmall, scheme.hint);
     count->setObjectName(QStringLiteral("hadithCheckCount"));
@@ -833,12 +833,7 @@ QWidget* HadithCheckScreen::resultCard(const DorarHadith& hadith)
         ruling->addWidget(full);
         column->addLayout(ruling);
     }
-    auto* divider = new QWidget;
-    divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette dividerPalette = divider->palette();
-    dividerPalette.setColor(QPalette::Window, scheme.divider);
-    divider->setPalette(dividerPalette);
+    ZorvaRule* divider = ZorvaRule::horizontal();
     column->addWidget(divider);
     auto* actions = new QHBoxLayout;
     auto* copy = new ZorvaButton(ZorvaButton::Kind::Text, t.hadithCheckCopyTakhrij(), QStringLiteral("content_copy"));

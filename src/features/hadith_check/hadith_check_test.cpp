@@ -6,6 +6,7 @@
 #include "features/hadith_check/hadith_check_screen.h"
 
 #include "base/async.h"
+#include "l10n/app_localizations.h"
 #include "support/fake_tool_data.h"
 #include "support/shown_widgets.h"
 #include "support/wait.h"
@@ -174,6 +175,11 @@ TEST_P(HadithCheckScreenTest, AMajorityVerdictAFilterAndTheCardsActions)
     // The sahih card with a page opens it; one without opens the search page.
     screen->copyTakhrij(next.hadiths[0]);
     EXPECT_EQ(copied, u"المحدث: scholar | خلاصة حكم المحدث: صحيح"_qs);
+    EXPECT_EQ(window->notices.value(window->notices.size() - 1), en("Takhrij copied", "تم نسخ التخريج"));
+    // A clipboard that refuses the text is told to the user, not only logged.
+    SystemClipboard::writer() = [](const QString&) { throw ClipboardRefused("no clipboard here"); };
+    screen->copyTakhrij(next.hadiths[0]);
+    EXPECT_EQ(window->notices.value(window->notices.size() - 1), AppLocalizations::of().copyTextFailed());
     test::wait(screen->openDorar(hadith(sahih, u"x"_qs, u"h1"_qs)));
     test::wait(screen->openDorar(hadith(sahih, u"x"_qs)));
     EXPECT_EQ(opened, (QStringList{u"https://grading.example/h/h1"_qs,
