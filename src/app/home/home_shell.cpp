@@ -54,6 +54,7 @@
 #include "features/media/haramain_screens.h"
 #include "features/donation/donation_card.h"
 #include "features/manabir/manabir_screen.h"
+#include "features/dawah/dawah_screens.h"
 #include "features/media/lectures_screen.h"
 #include "features/media/media_hub_screen.h"
 #include "features/media/radio_screen.h"
@@ -826,6 +827,7 @@ QHash<QString, FeatureOpener> homeFeatureOpeners()
                     [](QWidget* context) { return openLiveBroadcast(context); });
     features.insert(QStringLiteral("zorva_lectures"), [](QWidget* context) { return openLectures(context); });
     features.insert(QStringLiteral("manabir_alilm"), [](QWidget* context) { return openManabir(context); });
+    features.insert(QStringLiteral("dawah_communities"), [](QWidget* context) { return openDawahCommunities(context); });
     features.insert(QStringLiteral("assorted_readings"), [](QWidget* context) { return openReadings(context); });
     features.insert(QStringLiteral("haramain_lessons"),
                     [](QWidget* context) { return openHaramainLessons(context); });

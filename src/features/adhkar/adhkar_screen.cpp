@@ -8,6 +8,7 @@
 #include "features/adhkar/adhkar_widgets.h"
 #include "features/content_status/content_missing.h"
 #include "features/content_status/content_ui.h"
+#include "features/donation/donation_card.h"
 #include "features/notification_center/unfinished_adhkar.h"
 #include "features/profile/profile_stats.h"
 #include "l10n/app_localizations.h"
@@ -156,6 +157,7 @@ AdhkarDeckScreen::AdhkarDeckScreen(AdhkarDeckSpec spec, Services services, QWidg
     auto* bodyHolder = new QWidget;
     m_body = new QStackedLayout(bodyHolder);
     column->addWidget(bodyHolder, 1);
+    column->addWidget(donationFooter(this));
 
     m_loading = new QWidget;
     auto* loadingLayout = new QVBoxLayout(m_loading);

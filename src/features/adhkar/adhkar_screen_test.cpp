@@ -6,6 +6,7 @@
 #include "features/adhkar/adhkar_journal.h"
 #include "features/adhkar/adhkar_test_pack.h"
 #include "features/adhkar/adhkar_widgets.h"
+#include "features/donation/donation_card.h"
 #include "features/notification_center/unfinished_adhkar.h"
 #include "support/window_screen_test.h"
 #include "mushafcore/testing/fake_media_backend.h"
@@ -170,6 +171,12 @@ TEST_P(AdhkarScreenTest, TheCardsViewCountsMovesAndFinishes)
     EXPECT_EQ(texts.contains(QStringLiteral("base translation")), !rtl());
     EXPECT_TRUE(texts.contains(en("Placeholder note", "ملاحظة تجريبية")));
     shootBoth(QStringLiteral("adhkar_cards"));
+    // The compact donation row at the deck's foot; Space still counts on the deck.
+    auto* donation = screen->findChild<DonationCard*>();
+    ASSERT_NE(donation, nullptr);
+    EXPECT_TRUE(donation->isCompact() && donation->isVisible());
+    EXPECT_EQ(donation->focusPolicy(), Qt::NoFocus);
+    EXPECT_GT(donation->mapTo(screen, QPoint(0, 0)).y(), screen->focusArea()->mapTo(screen, QPoint(0, screen->focusArea()->height())).y() - 1);
 
     // Space counts; a held key's repeats do not.
     press(screen->focusArea(), Qt::Key_Space);

@@ -10,6 +10,7 @@
 #include "utils/donation_format.h"
 #include "widgets/browser_link.h"
 #include "widgets/zorva_button.h"
+#include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
@@ -317,6 +318,16 @@ void DonationCard::changeEvent(QEvent* event)
 void DonationCard::openPage()
 {
     fireAndForget(donation_page::open(this, m_store.campaign()), QStringLiteral("[donation] open"));
+}
+
+QWidget* donationFooter(QWidget* parent)
+{
+    auto* holder = new QWidget(parent);
+    holder->setObjectName(QStringLiteral("donationFooter"));
+    auto* box = new QVBoxLayout(holder);
+    box->setContentsMargins(16, 8, 16, 12);
+    box->addWidget(new ZorvaContentBounds(ZorvaContentWidth::Reading, new DonationCard(true)));
+    return holder;
 }
 
 } // namespace zorva

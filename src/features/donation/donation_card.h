@@ -66,4 +66,8 @@ private:
     ZorvaButton* m_donate = nullptr;
 };
 
+// The compact row as a screen puts it at its foot: within the reading width, over
+// the application's store.
+QWidget* donationFooter(QWidget* parent = nullptr);
+
 } // namespace zorva

@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "base_ui/zorva_dialog.h"
 #include "features/content_status/content_ui.h"
+#include "features/donation/donation_card.h"
 #include "features/tasbih/pages/tasbih_sessions_page.h"
 #include "features/tasbih/pages/tasbih_stats_page.h"
 #include "features/tasbih/services/tasbih_store.h"
@@ -525,6 +526,7 @@ TasbihScreen::TasbihScreen(ProfileToolData& profiles, Clock& clock, QWidget* par
     m_stack->addWidget(m_failed);
     m_stack->addWidget(m_counter);
     column->addWidget(holder, 1);
+    column->addWidget(donationFooter(this));
 
     connect(m_store, &Observable::changed, this, &TasbihScreen::onStore);
     refresh();

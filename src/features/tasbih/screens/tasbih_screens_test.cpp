@@ -5,6 +5,8 @@
 
 #include "features/tasbih/screens/tasbih_screen.h"
 
+#include "features/donation/donation_card.h"
+
 #include "features/tasbih/pages/tasbih_sessions_page.h"
 #include "features/tasbih/pages/tasbih_stats_page.h"
 #include "features/tasbih/services/tasbih_store.h"
@@ -104,6 +106,12 @@ TEST_P(TasbihScreensTest, SpaceCountsOnceOnKeyDownAndNeverOnAFocusedButton)
 {
     open();
     ASSERT_EQ(QApplication::focusWidget(), screen);
+    // The compact donation row sits under the counter, out of the keyboard's way.
+    auto* donation = screen->findChild<DonationCard*>();
+    ASSERT_NE(donation, nullptr);
+    EXPECT_TRUE(donation->isCompact() && donation->isVisible());
+    EXPECT_EQ(donation->focusPolicy(), Qt::NoFocus);
+    EXPECT_GT(donation->mapTo(screen, QPoint(0, 0)).y(), screen->dial()->mapTo(screen, QPoint(0, screen->dial()->height())).y());
     key(Qt::Key_Space);
     EXPECT_EQ(store().state().count, 1);
     // Held down: the repeats add nothing.
