@@ -7,6 +7,7 @@
 #include "content/feeds/feed_client.h"
 #include "features/donation/donation_card.h"
 #include "features/manabir/manabir_screen.h"
+#include "features/tasbih/screens/tasbih_screen.h"
 #include "features/media/feed_state_view.h"
 #include "services/app_settings.h"
 #include "support/http_test_server.h"
@@ -16,6 +17,8 @@
 
 #include <QScrollArea>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace feeds96_flow {
 
@@ -72,6 +75,58 @@ void feeds96Banner(const QString& language)
     flow::picture(u"home-donation-"_qs + language);
 }
 
+// The donation feed: no campaign, or one with a manual figure of `collected` against 10,000.
+QByteArray feeds96Donation(std::optional<qint64> collected)
+{
+    Json items = Json::array();
+    if (collected)
+        items.push_back(Json{{"url", "https://donate.example/c/1"},
+                             {"progress", {{"target", 10000}, {"collected", *collected}, {"manual", true}}}});
+    return jsonBytes(Json{{"version", 1}, {"feed", "donation"}, {"generatedAt", "2026-03-01T09:00:00Z"}, {"items", items}});
+}
+
+// The compact row under the tasbih counter in its three states: the card's own words
+// with no campaign, the remaining amount, and the campaign complete.
+void feeds96DonationRow(const QString& language, DonationCampaignStore& store, QByteArray& served)
+{
+    auto* tasbih = flow::openFromHome<TasbihScreen>(u"rosary"_qs);
+    flow::check(tasbih != nullptr, u"the tasbih counter opens from home"_qs);
+    if (!tasbih)
+        return;
+    auto* row = tasbih->findChild<DonationCard*>();
+    flow::check(row && row->isCompact() && flow::waitFor([&] { return row->isVisible(); }),
+                u"the compact donation row is under the counter"_qs);
+    if (!row)
+        return;
+    struct State {
+        const char* name;
+        std::optional<qint64> collected;
+        const char* english;
+        const char* arabic;
+    };
+    const State states[] = {
+        {"empty", std::nullopt, "Give a little, and the reward is yours", "تبرّع مع إحسان"},
+        {"progress", 2500, "Remaining: 7,500 SAR", "المتبقّي: 7,500 ر.س"},
+        {"complete", 12000, "The campaign is complete — may Allah reward you", "اكتملت الحملة، جزاكم الله خيرًا"},
+    };
+    for (const State& state : states) {
+        served = feeds96Donation(state.collected);
+        fireAndForget(store.checkForUpdate(), u"flow donation check"_qs);
+        const QString expected = QString::fromUtf8(language == u"en" ? state.english : state.arabic);
+        // The row is rebuilt on the store's notice: look it up again each time.
+        flow::check(flow::waitFor([&] {
+                        auto* shown = tasbih->findChild<DonationCard*>();
+                        return shown && shown->texts().contains(expected)
+                               && shown->isComplete() == (state.collected.value_or(0) >= 10000);
+                    }),
+                    u"the row shows "_qs + expected);
+        flow::settle();
+        flow::picture(u"tasbih-donation-"_qs + QLatin1String(state.name) + u'-' + language);
+    }
+    flow::click(flow::shownButton(tasbih, u"pageBack"_qs), u"the counter's back button"_qs);
+    flow::check(flow::waitFor([&] { return flow::homeNavigator()->depth() == 1; }), u"back goes home"_qs);
+}
+
 void feeds96()
 {
     flow::waitForHome();
@@ -81,14 +136,23 @@ void feeds96()
     QTemporaryDir kept;
     HttpFeedClient client(server.url(QStringLiteral("/")), kept.path(), &zorva::test::directClient);
     FeedClient::installInstance(&client);
+    // A store over the loopback feed for the screens opened from here on.
+    auto donationFeed = std::make_shared<QByteArray>(feeds96Donation(std::nullopt));
+    server.route("/feeds/donation.json",
+                 [donationFeed](const zorva::test::HttpRequest&) { return zorva::test::HttpResponse::json(*donationFeed); });
+    DonationCampaignStore donations(client, {u"donate.example"_qs});
+    DonationCampaignStore::installInstance(&donations);
 
     feeds96Board(u"ar"_qs);
     feeds96Banner(u"ar"_qs);
+    feeds96DonationRow(u"ar"_qs, donations, *donationFeed);
     fireAndForget(AppSettings::instance().setLocale(QLocale(u"en"_qs)), u"flow english"_qs);
     flow::check(flow::waitFor([] { return AppSettings::instance().languageCode() == u"en"; }), u"the interface is English"_qs);
     flow::settle(600);
     feeds96Board(u"en"_qs);
     feeds96Banner(u"en"_qs);
+    feeds96DonationRow(u"en"_qs, donations, *donationFeed);
+    DonationCampaignStore::installInstance(nullptr);
     FeedClient::installInstance(nullptr);
     flow::quitFromTheMenu();
 }
