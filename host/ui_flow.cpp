@@ -28,11 +28,14 @@
 #include "content/live/zorva_accounts.h"
 #include "services/app_settings.h"
 #include "support/live_gateway_server.h"
+#include "support/sync_functions.h"
 #include "content/content_root.h"
 #include "content/download/content_downloader.h"
 #include "content/update/app_updates.h"
 #include "widgets/handed_down.h"
 #include "features/announcements/announcements_window.h"
+#include "content/live/announcements.h"
+#include "content/live/live_gateway.h"
 #include "features/app_update/app_update_window.h"
 #include "features/khatmah/khatmah_create_window.h"
 #include "features/khatmah/khatmah_list_view.h"
@@ -1379,6 +1382,11 @@ void homeReach()
     if (messages) {
         QTest::mouseClick(messages, Qt::LeftButton, {}, messages->rect().center());
         if (waitShown<AnnouncementsWindow>(QStringLiteral("the messages window"))) {
+            // Fetched from the loopback gateway that main() put in place.
+            checkSoon([] {
+                const QList<Announcement> held = AnnouncementsSource::app().held();
+                return !held.isEmpty() && held.first().id == u"flow-1";
+            }, [] { return QStringLiteral("the messages window holds the gateway's message"); });
             settle(600);
             picture(QStringLiteral("messages-") + suffix);
             closeTopDialog();
@@ -1579,6 +1587,16 @@ int main(int argc, char* argv[])
     host::TerminateHandshake handshake(channel.host());
     QObject::connect(&handshake, &host::TerminateHandshake::terminateNow, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    // The messages are asked of a loopback gateway, never of the build's functions host
+    // (a placeholder no flow can reach), from before start-up first asks for them.
+    zorva::test::LiveGatewayServer announcementsGateway;
+    zorva::test::SyncFunctions announcementsFunctions(announcementsGateway);
+    announcementsFunctions.announcements = zorva::Json::array({zorva::Json{
+        {"id", "flow-1"}, {"title", "Placeholder message"}, {"body", "Placeholder text of a message from the makers."},
+        {"type", "info"}, {"createdAt", QDateTime::currentMSecsSinceEpoch()}}});
+    Announcements announcements(LiveGateway(announcementsGateway.base(), std::chrono::seconds(15)), Clock::system(),
+                                SettingsStore::instance());
+    AnnouncementsSource::installApp(&announcements);
     // The update flow's content server takes the place of the build's before start-up asks for it.
     std::unique_ptr<UpdateServer> updateServer;
     if (mode == QLatin1String("home-reach"))
@@ -1627,6 +1645,7 @@ int main(int argc, char* argv[])
         QCoreApplication::exit(1);
     });
     const int code = application.exec();
+    AnnouncementsSource::installApp(nullptr);
     say(QStringLiteral("%1 failed checks").arg(g_failures));
     return g_failures > 0 ? 1 : code;
 }

@@ -48,6 +48,9 @@ public:
 
     // The application's source.
     static AnnouncementsSource& app();
+    // A source of a scripted user's own (over a loopback gateway) in place of the
+    // application's, before start-up first asks for it; nullptr: the application's.
+    static void installApp(AnnouncementsSource* source);
 };
 
 // The source while no announcements service exists: nothing held, nothing fetched.

@@ -32,8 +32,19 @@
 
 namespace zorva {
 
+namespace {
+AnnouncementsSource* installedAnnouncementsSource = nullptr;
+} // namespace
+
+void AnnouncementsSource::installApp(AnnouncementsSource* source)
+{
+    installedAnnouncementsSource = source;
+}
+
 AnnouncementsSource& AnnouncementsSource::app()
 {
+    if (installedAnnouncementsSource)
+        return *installedAnnouncementsSource;
     static Announcements live(LiveGateway(LiveGateway::defaultAddress(), std::chrono::seconds(15)), Clock::system(),
                               SettingsStore::instance());
     return live;
