@@ -36,6 +36,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkInterface>
@@ -183,6 +184,9 @@ void lan106TeachRound(const Lan106Round& round, const QString& packs)
                 u"publishing runs and shows its code"_qs);
     QString shown = publish->codeText()->text();
     flow::check(shown.remove(u' ').size() == 6, u"the code shown is six digits"_qs);
+    const QFontInfo drawn = publish->codeText()->fontInfo();
+    flow::check(drawn.pixelSize() >= LanPublishScreen::kCodePixelSize - 1 && drawn.bold(),
+                u"the code is drawn in large bold digits"_qs);
     flow::settle();
     flow::picture(u"teacher-code"_qs + suffix);
     // The student reads the code off this screen.

@@ -386,6 +386,12 @@ void LanPublishScreen::restyle()
     code.setPixelSize(kCodePixelSize);
     code.setBold(true);
     code.setLetterSpacing(QFont::AbsoluteSpacing, kCodeLetterSpacing);
+    // In the application's window (its style sheet in effect) the font and palette set
+    // on the label did not hold and the code came out as body text; a rule of its own
+    // does. The font is set after it, for the letter spacing a rule cannot give.
+    m_code->setStyleSheet(QStringLiteral("QLabel { font-size: %1px; font-weight: bold; color: %2; }")
+                              .arg(kCodePixelSize)
+                              .arg(ZorvaEduTheme::emeraldOn(palette()).name()));
     m_code->setFont(code);
     QPalette codeColours = m_code->palette();
     codeColours.setColor(QPalette::WindowText, ZorvaEduTheme::emeraldOn(palette()));
