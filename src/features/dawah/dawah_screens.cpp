@@ -29,8 +29,6 @@ namespace zorva {
 
 namespace {
 
-using namespace dawah_ui;
-
 void dawahRebuildOnChange(QWidget* screen, QEvent* event, std::function<void()> rebuild)
 {
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
@@ -97,7 +95,7 @@ QWidget* dawahIconBox(DawahIcon icon, int glyph)
 {
     const QColor primary = ZorvaEduTheme::emeraldOn(qApp->palette());
     auto* box = new ZorvaCard(ZorvaCard::Look{.radius = 12, .fill = ZorvaCard::fixed(withOpacity(primary, 0.12))});
-    box->setFixedSize(kIconBox, kIconBox);
+    box->setFixedSize(dawah_ui::kIconBox, dawah_ui::kIconBox);
     box->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* centre = new QHBoxLayout(box);
     centre->setContentsMargins(0, 0, 0, 0);
@@ -111,7 +109,7 @@ QWidget* dawahColumnPage(QVBoxLayout*& column, int spacing)
 {
     auto* page = new QWidget;
     column = new QVBoxLayout(page);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setContentsMargins(dawah_ui::kPadding, dawah_ui::kPadding, dawah_ui::kPadding, dawah_ui::kPadding);
     column->setSpacing(spacing);
     return page;
 }
@@ -170,8 +168,8 @@ void DawahCommunitiesScreen::rebuild()
 
     auto* grid = new QWidget;
     grid->setObjectName(QStringLiteral("dawahLanguages"));
-    auto* wrap = new ZorvaTileWrap(kTileWidth, grid);
-    wrap->setSpacing(kTileGap);
+    auto* wrap = new ZorvaTileWrap(dawah_ui::kTileWidth, grid);
+    wrap->setSpacing(dawah_ui::kTileGap);
     wrap->setContentsMargins(0, 0, 0, 0);
     const QColor primary = ZorvaEduTheme::emeraldOn(qApp->palette());
     for (const DawahLanguage& language : dawahLanguages()) {
@@ -183,7 +181,7 @@ void DawahCommunitiesScreen::rebuild()
                             .fill = [](const QPalette& p) { return ZorvaScheme(p).surface; },
                             .border = [primary](const QPalette&) { return withOpacity(primary, 0.25); }},
             "dawahLanguageTile", inside);
-        tile.card->setFixedHeight(kTileHeight);
+        tile.card->setFixedHeight(dawah_ui::kTileHeight);
         const QString name = language.name(t);
         tile.button->setAccessibleName(fillIn(t.dawahOpenLanguage(), {{u"name", name}}));
         inside->addStretch(1);
@@ -282,7 +280,7 @@ void DawahTopicsScreen::rebuild()
     const ZorvaScheme scheme(qApp->palette());
     const QColor primary = ZorvaEduTheme::emeraldOn(qApp->palette());
     QVBoxLayout* column = nullptr;
-    QWidget* page = dawahColumnPage(column, kRowGap);
+    QWidget* page = dawahColumnPage(column, dawah_ui::kRowGap);
     page->setLayoutDirection(m_language.direction());
     if (!m_content->intro.isEmpty()) {
         column->addWidget(dawahBand(QString(), dawahText(m_content->intro, dawahStyle(ZorvaTextRole::BodyLarge, m_language),
@@ -369,7 +367,7 @@ void DawahArticleScreen::rebuild()
     m_bar->setBody(bar);
 
     QVBoxLayout* column = nullptr;
-    QWidget* page = dawahColumnPage(column, kParagraphGap);
+    QWidget* page = dawahColumnPage(column, dawah_ui::kParagraphGap);
     page->setLayoutDirection(language.direction());
     auto* head = new QHBoxLayout;
     head->setSpacing(12);
@@ -388,7 +386,7 @@ void DawahArticleScreen::rebuild()
         inside->setContentsMargins(18, 16, 18, 16);
         inside->setSpacing(10);
         ZorvaTextStyle arabic = scheme.text(ZorvaTextRole::HeadlineSmall);
-        arabic.height = kReadingLineHeight;
+        arabic.height = dawah_ui::kReadingLineHeight;
         inside->addWidget(dawahSelectable(m_topic.arabic, arabic, Qt::RightToLeft, "dawahShahadaArabic"));
         if (!m_topic.translit.isEmpty()) {
             ZorvaTextStyle translit = dawahStyle(ZorvaTextRole::BodyLarge, language, scheme.hint);
@@ -406,7 +404,7 @@ void DawahArticleScreen::rebuild()
         column->addWidget(card);
     }
     ZorvaTextStyle paragraph = dawahStyle(ZorvaTextRole::BodyLarge, language);
-    paragraph.height = kReadingLineHeight;
+    paragraph.height = dawah_ui::kReadingLineHeight;
     for (const QString& text : m_topic.body)
         column->addWidget(dawahSelectable(text, paragraph, language.direction(), "dawahParagraph"));
     column->addStretch(1);
