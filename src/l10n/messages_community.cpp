@@ -272,4 +272,15 @@ QString AppLocalizations::contestMinutes(qint64 n) const
                   {.one = u"دقيقة", .two = u"دقيقتان", .few = u"{count} دقائق", .other = u"{count} دقيقة"});
 }
 
+QString AppLocalizations::contestStreakBadge(qint64 n) const
+{
+    return plural(n, {.other = u"{count} weeks in a row"},
+                  {.few = u"{count} أسابيع متتالية", .other = u"{count} أسبوعًا متتاليًا"});
+}
+
+QString AppLocalizations::contestTotalBadge(qint64 n) const
+{
+    return plural(n, {.other = u"{count} contests"}, {.few = u"{count} مشاركات", .other = u"{count} مشاركة"});
+}
+
 } // namespace zorva

@@ -1,5 +1,6 @@
 #include "features/contests/widgets/contest_components.h"
 
+#include "features/contests/widgets/contest_badges.h"
 #include "features/contests/widgets/contest_labels.h"
 #include "l10n/app_localizations.h"
 #include "theme/zorva_edu_theme.h"
@@ -17,16 +18,12 @@ namespace zorva {
 
 namespace {
 
-QColor contestBadgeTierColor(int rank, const QPalette& palette)
+// The first three places wear their medal's tier; the others none.
+QColor contestRankTierColor(int rank, const QPalette& palette)
 {
-    // Gold, silver and bronze marks of the first three places.
-    const bool dark = palette.color(QPalette::Window).lightness() < 128;
-    switch (rank) {
-    case 1: return ZorvaEduTheme::goldOn(palette);
-    case 2: return dark ? QColor(0xFFCFD8DC) : QColor(0xFF78909C);
-    case 3: return dark ? QColor(0xFFE0A47A) : QColor(0xFFA0522D);
-    default: return {};
-    }
+    if (rank < 1 || rank > 3)
+        return {};
+    return contestTierColor(contestPlaceTier(rank), palette);
 }
 
 } // namespace
@@ -201,7 +198,7 @@ ContestRankBadge::ContestRankBadge(int rank, QWidget* parent) : QWidget(parent),
 void ContestRankBadge::paintEvent(QPaintEvent*)
 {
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
-    const QColor tier = contestBadgeTierColor(m_rank, palette());
+    const QColor tier = contestRankTierColor(m_rank, palette());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF circle = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
