@@ -6,6 +6,7 @@
 #include "theme/zorva_edu_theme.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_message.h"
+#include "widgets/zorva_navigator.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
@@ -149,6 +150,12 @@ void ContestChoiceButton::paintEvent(QPaintEvent* event)
     ZorvaInkWell::paintEvent(event);
 }
 
+void contestCloseScreen(QWidget* screen)
+{
+    if (ZorvaNavigator* navigator = screen ? ZorvaNavigator::of(screen) : nullptr)
+        navigator->removeRoute(screen);
+}
+
 QWidget* contestMessage(const QString& icon, const QString& text, std::function<void()> onRetry)
 {
     std::optional<QString> label;
@@ -187,6 +194,48 @@ void ContestPill::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const double radius = std::min(16.0, box.height() / 2);
     painter.drawRoundedRect(box, radius, radius);
+}
+
+ContestLiveTag::ContestLiveTag(const QString& label, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("contestLiveTag"));
+    const QColor error = ZorvaEduTheme::errorOn(palette());
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 3, 10, 3);
+    row->setSpacing(4);
+    auto* dot = new QWidget;
+    dot->setFixedSize(7, 7);
+    dot->setObjectName(QStringLiteral("contestLiveDot"));
+    row->addWidget(dot, 0, Qt::AlignVCenter);
+    ZorvaTextStyle style = ZorvaScheme::of(*this).text(ZorvaTextRole::LabelSmall);
+    style.weight = 800;
+    style.color = error;
+    m_text = new ZorvaText(label, style);
+    m_text->setMaxLines(1);
+    row->addWidget(m_text, 0, Qt::AlignVCenter);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    setAccessibleName(label);
+}
+
+QString ContestLiveTag::text() const
+{
+    return m_text->text();
+}
+
+void ContestLiveTag::paintEvent(QPaintEvent*)
+{
+    const QColor error = ZorvaEduTheme::errorOn(palette());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(withOpacity(error, 0.12));
+    const QRectF box(rect());
+    const double radius = std::min(16.0, box.height() / 2);
+    painter.drawRoundedRect(box, radius, radius);
+    if (auto* dot = findChild<QWidget*>(QStringLiteral("contestLiveDot"))) {
+        painter.setBrush(error);
+        painter.drawEllipse(QRectF(dot->geometry()));
+    }
 }
 
 ContestRankBadge::ContestRankBadge(int rank, QWidget* parent) : QWidget(parent), m_rank(rank)
