@@ -5,6 +5,7 @@
 #include "base_ui/clear_layout.h"
 #include "base_ui/zorva_dialog.h"
 #include "features/profile/profile_avatar.h"
+#include "features/contests/contest_banner.h"
 #include "features/profile/quran_stats/quran_stats_calc.h"
 #include "features/profile/quran_stats/quran_stats_record.h"
 #include "features/profile/quran_stats/quran_stats_section.h"
@@ -301,6 +302,8 @@ void ProfileWindow::build()
         m_section->show();
         column->addWidget(m_section);
     }
+    column->addSpacing(16);
+    column->addWidget(new ContestBanner);
     // While the statistics load the page is shorter than the window: it keeps to the top.
     column->addStretch(1);
 
