@@ -24,6 +24,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QUrlQuery>
 
 namespace contests91_flow {
@@ -134,6 +135,16 @@ void visitLastWeek(ContestsScreen* screen, const QString& lastWeek, const QStrin
                 u"the server keeps the number in its international form"_qs);
     flow::settle();
     flow::picture(u"contests-claim-received-"_qs + lang);
+    // Down to the podium and the boards under it.
+    if (auto* podium = board->findChild<ContestPrizePodium*>()) {
+        QWidget* up = podium->parentWidget();
+        while (up && !qobject_cast<QScrollArea*>(up))
+            up = up->parentWidget();
+        if (auto* area = qobject_cast<QScrollArea*>(up))
+            area->ensureWidgetVisible(board->findChild<QWidget*>(u"contestScope"_qs), 0, 200);
+        flow::settle();
+        flow::picture(u"contests-podium-"_qs + lang);
+    }
 
     flow::click(flow::shownButton(board, u"contestReview"_qs), u"Review the answers"_qs);
     auto* review = flow::topPage<ContestReviewScreen>();

@@ -4,6 +4,7 @@
 #include "features/contests/contest_live.h"
 #include "features/contests/contests_screen.h"
 #include "features/contests/widgets/contest_alert_dot.h"
+#include "features/contests/widgets/contest_components.h"
 #include "l10n/app_localizations.h"
 #include "theme/zorva_edu_theme.h"
 #include "widgets/zorva_icon_view.h"
@@ -108,18 +109,7 @@ void ContestBanner::resizeEvent(QResizeEvent* event)
 
 void ContestBanner::paintEvent(QPaintEvent* event)
 {
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const QRectF box(rect());
-        QLinearGradient brand(rtl ? box.topRight() : box.topLeft(), rtl ? box.bottomLeft() : box.bottomRight());
-        brand.setColorAt(0, ZorvaEduTheme::brandFillDeepOn(palette()));
-        brand.setColorAt(1, ZorvaEduTheme::brandFillOn(palette()));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(brand);
-        painter.drawRoundedRect(box, 20, 20);
-    }
+    contestPaintBrandCard(*this);
     ZorvaInkWell::paintEvent(event);
 }
 

@@ -25,6 +25,7 @@
 
 #include <QBoxLayout>
 #include <QLocale>
+#include <QPainter>
 #include <QPointer>
 
 namespace zorva {

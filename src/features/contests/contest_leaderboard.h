@@ -6,6 +6,7 @@
 // is dropped.
 
 #include "content/live/contest_service.h"
+#include "features/contests/widgets/contest_prize.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -18,7 +19,6 @@
 namespace zorva {
 
 class Clock;
-class ContestPrizeClaimCard;
 class ZorvaBodySlot;
 
 class ContestLeaderboard : public QWidget {

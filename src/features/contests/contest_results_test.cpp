@@ -23,6 +23,7 @@
 #include "support/pictures.h"
 #include "theme/zorva_fonts.h"
 #include "utils/arabic_digits.h"
+#include "widgets/zorva_choice.h"
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_text.h"
 

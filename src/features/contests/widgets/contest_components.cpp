@@ -13,6 +13,7 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QPainter>
+#include <QLinearGradient>
 #include <QPainterPath>
 
 namespace zorva {
@@ -148,6 +149,20 @@ void ContestChoiceButton::paintEvent(QPaintEvent* event)
         painter.drawRoundedRect(box, kRadius, kRadius);
     }
     ZorvaInkWell::paintEvent(event);
+}
+
+void contestPaintBrandCard(QWidget& widget)
+{
+    QPainter painter(&widget);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool rtl = widget.layoutDirection() == Qt::RightToLeft;
+    const QRectF box(widget.rect());
+    QLinearGradient brand(rtl ? box.topRight() : box.topLeft(), rtl ? box.bottomLeft() : box.bottomRight());
+    brand.setColorAt(0, ZorvaEduTheme::brandFillDeepOn(widget.palette()));
+    brand.setColorAt(1, ZorvaEduTheme::brandFillOn(widget.palette()));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(brand);
+    painter.drawRoundedRect(box, 20, 20);
 }
 
 void contestCloseScreen(QWidget* screen)

@@ -51,6 +51,10 @@ private:
     ZorvaIconView* m_icon;
 };
 
+// The brand gradient card of the banner and the claim card: the deep brand fill at
+// the top start to the brand fill at the bottom end, corners of 20.
+void contestPaintBrandCard(QWidget& widget);
+
 // Takes a contest screen off its navigator (its account session ended).
 void contestCloseScreen(QWidget* screen);
 

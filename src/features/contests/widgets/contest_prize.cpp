@@ -4,6 +4,7 @@
 #include "content/live/contest_service.h"
 #include "features/content_status/content_ui.h"
 #include "features/contests/widgets/contest_badges.h"
+#include "features/contests/widgets/contest_components.h"
 #include "features/contests/widgets/contest_labels.h"
 #include "features/contests/widgets/contest_prize_medal.h"
 #include "l10n/app_localizations.h"
@@ -292,10 +293,9 @@ void ContestPrizeClaimCard::rebuild()
                                            m_sending ? QString() : QStringLiteral("send"));
         sendButton->setObjectName(QStringLiteral("contestPrizeSend"));
         sendButton->setEnabled(!m_sending);
-        QPalette gold = sendButton->palette();
-        gold.setColor(QPalette::Button, QColor::fromRgba(kPrizeGold));
-        gold.setColor(QPalette::ButtonText, QColor::fromRgba(kPrizeSendInk));
-        sendButton->setPalette(gold);
+        sendButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; } QPushButton:disabled { background: %2; }")
+                                      .arg(QColor::fromRgba(kPrizeGold).name(),
+                                           withOpacity(QColor::fromRgba(kPrizeGold), 0.6).name(QColor::HexArgb)));
         sendButton->setTint(QColor::fromRgba(kPrizeSendInk));
         connect(sendButton, &QAbstractButton::clicked, this,
                 [this] { fireAndForget(send(), QStringLiteral("[contest] claim")); });
@@ -361,16 +361,7 @@ QCoro::Task<> ContestPrizeClaimCard::send()
 
 void ContestPrizeClaimCard::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QRectF box = QRectF(rect());
-    QLinearGradient brand(rtl ? box.topRight() : box.topLeft(), rtl ? box.bottomLeft() : box.bottomRight());
-    brand.setColorAt(0, ZorvaEduTheme::brandFillDeepOn(palette()));
-    brand.setColorAt(1, ZorvaEduTheme::brandFillOn(palette()));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(brand);
-    painter.drawRoundedRect(box, 20, 20);
+    contestPaintBrandCard(*this);
 }
 
 } // namespace zorva
