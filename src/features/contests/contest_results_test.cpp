@@ -313,6 +313,21 @@ TEST_P(ContestResultsTest, ProfilesOfAnotherPlayerAndOfMine)
     picture(u"profile_mine"_qs);
 }
 
+TEST_P(ContestResultsTest, TheProfileWindowsBadgesFollowTheStore)
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    ContestBadgesSection section(*store);
+    EXPECT_TRUE(section.tiles().isEmpty());
+    EXPECT_EQ(section.summary(), t.profileWindowNoBadges());
+    QCoro::Task<> remembered = store->rememberBadges({{u"first"_qs, 1}, {u"swift"_qs, 3}, {u"someday"_qs, 2}});
+    wait(std::move(remembered));
+    test::drain();
+    ASSERT_EQ(section.tiles().size(), 2) << "only earned catalogue badges";
+    EXPECT_EQ(section.tiles()[0]->model().badge->id, u"swift") << "catalogue order";
+    EXPECT_EQ(section.tiles()[0]->countPin(), digits(u"×3"_qs));
+    EXPECT_EQ(section.summary(), digits(fillIn(t.contestEarnedOf(), {{u"earned", u"2"_qs}, {u"total", u"25"_qs}})));
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, ContestResultsTest, ::testing::Values("en", "ar"));
 
 } // namespace

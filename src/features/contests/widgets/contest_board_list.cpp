@@ -1,10 +1,12 @@
 #include "features/contests/widgets/contest_board_list.h"
 
+#include "features/contests/contest_store.h"
 #include "features/contests/widgets/contest_components.h"
 #include "features/contests/widgets/contest_labels.h"
 #include "features/contests/widgets/contest_prize_medal.h"
 #include "l10n/app_localizations.h"
 #include "theme/zorva_edu_theme.h"
+#include "widgets/zorva_flow.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
@@ -420,6 +422,65 @@ void ContestBadgeShelf::build(int columns)
     layout()->addWidget(m_content);
     if (m_groups.isEmpty())
         m_content->hide();
+}
+
+ContestBadgesSection::ContestBadgesSection(ContestStore& store, QWidget* parent) : QWidget(parent), m_store(store)
+{
+    setObjectName(QStringLiteral("contestBadgesSection"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    connect(&m_store, &Observable::changed, this, &ContestBadgesSection::rebuild);
+    rebuild();
+}
+
+QList<ContestBadgeTile*> ContestBadgesSection::tiles() const
+{
+    return findChildren<ContestBadgeTile*>();
+}
+
+QString ContestBadgesSection::summary() const
+{
+    auto* text = findChild<ZorvaText*>(QStringLiteral("contestBadgesSummary"));
+    return text ? text->text() : QString();
+}
+
+void ContestBadgesSection::rebuild()
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    const ZorvaScheme scheme = ZorvaScheme::of(*this);
+    const bool arabic = contestArabic(*this);
+    delete m_content;
+    m_content = new QWidget;
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    QList<const ContestBadge*> all;
+    for (const ContestBadge& badge : contestBadges())
+        all.append(&badge);
+    const QList<ContestBadgeTileModel> models = contestBadgeTiles(all, m_store.badges(), {}, false, arabic);
+    ZorvaTextStyle small = scheme.text(ZorvaTextRole::BodySmall);
+    small.color = scheme.hint;
+    ZorvaText* summary = nullptr;
+    if (models.isEmpty()) {
+        summary = new ZorvaText(t.profileWindowNoBadges(), small);
+    } else {
+        auto* tiles = new QWidget;
+        auto* flow = new ZorvaFlow(8, false, tiles);
+        for (const ContestBadgeTileModel& model : models) {
+            auto* tile = new ContestBadgeTile(model);
+            tile->setFixedWidth(kTileWidth);
+            flow->addWidget(tile);
+        }
+        column->addWidget(tiles);
+        summary = new ZorvaText(
+            contestDigits(fillIn(t.contestEarnedOf(), {{u"earned", QString::number(contestEarnedBadges(m_store.badges()))},
+                                                      {u"total", QString::number(contestBadges().size())}}),
+                          arabic),
+            small);
+    }
+    summary->setObjectName(QStringLiteral("contestBadgesSummary"));
+    column->addWidget(summary);
+    layout()->addWidget(m_content);
 }
 
 } // namespace zorva

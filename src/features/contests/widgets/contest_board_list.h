@@ -122,4 +122,23 @@ private:
     QWidget* m_content = nullptr;
 };
 
+class ContestStore;
+
+// The profile window's contest badges: the earned ones the contest store remembers
+// for the active profile, and how many of the catalogue they are.
+class ContestBadgesSection : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kTileWidth = 104;
+    explicit ContestBadgesSection(ContestStore& store, QWidget* parent = nullptr);
+    QList<ContestBadgeTile*> tiles() const;
+    QString summary() const;
+
+private:
+    void rebuild();
+
+    ContestStore& m_store;
+    QWidget* m_content = nullptr;
+};
+
 } // namespace zorva
