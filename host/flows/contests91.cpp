@@ -1,16 +1,21 @@
 // The weekly contest as a user meets it, against the loopback gateway's contest on
 // the application's own clock: the home screen's tile, the sign-in card, this week's
 // card, an attempt with a right answer, a question whose time runs out and the wait
-// before the next one, the result, and the week card that shows the score. In
-// Arabic, then English.
+// before the next one, the result, and the week card that shows the score; then
+// the leaderboard of last week picked from the week picker, its podium, the claim
+// of the prize won there, and the review of that week's answers. In Arabic, then
+// English.
 
 #include "flows/flow_support.h"
 
 #include "content/live/contest_week.h"
 #include "content/live/zorva_accounts.h"
+#include "features/contests/contest_leaderboard.h"
 #include "features/contests/contest_play_screen.h"
+#include "features/contests/contest_review_screen.h"
 #include "features/contests/contests_screen.h"
 #include "features/contests/widgets/contest_components.h"
+#include "features/contests/widgets/contest_prize.h"
 #include "profiles/profile_manager.h"
 #include "support/contest_functions.h"
 #include "support/live_gateway_server.h"
@@ -18,6 +23,8 @@
 #include "widgets/zorva_navigator.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
+#include <QScrollArea>
 #include <QUrlQuery>
 
 namespace contests91_flow {
@@ -63,7 +70,94 @@ QString openThisWeek()
     return key;
 }
 
-void playTheWeek(ZorvaAccountSession& session, const QString& weekId, const QString& lang)
+// Last week: closed and drawn, the player first among two who answered every
+// question right, one answer right and one left to run out.
+QString closeLastWeek()
+{
+    const QDateTime now = flow::appClock().now().toUTC();
+    const QString key = ContestWeek::of(now.addDays(-7)).key();
+    zorva::test::ContestFunctions::Week& week = contestModel()->week(key);
+    week.number = 6;
+    week.closed = true;
+    week.questions = zorva::test::ContestFunctions::placeholderQuestions(3);
+    week.prizeDrawn = true;
+    week.prizeEligible = 2;
+    week.prizes = {{kPlayerUid, 1}, {u"flow-contest-other"_qs, 2}};
+    contestModel()->addFinished(key, kPlayerUid, {u"Sara"_qs, u"SA"_qs, u"sa/riyadh"_qs, u"Riyadh"_qs}, 3, 42000,
+                                Json::array({Json{{"k", 0}, {"c", 0}, {"ok", true}},
+                                             Json{{"k", 1}, {"c", nullptr}, {"ok", false}}}));
+    contestModel()->addFinished(key, u"flow-contest-other"_qs, {u"Huda"_qs, u"EG"_qs, u"eg/cairo"_qs, u"Cairo"_qs}, 3,
+                                51000);
+    return key;
+}
+
+void visitLastWeek(ContestsScreen* screen, const QString& lastWeek, const QString& lang)
+{
+    ContestLeaderboard* board = screen->leaderboard();
+    flow::check(board && flow::waitFor([&] { return board->boardWeek() && !board->loading(); }),
+                u"the leaderboard of this week shows under the week card"_qs);
+    if (!board)
+        return;
+    flow::settle();
+    flow::picture(u"contests-board-live-"_qs + lang);
+    flow::click(flow::shownButton(board, u"contestWeekPicker"_qs), u"the week header"_qs);
+    ZorvaDialog* dialog = nullptr;
+    flow::check(flow::waitFor([&] { return (dialog = flow::topDialog()) != nullptr; }), u"the week picker opens"_qs);
+    if (!dialog)
+        return;
+    flow::settle();
+    flow::picture(u"contests-weeks-"_qs + lang);
+    flow::click(flow::shownButton(dialog, u"contestWeekRow_"_qs + lastWeek), u"last week"_qs);
+    flow::check(flow::waitFor([&] { return board->boardWeek() == lastWeek && !board->loading(); }),
+                u"last week's boards load"_qs);
+    flow::check(flow::waitFor([&] { return board->findChild<ContestPrizePodium*>() != nullptr; }),
+                u"last week's podium shows"_qs);
+    flow::settle();
+    flow::picture(u"contests-last-week-"_qs + lang);
+
+    ContestPrizeClaimCard* card = board->claimCard();
+    flow::check(card != nullptr, u"the winner is asked for a number"_qs);
+    if (!card)
+        return;
+    if (card->mode() == ContestPrizeClaimCard::Mode::received)
+        flow::click(flow::shownButton(card, u"contestPrizeChange"_qs), u"Change number"_qs);
+    QLineEdit* field = card->field();
+    field->setFocus();
+    field->selectAll();
+    // Pasted: the keyboard of the scripted user types ASCII only.
+    field->insert(lang == u"ar" ? u"٠٥١٢٣٤٥٦٧٨"_qs : u"+966 51 234 5678"_qs);
+    flow::settle();
+    flow::picture(u"contests-claim-entry-"_qs + lang);
+    flow::click(flow::shownButton(card, u"contestPrizeSend"_qs), u"Send"_qs);
+    flow::check(flow::waitFor([&] { return card->mode() == ContestPrizeClaimCard::Mode::received; }),
+                u"the number is received"_qs);
+    flow::check(contestModel()->claimedPhone(lastWeek, kPlayerUid) == u"+966512345678"_qs,
+                u"the server keeps the number in its international form"_qs);
+    flow::settle();
+    flow::picture(u"contests-claim-received-"_qs + lang);
+    // Down to the podium and the boards under it.
+    if (auto* podium = board->findChild<ContestPrizePodium*>()) {
+        QWidget* up = podium->parentWidget();
+        while (up && !qobject_cast<QScrollArea*>(up))
+            up = up->parentWidget();
+        if (auto* area = qobject_cast<QScrollArea*>(up))
+            area->ensureWidgetVisible(board->findChild<QWidget*>(u"contestScope"_qs), 0, 200);
+        flow::settle();
+        flow::picture(u"contests-podium-"_qs + lang);
+    }
+
+    flow::click(flow::shownButton(board, u"contestReview"_qs), u"Review the answers"_qs);
+    auto* review = flow::topPage<ContestReviewScreen>();
+    flow::check(review && flow::waitFor([&] { return !review->loading() && review->questions().size() == 3; }),
+                u"the review shows last week's three questions"_qs);
+    flow::settle();
+    flow::picture(u"contests-review-"_qs + lang);
+    if (ZorvaNavigator* navigator = flow::homeNavigator())
+        navigator->pop();
+    flow::settle();
+}
+
+void playTheWeek(ZorvaAccountSession& session, const QString& weekId, const QString& lastWeek, const QString& lang)
 {
     contestModel()->forgetAttempt(weekId, kPlayerUid);
     auto* screen = flow::openFromHome<ContestsScreen>(u"zorva_contests"_qs);
@@ -127,6 +221,7 @@ void playTheWeek(ZorvaAccountSession& session, const QString& weekId, const QStr
                 u"the week card now shows the score"_qs);
     flow::settle();
     flow::picture(u"contests-taken-"_qs + lang);
+    visitLastWeek(screen, lastWeek, lang);
     if (ZorvaNavigator* navigator = flow::homeNavigator())
         navigator->popToHome();
     flow::settle();
@@ -142,6 +237,7 @@ void contests91()
     zorva::test::LiveGatewayServer& server = *contestServer();
     server.addAccount({kPlayerUid, u"Sara"_qs, u"sara@example.com"_qs, u"google.com"_qs});
     const QString weekId = openThisWeek();
+    const QString lastWeek = closeLastWeek();
     flow::useLoopbackGateway(*accounts, server, openContestSignInPage);
     const auto profile = ProfileManager::instance().activeProfile();
     ZorvaAccountSession* session = profile ? &accounts->of(profile->id) : nullptr;
@@ -150,7 +246,7 @@ void contests91()
         return flow::quitFromTheMenu();
     for (const QString& lang : {u"ar"_qs, u"en"_qs}) {
         flow::useLanguage(lang);
-        playTheWeek(*session, weekId, lang);
+        playTheWeek(*session, weekId, lastWeek, lang);
     }
     flow::quitFromTheMenu();
 }

@@ -194,6 +194,12 @@ public:
     QString contestSecondsLeft(qint64 n) const;
     QString contestHours(qint64 n) const;
     QString contestMinutes(qint64 n) const;
+    // The numbered contest badges: weeks in a row, contests taken part in.
+    QString contestStreakBadge(qint64 n) const;
+    QString contestTotalBadge(qint64 n) const;
+    // A board's participants, and the note under the prize podium.
+    QString contestParticipants(qint64 n) const;
+    QString contestDrawNote(qint64 n) const;
     QString khairQuizStreak(int count) const;
     QString khairValuePoints(int count) const;
     QString khairValueSets(int count) const;

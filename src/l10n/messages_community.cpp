@@ -272,4 +272,32 @@ QString AppLocalizations::contestMinutes(qint64 n) const
                   {.one = u"دقيقة", .two = u"دقيقتان", .few = u"{count} دقائق", .other = u"{count} دقيقة"});
 }
 
+QString AppLocalizations::contestStreakBadge(qint64 n) const
+{
+    return plural(n, {.other = u"{count} weeks in a row"},
+                  {.few = u"{count} أسابيع متتالية", .other = u"{count} أسبوعًا متتاليًا"});
+}
+
+QString AppLocalizations::contestTotalBadge(qint64 n) const
+{
+    return plural(n, {.other = u"{count} contests"}, {.few = u"{count} مشاركات", .other = u"{count} مشاركة"});
+}
+
+QString AppLocalizations::contestParticipants(qint64 n) const
+{
+    return plural(n, {.one = u"1 participant", .other = u"{count} participants"},
+                  {.one = u"مشارك واحد", .two = u"مشاركان", .few = u"{count} مشاركين", .other = u"{count} مشاركًا"});
+}
+
+QString AppLocalizations::contestDrawNote(qint64 n) const
+{
+    return plural(n,
+                  {.one = u"Won by the only player who answered every question right",
+                   .other = u"Drawn by lot among {count} players who answered every question right"},
+                  {.one = u"فاز بها المتسابق الوحيد الذي أجاب عن كل الأسئلة صحيحة",
+                   .two = u"سُحب الفائزان بالقرعة من بين متسابقَين أجابا عن كل الأسئلة صحيحة",
+                   .few = u"سُحب الفائزون بالقرعة من بين {count} متسابقين أجابوا عن كل الأسئلة صحيحة",
+                   .other = u"سُحب الفائزون بالقرعة من بين {count} متسابقًا أجابوا عن كل الأسئلة صحيحة"});
+}
+
 } // namespace zorva

@@ -65,7 +65,7 @@ QList<ContestFunctions::Question> ContestFunctions::placeholderQuestions(int cou
 }
 
 void ContestFunctions::addFinished(const QString& weekId, const QString& uid, const Player& player, int score,
-                                   qint64 durationMs)
+                                   qint64 durationMs, Json answers)
 {
     m_players[uid] = player;
     Attempt attempt;
@@ -73,6 +73,7 @@ void ContestFunctions::addFinished(const QString& weekId, const QString& uid, co
     attempt.score = score;
     attempt.durationMs = durationMs;
     attempt.position = int(week(weekId).questions.size());
+    attempt.answers = std::move(answers);
     m_attempts[contestAttemptKey(weekId, uid)] = attempt;
 }
 
@@ -469,10 +470,13 @@ LiveGatewayServer::Answer ContestFunctions::profile(const Json& data, const QStr
             prizes.push_back(Json{{"place", week->prizes.value(of)}, {"number", week->number},
                                   {"weekId", toStd(week.key())}});
     }
+    Json badges = Json::object();
+    for (auto badge = player.badges.constBegin(); badge != player.badges.constEnd(); ++badge)
+        badges[toStd(badge.key())] = badge.value();
     Json out{{"name", toStd(player.name)},  {"cityLabel", toStd(player.cityLabel)},
              {"countryCode", toStd(player.countryCode)}, {"contests", contests},
              {"bestStreak", contests},      {"bestScore", bestScore},
-             {"badges", Json::object()},    {"recent", recent},
+             {"badges", badges},            {"recent", recent},
              {"prizes", prizes},            {"hidden", player.hidden}};
     if (bestRank)
         out["bestWorldRank"] = *bestRank;

@@ -54,6 +54,8 @@ public:
         QString cityKey;
         QString cityLabel;
         bool hidden = false;
+        // Badge id -> times earned, as the server awarded them.
+        QMap<QString, int> badges{};
     };
 
     struct Attempt {
@@ -76,7 +78,9 @@ public:
     Week& week(const QString& weekId) { return m_weeks[weekId]; }
     Player& player(const QString& uid) { return m_players[uid]; }
     // A finished attempt of another player, for the boards.
-    void addFinished(const QString& weekId, const QString& uid, const Player& player, int score, qint64 durationMs);
+    // `answers` as the server keeps them: {"k": position, "c": choice or null, "ok": right}.
+    void addFinished(const QString& weekId, const QString& uid, const Player& player, int score, qint64 durationMs,
+                     Json answers = Json::array());
     // The pause between one answer and the next question, milliseconds.
     qint64 gapMs = 0;
 

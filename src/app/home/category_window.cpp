@@ -2,6 +2,8 @@
 
 #include "app/home/service_categories.h"
 #include "base_ui/zorva_dialog.h"
+#include "features/contests/contest_live.h"
+#include "features/contests/widgets/contest_alert_dot.h"
 #include "widgets/tinted_picture.h"
 #include "l10n/app_localizations.h"
 #include "theme/app_pictures.h"
@@ -146,6 +148,9 @@ ToolTile::ToolTile(const AppFeature& feature, std::function<void()> onTap, QWidg
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_tapArea);
     restyle();
+    // The weekly contest's alert on the tile's top end corner.
+    m_alert = new ContestAlertSpot(kAlertDot, ContestLive::instance(),
+                                   [id = feature.id] { return QStringList{id}; }, this);
 }
 
 QSize ToolTile::sizeHint() const
@@ -156,6 +161,18 @@ QSize ToolTile::sizeHint() const
 int ToolTile::heightForWidth(int width) const
 {
     return kGlyphSize + 2 * kBoxPaddingV + kTitleGap + m_title->heightForWidth(width);
+}
+
+void ToolTile::resizeEvent(QResizeEvent* event)
+{
+    ZorvaThemedWidget::resizeEvent(event);
+    // Over the top end corner; the tile clips what would stand beyond its edges.
+    const double r = m_alert->diameter() / 2;
+    const QPointF centre = m_alert->centre();
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const double x = rtl ? r : width() - r;
+    m_alert->move(int(x - centre.x()), int(r - centre.y()));
+    m_alert->raise();
 }
 
 void ToolTile::restyle()

@@ -12,6 +12,7 @@
 
 namespace zorva {
 
+class ContestAlertSpot;
 class ZorvaIconView;
 class ZorvaInkWell;
 class ZorvaScrollArea;
@@ -33,6 +34,7 @@ public:
     static constexpr double kShadowOpacity = 0.12;
     static constexpr int kShadowOffset = 4;
     static constexpr int kShadowBlur = 10;
+    static constexpr int kAlertDot = 20;
 
     ToolTile(const AppFeature& feature, std::function<void()> onTap, QWidget* parent = nullptr);
 
@@ -48,10 +50,13 @@ public:
 
 protected:
     void restyle() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     AppFeature m_feature;
     ZorvaInkWell* m_tapArea;
+    // The weekly contest's alert while it is open for this feature.
+    ContestAlertSpot* m_alert = nullptr;
     QWidget* m_box;
     ZorvaText* m_title;
 };

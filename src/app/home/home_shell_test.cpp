@@ -1,3 +1,4 @@
+#include "features/contests/widgets/contest_alert_dot.h"
 #include "app/home/home_shell.h"
 
 #include "app/home/category_window.h"
@@ -356,6 +357,11 @@ TEST_P(HomeShellTest, AnIdleHomeScreenRepaintsOnlyTheDriftingLockup)
 {
     HomeShell& home = build(QSize(1600, 1000));
     ASSERT_NE(home.lockup(), nullptr);
+    // The contest's alert dots pulse on purpose while this week's contest is open
+    // by the machine's clock; the rest of the screen is what must stay still.
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* dot = qobject_cast<ContestAlertDot*>(widget))
+            dot->hide();
     test::settle();
     PaintRecorder recorder;
     qApp->installEventFilter(&recorder);

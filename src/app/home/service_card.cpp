@@ -5,6 +5,8 @@
 #include "app/home/service_categories.h"
 #include "base/async.h"
 #include "base_ui/zorva_dialog.h"
+#include "features/contests/contest_live.h"
+#include "features/contests/widgets/contest_alert_dot.h"
 #include "l10n/app_localizations.h"
 #include "theme/app_pictures.h"
 #include "theme/zorva_edu_theme.h"
@@ -156,12 +158,19 @@ ServiceCard::ServiceCard(const ResolvedCategory& category, double textScale, QWi
     connect(m_border, &ZorvaAnimationController::valueChanged, m_frame, qOverload<>(&QWidget::update));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_pictureBox = sizeHint();
+    m_alert = new ContestAlertSpot(kAlertDot, ContestLive::instance(), [this] {
+        QStringList ids;
+        for (const AppFeature& feature : m_features)
+            ids.append(feature.id);
+        return ids;
+    }, this);
     restyle();
 }
 
 void ServiceCard::setFeatures(std::vector<AppFeature> features)
 {
     m_features = std::move(features);
+    m_alert->refresh();
 }
 
 int ServiceCard::heightFor(int width, double textScale)
@@ -297,6 +306,12 @@ void ServiceCard::placeParts()
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const int iconX = rtl ? kIconInset : width() - kIconInset - kIconSize;
     m_icon->setGeometry(iconX, kIconInset, kIconSize, kIconSize);
+    // The dot's circle sits 12 px from the start and top edges.
+    const QPointF dotCentre = m_alert->centre();
+    const double dotRadius = m_alert->diameter() / 2;
+    const double dotX = rtl ? width() - kAlertInset - dotRadius : kAlertInset + dotRadius;
+    m_alert->move(int(dotX - dotCentre.x()), int(kAlertInset + dotRadius - dotCentre.y()));
+    m_alert->raise();
     updateShadows();
 }
 

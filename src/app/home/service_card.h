@@ -15,6 +15,7 @@
 
 namespace zorva {
 
+class ContestAlertSpot;
 class ZorvaAnimationController;
 class ZorvaIconView;
 class ZorvaInkWell;
@@ -42,6 +43,8 @@ public:
     static constexpr int kIconShadowBlur = 6;
     static constexpr double kIconShadowOpacity = 0.54;
     static constexpr int kDialogMaxWidth = 640;
+    static constexpr int kAlertDot = 26;
+    static constexpr int kAlertInset = 12;
 
     // `category` is an entry of serviceCategories(), which lives for the process.
     ServiceCard(const ResolvedCategory& category, double textScale = 1, QWidget* parent = nullptr);
@@ -64,6 +67,7 @@ public:
     const QImage& picture() const { return m_picture; }
     ZorvaInkWell* tapArea() const { return m_tapArea; }
     ZorvaText* titleText() const { return m_title; }
+    ContestAlertSpot* contestAlert() const { return m_alert; }
 
     // A card's height at a width: the aspect (300 / 170) / text scale.
     static int heightFor(int width, double textScale);
@@ -106,6 +110,8 @@ private:
     ZorvaInkWell* m_tapArea;
     ZorvaText* m_title;
     ZorvaIconView* m_icon;
+    // The weekly contest's alert, shown while it is open for a feature of the card.
+    ContestAlertSpot* m_alert = nullptr;
     QWidget* m_frame;
     Shadow m_titleShadow;
     Shadow m_iconShadow;

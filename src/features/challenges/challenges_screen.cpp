@@ -24,6 +24,7 @@
 #include "widgets/zorva_rounded_box.h"
 #include "base_ui/zorva_scroll_area.h"
 #include "widgets/zorva_stat_strip.h"
+#include "features/contests/contest_banner.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
@@ -454,6 +455,7 @@ QWidget* ChallengesScreen::buildBody()
         if (record.progressOf(c.id).isCompleteOn(today, c.partCount()))
             ++doneToday;
     const QColor primary = ZorvaScheme::of(*page).primary;
+    column->addWidget(new ContestBanner);
     auto* strip = new ZorvaStatStrip({
         {arabicDigits(record.points, arabic), t.challengesMyPoints(), primary},
         {arabicDigits(doneToday, arabic) + u" / "_qs + arabicDigits(qint64(list.size()), arabic), t.challengesDoneToday(),

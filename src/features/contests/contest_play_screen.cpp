@@ -63,12 +63,6 @@ private:
     QColor m_color;
 };
 
-QString contestPlayFailureText(ContestFailure failure)
-{
-    const AppLocalizations& t = AppLocalizations::of();
-    return failure == ContestFailure::offline ? t.contestOffline() : t.contestLoadFailed();
-}
-
 } // namespace
 
 ContestPlayScreen::ContestPlayScreen(std::shared_ptr<ContestService> service, ContestProgress progress, FetchProgress fetchProgress,
@@ -354,7 +348,7 @@ QWidget* ContestPlayScreen::questionView()
     column->setSpacing(14);
     if (!m_progress.question) {
         if (m_failure) {
-            column->addWidget(contestMessage(QStringLiteral("cloud_off"), contestPlayFailureText(*m_failure), [this] {
+            column->addWidget(contestMessage(QStringLiteral("cloud_off"), contestFailureText(*m_failure), [this] {
                 fireAndForget(resume(), QStringLiteral("[contest] next question"));
             }));
         } else {
@@ -444,7 +438,7 @@ QWidget* ContestPlayScreen::questionView()
         column->addWidget(line);
     }
     if (m_failure) {
-        column->addWidget(contestMessage(QStringLiteral("cloud_off"), contestPlayFailureText(*m_failure), [this] {
+        column->addWidget(contestMessage(QStringLiteral("cloud_off"), contestFailureText(*m_failure), [this] {
             m_failure.reset();
             answer(m_picked);
         }));

@@ -4,7 +4,9 @@
 #include "base_ui/zorva_scroll_area.h"
 #include "content/live/zorva_accounts.h"
 #include "features/content_status/content_ui.h"
+#include "features/contests/contest_leaderboard.h"
 #include "features/contests/contest_play_screen.h"
+#include "features/contests/contest_profile_screen.h"
 #include "features/contests/contest_store.h"
 #include "features/contests/widgets/contest_components.h"
 #include "features/contests/widgets/contest_labels.h"
@@ -36,12 +38,6 @@
 namespace zorva {
 
 namespace {
-
-QString contestsFailureText(ContestFailure failure)
-{
-    const AppLocalizations& t = AppLocalizations::of();
-    return failure == ContestFailure::offline ? t.contestOffline() : t.contestLoadFailed();
-}
 
 QColor contestsCardFill(const QPalette& context)
 {
@@ -106,6 +102,11 @@ ContestsScreen::ContestsScreen(ContestStore& store, ZorvaAccountSession* session
     if (m_session) {
         m_service = std::make_shared<ContestService>(*m_session);
         connect(m_session, &Observable::changed, this, &ContestsScreen::onSession);
+        // Kept across the body's rebuilds: it holds the board being shown.
+        m_board = new ContestLeaderboard(m_service, m_clock, [this] {
+            fireAndForget(reload(), QStringLiteral("[contest] reload"));
+        }, this);
+        m_board->hide();
     }
     connect(&m_store, &Observable::changed, this, [this] {
         if (m_body == Body::week)
@@ -134,6 +135,15 @@ void ContestsScreen::rebuildBar()
             content_ui::barIconButton(QStringLiteral("refresh"), t.contestRefresh(), QStringLiteral("contestRefresh"));
         connect(refresh, &QAbstractButton::clicked, this,
                 [this] { fireAndForget(reload(), QStringLiteral("[contest] reload")); });
+        QAbstractButton* badges = content_ui::barIconButton(QStringLiteral("military_tech"), t.contestMyBadges(),
+                                                            QStringLiteral("contestMyBadges"));
+        connect(badges, &QAbstractButton::clicked, this, [this] {
+            const std::optional<QString> uid = m_service ? m_service->uid() : std::nullopt;
+            ZorvaNavigator* navigator = ZorvaNavigator::of(this);
+            if (uid && navigator)
+                navigator->push(new ContestProfileScreen(m_service, *uid), QStringLiteral("contest-profile"));
+        });
+        actions.append(badges);
         actions.append(refresh);
     }
     m_barHolder->setBody(content_ui::pageBar(this, t.contestTitle(), actions));
@@ -154,6 +164,8 @@ void ContestsScreen::onSession()
     if (uid == m_uid && m_body != Body::loading)
         return;
     m_uid = uid;
+    if (m_board)
+        m_board->forgetWeek();
     rebuildBar();
     if (!uid) {
         m_ticker->stop();
@@ -181,15 +193,27 @@ QCoro::Task<> ContestsScreen::reload()
         ContestOverview overview = co_await std::move(pending);
         if (!self)
             co_return;
+        const bool open = overview.stage.isOpen(now);
+        QString boardWeek = open && overview.stage.openWeek ? overview.stage.openWeek->key()
+                                                            : overview.stage.resultsWeek.key();
+        const std::optional<QString> shownWeek = m_board ? m_board->boardWeek() : std::nullopt;
+        for (const ContestMeta& meta : overview.weeks)
+            if (shownWeek && meta.id == *shownWeek)
+                boardWeek = *shownWeek;
         m_calendarKey = ContestWeek::of(now).key();
-        m_isOpen = overview.stage.isOpen(now);
+        m_isOpen = open;
         m_stage = overview.stage;
         m_entry = overview.entry;
         m_serverCityKey = overview.cityKey;
+        m_weeks = overview.weeks;
         m_loading = false;
         m_body = Body::week;
+        if (m_board)
+            m_board->setOverview(*m_stage, m_weeks, m_serverCityKey);
         rebuild();
         fireAndForget(refreshBadges(), QStringLiteral("[contest] own badges"));
+        if (m_board)
+            co_await m_board->loadBoard(boardWeek);
     } catch (const ContestException& error) {
         if (!self)
             co_return;
@@ -299,7 +323,7 @@ QCoro::Task<> ContestsScreen::start()
             notice(AppLocalizations::of().contestClosedNow());
             reloadAfter = true;
         } else {
-            notice(contestsFailureText(error.failure()));
+            notice(contestFailureText(error.failure()));
             rebuild();
         }
     } catch (const ZorvaSignedOut&) {
@@ -322,7 +346,7 @@ QCoro::Task<> ContestsScreen::toggleShowMe(bool value)
         co_await std::move(sent);
     } catch (const ContestException& error) {
         if (self)
-            notice(contestsFailureText(error.failure()));
+            notice(contestFailureText(error.failure()));
     } catch (const ZorvaSignedOut&) {
     } catch (const std::exception& error) {
         qDebug().noquote() << "[contest] show-me unsaved:" << error.what();
@@ -336,6 +360,10 @@ QCoro::Task<> ContestsScreen::toggleShowMe(bool value)
 void ContestsScreen::rebuild()
 {
     const AppLocalizations& t = AppLocalizations::of();
+    if (m_board) {
+        m_board->hide();
+        m_board->setParent(this);
+    }
     if (m_body == Body::signIn) {
         auto* holder = new QWidget;
         holder->setObjectName(QStringLiteral("contestSignIn"));
@@ -362,7 +390,7 @@ void ContestsScreen::rebuild()
         layout->addStretch();
         m_slot->setBody(box);
     } else if (m_body == Body::failure) {
-        m_slot->setBody(contestMessage(QStringLiteral("cloud_off"), contestsFailureText(*m_failure), [this] {
+        m_slot->setBody(contestMessage(QStringLiteral("cloud_off"), contestFailureText(*m_failure), [this] {
             fireAndForget(reload(), QStringLiteral("[contest] reload"));
         }));
     } else {
@@ -372,6 +400,10 @@ void ContestsScreen::rebuild()
         column->setSpacing(16);
         column->addWidget(weekCard());
         column->addWidget(showMeCard());
+        if (m_board) {
+            column->addWidget(m_board);
+            m_board->show();
+        }
         column->addStretch();
         m_slot->setBody(new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, content)));
     }

@@ -18,6 +18,7 @@ class QTimer;
 namespace zorva {
 
 class Clock;
+class ContestLeaderboard;
 class ContestStore;
 class ZorvaBodySlot;
 class ZorvaText;
@@ -39,6 +40,7 @@ public:
     std::optional<ContestFailure> failure() const { return m_failure; }
     const std::optional<ContestStage>& stage() const { return m_stage; }
     ContestService* service() const { return m_service.get(); }
+    ContestLeaderboard* leaderboard() const { return m_board; }
     QCoro::Task<> reload();
 
 signals:
@@ -79,6 +81,8 @@ private:
     QString m_calendarKey;
     std::optional<ContestEntry> m_entry;
     std::optional<QString> m_serverCityKey;
+    QList<ContestMeta> m_weeks;
+    ContestLeaderboard* m_board = nullptr;
     QTimer* m_ticker;
     ZorvaBodySlot* m_slot = nullptr;
     ZorvaBodySlot* m_barHolder = nullptr;

@@ -9,6 +9,7 @@
 #include "features/contests/widgets/contest_labels.h"
 
 #include "l10n/app_localizations.h"
+#include "support/contest_screen_fixture.h"
 #include "support/contest_world.h"
 #include "support/fake_tool_data.h"
 #include "support/interface_language.h"
@@ -35,45 +36,14 @@ namespace {
 using test::wait;
 using Fault = test::LiveGatewayServer::Fault;
 
-class ContestsScreenTest : public ::testing::TestWithParam<const char*> {
+class ContestsScreenTest : public test::ContestScreenFixture {
 protected:
-    std::unique_ptr<test::ContestWorld> w;
-    test::FakeToolData data;
-    std::unique_ptr<ContestStore> store;
-    std::unique_ptr<ZorvaNavigator> navigator;
-
-    void SetUp() override
-    {
-        ZorvaFonts::registerPackaged();
-        test::useInterfaceLanguage(QString::fromLatin1(GetParam()));
-        w = std::make_unique<test::ContestWorld>();
-        data.active = u"p1"_qs;
-        store = std::make_unique<ContestStore>(data, w->world.clock, [] {
-            return std::optional<PrayerPlace>(PrayerPlace{u"Riyadh"_qs, u"SA"_qs, 24.7, 46.7, u"الرياض"_qs, u"ar"_qs});
-        });
-        navigator = std::make_unique<ZorvaNavigator>();
-        navigator->resize(820, 760);
-    }
-    void TearDown() override
-    {
-        navigator.reset();
-        test::drain();
-        store.reset();
-        w.reset();
-        test::useInterfaceLanguage(QStringLiteral("ar"));
-    }
-    bool arabic() const { return QString::fromLatin1(GetParam()) == u"ar"; }
     ContestsScreen* open()
     {
         auto* screen = new ContestsScreen(*store, w->session.get(), w->world.clock);
         navigator->setHome(screen, u"contests"_qs);
         navigator->show();
         return screen;
-    }
-    static QString shown(QWidget* root, const char* name)
-    {
-        auto* text = root->findChild<ZorvaText*>(QString::fromLatin1(name));
-        return text ? text->text() : QString();
     }
     bool profileAsked() const
     {
@@ -83,17 +53,6 @@ protected:
         return false;
     }
     ContestPlayScreen* play() { return qobject_cast<ContestPlayScreen*>(navigator->top()); }
-    void picture(const QString& name)
-    {
-        test::drain();
-        const QImage image = navigator->grab().toImage();
-        EXPECT_TRUE(::test::showsContent(image)) << name.toStdString();
-        const QString folder = qEnvironmentVariable("ZORVA_SHOTS_DIR");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        image.save(folder + u'/' + name + u'_' + QString::fromLatin1(GetParam()) + QStringLiteral(".png"));
-    }
     // The server's clock and the screen's move together; the play clock's tick reads it.
     void pass(std::chrono::milliseconds step)
     {

@@ -5,6 +5,10 @@
 #include "base_ui/clear_layout.h"
 #include "base_ui/zorva_dialog.h"
 #include "features/profile/profile_avatar.h"
+#include "features/contests/contest_banner.h"
+#include "widgets/handed_down.h"
+#include "features/contests/contest_store.h"
+#include "features/contests/widgets/contest_board_list.h"
 #include "features/profile/quran_stats/quran_stats_calc.h"
 #include "features/profile/quran_stats/quran_stats_record.h"
 #include "features/profile/quran_stats/quran_stats_section.h"
@@ -203,6 +207,14 @@ void ProfileWindow::restyle()
     scheduleBuild();
 }
 
+void ProfileWindow::setContestStore(ContestStore* store)
+{
+    if (store == m_contestStore)
+        return;
+    m_contestStore = store;
+    scheduleBuild();
+}
+
 void ProfileWindow::scheduleBuild()
 {
     m_rebuild.request();
@@ -283,9 +295,11 @@ void ProfileWindow::build()
     column->addSpacing(4);
     column->addWidget(windowLabel(l10n.profileWindowGenderHint(), hint, content));
 
-    // No contest has been taken part in on this computer: the contests come with their own screens.
     heading(l10n.profileWindowBadges());
-    column->addWidget(windowLabel(l10n.profileWindowNoBadges(), hint, content, "noBadges"));
+    if (m_contestStore)
+        column->addWidget(new ContestBadgesSection(*m_contestStore, content));
+    else
+        column->addWidget(windowLabel(l10n.profileWindowNoBadges(), hint, content, "noBadges"));
 
     heading(l10n.profileWindowStats());
     m_stripHolder = new QWidget(content);
@@ -301,6 +315,8 @@ void ProfileWindow::build()
         m_section->show();
         column->addWidget(m_section);
     }
+    column->addSpacing(16);
+    column->addWidget(new ContestBanner);
     // While the statistics load the page is shorter than the window: it keeps to the top.
     column->addStretch(1);
 
@@ -383,8 +399,11 @@ QCoro::Task<void> openProfileWindow(QWidget* context, ProfileManager& manager, c
 {
     ZorvaDialogOptions options;
     options.maxWidth = ProfileWindow::kMaxWidth;
-    ZorvaDialog::Builder builder = [&manager, &clock, dialogs](ZorvaDialog&) {
-        return new ProfileWindow(manager, clock, dialogs);
+    ContestStore* contests = handedDown<ContestStore*>(context).value_or(nullptr);
+    ZorvaDialog::Builder builder = [&manager, &clock, dialogs, contests](ZorvaDialog&) {
+        auto* window = new ProfileWindow(manager, clock, dialogs);
+        window->setContestStore(contests);
+        return window;
     };
     QCoro::Task<std::optional<QVariant>> shown = showZorvaDialog(context, std::move(builder), options);
     co_await std::move(shown);

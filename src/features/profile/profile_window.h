@@ -26,6 +26,8 @@ class ZorvaStatStrip;
 class ZorvaText;
 struct QuranStatsRecord;
 
+class ContestStore;
+
 class ProfileWindow : public ZorvaThemedWidget {
     Q_OBJECT
 public:
@@ -55,6 +57,8 @@ public:
 
     // Renames the profile to the trimmed field, when that is a new, non-empty name.
     QCoro::Task<> saveName();
+    // The contest badges the root's contest store remembers for the active profile.
+    void setContestStore(ContestStore* store);
 
 protected:
     void restyle() override;
@@ -76,6 +80,7 @@ private:
     std::optional<QString> m_followed;
     int m_followedRevision = 0;
     int m_follows = 0;
+    ContestStore* m_contestStore = nullptr;
     // Bumped at each follow and retry: a late answer for an earlier one is dropped.
     int m_countsRead = 0;
     int m_readingRead = 0;

@@ -1,32 +1,31 @@
 #include "features/contests/widgets/contest_components.h"
 
+#include "features/contests/widgets/contest_badges.h"
 #include "features/contests/widgets/contest_labels.h"
 #include "l10n/app_localizations.h"
 #include "theme/zorva_edu_theme.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_message.h"
+#include "widgets/zorva_navigator.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
 #include <QBoxLayout>
 #include <QEvent>
 #include <QPainter>
+#include <QLinearGradient>
 #include <QPainterPath>
 
 namespace zorva {
 
 namespace {
 
-QColor contestBadgeTierColor(int rank, const QPalette& palette)
+// The first three places wear their medal's tier; the others none.
+QColor contestRankTierColor(int rank, const QPalette& palette)
 {
-    // Gold, silver and bronze marks of the first three places.
-    const bool dark = palette.color(QPalette::Window).lightness() < 128;
-    switch (rank) {
-    case 1: return ZorvaEduTheme::goldOn(palette);
-    case 2: return dark ? QColor(0xFFCFD8DC) : QColor(0xFF78909C);
-    case 3: return dark ? QColor(0xFFE0A47A) : QColor(0xFFA0522D);
-    default: return {};
-    }
+    if (rank < 1 || rank > 3)
+        return {};
+    return contestTierColor(contestPlaceTier(rank), palette);
 }
 
 } // namespace
@@ -152,6 +151,26 @@ void ContestChoiceButton::paintEvent(QPaintEvent* event)
     ZorvaInkWell::paintEvent(event);
 }
 
+void contestPaintBrandCard(QWidget& widget)
+{
+    QPainter painter(&widget);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool rtl = widget.layoutDirection() == Qt::RightToLeft;
+    const QRectF box(widget.rect());
+    QLinearGradient brand(rtl ? box.topRight() : box.topLeft(), rtl ? box.bottomLeft() : box.bottomRight());
+    brand.setColorAt(0, ZorvaEduTheme::brandFillDeepOn(widget.palette()));
+    brand.setColorAt(1, ZorvaEduTheme::brandFillOn(widget.palette()));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(brand);
+    painter.drawRoundedRect(box, 20, 20);
+}
+
+void contestCloseScreen(QWidget* screen)
+{
+    if (ZorvaNavigator* navigator = screen ? ZorvaNavigator::of(screen) : nullptr)
+        navigator->removeRoute(screen);
+}
+
 QWidget* contestMessage(const QString& icon, const QString& text, std::function<void()> onRetry)
 {
     std::optional<QString> label;
@@ -192,6 +211,48 @@ void ContestPill::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(box, radius, radius);
 }
 
+ContestLiveTag::ContestLiveTag(const QString& label, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("contestLiveTag"));
+    const QColor error = ZorvaEduTheme::errorOn(palette());
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 3, 10, 3);
+    row->setSpacing(4);
+    auto* dot = new QWidget;
+    dot->setFixedSize(7, 7);
+    dot->setObjectName(QStringLiteral("contestLiveDot"));
+    row->addWidget(dot, 0, Qt::AlignVCenter);
+    ZorvaTextStyle style = ZorvaScheme::of(*this).text(ZorvaTextRole::LabelSmall);
+    style.weight = 800;
+    style.color = error;
+    m_text = new ZorvaText(label, style);
+    m_text->setMaxLines(1);
+    row->addWidget(m_text, 0, Qt::AlignVCenter);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    setAccessibleName(label);
+}
+
+QString ContestLiveTag::text() const
+{
+    return m_text->text();
+}
+
+void ContestLiveTag::paintEvent(QPaintEvent*)
+{
+    const QColor error = ZorvaEduTheme::errorOn(palette());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(withOpacity(error, 0.12));
+    const QRectF box(rect());
+    const double radius = std::min(16.0, box.height() / 2);
+    painter.drawRoundedRect(box, radius, radius);
+    if (auto* dot = findChild<QWidget*>(QStringLiteral("contestLiveDot"))) {
+        painter.setBrush(error);
+        painter.drawEllipse(QRectF(dot->geometry()));
+    }
+}
+
 ContestRankBadge::ContestRankBadge(int rank, QWidget* parent) : QWidget(parent), m_rank(rank)
 {
     setFixedSize(kSize, kSize);
@@ -201,7 +262,7 @@ ContestRankBadge::ContestRankBadge(int rank, QWidget* parent) : QWidget(parent),
 void ContestRankBadge::paintEvent(QPaintEvent*)
 {
     const ZorvaScheme scheme = ZorvaScheme::of(*this);
-    const QColor tier = contestBadgeTierColor(m_rank, palette());
+    const QColor tier = contestRankTierColor(m_rank, palette());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF circle = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);

@@ -51,6 +51,13 @@ private:
     ZorvaIconView* m_icon;
 };
 
+// The brand gradient card of the banner and the claim card: the deep brand fill at
+// the top start to the brand fill at the bottom end, corners of 20.
+void contestPaintBrandCard(QWidget& widget);
+
+// Takes a contest screen off its navigator (its account session ended).
+void contestCloseScreen(QWidget* screen);
+
 // A centred message with the icon and the text, and "Retry" when given one.
 QWidget* contestMessage(const QString& icon, const QString& text, std::function<void()> onRetry = {});
 
@@ -65,6 +72,20 @@ protected:
 
 private:
     QColor m_color;
+    ZorvaText* m_text;
+};
+
+// A small pill in the error colour with a dot and a one-line label ("Live").
+class ContestLiveTag : public QWidget {
+    Q_OBJECT
+public:
+    explicit ContestLiveTag(const QString& label, QWidget* parent = nullptr);
+    QString text() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
     ZorvaText* m_text;
 };
 

@@ -79,6 +79,12 @@ QString contestDifficultyLabel(const AppLocalizations& l10n, int difficulty)
     return l10n.contestEasy();
 }
 
+QString contestFailureText(ContestFailure failure)
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    return failure == ContestFailure::offline ? t.contestOffline() : t.contestLoadFailed();
+}
+
 const QHash<int, int>& contestChoiceKeys()
 {
     static const QHash<int, int> keys{{Qt::Key_1, 0}, {Qt::Key_2, 1}, {Qt::Key_3, 2}, {Qt::Key_4, 3}};

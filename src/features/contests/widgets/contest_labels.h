@@ -4,6 +4,7 @@
 // a spoken remaining time, a player's place line, and the digit keys that answer.
 
 #include "content/live/contest_models.h"
+#include "content/live/contest_service.h"
 
 #include <QHash>
 #include <QString>
@@ -32,6 +33,9 @@ QString contestChoiceLabel(const AppLocalizations& l10n, ContestAsk kind, const 
 // None for the plain text kind.
 std::optional<QString> contestAskLabel(const AppLocalizations& l10n, ContestAsk kind);
 QString contestDifficultyLabel(const AppLocalizations& l10n, int difficulty);
+
+// "The contest needs the internet." when offline, else "Couldn't load the contest.".
+QString contestFailureText(ContestFailure failure);
 
 // Digit keys of the main row and the numeric pad (Qt reports both as the same
 // key, the pad with Qt::KeypadModifier) to the choice index 0..3.

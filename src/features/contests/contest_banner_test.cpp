@@ -1,0 +1,79 @@
+// The live flag's consumers on a controlled clock: the banner switches its line
+// and its dot when the week opens, with nothing else done; a dot follows only its
+// own features; the pulse stands still when motion is reduced.
+#include "features/contests/contest_banner.h"
+#include "features/contests/contest_live.h"
+#include "features/contests/widgets/contest_alert_dot.h"
+
+#include "l10n/app_localizations.h"
+#include "support/fake_clock.h"
+#include "support/interface_language.h"
+#include "widgets/motion.h"
+#include "widgets/zorva_animation.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+TEST(ContestBannerTest, TheBannerAndItsDotFollowTheWeekOpening)
+{
+    test::useInterfaceLanguage(u"en"_qs);
+    // Thursday 2025-01-02 20:59:59 UTC is 23:59:59 in UTC+3: closed, opening in a second.
+    test::FakeClock clock(QDateTime(QDate(2025, 1, 2), QTime(20, 59, 59), Qt::UTC));
+    ContestLive live(clock);
+    {
+        ContestBanner banner(live);
+        banner.resize(420, 110);
+        banner.show();
+        EXPECT_EQ(live.listeners(), 1) << "the banner's dot listens";
+        EXPECT_FALSE(banner.showsOpen());
+        EXPECT_EQ(banner.line(), AppLocalizations::of().contestBannerPitch());
+        EXPECT_TRUE(banner.dot()->isHidden());
+
+        clock.advanceAndSettle(std::chrono::seconds(2));
+        EXPECT_TRUE(banner.showsOpen());
+        EXPECT_EQ(banner.line(), AppLocalizations::of().contestOpenNow());
+        EXPECT_FALSE(banner.dot()->isHidden());
+        // The dot overlaps the trophy's top end corner, inside the banner.
+        EXPECT_TRUE(banner.rect().contains(banner.dot()->geometry().center()));
+    }
+    EXPECT_EQ(live.listeners(), 0) << "gone with the banner";
+    test::useInterfaceLanguage(u"ar"_qs);
+}
+
+TEST(ContestBannerTest, ASpotShowsOnlyForTheContestFeaturesAndThePulseRespectsReducedMotion)
+{
+    // Wednesday: open.
+    test::FakeClock clock(QDateTime(QDate(2025, 1, 1), QTime(10, 0), Qt::UTC));
+    ContestLive live(clock);
+    QWidget host;
+    host.resize(200, 200);
+    QStringList ids{u"khatmah"_qs};
+    ContestAlertSpot spot(26, live, [&] { return ids; }, &host);
+    host.show();
+    EXPECT_TRUE(spot.isHidden());
+    ids = {u"khatmah"_qs, u"challenges"_qs};
+    spot.refresh();
+    EXPECT_FALSE(spot.isHidden());
+
+    ZorvaAnimationController::setManualClock(true);
+    Motion::instance().setReduceMotion(false);
+    spot.hide();
+    spot.show();
+    EXPECT_TRUE(spot.pulsing());
+    ZorvaAnimationController::advanceClock(ContestAlertDot::kPulseMs);
+    EXPECT_NEAR(spot.pulse(), 1.0, 0.05) << "at the top of the pulse after 900 ms";
+    ZorvaAnimationController::advanceClock(ContestAlertDot::kPulseMs / 2);
+    EXPECT_NEAR(spot.pulse(), 0.5, 0.05);
+    Motion::instance().setReduceMotion(true);
+    EXPECT_FALSE(spot.pulsing());
+    EXPECT_EQ(spot.pulse(), 0.0);
+    Motion::instance().setReduceMotion(false);
+    ZorvaAnimationController::setManualClock(false);
+}
+
+} // namespace
+} // namespace zorva

@@ -1,0 +1,62 @@
+#pragma once
+// The red pulsing dot with an exclamation mark that says this week's contest is
+// open: on the home cards of the weekly contests and the daily challenges, and on
+// the contest banner. Callers place it; it is not read by assistive technology.
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+namespace zorva {
+
+class ContestLive;
+class ZorvaAnimationController;
+
+class ContestAlertDot : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kPulseMs = 900;
+    static constexpr QRgb kRed = 0xFFE23744;
+    // Room around the circle for the glow and the pulse.
+    static constexpr double kMargin = 0.45;
+
+    explicit ContestAlertDot(double size, QWidget* parent = nullptr);
+    ~ContestAlertDot() override;
+
+    double diameter() const { return m_size; }
+    // The pulse's eased value, 0 to 1 and back.
+    double pulse() const;
+    bool pulsing() const;
+    // Where the circle's centre lies inside the widget.
+    QPointF centre() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void follow();
+
+    double m_size;
+    ZorvaAnimationController* m_pulse;
+};
+
+// A dot that shows itself while the contest alerts on any of its features.
+// It listens to the live flag for as long as it exists.
+class ContestAlertSpot : public ContestAlertDot {
+    Q_OBJECT
+public:
+    ContestAlertSpot(double size, ContestLive& live, std::function<QStringList()> featureIds,
+                     QWidget* parent = nullptr);
+    ~ContestAlertSpot() override;
+    // Shows or hides the dot by the flag now.
+    void refresh();
+
+private:
+    ContestLive& m_live;
+    std::function<QStringList()> m_featureIds;
+};
+
+} // namespace zorva
