@@ -13,6 +13,7 @@
 #include <QHostInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QCoroSignal>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -209,6 +210,12 @@ QCoro::Task<QString> LanReceiveService::downloadAndInstall(QString code, Content
     }
     if (onProgress)
         onProgress({item.bytes, item.bytes, QStringLiteral("done")});
+    // One last report, so the teacher's tile says "Done" rather than keep the last
+    // count of the transfer. It goes after the heartbeats still on their way, which
+    // would otherwise land after it and turn the tile back to "Downloading".
+    QCoro::Task<> settling = heartbeatsSettled(item.id);
+    co_await std::move(settling);
+    reportHeartbeat(code, host, port, item, item.bytes, QStringLiteral("done"));
     co_return kept;
 }
 
@@ -296,7 +303,7 @@ QCoro::Task<> LanReceiveService::downloadRange(QString code, QString host, int p
 }
 
 void LanReceiveService::reportHeartbeat(const QString& code, const QString& host, int port, const LanItem& item,
-                                        qint64 done)
+                                        qint64 done, const QString& status)
 {
     Json body = Json::object();
     body["clientId"] = toStd(m_clientId);
@@ -304,7 +311,7 @@ void LanReceiveService::reportHeartbeat(const QString& code, const QString& host
     body["itemId"] = toStd(item.id);
     body["bytesDone"] = done;
     body["bytesTotal"] = item.bytes;
-    body["status"] = "downloading";
+    body["status"] = toStd(status);
     auto* client = new QNetworkAccessManager(this);
     client->setTransferTimeout(static_cast<int>(m_options.silenceLimit.count()));
     QNetworkRequest request = lanReceiveRequest(lanReceiveUrl(host, port, QStringLiteral("/progress"), code));
@@ -312,6 +319,20 @@ void LanReceiveService::reportHeartbeat(const QString& code, const QString& host
     QNetworkReply* reply = client->post(request, jsonBytes(body));
     // Not awaited: a slow report never holds the transfer up, and a failed one is dropped.
     connect(reply, &QNetworkReply::finished, client, &QObject::deleteLater);
+    QList<QPointer<QNetworkReply>>& beats = m_heartbeats[item.id];
+    beats.removeIf([](const QPointer<QNetworkReply>& beat) { return !beat || beat->isFinished(); });
+    beats.append(reply);
+}
+
+QCoro::Task<> LanReceiveService::heartbeatsSettled(QString itemId)
+{
+    const QList<QPointer<QNetworkReply>> beats = m_heartbeats.take(itemId);
+    for (const QPointer<QNetworkReply>& beat : beats) {
+        if (!beat || beat->isFinished())
+            continue;
+        QNetworkReply* pending = beat.data();
+        co_await qCoro(pending, &QNetworkReply::finished);
+    }
 }
 
 } // namespace zorva

@@ -9,12 +9,17 @@
 #include "features/lan/lan_item.h"
 
 #include <QCoroTask>
+#include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <chrono>
 #include <functional>
 #include <stdexcept>
+
+class QNetworkReply;
 
 namespace zorva {
 
@@ -88,12 +93,16 @@ public:
 private:
     QCoro::Task<> downloadRange(QString code, QString host, int port, LanItem item, qint64 offset,
                                 std::function<void(const LanTransferProgress&)> onProgress);
-    void reportHeartbeat(const QString& code, const QString& host, int port, const LanItem& item, qint64 done);
+    void reportHeartbeat(const QString& code, const QString& host, int port, const LanItem& item, qint64 done,
+                         const QString& status = QStringLiteral("downloading"));
+    QCoro::Task<> heartbeatsSettled(QString itemId);
     QCoro::Task<QString> keepUpdate(LanItem item, QString partial);
 
     LanReceiveOptions m_options;
     LanPaths m_paths;
     QString m_clientName;
+    // Each item's heartbeats that may still be on their way to the teacher's computer.
+    QHash<QString, QList<QPointer<QNetworkReply>>> m_heartbeats;
     QString m_clientId;
 };
 

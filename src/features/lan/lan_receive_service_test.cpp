@@ -166,8 +166,14 @@ TEST_F(LanReceiveTest, TransfersReportTheirProgressToTheTeachersComputer)
     serve({pack});
     LanReceiveService eager(LanReceiveOptions{.supportDir = m_dir.path(u"eager"_qs), .hostName = u"lab-9"_qs,
                                               .silenceLimit = 5s, .heartbeat = 1ms, .appVersion = u"1.0.0"_qs});
+    QList<LanClientProgress> heard;
+    QObject::connect(&m_server, &LanPublishServer::progress, &m_server,
+            [&heard](const QList<LanClientProgress>& snapshot) { heard += snapshot; });
     wait(eager.downloadAndInstall(QString::fromLatin1(kCode), m_packs.root(), u"127.0.0.1"_qs, pack, {}, m_port));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_server.progressTable().isEmpty(); }, 10'000));
+    // After the install the teacher hears one last report: the whole item, done.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !m_server.progressTable().isEmpty() && m_server.progressTable().first().status == u"done"; },
+        10'000));
     const LanClientProgress report = m_server.progressTable().first();
     EXPECT_EQ(m_server.progressTable().size(), 1);
     EXPECT_EQ(report.clientId, eager.clientId());
@@ -175,8 +181,11 @@ TEST_F(LanReceiveTest, TransfersReportTheirProgressToTheTeachersComputer)
     EXPECT_EQ(report.clientName, u"lab-9");
     EXPECT_EQ(report.itemId, pack.id);
     EXPECT_EQ(report.bytesTotal, pack.bytes);
-    EXPECT_LE(report.bytesDone, pack.bytes);
-    EXPECT_EQ(report.status, u"downloading");
+    EXPECT_EQ(report.bytesDone, pack.bytes);
+    const bool heardDownloading = std::any_of(heard.cbegin(), heard.cend(), [&](const LanClientProgress& entry) {
+        return entry.status == u"downloading" && entry.bytesDone <= pack.bytes;
+    });
+    EXPECT_TRUE(heardDownloading);
 }
 
 TEST_F(LanReceiveTest, APackSignedByAnotherKeyIsRefusedAndNothingOfItIsInstalled)
