@@ -7,10 +7,10 @@ namespace zorva {
 
 QString AppLocalizations::liveClassFirewallNoteForHost(const QString& port) const
 {
-    return fillIn(isEnglish() ? QStringView(u"If students cannot reach you, allow incoming connections for Zorva in: "
-                                            u"System Settings → Network → Firewall → Options (port {port}).")
-                              : QStringView(u"إن لم يصل الطلاب فاسمح لزورفا بالاتصالات الواردة من: "
-                                            u"إعدادات النظام ← الشبكة ← جدار الحماية ← الخيارات (المنفذ {port})."),
+    return fillIn(isEnglish() ? QStringView(u"If students cannot reach you, allow incoming connections for Zorva "
+                                            u"through this computer’s firewall (port {port}).")
+                              : QStringView(u"إن لم يصل الطلاب فاسمح لزورفا بالاتصالات الواردة في جدار حماية "
+                                            u"هذا الجهاز (المنفذ {port})."),
                   {{u"port", port}});
 }
 

@@ -49,11 +49,18 @@ TEST(HostStrings, FirewallNoteEndsWithThePort)
     const AppLocalizationsEn en;
     const AppLocalizationsAr ar;
     EXPECT_EQ(s(en.liveClassFirewallNoteForHost(QStringLiteral("47611"))),
-              "If students cannot reach you, allow incoming connections for Zorva in: System Settings → Network → "
-              "Firewall → Options (port 47611).");
+              "If students cannot reach you, allow incoming connections for Zorva through this computer’s firewall "
+              "(port 47611).");
     EXPECT_EQ(s(ar.liveClassFirewallNoteForHost(QStringLiteral("47611"))),
-              s(QStringLiteral(u"إن لم يصل الطلاب فاسمح لزورفا بالاتصالات الواردة من: إعدادات النظام ← الشبكة ← "
-                               u"جدار الحماية ← الخيارات (المنفذ 47611).")));
+              s(QStringLiteral(u"إن لم يصل الطلاب فاسمح لزورفا بالاتصالات الواردة في جدار حماية هذا الجهاز "
+                               u"(المنفذ 47611).")));
+    // The firewall here is the desktop's, not a Mac's.
+    for (const QString& hint : {en.lanPublishFirewallHintForHost(), ar.lanPublishFirewallHintForHost(),
+                                en.liveClassFirewallNoteForHost(QStringLiteral("1")),
+                                ar.liveClassFirewallNoteForHost(QStringLiteral("1"))})
+        EXPECT_FALSE(hint.contains(QStringLiteral("Mac")) || hint.contains(QStringLiteral("System Settings")) ||
+                     hint.contains(QStringLiteral(u"إعدادات النظام")))
+            << s(hint);
 }
 
 TEST(HostStrings, NotificationsBlockedCard)

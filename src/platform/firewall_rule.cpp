@@ -6,7 +6,16 @@ namespace zorva {
 
 QString FirewallRule::commandFor()
 {
+#ifdef Q_OS_MACOS
     return commandFor(MacBundle::current());
+#else
+    return desktopCommandFor();
+#endif
+}
+
+QString FirewallRule::desktopCommandFor(quint16 port)
+{
+    return QStringLiteral("sudo ufw allow %1/tcp").arg(port);
 }
 
 QString FirewallRule::commandFor(const std::optional<QString>& bundle)

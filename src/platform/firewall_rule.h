@@ -13,10 +13,15 @@ public:
     static constexpr const char* kTool = "/usr/libexec/ApplicationFirewall/socketfilterfw";
     static constexpr const char* kDefaultBundle = "/Applications/Zorva Duvirirar.app";
 
-    // For the running program's bundle.
+    // For this computer: the macOS firewall's rule for the running program's bundle
+    // there; elsewhere the desktop firewall's (ufw) rule for the sharing port.
     static QString commandFor();
-    // For the given bundle, or the default installation place without one.
+    // The macOS rule for the given bundle, or the default installation place without one.
     static QString commandFor(const std::optional<QString>& bundle);
+    // The ufw rule that lets other computers reach the sharing server on `port`.
+    static QString desktopCommandFor(quint16 port = kSharingPort);
+
+    static constexpr quint16 kSharingPort = 47611;
 };
 
 } // namespace zorva

@@ -45,7 +45,17 @@ TEST(FirewallRuleTest, CommandQuotesTheBundleOrFallsBackToTheDefault)
     EXPECT_EQ(FirewallRule::commandFor(QStringLiteral("/Users/t/It's.app")),
               QStringLiteral("sudo /usr/libexec/ApplicationFirewall/socketfilterfw --add '/Users/t/It'\\''s.app'"
                              " && sudo /usr/libexec/ApplicationFirewall/socketfilterfw --unblockapp '/Users/t/It'\\''s.app'"));
-    EXPECT_EQ(FirewallRule::commandFor(), FirewallRule::commandFor(std::nullopt));
+}
+
+TEST(FirewallRuleTest, OffMacOSTheDesktopFirewallOpensTheSharingPort)
+{
+    EXPECT_EQ(FirewallRule::desktopCommandFor(), QStringLiteral("sudo ufw allow 47611/tcp"));
+    EXPECT_EQ(FirewallRule::desktopCommandFor(5000), QStringLiteral("sudo ufw allow 5000/tcp"));
+#ifdef Q_OS_MACOS
+    EXPECT_EQ(FirewallRule::commandFor(), FirewallRule::commandFor(MacBundle::current()));
+#else
+    EXPECT_EQ(FirewallRule::commandFor(), FirewallRule::desktopCommandFor());
+#endif
 }
 
 TEST(InstallLocationTest, MachineFolderKeepsTheLastComponent)
