@@ -69,10 +69,9 @@ VoiceCallEngine::VoiceCallEngine(VoiceCallDevices devices, QObject* parent)
 
 VoiceCallEngine::~VoiceCallEngine()
 {
+    // Dropped without leaving, the peer hears nothing more: to it, a lost connection.
     m_closed = true;
     stopTimers();
-    if (m_control && m_peerPresent)
-        sendControl("bye");
 }
 
 void VoiceCallEngine::emitEvent(CallEvent::Kind kind, CallQuality quality)
