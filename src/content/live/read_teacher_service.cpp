@@ -56,6 +56,19 @@ bool readHostAllowed(const QUrl& address, const QStringList& hosts)
     return !host.isEmpty() && hosts.contains(host);
 }
 
+// The kind of failure only: Qt's own texts can carry the signed address, which
+// is a credential for the document.
+QString readUploadFailureText(http::NetworkKind kind)
+{
+    switch (kind) {
+    case http::NetworkKind::tls: return u"the TLS handshake failed"_qs;
+    case http::NetworkKind::timeout: return u"timed out"_qs;
+    case http::NetworkKind::protocol: return u"the HTTP exchange broke"_qs;
+    case http::NetworkKind::socket: return u"the connection failed"_qs;
+    }
+    return u"the connection failed"_qs;
+}
+
 struct ReadCheckedDocument {
     QString path;
     qint64 size = 0;
@@ -463,7 +476,7 @@ QCoro::Task<> ReadTeacherService::put(QUrl address, QString path, QString conten
     if (timedOut)
         throw LiveOffline(u"upload: timed out"_qs);
     if (!http::hasHead(reply))
-        throw LiveOffline(u"upload: "_qs + http::failureOf(reply).message);
+        throw LiveOffline(u"upload: "_qs + readUploadFailureText(http::failureOf(reply).kind));
     reply->readAll();
     const int status = http::statusOf(reply);
     if (status < 200 || status > 299)
