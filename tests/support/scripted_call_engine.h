@@ -27,7 +27,7 @@ public:
 
     void raise(CallEvent::Kind kind, CallQuality quality = CallQuality::unknown)
     {
-        emit event(CallEvent{kind, quality});
+        emit happened(CallEvent{kind, quality});
     }
 
     QCoro::Task<> join(TasmeeCallTicket ticket) override

@@ -75,7 +75,7 @@ public:
     virtual QCoro::Task<> dispose() = 0;
 
 signals:
-    void event(const zorva::CallEvent& event);
+    void happened(const zorva::CallEvent& event);
 };
 
 // Where no audio device exists: nothing can be joined.

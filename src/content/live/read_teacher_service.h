@@ -12,6 +12,7 @@
 #include "content/live/call_engine.h"
 #include "content/live/live_gateway.h"
 #include "content/live/read_teacher_models.h"
+#include "content/live/zorva_account.h"
 #include "utils/json.h"
 
 #include <QCoroTask>
@@ -29,8 +30,6 @@
 #include <utility>
 
 namespace zorva {
-
-class ZorvaAccountSession;
 
 // In this order; a server reason that names none of them reads `other`.
 enum class ReadRefusal {

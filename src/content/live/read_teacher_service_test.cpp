@@ -247,7 +247,7 @@ TEST_F(ReadApplyTest, UploadEntriesThatCannotBeTrustedSendNothing)
     ReadTeacherService service(*w.teacher, options());
     const QList<ReadDocument> two{{file(u"a.pdf"_qs, 10)}, {file(u"b.png"_qs, 20)}};
     const std::string good = storage.url(u"/bucket/x"_qs, u"localhost"_qs).toString().toStdString();
-    const auto entry = [&good](std::string url, const char* type, Json headers) {
+    const auto entry = [](std::string url, const char* type, Json headers) {
         Json e = Json::object();
         e["url"] = url;
         e["contentType"] = type;

@@ -85,7 +85,7 @@ QCoro::Task<> TasmeeCall::join(TasmeeCallTicket ticket)
     TasmeeCallStatus next = m_status;
     next.phase = TasmeeCallPhase::joining;
     set(next);
-    m_events = connect(m_engine.get(), &CallEngine::event, this, &TasmeeCall::onEvent);
+    m_events = connect(m_engine.get(), &CallEngine::happened, this, &TasmeeCall::onEvent);
     arm(kJoinLimit, TasmeeCallEnd::joinTimedOut);
     QPointer<TasmeeCall> self(this);
     try {

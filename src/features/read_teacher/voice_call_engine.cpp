@@ -78,7 +78,7 @@ void VoiceCallEngine::emitEvent(CallEvent::Kind kind, CallQuality quality)
 {
     if (m_closed)
         return;
-    emit event(CallEvent{kind, quality});
+    emit happened(CallEvent{kind, quality});
 }
 
 void VoiceCallEngine::stopTimers()

@@ -47,7 +47,7 @@ TEST_F(VoiceCallEngineSoundTest, TheTeachersToneIsHeardByTheStudentUntilMuted)
     VoiceCallEngine teacher(test::callEngineDevices(tone, teacherPlayer, opus, "127.0.0.1", port));
     VoiceCallEngine student(test::callEngineDevices(quiet, studentPlayer, opus, "127.0.0.2", port));
     bool connected = false;
-    QObject::connect(&student, &CallEngine::event, [&connected](const CallEvent& e) {
+    QObject::connect(&student, &CallEngine::happened, [&connected](const CallEvent& e) {
         connected = connected || e.kind == CallEvent::Kind::peerJoined;
     });
 

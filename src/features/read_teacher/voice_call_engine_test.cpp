@@ -32,7 +32,7 @@ struct CallEngineSide {
         VoiceCallDevices devices = test::callEngineDevices(script, player, opus, address, port);
         devices.silenceLimit = silenceLimit;
         engine = std::make_unique<VoiceCallEngine>(devices);
-        QObject::connect(engine.get(), &CallEngine::event, [this](const CallEvent& e) {
+        QObject::connect(engine.get(), &CallEngine::happened, [this](const CallEvent& e) {
             if (e.kind != Kind::qualityChanged)
                 events << e.kind;
         });
