@@ -159,13 +159,12 @@ Json list(const Json& object, const char* key)
 
 } // namespace read_rules
 
-using namespace read_rules;
 
 ReadRequest ReadRequest::read(const Json& value)
 {
     const Json& o = value.is_object() ? value : readEmptyObject();
     ReadRequest request;
-    request.id = text(o, "id");
+    request.id = read_rules::text(o, "id");
     if (request.id.isEmpty())
         throw ReadFormatError("a request without an id");
     const Json* status = readField(o, "status");
@@ -174,17 +173,17 @@ ReadRequest ReadRequest::read(const Json& value)
     request.track = track ? readTrackOf(*track) : ReadTrack::quran;
     const Json* gender = readField(o, "gender");
     request.gender = gender ? readGenderOf(*gender) : ReadGender::male;
-    request.studentUid = text(o, "studentUid");
-    request.studentName = text(o, "studentName");
-    request.teacherUid = text(o, "teacherUid");
-    request.teacherName = text(o, "teacherName");
-    request.position = whole(o, "position");
-    request.createdAt = time(o, "createdAt");
-    request.respondedAt = time(o, "respondedAt");
-    request.activeAt = time(o, "activeAt");
-    request.endedAt = time(o, "endedAt");
-    request.durationSeconds = whole(o, "durationSeconds");
-    request.rating = whole(o, "rating");
+    request.studentUid = read_rules::text(o, "studentUid");
+    request.studentName = read_rules::text(o, "studentName");
+    request.teacherUid = read_rules::text(o, "teacherUid");
+    request.teacherName = read_rules::text(o, "teacherName");
+    request.position = read_rules::whole(o, "position");
+    request.createdAt = read_rules::time(o, "createdAt");
+    request.respondedAt = read_rules::time(o, "respondedAt");
+    request.activeAt = read_rules::time(o, "activeAt");
+    request.endedAt = read_rules::time(o, "endedAt");
+    request.durationSeconds = read_rules::whole(o, "durationSeconds");
+    request.rating = read_rules::whole(o, "rating");
     return request;
 }
 
@@ -197,22 +196,22 @@ std::optional<ReadRequest> ReadRequest::maybe(const Json& value)
 
 ReadRecord ReadRecord::read(const Json& value)
 {
-    return {whole(value, "sessions"), whole(value, "ratingCount"), real(value, "rating")};
+    return {read_rules::whole(value, "sessions"), read_rules::whole(value, "ratingCount"), read_rules::real(value, "rating")};
 }
 
 ReadProfile ReadProfile::read(const Json& value)
 {
     ReadProfile profile;
-    profile.name = text(value, "name");
+    profile.name = read_rules::text(value, "name");
     if (const Json* gender = readField(value, "gender"))
         profile.gender = readGenderMaybe(*gender);
-    profile.verified = flag(value, "verified");
-    profile.online = flag(value, "online");
-    for (const Json& track : list(value, "tracks"))
+    profile.verified = read_rules::flag(value, "verified");
+    profile.online = read_rules::flag(value, "online");
+    for (const Json& track : read_rules::list(value, "tracks"))
         profile.tracks.insert(track.is_string() && track.get<std::string>() == "mutoon" ? ReadTrack::mutoon
                                                                                          : ReadTrack::quran);
-    profile.quran = ReadRecord::read(object(value, "quran"));
-    profile.mutoon = ReadRecord::read(object(value, "mutoon"));
+    profile.quran = ReadRecord::read(read_rules::object(value, "quran"));
+    profile.mutoon = ReadRecord::read(read_rules::object(value, "mutoon"));
     return profile;
 }
 
@@ -226,12 +225,12 @@ std::optional<ReadProfile> ReadProfile::maybe(const Json& value)
 ReadTeacher ReadTeacher::read(const Json& value)
 {
     ReadTeacher teacher;
-    teacher.uid = text(value, "uid");
-    teacher.name = text(value, "name");
+    teacher.uid = read_rules::text(value, "uid");
+    teacher.name = read_rules::text(value, "name");
     const Json* gender = readField(value, "gender");
     teacher.gender = gender ? readGenderOf(*gender) : ReadGender::male;
-    teacher.busy = flag(value, "busy");
-    teacher.queued = whole(value, "queued");
+    teacher.busy = read_rules::flag(value, "busy");
+    teacher.queued = read_rules::whole(value, "queued");
     teacher.record = ReadRecord::read(value);
     return teacher;
 }
@@ -239,22 +238,22 @@ ReadTeacher ReadTeacher::read(const Json& value)
 ReadDesk ReadDesk::read(const Json& answer)
 {
     ReadDesk desk;
-    desk.profile = ReadProfile::read(object(answer, "profile"));
-    for (const Json& element : list(answer, "queue"))
+    desk.profile = ReadProfile::read(read_rules::object(answer, "profile"));
+    for (const Json& element : read_rules::list(answer, "queue"))
         desk.queue.append(ReadRequest::read(element));
     if (const Json* live = readField(answer, "live"))
         desk.live = ReadRequest::maybe(*live);
-    desk.closed = flag(answer, "closed");
-    desk.desktopOff = flag(answer, "desktopOff");
+    desk.closed = read_rules::flag(answer, "closed");
+    desk.desktopOff = read_rules::flag(answer, "desktopOff");
     return desk;
 }
 
 ReadNudge ReadNudge::read(const Json& value)
 {
     ReadNudge nudge;
-    nudge.id = text(value, "id");
-    nudge.teacherUid = text(value, "teacherUid");
-    nudge.teacherName = text(value, "teacherName");
+    nudge.id = read_rules::text(value, "id");
+    nudge.teacherUid = read_rules::text(value, "teacherUid");
+    nudge.teacherName = read_rules::text(value, "teacherName");
     const Json* gender = readField(value, "gender");
     nudge.gender = gender ? readGenderOf(*gender) : ReadGender::male;
     return nudge;
@@ -265,7 +264,7 @@ ReadMine ReadMine::read(const Json& answer)
     ReadMine mine;
     if (const Json* request = readField(answer, "request"))
         mine.request = ReadRequest::maybe(*request);
-    mine.cooldownUntil = time(answer, "cooldownUntil");
+    mine.cooldownUntil = read_rules::time(answer, "cooldownUntil");
     if (const Json* nudge = readField(answer, "nudge"); nudge && !nudge->is_null())
         mine.nudge = ReadNudge::read(*nudge);
     return mine;
@@ -276,13 +275,13 @@ ReadApplication ReadApplication::read(const Json& value)
     ReadApplication application;
     const Json* status = readField(value, "status");
     application.status = status ? readApplicationStatusOf(*status) : ReadApplicationStatus::pending;
-    application.name = text(value, "name");
+    application.name = read_rules::text(value, "name");
     if (const Json* gender = readField(value, "gender"))
         application.gender = readGenderMaybe(*gender);
     const Json* track = readField(value, "track");
     application.track = track ? readTrackOf(*track) : ReadTrack::quran;
-    application.declineReason = readNonEmpty(text(value, "declineReason"));
-    application.createdAt = time(value, "createdAt");
+    application.declineReason = readNonEmpty(read_rules::text(value, "declineReason"));
+    application.createdAt = read_rules::time(value, "createdAt");
     return application;
 }
 
@@ -291,9 +290,9 @@ ReadStanding ReadStanding::read(const Json& answer)
     ReadStanding standing;
     if (const Json* application = readField(answer, "application"); application && !application->is_null())
         standing.application = ReadApplication::read(*application);
-    const Json ban = object(answer, "applyBan");
-    if (const std::optional<QDateTime> until = time(ban, "until"))
-        standing.applyBan = ReadApplyBan{*until, readNonEmpty(text(ban, "reason"))};
+    const Json ban = read_rules::object(answer, "applyBan");
+    if (const std::optional<QDateTime> until = read_rules::time(ban, "until"))
+        standing.applyBan = ReadApplyBan{*until, readNonEmpty(read_rules::text(ban, "reason"))};
     if (const Json* profile = readField(answer, "profile"))
         standing.profile = ReadProfile::maybe(*profile);
     return standing;
@@ -301,16 +300,16 @@ ReadStanding ReadStanding::read(const Json& answer)
 
 std::optional<ReadDonation> ReadDonation::maybe(const Json& donate)
 {
-    const QUrl url(text(donate, "url"), QUrl::StrictMode);
+    const QUrl url(read_rules::text(donate, "url"), QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
         return std::nullopt;
     ReadDonation donation;
     donation.url = url;
-    donation.title = readNonEmpty(text(donate, "title"));
-    const Json progress = object(donate, "progress");
+    donation.title = readNonEmpty(read_rules::text(donate, "title"));
+    const Json progress = read_rules::object(donate, "progress");
     if (!progress.empty()) {
-        donation.target = whole(progress, "target");
-        donation.collected = whole(progress, "collected");
+        donation.target = read_rules::whole(progress, "target");
+        donation.collected = read_rules::whole(progress, "collected");
     }
     return donation;
 }
@@ -318,11 +317,11 @@ std::optional<ReadDonation> ReadDonation::maybe(const Json& donate)
 ReadConfig ReadConfig::read(const Json& answer)
 {
     ReadConfig config;
-    const Json open = object(answer, "open");
-    config.quranOpen = flag(open, "quran");
-    config.mutoonOpen = flag(open, "mutoon");
-    config.desktopOff = flag(open, "desktopOff");
-    config.notice = readNonEmpty(text(answer, "notice"));
+    const Json open = read_rules::object(answer, "open");
+    config.quranOpen = read_rules::flag(open, "quran");
+    config.mutoonOpen = read_rules::flag(open, "mutoon");
+    config.desktopOff = read_rules::flag(open, "desktopOff");
+    config.notice = readNonEmpty(read_rules::text(answer, "notice"));
     if (const Json* donate = readField(answer, "donate"); donate && donate->is_object())
         config.donation = ReadDonation::maybe(*donate);
     return config;

@@ -183,9 +183,12 @@ TEST_F(ReadCallTest, AStudentRingsAnswersJoinsAndTalks)
     ASSERT_EQ(engineLog->tickets.size(), 1);
     EXPECT_EQ(engineLog->tickets[0].channel, u"ch-"_qs + record->id);
 
+    EXPECT_EQ(quit(), QStringList{u"end"_qs}) << "quitting while joining ends the session";
+    record->status = u"accepted"_qs; // as if the quit had not happened
     connect();
     EXPECT_EQ(call.stage(), Stage::connected);
     EXPECT_EQ(call.connectedAt(), w.world.clock.now());
+    EXPECT_EQ(quit(), QStringList{u"end"_qs}) << "and while connected";
     // A "ringing" reply sent before the answer lands during the call.
     record->status = u"ringing"_qs;
     wait(call.refresh());
@@ -198,7 +201,7 @@ TEST_F(ReadCallTest, AStudentRingsAnswersJoinsAndTalks)
     w.world.clock.advanceAndSettle(29min + 30s);
     EXPECT_EQ(call.remaining(), 30s);
     w.world.clock.advanceAndSettle(30s);
-    ASSERT_TRUE(readCallEventually([&] { return ends() == 1; })) << "the 30-minute cap hangs up and ends";
+    ASSERT_TRUE(readCallEventually([&] { return ends() == 3; })) << "the 30-minute cap hangs up and ends (two ends came from the quits)";
     EXPECT_EQ(call.outcome(), Outcome::ended);
     EXPECT_EQ(call.elapsed(), 30min);
     w.world.clock.advanceAndSettle(5min);
@@ -314,6 +317,8 @@ TEST_F(ReadCallTest, StudentTransitions)
         EXPECT_EQ(call.outcome(), c.outcome) << c.name;
         t.settleServer();
         EXPECT_EQ(t.ends(), c.serverEnds) << c.name;
+        EXPECT_EQ(t.w.tasmee.opCount(u"decline"_qs), c.outcome == Outcome::declinedHere ? 1 : 0)
+            << c.name << ": a decline here is told to the server";
         EXPECT_FALSE(t.incoming.isEmpty() && c.startStatus == u"ringing"_qs) << c.name;
         if (!t.incoming.isEmpty()) {
             EXPECT_EQ(t.incoming.last(), u"stop"_qs) << c.name << ": the ring stops with the call";
@@ -370,12 +375,14 @@ TEST_F(ReadCallTest, ATeacherRingsBackForNinetySecondsFromTheResponse)
     TeacherCall& call = teacherIn(u"ringing"_qs, 30s);
     EXPECT_EQ(call.stage(), Stage::calling);
     EXPECT_EQ(ringback, QStringList{u"start"_qs});
-    EXPECT_EQ(quit(), QStringList{u"end"_qs});
+    EXPECT_EQ(quit(), QStringList{u"end"_qs}) << "quitting while calling ends";
+    record->status = u"ringing"_qs; // as if the quit had not happened
     w.world.clock.advanceAndSettle(59s);
-    EXPECT_EQ(call.stage(), Stage::calling);
+    settleServer();
+    EXPECT_EQ(call.stage(), Stage::calling) << "the polls still see it ring";
     w.world.clock.advanceAndSettle(1s);
-    ASSERT_TRUE(readCallEventually([&] { return ends() == 1; }));
-    EXPECT_EQ(call.outcome(), Outcome::noAnswer);
+    EXPECT_EQ(call.outcome(), Outcome::noAnswer) << "90 s after the response, not after the start";
+    ASSERT_TRUE(readCallEventually([&] { return ends() == 2; })) << "and the server hears it";
     EXPECT_EQ(ringback.last(), u"stop"_qs);
 }
 
