@@ -179,7 +179,8 @@ CallAttention CallAttention::window()
     CallAttention attention;
     attention.isInFront = [] {
         const WindowAttention window(AppShell::instance());
-        return window.isInFront().value_or(true);
+        // Not known yet: a ringing call is better noticed twice than missed.
+        return window.isInFront().value_or(false);
     };
     attention.summon = [](QString title, QString body) {
         fireAndForget(ringWindowAttention(true, std::move(title), std::move(body)), u"[read-teacher] attention"_qs);
