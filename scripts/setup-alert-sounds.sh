@@ -10,7 +10,7 @@ build="${ZORVA_BUILD_DIR:-$root/build}"
 out="$build/assets/sounds"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$out/adhan" "$out/alarm" "$out/extra" "$out/announce" "$out/pre" "$out/announce/ar" "$out/pre/ar"
+mkdir -p "$out/call" "$out/adhan" "$out/alarm" "$out/extra" "$out/announce" "$out/pre" "$out/announce/ar" "$out/pre/ar"
 
 encode() { # wav, target
   lame --quiet -b 64 "$1" "$2.tmp" && mv "$2.tmp" "$2"
@@ -44,6 +44,12 @@ tone "$out/alarm/alarm_1.mp3" synth 0.3 square 660 : synth 0.3 square 880 : synt
 tone "$out/alarm/alarm_2.mp3" synth 1 sine 523 tremolo 8
 tone "$out/alarm/alarm_3.mp3" synth 0.4 triangle 740 : synth 0.4 triangle 988
 tone "$out/alarm/alarm_4.mp3" synth 1.2 pluck 587 : synth 1.2 pluck 440
+
+# Read-to-a-teacher call sounds, kept as WAV as the app packages them: the
+# incoming ring (also the desk's chime) and the ring-back.
+[ -s "$out/call/request.wav" ] || sox -n -r 22050 -c 1 "$out/call/request.wav" synth 0.4 sine 880 : synth 0.4 sine 660 \
+  fade 0.02 -0 0.05 gain -3
+[ -s "$out/call/ringback.wav" ] || sox -n -r 22050 -c 1 "$out/call/ringback.wav" synth 1 sine 425 : synth 2 sine 0 gain -6
 
 for key in fajr dhuhr jumua asr maghrib isha; do
   name="$key"; [ "$key" = jumua ] && name="Jumuah"

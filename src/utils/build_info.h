@@ -23,6 +23,9 @@ const char* contentVerificationKey();
 // The hosts that may serve library books and covers, lower case, separated by
 // commas (build option ZORVA_LIBRARY_HOSTS).
 const char* libraryHosts();
+// The storage hosts that teacher application documents may be sent to, lower case,
+// separated by commas (build option ZORVA_UPLOAD_HOSTS).
+const char* uploadHosts();
 // The hadith-grading site's base address (build option ZORVA_HADITH_GRADING_SITE).
 const char* hadithGradingSite();
 // The hosts a published donation page may be on, lower case, separated by commas

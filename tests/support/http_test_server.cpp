@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QPointer>
 #include <QProcess>
 #include <QSslConfiguration>
@@ -54,11 +56,42 @@ HttpResponse HttpResponse::json(const QByteArray& body, int status)
     return text(status, body, "application/json");
 }
 
+namespace {
+
+// Sets the server's certificate as the only trusted one on every request.
+class TestServerTrustingClient : public QNetworkAccessManager {
+public:
+    explicit TestServerTrustingClient(QSslCertificate certificate) : m_certificate(std::move(certificate))
+    {
+        setProxy(QNetworkProxy::NoProxy);
+    }
+
+protected:
+    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& original, QIODevice* data) override
+    {
+        QNetworkRequest request(original);
+        QSslConfiguration configuration = request.sslConfiguration();
+        configuration.setCaCertificates({m_certificate});
+        request.setSslConfiguration(configuration);
+        return QNetworkAccessManager::createRequest(operation, request, data);
+    }
+
+private:
+    QSslCertificate m_certificate;
+};
+
+} // namespace
+
 std::unique_ptr<QNetworkAccessManager> directClient()
 {
     auto manager = std::make_unique<QNetworkAccessManager>();
     manager->setProxy(QNetworkProxy::NoProxy);
     return manager;
+}
+
+std::unique_ptr<QNetworkAccessManager> clientTrusting(const QSslCertificate& certificate)
+{
+    return std::make_unique<TestServerTrustingClient>(certificate);
 }
 
 TestCertificate TestCertificate::generate()

@@ -51,6 +51,8 @@ struct HttpResponse {
 // An HTTP client that goes straight to the test server, whatever proxy the
 // environment names.
 std::unique_ptr<QNetworkAccessManager> directClient();
+// The same, trusting `certificate` alone over https.
+std::unique_ptr<QNetworkAccessManager> clientTrusting(const QSslCertificate& certificate);
 
 // A self-signed certificate for "localhost" and 127.0.0.1, made by the openssl
 // tool, for a TLS server that the test's clients trust.

@@ -47,27 +47,6 @@ QString gatewayServerToken(const char* kind, int serial)
         .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
 }
 
-// Sets the server's certificate as the only trusted one on every request.
-class GatewayServerTrustingClient : public QNetworkAccessManager {
-public:
-    explicit GatewayServerTrustingClient(QSslCertificate certificate) : m_certificate(std::move(certificate))
-    {
-        setProxy(QNetworkProxy::NoProxy);
-    }
-
-protected:
-    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& original, QIODevice* data) override
-    {
-        QNetworkRequest request(original);
-        QSslConfiguration configuration = request.sslConfiguration();
-        configuration.setCaCertificates({m_certificate});
-        request.setSslConfiguration(configuration);
-        return QNetworkAccessManager::createRequest(operation, request, data);
-    }
-
-private:
-    QSslCertificate m_certificate;
-};
 
 } // namespace
 
@@ -206,7 +185,7 @@ LiveGateway::ClientFactory LiveGatewayServer::clients() const
     if (!m_certificate)
         return [] { return directClient(); };
     return [certificate = *m_certificate]() -> std::unique_ptr<QNetworkAccessManager> {
-        return std::make_unique<GatewayServerTrustingClient>(certificate);
+        return clientTrusting(certificate);
     };
 }
 

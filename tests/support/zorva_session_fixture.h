@@ -11,11 +11,13 @@
 #include "support/live_gateway_server.h"
 #include "support/wait.h"
 
+#include <QFile>
 #include <QStringList>
 #include <QTest>
 #include <QUrlQuery>
 
 #include <memory>
+#include <stdexcept>
 
 namespace zorva::test {
 
@@ -64,6 +66,21 @@ public:
     {
         return {QStringLiteral("uid-amina"), QStringLiteral("Amina"), QStringLiteral("amina@example.test"),
                 ZorvaSignInMethod::google};
+    }
+
+    // A session of `uid` (named `name`) in `folder` that has read its sealed file,
+    // as one left signed in by an earlier run.
+    std::unique_ptr<ZorvaAccountSession> signedIn(const QString& uid, const QString& name, const QString& folder)
+    {
+        const ZorvaAccount account{uid, name, QStringLiteral("someone@example.test"), ZorvaSignInMethod::google};
+        auto session = std::make_unique<ZorvaAccountSession>(uid, folder, services);
+        QFile file(session->filePath());
+        if (!file.open(QIODevice::WriteOnly))
+            throw std::runtime_error("session file not written");
+        file.write(protection.seal(jsonBytes(ZorvaSavedSession{account, server.issueRefreshToken(uid)}.toJson())));
+        file.close();
+        wait(session->load());
+        return session;
     }
 
     // The browser: true unless told otherwise; `onOpen` runs first.

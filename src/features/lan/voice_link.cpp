@@ -256,7 +256,7 @@ void VoiceLink::readDatagrams()
     while (m_socket && m_socket->hasPendingDatagrams()) {
         // One byte beyond the largest frame: a longer datagram arrives cut and is refused.
         const QNetworkDatagram datagram = m_socket->receiveDatagram(VoiceFrame::kMaxDatagramBytes + 1);
-        if (!datagram.isValid() || m_talking)
+        if (!datagram.isValid() || (m_talking && !m_devices.duplex))
             continue;
         if (!datagram.senderAddress().isEqual(m_peer, QHostAddress::ConvertV4MappedToIPv4))
             continue;

@@ -55,6 +55,9 @@ struct VoiceLinkDevices {
     // Where the link listens: every local IPv4 address unless a test picks one.
     QHostAddress bindAddress = QHostAddress(QHostAddress::AnyIPv4);
     quint16 localPort = 47613;
+    // Keeps taking the peer's frames while this side talks: a call, where both
+    // speak at once, rather than the lesson's one floor.
+    bool duplex = false;
 };
 
 class VoiceLink : public QObject {

@@ -8,6 +8,7 @@
 
 #include "features/lan/zorva_pcm_player.h"
 #include "platform/pcm_player_plugin.h"
+#include "support/heard_sound.h"
 #include "support/sound_server.h"
 #include "support/temp_dir.h"
 #include "support/voice_link_support.h"
@@ -28,83 +29,16 @@ namespace {
 
 constexpr int kSoundLinkWaitMs = 30000;
 
-struct VoiceSoxStat {
-    double roughHz = 0;
-    double rmsAmplitude = 0;
-};
-
-// sox's own reading of 16 kHz mono signed 16-bit PCM.
-std::optional<VoiceSoxStat> voiceSoxStatOf(const QByteArray& pcm, const QString& folder)
-{
-    const QString path = folder + u"/heard.raw"_qs;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pcm) != pcm.size())
-        return std::nullopt;
-    file.close();
-    QProcess sox;
-    sox.start(u"sox"_qs, {u"-t"_qs, u"raw"_qs, u"-r"_qs, u"16000"_qs, u"-e"_qs, u"signed"_qs, u"-b"_qs, u"16"_qs,
-                          u"-c"_qs, u"1"_qs, path, u"-n"_qs, u"stat"_qs});
-    if (!sox.waitForFinished(30000) || sox.exitCode() != 0)
-        return std::nullopt;
-    const QString report = QString::fromUtf8(sox.readAllStandardError());
-    VoiceSoxStat stat;
-    const QRegularExpressionMatch hz = QRegularExpression(u"Rough\\s+frequency:\\s+(\\d+)"_qs).match(report);
-    const QRegularExpressionMatch rms = QRegularExpression(u"RMS\\s+amplitude:\\s+([0-9.]+)"_qs).match(report);
-    if (!hz.hasMatch() || !rms.hasMatch())
-        return std::nullopt;
-    stat.roughHz = hz.captured(1).toDouble();
-    stat.rmsAmplitude = rms.captured(1).toDouble();
-    return stat;
-}
-
-// Where a loud stretch begins (in bytes), or -1 while everything is quiet.
-qsizetype voiceSoundOnset(const QByteArray& pcm)
-{
-    const std::vector<int16_t> samples = test::samplesOf(pcm);
-    for (size_t i = 0; i < samples.size(); ++i)
-        if (std::abs(int(samples[i])) > 3000)
-            return qsizetype(i) * 2;
-    return -1;
-}
-
-class VoiceLinkSoundTest : public ::testing::Test {
+class VoiceLinkSoundTest : public test::SoundServerSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        sound = new test::SoundServer;
-        ASSERT_TRUE(sound->start()) << "pulseaudio and pactl are needed";
-    }
-    static void TearDownTestSuite()
-    {
-        delete sound;
-        sound = nullptr;
-    }
-    void TearDown() override { test::drain(); }
-
-    // Reads the output's monitor, or the microphone, as 16 kHz mono PCM.
     static void listen(QProcess& parec, const QString& device)
     {
-        parec.start(u"parec"_qs, {u"-d"_qs, device, u"--format=s16le"_qs, u"--rate=16000"_qs, u"--channels=1"_qs,
-                                  u"--latency-msec=20"_qs});
-        ASSERT_TRUE(parec.waitForStarted()) << "parec is needed";
+        ASSERT_TRUE(test::listenTo(parec, device)) << "parec is needed";
     }
-    // Waits for `seconds` of sound after it begins, and gives those seconds from a
-    // quarter of a second into it.
     static QByteArray heardSeconds(QProcess& parec, QByteArray& heard, double seconds)
     {
-        const qsizetype wanted = qsizetype(seconds * 32'000);
-        const bool came = QTest::qWaitFor([&] {
-            heard += parec.readAllStandardOutput();
-            const qsizetype onset = voiceSoundOnset(heard);
-            return onset >= 0 && heard.size() - onset >= wanted + 8'000;
-        }, kSoundLinkWaitMs);
-        if (!came)
-            return {};
-        return heard.mid(voiceSoundOnset(heard) + 8'000, wanted);
+        return test::heardSeconds(parec, heard, seconds, kSoundLinkWaitMs);
     }
-
-    static inline test::SoundServer* sound = nullptr;
-    test::TempDir dir;
 };
 
 TEST_F(VoiceLinkSoundTest, AToneSpokenOnOneLinkIsPlayedByTheOther)
@@ -143,7 +77,7 @@ TEST_F(VoiceLinkSoundTest, AToneSpokenOnOneLinkIsPlayedByTheOther)
     const qint64 queued = test::wait(listenerChannel.app().invokeMethod(u"queuedBytes"_qs)).toLongLong();
     ASSERT_FALSE(tone.isEmpty()) << "the tone reached the output; the player's ring holds " << queued << " bytes";
     EXPECT_TRUE(talkerSpeaker.played.isEmpty()) << "the talking side plays nothing";
-    const std::optional<VoiceSoxStat> stat = voiceSoxStatOf(tone, dir.path());
+    const std::optional<test::SoxStat> stat = test::soxStatOf(tone, dir.path());
     ASSERT_TRUE(stat) << "sox reads the output";
     EXPECT_NEAR(stat->roughHz, 440.0, 10.0);
     EXPECT_GT(stat->rmsAmplitude, 0.1) << "at about the level spoken (12,000 of 32,768 at the peak)";
@@ -169,13 +103,13 @@ TEST_F(VoiceLinkSoundTest, TheDesktopMicrophoneStreamDeliversSixteenKilohertzMon
     QObject::connect(&stream, &MicrophoneStream::chunk, [&taken](const QByteArray& bytes) { taken += bytes; });
     test::wait(stream.start(MicrophoneStreamFormat{}));
     const bool came = QTest::qWaitFor([&] {
-        const qsizetype onset = voiceSoundOnset(taken);
+        const qsizetype onset = test::soundOnset(taken);
         return onset >= 0 && taken.size() - onset >= 40'000;
     }, kSoundLinkWaitMs);
     test::wait(stream.stop());
     sound->stopTone();
     ASSERT_TRUE(came) << "the tone was heard";
-    const std::optional<VoiceSoxStat> stat = voiceSoxStatOf(taken.mid(voiceSoundOnset(taken) + 8'000, 32'000), dir.path());
+    const std::optional<test::SoxStat> stat = test::soxStatOf(taken.mid(test::soundOnset(taken) + 8'000, 32'000), dir.path());
     ASSERT_TRUE(stat);
     // Read as 16 kHz mono, a tone taken at another rate or channel count would not be 440 Hz.
     EXPECT_NEAR(stat->roughHz, 440.0, 10.0);

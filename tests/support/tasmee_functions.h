@@ -1,0 +1,118 @@
+#pragma once
+// Read to a teacher behind the loopback gateway: "eduTasmee" over a small
+// in-memory model of teachers, session requests with their statuses, desks,
+// call tickets, ratings, a daily quota and cooldowns, and teacher applications
+// with their signed upload addresses. Refusals carry the reason the client reads
+// ({"reason": "quota"} and so on).
+
+#include "support/live_gateway_server.h"
+#include "utils/json.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+namespace zorva {
+class Clock;
+}
+
+namespace zorva::test {
+
+class TasmeeFunctions {
+public:
+    struct Teacher {
+        QString uid;
+        QString name;
+        QString gender = QStringLiteral("male");
+        QStringList tracks{QStringLiteral("quran")};
+        bool online = true;
+        bool verified = true;
+        int sessions = 0;
+        int ratingCount = 0;
+        int ratingSum = 0;
+    };
+    struct Request {
+        QString id;
+        QString status = QStringLiteral("pending");
+        QString track = QStringLiteral("quran");
+        QString gender = QStringLiteral("male");
+        QString studentUid;
+        QString studentName;
+        QString teacherUid;
+        QString teacherName;
+        std::optional<qint64> createdAt;
+        std::optional<qint64> respondedAt;
+        std::optional<qint64> activeAt;
+        std::optional<qint64> endedAt;
+        int rating = 0;
+    };
+    // Where a participant's voice engine listens, for the tickets that name it.
+    struct VoiceSpot {
+        QString host;
+        int port = 0;
+    };
+
+    // Times come from `clock` (the wall clock when none).
+    explicit TasmeeFunctions(LiveGatewayServer& server, Clock* clock = nullptr);
+
+    Teacher& addTeacher(Teacher teacher);
+    Teacher* teacher(const QString& uid);
+    // A request as "request" makes it, in any status.
+    Request& addRequest(Request request);
+    Request* request(const QString& id);
+    QList<Request>& requests() { return m_requests; }
+
+    // The service state: closed (for the desktop only with `desktopOff`).
+    void setClosed(bool closed, bool desktopOff = false)
+    {
+        m_closed = closed;
+        m_desktopOff = desktopOff;
+    }
+    void setDailyQuota(int requests) { m_quota = requests; }
+    void setCooldown(const QString& uid, qint64 untilMs) { m_cooldowns.insert(uid, untilMs); }
+    void setVoiceSpot(const QString& uid, VoiceSpot spot) { m_spots.insert(uid, spot); }
+    // Where "applyBegin" signs its upload addresses (a path per document below it).
+    void setUploadBase(QUrl base) { m_uploadBase = std::move(base); }
+    // Replaces the "applyBegin" answer's upload entries (the test's hostile server).
+    void setUploadsOverride(std::optional<Json> uploads) { m_uploadsOverride = std::move(uploads); }
+
+    LiveGatewayServer::Answer answer(const LiveGatewayServer::Call& call, const std::optional<QString>& uid);
+    // The ops called so far, in order.
+    QStringList ops() const { return m_ops; }
+    int opCount(const QString& op) const { return int(m_ops.count(op)); }
+    // Tickets issued, each with the uid it was issued to.
+    QList<std::pair<QString, Json>> tickets() const { return m_tickets; }
+    // The filed applications, by uid, and the batches begun.
+    QHash<QString, Json> applications() const { return m_applications; }
+
+private:
+    qint64 nowMs() const;
+    Json requestJson(const Request& request) const;
+    Json teacherJson(const Teacher& teacher) const;
+    Json profileJson(const Teacher& teacher) const;
+
+    Clock* m_clock;
+    QList<Teacher> m_teachers;
+    QList<Request> m_requests;
+    QHash<QString, qint64> m_cooldowns;
+    QHash<QString, VoiceSpot> m_spots;
+    QHash<QString, int> m_requestsToday;
+    QHash<QString, Json> m_batches;       // batch -> files
+    QHash<QString, Json> m_applications;  // uid -> application
+    QList<std::pair<QString, Json>> m_tickets;
+    QStringList m_ops;
+    QUrl m_uploadBase;
+    std::optional<Json> m_uploadsOverride;
+    bool m_closed = false;
+    bool m_desktopOff = false;
+    int m_quota = 5;
+    int m_serial = 0;
+};
+
+} // namespace zorva::test
