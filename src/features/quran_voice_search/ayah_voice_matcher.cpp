@@ -17,6 +17,17 @@ AyahVoiceMatcher AyahVoiceMatcher::build(const std::vector<VoiceSearchEntry>& en
         if (tokens.isEmpty())
             continue;
         const int e = matcher.entryCount();
+        std::vector<int> ids;
+        ids.reserve(tokens.size());
+        for (const QString& token : std::as_const(tokens)) {
+            auto id = matcher.m_idOf.constFind(token);
+            if (id == matcher.m_idOf.constEnd()) {
+                id = matcher.m_idOf.insert(token, static_cast<int>(matcher.m_vocabulary.size()));
+                matcher.m_vocabulary.append(token);
+            }
+            ids.push_back(*id);
+        }
+        matcher.m_tokenIds.push_back(std::move(ids));
         QSet<QString> seen;
         for (const QString& token : std::as_const(tokens))
             if (!seen.contains(token)) {
@@ -24,7 +35,6 @@ AyahVoiceMatcher AyahVoiceMatcher::build(const std::vector<VoiceSearchEntry>& en
                 matcher.m_postings[token].push_back(e);
             }
         matcher.m_ayahs.push_back(entry.ayahUq);
-        matcher.m_tokens.push_back(std::move(tokens));
     }
     return matcher;
 }
@@ -76,6 +86,59 @@ double AyahVoiceMatcher::align(const QStringList& query, const QStringList& entr
     return prev[n];
 }
 
+// The similarity of each query word to each word of the index, worked out the
+// first time a search needs it. Only whether it reaches kMinSimilarity matters
+// below that, so a length difference that rules it out skips the edit distance.
+class AyahVoiceMatcher::Similarities {
+public:
+    Similarities(const QStringList& query, const QStringList& vocabulary)
+        : m_query(query), m_vocabulary(vocabulary), m_values(size_t(query.size()) * size_t(vocabulary.size()), -1.0)
+    {
+    }
+    qsizetype queryLength() const { return m_query.size(); }
+    double at(qsizetype q, int token)
+    {
+        double& value = m_values[size_t(q) * size_t(m_vocabulary.size()) + size_t(token)];
+        if (value < 0)
+            value = compute(m_query[q], m_vocabulary[token]);
+        return value;
+    }
+
+private:
+    static double compute(const QString& a, const QString& b)
+    {
+        if (a == b)
+            return 1;
+        const qsizetype longer = std::max(a.size(), b.size());
+        const qsizetype gap = std::abs(a.size() - b.size());
+        // The distance is at least the gap: too far apart to reach the floor.
+        if (longer > 0 && 1.0 - double(gap) / double(longer) < kMinSimilarity)
+            return 0;
+        return similarity(a, b);
+    }
+
+    const QStringList& m_query;
+    const QStringList& m_vocabulary;
+    std::vector<double> m_values;
+};
+
+double AyahVoiceMatcher::alignIds(const std::vector<int>& entry, Similarities& similarities) const
+{
+    const size_t n = entry.size();
+    std::vector<double> prev(n + 1, 0.0);
+    std::vector<double> cur(n + 1, 0.0);
+    for (qsizetype q = 0; q < similarities.queryLength(); ++q) {
+        cur[0] = 0.0;
+        for (size_t j = 1; j <= n; ++j) {
+            const double s = similarities.at(q, entry[j - 1]);
+            const double diagonal = s >= kMinSimilarity ? prev[j - 1] + s : 0.0;
+            cur[j] = std::max({diagonal, prev[j], cur[j - 1]});
+        }
+        std::swap(prev, cur);
+    }
+    return prev[n];
+}
+
 std::vector<VoiceSearchHit> AyahVoiceMatcher::search(const QString& heard) const
 {
     const QStringList query = tokenize(heard);
@@ -102,14 +165,27 @@ std::vector<VoiceSearchHit> AyahVoiceMatcher::search(const QString& heard) const
     if (candidates.size() > static_cast<size_t>(kMaxCandidates))
         candidates.resize(kMaxCandidates);
 
+    Similarities similarities(query, m_vocabulary);
     std::unordered_map<int, double> memo;
     auto scoreOf = [&](int e) {
         const auto found = memo.find(e);
         if (found != memo.end())
             return found->second;
-        const double s = align(query, m_tokens[e]) / words;
+        const double s = alignIds(m_tokenIds[e], similarities) / words;
         memo.emplace(e, s);
         return s;
+    };
+    // A pair is reached from both of its ayahs when both are candidates.
+    std::unordered_map<int, double> pairMemo;
+    auto pairScoreOf = [&](int c) {
+        const auto found = pairMemo.find(c);
+        if (found != pairMemo.end())
+            return found->second;
+        std::vector<int> joined = m_tokenIds[c];
+        joined.insert(joined.end(), m_tokenIds[c + 1].begin(), m_tokenIds[c + 1].end());
+        const double p = alignIds(joined, similarities) / words;
+        pairMemo.emplace(c, p);
+        return p;
     };
     std::unordered_map<int, double> best;
     auto bestOf = [&best](int e) {
@@ -125,7 +201,7 @@ std::vector<VoiceSearchHit> AyahVoiceMatcher::search(const QString& heard) const
         for (const int c : {q - 1, q}) {
             if (c < 0 || c + 1 >= count || m_ayahs[c + 1] != m_ayahs[c] + 1)
                 continue;
-            const double p = align(query, m_tokens[c] + m_tokens[c + 1]) / words;
+            const double p = pairScoreOf(c);
             if (p > std::max(scoreOf(c), scoreOf(c + 1)) + kPairGain && p > bestOf(c))
                 best[c] = p;
         }

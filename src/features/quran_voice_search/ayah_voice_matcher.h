@@ -54,9 +54,16 @@ public:
     static int editDistance(const QString& a, const QString& b);
 
 private:
+    class Similarities;
+    double alignIds(const std::vector<int>& entry, Similarities& similarities) const;
+
     std::vector<int> m_ayahs;
-    std::vector<QStringList> m_tokens;
+    // Each entry's tokens in text order, as numbers into m_vocabulary, so a search
+    // compares each pair of words once.
+    std::vector<std::vector<int>> m_tokenIds;
+    QStringList m_vocabulary;
     QHash<QString, std::vector<int>> m_postings;
+    QHash<QString, int> m_idOf;
 };
 
 } // namespace zorva
