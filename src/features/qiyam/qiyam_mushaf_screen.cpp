@@ -294,6 +294,7 @@ QiyamMushafScreen::QiyamMushafScreen(QiyamMushafServices services, std::optional
     connect(m_larger, &QAbstractButton::clicked, this, [this] { step(+kFontStep); });
     m_more = qiyamAction(QStringLiteral("qiyamMore"), QStringLiteral("more_vert"), t.qiyamMoreOptions());
     m_more->setPopupMode(QToolButton::InstantPopup);
+    m_more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     m_menu = new QMenu(m_more);
     m_menu->setObjectName(QStringLiteral("qiyamMenu"));
     m_more->setMenu(m_menu);

@@ -319,7 +319,7 @@ QWidget* VoiceSearchWindow::listeningBody()
         ZorvaText* text = content_ui::text(heard, ZorvaTextRole::BodyLarge);
         text->setObjectName(QStringLiteral("voiceSearchHeard"));
         text->setLayoutDirection(Qt::RightToLeft);
-        text->setAlignment(Qt::AlignRight);
+        text->setAlignment(Qt::AlignAbsolute | Qt::AlignRight);
         text->setAutoFillBackground(true);
         text->setContentsMargins(12, 8, 12, 8);
         column->addWidget(text);
