@@ -9,7 +9,10 @@
 #include "utils/json.h"
 
 #include "mushafcore/quran_ctrl.h"
+#include "mushafcore/qiyam_recitation.h"
+#include "mushafcore/surah_state.h"
 #include "mushafcore/testing/generated_reader.h"
+#include "mushafcore/testing/recitation_fixture.h"
 #include "mushafcore/ui/qiyam_flow_view.h"
 
 #include <QAbstractButton>
@@ -23,9 +26,11 @@ namespace {
 
 class QiyamMushafScreenTest : public mushafcore::test::GeneratedQuranFixture {
 protected:
-    std::unique_ptr<QiyamMushafScreen> open(std::optional<int> start = std::nullopt)
+    std::unique_ptr<QiyamMushafScreen> open(std::optional<int> start = std::nullopt,
+                                            mushafcore::QiyamRecitation* recitation = nullptr)
     {
         QiyamMushafServices services;
+        services.recitation = recitation;
         services.profiles = &tools;
         services.ctrl = &mushafcore::QuranCtrl::instance();
         services.clock = &clock;
@@ -188,6 +193,61 @@ TEST_F(QiyamMushafScreenTest, RakahMarksAreProposedSavedRemovedAndFillTheMenu)
     for (QAction* action : screen->optionsMenu()->actions())
         entries << action->objectName();
     EXPECT_EQ(entries, QStringList{u"qiyamHowItWorks"_qs});
+}
+
+// A recitation already under way when the screen opens, on the fake player: the
+// screen follows it, arms the stop at the rak'ah's end and lets go of it on close.
+TEST_F(QiyamMushafScreenTest, ARecitationUnderWayIsFollowedAndStoppedAtTheRakahEnd)
+{
+    mushafcore::testing::RecitationRig rig;
+    mushafcore::QiyamRecitation driver([&rig] { return &rig.ctrl; });
+    mushafcore::SurahState& state = rig.ctrl.state();
+    state.surahMode = false;
+    state.currentAyahUQ.set(30);
+    state.playing.set(true);
+    store(R"({"introSeen": true, "rakaat": {"20": 1, "45": 2, "90": 3}})");
+
+    auto screen = open(5673, &driver);
+    // The start ayah is stored, but the screen opens at the ayah being recited.
+    EXPECT_EQ(stored()["ayah"], 5673);
+    EXPECT_EQ(screen->currentAyah(), 30);
+    EXPECT_EQ(state.pauseAfterAyahUQ, 45);
+    EXPECT_EQ(screen->view()->params().recitingAyah, 30);
+    // Reports of the top ayah change nothing while an ayah is recited.
+    screen->view()->params().onAyahChanged(100);
+    EXPECT_EQ(screen->currentAyah(), 30);
+
+    // The recitation moves on: the place follows within 3 s and the stop moves to the next end.
+    state.currentAyahUQ.set(46);
+    EXPECT_EQ(screen->currentAyah(), 46);
+    EXPECT_EQ(state.pauseAfterAyahUQ, 90);
+    clock.advanceAndSettle(std::chrono::milliseconds(3000));
+    EXPECT_EQ(stored()["ayah"], 46);
+
+    // A drag leaves the following and offers the way back.
+    screen->view()->params().onUserScroll();
+    EXPECT_FALSE(screen->following());
+    EXPECT_TRUE(screen->backToRecitedButton()->isVisible());
+    screen->backToRecitedButton()->click();
+    EXPECT_TRUE(screen->following());
+    EXPECT_FALSE(screen->backToRecitedButton()->isVisible());
+
+    // The rak'ah's end is told, remembered for the next play; switching the stop off clears it.
+    ASSERT_TRUE(state.onPauseMark);
+    QStringList said;
+    QObject::connect(screen.get(), &QiyamMushafScreen::said, [&said](const QString& text) { said << text; });
+    state.onPauseMark(90);
+    EXPECT_EQ(screen->endedRakaa(), 90);
+    EXPECT_EQ(said.size(), 1);
+    screen->setStopAtRakaa(false);
+    EXPECT_EQ(state.pauseAfterAyahUQ, std::nullopt);
+    screen->setStopAtRakaa(true);
+    EXPECT_EQ(state.pauseAfterAyahUQ, 90);
+
+    screen.reset();
+    EXPECT_EQ(state.pauseAfterAyahUQ, std::nullopt);
+    EXPECT_FALSE(state.onPauseMark);
+    EXPECT_TRUE(state.playing.get());
 }
 
 } // namespace
