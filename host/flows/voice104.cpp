@@ -5,10 +5,16 @@
 // microphone and the recogniser (this machine has neither the speech model nor a
 // reciter) and says the opening words of the Throne verse as the real text spells
 // them; the window closes on the ayah found and the mushaf opens at its page. In
-// Arabic, then in English, with a picture of each step.
+// Arabic, then in English, with a picture of each step. Last, with an ayah reciter of
+// tones (one short tone an ayah of al-Fatiha, played into libmpv's null output), the
+// recitation pauses by itself at the end of a marked rak'ah and the next play starts
+// the next one.
 
 #include "flows/flow_support.h"
 
+#include "base/async.h"
+#include "content/content_registry.h"
+#include "content/content_root.h"
 #include "features/mushaf/quran_entry_screen.h"
 #include "features/mushaf/reader_bars.h"
 #include "features/prayer_mushaf/prayer_mushaf_screens.h"
@@ -16,12 +22,23 @@
 #include "features/qiyam/qiyam_surah_index.h"
 #include "features/quran_voice_search/voice_search_window.h"
 #include "l10n/app_localizations.h"
+#include "support/placed_pack.h"
 #include "support/scripted_speech_source.h"
+#include "support/temp_dir.h"
+#include "support/tone_mp3.h"
 #include "widgets/handed_down.h"
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_navigator.h"
 
+#include "mushafcore/audio_ctrl.h"
+#include "mushafcore/mpv_media_backend.h"
+#include "mushafcore/qiyam_recitation.h"
 #include "mushafcore/quran_ctrl.h"
+#include "mushafcore/reader_clock.h"
+#include "mushafcore/readers_constants.h"
+#include "mushafcore/recitation_reader.h"
+#include "mushafcore/reciter_hosts.h"
+#include "mushafcore/surah_state.h"
 #include "mushafcore/ui/qiyam_flow_view.h"
 #include "mushafcore/ui/search_tab.h"
 
@@ -197,6 +214,94 @@ void voiceFlowSearch()
     flow::backToHome();
 }
 
+// Al-Fatiha's seven ayahs as tones of their own pitch, as an earlier download left them.
+constexpr int kVoiceFlowToneAyat = 7;
+constexpr double kVoiceFlowToneSeconds = 1.2;
+
+bool voiceFlowPlaceToneReciter(ContentRoot& root, const mushafcore::ReaderInfo& reader, const QString& scratch)
+{
+    const QString folder = u"audio/reciter/"_qs + reader.readerNamePath;
+    QList<zorva::test::TestPackFile> files;
+    for (int ayah = 1; ayah <= kVoiceFlowToneAyat; ++ayah) {
+        const QByteArray tone = zorva::test::toneMp3Bytes(scratch + u"/tone.mp3"_qs, kVoiceFlowToneSeconds, 330 + 60 * ayah);
+        if (tone.isEmpty())
+            return false;
+        files.append({folder + QStringLiteral("/001%1.mp3").arg(ayah, 3, 10, QLatin1Char('0')), tone});
+    }
+    return zorva::test::placeInstalledPack(root, u"reciter.ayah."_qs + reader.readerNamePath, {folder}, files);
+}
+
+void voiceFlowRakaaStop()
+{
+    ContentRoot* root = handedDown<ContentRoot*>(flow::mainWindow()).value_or(nullptr);
+    flow::check(root != nullptr, QStringLiteral("the content root is handed down"));
+    if (!root)
+        return;
+    // No sound card here: the player sounds into libmpv's null output, which keeps time
+    // as a device would. Both outlive the controller, which lives to the end.
+    static auto* silentPlayer = new mushafcore::MpvMediaBackend(mushafcore::MpvMediaBackend::Options{u"null"_qs});
+    static auto* recitationReader = new mushafcore::QuranCtrlRecitationReader(mushafcore::QuranCtrl::instance());
+    mushafcore::AudioCtrl::install(
+        std::make_unique<mushafcore::AudioCtrl>(*silentPlayer, *recitationReader, mushafcore::ReaderClock::steady()));
+    flow::settle();
+    mushafcore::SurahState& state = mushafcore::AudioCtrl::instance()->state();
+    const mushafcore::ReaderInfo reciter = mushafcore::ReadersConstants::activeAyah().at(state.ayahReaderIndex.get());
+    static zorva::test::TempDir scratch;
+    flow::check(voiceFlowPlaceToneReciter(*root, reciter, scratch.path()), QStringLiteral("the tone reciter is in place"));
+    fireAndForget(root->registry().scan(), QStringLiteral("flow scan"));
+    flow::check(flow::waitFor([&] { return mushafcore::ReciterPacks::isInstalled(mushafcore::ReciterKind::ayah, reciter); }),
+                QStringLiteral("the tone reciter counts as installed"));
+
+    auto* entry = flow::openFromHome<QuranEntryScreen>(QStringLiteral("quran"));
+    if (!entry || !entry->qiyamCard())
+        return flow::backToHome();
+    QTest::mouseClick(entry->qiyamCard()->tapArea(), Qt::LeftButton);
+    auto* qiyam = flow::awaitWidget<QiyamMushafScreen>();
+    if (!qiyam)
+        return flow::backToHome();
+    flow::waitFor([&] { return qiyam->view() && qiyam->view()->isReady(); }, 60000);
+    // Al-Fatiha from the index, its third ayah marked as the end of rak'ah 1.
+    flow::click(qiyam->indexButton(), QStringLiteral("Index"));
+    auto* index = flow::awaitWidget<QiyamSurahIndex>();
+    if (index) {
+        flow::waitFor([&] { return index->state() == u"list"; }, 20000);
+        if (QAbstractButton* row = flow::shownButton(index, QStringLiteral("qiyamIndexRow1")))
+            flow::click(row, QStringLiteral("al-Fatiha"));
+    }
+    flow::check(flow::waitFor([&] { return qiyam->currentAyah() == 1 && qiyam->view() && qiyam->view()->isReady(); }, 20000),
+                QStringLiteral("the qiyam mushaf is at al-Fatiha"));
+    fireAndForget(qiyam->editRakaa(3), QStringLiteral("flow rakaa"));
+    auto* dialog = flow::awaitWidget<QWidget>([](QWidget* w) { return w->objectName() == u"qiyamRakaaWindow"; }, 10000);
+    if (dialog)
+        flow::click(flow::shownButton(dialog, QStringLiteral("qiyamRakaaSave")), QStringLiteral("Mark"));
+    flow::check(flow::waitFor([&] { return qiyam->view()->params().rakaaMarks.contains(3); }, 5000),
+                QStringLiteral("ayah 3 ends a rak'ah"));
+
+    flow::click(qiyam->playButton(), QStringLiteral("Play recitation"));
+    mushafcore::QiyamRecitation& recitation = mushafcore::QiyamRecitation::instance();
+    flow::check(flow::waitFor([&] { return recitation.playing.get() && recitation.recitingAyah.get() == 1; }, 20000),
+                QStringLiteral("the recitation starts at the ayah at the top"));
+    flow::check(flow::waitFor([&] { return recitation.recitingAyah.get() == 2; }, 20000),
+                QStringLiteral("the recitation moves to ayah 2 and the screen follows"));
+    flow::settle(300);
+    flow::picture(flow::lang() + QStringLiteral("-qiyam-reciting"));
+    flow::check(flow::waitFor([&] { return qiyam->endedRakaa() == 3; }, 20000),
+                QStringLiteral("the recitation stops by itself at the rak'ah's end"));
+    flow::check(!recitation.playing.get() && recitation.recitingAyah.get() == 3,
+                QStringLiteral("it is paused on the rak'ah's last ayah"));
+    flow::settle(300);
+    flow::picture(flow::lang() + QStringLiteral("-qiyam-rakaa-ended"));
+    flow::click(qiyam->playButton(), QStringLiteral("Play recitation"));
+    flow::check(flow::waitFor([&] { return recitation.playing.get() && recitation.recitingAyah.get() == 4; }, 20000),
+                QStringLiteral("the next play starts the next rak'ah at ayah 4"));
+    fireAndForget(recitation.pause(), QStringLiteral("flow pause"));
+    flow::waitFor([&] { return !recitation.playing.get(); }, 5000);
+    fireAndForget(qiyam->clearRakaat(), QStringLiteral("flow clear rakaat"));
+    flow::settle();
+    flow::homeNavigator()->popToHome();
+    flow::waitFor([] { return flow::homeNavigator()->depth() == 1; }, 10000);
+}
+
 void voice104()
 {
     flow::waitForHome();
@@ -207,6 +312,7 @@ void voice104()
     flow::useLanguage(QStringLiteral("en"));
     voiceFlowQiyam(false);
     voiceFlowSearch();
+    voiceFlowRakaaStop();
     flow::quitFromTheMenu();
 }
 
