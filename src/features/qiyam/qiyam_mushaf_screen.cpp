@@ -187,7 +187,8 @@ QCoro::Task<std::optional<std::pair<QString, int>>> qiyamRakaaDialog(QWidget* co
     ZorvaDialog::Builder builder = [existing, proposed](ZorvaDialog&) -> QWidget* {
         return new QiyamRakaaWindow(existing, proposed);
     };
-    const std::optional<QVariant> result = co_await showZorvaDialog(context, builder, options);
+    QCoro::Task<std::optional<QVariant>> showing = showZorvaDialog(context, builder, options);
+    const std::optional<QVariant> result = co_await std::move(showing);
     if (!result)
         co_return std::nullopt;
     const QVariantList choice = result->toList();
@@ -840,15 +841,11 @@ QCoro::Task<> QiyamMushafScreen::play(std::optional<int> from)
     refreshChrome();
     const std::optional<int> ended = m_endedRakaa;
     m_endedRakaa.reset();
-    if (from) {
-        co_await r.start(*from);
-    } else if (ended && *ended < QiyamStore::kLastAyah) {
-        co_await r.start(*ended + 1);
-    } else if (r.pausedAt()) {
-        co_await r.resume();
-    } else {
-        co_await r.start(m_current);
-    }
+    QCoro::Task<> starting = from                                            ? r.start(*from)
+                             : ended && *ended < QiyamStore::kLastAyah ? r.start(*ended + 1)
+                             : r.pausedAt()                            ? r.resume()
+                                                                       : r.start(m_current);
+    co_await std::move(starting);
 }
 
 void QiyamMushafScreen::onRecited()
@@ -984,7 +981,8 @@ QCoro::Task<> openQiyamMushaf(QWidget* context, std::optional<int> startAyahUq)
     if (!navigator)
         co_return;
     auto* screen = new QiyamMushafScreen(QiyamMushafServices().resolved(), startAyahUq);
-    co_await navigator->pushAndWait(screen, QStringLiteral("qiyam"));
+    QCoro::Task<> shown = navigator->pushAndWait(screen, QStringLiteral("qiyam"));
+    co_await std::move(shown);
 }
 
 } // namespace zorva

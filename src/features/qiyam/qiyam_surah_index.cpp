@@ -287,7 +287,8 @@ QCoro::Task<std::optional<int>> showQiyamSurahIndex(QWidget* context, int curren
         dialog.setInitialFocus(index->field());
         return index;
     };
-    const std::optional<QVariant> picked = co_await showZorvaDialog(context, builder, options);
+    QCoro::Task<std::optional<QVariant>> showing = showZorvaDialog(context, builder, options);
+    const std::optional<QVariant> picked = co_await std::move(showing);
     if (!picked)
         co_return std::nullopt;
     co_return picked->toInt();

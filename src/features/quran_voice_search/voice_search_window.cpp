@@ -375,7 +375,8 @@ QCoro::Task<std::optional<mushafcore::QuranVoiceSearchResult>> showVoiceSearchWi
                          [result](const std::optional<mushafcore::QuranVoiceSearchResult>& r) { *result = r; });
         return window;
     };
-    const std::optional<QVariant> closed = co_await showZorvaDialog(context, builder, options);
+    QCoro::Task<std::optional<QVariant>> showing = showZorvaDialog(context, builder, options);
+    const std::optional<QVariant> closed = co_await std::move(showing);
     if (!closed)
         co_return std::nullopt;
     std::optional<mushafcore::QuranVoiceSearchResult> found = *result;
