@@ -360,6 +360,8 @@ QCoro::Task<> QiyamMushafScreen::load(std::optional<int> startAyahUq)
         if (startAyahUq) {
             QCoro::Task<> recording = store.recordAyah(*startAyahUq);
             co_await std::move(recording);
+            if (!self)
+                co_return;
         }
         QCoro::Task<QiyamRecord> reading = store.read();
         record = co_await std::move(reading);
