@@ -151,6 +151,10 @@ void nightPlan()
     flow::check(qiyam->startAyah() == 5673, u"the qiyam mushaf starts at An-Naba 1"_qs);
     flow::check(flow::waitFor([&] { return qiyam->view() && qiyam->view()->firstSurah() == 78; }),
                 u"the qiyam mushaf shows An-Naba first"_qs);
+    // The qiyam mushaf's intro shows at its first opening.
+    flow::waitFor([] { return flow::topDialog() != nullptr; }, 3000);
+    if (flow::topDialog())
+        flow::closeTopDialog();
     flow::settle(800);
     flow::picture(u"qiyam_mushaf"_qs);
     popToHome();

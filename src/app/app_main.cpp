@@ -17,6 +17,7 @@
 #include "app/keep_running_choice.h"
 #include "app/reminders/in_app_reminders.h"
 #include "app/reminders/journal_reminder_source.h"
+#include "features/quran_voice_search/voice_search_window.h"
 #include "features/ayah_notes/ayah_notes_binding.h"
 #include "content/feeds/video_backgrounds.h"
 #include "features/ayah_video/ayah_video_feed_backgrounds.h"
@@ -617,6 +618,8 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
     stage("reader bindings", [&startup]() -> QCoro::Task<> {
         // The similar verses' ayah-menu row, when the curated file is there now.
         MutashabihatBinding::instance().attach(startup.contentRoot.get());
+        // The search tab's microphone: voice search over the recitation recogniser.
+        VoiceSearchBinding::install();
         // The ayah menu's video action, with the renderer present; old clips are swept.
         AyahVideoBinding::install(startup.contentRoot.get());
         // Its picker offers the published background videos of the feeds' store.

@@ -6,6 +6,7 @@
 #include "features/search/global_search_service.h"
 #include "features/mutashabihat/mutashabihat_catalog.h"
 #include "features/quiz/quiz_engine.h"
+#include "features/quran_voice_search/voice_search_index.h"
 #include "features/tadabbur/tadabbur_repository.h"
 #include "base/async.h"
 #include "platform/app_shell.h"
@@ -101,6 +102,8 @@ void BackgroundMode::release()
     HadithService::instance().release();
     // The ayah video's under-ayah texts; read again when the next video needs them.
     AyahVideoTexts::instance().release();
+    // The voice search's word index; the next voice search builds it again.
+    VoiceSearchIndex::instance().release();
 }
 
 void BackgroundMode::trimMemory()
