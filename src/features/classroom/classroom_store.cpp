@@ -1,6 +1,7 @@
 #include "features/classroom/classroom_store.h"
 
 #include "features/classroom/classroom_section.h"
+#include "profiles/profile_tool_data.h"
 
 #include <algorithm>
 

@@ -147,6 +147,8 @@ AssignmentDialog::AssignmentDialog(std::vector<RosterStudent> students, std::vec
     buttons->addWidget(cancel);
     buttons->addWidget(save);
     column->addLayout(buttons);
+    // A window taller than the form leaves the room below it.
+    column->addStretch(1);
     if (editing && editing->dueAt())
         m_due = editing->dueAt();
     showDeadline();
