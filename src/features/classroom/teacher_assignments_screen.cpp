@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base_ui/zorva_dialog.h"
+#include "base_ui/zorva_scroll_area.h"
 #include "features/classroom/classroom_ui.h"
 #include "features/content_status/content_ui.h"
 #include "l10n/app_localizations.h"
@@ -25,7 +26,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace zorva {
@@ -343,11 +343,8 @@ QCoro::Task<> TeacherAssignmentsScreen::compose(std::optional<Assignment> assign
     const std::vector<RosterStudent> students = m_students;
     const std::vector<Halaqa> halaqat = m_halaqat;
     ZorvaDialog::Builder builder = [students, halaqat, assignment](ZorvaDialog&) -> QWidget* {
-        auto* scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(new AssignmentDialog(students, halaqat, assignment));
-        return scroll;
+        // Scrolls only when the window is shorter than the form.
+        return new ZorvaScrollArea(new AssignmentDialog(students, halaqat, assignment));
     };
     QCoro::Task<std::optional<QVariant>> showing = showZorvaDialog(this, std::move(builder));
     const std::optional<QVariant> result = co_await std::move(showing);
