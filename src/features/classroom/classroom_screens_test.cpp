@@ -1,5 +1,7 @@
 #include "features/classroom/classroom_hub_screen.h"
 #include "features/classroom/classroom_ui.h"
+#include "features/classroom/classroom_store.h"
+#include "features/classroom/student_work_store.h"
 #include "features/classroom/my_work_screen.h"
 #include "features/classroom/reports_screen.h"
 #include "features/classroom/roster_screen.h"
@@ -275,8 +277,10 @@ TEST_P(ClassroomScreensTest, WorkGoesOutOnTheStickComesBackAndIsGraded)
     work->importButton()->click();
     ASSERT_TRUE(finished.wait());
     EXPECT_EQ(finished.last().at(0).toString(), en("Nothing new in that file.", "لا جديد في هذا الملف."));
+    QSignalSpy reloaded(work, &MyWorkScreen::loaded);
     work->checks()[0]->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !work->checks().isEmpty() && work->checks()[0]->isChecked(); }));
+    ASSERT_TRUE(reloaded.wait());
+    ASSERT_TRUE(work->checks()[0]->isChecked());
     shoot(work, "mywork");
     work->sendButton()->click();
     ASSERT_TRUE(finished.wait());
@@ -342,6 +346,104 @@ TEST_P(ClassroomScreensTest, WorkGoesOutOnTheStickComesBackAndIsGraded)
     ASSERT_TRUE(QTest::qWaitFor([&] { return stick.exists(u"zorva-report.csv"_qs); }));
     EXPECT_TRUE(stick.read(u"zorva-report.csv"_qs).startsWith("\xEF\xBB\xBFstudent,halaqa,"));
     navigator->removeRoute(reports);
+}
+
+TEST_P(ClassroomScreensTest, DeadlinesShowOverdueWorkInRedUntilItIsDone)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const ClassroomStore store(teacherProfiles);
+    test::wait(store.saveStudent({u"s1"_qs, u"Talib"_qs, {}, {}, 0}));
+    struct Case {
+        const char* id;
+        qint64 due;
+        const char* english;
+        const char* arabic;
+        bool red;
+    };
+    const Case cases[] = {
+        {"late", now - 60'000, "Overdue since ", "تأخّر عن ", true},
+        {"open", 0, "No deadline", "بلا موعد", false},
+        {"soon", now + 86'400'000, "Due ", "الموعد ", false},
+    };
+    std::vector<Assignment> sent;
+    for (int i = 0; i < 3; ++i) {
+        const Assignment a{QString::fromLatin1(cases[i].id), u"Ustadh"_qs, u"s1"_qs, u"Talib"_qs, {}, 1, 2, 100 - i,
+                           cases[i].due, {}};
+        sent.push_back(a);
+        test::wait(store.saveAssignment(a));
+    }
+    auto* screen = new TeacherAssignmentsScreen(teacherProfiles);
+    navigator->push(screen, u"classroom-assignments"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->tiles().size() == 3; }));
+    const QColor red = classroomOverdueRed(*screen);
+    for (int i = 0; i < 3; ++i) {
+        ZorvaActionTile* tile = screen->tiles()[i];
+        const QString deadline = tile->subtitleText()->text().section(u"  ·  "_qs, 2);
+        EXPECT_TRUE(deadline.startsWith(en(cases[i].english, cases[i].arabic))) << cases[i].id << " " << deadline.toStdString();
+        EXPECT_EQ(tile->tileColor() == red, cases[i].red) << cases[i].id;
+        // An empty title shows the page range.
+        EXPECT_EQ(tile->titleText()->text(), en("Pages 1–2", "الصفحات ١–٢"));
+    }
+    navigator->removeRoute(screen);
+
+    // The student's copy: red while not done; done, struck through and no longer red, still "Overdue since".
+    const StudentWorkStore work(studentProfiles);
+    test::wait(work.importAssignments(sent, u"KEY"_qs, u"s1"_qs, u"Ustadh"_qs));
+    auto* mine = new MyWorkScreen(studentProfiles, [](QWidget*, int) -> QCoro::Task<> { co_return; });
+    navigator->push(mine, u"my-work"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mine->tiles().size() == 3; }));
+    // Deadlines first, the earliest first.
+    EXPECT_EQ(mine->assignments()[0].id, u"late");
+    EXPECT_EQ(mine->assignments()[1].id, u"soon");
+    EXPECT_EQ(mine->tiles()[0]->tileColor(), red);
+    QSignalSpy reloaded(mine, &MyWorkScreen::loaded);
+    mine->checks()[0]->click();
+    ASSERT_TRUE(reloaded.wait());
+    ASSERT_TRUE(mine->checks()[0]->isChecked());
+    EXPECT_NE(mine->tiles()[0]->tileColor(), red);
+    EXPECT_TRUE(mine->tiles()[0]->subtitleText()->text().contains(en("Overdue since ", "تأخّر عن ")));
+    EXPECT_EQ(test::wait(work.doneIds()), QStringList{u"late"_qs});
+    navigator->removeRoute(mine);
+}
+
+TEST_P(ClassroomScreensTest, DeletingAStudentOnTheRosterDropsTheHubsCounts)
+{
+    const ClassroomStore store(teacherProfiles);
+    test::wait(store.saveStudent({u"s1"_qs, u"Talib"_qs, {}, {}, 0}));
+    test::wait(store.saveStudent({u"s2"_qs, u"Bilal"_qs, {}, {}, 0}));
+    Submission submission;
+    submission.id = u"sub_s1_1"_qs;
+    submission.studentId = u"s1"_qs;
+    test::wait(store.importSubmission(submission, u"KEY"_qs));
+    auto* hub = new ClassroomHubScreen(teacherProfiles, AppSettings::instance());
+    navigator->push(hub, u"classroom"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !hub->loading(); }));
+    const auto figures = [&] {
+        QStringList values;
+        for (const ZorvaStat& stat : hub->stats()->stats())
+            values << stat.value;
+        return values;
+    };
+    EXPECT_EQ(figures(), (QStringList{en("2", "٢"), en("0", "٠"), en("1", "١")}));
+
+    hub->tiles()[0]->tapArea()->click();
+    auto* roster = top<RosterScreen>();
+    ASSERT_NE(roster, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return roster->studentTiles().size() == 2; }));
+    // A dismissed question deletes nothing; the confirm button does.
+    roster->studentTiles()[0]->findChild<QAbstractButton*>(u"deleteStudent"_qs)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog() != nullptr; }));
+    dialog()->dismiss();
+    test::settle();
+    EXPECT_EQ(roster->students().size(), 2u);
+    roster->studentTiles()[0]->findChild<QAbstractButton*>(u"deleteStudent"_qs)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog() != nullptr; }));
+    pressDialogButton(en("Delete", "حذف"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return roster->students().size() == 1; }));
+    navigator->removeRoute(roster);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return figures() == QStringList{en("1", "١"), en("0", "٠"), en("0", "٠")}; }))
+        << figures().join(u' ').toStdString();
+    navigator->removeRoute(hub);
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(ClassroomScreensTest);
