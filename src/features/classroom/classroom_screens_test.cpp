@@ -12,6 +12,7 @@
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
 #include "services/app_settings.h"
+#include "services/settings_store.h"
 #include "widgets/handed_down.h"
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_button.h"
@@ -444,6 +445,51 @@ TEST_P(ClassroomScreensTest, DeletingAStudentOnTheRosterDropsTheHubsCounts)
     ASSERT_TRUE(QTest::qWaitFor([&] { return figures() == QStringList{en("1", "١"), en("0", "٠"), en("0", "٠")}; }))
         << figures().join(u' ').toStdString();
     navigator->removeRoute(hub);
+}
+
+TEST_P(ClassroomScreensTest, EditingAnAssignmentKeepsItsStudentAndItsIssue)
+{
+    const ClassroomStore store(teacherProfiles);
+    test::wait(store.saveStudent({u"s1"_qs, u"Talib"_qs, {}, {}, 0}));
+    const Assignment kept{u"as_x_s1"_qs, u"Ustadh"_qs, u"s1"_qs, u"Talib"_qs, u"Old"_qs, 1, 2, 1234, 0, {}};
+    test::wait(store.saveAssignment(kept));
+    auto* screen = new TeacherAssignmentsScreen(teacherProfiles);
+    navigator->push(screen, u"classroom-assignments"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->tiles().size() == 1; }));
+    screen->tiles()[0]->tapArea()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inDialog<QLineEdit>("assignmentTitle") != nullptr; }));
+    // No scope and no chips: the student cannot change.
+    EXPECT_EQ(inDialog<QComboBox>("assignScope"), nullptr);
+    EXPECT_EQ(inDialog<ZorvaChoiceChip>("studentChip"), nullptr);
+    EXPECT_EQ(inDialog<QLineEdit>("fromPage")->text(), u"1");
+    inDialog<QLineEdit>("assignmentTitle")->setText(u"  New  "_qs);
+    inDialog<QLineEdit>("toPage")->setText(u"9"_qs);
+    pressDialogButton(en("Save", "حفظ"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->assignments().empty() && screen->assignments()[0].title == u"New"; }));
+    Assignment expected = kept;
+    expected.title = u"New"_qs;
+    expected.to = 9;
+    EXPECT_EQ(screen->assignments()[0], expected);
+    EXPECT_EQ(screen->assignments().size(), 1u);
+    navigator->removeRoute(screen);
+}
+
+TEST_P(ClassroomScreensTest, TheReadToATeacherSwitchFollowsTheMachineSetting)
+{
+    test::TempDir settingsDir;
+    SettingsStore settingsStore{settingsDir.path(), clock};
+    AppSettings settings{settingsStore, [] { return u"en_US"_qs; }};
+    test::wait(settings.load());
+    ReadTeacherSwitch first(settings);
+    ReadTeacherSwitch second(settings);
+    EXPECT_FALSE(first.toggle()->isChecked());
+    first.toggle()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !settings.readTeacherOn(); }));
+    // Every view of the switch follows the one setting.
+    EXPECT_TRUE(second.toggle()->isChecked());
+    second.toggle()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings.readTeacherOn(); }));
+    EXPECT_FALSE(first.toggle()->isChecked());
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(ClassroomScreensTest);
