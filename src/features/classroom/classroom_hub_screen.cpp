@@ -78,15 +78,19 @@ ClassroomHubScreen::ClassroomHubScreen(ProfileManager& profiles, AppSettings& se
 QCoro::Task<> ClassroomHubScreen::load()
 {
     QPointer<ClassroomHubScreen> alive(this);
-    QCoro::Task<std::vector<RosterStudent>> readingRoster = m_store.roster();
+    // A copy: the screen may close while the reads run.
+    const ClassroomStore store = m_store;
+    const TeacherGate gate = m_gate;
+    const std::optional<QString> id = m_profiles.activeId();
+    QCoro::Task<std::vector<RosterStudent>> readingRoster = store.roster();
     const std::vector<RosterStudent> roster = co_await std::move(readingRoster);
-    QCoro::Task<std::vector<Assignment>> readingAssignments = m_store.assignmentsIssued();
+    QCoro::Task<std::vector<Assignment>> readingAssignments = store.assignmentsIssued();
     const std::vector<Assignment> assignments = co_await std::move(readingAssignments);
-    QCoro::Task<std::vector<Submission>> readingSubmissions = m_store.submissions();
+    QCoro::Task<std::vector<Submission>> readingSubmissions = store.submissions();
     const std::vector<Submission> submissions = co_await std::move(readingSubmissions);
     bool locked = false;
-    if (const std::optional<QString> id = m_profiles.activeId()) {
-        QCoro::Task<bool> asking = m_gate.isProtected(*id);
+    if (id) {
+        QCoro::Task<bool> asking = gate.isProtected(*id);
         locked = co_await std::move(asking);
     }
     if (!alive)

@@ -64,11 +64,13 @@ void MyWorkScreen::setBusy(bool busy)
 QCoro::Task<> MyWorkScreen::load()
 {
     QPointer<MyWorkScreen> alive(this);
-    QCoro::Task<std::vector<Assignment>> r1 = m_store.assignments();
+    // A copy: the screen may close while the reads run.
+    const StudentWorkStore store = m_store;
+    QCoro::Task<std::vector<Assignment>> r1 = store.assignments();
     std::vector<Assignment> assignments = co_await std::move(r1);
-    QCoro::Task<QStringList> r2 = m_store.doneIds();
+    QCoro::Task<QStringList> r2 = store.doneIds();
     QStringList done = co_await std::move(r2);
-    QCoro::Task<PairedTeacher> r3 = m_store.teacher();
+    QCoro::Task<PairedTeacher> r3 = store.teacher();
     PairedTeacher teacher = co_await std::move(r3);
     if (!alive)
         co_return;
@@ -198,9 +200,10 @@ QCoro::Task<> MyWorkScreen::importFile()
         if (!std::holds_alternative<QString>(read)) {
             message = classroomFileProblem(read);
         } else {
+            ProfileManager& profiles = m_profiles;
             QCoro::Task<DeviceIdentity> opening = DeviceIdentity::open();
             const DeviceIdentity identity = co_await std::move(opening);
-            const ClassroomCourierService courier(identity, m_profiles, Clock::system());
+            const ClassroomCourierService courier(identity, profiles, Clock::system());
             QCoro::Task<AssignmentFileOutcome> importing = courier.importAssignmentFile(std::get<QString>(read));
             const AssignmentFileOutcome outcome = co_await std::move(importing);
             if (const auto* failure = std::get_if<CourierFailure>(&outcome)) {
@@ -254,9 +257,10 @@ QCoro::Task<> MyWorkScreen::exportWork()
     setBusy(true);
     QString message;
     try {
+        ProfileManager& profiles = m_profiles;
         QCoro::Task<DeviceIdentity> opening = DeviceIdentity::open();
         const DeviceIdentity identity = co_await std::move(opening);
-        const ClassroomCourierService courier(identity, m_profiles, Clock::system());
+        const ClassroomCourierService courier(identity, profiles, Clock::system());
         QCoro::Task<std::optional<QString>> building = courier.buildSubmissionFile();
         const std::optional<QString> text = co_await std::move(building);
         if (!alive)

@@ -60,15 +60,17 @@ ReportsScreen::ReportsScreen(ProfileManager& profiles, QWidget* parent) : ZorvaT
 QCoro::Task<> ReportsScreen::load()
 {
     QPointer<ReportsScreen> alive(this);
-    QCoro::Task<std::vector<RosterStudent>> r1 = m_store.roster();
+    // A copy: the screen may close while the reads run.
+    const ClassroomStore store = m_store;
+    QCoro::Task<std::vector<RosterStudent>> r1 = store.roster();
     std::vector<RosterStudent> students = co_await std::move(r1);
-    QCoro::Task<std::vector<Halaqa>> r2 = m_store.halaqat();
+    QCoro::Task<std::vector<Halaqa>> r2 = store.halaqat();
     std::vector<Halaqa> halaqat = co_await std::move(r2);
-    QCoro::Task<std::vector<Assignment>> r3 = m_store.assignmentsIssued();
+    QCoro::Task<std::vector<Assignment>> r3 = store.assignmentsIssued();
     std::vector<Assignment> assignments = co_await std::move(r3);
-    QCoro::Task<std::vector<Submission>> r4 = m_store.submissions();
+    QCoro::Task<std::vector<Submission>> r4 = store.submissions();
     std::vector<Submission> submissions = co_await std::move(r4);
-    QCoro::Task<std::vector<Grade>> r5 = m_store.grades();
+    QCoro::Task<std::vector<Grade>> r5 = store.grades();
     std::vector<Grade> grades = co_await std::move(r5);
     if (!alive)
         co_return;

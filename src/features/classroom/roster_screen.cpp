@@ -145,9 +145,11 @@ RosterScreen::RosterScreen(ProfileManager& profiles, QWidget* parent)
 QCoro::Task<> RosterScreen::load()
 {
     QPointer<RosterScreen> alive(this);
-    QCoro::Task<std::vector<Halaqa>> readingGroups = m_store.halaqat();
+    // A copy: the screen may close while the reads run.
+    const ClassroomStore store = m_store;
+    QCoro::Task<std::vector<Halaqa>> readingGroups = store.halaqat();
     std::vector<Halaqa> halaqat = co_await std::move(readingGroups);
-    QCoro::Task<std::vector<RosterStudent>> readingRoster = m_store.roster();
+    QCoro::Task<std::vector<RosterStudent>> readingRoster = store.roster();
     std::vector<RosterStudent> students = co_await std::move(readingRoster);
     if (!alive)
         co_return;
@@ -303,9 +305,10 @@ QCoro::Task<> RosterScreen::deleteStudent(RosterStudent student)
 QCoro::Task<> RosterScreen::exportAssignmentFile(RosterStudent student)
 {
     QPointer<RosterScreen> alive(this);
+    ProfileManager& profiles = m_profiles;
     QCoro::Task<DeviceIdentity> opening = DeviceIdentity::open();
     const DeviceIdentity identity = co_await std::move(opening);
-    const ClassroomCourierService courier(identity, m_profiles, Clock::system());
+    const ClassroomCourierService courier(identity, profiles, Clock::system());
     QCoro::Task<QString> building = courier.buildAssignmentFile(student);
     const QString text = co_await std::move(building);
     if (!alive)

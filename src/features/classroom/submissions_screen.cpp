@@ -162,11 +162,13 @@ QString SubmissionsScreen::pagesText(std::vector<int> pages)
 QCoro::Task<> SubmissionsScreen::load()
 {
     QPointer<SubmissionsScreen> alive(this);
-    QCoro::Task<std::vector<Submission>> readingSubmissions = m_store.submissions();
+    // A copy: the screen may close while the reads run.
+    const ClassroomStore store = m_store;
+    QCoro::Task<std::vector<Submission>> readingSubmissions = store.submissions();
     std::vector<Submission> submissions = co_await std::move(readingSubmissions);
-    QCoro::Task<std::vector<Grade>> readingGrades = m_store.grades();
+    QCoro::Task<std::vector<Grade>> readingGrades = store.grades();
     std::vector<Grade> grades = co_await std::move(readingGrades);
-    QCoro::Task<std::vector<Assignment>> readingAssignments = m_store.assignmentsIssued();
+    QCoro::Task<std::vector<Assignment>> readingAssignments = store.assignmentsIssued();
     std::vector<Assignment> assignments = co_await std::move(readingAssignments);
     if (!alive)
         co_return;
@@ -349,9 +351,10 @@ QCoro::Task<> SubmissionsScreen::importFiles()
     int duplicates = 0;
     QStringList problems;
     try {
+        ProfileManager& profiles = m_profiles;
         QCoro::Task<DeviceIdentity> opening = DeviceIdentity::open();
         const DeviceIdentity identity = co_await std::move(opening);
-        const ClassroomCourierService courier(identity, m_profiles, Clock::system());
+        const ClassroomCourierService courier(identity, profiles, Clock::system());
         for (const QString& path : paths) {
             const QString fileName = QFileInfo(path).fileName();
             const ClassroomFileText read = classroomReadCourierFile(path);

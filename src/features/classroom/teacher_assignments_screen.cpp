@@ -147,8 +147,6 @@ AssignmentDialog::AssignmentDialog(std::vector<RosterStudent> students, std::vec
     buttons->addWidget(cancel);
     buttons->addWidget(save);
     column->addLayout(buttons);
-    // A window taller than the form leaves the room below it.
-    column->addStretch(1);
     if (editing && editing->dueAt())
         m_due = editing->dueAt();
     showDeadline();
@@ -281,11 +279,13 @@ TeacherAssignmentsScreen::TeacherAssignmentsScreen(ProfileManager& profiles, QWi
 QCoro::Task<> TeacherAssignmentsScreen::load()
 {
     QPointer<TeacherAssignmentsScreen> alive(this);
-    QCoro::Task<std::vector<Assignment>> readingAssignments = m_store.assignmentsIssued();
+    // A copy: the screen may close while the reads run.
+    const ClassroomStore store = m_store;
+    QCoro::Task<std::vector<Assignment>> readingAssignments = store.assignmentsIssued();
     std::vector<Assignment> assignments = co_await std::move(readingAssignments);
-    QCoro::Task<std::vector<RosterStudent>> readingRoster = m_store.roster();
+    QCoro::Task<std::vector<RosterStudent>> readingRoster = store.roster();
     std::vector<RosterStudent> students = co_await std::move(readingRoster);
-    QCoro::Task<std::vector<Halaqa>> readingGroups = m_store.halaqat();
+    QCoro::Task<std::vector<Halaqa>> readingGroups = store.halaqat();
     std::vector<Halaqa> halaqat = co_await std::move(readingGroups);
     if (!alive)
         co_return;
@@ -343,8 +343,11 @@ QCoro::Task<> TeacherAssignmentsScreen::compose(std::optional<Assignment> assign
     const std::vector<RosterStudent> students = m_students;
     const std::vector<Halaqa> halaqat = m_halaqat;
     ZorvaDialog::Builder builder = [students, halaqat, assignment](ZorvaDialog&) -> QWidget* {
-        // Scrolls only when the window is shorter than the form.
-        return new ZorvaScrollArea(new AssignmentDialog(students, halaqat, assignment));
+        // Scrolls only when the window is shorter than the form; a scroll area
+        // expands by default, which would make the dialog as tall as it may be.
+        auto* scroll = new ZorvaScrollArea(new AssignmentDialog(students, halaqat, assignment));
+        scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        return scroll;
     };
     QCoro::Task<std::optional<QVariant>> showing = showZorvaDialog(this, std::move(builder));
     const std::optional<QVariant> result = co_await std::move(showing);
@@ -372,8 +375,10 @@ QCoro::Task<> TeacherAssignmentsScreen::compose(std::optional<Assignment> assign
                               draft->due, draft->note});
         }
     }
+    // One after another, and on a copy of the store: the screen may close meanwhile.
+    const ClassroomStore store = m_store;
     for (const Assignment& record : toSave) {
-        QCoro::Task<> saving = m_store.saveAssignment(record);
+        QCoro::Task<> saving = store.saveAssignment(record);
         co_await std::move(saving);
     }
     if (alive)
