@@ -270,6 +270,7 @@ void gradingRound(const QString& password)
         flow::check(flow::waitFor([&] { return !reports->loading() && reports->reports().size() == 1; }),
                     u"the report has the student"_qs);
         flow::check(reports->reports()[0].completionPercent() == 100, u"the assignment counts as done"_qs);
+        flow::settle(1200);
         flow::picture(u"reports"_qs);
         back();
     }
