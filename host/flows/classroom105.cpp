@@ -19,6 +19,7 @@
 #include "features/classroom/submissions_screen.h"
 #include "features/classroom/teacher_assignments_screen.h"
 #include "features/tasmee/tasmee_session_store.h"
+#include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
 #include "utils/clock.h"
@@ -87,7 +88,7 @@ void pressInDialog(const QString& label)
     flow::click(found, label);
 }
 
-QString saveLabel() { return flow::lang() == u"en" ? u"Save"_qs : QString::fromUtf8("حفظ"); }
+QString saveLabel() { return AppLocalizations::of().classroomSave(); }
 
 template <typename T>
 T* pushedFromHub(ClassroomHubScreen* hub, int tile, const QString& what)
