@@ -22,6 +22,7 @@
 #include "content/feeds/video_backgrounds.h"
 #include "features/ayah_video/ayah_video_feed_backgrounds.h"
 #include "features/ayah_video/ayah_video_window.h"
+#include "features/classroom/device_identity.h"
 #include "features/tadabbur/tadabbur_binding.h"
 #include "features/mutashabihat/mutashabihat_binding.h"
 #include "features/tajweed/tajweed_lessons_binding.h"
@@ -613,6 +614,11 @@ std::vector<StartupEntry> startupSequence(AppShell& shell, QMainWindow& window, 
     step("tadabbur", [] { return TadabburBinding::attach(ProfileManager::instance()); });
     // The hadith reader keeps each profile's place and saved hadiths from here on.
     step("hadith reading", [] { return HadithReadingStore::instance().attach(ProfileManager::instance()); });
+    // This computer's key pair for the classroom's signed files, made on the first run.
+    step("device identity", []() -> QCoro::Task<> {
+        QCoro::Task<DeviceIdentity> opening = DeviceIdentity::open();
+        co_await std::move(opening);
+    });
 
     // The pack-backed features of a reader that has started, in the reader's slots.
     stage("reader bindings", [&startup]() -> QCoro::Task<> {

@@ -56,6 +56,7 @@ TEST(StartupSequenceTest, StepsComeInTheirOrderAndTheRootIsMadeInTheWindowStep)
         {"ayah notes", true},
         {"tadabbur", true},
         {"hadith reading", true},
+        {"device identity", true},
         // Unguarded, and only once the reader has started: the reader's slots, then
         // the streams, the players' places, the tafsir packs.
         {"reader bindings", false},

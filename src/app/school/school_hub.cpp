@@ -2,11 +2,13 @@
 
 #include "app/home/feature_registry.h"
 #include "base/async.h"
+#include "features/classroom/classroom_hub_screen.h"
+#include "features/classroom/my_work_screen.h"
 #include "features/lan/lan_publish_screen.h"
 #include "features/lan/lan_receive_screen.h"
 #include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
-#include "widgets/feature_unavailable.h"
+#include "services/app_settings.h"
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_icon_view.h"
@@ -92,7 +94,7 @@ SchoolHubScreen::SchoolHubScreen(ProfileManager& profiles, QWidget* parent)
     m_myWork = new ZorvaActionTile({.icon = u"fact_check"_qs,
                                     .title = l10n.schoolHubMyWorkTitle(),
                                     .subtitle = l10n.schoolHubMyWorkSubtitle(),
-                                    .onTap = [this] { open(AppLocalizations::of().schoolHubMyWorkTitle()); },
+                                    .onTap = [this] { fireAndForget(openMyWork(this), u"schools hub"_qs); },
                                     .semanticLabel = l10n.schoolHubMyWorkLabel()},
                                    body);
     if (auto* icon = m_myWork->startElement()->findChild<ZorvaIconView*>())
@@ -155,16 +157,8 @@ void SchoolHubScreen::showActiveProfile()
 
 void SchoolHubScreen::openClassroom()
 {
-    // The profile may have changed since the tile was shown: a student never gets in.
-    const std::optional<ProfileModel> active = m_profiles.activeProfile();
-    if (active && active->role == ProfileRole::Teacher)
-        open(AppLocalizations::of().schoolHubClassroomTitle());
-}
-
-void SchoolHubScreen::open(const QString& title)
-{
-    // The classroom and the student's work have no screens in this version yet.
-    fireAndForget(showFeatureUnavailable(this, title), u"schools hub"_qs);
+    // The profile may have changed since the tile was shown: openClassroom checks it again.
+    fireAndForget(zorva::openClassroom(this, m_profiles, AppSettings::instance()), u"schools hub"_qs);
 }
 
 } // namespace zorva

@@ -46,7 +46,6 @@ private:
     void showActiveProfile();
     ZorvaText* addHeading(QBoxLayout* column, const QString& text);
     void openClassroom();
-    void open(const QString& title);
 
     ProfileManager& m_profiles;
     ZorvaText* m_title;

@@ -1,5 +1,6 @@
 #include "app/school/school_hub.h"
 
+#include "features/classroom/classroom_hub_screen.h"
 #include "features/lan/lan_publish_screen.h"
 #include "features/lan/lan_receive_screen.h"
 #include "widgets/handed_down.h"
@@ -8,6 +9,7 @@
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
 #include "support/dialogs.h"
+#include "support/notice_window.h"
 #include "support/screen_test.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -73,20 +75,28 @@ TEST_P(SchoolHubTest, TheClassroomOpensOnlyForATeacherAtTheTimeOfTheTap)
     const ProfileModel teacher =
         test::wait(profiles.createProfile(u"Teacher"_qs, ProfileRole::Teacher, ProfileGender::Male));
     test::wait(profiles.switchActiveProfile(teacher.id));
-    SchoolHubScreen hub(profiles);
+    test::NoticeWindow window;
+    auto* navigator = new ZorvaNavigator(&window);
+    navigator->setHome(new QWidget);
+    auto* hub = new SchoolHubScreen(profiles);
+    navigator->push(hub, QString());
+    window.show();
 
-    hub.classroomTile()->tapArea()->click();
-    ZorvaNotice* notice = test::waitForNotice(&hub);
-    ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->titleText()->text(), en("Classroom", "الفصل"));
-    notice->closeButton()->click();
+    hub->classroomTile()->tapArea()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return navigator->depth() == 3; }));
+    auto* classroom = qobject_cast<ClassroomHubScreen*>(navigator->top());
+    ASSERT_NE(classroom, nullptr);
+    EXPECT_EQ(navigator->routeName(classroom), u"classroom");
+    navigator->removeRoute(classroom);
     test::settle();
 
-    // A tap that lands after a switch to a student opens nothing.
+    // A tap that lands after a switch to a student opens nothing and says why.
     test::wait(profiles.switchActiveProfile(student));
-    hub.classroomTile()->tapArea()->click();
+    hub->classroomTile()->tapArea()->click();
     test::settle();
-    EXPECT_EQ(test::topDialog(&hub), nullptr);
+    EXPECT_EQ(navigator->depth(), 2);
+    EXPECT_EQ(window.notices, QStringList{en("The classroom is for a teacher profile. Switch profiles from the top.",
+                                             "الفصل متاح لملفّ المعلّم فقط. بدّل الملف الشخصي من الأعلى.")});
 }
 
 TEST_P(SchoolHubTest, ListsTheThreeSectionsInOrder)

@@ -1,0 +1,498 @@
+#include "features/classroom/classroom_hub_screen.h"
+#include "features/classroom/classroom_ui.h"
+#include "features/classroom/classroom_store.h"
+#include "features/classroom/student_work_store.h"
+#include "features/classroom/my_work_screen.h"
+#include "features/classroom/reports_screen.h"
+#include "features/classroom/roster_screen.h"
+#include "features/classroom/submissions_screen.h"
+#include "features/classroom/teacher_assignments_screen.h"
+#include "features/classroom/teacher_lock_dialogs.h"
+#include "features/tasmee/tasmee_session_store.h"
+#include "profiles/profile_manager.h"
+#include "profiles/profile_store.h"
+#include "services/app_settings.h"
+#include "services/settings_store.h"
+#include "widgets/handed_down.h"
+#include "widgets/zorva_action_tile.h"
+#include "widgets/zorva_button.h"
+#include "widgets/zorva_choice.h"
+#include "widgets/zorva_ink_well.h"
+#include "widgets/zorva_navigator.h"
+#include "widgets/zorva_stat_strip.h"
+#include "widgets/zorva_text.h"
+
+#include "support/dialogs.h"
+#include "support/fake_clock.h"
+#include "support/notice_window.h"
+#include "support/screen_test.h"
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+#include "support/wait.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QLineEdit>
+#include <QTest>
+
+namespace zorva::classroom_screens_test {
+namespace {
+
+// Two people, each with the data folder of their own computer, and one shared
+// folder standing in for the USB stick.
+class ClassroomScreensTest : public test::ScreenTest {
+protected:
+    void SetUp() override
+    {
+        test::ScreenTest::SetUp();
+        test::wait(teacherProfiles.load(&teacherStore));
+        const ProfileModel t = test::wait(teacherProfiles.createProfile(u"Ustadh"_qs, ProfileRole::Teacher, ProfileGender::Male));
+        test::wait(teacherProfiles.switchActiveProfile(t.id));
+        test::wait(studentProfiles.load(&studentStore));
+        const ProfileModel s = test::wait(studentProfiles.createProfile(u"Talib"_qs, ProfileRole::Student, ProfileGender::Male));
+        test::wait(studentProfiles.switchActiveProfile(s.id));
+        window.setLayoutDirection(GetParam());
+        window.resize(900, 1000);
+        navigator = new ZorvaNavigator(&window);
+        navigator->resize(window.size());
+        navigator->setHome(new QWidget);
+        window.show();
+        // The file dialogs answer with a place on the stick.
+        ClassroomFiles files;
+        files.save = [this](QWidget*, QString suggested, QString, QString) -> QCoro::Task<std::optional<QString>> {
+            saved << suggested;
+            co_return stick.path(suggested);
+        };
+        files.open = [this](QWidget*, QString, QString extension, bool) -> QCoro::Task<QStringList> {
+            QStringList found;
+            for (const QString& name : QDir(stick.path()).entryList({u"*."_qs + extension}))
+                found << stick.path(name);
+            co_return found;
+        };
+        new HandedDown<ClassroomFiles>(files, navigator);
+        test::settle();
+    }
+
+    QString en(const char* english, const char* arabic) const
+    {
+        return rtl() ? QString::fromUtf8(arabic) : QString::fromUtf8(english);
+    }
+    ZorvaDialog* dialog() const { return test::topDialog(&window); }
+    template <typename T>
+    T* inDialog(const char* name) const
+    {
+        ZorvaDialog* top = dialog();
+        if (!top)
+            return nullptr;
+        if (top->content()->objectName() == QLatin1String(name))
+            return qobject_cast<T*>(top->content());
+        return top->content()->findChild<T*>(QString::fromLatin1(name));
+    }
+    void pressDialogButton(const QString& label)
+    {
+        ASSERT_NE(dialog(), nullptr);
+        for (auto* button : dialog()->content()->findChildren<QPushButton*>())
+            if (button->text() == label) {
+                button->click();
+                test::settle();
+                return;
+            }
+        FAIL() << "no button " << label.toStdString();
+    }
+    template <typename Screen>
+    Screen* top() const
+    {
+        return qobject_cast<Screen*>(navigator->top());
+    }
+    void shoot(QWidget* screen, const char* name)
+    {
+        test::settle();
+        const QString path = ::test::screenshotPath(QStringLiteral("classroom_%1_%2.png").arg(QLatin1String(name), rtl() ? u"ar"_qs : u"en"_qs));
+        screen->window()->grab().save(path);
+    }
+
+    test::TempDir teacherDir;
+    test::TempDir studentDir;
+    test::TempDir stick;
+    test::FakeClock clock{QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC)};
+    ProfileStore teacherStore{teacherDir.path(), clock};
+    ProfileManager teacherProfiles{clock};
+    ProfileStore studentStore{studentDir.path(), clock};
+    ProfileManager studentProfiles{clock};
+    test::NoticeWindow window;
+    ZorvaNavigator* navigator = nullptr;
+    QStringList saved;
+};
+
+TEST_P(ClassroomScreensTest, OnlyATeacherGetsInAndALockedClassroomAsksFirst)
+{
+    QCoro::Task<void> refused = openClassroom(navigator->top(), studentProfiles, AppSettings::instance());
+    test::wait(std::move(refused));
+    EXPECT_EQ(navigator->depth(), 1);
+    EXPECT_EQ(window.notices, QStringList{en("The classroom is for a teacher profile. Switch profiles from the top.",
+                                             "الفصل متاح لملفّ المعلّم فقط. بدّل الملف الشخصي من الأعلى.")});
+
+    QCoro::Task<void> opening = openClassroom(navigator->top(), teacherProfiles, AppSettings::instance());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return top<ClassroomHubScreen>() != nullptr; }));
+    auto* hub = top<ClassroomHubScreen>();
+    ASSERT_NE(hub, nullptr);
+    EXPECT_EQ(navigator->routeName(hub), u"classroom");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !hub->loading(); }));
+    EXPECT_EQ(hub->lockButton()->toolTip(), en("Set a password", "تعيين كلمة مرور"));
+    EXPECT_EQ(hub->tiles().size(), 5);
+
+    // A short password is refused in the dialog; four characters lock the classroom.
+    hub->lockButton()->click();
+    test::settle();
+    ASSERT_NE(inDialog<QLineEdit>("newPassword"), nullptr);
+    EXPECT_EQ(inDialog<QLineEdit>("currentPassword"), nullptr);
+    inDialog<QLineEdit>("newPassword")->setText(u"abc"_qs);
+    inDialog<ZorvaButton>("savePassword")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inDialog<ZorvaText>("lockError") && inDialog<ZorvaText>("lockError")->isVisible(); }));
+    EXPECT_EQ(inDialog<ZorvaText>("lockError")->text(),
+              en("Too short — at least 4 characters.", "كلمة المرور قصيرة — ٤ أحرف على الأقل."));
+    inDialog<QLineEdit>("newPassword")->setText(u"abcd"_qs);
+    inDialog<ZorvaButton>("savePassword")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog() == nullptr && hub->isProtected(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hub->lockButton()->toolTip() == en("Change the password", "تغيير كلمة المرور"); }));
+    shoot(hub, "hub");
+
+    // Leaving and coming back asks for the password; dismissing it keeps the classroom closed.
+    navigator->removeRoute(hub);
+    test::wait(std::move(opening));
+    QCoro::Task<void> again = openClassroom(navigator->top(), teacherProfiles, AppSettings::instance());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inDialog<QLineEdit>("unlockPassword") != nullptr; }));
+    dialog()->dismiss();
+    test::wait(std::move(again));
+    EXPECT_EQ(navigator->depth(), 1);
+
+    QCoro::Task<void> third = openClassroom(navigator->top(), teacherProfiles, AppSettings::instance());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inDialog<QLineEdit>("unlockPassword") != nullptr; }));
+    inDialog<QLineEdit>("unlockPassword")->setText(u"abce"_qs);
+    inDialog<ZorvaButton>("unlockButton")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inDialog<ZorvaText>("lockError") && inDialog<ZorvaText>("lockError")->isVisible(); }));
+    EXPECT_EQ(navigator->depth(), 1);
+    inDialog<QLineEdit>("unlockPassword")->setText(u"abcd"_qs);
+    QTest::keyClick(inDialog<QLineEdit>("unlockPassword"), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return top<ClassroomHubScreen>() != nullptr; }));
+    navigator->removeRoute(top<ClassroomHubScreen>());
+    test::wait(std::move(third));
+}
+
+TEST_P(ClassroomScreensTest, WorkGoesOutOnTheStickComesBackAndIsGraded)
+{
+    // The teacher: a group, a student in it, an assignment for the whole class.
+    auto* roster = new RosterScreen(teacherProfiles);
+    navigator->push(roster, u"classroom-roster"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !roster->loading(); }));
+    roster->addGroupButton()->click();
+    test::settle();
+    inDialog<QLineEdit>("groupName")->setText(u"  Dawn  "_qs);
+    QTest::keyClick(inDialog<QLineEdit>("groupName"), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return roster->halaqat().size() == 1; }));
+    EXPECT_EQ(roster->halaqat()[0].name, u"Dawn");
+    roster->addStudentButton()->click();
+    test::settle();
+    inDialog<QLineEdit>("studentName")->setText(u"   "_qs);
+    pressDialogButton(en("Save", "حفظ"));
+    test::settle();
+    EXPECT_TRUE(roster->students().empty());
+    roster->addStudentButton()->click();
+    test::settle();
+    inDialog<QLineEdit>("studentName")->setText(u"Talib"_qs);
+    auto* group = inDialog<QComboBox>("studentGroup");
+    group->setCurrentIndex(1);
+    pressDialogButton(en("Save", "حفظ"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return roster->students().size() == 1; }));
+    EXPECT_EQ(roster->students()[0].halaqaId, roster->halaqat()[0].id);
+    EXPECT_TRUE(roster->students()[0].id.startsWith(u"st_"));
+    EXPECT_EQ(roster->headerTexts(), QStringList{en("Dawn  ·  1", "Dawn  ·  ١")});
+    shoot(roster, "roster");
+    navigator->removeRoute(roster);
+
+    auto* assignments = new TeacherAssignmentsScreen(teacherProfiles);
+    navigator->push(assignments, u"classroom-assignments"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !assignments->loading() && assignments->newButton()->isEnabled(); }));
+    assignments->newButton()->click();
+    test::settle();
+    inDialog<QLineEdit>("fromPage")->setText(u"5"_qs);
+    inDialog<QLineEdit>("toPage")->setText(u"3"_qs);
+    pressDialogButton(en("Save", "حفظ"));
+    EXPECT_EQ(inDialog<ZorvaText>("assignmentError")->text(), en("That page range is not valid.", "نطاق الصفحات غير صحيح."));
+    inDialog<QLineEdit>("toPage")->setText(u" 7 "_qs);
+    pressDialogButton(en("Save", "حفظ"));
+    EXPECT_EQ(inDialog<ZorvaText>("assignmentError")->text(), en("Pick at least one student.", "اختر طالبًا واحدًا على الأقل."));
+    inDialog<ZorvaButton>("selectAll")->click();
+    test::settle();
+    inDialog<QLineEdit>("assignmentTitle")->setText(u"Revise"_qs);
+    pressDialogButton(en("Save", "حفظ"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return assignments->assignments().size() == 1; }));
+    const Assignment issued = assignments->assignments()[0];
+    EXPECT_EQ(issued.from, 5);
+    EXPECT_EQ(issued.to, 7);
+    EXPECT_TRUE(issued.id.startsWith(u"as_") && issued.id.endsWith(u"_"_qs + issued.studentId));
+    EXPECT_EQ(assignments->tiles()[0]->subtitleText()->text(),
+              en("Talib  ·  Pages 5–7  ·  No deadline", "Talib  ·  الصفحات ٥–٧  ·  بلا موعد"));
+    shoot(assignments, "assignments");
+    navigator->removeRoute(assignments);
+
+    roster = new RosterScreen(teacherProfiles);
+    navigator->push(roster, u"classroom-roster"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return roster->studentTiles().size() == 1; }));
+    roster->studentTiles()[0]->findChild<QAbstractButton*>(u"exportFile"_qs)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.notices.isEmpty(); }));
+    EXPECT_EQ(saved, QStringList{u"Talib.zorvaassign"_qs});
+    navigator->removeRoute(roster);
+
+    // The student imports it, ticks it done and sends their work back.
+    TasmeeSession session;
+    session.id = u"ts1"_qs;
+    session.from = 1000;
+    session.pages = {12, 10, 11};
+    session.words = 20;
+    session.marks = {TasmeeMarkedWord{2, 255, 3, {}}};
+    test::wait(TasmeeSessionStore(studentProfiles).save(session));
+    int opened = 0;
+    auto* work = new MyWorkScreen(studentProfiles, [&opened](QWidget*, int page) -> QCoro::Task<> {
+        opened = page;
+        co_return;
+    });
+    navigator->push(work, u"my-work"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !work->loading(); }));
+    EXPECT_FALSE(work->sendButton()->isEnabled());
+    QSignalSpy finished(work, &MyWorkScreen::finished);
+    work->importButton()->click();
+    ASSERT_TRUE(finished.wait());
+    EXPECT_EQ(finished.last().at(0).toString(), en("Added 1 assignments.", "أُضيف ١ واجبًا."));
+    ASSERT_EQ(work->tiles().size(), 1);
+    EXPECT_TRUE(work->sendButton()->isEnabled());
+    EXPECT_TRUE(work->teacherLine()->text().contains(DeviceIdentity::kept()->fingerprint()));
+    work->tiles()[0]->tapArea()->click();
+    test::settle();
+    EXPECT_EQ(opened, 5);
+    work->importButton()->click();
+    ASSERT_TRUE(finished.wait());
+    EXPECT_EQ(finished.last().at(0).toString(), en("Nothing new in that file.", "لا جديد في هذا الملف."));
+    QSignalSpy reloaded(work, &MyWorkScreen::loaded);
+    work->checks()[0]->click();
+    ASSERT_TRUE(reloaded.wait());
+    ASSERT_TRUE(work->checks()[0]->isChecked());
+    shoot(work, "mywork");
+    work->sendButton()->click();
+    ASSERT_TRUE(finished.wait());
+    EXPECT_EQ(finished.last().at(0).toString(),
+              en("Your file is saved. Copy it to a USB stick and hand it to your teacher.",
+                 "حُفظ ملف عملك. انسخه إلى ذاكرة USB وسلّمه لمعلّمك."));
+    EXPECT_EQ(saved.last(), u"Talib.zorvasubmit");
+    navigator->removeRoute(work);
+
+    // A damaged copy beside it on the stick becomes a line of the report.
+    QFile::copy(stick.path(u"Talib.zorvasubmit"_qs), stick.path(u"copy.zorvasubmit"_qs));
+    QByteArray damaged = stick.read(u"copy.zorvasubmit"_qs);
+    damaged.replace("\"words\":20", "\"words\":21");
+    stick.write(u"copy.zorvasubmit"_qs, damaged);
+    auto* submissions = new SubmissionsScreen(teacherProfiles);
+    navigator->push(submissions, u"classroom-submissions"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !submissions->loading(); }));
+    submissions->importButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inDialog<QWidget>("importReport") != nullptr; }));
+    QStringList problems;
+    for (ZorvaText* line : dialog()->content()->findChildren<ZorvaText*>(u"importProblem"_qs))
+        problems << line->text();
+    EXPECT_EQ(problems, QStringList{u"copy.zorvasubmit: "_qs +
+                                    en("The signature does not match the file's contents — it may have been altered.",
+                                       "التوقيع لا يطابق محتوى الملف — قد يكون عُدِّل بعد إنشائه.")});
+    dialog()->dismiss();
+    test::settle();
+    ASSERT_EQ(submissions->cards().size(), 1);
+    QStringList labels;
+    for (ZorvaText* text : submissions->cards()[0]->findChildren<ZorvaText*>())
+        labels << text->text();
+    EXPECT_TRUE(labels.contains(en("Pages 10–12  ·  95%  ·  Excellent", "الصفحات ١٠–١٢  ·  ٩٥٪  ·  ممتاز"))) << labels.join(u'|').toStdString();
+    // The session's first grade starts at its own score; saving stores the mark shown.
+    auto gradeButtons = submissions->cards()[0]->findChildren<ZorvaButton*>(u"gradeButton"_qs);
+    ASSERT_EQ(gradeButtons.size(), 2);
+    gradeButtons[1]->click();
+    test::settle();
+    EXPECT_EQ(inDialog<QSlider>("gradeSlider")->value(), 95);
+    inDialog<QSlider>("gradeSlider")->setValue(90);
+    EXPECT_EQ(inDialog<ZorvaText>("gradeMark")->text(), en("90%", "٩٠٪"));
+    pressDialogButton(en("Save", "حفظ"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto cards = submissions->cards();
+        if (cards.isEmpty())
+            return false;
+        for (ZorvaText* text : cards[0]->findChildren<ZorvaText*>(u"gradeLabel"_qs))
+            if (text->text() == en("Graded 90%", "الدرجة ٩٠٪"))
+                return true;
+        return false;
+    }));
+    shoot(submissions, "submissions");
+    navigator->removeRoute(submissions);
+
+    auto* reports = new ReportsScreen(teacherProfiles);
+    navigator->push(reports, u"classroom-reports"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reports->loading(); }));
+    ASSERT_EQ(reports->reports().size(), 1u);
+    EXPECT_EQ(reports->reports()[0].completionPercent(), 100);
+    EXPECT_EQ(reports->reports()[0].gradeAverage, 90);
+    EXPECT_TRUE(reports->exportButton()->isEnabled());
+    shoot(reports, "reports");
+    reports->exportButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stick.exists(u"zorva-report.csv"_qs); }));
+    EXPECT_TRUE(stick.read(u"zorva-report.csv"_qs).startsWith("\xEF\xBB\xBFstudent,halaqa,"));
+    navigator->removeRoute(reports);
+}
+
+TEST_P(ClassroomScreensTest, DeadlinesShowOverdueWorkInRedUntilItIsDone)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const ClassroomStore store(teacherProfiles);
+    test::wait(store.saveStudent({u"s1"_qs, u"Talib"_qs, {}, {}, 0}));
+    struct Case {
+        const char* id;
+        qint64 due;
+        const char* english;
+        const char* arabic;
+        bool red;
+    };
+    const Case cases[] = {
+        {"late", now - 60'000, "Overdue since ", "تأخّر عن ", true},
+        {"open", 0, "No deadline", "بلا موعد", false},
+        {"soon", now + 86'400'000, "Due ", "الموعد ", false},
+    };
+    std::vector<Assignment> sent;
+    for (int i = 0; i < 3; ++i) {
+        const Assignment a{QString::fromLatin1(cases[i].id), u"Ustadh"_qs, u"s1"_qs, u"Talib"_qs, {}, 1, 2, 100 - i,
+                           cases[i].due, {}};
+        sent.push_back(a);
+        test::wait(store.saveAssignment(a));
+    }
+    auto* screen = new TeacherAssignmentsScreen(teacherProfiles);
+    navigator->push(screen, u"classroom-assignments"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->tiles().size() == 3; }));
+    const QColor red = classroomOverdueRed(*screen);
+    for (int i = 0; i < 3; ++i) {
+        ZorvaActionTile* tile = screen->tiles()[i];
+        const QString deadline = tile->subtitleText()->text().section(u"  ·  "_qs, 2);
+        EXPECT_TRUE(deadline.startsWith(en(cases[i].english, cases[i].arabic))) << cases[i].id << " " << deadline.toStdString();
+        EXPECT_EQ(tile->tileColor() == red, cases[i].red) << cases[i].id;
+        // An empty title shows the page range.
+        EXPECT_EQ(tile->titleText()->text(), en("Pages 1–2", "الصفحات ١–٢"));
+    }
+    navigator->removeRoute(screen);
+
+    // The student's copy: red while not done; done, struck through and no longer red, still "Overdue since".
+    const StudentWorkStore work(studentProfiles);
+    test::wait(work.importAssignments(sent, u"KEY"_qs, u"s1"_qs, u"Ustadh"_qs));
+    auto* mine = new MyWorkScreen(studentProfiles, [](QWidget*, int) -> QCoro::Task<> { co_return; });
+    navigator->push(mine, u"my-work"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mine->tiles().size() == 3; }));
+    // Deadlines first, the earliest first.
+    EXPECT_EQ(mine->assignments()[0].id, u"late");
+    EXPECT_EQ(mine->assignments()[1].id, u"soon");
+    EXPECT_EQ(mine->tiles()[0]->tileColor(), red);
+    QSignalSpy reloaded(mine, &MyWorkScreen::loaded);
+    mine->checks()[0]->click();
+    ASSERT_TRUE(reloaded.wait());
+    ASSERT_TRUE(mine->checks()[0]->isChecked());
+    EXPECT_NE(mine->tiles()[0]->tileColor(), red);
+    EXPECT_TRUE(mine->tiles()[0]->subtitleText()->text().contains(en("Overdue since ", "تأخّر عن ")));
+    EXPECT_EQ(test::wait(work.doneIds()), QStringList{u"late"_qs});
+    navigator->removeRoute(mine);
+}
+
+TEST_P(ClassroomScreensTest, DeletingAStudentOnTheRosterDropsTheHubsCounts)
+{
+    const ClassroomStore store(teacherProfiles);
+    test::wait(store.saveStudent({u"s1"_qs, u"Talib"_qs, {}, {}, 0}));
+    test::wait(store.saveStudent({u"s2"_qs, u"Bilal"_qs, {}, {}, 0}));
+    Submission submission;
+    submission.id = u"sub_s1_1"_qs;
+    submission.studentId = u"s1"_qs;
+    test::wait(store.importSubmission(submission, u"KEY"_qs));
+    auto* hub = new ClassroomHubScreen(teacherProfiles, AppSettings::instance());
+    navigator->push(hub, u"classroom"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !hub->loading(); }));
+    const auto figures = [&] {
+        QStringList values;
+        for (const ZorvaStat& stat : hub->stats()->stats())
+            values << stat.value;
+        return values;
+    };
+    EXPECT_EQ(figures(), (QStringList{en("2", "٢"), en("0", "٠"), en("1", "١")}));
+
+    hub->tiles()[0]->tapArea()->click();
+    auto* roster = top<RosterScreen>();
+    ASSERT_NE(roster, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return roster->studentTiles().size() == 2; }));
+    // A dismissed question deletes nothing; the confirm button does.
+    roster->studentTiles()[0]->findChild<QAbstractButton*>(u"deleteStudent"_qs)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog() != nullptr; }));
+    dialog()->dismiss();
+    test::settle();
+    EXPECT_EQ(roster->students().size(), 2u);
+    roster->studentTiles()[0]->findChild<QAbstractButton*>(u"deleteStudent"_qs)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog() != nullptr; }));
+    pressDialogButton(en("Delete", "حذف"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return roster->students().size() == 1; }));
+    navigator->removeRoute(roster);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return figures() == QStringList{en("1", "١"), en("0", "٠"), en("0", "٠")}; }))
+        << figures().join(u' ').toStdString();
+    navigator->removeRoute(hub);
+}
+
+TEST_P(ClassroomScreensTest, EditingAnAssignmentKeepsItsStudentAndItsIssue)
+{
+    const ClassroomStore store(teacherProfiles);
+    test::wait(store.saveStudent({u"s1"_qs, u"Talib"_qs, {}, {}, 0}));
+    const Assignment kept{u"as_x_s1"_qs, u"Ustadh"_qs, u"s1"_qs, u"Talib"_qs, u"Old"_qs, 1, 2, 1234, 0, {}};
+    test::wait(store.saveAssignment(kept));
+    auto* screen = new TeacherAssignmentsScreen(teacherProfiles);
+    navigator->push(screen, u"classroom-assignments"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->tiles().size() == 1; }));
+    screen->tiles()[0]->tapArea()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inDialog<QLineEdit>("assignmentTitle") != nullptr; }));
+    // No scope and no chips: the student cannot change.
+    EXPECT_EQ(inDialog<QComboBox>("assignScope"), nullptr);
+    EXPECT_EQ(inDialog<ZorvaChoiceChip>("studentChip"), nullptr);
+    EXPECT_EQ(inDialog<QLineEdit>("fromPage")->text(), u"1");
+    inDialog<QLineEdit>("assignmentTitle")->setText(u"  New  "_qs);
+    inDialog<QLineEdit>("toPage")->setText(u"9"_qs);
+    pressDialogButton(en("Save", "حفظ"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->assignments().empty() && screen->assignments()[0].title == u"New"; }));
+    Assignment expected = kept;
+    expected.title = u"New"_qs;
+    expected.to = 9;
+    EXPECT_EQ(screen->assignments()[0], expected);
+    EXPECT_EQ(screen->assignments().size(), 1u);
+    navigator->removeRoute(screen);
+}
+
+TEST_P(ClassroomScreensTest, TheReadToATeacherSwitchFollowsTheMachineSetting)
+{
+    test::TempDir settingsDir;
+    SettingsStore settingsStore{settingsDir.path(), clock};
+    AppSettings settings{settingsStore, [] { return u"en_US"_qs; }};
+    test::wait(settings.load());
+    ReadTeacherSwitch first(settings);
+    ReadTeacherSwitch second(settings);
+    EXPECT_FALSE(first.toggle()->isChecked());
+    first.toggle()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !settings.readTeacherOn(); }));
+    // Every view of the switch follows the one setting.
+    EXPECT_TRUE(second.toggle()->isChecked());
+    second.toggle()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings.readTeacherOn(); }));
+    EXPECT_FALSE(first.toggle()->isChecked());
+}
+
+ZORVA_IN_BOTH_DIRECTIONS(ClassroomScreensTest);
+
+} // namespace
+} // namespace zorva::classroom_screens_test

@@ -1,0 +1,58 @@
+#pragma once
+// The teacher's class in the active profile's tool-data section "classroom":
+// roster, groups, issued assignments, received submissions and grades. The store
+// holds nothing; every change is one read-modify-write of the whole section on
+// the profiles' write chain, so changes land one at a time in call order, and
+// an import decides and writes in that same turn.
+
+#include "features/classroom/classroom_records.h"
+
+#include <QCoroTask>
+
+namespace zorva {
+
+class ProfileToolData;
+
+class ClassroomStore {
+public:
+    static inline const QString kSection = QStringLiteral("classroom");
+
+    explicit ClassroomStore(ProfileToolData& profiles) : m_profiles(profiles) {}
+
+    QCoro::Task<std::vector<RosterStudent>> roster() const;
+    QCoro::Task<std::vector<Halaqa>> halaqat() const;
+    // Newest `issued` first.
+    QCoro::Task<std::vector<Assignment>> assignmentsIssued() const;
+    // Newest `at` first.
+    QCoro::Task<std::vector<Submission>> submissions() const;
+    QCoro::Task<std::vector<Grade>> grades() const;
+
+    // Each replaces the record with the same id in place, or appends it.
+    QCoro::Task<> saveStudent(RosterStudent student) const;
+    QCoro::Task<> saveHalaqa(Halaqa halaqa) const;
+    QCoro::Task<> saveAssignment(Assignment assignment) const;
+    QCoro::Task<> saveGrade(Grade grade) const;
+
+    // Removes the student with their assignments, submissions and grades.
+    QCoro::Task<> deleteStudent(QString id) const;
+    // Removes the group; its students stay, in no group.
+    QCoro::Task<> deleteHalaqa(QString id) const;
+    // Removes only the assignment: its grades and the students' copies stay.
+    QCoro::Task<> deleteAssignment(QString id) const;
+
+    // Files a submission signed by `publicKeyHex`. The first accepted one pins
+    // the student's key; a later one signed by another key is refused.
+    QCoro::Task<SubmissionImportResult> importSubmission(Submission submission, QString publicKeyHex) const;
+
+    // The decision of an import on a section as stored; `section` is changed
+    // only when the submission is accepted.
+    static SubmissionImportResult importInto(Json& section, const Submission& submission, const QString& publicKeyHex);
+
+private:
+    QCoro::Task<Json> section() const;
+    QCoro::Task<> update(std::function<void(Json&)> change) const;
+
+    ProfileToolData& m_profiles;
+};
+
+} // namespace zorva

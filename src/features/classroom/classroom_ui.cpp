@@ -1,0 +1,281 @@
+#include "features/classroom/classroom_ui.h"
+
+#include "base/async.h"
+#include "base/atomic_file.h"
+#include "base/log.h"
+#include "utils/clock.h"
+#include "base_ui/zorva_dialog.h"
+#include "features/content_status/content_ui.h"
+#include "l10n/app_localizations.h"
+#include "l10n/plural.h"
+#include "features/tasmee/tasmee_screens.h"
+#include "services/app_settings.h"
+#include "utils/arabic_digits.h"
+#include "widgets/handed_down.h"
+#include "base_ui/zorva_scroll_area.h"
+#include "widgets/zorva_button.h"
+#include "widgets/zorva_choice.h"
+#include "widgets/zorva_content_bounds.h"
+#include "widgets/zorva_progress.h"
+#include "widgets/zorva_icon_view.h"
+#include "widgets/zorva_style.h"
+#include "widgets/zorva_text.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QStringDecoder>
+#include <QVBoxLayout>
+
+namespace zorva {
+
+namespace {
+
+constexpr int kSwitchCardPadding = 16;
+constexpr int kSwitchCardRadius = 16;
+constexpr int kSwitchIcon = 24;
+constexpr int kColumnPadding = 24;
+constexpr int kColumnGap = 8;
+
+QString classroomFilter(const QString& label, const QString& extension)
+{
+    return label + u" (*."_qs + extension + u')';
+}
+
+} // namespace
+
+ClassroomFiles ClassroomFiles::platform()
+{
+    ClassroomFiles files;
+    files.save = [](QWidget* context, QString suggested, QString label,
+                    QString extension) -> QCoro::Task<std::optional<QString>> {
+        const QString path = QFileDialog::getSaveFileName(context, QString(), suggested, classroomFilter(label, extension));
+        co_return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+    };
+    files.open = [](QWidget* context, QString label, QString extension, bool many) -> QCoro::Task<QStringList> {
+        const QString filter = classroomFilter(label, extension);
+        if (many)
+            co_return QFileDialog::getOpenFileNames(context, QString(), QString(), filter);
+        const QString path = QFileDialog::getOpenFileName(context, QString(), QString(), filter);
+        co_return path.isEmpty() ? QStringList() : QStringList{path};
+    };
+    return files;
+}
+
+ClassroomFiles ClassroomFiles::of(const QWidget* context)
+{
+    if (std::optional<ClassroomFiles> handed = handedDown<ClassroomFiles>(context))
+        return *handed;
+    return platform();
+}
+
+ZorvaButton* classroomCancelButton(QWidget* content)
+{
+    auto* cancel = new ZorvaButton(ZorvaButton::Kind::Text, AppLocalizations::of().classroomCancel(), QString(), content);
+    QObject::connect(cancel, &QPushButton::clicked, content, [content] {
+        if (ZorvaDialog* dialog = ZorvaDialog::of(content))
+            dialog->dismiss();
+    });
+    return cancel;
+}
+
+QCoro::Task<bool> classroomConfirm(QWidget* context, QString body, QString confirmLabel, QString title)
+{
+    const AppLocalizations& l10n = AppLocalizations::of();
+    QCoro::Task<std::optional<QVariant>> asking = content_ui::showMessage(
+        context, title, body, {{l10n.classroomCancel(), false, false}, {confirmLabel, true, true}});
+    const std::optional<QVariant> answer = co_await std::move(asking);
+    co_return answer && answer->toBool();
+}
+
+ClassroomEmptyState::ClassroomEmptyState(const QString& hint, const QString& icon, const QString& title, QWidget* parent)
+    : ZorvaThemedWidget(parent)
+{
+    setObjectName(u"classroomEmptyState"_qs);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setSpacing(kGap);
+    column->addStretch(1);
+    auto* image = new ZorvaIconView(icon, kIconSize, this);
+    image->setColorRole(QPalette::PlaceholderText);
+    column->addWidget(image, 0, Qt::AlignHCenter);
+    m_title = new ZorvaText(title, ZorvaTextStyle(), this);
+    m_title->setAlignment(Qt::AlignHCenter);
+    m_hint = new ZorvaText(hint, ZorvaTextStyle(), this);
+    m_hint->setAlignment(Qt::AlignHCenter);
+    column->addWidget(m_title);
+    column->addWidget(m_hint);
+    column->addStretch(1);
+    restyle();
+}
+
+void ClassroomEmptyState::restyle()
+{
+    const ZorvaScheme scheme = ZorvaScheme::of(*this);
+    m_title->setTextStyle(scheme.text(ZorvaTextRole::TitleMedium));
+    ZorvaTextStyle hint = scheme.text(ZorvaTextRole::BodyMedium);
+    hint.color = scheme.hint;
+    m_hint->setTextStyle(hint);
+}
+
+ReadTeacherSwitch::ReadTeacherSwitch(AppSettings& settings, QWidget* parent)
+    : ZorvaThemedWidget(parent), m_settings(settings)
+{
+    const AppLocalizations& l10n = AppLocalizations::of();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(kSwitchCardPadding, kSwitchCardPadding, kSwitchCardPadding, kSwitchCardPadding);
+    row->setSpacing(kSwitchCardPadding);
+    row->addWidget(new ZorvaIconView(u"phone_disabled"_qs, kSwitchIcon, this), 0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout;
+    m_title = new ZorvaText(l10n.classroomReadTeacherOffTitle(), ZorvaTextStyle(), this);
+    m_subtitle = new ZorvaText(l10n.classroomReadTeacherOffSubtitle(), ZorvaTextStyle(), this);
+    texts->addWidget(m_title);
+    texts->addWidget(m_subtitle);
+    row->addLayout(texts, 1);
+    m_switch = new ZorvaSwitch(!settings.readTeacherOn(), this);
+    m_switch->setObjectName(u"readTeacherOffSwitch"_qs);
+    m_switch->setAccessibleName(l10n.classroomReadTeacherOffTitle());
+    row->addWidget(m_switch, 0, Qt::AlignVCenter);
+    connect(m_switch, &QAbstractButton::toggled, this, [this](bool off) {
+        fireAndForget(m_settings.setReadTeacherOn(!off), u"classroom"_qs);
+    });
+    // Every open view of the switch follows the setting.
+    connect(&settings, &Observable::changed, this, [this] {
+        const QSignalBlocker quiet(m_switch);
+        m_switch->setChecked(!m_settings.readTeacherOn());
+    });
+    restyle();
+}
+
+void ReadTeacherSwitch::restyle()
+{
+    const ZorvaScheme scheme = ZorvaScheme::of(*this);
+    m_title->setTextStyle(scheme.text(ZorvaTextRole::TitleSmall));
+    ZorvaTextStyle hint = scheme.text(ZorvaTextRole::BodySmall);
+    hint.color = scheme.hint;
+    m_subtitle->setTextStyle(hint);
+    update();
+}
+
+void ReadTeacherSwitch::paintEvent(QPaintEvent*)
+{
+    const ZorvaScheme scheme = ZorvaScheme::of(*this);
+    content_ui::paintCard(*this, kSwitchCardRadius, scheme.surface, scheme.divider);
+}
+
+QWidget* classroomLoading()
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->addStretch(1);
+    column->addWidget(new ZorvaProgressRing(36), 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return page;
+}
+
+QWidget* classroomScrollColumn(QVBoxLayout*& column)
+{
+    auto* body = new QWidget;
+    column = new QVBoxLayout(body);
+    column->setContentsMargins(kColumnPadding, kColumnPadding, kColumnPadding, kColumnPadding);
+    column->setSpacing(kColumnGap);
+    return new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, body));
+}
+
+QString classroomRejectionLabel(CourierRejection rejection)
+{
+    const AppLocalizations& l10n = AppLocalizations::of();
+    switch (rejection) {
+    case CourierRejection::malformed:
+        return l10n.classroomRejectMalformed();
+    case CourierRejection::unsupportedVersion:
+        return l10n.classroomRejectVersion();
+    case CourierRejection::wrongKind:
+        return l10n.classroomRejectKind();
+    case CourierRejection::badSignature:
+        return l10n.classroomRejectSignature();
+    case CourierRejection::badPayload:
+        break;
+    }
+    return l10n.classroomRejectPayload();
+}
+
+QColor classroomOverdueRed(const QWidget& widget)
+{
+    return ZorvaScheme::of(widget).dark ? QColor(0xF0, 0x71, 0x67) : QColor(0xC0, 0x39, 0x2B);
+}
+
+bool classroomEnglish() { return AppLocalizations::of().isEnglish(); }
+
+QString classroomDigits(const QString& text) { return classroomEnglish() ? text : shapeArabicDigits(text); }
+
+QString classroomPageRange(qint64 from, qint64 to)
+{
+    return classroomDigits(
+        fillIn(AppLocalizations::of().classroomPages(), {{u"from", QString::number(from)}, {u"to", QString::number(to)}}));
+}
+
+QString classroomDeadlineText(const Assignment& assignment, qint64 nowMillis)
+{
+    const AppLocalizations& l10n = AppLocalizations::of();
+    const std::optional<QDateTime> due = assignment.dueAt();
+    if (!due)
+        return l10n.classroomNoDeadline();
+    const QString date = formatTasmeeDate(*due, !classroomEnglish());
+    return fillIn(assignment.isOverdue(nowMillis) ? l10n.classroomOverdueSince() : l10n.classroomDue(),
+                  {{u"date", date}});
+}
+
+QString classroomNewId(const QString& prefix, qint64 micros) { return prefix + QString::number(micros, 36); }
+
+ClassroomFileText classroomReadCourierFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return CourierRejection::malformed;
+    // Refused before anything is read whole: nothing outside decides how much the app reads.
+    if (file.size() > kMaxCourierFileBytes)
+        return ClassroomFileTooLarge{};
+    const QByteArray bytes = file.read(kMaxCourierFileBytes + 1);
+    if (bytes.size() > kMaxCourierFileBytes)
+        return ClassroomFileTooLarge{};
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = decoder(bytes);
+    if (decoder.hasError())
+        return CourierRejection::malformed;
+    return text;
+}
+
+QString classroomFileProblem(const ClassroomFileText& text)
+{
+    if (std::holds_alternative<ClassroomFileTooLarge>(text))
+        return AppLocalizations::of().classroomRejectTooLarge();
+    if (const auto* rejection = std::get_if<CourierRejection>(&text))
+        return classroomRejectionLabel(*rejection);
+    return QString();
+}
+
+bool classroomSaveFile(QWidget* context, const QString& path, const QByteArray& bytes)
+{
+    try {
+        AtomicFile file(path);
+        file.write(bytes);
+        file.commit();
+        return true;
+    } catch (const std::exception& error) {
+        logLine(u"[classroom] file not saved: "_qs + QString::fromUtf8(error.what()));
+        content_ui::notice(context, AppLocalizations::of().classroomSaveFailed());
+        return false;
+    }
+}
+
+qint64 classroomMicrosNow()
+{
+    static qint64 last = 0;
+    last = std::max(last + 1, Clock::system().now().toMSecsSinceEpoch() * 1000);
+    return last;
+}
+
+} // namespace zorva

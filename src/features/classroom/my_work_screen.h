@@ -1,0 +1,81 @@
+#pragma once
+// The student's side of the classroom, for any profile: the assignments the
+// teacher sent, ticked off here and opened in the mushaf; the import of the
+// teacher's assignment file (the first pairs this profile with that computer)
+// and the export of the student's own work as a signed submission file.
+
+#include "features/classroom/student_work_store.h"
+#include "widgets/zorva_themed_widget.h"
+
+#include <QCoroTask>
+#include <QStringList>
+
+#include <functional>
+
+class QCheckBox;
+
+namespace zorva {
+
+class ProfileManager;
+class ZorvaActionTile;
+class ZorvaBodySlot;
+class ZorvaButton;
+class ZorvaText;
+
+// Pushes the screen (route "my-work").
+QCoro::Task<void> openMyWork(QWidget* context);
+
+class MyWorkScreen : public ZorvaThemedWidget {
+    Q_OBJECT
+public:
+    // Opens the mushaf at a page; the application's mushaf unless a test gives another.
+    using OpenPage = std::function<QCoro::Task<>(QWidget* context, int page)>;
+
+    explicit MyWorkScreen(ProfileManager& profiles, OpenPage openPage = {}, QWidget* parent = nullptr);
+
+    bool loading() const { return m_loading; }
+    bool busy() const { return m_busy; }
+    bool paired() const { return !m_teacher.publicKeyHex.isEmpty(); }
+    const std::vector<Assignment>& assignments() const { return m_assignments; }
+    ZorvaButton* importButton() const { return m_import; }
+    ZorvaButton* sendButton() const { return m_send; }
+    ZorvaText* teacherLine() const { return m_teacherLine; }
+    QList<ZorvaActionTile*> tiles() const { return m_tiles; }
+    QList<QCheckBox*> checks() const { return m_checks; }
+
+    QCoro::Task<> load();
+    QCoro::Task<> toggleDone(Assignment assignment, bool done);
+    QCoro::Task<> unpair();
+    QCoro::Task<> importFile();
+    QCoro::Task<> exportWork();
+
+protected:
+    // Texts take their colours when made: a theme change makes the page again.
+    void restyle() override;
+
+signals:
+    void loaded();
+    // After an import or an export ended, with the message shown.
+    void finished(QString message);
+
+private:
+    void showList();
+    void setBusy(bool busy);
+
+    ProfileManager& m_profiles;
+    OpenPage m_openPage;
+    StudentWorkStore m_store;
+    bool m_loading = true;
+    bool m_busy = false;
+    std::vector<Assignment> m_assignments;
+    QStringList m_done;
+    PairedTeacher m_teacher;
+    ZorvaBodySlot* m_body = nullptr;
+    ZorvaButton* m_import = nullptr;
+    ZorvaButton* m_send = nullptr;
+    ZorvaText* m_teacherLine = nullptr;
+    QList<ZorvaActionTile*> m_tiles;
+    QList<QCheckBox*> m_checks;
+};
+
+} // namespace zorva
