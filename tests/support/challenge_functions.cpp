@@ -458,6 +458,10 @@ RoomAnswer ChallengeFunctions::roomStep(const QString& step, const Json& data, c
         return roomDone();
     }
     if (step == u"answer") {
+        if (busyAnswers > 0) {
+            --busyAnswers;
+            return roomRefuse("ABORTED", "busy");
+        }
         const std::optional<qint64> choice = jsonInt(data, "choice");
         if (room.status != u"playing" || room.reveal || !answersNow(room, *me) || me->choice || !choice
             || *choice < 0 || *choice > 3)

@@ -89,6 +89,8 @@ public:
     Room* room(const QString& code);
     Player* player(const QString& code, const QString& uid);
     QList<Room>& rooms() { return m_rooms; }
+    // The next answers refused as busy ({"reason": "busy"}), whatever else is called meanwhile.
+    int busyAnswers = 0;
     // Moves every room through the phases that have ended by now.
     void advance();
 
