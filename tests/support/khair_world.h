@@ -8,10 +8,7 @@
 #include "support/temp_dir.h"
 #include "support/zorva_session_fixture.h"
 
-#include <QFile>
-
 #include <memory>
-#include <stdexcept>
 
 namespace zorva::test {
 
@@ -37,17 +34,7 @@ public:
     // A session of `uid` that has read its sealed file.
     std::unique_ptr<ZorvaAccountSession> signedIn(const QString& uid, const QString& folder)
     {
-        const ZorvaAccount account{uid, uid == kAmina ? QStringLiteral("Amina") : QStringLiteral("Bilal"),
-                                   QStringLiteral("someone@example.test"), ZorvaSignInMethod::google};
-        auto session = std::make_unique<ZorvaAccountSession>(uid, folder, world.services);
-        QFile file(session->filePath());
-        if (!file.open(QIODevice::WriteOnly))
-            throw std::runtime_error("session file not written");
-        file.write(world.protection.seal(
-            jsonBytes(ZorvaSavedSession{account, world.server.issueRefreshToken(uid)}.toJson())));
-        file.close();
-        wait(session->load());
-        return session;
+        return world.signedInSession(uid, uid == kAmina ? QStringLiteral("Amina") : QStringLiteral("Bilal"), folder);
     }
     void signInBoth()
     {

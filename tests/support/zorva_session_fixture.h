@@ -11,11 +11,13 @@
 #include "support/live_gateway_server.h"
 #include "support/wait.h"
 
+#include <QFile>
 #include <QStringList>
 #include <QTest>
 #include <QUrlQuery>
 
 #include <memory>
+#include <stdexcept>
 
 namespace zorva::test {
 
@@ -73,6 +75,22 @@ public:
         if (onOpen)
             onOpen(address);
         co_return browserOpens;
+    }
+
+    // A session of `uid` in `folder` that has read its sealed file: signed in, with
+    // a refresh token the server knows.
+    std::unique_ptr<ZorvaAccountSession> signedInSession(const QString& uid, const QString& name,
+                                                         const QString& folder)
+    {
+        const ZorvaAccount account{uid, name, QStringLiteral("someone@example.test"), ZorvaSignInMethod::google};
+        auto session = std::make_unique<ZorvaAccountSession>(uid, folder, services);
+        QFile file(session->filePath());
+        if (!file.open(QIODevice::WriteOnly))
+            throw std::runtime_error("session file not written");
+        file.write(protection.seal(jsonBytes(ZorvaSavedSession{account, server.issueRefreshToken(uid)}.toJson())));
+        file.close();
+        wait(session->load());
+        return session;
     }
 
     static QString handleOf(const QUrl& page) { return QUrlQuery(page).queryItemValue(QStringLiteral("handle")); }
