@@ -96,11 +96,47 @@ QString toName(ChallengeReaction reaction)
     return QStringLiteral("like");
 }
 
+QString toName(ChallengeCategory category)
+{
+    switch (category) {
+    case ChallengeCategory::all: return QStringLiteral("all");
+    case ChallengeCategory::quran: return QStringLiteral("quran");
+    case ChallengeCategory::fiqh: return QStringLiteral("fiqh");
+    case ChallengeCategory::tawhid: return QStringLiteral("tawhid");
+    case ChallengeCategory::hadith: return QStringLiteral("hadith");
+    }
+    return QStringLiteral("all");
+}
+
+QString toName(ChallengeLevel level)
+{
+    switch (level) {
+    case ChallengeLevel::easy: return QStringLiteral("easy");
+    case ChallengeLevel::medium: return QStringLiteral("medium");
+    case ChallengeLevel::advanced: return QStringLiteral("advanced");
+    }
+    return QStringLiteral("easy");
+}
+
 const QList<ChallengeReaction>& challengeReactions()
 {
     static const QList<ChallengeReaction> all{ChallengeReaction::like, ChallengeReaction::fire,
                                               ChallengeReaction::wow, ChallengeReaction::clap,
                                               ChallengeReaction::heart};
+    return all;
+}
+
+const QList<ChallengeCategory>& challengeCategories()
+{
+    static const QList<ChallengeCategory> all{ChallengeCategory::all, ChallengeCategory::quran,
+                                              ChallengeCategory::fiqh, ChallengeCategory::tawhid,
+                                              ChallengeCategory::hadith};
+    return all;
+}
+
+const QList<ChallengeLevel>& challengeLevels()
+{
+    static const QList<ChallengeLevel> all{ChallengeLevel::easy, ChallengeLevel::medium, ChallengeLevel::advanced};
     return all;
 }
 
@@ -111,9 +147,34 @@ std::optional<ChallengeReaction> challengeReactionOf(const Json& value)
 
 ChallengeCategory challengeCategoryOfCode(const Json& value)
 {
-    if (!value.is_string())
-        return ChallengeCategory::all;
-    return challengeCategoryFromName(fromStd(value.get<std::string>())).value_or(ChallengeCategory::all);
+    return roomMemberNamed(value, challengeCategories()).value_or(ChallengeCategory::all);
+}
+
+ChallengeLevel challengeLevelOfCode(const Json& value)
+{
+    return roomMemberNamed(value, challengeLevels()).value_or(ChallengeLevel::easy);
+}
+
+std::optional<QString> challengeBankKey(ChallengeCategory category)
+{
+    switch (category) {
+    case ChallengeCategory::fiqh: return QStringLiteral("fiqh");
+    case ChallengeCategory::tawhid: return QStringLiteral("aqeedah");
+    case ChallengeCategory::hadith: return QStringLiteral("hadith");
+    case ChallengeCategory::all:
+    case ChallengeCategory::quran: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<ChallengeCategory> challengeCategoryFromBankKey(const QString& key)
+{
+    for (ChallengeCategory category : {ChallengeCategory::quran, ChallengeCategory::fiqh, ChallengeCategory::tawhid,
+                                       ChallengeCategory::hadith}) {
+        if (challengeBankKey(category) == key)
+            return category;
+    }
+    return std::nullopt;
 }
 
 Json ChallengeSettings::toJson() const
@@ -127,9 +188,7 @@ ChallengeSettings ChallengeSettings::fromJson(const Json& value)
     ChallengeSettings settings;
     settings.count = int(std::clamp<qint64>(roomIntOr(object, "count", 10), -2147483647, 2147483647));
     settings.category = challengeCategoryOfCode(roomMember(object, "category"));
-    const Json& level = roomMember(object, "level");
-    settings.level = challengeLevelOfCode(level.is_string() ? std::optional<QString>(fromStd(level.get<std::string>()))
-                                                            : std::nullopt);
+    settings.level = challengeLevelOfCode(roomMember(object, "level"));
     return settings;
 }
 

@@ -6,7 +6,6 @@
 // Everything is immutable; readers never fail: a bad value takes its default.
 // Times are the server's clock in milliseconds.
 
-#include "content/live/challenge_kinds.h"
 #include "content/live/contest_models.h"
 #include "utils/json.h"
 
@@ -21,15 +20,26 @@ namespace zorva {
 enum class ChallengeStatus { lobby, playing, finished };
 enum class ChallengePlayerState { active, kicked, left, out };
 enum class ChallengeReaction { like, fire, wow, clap, heart };
+enum class ChallengeCategory { all, quran, fiqh, tawhid, hadith };
+// The three levels of the challenge game's questions.
+enum class ChallengeLevel { easy, medium, advanced };
 
 QString toName(ChallengeStatus status);
 QString toName(ChallengePlayerState state);
 QString toName(ChallengeReaction reaction);
+QString toName(ChallengeCategory category);
+QString toName(ChallengeLevel level);
 const QList<ChallengeReaction>& challengeReactions();
+const QList<ChallengeCategory>& challengeCategories();
+const QList<ChallengeLevel>& challengeLevels();
 // The member of that name, or none.
 std::optional<ChallengeReaction> challengeReactionOf(const Json& value);
-// The member of that name; `all` for anything else.
+// The member of that name; `all` / `easy` for anything else.
 ChallengeCategory challengeCategoryOfCode(const Json& value);
+ChallengeLevel challengeLevelOfCode(const Json& value);
+// The key of the category in the question-bank files; none for `all` and `quran`.
+std::optional<QString> challengeBankKey(ChallengeCategory category);
+std::optional<ChallengeCategory> challengeCategoryFromBankKey(const QString& key);
 
 struct ChallengeSettings {
     int count = 10;

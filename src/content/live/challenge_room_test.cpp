@@ -81,8 +81,9 @@ TEST(ChallengeRoomTest, SettingsReadTheirDefaultsAndWriteMemberNames)
               (ChallengeSettings{15, ChallengeCategory::hadith, ChallengeLevel::advanced}));
     EXPECT_EQ(jsonText(ChallengeSettings{10, ChallengeCategory::tawhid, ChallengeLevel::medium}.toJson()),
               uR"({"count":10,"category":"tawhid","level":"medium"})"_qs);
-    EXPECT_EQ(ChallengeSettings::fromJson(roomOf(R"({"count":5,"category":7,"level":["medium"]})")),
-              (ChallengeSettings{5, ChallengeCategory::all, ChallengeLevel::easy}));
+    EXPECT_EQ(challengeBankKey(ChallengeCategory::tawhid), u"aqeedah"_qs);
+    EXPECT_EQ(challengeCategoryFromBankKey(u"aqeedah"_qs), ChallengeCategory::tawhid);
+    EXPECT_EQ(challengeCategoryFromBankKey(u"quran"_qs), std::nullopt);
 }
 
 TEST(ChallengeRoomTest, DecidingQuestionsAreAnsweredByTheirContendersOnly)

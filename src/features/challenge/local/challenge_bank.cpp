@@ -101,6 +101,31 @@ QByteArray challengeReadBank(const QString& root, const char* path)
 
 } // namespace
 
+int challengeLevelTop(ChallengeLevel level)
+{
+    switch (level) {
+    case ChallengeLevel::easy: return 1;
+    case ChallengeLevel::medium: return 2;
+    case ChallengeLevel::advanced: return 3;
+    }
+    return 1;
+}
+
+std::vector<int> challengeLevelDifficulties(ChallengeLevel level)
+{
+    std::vector<int> out;
+    for (int d = 1; d <= challengeLevelTop(level); ++d)
+        out.push_back(d);
+    return out;
+}
+
+std::vector<ChallengeCategory> challengeCategoryMembers(ChallengeCategory category)
+{
+    if (category == ChallengeCategory::all)
+        return {ChallengeCategory::quran, ChallengeCategory::fiqh, ChallengeCategory::tawhid, ChallengeCategory::hadith};
+    return {category};
+}
+
 ChallengeRandom challengeRandom()
 {
     return ChallengeRandom(QRandomGenerator::global()->generate());
@@ -232,13 +257,13 @@ int ChallengeBank::available(ChallengeCategory category, ChallengeLevel level) c
 
 bool ChallengeBank::hasLevel(ChallengeCategory category, ChallengeLevel level) const
 {
-    return countAt(category, topDifficulty(level)) >= 1 && available(category, level) >= kMinimumForLevel;
+    return countAt(category, challengeLevelTop(level)) >= 1 && available(category, level) >= kMinimumForLevel;
 }
 
 bool ChallengeBank::hasCategory(ChallengeCategory category) const
 {
-    return std::any_of(std::begin(kChallengeLevels), std::end(kChallengeLevels),
-                       [&](ChallengeLevel level) { return hasLevel(category, level); });
+    const QList<ChallengeLevel>& levels = challengeLevels();
+    return std::any_of(levels.begin(), levels.end(), [&](ChallengeLevel level) { return hasLevel(category, level); });
 }
 
 std::vector<ChallengeQuestion> ChallengeBank::deck(ChallengeCategory category, int difficulty,

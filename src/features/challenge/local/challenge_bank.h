@@ -6,7 +6,7 @@
 // deciding questions. Also the labels of levels and categories and the source
 // line shown under a revealed answer.
 
-#include "content/live/challenge_kinds.h"
+#include "content/live/challenge_room.h"
 #include "content/live/contest_models.h"
 #include "utils/json.h"
 
@@ -25,6 +25,12 @@ class QWidget;
 namespace zorva {
 
 class AppLocalizations;
+
+// A level draws from difficulty 1 up to its top: higher levels also start easy.
+int challengeLevelTop(ChallengeLevel level);
+std::vector<int> challengeLevelDifficulties(ChallengeLevel level);
+// The concrete categories a choice covers: all four for `all`, else itself.
+std::vector<ChallengeCategory> challengeCategoryMembers(ChallengeCategory category);
 
 // The caller's random source; the only source of variation in a draw.
 using ChallengeRandom = std::mt19937;

@@ -265,7 +265,7 @@ TEST(ChallengeBankLabels, LevelCodesAndTheSourceLine)
                           Code{QStringLiteral("advanced"), ChallengeLevel::advanced},
                           Code{QStringLiteral("hard"), ChallengeLevel::easy}, Code{QStringLiteral("Medium"), ChallengeLevel::easy},
                           Code{std::nullopt, ChallengeLevel::easy}})
-        EXPECT_EQ(challengeLevelOfCode(c.code), c.level) << c.code.value_or(QStringLiteral("none")).toStdString();
+        EXPECT_EQ(challengeLevelOfCode(c.code ? Json(*c.code) : Json()), c.level) << c.code.value_or(QStringLiteral("none")).toStdString();
 
     QWidget ltr;
     ltr.setLayoutDirection(Qt::LeftToRight);

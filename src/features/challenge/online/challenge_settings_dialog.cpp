@@ -67,14 +67,14 @@ ChallengeSettingsDialog::ChallengeSettingsDialog(const ChallengeSettings& settin
                                          QStringLiteral("settingsCount")));
     layout->addWidget(content_ui::text(t.roomCategoryTitle(), ZorvaTextRole::LabelLarge));
     QList<std::pair<ChallengeCategory, QString>> categories;
-    for (ChallengeCategory category : kChallengeCategories)
+    for (ChallengeCategory category : challengeCategories())
         categories.append({category, challengeCategoryLabel(t, category)});
     layout->addWidget(settingsChips<ChallengeCategory>(
         categories, m_settings.category, [this](ChallengeCategory category) { m_settings.category = category; },
         QStringLiteral("settingsCategory")));
     layout->addWidget(content_ui::text(t.roomLevelTitle(), ZorvaTextRole::LabelLarge));
     QList<std::pair<ChallengeLevel, QString>> levels;
-    for (ChallengeLevel level : kChallengeLevels)
+    for (ChallengeLevel level : challengeLevels())
         levels.append({level, challengeLevelLabel(t, level)});
     layout->addWidget(settingsChips<ChallengeLevel>(levels, m_settings.level,
                                                     [this](ChallengeLevel level) { m_settings.level = level; },
