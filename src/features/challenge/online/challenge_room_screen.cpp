@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "features/challenge/challenge_question_card.h"
+#include "features/challenge/challenge_widgets.h"
 #include "features/challenge/local/challenge_bank.h"
 #include "features/challenge/online/challenge_online_helpers.h"
 #include "features/content_status/content_ui.h"
@@ -91,39 +92,6 @@ void roomNotice(QWidget* context, const QString& text)
 }
 
 } // namespace
-
-// The rounded bar of the time left.
-class ChallengeCountdownBar : public QWidget {
-public:
-    ChallengeCountdownBar() { setFixedHeight(8); }
-    void set(double fill, QColor color)
-    {
-        m_fill = fill;
-        m_color = color;
-        update();
-    }
-    double fill() const { return m_fill; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(m_color, 0.18));
-        painter.drawRoundedRect(rect(), 4, 4);
-        QRectF filled(rect());
-        filled.setWidth(filled.width() * m_fill);
-        if (layoutDirection() == Qt::RightToLeft)
-            filled.moveRight(rect().right() + 1);
-        painter.setBrush(m_color);
-        painter.drawRoundedRect(filled, 4, 4);
-    }
-
-private:
-    double m_fill = 0;
-    QColor m_color;
-};
 
 ChallengeRoomScreen::ChallengeRoomScreen(std::shared_ptr<ChallengeService> service, QString code, Clock& clock,
                                          AppExitTasks& exitTasks, QWidget* parent)
@@ -339,27 +307,26 @@ QCoro::Task<> ChallengeRoomScreen::answer(int choice)
     m_pickedChoice = choice;
     m_pickedRound = round;
     rebuild();
+    std::optional<ChallengeRefusal> refusal;
     try {
         QCoro::Task<> answering = m_service.answer(m_code, choice);
         co_await std::move(answering);
-        if (self && !m_disposed) {
-            QCoro::Task<> reading = read();
-            co_await std::move(reading);
-        }
-        co_return;
     } catch (const ChallengeException& refused) {
-        if (!self || m_disposed)
-            co_return;
-        if (m_pickedRound == round && m_room && m_room->round() == round && !m_room->reveal())
-            m_pickedRound = -1;
-        showChallengeRefusal(this, refused.refusal());
+        refusal = refused.refusal();
     } catch (const ZorvaSignedOut&) {
-        if (!self || m_disposed)
-            co_return;
-        if (m_pickedRound == round && m_room && m_room->round() == round && !m_room->reveal())
-            m_pickedRound = -1;
-        showChallengeRefusal(this, ChallengeRefusal::failed);
+        refusal = ChallengeRefusal::failed;
     }
+    if (!self || m_disposed)
+        co_return;
+    if (!refusal) {
+        QCoro::Task<> reading = read();
+        co_await std::move(reading);
+        co_return;
+    }
+    // Before the reveal the player may choose again; after it the pick stays shown.
+    if (m_pickedRound == round && m_room && m_room->round() == round && !m_room->reveal())
+        m_pickedRound = -1;
+    showChallengeRefusal(this, *refusal);
     rebuild();
 }
 
@@ -497,7 +464,7 @@ void ChallengeRoomScreen::refreshCountdown()
     if (m_countdown->text() != shown)
         m_countdown->setText(shown);
     m_countdown->setTextStyle(tintedTextStyle(scheme, ZorvaTextRole::TitleMedium, color));
-    m_countdownBar->set(std::clamp(double(left) / kCountdownMs, 0.0, 1.0), color);
+    m_countdownBar->setShare(std::clamp(double(left) / kCountdownMs, 0.0, 1.0));
     if (QWidget* row = m_countdownBar->parentWidget())
         row->setAccessibleName(fillIn(AppLocalizations::of().roomSecondsLeft(), {{u"seconds", shown}}));
 }
@@ -743,23 +710,10 @@ QWidget* ChallengeRoomScreen::standings()
 
 QWidget* ChallengeRoomScreen::withBoard(QWidget* view)
 {
-    auto* holder = new QWidget;
-    QWidget* board = standings();
-    const bool wide = width() >= 900;
-    auto* layout = wide ? static_cast<QBoxLayout*>(new QHBoxLayout(holder)) : new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    if (wide)
-        board->setFixedWidth(300);
-    else
-        board->setMaximumHeight(std::max(120, int(height() * 0.3)));
-    layout->addWidget(board);
-    auto* divider = new QFrame;
-    divider->setFrameShape(wide ? QFrame::VLine : QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    layout->addWidget(divider);
-    layout->addWidget(view, 1);
-    return holder;
+    auto* split = new ChallengeBoardSplit(300);
+    split->setBoard(standings());
+    split->setMain(view);
+    return split;
 }
 
 QWidget* ChallengeRoomScreen::game()
@@ -786,7 +740,7 @@ QWidget* ChallengeRoomScreen::game()
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->addWidget(new ZorvaIconView(QStringLiteral("timer"), 20));
-        m_countdownBar = new ChallengeCountdownBar;
+        m_countdownBar = new ChallengeCountdownBar(8);
         line->addWidget(m_countdownBar, 1);
         m_countdown = content_ui::text(QString(), ZorvaTextRole::TitleMedium);
         m_countdown->setObjectName(QStringLiteral("roomSeconds"));

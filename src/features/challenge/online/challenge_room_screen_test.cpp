@@ -5,6 +5,7 @@
 #include "features/challenge/online/challenge_online_screen.h"
 #include "features/challenge/online/challenge_room_screen.h"
 
+#include "base/async.h"
 #include "features/challenge/challenge_question_card.h"
 #include "l10n/app_localizations.h"
 #include "services/app_exit_tasks.h"
@@ -240,6 +241,8 @@ TEST_F(ChallengeRoomScreenTest, TheOnlineScreenJoinsByCodeAndOffersTheWayBack)
     EXPECT_EQ(navigator.routeNames().last(), u"challenge-room"_qs);
     EXPECT_EQ(w.rooms.steps(u"join"_qs).last(), u"join uid-bilal"_qs);
 }
+
+
 
 } // namespace
 } // namespace zorva
