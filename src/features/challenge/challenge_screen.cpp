@@ -4,6 +4,7 @@
 #include "base_ui/zorva_scroll_area.h"
 #include "features/challenge/challenge_widgets.h"
 #include "features/challenge/local/local_setup_screen.h"
+#include "features/challenge/online/challenge_board_screen.h"
 #include "features/challenge/online/challenge_online_screen.h"
 #include "features/content_status/content_ui.h"
 #include "l10n/app_localizations.h"
@@ -140,9 +141,7 @@ ChallengeScreen::Doors challengeDoors()
         return showFeatureUnavailable(context, AppLocalizations::of().challengeDoorClassTitle());
     };
     doors.online = [](QWidget* context) { return openChallengeOnline(context); };
-    doors.board = [](QWidget* context) {
-        return showFeatureUnavailable(context, AppLocalizations::of().challengeDoorBoardTitle());
-    };
+    doors.board = [](QWidget* context) { return openChallengeBoard(context); };
     return doors;
 }
 

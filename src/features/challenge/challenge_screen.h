@@ -31,8 +31,8 @@ private:
     Doors m_doors;
 };
 
-// The doors of this build: the hot-seat game with the packaged banks and the online
-// rooms; the classroom and the rankings doors tell that they are not in this version yet.
+// The doors of this build: the hot-seat game with the packaged banks, the online
+// rooms and their rankings; the classroom door tells that it is not in this version yet.
 ChallengeScreen::Doors challengeDoors();
 
 // Nothing opens without an active profile; completes when the challenge screen closes.

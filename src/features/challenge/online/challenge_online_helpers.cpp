@@ -1,5 +1,7 @@
 #include "features/challenge/online/challenge_online_helpers.h"
 
+#include "base/async.h"
+#include "content/live/zorva_accounts.h"
 #include "features/challenge/local/challenge_bank.h"
 #include "features/contests/contest_store.h"
 #include "features/prayer_times/prayer_place.h"
@@ -7,7 +9,13 @@
 #include "l10n/app_localizations.h"
 #include "l10n/plural.h"
 #include "utils/arabic_digits.h"
+#include "profiles/profile_manager.h"
+#include "utils/observable.h"
+#include "widgets/handed_down.h"
 #include "widgets/notice_host.h"
+#include "widgets/zorva_navigator.h"
+
+#include <QPointer>
 
 #include <QRegularExpression>
 
@@ -71,6 +79,40 @@ ChallengePlace challengePlaceOf(const std::optional<PrayerPlace>& place, const Q
 ChallengePlace challengePlace(const QString& languageCode)
 {
     return challengePlaceOf(PrayerSettings::instance().place(), languageCode);
+}
+
+void watchChallengeSession(QWidget* screen, ZorvaAccountSession* session, std::function<void()> onSession)
+{
+    if (!session)
+        return;
+    QObject::connect(session, &Observable::changed, screen, onSession);
+    QPointer<QWidget> self(screen);
+    QPointer<ZorvaAccountSession> held(session);
+    fireAndForget(
+        [](QPointer<QWidget> self, QPointer<ZorvaAccountSession> held, std::function<void()> onSession) -> QCoro::Task<> {
+            if (held && !held->loaded()) {
+                QCoro::Task<> loading = held->load();
+                co_await std::move(loading);
+            }
+            if (self)
+                onSession();
+        }(self, held, std::move(onSession)),
+        QStringLiteral("[challenge] session"));
+}
+
+QCoro::Task<> pushChallengePage(QWidget* context, std::function<QWidget*(ZorvaAccountSession*)> make, QString name)
+{
+    ProfileManager& profiles = ProfileManager::instance();
+    if (!profiles.isLoaded())
+        co_return;
+    const std::optional<ProfileModel> active = profiles.activeProfile();
+    ZorvaAccounts* accounts = handedDown<ZorvaAccounts*>(context).value_or(nullptr);
+    ZorvaNavigator* navigator = ZorvaNavigator::of(context);
+    if (!active || !navigator)
+        co_return;
+    ZorvaAccountSession* session = accounts ? &accounts->of(active->id) : nullptr;
+    QCoro::Task<> shown = navigator->pushAndWait(make(session), name);
+    co_await std::move(shown);
 }
 
 } // namespace zorva

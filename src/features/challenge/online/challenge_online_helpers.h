@@ -9,9 +9,15 @@
 
 #include <optional>
 
+#include <QCoroTask>
+
+#include <functional>
+
 class QWidget;
 
 namespace zorva {
+
+class ZorvaAccountSession;
 
 class AppLocalizations;
 struct PrayerPlace;
@@ -26,5 +32,12 @@ QString challengeSettingsLine(const AppLocalizations& l10n, const ChallengeSetti
 ChallengePlace challengePlaceOf(const std::optional<PrayerPlace>& place, const QString& languageCode);
 // The same for the user's prayer place.
 ChallengePlace challengePlace(const QString& languageCode);
+
+// Calls `onSession` on every change of the session while `screen` lives, and
+// once after the session has read its saved sign-in.
+void watchChallengeSession(QWidget* screen, ZorvaAccountSession* session, std::function<void()> onSession);
+// Pushes the page that `make` builds over the active profile's account session
+// (none without accounts) as route `name`; completes when it has closed.
+QCoro::Task<> pushChallengePage(QWidget* context, std::function<QWidget*(ZorvaAccountSession*)> make, QString name);
 
 } // namespace zorva

@@ -76,19 +76,7 @@ ChallengeOnlineScreen::ChallengeOnlineScreen(ZorvaAccountSession* session, Clock
     rebuild();
     if (!m_session)
         return;
-    connect(m_session, &Observable::changed, this, &ChallengeOnlineScreen::onSession);
-    QPointer<ChallengeOnlineScreen> self(this);
-    QPointer<ZorvaAccountSession> held = m_session;
-    fireAndForget(
-        [](QPointer<ChallengeOnlineScreen> self, QPointer<ZorvaAccountSession> held) -> QCoro::Task<> {
-            if (held && !held->loaded()) {
-                QCoro::Task<> loading = held->load();
-                co_await std::move(loading);
-            }
-            if (self)
-                self->onSession();
-        }(self, held),
-        QStringLiteral("[challenge] session"));
+    watchChallengeSession(this, m_session, [this] { onSession(); });
 }
 
 ChallengeOnlineScreen::~ChallengeOnlineScreen() = default;
@@ -381,17 +369,8 @@ QWidget* ChallengeOnlineScreen::menu()
 
 QCoro::Task<> openChallengeOnline(QWidget* context)
 {
-    ProfileManager& profiles = ProfileManager::instance();
-    if (!profiles.isLoaded())
-        co_return;
-    const std::optional<ProfileModel> active = profiles.activeProfile();
-    ZorvaAccounts* accounts = handedDown<ZorvaAccounts*>(context).value_or(nullptr);
-    ZorvaNavigator* navigator = ZorvaNavigator::of(context);
-    if (!active || !navigator)
-        co_return;
-    ZorvaAccountSession* session = accounts ? &accounts->of(active->id) : nullptr;
-    QCoro::Task<> shown = navigator->pushAndWait(
-        new ChallengeOnlineScreen(session, Clock::system(), AppExitTasks::instance()), QStringLiteral("challenge-online"));
+    QCoro::Task<> shown = pushChallengePage(
+        context, [](ZorvaAccountSession* session) -> QWidget* { return new ChallengeOnlineScreen(session, Clock::system(), AppExitTasks::instance()); }, QStringLiteral("challenge-online"));
     co_await std::move(shown);
 }
 

@@ -2,6 +2,7 @@
 // room screen: the lobby, a round with its countdown on a server clock that runs
 // minutes ahead, a refused answer that frees the pick only before the reveal,
 // the standings and result, a kick, and the leave sent at quit or close.
+#include "features/challenge/online/challenge_board_screen.h"
 #include "features/challenge/online/challenge_online_screen.h"
 #include "features/challenge/online/challenge_room_screen.h"
 
@@ -17,6 +18,7 @@
 
 #include <QCoroTimer>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -243,6 +245,45 @@ TEST_F(ChallengeRoomScreenTest, TheOnlineScreenJoinsByCodeAndOffersTheWayBack)
 }
 
 
+
+TEST_F(ChallengeRoomScreenTest, TheRankingsShowTheChosenScopeOnlyAndTheUsersPlaceBelowTheRows)
+{
+    const Json row = Json{{"rank", 1}, {"name", "Amina"}, {"countryCode", "SA"}, {"points", 40}, {"rate", 75}};
+    w.rooms.setBoard(u"world"_qs, Json{{"rows", Json::array({row})},
+                                      {"mine", Json{{"rank", 12}, {"name", "Bilal"}, {"points", 3}, {"rate", 10}}}});
+    w.rooms.setBoard(u"city"_qs, Json{{"rows", Json::array()}});
+    w.rooms.setBoard(u"country"_qs,
+                     Json{{"rows", Json::array({Json{{"rank", 1}, {"name", "Bilal"}, {"points", 3}, {"me", true}}})},
+                          {"mine", Json{{"rank", 1}, {"name", "Bilal"}, {"points", 3}, {"me", true}}}});
+    // The world board is slow to come: the user moves to the country board meanwhile.
+    w.world.server.failNext(u"eduContest"_qs, test::LiveGatewayServer::Fault::slowFirstByte(400));
+    ChallengeBoardScreen board(w.bilal.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return board.loading(); }, 10000));
+    board.pick(ChallengeBoardScope::country);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return board.board().has_value(); }, 10000));
+    EXPECT_EQ(board.board()->rows.first().name, u"Bilal"_qs);
+    // The world answer comes in later and changes nothing.
+    QSignalSpy settled(&board, &ChallengeBoardScreen::stateChanged);
+    ASSERT_TRUE(settled.wait(10000));
+    EXPECT_EQ(board.board()->rows.first().name, u"Bilal"_qs) << "the late world board is dropped";
+    EXPECT_FALSE(roomShown<ZorvaText>(board, "boardYourPlace")) << "the user is among the rows";
+    EXPECT_EQ(roomShownText(board, "boardName"), u"Bilal"_qs) << "no separator without a country";
+
+    board.pick(ChallengeBoardScope::world);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return board.board().has_value(); }, 10000));
+    EXPECT_EQ(roomShownText(board, "boardName"), u"Amina · SA"_qs);
+    EXPECT_EQ(roomShownText(board, "boardYourPlace"), t.boardYourPlace());
+    EXPECT_EQ(jsonText(w.world.server.calls(u"eduContest"_qs).last().data),
+              uR"({"scope":"world","cityLabel":"","op":"challenge","step":"board"})"_qs);
+
+    board.pick(ChallengeBoardScope::city);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return board.board().has_value(); }, 10000));
+    EXPECT_FALSE(board.findChildren<ZorvaText*>().isEmpty());
+    bool cityText = false;
+    for (const ZorvaText* text : board.findChildren<ZorvaText*>())
+        cityText = cityText || (text->isVisibleTo(&board) && text->text() == t.boardNoCity());
+    EXPECT_TRUE(cityText) << "the city's own empty text";
+}
 
 } // namespace
 } // namespace zorva
