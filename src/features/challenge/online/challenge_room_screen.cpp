@@ -5,6 +5,7 @@
 #include "features/challenge/challenge_widgets.h"
 #include "features/challenge/local/challenge_bank.h"
 #include "features/challenge/online/challenge_online_helpers.h"
+#include "features/challenge/online/challenge_settings_dialog.h"
 #include "features/content_status/content_ui.h"
 #include "features/contests/widgets/contest_components.h"
 #include "features/contests/widgets/contest_labels.h"
@@ -629,9 +630,26 @@ QWidget* ChallengeRoomScreen::lobby()
     cardLayout->addLayout(copyRow);
     column->addWidget(card);
 
+    auto* settingsRow = new QHBoxLayout;
     ZorvaText* settings = content_ui::text(challengeSettingsLine(t, room.settings(), arabic), ZorvaTextRole::BodyMedium);
     settings->setObjectName(QStringLiteral("roomSettingsLine"));
-    column->addWidget(settings);
+    settingsRow->addWidget(settings, 1);
+    if (host) {
+        auto* edit = new QToolButton;
+        edit->setObjectName(QStringLiteral("roomSettings"));
+        edit->setAutoRaise(true);
+        edit->setToolTip(t.roomSettingsTitle());
+        edit->setAccessibleName(t.roomSettingsTitle());
+        auto* editLayout = new QHBoxLayout(edit);
+        editLayout->setContentsMargins(4, 4, 4, 4);
+        editLayout->addWidget(new ZorvaIconView(QStringLiteral("tune"), 20));
+        edit->setMinimumSize(32, 32);
+        const ChallengeSettings current = room.settings();
+        connect(edit, &QToolButton::clicked, this,
+                [this, current] { fireAndForget(editSettings(current), QStringLiteral("[challenge] settings")); });
+        settingsRow->addWidget(edit);
+    }
+    column->addLayout(settingsRow);
     if (host) {
         auto* openRow = new QHBoxLayout;
         auto* openTexts = new QVBoxLayout;
@@ -693,6 +711,20 @@ QWidget* ChallengeRoomScreen::lobby()
     }
     column->addStretch(1);
     return page;
+}
+
+QCoro::Task<> ChallengeRoomScreen::editSettings(ChallengeSettings current)
+{
+    QPointer<ChallengeRoomScreen> self(this);
+    QCoro::Task<std::optional<std::pair<ChallengeSettings, bool>>> asking = showChallengeSettings(this, current);
+    const std::optional<std::pair<ChallengeSettings, bool>> chosen = co_await std::move(asking);
+    if (!self || !chosen)
+        co_return;
+    ChallengeService* service = &m_service;
+    const QString code = m_code;
+    const ChallengeSettings settings = chosen->first;
+    QCoro::Task<> acting = act([service, code, settings] { return service->settings(code, settings); });
+    co_await std::move(acting);
 }
 
 QWidget* ChallengeRoomScreen::standings()

@@ -87,6 +87,7 @@ private:
     QWidget* withBoard(QWidget* view);
     QWidget* playerRow(const ChallengePlayer& player, std::optional<int> rank, bool inLobby);
     QCoro::Task<> playerAction(ChallengePlayer player, int action);
+    QCoro::Task<> editSettings(ChallengeSettings current);
 
     std::shared_ptr<ChallengeService> m_held;
     ChallengeService& m_service;

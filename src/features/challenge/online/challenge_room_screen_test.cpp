@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,9 @@ TEST_F(ChallengeRoomScreenTest, TwoPlayersPlayFromTheLobbyToTheStandings)
     wait(bilal->join(code, {}));
     auto guest = screen(bilal, code);
     EXPECT_FALSE(roomButton(*guest, "roomStartAnyway")) << "for the host only";
+    EXPECT_FALSE(roomShown<QToolButton>(*guest, "roomSettings"));
+    EXPECT_TRUE(roomShown<QToolButton>(*host, "roomSettings"));
+    EXPECT_EQ(roomShownText(*guest, "roomSettingsLine"), u"Questions: 2 · All · Easy"_qs);
     roomReadAfresh(*host);
     EXPECT_EQ(roomShownText(*host, "roomPlayerCount"), u"Players (2/10)"_qs);
     EXPECT_EQ(roomShownText(*host, "roomStartRule"), t.roomRuleClosed());
