@@ -165,7 +165,7 @@ void ChallengeFunctions::revealRound(Room& room, qint64 now)
             ++player.score;
     }
     room.reveal = true;
-    room.phaseEndsMs = now + kRevealMs;
+    room.phaseEndsMs = now + revealMs;
 }
 
 void ChallengeFunctions::finishGame(Room& room)

@@ -91,6 +91,8 @@ public:
     QList<Room>& rooms() { return m_rooms; }
     // The next answers refused as busy ({"reason": "busy"}), whatever else is called meanwhile.
     int busyAnswers = 0;
+    // How long a reveal stays (a scripted user need not sit out the real 5 s).
+    qint64 revealMs = kRevealMs;
     // Moves every room through the phases that have ended by now.
     void advance();
 
