@@ -98,7 +98,7 @@ run() {
   # secret service: a bus of its own with an unlocked keyring.
   # So do the tadabbur cards kept for reading offline.
   # So do the race in good deeds and the weekly contest, played with an account.
-  { [ "$flow" = accounts85 ] || [ "$flow" = tadabbur90 ] || [ "$flow" = khair93 ] || [ "$flow" = contests91 ]; } &&
+  { [ "$flow" = accounts85 ] || [ "$flow" = tadabbur90 ] || [ "$flow" = khair93 ] || [ "$flow" = contests91 ] || [ "$flow" = rooms92 ]; } &&
     bus=(dbus-run-session -- env HOME="$folder" XDG_DATA_HOME="$folder/data" "$here/with-keyring.sh" env)
   env -u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY "${bus[@]}" "${sound[@]}" \
     HOME="$folder" TMPDIR="$folder/tmp" XDG_CONFIG_HOME="$folder/config" XDG_DATA_HOME="$folder/data" XDG_CACHE_HOME="$folder/cache" \

@@ -8,6 +8,7 @@
 // group. In Arabic, then English.
 
 #include "flows/flow_support.h"
+#include "flows/other_account.h"
 
 #include "app/home/home_shell.h"
 #include "app/home/service_card.h"
@@ -57,37 +58,14 @@ zorva::test::KhairFunctions* khairModel()
 
 QCoro::Task<bool> openKhairSignInPage(QString address)
 {
-    const QString handle = QUrlQuery(QUrl(address)).queryItemValue(u"handle"_qs);
-    gatewayServer()->completeSignIn(handle, kReaderUid);
-    co_return true;
+    return flow::signInAtOnce(gatewayServer(), std::move(address), kReaderUid);
 }
 
-// The other person's own session, sealed in a folder of its own.
+// The other person, on an account of their own.
 struct OtherPerson {
-    zorva::test::TempDir folder;
-    zorva::test::LoadedProtection protection{zorva::test::kZorvaTestKey};
-    std::shared_ptr<ZorvaSessionServices> services = std::make_shared<ZorvaSessionServices>();
-    std::unique_ptr<ZorvaAccountSession> session;
-    std::unique_ptr<KhairService> service;
-
-    OtherPerson()
-    {
-        services->functionsAddress = gatewayServer()->base();
-        services->clients = gatewayServer()->clients();
-        services->clock = &Clock::system();
-        services->seal = [this](const QByteArray& plain) { return protection.seal(plain); };
-        services->unseal = [this](const QByteArray& sealed) { return protection.open(sealed); };
-        session = std::make_unique<ZorvaAccountSession>(u"other"_qs, folder.path(), services);
-        QFile file(session->filePath());
-        if (file.open(QIODevice::WriteOnly)) {
-            const ZorvaAccount account{kOtherUid, u"Bilal"_qs, u"bilal@example.com"_qs, ZorvaSignInMethod::google};
-            file.write(protection.seal(jsonBytes(
-                ZorvaSavedSession{account, gatewayServer()->issueRefreshToken(kOtherUid)}.toJson())));
-        }
-        file.close();
-        zorva::test::wait(session->load());
-        service = std::make_unique<KhairService>(*session);
-    }
+    flow::OtherAccount account{*gatewayServer(), ZorvaAccount{kOtherUid, u"Bilal"_qs, u"bilal@example.com"_qs,
+                                                              ZorvaSignInMethod::google}};
+    std::unique_ptr<KhairService> service = std::make_unique<KhairService>(*account.session);
 };
 
 QAbstractButton* dialogButton(const QString& name)

@@ -22,6 +22,7 @@
 #include "features/braem/braem_screens.h"
 #include "features/prayer_mushaf/prayer_mushaf_screens.h"
 #include "features/tasmee/tasmee_screens.h"
+#include "features/challenge/challenge_screen.h"
 #include "features/challenges/challenges_screen.h"
 #include "features/search/search_screen.h"
 #include "features/arabic_language/arabic_language_screen.h"
@@ -807,6 +808,7 @@ QHash<QString, FeatureOpener> homeFeatureOpeners()
     features.insert(QStringLiteral("my_appointments"), [](QWidget* context) { return openAppointments(context); });
     features.insert(QStringLiteral("worship_tracker"), [](QWidget* context) { return openWorshipTracker(context); });
     features.insert(QStringLiteral("challenges"), [](QWidget* context) { return openChallenges(context); });
+    features.insert(QStringLiteral("family_contest"), [](QWidget* context) { return openChallenge(context); });
     features.insert(QStringLiteral("mistakes"), [](QWidget* context) { return openMistakeReview(context); });
     features.insert(QStringLiteral("memorization_schedule"),
                     [](QWidget* context) { return openMemorizationSchedule(context); });

@@ -2,6 +2,8 @@
 
 #include "content/live/zorva_account.h"
 
+#include <QRegularExpression>
+
 namespace zorva {
 
 QCoro::Task<Json> callAsAccount(ZorvaAccountSession* session, QString uid, QString function, Json data,
@@ -65,6 +67,35 @@ QCoro::Task<Json> callSignedIn(QPointer<ZorvaAccountSession> session, QString fu
     if (session)
         co_await session->signOut();
     throw ZorvaSignedOut();
+}
+
+std::optional<QString> signedInUid(const QPointer<ZorvaAccountSession>& session)
+{
+    if (!session)
+        return std::nullopt;
+    const std::optional<ZorvaAccount> account = session->account();
+    if (!account)
+        return std::nullopt;
+    return account->uid;
+}
+
+std::optional<QString> communityCodeIn(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-HJKMNP-Z2-9]{6}$"));
+    QString code = text.trimmed().toUpper();
+    const qsizetype slash = code.lastIndexOf(u'/');
+    if (slash >= 0)
+        code = code.mid(slash + 1);
+    if (!pattern.match(code).hasMatch())
+        return std::nullopt;
+    return code;
+}
+
+QString refusalReason(const LiveRefused& refused)
+{
+    const Json& details = refused.details();
+    const auto reason = details.is_object() ? details.find("reason") : details.end();
+    return reason != details.end() && reason->is_string() ? fromStd(reason->get<std::string>()) : QString();
 }
 
 } // namespace zorva

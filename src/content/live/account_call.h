@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 namespace zorva {
 
@@ -27,5 +28,16 @@ QCoro::Task<Json> callAsAccount(ZorvaAccountSession* session, QString uid, QStri
 QCoro::Task<Json> callSignedIn(QPointer<ZorvaAccountSession> session, QString function, Json data,
                                std::chrono::milliseconds timeout = std::chrono::milliseconds(0),
                                qint64 maxAnswerBytes = LiveGateway::kDefaultAnswerCap);
+
+// The uid of the session's signed-in account, if any.
+std::optional<QString> signedInUid(const QPointer<ZorvaAccountSession>& session);
+
+// A six-character code of the community services' alphabet (A to Z without I, L
+// and O; 2 to 9) in typed or pasted text, upper-cased; of a pasted link, what
+// follows its last "/". Nothing for anything else.
+std::optional<QString> communityCodeIn(const QString& text);
+
+// The "reason" text of a refusal's details, or "".
+QString refusalReason(const LiveRefused& refused);
 
 } // namespace zorva

@@ -3,8 +3,6 @@
 #include "content/live/account_call.h"
 #include "utils/clock.h"
 
-#include <QRegularExpression>
-
 #include <exception>
 
 namespace zorva {
@@ -61,24 +59,12 @@ KhairService::KhairService(ZorvaAccountSession& session, Clock* clock)
 
 std::optional<QString> KhairService::uid() const
 {
-    if (!m_session)
-        return std::nullopt;
-    const std::optional<ZorvaAccount> account = m_session->account();
-    if (!account)
-        return std::nullopt;
-    return account->uid;
+    return signedInUid(m_session);
 }
 
 std::optional<QString> KhairService::codeIn(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-HJKMNP-Z2-9]{6}$"));
-    QString code = text.trimmed().toUpper();
-    const qsizetype slash = code.lastIndexOf(u'/');
-    if (slash >= 0)
-        code = code.mid(slash + 1);
-    if (!pattern.match(code).hasMatch())
-        return std::nullopt;
-    return code;
+    return communityCodeIn(text);
 }
 
 QString KhairService::inviteLink(const QString& code)
@@ -132,12 +118,7 @@ QCoro::Task<Json> KhairService::step(QString stepName, Json args)
     } catch (const LiveUnavailable&) {
         throw KhairException(KhairRefusal::failed);
     } catch (const LiveRefused& refused) {
-        const Json& details = refused.details();
-        const auto reason = details.find("reason");
-        const QString reasonText = reason != details.end() && reason->is_string()
-                                       ? fromStd(reason->get<std::string>())
-                                       : QString();
-        throw KhairException(refusalOf(refused.status(), reasonText));
+        throw KhairException(refusalOf(refused.status(), refusalReason(refused)));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "content/live/khair_invitations.h"
 #include "content/live/zorva_accounts.h"
+#include "features/challenge/online/challenge_online_helpers.h"
 #include "features/content_status/content_ui.h"
 #include "features/khair_race/khair_components.h"
 #include "features/khair_race/khair_group_screen.h"
@@ -384,17 +385,13 @@ QWidget* KhairRaceScreen::listBody()
 
 QCoro::Task<> openKhairRace(QWidget* context, std::optional<QString> code)
 {
-    ProfileManager& profiles = ProfileManager::instance();
-    if (!profiles.isLoaded())
-        co_return;
-    const std::optional<ProfileModel> active = profiles.activeProfile();
-    ZorvaAccounts* accounts = handedDown<ZorvaAccounts*>(context).value_or(nullptr);
-    ZorvaNavigator* navigator = ZorvaNavigator::of(context);
-    if (!active || !navigator)
-        co_return;
-    ZorvaAccountSession* session = accounts ? &accounts->of(active->id) : nullptr;
-    co_await navigator->pushAndWait(new KhairRaceScreen(session, std::move(code), KhairInvitations::app()),
-                                    QStringLiteral("khair-race"));
+    QCoro::Task<> shown = pushChallengePage(
+        context,
+        [code](ZorvaAccountSession* session) -> QWidget* {
+            return new KhairRaceScreen(session, code, KhairInvitations::app());
+        },
+        QStringLiteral("khair-race"));
+    co_await std::move(shown);
 }
 
 KhairLinkHost::KhairLinkHost(QWidget* home, AppShell& shell, ProfileManager& profiles, Opener open)

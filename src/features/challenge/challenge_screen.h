@@ -1,0 +1,41 @@
+#pragma once
+// The door to the family challenge: playing on this computer, playing online,
+// joining a classroom game as a student, and the online rankings. Opened from
+// the home screen's feature list for the active profile.
+
+#include "profiles/profile_model.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <functional>
+
+namespace zorva {
+
+class ChallengeScreen : public QWidget {
+    Q_OBJECT
+public:
+    using Opener = std::function<QCoro::Task<>(QWidget* context)>;
+    struct Doors {
+        Opener local;
+        Opener online;
+        Opener classroom;
+        Opener board;
+    };
+
+    ChallengeScreen(ProfileModel profile, Doors doors, QWidget* parent = nullptr);
+    const ProfileModel& profile() const { return m_profile; }
+
+private:
+    ProfileModel m_profile;
+    Doors m_doors;
+};
+
+// The doors of this build: the hot-seat game with the packaged banks, the online
+// rooms and their rankings; the classroom door tells that it is not in this version yet.
+ChallengeScreen::Doors challengeDoors();
+
+// Nothing opens without an active profile; completes when the challenge screen closes.
+QCoro::Task<> openChallenge(QWidget* context);
+
+} // namespace zorva

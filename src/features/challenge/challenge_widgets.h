@@ -1,0 +1,88 @@
+#pragma once
+// Small pieces the challenge screens share: a text in a role of the type scale,
+// a section heading and a note line, the countdown bar of a timed question, a
+// scoreboard row with its rank badge, and the split that puts the scoreboard
+// beside the game on wide windows and above it on narrow ones.
+
+#include "theme/zorva_theme_data.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QBoxLayout;
+
+namespace zorva {
+
+class ZorvaText;
+
+ZorvaText* challengeText(const QString& text, ZorvaTextRole role, std::optional<int> weight = std::nullopt,
+                         std::optional<QColor> color = std::nullopt);
+// A medium title, weight 800, 8 below it.
+QWidget* challengeSectionTitle(const QString& text);
+// One line of small text at 72 % of the on-surface colour, 4 above it.
+QWidget* challengeNote(const QString& text);
+
+// The time left of a question as a rounded bar, filled to the share left.
+class ChallengeCountdownBar : public QWidget {
+public:
+    explicit ChallengeCountdownBar(int height, QWidget* parent = nullptr);
+    void setShare(double share);
+    double share() const { return m_share; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double m_share = 0;
+};
+
+// One scoreboard line: rank badge, name cut to one line, score in gold.
+// `turn` marks the player whose turn it is.
+class ChallengeScoreRow : public QWidget {
+public:
+    ChallengeScoreRow(int rank, const QString& name, const QString& score, bool turn, QWidget* parent = nullptr);
+    bool turn() const { return m_turn; }
+    QString name() const { return m_name; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_turn;
+    QString m_name;
+};
+
+// Holds a scoreboard and a main view: side by side from 900 wide (the board
+// `boardWidth` wide at the start edge), else the board on top at most 30 % high.
+class ChallengeBoardSplit : public QWidget {
+public:
+    static constexpr int kWideFrom = 900;
+
+    ChallengeBoardSplit(int boardWidth, QWidget* parent = nullptr);
+    void setBoard(QWidget* board);
+    void setMain(QWidget* main);
+    QWidget* board() const { return m_board; }
+    QWidget* mainView() const { return m_main; }
+    bool wide() const { return m_wide; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void arrange();
+
+    int m_boardWidth;
+    bool m_wide = true;
+    QWidget* m_board = nullptr;
+    QWidget* m_main = nullptr;
+    QWidget* m_boardHolder;
+    QWidget* m_mainHolder;
+    QWidget* m_vertical;
+    QWidget* m_horizontal;
+    QBoxLayout* m_layout;
+};
+
+} // namespace zorva

@@ -1,0 +1,293 @@
+// Two accounts in one room against the loopback room server, each with its own
+// room screen: the lobby, a round with its countdown on a server clock that runs
+// minutes ahead, a refused answer that frees the pick only before the reveal,
+// the standings and result, a kick, and the leave sent at quit or close.
+#include "features/challenge/online/challenge_board_screen.h"
+#include "features/challenge/online/challenge_online_screen.h"
+#include "features/challenge/online/challenge_room_screen.h"
+
+#include "base/async.h"
+#include "features/challenge/challenge_question_card.h"
+#include "l10n/app_localizations.h"
+#include "services/app_exit_tasks.h"
+#include "support/challenge_world.h"
+#include "support/interface_language.h"
+#include "widgets/zorva_button.h"
+#include "widgets/zorva_navigator.h"
+#include "widgets/zorva_text.h"
+
+#include <QCoroTimer>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+using test::wait;
+using namespace std::chrono_literals;
+
+// Of the view on show: a replaced one may wait for its deletion.
+template <typename W>
+W* roomShown(const QWidget& screen, const char* name)
+{
+    for (W* widget : screen.findChildren<W*>(QString::fromLatin1(name))) {
+        if (widget->isVisibleTo(&screen))
+            return widget;
+    }
+    return nullptr;
+}
+
+QString roomShownText(const QWidget& screen, const char* name)
+{
+    const ZorvaText* text = roomShown<ZorvaText>(screen, name);
+    return text ? text->text() : QString();
+}
+
+ZorvaButton* roomButton(const QWidget& screen, const char* name)
+{
+    return roomShown<ZorvaButton>(screen, name);
+}
+
+// A read that starts after everything before it: one under way is let finish first.
+void roomReadAfresh(ChallengeRoomScreen& screen)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.reading(); }, 10000));
+    wait(screen.read());
+}
+
+class ChallengeRoomScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        w.signInBoth();
+        w.serverAheadMs = 3 * 60 * 1000;
+        w.rooms.setQuestions({{u"Placeholder one"_qs, {u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs}, 2, u"Source one"_qs},
+                              {u"Placeholder two"_qs, {u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs}, 1, u"Source two"_qs}});
+        // Retry waits end at once, or run the test's step in between.
+        const auto waits = [this](std::chrono::milliseconds) -> QCoro::Task<> {
+            if (betweenRetries) {
+                std::function<QCoro::Task<>()> step = std::exchange(betweenRetries, {});
+                QCoro::Task<> running = step();
+                co_await std::move(running);
+            }
+        };
+        amina = std::make_shared<ChallengeService>(*w.amina, &w.world.clock, ChallengeService::Random{}, waits);
+        bilal = std::make_shared<ChallengeService>(*w.bilal, &w.world.clock, ChallengeService::Random{}, waits);
+    }
+    std::unique_ptr<ChallengeRoomScreen> screen(const std::shared_ptr<ChallengeService>& service, const QString& code)
+    {
+        auto room = std::make_unique<ChallengeRoomScreen>(service, code, w.world.clock, exitTasks);
+        room->resize(1000, 700);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return room->room().has_value(); }, 10000));
+        return room;
+    }
+    int leaves(const QString& uid) const { return int(w.rooms.steps(u"leave"_qs).count(u"leave "_qs + uid)); }
+
+    bool english = (test::useInterfaceLanguage(u"en"_qs), true);
+    test::ChallengeWorld w;
+    AppExitTasks exitTasks{w.world.clock};
+    std::shared_ptr<ChallengeService> amina;
+    std::shared_ptr<ChallengeService> bilal;
+    std::function<QCoro::Task<>()> betweenRetries;
+    const AppLocalizations& t = AppLocalizations::of();
+};
+
+TEST_F(ChallengeRoomScreenTest, TwoPlayersPlayFromTheLobbyToTheStandings)
+{
+    const QString code = wait(amina->create({2, ChallengeCategory::all, ChallengeLevel::easy}, false, {}));
+    auto host = screen(amina, code);
+    EXPECT_EQ(host->clockOffsetMs(), w.serverAheadMs);
+    EXPECT_EQ(roomShownText(*host, "roomCode"), code);
+    EXPECT_EQ(roomShownText(*host, "roomStartRule"), t.roomRuleWaiting());
+    EXPECT_FALSE(roomButton(*host, "roomStartAnyway")->isEnabled());
+    EXPECT_FALSE(exitTasks.isEmpty()) << "a quit would send the leave";
+
+    wait(bilal->join(code, {}));
+    auto guest = screen(bilal, code);
+    EXPECT_FALSE(roomButton(*guest, "roomStartAnyway")) << "for the host only";
+    EXPECT_FALSE(roomShown<QToolButton>(*guest, "roomSettings"));
+    EXPECT_TRUE(roomShown<QToolButton>(*host, "roomSettings"));
+    EXPECT_EQ(roomShownText(*guest, "roomSettingsLine"), u"Questions: 2 · All · Easy"_qs);
+    roomReadAfresh(*host);
+    EXPECT_EQ(roomShownText(*host, "roomPlayerCount"), u"Players (2/10)"_qs);
+    EXPECT_EQ(roomShownText(*host, "roomStartRule"), t.roomRuleClosed());
+    EXPECT_TRUE(roomButton(*host, "roomStartAnyway")->isEnabled());
+
+    roomButton(*guest, "roomReadyButton")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guest->room()->player(test::ChallengeWorld::kBilal)->ready; }, 10000));
+    EXPECT_EQ(roomButton(*guest, "roomReadyButton")->text(), t.roomNotReady());
+    roomButton(*host, "roomReadyButton")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->room()->status() == ChallengeStatus::playing; }, 10000));
+    roomReadAfresh(*guest);
+
+    // The local clock is three minutes behind the server's: the countdown still shows the whole 15 s.
+    host->frame();
+    EXPECT_EQ(roomShownText(*host, "roomHeading"), u"Question 1 of 2"_qs);
+    EXPECT_EQ(roomShownText(*host, "roomSeconds"), u"15"_qs);
+    w.world.clock.advance(10500ms);
+    host->frame();
+    EXPECT_EQ(roomShownText(*host, "roomSeconds"), u"5"_qs);
+
+    // Refused four times while the question is open: the pick is free again.
+    w.rooms.busyAnswers = 4;
+    QCoro::Task<> refused = host->answer(0);
+    EXPECT_EQ(host->pick(), 0) << "shown as picked at once";
+    wait(std::move(refused));
+    EXPECT_EQ(host->pick(), std::nullopt);
+    EXPECT_TRUE(host->canAnswer());
+
+    // Keys 1 to 4 answer; a second key in the same round does nothing.
+    QTest::keyClick(host.get(), Qt::Key_3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->room()->player(test::ChallengeWorld::kAmina)->answered; }, 10000));
+    EXPECT_EQ(host->pick(), 2);
+    QTest::keyClick(host.get(), Qt::Key_1);
+    EXPECT_EQ(host->pick(), 2);
+    EXPECT_EQ(roomShownText(*host, "roomStatus"), t.roomWaitingOthers());
+    QTest::keyClick(guest.get(), Qt::Key_5);
+    EXPECT_EQ(guest->pick(), std::nullopt) << "there is no fifth choice";
+    wait(guest->answer(0));
+    roomReadAfresh(*host);
+    ASSERT_TRUE(host->room()->reveal());
+    EXPECT_EQ(roomShownText(*host, "roomVerdict"), t.roomCorrect());
+    EXPECT_EQ(roomShownText(*guest, "roomVerdict"), t.roomWrong());
+    EXPECT_TRUE(roomShownText(*host, "roomSeconds").isEmpty()) << "no countdown during the reveal";
+
+    // The second question: the answer is refused only after the reveal came, so the pick stays.
+    w.world.clock.advance(std::chrono::milliseconds(test::ChallengeFunctions::kRevealMs));
+    roomReadAfresh(*host);
+    ASSERT_EQ(host->room()->round(), 1);
+    w.rooms.busyAnswers = 4;
+    betweenRetries = [&]() -> QCoro::Task<> {
+        w.world.clock.advance(std::chrono::milliseconds(test::ChallengeFunctions::kQuestionMs));
+        while (host->reading()) {
+            QCoro::Task<> pause = QCoro::sleepFor(10ms);
+            co_await std::move(pause);
+        }
+        QCoro::Task<> reading = host->read();
+        co_await std::move(reading);
+    };
+    QCoro::Task<> late = host->answer(3);
+    wait(std::move(late));
+    ASSERT_TRUE(host->room()->reveal());
+    EXPECT_EQ(host->pick(), 3);
+    EXPECT_EQ(roomShownText(*host, "roomVerdict"), t.roomWrong());
+    roomReadAfresh(*guest);
+    EXPECT_EQ(roomShownText(*guest, "roomVerdict"), t.roomTimesUp());
+    EXPECT_EQ(guest->room()->player(test::ChallengeWorld::kBilal)->missed, 1);
+
+    w.world.clock.advance(std::chrono::milliseconds(test::ChallengeFunctions::kRevealMs));
+    roomReadAfresh(*host);
+    roomReadAfresh(*guest);
+    ASSERT_EQ(host->room()->status(), ChallengeStatus::finished);
+    EXPECT_EQ(roomShown<ChallengeResult>(*host, "roomResult")->headline(), t.roomYouWon());
+    EXPECT_EQ(roomShown<ChallengeResult>(*guest, "roomResult")->headline(), u"The winner: Amina"_qs);
+    QStringList board;
+    for (const auto* name : roomShown<QWidget>(*guest, "roomStandings")->findChildren<ZorvaText*>(u"roomPlayerName"_qs))
+        board.append(name->text());
+    EXPECT_EQ(board, (QStringList{u"Amina"_qs, u"Bilal"_qs}));
+
+    // Closing a finished room sends nothing; a quit while one is shown still does.
+    guest.reset();
+    test::drain();
+    EXPECT_EQ(leaves(test::ChallengeWorld::kBilal), 0);
+    wait(exitTasks.run());
+    EXPECT_EQ(leaves(test::ChallengeWorld::kAmina), 1);
+}
+
+TEST_F(ChallengeRoomScreenTest, AKickedPlayerLeavesWithoutALeaveAndAClosedLobbyTellsTheServer)
+{
+    const QString code = wait(amina->create({}, false, {}));
+    auto host = screen(amina, code);
+    wait(bilal->join(code, {}));
+    auto guest = screen(bilal, code);
+    wait(amina->kick(code, test::ChallengeWorld::kBilal));
+    roomReadAfresh(*guest);
+    EXPECT_TRUE(guest->leaving());
+    guest.reset();
+    test::drain();
+    EXPECT_EQ(leaves(test::ChallengeWorld::kBilal), 0) << "removed by the host: no leave follows";
+
+    host.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return leaves(test::ChallengeWorld::kAmina) == 1; }, 10000))
+        << "closed in the lobby without a confirmed leave";
+    EXPECT_TRUE(exitTasks.isEmpty());
+}
+
+TEST_F(ChallengeRoomScreenTest, TheOnlineScreenJoinsByCodeAndOffersTheWayBack)
+{
+    const QString code = wait(amina->create({}, false, {}));
+    ZorvaNavigator navigator;
+    navigator.resize(1000, 700);
+    navigator.setHome(new QWidget);
+    auto* online = new ChallengeOnlineScreen(w.bilal.get(), w.world.clock, exitTasks);
+    navigator.push(online, u"challenge-online"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return online->body() == ChallengeOnlineScreen::Body::menu; }, 10000));
+    EXPECT_EQ(roomShownText(*online, "onlineIdentity"), u"Bilal · @bilal"_qs);
+    EXPECT_FALSE(roomButton(*online, "onlineBackToGame"));
+    // In a room already: a new check offers the way back to it.
+    wait(bilal->join(code, {}));
+    wait(online->check());
+    EXPECT_EQ(online->roomCode(), code);
+    ASSERT_TRUE(roomButton(*online, "onlineBackToGame"));
+
+    const int sent = w.world.server.callCount(u"eduContest"_qs);
+    online->codeField()->setText(u"AB0KX9"_qs);
+    wait(online->join());
+    EXPECT_EQ(w.world.server.callCount(u"eduContest"_qs), sent) << "a code with 0 is not sent";
+
+    QWidget* opened = nullptr;
+    QObject::connect(online, &ChallengeOnlineScreen::roomOpened, [&](QWidget* room) { opened = room; });
+    online->codeField()->setText(u"https://zorvaeducation.app/c/"_qs + code.toLower());
+    fireAndForget(online->join(), u"test join"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened != nullptr; }, 10000));
+    EXPECT_EQ(navigator.routeNames().last(), u"challenge-room"_qs);
+    EXPECT_EQ(w.rooms.steps(u"join"_qs).last(), u"join uid-bilal"_qs);
+}
+
+
+
+TEST_F(ChallengeRoomScreenTest, TheRankingsShowTheChosenScopeOnlyAndTheUsersPlaceBelowTheRows)
+{
+    const Json row = Json{{"rank", 1}, {"name", "Amina"}, {"countryCode", "SA"}, {"points", 40}, {"rate", 75}};
+    w.rooms.setBoard(u"world"_qs, Json{{"rows", Json::array({row})},
+                                      {"mine", Json{{"rank", 12}, {"name", "Bilal"}, {"points", 3}, {"rate", 10}}}});
+    w.rooms.setBoard(u"city"_qs, Json{{"rows", Json::array()}});
+    w.rooms.setBoard(u"country"_qs,
+                     Json{{"rows", Json::array({Json{{"rank", 1}, {"name", "Bilal"}, {"points", 3}, {"me", true}}})},
+                          {"mine", Json{{"rank", 1}, {"name", "Bilal"}, {"points", 3}, {"me", true}}}});
+    // The world board is slow to come: the user moves to the country board meanwhile.
+    w.world.server.failNext(u"eduContest"_qs, test::LiveGatewayServer::Fault::slowFirstByte(400));
+    ChallengeBoardScreen board(w.bilal.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return board.loading(); }, 10000));
+    board.pick(ChallengeBoardScope::country);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return board.board().has_value(); }, 10000));
+    EXPECT_EQ(board.board()->rows.first().name, u"Bilal"_qs);
+    // The world answer comes in later and changes nothing.
+    QSignalSpy settled(&board, &ChallengeBoardScreen::stateChanged);
+    ASSERT_TRUE(settled.wait(10000));
+    EXPECT_EQ(board.board()->rows.first().name, u"Bilal"_qs) << "the late world board is dropped";
+    EXPECT_FALSE(roomShown<ZorvaText>(board, "boardYourPlace")) << "the user is among the rows";
+    EXPECT_EQ(roomShownText(board, "boardName"), u"Bilal"_qs) << "no separator without a country";
+
+    board.pick(ChallengeBoardScope::world);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return board.board().has_value(); }, 10000));
+    EXPECT_EQ(roomShownText(board, "boardName"), u"Amina · SA"_qs);
+    EXPECT_EQ(roomShownText(board, "boardYourPlace"), t.boardYourPlace());
+    EXPECT_EQ(jsonText(w.world.server.calls(u"eduContest"_qs).last().data),
+              uR"({"scope":"world","cityLabel":"","op":"challenge","step":"board"})"_qs);
+
+    board.pick(ChallengeBoardScope::city);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return board.board().has_value(); }, 10000));
+    EXPECT_FALSE(board.findChildren<ZorvaText*>().isEmpty());
+    bool cityText = false;
+    for (const ZorvaText* text : board.findChildren<ZorvaText*>())
+        cityText = cityText || (text->isVisibleTo(&board) && text->text() == t.boardNoCity());
+    EXPECT_TRUE(cityText) << "the city's own empty text";
+}
+
+} // namespace
+} // namespace zorva
