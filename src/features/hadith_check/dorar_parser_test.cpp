@@ -4,6 +4,7 @@
 // checked against BeautifulSoup (html5lib) reading the same bytes.
 
 #include "features/hadith_check/dorar_parser.h"
+#include "utils/json.h"
 
 #include <QProcess>
 #include <QTemporaryFile>
