@@ -105,6 +105,8 @@ public:
 
     Clock& clock() const { return m_clock; }
     const ClassroomGame* game() const { return m_game.get(); }
+    // Counts the games opened, so that what belongs to one game is not taken for the next.
+    int gameNumber() const { return m_gameNumber; }
     void setRandom(ChallengeRandom random) { m_random = random; }
 
     // False when the bank cannot serve the choice; a failing load reaches the caller.
@@ -125,6 +127,7 @@ private:
     std::unique_ptr<ClassroomGame> m_game;
     QTimer* m_timer;
     bool m_disposed = false;
+    int m_gameNumber = 0;
 };
 
 } // namespace zorva
