@@ -3,6 +3,7 @@
 // enrich the results, six copy pages at a time, each id once.
 
 #include "features/hadith_check/dorar_client.h"
+#include "utils/json.h"
 
 #include "support/http_test_server.h"
 #include "support/log_capture.h"
