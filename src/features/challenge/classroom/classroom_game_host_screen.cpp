@@ -33,22 +33,6 @@ namespace {
 
 constexpr int kClassroomCounts[] = {5, 10, 15, 20, 30, 40, 50};
 
-template <typename T>
-QWidget* classroomChips(const QList<T>& values, T selected, std::function<QString(T)> label,
-                        std::function<void(T)> onSelect, const QString& name)
-{
-    auto* box = new QWidget;
-    box->setObjectName(name);
-    auto* flow = new ZorvaFlow(8, false, box);
-    for (const T& value : values) {
-        auto* chip = new ZorvaChoiceChip(label(value), value == selected);
-        chip->setObjectName(name + QStringLiteral("Chip"));
-        QObject::connect(chip, &QAbstractButton::clicked, box, [onSelect, value] { onSelect(value); });
-        flow->addWidget(chip);
-    }
-    return box;
-}
-
 QWidget* classroomColumn(QVBoxLayout*& lines)
 {
     auto* column = new QWidget;
@@ -121,20 +105,20 @@ QWidget* ClassroomGameHostScreen::setupView()
     lines->addWidget(challengeText(t.challengeHostIntro(), ZorvaTextRole::BodyLarge));
     lines->addSpacing(24);
     lines->addWidget(challengeSectionTitle(t.challengeQuestionCount()));
-    lines->addWidget(classroomChips<int>(
+    lines->addWidget(challengeChoices<int>(
         QList<int>(std::begin(kClassroomCounts), std::end(kClassroomCounts)), m_count,
-        [arabic](int n) { return contestDigits(QString::number(n), arabic); }, [this](int n) { setCount(n); },
+        [arabic](int n) { return contestDigits(QString::number(n), arabic); }, [this](int n) { setCount(n); }, {},
         QStringLiteral("hostCounts")));
     lines->addSpacing(24);
     lines->addWidget(challengeSectionTitle(t.challengeQuestionType()));
-    lines->addWidget(classroomChips<ChallengeCategory>(
+    lines->addWidget(challengeChoices<ChallengeCategory>(
         challengeCategories(), m_category, [&t](ChallengeCategory c) { return challengeCategoryLabel(t, c); },
-        [this](ChallengeCategory c) { setCategory(c); }, QStringLiteral("hostCategories")));
+        [this](ChallengeCategory c) { setCategory(c); }, {}, QStringLiteral("hostCategories")));
     lines->addSpacing(24);
     lines->addWidget(challengeSectionTitle(t.challengeDifficulty()));
-    lines->addWidget(classroomChips<ChallengeLevel>(
+    lines->addWidget(challengeChoices<ChallengeLevel>(
         challengeLevels(), m_level, [&t](ChallengeLevel l) { return challengeLevelLabel(t, l); },
-        [this](ChallengeLevel l) { setLevel(l); }, QStringLiteral("hostLevels")));
+        [this](ChallengeLevel l) { setLevel(l); }, {}, QStringLiteral("hostLevels")));
     if (m_notEnough) {
         lines->addSpacing(16);
         ZorvaText* refusal = challengeText(t.challengeNotEnough(), ZorvaTextRole::BodyMedium, std::nullopt,
@@ -149,7 +133,7 @@ QWidget* ClassroomGameHostScreen::setupView()
     connect(m_open, &QPushButton::clicked, this, &ClassroomGameHostScreen::openGame);
     lines->addWidget(m_open, 0, Qt::AlignLeading);
     lines->addStretch(1);
-    return new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, column));
+    return challengeReadingPage(column);
 }
 
 QWidget* ClassroomGameHostScreen::lobbyView()
@@ -198,7 +182,7 @@ QWidget* ClassroomGameHostScreen::lobbyView()
     buttons->addStretch(1);
     lines->addLayout(buttons);
     lines->addStretch(1);
-    return new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, column));
+    return challengeReadingPage(column);
 }
 
 QWidget* ClassroomGameHostScreen::playingView()
@@ -252,7 +236,7 @@ QWidget* ClassroomGameHostScreen::playingView()
         }
     }
     lines->addStretch(1);
-    return new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, column));
+    return challengeReadingPage(column);
 }
 
 QWidget* ClassroomGameHostScreen::resultView()

@@ -21,10 +21,7 @@ protected:
         installAppLocalizations(QLocale(QStringLiteral("en")));
         const std::vector<ChallengeQuestion> questions =
             test::challengeQuestions({{ChallengeCategory::quran, {{1, 8}}}});
-        controller = std::make_unique<ClassroomGameController>(clock, [questions]() -> QCoro::Task<ChallengeBank> {
-            ChallengeBank bank(questions);
-            co_return bank;
-        });
+        controller = std::make_unique<ClassroomGameController>(clock, test::challengeBankLoader(questions));
         routes = std::make_unique<ClassroomGameRoutes>(*controller);
         server = std::make_unique<LanPublishServer>(
             clock, LanServerOptions{.address = QHostAddress(QStringLiteral("127.0.0.1")), .port = 0});

@@ -136,7 +136,7 @@ QWidget* ClassroomGameStudentScreen::connectForm()
     connect(joinButton, &QPushButton::clicked, this, &ClassroomGameStudentScreen::join);
     lines->addWidget(joinButton, 0, Qt::AlignLeading);
     lines->addStretch(1);
-    return new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, column));
+    return challengeReadingPage(column);
 }
 
 void ClassroomGameStudentScreen::join()
@@ -387,7 +387,7 @@ QWidget* ClassroomGameStudentScreen::questionPage(const Json& view)
     }
     lines->addStretch(1);
     setFocus(Qt::OtherFocusReason);
-    return new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, column));
+    return challengeReadingPage(column);
 }
 
 void ClassroomGameStudentScreen::keyPressEvent(QKeyEvent* event)

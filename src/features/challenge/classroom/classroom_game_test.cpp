@@ -4,7 +4,6 @@
 #include "support/fake_clock.h"
 #include "support/wait.h"
 
-#include <QCoroTimer>
 #include <QProcess>
 #include <QSignalSpy>
 
@@ -29,13 +28,7 @@ protected:
     {
         const std::vector<ChallengeQuestion> questions =
             test::challengeQuestions({{ChallengeCategory::quran, {{1, easy}}}});
-        controller = std::make_unique<ClassroomGameController>(clock, [questions, suspends]() -> QCoro::Task<ChallengeBank> {
-            // A load that takes its time, as the real one parses on a worker.
-            if (suspends)
-                co_await QCoro::sleepFor(std::chrono::milliseconds(1));
-            ChallengeBank bank(questions);
-            co_return bank;
-        });
+        controller = std::make_unique<ClassroomGameController>(clock, test::challengeBankLoader(questions, suspends));
         controller->setRandom(ChallengeRandom(11));
     }
 
