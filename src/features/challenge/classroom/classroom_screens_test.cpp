@@ -170,10 +170,37 @@ TEST_P(ClassroomScreensTest, TheTeacherRunsAGameForTwoStudentsOnLoopback)
     shoot(QStringLiteral("classroom_host_result"));
     shootStudent(0, QStringLiteral("classroom_student_result"));
 
-    // The teacher starts a new game: the students wait in its lobby, free to answer its round 0 again.
-    host->requestClose();
+    QTest::mouseClick(host->findChild<ChallengeResult*>()->actionButton(), Qt::LeftButton);
     settle();
-    EXPECT_EQ(controller->game(), nullptr);
+    EXPECT_EQ(controller->game(), nullptr) << "New contest drops the game";
+}
+
+TEST_P(ClassroomScreensTest, ANewGameIsNotHeldBackByTheRoundSentInTheLastOne)
+{
+    ClassroomGameStudentScreen* amal = student(QStringLiteral("s-amal"), QStringLiteral("Amal"));
+    ClassroomGameStudentScreen* badr = student(QStringLiteral("s-badr"), QStringLiteral("Badr"));
+    for (int game = 0; game < 2; ++game) {
+        ASSERT_TRUE(test::wait(controller->open(ChallengeCategory::quran, 5, ChallengeLevel::easy)));
+        if (game == 0) {
+            joinWith(amal, QStringLiteral("127.0.0.1"), QString::number(*server->port()),
+                     QString::fromLatin1(kClassroomScreensCode));
+            joinWith(badr, QStringLiteral("127.0.0.1"), QString::number(*server->port()),
+                     QString::fromLatin1(kClassroomScreensCode));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return controller->game()->seats().size() == 2; }, 10000)) << game;
+        ASSERT_TRUE(controller->start());
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return amal->lastView() && amal->lastView()->value("status", Json()) == "playing" && amal->card();
+        }, 10000)) << game;
+        settle();
+        EXPECT_TRUE(amal->card()->choiceButton(0)->isEnabled()) << game;
+        amal->setFocus();
+        QTest::keyClick(amal, Qt::Key_1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return controller->game()->answeredCount() == 1; }, 10000)) << game;
+        // The teacher drops the game mid-question and opens the next.
+        controller->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !amal->lastView().has_value(); }, 10000));
+    }
 }
 
 TEST_P(ClassroomScreensTest, AWrongCodeShowsTheTeachersRefusalAndPollingGoesOn)
