@@ -5,6 +5,8 @@
 // the packaged assets, or built directly as questions.
 
 #include "features/challenge/local/challenge_bank.h"
+
+#include <QCoroTimer>
 #include "support/temp_dir.h"
 #include "utils/json.h"
 
@@ -69,6 +71,19 @@ inline std::vector<ChallengeQuestion> challengeQuestions(const std::vector<Chall
                 out.push_back(q);
             }
     return out;
+}
+
+// A bank loader over `questions`, as a classroom controller takes one; with
+// `suspends` the load waits a moment, as the real one parses on a worker.
+inline std::function<QCoro::Task<ChallengeBank>()> challengeBankLoader(std::vector<ChallengeQuestion> questions,
+                                                                       bool suspends = false)
+{
+    return [questions = std::move(questions), suspends]() -> QCoro::Task<ChallengeBank> {
+        if (suspends)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        ChallengeBank bank(questions);
+        co_return bank;
+    };
 }
 
 // Both bank files under `dir` at the packaged paths: `quran` easy, medium and hard

@@ -128,7 +128,7 @@ ChallengeScreen::ChallengeScreen(ProfileModel profile, Doors doors, QWidget* par
         lines->addWidget(door);
     }
     lines->addStretch(1);
-    slot->setBody(new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, column)));
+    slot->setBody(challengeReadingPage(column));
 }
 
 ChallengeScreen::Doors challengeDoors()

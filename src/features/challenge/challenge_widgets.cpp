@@ -1,7 +1,11 @@
 #include "features/challenge/challenge_widgets.h"
 
+#include "base_ui/zorva_scroll_area.h"
 #include "features/contests/widgets/contest_components.h"
 #include "theme/zorva_edu_theme.h"
+#include "widgets/zorva_choice.h"
+#include "widgets/zorva_content_bounds.h"
+#include "widgets/zorva_flow.h"
 #include "widgets/zorva_rule.h"
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
@@ -48,6 +52,27 @@ QWidget* challengeNote(const QString& text)
     ZorvaText* note = challengeText(text, ZorvaTextRole::BodySmall, std::nullopt, withOpacity(scheme.ink, 0.72));
     note->setObjectName(QStringLiteral("challengeNote"));
     column->addWidget(note);
+    return box;
+}
+
+QWidget* challengeReadingPage(QWidget* column)
+{
+    return new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, column));
+}
+
+QWidget* challengeChoiceChips(const QStringList& labels, int selected, std::function<void(int)> onSelect,
+                              std::function<bool(int)> enabled, const QString& name)
+{
+    auto* box = new QWidget;
+    box->setObjectName(name);
+    auto* flow = new ZorvaFlow(8, false, box);
+    for (int i = 0; i < labels.size(); ++i) {
+        auto* chip = new ZorvaChoiceChip(labels[i], i == selected);
+        chip->setObjectName(name + QStringLiteral("Chip"));
+        chip->setEnabled(!enabled || enabled(i));
+        QObject::connect(chip, &QAbstractButton::clicked, box, [onSelect, i] { onSelect(i); });
+        flow->addWidget(chip);
+    }
     return box;
 }
 

@@ -7,9 +7,11 @@
 #include "theme/zorva_theme_data.h"
 
 #include <QColor>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QBoxLayout;
@@ -24,6 +26,32 @@ ZorvaText* challengeText(const QString& text, ZorvaTextRole role, std::optional<
 QWidget* challengeSectionTitle(const QString& text);
 // One line of small text at 72 % of the on-surface colour, 4 above it.
 QWidget* challengeNote(const QString& text);
+
+// A page's column at the reading width, scrolling; a new one starts at the top.
+QWidget* challengeReadingPage(QWidget* column);
+
+// A wrapping row of single-choice chips, each named `name` + "Chip"; a chip is
+// enabled unless `enabled` says otherwise.
+QWidget* challengeChoiceChips(const QStringList& labels, int selected, std::function<void(int)> onSelect,
+                              std::function<bool(int)> enabled, const QString& name);
+
+template <typename T>
+QWidget* challengeChoices(const QList<T>& values, std::optional<T> selected, std::function<QString(T)> label,
+                          std::function<void(T)> onSelect, std::function<bool(T)> enabled, const QString& name)
+{
+    QStringList labels;
+    int chosen = -1;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        labels << label(values[i]);
+        if (selected && *selected == values[i])
+            chosen = int(i);
+    }
+    return challengeChoiceChips(
+        labels, chosen, [values, onSelect](int i) { onSelect(values[i]); },
+        enabled ? std::function<bool(int)>([values, enabled](int i) { return enabled(values[i]); })
+                : std::function<bool(int)>(),
+        name);
+}
 
 // The time left of a question as a rounded bar, filled to the share left.
 class ChallengeCountdownBar : public QWidget {

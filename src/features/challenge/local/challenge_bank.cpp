@@ -4,6 +4,7 @@
 #include "features/contests/widgets/contest_labels.h"
 #include "features/mushaf/surah_name.h"
 #include "l10n/app_localizations.h"
+#include "theme/zorva_edu_theme.h"
 #include "utils/build_info.h"
 
 #include <QCoroFuture>
@@ -367,7 +368,8 @@ QString challengeSourceLine(const QWidget& context, std::optional<int> surah, st
     const bool arabic = contestArabic(context);
     QString line;
     if (surah && ayah) {
-        QString name = surahDisplayName(&context, *surah);
+        // In the interface language, whatever locale the widget was given.
+        QString name = surahNameIn(ZorvaEduTheme::language(), *surah);
         if (name.isEmpty())
             name = contestDigits(QString::number(*surah), arabic);
         line = fillIn(l10n.challengeSurahAyah(),

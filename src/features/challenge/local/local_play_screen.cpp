@@ -177,7 +177,7 @@ QWidget* LocalPlayScreen::questionView()
     }
     lines->addStretch(1);
     // A new scroll area for every question starts it at the top.
-    return new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, column));
+    return challengeReadingPage(column);
 }
 
 QWidget* LocalPlayScreen::scoreboard()

@@ -60,24 +60,6 @@ QWidget* localPlayerChip(const QString& name, std::function<void()> onRemove)
     return chip;
 }
 
-// A wrapping row of single-choice chips.
-template <typename T>
-QWidget* localChoices(const QList<T>& values, std::optional<T> selected, std::function<QString(T)> label,
-                      std::function<void(T)> onSelect, std::function<bool(T)> enabled, const QString& name)
-{
-    auto* box = new QWidget;
-    box->setObjectName(name);
-    auto* flow = new ZorvaFlow(8, false, box);
-    for (const T& value : values) {
-        auto* chip = new ZorvaChoiceChip(label(value), selected && *selected == value);
-        chip->setObjectName(name + QStringLiteral("Chip"));
-        chip->setEnabled(!enabled || enabled(value));
-        QObject::connect(chip, &QAbstractButton::clicked, box, [onSelect, value] { onSelect(value); });
-        flow->addWidget(chip);
-    }
-    return box;
-}
-
 } // namespace
 
 std::optional<LocalPlayable> localPlayable(const ChallengeBank& bank, ChallengeCategory category, ChallengeLevel level)
@@ -240,7 +222,7 @@ QWidget* LocalSetupScreen::form()
     m_dynamic->setSpacing(0);
     lines->addLayout(m_dynamic);
     lines->addStretch(1);
-    return new ZorvaScrollArea(new ZorvaContentBounds(ZorvaContentWidth::Reading, column));
+    return challengeReadingPage(column);
 }
 
 void LocalSetupScreen::refreshForm()
@@ -278,7 +260,7 @@ void LocalSetupScreen::refreshForm()
     const int played = localPlayedCount(selected, int(m_players.size()), available);
     m_dynamic->addSpacing(24);
     m_dynamic->addWidget(challengeSectionTitle(t.challengeQuestionCount()));
-    m_dynamic->addWidget(localChoices<int>(
+    m_dynamic->addWidget(challengeChoices<int>(
         offered, selected, [arabic](int n) { return contestDigits(QString::number(n), arabic); },
         [this](int n) { setCount(n); }, {}, QStringLiteral("localCounts")));
     if (offered.size() < int(std::size(kLocalCounts)))
@@ -290,7 +272,7 @@ void LocalSetupScreen::refreshForm()
 
     m_dynamic->addSpacing(24);
     m_dynamic->addWidget(challengeSectionTitle(t.challengeQuestionType()));
-    m_dynamic->addWidget(localChoices<ChallengeCategory>(
+    m_dynamic->addWidget(challengeChoices<ChallengeCategory>(
         challengeCategories(), playable->category,
         [&t](ChallengeCategory c) { return challengeCategoryLabel(t, c); },
         [this](ChallengeCategory c) { setCategory(c); }, [&bank](ChallengeCategory c) { return bank.hasCategory(c); },
@@ -306,7 +288,7 @@ void LocalSetupScreen::refreshForm()
     m_dynamic->addSpacing(24);
     m_dynamic->addWidget(challengeSectionTitle(t.challengeDifficulty()));
     const ChallengeCategory shownCategory = playable->category;
-    m_dynamic->addWidget(localChoices<ChallengeLevel>(
+    m_dynamic->addWidget(challengeChoices<ChallengeLevel>(
         challengeLevels(), playable->level, [&t](ChallengeLevel l) { return challengeLevelLabel(t, l); },
         [this](ChallengeLevel l) { setLevel(l); },
         [&bank, shownCategory](ChallengeLevel l) { return bank.hasLevel(shownCategory, l); },

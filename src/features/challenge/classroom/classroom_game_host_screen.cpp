@@ -1,0 +1,377 @@
+#include "features/challenge/classroom/classroom_game_host_screen.h"
+
+#include "base/async.h"
+#include "base/log.h"
+#include "base_ui/zorva_scroll_area.h"
+#include "features/challenge/challenge_leave.h"
+#include "features/challenge/challenge_question_card.h"
+#include "features/challenge/challenge_widgets.h"
+#include "features/challenge/classroom/classroom_game.h"
+#include "features/content_status/content_ui.h"
+#include "features/contests/widgets/contest_labels.h"
+#include "l10n/app_localizations.h"
+#include "theme/zorva_edu_theme.h"
+#include "utils/clock.h"
+#include "widgets/zorva_body_slot.h"
+#include "widgets/zorva_button.h"
+#include "widgets/zorva_choice.h"
+#include "widgets/zorva_content_bounds.h"
+#include "widgets/zorva_flow.h"
+#include "widgets/zorva_icon_view.h"
+#include "widgets/zorva_navigator.h"
+#include "widgets/zorva_style.h"
+#include "widgets/zorva_text.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+
+#include <algorithm>
+
+namespace zorva {
+
+namespace {
+
+constexpr int kClassroomCounts[] = {5, 10, 15, 20, 30, 40, 50};
+
+QWidget* classroomColumn(QVBoxLayout*& lines)
+{
+    auto* column = new QWidget;
+    lines = new QVBoxLayout(column);
+    lines->setContentsMargins(24, 24, 24, 24);
+    lines->setSpacing(0);
+    return column;
+}
+
+} // namespace
+
+ClassroomGameHostScreen::ClassroomGameHostScreen(ClassroomGameController& controller, QWidget* parent)
+    : QWidget(parent), m_controller(controller)
+{
+    setObjectName(QStringLiteral("classroomHostScreen"));
+    m_slot = content_ui::pageWithBar(this, AppLocalizations::of().challengeClassTitle());
+    if (auto* back = findChild<QAbstractButton*>(QStringLiteral("pageBack"))) {
+        // Every way back ends the game, after asking while it runs.
+        disconnect(back, &QAbstractButton::clicked, this, nullptr);
+        connect(back, &QAbstractButton::clicked, this, &ClassroomGameHostScreen::requestClose);
+    }
+    connect(&m_controller, &Observable::changed, this, &ClassroomGameHostScreen::refresh);
+    refresh();
+}
+
+ClassroomGameHostScreen::~ClassroomGameHostScreen() = default;
+
+void ClassroomGameHostScreen::refresh()
+{
+    const ClassroomGame* game = m_controller.game();
+    QString key = QStringLiteral("none");
+    if (game)
+        key = toName(game->status()) + u'/' + QString::number(game->round()) + u'/'
+            + QString::number(int(game->revealing())) + u'/' + QString::number(game->seats().size());
+    if (key == m_shownKey) {
+        // Within one phase only the clock, the answered count and the board move.
+        updateClock();
+        if (m_split)
+            m_split->setBoard(board());
+        return;
+    }
+    m_shownKey = key;
+    m_open = nullptr;
+    m_start = nullptr;
+    m_bar = nullptr;
+    m_seconds = nullptr;
+    m_answered = nullptr;
+    m_split = nullptr;
+    if (!game) {
+        m_slot->setBody(setupView());
+        return;
+    }
+    if (game->status() == ClassroomGameStatus::lobby) {
+        m_slot->setBody(lobbyView());
+        return;
+    }
+    m_split = new ChallengeBoardSplit(kBoardWidth);
+    m_split->setBoard(board());
+    m_split->setMain(game->status() == ClassroomGameStatus::playing ? playingView() : resultView());
+    m_slot->setBody(m_split);
+    updateClock();
+}
+
+QWidget* ClassroomGameHostScreen::setupView()
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    const bool arabic = contestArabic(*this);
+    QVBoxLayout* lines = nullptr;
+    QWidget* column = classroomColumn(lines);
+    lines->addWidget(challengeText(t.challengeHostIntro(), ZorvaTextRole::BodyLarge));
+    lines->addSpacing(24);
+    lines->addWidget(challengeSectionTitle(t.challengeQuestionCount()));
+    lines->addWidget(challengeChoices<int>(
+        QList<int>(std::begin(kClassroomCounts), std::end(kClassroomCounts)), m_count,
+        [arabic](int n) { return contestDigits(QString::number(n), arabic); }, [this](int n) { setCount(n); }, {},
+        QStringLiteral("hostCounts")));
+    lines->addSpacing(24);
+    lines->addWidget(challengeSectionTitle(t.challengeQuestionType()));
+    lines->addWidget(challengeChoices<ChallengeCategory>(
+        challengeCategories(), m_category, [&t](ChallengeCategory c) { return challengeCategoryLabel(t, c); },
+        [this](ChallengeCategory c) { setCategory(c); }, {}, QStringLiteral("hostCategories")));
+    lines->addSpacing(24);
+    lines->addWidget(challengeSectionTitle(t.challengeDifficulty()));
+    lines->addWidget(challengeChoices<ChallengeLevel>(
+        challengeLevels(), m_level, [&t](ChallengeLevel l) { return challengeLevelLabel(t, l); },
+        [this](ChallengeLevel l) { setLevel(l); }, {}, QStringLiteral("hostLevels")));
+    if (m_notEnough) {
+        lines->addSpacing(16);
+        ZorvaText* refusal = challengeText(t.challengeNotEnough(), ZorvaTextRole::BodyMedium, std::nullopt,
+                                           ZorvaEduTheme::errorOn(palette()));
+        refusal->setObjectName(QStringLiteral("hostNotEnough"));
+        lines->addWidget(refusal);
+    }
+    lines->addSpacing(16);
+    m_open = new ZorvaButton(ZorvaButton::Kind::Filled, t.challengeOpenGame(), QStringLiteral("play_arrow"));
+    m_open->setObjectName(QStringLiteral("hostOpen"));
+    m_open->setEnabled(!m_opening);
+    connect(m_open, &QPushButton::clicked, this, &ClassroomGameHostScreen::openGame);
+    lines->addWidget(m_open, 0, Qt::AlignLeading);
+    lines->addStretch(1);
+    return challengeReadingPage(column);
+}
+
+QWidget* ClassroomGameHostScreen::lobbyView()
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    const bool arabic = contestArabic(*this);
+    const ClassroomGame& game = *m_controller.game();
+    QVBoxLayout* lines = nullptr;
+    QWidget* column = classroomColumn(lines);
+    lines->addWidget(challengeText(t.challengeLobbyIntro(), ZorvaTextRole::BodyLarge));
+    lines->addSpacing(24);
+    const QList<ClassroomSeat> seats = game.seats();
+    ZorvaText* heading = challengeText(
+        contestDigits(fillIn(t.challengePlayers(), {{u"n", QString::number(seats.size())},
+                                                    {u"max", QString::number(ClassroomGame::kMaxSeats)}}),
+                      arabic),
+        ZorvaTextRole::TitleMedium, 800);
+    heading->setObjectName(QStringLiteral("hostPlayers"));
+    lines->addWidget(heading);
+    lines->addSpacing(8);
+    auto* chips = new QWidget;
+    auto* flow = new ZorvaFlow(8, false, chips);
+    for (const ClassroomSeat& seat : seats) {
+        auto* chip = new ZorvaChoiceChip(seat.name, false);
+        chip->setObjectName(QStringLiteral("hostSeat"));
+        chip->setCheckable(false);
+        flow->addWidget(chip);
+    }
+    lines->addWidget(chips);
+    if (seats.size() < 2) {
+        lines->addSpacing(8);
+        lines->addWidget(challengeNote(t.challengeWaitOneMore()));
+    }
+    lines->addSpacing(16);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    m_start = new ZorvaButton(ZorvaButton::Kind::Filled, t.challengeStart(), QStringLiteral("play_arrow"));
+    m_start->setObjectName(QStringLiteral("hostStart"));
+    m_start->setEnabled(seats.size() >= 2);
+    connect(m_start, &QPushButton::clicked, this, [this] { m_controller.start(); });
+    buttons->addWidget(m_start);
+    auto* cancel = new ZorvaButton(ZorvaButton::Kind::Text, t.challengeCancel());
+    cancel->setObjectName(QStringLiteral("hostCancel"));
+    connect(cancel, &QPushButton::clicked, this, [this] { m_controller.close(); });
+    buttons->addWidget(cancel);
+    buttons->addStretch(1);
+    lines->addLayout(buttons);
+    lines->addStretch(1);
+    return challengeReadingPage(column);
+}
+
+QWidget* ClassroomGameHostScreen::playingView()
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    const bool arabic = contestArabic(*this);
+    const ClassroomGame& game = *m_controller.game();
+    const ChallengeQuestion* question = game.currentQuestion();
+    QVBoxLayout* lines = nullptr;
+    QWidget* column = classroomColumn(lines);
+    const QString heading =
+        game.deciding() ? t.challengeDecidingHeading()
+                        : contestDigits(fillIn(t.challengeProgress(), {{u"n", QString::number(game.round() + 1)},
+                                                                        {u"total", QString::number(game.questions().size())}}),
+                                        arabic);
+    ZorvaText* title = challengeText(heading, ZorvaTextRole::TitleMedium, 800);
+    title->setObjectName(QStringLiteral("hostHeading"));
+    lines->addWidget(title);
+    lines->addSpacing(12);
+    if (!game.revealing()) {
+        auto* clock = new QHBoxLayout;
+        clock->setSpacing(8);
+        clock->addWidget(new ZorvaIconView(QStringLiteral("timer"), 20), 0, Qt::AlignVCenter);
+        m_bar = new ChallengeCountdownBar(10);
+        clock->addWidget(m_bar, 1, Qt::AlignVCenter);
+        m_seconds = challengeText(QString(), ZorvaTextRole::TitleSmall, 800);
+        m_seconds->setObjectName(QStringLiteral("hostSeconds"));
+        clock->addWidget(m_seconds, 0, Qt::AlignVCenter);
+        m_answered = challengeText(QString(), ZorvaTextRole::LabelLarge);
+        m_answered->setObjectName(QStringLiteral("hostAnswered"));
+        clock->addWidget(m_answered, 0, Qt::AlignVCenter);
+        lines->addLayout(clock);
+        lines->addSpacing(16);
+    }
+    if (question) {
+        const bool revealing = game.revealing();
+        const int correct = question->correctIndex;
+        lines->addWidget(new ChallengeQuestionCard(
+            question->ask, question->prompt, question->choices,
+            [revealing, correct](int i) {
+                return revealing && i == correct ? ContestChoiceState::right : ContestChoiceState::idle;
+            },
+            nullptr));
+        if (revealing) {
+            ZorvaText* source =
+                challengeText(challengeSourceLine(*this, question->surah, question->ayah, question->source),
+                              ZorvaTextRole::BodySmall, std::nullopt, ZorvaScheme::of(*this).hint);
+            source->setObjectName(QStringLiteral("hostSource"));
+            source->setAlignment(Qt::AlignHCenter);
+            lines->addWidget(source);
+        }
+    }
+    lines->addStretch(1);
+    return challengeReadingPage(column);
+}
+
+QWidget* ClassroomGameHostScreen::resultView()
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    const ClassroomGame& game = *m_controller.game();
+    QString headline = t.challengeGameOver();
+    if (game.winnerId())
+        for (const ClassroomSeat& seat : game.seats())
+            if (seat.id == *game.winnerId())
+                headline = fillIn(t.challengeWinner(), {{u"name", seat.name}});
+    return new ChallengeResult(headline, t.challengeNewContest(), [this] { m_controller.close(); });
+}
+
+QWidget* ClassroomGameHostScreen::board()
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    const bool arabic = contestArabic(*this);
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("hostScoreboard"));
+    auto* lines = new QVBoxLayout(box);
+    lines->setContentsMargins(16, 16, 16, 16);
+    lines->setSpacing(4);
+    lines->addWidget(challengeText(t.challengeScoreboard(), ZorvaTextRole::TitleSmall, 800));
+    if (const ClassroomGame* game = m_controller.game())
+        for (const ClassroomStanding& entry : game->standings())
+            lines->addWidget(new ChallengeScoreRow(entry.rank, entry.seat.name,
+                                                   contestDigits(QString::number(entry.seat.score), arabic), false));
+    lines->addStretch(1);
+    return new ZorvaScrollArea(box);
+}
+
+QString ClassroomGameHostScreen::secondsText() const
+{
+    return m_seconds ? m_seconds->text() : QString();
+}
+
+QString ClassroomGameHostScreen::answeredText() const
+{
+    return m_answered ? m_answered->text() : QString();
+}
+
+void ClassroomGameHostScreen::updateClock()
+{
+    const ClassroomGame* game = m_controller.game();
+    if (!game || !m_bar || !game->phaseEnds())
+        return;
+    const bool arabic = contestArabic(*this);
+    const qint64 remaining = std::max<qint64>(0, m_controller.clock().now().msecsTo(*game->phaseEnds()));
+    m_bar->setShare(double(remaining) / double(ClassroomGame::kAnswerMs));
+    m_seconds->setText(contestDigits(QString::number((remaining + 999) / 1000), arabic));
+    m_answered->setText(contestDigits(fillIn(AppLocalizations::of().challengeAnswered(),
+                                             {{u"done", QString::number(game->answeredCount())},
+                                              {u"all", QString::number(game->answeringCount())}}),
+                                      arabic));
+}
+
+void ClassroomGameHostScreen::setCount(int count)
+{
+    m_count = count;
+    m_shownKey.clear();
+    refresh();
+}
+
+void ClassroomGameHostScreen::setCategory(ChallengeCategory category)
+{
+    m_category = category;
+    m_shownKey.clear();
+    refresh();
+}
+
+void ClassroomGameHostScreen::setLevel(ChallengeLevel level)
+{
+    m_level = level;
+    m_shownKey.clear();
+    refresh();
+}
+
+void ClassroomGameHostScreen::openGame()
+{
+    if (m_opening)
+        return;
+    fireAndForget(runOpen(), QStringLiteral("[challenge] classroom game"));
+}
+
+QCoro::Task<> ClassroomGameHostScreen::runOpen()
+{
+    QPointer<ClassroomGameHostScreen> self(this);
+    m_opening = true;
+    m_notEnough = false;
+    if (m_open)
+        m_open->setEnabled(false);
+    bool opened = false;
+    try {
+        QCoro::Task<bool> opening = m_controller.open(m_category, m_count, m_level);
+        opened = co_await std::move(opening);
+    } catch (const std::exception& error) {
+        logLine(QStringLiteral("[challenge] classroom game not opened: ") + QString::fromUtf8(error.what()));
+    }
+    if (!self)
+        co_return;
+    m_opening = false;
+    m_notEnough = !opened;
+    m_shownKey.clear();
+    refresh();
+}
+
+void ClassroomGameHostScreen::requestClose()
+{
+    const ClassroomGame* game = m_controller.game();
+    if (game && game->status() == ClassroomGameStatus::playing) {
+        if (!m_leaving)
+            fireAndForget(confirmClose(), QStringLiteral("[challenge] classroom leave"));
+        return;
+    }
+    m_controller.close();
+    if (ZorvaNavigator* navigator = ZorvaNavigator::of(this))
+        navigator->removeRoute(this);
+}
+
+QCoro::Task<> ClassroomGameHostScreen::confirmClose()
+{
+    QPointer<ClassroomGameHostScreen> self(this);
+    m_leaving = true;
+    const AppLocalizations& t = AppLocalizations::of();
+    QCoro::Task<bool> asked = confirmChallengeLeave(this, t.challengeEndTitle(), t.challengeEndText());
+    const bool leave = co_await std::move(asked);
+    if (!self)
+        co_return;
+    m_leaving = false;
+    if (!leave)
+        co_return;
+    m_controller.close();
+    if (ZorvaNavigator* navigator = ZorvaNavigator::of(this))
+        navigator->removeRoute(this);
+}
+
+} // namespace zorva

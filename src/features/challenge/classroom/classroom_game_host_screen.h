@@ -1,0 +1,72 @@
+#pragma once
+// The teacher's screen of the classroom game: choose the questions and open
+// the game, watch students join and start, then follow each question with its
+// countdown and answered count, the reveal and the scoreboard, and the result.
+// It never owns the controller; leaving it ends the game for the students.
+
+#include "content/live/challenge_room.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+namespace zorva {
+
+class ChallengeBoardSplit;
+class ChallengeCountdownBar;
+class ClassroomGameController;
+class ZorvaBodySlot;
+class ZorvaButton;
+class ZorvaText;
+
+class ClassroomGameHostScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kBoardWidth = 320;
+
+    explicit ClassroomGameHostScreen(ClassroomGameController& controller, QWidget* parent = nullptr);
+    ~ClassroomGameHostScreen() override;
+
+    void setCount(int count);
+    void setCategory(ChallengeCategory category);
+    void setLevel(ChallengeLevel level);
+    void openGame();
+    void requestClose();
+
+    bool opening() const { return m_opening; }
+    bool notEnough() const { return m_notEnough; }
+    ZorvaButton* openButton() const { return m_open; }
+    ZorvaButton* startButton() const { return m_start; }
+    ChallengeCountdownBar* countdown() const { return m_bar; }
+    QString secondsText() const;
+    QString answeredText() const;
+
+private:
+    void refresh();
+    QWidget* setupView();
+    QWidget* lobbyView();
+    QWidget* playingView();
+    QWidget* resultView();
+    QWidget* board();
+    void updateClock();
+    QCoro::Task<> runOpen();
+    QCoro::Task<> confirmClose();
+
+    ClassroomGameController& m_controller;
+    ChallengeCategory m_category = ChallengeCategory::all;
+    ChallengeLevel m_level = ChallengeLevel::easy;
+    int m_count = 10;
+    bool m_opening = false;
+    bool m_notEnough = false;
+    bool m_leaving = false;
+    QString m_shownKey;
+    ZorvaBodySlot* m_slot;
+    ChallengeBoardSplit* m_split = nullptr;
+    ZorvaButton* m_open = nullptr;
+    ZorvaButton* m_start = nullptr;
+    ChallengeCountdownBar* m_bar = nullptr;
+    ZorvaText* m_seconds = nullptr;
+    ZorvaText* m_answered = nullptr;
+};
+
+} // namespace zorva

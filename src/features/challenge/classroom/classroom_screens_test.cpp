@@ -1,0 +1,239 @@
+#include "features/challenge/classroom/classroom_game_host_screen.h"
+#include "features/challenge/classroom/classroom_game_student_screen.h"
+
+#include "features/challenge/challenge_question_card.h"
+#include "features/challenge/classroom/classroom_game.h"
+#include "features/challenge/classroom/classroom_game_routes.h"
+#include "support/challenge_bank_fixture.h"
+#include "support/fake_clock.h"
+#include "support/shown_texts.h"
+#include "support/window_screen_test.h"
+#include "widgets/zorva_button.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+using namespace std::chrono_literals;
+using test::settle;
+
+constexpr char kClassroomScreensCode[] = "135790";
+
+class ClassroomScreensTest : public test::WindowScreenTest {
+protected:
+    void SetUp() override
+    {
+        WindowScreenTest::SetUp();
+        const std::vector<ChallengeQuestion> questions =
+            test::challengeQuestions({{ChallengeCategory::quran, {{1, 8}}}});
+        controller = std::make_unique<ClassroomGameController>(clock, test::challengeBankLoader(questions));
+        routes = std::make_unique<ClassroomGameRoutes>(*controller);
+        server = std::make_unique<LanPublishServer>(
+            clock, LanServerOptions{.address = QHostAddress(QStringLiteral("127.0.0.1")), .port = 0});
+        test::wait(server->start({}, QString::fromLatin1(kClassroomScreensCode), routes.get()));
+    }
+
+    void TearDown() override
+    {
+        students.clear();
+        server->stopNow();
+        WindowScreenTest::TearDown();
+    }
+
+    ClassroomGameStudentScreen* student(const QString& id, const QString& name)
+    {
+        auto holder = std::make_unique<QWidget>();
+        holder->setLayoutDirection(GetParam());
+        holder->resize(700, 800);
+        auto* layout = new QVBoxLayout(holder.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* screen = new ClassroomGameStudentScreen([id] { return std::optional<QString>(id); }, name, clock);
+        layout->addWidget(screen);
+        holder->show();
+        students.push_back(std::move(holder));
+        return screen;
+    }
+
+    static void joinWith(ClassroomGameStudentScreen* screen, const QString& address, const QString& port,
+                         const QString& code)
+    {
+        screen->addressField()->setText(address);
+        screen->portField()->setText(port);
+        screen->codeField()->setText(code);
+        emit screen->codeField()->returnPressed();
+        settle();
+    }
+
+    void shootStudent(size_t index, const QString& name) const
+    {
+        if (qEnvironmentVariableIsEmpty("ZORVA_SHOTS_DIR"))
+            return;
+        students[index]->grab().save(qEnvironmentVariable("ZORVA_SHOTS_DIR") + u'/' + name
+                                     + (rtl() ? QStringLiteral("_ar.png") : QStringLiteral("_en.png")));
+    }
+
+    test::FakeClock clock;
+    std::unique_ptr<ClassroomGameController> controller;
+    std::unique_ptr<ClassroomGameRoutes> routes;
+    std::unique_ptr<LanPublishServer> server;
+    std::vector<std::unique_ptr<QWidget>> students;
+};
+
+TEST_P(ClassroomScreensTest, TheTeacherRunsAGameForTwoStudentsOnLoopback)
+{
+    auto* host = new ClassroomGameHostScreen(*controller);
+    showInWindow(host, {}, QSize(1000, 800));
+    settle();
+    host->setCategory(ChallengeCategory::quran);
+    host->setCount(5);
+    shoot(QStringLiteral("classroom_host_setup"));
+    QTest::mouseClick(host->openButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->game() != nullptr; }, 5000));
+    settle();
+    ASSERT_NE(host->startButton(), nullptr);
+    EXPECT_FALSE(host->startButton()->isEnabled());
+
+    ClassroomGameStudentScreen* amal = student(QStringLiteral("s-amal"), QStringLiteral("Amal"));
+    ClassroomGameStudentScreen* badr = student(QStringLiteral("s-badr"), QStringLiteral("Badr"));
+    EXPECT_EQ(amal->portField()->text(), QStringLiteral("47611"));
+    joinWith(amal, QStringLiteral("127.0.0.1"), QStringLiteral("0"), QString::fromLatin1(kClassroomScreensCode));
+    EXPECT_FALSE(amal->joined());
+    EXPECT_EQ(amal->error(), en("That address or port cannot be used.", "العنوان أو المنفذ غير صحيح."));
+    const QString port = QString::number(*server->port());
+    joinWith(amal, QStringLiteral(" 127.0.0.1 "), port, QString::fromLatin1(kClassroomScreensCode));
+    joinWith(badr, QStringLiteral("127.0.0.1"), port, QString::fromLatin1(kClassroomScreensCode));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->game()->seats().size() == 2; }, 10000));
+    settle();
+    EXPECT_TRUE(host->startButton()->isEnabled());
+    EXPECT_EQ(test::shownTextsIn(host, "hostPlayers", window.get()),
+              QStringList{en("Players (2/60)", "اللاعبون (٢/٦٠)")});
+    shoot(QStringLiteral("classroom_host_lobby"));
+    QTest::mouseClick(host->startButton(), Qt::LeftButton);
+    settle();
+
+    for (int round = 0; round < 5; ++round) {
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return amal->card() && badr->card() && amal->lastView()
+                && amal->lastView()->value("round", -1) == round && badr->lastView()->value("round", -1) == round;
+        }, 10000)) << round;
+        EXPECT_EQ(host->answeredText(), en("0 of 2 answered", "أجاب ٠ من ٢"));
+        const int right = controller->game()->currentQuestion()->correctIndex;
+        amal->setFocus();
+        QTest::keyClick(amal, Qt::Key(Qt::Key_1 + right));
+        QTest::keyClick(amal, Qt::Key(Qt::Key_1 + (right + 1) % 4)); // a second key sends nothing
+        ASSERT_TRUE(QTest::qWaitFor([&] { return controller->game()->answeredCount() == 1; }, 10000));
+        settle();
+        EXPECT_EQ(host->answeredText(), en("1 of 2 answered", "أجاب ١ من ٢"));
+        if (round == 0) {
+            shoot(QStringLiteral("classroom_host_question"));
+            shootStudent(0, QStringLiteral("classroom_student_waiting"));
+        }
+        ASSERT_NE(badr->card(), nullptr);
+        QTest::mouseClick(badr->card()->choiceButton((right + 1) % 4), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return controller->game()->revealing(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return amal->lastView()->value("revealing", false) && badr->lastView()->value("revealing", false);
+        }, 10000));
+        settle();
+        EXPECT_EQ(test::shownTextsIn(students[0].get(), "studentVerdict", students[0].get()),
+                  QStringList{en("Correct", "إجابة صحيحة")});
+        EXPECT_EQ(test::shownTextsIn(students[1].get(), "studentVerdict", students[1].get()),
+                  QStringList{en("Wrong", "إجابة خاطئة")});
+        if (round == 0) {
+            shoot(QStringLiteral("classroom_host_reveal"));
+            shootStudent(1, QStringLiteral("classroom_student_reveal"));
+        }
+        clock.advance(5s);
+        controller->tick();
+        settle();
+    }
+    ASSERT_EQ(controller->game()->status(), ClassroomGameStatus::finished);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return amal->lastView()->value("status", Json()) == "finished"
+            && badr->lastView()->value("status", Json()) == "finished";
+    }, 10000));
+    settle();
+    const auto headlines = [](QWidget* root) {
+        QStringList out;
+        for (ChallengeResult* result : root->findChildren<ChallengeResult*>())
+            if (result->isVisibleTo(root))
+                out << result->headline();
+        return out;
+    };
+    EXPECT_EQ(headlines(students[0].get()), QStringList{en("You won!", "فزت!")});
+    EXPECT_EQ(headlines(students[1].get()), QStringList{en("The winner: Amal", "الفائز: Amal")});
+    EXPECT_EQ(headlines(window.get()), QStringList{en("The winner: Amal", "الفائز: Amal")});
+    shoot(QStringLiteral("classroom_host_result"));
+    shootStudent(0, QStringLiteral("classroom_student_result"));
+
+    QTest::mouseClick(host->findChild<ChallengeResult*>()->actionButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(controller->game(), nullptr) << "New contest drops the game";
+}
+
+TEST_P(ClassroomScreensTest, ANewGameIsNotHeldBackByTheRoundSentInTheLastOne)
+{
+    ClassroomGameStudentScreen* amal = student(QStringLiteral("s-amal"), QStringLiteral("Amal"));
+    ClassroomGameStudentScreen* badr = student(QStringLiteral("s-badr"), QStringLiteral("Badr"));
+    for (int game = 0; game < 2; ++game) {
+        ASSERT_TRUE(test::wait(controller->open(ChallengeCategory::quran, 5, ChallengeLevel::easy)));
+        if (game == 0) {
+            joinWith(amal, QStringLiteral("127.0.0.1"), QString::number(*server->port()),
+                     QString::fromLatin1(kClassroomScreensCode));
+            joinWith(badr, QStringLiteral("127.0.0.1"), QString::number(*server->port()),
+                     QString::fromLatin1(kClassroomScreensCode));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return controller->game()->seats().size() == 2; }, 10000)) << game;
+        ASSERT_TRUE(controller->start());
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return amal->lastView() && amal->lastView()->value("status", Json()) == "playing" && amal->card();
+        }, 10000)) << game;
+        settle();
+        EXPECT_TRUE(amal->card()->choiceButton(0)->isEnabled()) << game;
+        amal->setFocus();
+        QTest::keyClick(amal, Qt::Key_1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return controller->game()->answeredCount() == 1; }, 10000)) << game;
+        // The teacher drops the game mid-question and opens the next.
+        controller->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !amal->lastView().has_value(); }, 10000));
+    }
+}
+
+TEST_P(ClassroomScreensTest, AWrongCodeShowsTheTeachersRefusalAndPollingGoesOn)
+{
+    ASSERT_TRUE(test::wait(controller->open(ChallengeCategory::quran, 5, ChallengeLevel::easy)));
+    ClassroomGameStudentScreen* amal = student(QStringLiteral("s-amal"), QStringLiteral("Amal"));
+    joinWith(amal, QStringLiteral("127.0.0.1"), QString::number(*server->port()), QString());
+    ASSERT_TRUE(amal->joined()) << "an empty code is the teacher's to refuse";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return amal->error().has_value(); }, 10000));
+    EXPECT_EQ(*amal->error(), en("The pairing code is incorrect.", "رمز الاقتران غير صحيح."));
+    settle();
+    QStringList shown;
+    for (ZorvaText* text : students[0]->findChildren<ZorvaText*>())
+        if (text->isVisibleTo(students[0].get()))
+            shown << text->text();
+    EXPECT_TRUE(shown.contains(*amal->error()));
+    EXPECT_EQ(controller->game()->seats().size(), 0);
+}
+
+TEST_P(ClassroomScreensTest, WithoutAStudentIdTheStudentIsToldToImportFirst)
+{
+    auto* screen = new ClassroomGameStudentScreen([] { return std::optional<QString>(QString()); }, QString(), clock);
+    showInWindow(screen);
+    settle();
+    QStringList shown;
+    for (ZorvaText* text : window->findChildren<ZorvaText*>())
+        if (text->isVisibleTo(window.get()))
+            shown << text->text();
+    EXPECT_TRUE(shown.contains(en("Import your teacher's assignment file first.", "استورد ملف الواجبات من معلّمك أولًا.")));
+    EXPECT_EQ(screen->addressField(), nullptr);
+}
+
+ZORVA_IN_BOTH_DIRECTIONS(ClassroomScreensTest);
+
+} // namespace
+} // namespace zorva
