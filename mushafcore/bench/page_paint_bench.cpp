@@ -4,16 +4,16 @@
 // - cold: a page never drawn before in the run, typeset and painted into its
 //   picture, then shown (each iteration takes the next page, so no glyph of it
 //   was drawn yet). The picture is painted in bands on several threads, one per
-//   core but the reader's up to 8 (the "bands" counter; 1 on fewer than three
-//   cores, or with taskset to one or two), and on a page without a surah banner
+//   core but the reader's up to 8, two on two cores (the "bands" counter; 1 on
+//   one core, or with taskset to one), and on a page without a surah banner
 //   the reader's thread paints one band more; the first iteration also starts
 //   those threads, so "median_ms" beside the mean;
 // - repaint: the same page shown again, its picture unchanged;
 // - highlight: the page painted again after its selection changed;
 // - turn: the default page view turned by the arrow key to a neighbour that was
 //   prepared ahead while the reader was idle (the key's handling and the repaint).
-// Give "--dpr=2" to run at device pixel ratio 2, or "--shots <folder>" to draw
-// pages 50 and 77 to PNG instead.
+// Give "--dpr=2" to run at device pixel ratio 2, "--bands=N" to paint in N bands
+// whatever the cores, or "--shots <folder>" to draw pages 50 and 77 to PNG instead.
 
 #include "mushafcore/quran_ctrl.h"
 #include "mushafcore/quran_fonts_service.h"
@@ -247,6 +247,15 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     bench::applyPixelRatioArgument(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (!argument.startsWith("--bands="))
+            continue;
+        BandPainting::setBandCount(argument.mid(8).toInt());
+        std::copy(argv + i + 1, argv + argc, argv + i);
+        --argc;
+        break;
+    }
     QApplication app(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--shots")
         return bench::withQuietReader([&] { return writeShots(QString::fromLocal8Bit(argv[2])); });

@@ -242,23 +242,30 @@ void drawStarLattice(QPainter& painter, const QRectF& area, double cell, bool ro
     }
 }
 
-QImage drawCategory(int index)
+constexpr QSize kCategoryPictureSize(600, 340);
+
+// A category's picture at `size`, drawn on its 600 x 340 plan: a card that shows it
+// smaller gets it drawn at that size rather than drawn whole and scaled down.
+QImage drawCategory(int index, QSize size = kCategoryPictureSize)
 {
     // Hues spread round the circle from the brand emerald, each darker at the foot.
     const int hue = (163 + index * 24) % 360;
     const QColor light = QColor::fromHsv(hue, 120, 150);
     const QColor deep = QColor::fromHsv(hue, 150, 70);
-    QImage image(600, 340, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(double(size.width()) / kCategoryPictureSize.width(),
+                  double(size.height()) / kCategoryPictureSize.height());
+    const QRectF plan(QPointF(0, 0), QSizeF(kCategoryPictureSize));
     QLinearGradient ground(0, 0, 600, 340);
     ground.setColorAt(0, light);
     ground.setColorAt(1, deep);
-    painter.fillRect(image.rect(), ground);
+    painter.fillRect(plan, ground);
     // A faint lattice over the whole card and one large gold star at its end.
     painter.setPen(QPen(QColor(255, 255, 255, 28), 1.5));
     painter.setBrush(Qt::NoBrush);
-    drawStarLattice(painter, QRectF(image.rect()), 80, false);
+    drawStarLattice(painter, plan, 80, false);
     painter.setPen(QPen(QColor(0xD8, 0xB8, 0x6A, 120), 3));
     painter.drawPath(eightPointedStar(QPointF(480, 150), 110));
     painter.setPen(QPen(QColor(0xD8, 0xB8, 0x6A, 70), 2));
@@ -481,18 +488,38 @@ QImage AppPictures::picture(const QString& assetPath)
     return image;
 }
 
+namespace {
+
+// The least size of `full`'s shape that covers `box`, or nothing when that is `full` itself.
+std::optional<QSize> coveringSize(QSize full, QSize box)
+{
+    if (full.isEmpty() || box.isEmpty())
+        return std::nullopt;
+    const double scale = std::max(double(box.width()) / full.width(), double(box.height()) / full.height());
+    if (scale >= 1)
+        return std::nullopt;
+    return QSize(std::max(1, int(std::ceil(full.width() * scale))), std::max(1, int(std::ceil(full.height() * scale))));
+}
+
+} // namespace
+
 QImage AppPictures::covering(const QString& assetPath, const QSize& box)
 {
     const auto it = kept().constFind(assetPath);
+    if (it == kept().constEnd()) {
+        // A category with no picture file: its stand-in is drawn at the size asked for.
+        // Fifteen drawn whole and scaled down took a quarter of building the home screen.
+        const std::optional<StandIn> standIn = standInFor(assetPath);
+        const QString file = fileOf(assetPath);
+        if (standIn && standIn->kind == Kind::category && !file.isEmpty() && !QFileInfo::exists(file))
+            if (const std::optional<QSize> size = coveringSize(kCategoryPictureSize, box))
+                return drawCategory(standIn->index, *size);
+    }
     const QImage full = it != kept().constEnd() ? *it : decodedAssetPicture(assetPath);
-    if (full.isNull() || box.isEmpty())
+    const std::optional<QSize> scaled = coveringSize(full.size(), box);
+    if (full.isNull() || !scaled)
         return full;
-    const double scale = std::max(double(box.width()) / full.width(), double(box.height()) / full.height());
-    if (scale >= 1)
-        return full;
-    const QSize scaled(std::max(1, int(std::ceil(full.width() * scale))),
-                       std::max(1, int(std::ceil(full.height() * scale))));
-    return full.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return full.scaled(*scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 bool AppPictures::isStandIn(const QString& assetPath)

@@ -13,6 +13,9 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace zorva {
 namespace {
 
@@ -205,6 +208,38 @@ TEST_F(AppPicturesTest, CoveringGivesTheLeastSizeThatCoversTheBoxAndNeverMore)
         EXPECT_EQ(covering.size(), c.expected) << c.box.width() << "x" << c.box.height();
     }
     EXPECT_TRUE(AppPictures::covering(u"assets/images/categories/nothing.jpg"_s, {100, 100}).isNull());
+}
+
+// A category without a picture file is drawn at the size it covers, not drawn whole and
+// scaled down; it must look like the whole picture scaled down, and have its size.
+TEST_F(AppPicturesTest, ACategoryStandInDrawnSmallIsTheWholePictureScaledDown)
+{
+    for (const QString& path : {u"assets/images/categories/hajj.jpg"_s, u"assets/images/categories/adhkar.jpg"_s}) {
+        for (const QSize box : {QSize(300, 170), QSize(140, 100)}) {
+            AppPicturesTestAccess::setAssetsDir(QString());
+            const QImage small = AppPictures::covering(path, box).convertToFormat(QImage::Format_RGB32);
+            const QImage full = AppPictures::picture(path);
+            ASSERT_EQ(full.size(), QSize(600, 340));
+            const QImage scaled =
+                full.scaled(small.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(small.size(), AppPictures::covering(path, box).size());
+            EXPECT_EQ(small.size(), box.width() == 300 ? QSize(300, 170) : QSize(177, 100));
+            // Mean difference per channel, and the share of pixels far apart.
+            double sum = 0;
+            int far = 0;
+            for (int y = 0; y < small.height(); ++y)
+                for (int x = 0; x < small.width(); ++x) {
+                    const QRgb a = small.pixel(x, y), b = scaled.pixel(x, y);
+                    const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                            std::abs(qBlue(a) - qBlue(b))});
+                    sum += d;
+                    far += d > 40 ? 1 : 0;
+                }
+            const double pixels = double(small.width()) * small.height();
+            EXPECT_LT(sum / pixels, 3.0) << path.toStdString();
+            EXPECT_LT(far / pixels, 0.01) << path.toStdString();
+        }
+    }
 }
 
 TEST_F(AppPicturesTest, UnknownOrEscapingPathsGiveNothing)

@@ -18,23 +18,48 @@ int channel(double value)
     return std::clamp(int(std::lround(value)), 0, 255);
 }
 
+// The last pixels worked out, by value: a pattern is mostly one paper colour with
+// a few shades of ink, so each distinct pixel is worked out once instead of once
+// for every place it stands.
+class PatternPixelMemo {
+public:
+    template <typename Work>
+    QRgb operator()(QRgb pixel, const Work& work)
+    {
+        Slot& slot = m_slots[(pixel ^ (pixel >> 8) ^ (pixel >> 16) ^ (pixel >> 24)) & 0xFF];
+        if (!slot.filled || slot.in != pixel)
+            slot = {true, pixel, work(pixel)};
+        return slot.out;
+    }
+
+private:
+    struct Slot {
+        bool filled = false;
+        QRgb in = 0;
+        QRgb out = 0;
+    };
+    Slot m_slots[256];
+};
+
 // The multiply blend of an opaque colour over a picture's pixel (premultiplied):
 // out = c × (1 − a) + c × p, and the pixel becomes opaque.
 QImage multiplied(const QImage& picture, const QColor& color)
 {
     QImage image = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const double c[3] = {color.redF(), color.greenF(), color.blueF()};
+    const auto blend = [&c](QRgb p) {
+        const double a = qAlpha(p) / 255.0;
+        const int rgb[3] = {qRed(p), qGreen(p), qBlue(p)};
+        int out[3];
+        for (int i = 0; i < 3; ++i)
+            out[i] = channel(255 * c[i] * (1 - a) + c[i] * rgb[i]);
+        return qRgba(out[0], out[1], out[2], 255);
+    };
+    PatternPixelMemo memo;
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = line[x];
-            const double a = qAlpha(p) / 255.0;
-            const int rgb[3] = {qRed(p), qGreen(p), qBlue(p)};
-            int out[3];
-            for (int i = 0; i < 3; ++i)
-                out[i] = channel(255 * c[i] * (1 - a) + c[i] * rgb[i]);
-            line[x] = qRgba(out[0], out[1], out[2], 255);
-        }
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = memo(line[x], blend);
     }
     return image;
 }
@@ -42,12 +67,12 @@ QImage multiplied(const QImage& picture, const QColor& color)
 QImage matrixed(const QImage& picture, const ColorMatrix& matrix)
 {
     QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    const auto apply = [&matrix](QRgb p) { return matrix.apply(QColor::fromRgba(p)).rgba(); };
+    PatternPixelMemo memo;
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor out = matrix.apply(QColor::fromRgba(line[x]));
-            line[x] = out.rgba();
-        }
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = memo(line[x], apply);
     }
     return image;
 }

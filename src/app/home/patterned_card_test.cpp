@@ -61,6 +61,36 @@ TEST(PatternedCardColours, LightSchemeMultipliesBySurfaceAndDarkSchemeUsesTheDuo
     EXPECT_TRUE(PatternedCard::colored(QImage(), surface, false).isNull());
 }
 
+// A picture of many shades, runs of one value and neighbours of different values
+// alike, is coloured pixel by pixel as the blend's own formula gives: the
+// multiply of an opaque colour over each premultiplied pixel, c x (255 - alpha + value).
+TEST(PatternedCardColours, EveryPixelOfAManyShadedPictureIsBlendedByItsOwnValue)
+{
+    QImage picture(256, 6, QImage::Format_ARGB32_Premultiplied);
+    for (int x = 0; x < 256; ++x) {
+        const int alphas[6] = {255, 255, 128, 40, 255, 0};
+        for (int y = 0; y < 6; ++y) {
+            const int a = alphas[y];
+            // Rows 0 and 4 hold the same shades in another order, so repeats meet new values.
+            const int v = (y == 4 ? (x * 37) % 256 : x) * a / 255;
+            picture.setPixel(x, y, qRgba(v, (v * 3) % (a + 1), a - v, a));
+        }
+    }
+    const QColor surface(0xFA, 0xF7, 0xF0);
+    const QImage light = PatternedCard::colored(picture, surface, false);
+    const double c[3] = {surface.redF(), surface.greenF(), surface.blueF()};
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const QRgb p = picture.pixel(x, y);
+            const QRgb out = light.pixel(x, y);
+            const int in[3] = {qRed(p), qGreen(p), qBlue(p)};
+            const int got[3] = {qRed(out), qGreen(out), qBlue(out)};
+            for (int i = 0; i < 3; ++i)
+                ASSERT_NEAR(got[i], c[i] * (255 - qAlpha(p) + in[i]), 0.5 + 1e-9) << x << "," << y << " channel " << i;
+            ASSERT_EQ(qAlpha(out), 255);
+        }
+}
+
 class PatternedCardTest : public test::ScreenTest {};
 
 TEST_P(PatternedCardTest, ChildFillsTheCardInsideItsBorder)

@@ -25,8 +25,8 @@ public:
     static constexpr int kMaxBands = 8;
 
     // The band threads a picture is painted on on this machine: one per core but
-    // the caller's, at most kMaxBands; 1 (on fewer than three cores) means the
-    // caller paints it alone.
+    // the caller's, at most kMaxBands, and two on two cores; 1 (on one core)
+    // means the caller paints it alone.
     static int bandCount();
     // Another count in place of the machine's (tests on any machine); 0 gives it back.
     static void setBandCount(int bands);

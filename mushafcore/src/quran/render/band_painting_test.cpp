@@ -137,11 +137,11 @@ TEST_F(BandPaintingTest, APictureAskedForInsideAHandOverIsPaintedOnTheCallersThr
 TEST_F(BandPaintingTest, TheBandCountFollowsTheMachineUnlessSet)
 {
     const int cores = QThread::idealThreadCount();
-    EXPECT_EQ(BandPainting::bandCount(), cores < 3 ? 1 : std::min(cores - 1, BandPainting::kMaxBands));
+    EXPECT_EQ(BandPainting::bandCount(), cores < 2 ? 1 : cores == 2 ? 2 : std::min(cores - 1, BandPainting::kMaxBands));
     BandPainting::setBandCount(3);
     EXPECT_EQ(BandPainting::bandCount(), 3);
     BandPainting::setBandCount(0);
-    EXPECT_EQ(BandPainting::bandCount(), cores < 3 ? 1 : std::min(cores - 1, BandPainting::kMaxBands));
+    EXPECT_EQ(BandPainting::bandCount(), cores < 2 ? 1 : cores == 2 ? 2 : std::min(cores - 1, BandPainting::kMaxBands));
 }
 
 // Rows copied out of a picture, painted over on one thread while the picture

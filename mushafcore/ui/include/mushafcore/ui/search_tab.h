@@ -10,7 +10,10 @@
 
 #include <QWidget>
 
+#include <QHash>
+
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -19,6 +22,8 @@ class QScrollArea;
 class QVBoxLayout;
 
 namespace mushafcore {
+
+struct SearchShapedAyah;
 
 using SearchTabTheme = StyleHolder<SearchTabStyle>;
 
@@ -52,11 +57,14 @@ protected:
 
 private:
     void rebuildResults();
-    // Makes rows until they reach a screenful below the visible part, or the results end.
-    void fillResults();
+    // Makes rows until they reach `screens` screenfuls down from the top of the
+    // visible part (two: a screenful below it), or the results end.
+    void fillResults(int screens = 2);
     // Makes the row of result `item` (surahs first) and the line above it in a
     // batch's column; returns their height.
     int addResultRow(int item, QVBoxLayout* column);
+    // The shaped text of an ayah row, kept from the keystrokes before while a row shows it or there is room.
+    std::shared_ptr<SearchShapedAyah> shapedAyah(const QString& text);
 
     bool m_dark;
     QString m_lang;
@@ -68,6 +76,7 @@ private:
     QLabel* m_count = nullptr;
     QVBoxLayout* m_resultsLayout = nullptr;
     int m_madeRows = 0;
+    QHash<QString, std::shared_ptr<SearchShapedAyah>> m_shaped;
 };
 
 } // namespace mushafcore

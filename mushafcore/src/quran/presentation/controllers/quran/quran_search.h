@@ -29,6 +29,9 @@ public:
     void setSearchText(const QString& text) { m_searchText = text; }
 
     void runSearch(const QString& query);
+    // Folds every ayah's text for the search now (once per model), so that the
+    // first letter typed does not wait for it.
+    void prepare() { foldedTexts(); }
     // Results found elsewhere (voice search), or both lists emptied once one is opened.
     void setResults(std::vector<SurahModel> surahs, std::vector<AyahModel> ayahs)
     {

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
@@ -191,6 +194,40 @@ TEST_F(BookDeskUi, StackPainterFadesTheFractionalLeaf)
     EXPECT_EQ(qAlpha(image.pixel(95, 500)), 0);
     // With the day's shadows, the desk right of the stack is shaded.
     EXPECT_GT(qAlpha(image.pixel(100 + 556 + 14, 990)), 0);
+}
+
+// The stacks painted again unchanged come from a picture of them; it must look as
+// they do painted directly, and a stack that changed must not show the old picture.
+TEST_F(BookDeskUi, StacksPaintedAgainLookAsPaintedDirectly)
+{
+    const auto largestDifference = [](const QImage& a, const QImage& b) {
+        int most = a.size() == b.size() ? 0 : 255;
+        for (int y = 0; most < 255 && y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                 std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            }
+        return most;
+    };
+    const auto shot = [](QWidget& leaf) { return leaf.grab().toImage().convertToFormat(QImage::Format_ARGB32); };
+    state().currentPage.set(301);
+    MushafBookLeaf leaf(0, false, false, QStringLiteral("ar"), new QWidget);
+    leaf.resize(640, 800);
+    leaf.show();
+    const QImage direct = shot(leaf);
+    shot(leaf);
+    EXPECT_LE(largestDifference(shot(leaf), direct), 2);
+
+    state().currentPage.set(604);
+    ASSERT_EQ(leaf.findChild<BookStacks*>()->leaves(), 9);
+    MushafBookLeaf fresh(0, false, false, QStringLiteral("ar"), new QWidget);
+    fresh.resize(640, 800);
+    fresh.show();
+    const QImage deeper = shot(fresh);
+    EXPECT_GT(largestDifference(deeper, direct), 40);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_LE(largestDifference(shot(leaf), deeper), 2) << i;
 }
 
 TEST_F(BookDeskUi, LeavesPlaceTheirFaceOnThePage)

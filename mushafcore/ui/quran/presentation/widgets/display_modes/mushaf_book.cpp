@@ -221,12 +221,40 @@ void BookStacks::showEvent(QShowEvent*)
     m_lightingConnection = DeskLightingScope::subscribe(this, [this] { update(); });
 }
 
+bool BookStacks::Drawn::operator==(const Drawn& other) const
+{
+    const MushafBookPainter& a = painter;
+    const MushafBookPainter& b = other.painter;
+    // What the painting reads of the lighting: its two shadows and their colour.
+    return size == other.size && a.rect == b.rect && a.outerOnRight == b.outerOnRight && a.leaves == b.leaves
+        && a.dropping == b.dropping && a.paper == b.paper && a.isDark == b.isDark && a.dpr == b.dpr
+        && a.lighting.castShadow == b.lighting.castShadow && a.lighting.contactShadow == b.lighting.contactShadow
+        && a.lighting.shadowColor == b.lighting.shadowColor;
+}
+
 void BookStacks::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    MushafBookPainter p{m_layout.rect(), m_layout.outerOnRight(), std::max(0.0, m_leaves), std::max(0.0, m_dropping),
-                        m_paper, m_isDark, devicePixelRatioF(), DeskLightingScope::of(this)};
-    p.paint(painter, size());
+    const Drawn now{MushafBookPainter{m_layout.rect(), m_layout.outerOnRight(), std::max(0.0, m_leaves),
+                                      std::max(0.0, m_dropping), m_paper, m_isDark, devicePixelRatioF(),
+                                      DeskLightingScope::of(this)},
+                    size()};
+    // While the stacks move each frame differs: painted directly, nothing kept. The
+    // second paint alike is drawn into a picture, which later ones show.
+    if (!m_drawn || !(*m_drawn == now)) {
+        m_drawn = now;
+        m_picture = QPixmap();
+        now.painter.paint(painter, size());
+        return;
+    }
+    if (m_picture.isNull()) {
+        m_picture = QPixmap(size() * now.painter.dpr);
+        m_picture.setDevicePixelRatio(now.painter.dpr);
+        m_picture.fill(Qt::transparent);
+        QPainter into(&m_picture);
+        now.painter.paint(into, size());
+    }
+    painter.drawPixmap(0, 0, m_picture);
 }
 
 SpineShade::SpineShade(bool lit, bool outerOnRight, bool isDark, QWidget* parent)

@@ -8,8 +8,11 @@
 #include <QColor>
 #include <QMarginsF>
 #include <QMetaObject>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class QVariantAnimation;
 
@@ -65,6 +68,15 @@ private:
     QVariantAnimation* m_count;
     QVariantAnimation* m_paperAnimation;
     QMetaObject::Connection m_lightingConnection;
+    // The stacks as last painted, and a picture of them once they were painted twice
+    // alike: a sheet or a highlight over the book repaints them unchanged many times.
+    struct Drawn {
+        MushafBookPainter painter;
+        QSize size;
+        bool operator==(const Drawn& other) const;
+    };
+    std::optional<Drawn> m_drawn;
+    QPixmap m_picture;
 };
 
 // Shade toward the spine, the lamp's glow on it, and the daylight spine line,

@@ -186,6 +186,20 @@ TEST_F(ReaderToolsTest, SearchListsArRahmanAndOpeningAnAyahLandsOnItsPageSelecte
         ++marked;
     }
     EXPECT_GT(marked, 0);
+    // The marks are painted: a band along the top of the marked word's line, above its
+    // letters, covers the word and not the whole line.
+    for (QWidget* row : tab->resultRows()) {
+        if (!row->objectName().startsWith(QStringLiteral("ayahResult")))
+            continue;
+        const QImage shot = row->grab().toImage();
+        const QRgb paper = shot.pixel(2, 2);
+        int banded = 0;
+        for (int x = 8; x < shot.width() - 8; ++x)
+            banded += shot.pixel(x, 7) != paper ? 1 : 0;
+        EXPECT_GT(banded, 12) << row->objectName().toStdString();
+        EXPECT_LT(banded, (shot.width() - 16) * 3 / 4) << row->objectName().toStdString();
+        break;
+    }
     // Surahs come first.
     EXPECT_EQ(tab->resultRows().front()->objectName(), QStringLiteral("surahResult55"));
 

@@ -21,11 +21,27 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace mushafcore {
+
+// An ayah's text in the mushaf's font, shaped and broken into lines at one width.
+// The tab keeps them across keystrokes: the next letter finds many of the same
+// ayahs again, and shaping their text is the dearest part of a row.
+struct SearchShapedAyah {
+    SearchShapedAyah(const QString& text, const QFont& font) : layout(text, font)
+    {
+        // Kept after the lines are made: without it every paint shapes the text again.
+        layout.setCacheEnabled(true);
+    }
+    QTextLayout layout;
+    int width = -1;
+    qreal height = 0;
+};
+
 namespace {
 
 using namespace tools;
@@ -82,12 +98,27 @@ private:
     QByteArray m_book, m_chevron;
 };
 
+// The line between two rows: painted, so that a keystroke's rows make no style sheets.
+class ResultDivider : public QWidget {
+public:
+    ResultDivider(QColor colour, int thickness, QWidget* parent) : QWidget(parent), m_colour(colour)
+    {
+        setFixedHeight(thickness);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), m_colour); }
+
+private:
+    QColor m_colour;
+};
+
 class AyahResultRow : public ResultRow {
 public:
     AyahResultRow(const AyahModel& ayah, const SearchTabStyle& style, const QString& lang, const QString& query,
-                  QWidget* parent)
-        : ResultRow(parent), m_style(style), m_text(ayah.text + QChar(0x00A0) + convertMushafNumbers(QString::number(ayah.numberInSurah))),
-          m_page(ayahPage(ayah)), m_matched(QuranSearch::matchedSpans(ayah.text, ayah.ayaTextEmlaey, query))
+                  std::shared_ptr<SearchShapedAyah> shaped, int width, QWidget* parent)
+        : ResultRow(parent), m_style(style), m_shaped(std::move(shaped)), m_page(ayahPage(ayah)),
+          m_matched(QuranSearch::matchedSpans(ayah.text, ayah.ayaTextEmlaey, query))
     {
         // What the row marks, readable by assistive technology and tests alike.
         QStringList marked;
@@ -97,7 +128,8 @@ public:
         m_subtitle = ayah.surahArabicName;
         m_pageText = qlFill(ql::searchPage(lang), {{u"page", convertNumbersAccordingToLang(QString::number(m_page), lang)}});
         setAccessibleName(ayah.text + QStringLiteral(", ") + m_subtitle + QStringLiteral(", ") + m_pageText);
-        setFixedHeight(heightFor(400));
+        // Laid out at the width the list gives its rows, so showing the row lays out nothing again.
+        setFixedHeight(heightFor(width));
     }
     int page() const { return m_page; }
 
@@ -115,20 +147,16 @@ protected:
         if (underMouse())
             p.fillRect(rect(), faded(m_style.accentColor, 0.06));
         const qreal w = width() - 16;
-        QTextLayout layout(m_text, quranFont(26));
-        makeLayout(layout, w);
+        heightFor(width());
+        // The words the query found, on a band of the accent under the text. The bands
+        // are filled as rectangles found once per line break: a text layout asked to
+        // draw them as selections clips every line to their outline on every paint.
+        const QColor band = faded(m_style.accentColor, 0.28);
+        for (const QRectF& mark : markBands())
+            p.fillRect(mark.translated(8, 6), band);
         p.setPen(m_style.textColor);
-        // The words the query found, on a band of the accent in the accent's ink.
-        QList<QTextLayout::FormatRange> marks;
-        for (const auto& [start, end] : m_matched) {
-            QTextLayout::FormatRange mark;
-            mark.start = start;
-            mark.length = end - start;
-            mark.format.setBackground(faded(m_style.accentColor, 0.28));
-            marks << mark;
-        }
-        layout.draw(&p, QPointF(8, 6), QVector<QTextLayout::FormatRange>(marks.begin(), marks.end()));
-        const qreal y = 6 + layout.boundingRect().height() + 2;
+        m_shaped->layout.draw(&p, QPointF(8, 6));
+        const qreal y = 6 + m_shaped->height + 2;
         const QColor secondary = faded(m_style.textColor, m_style.secondaryTextAlpha);
         const QFont nameFont = quranFont(16);
         p.setFont(nameFont);
@@ -141,30 +169,56 @@ protected:
     }
 
 private:
-    void makeLayout(QTextLayout& layout, qreal width) const
-    {
-        QTextOption option(Qt::AlignRight);
-        option.setTextDirection(Qt::RightToLeft);
-        option.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        qreal y = 0;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            line.setPosition(QPointF(0, y));
-            y += line.height();
-        }
-        layout.endLayout();
-    }
+    // Breaks the shared text into lines at `width` unless it already is.
     int heightFor(int width) const
     {
-        QTextLayout layout(m_text, quranFont(26));
-        makeLayout(layout, std::max(40, width - 16));
-        return int(6 + layout.boundingRect().height() + 2 + 26 + 6);
+        const int lineWidth = std::max(40, width - 16);
+        SearchShapedAyah& shaped = *m_shaped;
+        if (shaped.width != lineWidth) {
+            QTextOption option(Qt::AlignRight);
+            option.setTextDirection(Qt::RightToLeft);
+            option.setWrapMode(QTextOption::WordWrap);
+            shaped.layout.setTextOption(option);
+            shaped.layout.beginLayout();
+            qreal y = 0;
+            for (QTextLine line = shaped.layout.createLine(); line.isValid(); line = shaped.layout.createLine()) {
+                line.setLineWidth(lineWidth);
+                line.setPosition(QPointF(0, y));
+                y += line.height();
+            }
+            shaped.layout.endLayout();
+            shaped.width = lineWidth;
+            shaped.height = shaped.layout.boundingRect().height();
+        }
+        return int(6 + shaped.height + 2 + 26 + 6);
+    }
+
+    // The matched spans' rectangles in the shared layout, line by line, at its current width.
+    const QList<QRectF>& markBands()
+    {
+        if (m_bandsWidth == m_shaped->width)
+            return m_bands;
+        m_bands.clear();
+        m_bandsWidth = m_shaped->width;
+        const QTextLayout& layout = m_shaped->layout;
+        for (const auto& [start, end] : m_matched) {
+            for (int i = 0; i < layout.lineCount(); ++i) {
+                const QTextLine line = layout.lineAt(i);
+                const int from = std::max(start, line.textStart());
+                const int to = std::min(end, line.textStart() + line.textLength());
+                if (from >= to)
+                    continue;
+                const qreal a = line.cursorToX(from), b = line.cursorToX(to);
+                m_bands << QRectF(std::min(a, b), line.y(), std::abs(b - a), line.height());
+            }
+        }
+        return m_bands;
     }
 
     SearchTabStyle m_style;
-    QString m_text;
+    std::shared_ptr<SearchShapedAyah> m_shaped;
+    QList<QRectF> m_bands;
+    int m_bandsWidth = -1;
     QString m_subtitle;
     QString m_pageText;
     int m_page;
@@ -281,8 +335,8 @@ SearchTab::SearchTab(bool isDark, QString languageCode, SearchTabStyle style, QW
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     // Scrolled, or given more room, the list makes the rows that come into view.
-    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &SearchTab::fillResults);
-    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &SearchTab::fillResults, Qt::QueuedConnection);
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fillResults(); });
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fillResults(); }, Qt::QueuedConnection);
     m_results = new QWidget;
     m_results->setObjectName(QStringLiteral("searchResults"));
     m_resultsLayout = new QVBoxLayout(m_results);
@@ -301,8 +355,14 @@ SearchTab::SearchTab(bool isDark, QString languageCode, SearchTabStyle style, QW
     m_noResults->setStyleSheet(QStringLiteral("color: %1;").arg(faded(text, m_style.secondaryTextAlpha).name(QColor::HexArgb)));
     m_noResults->hide();
     column->addWidget(m_noResults, 1);
-    if (ctrl)
+    if (ctrl) {
         connect(&ctrl->search(), &QuranSearch::resultsChanged, this, &SearchTab::rebuildResults);
+        // The texts are folded for the search while the sheet opens, not on the first letter.
+        QTimer::singleShot(0, this, [] {
+            if (QuranCtrl* c = searchReader())
+                c->search().prepare();
+        });
+    }
     rebuildResults();
 }
 
@@ -345,10 +405,13 @@ void SearchTab::rebuildResults()
     m_count->setText(qlFill(ql::searchResultCount(m_lang),
                             {{u"count", convertNumbersAccordingToLang(QString::number(found), m_lang)}}));
     m_count->setVisible(found > 0);
-    fillResults();
+    // The keystroke's frame waits only for the rows in view; those below it, which
+    // a scroll would need next, are made once that frame is out.
+    fillResults(1);
+    QTimer::singleShot(0, this, [this] { fillResults(); });
 }
 
-void SearchTab::fillResults()
+void SearchTab::fillResults(int screens)
 {
     // One letter hits nearly every ayah: rows for all of them, each laying out its
     // ayah, would hold the sheet still for every key typed. The rows are made a
@@ -358,7 +421,7 @@ void SearchTab::fillResults()
     if (!ctrl)
         return;
     const int results = int(ctrl->search().searchSurahResults().size() + ctrl->search().searchAyahResults().size());
-    const int reach = m_scroll->verticalScrollBar()->value() + 2 * m_scroll->viewport()->height();
+    const int reach = m_scroll->verticalScrollBar()->value() + screens * m_scroll->viewport()->height();
     // Summed from the rows themselves: a layout counts a row only once it is shown,
     // and a row's height follows its width once laid out.
     int made = 0;
@@ -370,7 +433,7 @@ void SearchTab::fillResults()
         auto* column = new QVBoxLayout(batch);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        for (const int end = std::min(results, m_madeRows + kBatch); m_madeRows < end; ++m_madeRows)
+        for (const int end = std::min(results, m_madeRows + kBatch); m_madeRows < end && made < reach; ++m_madeRows)
             made += addResultRow(m_madeRows, column);
         m_resultsLayout->insertWidget(m_resultsLayout->count() - 1, batch);
     }
@@ -383,9 +446,8 @@ int SearchTab::addResultRow(int item, QVBoxLayout* column)
     const std::vector<SurahModel>& surahs = ctrl->search().searchSurahResults();
     int height = 0;
     if (item > 0) {
-        auto* line = new QFrame(batch);
-        line->setFixedHeight(int(m_style.dividerThickness));
-        line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(m_style.dividerColor.name()));
+        // The divider's colour as the style sheet before it drew it: opaque.
+        auto* line = new ResultDivider(QColor(m_style.dividerColor.rgb()), int(m_style.dividerThickness), batch);
         column->addWidget(line);
         height += line->height();
     }
@@ -407,11 +469,29 @@ int SearchTab::addResultRow(int item, QVBoxLayout* column)
         return height + row->height();
     }
     const AyahModel& ayah = ctrl->search().searchAyahResults()[size_t(item) - surahs.size()];
-    auto* row = new AyahResultRow(ayah, m_style, m_lang, m_field->text(), batch);
+    const QString text = ayah.text + QChar(0x00A0) + convertMushafNumbers(QString::number(ayah.numberInSurah));
+    auto* row = new AyahResultRow(ayah, m_style, m_lang, m_field->text(), shapedAyah(text), m_scroll->viewport()->width(),
+                                  batch);
     row->setObjectName(QStringLiteral("ayahResult%1").arg(ayah.number));
     connect(row, &QAbstractButton::clicked, this, [this, ayah] { openAyah(ayah); });
     column->addWidget(row);
     return height + row->height();
+}
+
+std::shared_ptr<SearchShapedAyah> SearchTab::shapedAyah(const QString& text)
+{
+    const QFont font = quranFont(26);
+    const QString key = font.key() + QChar(u'\n') + text;
+    if (const auto kept = m_shaped.constFind(key); kept != m_shaped.constEnd())
+        return kept.value();
+    // A bound on what the tab holds: the texts no row shows any more go first.
+    constexpr qsizetype kKeptTexts = 600;
+    if (m_shaped.size() >= kKeptTexts)
+        for (auto it = m_shaped.begin(); it != m_shaped.end();)
+            it = it.value().use_count() == 1 ? m_shaped.erase(it) : std::next(it);
+    auto made = std::make_shared<SearchShapedAyah>(text, font);
+    m_shaped.insert(key, made);
+    return made;
 }
 
 void SearchTab::openAyah(const AyahModel& ayah)
