@@ -3,14 +3,16 @@
 #include "base/async.h"
 #include "base_ui/zorva_scroll_area.h"
 #include "features/challenge/challenge_widgets.h"
+#include "features/challenge/classroom/classroom_game_student_screen.h"
 #include "features/challenge/local/local_setup_screen.h"
 #include "features/challenge/online/challenge_board_screen.h"
 #include "features/challenge/online/challenge_online_screen.h"
+#include "features/classroom/student_work_store.h"
 #include "features/content_status/content_ui.h"
 #include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
+#include "utils/clock.h"
 #include "theme/zorva_edu_theme.h"
-#include "widgets/feature_unavailable.h"
 #include "widgets/zorva_body_slot.h"
 #include "widgets/zorva_content_bounds.h"
 #include "widgets/zorva_icon_view.h"
@@ -22,6 +24,7 @@
 #include <QBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 
 namespace zorva {
 
@@ -131,6 +134,22 @@ ChallengeScreen::ChallengeScreen(ProfileModel profile, Doors doors, QWidget* par
     slot->setBody(challengeReadingPage(column));
 }
 
+// The student's seat on the teacher's roster comes with the teacher's assignment
+// file; the screen asks the student to import one first when there is none.
+QCoro::Task<> openClassroomGameAsStudent(QWidget* context, ProfileToolData& profiles, QString name)
+{
+    QPointer<QWidget> guard(context);
+    const StudentWorkStore work(profiles);
+    QCoro::Task<QString> reading = work.studentId();
+    const QString studentId = co_await std::move(reading);
+    if (!guard)
+        co_return;
+    auto* screen = new ClassroomGameStudentScreen([studentId] { return std::optional<QString>(studentId); },
+                                                  std::move(name), Clock::system());
+    QCoro::Task<> shown = challengePushPage(guard, screen, QStringLiteral("challenge-classroom"));
+    co_await std::move(shown);
+}
+
 ChallengeScreen::Doors challengeDoors()
 {
     ChallengeScreen::Doors doors;
@@ -138,7 +157,10 @@ ChallengeScreen::Doors challengeDoors()
         return challengePushPage(context, new LocalSetupScreen(), QStringLiteral("challenge-local"));
     };
     doors.classroom = [](QWidget* context) {
-        return showFeatureUnavailable(context, AppLocalizations::of().challengeDoorClassTitle());
+        ProfileManager& profiles = ProfileManager::instance();
+        const std::optional<ProfileModel> profile = profiles.activeProfile();
+        QString name = profile ? ProfileDisplayName::displayName(*profile, AppLocalizations::of()) : QString();
+        return openClassroomGameAsStudent(context, profiles, std::move(name));
     };
     doors.online = [](QWidget* context) { return openChallengeOnline(context); };
     doors.board = [](QWidget* context) { return openChallengeBoard(context); };

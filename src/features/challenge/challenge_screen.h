@@ -12,6 +12,8 @@
 
 namespace zorva {
 
+class ProfileToolData;
+
 class ChallengeScreen : public QWidget {
     Q_OBJECT
 public:
@@ -32,8 +34,12 @@ private:
 };
 
 // The doors of this build: the hot-seat game with the packaged banks, the online
-// rooms and their rankings; the classroom door tells that it is not in this version yet.
+// rooms and their rankings, and the student's seat in the teacher's classroom game.
 ChallengeScreen::Doors challengeDoors();
+
+// The student's side of the teacher's classroom game, for the active profile of
+// `profiles`, whose roster id came with the teacher's assignment file.
+QCoro::Task<> openClassroomGameAsStudent(QWidget* context, ProfileToolData& profiles, QString name);
 
 // Nothing opens without an active profile; completes when the challenge screen closes.
 QCoro::Task<> openChallenge(QWidget* context);

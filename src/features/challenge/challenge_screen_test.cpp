@@ -1,6 +1,9 @@
 #include "features/challenge/challenge_screen.h"
 
+#include "features/challenge/classroom/classroom_game_student_screen.h"
+#include "features/classroom/student_work_store.h"
 #include "profiles/profile_manager.h"
+#include "support/fake_tool_data.h"
 #include "support/window_screen_test.h"
 
 #include <QAbstractButton>
@@ -51,6 +54,26 @@ TEST_P(ChallengeScreenTest, WithoutAnActiveProfileNothingOpens)
     ZorvaNavigator* navigator = showNavigator(this);
     test::wait(openChallenge(navigator->top()));
     EXPECT_EQ(navigator->depth(), 1);
+}
+
+TEST_P(ChallengeScreenTest, TheClassroomDoorSeatsTheStudentByTheIdFromTheTeachersFile)
+{
+    // With an id the student is asked for the teacher's computer; without one, to import the file first.
+    for (const QString& id : {QStringLiteral("s7"), QString()}) {
+        test::FakeToolData profiles;
+        profiles.active = QStringLiteral("p1");
+        if (!id.isEmpty())
+            profiles.sections[{QStringLiteral("p1"), StudentWorkStore::kSection}] = Json{{"studentId", toStd(id)}};
+        ZorvaNavigator* navigator = showNavigator(this);
+        // Completes when the screen closes.
+        QCoro::Task<> open = openClassroomGameAsStudent(navigator->top(), profiles, QStringLiteral("Talib"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<ClassroomGameStudentScreen*>(navigator->top()); }))
+            << id.toStdString();
+        auto* screen = qobject_cast<ClassroomGameStudentScreen*>(navigator->top());
+        EXPECT_EQ(screen->addressField() != nullptr, !id.isEmpty()) << id.toStdString();
+        navigator->pop();
+        test::wait(std::move(open));
+    }
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(ChallengeScreenTest);

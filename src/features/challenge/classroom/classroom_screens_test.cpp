@@ -23,7 +23,7 @@ using test::settle;
 
 constexpr char kClassroomScreensCode[] = "135790";
 
-class ClassroomScreensTest : public test::WindowScreenTest {
+class ClassroomGameScreensTest : public test::WindowScreenTest {
 protected:
     void SetUp() override
     {
@@ -83,7 +83,7 @@ protected:
     std::vector<std::unique_ptr<QWidget>> students;
 };
 
-TEST_P(ClassroomScreensTest, TheTeacherRunsAGameForTwoStudentsOnLoopback)
+TEST_P(ClassroomGameScreensTest, TheTeacherRunsAGameForTwoStudentsOnLoopback)
 {
     auto* host = new ClassroomGameHostScreen(*controller);
     showInWindow(host, {}, QSize(1000, 800));
@@ -175,7 +175,7 @@ TEST_P(ClassroomScreensTest, TheTeacherRunsAGameForTwoStudentsOnLoopback)
     EXPECT_EQ(controller->game(), nullptr) << "New contest drops the game";
 }
 
-TEST_P(ClassroomScreensTest, ANewGameIsNotHeldBackByTheRoundSentInTheLastOne)
+TEST_P(ClassroomGameScreensTest, ANewGameIsNotHeldBackByTheRoundSentInTheLastOne)
 {
     ClassroomGameStudentScreen* amal = student(QStringLiteral("s-amal"), QStringLiteral("Amal"));
     ClassroomGameStudentScreen* badr = student(QStringLiteral("s-badr"), QStringLiteral("Badr"));
@@ -203,7 +203,7 @@ TEST_P(ClassroomScreensTest, ANewGameIsNotHeldBackByTheRoundSentInTheLastOne)
     }
 }
 
-TEST_P(ClassroomScreensTest, AWrongCodeShowsTheTeachersRefusalAndPollingGoesOn)
+TEST_P(ClassroomGameScreensTest, AWrongCodeShowsTheTeachersRefusalAndPollingGoesOn)
 {
     ASSERT_TRUE(test::wait(controller->open(ChallengeCategory::quran, 5, ChallengeLevel::easy)));
     ClassroomGameStudentScreen* amal = student(QStringLiteral("s-amal"), QStringLiteral("Amal"));
@@ -220,7 +220,7 @@ TEST_P(ClassroomScreensTest, AWrongCodeShowsTheTeachersRefusalAndPollingGoesOn)
     EXPECT_EQ(controller->game()->seats().size(), 0);
 }
 
-TEST_P(ClassroomScreensTest, WithoutAStudentIdTheStudentIsToldToImportFirst)
+TEST_P(ClassroomGameScreensTest, WithoutAStudentIdTheStudentIsToldToImportFirst)
 {
     auto* screen = new ClassroomGameStudentScreen([] { return std::optional<QString>(QString()); }, QString(), clock);
     showInWindow(screen);
@@ -233,7 +233,7 @@ TEST_P(ClassroomScreensTest, WithoutAStudentIdTheStudentIsToldToImportFirst)
     EXPECT_EQ(screen->addressField(), nullptr);
 }
 
-ZORVA_IN_BOTH_DIRECTIONS(ClassroomScreensTest);
+ZORVA_IN_BOTH_DIRECTIONS(ClassroomGameScreensTest);
 
 } // namespace
 } // namespace zorva
