@@ -43,6 +43,10 @@
 namespace zorva::classroom_screens_test {
 namespace {
 
+// The lock's key derivation and the signatures take seconds under the sanitizers on a
+// loaded machine; a wait gives up only well past that.
+constexpr int kSlowWait = 30'000;
+
 // Two people, each with the data folder of their own computer, and one shared
 // folder standing in for the USB stick.
 class ClassroomScreensTest : public test::ScreenTest {
@@ -138,11 +142,11 @@ TEST_P(ClassroomScreensTest, OnlyATeacherGetsInAndALockedClassroomAsksFirst)
                                              "الفصل متاح لملفّ المعلّم فقط. بدّل الملف الشخصي من الأعلى.")});
 
     QCoro::Task<void> opening = openClassroom(navigator->top(), teacherProfiles, AppSettings::instance());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return top<ClassroomHubScreen>() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return top<ClassroomHubScreen>() != nullptr; }, kSlowWait));
     auto* hub = top<ClassroomHubScreen>();
     ASSERT_NE(hub, nullptr);
     EXPECT_EQ(navigator->routeName(hub), u"classroom");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !hub->loading(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !hub->loading(); }, kSlowWait));
     EXPECT_EQ(hub->lockButton()->toolTip(), en("Set a password", "تعيين كلمة مرور"));
     EXPECT_EQ(hub->tiles().size(), 5);
 
@@ -153,33 +157,33 @@ TEST_P(ClassroomScreensTest, OnlyATeacherGetsInAndALockedClassroomAsksFirst)
     EXPECT_EQ(inDialog<QLineEdit>("currentPassword"), nullptr);
     inDialog<QLineEdit>("newPassword")->setText(u"abc"_qs);
     inDialog<ZorvaButton>("savePassword")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return inDialog<ZorvaText>("lockError") && inDialog<ZorvaText>("lockError")->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inDialog<ZorvaText>("lockError") && inDialog<ZorvaText>("lockError")->isVisible(); }, kSlowWait));
     EXPECT_EQ(inDialog<ZorvaText>("lockError")->text(),
               en("Too short — at least 4 characters.", "كلمة المرور قصيرة — ٤ أحرف على الأقل."));
     inDialog<QLineEdit>("newPassword")->setText(u"abcd"_qs);
     inDialog<ZorvaButton>("savePassword")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog() == nullptr && hub->isProtected(); }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return hub->lockButton()->toolTip() == en("Change the password", "تغيير كلمة المرور"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog() == nullptr && hub->isProtected(); }, kSlowWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hub->lockButton()->toolTip() == en("Change the password", "تغيير كلمة المرور"); }, kSlowWait));
     shoot(hub, "hub");
 
     // Leaving and coming back asks for the password; dismissing it keeps the classroom closed.
     navigator->removeRoute(hub);
     test::wait(std::move(opening));
     QCoro::Task<void> again = openClassroom(navigator->top(), teacherProfiles, AppSettings::instance());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return inDialog<QLineEdit>("unlockPassword") != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inDialog<QLineEdit>("unlockPassword") != nullptr; }, kSlowWait));
     dialog()->dismiss();
     test::wait(std::move(again));
     EXPECT_EQ(navigator->depth(), 1);
 
     QCoro::Task<void> third = openClassroom(navigator->top(), teacherProfiles, AppSettings::instance());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return inDialog<QLineEdit>("unlockPassword") != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inDialog<QLineEdit>("unlockPassword") != nullptr; }, kSlowWait));
     inDialog<QLineEdit>("unlockPassword")->setText(u"abce"_qs);
     inDialog<ZorvaButton>("unlockButton")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return inDialog<ZorvaText>("lockError") && inDialog<ZorvaText>("lockError")->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inDialog<ZorvaText>("lockError") && inDialog<ZorvaText>("lockError")->isVisible(); }, kSlowWait));
     EXPECT_EQ(navigator->depth(), 1);
     inDialog<QLineEdit>("unlockPassword")->setText(u"abcd"_qs);
     QTest::keyClick(inDialog<QLineEdit>("unlockPassword"), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return top<ClassroomHubScreen>() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return top<ClassroomHubScreen>() != nullptr; }, kSlowWait));
     navigator->removeRoute(top<ClassroomHubScreen>());
     test::wait(std::move(third));
 }
@@ -189,12 +193,12 @@ TEST_P(ClassroomScreensTest, WorkGoesOutOnTheStickComesBackAndIsGraded)
     // The teacher: a group, a student in it, an assignment for the whole class.
     auto* roster = new RosterScreen(teacherProfiles);
     navigator->push(roster, u"classroom-roster"_qs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !roster->loading(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !roster->loading(); }, kSlowWait));
     roster->addGroupButton()->click();
     test::settle();
     inDialog<QLineEdit>("groupName")->setText(u"  Dawn  "_qs);
     QTest::keyClick(inDialog<QLineEdit>("groupName"), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return roster->halaqat().size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return roster->halaqat().size() == 1; }, kSlowWait));
     EXPECT_EQ(roster->halaqat()[0].name, u"Dawn");
     roster->addStudentButton()->click();
     test::settle();
@@ -208,7 +212,7 @@ TEST_P(ClassroomScreensTest, WorkGoesOutOnTheStickComesBackAndIsGraded)
     auto* group = inDialog<QComboBox>("studentGroup");
     group->setCurrentIndex(1);
     pressDialogButton(en("Save", "حفظ"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return roster->students().size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return roster->students().size() == 1; }, kSlowWait));
     EXPECT_EQ(roster->students()[0].halaqaId, roster->halaqat()[0].id);
     EXPECT_TRUE(roster->students()[0].id.startsWith(u"st_"));
     EXPECT_EQ(roster->headerTexts(), QStringList{en("Dawn  ·  1", "Dawn  ·  ١")});
@@ -217,7 +221,7 @@ TEST_P(ClassroomScreensTest, WorkGoesOutOnTheStickComesBackAndIsGraded)
 
     auto* assignments = new TeacherAssignmentsScreen(teacherProfiles);
     navigator->push(assignments, u"classroom-assignments"_qs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !assignments->loading() && assignments->newButton()->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !assignments->loading() && assignments->newButton()->isEnabled(); }, kSlowWait));
     assignments->newButton()->click();
     test::settle();
     inDialog<QLineEdit>("fromPage")->setText(u"5"_qs);
@@ -231,7 +235,7 @@ TEST_P(ClassroomScreensTest, WorkGoesOutOnTheStickComesBackAndIsGraded)
     test::settle();
     inDialog<QLineEdit>("assignmentTitle")->setText(u"Revise"_qs);
     pressDialogButton(en("Save", "حفظ"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return assignments->assignments().size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return assignments->assignments().size() == 1; }, kSlowWait));
     const Assignment issued = assignments->assignments()[0];
     EXPECT_EQ(issued.from, 5);
     EXPECT_EQ(issued.to, 7);
@@ -243,9 +247,9 @@ TEST_P(ClassroomScreensTest, WorkGoesOutOnTheStickComesBackAndIsGraded)
 
     roster = new RosterScreen(teacherProfiles);
     navigator->push(roster, u"classroom-roster"_qs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return roster->studentTiles().size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return roster->studentTiles().size() == 1; }, kSlowWait));
     roster->studentTiles()[0]->findChild<QAbstractButton*>(u"exportFile"_qs)->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.notices.isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.notices.isEmpty(); }, kSlowWait));
     EXPECT_EQ(saved, QStringList{u"Talib.zorvaassign"_qs});
     navigator->removeRoute(roster);
 
@@ -263,11 +267,11 @@ TEST_P(ClassroomScreensTest, WorkGoesOutOnTheStickComesBackAndIsGraded)
         co_return;
     });
     navigator->push(work, u"my-work"_qs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !work->loading(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !work->loading(); }, kSlowWait));
     EXPECT_FALSE(work->sendButton()->isEnabled());
     QSignalSpy finished(work, &MyWorkScreen::finished);
     work->importButton()->click();
-    ASSERT_TRUE(finished.wait());
+    ASSERT_TRUE(finished.wait(kSlowWait));
     EXPECT_EQ(finished.last().at(0).toString(), en("Added 1 assignments.", "أُضيف ١ واجبًا."));
     ASSERT_EQ(work->tiles().size(), 1);
     EXPECT_TRUE(work->sendButton()->isEnabled());
@@ -276,15 +280,15 @@ TEST_P(ClassroomScreensTest, WorkGoesOutOnTheStickComesBackAndIsGraded)
     test::settle();
     EXPECT_EQ(opened, 5);
     work->importButton()->click();
-    ASSERT_TRUE(finished.wait());
+    ASSERT_TRUE(finished.wait(kSlowWait));
     EXPECT_EQ(finished.last().at(0).toString(), en("Nothing new in that file.", "لا جديد في هذا الملف."));
     QSignalSpy reloaded(work, &MyWorkScreen::loaded);
     work->checks()[0]->click();
-    ASSERT_TRUE(reloaded.wait());
+    ASSERT_TRUE(reloaded.wait(kSlowWait));
     ASSERT_TRUE(work->checks()[0]->isChecked());
     shoot(work, "mywork");
     work->sendButton()->click();
-    ASSERT_TRUE(finished.wait());
+    ASSERT_TRUE(finished.wait(kSlowWait));
     EXPECT_EQ(finished.last().at(0).toString(),
               en("Your file is saved. Copy it to a USB stick and hand it to your teacher.",
                  "حُفظ ملف عملك. انسخه إلى ذاكرة USB وسلّمه لمعلّمك."));
@@ -298,9 +302,9 @@ TEST_P(ClassroomScreensTest, WorkGoesOutOnTheStickComesBackAndIsGraded)
     stick.write(u"copy.zorvasubmit"_qs, damaged);
     auto* submissions = new SubmissionsScreen(teacherProfiles);
     navigator->push(submissions, u"classroom-submissions"_qs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !submissions->loading(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !submissions->loading(); }, kSlowWait));
     submissions->importButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return inDialog<QWidget>("importReport") != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inDialog<QWidget>("importReport") != nullptr; }, kSlowWait));
     QStringList problems;
     for (ZorvaText* line : dialog()->content()->findChildren<ZorvaText*>(u"importProblem"_qs))
         problems << line->text();
@@ -331,20 +335,20 @@ TEST_P(ClassroomScreensTest, WorkGoesOutOnTheStickComesBackAndIsGraded)
             if (text->text() == en("Graded 90%", "الدرجة ٩٠٪"))
                 return true;
         return false;
-    }));
+    }, kSlowWait));
     shoot(submissions, "submissions");
     navigator->removeRoute(submissions);
 
     auto* reports = new ReportsScreen(teacherProfiles);
     navigator->push(reports, u"classroom-reports"_qs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !reports->loading(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reports->loading(); }, kSlowWait));
     ASSERT_EQ(reports->reports().size(), 1u);
     EXPECT_EQ(reports->reports()[0].completionPercent(), 100);
     EXPECT_EQ(reports->reports()[0].gradeAverage, 90);
     EXPECT_TRUE(reports->exportButton()->isEnabled());
     shoot(reports, "reports");
     reports->exportButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stick.exists(u"zorva-report.csv"_qs); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stick.exists(u"zorva-report.csv"_qs); }, kSlowWait));
     EXPECT_TRUE(stick.read(u"zorva-report.csv"_qs).startsWith("\xEF\xBB\xBFstudent,halaqa,"));
     navigator->removeRoute(reports);
 }
@@ -375,7 +379,7 @@ TEST_P(ClassroomScreensTest, DeadlinesShowOverdueWorkInRedUntilItIsDone)
     }
     auto* screen = new TeacherAssignmentsScreen(teacherProfiles);
     navigator->push(screen, u"classroom-assignments"_qs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->tiles().size() == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->tiles().size() == 3; }, kSlowWait));
     const QColor red = classroomOverdueRed(*screen);
     for (int i = 0; i < 3; ++i) {
         ZorvaActionTile* tile = screen->tiles()[i];
@@ -392,14 +396,14 @@ TEST_P(ClassroomScreensTest, DeadlinesShowOverdueWorkInRedUntilItIsDone)
     test::wait(work.importAssignments(sent, u"KEY"_qs, u"s1"_qs, u"Ustadh"_qs));
     auto* mine = new MyWorkScreen(studentProfiles, [](QWidget*, int) -> QCoro::Task<> { co_return; });
     navigator->push(mine, u"my-work"_qs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mine->tiles().size() == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mine->tiles().size() == 3; }, kSlowWait));
     // Deadlines first, the earliest first.
     EXPECT_EQ(mine->assignments()[0].id, u"late");
     EXPECT_EQ(mine->assignments()[1].id, u"soon");
     EXPECT_EQ(mine->tiles()[0]->tileColor(), red);
     QSignalSpy reloaded(mine, &MyWorkScreen::loaded);
     mine->checks()[0]->click();
-    ASSERT_TRUE(reloaded.wait());
+    ASSERT_TRUE(reloaded.wait(kSlowWait));
     ASSERT_TRUE(mine->checks()[0]->isChecked());
     EXPECT_NE(mine->tiles()[0]->tileColor(), red);
     EXPECT_TRUE(mine->tiles()[0]->subtitleText()->text().contains(en("Overdue since ", "تأخّر عن ")));
@@ -418,7 +422,7 @@ TEST_P(ClassroomScreensTest, DeletingAStudentOnTheRosterDropsTheHubsCounts)
     test::wait(store.importSubmission(submission, u"KEY"_qs));
     auto* hub = new ClassroomHubScreen(teacherProfiles, AppSettings::instance());
     navigator->push(hub, u"classroom"_qs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !hub->loading(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !hub->loading(); }, kSlowWait));
     const auto figures = [&] {
         QStringList values;
         for (const ZorvaStat& stat : hub->stats()->stats())
@@ -430,19 +434,19 @@ TEST_P(ClassroomScreensTest, DeletingAStudentOnTheRosterDropsTheHubsCounts)
     hub->tiles()[0]->tapArea()->click();
     auto* roster = top<RosterScreen>();
     ASSERT_NE(roster, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return roster->studentTiles().size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return roster->studentTiles().size() == 2; }, kSlowWait));
     // A dismissed question deletes nothing; the confirm button does.
     roster->studentTiles()[0]->findChild<QAbstractButton*>(u"deleteStudent"_qs)->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog() != nullptr; }, kSlowWait));
     dialog()->dismiss();
     test::settle();
     EXPECT_EQ(roster->students().size(), 2u);
     roster->studentTiles()[0]->findChild<QAbstractButton*>(u"deleteStudent"_qs)->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog() != nullptr; }, kSlowWait));
     pressDialogButton(en("Delete", "حذف"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return roster->students().size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return roster->students().size() == 1; }, kSlowWait));
     navigator->removeRoute(roster);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return figures() == QStringList{en("1", "١"), en("0", "٠"), en("0", "٠")}; }))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return figures() == QStringList{en("1", "١"), en("0", "٠"), en("0", "٠")}; }, kSlowWait))
         << figures().join(u' ').toStdString();
     navigator->removeRoute(hub);
 }
@@ -455,9 +459,9 @@ TEST_P(ClassroomScreensTest, EditingAnAssignmentKeepsItsStudentAndItsIssue)
     test::wait(store.saveAssignment(kept));
     auto* screen = new TeacherAssignmentsScreen(teacherProfiles);
     navigator->push(screen, u"classroom-assignments"_qs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->tiles().size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->tiles().size() == 1; }, kSlowWait));
     screen->tiles()[0]->tapArea()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return inDialog<QLineEdit>("assignmentTitle") != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inDialog<QLineEdit>("assignmentTitle") != nullptr; }, kSlowWait));
     // No scope and no chips: the student cannot change.
     EXPECT_EQ(inDialog<QComboBox>("assignScope"), nullptr);
     EXPECT_EQ(inDialog<ZorvaChoiceChip>("studentChip"), nullptr);
@@ -465,7 +469,7 @@ TEST_P(ClassroomScreensTest, EditingAnAssignmentKeepsItsStudentAndItsIssue)
     inDialog<QLineEdit>("assignmentTitle")->setText(u"  New  "_qs);
     inDialog<QLineEdit>("toPage")->setText(u"9"_qs);
     pressDialogButton(en("Save", "حفظ"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->assignments().empty() && screen->assignments()[0].title == u"New"; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->assignments().empty() && screen->assignments()[0].title == u"New"; }, kSlowWait));
     Assignment expected = kept;
     expected.title = u"New"_qs;
     expected.to = 9;
@@ -484,11 +488,11 @@ TEST_P(ClassroomScreensTest, TheReadToATeacherSwitchFollowsTheMachineSetting)
     ReadTeacherSwitch second(settings);
     EXPECT_FALSE(first.toggle()->isChecked());
     first.toggle()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !settings.readTeacherOn(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !settings.readTeacherOn(); }, kSlowWait));
     // Every view of the switch follows the one setting.
     EXPECT_TRUE(second.toggle()->isChecked());
     second.toggle()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settings.readTeacherOn(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings.readTeacherOn(); }, kSlowWait));
     EXPECT_FALSE(first.toggle()->isChecked());
 }
 
