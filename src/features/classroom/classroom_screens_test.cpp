@@ -46,6 +46,8 @@ namespace {
 // The lock's key derivation and the signatures take seconds under the sanitizers on a
 // loaded machine; a wait gives up only well past that.
 constexpr int kSlowWait = 30'000;
+// A signal spy's wait() misses a signal sent before it starts waiting, and a screen's
+// work can end inside the click that starts it: the tests wait for the spy's count.
 
 // Two people, each with the data folder of their own computer, and one shared
 // folder standing in for the USB stick.
@@ -271,7 +273,7 @@ TEST_P(ClassroomScreensTest, WorkGoesOutOnTheStickComesBackAndIsGraded)
     EXPECT_FALSE(work->sendButton()->isEnabled());
     QSignalSpy finished(work, &MyWorkScreen::finished);
     work->importButton()->click();
-    ASSERT_TRUE(finished.wait(kSlowWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() >= 1; }, kSlowWait));
     EXPECT_EQ(finished.last().at(0).toString(), en("Added 1 assignments.", "أُضيف ١ واجبًا."));
     ASSERT_EQ(work->tiles().size(), 1);
     EXPECT_TRUE(work->sendButton()->isEnabled());
@@ -280,15 +282,15 @@ TEST_P(ClassroomScreensTest, WorkGoesOutOnTheStickComesBackAndIsGraded)
     test::settle();
     EXPECT_EQ(opened, 5);
     work->importButton()->click();
-    ASSERT_TRUE(finished.wait(kSlowWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() >= 2; }, kSlowWait));
     EXPECT_EQ(finished.last().at(0).toString(), en("Nothing new in that file.", "لا جديد في هذا الملف."));
     QSignalSpy reloaded(work, &MyWorkScreen::loaded);
     work->checks()[0]->click();
-    ASSERT_TRUE(reloaded.wait(kSlowWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reloaded.size() >= 1; }, kSlowWait));
     ASSERT_TRUE(work->checks()[0]->isChecked());
     shoot(work, "mywork");
     work->sendButton()->click();
-    ASSERT_TRUE(finished.wait(kSlowWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() >= 3; }, kSlowWait));
     EXPECT_EQ(finished.last().at(0).toString(),
               en("Your file is saved. Copy it to a USB stick and hand it to your teacher.",
                  "حُفظ ملف عملك. انسخه إلى ذاكرة USB وسلّمه لمعلّمك."));
@@ -403,7 +405,7 @@ TEST_P(ClassroomScreensTest, DeadlinesShowOverdueWorkInRedUntilItIsDone)
     EXPECT_EQ(mine->tiles()[0]->tileColor(), red);
     QSignalSpy reloaded(mine, &MyWorkScreen::loaded);
     mine->checks()[0]->click();
-    ASSERT_TRUE(reloaded.wait(kSlowWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reloaded.size() >= 1; }, kSlowWait));
     ASSERT_TRUE(mine->checks()[0]->isChecked());
     EXPECT_NE(mine->tiles()[0]->tileColor(), red);
     EXPECT_TRUE(mine->tiles()[0]->subtitleText()->text().contains(en("Overdue since ", "تأخّر عن ")));

@@ -7,12 +7,15 @@
 #include "l10n/app_localizations.h"
 #include "support/fake_clock.h"
 #include "support/fake_tool_data.h"
+#include "support/gate.h"
 #include "support/scripted_speech_source.h"
 #include "support/wait.h"
 #include "utils/json.h"
 
 #include <QAbstractButton>
+#include <QCoroSignal>
 #include <QPointer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -30,7 +33,9 @@ const QString kD = QStringLiteral("طظعغف");
 class VoiceSearchWindowTest : public ::testing::Test {
 protected:
     VoiceSearchWindowTest()
-        : index([]() -> QCoro::Task<std::vector<VoiceSearchEntry>> {
+        : index([this]() -> QCoro::Task<std::vector<VoiceSearchEntry>> {
+              if (holdIndex)
+                  co_await qCoro(&indexGate, &test::Gate::opened);
               co_return std::vector<VoiceSearchEntry>{{40, kA + u' ' + kB + u' ' + kC}, {90, kC + u' ' + kD}};
           })
     {
@@ -69,6 +74,10 @@ protected:
     public:
         void installed() { notifyChanged(); }
     } packs;
+    // The index's text is held back while `holdIndex` is set, so a test can act
+    // while a search waits for it.
+    bool holdIndex = false;
+    test::Gate indexGate;
     VoiceSearchIndex index;
     test::FakeClock clock;
     test::FakeToolData tools;
@@ -164,10 +173,14 @@ TEST_F(VoiceSearchWindowTest, WithoutTheModelItOffersThePackAndListensOnceInstal
 
 TEST_F(VoiceSearchWindowTest, ClosingWhileTheSearchRunsGivesNoResult)
 {
+    holdIndex = true;
     auto window = open();
     say(kA + u' ' + kB + u' ' + kC);
     window->searchNow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return index.isBuilding(); }, 30'000));
     window.reset();
+    indexGate.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return index.isReady(); }, 30'000));
     test::drain();
     EXPECT_FALSE(result.has_value());
 }
