@@ -7,7 +7,9 @@
 #include "utils/arabic_digits.h"
 #include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_style.h"
+#include "widgets/zorva_text.h"
 
+#include <QBoxLayout>
 #include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -256,6 +258,92 @@ void ReadAvatar::paintEvent(QPaintEvent*)
         painter.setBrush(*m_status ? ZorvaEduTheme::successOn(palette()) : ZorvaEduTheme::amberOn(palette()));
         painter.drawEllipse(ring.adjusted(1, 1, -1, -1));
     }
+}
+
+// --- track chip ---
+
+ReadTrackChip::ReadTrackChip(ReadTrack track, QWidget* parent) : QWidget(parent), m_track(track)
+{
+    setAccessibleName(text());
+}
+
+QString ReadTrackChip::text() const { return ReadTrackLook::shortName(m_track, AppLocalizations::of()); }
+
+QSize ReadTrackChip::sizeHint() const
+{
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    return QSize(metrics.horizontalAdvance(text()) + 20, metrics.height() + 6);
+}
+
+void ReadTrackChip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = ReadTrackLook::inkOn(m_track, palette());
+    QColor tint = ink;
+    tint.setAlphaF(0.12f);
+    QColor border = ink;
+    border.setAlphaF(0.35f);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(tint);
+    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    QFont bold = font();
+    bold.setBold(true);
+    painter.setFont(bold);
+    painter.setPen(ink);
+    painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
+void ReadTrackChip::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        setAccessibleName(text());
+        updateGeometry();
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+// --- notice bar ---
+
+ReadNoticeBar::ReadNoticeBar(const std::optional<QString>& notice, QWidget* parent) : QWidget(parent)
+{
+    const QString shown = notice ? notice->trimmed() : QString();
+    if (shown.isEmpty()) {
+        setVisible(false);
+        return;
+    }
+    const ZorvaScheme scheme = ZorvaScheme::of(*this);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(8);
+    auto* icon = new ZorvaIconView(QStringLiteral("verified_user"), 18);
+    icon->setColor(QColor(0xC9, 0xA2, 0x4B));
+    row->addWidget(icon, 0, Qt::AlignTop);
+    ZorvaTextStyle style = scheme.text(ZorvaTextRole::BodySmall);
+    style.color = scheme.hint;
+    style.height = 1.5;
+    m_text = new ZorvaText(shown, style);
+    m_text->setObjectName(QStringLiteral("readNoticeText"));
+    row->addWidget(m_text, 1);
+}
+
+QString ReadNoticeBar::text() const { return m_text ? m_text->text() : QString(); }
+
+void ReadNoticeBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = ZorvaScheme::of(*this).surface.darker(108);
+    fill.setAlphaF(0.45f);
+    QColor border(0xC9, 0xA2, 0x4B);
+    border.setAlphaF(0.35f);
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 
 } // namespace zorva

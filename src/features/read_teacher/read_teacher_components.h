@@ -84,4 +84,35 @@ private:
     std::optional<bool> m_status;
 };
 
+// The track's short name in its ink, on a light tint of it.
+class ReadTrackChip : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReadTrackChip(ReadTrack track, QWidget* parent = nullptr);
+    QString text() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    ReadTrack m_track;
+};
+
+// The service's notice in a bordered bar; hidden, and so taking no room, without one.
+class ReadNoticeBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReadNoticeBar(const std::optional<QString>& notice, QWidget* parent = nullptr);
+    QString text() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    class ZorvaText* m_text = nullptr;
+};
+
 } // namespace zorva

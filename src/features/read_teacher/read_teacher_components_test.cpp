@@ -106,6 +106,39 @@ TEST_P(ReadTeacherComponentsTest, WidgetsReadTheirValuesInTheInterfaceLanguage)
         window->grab().save(QDir(shots).filePath(rtl() ? u"read_components_ar.png"_qs : u"read_components_en.png"_qs));
 }
 
+TEST_P(ReadTeacherComponentsTest, TrackChipsNameTheTrackAndAnAbsentNoticeTakesNoRoom)
+{
+    std::unique_ptr<QWidget> window = showWindow(QSize(360, 200));
+    auto* column = new QVBoxLayout(window.get());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* quran = new ReadTrackChip(ReadTrack::quran);
+    auto* mutoon = new ReadTrackChip(ReadTrack::mutoon);
+    auto* none = new ReadNoticeBar(std::nullopt);
+    auto* blank = new ReadNoticeBar(u"   "_qs);
+    auto* after = new QWidget;
+    after->setFixedHeight(10);
+    column->addWidget(quran, 0, Qt::AlignLeading);
+    column->addWidget(none);
+    column->addWidget(blank);
+    column->addWidget(after);
+    column->addWidget(mutoon, 0, Qt::AlignLeading);
+    column->addStretch(1);
+    test::settle();
+    EXPECT_EQ(quran->text(), rtl() ? u"القرآن"_qs : u"Quran"_qs);
+    EXPECT_EQ(mutoon->text(), rtl() ? u"المتون"_qs : u"Mutoon"_qs);
+    EXPECT_FALSE(none->isVisible());
+    EXPECT_FALSE(blank->isVisible());
+    EXPECT_EQ(after->geometry().top(), quran->geometry().bottom() + 1) << "an absent notice leaves a gap";
+
+    auto* notice = new ReadNoticeBar(u"Sessions pause at night."_qs);
+    column->insertWidget(1, notice);
+    test::settle();
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), u"Sessions pause at night."_qs);
+    EXPECT_GT(after->geometry().top(), quran->geometry().bottom() + 20);
+}
+
 ZORVA_IN_BOTH_DIRECTIONS(ReadTeacherComponentsTest);
 
 } // namespace
