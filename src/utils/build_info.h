@@ -33,6 +33,10 @@ const char* hadithGradingSite();
 // (ZORVA_DONATION_PAGE).
 const char* donationHosts();
 const char* donationPage();
+// The click-to-chat host and the support number that user reports go to, digits
+// only, empty when the build names none (ZORVA_REPORT_CHAT_HOST, ZORVA_REPORT_NUMBER).
+const char* reportChatHost();
+const char* reportNumber();
 // Where recitation streams from (build options ZORVA_SURAH_ARCHIVE, ZORVA_AYAH_ARCHIVE,
 // ZORVA_AYAH_CDN, ZORVA_WORD_AUDIO_HOST), each ending with "/", and the short-tafsir
 // podcast's feed (ZORVA_SHORT_TAFSIR_FEED).

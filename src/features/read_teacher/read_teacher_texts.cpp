@@ -62,6 +62,28 @@ QString ReadTrackLook::title(ReadTrack track, const AppLocalizations& l10n)
     return track == ReadTrack::mutoon ? l10n.readTrackMutoon() : l10n.readTrackQuran();
 }
 
+QString ReadTrackLook::caption(ReadTrack track, const AppLocalizations& l10n)
+{
+    return track == ReadTrack::mutoon ? l10n.readTrackCaptionMutoon() : l10n.readTrackCaptionQuran();
+}
+
+QString ReadTrackLook::shortName(ReadTrack track, const AppLocalizations& l10n)
+{
+    return track == ReadTrack::mutoon ? l10n.readTrackShortMutoon() : l10n.readTrackShortQuran();
+}
+
+QColor ReadTrackLook::ink(ReadTrack track, bool dark)
+{
+    if (dark)
+        return QColor::fromRgba(track == ReadTrack::mutoon ? 0xFF7A6BC0 : 0xFFC9A24B);
+    return QColor::fromRgba(track == ReadTrack::mutoon ? 0xFF3B2F6B : 0xFF8A6417);
+}
+
+QColor ReadTrackLook::inkOn(ReadTrack track, const QPalette& context)
+{
+    return ink(track, ZorvaEduTheme::isDark(context));
+}
+
 QString readCallNoticeTitle(const AppLocalizations& l10n, const QString& teacherName)
 {
     return fillIn(l10n.readCallNoticeTitle(), {{u"name", teacherName}});

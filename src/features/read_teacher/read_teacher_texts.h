@@ -30,6 +30,10 @@ struct ReadGenderTones {
 
 struct ReadTrackLook {
     static QString title(ReadTrack track, const AppLocalizations& l10n);
+    static QString caption(ReadTrack track, const AppLocalizations& l10n);
+    static QString shortName(ReadTrack track, const AppLocalizations& l10n);
+    static QColor inkOn(ReadTrack track, const QPalette& context);
+    static QColor ink(ReadTrack track, bool dark);
 };
 
 // The notification of a ringing call, from the teacher's name.
