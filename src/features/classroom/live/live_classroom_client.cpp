@@ -179,4 +179,28 @@ QCoro::Task<AttachmentOutcome> LiveClassroomClient::sendAttachment(QByteArray by
     co_return attachmentOutcomeFromName(liveClientOutcome(answer)).value_or(AttachmentOutcome::wrongType);
 }
 
+QCoro::Task<VoiceFloorStatus> LiveClassroomClient::floorOf(QCoro::Task<Json> asking)
+{
+    const Json answer = co_await std::move(asking);
+    if (!answer.is_object())
+        throw ClassroomLanException(AppLocalizations::of().liveClassroomInvalidReply());
+    co_return VoiceFloorStatus::fromJson(answer);
+}
+
+QCoro::Task<VoiceFloorStatus> LiveClassroomClient::setHandRaised(bool raised, QString studentId, QString studentName)
+{
+    const QByteArray body = jsonBytes(Json{{"studentId", studentId}, {"studentName", studentName}, {"raised", raised}});
+    QCoro::Task<VoiceFloorStatus> reading = floorOf(exchangeJson(u"/classroom/hand"_qs, {}, body, kLiveClientJsonType));
+    const VoiceFloorStatus status = co_await std::move(reading);
+    co_return status;
+}
+
+QCoro::Task<VoiceFloorStatus> LiveClassroomClient::floorStatus(QString studentId)
+{
+    QCoro::Task<VoiceFloorStatus> reading =
+        floorOf(exchangeJson(u"/classroom/floor"_qs, {{u"studentId"_qs, studentId}}, std::nullopt, {}));
+    const VoiceFloorStatus status = co_await std::move(reading);
+    co_return status;
+}
+
 } // namespace zorva

@@ -5,6 +5,7 @@
 
 #include "features/challenge/classroom/classroom_game_routes.h"
 #include "features/classroom/live/classroom_messages.h"
+#include "features/classroom/live/tasmee_queue.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -39,11 +40,14 @@ public:
     QCoro::Task<> sendMessage(QString senderName, QString studentId, QString text);
     // Names outside the allowed types and files above 8 MiB are answered here, unsent.
     QCoro::Task<AttachmentOutcome> sendAttachment(QByteArray bytes, QString name, QString studentId);
+    QCoro::Task<VoiceFloorStatus> setHandRaised(bool raised, QString studentId, QString studentName);
+    QCoro::Task<VoiceFloorStatus> floorStatus(QString studentId);
 
 private:
     using Query = std::vector<std::pair<QString, QString>>;
     // The reply body of a 200; anything else throws.
     QCoro::Task<QByteArray> exchange(QString path, Query query, std::optional<QByteArray> body, QByteArray type);
+    QCoro::Task<VoiceFloorStatus> floorOf(QCoro::Task<Json> asking);
     QCoro::Task<Json> exchangeJson(QString path, Query query, std::optional<QByteArray> body, QByteArray type);
 
     QString m_host;

@@ -71,6 +71,8 @@ public:
         add(routes, M::Post, u"/classroom/chat"_qs, &Routes::chat);
         add(routes, M::Get, u"/classroom/inbox"_qs, &Routes::inbox);
         add(routes, M::Post, u"/classroom/attach"_qs, &Routes::attach);
+        add(routes, M::Post, u"/classroom/hand"_qs, &Routes::hand);
+        add(routes, M::Get, u"/classroom/floor"_qs, &Routes::floor);
     }
     qint64 requestBytesLimit() const override { return kRequestBytesLimit; }
 
@@ -132,6 +134,24 @@ private:
             return std::nullopt;
         }
         return body;
+    }
+
+    struct BodyAndId {
+        Json body;
+        QString id;
+    };
+    // A JSON object body with a non-empty "studentId"; otherwise answered 400.
+    static std::optional<BodyAndId> bodyWithId(const Held& held, QHttpServerResponder& responder)
+    {
+        std::optional<Json> body = objectBody(held, responder);
+        if (!body)
+            return std::nullopt;
+        const QString id = liveBodyText(*body, "studentId");
+        if (id.isEmpty()) {
+            lan_reply::badRequest(responder);
+            return std::nullopt;
+        }
+        return BodyAndId{std::move(*body), id};
     }
 
     using Reply = std::function<void(int, QByteArray)>;
@@ -202,15 +222,10 @@ private:
 
     void join(Held held, QHttpServerResponder& responder)
     {
-        const std::optional<Json> body = objectBody(held, responder);
-        if (!body)
+        const std::optional<BodyAndId> asked = bodyWithId(held, responder);
+        if (!asked)
             return;
-        const QString id = liveBodyText(*body, "studentId");
-        if (id.isEmpty()) {
-            lan_reply::badRequest(responder);
-            return;
-        }
-        QCoro::Task<> task = joinLater(&m_service, id, held.peer, later(responder));
+        QCoro::Task<> task = joinLater(&m_service, asked->id, held.peer, later(responder));
         fireAndForget(std::move(task), u"live classroom: join"_qs);
     }
 
@@ -296,6 +311,24 @@ private:
         fireAndForget(std::move(task), u"live classroom: attach"_qs);
     }
 
+    void hand(Held held, QHttpServerResponder& responder)
+    {
+        const std::optional<BodyAndId> asked = bodyWithId(held, responder);
+        if (!asked || !ownId(held, asked->id, responder))
+            return;
+        const bool raised = asked->body.contains("raised") && asked->body["raised"] == true;
+        m_service.setHandRaised(held.peer, raised, asked->id, liveBodyText(asked->body, "studentName"));
+        lan_reply::json(responder, jsonBytes(m_service.floorStatusFor(asked->id).toJson()));
+    }
+
+    void floor(Held held, QHttpServerResponder& responder)
+    {
+        const std::optional<QString> id = ownQueryId(held, responder);
+        if (!id)
+            return;
+        lan_reply::json(responder, jsonBytes(m_service.floorStatusFor(*id).toJson()));
+    }
+
     LiveClassroomService& m_service;
 };
 
@@ -361,6 +394,7 @@ void LiveClassroomService::stop()
     m_notices.clear();
     m_attachments.clear();
     m_attachmentBytes = 0;
+    m_queue.clear();
     // A new session hands out new tokens: last session's stop working.
     m_seats.clear();
     m_server.stopNow();
@@ -572,6 +606,33 @@ QCoro::Task<AttachmentOutcome> LiveClassroomService::acceptAttachment(QByteArray
     m_attachments.push_back(ReceivedAttachment{student->name, safe, now});
     notifyChanged();
     co_return AttachmentOutcome::accepted;
+}
+
+void LiveClassroomService::setHandRaised(const QString& peerAddress, bool raised, const QString& studentId,
+                                         const QString& studentName)
+{
+    if (raised)
+        m_queue.raise(peerAddress, studentId, studentName);
+    else
+        m_queue.lower(studentId);
+    notifyChanged();
+}
+
+bool LiveClassroomService::grantFloor(const QString& studentId)
+{
+    const std::optional<QueuedStudent> granted = m_queue.grant(studentId);
+    if (!granted)
+        return false;
+    m_notices.push_back(ClassroomNotice{m_nextNoticeId++, ClassroomNoticeKind::turn, granted->studentId,
+                                        granted->studentName, m_clock.nowMs()});
+    notifyChanged();
+    return true;
+}
+
+void LiveClassroomService::releaseFloor()
+{
+    m_queue.release();
+    notifyChanged();
 }
 
 void LiveClassroomService::ageOutPresence()

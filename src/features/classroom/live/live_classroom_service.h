@@ -10,6 +10,7 @@
 #include "features/classroom/classroom_store.h"
 #include "features/classroom/device_identity.h"
 #include "features/classroom/live/classroom_messages.h"
+#include "features/classroom/live/tasmee_queue.h"
 #include "features/lan/lan_publish_server.h"
 #include "utils/observable.h"
 
@@ -101,6 +102,18 @@ public:
     ClassroomInbox inboxFor(const QString& studentId, qint64 sinceMessage, qint64 sinceNotice) const;
     QCoro::Task<AttachmentOutcome> acceptAttachment(QByteArray bytes, QString fileName, QString studentId);
 
+    // The hand-raising queue. A raised hand keeps the address its request came
+    // from: the voice link of its turn goes there.
+    const TasmeeQueue& queue() const { return m_queue; }
+    void setHandRaised(const QString& peerAddress, bool raised, const QString& studentId, const QString& studentName);
+    VoiceFloorStatus floorStatusFor(const QString& studentId) const { return m_queue.statusFor(studentId); }
+    std::optional<QueuedStudent> onAir() const { return m_queue.onAir(); }
+    // Gives the floor to a waiting student and tells them by a "turn" notice;
+    // false when the student is not waiting.
+    bool grantFloor(const QString& studentId);
+    void releaseFloor();
+    std::vector<ClassroomNotice> notices() const { return m_notices; }
+
     // Drops students not seen for 20 s; runs every 5 s while a session runs.
     void ageOutPresence();
 
@@ -124,6 +137,7 @@ private:
     std::vector<ClassroomPresence> m_presence;
     std::vector<ChatMessage> m_messages;
     std::vector<ClassroomNotice> m_notices;
+    TasmeeQueue m_queue;
     qint64 m_nextMessageId = 1;
     qint64 m_nextNoticeId = 1;
     std::vector<ReceivedAttachment> m_attachments;

@@ -333,5 +333,39 @@ TEST_F(LiveClassroomTest, PresenceKeepsTheFirstNamesAndAgesOut)
     EXPECT_EQ(seen[0].studentId, u"st_2");
 }
 
+TEST_F(LiveClassroomTest, AStudentRaisesOnlyTheirOwnHandAndHearsOfTheirTurn)
+{
+    std::unique_ptr<LiveClassroomClient> amal = joined(u"st_1"_qs);
+    std::unique_ptr<LiveClassroomClient> badr = joined(u"st_2"_qs);
+    EXPECT_EQ(test::wait(amal->setHandRaised(true, u"st_1"_qs, u"Amal"_qs)),
+              (VoiceFloorStatus{VoiceFloorState::waiting, 1, 0, 47613}));
+    EXPECT_EQ(failure(amal->setHandRaised(false, u"st_2"_qs, u"Badr"_qs)), AppLocalizations::of().challengeLanWrongCode());
+    EXPECT_EQ(failure(amal->floorStatus(u"st_2"_qs)), AppLocalizations::of().challengeLanWrongCode());
+    EXPECT_EQ(test::wait(badr->setHandRaised(true, u"st_2"_qs, u"Badr"_qs)).position, 2);
+    ASSERT_EQ(service.queue().waiting().size(), 2u);
+    EXPECT_EQ(service.queue().waiting()[1], (QueuedStudent{u"st_2"_qs, u"Badr"_qs, u"127.0.0.1"_qs}));
+
+    EXPECT_FALSE(service.grantFloor(u"st_9"_qs));
+    ASSERT_TRUE(service.grantFloor(u"st_2"_qs));
+    EXPECT_EQ(test::wait(badr->floorStatus(u"st_2"_qs)), (VoiceFloorStatus{VoiceFloorState::onAir, 0, 1, 47613}));
+    EXPECT_EQ(test::wait(amal->floorStatus(u"st_1"_qs)).position, 1);
+    const ClassroomInbox badrs = test::wait(badr->inbox(0, 0, u"st_2"_qs));
+    ASSERT_EQ(badrs.notices.size(), 1u);
+    EXPECT_EQ(badrs.notices[0].kind, ClassroomNoticeKind::turn);
+    EXPECT_EQ(badrs.notices[0].text, u"Badr");
+    const ClassroomInbox amals = test::wait(amal->inbox(0, 0, u"st_1"_qs));
+    EXPECT_TRUE(amals.notices.empty());
+    EXPECT_EQ(amals.lastNoticeId, 1);
+
+    // A raw hand request: "raised" counts only as the JSON value true.
+    const QString token = joinToken(u"st_1"_qs, u"127.0.0.1"_qs);
+    const Json answers = test::lanProbe(port, {raw(u"POST"_qs, u"/classroom/hand"_qs, token.toLatin1(),
+                                                   uR"({"studentId":"st_1","raised":"true"})"_qs)});
+    EXPECT_EQ(parseJson(answers[0]["text"].get<QString>().toUtf8())["state"], "idle");
+    service.stop();
+    EXPECT_FALSE(service.onAir());
+    EXPECT_TRUE(service.queue().waiting().empty());
+}
+
 } // namespace
 } // namespace zorva
