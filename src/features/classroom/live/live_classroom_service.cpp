@@ -334,7 +334,7 @@ private:
 
 LiveClassroomService::LiveClassroomService(ProfileManager& profiles, Clock& clock, LanServerOptions options,
                                            IdentitySource identity, QObject* parent)
-    : Observable(parent), m_profiles(profiles), m_clock(clock), m_store(profiles), m_server(clock, options),
+    : Observable(parent), m_profiles(profiles), m_clock(clock), m_server(clock, options),
       m_identity(std::move(identity)), m_routes(std::make_unique<Routes>(*this))
 {
     m_stopTimer.setSingleShot(true);
@@ -365,14 +365,17 @@ QCoro::Task<> LiveClassroomService::start()
 {
     if (m_server.isListening())
         co_return;
+    QPointer<LiveClassroomService> self(this);
     QCoro::Task<DeviceIdentity> opening = identity();
     co_await std::move(opening);
-    if (m_server.isListening())
+    if (!self || m_server.isListening())
         co_return;
     m_addresses = liveClassroomLocalAddresses();
     const QString code = PairingCode::generate();
     QCoro::Task<> listening = m_server.start({}, code, m_routes.get());
     co_await std::move(listening);
+    if (!self)
+        co_return;
     m_code = code;
     m_stopsAt = m_clock.now().addSecs(kSessionSeconds);
     m_stopTimer.start(kSessionSeconds * 1000);
@@ -433,7 +436,9 @@ void LiveClassroomService::say(const QString& text, const QString& recipientId)
 
 QCoro::Task<std::optional<RosterStudent>> LiveClassroomService::rosterStudent(QString studentId)
 {
-    QCoro::Task<std::vector<RosterStudent>> reading = m_store.roster();
+    // A store of this frame's own: the service may be gone when the read ends.
+    const ClassroomStore store(m_profiles);
+    QCoro::Task<std::vector<RosterStudent>> reading = store.roster();
     const std::vector<RosterStudent> roster = co_await std::move(reading);
     for (const RosterStudent& student : roster)
         if (student.id == studentId) {
@@ -445,9 +450,10 @@ QCoro::Task<std::optional<RosterStudent>> LiveClassroomService::rosterStudent(QS
 
 QCoro::Task<std::variant<QString, ClassroomJoinRefusal>> LiveClassroomService::join(QString studentId, QString peer)
 {
+    QPointer<LiveClassroomService> self(this);
     QCoro::Task<std::optional<RosterStudent>> finding = rosterStudent(studentId);
     const std::optional<RosterStudent> student = co_await std::move(finding);
-    if (!student || !m_server.isListening())
+    if (!self || !student || !m_server.isListening())
         co_return ClassroomJoinRefusal::unknownStudent;
     const auto held = m_seats.constFind(studentId);
     if (held != m_seats.constEnd() && held->peer != peer)
@@ -471,7 +477,9 @@ std::optional<QString> LiveClassroomService::studentOfToken(const QByteArray& to
 
 QCoro::Task<std::vector<ClassroomRosterEntry>> LiveClassroomService::rosterEntries()
 {
-    QCoro::Task<std::vector<RosterStudent>> reading = m_store.roster();
+    // A store of this frame's own: the service may be gone when the read ends.
+    const ClassroomStore store(m_profiles);
+    QCoro::Task<std::vector<RosterStudent>> reading = store.roster();
     const std::vector<RosterStudent> roster = co_await std::move(reading);
     std::vector<ClassroomRosterEntry> out;
     for (const RosterStudent& student : roster)
@@ -481,12 +489,15 @@ QCoro::Task<std::vector<ClassroomRosterEntry>> LiveClassroomService::rosterEntri
 
 QCoro::Task<std::optional<QString>> LiveClassroomService::assignmentDocumentFor(QString studentId)
 {
+    QPointer<LiveClassroomService> self(this);
     QCoro::Task<std::optional<RosterStudent>> finding = rosterStudent(studentId);
     const std::optional<RosterStudent> student = co_await std::move(finding);
-    if (!student)
+    if (!self || !student)
         co_return std::nullopt;
     QCoro::Task<DeviceIdentity> opening = identity();
     const DeviceIdentity key = co_await std::move(opening);
+    if (!self)
+        co_return std::nullopt;
     const ClassroomCourierService courier(key, m_profiles, m_clock);
     QCoro::Task<QString> building = courier.buildAssignmentFile(*student);
     std::optional<QString> text = co_await std::move(building);
@@ -502,11 +513,16 @@ QCoro::Task<ClassroomSubmitOutcome> LiveClassroomService::acceptSubmission(QStri
         co_return ClassroomSubmitOutcome::refused;
     if (jsonString(accepted->document.payload, "studentId").value_or(QString()) != asStudent)
         co_return ClassroomSubmitOutcome::refused;
+    QPointer<LiveClassroomService> self(this);
     QCoro::Task<DeviceIdentity> opening = identity();
     const DeviceIdentity key = co_await std::move(opening);
+    if (!self)
+        co_return ClassroomSubmitOutcome::refused;
     const ClassroomCourierService courier(key, m_profiles, m_clock);
     QCoro::Task<SubmissionFileOutcome> importing = courier.importSubmissionFile(documentText);
     const SubmissionFileOutcome outcome = co_await std::move(importing);
+    if (!self)
+        co_return ClassroomSubmitOutcome::refused;
     const auto* result = std::get_if<SubmissionFileResult>(&outcome);
     if (!result || result->results.empty())
         co_return ClassroomSubmitOutcome::refused;
@@ -573,9 +589,10 @@ ClassroomInbox LiveClassroomService::inboxFor(const QString& studentId, qint64 s
 QCoro::Task<AttachmentOutcome> LiveClassroomService::acceptAttachment(QByteArray bytes, QString fileName,
                                                                       QString studentId)
 {
+    QPointer<LiveClassroomService> self(this);
     QCoro::Task<std::optional<RosterStudent>> finding = rosterStudent(studentId);
     const std::optional<RosterStudent> student = co_await std::move(finding);
-    if (!student)
+    if (!self || !student)
         co_return AttachmentOutcome::unknownStudent;
     if (!classroom_attachments::isAllowedName(fileName))
         co_return AttachmentOutcome::wrongType;

@@ -125,7 +125,6 @@ private:
 
     ProfileManager& m_profiles;
     Clock& m_clock;
-    ClassroomStore m_store;
     LanPublishServer m_server;
     IdentitySource m_identity;
     std::unique_ptr<Routes> m_routes;
