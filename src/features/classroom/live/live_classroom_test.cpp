@@ -1,5 +1,6 @@
 #include "features/classroom/live/live_classroom_client.h"
 #include "features/classroom/live/live_classroom_service.h"
+#include "features/classroom/live/student_inbox_service.h"
 
 #include "features/classroom/classroom_store.h"
 #include "features/classroom/courier_document.h"
@@ -365,6 +366,44 @@ TEST_F(LiveClassroomTest, AStudentRaisesOnlyTheirOwnHandAndHearsOfTheirTurn)
     service.stop();
     EXPECT_FALSE(service.onAir());
     EXPECT_TRUE(service.queue().waiting().empty());
+}
+
+TEST_F(LiveClassroomTest, TheLessonChatKeepsItsIdsThroughALostConnection)
+{
+    std::unique_ptr<LiveClassroomClient> amal = joined(u"st_1"_qs);
+    StudentInboxService chat(*amal, u"st_1"_qs, u"Amal"_qs);
+    service.say(u"first"_qs, {});
+    test::wait(chat.start());
+    EXPECT_TRUE(chat.connected());
+    chat.stopPolling();
+    test::wait(chat.send(u"   "_qs));
+    EXPECT_EQ(service.messages().size(), 1u) << "only spaces send nothing";
+    test::wait(chat.send(u" hello "_qs));
+    ASSERT_EQ(chat.messages().size(), 2u) << "a send polls at once";
+    EXPECT_EQ(chat.messages()[1].text, u"hello");
+    EXPECT_FALSE(chat.error());
+
+    // The teacher's computer goes away: the error is shown, nothing is lost.
+    service.stop();
+    test::wait(chat.poll());
+    EXPECT_EQ(chat.error(), AppLocalizations::of().challengeLanUnreachable());
+    EXPECT_EQ(chat.messages().size(), 2u);
+    EXPECT_TRUE(chat.connected());
+    test::wait(chat.send(u"lost"_qs));
+    EXPECT_EQ(chat.error(), AppLocalizations::of().challengeLanUnreachable());
+
+    // Two polls at once ask once: nothing arrives twice.
+    test::wait(service.start());
+    LiveClassroomClient again(u"127.0.0.1"_qs, *service.port(), *service.code());
+    test::wait(again.join(u"st_1"_qs, {}, {}));
+    StudentInboxService fresh(again, u"st_1"_qs, u"Amal"_qs);
+    service.say(u"one"_qs, {});
+    QCoro::Task<> a = fresh.poll();
+    QCoro::Task<> b = fresh.poll();
+    test::wait(std::move(a));
+    test::wait(std::move(b));
+    ASSERT_EQ(fresh.messages().size(), 1u);
+    EXPECT_EQ(fresh.messages()[0].id, 3) << "ids went on rising: the lost message never reached the teacher";
 }
 
 } // namespace
