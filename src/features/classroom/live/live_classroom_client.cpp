@@ -1,0 +1,206 @@
+#include "features/classroom/live/live_classroom_client.h"
+
+#include "l10n/app_localizations.h"
+#include "l10n/plural.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <memory>
+
+namespace zorva {
+
+LiveClassroomClient::LiveClassroomClient(const QString& host, quint16 port, const QString& code, QObject* parent)
+    : QObject(parent), m_host(host.trimmed()), m_port(port), m_code(code.trimmed()),
+      m_network(new QNetworkAccessManager(this))
+{
+}
+
+LiveClassroomClient::~LiveClassroomClient() = default;
+
+QCoro::Task<QByteArray> LiveClassroomClient::exchange(QString path, Query query, std::optional<QByteArray> body,
+                                                      QByteArray type)
+{
+    QUrl url;
+    url.setScheme(u"http"_qs);
+    url.setHost(m_host);
+    url.setPort(m_port);
+    url.setPath(path);
+    QUrlQuery parameters;
+    parameters.addQueryItem(u"code"_qs, QString::fromLatin1(QUrl::toPercentEncoding(m_code)));
+    for (const auto& [key, value] : query)
+        parameters.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
+    url.setQuery(parameters.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    QNetworkRequest http(url);
+    http.setTransferTimeout(kTimeoutMs);
+    http.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (!m_token.isEmpty())
+        http.setRawHeader(QByteArrayLiteral("x-classroom-token"), m_token);
+    QNetworkReply* reply = nullptr;
+    if (body) {
+        http.setHeader(QNetworkRequest::ContentTypeHeader, type);
+        reply = m_network->post(http, *body);
+    } else {
+        reply = m_network->get(http);
+    }
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) {
+        r->abort();
+        r->deleteLater();
+    });
+    co_await reply;
+    const AppLocalizations& t = AppLocalizations::of();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    switch (status) {
+    case 200: break;
+    case 0: throw ClassroomLanException(t.challengeLanUnreachable());
+    case 401: throw ClassroomLanException(t.liveClassroomNotJoined());
+    case 403: throw ClassroomLanException(t.challengeLanWrongCode());
+    case 404: throw ClassroomLanException(t.challengeLanNotOnRoster());
+    case 409: throw ClassroomLanException(t.liveClassroomSeatTaken());
+    default: throw ClassroomLanException(fillIn(t.challengeLanFailed(), {{u"status", QString::number(status)}}));
+    }
+    QByteArray bytes = reply->readAll();
+    co_return bytes;
+}
+
+QCoro::Task<Json> LiveClassroomClient::exchangeJson(QString path, Query query, std::optional<QByteArray> body,
+                                                    QByteArray type)
+{
+    QCoro::Task<QByteArray> asking = exchange(std::move(path), std::move(query), std::move(body), std::move(type));
+    const QByteArray bytes = co_await std::move(asking);
+    const std::optional<Json> answer = tryParseJson(bytes);
+    if (!answer)
+        throw ClassroomLanException(AppLocalizations::of().liveClassroomInvalidReply());
+    Json out = *answer;
+    co_return out;
+}
+
+namespace {
+const QByteArray kLiveClientJsonType = QByteArrayLiteral("application/json; charset=utf-8");
+
+QString liveClientOutcome(const Json& answer)
+{
+    return answer.is_object() ? jsonString(answer, "outcome").value_or(QString()) : QString();
+}
+} // namespace
+
+QCoro::Task<> LiveClassroomClient::join(QString studentId, QString studentName, QString machineName)
+{
+    const QByteArray body =
+        jsonBytes(Json{{"studentId", studentId}, {"studentName", studentName}, {"machineName", machineName}});
+    QCoro::Task<Json> asking = exchangeJson(u"/classroom/join"_qs, {}, body, kLiveClientJsonType);
+    const Json answer = co_await std::move(asking);
+    const QString token = answer.is_object() ? jsonString(answer, "token").value_or(QString()) : QString();
+    if (token.isEmpty())
+        throw ClassroomLanException(AppLocalizations::of().liveClassroomInvalidReply());
+    m_token = token.toLatin1();
+}
+
+QCoro::Task<std::vector<ClassroomRosterEntry>> LiveClassroomClient::roster()
+{
+    QCoro::Task<Json> asking = exchangeJson(u"/classroom/roster"_qs, {}, std::nullopt, {});
+    const Json answer = co_await std::move(asking);
+    if (!answer.is_array())
+        throw ClassroomLanException(AppLocalizations::of().liveClassroomInvalidReply());
+    std::vector<ClassroomRosterEntry> out;
+    for (const Json& item : answer) {
+        if (!item.is_object())
+            continue;
+        ClassroomRosterEntry entry{jsonString(item, "id").value_or(QString()),
+                                   jsonString(item, "name").value_or(QString())};
+        if (!entry.id.isEmpty())
+            out.push_back(std::move(entry));
+    }
+    co_return out;
+}
+
+QCoro::Task<QString> LiveClassroomClient::assignmentDocument(QString studentId)
+{
+    QCoro::Task<QByteArray> asking =
+        exchange(u"/classroom/assignments"_qs, {{u"studentId"_qs, studentId}}, std::nullopt, {});
+    const QByteArray bytes = co_await std::move(asking);
+    QString text = QString::fromUtf8(bytes);
+    co_return text;
+}
+
+QCoro::Task<ClassroomSubmitOutcome> LiveClassroomClient::submit(QString documentText)
+{
+    QCoro::Task<Json> asking = exchangeJson(u"/classroom/submit"_qs, {}, documentText.toUtf8(),
+                                            QByteArrayLiteral("text/plain; charset=utf-8"));
+    const Json answer = co_await std::move(asking);
+    co_return submitOutcomeFromName(liveClientOutcome(answer)).value_or(ClassroomSubmitOutcome::refused);
+}
+
+QCoro::Task<> LiveClassroomClient::hello(QString machineName, QString studentId, QString studentName)
+{
+    const QByteArray body =
+        jsonBytes(Json{{"studentId", studentId}, {"studentName", studentName}, {"machineName", machineName}});
+    try {
+        QCoro::Task<QByteArray> asking = exchange(u"/classroom/hello"_qs, {}, body, kLiveClientJsonType);
+        co_await std::move(asking);
+    } catch (const ClassroomLanException&) {
+    }
+}
+
+QCoro::Task<ClassroomInbox> LiveClassroomClient::inbox(qint64 sinceMessage, qint64 sinceNotice, QString studentId)
+{
+    QCoro::Task<Json> asking = exchangeJson(u"/classroom/inbox"_qs,
+                                            {{u"studentId"_qs, studentId},
+                                             {u"sinceMessage"_qs, QString::number(sinceMessage)},
+                                             {u"sinceNotice"_qs, QString::number(sinceNotice)}},
+                                            std::nullopt, {});
+    const Json answer = co_await std::move(asking);
+    if (!answer.is_object())
+        throw ClassroomLanException(AppLocalizations::of().liveClassroomInvalidReply());
+    ClassroomInbox inbox = ClassroomInbox::fromJson(answer);
+    co_return inbox;
+}
+
+QCoro::Task<> LiveClassroomClient::sendMessage(QString senderName, QString studentId, QString text)
+{
+    const QByteArray body = jsonBytes(Json{{"studentId", studentId}, {"senderName", senderName}, {"text", text}});
+    QCoro::Task<QByteArray> asking = exchange(u"/classroom/chat"_qs, {}, body, kLiveClientJsonType);
+    co_await std::move(asking);
+}
+
+QCoro::Task<AttachmentOutcome> LiveClassroomClient::sendAttachment(QByteArray bytes, QString name, QString studentId)
+{
+    if (!classroom_attachments::isAllowedName(name))
+        co_return AttachmentOutcome::wrongType;
+    if (bytes.size() > classroom_attachments::kMaxFileBytes)
+        co_return AttachmentOutcome::tooLarge;
+    QCoro::Task<Json> asking = exchangeJson(u"/classroom/attach"_qs, {{u"studentId"_qs, studentId}, {u"name"_qs, name}},
+                                            bytes, QByteArrayLiteral("application/octet-stream"));
+    const Json answer = co_await std::move(asking);
+    co_return attachmentOutcomeFromName(liveClientOutcome(answer)).value_or(AttachmentOutcome::wrongType);
+}
+
+QCoro::Task<VoiceFloorStatus> LiveClassroomClient::floorOf(QCoro::Task<Json> asking)
+{
+    const Json answer = co_await std::move(asking);
+    if (!answer.is_object())
+        throw ClassroomLanException(AppLocalizations::of().liveClassroomInvalidReply());
+    co_return VoiceFloorStatus::fromJson(answer);
+}
+
+QCoro::Task<VoiceFloorStatus> LiveClassroomClient::setHandRaised(bool raised, QString studentId, QString studentName)
+{
+    const QByteArray body = jsonBytes(Json{{"studentId", studentId}, {"studentName", studentName}, {"raised", raised}});
+    QCoro::Task<VoiceFloorStatus> reading = floorOf(exchangeJson(u"/classroom/hand"_qs, {}, body, kLiveClientJsonType));
+    const VoiceFloorStatus status = co_await std::move(reading);
+    co_return status;
+}
+
+QCoro::Task<VoiceFloorStatus> LiveClassroomClient::floorStatus(QString studentId)
+{
+    QCoro::Task<VoiceFloorStatus> reading =
+        floorOf(exchangeJson(u"/classroom/floor"_qs, {{u"studentId"_qs, studentId}}, std::nullopt, {}));
+    const VoiceFloorStatus status = co_await std::move(reading);
+    co_return status;
+}
+
+} // namespace zorva

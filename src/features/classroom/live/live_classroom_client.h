@@ -1,0 +1,60 @@
+#pragma once
+// The student's side of the classroom routes. A client joins first: the
+// teacher's computer checks the pairing code and the roster id and hands back a
+// token that every later call carries. The token lives only in this object.
+
+#include "features/challenge/classroom/classroom_game_routes.h"
+#include "features/classroom/live/classroom_messages.h"
+#include "features/classroom/live/tasmee_queue.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+class QNetworkAccessManager;
+
+namespace zorva {
+
+class LiveClassroomClient : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kTimeoutMs = 5000;
+
+    // `host` and `code` as the student typed them; both are trimmed.
+    LiveClassroomClient(const QString& host, quint16 port, const QString& code, QObject* parent = nullptr);
+    ~LiveClassroomClient() override;
+
+    bool hasJoined() const { return !m_token.isEmpty(); }
+
+    // Every call throws ClassroomLanException with a text for the screen.
+    QCoro::Task<> join(QString studentId, QString studentName, QString machineName);
+    QCoro::Task<std::vector<ClassroomRosterEntry>> roster();
+    QCoro::Task<QString> assignmentDocument(QString studentId);
+    QCoro::Task<ClassroomSubmitOutcome> submit(QString documentText);
+    // Failures are swallowed: presence is only a hint.
+    QCoro::Task<> hello(QString machineName, QString studentId, QString studentName);
+    QCoro::Task<ClassroomInbox> inbox(qint64 sinceMessage, qint64 sinceNotice, QString studentId);
+    QCoro::Task<> sendMessage(QString senderName, QString studentId, QString text);
+    // Names outside the allowed types and files above 8 MiB are answered here, unsent.
+    QCoro::Task<AttachmentOutcome> sendAttachment(QByteArray bytes, QString name, QString studentId);
+    QCoro::Task<VoiceFloorStatus> setHandRaised(bool raised, QString studentId, QString studentName);
+    QCoro::Task<VoiceFloorStatus> floorStatus(QString studentId);
+
+private:
+    using Query = std::vector<std::pair<QString, QString>>;
+    // The reply body of a 200; anything else throws.
+    QCoro::Task<QByteArray> exchange(QString path, Query query, std::optional<QByteArray> body, QByteArray type);
+    QCoro::Task<VoiceFloorStatus> floorOf(QCoro::Task<Json> asking);
+    QCoro::Task<Json> exchangeJson(QString path, Query query, std::optional<QByteArray> body, QByteArray type);
+
+    QString m_host;
+    quint16 m_port;
+    QString m_code;
+    QByteArray m_token;
+    QNetworkAccessManager* m_network;
+};
+
+} // namespace zorva

@@ -1,0 +1,664 @@
+#include "features/classroom/live/live_classroom_service.h"
+
+#include "base/async.h"
+#include "base/atomic_file.h"
+#include "base/file_system_error.h"
+#include "base/json_number.h"
+#include "features/classroom/classroom_courier_service.h"
+#include "features/classroom/courier_document.h"
+#include "features/lan/pairing_code.h"
+#include "l10n/app_localizations.h"
+#include "profiles/profile_manager.h"
+#include "profiles/profile_model.h"
+#include "utils/clock.h"
+#include "utils/crypto.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHttpServerResponder>
+#include <QNetworkInterface>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QUrlQuery>
+
+#include <algorithm>
+
+namespace zorva {
+namespace {
+
+QStringList liveClassroomLocalAddresses()
+{
+    QStringList out;
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface& interface : interfaces) {
+        const QList<QNetworkAddressEntry> entries = interface.addressEntries();
+        for (const QNetworkAddressEntry& entry : entries) {
+            const QHostAddress address = entry.ip();
+            if (address.isLoopback() || address.isLinkLocal())
+                continue;
+            out << address.toString();
+        }
+    }
+    return out;
+}
+
+QByteArray liveTokenDigest(const QByteArray& token) { return crypto::sha256(token); }
+
+// A text field of a JSON body; nothing when the body has none.
+QString liveBodyText(const Json& body, const char* key)
+{
+    const auto at = body.find(key);
+    return at == body.end() || at->is_null() ? QString() : jsonTextForm(*at);
+}
+
+} // namespace
+
+// The classroom's routes on the LAN server. Each runs after the server's
+// pairing-code check; all but the join also need the token of a joined student
+// and act only for that student.
+class LiveClassroomService::Routes : public LanRouteSet {
+public:
+    explicit Routes(LiveClassroomService& service) : m_service(service) {}
+
+    void mount(LanRouteTable& routes) override
+    {
+        using M = QHttpServerRequest::Method;
+        add(routes, M::Post, u"/classroom/join"_qs, &Routes::join);
+        add(routes, M::Get, u"/classroom/roster"_qs, &Routes::roster);
+        add(routes, M::Get, u"/classroom/assignments"_qs, &Routes::assignments);
+        add(routes, M::Post, u"/classroom/submit"_qs, &Routes::submit);
+        add(routes, M::Post, u"/classroom/hello"_qs, &Routes::hello);
+        add(routes, M::Post, u"/classroom/chat"_qs, &Routes::chat);
+        add(routes, M::Get, u"/classroom/inbox"_qs, &Routes::inbox);
+        add(routes, M::Post, u"/classroom/attach"_qs, &Routes::attach);
+        add(routes, M::Post, u"/classroom/hand"_qs, &Routes::hand);
+        add(routes, M::Get, u"/classroom/floor"_qs, &Routes::floor);
+    }
+    qint64 requestBytesLimit() const override { return kRequestBytesLimit; }
+
+private:
+    // What a handler keeps of a request once it has to wait: the request itself
+    // is gone when the handler returns.
+    struct Held {
+        QString peer;
+        QString joined; // the token's student
+        QUrlQuery query;
+        QByteArray body;
+    };
+    using Handler = void (Routes::*)(Held, QHttpServerResponder&);
+
+    void add(LanRouteTable& routes, QHttpServerRequest::Method method, const QString& path, Handler handler)
+    {
+        const bool open = path == u"/classroom/join";
+        routes.add(method, path, [this, handler, open](const LanRequest& request, QHttpServerResponder& responder) {
+            Held held{request.peer, {}, request.http.query(), request.http.body()};
+            if (!open) {
+                const std::optional<QString> who = m_service.studentOfToken(request.http.value(kTokenHeader));
+                if (!who) {
+                    lan_reply::text(responder, 401, "join the lesson first");
+                    return;
+                }
+                held.joined = *who;
+            }
+            (this->*handler)(std::move(held), responder);
+        });
+    }
+
+    // The id a request names must be the joined student's own.
+    static bool ownId(const Held& held, const QString& id, QHttpServerResponder& responder)
+    {
+        if (id == held.joined)
+            return true;
+        lan_reply::text(responder, 403, "not this student's seat");
+        return false;
+    }
+
+    // The query's "studentId", which must be there and be the joined student's.
+    static std::optional<QString> ownQueryId(const Held& held, QHttpServerResponder& responder)
+    {
+        const QString id = held.query.queryItemValue(u"studentId"_qs, QUrl::FullyDecoded);
+        if (id.isEmpty()) {
+            lan_reply::badRequest(responder);
+            return std::nullopt;
+        }
+        if (!ownId(held, id, responder))
+            return std::nullopt;
+        return id;
+    }
+
+    static std::optional<Json> objectBody(const Held& held, QHttpServerResponder& responder)
+    {
+        std::optional<Json> body = tryParseJson(held.body);
+        if (!body || !body->is_object()) {
+            lan_reply::badRequest(responder);
+            return std::nullopt;
+        }
+        return body;
+    }
+
+    struct BodyAndId {
+        Json body;
+        QString id;
+    };
+    // A JSON object body with a non-empty "studentId"; otherwise answered 400.
+    static std::optional<BodyAndId> bodyWithId(const Held& held, QHttpServerResponder& responder)
+    {
+        std::optional<Json> body = objectBody(held, responder);
+        if (!body)
+            return std::nullopt;
+        const QString id = liveBodyText(*body, "studentId");
+        if (id.isEmpty()) {
+            lan_reply::badRequest(responder);
+            return std::nullopt;
+        }
+        return BodyAndId{std::move(*body), id};
+    }
+
+    using Reply = std::function<void(int, QByteArray)>;
+
+    // The reply written when the work is done; a peer that left by then gets none.
+    static Reply later(QHttpServerResponder& responder)
+    {
+        auto owned = std::make_shared<QHttpServerResponder>(std::move(responder));
+        QPointer<QTcpSocket> socket(owned->socket());
+        return [owned, socket](int status, QByteArray body) {
+            if (!socket)
+                return;
+            if (status == 200)
+                lan_reply::json(*owned, body);
+            else
+                lan_reply::text(*owned, status, body);
+        };
+    }
+
+    // The waiting halves of the routes: everything they use is a parameter, so it
+    // lives in the coroutine's own frame.
+    static QCoro::Task<> joinLater(LiveClassroomService* service, QString id, QString peer, Reply reply)
+    {
+        QCoro::Task<std::variant<QString, ClassroomJoinRefusal>> joining = service->join(id, peer);
+        const std::variant<QString, ClassroomJoinRefusal> joined = co_await std::move(joining);
+        if (const auto* token = std::get_if<QString>(&joined))
+            reply(200, jsonBytes(Json{{"token", *token}}));
+        else if (std::get<ClassroomJoinRefusal>(joined) == ClassroomJoinRefusal::seatTaken)
+            reply(409, "seat taken");
+        else
+            reply(404, "unknown student");
+    }
+
+    static QCoro::Task<> rosterLater(LiveClassroomService* service, Reply reply)
+    {
+        QCoro::Task<std::vector<ClassroomRosterEntry>> reading = service->rosterEntries();
+        const std::vector<ClassroomRosterEntry> entries = co_await std::move(reading);
+        Json list = Json::array();
+        for (const ClassroomRosterEntry& entry : entries)
+            list.push_back(Json{{"id", entry.id}, {"name", entry.name}});
+        reply(200, jsonBytes(list));
+    }
+
+    static QCoro::Task<> assignmentsLater(LiveClassroomService* service, QString id, Reply reply)
+    {
+        QCoro::Task<std::optional<QString>> building = service->assignmentDocumentFor(id);
+        const std::optional<QString> document = co_await std::move(building);
+        if (document)
+            reply(200, document->toUtf8());
+        else
+            reply(404, "unknown student");
+    }
+
+    static QCoro::Task<> submitLater(LiveClassroomService* service, QString text, QString joined, Reply reply)
+    {
+        QCoro::Task<ClassroomSubmitOutcome> accepting = service->acceptSubmission(text, joined);
+        const ClassroomSubmitOutcome outcome = co_await std::move(accepting);
+        reply(200, jsonBytes(Json{{"outcome", toName(outcome)}}));
+    }
+
+    static QCoro::Task<> attachLater(LiveClassroomService* service, QByteArray bytes, QString name, QString id,
+                                     Reply reply)
+    {
+        QCoro::Task<AttachmentOutcome> accepting = service->acceptAttachment(bytes, name, id);
+        const AttachmentOutcome outcome = co_await std::move(accepting);
+        reply(200, jsonBytes(Json{{"outcome", toName(outcome)}}));
+    }
+
+    void join(Held held, QHttpServerResponder& responder)
+    {
+        const std::optional<BodyAndId> asked = bodyWithId(held, responder);
+        if (!asked)
+            return;
+        QCoro::Task<> task = joinLater(&m_service, asked->id, held.peer, later(responder));
+        fireAndForget(std::move(task), u"live classroom: join"_qs);
+    }
+
+    void roster(Held, QHttpServerResponder& responder)
+    {
+        QCoro::Task<> task = rosterLater(&m_service, later(responder));
+        fireAndForget(std::move(task), u"live classroom: roster"_qs);
+    }
+
+    void assignments(Held held, QHttpServerResponder& responder)
+    {
+        const std::optional<QString> id = ownQueryId(held, responder);
+        if (!id)
+            return;
+        QCoro::Task<> task = assignmentsLater(&m_service, *id, later(responder));
+        fireAndForget(std::move(task), u"live classroom: assignments"_qs);
+    }
+
+    void submit(Held held, QHttpServerResponder& responder)
+    {
+        QCoro::Task<> task = submitLater(&m_service, QString::fromUtf8(held.body), held.joined, later(responder));
+        fireAndForget(std::move(task), u"live classroom: submit"_qs);
+    }
+
+    void hello(Held held, QHttpServerResponder& responder)
+    {
+        const std::optional<Json> body = objectBody(held, responder);
+        if (!body)
+            return;
+        const QString id = liveBodyText(*body, "studentId");
+        if (!ownId(held, id, responder))
+            return;
+        m_service.notePresence(liveBodyText(*body, "machineName"), id, liveBodyText(*body, "studentName"));
+        lan_reply::text(responder, 200, QByteArray());
+    }
+
+    void chat(Held held, QHttpServerResponder& responder)
+    {
+        const std::optional<Json> body = objectBody(held, responder);
+        if (!body)
+            return;
+        const QString id = liveBodyText(*body, "studentId");
+        const QString text = liveBodyText(*body, "text").trimmed().left(kMaxStudentText);
+        if (id.isEmpty() || text.isEmpty()) {
+            lan_reply::badRequest(responder);
+            return;
+        }
+        if (!ownId(held, id, responder))
+            return;
+        const ChatMessage message = m_service.postStudentMessage(liveBodyText(*body, "senderName"), id, text);
+        lan_reply::json(responder, jsonBytes(message.toJson()));
+    }
+
+    void inbox(Held held, QHttpServerResponder& responder)
+    {
+        const std::optional<QString> id = ownQueryId(held, responder);
+        if (!id)
+            return;
+        const auto since = [&](const QString& key) {
+            bool ok = false;
+            const qint64 value = held.query.queryItemValue(key, QUrl::FullyDecoded).toLongLong(&ok);
+            return ok ? value : 0;
+        };
+        const ClassroomInbox inbox = m_service.inboxFor(*id, since(u"sinceMessage"_qs), since(u"sinceNotice"_qs));
+        lan_reply::json(responder, jsonBytes(inbox.toJson()));
+    }
+
+    void attach(Held held, QHttpServerResponder& responder)
+    {
+        const QString id = held.query.queryItemValue(u"studentId"_qs, QUrl::FullyDecoded);
+        const QString name = held.query.queryItemValue(u"name"_qs, QUrl::FullyDecoded);
+        if (id.isEmpty() || name.isEmpty()) {
+            lan_reply::badRequest(responder);
+            return;
+        }
+        if (!ownId(held, id, responder))
+            return;
+        if (held.body.size() > classroom_attachments::kMaxFileBytes) {
+            lan_reply::json(responder, jsonBytes(Json{{"outcome", toName(AttachmentOutcome::tooLarge)}}));
+            return;
+        }
+        QCoro::Task<> task = attachLater(&m_service, std::move(held.body), name, id, later(responder));
+        fireAndForget(std::move(task), u"live classroom: attach"_qs);
+    }
+
+    void hand(Held held, QHttpServerResponder& responder)
+    {
+        const std::optional<BodyAndId> asked = bodyWithId(held, responder);
+        if (!asked || !ownId(held, asked->id, responder))
+            return;
+        const bool raised = asked->body.contains("raised") && asked->body["raised"] == true;
+        m_service.setHandRaised(held.peer, raised, asked->id, liveBodyText(asked->body, "studentName"));
+        lan_reply::json(responder, jsonBytes(m_service.floorStatusFor(asked->id).toJson()));
+    }
+
+    void floor(Held held, QHttpServerResponder& responder)
+    {
+        const std::optional<QString> id = ownQueryId(held, responder);
+        if (!id)
+            return;
+        lan_reply::json(responder, jsonBytes(m_service.floorStatusFor(*id).toJson()));
+    }
+
+    LiveClassroomService& m_service;
+};
+
+LiveClassroomService::LiveClassroomService(ProfileManager& profiles, Clock& clock, LanServerOptions options,
+                                           IdentitySource identity, QObject* parent)
+    : Observable(parent), m_profiles(profiles), m_clock(clock), m_server(clock, options),
+      m_identity(std::move(identity)), m_routes(std::make_unique<Routes>(*this))
+{
+    m_stopTimer.setSingleShot(true);
+    connect(&m_stopTimer, &QTimer::timeout, this, &LiveClassroomService::stop);
+    connect(&m_ageOutTimer, &QTimer::timeout, this, &LiveClassroomService::ageOutPresence);
+}
+
+LiveClassroomService::~LiveClassroomService()
+{
+    m_stopTimer.stop();
+    m_ageOutTimer.stop();
+    m_server.stopNow();
+}
+
+QCoro::Task<DeviceIdentity> LiveClassroomService::identity()
+{
+    if (m_identity) {
+        QCoro::Task<DeviceIdentity> opening = m_identity();
+        DeviceIdentity opened = co_await std::move(opening);
+        co_return opened;
+    }
+    QCoro::Task<DeviceIdentity> opening = DeviceIdentity::open();
+    DeviceIdentity opened = co_await std::move(opening);
+    co_return opened;
+}
+
+QCoro::Task<> LiveClassroomService::start()
+{
+    if (m_server.isListening())
+        co_return;
+    QPointer<LiveClassroomService> self(this);
+    QCoro::Task<DeviceIdentity> opening = identity();
+    co_await std::move(opening);
+    if (!self || m_server.isListening())
+        co_return;
+    m_addresses = liveClassroomLocalAddresses();
+    const QString code = PairingCode::generate();
+    QCoro::Task<> listening = m_server.start({}, code, m_routes.get());
+    co_await std::move(listening);
+    if (!self)
+        co_return;
+    m_code = code;
+    m_stopsAt = m_clock.now().addSecs(kSessionSeconds);
+    m_stopTimer.start(kSessionSeconds * 1000);
+    m_ageOutTimer.start(kAgeOutPeriodMs);
+    notifyChanged();
+}
+
+void LiveClassroomService::stop()
+{
+    if (!m_server.isListening())
+        return;
+    m_stopTimer.stop();
+    m_ageOutTimer.stop();
+    m_stopsAt.reset();
+    m_code.reset();
+    m_presence.clear();
+    m_received = 0;
+    m_messages.clear();
+    m_notices.clear();
+    m_attachments.clear();
+    m_attachmentBytes = 0;
+    m_queue.clear();
+    // A new session hands out new tokens: last session's stop working.
+    m_seats.clear();
+    m_server.stopNow();
+    notifyChanged();
+}
+
+std::vector<ClassroomPresence> LiveClassroomService::presence() const
+{
+    std::vector<ClassroomPresence> out = m_presence;
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ClassroomPresence& a, const ClassroomPresence& b) { return a.seenAt > b.seenAt; });
+    return out;
+}
+
+std::vector<ReceivedAttachment> LiveClassroomService::attachments() const
+{
+    std::vector<ReceivedAttachment> out = m_attachments;
+    std::stable_sort(out.begin(), out.end(), [](const ReceivedAttachment& a, const ReceivedAttachment& b) {
+        return a.receivedAt > b.receivedAt;
+    });
+    return out;
+}
+
+void LiveClassroomService::say(const QString& text, const QString& recipientId)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    const std::optional<ProfileModel> active = m_profiles.activeProfile();
+    const QString sender = active ? ProfileDisplayName::displayName(*active, AppLocalizations::of()) : QString();
+    m_messages.push_back(ChatMessage{m_nextMessageId++, true, sender, recipientId,
+                                     recipientId.isEmpty() ? ChatScope::everyone : ChatScope::direct, trimmed,
+                                     m_clock.nowMs()});
+    notifyChanged();
+}
+
+QCoro::Task<std::optional<RosterStudent>> LiveClassroomService::rosterStudent(QString studentId)
+{
+    // A store of this frame's own: the service may be gone when the read ends.
+    const ClassroomStore store(m_profiles);
+    QCoro::Task<std::vector<RosterStudent>> reading = store.roster();
+    const std::vector<RosterStudent> roster = co_await std::move(reading);
+    for (const RosterStudent& student : roster)
+        if (student.id == studentId) {
+            std::optional<RosterStudent> found = student;
+            co_return found;
+        }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::variant<QString, ClassroomJoinRefusal>> LiveClassroomService::join(QString studentId, QString peer)
+{
+    QPointer<LiveClassroomService> self(this);
+    QCoro::Task<std::optional<RosterStudent>> finding = rosterStudent(studentId);
+    const std::optional<RosterStudent> student = co_await std::move(finding);
+    if (!self || !student || !m_server.isListening())
+        co_return ClassroomJoinRefusal::unknownStudent;
+    const auto held = m_seats.constFind(studentId);
+    if (held != m_seats.constEnd() && held->peer != peer)
+        co_return ClassroomJoinRefusal::seatTaken;
+    const QString token = QString::fromLatin1(crypto::randomBytes(32).toHex());
+    m_seats.insert(studentId, Seat{studentId, peer, liveTokenDigest(token.toLatin1())});
+    co_return token;
+}
+
+std::optional<QString> LiveClassroomService::studentOfToken(const QByteArray& token) const
+{
+    if (token.isEmpty())
+        return std::nullopt;
+    // Compared as digests: what leaks through timing is about the digest, not the token.
+    const QByteArray digest = liveTokenDigest(token);
+    for (const Seat& seat : m_seats)
+        if (crypto::constantTimeEqual(seat.tokenDigest, digest))
+            return seat.studentId;
+    return std::nullopt;
+}
+
+QCoro::Task<std::vector<ClassroomRosterEntry>> LiveClassroomService::rosterEntries()
+{
+    // A store of this frame's own: the service may be gone when the read ends.
+    const ClassroomStore store(m_profiles);
+    QCoro::Task<std::vector<RosterStudent>> reading = store.roster();
+    const std::vector<RosterStudent> roster = co_await std::move(reading);
+    std::vector<ClassroomRosterEntry> out;
+    for (const RosterStudent& student : roster)
+        out.push_back(ClassroomRosterEntry{student.id, student.name});
+    co_return out;
+}
+
+QCoro::Task<std::optional<QString>> LiveClassroomService::assignmentDocumentFor(QString studentId)
+{
+    QPointer<LiveClassroomService> self(this);
+    QCoro::Task<std::optional<RosterStudent>> finding = rosterStudent(studentId);
+    const std::optional<RosterStudent> student = co_await std::move(finding);
+    if (!self || !student)
+        co_return std::nullopt;
+    QCoro::Task<DeviceIdentity> opening = identity();
+    const DeviceIdentity key = co_await std::move(opening);
+    if (!self)
+        co_return std::nullopt;
+    const ClassroomCourierService courier(key, m_profiles, m_clock);
+    QCoro::Task<QString> building = courier.buildAssignmentFile(*student);
+    std::optional<QString> text = co_await std::move(building);
+    co_return text;
+}
+
+QCoro::Task<ClassroomSubmitOutcome> LiveClassroomService::acceptSubmission(QString documentText, QString asStudent)
+{
+    // Work for another student is not this computer's to hand in.
+    const CourierParseResult parsed = CourierDocument::parse(documentText, CourierKind::submission);
+    const auto* accepted = std::get_if<CourierAccepted>(&parsed);
+    if (!accepted)
+        co_return ClassroomSubmitOutcome::refused;
+    if (jsonString(accepted->document.payload, "studentId").value_or(QString()) != asStudent)
+        co_return ClassroomSubmitOutcome::refused;
+    QPointer<LiveClassroomService> self(this);
+    QCoro::Task<DeviceIdentity> opening = identity();
+    const DeviceIdentity key = co_await std::move(opening);
+    if (!self)
+        co_return ClassroomSubmitOutcome::refused;
+    const ClassroomCourierService courier(key, m_profiles, m_clock);
+    QCoro::Task<SubmissionFileOutcome> importing = courier.importSubmissionFile(documentText);
+    const SubmissionFileOutcome outcome = co_await std::move(importing);
+    if (!self)
+        co_return ClassroomSubmitOutcome::refused;
+    const auto* result = std::get_if<SubmissionFileResult>(&outcome);
+    if (!result || result->results.empty())
+        co_return ClassroomSubmitOutcome::refused;
+    switch (result->results.front().outcome) {
+    case SubmissionImportOutcome::accepted:
+        ++m_received;
+        markSubmitted(result->issuerName, result->results.front().studentName);
+        notifyChanged();
+        co_return ClassroomSubmitOutcome::accepted;
+    case SubmissionImportOutcome::duplicate: co_return ClassroomSubmitOutcome::duplicate;
+    case SubmissionImportOutcome::unknownStudent: co_return ClassroomSubmitOutcome::unknownStudent;
+    case SubmissionImportOutcome::identityMismatch: break;
+    }
+    co_return ClassroomSubmitOutcome::refused;
+}
+
+void LiveClassroomService::markSubmitted(const QString& issuerName, const QString& rosterName)
+{
+    for (ClassroomPresence& entry : m_presence)
+        if (entry.studentName == rosterName || entry.studentName == issuerName) {
+            entry.submittedAtMillis = m_clock.nowMs();
+            return;
+        }
+}
+
+void LiveClassroomService::notePresence(const QString& machineName, const QString& studentId,
+                                        const QString& studentName)
+{
+    if (studentId.isEmpty())
+        return;
+    const auto at = std::find_if(m_presence.begin(), m_presence.end(),
+                                 [&](const ClassroomPresence& entry) { return entry.studentId == studentId; });
+    if (at == m_presence.end())
+        m_presence.push_back(ClassroomPresence{studentId, studentName, machineName, m_clock.now(), 0});
+    else
+        at->seenAt = m_clock.now();
+    notifyChanged();
+}
+
+ChatMessage LiveClassroomService::postStudentMessage(const QString& senderName, const QString& studentId,
+                                                     const QString& text)
+{
+    m_messages.push_back(
+        ChatMessage{m_nextMessageId++, false, senderName, studentId, ChatScope::direct, text, m_clock.nowMs()});
+    const ChatMessage stored = m_messages.back();
+    notifyChanged();
+    return stored;
+}
+
+ClassroomInbox LiveClassroomService::inboxFor(const QString& studentId, qint64 sinceMessage, qint64 sinceNotice) const
+{
+    ClassroomInbox inbox;
+    for (const ChatMessage& message : m_messages)
+        if (message.id > sinceMessage && (message.scope == ChatScope::everyone || message.studentId == studentId))
+            inbox.messages.push_back(message);
+    for (const ClassroomNotice& notice : m_notices)
+        if (notice.id > sinceNotice && (notice.studentId.isEmpty() || notice.studentId == studentId))
+            inbox.notices.push_back(notice);
+    inbox.lastMessageId = m_nextMessageId - 1;
+    inbox.lastNoticeId = m_nextNoticeId - 1;
+    return inbox;
+}
+
+QCoro::Task<AttachmentOutcome> LiveClassroomService::acceptAttachment(QByteArray bytes, QString fileName,
+                                                                      QString studentId)
+{
+    QPointer<LiveClassroomService> self(this);
+    QCoro::Task<std::optional<RosterStudent>> finding = rosterStudent(studentId);
+    const std::optional<RosterStudent> student = co_await std::move(finding);
+    if (!self || !student)
+        co_return AttachmentOutcome::unknownStudent;
+    if (!classroom_attachments::isAllowedName(fileName))
+        co_return AttachmentOutcome::wrongType;
+    const qint64 size = bytes.size();
+    if (size > classroom_attachments::kMaxFileBytes ||
+        m_attachmentBytes + size > classroom_attachments::kMaxSessionBytes)
+        co_return AttachmentOutcome::tooLarge;
+    const std::optional<QString> profileId = m_profiles.activeId();
+    if (!profileId)
+        co_return AttachmentOutcome::unknownStudent;
+    // The roster id names a folder: keep only what is safe in a name.
+    const QString folder = QDir(m_profiles.assetDirFor(*profileId))
+                               .filePath(u"attachments/"_qs + classroom_attachments::safeName(studentId));
+    if (!QDir().mkpath(folder))
+        throw FileSystemError(folder, u"cannot create the folder"_qs);
+    const QString safe = classroom_attachments::safeName(fileName);
+    qint64 now = m_clock.nowMs();
+    // Two files of one name in one millisecond both survive.
+    while (QFileInfo::exists(QDir(folder).filePath(QString::number(now) + u'_' + safe)))
+        ++now;
+    try {
+        writeFileAtomic(QDir(folder).filePath(QString::number(now) + u'_' + safe), bytes);
+    } catch (const FileSystemError& error) {
+        qDebug().noquote() << "live classroom: attachment not kept:" << error.what();
+        co_return AttachmentOutcome::tooLarge;
+    }
+    m_attachmentBytes += size;
+    m_attachments.push_back(ReceivedAttachment{student->name, safe, now});
+    notifyChanged();
+    co_return AttachmentOutcome::accepted;
+}
+
+void LiveClassroomService::setHandRaised(const QString& peerAddress, bool raised, const QString& studentId,
+                                         const QString& studentName)
+{
+    if (raised)
+        m_queue.raise(peerAddress, studentId, studentName);
+    else
+        m_queue.lower(studentId);
+    notifyChanged();
+}
+
+bool LiveClassroomService::grantFloor(const QString& studentId)
+{
+    const std::optional<QueuedStudent> granted = m_queue.grant(studentId);
+    if (!granted)
+        return false;
+    m_notices.push_back(ClassroomNotice{m_nextNoticeId++, ClassroomNoticeKind::turn, granted->studentId,
+                                        granted->studentName, m_clock.nowMs()});
+    notifyChanged();
+    return true;
+}
+
+void LiveClassroomService::releaseFloor()
+{
+    m_queue.release();
+    notifyChanged();
+}
+
+void LiveClassroomService::ageOutPresence()
+{
+    const QDateTime cutoff = m_clock.now().addSecs(-kPresenceSeconds);
+    const auto before = m_presence.size();
+    std::erase_if(m_presence, [&](const ClassroomPresence& entry) { return entry.seenAt < cutoff; });
+    if (m_presence.size() != before)
+        notifyChanged();
+}
+
+} // namespace zorva

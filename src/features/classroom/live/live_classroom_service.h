@@ -1,0 +1,154 @@
+#pragma once
+// The teacher's side of a live lesson on the local network. While a session
+// runs, the LAN server answers the classroom routes and hands each to one
+// operation here. A student's computer first joins with the pairing code and a
+// roster id and gets a token of its own; every other classroom route takes that
+// token and acts only for the student it was given to, so one computer cannot
+// read another's direct messages, post in its name or hand in its work. All is
+// kept in memory for one session; attachments are kept on disk.
+
+#include "features/classroom/classroom_store.h"
+#include "features/classroom/device_identity.h"
+#include "features/classroom/live/classroom_messages.h"
+#include "features/classroom/live/tasmee_queue.h"
+#include "features/lan/lan_publish_server.h"
+#include "utils/observable.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zorva {
+
+class Clock;
+class ProfileManager;
+
+struct ClassroomPresence {
+    QString studentId;
+    QString studentName;
+    QString machineName;
+    QDateTime seenAt;
+    qint64 submittedAtMillis = 0;
+    bool operator==(const ClassroomPresence&) const = default;
+};
+
+struct ReceivedAttachment {
+    QString studentName;
+    QString fileName;
+    qint64 receivedAt = 0;
+    bool operator==(const ReceivedAttachment&) const = default;
+};
+
+enum class ClassroomJoinRefusal { unknownStudent, seatTaken };
+
+class LiveClassroomService : public Observable {
+    Q_OBJECT
+public:
+    static constexpr int kSessionSeconds = 4 * 60 * 60;
+    static constexpr int kAgeOutPeriodMs = 5000;
+    static constexpr int kPresenceSeconds = 20;
+    static constexpr int kMaxStudentText = 500;
+    // A request may carry one attachment and its headers.
+    static constexpr qint64 kRequestBytesLimit = classroom_attachments::kMaxFileBytes + 64 * 1024;
+    static inline const QByteArray kTokenHeader = QByteArrayLiteral("x-classroom-token");
+
+    using IdentitySource = std::function<QCoro::Task<DeviceIdentity>()>;
+
+    // `identity` defaults to this computer's device identity.
+    LiveClassroomService(ProfileManager& profiles, Clock& clock, LanServerOptions options = {},
+                         IdentitySource identity = {}, QObject* parent = nullptr);
+    ~LiveClassroomService() override;
+
+    // Throws what the identity, the address listing or the server start throws.
+    QCoro::Task<> start();
+    void stop();
+
+    bool isRunning() const { return m_server.isListening(); }
+    std::optional<quint16> port() const { return m_server.port(); }
+    std::optional<QString> code() const { return m_code; }
+    QStringList addresses() const { return m_addresses; }
+    std::optional<QDateTime> stopsAt() const { return m_stopsAt; }
+    qint64 attachmentBytes() const { return m_attachmentBytes; }
+    qint64 received() const { return m_received; }
+    // Most recently seen first.
+    std::vector<ClassroomPresence> presence() const;
+    std::vector<ChatMessage> messages() const { return m_messages; }
+    // Newest first.
+    std::vector<ReceivedAttachment> attachments() const;
+
+    // The teacher writes to the class (empty recipient) or to one student.
+    void say(const QString& text, const QString& recipientId);
+
+    // A token for the roster student, or why not. The seat stays with the
+    // computer that took it: joining again from there hands out a new token
+    // (the old one stops working); from any other address it is refused.
+    QCoro::Task<std::variant<QString, ClassroomJoinRefusal>> join(QString studentId, QString peer);
+    // The student the token was given to in this session.
+    std::optional<QString> studentOfToken(const QByteArray& token) const;
+
+    QCoro::Task<std::vector<ClassroomRosterEntry>> rosterEntries();
+    QCoro::Task<std::optional<QString>> assignmentDocumentFor(QString studentId);
+    // `asStudent`: the joined student; a document for anyone else is refused.
+    QCoro::Task<ClassroomSubmitOutcome> acceptSubmission(QString documentText, QString asStudent);
+    void notePresence(const QString& machineName, const QString& studentId, const QString& studentName);
+    ChatMessage postStudentMessage(const QString& senderName, const QString& studentId, const QString& text);
+    ClassroomInbox inboxFor(const QString& studentId, qint64 sinceMessage, qint64 sinceNotice) const;
+    QCoro::Task<AttachmentOutcome> acceptAttachment(QByteArray bytes, QString fileName, QString studentId);
+
+    // The hand-raising queue. A raised hand keeps the address its request came
+    // from: the voice link of its turn goes there.
+    const TasmeeQueue& queue() const { return m_queue; }
+    void setHandRaised(const QString& peerAddress, bool raised, const QString& studentId, const QString& studentName);
+    VoiceFloorStatus floorStatusFor(const QString& studentId) const { return m_queue.statusFor(studentId); }
+    std::optional<QueuedStudent> onAir() const { return m_queue.onAir(); }
+    // Gives the floor to a waiting student and tells them by a "turn" notice;
+    // false when the student is not waiting.
+    bool grantFloor(const QString& studentId);
+    void releaseFloor();
+    std::vector<ClassroomNotice> notices() const { return m_notices; }
+
+    // Drops students not seen for 20 s; runs every 5 s while a session runs.
+    void ageOutPresence();
+
+private:
+    class Routes;
+    QCoro::Task<std::optional<RosterStudent>> rosterStudent(QString studentId);
+    QCoro::Task<DeviceIdentity> identity();
+    void markSubmitted(const QString& issuerName, const QString& rosterName);
+
+    ProfileManager& m_profiles;
+    Clock& m_clock;
+    LanPublishServer m_server;
+    IdentitySource m_identity;
+    std::unique_ptr<Routes> m_routes;
+    QTimer m_stopTimer;
+    QTimer m_ageOutTimer;
+    std::optional<QDateTime> m_stopsAt;
+    std::optional<QString> m_code;
+    QStringList m_addresses;
+    std::vector<ClassroomPresence> m_presence;
+    std::vector<ChatMessage> m_messages;
+    std::vector<ClassroomNotice> m_notices;
+    TasmeeQueue m_queue;
+    qint64 m_nextMessageId = 1;
+    qint64 m_nextNoticeId = 1;
+    std::vector<ReceivedAttachment> m_attachments;
+    qint64 m_attachmentBytes = 0;
+    qint64 m_received = 0;
+    struct Seat {
+        QString studentId;
+        QString peer;
+        QByteArray tokenDigest;
+    };
+    // Student id to its seat; tokens are kept only as their digests.
+    QHash<QString, Seat> m_seats;
+};
+
+} // namespace zorva

@@ -1,0 +1,410 @@
+#include "features/classroom/live/live_classroom_client.h"
+#include "features/classroom/live/live_classroom_service.h"
+#include "features/classroom/live/student_inbox_service.h"
+
+#include "features/classroom/classroom_store.h"
+#include "features/classroom/courier_document.h"
+#include "l10n/app_localizations.h"
+#include "l10n/install_localizations.h"
+#include "l10n/plural.h"
+#include "profiles/profile_manager.h"
+#include "profiles/profile_store.h"
+
+#include "support/fake_clock.h"
+#include "support/lan_http_probe.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace zorva {
+namespace {
+
+TEST(ClassroomMessagesTest, ReadersDropWhatHasNoIdOrTextAndDefaultTheRest)
+{
+    const Json reply = Json::parse(R"({
+        "messages": [{"id": "7", "text": "hi"}, {"id": 8}, {"text": "no id"}, 5,
+                     {"id": 9, "text": "t", "fromTeacher": "true", "scope": "direct", "studentId": "st_1", "at": 12.7}],
+        "notices": [{"id": 3.9, "kind": "party"}, {"kind": "turn"}, {"id": 4, "kind": "turn", "text": "Amal"}],
+        "lastMessageId": "9"})");
+    const ClassroomInbox inbox = ClassroomInbox::fromJson(reply);
+    ASSERT_EQ(inbox.messages.size(), 2u);
+    EXPECT_EQ(inbox.messages[0], (ChatMessage{7, false, {}, {}, ChatScope::everyone, u"hi"_qs, 0}));
+    EXPECT_EQ(inbox.messages[1], (ChatMessage{9, false, {}, u"st_1"_qs, ChatScope::direct, u"t"_qs, 12}));
+    ASSERT_EQ(inbox.notices.size(), 2u);
+    EXPECT_EQ(inbox.notices[0].id, 3);
+    EXPECT_EQ(inbox.notices[0].kind, ClassroomNoticeKind::assignment);
+    EXPECT_EQ(inbox.notices[1].kind, ClassroomNoticeKind::turn);
+    EXPECT_EQ(inbox.lastMessageId, 9);
+    EXPECT_EQ(inbox.lastNoticeId, 0);
+    // Written back with the keys in their order.
+    EXPECT_EQ(jsonText(inbox.messages[1].toJson()),
+              uR"({"id":9,"fromTeacher":false,"senderName":"","studentId":"st_1","scope":"direct","text":"t","at":12})"_qs);
+    EXPECT_THROW(ClassroomInbox::fromJson(Json::parse(R"({"messages": {}})")), Json::exception);
+}
+
+TEST(ClassroomMessagesTest, AttachmentNamesStayInTheirFolder)
+{
+    struct Case {
+        const char* name;
+        bool allowed;
+        const char* safe;
+    };
+    const Case cases[] = {
+        {"scan.PNG", true, "scan.PNG"},
+        {"notes", false, "notes"},
+        {"notes.", false, "notes."},
+        {"song.mp3.exe", false, "song.mp3.exe"},
+        {"../../secret.txt", true, "secret.txt"},
+        {"a\\..\\b c?.pdf", true, "b_c_.pdf"},
+        {"واجب الدرس.txt", true, "واجب_الدرس.txt"},
+        {"dir/", false, "attachment"},
+        {"x/..", false, "attachment"},
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(classroom_attachments::isAllowedName(name), c.allowed) << c.name;
+        EXPECT_EQ(classroom_attachments::safeName(name), QString::fromUtf8(c.safe)) << c.name;
+    }
+}
+
+// A teacher's computer with a roster of two, its live classroom running on
+// 127.0.0.1, and the two students' computers as clients.
+class LiveClassroomTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        installAppLocalizations(QLocale(u"en"_qs));
+        test::wait(profiles.load(&store));
+        const ProfileModel teacher =
+            test::wait(profiles.createProfile(u"Ustadh"_qs, ProfileRole::Teacher, ProfileGender::Male));
+        test::wait(profiles.switchActiveProfile(teacher.id));
+        const ClassroomStore classroom(profiles);
+        test::wait(classroom.saveStudent(RosterStudent{u"st_1"_qs, u"Amal"_qs, {}, {}, 0}));
+        test::wait(classroom.saveStudent(RosterStudent{u"st_2"_qs, u"Badr"_qs, {}, {}, 0}));
+        test::wait(service.start());
+        ASSERT_TRUE(service.isRunning());
+        port = *service.port();
+    }
+
+    void TearDown() override
+    {
+        service.stop();
+        test::drain();
+        installAppLocalizations(QLocale(u"ar"_qs));
+    }
+
+    std::unique_ptr<LiveClassroomClient> joined(const QString& id)
+    {
+        auto client = std::make_unique<LiveClassroomClient>(u" 127.0.0.1 "_qs, port, u" "_qs + *service.code());
+        test::wait(client->join(id, id + u" name"_qs, u"pc-"_qs + id));
+        return client;
+    }
+
+    // The message a call failed with; empty when it did not fail.
+    template <typename T>
+    static QString failure(QCoro::Task<T> task)
+    {
+        try {
+            test::wait(std::move(task));
+        } catch (const ClassroomLanException& error) {
+            return error.message();
+        }
+        return {};
+    }
+
+    test::LanProbeRequest raw(const QString& method, const QString& path, const QByteArray& token,
+                              std::optional<QString> body = std::nullopt, const QString& from = u"127.0.0.1"_qs) const
+    {
+        const QString query = path.contains(u'?') ? u"&"_qs : u"?"_qs;
+        Json headers = Json::object();
+        if (!token.isEmpty())
+            headers["x-classroom-token"] = token.toStdString();
+        return test::LanProbeRequest(method, path + query + u"code="_qs + *service.code(), headers, std::move(body),
+                                     from);
+    }
+
+    QString joinToken(const QString& id, const QString& from)
+    {
+        const Json answer = test::lanProbe(
+            port, {raw(u"POST"_qs, u"/classroom/join"_qs, {}, uR"({"studentId":"%1"})"_qs.arg(id), from)});
+        if (answer[0]["status"] != 200)
+            return QString::number(answer[0]["status"].get<int>());
+        return parseJson(answer[0]["text"].get<QString>().toUtf8())["token"].get<QString>();
+    }
+
+    test::TempDir dir;
+    test::FakeClock clock{QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC)};
+    ProfileStore store{dir.path(), clock};
+    ProfileManager profiles{clock};
+    DeviceIdentity teacherKey = DeviceIdentity::generate();
+    LiveClassroomService service{profiles, clock,
+                                 LanServerOptions{.address = QHostAddress(u"127.0.0.1"_qs), .port = 0},
+                                 [key = teacherKey]() -> QCoro::Task<DeviceIdentity> { co_return key; }};
+    quint16 port = 0;
+};
+
+TEST_F(LiveClassroomTest, AComputerActsOnlyAsTheStudentItJoinedAs)
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    LiveClassroomClient wrongCode(u"127.0.0.1"_qs, port, u"000000"_qs == *service.code() ? u"111111"_qs : u"000000"_qs);
+    EXPECT_EQ(failure(wrongCode.join(u"st_1"_qs, {}, {})), t.challengeLanWrongCode());
+    LiveClassroomClient stranger(u"127.0.0.1"_qs, port, *service.code());
+    EXPECT_EQ(failure(stranger.join(u"st_9"_qs, {}, {})), t.challengeLanNotOnRoster());
+    EXPECT_EQ(failure(stranger.roster()), t.liveClassroomNotJoined()) << "the code alone opens nothing";
+
+    std::unique_ptr<LiveClassroomClient> amal = joined(u"st_1"_qs);
+    std::unique_ptr<LiveClassroomClient> badr = joined(u"st_2"_qs);
+    EXPECT_EQ(test::wait(amal->roster()),
+              (std::vector<ClassroomRosterEntry>{{u"st_1"_qs, u"Amal"_qs}, {u"st_2"_qs, u"Badr"_qs}}));
+
+    // Amal's token, used for Badr: every route that names a student refuses it.
+    service.say(u"only for Badr"_qs, u"st_2"_qs);
+    EXPECT_EQ(failure(amal->inbox(0, 0, u"st_2"_qs)), t.challengeLanWrongCode());
+    EXPECT_EQ(failure(amal->sendMessage(u"Badr"_qs, u"st_2"_qs, u"posing"_qs)), t.challengeLanWrongCode());
+    EXPECT_EQ(failure(amal->assignmentDocument(u"st_2"_qs)), t.challengeLanWrongCode());
+    EXPECT_EQ(failure(amal->sendAttachment("x", u"a.txt"_qs, u"st_2"_qs)), t.challengeLanWrongCode());
+    test::wait(amal->hello(u"pc"_qs, u"st_2"_qs, u"Badr"_qs));
+    EXPECT_TRUE(service.presence().empty());
+    ASSERT_EQ(service.messages().size(), 1u) << "nothing was posted in Badr's name";
+    EXPECT_TRUE(test::wait(badr->inbox(0, 0, u"st_2"_qs)).messages.size() == 1);
+
+    // Another computer cannot take a seat that is held; the holder's computer can
+    // join again, and its old token stops working.
+    EXPECT_EQ(joinToken(u"st_1"_qs, u"127.0.0.2"_qs), u"409");
+    const QString fresh = joinToken(u"st_1"_qs, u"127.0.0.1"_qs);
+    EXPECT_EQ(fresh.size(), 64);
+    EXPECT_EQ(failure(amal->inbox(0, 0, u"st_1"_qs)), t.liveClassroomNotJoined());
+    const Json withFresh = test::lanProbe(
+        port, {raw(u"GET"_qs, u"/classroom/inbox?studentId=st_1"_qs, fresh.toLatin1()),
+               raw(u"GET"_qs, u"/classroom/inbox?studentId=st_1"_qs, fresh.toLatin1() + "0"),
+               raw(u"GET"_qs, u"/classroom/inbox?studentId=st_1"_qs, fresh.toLatin1(), std::nullopt, u"127.0.0.3"_qs)});
+    EXPECT_EQ(withFresh[0]["status"], 200);
+    EXPECT_EQ(withFresh[1]["status"], 401);
+    EXPECT_EQ(withFresh[2]["status"], 200) << "the token, not the address, names the student";
+
+    // A new session hands out new tokens.
+    service.stop();
+    test::wait(service.start());
+    port = *service.port();
+    EXPECT_EQ(test::lanProbe(port, {raw(u"GET"_qs, u"/classroom/roster"_qs, fresh.toLatin1())})[0]["status"], 401);
+}
+
+TEST_F(LiveClassroomTest, ChatReachesTheRightStudentsAndTheInboxAsksFromItsLastIds)
+{
+    std::unique_ptr<LiveClassroomClient> amal = joined(u"st_1"_qs);
+    std::unique_ptr<LiveClassroomClient> badr = joined(u"st_2"_qs);
+    service.say(u"  "_qs, {});
+    EXPECT_TRUE(service.messages().empty());
+    service.say(u" Welcome "_qs, {});
+    service.say(u"to Badr"_qs, u"st_2"_qs);
+    test::wait(amal->sendMessage(u"Amal"_qs, u"st_1"_qs, u"  "_qs + QString(600, u'a') + u"  "_qs));
+    EXPECT_EQ(failure(amal->sendMessage(u"Amal"_qs, u"st_1"_qs, u"   "_qs)),
+              fillIn(AppLocalizations::of().challengeLanFailed(), {{u"status", u"400"_qs}}));
+
+    const ClassroomInbox first = test::wait(amal->inbox(0, 0, u"st_1"_qs));
+    ASSERT_EQ(first.messages.size(), 2u);
+    EXPECT_EQ(first.messages[0].text, u"Welcome");
+    EXPECT_TRUE(first.messages[0].fromTeacher);
+    EXPECT_EQ(first.messages[0].scope, ChatScope::everyone);
+    EXPECT_EQ(first.messages[0].senderName, u"Ustadh");
+    EXPECT_EQ(first.messages[1].text, QString(500, u'a'));
+    EXPECT_EQ(first.messages[1].scope, ChatScope::direct);
+    EXPECT_EQ(first.lastMessageId, 3) << "the highest id issued, Badr's message among them";
+
+    const ClassroomInbox again = test::wait(amal->inbox(first.lastMessageId, first.lastNoticeId, u"st_1"_qs));
+    EXPECT_TRUE(again.messages.empty());
+    EXPECT_EQ(again.lastMessageId, 3);
+    service.say(u"later"_qs, {});
+    const ClassroomInbox since = test::wait(badr->inbox(2, 0, u"st_2"_qs));
+    ASSERT_EQ(since.messages.size(), 1u);
+    EXPECT_EQ(since.messages[0].id, 4);
+
+    // Ids keep rising across sessions.
+    service.stop();
+    test::wait(service.start());
+    service.say(u"new lesson"_qs, {});
+    EXPECT_EQ(service.messages().front().id, 5);
+}
+
+TEST_F(LiveClassroomTest, AttachmentsKeepToTheirSizesAndFolder)
+{
+    std::unique_ptr<LiveClassroomClient> amal = joined(u"st_1"_qs);
+    const QByteArray exact(classroom_attachments::kMaxFileBytes, 'x');
+    EXPECT_EQ(test::wait(amal->sendAttachment(exact, u"../scan.PNG"_qs, u"st_1"_qs)), AttachmentOutcome::accepted);
+    EXPECT_EQ(test::wait(amal->sendAttachment(exact + "x", u"scan.png"_qs, u"st_1"_qs)), AttachmentOutcome::tooLarge);
+    EXPECT_EQ(test::wait(amal->sendAttachment("x", u"tool.exe"_qs, u"st_1"_qs)), AttachmentOutcome::wrongType);
+
+    // What the teacher's side answers by itself, to a client that skips the checks.
+    const QString token = joinToken(u"st_1"_qs, u"127.0.0.1"_qs);
+    const Json answers = test::lanProbe(
+        port, {raw(u"POST"_qs, u"/classroom/attach?studentId=st_1&name=big.txt"_qs, token.toLatin1(),
+                   QString(classroom_attachments::kMaxFileBytes + 1, u'y')),
+               raw(u"POST"_qs, u"/classroom/attach?studentId=st_1&name=notes"_qs, token.toLatin1(), u"n"_qs),
+               raw(u"POST"_qs, u"/classroom/attach?studentId=st_1&name=notes.txt"_qs, token.toLatin1(), u"n"_qs),
+               raw(u"POST"_qs, u"/classroom/attach?studentId=st_1"_qs, token.toLatin1(), u"n"_qs)});
+    const auto outcome = [&](int i) { return parseJson(answers[i]["text"].get<QString>().toUtf8())["outcome"]; };
+    EXPECT_EQ(outcome(0), "tooLarge");
+    EXPECT_EQ(outcome(1), "wrongType");
+    EXPECT_EQ(outcome(2), "accepted");
+    EXPECT_EQ(answers[3]["status"], 400);
+
+    ASSERT_EQ(service.attachments().size(), 2u);
+    EXPECT_EQ(service.attachments().front(), (ReceivedAttachment{u"Amal"_qs, u"scan.PNG"_qs, clock.nowMs()}));
+    EXPECT_EQ(service.attachmentBytes(), exact.size() + 1);
+    const QDir folder(profiles.assetDirFor(*profiles.activeId()) + u"/attachments/st_1"_qs);
+    const QStringList stored = folder.entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(stored, (QStringList{QString::number(clock.nowMs()) + u"_notes.txt"_qs,
+                                   QString::number(clock.nowMs()) + u"_scan.PNG"_qs}));
+    QFile kept(folder.filePath(stored[1]));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), exact);
+    EXPECT_EQ(test::wait(service.acceptAttachment("x", u"a.txt"_qs, u"st_9"_qs)), AttachmentOutcome::unknownStudent);
+}
+
+TEST_F(LiveClassroomTest, TheSessionTakesAtMostTwoHundredMebibytes)
+{
+    // Shared bytes: 25 files cost one buffer in memory.
+    const QByteArray file(classroom_attachments::kMaxFileBytes, 'z');
+    for (int i = 0; i < 24; ++i)
+        ASSERT_EQ(test::wait(service.acceptAttachment(file, u"f.pdf"_qs, u"st_1"_qs)), AttachmentOutcome::accepted);
+    EXPECT_EQ(test::wait(service.acceptAttachment(file + "z", u"f.pdf"_qs, u"st_1"_qs)), AttachmentOutcome::tooLarge);
+    EXPECT_EQ(test::wait(service.acceptAttachment(file, u"f.pdf"_qs, u"st_1"_qs)), AttachmentOutcome::accepted)
+        << "exactly the session's limit";
+    EXPECT_EQ(service.attachmentBytes(), classroom_attachments::kMaxSessionBytes);
+    EXPECT_EQ(test::wait(service.acceptAttachment("1", u"f.txt"_qs, u"st_2"_qs)), AttachmentOutcome::tooLarge);
+    EXPECT_EQ(service.attachments().size(), 25u);
+    service.stop();
+    EXPECT_EQ(service.attachmentBytes(), 0);
+}
+
+TEST_F(LiveClassroomTest, WorkTravelsBothWaysOnlyForTheJoinedStudent)
+{
+    std::unique_ptr<LiveClassroomClient> amal = joined(u"st_1"_qs);
+    const QString assignment = test::wait(amal->assignmentDocument(u"st_1"_qs));
+    const CourierParseResult parsed = CourierDocument::parse(assignment, CourierKind::assignment);
+    ASSERT_TRUE(std::holds_alternative<CourierAccepted>(parsed)) << assignment.toStdString();
+    EXPECT_EQ(std::get<CourierAccepted>(parsed).document.issuerPublicKey, teacherKey.publicKey);
+    EXPECT_EQ(std::get<CourierAccepted>(parsed).document.payload["studentId"], "st_1");
+
+    const DeviceIdentity amalKey = DeviceIdentity::generate();
+    const auto submission = [&](const QString& id, const QString& studentId) {
+        Submission work;
+        work.id = id;
+        work.studentId = studentId;
+        work.studentName = u"Amal"_qs;
+        work.at = clock.nowMs();
+        return CourierDocument::issue(amalKey, u"Amal"_qs, CourierKind::submission, work.toJson(), clock).encode();
+    };
+    test::wait(amal->hello(u"pc-1"_qs, u"st_1"_qs, u"Amal"_qs));
+    EXPECT_EQ(test::wait(amal->submit(submission(u"sub_1"_qs, u"st_1"_qs))), ClassroomSubmitOutcome::accepted);
+    EXPECT_EQ(test::wait(amal->submit(submission(u"sub_1"_qs, u"st_1"_qs))), ClassroomSubmitOutcome::duplicate);
+    EXPECT_EQ(test::wait(amal->submit(submission(u"sub_2"_qs, u"st_2"_qs))), ClassroomSubmitOutcome::refused)
+        << "Badr's work from Amal's computer";
+    EXPECT_EQ(test::wait(amal->submit(u"{not a document"_qs)), ClassroomSubmitOutcome::refused);
+    EXPECT_EQ(service.received(), 1);
+    ASSERT_EQ(service.presence().size(), 1u);
+    EXPECT_EQ(service.presence()[0].submittedAtMillis, clock.nowMs());
+    const std::vector<Submission> kept = test::wait(ClassroomStore(profiles).submissions());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].studentId, u"st_1");
+}
+
+TEST_F(LiveClassroomTest, PresenceKeepsTheFirstNamesAndAgesOut)
+{
+    std::unique_ptr<LiveClassroomClient> amal = joined(u"st_1"_qs);
+    std::unique_ptr<LiveClassroomClient> badr = joined(u"st_2"_qs);
+    test::wait(amal->hello(u"pc-1"_qs, u"st_1"_qs, u"Amal"_qs));
+    clock.advance(std::chrono::seconds(2));
+    test::wait(badr->hello(u"pc-2"_qs, u"st_2"_qs, u"Badr"_qs));
+    test::wait(amal->hello(u"other"_qs, u"st_1"_qs, u"Renamed"_qs));
+    std::vector<ClassroomPresence> seen = service.presence();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].studentName, u"Amal") << "a later hello only moves the time";
+    EXPECT_EQ(seen[0].machineName, u"pc-1");
+    clock.advance(std::chrono::seconds(19));
+    test::wait(badr->hello(u"pc-2"_qs, u"st_2"_qs, u"Badr"_qs));
+    clock.advance(std::chrono::seconds(2));
+    service.ageOutPresence();
+    seen = service.presence();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].studentId, u"st_2");
+}
+
+TEST_F(LiveClassroomTest, AStudentRaisesOnlyTheirOwnHandAndHearsOfTheirTurn)
+{
+    std::unique_ptr<LiveClassroomClient> amal = joined(u"st_1"_qs);
+    std::unique_ptr<LiveClassroomClient> badr = joined(u"st_2"_qs);
+    EXPECT_EQ(test::wait(amal->setHandRaised(true, u"st_1"_qs, u"Amal"_qs)),
+              (VoiceFloorStatus{VoiceFloorState::waiting, 1, 0, 47613}));
+    EXPECT_EQ(failure(amal->setHandRaised(false, u"st_2"_qs, u"Badr"_qs)), AppLocalizations::of().challengeLanWrongCode());
+    EXPECT_EQ(failure(amal->floorStatus(u"st_2"_qs)), AppLocalizations::of().challengeLanWrongCode());
+    EXPECT_EQ(test::wait(badr->setHandRaised(true, u"st_2"_qs, u"Badr"_qs)).position, 2);
+    ASSERT_EQ(service.queue().waiting().size(), 2u);
+    EXPECT_EQ(service.queue().waiting()[1], (QueuedStudent{u"st_2"_qs, u"Badr"_qs, u"127.0.0.1"_qs}));
+
+    EXPECT_FALSE(service.grantFloor(u"st_9"_qs));
+    ASSERT_TRUE(service.grantFloor(u"st_2"_qs));
+    EXPECT_EQ(test::wait(badr->floorStatus(u"st_2"_qs)), (VoiceFloorStatus{VoiceFloorState::onAir, 0, 1, 47613}));
+    EXPECT_EQ(test::wait(amal->floorStatus(u"st_1"_qs)).position, 1);
+    const ClassroomInbox badrs = test::wait(badr->inbox(0, 0, u"st_2"_qs));
+    ASSERT_EQ(badrs.notices.size(), 1u);
+    EXPECT_EQ(badrs.notices[0].kind, ClassroomNoticeKind::turn);
+    EXPECT_EQ(badrs.notices[0].text, u"Badr");
+    const ClassroomInbox amals = test::wait(amal->inbox(0, 0, u"st_1"_qs));
+    EXPECT_TRUE(amals.notices.empty());
+    EXPECT_EQ(amals.lastNoticeId, 1);
+
+    // A raw hand request: "raised" counts only as the JSON value true.
+    const QString token = joinToken(u"st_1"_qs, u"127.0.0.1"_qs);
+    const Json answers = test::lanProbe(port, {raw(u"POST"_qs, u"/classroom/hand"_qs, token.toLatin1(),
+                                                   uR"({"studentId":"st_1","raised":"true"})"_qs)});
+    EXPECT_EQ(parseJson(answers[0]["text"].get<QString>().toUtf8())["state"], "idle");
+    service.stop();
+    EXPECT_FALSE(service.onAir());
+    EXPECT_TRUE(service.queue().waiting().empty());
+}
+
+TEST_F(LiveClassroomTest, TheLessonChatKeepsItsIdsThroughALostConnection)
+{
+    std::unique_ptr<LiveClassroomClient> amal = joined(u"st_1"_qs);
+    StudentInboxService chat(*amal, u"st_1"_qs, u"Amal"_qs);
+    service.say(u"first"_qs, {});
+    test::wait(chat.start());
+    EXPECT_TRUE(chat.connected());
+    chat.stopPolling();
+    test::wait(chat.send(u"   "_qs));
+    EXPECT_EQ(service.messages().size(), 1u) << "only spaces send nothing";
+    test::wait(chat.send(u" hello "_qs));
+    ASSERT_EQ(chat.messages().size(), 2u) << "a send polls at once";
+    EXPECT_EQ(chat.messages()[1].text, u"hello");
+    EXPECT_FALSE(chat.error());
+
+    // The teacher's computer goes away: the error is shown, nothing is lost.
+    service.stop();
+    test::wait(chat.poll());
+    EXPECT_EQ(chat.error(), AppLocalizations::of().challengeLanUnreachable());
+    EXPECT_EQ(chat.messages().size(), 2u);
+    EXPECT_TRUE(chat.connected());
+    test::wait(chat.send(u"lost"_qs));
+    EXPECT_EQ(chat.error(), AppLocalizations::of().challengeLanUnreachable());
+
+    // Two polls at once ask once: nothing arrives twice.
+    test::wait(service.start());
+    LiveClassroomClient again(u"127.0.0.1"_qs, *service.port(), *service.code());
+    test::wait(again.join(u"st_1"_qs, {}, {}));
+    StudentInboxService fresh(again, u"st_1"_qs, u"Amal"_qs);
+    service.say(u"one"_qs, {});
+    QCoro::Task<> a = fresh.poll();
+    QCoro::Task<> b = fresh.poll();
+    test::wait(std::move(a));
+    test::wait(std::move(b));
+    ASSERT_EQ(fresh.messages().size(), 1u);
+    EXPECT_EQ(fresh.messages()[0].id, 3) << "ids went on rising: the lost message never reached the teacher";
+}
+
+} // namespace
+} // namespace zorva
