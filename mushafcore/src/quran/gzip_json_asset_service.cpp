@@ -230,16 +230,23 @@ QCoro::Task<QString> GzipJsonAssetService::loadText(QString assetPath, std::opti
     const QString key = cacheKeyOf(assetPath);
     if (const auto found = tables.cache.constFind(key); found != tables.cache.constEnd())
         co_return *found;
+    // Loads are shared per packaged root and only while they run: a load whose
+    // awaiter went away before it finished must not hand its old answer (or its
+    // failure) to a later caller, nor a load from another root to this one.
+    const QString root = PackagedAssets::root();
+    const QString flight = root + u'\n' + key;
     QFuture<InnerLoad> pending;
-    if (const auto found = tables.inflight.constFind(key); found != tables.inflight.constEnd()) {
+    if (const auto found = tables.inflight.constFind(flight);
+        found != tables.inflight.constEnd() && !found->isFinished()) {
         pending = *found;
     } else {
         const std::optional<QString> diskPath = useDiskCache ? diskCopyPath(assetPath) : std::nullopt;
-        pending = QtConcurrent::run(innerLoad, PackagedAssets::root(), assetPath, fallbackPlainAssetPath, diskPath);
-        tables.inflight.insert(key, pending);
+        pending = QtConcurrent::run(innerLoad, root, assetPath, fallbackPlainAssetPath, diskPath);
+        tables.inflight.insert(flight, pending);
     }
     const InnerLoad result = co_await pending;
-    tables.inflight.remove(key);
+    if (const auto mine = tables.inflight.constFind(flight); mine != tables.inflight.constEnd() && mine->isFinished())
+        tables.inflight.remove(flight);
     if (!result.error.isEmpty())
         throw AssetLoadError(result.error);
     tables.cache.insert(key, result.text);
