@@ -147,6 +147,19 @@ TEST_F(GzipJsonAssets, ACopyOfTheWrongShapeIsReplacedFromTheAsset)
     EXPECT_THROW(wait(m_service.loadJsonDynamic(QStringLiteral("deep.json.gz"))), FormatError);
 }
 
+// A load started under another packaged root (a file missing there) is not the
+// one a reader under this root waits for.
+TEST_F(GzipJsonAssets, ALoadUnderAnotherRootIsNotShared)
+{
+    zorva::test::TempDir other;
+    other.write(QStringLiteral("c.json.gz"), test::gzipBytes(R"({"k":3})"));
+    QCoro::Task<QString> missing = m_service.loadText(QStringLiteral("c.json.gz"));
+    PackagedAssets::setRoot(other.path());
+    QCoro::Task<QString> found = m_service.loadText(QStringLiteral("c.json.gz"));
+    EXPECT_EQ(wait(std::move(found)), QStringLiteral(R"({"k":3})"));
+    EXPECT_ANY_THROW(wait(std::move(missing)));
+}
+
 // The same for the reader's own assets, read as they are at start-up: the Quran
 // text and the printed lines and words, each with a copy of the wrong shape.
 TEST_F(GzipJsonAssets, TheReadersAssetsComeBackFromCopiesOfTheWrongShape)
