@@ -69,6 +69,46 @@ QCoro::Task<Json> callSignedIn(QPointer<ZorvaAccountSession> session, QString fu
     throw ZorvaSignedOut();
 }
 
+void rethrowMapped(const std::exception_ptr& failure, const LiveFailureMap& map)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ZorvaSignedOut&) {
+        if (map.signedOut)
+            map.signedOut();
+        throw;
+    } catch (const LiveOffline&) {
+        if (map.offline)
+            map.offline();
+        throw;
+    } catch (const LiveUnavailable&) {
+        if (map.unavailable)
+            map.unavailable();
+        throw;
+    } catch (const LiveRefused& refused) {
+        if (map.refused)
+            map.refused(refused);
+        throw;
+    }
+}
+
+QCoro::Task<Json> callSignedInMapped(QPointer<ZorvaAccountSession> session, QString function, Json data,
+                                     LiveFailureMap map, std::chrono::milliseconds timeout, qint64 maxAnswerBytes)
+{
+    // The failure is mapped by an ordinary function after the coroutine's handler
+    // has ended, so no exception is thrown from inside a coroutine's catch block.
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<Json> call = callSignedIn(std::move(session), std::move(function), std::move(data), timeout,
+                                              maxAnswerBytes);
+        Json answer = co_await std::move(call);
+        co_return answer;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    rethrowMapped(failure, map);
+}
+
 std::optional<QString> signedInUid(const QPointer<ZorvaAccountSession>& session)
 {
     if (!session)

@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <chrono>
+#include <exception>
+#include <functional>
 #include <optional>
 
 namespace zorva {
@@ -28,6 +30,25 @@ QCoro::Task<Json> callAsAccount(ZorvaAccountSession* session, QString uid, QStri
 QCoro::Task<Json> callSignedIn(QPointer<ZorvaAccountSession> session, QString function, Json data,
                                std::chrono::milliseconds timeout = std::chrono::milliseconds(0),
                                qint64 maxAnswerBytes = LiveGateway::kDefaultAnswerCap);
+
+// How a community service turns the gateway's failures into its own. Each entry
+// throws the service's exception; an empty entry, or one that returns, lets the
+// gateway's own failure pass unchanged.
+struct LiveFailureMap {
+    std::function<void()> signedOut;
+    std::function<void()> offline;
+    std::function<void()> unavailable;
+    std::function<void(const LiveRefused&)> refused;
+};
+
+// Rethrows `failure` through `map` (see LiveFailureMap).
+[[noreturn]] void rethrowMapped(const std::exception_ptr& failure, const LiveFailureMap& map);
+
+// callSignedIn, its failures turned by `map` into the service's own.
+QCoro::Task<Json> callSignedInMapped(QPointer<ZorvaAccountSession> session, QString function, Json data,
+                                     LiveFailureMap map,
+                                     std::chrono::milliseconds timeout = std::chrono::milliseconds(0),
+                                     qint64 maxAnswerBytes = LiveGateway::kDefaultAnswerCap);
 
 // The uid of the session's signed-in account, if any.
 std::optional<QString> signedInUid(const QPointer<ZorvaAccountSession>& session);

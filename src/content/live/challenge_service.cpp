@@ -224,22 +224,16 @@ Json ChallengeService::request(const QString& stepName, const Json& args)
 QCoro::Task<Json> ChallengeService::step(QString stepName, Json args)
 {
     const Json data = request(stepName, args);
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<Json> call = callSignedIn(m_session, QString::fromLatin1(kFunction), data, kTimeout);
-        co_return co_await std::move(call);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    try {
-        std::rethrow_exception(failure);
-    } catch (const LiveOffline&) {
-        throw ChallengeException(ChallengeRefusal::offline);
-    } catch (const LiveUnavailable&) {
-        throw ChallengeException(ChallengeRefusal::failed);
-    } catch (const LiveRefused& refused) {
+    LiveFailureMap failures;
+    failures.offline = [] { throw ChallengeException(ChallengeRefusal::offline); };
+    failures.unavailable = [] { throw ChallengeException(ChallengeRefusal::failed); };
+    failures.refused = [](const LiveRefused& refused) {
         throw ChallengeException(refusalOf(refused.status(), refusalReason(refused)));
-    }
+    };
+    QCoro::Task<Json> call = callSignedInMapped(m_session, QString::fromLatin1(kFunction), data, std::move(failures),
+                                                kTimeout);
+    Json answer = co_await std::move(call);
+    co_return answer;
 }
 
 QCoro::Task<Json> ChallengeService::stepRetrying(QString stepName, Json args)

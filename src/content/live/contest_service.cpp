@@ -99,27 +99,20 @@ std::optional<QString> ContestService::displayName() const
 QCoro::Task<Json> ContestService::op(const char* name, Json data)
 {
     data["op"] = name;
-    std::exception_ptr failure;
-    try {
-        const QString function = QString::fromLatin1(kFunction);
-        QCoro::Task<Json> call = callSignedIn(m_session, function, data, kTimeout, LiveGateway::kDefaultAnswerCap);
-        co_return co_await std::move(call);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    try {
-        std::rethrow_exception(failure);
-    } catch (const LiveOffline&) {
-        throw ContestException(ContestFailure::offline);
-    } catch (const LiveUnavailable&) {
-        throw ContestException(ContestFailure::unavailable);
-    } catch (const LiveRefused& refused) {
+    LiveFailureMap failures;
+    failures.offline = [] { throw ContestException(ContestFailure::offline); };
+    failures.unavailable = [] { throw ContestException(ContestFailure::unavailable); };
+    failures.refused = [](const LiveRefused& refused) {
         if (refused.status() == QLatin1String("FAILED_PRECONDITION"))
             throw ContestException(ContestFailure::closed);
         if (refused.status() == QLatin1String("INVALID_ARGUMENT"))
             throw ContestException(ContestFailure::invalid);
         throw ContestException(ContestFailure::unavailable);
-    }
+    };
+    const QString function = QString::fromLatin1(kFunction);
+    QCoro::Task<Json> call = callSignedInMapped(m_session, function, std::move(data), std::move(failures), kTimeout);
+    Json answer = co_await std::move(call);
+    co_return answer;
 }
 
 QCoro::Task<ContestOverview> ContestService::overview(QDateTime now, std::optional<Json> place)

@@ -104,22 +104,16 @@ Json KhairService::request(const QString& stepName, const Json& args) const
 QCoro::Task<Json> KhairService::step(QString stepName, Json args)
 {
     const Json data = request(stepName, args);
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<Json> call = callSignedIn(m_session, QString::fromLatin1(kFunction), data, kTimeout);
-        co_return co_await std::move(call);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    try {
-        std::rethrow_exception(failure);
-    } catch (const LiveOffline&) {
-        throw KhairException(KhairRefusal::offline);
-    } catch (const LiveUnavailable&) {
-        throw KhairException(KhairRefusal::failed);
-    } catch (const LiveRefused& refused) {
+    LiveFailureMap failures;
+    failures.offline = [] { throw KhairException(KhairRefusal::offline); };
+    failures.unavailable = [] { throw KhairException(KhairRefusal::failed); };
+    failures.refused = [](const LiveRefused& refused) {
         throw KhairException(refusalOf(refused.status(), refusalReason(refused)));
-    }
+    };
+    QCoro::Task<Json> call = callSignedInMapped(m_session, QString::fromLatin1(kFunction), data, std::move(failures),
+                                                kTimeout);
+    Json answer = co_await std::move(call);
+    co_return answer;
 }
 
 QCoro::Task<KhairGroup> KhairService::groupStep(QString stepName, Json args)

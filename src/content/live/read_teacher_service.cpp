@@ -166,22 +166,14 @@ Json ReadTeacherService::requestObject(const QString& op, const Json& args)
 QCoro::Task<Json> ReadTeacherService::op(QString op, Json args)
 {
     const Json request = requestObject(op, args);
-    std::exception_ptr failure;
-    try {
-        const QString function = QString::fromLatin1(kFunction);
-        QCoro::Task<Json> call = callSignedIn(m_session, function, request, m_options.timeout);
-        Json answer = co_await std::move(call);
-        co_return answer;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    try {
-        std::rethrow_exception(failure);
-    } catch (const LiveRefused& refused) {
+    // Only a refusal that names its reason becomes the service's own; the rest pass
+    // as the gateway's.
+    LiveFailureMap failures;
+    failures.refused = [](const LiveRefused& refused) {
         const Json& details = refused.details();
         const auto reason = details.find("reason");
         if (reason == details.end() || !reason->is_string())
-            throw;
+            return;
         const auto until = details.find("until");
         std::optional<QDateTime> when;
         if (until != details.end() && until->is_number())
@@ -190,7 +182,11 @@ QCoro::Task<Json> ReadTeacherService::op(QString op, Json args)
         const auto off = details.find("desktopOff");
         const bool desktopOff = off != details.end() && off->is_boolean() && off->get<bool>();
         throw ReadRefused(readRefusalOf(fromStd(reason->get<std::string>())), refused.message(), desktopOff, when);
-    }
+    };
+    const QString function = QString::fromLatin1(kFunction);
+    QCoro::Task<Json> call = callSignedInMapped(m_session, function, request, std::move(failures), m_options.timeout);
+    Json answer = co_await std::move(call);
+    co_return answer;
 }
 
 QCoro::Task<ReadConfig> ReadTeacherService::config()

@@ -74,27 +74,19 @@ QCoro::Task<TadabburSurahAnswer> TadabburService::surah(int number)
 
 QCoro::Task<Json> TadabburService::op(Json data)
 {
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<Json> call = callSignedIn(m_session, QString::fromLatin1(kFunction), std::move(data),
-                                              std::chrono::milliseconds(0), kAnswerCap);
-        co_return co_await std::move(call);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ZorvaSignedOut&) {
-        throw TadabburException(TadabburFailure::signedOut);
-    } catch (const LiveOffline&) {
-        throw TadabburException(TadabburFailure::offline);
-    } catch (const LiveUnavailable&) {
-        throw TadabburException(TadabburFailure::unavailable);
-    } catch (const LiveRefused& refused) {
+    LiveFailureMap failures;
+    failures.signedOut = [] { throw TadabburException(TadabburFailure::signedOut); };
+    failures.offline = [] { throw TadabburException(TadabburFailure::offline); };
+    failures.unavailable = [] { throw TadabburException(TadabburFailure::unavailable); };
+    failures.refused = [](const LiveRefused& refused) {
         throw TadabburException(refused.status() == QLatin1String("FAILED_PRECONDITION")
                                     ? TadabburFailure::withdrawn
                                     : TadabburFailure::unavailable);
-    }
+    };
+    QCoro::Task<Json> call = callSignedInMapped(m_session, QString::fromLatin1(kFunction), std::move(data),
+                                                std::move(failures), std::chrono::milliseconds(0), kAnswerCap);
+    Json answer = co_await std::move(call);
+    co_return answer;
 }
 
 } // namespace zorva
