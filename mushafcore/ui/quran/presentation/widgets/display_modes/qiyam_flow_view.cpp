@@ -613,6 +613,13 @@ void QuranQiyamView::reportTopAyah()
         const double b = paragraphTop(surah);
         if (b <= 0 && b + p->height() > 0) {
             const int offset = p->offsetAt(QPointF(p->width() - 1, -b + 1));
+            // The top line's right end holds the end of the ayah before when the
+            // current one begins mid-line. The current ayah stays while it begins on
+            // the top line: opening at a stored place would otherwise store the ayah
+            // before it, and each opening would walk the place back by one.
+            const int currentStart = p->flow().charStartOf(m_currentAyah);
+            if (currentStart >= 0 && p->caretTop(currentStart) == p->caretTop(offset))
+                return;
             const int uq = p->flow().ayahUqAtChar(offset);
             if (uq > 0)
                 emitAyah(uq);

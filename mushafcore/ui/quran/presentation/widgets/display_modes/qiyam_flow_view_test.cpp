@@ -348,6 +348,43 @@ TEST_F(QiyamViewTest, TopAyahIsReportedAQuarterSecondAfterScrollingStops)
     EXPECT_EQ(m_reported, std::vector<int>{firstUqOf(m_core, 113)});
 }
 
+TEST_F(QiyamViewTest, OpeningAtAnAyahThatBeginsMidLineKeepsItAsTheTopAyah)
+{
+    // Each ayah of al-Baqarah that begins mid-line: the top line then starts with
+    // the end of the ayah before, and opening there again and again must not walk
+    // the place back.
+    const int baqarah = firstUqOf(m_core, 2);
+    QuranQiyamView::Params probe;
+    probe.startAyah = baqarah;
+    const _QiyamParagraph* p = view(probe).paragraph(2);
+    ASSERT_NE(p, nullptr);
+    std::vector<int> midLine;
+    for (int uq = baqarah + 1; uq < baqarah + 40 && midLine.size() < 3; ++uq) {
+        const int c = p->flow().charStartOf(uq);
+        if (c > 0 && p->caretTop(c) == p->caretTop(c - 1))
+            midLine.push_back(uq);
+    }
+    ASSERT_FALSE(midLine.empty());
+    m_view.reset();
+    for (const int start : midLine) {
+        QuranQiyamView::Params params;
+        params.startAyah = start;
+        m_reported.clear();
+        QuranQiyamView& v = view(params);
+        settleReport();
+        EXPECT_TRUE(m_reported.empty()) << start << " reported " << m_reported.front();
+        EXPECT_EQ(v.currentAyah(), start);
+        // One line up, the top line no longer holds its start: the report moves on.
+        const _QiyamParagraph* q = v.paragraph(2);
+        const int c = q->flow().charStartOf(start);
+        v.jumpTo(v.pixels() + v.paragraphTop(2) + q->caretTop(c) - 2.0 * params.fontSize + 2);
+        settleReport();
+        ASSERT_EQ(m_reported.size(), 1u) << start;
+        EXPECT_LT(m_reported[0], start) << start;
+        m_view.reset();
+    }
+}
+
 // Pictures for a person to look at: a recited ayah, a stop and a rak'ah mark.
 TEST_F(QiyamViewTest, MarkedTextPictures)
 {
