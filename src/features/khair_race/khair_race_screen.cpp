@@ -1,9 +1,11 @@
 #include "features/khair_race/khair_race_screen.h"
 
 #include "base/async.h"
+#include "content/live/challenge_service.h"
 #include "content/live/khair_invitations.h"
 #include "content/live/zorva_accounts.h"
 #include "features/challenge/online/challenge_online_helpers.h"
+#include "features/challenge/online/rovez_setup.h"
 #include "features/content_status/content_ui.h"
 #include "features/khair_race/khair_components.h"
 #include "features/khair_race/khair_group_screen.h"
@@ -285,8 +287,8 @@ void KhairRaceScreen::rebuild()
     case Body::problem: column->addWidget(new KhairProblem(*m_refusal, [this] { reload(); })); break;
     case Body::setup:
         column->addWidget(content_ui::text(t.khairRefusedSetup(), ZorvaTextRole::BodyMedium));
-        // The directory profile is made in the online challenge; coming back here reads it again.
-        column->addWidget(khairButton(t.khairSetUpAccount(), QStringLiteral("person"), true, [this] { reload(); },
+        column->addWidget(khairButton(t.khairSetUpAccount(), QStringLiteral("person"), true,
+                                      [this] { fireAndForget(setUpProfile(), QStringLiteral("khair: profile")); },
                                       QStringLiteral("khairSetUp")));
         break;
     case Body::list: column->addWidget(listBody()); break;
@@ -294,6 +296,32 @@ void KhairRaceScreen::rebuild()
     column->addStretch(1);
     m_slot->setBody(page);
     emit stateChanged();
+}
+
+QCoro::Task<> KhairRaceScreen::setUpProfile()
+{
+    if (!m_session)
+        co_return;
+    QPointer<KhairRaceScreen> self(this);
+    if (!m_profiles)
+        m_profiles = std::make_shared<ChallengeService>(*m_session);
+    // Held by this task too, so that the dialog keeps its service if the screen goes first.
+    const std::shared_ptr<ChallengeService> profiles = m_profiles;
+    const QString language = AppLocalizations::of().isEnglish() ? QStringLiteral("en") : QStringLiteral("ar");
+    RovezIdentity identity;
+    try {
+        QCoro::Task<RovezIdentity> asking = profiles->rovezMe(language);
+        identity = co_await std::move(asking);
+    } catch (const std::exception& error) {
+        // The dialog starts empty; saving there reports what is wrong.
+        qInfo("khair: profile unread: %s", error.what());
+    }
+    if (!self)
+        co_return;
+    QCoro::Task<std::optional<RovezIdentity>> showing = showRovezSetup(this, identity, *profiles);
+    const std::optional<RovezIdentity> ready = co_await std::move(showing);
+    if (self && ready)
+        reload();
 }
 
 QWidget* KhairRaceScreen::listBody()

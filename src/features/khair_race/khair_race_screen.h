@@ -20,6 +20,7 @@ class QVBoxLayout;
 namespace zorva {
 
 class AppShell;
+class ChallengeService;
 class KhairInvitations;
 class ProfileManager;
 class ZorvaAccountSession;
@@ -55,6 +56,8 @@ private:
     template <typename T>
     QCoro::Task<std::optional<T>> guarded(std::function<QCoro::Task<T>()> action);
     QCoro::Task<> create();
+    // The Rovez profile the race shows to members, set up in the online challenge's dialog.
+    QCoro::Task<> setUpProfile();
     QCoro::Task<> askCode();
     QCoro::Task<> respond(KhairInvite invite, bool accept);
     QCoro::Task<> openGroup(QString id, QString name);
@@ -64,6 +67,7 @@ private:
     QPointer<ZorvaAccountSession> m_session;
     KhairInvitations& m_invitations;
     std::unique_ptr<KhairService> m_service;
+    std::shared_ptr<ChallengeService> m_profiles;
     std::optional<QString> m_joinWaiting;
     std::optional<QString> m_uid;
     std::optional<KhairList> m_list;

@@ -7,6 +7,7 @@
 #include "features/khair_race/khair_race_screen.h"
 
 #include "content/live/khair_invitations.h"
+#include "features/challenge/online/rovez_setup.h"
 #include "features/quran_topics/quran_study_screen_test.h"
 #include "l10n/app_localizations.h"
 #include "l10n/plural.h"
@@ -301,6 +302,33 @@ TEST_P(KhairScreensTest, LeavingClosesOnlyWhenTheServerAccepts)
     test::wait(std::move(left));
     EXPECT_TRUE(QTest::qWaitFor([&] { return navigator->depth() == 1; }, 10000));
     EXPECT_EQ(w->khair.group(group.id)->members.size(), 1);
+}
+
+TEST_P(KhairScreensTest, SomeoneWithoutAProfileIsOfferedTheProfileSetUp)
+{
+    const QString carim = u"uid-carim"_qs;
+    w->world.server.addAccount({carim, u"Carim"_qs, u"carim@example.test"_qs, u"google.com"_qs});
+    test::KhairFunctions::Person person{carim, u"k-carim"_qs, u"Carim"_qs, u"carim"_qs};
+    person.ready = false;
+    w->khair.addPerson(person);
+    test::TempDir folder;
+    std::unique_ptr<ZorvaAccountSession> session = w->world.signedIn(carim, u"Carim"_qs, folder.path());
+    KhairRaceScreen* screen = open(session.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->body() == KhairRaceScreen::Body::setup; }, 10000));
+    click(u"khairSetUp"_qs);
+    // The button opens the profile's own dialog rather than asking the race again.
+    RovezSetupDialog* setup = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        ZorvaDialog* dialog = test::topDialog(navigator.get());
+        setup = dialog ? dialog->findChild<RovezSetupDialog*>() : nullptr;
+        return setup && setup->isVisible();
+    }, 10000));
+    picture(setup, u"profile-setup"_qs);
+    setup->cancelButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::topDialog(navigator.get()) == nullptr; }, 10000));
+    EXPECT_EQ(screen->body(), KhairRaceScreen::Body::setup);
+    navigator.reset();
+    test::drain();
 }
 
 TEST_P(KhairScreensTest, TheSharingWindowKeepsTheTicksWhilePaused)
