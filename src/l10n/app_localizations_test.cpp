@@ -139,6 +139,8 @@ TEST(PlainTexts, EveryLineHasBothLanguagesInItsPlace)
     // start-up failure written in both languages at once, the mnemonic and the quoted text.
     const QStringList kArabicInBoth{u"settingsLanguageArabic"_qs, u"welcomeArabicNative"_qs, u"welcomeEnglishOther"_qs,
                                     u"appStartFailed"_qs, u"khatmahFamiWord"_qs, u"muqantirinHadith"_qs};
+    // English texts that keep an Arabic word, as the feature names it in both interfaces.
+    const QStringList kArabicWordInEnglish{u"liveTasmeeTitle"_qs, u"tasmeeQueueTitle"_qs};
     struct Line {
         const char* name;
         QString (AppLocalizations::*accessor)() const;
@@ -162,7 +164,8 @@ TEST(PlainTexts, EveryLineHasBothLanguagesInItsPlace)
         // languages (a language's own name), or only punctuation around its values
         // (a separator, a date's layout), is fine.
         if (line.en != line.ar && (hasWords(line.en) || hasWords(line.ar))) {
-            EXPECT_FALSE(hasArabicLetter(line.en)) << line.name << " has Arabic in its English text";
+            if (!kArabicWordInEnglish.contains(QLatin1String(line.name)))
+                EXPECT_FALSE(hasArabicLetter(line.en)) << line.name << " has Arabic in its English text";
             EXPECT_TRUE(hasArabicLetter(line.ar)) << line.name << " has no Arabic in its Arabic text";
         }
         // An Arabic word given as the English text ends up inside English sentences
