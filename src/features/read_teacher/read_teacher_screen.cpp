@@ -26,6 +26,7 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QDebug>
+#include <QScopeGuard>
 
 #include <utility>
 
@@ -258,6 +259,13 @@ QCoro::Task<> ReadTeacherScreen::pushAndWait(QWidget* page, QString route)
 QCoro::Task<> ReadTeacherScreen::openTrack(ReadTrack track, ReadConfig config)
 {
     QPointer<ReadTeacherScreen> self(this);
+    if (m_opening)
+        co_return;
+    m_opening = true;
+    const auto reopen = qScopeGuard([self] {
+        if (self)
+            self->m_opening = false;
+    });
     const bool open = track == ReadTrack::quran ? config.quranOpen : config.mutoonOpen;
     if (!open) {
         QCoro::Task<> window = entryShowMaintenance(this, track, config.desktopOff);
@@ -297,6 +305,13 @@ QCoro::Task<> ReadTeacherScreen::openTrack(ReadTrack track, ReadConfig config)
 QCoro::Task<> ReadTeacherScreen::openTeacherSide()
 {
     QPointer<ReadTeacherScreen> self(this);
+    if (m_opening)
+        co_return;
+    m_opening = true;
+    const auto reopen = qScopeGuard([self] {
+        if (self)
+            self->m_opening = false;
+    });
     QCoro::Task<ReadStudent> suggesting = suggestedStudent();
     const ReadStudent suggested = co_await std::move(suggesting);
     if (!self || !m_routes.gate)
@@ -308,6 +323,13 @@ QCoro::Task<> ReadTeacherScreen::openTeacherSide()
 QCoro::Task<> ReadTeacherScreen::openHistory()
 {
     QPointer<ReadTeacherScreen> self(this);
+    if (m_opening)
+        co_return;
+    m_opening = true;
+    const auto reopen = qScopeGuard([self] {
+        if (self)
+            self->m_opening = false;
+    });
     QCoro::Task<ReadStudent> suggesting = suggestedStudent();
     const ReadStudent suggested = co_await std::move(suggesting);
     if (!self || !m_routes.history)

@@ -391,8 +391,13 @@ TEST_P(ReadTeacherScreenTest, TheTeachersTileOpensTheGateAndHistoryTheStudentsPa
     open(ProfileGender::Male);
     ReadTeacherDoor* door = readyDoor();
     ASSERT_NE(door, nullptr);
+    // A second tap while the first is on its way opens nothing more.
     door->teacherTile()->tapArea()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1; }, 10000));
+    door->teacherTile()->tapArea()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 10000));
+    test::settle();
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(navigator->depth(), 3);
     EXPECT_EQ(opened[0].route, u"read-teacher-desk"_qs);
     EXPECT_EQ(opened[0].student, (ReadStudent{ReadGender::male, u"Amina"_qs}));
     EXPECT_EQ(navigator->routeName(navigator->top()), u"read-teacher-desk"_qs);
