@@ -6,7 +6,11 @@
 #include "content/live/zorva_account.h"
 #include "content/live/zorva_accounts.h"
 #include "features/content_status/content_ui.h"
+#include "features/read_teacher/read_call_screen.h"
+#include "features/read_teacher/read_history_screen.h"
 #include "features/read_teacher/read_teacher_door.h"
+#include "features/read_teacher/read_teacher_gate.h"
+#include "features/read_teacher/read_teachers_screen.h"
 #include "features/read_teacher/read_teacher_texts.h"
 #include "features/read_teacher/student_details_window.h"
 #include "features/read_teacher/widgets/zorva_sign_in.h"
@@ -88,11 +92,65 @@ QCoro::Task<> entryShowMaintenance(QWidget* context, ReadTrack track, bool deskt
     co_await std::move(closing);
 }
 
+// The call screen over `context` until it closes; the service stays alive with it.
+QCoro::Task<> entryOpenCall(QWidget* context, std::shared_ptr<ReadTeacherService> service, ReadRequest request,
+                            bool teacherSide)
+{
+    if (!service)
+        co_return;
+    ReadCallScreenSetup setup;
+    setup.service = service.get();
+    setup.request = std::move(request);
+    setup.teacherSide = teacherSide;
+    QCoro::Task<> shown = openReadCallScreen(context, std::move(setup));
+    co_await std::move(shown);
+}
+
+QWidget* entryHistory(std::shared_ptr<ReadTeacherService> service, ReadGender gender, bool asTeacher)
+{
+    if (!service)
+        return nullptr;
+    auto* page = new ReadHistoryScreen(*service, gender, asTeacher);
+    // The history reads through the service as long as it is shown.
+    auto* hold = new QObject(page);
+    QObject::connect(hold, &QObject::destroyed, [service] {});
+    return page;
+}
+
 } // namespace
 
 ReadTeacherRoutes ReadTeacherRoutes::standard()
 {
-    return {};
+    ReadTeacherRoutes routes;
+    routes.teachers = [](const ReadTeachersRequest& request) -> QWidget* {
+        if (!request.service || !request.clock)
+            return nullptr;
+        ReadTeachersOptions options;
+        options.openCall = [](QWidget* context, std::shared_ptr<ReadTeacherService> service, ReadRequest call) {
+            return entryOpenCall(context, std::move(service), std::move(call), false);
+        };
+        options.history = [](std::shared_ptr<ReadTeacherService> service, ReadGender gender) {
+            return entryHistory(std::move(service), gender, false);
+        };
+        return new ReadTeachersScreen(request.service, request.store, request.track, request.student, request.notice,
+                                      *request.clock, std::move(options));
+    };
+    routes.gate = [](std::shared_ptr<ReadTeacherService> service, ReadStudent suggested) -> QWidget* {
+        if (!service)
+            return nullptr;
+        TeacherGateOptions options;
+        options.desk.openCall = [](QWidget* context, std::shared_ptr<ReadTeacherService> desk, ReadRequest call) {
+            return entryOpenCall(context, std::move(desk), std::move(call), true);
+        };
+        options.desk.history = [](std::shared_ptr<ReadTeacherService> desk, ReadGender gender) {
+            return entryHistory(std::move(desk), gender, true);
+        };
+        return new TeacherGateScreen(std::move(service), std::move(suggested), std::move(options));
+    };
+    routes.history = [](std::shared_ptr<ReadTeacherService> service, ReadGender gender) {
+        return entryHistory(std::move(service), gender, false);
+    };
+    return routes;
 }
 
 QCoro::Task<> openReadTeacher(QWidget* context)
