@@ -362,17 +362,17 @@ QCoro::Task<> showReadReport(QWidget* context, ReadRequest session, bool asTeach
         auto* head = new QHBoxLayout;
         auto* flag = new ZorvaIconView(QStringLiteral("flag"), 24);
         flag->setColor(error);
-        head->addWidget(flag);
+        head->addWidget(flag, 0, Qt::AlignVCenter);
         auto* title = new ZorvaText(t.readReportTitle(), tintedTextStyle(scheme, ZorvaTextRole::TitleLarge, {}, true));
         title->setObjectName(QStringLiteral("readReportTitle"));
-        head->addWidget(title, 1);
+        head->addWidget(title, 1, Qt::AlignVCenter);
         column->addLayout(head);
         const QString peer = asTeacher ? session.studentName : session.teacherName;
         auto* who = new QHBoxLayout;
-        who->addWidget(new ReadAvatar(peer, session.gender, 40));
+        who->addWidget(new ReadAvatar(peer, session.gender, 40), 0, Qt::AlignVCenter);
         auto* name = new ZorvaText(peer, tintedTextStyle(scheme, ZorvaTextRole::TitleMedium, {}, true));
         name->setObjectName(QStringLiteral("readReportPeer"));
-        who->addWidget(name, 1);
+        who->addWidget(name, 1, Qt::AlignVCenter);
         column->addLayout(who);
         column->addWidget(new ZorvaText(t.readReportUserId(), tintedTextStyle(scheme, ZorvaTextRole::LabelLarge, scheme.hint)));
         auto* uid = new ZorvaSelectableText;
@@ -384,6 +384,8 @@ QCoro::Task<> showReadReport(QWidget* context, ReadRequest session, bool asTeach
         uid->setObjectName(QStringLiteral("readReportUid"));
         // An id reads left to right in either interface language.
         uid->setLayoutDirection(Qt::LeftToRight);
+        uid->setFixedHeight(52);
+        uid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         uid->setAttribute(Qt::WA_StyledBackground);
         uid->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 10px; padding: 8px;")
                                .arg(scheme.divider.name(QColor::HexArgb)));
@@ -423,6 +425,7 @@ QCoro::Task<> showReadReport(QWidget* context, ReadRequest session, bool asTeach
                 window->dismiss();
         });
         column->addWidget(back);
+        column->addStretch(1);
         return new ZorvaScrollArea(content);
     };
     QCoro::Task<std::optional<QVariant>> showing = showZorvaDialog(context, std::move(builder), options);
