@@ -12,10 +12,11 @@
 #include "platform/app_shell.h"
 #include "support/dialogs.h"
 #include "support/fake_host.h"
-#include "support/counting_ring_tone.h"
+#include "support/read_call_devices.h"
 #include "support/scripted_call_engine.h"
 #include "support/screen_test.h"
 #include "support/tasmee_world.h"
+#include "widgets/motion.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_text.h"
@@ -71,17 +72,10 @@ protected:
 
     ReadCallDevices devices(ReadTeacherService& service)
     {
-        ReadCallDevices d;
-        d.service = &service;
-        d.exitTasks = &exits;
-        d.clock = &w.world.clock;
-        d.newCall = [this] {
-            auto owned = std::make_unique<test::ScriptedCallEngine>(engineLog);
-            engine = owned.get();
-            return std::make_unique<TasmeeCall>(std::move(owned), w.world.clock);
+        RingToneFactory makeTone = [this](RingSound) {
+            return std::unique_ptr<RingTone>(std::make_unique<test::CountingRingTone>(tones));
         };
-        d.tones = [this](RingSound) { return std::unique_ptr<RingTone>(std::make_unique<test::CountingRingTone>(tones)); };
-        return d;
+        return test::scriptedReadCallDevices(service, exits, w.world.clock, engineLog, engine, std::move(makeTone));
     }
     ReadCallScreenSetup setupFor(bool teacherSide, const QString& status, ReadGender gender = ReadGender::male)
     {
@@ -212,6 +206,13 @@ TEST_P(ReadCallScreenTest, AStudentIsRungTalksMutesWithSpaceAndMayLeaveOnlyAtThe
     EXPECT_EQ(shown(u"readCallMicBlocked"_qs), nullptr);
     EXPECT_EQ(QApplication::focusWidget(), shown(u"readCallAccept"_qs)) << "Accept takes the focus";
     shoot(u"read_call_ringing"_qs);
+    auto* pulse = shown<ReadPulse>(u"readCallPulse"_qs);
+    ASSERT_NE(pulse, nullptr);
+    EXPECT_TRUE(pulse->beating());
+    Motion::instance().setReduceMotion(true);
+    EXPECT_FALSE(pulse->beating()) << "still when motion is reduced";
+    Motion::instance().setReduceMotion(false);
+    EXPECT_TRUE(pulse->beating());
 
     // Ringing: no voice call yet, so Space neither mutes nor presses the focused Accept;
     // Escape is refused.
