@@ -114,6 +114,13 @@ protected:
         co_await std::move(opening);
         closed = true;
     }
+    QCoro::Task<> openSharedAndNote(std::shared_ptr<ReadTeacherService> service, ReadRequest request,
+                                    ReadCallScreenSetup base)
+    {
+        QCoro::Task<> opening = openReadCallScreen(home, std::move(service), std::move(request), true, std::move(base));
+        co_await std::move(opening);
+        closed = true;
+    }
     ReadCallScreen* screen() const { return qobject_cast<ReadCallScreen*>(navigator->top()); }
     QString stageShown() const
     {
@@ -340,10 +347,21 @@ TEST_P(ReadCallScreenTest, TheTeacherCallsStopsAndNeverSeesTheRating)
 
 TEST_P(ReadCallScreenTest, StoppingTheCallingClosesTheTeachersScreen)
 {
-    open(setupFor(true, u"ringing"_qs));
+    // As the desk opens it: the screen shares a service the opener lets go of.
+    ReadCallScreenSetup base = setupFor(true, u"ringing"_qs);
+    auto shared = std::make_shared<ReadTeacherService>(*w.teacher);
+    base.devices = devices(*shared);
+    const ReadRequest request = base.request;
+    base.service = nullptr;
+    closed = false;
+    fireAndForget(openSharedAndNote(shared, request, std::move(base)), u"test open"_qs);
+    shared.reset();
+    test::settle();
     ASSERT_TRUE(readScreenEventually([this] { return stageShown() == u"calling"; }));
     press(u"readCallEnd"_qs);
     ASSERT_TRUE(readScreenEventually([this] { return closed; }));
+    EXPECT_TRUE(readScreenEventually([this] { return record->status != u"ringing"; }))
+        << "the stop reached the server through the shared service";
     test::drain();
     EXPECT_EQ(host.count(u"releaseDisplay"_qs), 1);
 }
