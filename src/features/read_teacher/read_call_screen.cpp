@@ -1,6 +1,7 @@
 #include "features/read_teacher/read_call_screen.h"
 
 #include "base/async.h"
+#include "content/live/read_teacher_service.h"
 #include "features/read_teacher/read_call_parts.h"
 #include "features/read_teacher/read_rating_window.h"
 #include "features/read_teacher/read_teacher_components.h"
@@ -22,6 +23,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 
 namespace zorva {
 namespace {
@@ -33,6 +35,8 @@ using namespace std::chrono_literals;
 constexpr int kCallAvatar = 116;
 constexpr int kTalkAvatar = 132;
 constexpr auto kClosingPhase = 60s;
+// Longer than the service's time-out for one request.
+constexpr auto kServiceGrace = ReadTeacherService::kTimeout + 5s;
 
 bool callArabic() { return !AppLocalizations::of().isEnglish(); }
 
@@ -194,6 +198,8 @@ ReadCallScreen::ReadCallScreen(ReadCallScreenSetup setup, QWidget* parent)
     setObjectName(QStringLiteral("readCallScreen"));
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(false);
+    if (m_setup.sharedService)
+        m_setup.service = m_setup.sharedService.get();
     m_setup.devices.service = m_setup.service;
     AppShell& shell = m_setup.shell ? *m_setup.shell : AppShell::instance();
     m_keepAwake = std::make_unique<DisplayKeepAwake>(shell, QString::fromLatin1(DisplayKeepAwake::kRecitationCallReason));
@@ -746,6 +752,10 @@ void ReadCallScreen::release()
     disconnect(m_listening);
     if (m_ownCall)
         m_ownCall->dispose();
+    // Disposing a call that was still under way sends its end in the background;
+    // a shared service stays until that request has had its time.
+    if (m_setup.sharedService)
+        QTimer::singleShot(kServiceGrace, qApp, [hold = m_setup.sharedService] { Q_UNUSED(hold); });
 }
 
 void ReadCallScreen::paintEvent(QPaintEvent*)
@@ -771,6 +781,16 @@ QCoro::Task<> openReadCallScreen(QWidget* context, ReadCallScreenSetup setup)
     const QString route = QString::fromLatin1(ReadCallScreen::kRouteName);
     QCoro::Task<> waiting = navigator->pushAndWait(screen, route);
     co_await std::move(waiting);
+}
+
+QCoro::Task<> openReadCallScreen(QWidget* context, std::shared_ptr<ReadTeacherService> service, ReadRequest request,
+                                 bool teacherSide, ReadCallScreenSetup base)
+{
+    base.sharedService = std::move(service);
+    base.request = std::move(request);
+    base.teacherSide = teacherSide;
+    QCoro::Task<> opening = openReadCallScreen(context, std::move(base));
+    co_await std::move(opening);
 }
 
 } // namespace zorva

@@ -217,6 +217,13 @@ ReadHistoryScreen::ReadHistoryScreen(ReadTeacherService& service, ReadGender gen
     reload();
 }
 
+ReadHistoryScreen::ReadHistoryScreen(std::shared_ptr<ReadTeacherService> service, ReadGender gender, bool asTeacher,
+                                     ReadReportAddress reportAddress, QWidget* parent)
+    : ReadHistoryScreen(*service, gender, asTeacher, std::move(reportAddress), parent)
+{
+    m_serviceHold = std::move(service);
+}
+
 ReadHistoryScreen::~ReadHistoryScreen() = default;
 
 void ReadHistoryScreen::reload() { fireAndForget(load(), QStringLiteral("[read-teacher] history")); }
@@ -334,10 +341,10 @@ void ReadHistoryScreen::leave()
         navigator->removeRoute(this);
 }
 
-void openReadHistory(QWidget* context, ReadTeacherService& service, ReadGender gender, bool asTeacher)
+void openReadHistory(QWidget* context, std::shared_ptr<ReadTeacherService> service, ReadGender gender, bool asTeacher)
 {
     if (ZorvaNavigator* navigator = ZorvaNavigator::of(context))
-        navigator->push(new ReadHistoryScreen(service, gender, asTeacher),
+        navigator->push(new ReadHistoryScreen(std::move(service), gender, asTeacher),
                         QString::fromLatin1(ReadHistoryScreen::kRouteName));
 }
 
@@ -362,17 +369,17 @@ QCoro::Task<> showReadReport(QWidget* context, ReadRequest session, bool asTeach
         auto* head = new QHBoxLayout;
         auto* flag = new ZorvaIconView(QStringLiteral("flag"), 24);
         flag->setColor(error);
-        head->addWidget(flag);
+        head->addWidget(flag, 0, Qt::AlignVCenter);
         auto* title = new ZorvaText(t.readReportTitle(), tintedTextStyle(scheme, ZorvaTextRole::TitleLarge, {}, true));
         title->setObjectName(QStringLiteral("readReportTitle"));
-        head->addWidget(title, 1);
+        head->addWidget(title, 1, Qt::AlignVCenter);
         column->addLayout(head);
         const QString peer = asTeacher ? session.studentName : session.teacherName;
         auto* who = new QHBoxLayout;
-        who->addWidget(new ReadAvatar(peer, session.gender, 40));
+        who->addWidget(new ReadAvatar(peer, session.gender, 40), 0, Qt::AlignVCenter);
         auto* name = new ZorvaText(peer, tintedTextStyle(scheme, ZorvaTextRole::TitleMedium, {}, true));
         name->setObjectName(QStringLiteral("readReportPeer"));
-        who->addWidget(name, 1);
+        who->addWidget(name, 1, Qt::AlignVCenter);
         column->addLayout(who);
         column->addWidget(new ZorvaText(t.readReportUserId(), tintedTextStyle(scheme, ZorvaTextRole::LabelLarge, scheme.hint)));
         auto* uid = new ZorvaSelectableText;
@@ -384,6 +391,8 @@ QCoro::Task<> showReadReport(QWidget* context, ReadRequest session, bool asTeach
         uid->setObjectName(QStringLiteral("readReportUid"));
         // An id reads left to right in either interface language.
         uid->setLayoutDirection(Qt::LeftToRight);
+        uid->setFixedHeight(52);
+        uid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         uid->setAttribute(Qt::WA_StyledBackground);
         uid->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 10px; padding: 8px;")
                                .arg(scheme.divider.name(QColor::HexArgb)));
@@ -423,6 +432,7 @@ QCoro::Task<> showReadReport(QWidget* context, ReadRequest session, bool asTeach
                 window->dismiss();
         });
         column->addWidget(back);
+        column->addStretch(1);
         return new ZorvaScrollArea(content);
     };
     QCoro::Task<std::optional<QVariant>> showing = showZorvaDialog(context, std::move(builder), options);
