@@ -4,6 +4,8 @@
 #include "base_ui/zorva_dialog.h"
 #include "content/live/read_teacher_service.h"
 #include "features/content_status/content_ui.h"
+#include "features/read_teacher/read_call_screen.h"
+#include "features/read_teacher/read_history_screen.h"
 #include "features/read_teacher/read_teacher_components.h"
 #include "features/read_teacher/read_teacher_page.h"
 #include "features/read_teacher/read_teacher_texts.h"
@@ -166,6 +168,17 @@ QString readDeskStatusText(const AppLocalizations& t, const ReadRequest& request
     return t.readDeskLogEnded();
 }
 
+// The teacher's call screen; the service stays alive in this frame while it is open.
+QCoro::Task<> readDeskCallScreen(QWidget* context, std::shared_ptr<ReadTeacherService> service, ReadRequest request)
+{
+    ReadCallScreenSetup setup;
+    setup.service = service.get();
+    setup.request = std::move(request);
+    setup.teacherSide = true;
+    QCoro::Task<> showing = openReadCallScreen(context, std::move(setup));
+    co_await std::move(showing);
+}
+
 QCoro::Task<> readDeskSwitchOff(std::shared_ptr<ReadTeacherService> service)
 {
     QCoro::Task<ReadProfile> switching = service->setOnline(false);
@@ -242,6 +255,16 @@ TeacherDeskScreen::TeacherDeskScreen(std::shared_ptr<ReadTeacherService> service
       m_alive(std::make_shared<bool>(true)), m_poll(std::make_unique<ClockTimer>())
 {
     setObjectName(QStringLiteral("teacherDesk"));
+    if (!m_options.openCall)
+        m_options.openCall = readDeskCallScreen;
+    if (!m_options.history) {
+        m_options.history = [](std::shared_ptr<ReadTeacherService> owner, ReadGender gender) -> QWidget* {
+            auto* page = new ReadHistoryScreen(*owner, gender, true);
+            // The page may outlive the desk (a navigator emptied at once): it keeps the service.
+            QObject::connect(page, &QObject::destroyed, [owner] { Q_UNUSED(owner); });
+            return page;
+        };
+    }
     const content_ui::PageFrame frame = content_ui::pageFrame(this);
     m_bar = frame.bar;
     m_body = frame.body;
