@@ -92,31 +92,6 @@ QCoro::Task<> entryShowMaintenance(QWidget* context, ReadTrack track, bool deskt
     co_await std::move(closing);
 }
 
-// The call screen over `context` until it closes; the service stays alive with it.
-QCoro::Task<> entryOpenCall(QWidget* context, std::shared_ptr<ReadTeacherService> service, ReadRequest request,
-                            bool teacherSide)
-{
-    if (!service)
-        co_return;
-    ReadCallScreenSetup setup;
-    setup.service = service.get();
-    setup.request = std::move(request);
-    setup.teacherSide = teacherSide;
-    QCoro::Task<> shown = openReadCallScreen(context, std::move(setup));
-    co_await std::move(shown);
-}
-
-QWidget* entryHistory(std::shared_ptr<ReadTeacherService> service, ReadGender gender, bool asTeacher)
-{
-    if (!service)
-        return nullptr;
-    auto* page = new ReadHistoryScreen(*service, gender, asTeacher);
-    // The history reads through the service as long as it is shown.
-    auto* hold = new QObject(page);
-    QObject::connect(hold, &QObject::destroyed, [service] {});
-    return page;
-}
-
 } // namespace
 
 ReadTeacherRoutes ReadTeacherRoutes::standard()
@@ -127,10 +102,10 @@ ReadTeacherRoutes ReadTeacherRoutes::standard()
             return nullptr;
         ReadTeachersOptions options;
         options.openCall = [](QWidget* context, std::shared_ptr<ReadTeacherService> service, ReadRequest call) {
-            return entryOpenCall(context, std::move(service), std::move(call), false);
+            return openReadCallScreen(context, std::move(service), std::move(call), false);
         };
-        options.history = [](std::shared_ptr<ReadTeacherService> service, ReadGender gender) {
-            return entryHistory(std::move(service), gender, false);
+        options.history = [](std::shared_ptr<ReadTeacherService> service, ReadGender gender) -> QWidget* {
+            return service ? new ReadHistoryScreen(std::move(service), gender, false) : nullptr;
         };
         return new ReadTeachersScreen(request.service, request.store, request.track, request.student, request.notice,
                                       *request.clock, std::move(options));
@@ -138,17 +113,11 @@ ReadTeacherRoutes ReadTeacherRoutes::standard()
     routes.gate = [](std::shared_ptr<ReadTeacherService> service, ReadStudent suggested) -> QWidget* {
         if (!service)
             return nullptr;
-        TeacherGateOptions options;
-        options.desk.openCall = [](QWidget* context, std::shared_ptr<ReadTeacherService> desk, ReadRequest call) {
-            return entryOpenCall(context, std::move(desk), std::move(call), true);
-        };
-        options.desk.history = [](std::shared_ptr<ReadTeacherService> desk, ReadGender gender) {
-            return entryHistory(std::move(desk), gender, true);
-        };
-        return new TeacherGateScreen(std::move(service), std::move(suggested), std::move(options));
+        // The desk opens the teacher's own call screen and history by itself.
+        return new TeacherGateScreen(std::move(service), std::move(suggested));
     };
-    routes.history = [](std::shared_ptr<ReadTeacherService> service, ReadGender gender) {
-        return entryHistory(std::move(service), gender, false);
+    routes.history = [](std::shared_ptr<ReadTeacherService> service, ReadGender gender) -> QWidget* {
+        return service ? new ReadHistoryScreen(std::move(service), gender, false) : nullptr;
     };
     return routes;
 }
