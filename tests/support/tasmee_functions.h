@@ -75,7 +75,19 @@ public:
         m_desktopOff = desktopOff;
     }
     void setDailyQuota(int requests) { m_quota = requests; }
+    // The "config" answer in place of both tracks open, no notice and no donation.
+    void setConfigAnswer(std::optional<Json> answer) { m_configAnswer = std::move(answer); }
     void setCooldown(const QString& uid, qint64 untilMs) { m_cooldowns.insert(uid, untilMs); }
+    // A teacher's invitation to reconnect, answered by "mine" until "dismissNudge" names it.
+    void setNudge(const QString& studentUid, const QString& id, const Teacher& teacher)
+    {
+        Json nudge = Json::object();
+        nudge["id"] = id;
+        nudge["teacherUid"] = teacher.uid;
+        nudge["teacherName"] = teacher.name;
+        nudge["gender"] = teacher.gender;
+        m_nudges.insert(studentUid, nudge);
+    }
     void setVoiceSpot(const QString& uid, VoiceSpot spot) { m_spots.insert(uid, spot); }
     // Where "applyBegin" signs its upload addresses (a path per document below it).
     void setUploadBase(QUrl base) { m_uploadBase = std::move(base); }
@@ -88,6 +100,22 @@ public:
     int opCount(const QString& op) const { return int(m_ops.count(op)); }
     // Tickets issued, each with the uid it was issued to.
     QList<std::pair<QString, Json>> tickets() const { return m_tickets; }
+    // Puts an application in any state on file for `uid` (nothing: none on file).
+    void setApplication(const QString& uid, std::optional<Json> application)
+    {
+        if (application)
+            m_applications.insert(uid, *application);
+        else
+            m_applications.remove(uid);
+    }
+    // The ban on applying that "standing" reports for `uid` (nothing: none).
+    void setApplyBan(const QString& uid, std::optional<Json> ban)
+    {
+        if (ban)
+            m_applyBans.insert(uid, *ban);
+        else
+            m_applyBans.remove(uid);
+    }
     // The filed applications, by uid, and the batches begun.
     QHash<QString, Json> applications() const { return m_applications; }
 
@@ -101,14 +129,17 @@ private:
     QList<Teacher> m_teachers;
     QList<Request> m_requests;
     QHash<QString, qint64> m_cooldowns;
+    QHash<QString, Json> m_nudges;  // student uid -> nudge
     QHash<QString, VoiceSpot> m_spots;
     QHash<QString, int> m_requestsToday;
     QHash<QString, Json> m_batches;       // batch -> files
     QHash<QString, Json> m_applications;  // uid -> application
+    QHash<QString, Json> m_applyBans;     // uid -> ban
     QList<std::pair<QString, Json>> m_tickets;
     QStringList m_ops;
     QUrl m_uploadBase;
     std::optional<Json> m_uploadsOverride;
+    std::optional<Json> m_configAnswer;
     bool m_closed = false;
     bool m_desktopOff = false;
     int m_quota = 5;

@@ -6,6 +6,7 @@
 
 #include "content/live/read_teacher_service.h"
 #include "support/log_capture.h"
+#include "support/read_call_devices.h"
 #include "support/scripted_call_engine.h"
 #include "support/tasmee_world.h"
 
@@ -24,36 +25,6 @@ using Kind = CallEvent::Kind;
 using Stage = ReadCallStage;
 using Outcome = ReadCallOutcome;
 using namespace std::chrono_literals;
-
-// A tone that plays nothing and counts what it was asked.
-class ReadCallTestTone final : public RingTone {
-public:
-    explicit ReadCallTestTone(QStringList& log) : m_log(log) {}
-    QCoro::Task<> start() override
-    {
-        if (!m_playing)
-            m_log << QStringLiteral("start");
-        m_playing = true;
-        co_return;
-    }
-    QCoro::Task<> stop() override
-    {
-        m_playing = false;
-        m_log << QStringLiteral("stop");
-        co_return;
-    }
-    QCoro::Task<> dispose() override
-    {
-        m_playing = false;
-        m_log << QStringLiteral("dispose");
-        co_return;
-    }
-    bool playing() const override { return m_playing; }
-
-private:
-    QStringList& m_log;
-    bool m_playing = false;
-};
 
 bool readCallEventually(const std::function<bool()>& done) { return QTest::qWaitFor(done, 20000); }
 
@@ -79,20 +50,11 @@ public:
 
     ReadCallDevices devices(ReadTeacherService& service)
     {
-        ReadCallDevices d;
-        d.service = &service;
-        d.exitTasks = &exits;
-        d.clock = &w.world.clock;
-        d.newCall = [this] {
-            auto owned = std::make_unique<test::ScriptedCallEngine>(engineLog);
-            engine = owned.get();
-            return std::make_unique<TasmeeCall>(std::move(owned), w.world.clock);
+        RingToneFactory makeTone = [this](RingSound sound) {
+            QStringList& log = sound == RingSound::ringback ? ringback : incoming;
+            return std::unique_ptr<RingTone>(std::make_unique<test::CountingRingTone>(log));
         };
-        d.tones = [this](RingSound sound) {
-            return std::unique_ptr<RingTone>(std::make_unique<ReadCallTestTone>(sound == RingSound::ringback ? ringback
-                                                                                                             : incoming));
-        };
-        return d;
+        return test::scriptedReadCallDevices(service, exits, w.world.clock, engineLog, engine, std::move(makeTone));
     }
     // The student's side of a request in `status`, started.
     StudentCall& studentIn(const QString& status)
