@@ -17,6 +17,7 @@
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDebug>
@@ -58,6 +59,28 @@ ZorvaText* callLine(QWidget& owner, const QString& name, const QString& text, Zo
     line->setObjectName(name);
     line->setAccessibleName(text);
     return line;
+}
+
+// A line that assistive technology announces when it appears.
+ZorvaText* callLive(ZorvaText* line)
+{
+    line->setProperty("liveRegion", true);
+    return line;
+}
+
+void callAnnounce(QWidget& view)
+{
+    // Without a screen reader there is nobody to tell, and asking for the
+    // accessible interfaces would only make them.
+    if (!QAccessible::isActive())
+        return;
+    const QList<QWidget*> lines = view.findChildren<QWidget*>();
+    for (QWidget* line : lines) {
+        if (!line->property("liveRegion").toBool())
+            continue;
+        QAccessibleEvent event(line, QAccessible::Alert);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 QWidget* callAvatarPulse(const QString& name, ReadGender gender, QColor color, int size)
@@ -144,6 +167,7 @@ QWidget* callMicBlocked(MicrophoneAccess access, std::function<void()> recheck)
     QObject::connect(again, &QAbstractButton::clicked, panel, std::move(recheck));
     column->addWidget(again, 0, Qt::AlignTrailing);
     panel->setAccessibleName(t.readTeacherMicTitleForHost());
+    panel->setProperty("liveRegion", true);
     return panel;
 }
 
@@ -357,6 +381,7 @@ void ReadCallScreen::rebuild()
         }
         m_view = buildView();
         m_slot->addWidget(m_view);
+        callAnnounce(*m_view);
         if (isVisible()) {
             if (m_autofocus)
                 m_autofocus->setFocus(Qt::OtherFocusReason);
@@ -415,9 +440,9 @@ QWidget* ReadCallScreen::buildRinging(StudentCall& call)
                       Qt::AlignHCenter);
     column->addWidget(callLine(*this, QStringLiteral("readCallName"), request.teacherName,
                                ZorvaTextRole::HeadlineSmall, 1.0, true));
-    column->addWidget(callLine(*this, QStringLiteral("readCallTitle"),
-                               female ? t.readCallIsCallingFemale() : t.readCallIsCallingMale(),
-                               ZorvaTextRole::BodyLarge, 0.8, false));
+    column->addWidget(callLive(callLine(*this, QStringLiteral("readCallTitle"),
+                                        female ? t.readCallIsCallingFemale() : t.readCallIsCallingMale(),
+                                        ZorvaTextRole::BodyLarge, 0.8, false)));
     column->addWidget(new ReadTrackChip(request.track), 0, Qt::AlignHCenter);
     if (call.microphone() != MicrophoneAccess::Allowed) {
         QPointer<StudentCall> guard(&call);
@@ -463,9 +488,9 @@ QWidget* ReadCallScreen::buildCalling(TeacherCall& call)
     view->setProperty("stage", QStringLiteral("calling"));
     column->addWidget(callAvatarPulse(request.studentName, request.gender, Qt::white, kCallAvatar), 0,
                       Qt::AlignHCenter);
-    column->addWidget(callLine(*this, QStringLiteral("readCallTitle"),
-                               fillIn(t.readCallCallingName(), {{u"name", request.studentName}}),
-                               ZorvaTextRole::HeadlineSmall, 1.0, true));
+    column->addWidget(callLive(callLine(*this, QStringLiteral("readCallTitle"),
+                                        fillIn(t.readCallCallingName(), {{u"name", request.studentName}}),
+                                        ZorvaTextRole::HeadlineSmall, 1.0, true)));
     column->addWidget(callLine(*this, QStringLiteral("readCallBody"), t.readCallCallingNote(),
                                ZorvaTextRole::BodyMedium, 0.78, false));
     column->addWidget(new ReadTrackChip(request.track), 0, Qt::AlignHCenter);
@@ -490,8 +515,8 @@ QWidget* ReadCallScreen::buildJoining(ReadCall& call)
     view->setProperty("stage", QStringLiteral("joining"));
     column->addWidget(callAvatarPulse(peerName(), call.request().gender, Qt::white, kCallAvatar), 0,
                       Qt::AlignHCenter);
-    column->addWidget(callLine(*this, QStringLiteral("readCallTitle"), t.readCallJoiningTitle(),
-                               ZorvaTextRole::HeadlineSmall, 1.0, true));
+    column->addWidget(callLive(callLine(*this, QStringLiteral("readCallTitle"), t.readCallJoiningTitle(),
+                                        ZorvaTextRole::HeadlineSmall, 1.0, true)));
     column->addWidget(callLine(*this, QStringLiteral("readCallBody"), t.readCallJoiningNote(),
                                ZorvaTextRole::BodyMedium, 0.78, false));
     ReadDisc* hangUp = ReadDisc::end(t.readCallEndSession());
@@ -556,8 +581,8 @@ QWidget* ReadCallScreen::buildTalking(ReadCall& call)
     column->insertLayout(0, pills);
 
     if (closing)
-        column->addWidget(callLine(*this, QStringLiteral("readCallEndingSoon"), t.readCallEndingSoon(),
-                                   ZorvaTextRole::TitleSmall, 1.0, true, readcall::kRed));
+        column->addWidget(callLive(callLine(*this, QStringLiteral("readCallEndingSoon"), t.readCallEndingSoon(),
+                                            ZorvaTextRole::TitleSmall, 1.0, true, readcall::kRed)));
     if (status.microphoneLost) {
         auto* banner = new QWidget;
         banner->setObjectName(QStringLiteral("readCallMicLost"));
@@ -579,14 +604,15 @@ QWidget* ReadCallScreen::buildTalking(ReadCall& call)
                 [this] { fireAndForget(pickDevice(true), QStringLiteral("[read-teacher] devices")); });
         row->addWidget(choose);
         banner->setAccessibleName(t.readCallMicLost());
+        banner->setProperty("liveRegion", true);
         column->addWidget(banner);
     }
     column->addWidget(callAvatarPulse(peerName(), call.request().gender, readcall::kGreen, kTalkAvatar), 0,
                       Qt::AlignHCenter);
     column->addWidget(
         callLine(*this, QStringLiteral("readCallName"), peerName(), ZorvaTextRole::HeadlineSmall, 1.0, true));
-    column->addWidget(callLine(*this, QStringLiteral("readCallTitle"), t.readCallConnected(),
-                               ZorvaTextRole::TitleSmall, 1.0, true, readcall::kGreen));
+    column->addWidget(callLive(callLine(*this, QStringLiteral("readCallTitle"), t.readCallConnected(),
+                                        ZorvaTextRole::TitleSmall, 1.0, true, readcall::kGreen)));
 
     ReadDisc::Look micLook;
     micLook.icon = QStringLiteral("settings_voice");
@@ -637,8 +663,8 @@ QWidget* ReadCallScreen::buildOver(ReadCall& call)
     badge->setProperty("iconName", look.icon);
     badge->setProperty("badgeColor", look.color);
     column->addWidget(badge, 0, Qt::AlignHCenter);
-    column->addWidget(
-        callLine(*this, QStringLiteral("readCallTitle"), look.title, ZorvaTextRole::HeadlineSmall, 1.0, true));
+    column->addWidget(callLive(
+        callLine(*this, QStringLiteral("readCallTitle"), look.title, ZorvaTextRole::HeadlineSmall, 1.0, true)));
     if (!look.body.isEmpty())
         column->addWidget(
             callLine(*this, QStringLiteral("readCallBody"), look.body, ZorvaTextRole::BodyLarge, 0.8, false));
