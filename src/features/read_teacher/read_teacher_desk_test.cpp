@@ -384,6 +384,23 @@ TEST_P(ReadTeacherDeskTest, ALostTeacherStandingGoesBackToTheGateAndOtherFailure
     EXPECT_FALSE(desk->failed()) << "the gate takes over; nothing else changes";
 }
 
+TEST_P(ReadTeacherDeskTest, ASessionStillRunningIsReopenedFromItsCardAndLocksTheQueue)
+{
+    const QString live = w.requestIn(QStringLiteral("active")).id;
+    request(QStringLiteral("Khalid"));
+    open();
+    QWidget* card = find<QWidget>(QStringLiteral("readDeskLive"));
+    ASSERT_NE(card, nullptr);
+    ZorvaButton* callButton = find<ZorvaButton>(QStringLiteral("readDeskCall"));
+    ASSERT_NE(callButton, nullptr);
+    EXPECT_FALSE(callButton->isEnabled()) << "no call while a session is live";
+    EXPECT_FALSE(find<ZorvaButton>(QStringLiteral("readDeskDecline"))->isEnabled());
+    shoot(QStringLiteral("read_desk_live"));
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+    ASSERT_TRUE(readDeskEventually([&] { return calls == QStringList{live}; }));
+    ASSERT_TRUE(readDeskEventually([&] { return !desk->inCall(); }));
+}
+
 ZORVA_IN_BOTH_DIRECTIONS(ReadTeacherDeskTest);
 
 } // namespace
