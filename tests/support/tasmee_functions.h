@@ -74,6 +74,13 @@ public:
         m_closed = closed;
         m_desktopOff = desktopOff;
     }
+    // What "desk" says of the service while it still answers (closed for now,
+    // paused on computers), as a server does between the refusals.
+    void setDeskSays(bool closed, bool desktopOff)
+    {
+        m_deskClosed = closed;
+        m_deskDesktopOff = desktopOff;
+    }
     void setDailyQuota(int requests) { m_quota = requests; }
     void setCooldown(const QString& uid, qint64 untilMs) { m_cooldowns.insert(uid, untilMs); }
     void setVoiceSpot(const QString& uid, VoiceSpot spot) { m_spots.insert(uid, spot); }
@@ -128,6 +135,8 @@ private:
     std::optional<Json> m_uploadsOverride;
     bool m_closed = false;
     bool m_desktopOff = false;
+    bool m_deskClosed = false;
+    bool m_deskDesktopOff = false;
     int m_quota = 5;
     int m_serial = 0;
 };
