@@ -748,7 +748,9 @@ QWidget* TeacherDeskScreen::makeBody()
         tones.setColor(QPalette::Highlight, QColor(0x1E, 0x9E, 0x63));
         toggle->setPalette(tones);
         toggle->setEnabled(!(m_busy || (desk.closed && !on)));
-        connect(toggle, &QAbstractButton::clicked, this, [self, on] {
+        connect(toggle, &QAbstractButton::clicked, this, [self, toggle, on] {
+            // The switch shows the presence the service reports, not the click.
+            toggle->setChecked(on);
             if (self)
                 fireAndForget(self->setOnline(!on), QStringLiteral("[read-teacher] presence"));
         });
@@ -800,7 +802,7 @@ QWidget* TeacherDeskScreen::makeBody()
         who->addStretch(1);
         words->addLayout(who);
         row->addLayout(words, 1);
-        row->addWidget(readDeskText(t.readDeskOpen(), ZorvaTextRole::LabelLarge, success, 700));
+        row->addWidget(readDeskText(t.readDeskOpen(), ZorvaTextRole::LabelLarge, success, 700), 0, Qt::AlignVCenter);
         auto* arrow = new ZorvaIconView(QStringLiteral("arrow_forward"), 15);
         arrow->setMirroredInRightToLeft(true);
         arrow->setColor(success);
@@ -841,8 +843,13 @@ QWidget* TeacherDeskScreen::makeBody()
                                             ZorvaTextRole::LabelLarge, readDeskDeepTone(request.gender), 700);
             place->setObjectName(QStringLiteral("readDeskPosition"));
             place->setAlignment(Qt::AlignCenter);
-            place->setFixedSize(26, 26);
-            header->addWidget(place);
+            // A light wash of the gender's tone under the place in the queue.
+            auto* disc = new ReadDeskBox(13, withOpacity(readDeskDeepTone(request.gender), 0.14), QColor());
+            disc->setFixedSize(26, 26);
+            auto* centre = new QVBoxLayout(disc);
+            centre->setContentsMargins(0, 0, 0, 0);
+            centre->addWidget(place, 0, Qt::AlignCenter);
+            header->addWidget(disc, 0, Qt::AlignVCenter);
         }
         header->addWidget(new ReadAvatar(request.studentName, request.gender, 44, true));
         auto* words = new QVBoxLayout;
@@ -870,16 +877,14 @@ QWidget* TeacherDeskScreen::makeBody()
             buttons->setSpacing(10);
             auto* no = new ZorvaButton(ZorvaButton::Kind::Outlined, t.readDeskDecline());
             no->setObjectName(QStringLiteral("readDeskDecline"));
-            QPalette red = no->palette();
-            red.setColor(QPalette::ButtonText, scheme.error);
-            no->setPalette(red);
+            no->setTint(scheme.error);
             no->setEnabled(enabled);
             auto* yes = new ZorvaButton(ZorvaButton::Kind::Filled, t.readDeskCall(), QStringLiteral("call"));
             yes->setObjectName(QStringLiteral("readDeskCall"));
-            QPalette green = yes->palette();
-            green.setColor(QPalette::Button, success);
-            green.setColor(QPalette::ButtonText, Qt::white);
-            yes->setPalette(green);
+            yes->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; } "
+                                              "QPushButton:disabled { background: %2; }")
+                                   .arg(success.name(), withOpacity(success, 0.38).name(QColor::HexArgb)));
+            yes->setTint(QColor(Qt::white));
             yes->setEnabled(enabled);
             const ReadRequest chosen = request;
             connect(no, &QAbstractButton::clicked, this, [self, chosen] {
