@@ -144,7 +144,8 @@ protected:
         painter.setPen(scheme.ink);
         const QRectF textRect = rtl ? QRectF(0, 0, markRect.left() - 8, height())
                                     : QRectF(markRect.right() + 8, 0, width() - markRect.right() - 8, height());
-        painter.drawText(textRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), text());
+        // Left means the leading edge here: the right one in a right-to-left chip.
+        painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, text());
     }
 
 private:
