@@ -211,6 +211,35 @@ TEST_F(LiveTasmeeVoiceTest, EachTurnHasItsOwnLinkAndEveryWayOffTheFloorClosesIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !teacher.speaker.running; }, kFloorWaitMs));
 }
 
+TEST_F(LiveTasmeeVoiceTest, AGrantWhileTheLastOneStillOpensLeavesOneLinkForTheNewTurn)
+{
+    StudentVoiceService& amal = student(u"st_1"_qs, u"Amal"_qs, amalSide);
+    StudentVoiceService& badr = student(u"st_2"_qs, u"Badr"_qs, badrSide);
+    test::wait(amal.raiseHand());
+    test::wait(badr.raiseHand());
+    // The second press comes while the first link waits for the speaker.
+    QCoro::Task<bool> first = service.grantFloor(u"st_1"_qs);
+    QCoro::Task<bool> second = service.grantFloor(u"st_2"_qs);
+    EXPECT_TRUE(test::wait(std::move(first)));
+    EXPECT_TRUE(test::wait(std::move(second)));
+    test::drain();
+    EXPECT_EQ(service.onAir()->studentId, u"st_2");
+    ASSERT_TRUE(service.voiceLink());
+    EXPECT_TRUE(teacher.speaker.running);
+    EXPECT_EQ(teacher.speaker.calls.last(), u"start") << "the first link let go of the speaker before the second took it";
+
+    // The one link is Badr's: he hears the teacher, Amal (front of the line) has none.
+    ASSERT_TRUE(pollUntil(badr, [&] { return badr.openTurn() == 2; }));
+    test::wait(amal.poll());
+    EXPECT_EQ(amal.position(), 1);
+    EXPECT_FALSE(amal.link());
+    teacher.script.hz = 440;
+    test::wait(service.setTalking(true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return badrSide.speaker.played.size() >= 16'000; }, kFloorWaitMs));
+    test::wait(service.setTalking(false));
+    EXPECT_NEAR(test::crossingHz(test::samplesOf(badrSide.speaker.played.right(12'000))), 440.0, 8.0);
+}
+
 TEST_F(LiveTasmeeVoiceTest, AVoiceThatCannotOpenLeavesTheTurnStanding)
 {
     const AppLocalizations& t = AppLocalizations::of();
