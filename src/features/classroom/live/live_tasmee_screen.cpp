@@ -467,8 +467,15 @@ QCoro::Task<> LiveTasmeeScreen::join()
     connect(m_service.get(), &Observable::changed, this, &LiveTasmeeScreen::showQueue);
     showQueue();
     QPointer<LiveTasmeeScreen> self(this);
-    QCoro::Task<> raising = m_service->raiseHand();
-    co_await std::move(raising);
+    try {
+        QCoro::Task<> raising = m_service->raiseHand();
+        co_await std::move(raising);
+    } catch (...) {
+        // Not a refusal of the teacher's computer: logged by the caller; the student can still leave.
+        if (self)
+            setBusy(false);
+        throw;
+    }
     if (self)
         setBusy(false);
 }
