@@ -54,8 +54,11 @@ QString liveBodyText(const Json& body, const char* key)
 } // namespace
 
 // The classroom's routes on the LAN server. Each runs after the server's
-// pairing-code check; all but the join also need the token of a joined student
-// and act only for that student.
+// pairing-code check; all but the join and the roster also need the token of a
+// joined student and act only for that student. The roster is open to the code
+// because a student whose profile no file has named yet must find their own
+// name on it before they can join; the teacher's page shows who holds each
+// name and can free one taken from the wrong computer.
 class LiveClassroomService::Routes : public LanRouteSet {
 public:
     explicit Routes(LiveClassroomService& service) : m_service(service) {}
@@ -89,7 +92,7 @@ private:
 
     void add(LanRouteTable& routes, QHttpServerRequest::Method method, const QString& path, Handler handler)
     {
-        const bool open = path == u"/classroom/join";
+        const bool open = path == u"/classroom/join" || path == u"/classroom/roster";
         routes.add(method, path, [this, handler, open](const LanRequest& request, QHttpServerResponder& responder) {
             Held held{request.peer, {}, request.http.query(), request.http.body()};
             if (!open) {
@@ -459,8 +462,35 @@ QCoro::Task<std::variant<QString, ClassroomJoinRefusal>> LiveClassroomService::j
     if (held != m_seats.constEnd() && held->peer != peer)
         co_return ClassroomJoinRefusal::seatTaken;
     const QString token = QString::fromLatin1(crypto::randomBytes(32).toHex());
-    m_seats.insert(studentId, Seat{studentId, peer, liveTokenDigest(token.toLatin1())});
+    m_seats.insert(studentId, Seat{studentId, student->name, peer, liveTokenDigest(token.toLatin1())});
+    notifyChanged();
     co_return token;
+}
+
+std::vector<LiveClassroomSeat> LiveClassroomService::seats() const
+{
+    std::vector<LiveClassroomSeat> out;
+    for (const Seat& seat : m_seats)
+        out.push_back(LiveClassroomSeat{seat.studentId, seat.studentName, seat.peer});
+    std::sort(out.begin(), out.end(), [](const LiveClassroomSeat& a, const LiveClassroomSeat& b) {
+        return a.studentName.localeAwareCompare(b.studentName) < 0 ||
+               (a.studentName == b.studentName && a.studentId < b.studentId);
+    });
+    return out;
+}
+
+void LiveClassroomService::freeSeat(const QString& studentId)
+{
+    if (!m_seats.remove(studentId))
+        return;
+    // Whoever held the name loses what it gave them: the list of connected
+    // students, a raised hand, the floor.
+    std::erase_if(m_presence, [&](const ClassroomPresence& entry) { return entry.studentId == studentId; });
+    const std::optional<QueuedStudent> speaking = onAir();
+    if (speaking && speaking->studentId == studentId)
+        releaseFloor();
+    m_queue.lower(studentId);
+    notifyChanged();
 }
 
 std::optional<QString> LiveClassroomService::studentOfToken(const QByteArray& token) const

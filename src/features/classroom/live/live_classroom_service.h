@@ -46,6 +46,14 @@ struct ReceivedAttachment {
     bool operator==(const ReceivedAttachment&) const = default;
 };
 
+// A roster name in use this session and the address of the computer using it.
+struct LiveClassroomSeat {
+    QString studentId;
+    QString studentName;
+    QString peer;
+    bool operator==(const LiveClassroomSeat&) const = default;
+};
+
 enum class ClassroomJoinRefusal { unknownStudent, seatTaken };
 
 class LiveClassroomService : public Observable {
@@ -90,6 +98,11 @@ public:
     // computer that took it: joining again from there hands out a new token
     // (the old one stops working); from any other address it is refused.
     QCoro::Task<std::variant<QString, ClassroomJoinRefusal>> join(QString studentId, QString peer);
+    // The names joined this session, by name.
+    std::vector<LiveClassroomSeat> seats() const;
+    // The seat's token stops working, its presence, hand and floor go; the name
+    // can be joined again from any computer.
+    void freeSeat(const QString& studentId);
     // The student the token was given to in this session.
     std::optional<QString> studentOfToken(const QByteArray& token) const;
 
@@ -144,6 +157,7 @@ private:
     qint64 m_received = 0;
     struct Seat {
         QString studentId;
+        QString studentName;
         QString peer;
         QByteArray tokenDigest;
     };
