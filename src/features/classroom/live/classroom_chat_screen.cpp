@@ -172,6 +172,7 @@ QCoro::Task<> ClassroomChatScreen::loadStudentId()
     if (!alive)
         co_return;
     m_studentId = id;
+    m_loaded = true;
     emit ready();
 }
 

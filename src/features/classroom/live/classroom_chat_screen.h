@@ -37,6 +37,8 @@ public:
 
     bool joined() const { return m_client != nullptr; }
     bool busy() const { return m_busy; }
+    // The student id of the work store has been read.
+    bool isLoaded() const { return m_loaded; }
     std::optional<QString> error() const { return m_error; }
     // The problem shown under the chat: the poller's, or why joining failed.
     std::optional<QString> chatError() const;
@@ -75,6 +77,7 @@ private:
     std::optional<QString> m_error;
     std::optional<QString> m_joinError;
     bool m_busy = false;
+    bool m_loaded = false;
     std::unique_ptr<LiveClassroomClient> m_client;
     std::unique_ptr<StudentInboxService> m_inbox;
     QTimer m_rejoin;

@@ -205,6 +205,9 @@ public:
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setWidget(lines);
+        // The card shows through: the list has no ground of its own.
+        scroll->viewport()->setAutoFillBackground(false);
+        lines->setAutoFillBackground(false);
         scroll->setMaximumHeight(kChatListMaxHeight);
         scroll->setMinimumHeight(std::min(kChatListMaxHeight, lines->sizeHint().height()));
         m_list->setBody(scroll);

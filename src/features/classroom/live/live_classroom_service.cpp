@@ -34,7 +34,8 @@ QStringList liveClassroomLocalAddresses()
         const QList<QNetworkAddressEntry> entries = interface.addressEntries();
         for (const QNetworkAddressEntry& entry : entries) {
             const QHostAddress address = entry.ip();
-            if (address.isLoopback() || address.isLinkLocal())
+            // The server listens on IPv4 only: an IPv6 address would be one no student can reach.
+            if (address.isLoopback() || address.isLinkLocal() || address.protocol() != QAbstractSocket::IPv4Protocol)
                 continue;
             out << address.toString();
         }

@@ -32,6 +32,8 @@ namespace {
 
 constexpr int kStudentLanPadding = 24;
 constexpr int kStudentLanGap = 12;
+// Five digits and the field's padding.
+constexpr int kStudentLanPortWidth = 96;
 
 QString studentLanDisplayName(const ProfileManager& profiles)
 {
@@ -103,6 +105,7 @@ StudentLanDialog::StudentLanDialog(ProfileManager& profiles, StudentLanMode mode
     m_address = liveClassroomField(l10n.liveChatAddress(), u"studentLanAddress"_qs, false, this);
     m_port = liveClassroomField(l10n.liveChatPort(), u"studentLanPort"_qs, true, this);
     m_port->setText(QString::number(LanServerOptions::kPort));
+    m_port->setMinimumWidth(kStudentLanPortWidth);
     place->addWidget(m_address, 3);
     place->addWidget(m_port, 1);
     column->addLayout(place);

@@ -47,6 +47,8 @@ public:
 
     StudentLanMode mode() const { return m_mode; }
     bool busy() const { return m_busy; }
+    // The work store has been read.
+    bool isLoaded() const { return m_loaded; }
     std::optional<QString> error() const { return m_error; }
     std::optional<QString> studentId() const { return m_studentId; }
 
