@@ -4,6 +4,7 @@
 
 #include "features/classroom/classroom_store.h"
 #include "features/classroom/courier_document.h"
+#include "features/lan/zorva_pcm_player.h"
 #include "l10n/app_localizations.h"
 #include "l10n/install_localizations.h"
 #include "l10n/plural.h"
@@ -13,6 +14,7 @@
 #include "support/fake_clock.h"
 #include "support/lan_http_probe.h"
 #include "support/temp_dir.h"
+#include "support/voice_link_support.h"
 #include "support/wait.h"
 
 #include <QDir>
@@ -145,6 +147,9 @@ protected:
                                  LanServerOptions{.address = QHostAddress(u"127.0.0.1"_qs), .port = 0},
                                  [key = teacherKey]() -> QCoro::Task<DeviceIdentity> { co_return key; }};
     quint16 port = 0;
+    MethodChannel voiceChannel{QString::fromLatin1(kPcmPlayerChannelName)};
+    test::RecordingPcmPlayer voiceSpeaker{voiceChannel.host()};
+    ZorvaPcmPlayer voicePlayer{voiceChannel.app()};
 };
 
 TEST_F(LiveClassroomTest, AComputerActsOnlyAsTheStudentItJoinedAs)
@@ -382,9 +387,16 @@ TEST_F(LiveClassroomTest, AStudentRaisesOnlyTheirOwnHandAndHearsOfTheirTurn)
     ASSERT_EQ(service.queue().waiting().size(), 2u);
     EXPECT_EQ(service.queue().waiting()[1], (QueuedStudent{u"st_2"_qs, u"Badr"_qs, u"127.0.0.1"_qs}));
 
-    EXPECT_FALSE(service.grantFloor(u"st_9"_qs));
-    ASSERT_TRUE(service.grantFloor(u"st_2"_qs));
-    EXPECT_EQ(test::wait(badr->floorStatus(u"st_2"_qs)), (VoiceFloorStatus{VoiceFloorState::onAir, 0, 1, 47613}));
+    // The voice goes to a port of the test's own: nothing else on this computer is touched.
+    VoiceLinkDevices voice;
+    voice.player = &voicePlayer;
+    voice.bindAddress = QHostAddress(u"127.0.0.1"_qs);
+    voice.localPort = test::freeLoopbackUdpPort();
+    service.setVoiceDevices(voice);
+    EXPECT_FALSE(test::wait(service.grantFloor(u"st_9"_qs)));
+    ASSERT_TRUE(test::wait(service.grantFloor(u"st_2"_qs)));
+    EXPECT_EQ(test::wait(badr->floorStatus(u"st_2"_qs)),
+              (VoiceFloorStatus{VoiceFloorState::onAir, 0, 1, voice.localPort}));
     EXPECT_EQ(test::wait(amal->floorStatus(u"st_1"_qs)).position, 1);
     const ClassroomInbox badrs = test::wait(badr->inbox(0, 0, u"st_2"_qs));
     ASSERT_EQ(badrs.notices.size(), 1u);
