@@ -6,6 +6,7 @@
 #include "features/classroom/classroom_ui.h"
 #include "features/classroom/device_identity.h"
 #include "features/classroom/live/classroom_chat_screen.h"
+#include "features/classroom/live/live_tasmee_screen.h"
 #include "features/content_status/content_ui.h"
 #include "features/mushaf/mushaf_screen.h"
 #include "l10n/app_localizations.h"
@@ -34,6 +35,7 @@ QCoro::Task<void> openMyWork(QWidget* context)
     if (!navigator)
         co_return;
     auto* screen = new MyWorkScreen(ProfileManager::instance());
+    screen->setLiveTasmeeOpener([](QWidget* from) { return openLiveTasmee(from); });
     QCoro::Task<> shown = navigator->pushAndWait(screen, u"my-work"_qs);
     co_await std::move(shown);
 }

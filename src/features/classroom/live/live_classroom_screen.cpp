@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "base_ui/zorva_scroll_area.h"
 #include "features/classroom/classroom_ui.h"
+#include "features/classroom/live/live_tasmee_screen.h"
 #include "features/content_status/content_ui.h"
 #include "features/tasmee/tasmee_screens.h"
 #include "l10n/app_localizations.h"
@@ -282,7 +283,11 @@ public:
 
 LiveClassroomOpeners liveClassroomOpeners()
 {
-    return {};
+    LiveClassroomOpeners openers;
+    openers.queuePanel = [](LiveClassroomService& service, QWidget* parent) -> QWidget* {
+        return new TasmeeQueuePanel(service, parent);
+    };
+    return openers;
 }
 
 QCoro::Task<void> openLiveClassroom(QWidget* context, ProfileManager& profiles)

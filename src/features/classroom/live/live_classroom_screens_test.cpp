@@ -6,6 +6,7 @@
 #include "features/classroom/live/classroom_chat_screen.h"
 #include "features/classroom/live/live_classroom_client.h"
 #include "features/classroom/live/live_classroom_screen.h"
+#include "features/classroom/live/live_tasmee_screen.h"
 #include "features/classroom/live/student_inbox_service.h"
 #include "features/classroom/live/student_lan_dialog.h"
 #include "features/classroom/my_work_screen.h"
@@ -115,7 +116,7 @@ protected:
             identity = [key = teacherKey]() -> QCoro::Task<DeviceIdentity> { co_return key; };
         auto* page = new LiveClassroomScreen(
             teacherProfiles, clock, LanServerOptions{.address = QHostAddress(u"127.0.0.1"_qs), .port = 0},
-            std::move(identity));
+            std::move(identity), liveClassroomOpeners());
         fireAndForget(navigator->pushAndWait(page, u"classroom-live"_qs), u"test"_qs);
         test::settle();
         return page;
@@ -262,6 +263,9 @@ TEST_P(LiveClassroomScreensTest, TheSessionStartsOnceShowsWhatToTypeAndEnds)
     EXPECT_EQ(texts(page, "liveRoomNoAddress").isEmpty(), !expected.isEmpty());
     EXPECT_EQ(texts(page, "liveRoomStopsAt").size(), 1);
     EXPECT_TRUE(page->gameButton()->isVisibleTo(page));
+    const auto* queue = page->findChild<TasmeeQueuePanel*>();
+    ASSERT_NE(queue, nullptr);
+    EXPECT_TRUE(queue->isVisibleTo(page));
     EXPECT_EQ(page->findChild<QWidget*>(u"liveRoomFiles"_qs), nullptr) << "no files panel before the first file";
     const auto* empty = page->findChild<ClassroomEmptyState*>();
     ASSERT_NE(empty, nullptr);
@@ -500,7 +504,7 @@ TEST_P(LiveClassroomScreensTest, TheLessonChatCarriesBothWaysAndFilesArriveOnThe
 
     // A turn notice shows by its kind, not by its own text.
     service.setHandRaised(u"127.0.0.1"_qs, true, u"st_2"_qs, u"Badr"_qs);
-    ASSERT_TRUE(service.grantFloor(u"st_2"_qs));
+    ASSERT_TRUE(test::wait(service.grantFloor(u"st_2"_qs)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !chat->inbox()->notices().empty(); }, kWaitMs));
     test::settle();
     EXPECT_EQ(texts(chat, "chatNoticeLine"), QStringList{en("It is your turn to recite.", "حان دورك في التسميع.")});
