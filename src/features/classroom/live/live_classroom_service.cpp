@@ -7,6 +7,7 @@
 #include "features/challenge/classroom/classroom_game.h"
 #include "features/classroom/classroom_courier_service.h"
 #include "features/classroom/courier_document.h"
+#include "features/classroom/live/student_voice_service.h"
 #include "features/lan/pairing_code.h"
 #include "l10n/app_localizations.h"
 #include "profiles/profile_manager.h"
@@ -35,7 +36,8 @@ QStringList liveClassroomLocalAddresses()
         const QList<QNetworkAddressEntry> entries = interface.addressEntries();
         for (const QNetworkAddressEntry& entry : entries) {
             const QHostAddress address = entry.ip();
-            if (address.isLoopback() || address.isLinkLocal())
+            // The server listens on IPv4 only: an IPv6 address would be one no student can reach.
+            if (address.isLoopback() || address.isLinkLocal() || address.protocol() != QAbstractSocket::IPv4Protocol)
                 continue;
             out << address.toString();
         }
@@ -55,8 +57,11 @@ QString liveBodyText(const Json& body, const char* key)
 } // namespace
 
 // The classroom's routes on the LAN server. Each runs after the server's
-// pairing-code check; all but the join also need the token of a joined student
-// and act only for that student.
+// pairing-code check; all but the join and the roster also need the token of a
+// joined student and act only for that student. The roster is open to the code
+// because a student whose profile no file has named yet must find their own
+// name on it before they can join; the teacher's page shows who holds each
+// name and can free one taken from the wrong computer.
 class LiveClassroomService::Routes : public LanRouteSet {
 public:
     explicit Routes(LiveClassroomService& service) : m_service(service) {}
@@ -92,7 +97,7 @@ private:
 
     void add(LanRouteTable& routes, QHttpServerRequest::Method method, const QString& path, Handler handler)
     {
-        const bool open = path == u"/classroom/join";
+        const bool open = path == u"/classroom/join" || path == u"/classroom/roster";
         routes.add(method, path, [this, handler, open](const LanRequest& request, QHttpServerResponder& responder) {
             Held held{request.peer, {}, request.http.query(), request.http.body()};
             if (!open) {
@@ -442,6 +447,8 @@ void LiveClassroomService::stop()
     m_attachments.clear();
     m_attachmentBytes = 0;
     m_queue.clear();
+    m_voiceError.reset();
+    fireAndForget(endCall(), u"live classroom: closing the voice"_qs);
     // A new session hands out new tokens: last session's stop working.
     m_seats.clear();
     m_server.stopNow();
@@ -503,8 +510,35 @@ QCoro::Task<std::variant<QString, ClassroomJoinRefusal>> LiveClassroomService::j
     if (held != m_seats.constEnd() && held->peer != peer)
         co_return ClassroomJoinRefusal::seatTaken;
     const QString token = QString::fromLatin1(crypto::randomBytes(32).toHex());
-    m_seats.insert(studentId, Seat{studentId, peer, liveTokenDigest(token.toLatin1())});
+    m_seats.insert(studentId, Seat{studentId, student->name, peer, liveTokenDigest(token.toLatin1())});
+    notifyChanged();
     co_return token;
+}
+
+std::vector<LiveClassroomSeat> LiveClassroomService::seats() const
+{
+    std::vector<LiveClassroomSeat> out;
+    for (const Seat& seat : m_seats)
+        out.push_back(LiveClassroomSeat{seat.studentId, seat.studentName, seat.peer});
+    std::sort(out.begin(), out.end(), [](const LiveClassroomSeat& a, const LiveClassroomSeat& b) {
+        return a.studentName.localeAwareCompare(b.studentName) < 0 ||
+               (a.studentName == b.studentName && a.studentId < b.studentId);
+    });
+    return out;
+}
+
+void LiveClassroomService::freeSeat(const QString& studentId)
+{
+    if (!m_seats.remove(studentId))
+        return;
+    // Whoever held the name loses what it gave them: the list of connected
+    // students, a raised hand, the floor.
+    std::erase_if(m_presence, [&](const ClassroomPresence& entry) { return entry.studentId == studentId; });
+    const std::optional<QueuedStudent> speaking = onAir();
+    if (speaking && speaking->studentId == studentId)
+        releaseFloor();
+    m_queue.lower(studentId);
+    notifyChanged();
 }
 
 std::optional<QString> LiveClassroomService::studentOfToken(const QByteArray& token) const
@@ -672,28 +706,117 @@ QCoro::Task<AttachmentOutcome> LiveClassroomService::acceptAttachment(QByteArray
 void LiveClassroomService::setHandRaised(const QString& peerAddress, bool raised, const QString& studentId,
                                          const QString& studentName)
 {
-    if (raised)
+    if (raised) {
         m_queue.raise(peerAddress, studentId, studentName);
-    else
+    } else {
         m_queue.lower(studentId);
+        // The student on air left: so does the turn's voice.
+        if (m_voiceLink && !m_queue.onAir()) {
+            m_voiceError.reset();
+            fireAndForget(endCall(), u"live classroom: closing the voice"_qs);
+        }
+    }
     notifyChanged();
 }
 
-bool LiveClassroomService::grantFloor(const QString& studentId)
+VoiceFloorStatus LiveClassroomService::floorStatusFor(const QString& studentId) const
+{
+    VoiceFloorStatus status = m_queue.statusFor(studentId);
+    status.voicePort = m_voiceDevices.localPort;
+    return status;
+}
+
+QCoro::Task<bool> LiveClassroomService::grantFloor(QString studentId)
 {
     const std::optional<QueuedStudent> granted = m_queue.grant(studentId);
     if (!granted)
-        return false;
+        co_return false;
+    const int turn = m_queue.turn();
+    m_voiceError.reset();
     m_notices.push_back(ClassroomNotice{m_nextNoticeId++, ClassroomNoticeKind::turn, granted->studentId,
                                         granted->studentName, m_clock.nowMs()});
     notifyChanged();
-    return true;
+    QPointer<LiveClassroomService> self(this);
+    // The last turn's link lets go of the voice port and the speaker first.
+    QCoro::Task<> ending = endCall();
+    co_await std::move(ending);
+    // A grant, a release, a lowered hand or a stop came meanwhile: that one decides.
+    if (!self || m_queue.turn() != turn || !m_queue.onAir())
+        co_return true;
+    if (granted->address.isEmpty()) {
+        m_voiceError = u"unknown-address"_qs;
+        notifyChanged();
+        co_return true;
+    }
+    m_voiceLink = std::make_unique<VoiceLink>(m_voiceDevices);
+    m_voiceReady = false;
+    QPointer<VoiceLink> opening(m_voiceLink.get());
+    std::optional<QString> failed;
+    try {
+        QCoro::Task<> opened = opening->open(granted->address, m_voiceDevices.localPort, turn);
+        co_await std::move(opened);
+    } catch (...) {
+        failed = voiceFailureText(std::current_exception());
+    }
+    // Dropped while it opened: whoever dropped it closes it.
+    if (!self || !opening || m_voiceLink.get() != opening.data())
+        co_return true;
+    if (failed) {
+        std::unique_ptr<VoiceLink> link = std::move(m_voiceLink);
+        m_voiceError = failed;
+        notifyChanged();
+        QCoro::Task<> closing = link->close();
+        co_await std::move(closing);
+        co_return true;
+    }
+    m_voiceReady = true;
+    notifyChanged();
+    co_return true;
 }
 
-void LiveClassroomService::releaseFloor()
+QCoro::Task<> LiveClassroomService::releaseFloor()
 {
     m_queue.release();
+    m_voiceError.reset();
+    QCoro::Task<> ending = endCall();
     notifyChanged();
+    co_await std::move(ending);
+}
+
+QCoro::Task<> LiveClassroomService::endCall()
+{
+    std::unique_ptr<VoiceLink> link = std::move(m_voiceLink);
+    m_voiceReady = false;
+    if (!link)
+        co_return;
+    QCoro::Task<> closing = link->close();
+    co_await std::move(closing);
+}
+
+QCoro::Task<> LiveClassroomService::setTalking(bool talking)
+{
+    if (!m_voiceLink || !m_voiceReady)
+        co_return;
+    QPointer<LiveClassroomService> self(this);
+    VoiceLink& link = *m_voiceLink;
+    try {
+        QCoro::Task<> switching = switchVoiceTalking(link, talking);
+        co_await std::move(switching);
+    } catch (const VoiceLinkException& failure) {
+        if (self)
+            m_voiceError = failure.message();
+    }
+    if (self)
+        notifyChanged();
+}
+
+bool LiveClassroomService::isTalking() const { return m_voiceReady && m_voiceLink && m_voiceLink->talking(); }
+
+std::optional<QString> LiveClassroomService::voiceError() const
+{
+    if (m_voiceError)
+        return m_voiceError;
+    return m_voiceLink ? m_voiceLink->peerCodecFault() : std::nullopt;
 }
 
 QCoro::Task<std::optional<Json>> LiveClassroomService::gameStateFor(QString studentId, QString studentName)

@@ -12,6 +12,7 @@
 #include "features/classroom/live/classroom_messages.h"
 #include "features/classroom/live/tasmee_queue.h"
 #include "features/lan/lan_publish_server.h"
+#include "features/lan/voice_link.h"
 #include "utils/observable.h"
 
 #include <QCoroTask>
@@ -45,6 +46,14 @@ struct ReceivedAttachment {
     QString fileName;
     qint64 receivedAt = 0;
     bool operator==(const ReceivedAttachment&) const = default;
+};
+
+// A roster name in use this session and the address of the computer using it.
+struct LiveClassroomSeat {
+    QString studentId;
+    QString studentName;
+    QString peer;
+    bool operator==(const LiveClassroomSeat&) const = default;
 };
 
 enum class ClassroomJoinRefusal { unknownStudent, seatTaken };
@@ -93,6 +102,11 @@ public:
     // computer that took it: joining again from there hands out a new token
     // (the old one stops working); from any other address it is refused.
     QCoro::Task<std::variant<QString, ClassroomJoinRefusal>> join(QString studentId, QString peer);
+    // The names joined this session, by name.
+    std::vector<LiveClassroomSeat> seats() const;
+    // The seat's token stops working, its presence, hand and floor go; the name
+    // can be joined again from any computer.
+    void freeSeat(const QString& studentId);
     // The student the token was given to in this session.
     std::optional<QString> studentOfToken(const QByteArray& token) const;
 
@@ -109,12 +123,25 @@ public:
     // from: the voice link of its turn goes there.
     const TasmeeQueue& queue() const { return m_queue; }
     void setHandRaised(const QString& peerAddress, bool raised, const QString& studentId, const QString& studentName);
-    VoiceFloorStatus floorStatusFor(const QString& studentId) const { return m_queue.statusFor(studentId); }
+    VoiceFloorStatus floorStatusFor(const QString& studentId) const;
     std::optional<QueuedStudent> onAir() const { return m_queue.onAir(); }
-    // Gives the floor to a waiting student and tells them by a "turn" notice;
-    // false when the student is not waiting.
-    bool grantFloor(const QString& studentId);
-    void releaseFloor();
+    // Gives the floor to a waiting student, tells them by a "turn" notice and
+    // opens the voice link towards their computer; false when the student is not
+    // waiting. A link that cannot open leaves the turn standing with voiceError().
+    QCoro::Task<bool> grantFloor(QString studentId);
+    // Ends the turn: the link closes, the student does not go back into the line.
+    QCoro::Task<> releaseFloor();
+    // The teacher's talk button; nothing while no link is open.
+    QCoro::Task<> setTalking(bool talking);
+    bool isTalking() const;
+    // Why the turn has no voice: the link's failure, "unknown-address" for a
+    // hand without an address, or the link's codec fault; none while it works.
+    std::optional<QString> voiceError() const;
+    // The open link of the turn, for tests and the panel; null between turns.
+    const VoiceLink* voiceLink() const { return m_voiceReady ? m_voiceLink.get() : nullptr; }
+    // Where the lesson's voice links listen and send (the microphone, speaker
+    // and codec too); set before the first grant.
+    void setVoiceDevices(VoiceLinkDevices devices) { m_voiceDevices = std::move(devices); }
     std::vector<ClassroomNotice> notices() const { return m_notices; }
 
     // The classroom game of this lesson; a stop closes its game.
@@ -133,6 +160,8 @@ private:
     QCoro::Task<std::optional<RosterStudent>> rosterStudent(QString studentId);
     QCoro::Task<DeviceIdentity> identity();
     void markSubmitted(const QString& issuerName, const QString& rosterName);
+    // Drops the turn's link at once; the returned task ends when it has closed.
+    QCoro::Task<> endCall();
 
     ProfileManager& m_profiles;
     Clock& m_clock;
@@ -149,6 +178,12 @@ private:
     std::vector<ChatMessage> m_messages;
     std::vector<ClassroomNotice> m_notices;
     TasmeeQueue m_queue;
+    VoiceLinkDevices m_voiceDevices;
+    // Held from the moment it is made, so that a grant, a release or a stop
+    // while it still opens closes it; ready once its opening succeeded.
+    std::unique_ptr<VoiceLink> m_voiceLink;
+    bool m_voiceReady = false;
+    std::optional<QString> m_voiceError;
     qint64 m_nextMessageId = 1;
     qint64 m_nextNoticeId = 1;
     std::vector<ReceivedAttachment> m_attachments;
@@ -156,6 +191,7 @@ private:
     qint64 m_received = 0;
     struct Seat {
         QString studentId;
+        QString studentName;
         QString peer;
         QByteArray tokenDigest;
     };
