@@ -28,6 +28,7 @@
 
 namespace zorva {
 
+class ClassroomGameController;
 class Clock;
 class ProfileManager;
 
@@ -67,6 +68,8 @@ public:
     // A request may carry one attachment and its headers.
     static constexpr qint64 kRequestBytesLimit = classroom_attachments::kMaxFileBytes + 64 * 1024;
     static inline const QByteArray kTokenHeader = QByteArrayLiteral("x-classroom-token");
+    // A student's name on the game's boards.
+    static constexpr int kMaxGameName = 60;
 
     using IdentitySource = std::function<QCoro::Task<DeviceIdentity>()>;
 
@@ -141,6 +144,14 @@ public:
     void setVoiceDevices(VoiceLinkDevices devices) { m_voiceDevices = std::move(devices); }
     std::vector<ClassroomNotice> notices() const { return m_notices; }
 
+    // The classroom game of this lesson; a stop closes its game.
+    ClassroomGameController& game() const { return *m_game; }
+    // The student's view of the open game (seating them in its lobby), under
+    // `studentName` trimmed or else the roster name; none without a game or for
+    // an id not on the roster.
+    QCoro::Task<std::optional<Json>> gameStateFor(QString studentId, QString studentName);
+    bool answerGame(const QString& studentId, int round, int choice);
+
     // Drops students not seen for 20 s; runs every 5 s while a session runs.
     void ageOutPresence();
 
@@ -157,6 +168,7 @@ private:
     LanPublishServer m_server;
     IdentitySource m_identity;
     std::unique_ptr<Routes> m_routes;
+    std::unique_ptr<ClassroomGameController> m_game;
     QTimer m_stopTimer;
     QTimer m_ageOutTimer;
     std::optional<QDateTime> m_stopsAt;

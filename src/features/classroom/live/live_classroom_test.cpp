@@ -13,6 +13,7 @@
 
 #include "support/fake_clock.h"
 #include "support/lan_http_probe.h"
+#include "support/live_classroom_teacher.h"
 #include "support/temp_dir.h"
 #include "support/voice_link_support.h"
 #include "support/wait.h"
@@ -110,12 +111,7 @@ protected:
     template <typename T>
     static QString failure(QCoro::Task<T> task)
     {
-        try {
-            test::wait(std::move(task));
-        } catch (const ClassroomLanException& error) {
-            return error.message();
-        }
-        return {};
+        return test::classroomLanFailure(std::move(task));
     }
 
     test::LanProbeRequest raw(const QString& method, const QString& path, const QByteArray& token,
