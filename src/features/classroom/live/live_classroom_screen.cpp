@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base_ui/zorva_scroll_area.h"
+#include "features/challenge/classroom/classroom_game_host_opener.h"
 #include "features/classroom/classroom_ui.h"
 #include "features/classroom/live/live_tasmee_screen.h"
 #include "features/content_status/content_ui.h"
@@ -286,6 +287,9 @@ LiveClassroomOpeners liveClassroomOpeners()
     LiveClassroomOpeners openers;
     openers.queuePanel = [](LiveClassroomService& service, QWidget* parent) -> QWidget* {
         return new TasmeeQueuePanel(service, parent);
+    };
+    openers.gameHost = [](QWidget* context, LiveClassroomService& service) -> QCoro::Task<> {
+        return openClassroomGameHost(context, service.game());
     };
     return openers;
 }

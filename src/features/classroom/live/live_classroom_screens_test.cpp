@@ -271,6 +271,11 @@ TEST_P(LiveClassroomScreensTest, TheSessionStartsOnceShowsWhatToTypeAndEnds)
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->titleText()->text(), en("Nobody has joined yet", "لا أحد متصل بعد"));
     shoot("teacher_started");
+    page->gameButton()->click();
+    test::settle();
+    EXPECT_EQ(navigator->routeNames().last(), u"challenge-classroom-host"_qs);
+    navigator->pop();
+    test::settle();
 
     page->sessionButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->busy(); }, kWaitMs));
