@@ -1,4 +1,5 @@
 #include "base/async.h"
+#include "features/classroom/classroom_hub_screen.h"
 #include "features/classroom/classroom_store.h"
 #include "features/classroom/classroom_ui.h"
 #include "features/classroom/classroom_courier_service.h"
@@ -13,7 +14,10 @@
 #include "features/classroom/student_work_store.h"
 #include "profiles/profile_manager.h"
 #include "profiles/profile_store.h"
+#include "services/app_settings.h"
 #include "widgets/handed_down.h"
+#include "widgets/zorva_action_tile.h"
+#include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_text.h"
@@ -224,6 +228,24 @@ TEST_P(LiveClassroomScreensTest, TheCodeIsAlwaysSixDigitsInThePagesDigits)
         const QString expected = rtl() ? easternDigits(QString::fromLatin1(c.shown)) : QString::fromLatin1(c.shown);
         EXPECT_EQ(LiveClassroomScreen::codeText(c.code), expected) << c.shown;
     }
+}
+
+TEST_P(LiveClassroomScreensTest, TheHubsLiveClassroomTileOpensTheTeachersPage)
+{
+    auto* hub = new ClassroomHubScreen(teacherProfiles, AppSettings::instance());
+    QSignalSpy loaded(hub, &ClassroomHubScreen::loaded);
+    fireAndForget(navigator->pushAndWait(hub, u"classroom"_qs), u"test"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !hub->loading(); }, kWaitMs));
+    ZorvaActionTile* live = nullptr;
+    for (ZorvaActionTile* tile : hub->tiles())
+        if (tile->titleText()->text() == en("Live classroom", "الفصل المباشر"))
+            live = tile;
+    ASSERT_NE(live, nullptr);
+    live->tapArea()->click();
+    test::settle();
+    EXPECT_NE(qobject_cast<LiveClassroomScreen*>(navigator->top()), nullptr);
+    EXPECT_EQ(navigator->routeNames().last(), u"classroom-live"_qs);
+    EXPECT_TRUE(test::topDialog(&window) == nullptr) << "not the not-available notice";
 }
 
 TEST_P(LiveClassroomScreensTest, TheSessionStartsOnceShowsWhatToTypeAndEnds)
