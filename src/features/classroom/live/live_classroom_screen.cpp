@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base_ui/zorva_scroll_area.h"
+#include "features/challenge/classroom/classroom_game_host_opener.h"
 #include "features/classroom/classroom_ui.h"
 #include "features/content_status/content_ui.h"
 #include "features/tasmee/tasmee_screens.h"
@@ -282,7 +283,11 @@ public:
 
 LiveClassroomOpeners liveClassroomOpeners()
 {
-    return {};
+    LiveClassroomOpeners openers;
+    openers.gameHost = [](QWidget* context, LiveClassroomService& service) {
+        return openClassroomGameHost(context, service.game());
+    };
+    return openers;
 }
 
 QCoro::Task<void> openLiveClassroom(QWidget* context, ProfileManager& profiles)

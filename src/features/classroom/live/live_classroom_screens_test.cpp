@@ -500,7 +500,7 @@ TEST_P(LiveClassroomScreensTest, TheLessonChatCarriesBothWaysAndFilesArriveOnThe
 
     // A turn notice shows by its kind, not by its own text.
     service.setHandRaised(u"127.0.0.1"_qs, true, u"st_2"_qs, u"Badr"_qs);
-    ASSERT_TRUE(service.grantFloor(u"st_2"_qs));
+    ASSERT_TRUE(test::wait(service.grantFloor(u"st_2"_qs)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !chat->inbox()->notices().empty(); }, kWaitMs));
     test::settle();
     EXPECT_EQ(texts(chat, "chatNoticeLine"), QStringList{en("It is your turn to recite.", "حان دورك في التسميع.")});

@@ -212,7 +212,7 @@ TEST_F(LiveClassroomTest, AFreedNameCanBeTakenByAnotherComputerAndItsHolderIsOut
                    uR"({"studentId":"st_1","studentName":"Amal","raised":true})"_qs, u"127.0.0.2"_qs)});
     ASSERT_EQ(acts[0]["status"], 200);
     ASSERT_EQ(acts[1]["status"], 200);
-    ASSERT_TRUE(service.grantFloor(u"st_1"_qs));
+    ASSERT_TRUE(test::wait(service.grantFloor(u"st_1"_qs)));
     EXPECT_EQ(service.seats(), (std::vector<LiveClassroomSeat>{{u"st_1"_qs, u"Amal"_qs, u"127.0.0.2"_qs},
                                                           {u"st_2"_qs, u"Badr"_qs, u"127.0.0.3"_qs}}));
     EXPECT_EQ(joinToken(u"st_1"_qs, u"127.0.0.1"_qs), u"409") << "held until the teacher frees it";
