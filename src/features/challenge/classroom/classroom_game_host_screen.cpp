@@ -90,16 +90,28 @@ void ClassroomGameHostScreen::refresh()
     m_bar = nullptr;
     m_seconds = nullptr;
     m_answered = nullptr;
-    m_split = nullptr;
     m_players = nullptr;
     m_seatFlow = nullptr;
     m_waitNote = nullptr;
     if (!game) {
+        m_split = nullptr;
         m_slot->setBody(setupView());
         return;
     }
     if (game->status() == ClassroomGameStatus::lobby) {
+        m_split = nullptr;
         m_slot->setBody(lobbyView());
+        return;
+    }
+    if (m_split) {
+        // The next question, its reveal or the result: the board beside it stays
+        // unless the standings moved.
+        m_split->setMain(game->status() == ClassroomGameStatus::playing ? playingView() : resultView());
+        if (boardKey() != m_boardKey) {
+            m_boardKey = boardKey();
+            m_split->setBoard(board());
+        }
+        updateClock();
         return;
     }
     m_split = new ChallengeBoardSplit(kBoardWidth);

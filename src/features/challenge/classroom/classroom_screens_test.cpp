@@ -1,8 +1,11 @@
 #include "features/challenge/classroom/classroom_game_host_screen.h"
 #include "features/challenge/classroom/classroom_game_student_screen.h"
 
+#include "base/async.h"
 #include "features/challenge/challenge_question_card.h"
 #include "features/challenge/classroom/classroom_game.h"
+#include "features/challenge/classroom/classroom_game_host_opener.h"
+#include "features/classroom/live/live_classroom_screen.h"
 #include "support/challenge_bank_fixture.h"
 #include "support/fake_clock.h"
 #include "support/live_classroom_teacher.h"
@@ -204,6 +207,38 @@ TEST_P(ClassroomGameScreensTest, TheLobbyFollowsJoinsAndRenamesInPlace)
               QStringList{en("Players (2/60)", "اللاعبون (٢/٦٠)")});
     EXPECT_TRUE(host->startButton()->isEnabled());
     EXPECT_FALSE(waitNoteShown());
+}
+
+TEST_P(ClassroomGameScreensTest, TheLiveClassroomOpensTheHostScreenOverItsOwnGame)
+{
+    auto* navigator = new ZorvaNavigator;
+    showInWindow(navigator, {}, QSize(1000, 800));
+    navigator->setHome(new QWidget);
+    auto* page = new LiveClassroomScreen(teacher->profiles(), clock,
+                                         LanServerOptions{.address = QHostAddress(QStringLiteral("127.0.0.1")), .port = 0},
+                                         [key = DeviceIdentity::generate()]() -> QCoro::Task<DeviceIdentity> { co_return key; },
+                                         liveClassroomOpeners());
+    fireAndForget(navigator->pushAndWait(page, QStringLiteral("classroom-live")), QStringLiteral("test"));
+    settle();
+    page->sessionButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->service().isRunning() && !page->busy(); }, 10000));
+    settle();
+    page->service().game().setLoader(
+        test::challengeBankLoader(test::challengeQuestions({{ChallengeCategory::quran, {{1, 8}}}})));
+    page->gameButton()->click();
+    settle();
+    EXPECT_EQ(navigator->routeNames().value(navigator->depth() - 1), kClassroomGameHostRoute);
+    auto* host = qobject_cast<ClassroomGameHostScreen*>(navigator->top());
+    ASSERT_NE(host, nullptr);
+    host->openGame();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->service().game().game() != nullptr; }, 10000))
+        << "the game opened is the lesson's own";
+    // Leaving the game's page ends the game; the lesson goes on.
+    host->requestClose();
+    settle();
+    EXPECT_EQ(page->service().game().game(), nullptr);
+    EXPECT_EQ(navigator->top(), page);
+    EXPECT_TRUE(page->service().isRunning());
 }
 
 TEST_P(ClassroomGameScreensTest, ANewGameIsNotHeldBackByTheRoundSentInTheLastOne)
