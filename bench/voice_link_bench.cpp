@@ -7,6 +7,7 @@
 // prefill of 60 ms at the start of a turn comes on top once.
 // Run build/bench/voice_link_bench.
 
+#include "bench_event_loop.h"
 #include "features/lan/voice_link.h"
 #include "features/lan/zorva_pcm_player.h"
 #include "support/voice_link_support.h"
@@ -23,20 +24,6 @@
 namespace {
 
 using namespace zorva;
-
-// Runs the event loop until `done` holds, for at most `limitMs`.
-template <typename Done>
-bool voiceBenchWaitFor(Done done, int limitMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
 
 void BM_VoiceFrameMicrophoneToPlayer(benchmark::State& state)
 {
@@ -73,7 +60,7 @@ void BM_VoiceFrameMicrophoneToPlayer(benchmark::State& state)
     // Past the prefill: playback runs.
     for (int i = 0; i < 3; ++i)
         speakOneFrame();
-    voiceBenchWaitFor([&] { return listenerSpeaker.writes >= 3; }, 5000);
+    bench::runEventsUntil([&] { return listenerSpeaker.writes >= 3; }, 5000);
 
     int round = 0;
     for (auto _ : state) {
@@ -82,12 +69,12 @@ void BM_VoiceFrameMicrophoneToPlayer(benchmark::State& state)
         const int offsetMs = (round++ * 7) % VoiceLink::kFrameMs;
         QElapsedTimer offset;
         offset.start();
-        voiceBenchWaitFor([&] { return offset.elapsed() >= offsetMs; }, offsetMs + 5);
+        bench::runEventsUntil([&] { return offset.elapsed() >= offsetMs; }, offsetMs + 5);
         const int before = listenerSpeaker.writes;
         QElapsedTimer clock;
         clock.start();
         speakOneFrame();
-        const bool played = voiceBenchWaitFor([&] { return listenerSpeaker.writes > before; }, 5000);
+        const bool played = bench::runEventsUntil([&] { return listenerSpeaker.writes > before; }, 5000);
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         if (!played) {
             state.SkipWithError("a frame was not played");

@@ -10,13 +10,14 @@
 #include "features/challenge/challenge_question_card.h"
 #include "features/challenge/challenge_screen.h"
 #include "features/challenge/classroom/classroom_game.h"
+#include "features/challenge/classroom/classroom_game_host_opener.h"
 #include "features/challenge/classroom/classroom_game_host_screen.h"
-#include "features/challenge/classroom/classroom_game_routes.h"
 #include "features/challenge/classroom/classroom_game_student_screen.h"
 #include "features/challenge/local/local_play_screen.h"
 #include "features/challenge/local/local_setup_screen.h"
 #include "flow_clock.h"
 #include "support/challenge_bank_fixture.h"
+#include "support/live_classroom_teacher.h"
 #include "support/wait.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_navigator.h"
@@ -127,7 +128,7 @@ ClassroomStage classroomStage(ClassroomGameController& controller)
 void classroom(const QString& lang, ClassroomGameController& controller, quint16 port, const QString& code)
 {
     ClassroomStage stage = classroomStage(controller);
-    flow::homeNavigator()->push(stage.page, u"challenge-classroom-host"_qs);
+    flow::homeNavigator()->push(stage.page, kClassroomGameHostRoute);
     flow::settle();
     stage.host->setCategory(ChallengeCategory::quran);
     stage.host->setCount(5);
@@ -194,25 +195,25 @@ void family108()
     zorva::test::writeChallengeBanks(banks, 6);
     const std::vector<ChallengeQuestion> questions =
         zorva::test::challengeQuestions({{ChallengeCategory::quran, {{1, 8}}}});
-    ClassroomGameController controller(flow::appClock(), zorva::test::challengeBankLoader(questions));
-    ClassroomGameRoutes routes(controller);
-    LanPublishServer server(flow::appClock(), LanServerOptions{.address = QHostAddress(u"127.0.0.1"_qs), .port = 0});
-    const QString code = u"482913"_qs;
-    bool listening = false;
+    // The teacher's live classroom, whose roster holds both students.
+    std::unique_ptr<zorva::test::LiveClassroomTeacher> teacher;
     try {
-        zorva::test::wait(server.start({}, code, &routes));
-        listening = server.port().has_value();
+        teacher = std::make_unique<zorva::test::LiveClassroomTeacher>(
+            flow::appClock(), std::vector<std::pair<QString, QString>>{{u"flow-student-0"_qs, u"Amal"_qs},
+                                                                       {u"flow-student-1"_qs, u"Badr"_qs}});
+        teacher->service().game().setLoader(zorva::test::challengeBankLoader(questions));
     } catch (const std::exception& error) {
-        flow::say(u"the LAN server did not start: "_qs + QString::fromUtf8(error.what()));
+        flow::say(u"the live classroom did not start: "_qs + QString::fromUtf8(error.what()));
+        teacher.reset();
     }
-    flow::check(listening, u"the teacher's LAN server listens on loopback"_qs);
+    flow::check(teacher && teacher->port() != 0, u"the teacher's live classroom listens on loopback"_qs);
     for (const QString& lang : {u"ar"_qs, u"en"_qs}) {
         flow::useLanguage(lang);
         hotSeat(lang, banks);
-        if (listening)
-            classroom(lang, controller, *server.port(), code);
+        if (teacher)
+            classroom(lang, teacher->service().game(), teacher->port(), teacher->code());
     }
-    server.stopNow();
+    teacher.reset();
     flow::quitFromTheMenu();
 }
 

@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "features/classroom/classroom_ui.h"
 #include "features/classroom/device_identity.h"
+#include "features/classroom/live/live_classroom_screen.h"
 #include "features/classroom/reports_screen.h"
 #include "features/classroom/roster_screen.h"
 #include "features/classroom/submissions_screen.h"
@@ -14,7 +15,7 @@
 #include "profiles/profile_manager.h"
 #include "services/app_settings.h"
 #include "theme/zorva_edu_theme.h"
-#include "widgets/feature_unavailable.h"
+#include "utils/clock.h"
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_body_slot.h"
 #include "widgets/zorva_navigator.h"
@@ -135,7 +136,10 @@ void ClassroomHubScreen::showContent(int students, int assignments, int submissi
     tile(u"inbox"_qs, l10n.classroomSubmissionsTitle(), l10n.classroomSubmissionsSubtitle(),
          [this] { push(new SubmissionsScreen(m_profiles), u"classroom-submissions"_qs); });
     tile(u"cast_for_education"_qs, l10n.classroomLiveTitle(), l10n.classroomLiveSubtitle(),
-         [this] { fireAndForget(showFeatureUnavailable(this, AppLocalizations::of().classroomLiveTitle()), u"classroom hub"_qs); });
+         [this] {
+             push(new LiveClassroomScreen(m_profiles, Clock::system(), {}, {}, liveClassroomOpeners()),
+                  u"classroom-live"_qs);
+         });
     tile(u"insights"_qs, l10n.classroomReportsTitle(), l10n.classroomReportsSubtitle(),
          [this] { push(new ReportsScreen(m_profiles), u"classroom-reports"_qs); });
     column->addWidget(new ReadTeacherSwitch(m_settings, body));

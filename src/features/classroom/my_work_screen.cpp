@@ -5,12 +5,15 @@
 #include "features/classroom/classroom_courier_service.h"
 #include "features/classroom/classroom_ui.h"
 #include "features/classroom/device_identity.h"
+#include "features/classroom/live/classroom_chat_screen.h"
+#include "features/classroom/live/live_tasmee_screen.h"
 #include "features/content_status/content_ui.h"
 #include "features/mushaf/mushaf_screen.h"
 #include "l10n/app_localizations.h"
 #include "l10n/plural.h"
 #include "profiles/profile_manager.h"
 #include "utils/clock.h"
+#include "widgets/feature_unavailable.h"
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_body_slot.h"
 #include "widgets/zorva_button.h"
@@ -32,6 +35,7 @@ QCoro::Task<void> openMyWork(QWidget* context)
     if (!navigator)
         co_return;
     auto* screen = new MyWorkScreen(ProfileManager::instance());
+    screen->setLiveTasmeeOpener([](QWidget* from) { return openLiveTasmee(from); });
     QCoro::Task<> shown = navigator->pushAndWait(screen, u"my-work"_qs);
     co_await std::move(shown);
 }
@@ -47,9 +51,30 @@ MyWorkScreen::MyWorkScreen(ProfileManager& profiles, OpenPage openPage, QWidget*
     connect(m_import, &QPushButton::clicked, this, [this] { fireAndForget(importFile(), u"my work import"_qs); });
     m_send = new ZorvaButton(ZorvaButton::Kind::Filled, l10n.classroomSendMyWork(), u"usb"_qs);
     m_send->setObjectName(u"sendMyWork"_qs);
-    m_send->setEnabled(false);
     connect(m_send, &QPushButton::clicked, this, [this] { fireAndForget(exportWork(), u"my work export"_qs); });
-    m_body = content_ui::pageWithBar(this, l10n.classroomMyWorkTitle(), {m_import, m_send});
+    m_chat = new ZorvaButton(ZorvaButton::Kind::Text, l10n.liveRoomChatTitle(), u"forum"_qs);
+    m_chat->setObjectName(u"lessonChat"_qs);
+    connect(m_chat, &QPushButton::clicked, this,
+            [this] { fireAndForget(openClassroomChat(this, m_profiles), u"my work: lesson chat"_qs); });
+    m_liveTasmee = new ZorvaButton(ZorvaButton::Kind::Text, l10n.liveTasmeeTitle(), u"back_hand"_qs);
+    m_liveTasmee->setObjectName(u"liveTasmee"_qs);
+    connect(m_liveTasmee, &QPushButton::clicked, this, [this] {
+        if (m_openLiveTasmee)
+            fireAndForget(m_openLiveTasmee(this), u"my work: live tasmee"_qs);
+        else
+            fireAndForget(showFeatureUnavailable(this, AppLocalizations::of().liveTasmeeTitle()), u"my work"_qs);
+    });
+    m_getOverLan = new ZorvaButton(ZorvaButton::Kind::Text, l10n.liveLanGet(), u"wifi"_qs);
+    m_getOverLan->setObjectName(u"getOverLan"_qs);
+    connect(m_getOverLan, &QPushButton::clicked, this,
+            [this] { fireAndForget(overLan(StudentLanMode::receive), u"my work: over the network"_qs); });
+    m_sendOverLan = new ZorvaButton(ZorvaButton::Kind::Text, l10n.liveLanSend(), u"send"_qs);
+    m_sendOverLan->setObjectName(u"sendOverLan"_qs);
+    connect(m_sendOverLan, &QPushButton::clicked, this,
+            [this] { fireAndForget(overLan(StudentLanMode::send), u"my work: over the network"_qs); });
+    setBusy(false);
+    m_body = content_ui::pageWithBar(this, l10n.classroomMyWorkTitle(),
+                                     {m_chat, m_liveTasmee, m_getOverLan, m_sendOverLan, m_import, m_send});
     m_body->setBody(classroomLoading());
     fireAndForget(load(), u"my work"_qs);
 }
@@ -59,6 +84,9 @@ void MyWorkScreen::setBusy(bool busy)
     m_busy = busy;
     m_import->setEnabled(!busy);
     m_send->setEnabled(!busy && paired());
+    m_getOverLan->setEnabled(!busy);
+    for (ZorvaButton* pairedOnly : {m_chat, m_liveTasmee, m_sendOverLan})
+        pairedOnly->setEnabled(!busy && paired());
 }
 
 QCoro::Task<> MyWorkScreen::load()
@@ -289,6 +317,22 @@ QCoro::Task<> MyWorkScreen::exportWork()
         content_ui::notice(this, message);
     setBusy(false);
     emit finished(message);
+}
+
+QCoro::Task<> MyWorkScreen::overLan(StudentLanMode mode)
+{
+    if (m_busy)
+        co_return;
+    QPointer<MyWorkScreen> alive(this);
+    QCoro::Task<std::optional<StudentLanResult>> showing = showStudentLanDialog(this, m_profiles, mode);
+    const std::optional<StudentLanResult> result = co_await std::move(showing);
+    if (!result || !alive)
+        co_return;
+    content_ui::notice(this, result->message);
+    QCoro::Task<> reloading = load();
+    co_await std::move(reloading);
+    if (alive)
+        emit finished(result->message);
 }
 
 void MyWorkScreen::restyle()

@@ -4,6 +4,7 @@
 // teacher's assignment file (the first pairs this profile with that computer)
 // and the export of the student's own work as a signed submission file.
 
+#include "features/classroom/live/student_lan_dialog.h"
 #include "features/classroom/student_work_store.h"
 #include "widgets/zorva_themed_widget.h"
 
@@ -31,7 +32,12 @@ public:
     // Opens the mushaf at a page; the application's mushaf unless a test gives another.
     using OpenPage = std::function<QCoro::Task<>(QWidget* context, int page)>;
 
+    // Opens the live tasmee screen; none: the action says it is not available.
+    using OpenLiveTasmee = std::function<QCoro::Task<>(QWidget* context)>;
+
     explicit MyWorkScreen(ProfileManager& profiles, OpenPage openPage = {}, QWidget* parent = nullptr);
+
+    void setLiveTasmeeOpener(OpenLiveTasmee open) { m_openLiveTasmee = std::move(open); }
 
     bool loading() const { return m_loading; }
     bool busy() const { return m_busy; }
@@ -39,6 +45,10 @@ public:
     const std::vector<Assignment>& assignments() const { return m_assignments; }
     ZorvaButton* importButton() const { return m_import; }
     ZorvaButton* sendButton() const { return m_send; }
+    ZorvaButton* chatButton() const { return m_chat; }
+    ZorvaButton* liveTasmeeButton() const { return m_liveTasmee; }
+    ZorvaButton* getOverLanButton() const { return m_getOverLan; }
+    ZorvaButton* sendOverLanButton() const { return m_sendOverLan; }
     ZorvaText* teacherLine() const { return m_teacherLine; }
     QList<ZorvaActionTile*> tiles() const { return m_tiles; }
     QList<QCheckBox*> checks() const { return m_checks; }
@@ -48,6 +58,8 @@ public:
     QCoro::Task<> unpair();
     QCoro::Task<> importFile();
     QCoro::Task<> exportWork();
+    // The student's network dialog; its message is shown and the list loaded again.
+    QCoro::Task<> overLan(StudentLanMode mode);
 
 protected:
     // Texts take their colours when made: a theme change makes the page again.
@@ -64,6 +76,7 @@ private:
 
     ProfileManager& m_profiles;
     OpenPage m_openPage;
+    OpenLiveTasmee m_openLiveTasmee;
     StudentWorkStore m_store;
     bool m_loading = true;
     bool m_busy = false;
@@ -73,6 +86,10 @@ private:
     ZorvaBodySlot* m_body = nullptr;
     ZorvaButton* m_import = nullptr;
     ZorvaButton* m_send = nullptr;
+    ZorvaButton* m_chat = nullptr;
+    ZorvaButton* m_liveTasmee = nullptr;
+    ZorvaButton* m_getOverLan = nullptr;
+    ZorvaButton* m_sendOverLan = nullptr;
     ZorvaText* m_teacherLine = nullptr;
     QList<ZorvaActionTile*> m_tiles;
     QList<QCheckBox*> m_checks;

@@ -281,7 +281,6 @@ QCoro::Task<bool> ClassroomGameController::open(ChallengeCategory category, int 
     m_timer->stop();
     const std::vector<ChallengeQuestion> pool = bank.leftOver(category, level, m_random, drawn);
     m_game = std::make_unique<ClassroomGame>(std::move(drawn), pool);
-    ++m_gameNumber;
     notifyChanged();
     co_return true;
 }

@@ -105,8 +105,8 @@ public:
 
     Clock& clock() const { return m_clock; }
     const ClassroomGame* game() const { return m_game.get(); }
-    // Counts the games opened, so that what belongs to one game is not taken for the next.
-    int gameNumber() const { return m_gameNumber; }
+    // Where the questions come from; the default is the installed banks.
+    void setLoader(BankLoader loader) { m_loader = std::move(loader); }
     void setRandom(ChallengeRandom random) { m_random = random; }
 
     // False when the bank cannot serve the choice; a failing load reaches the caller.
@@ -127,7 +127,6 @@ private:
     std::unique_ptr<ClassroomGame> m_game;
     QTimer* m_timer;
     bool m_disposed = false;
-    int m_gameNumber = 0;
 };
 
 } // namespace zorva

@@ -1,4 +1,5 @@
 #include "features/challenge/classroom/classroom_game_host_screen.h"
+#include "features/challenge/classroom/classroom_game_host_opener.h"
 
 #include "base/async.h"
 #include "base/log.h"
@@ -64,14 +65,23 @@ void ClassroomGameHostScreen::refresh()
 {
     const ClassroomGame* game = m_controller.game();
     QString key = QStringLiteral("none");
+    // Seats change only in the lobby, where the view follows them in place.
     if (game)
         key = toName(game->status()) + u'/' + QString::number(game->round()) + u'/'
-            + QString::number(int(game->revealing())) + u'/' + QString::number(game->seats().size());
+            + QString::number(int(game->revealing()));
+    if (key == m_shownKey && game && game->status() == ClassroomGameStatus::lobby) {
+        updateLobby();
+        return;
+    }
     if (key == m_shownKey) {
-        // Within one phase only the clock, the answered count and the board move.
+        // Within one phase only the clock, the answered count and the board move;
+        // the board is made again only when a name, a score or a rank changed, not
+        // at every tick of the clock.
         updateClock();
-        if (m_split)
+        if (m_split && boardKey() != m_boardKey) {
+            m_boardKey = boardKey();
             m_split->setBoard(board());
+        }
         return;
     }
     m_shownKey = key;
@@ -80,16 +90,32 @@ void ClassroomGameHostScreen::refresh()
     m_bar = nullptr;
     m_seconds = nullptr;
     m_answered = nullptr;
-    m_split = nullptr;
+    m_players = nullptr;
+    m_seatFlow = nullptr;
+    m_waitNote = nullptr;
     if (!game) {
+        m_split = nullptr;
         m_slot->setBody(setupView());
         return;
     }
     if (game->status() == ClassroomGameStatus::lobby) {
+        m_split = nullptr;
         m_slot->setBody(lobbyView());
         return;
     }
+    if (m_split) {
+        // The next question, its reveal or the result: the board beside it stays
+        // unless the standings moved.
+        m_split->setMain(game->status() == ClassroomGameStatus::playing ? playingView() : resultView());
+        if (boardKey() != m_boardKey) {
+            m_boardKey = boardKey();
+            m_split->setBoard(board());
+        }
+        updateClock();
+        return;
+    }
     m_split = new ChallengeBoardSplit(kBoardWidth);
+    m_boardKey = boardKey();
     m_split->setBoard(board());
     m_split->setMain(game->status() == ClassroomGameStatus::playing ? playingView() : resultView());
     m_slot->setBody(m_split);
@@ -139,40 +165,25 @@ QWidget* ClassroomGameHostScreen::setupView()
 QWidget* ClassroomGameHostScreen::lobbyView()
 {
     const AppLocalizations& t = AppLocalizations::of();
-    const bool arabic = contestArabic(*this);
-    const ClassroomGame& game = *m_controller.game();
     QVBoxLayout* lines = nullptr;
     QWidget* column = classroomColumn(lines);
     lines->addWidget(challengeText(t.challengeLobbyIntro(), ZorvaTextRole::BodyLarge));
     lines->addSpacing(24);
-    const QList<ClassroomSeat> seats = game.seats();
-    ZorvaText* heading = challengeText(
-        contestDigits(fillIn(t.challengePlayers(), {{u"n", QString::number(seats.size())},
-                                                    {u"max", QString::number(ClassroomGame::kMaxSeats)}}),
-                      arabic),
-        ZorvaTextRole::TitleMedium, 800);
-    heading->setObjectName(QStringLiteral("hostPlayers"));
-    lines->addWidget(heading);
+    m_players = challengeText(QString(), ZorvaTextRole::TitleMedium, 800);
+    m_players->setObjectName(QStringLiteral("hostPlayers"));
+    lines->addWidget(m_players);
     lines->addSpacing(8);
     auto* chips = new QWidget;
-    auto* flow = new ZorvaFlow(8, false, chips);
-    for (const ClassroomSeat& seat : seats) {
-        auto* chip = new ZorvaChoiceChip(seat.name, false);
-        chip->setObjectName(QStringLiteral("hostSeat"));
-        chip->setCheckable(false);
-        flow->addWidget(chip);
-    }
+    m_seatFlow = new ZorvaFlow(8, false, chips);
     lines->addWidget(chips);
-    if (seats.size() < 2) {
-        lines->addSpacing(8);
-        lines->addWidget(challengeNote(t.challengeWaitOneMore()));
-    }
+    lines->addSpacing(8);
+    m_waitNote = challengeNote(t.challengeWaitOneMore());
+    lines->addWidget(m_waitNote);
     lines->addSpacing(16);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     m_start = new ZorvaButton(ZorvaButton::Kind::Filled, t.challengeStart(), QStringLiteral("play_arrow"));
     m_start->setObjectName(QStringLiteral("hostStart"));
-    m_start->setEnabled(seats.size() >= 2);
     connect(m_start, &QPushButton::clicked, this, [this] { m_controller.start(); });
     buttons->addWidget(m_start);
     auto* cancel = new ZorvaButton(ZorvaButton::Kind::Text, t.challengeCancel());
@@ -182,7 +193,36 @@ QWidget* ClassroomGameHostScreen::lobbyView()
     buttons->addStretch(1);
     lines->addLayout(buttons);
     lines->addStretch(1);
-    return challengeReadingPage(column);
+    QWidget* page = challengeReadingPage(column);
+    updateLobby();
+    return page;
+}
+
+void ClassroomGameHostScreen::updateLobby()
+{
+    const ClassroomGame* game = m_controller.game();
+    if (!game || !m_players || !m_seatFlow)
+        return;
+    // A student polling in the lobby adds a chip or renames theirs; nothing else is made again.
+    const QList<ClassroomSeat> seats = game->seats();
+    m_players->setText(contestDigits(fillIn(AppLocalizations::of().challengePlayers(),
+                                            {{u"n", QString::number(seats.size())},
+                                             {u"max", QString::number(ClassroomGame::kMaxSeats)}}),
+                                     contestArabic(*this)));
+    for (int i = 0; i < seats.size(); ++i) {
+        if (i < m_seatFlow->count()) {
+            auto* chip = static_cast<ZorvaChoiceChip*>(m_seatFlow->itemAt(i)->widget());
+            if (chip->text() != seats[i].name)
+                chip->setText(seats[i].name);
+            continue;
+        }
+        auto* chip = new ZorvaChoiceChip(seats[i].name, false);
+        chip->setObjectName(QStringLiteral("hostSeat"));
+        chip->setCheckable(false);
+        m_seatFlow->addWidget(chip);
+    }
+    m_waitNote->setVisible(seats.size() < 2);
+    m_start->setEnabled(seats.size() >= 2);
 }
 
 QWidget* ClassroomGameHostScreen::playingView()
@@ -267,6 +307,16 @@ QWidget* ClassroomGameHostScreen::board()
                                                    contestDigits(QString::number(entry.seat.score), arabic), false));
     lines->addStretch(1);
     return new ZorvaScrollArea(box);
+}
+
+QString ClassroomGameHostScreen::boardKey() const
+{
+    QString key;
+    if (const ClassroomGame* game = m_controller.game())
+        for (const ClassroomStanding& entry : game->standings())
+            key += QString::number(entry.rank) + u'/' + QString::number(entry.seat.score) + u'/' + entry.seat.name
+                + u'\n';
+    return key;
 }
 
 QString ClassroomGameHostScreen::secondsText() const
@@ -372,6 +422,15 @@ QCoro::Task<> ClassroomGameHostScreen::confirmClose()
     m_controller.close();
     if (ZorvaNavigator* navigator = ZorvaNavigator::of(this))
         navigator->removeRoute(this);
+}
+
+QCoro::Task<> openClassroomGameHost(QWidget* context, ClassroomGameController& controller)
+{
+    ZorvaNavigator* navigator = ZorvaNavigator::of(context);
+    if (!navigator)
+        co_return;
+    QCoro::Task<> shown = navigator->pushAndWait(new ClassroomGameHostScreen(controller), kClassroomGameHostRoute);
+    co_await std::move(shown);
 }
 
 } // namespace zorva

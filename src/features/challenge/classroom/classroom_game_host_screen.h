@@ -17,6 +17,7 @@ class ChallengeCountdownBar;
 class ClassroomGameController;
 class ZorvaBodySlot;
 class ZorvaButton;
+class ZorvaFlow;
 class ZorvaText;
 
 class ClassroomGameHostScreen : public QWidget {
@@ -45,9 +46,11 @@ private:
     void refresh();
     QWidget* setupView();
     QWidget* lobbyView();
+    void updateLobby();
     QWidget* playingView();
     QWidget* resultView();
     QWidget* board();
+    QString boardKey() const;
     void updateClock();
     QCoro::Task<> runOpen();
     QCoro::Task<> confirmClose();
@@ -60,6 +63,7 @@ private:
     bool m_notEnough = false;
     bool m_leaving = false;
     QString m_shownKey;
+    QString m_boardKey;
     ZorvaBodySlot* m_slot;
     ChallengeBoardSplit* m_split = nullptr;
     ZorvaButton* m_open = nullptr;
@@ -67,6 +71,9 @@ private:
     ChallengeCountdownBar* m_bar = nullptr;
     ZorvaText* m_seconds = nullptr;
     ZorvaText* m_answered = nullptr;
+    ZorvaText* m_players = nullptr;
+    ZorvaFlow* m_seatFlow = nullptr;
+    QWidget* m_waitNote = nullptr;
 };
 
 } // namespace zorva

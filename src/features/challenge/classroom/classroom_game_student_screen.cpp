@@ -5,8 +5,8 @@
 #include "base_ui/zorva_scroll_area.h"
 #include "features/challenge/challenge_question_card.h"
 #include "features/challenge/challenge_widgets.h"
-#include "features/challenge/classroom/classroom_game_routes.h"
 #include "features/challenge/local/challenge_bank.h"
+#include "features/classroom/live/live_classroom_client.h"
 #include "features/content_status/content_ui.h"
 #include "features/contests/widgets/contest_components.h"
 #include "features/contests/widgets/contest_labels.h"
@@ -24,6 +24,7 @@
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSysInfo>
 #include <QTimer>
 
 #include <algorithm>
@@ -152,7 +153,7 @@ void ClassroomGameStudentScreen::join()
         m_formError->show();
         return;
     }
-    m_client = std::make_unique<ClassroomLanClient>(address, quint16(port), m_code->text().trimmed());
+    m_client = std::make_unique<LiveClassroomClient>(address, quint16(port), m_code->text().trimmed());
     m_error.reset();
     m_joined = true;
     m_shownKey.clear();
@@ -168,6 +169,13 @@ QCoro::Task<> ClassroomGameStudentScreen::read()
     QPointer<ClassroomGameStudentScreen> self(this);
     m_reading = true;
     try {
+        // The seat is taken by joining; a lost token (a new lesson) is joined again.
+        if (!m_client->hasJoined()) {
+            QCoro::Task<> joining = m_client->join(*m_studentId, m_name, QSysInfo::machineHostName());
+            co_await std::move(joining);
+            if (!self)
+                co_return;
+        }
         QCoro::Task<std::optional<Json>> asking = m_client->gameState(*m_studentId, m_name);
         std::optional<Json> view = co_await std::move(asking);
         if (!self)

@@ -1,6 +1,6 @@
 #pragma once
 // A student's screen of the classroom game: the teacher's address, port and
-// pairing code, then the game as the teacher's computer shows it, read about
+// pairing code, a seat in the live classroom, then the game as the teacher's computer shows it, read about
 // once a second with never more than one read in flight, with a countdown
 // corrected by the teacher's clock. It keeps no game logic of its own.
 
@@ -21,8 +21,8 @@ namespace zorva {
 
 class ChallengeCountdownBar;
 class ChallengeQuestionCard;
-class ClassroomLanClient;
 class Clock;
+class LiveClassroomClient;
 class ZorvaBodySlot;
 class ZorvaButton;
 class ZorvaText;
@@ -76,7 +76,7 @@ private:
     QLineEdit* m_port = nullptr;
     QLineEdit* m_code = nullptr;
     ZorvaText* m_formError = nullptr;
-    std::unique_ptr<ClassroomLanClient> m_client;
+    std::unique_ptr<LiveClassroomClient> m_client;
     bool m_joined = false;
     std::optional<Json> m_view;
     qint64 m_offsetMs = 0;

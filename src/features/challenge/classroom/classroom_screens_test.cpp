@@ -1,14 +1,18 @@
 #include "features/challenge/classroom/classroom_game_host_screen.h"
 #include "features/challenge/classroom/classroom_game_student_screen.h"
 
+#include "base/async.h"
 #include "features/challenge/challenge_question_card.h"
 #include "features/challenge/classroom/classroom_game.h"
-#include "features/challenge/classroom/classroom_game_routes.h"
+#include "features/challenge/classroom/classroom_game_host_opener.h"
+#include "features/classroom/live/live_classroom_screen.h"
 #include "support/challenge_bank_fixture.h"
 #include "support/fake_clock.h"
+#include "support/live_classroom_teacher.h"
 #include "support/shown_texts.h"
 #include "support/window_screen_test.h"
 #include "widgets/zorva_button.h"
+#include "widgets/zorva_choice.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -21,8 +25,6 @@ namespace {
 using namespace std::chrono_literals;
 using test::settle;
 
-constexpr char kClassroomScreensCode[] = "135790";
-
 class ClassroomGameScreensTest : public test::WindowScreenTest {
 protected:
     void SetUp() override
@@ -30,18 +32,18 @@ protected:
         WindowScreenTest::SetUp();
         const std::vector<ChallengeQuestion> questions =
             test::challengeQuestions({{ChallengeCategory::quran, {{1, 8}}}});
-        controller = std::make_unique<ClassroomGameController>(clock, test::challengeBankLoader(questions));
-        routes = std::make_unique<ClassroomGameRoutes>(*controller);
-        server = std::make_unique<LanPublishServer>(
-            clock, LanServerOptions{.address = QHostAddress(QStringLiteral("127.0.0.1")), .port = 0});
-        test::wait(server->start({}, QString::fromLatin1(kClassroomScreensCode), routes.get()));
+        teacher = std::make_unique<test::LiveClassroomTeacher>(
+            clock, std::vector<std::pair<QString, QString>>{{QStringLiteral("s-amal"), QStringLiteral("Amal")},
+                                                            {QStringLiteral("s-badr"), QStringLiteral("Badr")}});
+        controller = &teacher->service().game();
+        controller->setLoader(test::challengeBankLoader(questions));
     }
 
     void TearDown() override
     {
         students.clear();
-        server->stopNow();
         WindowScreenTest::TearDown();
+        teacher.reset();
     }
 
     ClassroomGameStudentScreen* student(const QString& id, const QString& name)
@@ -77,9 +79,8 @@ protected:
     }
 
     test::FakeClock clock;
-    std::unique_ptr<ClassroomGameController> controller;
-    std::unique_ptr<ClassroomGameRoutes> routes;
-    std::unique_ptr<LanPublishServer> server;
+    std::unique_ptr<test::LiveClassroomTeacher> teacher;
+    ClassroomGameController* controller = nullptr;
     std::vector<std::unique_ptr<QWidget>> students;
 };
 
@@ -100,12 +101,12 @@ TEST_P(ClassroomGameScreensTest, TheTeacherRunsAGameForTwoStudentsOnLoopback)
     ClassroomGameStudentScreen* amal = student(QStringLiteral("s-amal"), QStringLiteral("Amal"));
     ClassroomGameStudentScreen* badr = student(QStringLiteral("s-badr"), QStringLiteral("Badr"));
     EXPECT_EQ(amal->portField()->text(), QStringLiteral("47611"));
-    joinWith(amal, QStringLiteral("127.0.0.1"), QStringLiteral("0"), QString::fromLatin1(kClassroomScreensCode));
+    joinWith(amal, QStringLiteral("127.0.0.1"), QStringLiteral("0"), teacher->code());
     EXPECT_FALSE(amal->joined());
     EXPECT_EQ(amal->error(), en("That address or port cannot be used.", "العنوان أو المنفذ غير صحيح."));
-    const QString port = QString::number(*server->port());
-    joinWith(amal, QStringLiteral(" 127.0.0.1 "), port, QString::fromLatin1(kClassroomScreensCode));
-    joinWith(badr, QStringLiteral("127.0.0.1"), port, QString::fromLatin1(kClassroomScreensCode));
+    const QString port = QString::number(teacher->port());
+    joinWith(amal, QStringLiteral(" 127.0.0.1 "), port, teacher->code());
+    joinWith(badr, QStringLiteral("127.0.0.1"), port, teacher->code());
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller->game()->seats().size() == 2; }, 10000));
     settle();
     EXPECT_TRUE(host->startButton()->isEnabled());
@@ -175,6 +176,71 @@ TEST_P(ClassroomGameScreensTest, TheTeacherRunsAGameForTwoStudentsOnLoopback)
     EXPECT_EQ(controller->game(), nullptr) << "New contest drops the game";
 }
 
+TEST_P(ClassroomGameScreensTest, TheLobbyFollowsJoinsAndRenamesInPlace)
+{
+    auto* host = new ClassroomGameHostScreen(*controller);
+    showInWindow(host, {}, QSize(1000, 800));
+    ASSERT_TRUE(test::wait(controller->open(ChallengeCategory::quran, 5, ChallengeLevel::easy)));
+    settle();
+    const auto chips = [&] {
+        QStringList out;
+        for (ZorvaChoiceChip* chip : host->findChildren<ZorvaChoiceChip*>(QStringLiteral("hostSeat")))
+            if (chip->isVisibleTo(window.get()))
+                out << chip->text();
+        return out;
+    };
+    const auto waitNoteShown = [&] {
+        return test::shownTextsIn(host, "challengeNote", window.get())
+            .contains(en("Waiting for at least one more player.", "بانتظار لاعب آخر على الأقل."));
+    };
+    ASSERT_TRUE(test::wait(teacher->service().gameStateFor(QStringLiteral("s-amal"), QStringLiteral("Amal"))));
+    settle();
+    EXPECT_EQ(chips(), QStringList{QStringLiteral("Amal")});
+    EXPECT_FALSE(host->startButton()->isEnabled());
+    EXPECT_TRUE(waitNoteShown());
+    // No name sent: the roster's; then Amal's computer sends another name.
+    ASSERT_TRUE(test::wait(teacher->service().gameStateFor(QStringLiteral("s-badr"), QString())));
+    ASSERT_TRUE(test::wait(teacher->service().gameStateFor(QStringLiteral("s-amal"), QStringLiteral("Amal K."))));
+    settle();
+    EXPECT_EQ(chips(), (QStringList{QStringLiteral("Amal K."), QStringLiteral("Badr")}));
+    EXPECT_EQ(test::shownTextsIn(host, "hostPlayers", window.get()),
+              QStringList{en("Players (2/60)", "اللاعبون (٢/٦٠)")});
+    EXPECT_TRUE(host->startButton()->isEnabled());
+    EXPECT_FALSE(waitNoteShown());
+}
+
+TEST_P(ClassroomGameScreensTest, TheLiveClassroomOpensTheHostScreenOverItsOwnGame)
+{
+    auto* navigator = new ZorvaNavigator;
+    showInWindow(navigator, {}, QSize(1000, 800));
+    navigator->setHome(new QWidget);
+    auto* page = new LiveClassroomScreen(teacher->profiles(), clock,
+                                         LanServerOptions{.address = QHostAddress(QStringLiteral("127.0.0.1")), .port = 0},
+                                         [key = DeviceIdentity::generate()]() -> QCoro::Task<DeviceIdentity> { co_return key; },
+                                         liveClassroomOpeners());
+    fireAndForget(navigator->pushAndWait(page, QStringLiteral("classroom-live")), QStringLiteral("test"));
+    settle();
+    page->sessionButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->service().isRunning() && !page->busy(); }, 10000));
+    settle();
+    page->service().game().setLoader(
+        test::challengeBankLoader(test::challengeQuestions({{ChallengeCategory::quran, {{1, 8}}}})));
+    page->gameButton()->click();
+    settle();
+    EXPECT_EQ(navigator->routeNames().value(navigator->depth() - 1), kClassroomGameHostRoute);
+    auto* host = qobject_cast<ClassroomGameHostScreen*>(navigator->top());
+    ASSERT_NE(host, nullptr);
+    host->openGame();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->service().game().game() != nullptr; }, 10000))
+        << "the game opened is the lesson's own";
+    // Leaving the game's page ends the game; the lesson goes on.
+    host->requestClose();
+    settle();
+    EXPECT_EQ(page->service().game().game(), nullptr);
+    EXPECT_EQ(navigator->top(), page);
+    EXPECT_TRUE(page->service().isRunning());
+}
+
 TEST_P(ClassroomGameScreensTest, ANewGameIsNotHeldBackByTheRoundSentInTheLastOne)
 {
     ClassroomGameStudentScreen* amal = student(QStringLiteral("s-amal"), QStringLiteral("Amal"));
@@ -182,10 +248,10 @@ TEST_P(ClassroomGameScreensTest, ANewGameIsNotHeldBackByTheRoundSentInTheLastOne
     for (int game = 0; game < 2; ++game) {
         ASSERT_TRUE(test::wait(controller->open(ChallengeCategory::quran, 5, ChallengeLevel::easy)));
         if (game == 0) {
-            joinWith(amal, QStringLiteral("127.0.0.1"), QString::number(*server->port()),
-                     QString::fromLatin1(kClassroomScreensCode));
-            joinWith(badr, QStringLiteral("127.0.0.1"), QString::number(*server->port()),
-                     QString::fromLatin1(kClassroomScreensCode));
+            joinWith(amal, QStringLiteral("127.0.0.1"), QString::number(teacher->port()),
+                     teacher->code());
+            joinWith(badr, QStringLiteral("127.0.0.1"), QString::number(teacher->port()),
+                     teacher->code());
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return controller->game()->seats().size() == 2; }, 10000)) << game;
         ASSERT_TRUE(controller->start());
@@ -207,7 +273,7 @@ TEST_P(ClassroomGameScreensTest, AWrongCodeShowsTheTeachersRefusalAndPollingGoes
 {
     ASSERT_TRUE(test::wait(controller->open(ChallengeCategory::quran, 5, ChallengeLevel::easy)));
     ClassroomGameStudentScreen* amal = student(QStringLiteral("s-amal"), QStringLiteral("Amal"));
-    joinWith(amal, QStringLiteral("127.0.0.1"), QString::number(*server->port()), QString());
+    joinWith(amal, QStringLiteral("127.0.0.1"), QString::number(teacher->port()), QString());
     ASSERT_TRUE(amal->joined()) << "an empty code is the teacher's to refuse";
     ASSERT_TRUE(QTest::qWaitFor([&] { return amal->error().has_value(); }, 10000));
     EXPECT_EQ(*amal->error(), en("The pairing code is incorrect.", "رمز الاقتران غير صحيح."));

@@ -149,10 +149,16 @@ ClassroomInbox ClassroomInbox::fromJson(const Json& value)
 
 namespace classroom_attachments {
 
-bool isAllowedName(const QString& name)
+const QStringList& allowedExtensions()
 {
     static const QStringList allowed{u"png"_qs, u"jpg"_qs, u"jpeg"_qs, u"webp"_qs, u"pdf"_qs,
                                      u"txt"_qs, u"m4a"_qs, u"mp3"_qs,  u"wav"_qs};
+    return allowed;
+}
+
+bool isAllowedName(const QString& name)
+{
+    const QStringList& allowed = allowedExtensions();
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot < 0 || dot == name.size() - 1)
         return false;

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -77,6 +78,8 @@ struct ClassroomRosterEntry {
 namespace classroom_attachments {
 inline constexpr qint64 kMaxFileBytes = 8 * 1024 * 1024;
 inline constexpr qint64 kMaxSessionBytes = 200 * 1024 * 1024;
+// Lower case, without the dot.
+const QStringList& allowedExtensions();
 bool isAllowedName(const QString& name);
 // The last path component with every character outside letters, digits, ".",
 // "_", "-" and the Arabic block replaced, so a peer's name cannot leave its folder.

@@ -14,6 +14,11 @@
 
 namespace zorva {
 
+ClassroomLanException::ClassroomLanException(const QString& message)
+    : std::runtime_error(message.toStdString()), m_message(message)
+{
+}
+
 LiveClassroomClient::LiveClassroomClient(const QString& host, quint16 port, const QString& code, QObject* parent)
     : QObject(parent), m_host(host.trimmed()), m_port(port), m_code(code.trimmed()),
       m_network(new QNetworkAccessManager(this))
@@ -57,7 +62,9 @@ QCoro::Task<QByteArray> LiveClassroomClient::exchange(QString path, Query query,
     switch (status) {
     case 200: break;
     case 0: throw ClassroomLanException(t.challengeLanUnreachable());
-    case 401: throw ClassroomLanException(t.liveClassroomNotJoined());
+    case 401:
+        m_token.clear();
+        throw ClassroomLanException(t.liveClassroomNotJoined());
     case 403: throw ClassroomLanException(t.challengeLanWrongCode());
     case 404: throw ClassroomLanException(t.challengeLanNotOnRoster());
     case 409: throw ClassroomLanException(t.liveClassroomSeatTaken());
@@ -201,6 +208,30 @@ QCoro::Task<VoiceFloorStatus> LiveClassroomClient::floorStatus(QString studentId
         floorOf(exchangeJson(u"/classroom/floor"_qs, {{u"studentId"_qs, studentId}}, std::nullopt, {}));
     const VoiceFloorStatus status = co_await std::move(reading);
     co_return status;
+}
+
+QCoro::Task<std::optional<Json>> LiveClassroomClient::gameState(QString studentId, QString studentName)
+{
+    QCoro::Task<Json> asking = exchangeJson(u"/classroom/game"_qs,
+                                            {{u"studentId"_qs, studentId}, {u"studentName"_qs, studentName}},
+                                            std::nullopt, {});
+    const Json answer = co_await std::move(asking);
+    if (!answer.is_object())
+        co_return std::nullopt;
+    const auto game = answer.find("game");
+    if (game == answer.end() || !game->is_object())
+        co_return std::nullopt;
+    std::optional<Json> view = *game;
+    co_return view;
+}
+
+QCoro::Task<bool> LiveClassroomClient::answerGame(QString studentId, int round, int choice)
+{
+    const QByteArray body = jsonBytes(Json{{"studentId", studentId}, {"round", round}, {"choice", choice}});
+    QCoro::Task<Json> asking = exchangeJson(u"/classroom/game/answer"_qs, {}, body, kLiveClientJsonType);
+    const Json answer = co_await std::move(asking);
+    const bool counted = answer.is_object() && answer.value("counted", Json()) == true;
+    co_return counted;
 }
 
 } // namespace zorva

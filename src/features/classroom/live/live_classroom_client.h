@@ -1,9 +1,9 @@
 #pragma once
-// The student's side of the classroom routes. A client joins first: the
-// teacher's computer checks the pairing code and the roster id and hands back a
-// token that every later call carries. The token lives only in this object.
+// The student's side of the classroom routes, the classroom game's included. A
+// client joins first: the teacher's computer checks the pairing code and the
+// roster id and hands back a token that every later call carries. The token
+// lives only in this object.
 
-#include "features/challenge/classroom/classroom_game_routes.h"
 #include "features/classroom/live/classroom_messages.h"
 #include "features/classroom/live/tasmee_queue.h"
 
@@ -11,12 +11,24 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
 class QNetworkAccessManager;
 
 namespace zorva {
+
+// A failed classroom request, in the interface language, ready to show.
+class ClassroomLanException : public std::runtime_error {
+public:
+    explicit ClassroomLanException(const QString& message);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
 
 class LiveClassroomClient : public QObject {
     Q_OBJECT
@@ -27,6 +39,8 @@ public:
     LiveClassroomClient(const QString& host, quint16 port, const QString& code, QObject* parent = nullptr);
     ~LiveClassroomClient() override;
 
+    // False again once the teacher's computer no longer knows the token (a new
+    // session, or a join from this seat elsewhere): join again.
     bool hasJoined() const { return !m_token.isEmpty(); }
 
     // Every call throws ClassroomLanException with a text for the screen.
@@ -42,6 +56,10 @@ public:
     QCoro::Task<AttachmentOutcome> sendAttachment(QByteArray bytes, QString name, QString studentId);
     QCoro::Task<VoiceFloorStatus> setHandRaised(bool raised, QString studentId, QString studentName);
     QCoro::Task<VoiceFloorStatus> floorStatus(QString studentId);
+    // The classroom game's view, or none when no game is open.
+    QCoro::Task<std::optional<Json>> gameState(QString studentId, QString studentName);
+    // Whether the answer was counted.
+    QCoro::Task<bool> answerGame(QString studentId, int round, int choice);
 
 private:
     using Query = std::vector<std::pair<QString, QString>>;

@@ -4,6 +4,7 @@
 #include "base/atomic_file.h"
 #include "base/file_system_error.h"
 #include "base/json_number.h"
+#include "features/challenge/classroom/classroom_game.h"
 #include "features/classroom/classroom_courier_service.h"
 #include "features/classroom/courier_document.h"
 #include "features/classroom/live/student_voice_service.h"
@@ -35,7 +36,8 @@ QStringList liveClassroomLocalAddresses()
         const QList<QNetworkAddressEntry> entries = interface.addressEntries();
         for (const QNetworkAddressEntry& entry : entries) {
             const QHostAddress address = entry.ip();
-            if (address.isLoopback() || address.isLinkLocal())
+            // The server listens on IPv4 only: an IPv6 address would be one no student can reach.
+            if (address.isLoopback() || address.isLinkLocal() || address.protocol() != QAbstractSocket::IPv4Protocol)
                 continue;
             out << address.toString();
         }
@@ -55,8 +57,11 @@ QString liveBodyText(const Json& body, const char* key)
 } // namespace
 
 // The classroom's routes on the LAN server. Each runs after the server's
-// pairing-code check; all but the join also need the token of a joined student
-// and act only for that student.
+// pairing-code check; all but the join and the roster also need the token of a
+// joined student and act only for that student. The roster is open to the code
+// because a student whose profile no file has named yet must find their own
+// name on it before they can join; the teacher's page shows who holds each
+// name and can free one taken from the wrong computer.
 class LiveClassroomService::Routes : public LanRouteSet {
 public:
     explicit Routes(LiveClassroomService& service) : m_service(service) {}
@@ -74,6 +79,8 @@ public:
         add(routes, M::Post, u"/classroom/attach"_qs, &Routes::attach);
         add(routes, M::Post, u"/classroom/hand"_qs, &Routes::hand);
         add(routes, M::Get, u"/classroom/floor"_qs, &Routes::floor);
+        add(routes, M::Get, u"/classroom/game"_qs, &Routes::gameView);
+        add(routes, M::Post, u"/classroom/game/answer"_qs, &Routes::gameAnswer);
     }
     qint64 requestBytesLimit() const override { return kRequestBytesLimit; }
 
@@ -90,7 +97,7 @@ private:
 
     void add(LanRouteTable& routes, QHttpServerRequest::Method method, const QString& path, Handler handler)
     {
-        const bool open = path == u"/classroom/join";
+        const bool open = path == u"/classroom/join" || path == u"/classroom/roster";
         routes.add(method, path, [this, handler, open](const LanRequest& request, QHttpServerResponder& responder) {
             Held held{request.peer, {}, request.http.query(), request.http.body()};
             if (!open) {
@@ -221,6 +228,13 @@ private:
         reply(200, jsonBytes(Json{{"outcome", toName(outcome)}}));
     }
 
+    static QCoro::Task<> gameViewLater(LiveClassroomService* service, QString id, QString name, Reply reply)
+    {
+        QCoro::Task<std::optional<Json>> reading = service->gameStateFor(id, name);
+        const std::optional<Json> view = co_await std::move(reading);
+        reply(200, jsonBytes(Json{{"game", view ? *view : Json()}}));
+    }
+
     void join(Held held, QHttpServerResponder& responder)
     {
         const std::optional<BodyAndId> asked = bodyWithId(held, responder);
@@ -330,13 +344,45 @@ private:
         lan_reply::json(responder, jsonBytes(m_service.floorStatusFor(*id).toJson()));
     }
 
+    void gameView(Held held, QHttpServerResponder& responder)
+    {
+        const std::optional<QString> id = ownQueryId(held, responder);
+        if (!id)
+            return;
+        const QString name = held.query.queryItemValue(u"studentName"_qs, QUrl::FullyDecoded).left(kMaxGameName);
+        QCoro::Task<> task = gameViewLater(&m_service, *id, name, later(responder));
+        fireAndForget(std::move(task), u"live classroom: game"_qs);
+    }
+
+    void gameAnswer(Held held, QHttpServerResponder& responder)
+    {
+        const std::optional<BodyAndId> asked = bodyWithId(held, responder);
+        if (!asked)
+            return;
+        const auto integer = [&](const char* key) -> std::optional<int> {
+            const auto at = asked->body.find(key);
+            return at == asked->body.end() ? std::nullopt : jsonIntegral<int>(*at);
+        };
+        const std::optional<int> round = integer("round");
+        const std::optional<int> choice = integer("choice");
+        if (!round || !choice) {
+            lan_reply::badRequest(responder);
+            return;
+        }
+        if (!ownId(held, asked->id, responder))
+            return;
+        const bool counted = m_service.answerGame(asked->id, *round, *choice);
+        lan_reply::json(responder, jsonBytes(Json{{"counted", counted}}));
+    }
+
     LiveClassroomService& m_service;
 };
 
 LiveClassroomService::LiveClassroomService(ProfileManager& profiles, Clock& clock, LanServerOptions options,
                                            IdentitySource identity, QObject* parent)
     : Observable(parent), m_profiles(profiles), m_clock(clock), m_server(clock, options),
-      m_identity(std::move(identity)), m_routes(std::make_unique<Routes>(*this))
+      m_identity(std::move(identity)), m_routes(std::make_unique<Routes>(*this)),
+      m_game(std::make_unique<ClassroomGameController>(clock))
 {
     m_stopTimer.setSingleShot(true);
     connect(&m_stopTimer, &QTimer::timeout, this, &LiveClassroomService::stop);
@@ -348,6 +394,7 @@ LiveClassroomService::~LiveClassroomService()
     m_stopTimer.stop();
     m_ageOutTimer.stop();
     m_server.stopNow();
+    m_game->dispose();
 }
 
 QCoro::Task<DeviceIdentity> LiveClassroomService::identity()
@@ -396,6 +443,7 @@ void LiveClassroomService::stop()
     m_received = 0;
     m_messages.clear();
     m_notices.clear();
+    m_game->close();
     m_attachments.clear();
     m_attachmentBytes = 0;
     m_queue.clear();
@@ -462,8 +510,35 @@ QCoro::Task<std::variant<QString, ClassroomJoinRefusal>> LiveClassroomService::j
     if (held != m_seats.constEnd() && held->peer != peer)
         co_return ClassroomJoinRefusal::seatTaken;
     const QString token = QString::fromLatin1(crypto::randomBytes(32).toHex());
-    m_seats.insert(studentId, Seat{studentId, peer, liveTokenDigest(token.toLatin1())});
+    m_seats.insert(studentId, Seat{studentId, student->name, peer, liveTokenDigest(token.toLatin1())});
+    notifyChanged();
     co_return token;
+}
+
+std::vector<LiveClassroomSeat> LiveClassroomService::seats() const
+{
+    std::vector<LiveClassroomSeat> out;
+    for (const Seat& seat : m_seats)
+        out.push_back(LiveClassroomSeat{seat.studentId, seat.studentName, seat.peer});
+    std::sort(out.begin(), out.end(), [](const LiveClassroomSeat& a, const LiveClassroomSeat& b) {
+        return a.studentName.localeAwareCompare(b.studentName) < 0 ||
+               (a.studentName == b.studentName && a.studentId < b.studentId);
+    });
+    return out;
+}
+
+void LiveClassroomService::freeSeat(const QString& studentId)
+{
+    if (!m_seats.remove(studentId))
+        return;
+    // Whoever held the name loses what it gave them: the list of connected
+    // students, a raised hand, the floor.
+    std::erase_if(m_presence, [&](const ClassroomPresence& entry) { return entry.studentId == studentId; });
+    const std::optional<QueuedStudent> speaking = onAir();
+    if (speaking && speaking->studentId == studentId)
+        releaseFloor();
+    m_queue.lower(studentId);
+    notifyChanged();
 }
 
 std::optional<QString> LiveClassroomService::studentOfToken(const QByteArray& token) const
@@ -742,6 +817,25 @@ std::optional<QString> LiveClassroomService::voiceError() const
     if (m_voiceError)
         return m_voiceError;
     return m_voiceLink ? m_voiceLink->peerCodecFault() : std::nullopt;
+}
+
+QCoro::Task<std::optional<Json>> LiveClassroomService::gameStateFor(QString studentId, QString studentName)
+{
+    if (!m_game->game())
+        co_return std::nullopt;
+    QPointer<LiveClassroomService> self(this);
+    QCoro::Task<std::optional<RosterStudent>> finding = rosterStudent(studentId);
+    const std::optional<RosterStudent> student = co_await std::move(finding);
+    if (!self || !student)
+        co_return std::nullopt;
+    const QString given = studentName.trimmed();
+    std::optional<Json> view = m_game->viewFor(studentId, given.isEmpty() ? student->name : given);
+    co_return view;
+}
+
+bool LiveClassroomService::answerGame(const QString& studentId, int round, int choice)
+{
+    return m_game->answer(studentId, round, choice);
 }
 
 void LiveClassroomService::ageOutPresence()

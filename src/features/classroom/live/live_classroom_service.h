@@ -28,6 +28,7 @@
 
 namespace zorva {
 
+class ClassroomGameController;
 class Clock;
 class ProfileManager;
 
@@ -47,6 +48,14 @@ struct ReceivedAttachment {
     bool operator==(const ReceivedAttachment&) const = default;
 };
 
+// A roster name in use this session and the address of the computer using it.
+struct LiveClassroomSeat {
+    QString studentId;
+    QString studentName;
+    QString peer;
+    bool operator==(const LiveClassroomSeat&) const = default;
+};
+
 enum class ClassroomJoinRefusal { unknownStudent, seatTaken };
 
 class LiveClassroomService : public Observable {
@@ -59,6 +68,8 @@ public:
     // A request may carry one attachment and its headers.
     static constexpr qint64 kRequestBytesLimit = classroom_attachments::kMaxFileBytes + 64 * 1024;
     static inline const QByteArray kTokenHeader = QByteArrayLiteral("x-classroom-token");
+    // A student's name on the game's boards.
+    static constexpr int kMaxGameName = 60;
 
     using IdentitySource = std::function<QCoro::Task<DeviceIdentity>()>;
 
@@ -91,6 +102,11 @@ public:
     // computer that took it: joining again from there hands out a new token
     // (the old one stops working); from any other address it is refused.
     QCoro::Task<std::variant<QString, ClassroomJoinRefusal>> join(QString studentId, QString peer);
+    // The names joined this session, by name.
+    std::vector<LiveClassroomSeat> seats() const;
+    // The seat's token stops working, its presence, hand and floor go; the name
+    // can be joined again from any computer.
+    void freeSeat(const QString& studentId);
     // The student the token was given to in this session.
     std::optional<QString> studentOfToken(const QByteArray& token) const;
 
@@ -128,6 +144,14 @@ public:
     void setVoiceDevices(VoiceLinkDevices devices) { m_voiceDevices = std::move(devices); }
     std::vector<ClassroomNotice> notices() const { return m_notices; }
 
+    // The classroom game of this lesson; a stop closes its game.
+    ClassroomGameController& game() const { return *m_game; }
+    // The student's view of the open game (seating them in its lobby), under
+    // `studentName` trimmed or else the roster name; none without a game or for
+    // an id not on the roster.
+    QCoro::Task<std::optional<Json>> gameStateFor(QString studentId, QString studentName);
+    bool answerGame(const QString& studentId, int round, int choice);
+
     // Drops students not seen for 20 s; runs every 5 s while a session runs.
     void ageOutPresence();
 
@@ -144,6 +168,7 @@ private:
     LanPublishServer m_server;
     IdentitySource m_identity;
     std::unique_ptr<Routes> m_routes;
+    std::unique_ptr<ClassroomGameController> m_game;
     QTimer m_stopTimer;
     QTimer m_ageOutTimer;
     std::optional<QDateTime> m_stopsAt;
@@ -166,6 +191,7 @@ private:
     qint64 m_received = 0;
     struct Seat {
         QString studentId;
+        QString studentName;
         QString peer;
         QByteArray tokenDigest;
     };

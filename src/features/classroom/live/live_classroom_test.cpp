@@ -13,6 +13,7 @@
 
 #include "support/fake_clock.h"
 #include "support/lan_http_probe.h"
+#include "support/live_classroom_teacher.h"
 #include "support/temp_dir.h"
 #include "support/voice_link_support.h"
 #include "support/wait.h"
@@ -110,12 +111,7 @@ protected:
     template <typename T>
     static QString failure(QCoro::Task<T> task)
     {
-        try {
-            test::wait(std::move(task));
-        } catch (const ClassroomLanException& error) {
-            return error.message();
-        }
-        return {};
+        return test::classroomLanFailure(std::move(task));
     }
 
     test::LanProbeRequest raw(const QString& method, const QString& path, const QByteArray& token,
@@ -159,7 +155,10 @@ TEST_F(LiveClassroomTest, AComputerActsOnlyAsTheStudentItJoinedAs)
     EXPECT_EQ(failure(wrongCode.join(u"st_1"_qs, {}, {})), t.challengeLanWrongCode());
     LiveClassroomClient stranger(u"127.0.0.1"_qs, port, *service.code());
     EXPECT_EQ(failure(stranger.join(u"st_9"_qs, {}, {})), t.challengeLanNotOnRoster());
-    EXPECT_EQ(failure(stranger.roster()), t.liveClassroomNotJoined()) << "the code alone opens nothing";
+    EXPECT_EQ(test::wait(stranger.roster()),
+              (std::vector<ClassroomRosterEntry>{{u"st_1"_qs, u"Amal"_qs}, {u"st_2"_qs, u"Badr"_qs}}))
+        << "a student finds their own name before joining";
+    EXPECT_EQ(failure(stranger.inbox(0, 0, u"st_1"_qs)), t.liveClassroomNotJoined()) << "the code opens nothing else";
 
     std::unique_ptr<LiveClassroomClient> amal = joined(u"st_1"_qs);
     std::unique_ptr<LiveClassroomClient> badr = joined(u"st_2"_qs);
@@ -195,7 +194,40 @@ TEST_F(LiveClassroomTest, AComputerActsOnlyAsTheStudentItJoinedAs)
     service.stop();
     test::wait(service.start());
     port = *service.port();
-    EXPECT_EQ(test::lanProbe(port, {raw(u"GET"_qs, u"/classroom/roster"_qs, fresh.toLatin1())})[0]["status"], 401);
+    EXPECT_EQ(test::lanProbe(port, {raw(u"GET"_qs, u"/classroom/inbox?studentId=st_1"_qs, fresh.toLatin1())})[0]["status"],
+              401);
+}
+
+TEST_F(LiveClassroomTest, AFreedNameCanBeTakenByAnotherComputerAndItsHolderIsOut)
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    // A squatter at 127.0.0.2 took Amal's name before she came; Badr is at 127.0.0.3.
+    const QString squatter = joinToken(u"st_1"_qs, u"127.0.0.2"_qs);
+    ASSERT_EQ(squatter.size(), 64);
+    ASSERT_EQ(joinToken(u"st_2"_qs, u"127.0.0.3"_qs).size(), 64);
+    const Json acts = test::lanProbe(
+        port, {raw(u"POST"_qs, u"/classroom/hello"_qs, squatter.toLatin1(),
+                   uR"({"machineName":"pc-x","studentId":"st_1","studentName":"Amal"})"_qs, u"127.0.0.2"_qs),
+               raw(u"POST"_qs, u"/classroom/hand"_qs, squatter.toLatin1(),
+                   uR"({"studentId":"st_1","studentName":"Amal","raised":true})"_qs, u"127.0.0.2"_qs)});
+    ASSERT_EQ(acts[0]["status"], 200);
+    ASSERT_EQ(acts[1]["status"], 200);
+    ASSERT_TRUE(test::wait(service.grantFloor(u"st_1"_qs)));
+    EXPECT_EQ(service.seats(), (std::vector<LiveClassroomSeat>{{u"st_1"_qs, u"Amal"_qs, u"127.0.0.2"_qs},
+                                                          {u"st_2"_qs, u"Badr"_qs, u"127.0.0.3"_qs}}));
+    EXPECT_EQ(joinToken(u"st_1"_qs, u"127.0.0.1"_qs), u"409") << "held until the teacher frees it";
+
+    service.freeSeat(u"st_1"_qs);
+    EXPECT_EQ(service.seats(), (std::vector<LiveClassroomSeat>{{u"st_2"_qs, u"Badr"_qs, u"127.0.0.3"_qs}}));
+    EXPECT_TRUE(service.presence().empty());
+    EXPECT_FALSE(service.onAir().has_value());
+    EXPECT_TRUE(service.queue().waiting().empty());
+    EXPECT_EQ(test::lanProbe(port, {raw(u"GET"_qs, u"/classroom/inbox?studentId=st_1"_qs, squatter.toLatin1(),
+                                        std::nullopt, u"127.0.0.2"_qs)})[0]["status"],
+              401);
+    std::unique_ptr<LiveClassroomClient> amal = joined(u"st_1"_qs);
+    EXPECT_NO_THROW(test::wait(amal->inbox(0, 0, u"st_1"_qs)));
+    EXPECT_EQ(failure(amal->inbox(0, 0, u"st_2"_qs)), t.challengeLanWrongCode());
 }
 
 TEST_F(LiveClassroomTest, ChatReachesTheRightStudentsAndTheInboxAsksFromItsLastIds)

@@ -1,0 +1,114 @@
+#pragma once
+// The teacher's page for a live lesson on the local network: start and end the
+// session, what a student types in to join, who holds each seat (and freeing a
+// seat taken by the wrong computer), who is connected, the lesson chat, the
+// files received, and the ways into the classroom game and the hand-raising
+// queue. The page owns its service, so closing it ends the session.
+
+#include "features/classroom/live/live_classroom_service.h"
+#include "widgets/zorva_themed_widget.h"
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+
+namespace zorva {
+
+class Clock;
+class ProfileManager;
+class ZorvaBodySlot;
+class ZorvaButton;
+class ZorvaText;
+
+// What the page opens that other parts of the classroom build.
+struct LiveClassroomOpeners {
+    // The hand-raising queue panel shown while a session runs; none: no panel.
+    std::function<QWidget*(LiveClassroomService& service, QWidget* parent)> queuePanel;
+    // Pushes the classroom game's host screen for the running session; none: the
+    // game button says it is not available.
+    std::function<QCoro::Task<>(QWidget* context, LiveClassroomService& service)> gameHost;
+};
+
+// The openers the application gives the page.
+LiveClassroomOpeners liveClassroomOpeners();
+
+// Pushes the page (route "classroom-live") and waits until it closes.
+QCoro::Task<void> openLiveClassroom(QWidget* context, ProfileManager& profiles);
+
+class LiveClassroomScreen : public ZorvaThemedWidget {
+    Q_OBJECT
+public:
+    static constexpr int kGap = 12;
+    static constexpr int kCodePixelSize = 40;
+    static constexpr int kCodeLetterSpacing = 6;
+    static constexpr int kCodeDigits = 6;
+    static constexpr int kChatListMaxHeight = 220;
+    static constexpr int kRecipientWidth = 200;
+    static constexpr int kMessageFieldWidth = 280;
+    static constexpr int kCardPadding = 16;
+    static constexpr int kCardRadius = 12;
+    static constexpr quint16 kFirewallPort = 47611;
+
+    LiveClassroomScreen(ProfileManager& profiles, Clock& clock, LanServerOptions options = {},
+                        LiveClassroomService::IdentitySource identity = {}, LiveClassroomOpeners openers = {},
+                        QWidget* parent = nullptr);
+    ~LiveClassroomScreen() override;
+
+    LiveClassroomService& service() { return *m_service; }
+    bool busy() const { return m_busy; }
+    std::optional<QString> error() const { return m_error; }
+
+    // Starts the session when idle, ends it when running; nothing while busy.
+    QCoro::Task<> toggle();
+    // Sends the chat field to the chosen recipient and clears it.
+    void sendChat();
+    // Frees the student's seat after asking: their token stops working and the
+    // seat can be taken again.
+    QCoro::Task<> freeSeat(QString studentId);
+
+    // The code as a student types it: six digits, in the page's digits.
+    static QString codeText(const std::optional<QString>& code);
+
+    ZorvaButton* sessionButton() const { return m_sessionButton; }
+    ZorvaButton* gameButton() const { return m_gameButton; }
+    QLineEdit* chatField() const { return m_chatField; }
+    QComboBox* recipientChoice() const { return m_recipient; }
+
+protected:
+    void restyle() override;
+
+private:
+    class JoinCard;
+    class ChatPanel;
+    class AttachmentsPanel;
+    class SeatsPanel;
+
+    void refresh();
+    void refreshRecipients(const std::vector<ClassroomPresence>& present);
+
+    std::unique_ptr<LiveClassroomService> m_service;
+    LiveClassroomOpeners m_openers;
+    bool m_busy = false;
+    std::optional<QString> m_error;
+
+    QList<ZorvaText*> m_hints;
+    ZorvaBodySlot* m_top = nullptr;
+    ZorvaText* m_errorText = nullptr;
+    ZorvaButton* m_sessionButton = nullptr;
+    QWidget* m_running = nullptr;
+    ZorvaButton* m_gameButton = nullptr;
+    QWidget* m_queuePanel = nullptr;
+    ChatPanel* m_chat = nullptr;
+    QComboBox* m_recipient = nullptr;
+    QLineEdit* m_chatField = nullptr;
+    ZorvaBodySlot* m_files = nullptr;
+    ZorvaBodySlot* m_seatSlot = nullptr;
+    ZorvaBodySlot* m_presence = nullptr;
+    ZorvaText* m_firewall = nullptr;
+};
+
+} // namespace zorva

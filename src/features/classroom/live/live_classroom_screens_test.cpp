@@ -1,0 +1,667 @@
+#include "base/async.h"
+#include "features/classroom/classroom_hub_screen.h"
+#include "features/classroom/classroom_store.h"
+#include "features/classroom/classroom_ui.h"
+#include "features/classroom/classroom_courier_service.h"
+#include "features/classroom/device_identity.h"
+#include "features/classroom/live/classroom_chat_screen.h"
+#include "features/classroom/live/live_classroom_client.h"
+#include "features/classroom/live/live_classroom_screen.h"
+#include "features/classroom/live/live_tasmee_screen.h"
+#include "features/classroom/live/student_inbox_service.h"
+#include "features/classroom/live/student_lan_dialog.h"
+#include "features/classroom/my_work_screen.h"
+#include "features/classroom/student_work_store.h"
+#include "profiles/profile_manager.h"
+#include "profiles/profile_store.h"
+#include "services/app_settings.h"
+#include "widgets/handed_down.h"
+#include "widgets/zorva_action_tile.h"
+#include "widgets/zorva_ink_well.h"
+#include "widgets/zorva_button.h"
+#include "widgets/zorva_navigator.h"
+#include "widgets/zorva_text.h"
+
+#include "support/dialogs.h"
+#include "support/fake_clock.h"
+#include "support/notice_window.h"
+#include "support/screen_test.h"
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+#include "support/wait.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <QCoroSignal>
+
+namespace zorva::live_classroom_screens_test {
+namespace {
+
+constexpr int kWaitMs = 20'000;
+
+// Written here from the digits themselves, not through the app's helper.
+QString easternDigits(QString text)
+{
+    for (QChar& c : text)
+        if (c >= u'0' && c <= u'9')
+            c = QChar(0x0660 + (c.unicode() - u'0'));
+    return text;
+}
+
+// The teacher's computer (a roster of two, one assignment each) and the
+// student's, in one window; the teacher's page serves on 127.0.0.1.
+class LiveClassroomScreensTest : public test::ScreenTest {
+protected:
+    void SetUp() override
+    {
+        test::ScreenTest::SetUp();
+        test::wait(teacherProfiles.load(&teacherStore));
+        const ProfileModel t =
+            test::wait(teacherProfiles.createProfile(u"Ustadh"_qs, ProfileRole::Teacher, ProfileGender::Male));
+        test::wait(teacherProfiles.switchActiveProfile(t.id));
+        const ClassroomStore classroom(teacherProfiles);
+        test::wait(classroom.saveStudent(RosterStudent{u"st_1"_qs, u"Amal"_qs, {}, {}, 0}));
+        test::wait(classroom.saveStudent(RosterStudent{u"st_2"_qs, u"Badr"_qs, {}, {}, 0}));
+        for (const auto& [id, student, name] : {std::tuple{u"as_1"_qs, u"st_1"_qs, u"Amal"_qs},
+                                                std::tuple{u"as_2"_qs, u"st_2"_qs, u"Badr"_qs}}) {
+            Assignment work;
+            work.id = id;
+            work.teacher = u"Ustadh"_qs;
+            work.studentId = student;
+            work.studentName = name;
+            work.title = u"Pages"_qs;
+            work.from = 3;
+            work.to = 4;
+            work.issued = clock.nowMs();
+            test::wait(classroom.saveAssignment(work));
+        }
+        test::wait(studentProfiles.load(&studentStore));
+        const ProfileModel s =
+            test::wait(studentProfiles.createProfile(u"Talib"_qs, ProfileRole::Student, ProfileGender::Male));
+        test::wait(studentProfiles.switchActiveProfile(s.id));
+        window.setLayoutDirection(GetParam());
+        window.resize(900, 1100);
+        navigator = new ZorvaNavigator(&window);
+        navigator->resize(window.size());
+        navigator->setHome(new QWidget);
+        window.show();
+        ClassroomFiles handed;
+        handed.open = [this](QWidget*, QString, QString extensions, bool) -> QCoro::Task<QStringList> {
+            offeredExtensions = extensions;
+            co_return picked.isEmpty() ? QStringList() : QStringList{picked};
+        };
+        new HandedDown<ClassroomFiles>(handed, navigator);
+        test::settle();
+    }
+
+    void TearDown() override
+    {
+        for (ZorvaDialog* open : ZorvaDialog::openOver(&window))
+            open->dismiss();
+        navigator->popToHome();
+        test::drain();
+        test::ScreenTest::TearDown();
+    }
+
+    QString en(const char* english, const char* arabic) const
+    {
+        return rtl() ? QString::fromUtf8(arabic) : QString::fromUtf8(english);
+    }
+
+    LiveClassroomScreen* openTeacherPage(LiveClassroomService::IdentitySource identity = {})
+    {
+        if (!identity)
+            identity = [key = teacherKey]() -> QCoro::Task<DeviceIdentity> { co_return key; };
+        auto* page = new LiveClassroomScreen(
+            teacherProfiles, clock, LanServerOptions{.address = QHostAddress(u"127.0.0.1"_qs), .port = 0},
+            std::move(identity), liveClassroomOpeners());
+        fireAndForget(navigator->pushAndWait(page, u"classroom-live"_qs), u"test"_qs);
+        test::settle();
+        return page;
+    }
+
+    void startSession(LiveClassroomScreen* page)
+    {
+        page->sessionButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page->service().isRunning() && !page->busy(); }, kWaitMs));
+        test::settle();
+    }
+
+    // What the student types: the page's own address, port and code.
+    void typeIn(QLineEdit* address, QLineEdit* port, QLineEdit* code, const LiveClassroomService& service)
+    {
+        address->setText(u" 127.0.0.1 "_qs);
+        port->setText(QString::number(*service.port()));
+        code->setText(*service.code());
+    }
+
+    // The student's profile as an imported assignment file leaves it: paired, with its roster id.
+    void importAssignmentFor(LiveClassroomService& service, const QString& studentId)
+    {
+        const std::optional<QString> document = test::wait(service.assignmentDocumentFor(studentId));
+        ASSERT_TRUE(document.has_value());
+        const DeviceIdentity identity = test::wait(DeviceIdentity::open());
+        const ClassroomCourierService courier(identity, studentProfiles, clock);
+        const AssignmentFileOutcome outcome = test::wait(courier.importAssignmentFile(*document));
+        ASSERT_TRUE(std::holds_alternative<AssignmentImportResult>(outcome));
+    }
+
+    // The result lands in a slot of the dialog's own, which outlives this test
+    // when the dialog closes only as the window goes.
+    StudentLanDialog* openDialog(StudentLanMode mode)
+    {
+        dialogResult = std::make_shared<DialogSlot>();
+        fireAndForget(
+            [](QWidget* context, ProfileManager& profiles, StudentLanMode mode,
+               std::shared_ptr<DialogSlot> out) -> QCoro::Task<> {
+                QCoro::Task<std::optional<StudentLanResult>> showing = showStudentLanDialog(context, profiles, mode);
+                *out = co_await std::move(showing);
+            }(navigator->top(), studentProfiles, mode, dialogResult),
+            u"test"_qs);
+        test::settle();
+        ZorvaDialog* top = test::topDialog(&window);
+        auto* dialog = top ? qobject_cast<StudentLanDialog*>(top->content()) : nullptr;
+        if (dialog) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->isLoaded(); }, kWaitMs));
+        }
+        return dialog;
+    }
+
+    void settleDialog(StudentLanDialog* dialog, ZorvaButton* button)
+    {
+        QSignalSpy settled(dialog, &StudentLanDialog::settled);
+        button->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return settled.count() > 0; }, kWaitMs));
+        test::settle();
+    }
+
+    static QStringList texts(const QWidget* root, const char* name)
+    {
+        QStringList out;
+        for (const ZorvaText* text : root->findChildren<ZorvaText*>(QString::fromLatin1(name)))
+            if (text->isVisibleTo(root))
+                out << text->text();
+        return out;
+    }
+
+    void shoot(const char* name)
+    {
+        test::settle();
+        window.grab().save(::test::screenshotPath(
+            QStringLiteral("live_classroom_%1_%2.png").arg(QLatin1String(name), rtl() ? u"ar"_qs : u"en"_qs)));
+        const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR");
+        if (!shots.isEmpty())
+            window.grab().save(shots + QStringLiteral("/live_classroom_%1_%2.png").arg(QLatin1String(name), rtl() ? u"ar"_qs : u"en"_qs));
+    }
+
+    test::TempDir teacherDir;
+    test::TempDir studentDir;
+    test::TempDir files;
+    test::FakeClock clock{QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC)};
+    ProfileStore teacherStore{teacherDir.path(), clock};
+    ProfileManager teacherProfiles{clock};
+    ProfileStore studentStore{studentDir.path(), clock};
+    ProfileManager studentProfiles{clock};
+    DeviceIdentity teacherKey = DeviceIdentity::generate();
+    test::NoticeWindow window;
+    ZorvaNavigator* navigator = nullptr;
+    QString picked;
+    QString offeredExtensions;
+    using DialogSlot = std::optional<std::optional<StudentLanResult>>;
+    std::shared_ptr<DialogSlot> dialogResult = std::make_shared<DialogSlot>();
+};
+
+TEST_P(LiveClassroomScreensTest, TheCodeIsAlwaysSixDigitsInThePagesDigits)
+{
+    struct Case {
+        std::optional<QString> code;
+        const char* shown;
+    };
+    const Case cases[] = {{u"012345"_qs, "012345"}, {u"7"_qs, "000007"}, {u"x1"_qs, "000000"}, {std::nullopt, "000000"}};
+    for (const Case& c : cases) {
+        const QString expected = rtl() ? easternDigits(QString::fromLatin1(c.shown)) : QString::fromLatin1(c.shown);
+        EXPECT_EQ(LiveClassroomScreen::codeText(c.code), expected) << c.shown;
+    }
+}
+
+TEST_P(LiveClassroomScreensTest, TheHubsLiveClassroomTileOpensTheTeachersPage)
+{
+    auto* hub = new ClassroomHubScreen(teacherProfiles, AppSettings::instance());
+    QSignalSpy loaded(hub, &ClassroomHubScreen::loaded);
+    fireAndForget(navigator->pushAndWait(hub, u"classroom"_qs), u"test"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !hub->loading(); }, kWaitMs));
+    ZorvaActionTile* live = nullptr;
+    for (ZorvaActionTile* tile : hub->tiles())
+        if (tile->titleText()->text() == en("Live classroom", "الفصل المباشر"))
+            live = tile;
+    ASSERT_NE(live, nullptr);
+    live->tapArea()->click();
+    test::settle();
+    EXPECT_NE(qobject_cast<LiveClassroomScreen*>(navigator->top()), nullptr);
+    EXPECT_EQ(navigator->routeNames().last(), u"classroom-live"_qs);
+    EXPECT_TRUE(test::topDialog(&window) == nullptr) << "not the not-available notice";
+}
+
+TEST_P(LiveClassroomScreensTest, TheSessionStartsOnceShowsWhatToTypeAndEnds)
+{
+    // The key is handed over only when the test says: the start is still running at the second press.
+    QTimer keyGate;
+    keyGate.setSingleShot(true);
+    LiveClassroomScreen* page = openTeacherPage([&keyGate, key = teacherKey]() -> QCoro::Task<DeviceIdentity> {
+        co_await qCoro(&keyGate, &QTimer::timeout);
+        co_return key;
+    });
+    EXPECT_EQ(page->sessionButton()->text(), en("Start the session", "بدء الجلسة"));
+    EXPECT_FALSE(page->gameButton()->isVisibleTo(page));
+    const QString firewall = texts(page, "liveRoomFirewall").join(u"");
+    EXPECT_TRUE(firewall.contains(rtl() ? easternDigits(u"47611"_qs) : u"47611"_qs)) << firewall.toStdString();
+
+    // Two presses before the first has ended: one start, not a start and a stop.
+    page->sessionButton()->click();
+    ASSERT_TRUE(page->busy());
+    fireAndForget(page->toggle(), u"test"_qs);
+    page->sessionButton()->click();
+    keyGate.start(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->busy(); }, kWaitMs));
+    test::settle();
+    ASSERT_TRUE(page->service().isRunning());
+    EXPECT_EQ(page->sessionButton()->text(), en("End the session", "إنهاء الجلسة"));
+    auto* code = page->findChild<QLabel*>(u"liveRoomCode"_qs);
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->text(), LiveClassroomScreen::codeText(page->service().code()));
+    EXPECT_EQ(code->text().size(), 6);
+    EXPECT_EQ(code->textFormat(), Qt::PlainText);
+    const QStringList chips = texts(page, "liveRoomAddress");
+    QStringList expected;
+    for (const QString& address : page->service().addresses())
+        expected << address + u":"_qs + QString::number(*page->service().port());
+    EXPECT_EQ(chips, expected);
+    EXPECT_EQ(texts(page, "liveRoomNoAddress").isEmpty(), !expected.isEmpty());
+    EXPECT_EQ(texts(page, "liveRoomStopsAt").size(), 1);
+    EXPECT_TRUE(page->gameButton()->isVisibleTo(page));
+    const auto* queue = page->findChild<TasmeeQueuePanel*>();
+    ASSERT_NE(queue, nullptr);
+    EXPECT_TRUE(queue->isVisibleTo(page));
+    EXPECT_EQ(page->findChild<QWidget*>(u"liveRoomFiles"_qs), nullptr) << "no files panel before the first file";
+    const auto* empty = page->findChild<ClassroomEmptyState*>();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->titleText()->text(), en("Nobody has joined yet", "لا أحد متصل بعد"));
+    shoot("teacher_started");
+    page->gameButton()->click();
+    test::settle();
+    EXPECT_EQ(navigator->routeNames().last(), u"challenge-classroom-host"_qs);
+    navigator->pop();
+    test::settle();
+
+    page->sessionButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->busy(); }, kWaitMs));
+    test::settle();
+    EXPECT_FALSE(page->service().isRunning());
+    EXPECT_EQ(page->sessionButton()->text(), en("Start the session", "بدء الجلسة"));
+    EXPECT_FALSE(page->chatField()->isVisibleTo(page));
+}
+
+TEST_P(LiveClassroomScreensTest, AStartThatFailsSaysWhyAndLeavesThePageIdle)
+{
+    // Another session holds the port first.
+    LiveClassroomService holder(teacherProfiles, clock, LanServerOptions{.address = QHostAddress(u"127.0.0.1"_qs), .port = 0},
+                                [key = teacherKey]() -> QCoro::Task<DeviceIdentity> { co_return key; });
+    test::wait(holder.start());
+    auto* page = new LiveClassroomScreen(
+        teacherProfiles, clock, LanServerOptions{.address = QHostAddress(u"127.0.0.1"_qs), .port = *holder.port()},
+        [key = teacherKey]() -> QCoro::Task<DeviceIdentity> { co_return key; });
+    fireAndForget(navigator->pushAndWait(page, u"classroom-live"_qs), u"test"_qs);
+    test::settle();
+    page->sessionButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->busy(); }, kWaitMs));
+    test::settle();
+    EXPECT_FALSE(page->service().isRunning());
+    ASSERT_TRUE(page->error().has_value());
+    EXPECT_EQ(texts(page, "liveRoomError"), QStringList{*page->error()});
+    EXPECT_EQ(page->sessionButton()->text(), en("Start the session", "بدء الجلسة"));
+    holder.stop();
+}
+
+TEST_P(LiveClassroomScreensTest, AStudentFetchesAndHandsInOverTheNetworkAndTheTeacherCanFreeTheName)
+{
+    LiveClassroomScreen* page = openTeacherPage();
+    startSession(page);
+    LiveClassroomService& service = page->service();
+
+    // A profile no file has named yet: the roster first, the first name preselected.
+    StudentLanDialog* dialog = openDialog(StudentLanMode::receive);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->rosterButton()->isVisible());
+    EXPECT_FALSE(dialog->actionButton()->isEnabled());
+    typeIn(dialog->addressField(), dialog->portField(), dialog->codeField(), service);
+    settleDialog(dialog, dialog->rosterButton());
+    ASSERT_TRUE(dialog->rosterChoice()->isVisible());
+    ASSERT_EQ(dialog->rosterChoice()->count(), 2);
+    EXPECT_EQ(dialog->studentId(), u"st_1"_qs);
+    EXPECT_TRUE(dialog->actionButton()->isEnabled());
+    dialog->rosterChoice()->setCurrentIndex(1);
+    emit dialog->rosterChoice()->activated(1);
+    EXPECT_EQ(dialog->studentId(), u"st_2"_qs);
+    shoot("student_dialog");
+    dialog->actionButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogResult->has_value(); }, kWaitMs));
+    ASSERT_TRUE(dialogResult->value().has_value());
+    EXPECT_EQ((**dialogResult)->message, en("Your assignments arrived.", "وصلت واجباتك من المعلّم."));
+    EXPECT_EQ(test::wait(StudentWorkStore(studentProfiles).studentId()), u"st_2"_qs);
+    const std::vector<Assignment> mine = test::wait(StudentWorkStore(studentProfiles).assignments());
+    ASSERT_EQ(mine.size(), 1u);
+    EXPECT_EQ(mine[0].id, u"as_2"_qs) << "Badr's work, not Amal's";
+
+    // The hello puts the student on the teacher's page; the name shows who holds it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.presence().empty(); }, kWaitMs));
+    test::settle();
+    EXPECT_EQ(texts(page, "liveRoomPresenceName"), QStringList{u"Talib"_qs});
+    EXPECT_EQ(texts(page, "liveRoomPresenceState"), QStringList{en("Connected", "متصل")});
+    EXPECT_EQ(texts(page, "liveRoomSeatName"), QStringList{u"Badr"_qs});
+
+    // Sending: no roster section; the work arrives and the tile says so.
+    dialog = openDialog(StudentLanMode::send);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->rosterChoice()->isVisibleTo(dialog));
+    EXPECT_FALSE(dialog->rosterButton()->isVisibleTo(dialog));
+    typeIn(dialog->addressField(), dialog->portField(), dialog->codeField(), service);
+    dialog->actionButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogResult->has_value(); }, kWaitMs));
+    ASSERT_TRUE(dialogResult->value().has_value());
+    EXPECT_EQ((**dialogResult)->message, en("Your work reached your teacher.", "وصل عملك إلى المعلّم."));
+    test::settle();
+    EXPECT_EQ(service.received(), 1);
+    ASSERT_EQ(texts(page, "liveRoomPresenceState").size(), 1);
+    EXPECT_TRUE(texts(page, "liveRoomPresenceState")[0].startsWith(en("Submitted ", "سلّم ")));
+    shoot("teacher_student_in");
+
+    // Freeing the name: asked first, then the student's computer is out.
+    auto* free = page->findChild<ZorvaButton*>(u"liveRoomFreeSeat"_qs);
+    ASSERT_NE(free, nullptr);
+    free->click();
+    test::settle();
+    ZorvaDialog* confirm = test::topDialog(&window);
+    ASSERT_NE(confirm, nullptr);
+    bool pressed = false;
+    for (auto* button : confirm->content()->findChildren<QPushButton*>())
+        if (button->text() == en("Free", "تحرير")) {
+            button->click();
+            pressed = true;
+            break;
+        }
+    ASSERT_TRUE(pressed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.seats().empty(); }, kWaitMs));
+    test::settle();
+    EXPECT_TRUE(texts(page, "liveRoomSeatName").isEmpty());
+    EXPECT_TRUE(service.presence().empty());
+}
+
+TEST_P(LiveClassroomScreensTest, TheDialogSaysWhatIsWrongAndKeepsTheFields)
+{
+    LiveClassroomScreen* page = openTeacherPage();
+    startSession(page);
+    StudentLanDialog* dialog = openDialog(StudentLanMode::receive);
+    ASSERT_NE(dialog, nullptr);
+    const QString unusable = en("That address or port cannot be used.", "العنوان أو المنفذ غير صحيح.");
+    const std::pair<const char*, const char*> places[] = {{"127.0.0.1", "0"}, {"127.0.0.1", "-5"}, {"127.0.0.1", "ab"},
+                                                          {"   ", "47611"}};
+    for (const auto& [address, port] : places) {
+        dialog->addressField()->setText(QString::fromLatin1(address));
+        dialog->portField()->setText(QString::fromLatin1(port));
+        settleDialog(dialog, dialog->rosterButton());
+        EXPECT_EQ(dialog->error(), unusable) << address << " " << port;
+    }
+    // A wrong code: the client's words, and the fields stay as typed.
+    typeIn(dialog->addressField(), dialog->portField(), dialog->codeField(), page->service());
+    const QString wrong = *page->service().code() == u"000000" ? u"111111"_qs : u"000000"_qs;
+    dialog->codeField()->setText(wrong);
+    settleDialog(dialog, dialog->rosterButton());
+    EXPECT_EQ(dialog->error(), en("The pairing code is incorrect.", "رمز الاقتران غير صحيح."));
+    EXPECT_EQ(texts(dialog, "studentLanError"), QStringList{*dialog->error()});
+    EXPECT_EQ(dialog->codeField()->text(), wrong);
+    EXPECT_FALSE(dialog->actionButton()->isEnabled()) << "no name chosen yet";
+    shoot("student_dialog_error");
+    dialog->cancelButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogResult->has_value(); }, kWaitMs));
+    EXPECT_FALSE(dialogResult->value().has_value());
+
+    // Sending before any assignment file was imported.
+    dialog = openDialog(StudentLanMode::send);
+    ASSERT_NE(dialog, nullptr);
+    typeIn(dialog->addressField(), dialog->portField(), dialog->codeField(), page->service());
+    dialog->portField()->setText(u"0"_qs);
+    settleDialog(dialog, dialog->actionButton());
+    EXPECT_EQ(dialog->error(), unusable);
+    dialog->portField()->setText(QString::number(*page->service().port()));
+    settleDialog(dialog, dialog->actionButton());
+    EXPECT_EQ(dialog->error(), en("Import your teacher's assignment file first.", "استورد ملف الواجبات من معلّمك أولًا."));
+    EXPECT_FALSE(dialogResult->has_value()) << "the dialog stays open";
+}
+
+TEST_P(LiveClassroomScreensTest, AnEmptyRosterKeepsTheActionClosed)
+{
+    const ClassroomStore classroom(teacherProfiles);
+    test::wait(classroom.deleteStudent(u"st_1"_qs));
+    test::wait(classroom.deleteStudent(u"st_2"_qs));
+    LiveClassroomScreen* page = openTeacherPage();
+    startSession(page);
+    StudentLanDialog* dialog = openDialog(StudentLanMode::receive);
+    ASSERT_NE(dialog, nullptr);
+    typeIn(dialog->addressField(), dialog->portField(), dialog->codeField(), page->service());
+    settleDialog(dialog, dialog->rosterButton());
+    EXPECT_EQ(texts(dialog, "studentLanRosterEmpty"), QStringList{en("This teacher's roster is empty.", "كشف هذا المعلّم فارغ.")});
+    EXPECT_FALSE(dialog->actionButton()->isEnabled());
+}
+
+TEST_P(LiveClassroomScreensTest, TheChatFormRefusesWhatCannotBeUsed)
+{
+    auto* chat = new ClassroomChatScreen(studentProfiles);
+    fireAndForget(navigator->pushAndWait(chat, u"classroom-chat"_qs), u"test"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->isLoaded(); }, kWaitMs));
+    const QString unusable = en("That address or port cannot be used.", "العنوان أو المنفذ غير صحيح.");
+    const std::pair<const char*, const char*> places[] = {{"127.0.0.1", "0"}, {"127.0.0.1", "-1"}, {"127.0.0.1", "4x"},
+                                                          {"  ", "47611"}};
+    for (const auto& [address, port] : places) {
+        chat->addressField()->setText(QString::fromLatin1(address));
+        chat->portField()->setText(QString::fromLatin1(port));
+        test::wait(chat->join());
+        EXPECT_EQ(chat->error(), unusable) << address << " " << port;
+    }
+    chat->addressField()->setText(u"127.0.0.1"_qs);
+    chat->portField()->setText(u"47611"_qs);
+    test::wait(chat->join());
+    EXPECT_EQ(chat->error(), en("Import your teacher's assignment file first.", "استورد ملف الواجبات من معلّمك أولًا."));
+    EXPECT_FALSE(chat->joined());
+}
+
+TEST_P(LiveClassroomScreensTest, TheLessonChatCarriesBothWaysAndFilesArriveOnTheTeachersPage)
+{
+    LiveClassroomScreen* page = openTeacherPage();
+    startSession(page);
+    LiveClassroomService& service = page->service();
+    importAssignmentFor(service, u"st_2"_qs);
+
+    auto* chat = new ClassroomChatScreen(studentProfiles);
+    fireAndForget(navigator->pushAndWait(chat, u"classroom-chat"_qs), u"test"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->isLoaded(); }, kWaitMs));
+    // A wrong code first: the chat view, still connecting, with the client's words.
+    typeIn(chat->addressField(), chat->portField(), chat->codeField(), service);
+    chat->codeField()->setText(*service.code() == u"000000" ? u"111111"_qs : u"000000"_qs);
+    test::wait(chat->join());
+    ASSERT_TRUE(chat->joined());
+    test::settle();
+    EXPECT_EQ(texts(chat, "chatEmptyLine"), QStringList{en("Connecting to your teacher…", "جارٍ الاتصال بجهاز المعلّم…")});
+    EXPECT_EQ(texts(chat, "chatError"), QStringList{en("The pairing code is incorrect.", "رمز الاقتران غير صحيح.")});
+    EXPECT_EQ(chat->inbox(), nullptr);
+    shoot("chat_wrong_code");
+    navigator->pop();
+    test::settle();
+
+    chat = new ClassroomChatScreen(studentProfiles);
+    fireAndForget(navigator->pushAndWait(chat, u"classroom-chat"_qs), u"test"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->isLoaded(); }, kWaitMs));
+    typeIn(chat->addressField(), chat->portField(), chat->codeField(), service);
+    // What the teacher says: to everyone, to this student, to another.
+    service.say(u"<b>welcome</b>"_qs, {});
+    service.say(u"for Badr"_qs, u"st_2"_qs);
+    service.say(u"for Amal"_qs, u"st_1"_qs);
+    test::wait(chat->join());
+    ASSERT_NE(chat->inbox(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->inbox()->messages().size() == 2; }, kWaitMs));
+    test::settle();
+    EXPECT_EQ(texts(chat, "chatBubbleText"), (QStringList{u"<b>welcome</b>"_qs, u"for Badr"_qs}))
+        << "markup shown as typed; Amal's message stays hers";
+    EXPECT_FALSE(chat->chatError().has_value());
+
+    // The student writes; the teacher's page shows the line.
+    chat->messageField()->setText(u"salam"_qs);
+    QTest::keyClick(chat->messageField(), Qt::Key_Return);
+    EXPECT_TRUE(chat->messageField()->text().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.messages().size() == 4; }, kWaitMs));
+    test::settle();
+    const QStringList lines = texts(page, "liveRoomChatLine");
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[3].startsWith(u"Talib: salam"_qs)) << lines[3].toStdString();
+
+    // A turn notice shows by its kind, not by its own text.
+    service.setHandRaised(u"127.0.0.1"_qs, true, u"st_2"_qs, u"Badr"_qs);
+    ASSERT_TRUE(test::wait(service.grantFloor(u"st_2"_qs)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chat->inbox()->notices().empty(); }, kWaitMs));
+    test::settle();
+    EXPECT_EQ(texts(chat, "chatNoticeLine"), QStringList{en("It is your turn to recite.", "حان دورك في التسميع.")});
+
+    // Files: a PDF reaches the teacher; a program is refused unsent; one byte past 8 MiB is not read.
+    QFile pdf(files.path(u"notes.pdf"_qs));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write(QByteArray(1000, 'p'));
+    pdf.close();
+    QFile program(files.path(u"tool.exe"_qs));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("MZ");
+    program.close();
+    QFile big(files.path(u"big.png"_qs));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(classroom_attachments::kMaxFileBytes + 1));
+    big.close();
+    struct Case {
+        QString path;
+        QString message;
+        bool travels = false;
+    };
+    const Case cases[] = {
+        {pdf.fileName(), en("Your file reached your teacher.", "وصل الملف إلى جهاز المعلّم."), true},
+        {program.fileName(), en("That file type is not allowed — images, PDF and audio only.",
+                                "نوع الملف غير مسموح — الصور والـPDF والصوت فقط.")},
+        {big.fileName(), rtl() ? u"الملف كبير — الحدّ ٨ ميغابايت."_qs : u"That file is too big — the limit is 8 MB."_qs},
+    };
+    for (const Case& c : cases) {
+        picked = c.path;
+        QSignalSpy attached(chat, &ClassroomChatScreen::attached);
+        chat->attachButton()->click();
+        if (c.travels) {
+            EXPECT_FALSE(chat->attachButton()->isEnabled()) << "one upload at a time";
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return attached.count() > 0; }, kWaitMs));
+        EXPECT_EQ(attached[0][0].toString(), c.message);
+        EXPECT_EQ(window.notices.last(), c.message);
+        EXPECT_TRUE(chat->attachButton()->isEnabled());
+    }
+    EXPECT_TRUE(offeredExtensions.contains(u"pdf"_qs));
+    EXPECT_EQ(service.attachments().size(), 1u);
+    test::settle();
+    EXPECT_EQ(texts(page, "liveRoomFileName").size(), 1);
+    EXPECT_TRUE(texts(page, "liveRoomFileName")[0].endsWith(u"notes.pdf"_qs));
+    EXPECT_EQ(texts(page, "liveRoomFilesKept"), QStringList{rtl() ? u"محفوظة على هذا الجهاز فقط · ٠ ميغابايت"_qs
+                                                                  : u"Kept on this machine only · 0 MB"_qs});
+    shoot("chat_joined");
+    navigator->pop();
+    test::settle();
+    shoot("teacher_chat");
+}
+
+TEST_P(LiveClassroomScreensTest, AnAbsentRecipientStaysChosenAndStillGetsTheMessage)
+{
+    LiveClassroomScreen* page = openTeacherPage();
+    startSession(page);
+    LiveClassroomService& service = page->service();
+    service.notePresence(u"pc-1"_qs, u"st_1"_qs, u"Amal"_qs);
+    service.notePresence(u"pc-2"_qs, u"st_2"_qs, u"Badr"_qs);
+    test::settle();
+    QComboBox* to = page->recipientChoice();
+    ASSERT_EQ(to->count(), 3);
+    EXPECT_EQ(to->itemText(0), en("The whole class", "كل الفصل"));
+    const int badr = to->findData(u"st_2"_qs);
+    ASSERT_GE(badr, 0);
+    to->setCurrentIndex(badr);
+
+    // Amal is seen again; Badr is not, and ages out.
+    clock.advance(std::chrono::seconds(15));
+    service.notePresence(u"pc-1"_qs, u"st_1"_qs, u"Amal again"_qs);
+    clock.advance(std::chrono::seconds(10));
+    service.ageOutPresence();
+    test::settle();
+    EXPECT_EQ(texts(page, "liveRoomPresenceName"), QStringList{u"Amal"_qs}) << "the first hello's name stays";
+    EXPECT_EQ(to->currentData().toString(), u"st_2"_qs);
+    page->chatField()->setText(u"are you there?"_qs);
+    QTest::keyClick(page->chatField(), Qt::Key_Return);
+    ASSERT_EQ(service.messages().size(), 1u);
+    EXPECT_EQ(service.messages()[0].studentId, u"st_2"_qs);
+    EXPECT_EQ(service.messages()[0].scope, ChatScope::direct);
+    EXPECT_TRUE(page->chatField()->text().isEmpty());
+    EXPECT_EQ(to->currentData().toString(), u"st_2"_qs) << "the recipient stays chosen";
+    to->setCurrentIndex(0);
+    page->chatField()->setText(u"   "_qs);
+    page->sendChat();
+    EXPECT_EQ(service.messages().size(), 1u) << "blank text makes no message";
+    EXPECT_TRUE(page->chatField()->text().isEmpty());
+}
+
+TEST_P(LiveClassroomScreensTest, MyWorksNetworkActionsOpenOnceTheProfileIsPaired)
+{
+    LiveClassroomScreen* page = openTeacherPage();
+    startSession(page);
+    auto* work = new MyWorkScreen(studentProfiles, [](QWidget*, int) -> QCoro::Task<> { co_return; });
+    QSignalSpy loaded(work, &MyWorkScreen::loaded);
+    fireAndForget(navigator->pushAndWait(work, u"my-work"_qs), u"test"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !work->loading(); }, kWaitMs));
+    EXPECT_TRUE(work->getOverLanButton()->isEnabled());
+    EXPECT_TRUE(work->importButton()->isEnabled());
+    for (ZorvaButton* pairedOnly : {work->chatButton(), work->liveTasmeeButton(), work->sendOverLanButton(), work->sendButton()})
+        EXPECT_FALSE(pairedOnly->isEnabled()) << pairedOnly->text().toStdString();
+
+    QSignalSpy finished(work, &MyWorkScreen::finished);
+    work->getOverLanButton()->click();
+    test::settle();
+    ZorvaDialog* top = test::topDialog(&window);
+    ASSERT_NE(top, nullptr);
+    auto* dialog = qobject_cast<StudentLanDialog*>(top->content());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->mode(), StudentLanMode::receive);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isLoaded(); }, kWaitMs));
+    typeIn(dialog->addressField(), dialog->portField(), dialog->codeField(), page->service());
+    settleDialog(dialog, dialog->rosterButton());
+    dialog->actionButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() > 0; }, kWaitMs));
+    const QString arrived = en("Your assignments arrived.", "وصلت واجباتك من المعلّم.");
+    EXPECT_EQ(finished[0][0].toString(), arrived);
+    EXPECT_TRUE(window.notices.contains(arrived));
+    EXPECT_EQ(work->assignments().size(), 1u) << "the list is loaded again";
+    for (ZorvaButton* button : {work->chatButton(), work->liveTasmeeButton(), work->sendOverLanButton(), work->sendButton()})
+        EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
+    shoot("my_work_paired");
+
+    work->chatButton()->click();
+    test::settle();
+    EXPECT_NE(qobject_cast<ClassroomChatScreen*>(navigator->top()), nullptr);
+}
+
+ZORVA_IN_BOTH_DIRECTIONS(LiveClassroomScreensTest);
+
+} // namespace
+} // namespace zorva::live_classroom_screens_test
