@@ -14,9 +14,12 @@
 #include "support/interface_language.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_navigator.h"
+#include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
 #include <QCoroTimer>
+#include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -50,6 +53,28 @@ QString roomShownText(const QWidget& screen, const char* name)
 ZorvaButton* roomButton(const QWidget& screen, const char* name)
 {
     return roomShown<ZorvaButton>(screen, name);
+}
+
+// The colour of the countdown bar's fill, read from its pixels near the start edge.
+QColor roomCountdownFill(const QWidget& screen)
+{
+    auto* bar = roomShown<QWidget>(screen, "challengeCountdown");
+    if (!bar)
+        return {};
+    if (bar->width() < 100)
+        bar->resize(300, bar->height());
+    const QImage picture = bar->grab().toImage();
+    const int x = bar->layoutDirection() == Qt::RightToLeft ? bar->width() - bar->width() / 10 : bar->width() / 10;
+    return picture.pixelColor(x * picture.width() / bar->width(), picture.height() / 2);
+}
+
+void roomShoot(QWidget& screen, const QString& name)
+{
+    const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR");
+    if (shots.isEmpty())
+        return;
+    QDir().mkpath(shots);
+    screen.grab().save(QDir(shots).filePath(name + QStringLiteral(".png")));
 }
 
 // A read that starts after everything before it: one under way is let finish first.
@@ -128,9 +153,19 @@ TEST_F(ChallengeRoomScreenTest, TwoPlayersPlayFromTheLobbyToTheStandings)
     host->frame();
     EXPECT_EQ(roomShownText(*host, "roomHeading"), u"Question 1 of 2"_qs);
     EXPECT_EQ(roomShownText(*host, "roomSeconds"), u"15"_qs);
-    w.world.clock.advance(10500ms);
+    const ZorvaScheme scheme(host->palette());
+    EXPECT_EQ(roomCountdownFill(*host).rgb(), scheme.primary.rgb());
+    w.world.clock.advance(4000ms);
+    host->frame();
+    EXPECT_EQ(roomShownText(*host, "roomSeconds"), u"11"_qs);
+    EXPECT_EQ(roomCountdownFill(*host).rgb(), scheme.primary.rgb());
+    // From five seconds left the bar turns to the error colour with the seconds.
+    w.world.clock.advance(6500ms);
     host->frame();
     EXPECT_EQ(roomShownText(*host, "roomSeconds"), u"5"_qs);
+    EXPECT_EQ(roomCountdownFill(*host).rgb(), scheme.error.rgb());
+    roomShoot(*host, u"room_urgent_countdown"_qs);
+    EXPECT_NE(scheme.error.rgb(), scheme.primary.rgb());
 
     // Refused four times while the question is open: the pick is free again.
     w.rooms.busyAnswers = 4;
