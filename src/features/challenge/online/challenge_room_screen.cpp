@@ -504,7 +504,7 @@ QWidget* ChallengeRoomScreen::playerRow(const ChallengePlayer& player, std::opti
     texts->addWidget(name);
     QStringList small;
     if (!player.handle.isEmpty())
-        small.append(QStringLiteral("@") + player.handle);
+        small.append(challengeAtHandle(player.handle));
     if (m_room->isHost(player.uid))
         small.append(t.roomHost());
     if (inLobby)

@@ -19,10 +19,12 @@
 
 #include <QCoroTimer>
 #include <QDir>
+#include <QGlyphRun>
 #include <QImage>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -66,6 +68,32 @@ QColor roomCountdownFill(const QWidget& screen)
     const QImage picture = bar->grab().toImage();
     const int x = bar->layoutDirection() == Qt::RightToLeft ? bar->width() - bar->width() / 10 : bar->width() / 10;
     return picture.pixelColor(x * picture.width() / bar->width(), picture.height() / 2);
+}
+
+// Whether `shown`, laid out as a right-to-left line, draws the '@' of "@handle"
+// just left of the handle's first letter, as a Latin reader expects.
+bool roomAtSignLeadsHandle(const QString& shown, const QString& handle, const QFont& font)
+{
+    const qsizetype at = shown.indexOf(QStringLiteral("@") + handle);
+    if (at < 0)
+        return false;
+    QTextLayout layout(shown, font);
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(10000);
+    layout.endLayout();
+    const auto spanOf = [&line](qsizetype from) {
+        QRectF span;
+        for (const QGlyphRun& run : line.glyphRuns(int(from), 1))
+            span |= run.boundingRect();
+        return span;
+    };
+    const QRectF sign = spanOf(at);
+    const QRectF first = spanOf(at + 1);
+    return !sign.isEmpty() && !first.isEmpty() && sign.center().x() < first.center().x();
 }
 
 void roomShoot(QWidget& screen, const QString& name)
@@ -252,6 +280,32 @@ TEST_F(ChallengeRoomScreenTest, AKickedPlayerLeavesWithoutALeaveAndAClosedLobbyT
     EXPECT_TRUE(exitTasks.isEmpty());
 }
 
+// In an Arabic room the "@" stays in front of a Latin handle that ends in digits.
+TEST_F(ChallengeRoomScreenTest, AHandleKeepsItsAtSignInFrontInAnArabicLine)
+{
+    w.rooms.profile(test::ChallengeWorld::kAmina)->handle = u"abc_12"_qs;
+    const QString code = wait(amina->create({}, false, {}));
+    test::useInterfaceLanguage(u"ar"_qs);
+    auto host = screen(amina, code);
+    host->setLayoutDirection(Qt::RightToLeft);
+    roomReadAfresh(*host);
+    QWidget* row = roomShown<QWidget>(*host, "roomPlayer_uid-amina");
+    ASSERT_NE(row, nullptr);
+    QString line;
+    QFont font;
+    for (ZorvaText* text : row->findChildren<ZorvaText*>()) {
+        if (text->text().contains(u"abc_12"_qs)) {
+            line = text->text();
+            font = text->font();
+        }
+    }
+    ASSERT_FALSE(line.isEmpty());
+    EXPECT_TRUE(line.contains(AppLocalizations::of().roomHost())) << "an Arabic line around the handle";
+    EXPECT_TRUE(roomAtSignLeadsHandle(line, u"abc_12"_qs, font)) << line.toStdString();
+    roomShoot(*host, u"room_lobby_handle_ar"_qs);
+    test::useInterfaceLanguage(u"en"_qs);
+}
+
 TEST_F(ChallengeRoomScreenTest, TheOnlineScreenJoinsByCodeAndOffersTheWayBack)
 {
     const QString code = wait(amina->create({}, false, {}));
@@ -261,7 +315,7 @@ TEST_F(ChallengeRoomScreenTest, TheOnlineScreenJoinsByCodeAndOffersTheWayBack)
     auto* online = new ChallengeOnlineScreen(w.bilal.get(), w.world.clock, exitTasks);
     navigator.push(online, u"challenge-online"_qs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return online->body() == ChallengeOnlineScreen::Body::menu; }, 10000));
-    EXPECT_EQ(roomShownText(*online, "onlineIdentity"), u"Bilal · @bilal"_qs);
+    EXPECT_EQ(roomShownText(*online, "onlineIdentity"), u"Bilal · \u2066@bilal\u2069"_qs);
     EXPECT_FALSE(roomButton(*online, "onlineBackToGame"));
     // In a room already: a new check offers the way back to it.
     wait(bilal->join(code, {}));
