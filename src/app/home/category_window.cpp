@@ -18,10 +18,13 @@
 #include "widgets/zorva_tile_wrap.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+
+#include <cmath>
 
 namespace zorva {
 
@@ -35,6 +38,7 @@ public:
                                                                 ? QImage()
                                                                 : AppPictures::picture(feature.iconAsset))
     {
+        setObjectName(QStringLiteral("toolTileGlyph"));
         setFixedSize(ToolTile::kGlyphSize, ToolTile::kGlyphSize);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -129,7 +133,10 @@ ToolTile::ToolTile(const AppFeature& feature, std::function<void()> onTap, QWidg
     m_tapArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto* boxLayout = new QHBoxLayout(m_box);
     boxLayout->setContentsMargins(0, kBoxPaddingV, 0, kBoxPaddingV);
-    boxLayout->addWidget(new FeatureGlyph(feature, m_box), 0, Qt::AlignCenter);
+    m_glyph = new FeatureGlyph(feature, m_box);
+    boxLayout->addWidget(m_glyph, 0, Qt::AlignCenter);
+    // The glyph's place is known only once the box has laid it out.
+    m_glyph->installEventFilter(this);
 
     m_title->setAlignment(Qt::AlignHCenter);
     m_title->setMaxLines(kTitleLines);
@@ -148,9 +155,12 @@ ToolTile::ToolTile(const AppFeature& feature, std::function<void()> onTap, QWidg
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_tapArea);
     restyle();
-    // The weekly contest's alert on the tile's top end corner.
+    // The weekly contest's alert on the glyph's top end corner. It belongs to the tile
+    // itself, not to the glyph or the box: the glyph would clip it, and the box's
+    // shadow would fall on it.
     m_alert = new ContestAlertSpot(kAlertDot, ContestLive::instance(),
                                    [id = feature.id] { return QStringList{id}; }, this);
+    placeAlert();
 }
 
 QSize ToolTile::sizeHint() const
@@ -166,12 +176,29 @@ int ToolTile::heightForWidth(int width) const
 void ToolTile::resizeEvent(QResizeEvent* event)
 {
     ZorvaThemedWidget::resizeEvent(event);
-    // Over the top end corner; the tile clips what would stand beyond its edges.
-    const double r = m_alert->diameter() / 2;
-    const QPointF centre = m_alert->centre();
+    placeAlert();
+}
+
+bool ToolTile::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_glyph && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        placeAlert();
+    return ZorvaThemedWidget::eventFilter(watched, event);
+}
+
+void ToolTile::placeAlert()
+{
+    if (!m_alert || !m_glyph)
+        return;
+    // The circle's box stands kAlertReach above the glyph's top edge and as far beyond
+    // its end edge, so the circle's centre is the glyph's top end corner.
+    const QRect glyph(m_glyph->mapTo(this, QPoint(0, 0)), m_glyph->size());
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const double x = rtl ? r : width() - r;
-    m_alert->move(int(x - centre.x()), int(r - centre.y()));
+    const double r = m_alert->diameter() / 2;
+    const double endEdge = rtl ? glyph.left() - kAlertReach : glyph.left() + glyph.width() + kAlertReach;
+    const QPointF circle(rtl ? endEdge + r : endEdge - r, glyph.top() - kAlertReach + r);
+    const QPointF centre = m_alert->centre();
+    m_alert->move(int(std::lround(circle.x() - centre.x())), int(std::lround(circle.y() - centre.y())));
     m_alert->raise();
 }
 

@@ -35,6 +35,8 @@ public:
     static constexpr int kShadowOffset = 4;
     static constexpr int kShadowBlur = 10;
     static constexpr int kAlertDot = 20;
+    // How far the alert dot's box reaches above the glyph and beyond its end edge.
+    static constexpr int kAlertReach = 10;
 
     ToolTile(const AppFeature& feature, std::function<void()> onTap, QWidget* parent = nullptr);
 
@@ -51,13 +53,17 @@ public:
 protected:
     void restyle() override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void placeAlert();
+
     AppFeature m_feature;
     ZorvaInkWell* m_tapArea;
     // The weekly contest's alert while it is open for this feature.
     ContestAlertSpot* m_alert = nullptr;
     QWidget* m_box;
+    QWidget* m_glyph = nullptr;
     ZorvaText* m_title;
 };
 

@@ -3,6 +3,7 @@
 #include "app/home/category_window.h"
 #include "app/home/service_categories.h"
 #include "base_ui/zorva_dialog.h"
+#include "features/contests/widgets/contest_alert_dot.h"
 #include "l10n/app_localizations.h"
 #include "support/screen_test.h"
 #include "theme/app_font.h"
@@ -13,6 +14,7 @@
 #include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_text.h"
 
+#include <QDir>
 #include <QEnterEvent>
 #include <QPointer>
 #include <QScrollArea>
@@ -274,6 +276,39 @@ TEST_P(ServiceCardTest, SmallCategoryWindowsShowEveryTileWhole)
         openDialog()->dismiss();
         test::settle();
         window.reset();
+    }
+}
+
+// The contest dot's circle is centred on the glyph's top end corner, and the tile
+// shows it whole: nothing around it cuts it off.
+TEST_P(ServiceCardTest, ToolTileAlertDotSitsOnTheGlyphsTopEndCornerUncut)
+{
+    CategoryWindow* categoryWindow = tapQuranCard({"quran", "listening"});
+    ASSERT_NE(categoryWindow, nullptr);
+    for (ToolTile* tile : categoryWindow->tiles()) {
+        SCOPED_TRACE(tile->feature().id.toStdString());
+        auto* dot = tile->findChild<ContestAlertDot*>();
+        auto* glyph = tile->findChild<QWidget*>(QStringLiteral("toolTileGlyph"));
+        ASSERT_NE(dot, nullptr);
+        ASSERT_NE(glyph, nullptr);
+        EXPECT_EQ(dot->diameter(), 20);
+        const QPoint glyphAt = glyph->mapTo(tile, QPoint(0, 0));
+        const QPointF corner(rtl() ? glyphAt.x() : glyphAt.x() + glyph->width(), glyphAt.y());
+        const QPointF circle = QPointF(dot->mapTo(tile, QPoint(0, 0))) + dot->centre();
+        EXPECT_NEAR(circle.x(), corner.x(), 1.0);
+        EXPECT_NEAR(circle.y(), corner.y(), 1.0);
+        // Whole circle inside the tile's own rectangle, so no ancestor clips it.
+        const double r = dot->diameter() / 2;
+        EXPECT_TRUE(QRectF(tile->rect()).contains(QRectF(circle.x() - r, circle.y() - r, 2 * r, 2 * r)));
+        EXPECT_EQ(dot->parentWidget(), tile) << "a child of the glyph or the box is clipped or shadowed by it";
+    }
+    if (const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR"); !shots.isEmpty()) {
+        for (ToolTile* tile : categoryWindow->tiles())
+            tile->findChild<ContestAlertDot*>()->show();
+        test::settle();
+        QDir().mkpath(shots);
+        window->grab().save(QDir(shots).filePath(rtl() ? QStringLiteral("tool_tile_dot_ar.png")
+                                                       : QStringLiteral("tool_tile_dot_en.png")));
     }
 }
 

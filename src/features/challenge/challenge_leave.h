@@ -8,6 +8,8 @@ class QWidget;
 
 namespace zorva {
 
+constexpr double kChallengeLeaveMaxWidth = 460;
+
 // True only when the player chooses to leave; "Keep going" and a dismissal give false.
 QCoro::Task<bool> confirmChallengeLeave(QWidget* context, QString title, QString text);
 

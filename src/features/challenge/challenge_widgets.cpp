@@ -89,12 +89,20 @@ void ChallengeCountdownBar::setShare(double share)
     update();
 }
 
+void ChallengeCountdownBar::setColor(const QColor& color)
+{
+    if (m_color == color)
+        return;
+    m_color = color;
+    update();
+}
+
 void ChallengeCountdownBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    const QColor color = ZorvaScheme::of(*this).primary;
+    const QColor color = m_color.value_or(ZorvaScheme::of(*this).primary);
     const double radius = height() / 2.0;
     painter.setBrush(withOpacity(color, 0.15));
     painter.drawRoundedRect(rect(), radius, radius);

@@ -59,12 +59,15 @@ public:
     explicit ChallengeCountdownBar(int height, QWidget* parent = nullptr);
     void setShare(double share);
     double share() const { return m_share; }
+    // The fill's colour; the scheme's primary colour until one is set.
+    void setColor(const QColor& color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     double m_share = 0;
+    std::optional<QColor> m_color;
 };
 
 // One scoreboard line: rank badge, name cut to one line, score in gold.

@@ -17,6 +17,7 @@
 #include "widgets/notice_host.h"
 #include "widgets/zorva_body_slot.h"
 #include "widgets/zorva_button.h"
+#include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_progress.h"
 #include "widgets/zorva_style.h"
@@ -409,6 +410,7 @@ void QiyamMushafScreen::showBody()
     m_play = m_previous = m_next = nullptr;
     m_preparingRing = nullptr;
     m_readerName = m_status = nullptr;
+    m_readerBlock = nullptr;
     if (m_state == u"pending") {
         m_body->setBody(zorvaLoadingBody());
     } else if (m_state == u"failed") {
@@ -494,7 +496,17 @@ void QiyamMushafScreen::buildReady()
         ring->setAccessibleName(t.qiyamPreparing());
         m_preparingRing = ring;
         row->addWidget(ring);
-        auto* block = new QVBoxLayout;
+        // The name and status are one button: it opens the reciter picker.
+        auto* blockButton = new ZorvaInkWell(8);
+        blockButton->setObjectName(QStringLiteral("qiyamReciterBlock"));
+        blockButton->setToolTip(t.qiyamChangeReciter());
+        blockButton->setAccessibleDescription(t.qiyamChangeReciter());
+        connect(blockButton, &QAbstractButton::clicked, this, [this] {
+            mushafcore::showAyahReciters(this, ZorvaScheme::of(*this).dark, content_ui::languageCode());
+        });
+        m_readerBlock = blockButton;
+        auto* block = new QVBoxLayout(blockButton);
+        block->setContentsMargins(4, 2, 4, 2);
         block->setSpacing(0);
         m_readerName = new ZorvaText(QString(), tintedTextStyle(ZorvaScheme::of(*this), ZorvaTextRole::TitleSmall, std::nullopt, true));
         m_readerName->setObjectName(QStringLiteral("qiyamReaderName"));
@@ -502,9 +514,11 @@ void QiyamMushafScreen::buildReady()
         m_status = content_ui::text(QString(), ZorvaTextRole::BodySmall);
         m_status->setObjectName(QStringLiteral("qiyamRecitedLine"));
         m_status->setMaxLines(1);
+        m_readerName->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_status->setAttribute(Qt::WA_TransparentForMouseEvents);
         block->addWidget(m_readerName);
         block->addWidget(m_status);
-        row->addLayout(block, 1);
+        row->addWidget(blockButton, 1);
         const bool rtl = QGuiApplication::layoutDirection() == Qt::RightToLeft;
         m_previous = qiyamAction(QStringLiteral("qiyamPrevious"), rtl ? QStringLiteral("skip_next") : QStringLiteral("skip_previous"),
                                  t.qiyamPreviousAyah());
@@ -652,6 +666,7 @@ void QiyamMushafScreen::refreshRecitation()
     m_previous->setEnabled(!preparing);
     m_next->setEnabled(!preparing);
     m_readerName->setText(r.readerName());
+    m_readerBlock->setAccessibleName(r.readerName());
     QString status;
     const std::optional<int> recited = r.recitingAyah.get();
     if (preparing) {

@@ -177,6 +177,7 @@ private:
     QWidget* m_recitationBar = nullptr;
     QAbstractButton* m_play = nullptr;
     QWidget* m_preparingRing = nullptr;
+    QAbstractButton* m_readerBlock = nullptr;
     ZorvaText* m_readerName = nullptr;
     ZorvaText* m_status = nullptr;
     QAbstractButton* m_previous = nullptr;

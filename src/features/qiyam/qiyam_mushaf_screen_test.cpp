@@ -3,6 +3,7 @@
 
 #include "features/qiyam/qiyam_mushaf_screen.h"
 
+#include "base_ui/zorva_dialog.h"
 #include "support/fake_clock.h"
 #include "support/fake_tool_data.h"
 #include "support/wait.h"
@@ -16,8 +17,10 @@
 #include "mushafcore/ui/qiyam_flow_view.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QMenu>
 #include <QSlider>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -248,6 +251,34 @@ TEST_F(QiyamMushafScreenTest, ARecitationUnderWayIsFollowedAndStoppedAtTheRakahE
     EXPECT_EQ(state.pauseAfterAyahUQ, std::nullopt);
     EXPECT_FALSE(state.onPauseMark);
     EXPECT_TRUE(state.playing.get());
+}
+
+// The strip's reciter block is one button announced by the reciter's name with the
+// "Change reciter" hint; clicking it opens the reader's ayah reciter picker.
+TEST_F(QiyamMushafScreenTest, TheReciterBlockOpensTheReciterPicker)
+{
+    mushafcore::testing::RecitationRig rig;
+    mushafcore::QiyamRecitation driver([&rig] { return &rig.ctrl; });
+    store(R"({"introSeen": true})");
+    auto screen = open(std::nullopt, &driver);
+    auto* block = screen->findChild<QAbstractButton*>(u"qiyamReciterBlock"_qs);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->accessibleName(), driver.readerName());
+    EXPECT_FALSE(block->accessibleDescription().isEmpty());
+    EXPECT_EQ(block->accessibleDescription(), block->toolTip());
+    EXPECT_TRUE(ZorvaDialog::openOver(screen.get()).isEmpty());
+
+    QTest::mouseClick(block, Qt::LeftButton);
+    test::settle();
+    const QList<ZorvaDialog*> shown = ZorvaDialog::openOver(screen.get());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_NE(shown.first()->findChild<QWidget*>(u"reciterPicker"_qs), nullptr);
+    if (const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        screen->grab().save(QDir(shots).filePath(u"qiyam_reciter_picker.png"_qs));
+    }
+    shown.first()->dismiss();
+    test::settle();
 }
 
 } // namespace

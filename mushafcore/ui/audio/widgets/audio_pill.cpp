@@ -857,6 +857,11 @@ private:
 
 } // namespace
 
+zorva::ZorvaDialog* showAyahReciters(QWidget* context, bool isDark, const QString& languageCode)
+{
+    return showAyahReciterPicker(context, isDark, std::nullopt, languageCode);
+}
+
 zorva::ZorvaDialog* showQuranAudioSettings(QWidget* context, bool isDark, const QString& languageCode, bool pageless)
 {
     if (!context)

@@ -9,6 +9,7 @@
 #include "support/window_screen_test.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_choice.h"
+#include "widgets/zorva_text.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -241,10 +242,33 @@ TEST_P(LocalScreensTest, LeavingARunningGameAsksAndKeepGoingKeepsIt)
     QPushButton* keep = dialogButton(en("Keep going", "متابعة"));
     ASSERT_NE(keep, nullptr);
     shoot(QStringLiteral("local_leave"));
+    // Its own narrow dialog in the wide window: the title larger than the text, and
+    // going on, the safe answer, is the filled button.
+    ZorvaDialog* asked = test::topDialog(window.get());
+    ASSERT_GT(window->width(), 600);
+    EXPECT_LE(asked->options().maxWidth, 460);
+    EXPECT_LE(asked->content()->width(), 460);
+    auto* leaveButton = qobject_cast<ZorvaButton*>(dialogButton(en("Leave", "خروج")));
+    ASSERT_NE(leaveButton, nullptr);
+    EXPECT_EQ(qobject_cast<ZorvaButton*>(keep)->kind(), ZorvaButton::Kind::Filled);
+    EXPECT_NE(leaveButton->kind(), ZorvaButton::Kind::Filled);
+    auto* title = asked->findChild<ZorvaText*>(QStringLiteral("challengeLeaveTitle"));
+    auto* text = asked->findChild<ZorvaText*>(QStringLiteral("challengeLeaveText"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_GT(title->textStyle().size, text->textStyle().size);
     QTest::mouseClick(keep, Qt::LeftButton);
     settle();
     EXPECT_EQ(playScreen(), play);
     EXPECT_EQ(play->game().chosen(), 0);
+    // Dismissed without an answer: the game goes on.
+    play->requestClose();
+    settle();
+    ASSERT_NE(test::topDialog(window.get()), nullptr);
+    test::topDialog(window.get())->dismiss();
+    settle();
+    EXPECT_EQ(test::topDialog(window.get()), nullptr);
+    EXPECT_EQ(playScreen(), play);
     play->requestClose();
     settle();
     QPushButton* leave = dialogButton(en("Leave", "خروج"));

@@ -53,6 +53,12 @@ void showChallengeRefusal(QWidget* context, ChallengeRefusal refusal)
         host->showNotice(challengeRefusalText(AppLocalizations::of(), refusal));
 }
 
+QString challengeAtHandle(const QString& handle)
+{
+    // Left-to-right isolate ... pop directional isolate.
+    return QChar(0x2066) + QStringLiteral("@") + handle + QChar(0x2069);
+}
+
 QString challengeSettingsLine(const AppLocalizations& t, const ChallengeSettings& settings, bool shaped)
 {
     return fillIn(t.roomSettingsLine(), {{u"count", arabicDigits(settings.count, shaped)}})

@@ -26,6 +26,10 @@ QString challengeRefusalText(const AppLocalizations& l10n, ChallengeRefusal refu
 // The refusal's text as a passing notice over the window of `context`.
 void showChallengeRefusal(QWidget* context, ChallengeRefusal refusal);
 // "Questions: 10 · All · Easy", digits shaped when `arabicDigits`.
+// "@" and the handle, kept left to right as one piece inside a line of either direction:
+// a handle is Latin, but in an Arabic line its "@" and trailing digits would move.
+QString challengeAtHandle(const QString& handle);
+
 QString challengeSettingsLine(const AppLocalizations& l10n, const ChallengeSettings& settings, bool arabicDigits);
 // The place of a prayer place: a country code only of two letters, a city key
 // only with both a country and a city slug, the label in `languageCode`.

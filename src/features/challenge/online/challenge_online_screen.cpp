@@ -318,7 +318,7 @@ QWidget* ChallengeOnlineScreen::menu()
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
-    ZorvaText* who = content_ui::text(m_identity->name + QStringLiteral(" · @") + m_identity->handle,
+    ZorvaText* who = content_ui::text(m_identity->name + QStringLiteral(" · ") + challengeAtHandle(m_identity->handle),
                                       ZorvaTextRole::TitleMedium);
     who->setObjectName(QStringLiteral("onlineIdentity"));
     layout->addWidget(who);

@@ -466,6 +466,7 @@ void ChallengeRoomScreen::refreshCountdown()
         m_countdown->setText(shown);
     m_countdown->setTextStyle(tintedTextStyle(scheme, ZorvaTextRole::TitleMedium, color));
     m_countdownBar->setShare(std::clamp(double(left) / kCountdownMs, 0.0, 1.0));
+    m_countdownBar->setColor(color);
     if (QWidget* row = m_countdownBar->parentWidget())
         row->setAccessibleName(fillIn(AppLocalizations::of().roomSecondsLeft(), {{u"seconds", shown}}));
 }
@@ -503,7 +504,7 @@ QWidget* ChallengeRoomScreen::playerRow(const ChallengePlayer& player, std::opti
     texts->addWidget(name);
     QStringList small;
     if (!player.handle.isEmpty())
-        small.append(QStringLiteral("@") + player.handle);
+        small.append(challengeAtHandle(player.handle));
     if (m_room->isHost(player.uid))
         small.append(t.roomHost());
     if (inLobby)

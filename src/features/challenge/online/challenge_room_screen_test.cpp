@@ -14,12 +14,17 @@
 #include "support/interface_language.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_navigator.h"
+#include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
 #include <QCoroTimer>
+#include <QDir>
+#include <QGlyphRun>
+#include <QImage>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -50,6 +55,54 @@ QString roomShownText(const QWidget& screen, const char* name)
 ZorvaButton* roomButton(const QWidget& screen, const char* name)
 {
     return roomShown<ZorvaButton>(screen, name);
+}
+
+// The colour of the countdown bar's fill, read from its pixels near the start edge.
+QColor roomCountdownFill(const QWidget& screen)
+{
+    auto* bar = roomShown<QWidget>(screen, "challengeCountdown");
+    if (!bar)
+        return {};
+    if (bar->width() < 100)
+        bar->resize(300, bar->height());
+    const QImage picture = bar->grab().toImage();
+    const int x = bar->layoutDirection() == Qt::RightToLeft ? bar->width() - bar->width() / 10 : bar->width() / 10;
+    return picture.pixelColor(x * picture.width() / bar->width(), picture.height() / 2);
+}
+
+// Whether `shown`, laid out as a right-to-left line, draws the '@' of "@handle"
+// just left of the handle's first letter, as a Latin reader expects.
+bool roomAtSignLeadsHandle(const QString& shown, const QString& handle, const QFont& font)
+{
+    const qsizetype at = shown.indexOf(QStringLiteral("@") + handle);
+    if (at < 0)
+        return false;
+    QTextLayout layout(shown, font);
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(10000);
+    layout.endLayout();
+    const auto spanOf = [&line](qsizetype from) {
+        QRectF span;
+        for (const QGlyphRun& run : line.glyphRuns(int(from), 1))
+            span |= run.boundingRect();
+        return span;
+    };
+    const QRectF sign = spanOf(at);
+    const QRectF first = spanOf(at + 1);
+    return !sign.isEmpty() && !first.isEmpty() && sign.center().x() < first.center().x();
+}
+
+void roomShoot(QWidget& screen, const QString& name)
+{
+    const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR");
+    if (shots.isEmpty())
+        return;
+    QDir().mkpath(shots);
+    screen.grab().save(QDir(shots).filePath(name + QStringLiteral(".png")));
 }
 
 // A read that starts after everything before it: one under way is let finish first.
@@ -128,9 +181,19 @@ TEST_F(ChallengeRoomScreenTest, TwoPlayersPlayFromTheLobbyToTheStandings)
     host->frame();
     EXPECT_EQ(roomShownText(*host, "roomHeading"), u"Question 1 of 2"_qs);
     EXPECT_EQ(roomShownText(*host, "roomSeconds"), u"15"_qs);
-    w.world.clock.advance(10500ms);
+    const ZorvaScheme scheme(host->palette());
+    EXPECT_EQ(roomCountdownFill(*host).rgb(), scheme.primary.rgb());
+    w.world.clock.advance(4000ms);
+    host->frame();
+    EXPECT_EQ(roomShownText(*host, "roomSeconds"), u"11"_qs);
+    EXPECT_EQ(roomCountdownFill(*host).rgb(), scheme.primary.rgb());
+    // From five seconds left the bar turns to the error colour with the seconds.
+    w.world.clock.advance(6500ms);
     host->frame();
     EXPECT_EQ(roomShownText(*host, "roomSeconds"), u"5"_qs);
+    EXPECT_EQ(roomCountdownFill(*host).rgb(), scheme.error.rgb());
+    roomShoot(*host, u"room_urgent_countdown"_qs);
+    EXPECT_NE(scheme.error.rgb(), scheme.primary.rgb());
 
     // Refused four times while the question is open: the pick is free again.
     w.rooms.busyAnswers = 4;
@@ -217,6 +280,32 @@ TEST_F(ChallengeRoomScreenTest, AKickedPlayerLeavesWithoutALeaveAndAClosedLobbyT
     EXPECT_TRUE(exitTasks.isEmpty());
 }
 
+// In an Arabic room the "@" stays in front of a Latin handle that ends in digits.
+TEST_F(ChallengeRoomScreenTest, AHandleKeepsItsAtSignInFrontInAnArabicLine)
+{
+    w.rooms.profile(test::ChallengeWorld::kAmina)->handle = u"abc_12"_qs;
+    const QString code = wait(amina->create({}, false, {}));
+    test::useInterfaceLanguage(u"ar"_qs);
+    auto host = screen(amina, code);
+    host->setLayoutDirection(Qt::RightToLeft);
+    roomReadAfresh(*host);
+    QWidget* row = roomShown<QWidget>(*host, "roomPlayer_uid-amina");
+    ASSERT_NE(row, nullptr);
+    QString line;
+    QFont font;
+    for (ZorvaText* text : row->findChildren<ZorvaText*>()) {
+        if (text->text().contains(u"abc_12"_qs)) {
+            line = text->text();
+            font = text->font();
+        }
+    }
+    ASSERT_FALSE(line.isEmpty());
+    EXPECT_TRUE(line.contains(AppLocalizations::of().roomHost())) << "an Arabic line around the handle";
+    EXPECT_TRUE(roomAtSignLeadsHandle(line, u"abc_12"_qs, font)) << line.toStdString();
+    roomShoot(*host, u"room_lobby_handle_ar"_qs);
+    test::useInterfaceLanguage(u"en"_qs);
+}
+
 TEST_F(ChallengeRoomScreenTest, TheOnlineScreenJoinsByCodeAndOffersTheWayBack)
 {
     const QString code = wait(amina->create({}, false, {}));
@@ -226,7 +315,7 @@ TEST_F(ChallengeRoomScreenTest, TheOnlineScreenJoinsByCodeAndOffersTheWayBack)
     auto* online = new ChallengeOnlineScreen(w.bilal.get(), w.world.clock, exitTasks);
     navigator.push(online, u"challenge-online"_qs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return online->body() == ChallengeOnlineScreen::Body::menu; }, 10000));
-    EXPECT_EQ(roomShownText(*online, "onlineIdentity"), u"Bilal · @bilal"_qs);
+    EXPECT_EQ(roomShownText(*online, "onlineIdentity"), u"Bilal · \u2066@bilal\u2069"_qs);
     EXPECT_FALSE(roomButton(*online, "onlineBackToGame"));
     // In a room already: a new check offers the way back to it.
     wait(bilal->join(code, {}));

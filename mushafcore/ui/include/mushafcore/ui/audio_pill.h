@@ -64,5 +64,8 @@ private:
 // Opens the audio settings sheet over `context`'s window; `pageless` leaves out the page repeat.
 zorva::ZorvaDialog* showQuranAudioSettings(QWidget* context, bool isDark, const QString& languageCode,
                                           bool pageless = false);
+// Opens the ayah reciter picker over `context`'s window; choosing a reciter stores it as
+// the ayah reciter. Null without a window.
+zorva::ZorvaDialog* showAyahReciters(QWidget* context, bool isDark, const QString& languageCode);
 
 } // namespace mushafcore
