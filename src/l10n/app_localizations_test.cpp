@@ -164,8 +164,9 @@ TEST(PlainTexts, EveryLineHasBothLanguagesInItsPlace)
         // languages (a language's own name), or only punctuation around its values
         // (a separator, a date's layout), is fine.
         if (line.en != line.ar && (hasWords(line.en) || hasWords(line.ar))) {
-            if (!kArabicWordInEnglish.contains(QLatin1String(line.name)))
+            if (!kArabicWordInEnglish.contains(QLatin1String(line.name))) {
                 EXPECT_FALSE(hasArabicLetter(line.en)) << line.name << " has Arabic in its English text";
+            }
             EXPECT_TRUE(hasArabicLetter(line.ar)) << line.name << " has no Arabic in its Arabic text";
         }
         // An Arabic word given as the English text ends up inside English sentences

@@ -13,7 +13,6 @@
 #include "l10n/plural.h"
 #include "profiles/profile_manager.h"
 #include "utils/clock.h"
-#include "widgets/feature_unavailable.h"
 #include "widgets/zorva_action_tile.h"
 #include "widgets/zorva_body_slot.h"
 #include "widgets/zorva_button.h"
@@ -62,7 +61,7 @@ MyWorkScreen::MyWorkScreen(ProfileManager& profiles, OpenPage openPage, QWidget*
         if (m_openLiveTasmee)
             fireAndForget(m_openLiveTasmee(this), u"my work: live tasmee"_qs);
         else
-            fireAndForget(showFeatureUnavailable(this, AppLocalizations::of().liveTasmeeTitle()), u"my work"_qs);
+            fireAndForget(openLiveTasmee(this), u"my work: live tasmee"_qs);
     });
     m_getOverLan = new ZorvaButton(ZorvaButton::Kind::Text, l10n.liveLanGet(), u"wifi"_qs);
     m_getOverLan->setObjectName(u"getOverLan"_qs);

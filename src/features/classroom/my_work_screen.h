@@ -32,7 +32,7 @@ public:
     // Opens the mushaf at a page; the application's mushaf unless a test gives another.
     using OpenPage = std::function<QCoro::Task<>(QWidget* context, int page)>;
 
-    // Opens the live tasmee screen; none: the action says it is not available.
+    // Opens the live tasmee screen; none: the application's own.
     using OpenLiveTasmee = std::function<QCoro::Task<>(QWidget* context)>;
 
     explicit MyWorkScreen(ProfileManager& profiles, OpenPage openPage = {}, QWidget* parent = nullptr);

@@ -659,6 +659,11 @@ TEST_P(LiveClassroomScreensTest, MyWorksNetworkActionsOpenOnceTheProfileIsPaired
     work->chatButton()->click();
     test::settle();
     EXPECT_NE(qobject_cast<ClassroomChatScreen*>(navigator->top()), nullptr);
+    navigator->pop();
+    test::settle();
+    work->liveTasmeeButton()->click();
+    test::settle();
+    EXPECT_NE(qobject_cast<LiveTasmeeScreen*>(navigator->top()), nullptr) << "the application's own live tasmee";
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(LiveClassroomScreensTest);
