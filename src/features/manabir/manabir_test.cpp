@@ -104,7 +104,8 @@ protected:
     BrowserLink::Opener m_opener = BrowserLink::opener();
     test::TempDir dir;
     test::HttpTestServer server;
-    test::FakeClock clock{QDateTime::currentDateTimeUtc()};
+    // Noon today: a session an hour ahead is still today whenever the test runs.
+    test::FakeClock clock{QDateTime(QDate::currentDate(), QTime(12, 0), Qt::LocalTime).toUTC()};
 };
 
 TEST_P(ManabirScreenTest, TheBoardOpensOnTheFirstShelfWithItemsAndEachCardOpensItsAddress)
