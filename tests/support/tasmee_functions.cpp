@@ -174,6 +174,8 @@ LiveGatewayServer::Answer TasmeeFunctions::answer(const LiveGatewayServer::Call&
     };
 
     if (op == u"config") {
+        if (m_configAnswer)
+            return TasmeeAnswer::result(*m_configAnswer);
         Json open = Json::object();
         open["quran"] = true;
         open["mutoon"] = true;

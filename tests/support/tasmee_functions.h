@@ -75,6 +75,8 @@ public:
         m_desktopOff = desktopOff;
     }
     void setDailyQuota(int requests) { m_quota = requests; }
+    // The "config" answer in place of both tracks open, no notice and no donation.
+    void setConfigAnswer(std::optional<Json> answer) { m_configAnswer = std::move(answer); }
     void setCooldown(const QString& uid, qint64 untilMs) { m_cooldowns.insert(uid, untilMs); }
     void setVoiceSpot(const QString& uid, VoiceSpot spot) { m_spots.insert(uid, spot); }
     // Where "applyBegin" signs its upload addresses (a path per document below it).
@@ -109,6 +111,7 @@ private:
     QStringList m_ops;
     QUrl m_uploadBase;
     std::optional<Json> m_uploadsOverride;
+    std::optional<Json> m_configAnswer;
     bool m_closed = false;
     bool m_desktopOff = false;
     int m_quota = 5;

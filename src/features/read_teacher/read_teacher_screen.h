@@ -98,6 +98,8 @@ private:
     ReadTeacherStore m_store;
     Body m_body = Body::loading;
     bool m_signedIn = false;
+    // A page or window opened from here is on its way: a second tap opens nothing.
+    bool m_opening = false;
     std::optional<QString> m_doorUid;
     ZorvaBodySlot* m_bar = nullptr;
     ZorvaBodySlot* m_slot = nullptr;

@@ -6,8 +6,10 @@
 #include "theme/zorva_icons.h"
 #include "widgets/motion.h"
 #include "widgets/zorva_animation.h"
+#include "widgets/zorva_body_slot.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_flow.h"
+#include "widgets/zorva_icon_view.h"
 #include "widgets/zorva_ink_well.h"
 #include "widgets/zorva_progress.h"
 #include "widgets/zorva_style.h"
@@ -44,6 +46,7 @@ const QColor kSignInGoogleInkLight(0x1F, 0x1F, 0x1F);
 const QString kSignInAppleIcon = QStringLiteral("phone_iphone");
 
 constexpr int kSignInRingSize = 36;
+constexpr double kSignInCardRadius = 16;
 
 QColor signInMix(const QColor& from, const QColor& to, double amount)
 {
@@ -540,6 +543,115 @@ void ZorvaSignInChoices::showFailure()
     m_failureView = new ZorvaSignInFailure(zorvaSignInFailureMessage(AppLocalizations::of(), m_error),
                                            [this] { showChoices(); }, this);
     layout()->addWidget(m_failureView);
+}
+
+// --- card ---
+
+ZorvaSignInCard::ZorvaSignInCard(ZorvaAccountSession* session, std::optional<QString> text, QWidget* parent)
+    : ZorvaThemedWidget(parent),
+      m_session(session),
+      m_text(std::move(text)),
+      m_icon(new ZorvaIconView(QStringLiteral("account_circle"), 48, this)),
+      m_title(new ZorvaText(QString(), {}, this)),
+      m_reason(new ZorvaText(QString(), {}, this)),
+      m_partColumn(new QVBoxLayout)
+{
+    setObjectName(QStringLiteral("signInCard"));
+    setMaximumWidth(kMaxWidth);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    m_title->setObjectName(QStringLiteral("signInCardTitle"));
+    m_reason->setObjectName(QStringLiteral("signInCardText"));
+    m_title->setAlignment(Qt::AlignHCenter);
+    m_reason->setAlignment(Qt::AlignHCenter);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(12);
+    column->addWidget(m_icon, 0, Qt::AlignHCenter);
+    column->addWidget(m_title);
+    column->addWidget(m_reason);
+    m_partColumn->setContentsMargins(0, 8, 0, 0);
+    column->addLayout(m_partColumn);
+    restyle();
+    retry();
+}
+
+void ZorvaSignInCard::restyle()
+{
+    const ZorvaScheme scheme = ZorvaScheme::of(*this);
+    const AppLocalizations& l10n = AppLocalizations::of();
+    m_icon->setColor(scheme.primary);
+    m_title->setTextStyle(tintedTextStyle(scheme, ZorvaTextRole::TitleLarge, std::nullopt, true));
+    m_title->setText(l10n.readSignInCardTitle());
+    m_reason->setTextStyle(scheme.text(ZorvaTextRole::BodyMedium));
+    m_reason->setText(m_text.value_or(l10n.readSignInCardText()));
+    update();
+}
+
+void ZorvaSignInCard::paintEvent(QPaintEvent*)
+{
+    const ZorvaScheme scheme = ZorvaScheme::of(*this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kSignInCardRadius, kSignInCardRadius);
+    painter.fillPath(shape, scheme.surface);
+    painter.setPen(QPen(scheme.divider, 1));
+    painter.drawPath(shape);
+}
+
+void ZorvaSignInCard::retry()
+{
+    m_error = nullptr;
+    setPart(zorvaLoadingBody(kSignInRingSize), Showing::Loading);
+    fireAndForget(loadMethods(), QStringLiteral("[sign-in] methods"));
+}
+
+QCoro::Task<> ZorvaSignInCard::loadMethods()
+{
+    const int attempt = ++m_attempt;
+    QPointer<ZorvaSignInCard> self(this);
+    QPointer<ZorvaAccountSession> session(m_session);
+    QList<ZorvaSignInMethod> methods;
+    std::exception_ptr failure;
+    if (!session) {
+        // No account service handed down: the buttons show, inert.
+        methods = {ZorvaSignInMethod::google, ZorvaSignInMethod::apple};
+    } else {
+        try {
+            QCoro::Task<QList<ZorvaSignInMethod>> asking = session->methods();
+            methods = co_await std::move(asking);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    // A later retry owns the card now.
+    if (!self || attempt != m_attempt)
+        co_return;
+    if (failure) {
+        m_error = failure;
+        m_failureView = new ZorvaSignInFailure(zorvaSignInFailureMessage(AppLocalizations::of(), failure),
+                                               [self] { if (self) self->retry(); });
+        setPart(m_failureView, Showing::Failure);
+        co_return;
+    }
+    m_choices = new ZorvaSignInChoices(m_session, methods, m_session != nullptr);
+    setPart(m_choices, Showing::Choices);
+}
+
+void ZorvaSignInCard::setPart(QWidget* part, Showing showing)
+{
+    if (m_part) {
+        m_part->hide();
+        m_part->deleteLater();
+    }
+    if (showing != Showing::Choices)
+        m_choices = nullptr;
+    if (showing != Showing::Failure)
+        m_failureView = nullptr;
+    m_part = part;
+    m_showing = showing;
+    m_partColumn->addWidget(part);
+    emit showingChanged();
 }
 
 } // namespace zorva

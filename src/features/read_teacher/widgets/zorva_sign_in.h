@@ -9,18 +9,22 @@
 #include "content/live/zorva_account.h"
 #include "widgets/zorva_themed_widget.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QPointer>
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QPushButton;
+class QVBoxLayout;
 
 namespace zorva {
 
 class AppLocalizations;
+class ZorvaIconView;
 class ZorvaText;
 
 // The text shown for a failed sign-in, by the failure's kind.
@@ -101,6 +105,50 @@ private:
     class Waiting;
     Waiting* m_waiting = nullptr;
     ZorvaSignInFailure* m_failureView = nullptr;
+};
+
+// The card that stands in a feature's place while no account is signed in: an
+// account icon, the title, the feature's reason (read to a teacher's when none
+// is given), then the offered methods once the session named them, or the
+// failure of asking with a retry.
+class ZorvaSignInCard : public ZorvaThemedWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMaxWidth = 480;
+    enum class Showing { Loading, Failure, Choices };
+
+    explicit ZorvaSignInCard(ZorvaAccountSession* session, std::optional<QString> text = std::nullopt,
+                             QWidget* parent = nullptr);
+
+    Showing showing() const { return m_showing; }
+    ZorvaSignInChoices* choices() const { return m_choices; }
+    ZorvaSignInFailure* failureView() const { return m_failureView; }
+    // Asks the session for its methods again.
+    void retry();
+
+signals:
+    void showingChanged();
+
+protected:
+    void restyle() override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QCoro::Task<> loadMethods();
+    void setPart(QWidget* part, Showing showing);
+
+    QPointer<ZorvaAccountSession> m_session;
+    std::optional<QString> m_text;
+    ZorvaIconView* m_icon;
+    ZorvaText* m_title;
+    ZorvaText* m_reason;
+    QVBoxLayout* m_partColumn;
+    QPointer<QWidget> m_part;
+    Showing m_showing = Showing::Loading;
+    ZorvaSignInChoices* m_choices = nullptr;
+    ZorvaSignInFailure* m_failureView = nullptr;
+    std::exception_ptr m_error;
+    int m_attempt = 0;
 };
 
 } // namespace zorva
