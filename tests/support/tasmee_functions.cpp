@@ -236,11 +236,15 @@ LiveGatewayServer::Answer TasmeeFunctions::answer(const LiveGatewayServer::Call&
                 result["request"] = requestJson(other);
         if (m_cooldowns.contains(*uid))
             result["cooldownUntil"] = m_cooldowns.value(*uid);
-        result["nudge"] = nullptr;
+        result["nudge"] = m_nudges.contains(*uid) ? m_nudges.value(*uid) : Json(nullptr);
         return TasmeeAnswer::result(result);
     }
-    if (op == u"dismissNudge")
+    if (op == u"dismissNudge") {
+        const auto found = m_nudges.constFind(*uid);
+        if (found != m_nudges.constEnd() && found->value("id", std::string()) == tasmeeArg(data, "id").toStdString())
+            m_nudges.remove(*uid);
         return tasmeeDone();
+    }
     if (op == u"answer") {
         if (request->status != u"ringing")
             return tasmeeRefuse(QStringLiteral("FAILED_PRECONDITION"), "moved");

@@ -78,6 +78,16 @@ public:
     // The "config" answer in place of both tracks open, no notice and no donation.
     void setConfigAnswer(std::optional<Json> answer) { m_configAnswer = std::move(answer); }
     void setCooldown(const QString& uid, qint64 untilMs) { m_cooldowns.insert(uid, untilMs); }
+    // A teacher's invitation to reconnect, answered by "mine" until "dismissNudge" names it.
+    void setNudge(const QString& studentUid, const QString& id, const Teacher& teacher)
+    {
+        Json nudge = Json::object();
+        nudge["id"] = id;
+        nudge["teacherUid"] = teacher.uid;
+        nudge["teacherName"] = teacher.name;
+        nudge["gender"] = teacher.gender;
+        m_nudges.insert(studentUid, nudge);
+    }
     void setVoiceSpot(const QString& uid, VoiceSpot spot) { m_spots.insert(uid, spot); }
     // Where "applyBegin" signs its upload addresses (a path per document below it).
     void setUploadBase(QUrl base) { m_uploadBase = std::move(base); }
@@ -103,6 +113,7 @@ private:
     QList<Teacher> m_teachers;
     QList<Request> m_requests;
     QHash<QString, qint64> m_cooldowns;
+    QHash<QString, Json> m_nudges;  // student uid -> nudge
     QHash<QString, VoiceSpot> m_spots;
     QHash<QString, int> m_requestsToday;
     QHash<QString, Json> m_batches;       // batch -> files

@@ -21,6 +21,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,8 +59,6 @@ class ReadTeachersScreen : public QWidget {
 public:
     static constexpr int kPadding = 24;
     static constexpr int kCardGap = 8;
-    static constexpr double kConfirmWidth = 460;
-    static constexpr double kNudgeWidth = 440;
 
     ReadTeachersScreen(std::shared_ptr<ReadTeacherService> service, ReadTeacherStore store, ReadTrack track,
                        ReadStudent student, std::optional<QString> notice, Clock& clock,
@@ -82,8 +81,9 @@ public:
     std::optional<QDateTime> cooldownEnd() const;
     bool mayRequest() const;
 
-    // Asks for the list and the student's own request at once.
-    QCoro::Task<> refresh(bool greet = false);
+    // Asks for the list and the student's own request at once; the greeting
+    // follows the first list that comes (or any, when asked).
+    QCoro::Task<> refresh(bool withGreeting = false);
     // Asks first, then sends one request to the teacher.
     QCoro::Task<> requestTeacher(ReadTeacher teacher);
     QCoro::Task<> withdraw();
@@ -140,7 +140,6 @@ private:
     ZorvaBodySlot* m_queued = nullptr;
     ZorvaBodySlot* m_cooldown = nullptr;
     ZorvaBodySlot* m_body = nullptr;
-    class ZorvaText* m_cooldownClock = nullptr;
 };
 
 } // namespace zorva
