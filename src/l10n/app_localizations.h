@@ -187,6 +187,9 @@ public:
     QString readTeacherAvailableCountFemale(int count, const QString& countText) const;
     QString readTeacherQueueCount(int count, const QString& countText) const;
     QString readTeacherConfirmAhead(int count, const QString& countText) const;
+    // A star rating's name, and the count of past sessions over the history.
+    QString readStarCount(int count, const QString& countText) const;
+    QString readSessionCount(int count, const QString& countText) const;
     QString contestWeekOrdinal(const QString& weekText) const;
     // The weekly contest: a question's points, the seconds left, and the hour and
     // minute parts of a spoken duration.

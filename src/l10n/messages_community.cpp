@@ -73,6 +73,20 @@ QString AppLocalizations::readTeacherConfirmAhead(int count, const QString& coun
         {{u"countText", countText}});
 }
 
+QString AppLocalizations::readStarCount(int count, const QString& countText) const
+{
+    return plural(count, {.one = u"1 star", .other = u"{countText} stars"},
+        {.one = u"نجمة واحدة", .two = u"نجمتان", .few = u"{countText} نجوم", .other = u"{countText} نجمة"},
+        {{u"countText", countText}});
+}
+
+QString AppLocalizations::readSessionCount(int count, const QString& countText) const
+{
+    return plural(count, {.one = u"1 session", .other = u"{countText} sessions"},
+        {.one = u"جلسة واحدة", .two = u"جلستان", .few = u"{countText} جلسات", .other = u"{countText} جلسة"},
+        {{u"countText", countText}});
+}
+
 QString AppLocalizations::contestWeekOrdinal(const QString& weekText) const
 {
     // In English every week is numbered; in Arabic the first ten have ordinal names.

@@ -360,6 +360,7 @@ LiveGatewayServer::Answer TasmeeFunctions::answer(const LiveGatewayServer::Call&
     if (op == u"standing") {
         result["application"] = m_applications.contains(*uid) ? m_applications.value(*uid) : Json(nullptr);
         result["profile"] = self ? profileJson(*self) : Json(nullptr);
+        result["applyBan"] = m_applyBans.contains(*uid) ? m_applyBans.value(*uid) : Json(nullptr);
         return TasmeeAnswer::result(result);
     }
     if (op == u"applyWithdraw") {

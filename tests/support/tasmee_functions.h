@@ -100,6 +100,22 @@ public:
     int opCount(const QString& op) const { return int(m_ops.count(op)); }
     // Tickets issued, each with the uid it was issued to.
     QList<std::pair<QString, Json>> tickets() const { return m_tickets; }
+    // Puts an application in any state on file for `uid` (nothing: none on file).
+    void setApplication(const QString& uid, std::optional<Json> application)
+    {
+        if (application)
+            m_applications.insert(uid, *application);
+        else
+            m_applications.remove(uid);
+    }
+    // The ban on applying that "standing" reports for `uid` (nothing: none).
+    void setApplyBan(const QString& uid, std::optional<Json> ban)
+    {
+        if (ban)
+            m_applyBans.insert(uid, *ban);
+        else
+            m_applyBans.remove(uid);
+    }
     // The filed applications, by uid, and the batches begun.
     QHash<QString, Json> applications() const { return m_applications; }
 
@@ -118,6 +134,7 @@ private:
     QHash<QString, int> m_requestsToday;
     QHash<QString, Json> m_batches;       // batch -> files
     QHash<QString, Json> m_applications;  // uid -> application
+    QHash<QString, Json> m_applyBans;     // uid -> ban
     QList<std::pair<QString, Json>> m_tickets;
     QStringList m_ops;
     QUrl m_uploadBase;

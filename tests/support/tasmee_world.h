@@ -3,6 +3,7 @@
 // eduTasmee model on the session world's clock, a student (Amina) and a teacher
 // (Bilal), each with a signed-in account session in a folder of its own.
 
+#include "content/live/read_teacher_service.h"
 #include "content/live/zorva_account.h"
 #include "support/tasmee_functions.h"
 #include "support/temp_dir.h"
@@ -49,6 +50,17 @@ public:
         request.teacherUid = kTeacher;
         request.teacherName = QStringLiteral("Bilal");
         return tasmee.addRequest(request);
+    }
+
+    // Service options whose application documents go to `upload` in place of
+    // a storage server.
+    ReadTeacherService::Options uploadingTo(ReadTeacherService::Upload upload)
+    {
+        tasmee.setUploadBase(QUrl(QStringLiteral("https://localhost/upload/")));
+        ReadTeacherService::Options options;
+        options.uploadHosts = {QStringLiteral("localhost")};
+        options.upload = std::move(upload);
+        return options;
     }
 
     ZorvaSessionWorld world;

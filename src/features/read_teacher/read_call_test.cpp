@@ -6,6 +6,7 @@
 
 #include "content/live/read_teacher_service.h"
 #include "support/log_capture.h"
+#include "support/counting_ring_tone.h"
 #include "support/scripted_call_engine.h"
 #include "support/tasmee_world.h"
 
@@ -24,36 +25,6 @@ using Kind = CallEvent::Kind;
 using Stage = ReadCallStage;
 using Outcome = ReadCallOutcome;
 using namespace std::chrono_literals;
-
-// A tone that plays nothing and counts what it was asked.
-class ReadCallTestTone final : public RingTone {
-public:
-    explicit ReadCallTestTone(QStringList& log) : m_log(log) {}
-    QCoro::Task<> start() override
-    {
-        if (!m_playing)
-            m_log << QStringLiteral("start");
-        m_playing = true;
-        co_return;
-    }
-    QCoro::Task<> stop() override
-    {
-        m_playing = false;
-        m_log << QStringLiteral("stop");
-        co_return;
-    }
-    QCoro::Task<> dispose() override
-    {
-        m_playing = false;
-        m_log << QStringLiteral("dispose");
-        co_return;
-    }
-    bool playing() const override { return m_playing; }
-
-private:
-    QStringList& m_log;
-    bool m_playing = false;
-};
 
 bool readCallEventually(const std::function<bool()>& done) { return QTest::qWaitFor(done, 20000); }
 
@@ -89,8 +60,8 @@ public:
             return std::make_unique<TasmeeCall>(std::move(owned), w.world.clock);
         };
         d.tones = [this](RingSound sound) {
-            return std::unique_ptr<RingTone>(std::make_unique<ReadCallTestTone>(sound == RingSound::ringback ? ringback
-                                                                                                             : incoming));
+            QStringList& log = sound == RingSound::ringback ? ringback : incoming;
+            return std::unique_ptr<RingTone>(std::make_unique<test::CountingRingTone>(log));
         };
         return d;
     }

@@ -1,6 +1,7 @@
 #include "features/read_teacher/read_teachers_cards.h"
 
 #include "base_ui/zorva_dialog.h"
+#include "base_ui/zorva_scroll_area.h"
 #include "features/read_teacher/read_teacher_components.h"
 #include "features/read_teacher/read_teacher_texts.h"
 #include "l10n/app_localizations.h"
@@ -149,8 +150,8 @@ QWidget* readConfirmContent(const ReadTeacher& teacher, const ReadStudent& stude
     end->addWidget(buttons);
     column->addSpacing(8);
     column->addLayout(end);
-
-    return content;
+    // On a short window the column scrolls and the buttons stay reachable.
+    return new ZorvaScrollArea(content);
 }
 
 } // namespace
@@ -205,7 +206,6 @@ ReadTeachersBanner::ReadTeachersBanner(ReadGender gender, int available, QWidget
     m_title = readListText(female ? t.readTeacherAvailableCountFemale(available, digits)
                                   : t.readTeacherAvailableCount(available, digits),
                            scheme, ZorvaTextRole::TitleMedium, QColor(Qt::white), true, "readBannerTitle");
-    m_title->setAccessibleDescription(QStringLiteral("live"));
     column->addWidget(m_title);
     column->addWidget(readListText(female ? t.readBannerPickFemale() : t.readBannerPickMale(), scheme,
                                    ZorvaTextRole::BodyMedium, withOpacity(Qt::white, 0.86), false,
@@ -329,7 +329,6 @@ ReadQueuedCard::ReadQueuedCard(const ReadRequest& request, const ReadStudent& st
     const QString message = teacherBusy ? (female ? t.readQueuedBusyFemale() : t.readQueuedBusyMale())
                                         : (female ? t.readQueuedFreeFemale() : t.readQueuedFreeMale());
     ZorvaText* note = readListLineText(message, scheme, 1.5, std::nullopt, "readQueuedMessage");
-    note->setAccessibleDescription(QStringLiteral("live"));
     column->addWidget(note);
     if (request.position > 1) {
         auto* box = new QWidget;
@@ -405,7 +404,6 @@ QWidget* readTeachersEmpty(ReadGender gender)
     const AppLocalizations& t = AppLocalizations::of();
     auto* empty = new QWidget;
     empty->setObjectName(QStringLiteral("readTeachersEmpty"));
-    empty->setAccessibleDescription(QStringLiteral("live"));
     const ZorvaScheme scheme = ZorvaScheme::of(*empty);
     const bool female = gender == ReadGender::female;
     auto* column = new QVBoxLayout(empty);

@@ -366,8 +366,14 @@ QCoro::Task<> ReadTeachersScreen::requestTeacher(ReadTeacher teacher)
 
 QCoro::Task<> ReadTeachersScreen::withdraw()
 {
+    QCoro::Task<bool> withdrawing = withdrawOpen();
+    co_await std::move(withdrawing);
+}
+
+QCoro::Task<bool> ReadTeachersScreen::withdrawOpen()
+{
     if (!m_mine || !m_mine->request)
-        co_return;
+        co_return true;
     QPointer<ReadTeachersScreen> self(this);
     std::shared_ptr<ReadTeacherService> service = m_service;
     const QString id = m_mine->request->id;
@@ -381,12 +387,13 @@ QCoro::Task<> ReadTeachersScreen::withdraw()
     } catch (...) {
         if (self)
             content_ui::notice(this, readErrorText(AppLocalizations::of(), std::current_exception(), gender));
-        co_return;
+        co_return false;
     }
     if (!self)
-        co_return;
+        co_return true;
     QCoro::Task<> again = refresh(false);
     co_await std::move(again);
+    co_return true;
 }
 
 QCoro::Task<> ReadTeachersScreen::leave()
@@ -401,20 +408,27 @@ QCoro::Task<> ReadTeachersScreen::leave()
     if (!go || !self)
         co_return;
     m_leaving = true;
-    QCoro::Task<> withdrawing = withdraw();
-    co_await std::move(withdrawing);
-    if (self)
-        closePage();
+    QCoro::Task<bool> withdrawing = withdrawOpen();
+    const bool withdrawn = co_await std::move(withdrawing);
+    if (!self)
+        co_return;
+    // A withdraw that failed (no connection) leaves the request in the teacher's
+    // queue: the student stays, told why, rather than leave believing it gone.
+    if (!withdrawn) {
+        m_leaving = false;
+        co_return;
+    }
+    closePage();
 }
 
 QCoro::Task<> ReadTeachersScreen::editDetails()
 {
     QPointer<ReadTeachersScreen> self(this);
+    const ReadTeacherStore store = m_store;
     QCoro::Task<std::optional<ReadStudent>> asking = askStudentDetails(this, m_student);
     const std::optional<ReadStudent> edited = co_await std::move(asking);
     if (!edited)
         co_return;
-    const ReadTeacherStore store = m_store;
     QCoro::Task<> saving = store.saveStudent(*edited);
     co_await std::move(saving);
     if (!self)

@@ -103,6 +103,8 @@ protected:
 private:
     void adopt(const ReadMine& mine);
     void updateExitTask(const std::optional<ReadRequest>& request);
+    // False when the withdraw failed and the request may still wait.
+    QCoro::Task<bool> withdrawOpen();
     QCoro::Task<> poll(QString requestId);
     QCoro::Task<> greet(std::optional<ReadNudge> nudge);
     QCoro::Task<> answerNudge(ReadNudge nudge);

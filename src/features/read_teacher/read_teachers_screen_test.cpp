@@ -313,6 +313,29 @@ TEST_P(ReadTeachersScreenTest, BackAsksWhileARequestWaitsAndLeavingWithdrawsIt)
     EXPECT_EQ(ops("withdraw"), 1);
     EXPECT_EQ(w.tasmee.requests().first().status, u"cancelled"_qs);
     EXPECT_TRUE(exits.isEmpty());
+
+    // A withdraw that fails keeps the student on the page, told why.
+    open();
+    sendRequest();
+    const int noticesBefore = int(window->notices.size());
+    w.world.server.failNext(QStringLiteral("eduTasmee"), test::LiveGatewayServer::Fault::internal());
+    click(screen->findChild<QAbstractButton*>(QStringLiteral("pageBack")));
+    pressInDialog("readLeaveWithdraw");
+    ASSERT_TRUE(readListEventually([this, noticesBefore] { return window->notices.size() > noticesBefore; }));
+    test::settle();
+    ASSERT_FALSE(screen.isNull());
+    EXPECT_TRUE(screen->pending());
+    EXPECT_FALSE(screen->leaving());
+    EXPECT_FALSE(exits.isEmpty());
+
+    // Closed some other way, the page sends nothing and leaves the request to the server.
+    const int withdrawals = ops("withdraw");
+    navigator->removeRoute(screen);
+    test::settle();
+    settleServer();
+    EXPECT_TRUE(exits.isEmpty());
+    EXPECT_EQ(ops("withdraw"), withdrawals);
+    EXPECT_EQ(w.tasmee.requests().last().status, u"pending"_qs);
 }
 
 TEST_P(ReadTeachersScreenTest, QuittingWhileARequestWaitsWithdrawsItAndBackWithoutOneClosesAtOnce)
