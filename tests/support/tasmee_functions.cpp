@@ -284,8 +284,8 @@ LiveGatewayServer::Answer TasmeeFunctions::answer(const LiveGatewayServer::Call&
                     result["live"] = requestJson(other);
             }
             result["queue"] = queue;
-            result["closed"] = false;
-            result["desktopOff"] = false;
+            result["closed"] = m_deskClosed;
+            result["desktopOff"] = m_deskDesktopOff;
             return TasmeeAnswer::result(result);
         }
         Json list = Json::array();

@@ -74,6 +74,13 @@ public:
         m_closed = closed;
         m_desktopOff = desktopOff;
     }
+    // What "desk" says of the service while it still answers (closed for now,
+    // paused on computers), as a server does between the refusals.
+    void setDeskSays(bool closed, bool desktopOff)
+    {
+        m_deskClosed = closed;
+        m_deskDesktopOff = desktopOff;
+    }
     void setDailyQuota(int requests) { m_quota = requests; }
     // The "config" answer in place of both tracks open, no notice and no donation.
     void setConfigAnswer(std::optional<Json> answer) { m_configAnswer = std::move(answer); }
@@ -142,6 +149,8 @@ private:
     std::optional<Json> m_configAnswer;
     bool m_closed = false;
     bool m_desktopOff = false;
+    bool m_deskClosed = false;
+    bool m_deskDesktopOff = false;
     int m_quota = 5;
     int m_serial = 0;
 };

@@ -3,6 +3,7 @@
 #include "platform/data_protection.h"
 #include "content/live/zorva_accounts.h"
 #include "features/profile/profile_picker.h"
+#include "features/read_teacher/read_teacher_screen.h"
 #include "features/read_teacher/widgets/zorva_account_bar.h"
 
 #include "base/async.h"
@@ -856,6 +857,7 @@ QHash<QString, FeatureOpener> homeFeatureOpeners()
     features.insert(QStringLiteral("tadabbur"), [](QWidget* context) { return openTadabbur(context); });
     features.insert(QStringLiteral("khair_race"), [](QWidget* context) { return openKhairRace(context); });
     features.insert(QStringLiteral("zorva_contests"), [](QWidget* context) { return openContests(context); });
+    features.insert(QStringLiteral("read_teacher"), [](QWidget* context) { return openReadTeacher(context); });
     features.insert(QStringLiteral("topical_quran_search"),
                     [](QWidget* context) { return openQuranTopics(context); });
     features.insert(QStringLiteral("how_to_pray"), [](QWidget* context) { return openHowToPray(context); });

@@ -632,7 +632,8 @@ TEST(HomeFeatureOpeners, BuiltScreensHaveOpenersUnderRegistryIds)
                            "listening", "my_downloads", "media", "quran_radio", "quran_live_broadcast",
                            "haramain_lessons", "haramain_imams", "zorva_lectures", "assorted_readings",
                            "muslim_essentials", "aqeedah_warnings", "daily_fawaid", "dua_etiquette", "prayer_guidance",
-                           "night_prayers", "ramadan_sunnahs", "hajj_rituals", "dawah", "prophetic_sunnah"})
+                           "night_prayers", "ramadan_sunnahs", "hajj_rituals", "dawah", "prophetic_sunnah",
+                           "read_teacher"})
         EXPECT_TRUE(openers.value(QString::fromLatin1(id))) << id;
     for (auto it = openers.cbegin(); it != openers.cend(); ++it)
         EXPECT_TRUE(featureCondition(it.key()).has_value()) << "no such feature: " << it.key().toStdString();

@@ -239,6 +239,8 @@ ReadPulse::~ReadPulse() = default;
 
 double ReadPulse::beat() const { return m_beat ? m_beat->value() : 0.0; }
 
+bool ReadPulse::beating() const { return m_beat && m_beat->isAnimating(); }
+
 ZorvaAnimationController& ReadPulse::beatController()
 {
     // Made on first use, so a pulse never shown costs no timer.

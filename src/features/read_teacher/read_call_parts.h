@@ -134,6 +134,7 @@ public:
     ReadPulse(QColor color, QWidget* child, QWidget* parent = nullptr);
     ~ReadPulse() override;
     double beat() const;
+    bool beating() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,7 @@
 #include "features/read_teacher/read_call_screen.h"
 
 #include "base/async.h"
+#include "content/live/read_teacher_service.h"
 #include "features/read_teacher/read_call_parts.h"
 #include "features/read_teacher/read_rating_window.h"
 #include "features/read_teacher/read_teacher_components.h"
@@ -16,12 +17,14 @@
 #include "widgets/zorva_style.h"
 #include "widgets/zorva_text.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDebug>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 
 namespace zorva {
 namespace {
@@ -33,6 +36,8 @@ using namespace std::chrono_literals;
 constexpr int kCallAvatar = 116;
 constexpr int kTalkAvatar = 132;
 constexpr auto kClosingPhase = 60s;
+// Longer than the service's time-out for one request.
+constexpr auto kServiceGrace = ReadTeacherService::kTimeout + 5s;
 
 bool callArabic() { return !AppLocalizations::of().isEnglish(); }
 
@@ -54,6 +59,28 @@ ZorvaText* callLine(QWidget& owner, const QString& name, const QString& text, Zo
     line->setObjectName(name);
     line->setAccessibleName(text);
     return line;
+}
+
+// A line that assistive technology announces when it appears.
+ZorvaText* callLive(ZorvaText* line)
+{
+    line->setProperty("liveRegion", true);
+    return line;
+}
+
+void callAnnounce(QWidget& view)
+{
+    // Without a screen reader there is nobody to tell, and asking for the
+    // accessible interfaces would only make them.
+    if (!QAccessible::isActive())
+        return;
+    const QList<QWidget*> lines = view.findChildren<QWidget*>();
+    for (QWidget* line : lines) {
+        if (!line->property("liveRegion").toBool())
+            continue;
+        QAccessibleEvent event(line, QAccessible::Alert);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 QWidget* callAvatarPulse(const QString& name, ReadGender gender, QColor color, int size)
@@ -140,6 +167,7 @@ QWidget* callMicBlocked(MicrophoneAccess access, std::function<void()> recheck)
     QObject::connect(again, &QAbstractButton::clicked, panel, std::move(recheck));
     column->addWidget(again, 0, Qt::AlignTrailing);
     panel->setAccessibleName(t.readTeacherMicTitleForHost());
+    panel->setProperty("liveRegion", true);
     return panel;
 }
 
@@ -194,6 +222,8 @@ ReadCallScreen::ReadCallScreen(ReadCallScreenSetup setup, QWidget* parent)
     setObjectName(QStringLiteral("readCallScreen"));
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(false);
+    if (m_setup.sharedService)
+        m_setup.service = m_setup.sharedService.get();
     m_setup.devices.service = m_setup.service;
     AppShell& shell = m_setup.shell ? *m_setup.shell : AppShell::instance();
     m_keepAwake = std::make_unique<DisplayKeepAwake>(shell, QString::fromLatin1(DisplayKeepAwake::kRecitationCallReason));
@@ -351,6 +381,7 @@ void ReadCallScreen::rebuild()
         }
         m_view = buildView();
         m_slot->addWidget(m_view);
+        callAnnounce(*m_view);
         if (isVisible()) {
             if (m_autofocus)
                 m_autofocus->setFocus(Qt::OtherFocusReason);
@@ -409,9 +440,9 @@ QWidget* ReadCallScreen::buildRinging(StudentCall& call)
                       Qt::AlignHCenter);
     column->addWidget(callLine(*this, QStringLiteral("readCallName"), request.teacherName,
                                ZorvaTextRole::HeadlineSmall, 1.0, true));
-    column->addWidget(callLine(*this, QStringLiteral("readCallTitle"),
-                               female ? t.readCallIsCallingFemale() : t.readCallIsCallingMale(),
-                               ZorvaTextRole::BodyLarge, 0.8, false));
+    column->addWidget(callLive(callLine(*this, QStringLiteral("readCallTitle"),
+                                        female ? t.readCallIsCallingFemale() : t.readCallIsCallingMale(),
+                                        ZorvaTextRole::BodyLarge, 0.8, false)));
     column->addWidget(new ReadTrackChip(request.track), 0, Qt::AlignHCenter);
     if (call.microphone() != MicrophoneAccess::Allowed) {
         QPointer<StudentCall> guard(&call);
@@ -457,9 +488,9 @@ QWidget* ReadCallScreen::buildCalling(TeacherCall& call)
     view->setProperty("stage", QStringLiteral("calling"));
     column->addWidget(callAvatarPulse(request.studentName, request.gender, Qt::white, kCallAvatar), 0,
                       Qt::AlignHCenter);
-    column->addWidget(callLine(*this, QStringLiteral("readCallTitle"),
-                               fillIn(t.readCallCallingName(), {{u"name", request.studentName}}),
-                               ZorvaTextRole::HeadlineSmall, 1.0, true));
+    column->addWidget(callLive(callLine(*this, QStringLiteral("readCallTitle"),
+                                        fillIn(t.readCallCallingName(), {{u"name", request.studentName}}),
+                                        ZorvaTextRole::HeadlineSmall, 1.0, true)));
     column->addWidget(callLine(*this, QStringLiteral("readCallBody"), t.readCallCallingNote(),
                                ZorvaTextRole::BodyMedium, 0.78, false));
     column->addWidget(new ReadTrackChip(request.track), 0, Qt::AlignHCenter);
@@ -484,8 +515,8 @@ QWidget* ReadCallScreen::buildJoining(ReadCall& call)
     view->setProperty("stage", QStringLiteral("joining"));
     column->addWidget(callAvatarPulse(peerName(), call.request().gender, Qt::white, kCallAvatar), 0,
                       Qt::AlignHCenter);
-    column->addWidget(callLine(*this, QStringLiteral("readCallTitle"), t.readCallJoiningTitle(),
-                               ZorvaTextRole::HeadlineSmall, 1.0, true));
+    column->addWidget(callLive(callLine(*this, QStringLiteral("readCallTitle"), t.readCallJoiningTitle(),
+                                        ZorvaTextRole::HeadlineSmall, 1.0, true)));
     column->addWidget(callLine(*this, QStringLiteral("readCallBody"), t.readCallJoiningNote(),
                                ZorvaTextRole::BodyMedium, 0.78, false));
     ReadDisc* hangUp = ReadDisc::end(t.readCallEndSession());
@@ -550,8 +581,8 @@ QWidget* ReadCallScreen::buildTalking(ReadCall& call)
     column->insertLayout(0, pills);
 
     if (closing)
-        column->addWidget(callLine(*this, QStringLiteral("readCallEndingSoon"), t.readCallEndingSoon(),
-                                   ZorvaTextRole::TitleSmall, 1.0, true, readcall::kRed));
+        column->addWidget(callLive(callLine(*this, QStringLiteral("readCallEndingSoon"), t.readCallEndingSoon(),
+                                            ZorvaTextRole::TitleSmall, 1.0, true, readcall::kRed)));
     if (status.microphoneLost) {
         auto* banner = new QWidget;
         banner->setObjectName(QStringLiteral("readCallMicLost"));
@@ -573,14 +604,15 @@ QWidget* ReadCallScreen::buildTalking(ReadCall& call)
                 [this] { fireAndForget(pickDevice(true), QStringLiteral("[read-teacher] devices")); });
         row->addWidget(choose);
         banner->setAccessibleName(t.readCallMicLost());
+        banner->setProperty("liveRegion", true);
         column->addWidget(banner);
     }
     column->addWidget(callAvatarPulse(peerName(), call.request().gender, readcall::kGreen, kTalkAvatar), 0,
                       Qt::AlignHCenter);
     column->addWidget(
         callLine(*this, QStringLiteral("readCallName"), peerName(), ZorvaTextRole::HeadlineSmall, 1.0, true));
-    column->addWidget(callLine(*this, QStringLiteral("readCallTitle"), t.readCallConnected(),
-                               ZorvaTextRole::TitleSmall, 1.0, true, readcall::kGreen));
+    column->addWidget(callLive(callLine(*this, QStringLiteral("readCallTitle"), t.readCallConnected(),
+                                        ZorvaTextRole::TitleSmall, 1.0, true, readcall::kGreen)));
 
     ReadDisc::Look micLook;
     micLook.icon = QStringLiteral("settings_voice");
@@ -631,8 +663,8 @@ QWidget* ReadCallScreen::buildOver(ReadCall& call)
     badge->setProperty("iconName", look.icon);
     badge->setProperty("badgeColor", look.color);
     column->addWidget(badge, 0, Qt::AlignHCenter);
-    column->addWidget(
-        callLine(*this, QStringLiteral("readCallTitle"), look.title, ZorvaTextRole::HeadlineSmall, 1.0, true));
+    column->addWidget(callLive(
+        callLine(*this, QStringLiteral("readCallTitle"), look.title, ZorvaTextRole::HeadlineSmall, 1.0, true)));
     if (!look.body.isEmpty())
         column->addWidget(
             callLine(*this, QStringLiteral("readCallBody"), look.body, ZorvaTextRole::BodyLarge, 0.8, false));
@@ -746,6 +778,10 @@ void ReadCallScreen::release()
     disconnect(m_listening);
     if (m_ownCall)
         m_ownCall->dispose();
+    // Disposing a call that was still under way sends its end in the background;
+    // a shared service stays until that request has had its time.
+    if (m_setup.sharedService)
+        QTimer::singleShot(kServiceGrace, qApp, [hold = m_setup.sharedService] { Q_UNUSED(hold); });
 }
 
 void ReadCallScreen::paintEvent(QPaintEvent*)
@@ -771,6 +807,16 @@ QCoro::Task<> openReadCallScreen(QWidget* context, ReadCallScreenSetup setup)
     const QString route = QString::fromLatin1(ReadCallScreen::kRouteName);
     QCoro::Task<> waiting = navigator->pushAndWait(screen, route);
     co_await std::move(waiting);
+}
+
+QCoro::Task<> openReadCallScreen(QWidget* context, std::shared_ptr<ReadTeacherService> service, ReadRequest request,
+                                 bool teacherSide, ReadCallScreenSetup base)
+{
+    base.sharedService = std::move(service);
+    base.request = std::move(request);
+    base.teacherSide = teacherSide;
+    QCoro::Task<> opening = openReadCallScreen(context, std::move(base));
+    co_await std::move(opening);
 }
 
 } // namespace zorva

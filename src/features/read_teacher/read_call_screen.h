@@ -27,8 +27,10 @@ class DisplayKeepAwake;
 class ReadTeacherService;
 
 struct ReadCallScreenSetup {
-    // Required; outlives the screen.
+    // Required; outlives the screen, unless `sharedService` holds it.
     ReadTeacherService* service = nullptr;
+    // When set, the screen shares the service and `service` is taken from it.
+    std::shared_ptr<ReadTeacherService> sharedService;
     // The session as the opener last saw it.
     ReadRequest request;
     // The teacher calls the student; otherwise the student is being called.
@@ -119,5 +121,10 @@ private:
 // Pushes the screen as the page "read-teacher-call" on the navigator that shows
 // `context` and completes when the page has left.
 QCoro::Task<> openReadCallScreen(QWidget* context, ReadCallScreenSetup setup);
+// The openers' form: the screen shares the service, so that a session still
+// under way can be ended on the server after the opener has gone. `base` gives
+// the rest of the setup.
+QCoro::Task<> openReadCallScreen(QWidget* context, std::shared_ptr<ReadTeacherService> service, ReadRequest request,
+                                 bool teacherSide, ReadCallScreenSetup base = {});
 
 } // namespace zorva

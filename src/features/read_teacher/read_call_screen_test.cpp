@@ -12,10 +12,11 @@
 #include "platform/app_shell.h"
 #include "support/dialogs.h"
 #include "support/fake_host.h"
-#include "support/counting_ring_tone.h"
+#include "support/read_call_devices.h"
 #include "support/scripted_call_engine.h"
 #include "support/screen_test.h"
 #include "support/tasmee_world.h"
+#include "widgets/motion.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_navigator.h"
 #include "widgets/zorva_text.h"
@@ -71,17 +72,10 @@ protected:
 
     ReadCallDevices devices(ReadTeacherService& service)
     {
-        ReadCallDevices d;
-        d.service = &service;
-        d.exitTasks = &exits;
-        d.clock = &w.world.clock;
-        d.newCall = [this] {
-            auto owned = std::make_unique<test::ScriptedCallEngine>(engineLog);
-            engine = owned.get();
-            return std::make_unique<TasmeeCall>(std::move(owned), w.world.clock);
+        RingToneFactory makeTone = [this](RingSound) {
+            return std::unique_ptr<RingTone>(std::make_unique<test::CountingRingTone>(tones));
         };
-        d.tones = [this](RingSound) { return std::unique_ptr<RingTone>(std::make_unique<test::CountingRingTone>(tones)); };
-        return d;
+        return test::scriptedReadCallDevices(service, exits, w.world.clock, engineLog, engine, std::move(makeTone));
     }
     ReadCallScreenSetup setupFor(bool teacherSide, const QString& status, ReadGender gender = ReadGender::male)
     {
@@ -117,6 +111,13 @@ protected:
     QCoro::Task<> openAndNote(ReadCallScreenSetup setup)
     {
         QCoro::Task<> opening = openReadCallScreen(home, std::move(setup));
+        co_await std::move(opening);
+        closed = true;
+    }
+    QCoro::Task<> openSharedAndNote(std::shared_ptr<ReadTeacherService> service, ReadRequest request,
+                                    ReadCallScreenSetup base)
+    {
+        QCoro::Task<> opening = openReadCallScreen(home, std::move(service), std::move(request), true, std::move(base));
         co_await std::move(opening);
         closed = true;
     }
@@ -212,6 +213,13 @@ TEST_P(ReadCallScreenTest, AStudentIsRungTalksMutesWithSpaceAndMayLeaveOnlyAtThe
     EXPECT_EQ(shown(u"readCallMicBlocked"_qs), nullptr);
     EXPECT_EQ(QApplication::focusWidget(), shown(u"readCallAccept"_qs)) << "Accept takes the focus";
     shoot(u"read_call_ringing"_qs);
+    auto* pulse = shown<ReadPulse>(u"readCallPulse"_qs);
+    ASSERT_NE(pulse, nullptr);
+    EXPECT_TRUE(pulse->beating());
+    Motion::instance().setReduceMotion(true);
+    EXPECT_FALSE(pulse->beating()) << "still when motion is reduced";
+    Motion::instance().setReduceMotion(false);
+    EXPECT_TRUE(pulse->beating());
 
     // Ringing: no voice call yet, so Space neither mutes nor presses the focused Accept;
     // Escape is refused.
@@ -339,10 +347,21 @@ TEST_P(ReadCallScreenTest, TheTeacherCallsStopsAndNeverSeesTheRating)
 
 TEST_P(ReadCallScreenTest, StoppingTheCallingClosesTheTeachersScreen)
 {
-    open(setupFor(true, u"ringing"_qs));
+    // As the desk opens it: the screen shares a service the opener lets go of.
+    ReadCallScreenSetup base = setupFor(true, u"ringing"_qs);
+    auto shared = std::make_shared<ReadTeacherService>(*w.teacher);
+    base.devices = devices(*shared);
+    const ReadRequest request = base.request;
+    base.service = nullptr;
+    closed = false;
+    fireAndForget(openSharedAndNote(shared, request, std::move(base)), u"test open"_qs);
+    shared.reset();
+    test::settle();
     ASSERT_TRUE(readScreenEventually([this] { return stageShown() == u"calling"; }));
     press(u"readCallEnd"_qs);
     ASSERT_TRUE(readScreenEventually([this] { return closed; }));
+    EXPECT_TRUE(readScreenEventually([this] { return record->status != u"ringing"; }))
+        << "the stop reached the server through the shared service";
     test::drain();
     EXPECT_EQ(host.count(u"releaseDisplay"_qs), 1);
 }

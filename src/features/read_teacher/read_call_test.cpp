@@ -6,7 +6,7 @@
 
 #include "content/live/read_teacher_service.h"
 #include "support/log_capture.h"
-#include "support/counting_ring_tone.h"
+#include "support/read_call_devices.h"
 #include "support/scripted_call_engine.h"
 #include "support/tasmee_world.h"
 
@@ -50,20 +50,11 @@ public:
 
     ReadCallDevices devices(ReadTeacherService& service)
     {
-        ReadCallDevices d;
-        d.service = &service;
-        d.exitTasks = &exits;
-        d.clock = &w.world.clock;
-        d.newCall = [this] {
-            auto owned = std::make_unique<test::ScriptedCallEngine>(engineLog);
-            engine = owned.get();
-            return std::make_unique<TasmeeCall>(std::move(owned), w.world.clock);
-        };
-        d.tones = [this](RingSound sound) {
+        RingToneFactory makeTone = [this](RingSound sound) {
             QStringList& log = sound == RingSound::ringback ? ringback : incoming;
             return std::unique_ptr<RingTone>(std::make_unique<test::CountingRingTone>(log));
         };
-        return d;
+        return test::scriptedReadCallDevices(service, exits, w.world.clock, engineLog, engine, std::move(makeTone));
     }
     // The student's side of a request in `status`, started.
     StudentCall& studentIn(const QString& status)

@@ -217,6 +217,13 @@ ReadHistoryScreen::ReadHistoryScreen(ReadTeacherService& service, ReadGender gen
     reload();
 }
 
+ReadHistoryScreen::ReadHistoryScreen(std::shared_ptr<ReadTeacherService> service, ReadGender gender, bool asTeacher,
+                                     ReadReportAddress reportAddress, QWidget* parent)
+    : ReadHistoryScreen(*service, gender, asTeacher, std::move(reportAddress), parent)
+{
+    m_serviceHold = std::move(service);
+}
+
 ReadHistoryScreen::~ReadHistoryScreen() = default;
 
 void ReadHistoryScreen::reload() { fireAndForget(load(), QStringLiteral("[read-teacher] history")); }
@@ -334,10 +341,10 @@ void ReadHistoryScreen::leave()
         navigator->removeRoute(this);
 }
 
-void openReadHistory(QWidget* context, ReadTeacherService& service, ReadGender gender, bool asTeacher)
+void openReadHistory(QWidget* context, std::shared_ptr<ReadTeacherService> service, ReadGender gender, bool asTeacher)
 {
     if (ZorvaNavigator* navigator = ZorvaNavigator::of(context))
-        navigator->push(new ReadHistoryScreen(service, gender, asTeacher),
+        navigator->push(new ReadHistoryScreen(std::move(service), gender, asTeacher),
                         QString::fromLatin1(ReadHistoryScreen::kRouteName));
 }
 

@@ -12,6 +12,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 
@@ -33,6 +34,9 @@ public:
 
     // `gender` is the viewer's; `asTeacher` lists the sessions the viewer taught.
     ReadHistoryScreen(ReadTeacherService& service, ReadGender gender, bool asTeacher,
+                      ReadReportAddress reportAddress = readBuildReportAddress(), QWidget* parent = nullptr);
+    // The openers' form: the page shares the service.
+    ReadHistoryScreen(std::shared_ptr<ReadTeacherService> service, ReadGender gender, bool asTeacher,
                       ReadReportAddress reportAddress = readBuildReportAddress(), QWidget* parent = nullptr);
     ~ReadHistoryScreen() override;
 
@@ -57,6 +61,7 @@ private:
     QCoro::Task<> rate(ReadRequest session);
     void leave();
 
+    std::shared_ptr<ReadTeacherService> m_serviceHold;
     ReadTeacherService& m_service;
     ReadGender m_gender;
     bool m_asTeacher;
@@ -69,7 +74,7 @@ private:
 };
 
 // Pushes the history as the page "read-teacher-history" over `context`.
-void openReadHistory(QWidget* context, ReadTeacherService& service, ReadGender gender, bool asTeacher);
+void openReadHistory(QWidget* context, std::shared_ptr<ReadTeacherService> service, ReadGender gender, bool asTeacher);
 
 // The report of the other side of `session`; nothing happens when `address`
 // gives no link for the report.

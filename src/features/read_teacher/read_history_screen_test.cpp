@@ -203,7 +203,12 @@ TEST_P(ReadHistoryScreenTest, TheTeachersRowsOfferNoRatingAndABuildWithoutANumbe
 {
     const qint64 end = QDateTime(QDate(2026, 3, 14), QTime(9, 5)).toMSecsSinceEpoch();
     const QString taught = session(end, 90);
-    ReadHistoryScreen* screen = open(true, kReadTestNoNumber);
+    // As the openers make it: the page shares a service they let go of.
+    auto shared = std::make_shared<ReadTeacherService>(*w.teacher);
+    auto* screen = new ReadHistoryScreen(shared, ReadGender::male, true, kReadTestNoNumber);
+    shared.reset();
+    navigator->push(screen, QString::fromLatin1(ReadHistoryScreen::kRouteName));
+    ASSERT_TRUE(loaded(screen));
     ASSERT_EQ(rows(screen).size(), 1);
     EXPECT_EQ(textIn(screen, u"readHistoryCount"_qs), rtl() ? u"جلسة واحدة"_qs : u"1 session"_qs);
     QWidget* only = row(screen, taught);

@@ -185,6 +185,8 @@ void ReadApplicationForm::build()
             fireAndForget(self->submit(), QStringLiteral("[read-teacher] apply"));
     });
     column->addWidget(m_send);
+    // Given more height than it needs, the card keeps its rows together at the top.
+    column->addStretch(1);
     refresh();
 }
 
@@ -226,7 +228,7 @@ void ReadApplicationForm::refresh()
         name->setObjectName(QStringLiteral("readApplyDocumentName"));
         name->setMaxLines(1);
         name->setOverflow(ZorvaTextOverflow::Ellipsis);
-        line->addWidget(name, 1);
+        line->addWidget(name, 1, Qt::AlignVCenter);
         QAbstractButton* remove = content_ui::barIconButton(QStringLiteral("close"), t.readApplyRemove(),
                                                             QStringLiteral("readApplyRemove"));
         remove->setEnabled(!m_sending);

@@ -120,6 +120,7 @@ protected:
     }
     void shoot(const QString& name) const
     {
+        test::settle();
         const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR");
         if (!shots.isEmpty())
             window->grab().save(QDir(shots).filePath(name + (rtl() ? u"_ar.png"_qs : u"_en.png"_qs)));

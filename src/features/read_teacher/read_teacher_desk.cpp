@@ -4,6 +4,8 @@
 #include "base_ui/zorva_dialog.h"
 #include "content/live/read_teacher_service.h"
 #include "features/content_status/content_ui.h"
+#include "features/read_teacher/read_call_screen.h"
+#include "features/read_teacher/read_history_screen.h"
 #include "features/read_teacher/read_teacher_components.h"
 #include "features/read_teacher/read_teacher_page.h"
 #include "features/read_teacher/read_teacher_texts.h"
@@ -166,6 +168,17 @@ QString readDeskStatusText(const AppLocalizations& t, const ReadRequest& request
     return t.readDeskLogEnded();
 }
 
+// The teacher's call screen; the service stays alive in this frame while it is open.
+QCoro::Task<> readDeskCallScreen(QWidget* context, std::shared_ptr<ReadTeacherService> service, ReadRequest request)
+{
+    ReadCallScreenSetup setup;
+    setup.service = service.get();
+    setup.request = std::move(request);
+    setup.teacherSide = true;
+    QCoro::Task<> showing = openReadCallScreen(context, std::move(setup));
+    co_await std::move(showing);
+}
+
 QCoro::Task<> readDeskSwitchOff(std::shared_ptr<ReadTeacherService> service)
 {
     QCoro::Task<ReadProfile> switching = service->setOnline(false);
@@ -242,6 +255,16 @@ TeacherDeskScreen::TeacherDeskScreen(std::shared_ptr<ReadTeacherService> service
       m_alive(std::make_shared<bool>(true)), m_poll(std::make_unique<ClockTimer>())
 {
     setObjectName(QStringLiteral("teacherDesk"));
+    if (!m_options.openCall)
+        m_options.openCall = readDeskCallScreen;
+    if (!m_options.history) {
+        m_options.history = [](std::shared_ptr<ReadTeacherService> owner, ReadGender gender) -> QWidget* {
+            auto* page = new ReadHistoryScreen(*owner, gender, true);
+            // The page may outlive the desk (a navigator emptied at once): it keeps the service.
+            QObject::connect(page, &QObject::destroyed, [owner] { Q_UNUSED(owner); });
+            return page;
+        };
+    }
     const content_ui::PageFrame frame = content_ui::pageFrame(this);
     m_bar = frame.bar;
     m_body = frame.body;
@@ -725,7 +748,9 @@ QWidget* TeacherDeskScreen::makeBody()
         tones.setColor(QPalette::Highlight, QColor(0x1E, 0x9E, 0x63));
         toggle->setPalette(tones);
         toggle->setEnabled(!(m_busy || (desk.closed && !on)));
-        connect(toggle, &QAbstractButton::clicked, this, [self, on] {
+        connect(toggle, &QAbstractButton::clicked, this, [self, toggle, on] {
+            // The switch shows the presence the service reports, not the click.
+            toggle->setChecked(on);
             if (self)
                 fireAndForget(self->setOnline(!on), QStringLiteral("[read-teacher] presence"));
         });
@@ -777,7 +802,7 @@ QWidget* TeacherDeskScreen::makeBody()
         who->addStretch(1);
         words->addLayout(who);
         row->addLayout(words, 1);
-        row->addWidget(readDeskText(t.readDeskOpen(), ZorvaTextRole::LabelLarge, success, 700));
+        row->addWidget(readDeskText(t.readDeskOpen(), ZorvaTextRole::LabelLarge, success, 700), 0, Qt::AlignVCenter);
         auto* arrow = new ZorvaIconView(QStringLiteral("arrow_forward"), 15);
         arrow->setMirroredInRightToLeft(true);
         arrow->setColor(success);
@@ -818,8 +843,13 @@ QWidget* TeacherDeskScreen::makeBody()
                                             ZorvaTextRole::LabelLarge, readDeskDeepTone(request.gender), 700);
             place->setObjectName(QStringLiteral("readDeskPosition"));
             place->setAlignment(Qt::AlignCenter);
-            place->setFixedSize(26, 26);
-            header->addWidget(place);
+            // A light wash of the gender's tone under the place in the queue.
+            auto* disc = new ReadDeskBox(13, withOpacity(readDeskDeepTone(request.gender), 0.14), QColor());
+            disc->setFixedSize(26, 26);
+            auto* centre = new QVBoxLayout(disc);
+            centre->setContentsMargins(0, 0, 0, 0);
+            centre->addWidget(place, 0, Qt::AlignCenter);
+            header->addWidget(disc, 0, Qt::AlignVCenter);
         }
         header->addWidget(new ReadAvatar(request.studentName, request.gender, 44, true));
         auto* words = new QVBoxLayout;
@@ -847,16 +877,14 @@ QWidget* TeacherDeskScreen::makeBody()
             buttons->setSpacing(10);
             auto* no = new ZorvaButton(ZorvaButton::Kind::Outlined, t.readDeskDecline());
             no->setObjectName(QStringLiteral("readDeskDecline"));
-            QPalette red = no->palette();
-            red.setColor(QPalette::ButtonText, scheme.error);
-            no->setPalette(red);
+            no->setTint(scheme.error);
             no->setEnabled(enabled);
             auto* yes = new ZorvaButton(ZorvaButton::Kind::Filled, t.readDeskCall(), QStringLiteral("call"));
             yes->setObjectName(QStringLiteral("readDeskCall"));
-            QPalette green = yes->palette();
-            green.setColor(QPalette::Button, success);
-            green.setColor(QPalette::ButtonText, Qt::white);
-            yes->setPalette(green);
+            yes->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; } "
+                                              "QPushButton:disabled { background: %2; }")
+                                   .arg(success.name(), withOpacity(success, 0.38).name(QColor::HexArgb)));
+            yes->setTint(QColor(Qt::white));
             yes->setEnabled(enabled);
             const ReadRequest chosen = request;
             connect(no, &QAbstractButton::clicked, this, [self, chosen] {

@@ -49,6 +49,7 @@ struct TeacherDeskOptions {
 
     std::chrono::milliseconds pollPeriod = kPollPeriod;
     std::chrono::milliseconds beatPeriod = kBeatPeriod;
+    // Empty: the application's teacher call screen and history.
     ReadDeskCallOpener openCall;
     ReadDeskHistoryMaker history;
     // Empty hooks: the window's own (CallAttention::window()).

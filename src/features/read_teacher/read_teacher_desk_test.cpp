@@ -143,6 +143,7 @@ protected:
     }
     void shoot(const QString& name) const
     {
+        test::settle();
         const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR");
         if (!shots.isEmpty())
             window->grab().save(QDir(shots).filePath(name + (rtl() ? u"_ar.png"_qs : u"_en.png"_qs)));
@@ -381,6 +382,58 @@ TEST_P(ReadTeacherDeskTest, ALostTeacherStandingGoesBackToTheGateAndOtherFailure
     w.world.clock.advanceAndSettle(5s);
     ASSERT_TRUE(readDeskEventually([&] { return notTeacher == 1; }));
     EXPECT_FALSE(desk->failed()) << "the gate takes over; nothing else changes";
+}
+
+TEST_P(ReadTeacherDeskTest, ASessionStillRunningIsReopenedFromItsCardAndLocksTheQueue)
+{
+    const QString live = w.requestIn(QStringLiteral("active")).id;
+    request(QStringLiteral("Khalid"));
+    open();
+    QWidget* card = find<QWidget>(QStringLiteral("readDeskLive"));
+    ASSERT_NE(card, nullptr);
+    ZorvaButton* callButton = find<ZorvaButton>(QStringLiteral("readDeskCall"));
+    ASSERT_NE(callButton, nullptr);
+    EXPECT_FALSE(callButton->isEnabled()) << "no call while a session is live";
+    EXPECT_FALSE(find<ZorvaButton>(QStringLiteral("readDeskDecline"))->isEnabled());
+    shoot(QStringLiteral("read_desk_live"));
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+    ASSERT_TRUE(readDeskEventually([&] { return calls == QStringList{live}; }));
+    ASSERT_TRUE(readDeskEventually([&] { return !desk->inCall(); }));
+}
+
+TEST_P(ReadTeacherDeskTest, WhileTheServiceIsClosedATeacherCanSwitchOffButNotOnAndNobodyIsCalled)
+{
+    request(QStringLiteral("Amina"));
+    struct Case {
+        const char* what;
+        bool online;
+        bool desktopOff;
+        bool switchEnabled;
+        QString note;
+    };
+    const std::vector<Case> cases{
+        {"closed, on line: the switch still turns off", true, false, true,
+         text("This section is under maintenance for now and will be back soon.",
+              "هذا القسم تحت الصيانة مؤقتًا، وسيعود قريبًا بإذن الله.")},
+        {"closed, off line: it cannot turn on", false, false, false,
+         text("This section is under maintenance for now and will be back soon.",
+              "هذا القسم تحت الصيانة مؤقتًا، وسيعود قريبًا بإذن الله.")},
+        {"paused on computers", false, true, false,
+         text("“Read to a Teacher” is paused on the computer for now; it still works in the Zorva app on the phone.",
+              "«اقرأ على معلم» متوقف مؤقتًا على الحاسب، ويعمل في تطبيق زورفا على الجوال.")},
+    };
+    for (const Case& c : cases) {
+        w.tasmee.teacher(TasmeeWorld::kTeacher)->online = c.online;
+        w.tasmee.setDeskSays(true, c.desktopOff);
+        open();
+        test::settle();
+        EXPECT_EQ(find<ZorvaSwitch>(QStringLiteral("readDeskSwitch"))->isEnabled(), c.switchEnabled) << c.what;
+        EXPECT_FALSE(find<ZorvaButton>(QStringLiteral("readDeskCall"))->isEnabled()) << c.what;
+        auto* note = find<QWidget>(QStringLiteral("readDeskNote"))->findChild<ZorvaText*>(u"readDeskNoteText"_qs);
+        EXPECT_EQ(note->text(), c.note) << c.what;
+        desk.reset();
+        test::drain();
+    }
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(ReadTeacherDeskTest);

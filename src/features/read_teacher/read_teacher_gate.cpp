@@ -218,10 +218,9 @@ QCoro::Task<bool> readGateAsk(QWidget* context, QString icon, QColor iconColor, 
             auto* button = new ZorvaButton(last ? ZorvaButton::Kind::Filled : ZorvaButton::Kind::Text, buttons[i].first);
             button->setObjectName(buttons[i].second ? QStringLiteral("readGateYes") : QStringLiteral("readGateNo"));
             if (last && errorLast) {
-                QPalette red = button->palette();
-                red.setColor(QPalette::Button, scheme.error);
-                red.setColor(QPalette::ButtonText, Qt::white);
-                button->setPalette(red);
+                button->setStyleSheet(
+                    QStringLiteral("QPushButton { background: %1; color: white; }").arg(scheme.error.name()));
+                button->setTint(QColor(Qt::white));
             }
             const bool value = buttons[i].second;
             QObject::connect(button, &QAbstractButton::clicked, content, [owner, value] {

@@ -109,6 +109,7 @@ protected:
     int standingCalls() const { return w.tasmee.opCount(u"standing"_qs); }
     void shoot(const QString& name) const
     {
+        test::settle();
         const QString shots = qEnvironmentVariable("ZORVA_SHOTS_DIR");
         if (!shots.isEmpty())
             window->grab().save(QDir(shots).filePath(name + (rtl() ? u"_ar.png"_qs : u"_en.png"_qs)));

@@ -6,7 +6,11 @@
 #include "content/live/zorva_account.h"
 #include "content/live/zorva_accounts.h"
 #include "features/content_status/content_ui.h"
+#include "features/read_teacher/read_call_screen.h"
+#include "features/read_teacher/read_history_screen.h"
 #include "features/read_teacher/read_teacher_door.h"
+#include "features/read_teacher/read_teacher_gate.h"
+#include "features/read_teacher/read_teachers_screen.h"
 #include "features/read_teacher/read_teacher_texts.h"
 #include "features/read_teacher/student_details_window.h"
 #include "features/read_teacher/widgets/zorva_sign_in.h"
@@ -92,7 +96,30 @@ QCoro::Task<> entryShowMaintenance(QWidget* context, ReadTrack track, bool deskt
 
 ReadTeacherRoutes ReadTeacherRoutes::standard()
 {
-    return {};
+    ReadTeacherRoutes routes;
+    routes.teachers = [](const ReadTeachersRequest& request) -> QWidget* {
+        if (!request.service || !request.clock)
+            return nullptr;
+        ReadTeachersOptions options;
+        options.openCall = [](QWidget* context, std::shared_ptr<ReadTeacherService> service, ReadRequest call) {
+            return openReadCallScreen(context, std::move(service), std::move(call), false);
+        };
+        options.history = [](std::shared_ptr<ReadTeacherService> service, ReadGender gender) -> QWidget* {
+            return service ? new ReadHistoryScreen(std::move(service), gender, false) : nullptr;
+        };
+        return new ReadTeachersScreen(request.service, request.store, request.track, request.student, request.notice,
+                                      *request.clock, std::move(options));
+    };
+    routes.gate = [](std::shared_ptr<ReadTeacherService> service, ReadStudent suggested) -> QWidget* {
+        if (!service)
+            return nullptr;
+        // The desk opens the teacher's own call screen and history by itself.
+        return new TeacherGateScreen(std::move(service), std::move(suggested));
+    };
+    routes.history = [](std::shared_ptr<ReadTeacherService> service, ReadGender gender) -> QWidget* {
+        return service ? new ReadHistoryScreen(std::move(service), gender, false) : nullptr;
+    };
+    return routes;
 }
 
 QCoro::Task<> openReadTeacher(QWidget* context)

@@ -8,8 +8,11 @@
 #include "features/read_teacher/read_teacher_screen.h"
 
 #include "content/live/read_teacher_service.h"
+#include "features/read_teacher/read_history_screen.h"
 #include "features/read_teacher/read_teacher_components.h"
 #include "features/read_teacher/read_teacher_door.h"
+#include "features/read_teacher/read_teacher_gate.h"
+#include "features/read_teacher/read_teachers_screen.h"
 #include "features/read_teacher/widgets/donation_progress_bar.h"
 #include "features/read_teacher/widgets/zorva_account_bar.h"
 #include "features/read_teacher/widgets/zorva_sign_in.h"
@@ -126,13 +129,14 @@ protected:
         };
         return made;
     }
-    ReadTeacherScreen* open(ProfileGender gender = ProfileGender::Female)
+    ReadTeacherScreen* open(ProfileGender gender = ProfileGender::Female, bool appScreens = false)
     {
         ProfileModel profile;
         profile.id = u"p1"_qs;
         profile.name = u"Amina"_qs;
         profile.gender = gender;
-        screen = new ReadTeacherScreen(profile, session.get(), data, w.world.clock, routes());
+        screen = new ReadTeacherScreen(profile, session.get(), data, w.world.clock,
+                                       appScreens ? ReadTeacherRoutes::standard() : routes());
         navigator->push(screen, u"read-teacher"_qs);
         test::settle();
         return screen;
@@ -450,6 +454,49 @@ TEST_P(ReadTeacherScreenTest, SigningOutOnTheDoorItselfSaysNothing)
     test::settle();
     EXPECT_EQ(screen->body(), ReadTeacherScreen::Body::signIn);
     EXPECT_TRUE(window->notices.isEmpty());
+}
+
+TEST_P(ReadTeacherScreenTest, TheAppsOwnScreensOpenFromTheDoorAndTalkToTheService)
+{
+    signIn();
+    data.sections[{u"p1"_qs, ReadTeacherStore::kSection}] = Json{{"gender", "male"}, {"name", "Amina"}};
+    open(ProfileGender::Male, true);
+    ReadTeacherDoor* door = readyDoor();
+    ASSERT_NE(door, nullptr);
+
+    QTest::mouseClick(door->trackCard(ReadTrack::quran), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<ReadTeachersScreen*>(navigator->top()); }, 10000));
+    auto* list = qobject_cast<ReadTeachersScreen*>(navigator->top());
+    EXPECT_EQ(navigator->routeName(list), u"read-teacher-list"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->teachers().has_value(); }, 10000));
+    ASSERT_EQ(list->teachers()->size(), 1);
+    EXPECT_EQ(list->teachers()->first().uid, test::TasmeeWorld::kTeacher);
+    EXPECT_EQ(list->track(), ReadTrack::quran);
+    // The day's safety notice greets the student over the list.
+    if (waitForDialog())
+        pressInDialog("readNoticeOk");
+    picture(u"read_entry_list"_qs);
+    navigator->pop();
+    test::settle();
+
+    door->teacherTile()->tapArea()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<TeacherGateScreen*>(navigator->top()); }, 10000));
+    auto* gate = qobject_cast<TeacherGateScreen*>(navigator->top());
+    EXPECT_EQ(navigator->routeName(gate), u"read-teacher-desk"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->standing().has_value(); }, 10000));
+    EXPECT_EQ(gate->desk(), nullptr);
+    picture(u"read_entry_gate"_qs);
+    navigator->pop();
+    test::settle();
+
+    screen->findChild<QAbstractButton*>(u"readHistory"_qs)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<ReadHistoryScreen*>(navigator->top()); }, 10000));
+    auto* history = qobject_cast<ReadHistoryScreen*>(navigator->top());
+    EXPECT_FALSE(history->asTeacher());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return w.tasmee.opCount(u"history"_qs) >= 1 && !history->loading(); }, 10000));
+    EXPECT_GE(w.tasmee.opCount(u"standing"_qs), 1);
+    EXPECT_GE(w.tasmee.opCount(u"teachers"_qs), 1);
 }
 
 TEST_P(ReadTeacherScreenTest, TheDonationCardFollowsItsProgress)

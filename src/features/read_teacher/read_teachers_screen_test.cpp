@@ -405,6 +405,26 @@ TEST_P(ReadTeachersScreenTest, AWithdrawTheServerRefusesCountsAsDone)
     EXPECT_TRUE(screen->mayRequest());
 }
 
+TEST_P(ReadTeachersScreenTest, APollAnswerForARequestWithdrawnMeanwhileIsIgnored)
+{
+    using Fault = test::LiveGatewayServer::Fault;
+    open();
+    sendRequest();
+    // The poll goes out; its answer (still waiting) is held back a moment.
+    const int polled = ops("state");
+    w.world.server.failNext(QStringLiteral("eduTasmee"), Fault::slowFirstByte(300));
+    w.world.clock.advanceAndSettle(4s);
+    ASSERT_TRUE(readListEventually([this, polled] { return ops("state") == polled + 1; }));
+    click(find("readQueuedCancel"));
+    ASSERT_TRUE(readListEventually([this] { return ops("withdraw") == 1 && !screen->pending(); }));
+    // A probe held back longer than the poll's answer comes back after it.
+    w.world.server.failNext(QStringLiteral("eduTasmee"), Fault::slowFirstByte(600));
+    settleServer();
+    EXPECT_FALSE(screen->pending());
+    EXPECT_EQ(find("readQueuedCard"), nullptr);
+    EXPECT_TRUE(exits.isEmpty());
+}
+
 TEST_P(ReadTeachersScreenTest, TheGreetingShowsTheNoticeThenTheNudge)
 {
     test::TasmeeFunctions::Teacher away{u"uid-away"_qs, u"Sami"_qs, u"male"_qs, {u"quran"_qs}};
