@@ -28,6 +28,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QProcess>
 #include <QUdpSocket>
 #include <QUrl>
 
@@ -102,6 +103,20 @@ inline int freeVoicePort()
             return port;
     }
     return 0;
+}
+
+// Whether this program plays a sound on the flow's sound server, once it does
+// within the limit: a stream of this process among the server's playing streams.
+inline bool soundPlaysFromHere(int timeoutMs = 15000)
+{
+    const QByteArray mark = "application.process.id = \"" + QByteArray::number(QCoreApplication::applicationPid()) + "\"";
+    return flow::waitFor([&] {
+        QProcess pactl;
+        pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+        if (!pactl.waitForFinished(5000))
+            return false;
+        return pactl.readAllStandardOutput().contains(mark);
+    }, timeoutMs);
 }
 
 // --- the teacher's program: the gateway
