@@ -19,6 +19,7 @@
 #include "features/read_teacher/read_call_screen.h"
 #include "features/read_teacher/read_history_screen.h"
 #include "features/read_teacher/read_teacher_desk.h"
+#include "features/read_teacher/read_teacher_apply.h"
 #include "features/read_teacher/read_teacher_door.h"
 #include "features/read_teacher/read_teacher_gate.h"
 #include "features/read_teacher/read_teacher_screen.h"
@@ -28,11 +29,18 @@
 #include "support/wait.h"
 #include "widgets/handed_down.h"
 #include "widgets/zorva_action_tile.h"
+#include "widgets/zorva_button.h"
 #include "widgets/zorva_navigator.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QPointer>
 #include <QScopeGuard>
+
+#include <algorithm>
 
 namespace teacher95_flow {
 
@@ -430,6 +438,94 @@ void teacher95TeacherSession(const QString& lang)
     flow::backToHome();
 }
 
+// A document of `bytes` placeholder bytes.
+QString teacher95Document(const QTemporaryDir& folder, const QString& name, qint64 bytes)
+{
+    const QString path = folder.filePath(name);
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(QByteArray(bytes, 'd'));
+    return path;
+}
+
+// One document through the form's Add button and the file dialog.
+void teacher95AddDocument(ReadApplicationForm* form, const QString& path)
+{
+    const qsizetype before = form->documents().size();
+    const std::optional<QString> message = form->message();
+    flow::answerFileDialog(path);
+    flow::click(form->addButton(), u"Add a document"_qs);
+    flow::waitFor([&] { return form->documents().size() != before || form->message() != message; });
+    flow::settle();
+}
+
+// The application form from the gate of a student who does not teach: it takes
+// one to three documents of at most 10 MiB; with `send`, the documents go up
+// with their progress shown and the application is filed.
+void teacher95ApplicationForm(const QString& lang, bool send)
+{
+    ReadTeacherScreen* entry = teacher95OpenEntry(u"the student"_qs);
+    auto* door = entry ? qobject_cast<ReadTeacherDoor*>(entry->door()) : nullptr;
+    if (!door || !door->teacherTile())
+        return;
+    QTest::mouseClick(door->teacherTile()->tapArea(), Qt::LeftButton);
+    TeacherGateScreen* gate = flow::topPage<TeacherGateScreen>();
+    QAbstractButton* apply = gate ? flow::shownButton(gate, u"readGateApply"_qs) : nullptr;
+    flow::check(apply != nullptr, u"the gate of a student offers the application"_qs);
+    if (!apply)
+        return;
+    flow::settle();
+    flow::picture(u"student-gate-"_qs + lang);
+    flow::click(apply, u"Apply to teach"_qs);
+    ReadApplicationForm* form = nullptr;
+    flow::check(flow::waitFor([&] { return (form = gate->form()) && form->isVisible(); }), u"the form opens"_qs);
+    if (!form)
+        return;
+    flow::settle();
+    flow::picture(u"student-apply-"_qs + lang);
+    QTemporaryDir folder;
+    const qint64 mib = 1024 * 1024;
+    teacher95AddDocument(form, teacher95Document(folder, u"identity.pdf"_qs, 3 * mib));
+    flow::check(form->documents().size() == 1 && !form->message(), u"a document of 3 MiB is taken"_qs);
+    teacher95AddDocument(form, teacher95Document(folder, u"large.pdf"_qs, 10 * mib + 1));
+    flow::check(form->documents().size() == 1 && form->message().has_value(),
+                u"a document over 10 MiB is refused, saying why"_qs);
+    flow::picture(u"student-apply-too-large-"_qs + lang);
+    teacher95AddDocument(form, teacher95Document(folder, u"exactly.jpg"_qs, 10 * mib));
+    teacher95AddDocument(form, teacher95Document(folder, u"licence.png"_qs, 2 * mib));
+    flow::check(form->documents().size() == 3, u"three documents of at most 10 MiB are taken"_qs);
+    flow::check(!form->addButton()->isVisible(), u"no fourth document can be added"_qs);
+    flow::picture(u"student-apply-three-"_qs + lang);
+    if (!send) {
+        flow::backToHome();
+        return;
+    }
+    flow::click(form->sendButton(), u"Send the application"_qs);
+    // The progress as it moves, pictured once under way.
+    QList<double> seen;
+    bool pictured = false;
+    QElapsedTimer timer;
+    timer.start();
+    QPointer<ReadApplicationForm> watched(form);
+    while (timer.elapsed() < 120000 && watched && !gate->standing().value_or(ReadStanding{}).application) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!watched || !watched->sending())
+            continue;
+        if (seen.isEmpty() || seen.last() != watched->progress())
+            seen << watched->progress();
+        if (!pictured && watched->progress() > 0.1 && watched->progress() < 0.9) {
+            flow::picture(u"student-apply-sending-"_qs + lang);
+            pictured = true;
+        }
+    }
+    flow::check(seen.size() > 2 && std::is_sorted(seen.begin(), seen.end()), u"the upload reports its progress"_qs);
+    flow::check(flow::waitFor([&] { return gate->standing() && gate->standing()->application; }),
+                u"the gate shows the application filed"_qs);
+    flow::settle();
+    flow::picture(u"student-gate-filed-"_qs + lang);
+    flow::backToHome();
+}
+
 // --- the teacher's program
 
 void teacher95Teacher()
@@ -447,6 +543,11 @@ void teacher95Teacher()
     flow::check(port > 0, u"a voice port is free on both loopback addresses"_qs);
     model.setVoiceSpot(pair::kStudentUid, {pair::kStudentHost, port});
     model.setVoiceSpot(pair::kTeacherUid, {pair::kTeacherHost, port});
+    pair::storage()->setFallback([](const test::HttpRequest& request) {
+        return test::HttpResponse::text(request.method == "PUT" ? 200 : 405, "");
+    });
+    model.setUploadBase(pair::storage()->url(u"/bucket/"_qs, u"localhost"_qs));
+    pair::tell(u"storage-certificate"_qs, pair::storageCertificate()->certificate.toPem());
     // The student's browser visits the page from the other program.
     server.setPageSignsInAs(pair::kStudentUid);
 
@@ -474,6 +575,15 @@ void teacher95Teacher()
         teacher95TeacherSession(lang);
     }
     flow::useLanguage(u"ar"_qs);
+    // The gateway and the storage stay while the student's program still uses them.
+    flow::check(pair::await(u"gone-"_qs + kTeacher95Student, kTeacher95Student).has_value(),
+                u"the student's program is done"_qs);
+    const QHash<QString, Json> filed = model.applications();
+    flow::check(filed.contains(pair::kStudentUid), u"the student's application is on the server"_qs);
+    int puts = 0;
+    for (const test::HttpRequest& request : pair::storage()->requests())
+        puts += request.method == "PUT" ? 1 : 0;
+    flow::check(puts == 3, u"the three documents reached the storage"_qs);
     flow::quitFromTheMenu();
 }
 
@@ -490,6 +600,16 @@ void teacher95Student()
     if (!base || base->isEmpty())
         return flow::quitFromTheMenu();
     teacher95PlaceEngines(pair::kStudentHost);
+    // Documents go to the teacher's program's storage, trusted for them alone.
+    const std::optional<QByteArray> pem = pair::await(u"storage-certificate"_qs, kTeacher95Teacher);
+    const QList<QSslCertificate> certificates = QSslCertificate::fromData(pem.value_or(QByteArray()));
+    flow::check(certificates.size() == 1, u"the storage's certificate is told"_qs);
+    if (certificates.size() == 1) {
+        ReadTeacherService::Options uploads;
+        uploads.uploadHosts = {u"localhost"_qs};
+        uploads.uploadClients = [certificate = certificates.first()] { return test::clientTrusting(certificate); };
+        new HandedDown<ReadTeacherService::Options>(std::move(uploads), flow::homeNavigator());
+    }
     ZorvaAccountSession* session = pair::sessionAt(QUrl(QString::fromUtf8(*base)), pair::visitSignInPage);
     if (!session || !pair::signInWithGoogle(*session, pair::kStudentUid))
         return flow::quitFromTheMenu();
@@ -514,6 +634,10 @@ void teacher95Student()
     for (const QString& lang : {u"ar"_qs, u"en"_qs}) {
         flow::useLanguage(lang);
         teacher95StudentSession(lang);
+    }
+    for (const QString& lang : {u"ar"_qs, u"en"_qs}) {
+        flow::useLanguage(lang);
+        teacher95ApplicationForm(lang, lang == u"en");
     }
     flow::useLanguage(u"ar"_qs);
     flow::quitFromTheMenu();

@@ -29,6 +29,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcess>
+#include <QSslCertificate>
 #include <QUdpSocket>
 #include <QUrl>
 
@@ -131,6 +132,21 @@ inline zorva::test::TasmeeFunctions* tasmee()
 {
     static zorva::test::TasmeeFunctions model(*gateway());
     return &model;
+}
+
+// Where the teacher's program keeps the documents an application sends: an https
+// server on 127.0.0.1 under the name "localhost", its certificate told to the
+// student's program, which trusts it for its uploads alone.
+inline zorva::test::TestCertificate* storageCertificate()
+{
+    static zorva::test::TestCertificate certificate = zorva::test::TestCertificate::generate();
+    return &certificate;
+}
+
+inline zorva::test::HttpTestServer* storage()
+{
+    static zorva::test::HttpTestServer server(*storageCertificate());
+    return &server;
 }
 
 // --- both programs: the app's own account session on the gateway
