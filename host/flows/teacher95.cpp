@@ -4,10 +4,13 @@
 // voice engines on two loopback addresses over a null sound sink. scripts/ui-flow.sh
 // runs both at once (chain "teacher95").
 //
-// The two programs sign in, each sees the other through the gateway (the student
-// finds the teacher on the list, the teacher's desk answers), and a session is
-// requested, rung, answered and joined on both engines until each hears the other
-// arrive; then it ends and the record is closed on the server.
+// Through the home tile, in Arabic then English: the student asks the teacher from
+// the list and leaves while the request waits, which withdraws it; then asks again,
+// the teacher's desk chimes, the teacher calls, the student answers, both calls
+// connect (Space mutes and unmutes, Back is refused), the teacher ends it, the
+// student is offered the rating once and the history shows its stars. Last, the
+// student applies to teach: the form takes one to three documents of at most
+// 10 MiB and sends them, with their progress, to a storage in the teacher's program.
 
 #include "flows/teacher95_pair.h"
 
