@@ -198,7 +198,9 @@ std::pair<ReadTeachersScreen*, std::optional<QString>> teacher95AskFromList(cons
 void teacher95LeaveWithdraws(const QString& lang)
 {
     const QString round = u"-leave-"_qs + lang;
-    const auto [list, id] = teacher95AskFromList(lang, round);
+    const std::pair<ReadTeachersScreen*, std::optional<QString>> asked = teacher95AskFromList(lang, round);
+    ReadTeachersScreen* const list = asked.first;
+    const std::optional<QString> id = asked.second;
     if (!id)
         return;
     flow::check(pair::await(u"queued"_qs + round, kTeacher95Teacher) == QByteArray("1"),
@@ -311,7 +313,7 @@ ReadCallScreen* teacher95MeetInCall(const QString& lang, const QString& side, co
 void teacher95StudentSession(const QString& lang)
 {
     const QString round = u"-call-"_qs + lang;
-    const auto [list, id] = teacher95AskFromList(lang, round);
+    const std::optional<QString> id = teacher95AskFromList(lang, round).second;
     if (!id)
         return;
     flow::check(pair::await(u"calling"_qs + round, kTeacher95Teacher) == QByteArray("1"), u"the teacher calls"_qs);
