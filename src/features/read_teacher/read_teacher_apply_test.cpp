@@ -68,7 +68,11 @@ protected:
     {
         ReadApplicationForm::Inputs inputs;
         inputs.initial = std::move(initial);
-        inputs.pick = [this](QWidget*) -> QCoro::Task<QStringList> { co_return nextPick; };
+        inputs.pick = [this](QWidget*) -> QCoro::Task<QStringList> {
+            if (failPick)
+                throw std::runtime_error("the dialog could not open");
+            co_return nextPick;
+        };
         inputs.filed = [this](ReadApplication application) { filed << application; };
         inputs.reload = [this]() -> QCoro::Task<> {
             ++reloads;
@@ -135,6 +139,7 @@ protected:
     QStringList uploaded;
     QList<ReadApplication> filed;
     int reloads = 0;
+    bool failPick = false;
     bool holdUploads = false;
     std::unique_ptr<test::Gate> uploadGate = std::make_unique<test::Gate>();
 };
@@ -195,6 +200,17 @@ TEST_P(ReadTeacherApplyTest, PickingFiveWithNoneAttachedTakesTheFirstThreeAccept
     form->remove(2);
     test::settle();
     EXPECT_EQ(shownMessage(), wrongType()) << "removing a document keeps the message";
+}
+
+TEST_P(ReadTeacherApplyTest, AFailedPickChangesNothing)
+{
+    open();
+    pick({file(u"notes.txt"_qs, 5)});
+    ASSERT_EQ(shownMessage(), wrongType());
+    failPick = true;
+    pick({});
+    EXPECT_EQ(shownMessage(), wrongType()) << "the message of the last pick stays";
+    EXPECT_TRUE(form->documents().isEmpty());
 }
 
 TEST_P(ReadTeacherApplyTest, NothingIsSentWithoutANameOrADocument)

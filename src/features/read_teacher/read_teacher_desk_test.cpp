@@ -210,6 +210,8 @@ TEST_P(ReadTeacherDeskTest, OnlyNewRequestsChimeAndCallTheWindowWhileItIsBehind)
         EXPECT_EQ(summons, step.summons) << step.what;
     }
     EXPECT_TRUE(desk->summoned()) << "still summoned from the batch before";
+    desk.reset();
+    EXPECT_EQ(summons.last(), u"dismiss"_qs) << "closing the desk takes the attention back";
 }
 
 TEST_P(ReadTeacherDeskTest, RequestsThatArriveDuringACallNeverChimeAndTheCallDismissesTheAttention)

@@ -410,6 +410,8 @@ void TeacherGateScreen::restyle()
 
 void TeacherGateScreen::rebuild()
 {
+    if (!m_slot)
+        return;
     const bool verified = m_standing && m_standing->profile && m_standing->profile->verified;
     if (verified) {
         // The desk keeps running across loads; only a lost standing replaces it.

@@ -15,6 +15,7 @@
 #include "support/temp_dir.h"
 #include "widgets/zorva_button.h"
 #include "widgets/zorva_message.h"
+#include "widgets/zorva_navigator.h"
 #include "widgets/zorva_text.h"
 
 #include <QDir>
@@ -326,6 +327,31 @@ TEST_P(ReadTeacherGateTest, AFailedFirstLoadOffersTryAgain)
     QTest::mouseClick(message->actionButton(), Qt::LeftButton);
     ASSERT_TRUE(readGateEventually([&] { return gate->findChild<QWidget*>(u"readGateInvite"_qs) != nullptr; }));
     EXPECT_FALSE(gate->failed());
+}
+
+TEST_P(ReadTeacherGateTest, BackLeavesTheGateFromTheCardsAndFromTheDeskInsideIt)
+{
+    for (const bool teacher : {false, true}) {
+        auto navigator = std::make_unique<ZorvaNavigator>(window.get());
+        navigator->setGeometry(window->rect());
+        navigator->setHome(new QWidget);
+        navigator->show();
+        TeacherGateOptions options;
+        options.desk.clock = &w.world.clock;
+        options.desk.exitTasks = &exits;
+        auto* page = new TeacherGateScreen(teacher ? teacherService : studentService, ReadStudent{}, options);
+        navigator->push(page, u"read-teacher-gate"_qs);
+        ASSERT_TRUE(readGateEventually([&] { return page->standing().has_value(); }));
+        test::settle();
+        ASSERT_EQ(page->desk() != nullptr, teacher);
+        QList<QAbstractButton*> backs = page->findChildren<QAbstractButton*>(u"pageBack"_qs);
+        ASSERT_EQ(backs.size(), 1) << "the desk brings its own bar and the gate adds none";
+        QTest::mouseClick(backs.first(), Qt::LeftButton);
+        test::settle();
+        EXPECT_EQ(navigator->depth(), 1) << (teacher ? "from the desk" : "from the cards");
+        navigator.reset();
+        test::drain();
+    }
 }
 
 ZORVA_IN_BOTH_DIRECTIONS(ReadTeacherGateTest);
